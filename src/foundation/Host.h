@@ -1,0 +1,108 @@
+#pragma once
+// The Host: every interaction with the user that plain code needs (message
+// boxes, input boxes, file and folder dialogs, progress, busy cursor, and the
+// windows of higher layers such as the tree window). Plain code never includes
+// Qt; it talks to the Host. The executable installs a Qt implementation at
+// start-up, tests install a scripted one (tests/support/ScriptedHost.h).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvi {
+
+// Button sets of a message box, with the classic numeric values.
+enum class MsgButtons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+// The button pressed, with the classic numeric values (3 Abort, 4 Retry, 5 Ignore).
+enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageBoxRequest {
+    std::string text;
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::None;
+    std::string title;
+    int defaultButton = 1;  // 1-based position of the default button
+};
+
+struct InputBoxRequest {
+    std::string prompt;
+    std::string title;
+    std::string defaultText;
+};
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;       // "Text files (*.txt *.dat);;All files (*)" (Qt filter syntax)
+    int filterIndex = 1;      // 1-based index of the selected filter
+    std::string initialDir;   // full path of the starting folder
+    std::string fileName;     // proposed name (save dialogs)
+};
+
+// A tree the tree window should show (modally: the call returns when it is closed).
+struct TreeShowRequest {
+    std::string newick;       // the tree text
+    std::string title;
+    int treeType = 0;         // drawing type; meaning defined by the tree window
+    bool modal = true;
+};
+
+// A chart for a chart window (modally). Series are kept generic here; the
+// chart window interprets graphType.
+struct ChartShowRequest {
+    std::string title;
+    int graphType = 0;
+    std::string xName;
+    std::string yName;
+    std::vector<double> x;
+    std::vector<std::vector<double>> series;
+    std::vector<std::string> labels;
+    bool xAllowNegative = false;
+    bool yAllowNegative = false;
+};
+
+// A progress bar seen from plain code: long routines set only its range and value.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void setRange(double minimum, double maximum) = 0;
+    virtual void setValue(double value) = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual MsgResult messageBox(const MessageBoxRequest& request) = 0;
+    // The typed text, or nothing when the user cancelled.
+    virtual std::optional<std::string> inputBox(const InputBoxRequest& request) = 0;
+
+    // Full paths of the chosen files; empty when cancelled.
+    virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
+    virtual std::vector<std::string> openFiles(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
+    // Full path of the chosen folder, or nothing when cancelled.
+    virtual std::optional<std::string> browseFolder(const std::string& title, const std::string& startFolder) = 0;
+
+    // The main window's progress bar.
+    virtual ProgressSink& progress() = 0;
+    // Lets pending window events run (long loops that must stay responsive).
+    virtual void yieldEvents() = 0;
+    virtual void setBusy(bool busy) = 0;
+
+    // Windows of higher layers.
+    virtual void showTree(const TreeShowRequest& request) = 0;
+    virtual void showChart(const ChartShowRequest& request) = 0;
+
+    // Convenience: a message box from its parts.
+    MsgResult message(const std::string& text, MsgButtons buttons = MsgButtons::OK,
+                      MsgIcon icon = MsgIcon::None, const std::string& title = "KORVI");
+};
+
+// The installed Host. Before anything is installed, a Host that answers every
+// prompt with its default (OK, Cancel, no file) and shows nothing is in place.
+Host& host();
+// Installs a Host (not owned); nullptr restores the silent default.
+void setHost(Host* newHost);
+
+}  // namespace korvi
