@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
+#include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
 
@@ -25,21 +25,13 @@ void MatMult(const Matrix& A, const Matrix& B, Matrix& C, int rowsA, int colsA, 
         }
 }
 
-namespace {
-// A shape mismatch must stop the caller: raised as error 1 outside a handler;
-// inside one the message joins the error in flight, which is raised again so
-// that no caller goes on with a stale result.
-[[noreturn]] void RaiseShapeError(const char* source, const char* description) {
-    PropagateError(source, description);
-    throw *CurrentError();
-}
-}  // namespace
-
+// A shape mismatch always stops the caller, also inside a handler, so that
+// no one goes on with a stale C.
 void MatMultTranspose(const Matrix& A, const Matrix& B, Matrix& C, bool transposeFirst) {
     if (transposeFirst && A.rows() != B.rows())
-        RaiseShapeError("MatMultTranspose", "Can't do A'B because RowDimA <> RowDimB");
+        stats::PropagateAndRaise("MatMultTranspose", "Can't do A'B because RowDimA <> RowDimB");
     if (!transposeFirst && A.cols() != B.cols())
-        RaiseShapeError("MatMultTranspose", "Can't do AB' because ColDimA <> ColDimB");
+        stats::PropagateAndRaise("MatMultTranspose", "Can't do AB' because ColDimA <> ColDimB");
     const std::size_t rows = transposeFirst ? A.cols() : A.rows();
     const std::size_t cols = transposeFirst ? B.cols() : B.rows();
     const std::size_t inner = transposeFirst ? A.rows() : A.cols();
