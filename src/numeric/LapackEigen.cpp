@@ -30,8 +30,15 @@ struct EigenArrays {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) a[i * n + j] = static_cast<Real>(M(i, j));
     }
-    bool complex() const {
-        return std::any_of(wi.begin(), wi.begin() + std::max(n, 0), [](Real x) { return x != 0; });
+    // Sets the failure text of a rejected call or of complex eigenvalues.
+    bool failed(lapack_int info, std::string& message) const {
+        if (info != 0)
+            message = LapackFailureText(info);
+        else if (std::any_of(wi.begin(), wi.begin() + std::max(n, 0), [](Real x) { return x != 0; }))
+            message = kComplexText;
+        else
+            return false;
+        return true;
     }
     void copyVectors(const std::vector<Real>& from, Matrix& to) const {
         for (int k = 0; k < n; ++k)
@@ -54,14 +61,7 @@ bool dgeevGetEigenValEigenVec(const Matrix& M, int n, std::vector<double>& eigen
     const lapack_int info = LAPACKE_dgeev_work(LAPACK_COL_MAJOR, wantLeft ? 'V' : 'N', wantRight ? 'V' : 'N', n,
                                                w.a.data(), n, w.wr.data(), w.wi.data(), w.vl.data(), n,
                                                w.vr.data(), n, work.data(), 10 * n);
-    if (info != 0) {
-        message = LapackFailureText(info);
-        return false;
-    }
-    if (w.complex()) {
-        message = kComplexText;
-        return false;
-    }
+    if (w.failed(info, message)) return false;
     eigenvalues.assign(w.wr.begin(), w.wr.begin() + n);
     eigenvectors.reset(n, n);
     w.copyVectors(w.vr, eigenvectors);
@@ -80,14 +80,7 @@ bool sgeevGetEigenValEigenVec(bool leftVectors, int n, Matrix& M, int /*lda*/, M
     const lapack_int info = LAPACKE_sgeev_work(LAPACK_COL_MAJOR, leftVectors ? 'V' : 'N', leftVectors ? 'N' : 'V',
                                                n, w.a.data(), n, w.wr.data(), w.wi.data(), w.vl.data(), n,
                                                w.vr.data(), n, work.data(), 5 * n);
-    if (info != 0) {
-        message = LapackFailureText(info);
-        return false;
-    }
-    if (w.complex()) {
-        message = kComplexText;
-        return false;
-    }
+    if (w.failed(info, message)) return false;
     for (int k = 0; k < n; ++k) M(k, k) = w.wr[k];
     w.copyVectors(leftVectors ? w.vl : w.vr, V);
     return true;
