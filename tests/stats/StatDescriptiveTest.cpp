@@ -3,20 +3,13 @@
 #include <cmath>
 
 #include "foundation/RunError.h"
-#include "RecordingHost.h"
+#include "StatsTestSupport.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::stats {
 namespace {
 
-int ErrorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::ErrorNumber;
 
 TEST(MeanStdDev, WorkedValues) {
     double mean = -1, sd = -1;

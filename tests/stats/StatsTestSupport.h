@@ -1,10 +1,13 @@
 #pragma once
-// A Host that answers message boxes from a queue and records them; installed
-// for the lifetime of the object.
+// Support of the statistics tests: a Host that answers message boxes from a
+// queue and records them (installed for its lifetime), and the number of the
+// run-time error a call raises.
 
 #include <deque>
+#include <functional>
 
 #include "foundation/Host.h"
+#include "foundation/RunError.h"
 
 namespace korvi::stats::testing {
 
@@ -40,5 +43,15 @@ private:
         void setValue(double) override {}
     } bar;
 };
+
+// The number of the RunError that `call` raises, 0 when it raises none.
+inline int ErrorNumber(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const RunError& e) {
+        return e.number();
+    }
+    return 0;
+}
 
 }  // namespace korvi::stats::testing
