@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -18,7 +19,10 @@ namespace korvi {
 
 namespace {
 
+// Owners get the output in blocks of at most this size; the pipe is read in
+// larger gulps so that a program printing megabytes costs few system calls.
 constexpr size_t kBlockSize = 256;
+constexpr size_t kReadSize = 64 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -168,7 +172,7 @@ bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrS
     const bool limited = command.timeLimit.count() > 0;
     const auto deadline = Clock::now() + command.timeLimit;
     bool timedOut = false;
-    char buffer[kBlockSize];
+    std::vector<char> buffer(kReadSize);
     for (;;) {
         pollfd waitFor{readEnd.get(), POLLIN, 0};
         int ready = ::poll(&waitFor, 1, remainingMs(limited, deadline));
@@ -179,10 +183,11 @@ bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrS
             killGroup(pid);
             break;
         }
-        ssize_t got = ::read(readEnd.get(), buffer, sizeof buffer);
+        ssize_t got = ::read(readEnd.get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        deliver(std::string_view(buffer, static_cast<size_t>(got)));
+        for (size_t from = 0; from < static_cast<size_t>(got); from += kBlockSize)
+            deliver(std::string_view(buffer.data() + from, std::min(kBlockSize, static_cast<size_t>(got) - from)));
     }
     deliver({});
     readEnd.reset();

@@ -11,8 +11,8 @@
 //     with blanks, quotes, "$" or ";" in it is passed to the program as it is.
 //     A program name without "/" is looked up on PATH; a relative path with "/"
 //     is taken relative to the caller's current folder (not the working folder).
-//   - While the program runs, every block read from the pipe (at most 256 bytes)
-//     goes to the ReceiveOutputs handler at once, on the calling thread; after
+//   - While the program runs, its output goes to the ReceiveOutputs handler as
+//     it arrives, in blocks of at most 256 bytes, on the calling thread; after
 //     the pipe closes the handler gets one last call with an empty block. The
 //     whole output is also accumulated (nothing is dropped, however much the
 //     program prints).
