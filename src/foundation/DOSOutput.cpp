@@ -173,23 +173,31 @@ bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrS
     const auto deadline = Clock::now() + command.timeLimit;
     bool timedOut = false;
     std::vector<char> buffer(kReadSize);
-    for (;;) {
-        pollfd waitFor{readEnd.get(), POLLIN, 0};
-        int ready = ::poll(&waitFor, 1, remainingMs(limited, deadline));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            if (Clock::now() < deadline) continue;
-            timedOut = true;
-            killGroup(pid);
-            break;
+    try {
+        for (;;) {
+            pollfd waitFor{readEnd.get(), POLLIN, 0};
+            int ready = ::poll(&waitFor, 1, remainingMs(limited, deadline));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                if (Clock::now() < deadline) continue;
+                timedOut = true;
+                killGroup(pid);
+                break;
+            }
+            ssize_t got = ::read(readEnd.get(), buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            for (size_t from = 0; from < static_cast<size_t>(got); from += kBlockSize)
+                deliver(std::string_view(buffer.data() + from, std::min(kBlockSize, static_cast<size_t>(got) - from)));
         }
-        ssize_t got = ::read(readEnd.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        for (size_t from = 0; from < static_cast<size_t>(got); from += kBlockSize)
-            deliver(std::string_view(buffer.data() + from, std::min(kBlockSize, static_cast<size_t>(got) - from)));
+        deliver({});
+    } catch (...) {
+        // The owner's handler failed: leave no program running behind us.
+        killGroup(pid);
+        bool ignored = false;
+        reap(pid, false, deadline, ignored);
+        throw;
     }
-    deliver({});
     readEnd.reset();
 
     int status = reap(pid, limited && !timedOut, deadline, timedOut);

@@ -167,3 +167,17 @@ TEST(ConsoleRunner, WithoutGetOutputTheOutputArgumentIsLeftAlone) {
     EXPECT_EQ(output, "untouched");
     EXPECT_EQ(dos.output(), "hi\n");
 }
+
+TEST(ConsoleRunner, AFailingOutputHandlerStopsTheProgramAndPassesTheErrorOn) {
+    DOSOutput dos;
+    dos.ReceiveOutputs = [](std::string_view block) {
+        if (!block.empty()) throw std::runtime_error("display full");
+    };
+    std::string error, output;
+    // Without the stop this would wait for the sleep.
+    EXPECT_THROW(dos.ExecuteCommand(ConsoleCommand{{"/bin/sh", "-c", "echo x; exec sleep 60"}, ""}, error, true, output),
+                 std::runtime_error);
+    dos.ReceiveOutputs = nullptr;
+    EXPECT_TRUE(dos.ExecuteCommand(ConsoleCommand{{"echo", "again"}, ""}, error, true, output));
+    EXPECT_EQ(output, "again\n");
+}
