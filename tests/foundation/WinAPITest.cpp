@@ -8,6 +8,7 @@
 
 #include "foundation/RunError.h"
 #include "foundation/WinAPI.h"
+#include "support/TempFolder.h"
 
 using namespace korvi;
 namespace fs = std::filesystem;
@@ -16,13 +17,8 @@ namespace {
 
 class TempFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvi-tmp-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string dir_;
+    test::TempFolder temp_;
+    const std::string dir_ = temp_.path();
 };
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/clsIni.h"
 #include "foundation/RunError.h"
+#include "support/TempFolder.h"
 
 using namespace korvi;
 namespace fs = std::filesystem;
@@ -71,15 +73,7 @@ public:
 
 class SettingsRecord : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvi-ini-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        home_ = dir_ + "/home";
-        fs::create_directories(home_);
-        ini_ = dir_ + "/KORVI.INI";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { fs::create_directories(home_); }
 
     // An existing data file of the test folder.
     std::string DataFile(const std::string& name) {
@@ -88,7 +82,10 @@ protected:
         return path;
     }
 
-    std::string dir_, home_, ini_;
+    test::TempFolder temp_;
+    const std::string dir_ = temp_.path();
+    const std::string home_ = temp_ / "home";
+    const std::string ini_ = temp_ / "KORVI.INI";
 };
 
 }  // namespace
@@ -332,28 +329,37 @@ TEST_F(SettingsRecord, DamagedRecordsLoadWhatTheyCanAndAreRewritten) {
     }
 }
 
+namespace {
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
 TEST(oIni, LivesInTheUsersConfigFolderAndIsWrittenAtItsEnd) {
-    std::string pattern = (fs::temp_directory_path() / "korvi-config-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string config = pattern + "/config";
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedConfig = oldConfig ? oldConfig : "";
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::setenv("HOME", pattern.c_str(), 1);
+    test::TempFolder home;
+    const std::string config = home / "config";
+    ScopedEnv xdg("XDG_CONFIG_HOME", config);
+    ScopedEnv userHome("HOME", home.path());
 
     CloseIni();
     EXPECT_EQ(oIni().path(), config + "/korvi/KORVI.INI");
-    EXPECT_EQ(oIni().DefaultOpenDir(), pattern);
+    EXPECT_EQ(oIni().DefaultOpenDir(), home.path());
     EXPECT_TRUE(fs::exists(oIni().path()));
     oIni().setMaxRecent(9);
     CloseIni();
     IniRecord record;
     EXPECT_TRUE(record.Parse(ReadBytes(config + "/korvi/KORVI.INI")));
     EXPECT_EQ(record.maxRecent, 9);
-
-    oldConfig ? ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
-    oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
-    fs::remove_all(pattern);
 }
