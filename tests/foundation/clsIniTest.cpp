@@ -95,6 +95,8 @@ TEST_F(SettingsRecord, FirstRunWritesTheDefaults) {
     const std::string bytes = ReadBytes(ini_);
     EXPECT_EQ(bytes.size(), 2 * home_.size() + 25);
     EXPECT_EQ(bytes, Head(home_, home_, 4, 0) + U16(0));
+    // It may hold a login: only its owner reads it.
+    EXPECT_EQ(fs::status(ini_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
     clsIni again(ini_, home_);
     EXPECT_EQ(again.DefaultOpenDir(), home_);
