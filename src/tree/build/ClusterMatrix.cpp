@@ -95,6 +95,19 @@ bool ClusterMatrix::closestPair(double h, const std::vector<double>& rowSums, do
     return found;
 }
 
+std::size_t ClusterMatrix::nearestBefore(std::size_t r, double& distance) const {
+    const double* d = cells_.data() + offset(r);
+    std::size_t nearest = r;
+    distance = kInfinity;
+    for (std::size_t a = 0; a < r; ++a) {
+        if (d[a] < distance) {
+            distance = d[a];
+            nearest = a;
+        }
+    }
+    return nearest;
+}
+
 void ClusterMatrix::firstLivePair(std::size_t& a, std::size_t& b) const {
     std::size_t found = 0;
     for (std::size_t row = 0; row < rowCount_ && found < 2; ++row) {

@@ -41,10 +41,11 @@ public:
 
     // Drops dead rows once they are a quarter of all rows. `moveRow(from, to)`
     // is called for every live row that moves, so the caller can move its own
-    // per-row data along; it is called in increasing order of `to`.
+    // per-row data along; it is called in increasing order of `to`. Returns
+    // whether the rows were compacted.
     template <class MoveRow>
-    void compactIfSparse(MoveRow&& moveRow) {
-        if (4 * (rowCount_ - liveCount_) < rowCount_) return;
+    bool compactIfSparse(MoveRow&& moveRow) {
+        if (4 * (rowCount_ - liveCount_) < rowCount_) return false;
         wasLive_ = live_;
         std::size_t to = 0;
         for (std::size_t from = 0; from < rowCount_; ++from) {
@@ -55,6 +56,7 @@ public:
         }
         rowCount_ = to;
         std::fill(live_.begin(), live_.begin() + static_cast<std::ptrdiff_t>(to), 1);
+        return true;
     }
 
     // The pair (a, b), a < b, with the smallest h * D(a, b) - R(a) - R(b)
@@ -63,6 +65,10 @@ public:
     // it. Returns false when no pair is below the limit.
     bool closestPair(double h, const std::vector<double>& rowSums, double limit,
                      std::size_t& a, std::size_t& b) const;
+
+    // The first row a < r with the smallest distance to row r, and that
+    // distance; r itself and +infinity when no row qualifies.
+    std::size_t nearestBefore(std::size_t r, double& distance) const;
 
     // The first two live rows in scan order.
     void firstLivePair(std::size_t& a, std::size_t& b) const;
