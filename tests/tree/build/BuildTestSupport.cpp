@@ -1,5 +1,7 @@
 #include "BuildTestSupport.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -12,19 +14,6 @@
 namespace korvi::tree::testing {
 
 namespace fs = std::filesystem;
-
-TempFolder::TempFolder() {
-    std::random_device entropy;
-    for (;;) {
-        path_ = fs::temp_directory_path() / ("korvi-treebuild-" + std::to_string(entropy()));
-        if (fs::create_directory(path_)) break;
-    }
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 std::string ReadWholeFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -54,11 +43,11 @@ std::string RunIn(const fs::path& folder, const std::string& command) {
 }
 
 std::vector<std::string> RunRScript(const std::string& script, const std::string& input) {
-    TempFolder folder;
-    WriteWholeFile(folder.path() / "check.R", script);
-    WriteWholeFile(folder.path() / "input.txt", input);
+    test::TempFolder folder;
+    WriteWholeFile(folder / "check.R", script);
+    WriteWholeFile(folder / "input.txt", input);
     RunIn(folder.path(), "Rscript --vanilla check.R input.txt output.txt 2>&1");
-    std::istringstream lines(ReadWholeFile(folder.path() / "output.txt"));
+    std::istringstream lines(ReadWholeFile(folder / "output.txt"));
     std::vector<std::string> result;
     for (std::string line; std::getline(lines, line);) result.push_back(line);
     return result;

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "BuildTestSupport.h"
+#include "support/TempFolder.h"
 #include "tree/build/Fitch.h"
 #include "tree/build/MyNJ.h"
 
@@ -51,24 +52,24 @@ struct PhylipResult {
 // One fitch run in its own folder: menu answers on standard input.
 PhylipResult RunFitch(const numeric::Matrix& d, const std::vector<std::string>& names, int outgroup,
                       bool global, const std::string& userTree) {
-    testing::TempFolder folder;
-    testing::WriteWholeFile(folder.path() / "infile", PhylipInfile(d, names));
+    test::TempFolder folder;
+    testing::WriteWholeFile(folder / "infile", PhylipInfile(d, names));
     std::string answers;
     if (global) answers += "G\n";
     if (!userTree.empty()) {
-        testing::WriteWholeFile(folder.path() / "intree", userTree + "\n");
+        testing::WriteWholeFile(folder / "intree", userTree + "\n");
         answers += "U\n";
     }
     if (outgroup != 0) answers += "O\n" + std::to_string(outgroup + 1) + "\n";
     answers += "Y\n";
-    testing::WriteWholeFile(folder.path() / "answers", answers);
+    testing::WriteWholeFile(folder / "answers", answers);
     testing::RunIn(folder.path(), std::string(kFitch) + " < answers > screen 2>&1");
 
     PhylipResult result;
-    std::string tree = testing::ReadWholeFile(folder.path() / "outtree");
+    std::string tree = testing::ReadWholeFile(folder / "outtree");
     tree.erase(std::remove(tree.begin(), tree.end(), '\n'), tree.end());
     result.tree = tree;
-    const std::string out = testing::ReadWholeFile(folder.path() / "outfile");
+    const std::string out = testing::ReadWholeFile(folder / "outfile");
     std::smatch match;
     if (std::regex_search(out, match, std::regex("Sum of squares = +([0-9.]+)")))
         result.sumOfSquares = std::stod(match[1]);

@@ -6,6 +6,7 @@
 #include "foundation/Host.h"
 #include "foundation/Random.h"
 #include "foundation/RunError.h"
+#include "support/ScriptedHost.h"
 #include "tree/build/Fitch.h"
 
 namespace korvi::tree {
@@ -120,30 +121,6 @@ TEST(BuildFitchTree, JumblesKeepTheBestTreeAndShowProgress) {
     EXPECT_EQ(progress.values.back(), 8);
 }
 
-struct RecordingHost : Host {
-    std::vector<MessageBoxRequest> boxes;
-    struct NoProgress : ProgressSink {
-        void setRange(double, double) override {}
-        void setValue(double) override {}
-    } bar;
-    MsgResult messageBox(const MessageBoxRequest& request) override {
-        boxes.push_back(request);
-        return MsgResult::OK;
-    }
-    std::optional<std::string> inputBox(const InputBoxRequest&) override { return std::nullopt; }
-    std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::vector<std::string> openFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> browseFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    ProgressSink& progress() override { return bar; }
-    void yieldEvents() override {}
-    void setBusy(bool) override {}
-    void showTree(const TreeShowRequest&) override {}
-    void showChart(const ChartShowRequest&) override {}
-};
-
 // The reader accepts three elements at the top and two in every group, each
 // OTU once; anything else stops the call with error 1 instead of fitting a
 // tree with OTUs left out.
@@ -167,8 +144,9 @@ TEST(BuildFitchTree, BadUserTreesStopWithAnError) {
         {"A,B,(C,(D,E));", "Error in ReadUserTree", structure, false},
     };
     for (const Case& c : cases) {
-        RecordingHost recorder;
-        setHost(&recorder);
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        if (c.duplicateBox) ui.answerMessage(MsgResult::OK);
         FitchRun r;
         r.tree = c.userTree;
         try {
@@ -180,13 +158,12 @@ TEST(BuildFitchTree, BadUserTreesStopWithAnError) {
             EXPECT_EQ(e.source(), c.source) << c.userTree;
             EXPECT_EQ(e.description(), c.description) << c.userTree;
         }
-        setHost(nullptr);
         EXPECT_EQ(r.tree, c.userTree) << "outputs stay as they were";
-        ASSERT_EQ(recorder.boxes.size(), c.duplicateBox ? 1u : 0u) << c.userTree;
+        ASSERT_EQ(ui.messages.size(), c.duplicateBox ? 1u : 0u) << c.userTree;
         if (c.duplicateBox) {
-            EXPECT_EQ(recorder.boxes[0].text, "Addelement: Duplicate name found in the user tree.");
-            EXPECT_EQ(recorder.boxes[0].title, "Error!");
-            EXPECT_EQ(recorder.boxes[0].buttons, MsgButtons::OK);
+            EXPECT_EQ(ui.messages[0].text, "Addelement: Duplicate name found in the user tree.");
+            EXPECT_EQ(ui.messages[0].title, "Error!");
+            EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
         }
     }
 }
