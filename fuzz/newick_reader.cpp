@@ -7,6 +7,8 @@
 
 #include "foundation/RunError.h"
 #include "tree/model/NHTreeRead.h"
+#include "tree/model/NarySupport.h"
+#include "tree/model/Phylogeny.h"
 
 using namespace korvi::tree;
 
@@ -62,5 +64,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GetTreeOTUNames(text, names, leaves, rooted);
     } catch (const korvi::RunError&) {
     }
+    try {
+        TreeTypeNH0Dated1MRC2 type{};
+        bool noBranch = false;
+        std::string source = text, prepared;
+        if (PrepareTreeString(type, source, prepared, noBranch, error) &&
+            ReadNHTree(prepared, root, false, error, ""))
+            CheckRoundTrip(*root);
+    } catch (const korvi::RunError&) {
+    }
+    try {
+        std::string edited = text;
+        RemoveBranchLen(edited);
+        RemoveInternalLabels(edited);
+        SumBranchLen(text);
+        std::string marked = text;
+        MarkCladeSupport(marked);
+    } catch (const korvi::RunError&) {
+    }
+    // Names to placeholders and back leave the text as it was.
+    const std::vector<std::string> names = {"a", "1", "b c", "xzxz1", "12"};
+    std::string coded = text;
+    ReplaceOTUNameByIndex(coded, names, 5, true, sTmpNamePrefix());
+    std::vector<std::string> back = names;
+    ReplaceIndexByOTUName(5, coded, back, true, -1, sTmpNamePrefix());
     return 0;
 }

@@ -107,9 +107,12 @@ public:
             ReadElement(open);
             // Close the groups that end here, up to the "," of the next element.
             for (char c = Peek(); c != ','; c = Peek()) {
+                if (c == '(')
+                    Malformed(source_, "a \",\" is missing before \"(\".");
+                if (c == ':')
+                    Malformed(source_, "a branch has two lengths.");
                 if (c != ')')
-                    Malformed(source_, c == '(' ? "a \",\" is missing before \"(\"."
-                                                : "the parentheses do not match in order.");
+                    Malformed(source_, "the parentheses do not match in order.");
                 ++pos_;
                 MyNode* closed = open.back();
                 open.pop_back();

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "foundation/RunError.h"
@@ -189,6 +191,27 @@ TEST(StripTreeComments, BlanksCommentsInPlaceAndReturnsCompactText) {
     EXPECT_EQ(StripTreeComments(nested, 2), "(ac],b);") << "brackets do not nest";
     std::string open = "(a[x,b);";
     EXPECT_THROW(StripTreeComments(open, 2), RunError);
+}
+
+TEST(ReadNHTree, RandomBytesGiveAnAnswerOrAnError) {
+    std::mt19937 rng(5);
+    using namespace std::string_literals;
+    const std::string alphabet = "(),:;[]' ab1.e-\r\n\t\x00\xff"s;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 60, ' ');
+        for (char& c : text)
+            c = round % 2 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+        std::unique_ptr<MyNode> root;
+        std::string error;
+        try {
+            if (ReadNHTree(text, root, false, error, ""))
+                EXPECT_EQ(Write(*Read(Write(*root))), Write(*root));
+            else
+                EXPECT_EQ(error.rfind("Error in input tree: Left and right parentheses do not match.", 0), 0u);
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.number(), errnum::InvalidCall) << text;
+        }
+    }
 }
 
 }  // namespace
