@@ -93,7 +93,10 @@ std::string CleanTree(std::string tree, const std::unordered_map<std::string, st
 
 // The translated trees of the TREES block; only the first when `firstOnly`.
 std::vector<std::string> ReadNexusTrees(const std::string& text, bool firstOnly) {
-    const std::string upper = Upper(text);
+    // Keywords are found in an upper-cased copy with tabs as blanks, so that
+    // "TREE\tname" counts as a tree statement; positions match the text's.
+    std::string upper = Upper(text);
+    std::replace(upper.begin(), upper.end(), '\t', ' ');
     std::size_t from = upper.find("BEGIN TREES");
     from = from == std::string::npos ? 0 : from;
     std::unordered_map<std::string, std::string> table;

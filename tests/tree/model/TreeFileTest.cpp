@@ -84,6 +84,7 @@ TEST(TranslateNexusTree, TranslateCases) {
          "'Homo sapiens';\nTREE t = (12:1,(1:1,11:12),(2,3,4,5,6,7,8,9,10));\nEND;",
          "(Homo_sapiens:1,(t1:1,t11:12),(t2,t3,t4,t5,t6,t7,t8,t9,t10));"},
         {"#NEXUS\nBEGIN TREES;\nUTREE * t = (a,(b,c));\nEND;", "(a,(b,c));"},
+        {"#NEXUS\r\nBEGIN TREES;\r\n\tTree\tt =\t(a,(b,\r\nc));\r\nEND;", "(a,(b,c));"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
