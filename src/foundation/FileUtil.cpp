@@ -18,12 +18,7 @@
 
 namespace korvi {
 
-namespace {
-
-// The run-time error of a failed system call on a file.
-// A missing name is a missing file when reading and a missing folder when
-// creating.
-RunError FileError(int err, bool creating = false) {
+RunError FileError(int err, bool creating) {
     int number = errnum::PathFileAccessError;
     switch (err) {
         case ENOENT: number = creating ? errnum::PathNotFound : errnum::FileNotFound; break;
@@ -38,6 +33,8 @@ RunError FileError(int err, bool creating = false) {
     }
     return RunError(number, "KORVI", StandardErrorText(number));
 }
+
+namespace {
 
 class Descriptor {
 public:
@@ -203,6 +200,33 @@ std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, lon
     file.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     file.clear();  // a short read leaves zeros, and the stream usable
     return out;
+}
+
+void ReplaceFileContent(const std::string& path, const std::string& bytes) {
+    // A short name, so that a file name near the length limit still works.
+    const auto slash = path.rfind('/');
+    std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".korvi-XXXXXX";
+    Descriptor fd(::mkstemp(temporary.data()));
+    if (fd.get() < 0) throw FileError(errno, true);
+    try {
+        struct stat old;
+        mode_t mode;
+        if (::stat(path.c_str(), &old) == 0) {
+            mode = old.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (::fchmod(fd.get(), mode) != 0) throw FileError(errno, true);
+        WriteAll(fd.get(), bytes);
+        if (::fsync(fd.get()) != 0) throw FileError(errno, true);
+        fd.close();
+        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError(errno, true);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {

@@ -39,6 +39,11 @@ std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, lon
 // Creates or replaces the file with the text followed by CR LF.
 void WriteTextFile(const std::string& path, const std::string& text);
 
+// Replaces the file's content as a whole: the bytes go to a new file in the
+// same folder, which then takes the old file's place (keeping its
+// permissions), so a failed write leaves the old file as it was.
+void ReplaceFileContent(const std::string& path, const std::string& bytes);
+
 // With wholePath false: the file name without folder and extension
 // ("C:\a.b\c" -> "c", "seq.old.fas" -> "seq.old"). With wholePath true: the
 // whole path without the file name's extension ("C:\d\e.fas" -> "C:\d\e").
@@ -72,6 +77,11 @@ std::string GetSpecialFolder(int which);
 
 // Makes the folder current (error 76 when it cannot be).
 void ChangeDriveDir(const std::string& path);
+
+// The run-time error of a failed system call on a file (errno value): a
+// missing name is a missing file (53) when reading, a missing folder (76)
+// when creating.
+RunError FileError(int err, bool creating = false);
 
 // ---- File dialogs -------------------------------------------------------------
 

@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +107,52 @@ TEST_F(FileHelpers, WriteTextFileEndsWithOneCrLf) {
     } catch (const RunError& e) {
         EXPECT_EQ(e.number(), errnum::PathNotFound);
     }
+}
+
+// Files may grow to `bytes` only while it lives (a full disk, in effect).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(FileHelpers, ReplaceFileContentKeepsTheOldFileWhenWritingFails) {
+    const std::string path = Make("keep.txt", "old content");
+    ::chmod(path.c_str(), 0640);
+    ReplaceFileContent(path, "new");
+    EXPECT_EQ(GetFileText(path), "new");
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    try {
+        FileSizeLimit full(4);
+        ReplaceFileContent(path, "longer than four bytes");
+        FAIL() << "the write should have failed";
+    } catch (const RunError&) {
+    }
+    EXPECT_EQ(GetFileText(path), "new");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});  // no temporary file left behind
+
+    const std::string longName = Path(std::string(250, 'n'));
+    ReplaceFileContent(longName, "x");
+    EXPECT_EQ(GetFileText(longName), "x");
+    EXPECT_THROW(ReplaceFileContent(Path("no/such/file"), "x"), RunError);
 }
 
 TEST(PathPieces, FileNameFolderAndBackslash) {
