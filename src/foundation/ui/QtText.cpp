@@ -4,13 +4,14 @@
 
 namespace korvi {
 
-QString ToQString(const std::string& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+QString toQString(const std::string& bytes) {
+    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(view);
+    if (utf8.hasError()) return QString::fromLatin1(view);
+    return text;
 }
 
-std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
+std::string fromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace korvi

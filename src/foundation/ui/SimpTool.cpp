@@ -45,7 +45,7 @@ void FindInText(QTextEdit& textBox, std::optional<std::string> searchText) {
         host().message("You specified an empty search string.", MsgButtons::OK, MsgIcon::Information, kTitle);
         return;
     }
-    if (!selectNext(textBox, ToQString(*searchText), textBox.textCursor().selectionStart()))
+    if (!selectNext(textBox, toQString(*searchText), textBox.textCursor().selectionStart()))
         host().message("String not found.", MsgButtons::OK, MsgIcon::None, kTitle);
     textBox.setFocus();
 }
@@ -56,13 +56,13 @@ void FindNextInText(QTextEdit& textBox) {
     if (dot < 0) throw RunError(errnum::InvalidCall, "FindNextInText", "Invalid procedure call or argument");
     const QString wanted = tag.left(dot);
     const qsizetype start = tag.mid(dot + 1).toLongLong();
-    if (!selectNext(textBox, wanted, std::max<qsizetype>(start - 1, 0))) FindInText(textBox, FromQString(wanted));
+    if (!selectNext(textBox, wanted, std::max<qsizetype>(start - 1, 0))) FindInText(textBox, fromQString(wanted));
 }
 
 void FillNumberedList(QListWidget& listBox, const std::vector<std::string>& names, int n) {
     const auto width = static_cast<int>(std::to_string(std::max(n, 0)).size());
     for (int i = 0; i < n; ++i)
-        listBox.addItem(QString("%1. ").arg(i + 1, width, 10, QChar('0')) + ToQString(names.at(static_cast<size_t>(i))));
+        listBox.addItem(QString("%1. ").arg(i + 1, width, 10, QChar('0')) + toQString(names.at(static_cast<size_t>(i))));
 }
 
 void CenterVertically(const QWidget& reference, QWidget& control) {

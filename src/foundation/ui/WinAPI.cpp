@@ -73,7 +73,7 @@ void AddArrayToList(QWidget* control, const std::vector<std::string>& items, boo
     const int lo = first.value_or(0);
     const int hi = last.value_or(static_cast<int>(items.size()) - 1);
     for (int i = lo; i <= hi; ++i) {
-        const QString text = ToQString(items.at(static_cast<size_t>(i)));
+        const QString text = toQString(items.at(static_cast<size_t>(i)));
         list ? list->addItem(text) : combo->addItem(text);
     }
 }
@@ -108,7 +108,7 @@ int FindListItem(const QWidget* control, const std::string& text, int start, boo
     } else {
         return 0;
     }
-    return findIn(texts, ToQString(text), start, exact);
+    return findIn(texts, toQString(text), start, exact);
 }
 
 
