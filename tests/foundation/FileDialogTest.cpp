@@ -6,59 +6,17 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/WinAPI.h"
+#include "support/ScriptedHost.h"
 
 using namespace korvi;
 
 namespace {
 
-class NoProgress : public ProgressSink {
-public:
-    void setRange(double, double) override {}
-    void setValue(double) override {}
-};
-
-// Answers the file dialogs from prepared choices and keeps every request.
-class DialogHost : public Host {
-public:
-    std::vector<std::string> files;      // what the next dialog returns (empty: cancel)
-    bool throwCancel = false;            // the dialog reports the cancel error instead
-    std::vector<FileDialogRequest> requests;
-    std::vector<std::string> kinds;
-
-    MsgResult messageBox(const MessageBoxRequest&) override { return MsgResult::OK; }
-    std::optional<std::string> inputBox(const InputBoxRequest&) override { return std::nullopt; }
-    std::optional<std::string> openFile(const FileDialogRequest& r) override { return single("open", r); }
-    std::vector<std::string> openFiles(const FileDialogRequest& r) override {
-        record("multi", r);
-        return files;
-    }
-    std::optional<std::string> saveFile(const FileDialogRequest& r) override { return single("save", r); }
-    std::optional<std::string> browseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    ProgressSink& progress() override { return progress_; }
-    void yieldEvents() override {}
-    void setBusy(bool) override {}
-    void showTree(const TreeShowRequest&) override {}
-    void showChart(const ChartShowRequest&) override {}
-
-private:
-    void record(const char* kind, const FileDialogRequest& r) {
-        kinds.push_back(kind);
-        requests.push_back(r);
-        if (throwCancel) throw RunError(errnum::DialogCancelled, "CommonDialog", "Cancel was selected.");
-    }
-    std::optional<std::string> single(const char* kind, const FileDialogRequest& r) {
-        record(kind, r);
-        if (files.empty()) return std::nullopt;
-        return files[0];
-    }
-    NoProgress progress_;
-};
-
 class FileDialogs : public ::testing::Test {
 protected:
-    void SetUp() override { setHost(&host_); }
-    void TearDown() override { setHost(nullptr); }
-    DialogHost host_;
+    test::ScriptedHost ui_;
+    test::UseHost use_{ui_};
 };
 
 }  // namespace
@@ -81,11 +39,14 @@ TEST(FileDialogFilter, BuiltFromTheExtensionList) {
 
 TEST_F(FileDialogs, PickOpensOrSavesWithTheFirstFilter) {
     const auto before = std::filesystem::current_path();
-    host_.files = {"/data/in/seq.fas"};
+    ui_.answerFile("/data/in/seq.fas");
+    ui_.answerFile("/data/out/report.txt");
     EXPECT_EQ(FileDialogPick("Open", "fas", 1, "/data/in", ""), "/data/in/seq.fas");
-    EXPECT_EQ(FileDialogPick("Save as", "txt", 2, "/data/out", "report.txt"), "/data/in/seq.fas");
-    ASSERT_EQ(host_.kinds, (std::vector<std::string>{"open", "save"}));
-    const FileDialogRequest& save = host_.requests[1];
+    EXPECT_EQ(FileDialogPick("Save as", "txt", 2, "/data/out", "report.txt"), "/data/out/report.txt");
+    ASSERT_EQ(ui_.fileDialogs.size(), 2u);
+    EXPECT_EQ(ui_.fileDialogs[0].kind, test::FileDialogKind::Open);
+    EXPECT_EQ(ui_.fileDialogs[1].kind, test::FileDialogKind::Save);
+    const FileDialogRequest& save = ui_.fileDialogs[1].request;
     EXPECT_EQ(save.title, "Save as");
     EXPECT_EQ(save.filter, "TXT Files (*.txt)");
     EXPECT_EQ(save.filterIndex, 1);
@@ -95,26 +56,28 @@ TEST_F(FileDialogs, PickOpensOrSavesWithTheFirstFilter) {
 }
 
 TEST_F(FileDialogs, PickCancelledGivesEmptyTextEvenWithAPresetName) {
+    ui_.answerFile("");
     EXPECT_EQ(FileDialogPick("Save", "txt", 0, "/tmp", "preset.txt"), "");
-    host_.throwCancel = true;
-    EXPECT_EQ(FileDialogPick("Save", "txt", 0, "/tmp", "preset.txt"), "");
+    EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(FileDialogs, MultiReturnsFullPathsAndTheFolder) {
     std::vector<std::string> names;
     std::string folder;
-    host_.files = {"/data/land/a.txt"};
+    ui_.answerFile("/data/land/a.txt");
     ASSERT_TRUE(FileDialogPickMulti("Open", "txt,dat", "/data", names, folder));
     EXPECT_EQ(names, std::vector<std::string>{"/data/land/a.txt"});
     EXPECT_EQ(folder, "/data/land/");
-    EXPECT_EQ(host_.requests[0].filter, "FILES (*.txt *.dat)");
-    EXPECT_EQ(host_.requests[0].initialDir, "/data");
+    EXPECT_EQ(ui_.fileDialogs[0].kind, test::FileDialogKind::OpenMultiple);
+    EXPECT_EQ(ui_.fileDialogs[0].request.filter, "FILES (*.txt *.dat)");
+    EXPECT_EQ(ui_.fileDialogs[0].request.initialDir, "/data");
 
-    host_.files = {"/data/land/a.txt", "/data/land/b.dat", "/data/land/c.txt"};
+    const std::vector<std::string> three{"/data/land/a.txt", "/data/land/b.dat", "/data/land/c.txt"};
+    ui_.answerFiles(three);
     ASSERT_TRUE(FileDialogPickMulti("Open", "txt,dat", "/data", names, folder));
-    EXPECT_EQ(names, host_.files);
+    EXPECT_EQ(names, three);
     EXPECT_EQ(folder, "/data/land");
-    host_.files = {"/a.txt", "/b.txt"};
+    ui_.answerFiles({"/a.txt", "/b.txt"});
     ASSERT_TRUE(FileDialogPickMulti("Open", "txt", "/", names, folder));
     EXPECT_EQ(folder, "/");
 }
@@ -122,10 +85,18 @@ TEST_F(FileDialogs, MultiReturnsFullPathsAndTheFolder) {
 TEST_F(FileDialogs, MultiCancelledLeavesTheOutArgumentsAlone) {
     std::vector<std::string> names{"old"};
     std::string folder = "old/";
-    host_.files = {};
-    EXPECT_FALSE(FileDialogPickMulti("Open", "txt", "/data", names, folder));
-    host_.throwCancel = true;
+    ui_.answerFile("");
     EXPECT_FALSE(FileDialogPickMulti("Open", "txt", "/data", names, folder));
     EXPECT_EQ(names, std::vector<std::string>{"old"});
     EXPECT_EQ(folder, "old/");
+}
+
+TEST_F(FileDialogs, BrowseForFolderGoesThroughTheHost) {
+    ui_.answerFolder("/data/out");
+    ui_.answerFolder("");
+    EXPECT_EQ(BrowseForFolder("Choose the output folder", "/data"), "/data/out");
+    EXPECT_EQ(BrowseForFolder("Choose the output folder", "/data"), "");
+    ASSERT_EQ(ui_.folders.size(), 2u);
+    EXPECT_EQ(ui_.folders[0].title, "Choose the output folder");
+    EXPECT_EQ(ui_.folders[0].startFolder, "/data");
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
+#include "support/TempFolder.h"
 
 using namespace korvi;
 namespace fs = std::filesystem;
@@ -22,20 +23,14 @@ namespace {
 
 class FileHelpers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/korvi_fileutil_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return temp_ / name; }
     std::string Make(const std::string& name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
         return Path(name);
     }
 
-    std::string dir_;
+    test::TempFolder temp_;
+    const std::string dir_ = temp_.path();
 };
 
 int OpenDescriptors() {

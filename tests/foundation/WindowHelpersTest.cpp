@@ -11,23 +11,12 @@
 #include <QUrl>
 
 #include "foundation/ui/WinAPI.h"
+#include "support/QtApp.h"
 
 using namespace korvi;
 
-namespace {
-
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_foundation";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
-}  // namespace
-
 TEST(WindowHelpers, ProgressBarMovesIntoTheStatusPanelAndBack) {
-    EnsureApplication();
+    test::EnsureQApplication();
     QMainWindow window;
     auto* container = new QWidget(&window);
     auto* bar = new QProgressBar(container);
@@ -51,7 +40,7 @@ TEST(WindowHelpers, ProgressBarMovesIntoTheStatusPanelAndBack) {
 }
 
 TEST(WindowHelpers, UndoLineAndColumnOfTextBoxes) {
-    EnsureApplication();
+    test::EnsureQApplication();
     QTextEdit edit;
     edit.setPlainText("ab\ncd\nef");
     edit.insertPlainText("X");  // at the start: "Xab"
@@ -75,7 +64,7 @@ TEST(WindowHelpers, UndoLineAndColumnOfTextBoxes) {
 }
 
 TEST(WindowHelpers, NumericTextBoxTakesDigitsOnly) {
-    EnsureApplication();
+    test::EnsureQApplication();
     QLineEdit box;
     MakeNumericTextBox(&box);
     ASSERT_NE(box.validator(), nullptr);
@@ -92,7 +81,7 @@ TEST(WindowHelpers, NumericTextBoxTakesDigitsOnly) {
 TEST(WindowHelpers, CharFromPosConvertsTwipsToPixels) {
     EXPECT_EQ(TwipsToPixelPoint(1500, 300, 15, 15), QPoint(100, 20));
     EXPECT_EQ(TwipsToPixelPoint(1514.6, 300, 15.2, 15), QPoint(101, 20));
-    EnsureApplication();
+    test::EnsureQApplication();
     QTextEdit edit;
     edit.setPlainText("hello");
     edit.resize(200, 100);
