@@ -15,6 +15,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WinAPI.h"
 
 namespace korvi {
 
@@ -283,10 +284,7 @@ std::string GetSpecialFolder(int which) {
     switch (which) {
         case 0: return EnvironmentValue("HOME") + "/";
         case 1: return "/";
-        case 2: {
-            std::error_code ignored;
-            return AddBackslash(std::filesystem::temp_directory_path(ignored).string());
-        }
+        case 2: return GetTempDir();
         case 3: {
             const std::string documents = EnvironmentValue("XDG_DOCUMENTS_DIR");
             return AddBackslash(documents.empty() ? EnvironmentValue("HOME") + "/Documents" : documents);
