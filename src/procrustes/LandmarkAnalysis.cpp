@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "numeric/DataTool.h"
 #include "procrustes/mProcrustes.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::procrustes {
 
@@ -24,36 +25,27 @@ constexpr int kDecimals = 6;
 
 // ---- Text of one file ---------------------------------------------------------
 
+// The file's text; a file that cannot be read raises its error, so that
+// the error box can offer to read it again.
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) RaiseError(errnum::FileNotFound, "ReadLandmarkFile");
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) RaiseError(errnum::PathFileAccessError, "ReadLandmarkFile");
-    return std::move(text).str();
+    std::optional<RunError> failure;
+    std::string text = GetFileText(path, &failure);
+    if (failure) throw *failure;
+    return text;
 }
 
-// Lines of the text; CR LF, a lone LF and a lone CR each end a line, so
-// files from any platform read alike.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] != '\r' && text[k] != '\n') continue;
-        lines.push_back(text.substr(start, k - start));
-        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-        start = k + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
+// Lines of the text; CR LF, LF and CR files read alike.
+std::vector<std::string> SplitLines(std::string& text) {
+    const std::string lineBreak = DetectLineBreak(text);
+    return SplitAt(text, lineBreak);
 }
 
-bool IsBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+bool IsBlankLine(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
 }
 
 // The 1-based position of the last line that holds more than blanks.
-int RowCount(const std::vector<std::string_view>& lines) {
+int RowCount(const std::vector<std::string>& lines) {
     for (std::size_t k = lines.size(); k > 0; --k)
         if (!IsBlankLine(lines[k - 1])) return static_cast<int>(k);
     return 0;
@@ -61,24 +53,13 @@ int RowCount(const std::vector<std::string_view>& lines) {
 
 // Fields of a data line: every piece between commas, or the runs of
 // characters between runs of blanks.
-void SplitFields(std::string_view line, char delimiter, std::vector<std::string_view>& fields) {
-    fields.clear();
-    if (delimiter == ',') {
-        std::size_t start = 0;
-        for (std::size_t k = line.find(','); k != std::string_view::npos; k = line.find(',', start)) {
-            fields.push_back(line.substr(start, k - start));
-            start = k + 1;
-        }
-        fields.push_back(line.substr(start));
-        return;
-    }
-    std::size_t k = 0;
-    while (k < line.size()) {
-        while (k < line.size() && line[k] == ' ') ++k;
-        const std::size_t start = k;
-        while (k < line.size() && line[k] != ' ') ++k;
-        if (k > start) fields.push_back(line.substr(start, k - start));
-    }
+std::vector<std::string> SplitFields(const std::string& line, char delimiter) {
+    if (delimiter == ',') return SplitAt(line, ",");
+    long count = 0;
+    std::vector<std::string> fields;
+    SplitRuns(line, count, fields, " ");
+    fields.resize(static_cast<std::size_t>(count));
+    return fields;
 }
 
 // A coordinate in the C locale; white space around the number is allowed.
@@ -103,27 +84,10 @@ void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIco
 
 // ---- Matched-matrix text ----------------------------------------------------------
 
-// The value with 6 decimals right-aligned in 14 characters (C locale; a
-// value that rounds to zero carries no minus sign).
-void AppendNumber(std::string& out, double value) {
-    char digits[64];
-    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, kDecimals);
-    if (error != std::errc{}) end = digits;
-    std::string_view text(digits, static_cast<std::size_t>(end - digits));
-    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string_view::npos) text.remove_prefix(1);
-    if (text.size() < kNumberWidth) out.append(kNumberWidth - text.size(), ' ');
-    out.append(text.substr(0, kNumberWidth));
-}
-
-void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
-    out.append(text.substr(0, width));
-    if (text.size() < width) out.append(width - text.size(), ' ');
-}
-
-void AppendHeading(std::string& out, std::size_t labelWidth, int d) {
+void AppendHeading(std::string& out, int labelWidth, int d) {
     static constexpr std::string_view axes[] = {"X", "Y", "Z"};
     out.append(kHeading).append(kCrLf).append(kCrLf);
-    AppendPadded(out, "FeatureID", labelWidth);
+    out += PadFixed("FeatureID", labelWidth, true);
     for (int file = 1; file <= 2; ++file)
         for (int c = 0; c < d; ++c) {
             const std::string title = std::string(axes[c]) + std::to_string(file);
@@ -133,18 +97,18 @@ void AppendHeading(std::string& out, std::size_t labelWidth, int d) {
 }
 
 void AppendPairBlock(std::string& out, const std::string& nameI, const std::string& nameJ,
-                     const std::vector<std::string>& labels, std::size_t labelWidth, const Matrix& A,
+                     const std::vector<std::string>& labels, int labelWidth, const Matrix& A,
                      const Matrix& B) {
     out.append(kCrLf).append(nameI).append("..").append(nameJ).append(kCrLf);
     for (std::size_t k = 0; k < A.rows(); ++k) {
-        AppendPadded(out, labels[k], labelWidth);
-        for (std::size_t c = 0; c < A.cols(); ++c) AppendNumber(out, A(k, c));
-        for (std::size_t c = 0; c < B.cols(); ++c) AppendNumber(out, B(k, c));
+        out += PadFixed(labels[k], labelWidth, true);
+        for (std::size_t c = 0; c < A.cols(); ++c) out += FormatNumFixed(A(k, c), kNumberWidth, kDecimals);
+        for (std::size_t c = 0; c < B.cols(); ++c) out += FormatNumFixed(B(k, c), kNumberWidth, kDecimals);
         out.append(kCrLf);
     }
 }
 
-std::size_t MatchedTextSize(const std::vector<std::string>& names, std::size_t labelWidth, int m, int d) {
+std::size_t MatchedTextSize(const std::vector<std::string>& names, int labelWidth, int m, int d) {
     const std::size_t n = names.size();
     const std::size_t lineLength = labelWidth + 2 * kNumberWidth * d + kCrLf.size();
     std::size_t nameLengths = 0;
@@ -170,7 +134,7 @@ bool ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, 
     std::string text = ReadWholeFile(path);
     const char delimiter = state.options.bCommaDelimited ? ',' : ' ';
     if (delimiter == ' ') std::replace(text.begin(), text.end(), '\t', ' ');
-    const std::vector<std::string_view> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitLines(text);
     const int rows = RowCount(lines);
 
     if (isFirst) {
@@ -196,16 +160,15 @@ bool ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, 
         state.labels.clear();
         for (int line = state.firstDataLine; line < rows; ++line)
             state.labels.push_back(state.options.bHasRowID
-                                       ? std::string(lines[line].substr(0, lines[line].find(delimiter)))
+                                       ? lines[line].substr(0, lines[line].find(delimiter))
                                        : "ID" + std::to_string(line));
     }
 
     const std::size_t firstField = state.options.bHasRowID ? 1 : 0;
     configuration.reset(m, state.d);
-    std::vector<std::string_view> fields;
     for (int k = 0; k < m; ++k) {
         const int line = state.firstDataLine + k;
-        SplitFields(lines[line], delimiter, fields);
+        const std::vector<std::string> fields = SplitFields(lines[line], delimiter);
         if (fields.size() < firstField + state.d)
             throw RunError(errnum::SubscriptOutOfRange, "ReadLandmarkFile",
                            "Line " + std::to_string(line + 1) + " of " + path + " has too few fields");
@@ -219,11 +182,8 @@ bool ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, 
 }  // namespace
 
 std::string LandmarkFileName(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    for (char& c : name)
-        if (std::string_view(" ,:;()[]'\"").find(c) != std::string_view::npos) c = '_';
-    return name;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return tree::NewickName(name.substr(0, name.find('.')));
 }
 
 std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options,
@@ -255,9 +215,9 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     result.MatArray.assign(n * (n - 1) / 2, 0.0);
 
     std::string& text = result.matchedText;
-    std::size_t labelWidth = 10;
-    for (const auto& name : result.names) labelWidth = std::max(labelWidth, name.size());
-    ++labelWidth;
+    std::size_t longest = 10;
+    for (const auto& name : result.names) longest = std::max(longest, name.size());
+    const int labelWidth = static_cast<int>(longest) + 1;
     if (options.bOutMatrix) {
         if (GuardStep([&] { text.reserve(MatchedTextSize(result.names, labelWidth, m, d)); }) ==
             StepResult::Aborted)
