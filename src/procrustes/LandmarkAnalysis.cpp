@@ -10,7 +10,6 @@
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
-#include "numeric/DataTool.h"
 #include "procrustes/mProcrustes.h"
 #include "tree/model/TreeText.h"
 
@@ -175,7 +174,7 @@ bool ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, 
         for (int c = 0; c < state.d; ++c)
             configuration(k, c) = ParseCoordinate(fields[firstField + c], path, line + 1);
     }
-    numeric::StandardizeMatrix(configuration, m, state.d, true);
+    StandardizeConfiguration(configuration, m, state.d);
     return true;
 }
 

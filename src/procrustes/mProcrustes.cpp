@@ -44,10 +44,17 @@ bool FitStandardized(const Matrix& A, const Matrix& B, int m, int d, Matrix& Bs,
 bool Procrustes(const Matrix& A, const Matrix& B, int m, int d, Matrix& As, Matrix& Bs, double& rss) {
     As = A;
     Matrix standardB = B;
-    numeric::StandardizeMatrix(As, m, d, true);
-    numeric::StandardizeMatrix(standardB, m, d, true);
+    StandardizeConfiguration(As, m, d);
+    StandardizeConfiguration(standardB, m, d);
     Bs = standardB;
     return FitStandardized(As, standardB, m, d, Bs, rss);
+}
+
+void StandardizeConfiguration(Matrix& X, int m, int d) {
+    numeric::StandardizeMatrix(X, m, d, true);
+    for (int k = 0; k < m; ++k)
+        for (int c = 0; c < d; ++c)
+            if (!std::isfinite(X(k, c))) RaiseError(errnum::Overflow, "Procrustes");
 }
 
 void SumSqDiff(const Matrix& X, const Matrix& Y, int m, int d, double& rss) {

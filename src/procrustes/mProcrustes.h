@@ -28,6 +28,12 @@ bool Procrustes(const Matrix& A, const Matrix& B, int m, int d, Matrix& As, Matr
 // Procrustes after its standardisation.
 bool FitStandardized(const Matrix& A, const Matrix& B, int m, int d, Matrix& Bs, double& rss);
 
+// Standardises every column of the m x d configuration in place (mean 0,
+// sample standard deviation 1). No spread, or fewer than two landmarks,
+// raises error 11; coordinates so large that their squares leave the double
+// range raise the overflow error (6).
+void StandardizeConfiguration(Matrix& X, int m, int d);
+
 // Adds the sum over the m x d cells of (X - Y)^2 to rss.
 void SumSqDiff(const Matrix& X, const Matrix& Y, int m, int d, double& rss);
 

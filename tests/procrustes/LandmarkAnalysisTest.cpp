@@ -245,6 +245,7 @@ TEST_F(LandmarkAnalysisTest, BadFieldsGoThroughTheErrorBox) {
         {"FeatureID X Y\nA 0,5 0\nB 2 1\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", "Error!", "Type mismatch."},
         {"FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n", "Erorr!", "11"},
         {"FeatureID X Y\nA 1 0\nB 2\nC 1 2\nD 1 3\nE 1 3.25\n", "Erorr!", "9"},
+        {"FeatureID X Y\nA 1e200 0\nB 2e200 1\nC 3e200 2\nD 1 3\nE 1 3.25\n", "System error!", "Overflow!"},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
