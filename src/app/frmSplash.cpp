@@ -9,7 +9,7 @@
 #include "app/mMain.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
-#include "foundation/ui/QtString.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
 namespace korvi::app {

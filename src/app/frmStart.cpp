@@ -16,7 +16,9 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/TempFiles.h"
-#include "foundation/ui/QtString.h"
+#include "foundation/ui/QtHost.h"
+#include "foundation/ui/QtText.h"
+#include "foundation/ui/frmOption.h"
 #include "foundation/ui/RichTextBox.h"
 #include "foundation/ui/WinAPI.h"
 #include "sequence/SeqBuffer.h"
@@ -39,7 +41,7 @@ protected:
     }
 };
 
-QString Caption(const std::string& caption) { return ToQString(caption); }
+QString Caption(const std::string& caption) { return toQString(caption); }
 
 // The caption as the user reads it: mnemonic marks removed.
 std::string PlainCaption(const std::string& caption) {
@@ -124,7 +126,7 @@ public:
 
     void setItem(int index, const std::string& caption, bool visible, bool enabled) override {
         if (index < 0 || index >= itemCount()) return;
-        QString text = ToQString(caption);
+        QString text = toQString(caption);
         text.replace(QLatin1Char('&'), QLatin1String("&&"));  // a path's "&" is no mnemonic
         items_[index]->setText(text);
         items_[index]->setVisible(visible);
@@ -177,6 +179,7 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
     commands_["FileTest"] = [this] { FileTest_Click(); };
     commands_["EditChangeFont"] = [this] { EditChangeFont_Click(); };
     commands_["EditChangeColor"] = [this] { EditChangeColor_Click(); };
+    commands_["ToolOption"] = [this] { ToolOption_Click(); };
     // Leaves of the menu bar that have no command.
     commands_["PhyDistFace"] = [] {};
     commands_["PhylMPAA"] = [] {};
@@ -205,6 +208,8 @@ void frmStart::Form_Load() {
     if (GuardStep([this] { setPanelText(1, "File: No file in buffer"); }) == StepResult::Aborted) return;
     if (GuardStep([this] { ShowProgressInStatusBar(true, progressBar1_, sbStatusBar_, 2); }) == StepResult::Aborted)
         return;
+    // Long routines reach this bar through the Host.
+    if (auto* qtHost = dynamic_cast<QtHost*>(&host())) qtHost->setProgressBar(progressBar1_);
     loaded_ = true;
 }
 
@@ -220,8 +225,8 @@ void frmStart::setPanelText(int panel, const QString& text) {
 void frmStart::buildMenus() {
     for (const MenuEntry& entry : MainMenuTable()) {
         QMenu* menu = menuBar()->addMenu(Caption(entry.caption));
-        menu->setObjectName(ToQString(entry.name));
-        menu->menuAction()->setObjectName(ToQString(entry.name));
+        menu->setObjectName(toQString(entry.name));
+        menu->menuAction()->setObjectName(toQString(entry.name));
         menu->menuAction()->setVisible(entry.shown);
         actions_[entry.name] = menu->menuAction();
         setMenuEnabled(entry.name, entry.enabled);
@@ -237,21 +242,21 @@ void frmStart::addEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
         QAction* action = nullptr;
         if (!entry.items.empty()) {
             QMenu* sub = menu->addMenu(Caption(entry.caption));
-            sub->setObjectName(ToQString(entry.name));
+            sub->setObjectName(toQString(entry.name));
             action = sub->menuAction();
             addEntries(sub, entry.items);
         } else if (entry.isSeparator()) {
             action = menu->addSeparator();
         } else {
             action = menu->addAction(Caption(entry.caption));
-            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(ToQString(entry.shortcut)));
+            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQString(entry.shortcut)));
             const std::string name = entry.name;
             if (name == "mnuFileList(0)")
                 connect(action, &QAction::triggered, this, [this] { recentFiles_->choose(0); });
             else
                 connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
         }
-        action->setObjectName(ToQString(entry.name));
+        action->setObjectName(toQString(entry.name));
         action->setVisible(entry.shown);
         actions_[entry.name] = action;
         setMenuEnabled(entry.name, entry.enabled);
@@ -290,7 +295,7 @@ void frmStart::runCommand(const std::string& name) {
 // The one place that answers for every command still without its handler.
 void frmStart::notAvailable(const std::string& name) {
     QAction* action = menuItem(name);
-    std::string caption = action ? PlainCaption(ToStdString(action->text())) : name;
+    std::string caption = action ? PlainCaption(fromQString(action->text())) : name;
     host().message("\"" + caption + "\" is not available in this build yet.", MsgButtons::OK, MsgIcon::Information);
 }
 
@@ -372,6 +377,13 @@ void frmStart::formatSelectionOrAll(const QTextCharFormat& format) {
     c.mergeCharFormat(format);
     c.setPosition(c.selectionStart());
     richTextBox1_->setTextCursor(c);
+}
+
+void frmStart::ToolOption_Click() {
+    GuardCommand([this] {
+        frmOption options(this);
+        options.exec();
+    });
 }
 
 void frmStart::RichTextBox1_DblClick() {

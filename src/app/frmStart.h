@@ -63,6 +63,7 @@ public:
     void FileTest_Click() {}
     void EditChangeFont_Click();
     void EditChangeColor_Click();
+    void ToolOption_Click();
     void RichTextBox1_DblClick();
 
     // The font and colour dialogs, preset with their last choice; nothing

@@ -17,7 +17,7 @@
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
-#include "foundation/ui/QtString.h"
+#include "foundation/ui/QtText.h"
 
 namespace korvi::app {
 
@@ -58,7 +58,7 @@ bool PreviousInstanceRunning(const QString& lockPath) {
 }
 
 std::string ProgramFileName() {
-    return ToStdString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    return fromQString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 
 double SplashWaitSeconds(double secondsSinceMidnight) {

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QStatusBar>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -19,60 +21,26 @@
 #include "foundation/Host.h"
 #include "foundation/RichText.h"
 #include "foundation/TempFiles.h"
+#include "foundation/clsIni.h"
 #include "foundation/ui/RichTextBox.h"
 #include "foundation/ui/WinAPI.h"
 #include "sequence/SeqBuffer.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
 
 using namespace korvi;
 using namespace korvi::app;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down among the other statics at exit crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Records every message box and answers OK.
-class RecordingHost : public Host {
-public:
-    std::vector<MessageBoxRequest> messages;
-    MsgResult messageBox(const MessageBoxRequest& r) override {
-        messages.push_back(r);
-        return MsgResult::OK;
-    }
-    std::optional<std::string> inputBox(const InputBoxRequest&) override { return std::nullopt; }
-    std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::vector<std::string> openFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> browseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    ProgressSink& progress() override { return sink; }
-    void yieldEvents() override {}
-    void setBusy(bool) override {}
-    void showTree(const TreeShowRequest&) override {}
-    void showChart(const ChartShowRequest&) override {}
-
-    struct Sink : ProgressSink {
-        void setRange(double, double) override {}
-        void setValue(double) override {}
-    } sink;
-};
-
 class frmStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-        setHost(&host);
+        test::EnsureQApplication();
         window = std::make_unique<frmStart>();
     }
-    void TearDown() override {
-        window.reset();
-        setHost(nullptr);
-    }
+    void TearDown() override { window.reset(); }
 
     // The captions of the shown entries of a menu, "-" for separators.
     std::vector<std::string> shownCaptions(const std::string& menu) {
@@ -82,7 +50,8 @@ protected:
         return captions;
     }
 
-    RecordingHost host;
+    test::ScriptedHost host;
+    test::UseHost use{host};
     std::unique_ptr<frmStart> window;
 };
 
@@ -221,6 +190,8 @@ TEST_F(frmStartTest, EveryMenuControlExistsByName) {
 }
 
 TEST_F(frmStartTest, CommandsWithoutHandlerSaySo) {
+    host.answerMessage(MsgResult::OK);
+    host.answerMessage(MsgResult::OK);
     window->menuItem("AnaNucFreq")->trigger();
     window->menuItem("FileLoadTextFile")->trigger();
     ASSERT_EQ(host.messages.size(), 2u);
@@ -335,8 +306,8 @@ TEST_F(frmStartTest, DoubleClickRefontsFromTheWordToTheEnd) {
 // that merely has such a name, and unloading empties the sequence buffer.
 TEST_F(frmStartTest, ExitRemovesOnlyOwnTempFilesAndClearsTheBuffer) {
     namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / "korvi_exit_test";
-    fs::create_directories(folder);
+    test::TempFolder temp;
+    fs::path folder = temp.path();
     fs::path own = folder / "qelown.tmp";
     fs::path users = folder / "qel1.tmp";
     std::ofstream(own) << "x";
@@ -361,11 +332,30 @@ TEST_F(frmStartTest, ExitRemovesOnlyOwnTempFilesAndClearsTheBuffer) {
     EXPECT_TRUE(sequence::tSeq().sSeq.empty());
     EXPECT_EQ(sequence::tSeqUndo1().lNumSeq, 0);
     EXPECT_TRUE(host.messages.empty());
-    fs::remove_all(folder);
 }
 
 TEST_F(frmStartTest, ResizeKeepsTheMinimumWidth) {
     window->show();
     window->resize(100, 400);
     EXPECT_EQ(window->width(), TwipsToPixelsX(window.get(), 6950));
+}
+
+TEST_F(frmStartTest, ToolsOptionsShowsTheOptionsWindow) {
+    test::TempFolder config;  // the settings record of this test
+    CloseIni();
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->objectName();
+        dialog->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    window->menuItem("ToolOption")->trigger();
+    EXPECT_EQ(shown, "frmOption");
+    CloseIni();
+    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
 }

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "foundation/ui/QtString.h"
+#include "foundation/ui/QtText.h"
 
 namespace korvi {
 
@@ -85,7 +85,7 @@ RichParaFormat FromQt(const QTextBlockFormat& q) {
 
 QTextCharFormat ToQt(const RichCharFormat& f) {
     QTextCharFormat q;
-    if (!f.font.empty()) q.setFontFamilies(QStringList{ToQString(f.font)});
+    if (!f.font.empty()) q.setFontFamilies(QStringList{toQString(f.font)});
     q.setFontPointSize(f.halfPoints / 2.0);
     if (f.color) q.setForeground(QColor(f.color->red, f.color->green, f.color->blue));
     q.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
@@ -97,7 +97,7 @@ QTextCharFormat ToQt(const RichCharFormat& f) {
 RichCharFormat FromQt(const QTextCharFormat& q) {
     RichCharFormat f;
     QStringList families = q.fontFamilies().toStringList();
-    if (!families.isEmpty()) f.font = ToStdString(families.first());
+    if (!families.isEmpty()) f.font = fromQString(families.first());
     if (q.fontPointSize() > 0) f.halfPoints = static_cast<int>(std::lround(q.fontPointSize() * 2));
     if (q.foreground().style() != Qt::NoBrush) {
         QColor c = q.foreground().color();
@@ -132,7 +132,7 @@ void SetRichDocument(QTextEdit& box, const RichDocument& document) {
             c.insertBlock(ToQt(p.format), ToQt(p.markFormat));
         }
         for (const RichRun& r : p.runs) {
-            QString text = ToQString(r.text);
+            QString text = toQString(r.text);
             text.replace(QLatin1Char('\n'), QChar::LineSeparator);
             c.insertText(text, ToQt(r.format));
         }
@@ -153,7 +153,7 @@ RichDocument RichDocumentOf(const QTextDocument& document) {
             if (!fragment.isValid()) continue;
             QString text = fragment.text();
             text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-            AppendRun(p, ToStdString(text), FromQt(fragment.charFormat()));
+            AppendRun(p, fromQString(text), FromQt(fragment.charFormat()));
         }
         doc.paragraphs.push_back(std::move(p));
     }
@@ -166,7 +166,7 @@ std::string RtfOf(const QTextEdit& box) { return WriteRtf(RichDocumentOf(*box.do
 
 long HighlightAll(QTextEdit& box, const std::string& sFind, long& lStart) {
     if (lStart == 0) lStart = 1;
-    const QString needle = ToQString(sFind);
+    const QString needle = toQString(sFind);
     if (needle.isEmpty()) return 0;
     // Only formats change, so the text read once stays valid for every step.
     const QString text = box.document()->toRawText();
@@ -214,7 +214,7 @@ std::string ColoredRunAtCaret(QTextEdit& box, const QColor& color) {
     run.setPosition(start);
     run.setPosition(end, QTextCursor::KeepAnchor);
     box.setTextCursor(run);
-    return ToStdString(run.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+    return fromQString(run.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
 }
 
 }  // namespace korvi

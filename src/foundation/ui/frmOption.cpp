@@ -1,6 +1,5 @@
 #include "foundation/ui/frmOption.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,7 +14,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
-#include "foundation/ui/QtString.h"
+#include "foundation/ui/QtText.h"
 
 namespace korvi {
 
@@ -25,9 +24,6 @@ bool IsFolder(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_directory(path, ec);
 }
-
-// Stands in for a folder that no longer exists, as the settings record does.
-std::string HomeFolder() { return ToStdString(QDir::homePath()); }
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -83,18 +79,18 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
 
 void frmOption::Form_Load() {
     const std::string& save = oIni().DefaultSaveDir();
-    txtDefaultSaveDir_->setText(ToQString(IsFolder(save) ? save : HomeFolder()));
+    txtDefaultSaveDir_->setText(toQString(IsFolder(save) ? save : HomeFolder()));
     const std::string& open = oIni().DefaultOpenDir();
-    txtDefaultOpenDir_->setText(ToQString(IsFolder(open) ? open : HomeFolder()));
+    txtDefaultOpenDir_->setText(toQString(IsFolder(open) ? open : HomeFolder()));
 }
 
 // The chooser starts at the typed folder when it exists, else at the stored one.
 void frmOption::browseInto(QLineEdit* box, bool inputFolder) {
     GuardCommand([&] {
-        std::string typed = ToStdString(box->text());
+        std::string typed = fromQString(box->text());
         std::string stored = inputFolder ? oIni().DefaultOpenDir() : oIni().DefaultSaveDir();
         auto chosen = host().browseFolder("Select data directory", IsFolder(typed) ? typed : stored);
-        if (chosen && !chosen->empty()) box->setText(ToQString(*chosen));
+        if (chosen && !chosen->empty()) box->setText(toQString(*chosen));
     });
 }
 
@@ -104,8 +100,8 @@ void frmOption::cmdBrowseOut_Click() { browseInto(txtDefaultSaveDir_, false); }
 
 void frmOption::cmdDone_Click() {
     GuardCommand([this] {
-        oIni().setDefaultOpenDir(ToStdString(txtDefaultOpenDir_->text()));
-        oIni().setDefaultSaveDir(ToStdString(txtDefaultSaveDir_->text()));
+        oIni().setDefaultOpenDir(fromQString(txtDefaultOpenDir_->text()));
+        oIni().setDefaultSaveDir(fromQString(txtDefaultSaveDir_->text()));
         oIni().WriteIni();
         accept();
     });

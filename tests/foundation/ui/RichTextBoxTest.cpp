@@ -7,23 +7,15 @@
 
 #include "foundation/rtfUtil.h"
 #include "foundation/ui/RichTextBox.h"
+#include "support/QtApp.h"
 
 using namespace korvi;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_foundation";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down among the other statics at exit crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class RichTextBoxTest : public ::testing::Test {
 protected:
-    QApplication& app = App();
+    QApplication& app = test::EnsureQApplication();
     QTextEdit box;
 
     QColor colorOf(int position) {
