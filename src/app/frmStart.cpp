@@ -53,10 +53,10 @@ std::string PlainCaption(const std::string& caption) {
     return out;
 }
 
+// No style hint: runs in other fonts (the introduction's Times New Roman)
+// that are matched by substitution would inherit it and turn fixed-pitch.
 QFont DisplayFont() {
     QFont font("Courier");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
     font.setPointSizeF(9.75);
     return font;
 }
