@@ -8,10 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-#include <system_error>
-
 #include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtText.h"
@@ -19,11 +17,6 @@
 namespace korvi {
 
 namespace {
-
-bool IsFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec);
-}
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -79,9 +72,9 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
 
 void frmOption::Form_Load() {
     const std::string& save = oIni().DefaultSaveDir();
-    txtDefaultSaveDir_->setText(toQString(IsFolder(save) ? save : HomeFolder()));
+    txtDefaultSaveDir_->setText(toQString(FolderExists(save) ? save : HomeFolder()));
     const std::string& open = oIni().DefaultOpenDir();
-    txtDefaultOpenDir_->setText(toQString(IsFolder(open) ? open : HomeFolder()));
+    txtDefaultOpenDir_->setText(toQString(FolderExists(open) ? open : HomeFolder()));
 }
 
 // The chooser starts at the typed folder when it exists, else at the stored one.
@@ -89,7 +82,7 @@ void frmOption::browseInto(QLineEdit* box, bool inputFolder) {
     GuardCommand([&] {
         std::string typed = fromQString(box->text());
         std::string stored = inputFolder ? oIni().DefaultOpenDir() : oIni().DefaultSaveDir();
-        auto chosen = host().browseFolder("Select data directory", IsFolder(typed) ? typed : stored);
+        auto chosen = host().browseFolder("Select data directory", FolderExists(typed) ? typed : stored);
         if (chosen && !chosen->empty()) box->setText(toQString(*chosen));
     });
 }
