@@ -1,11 +1,22 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "foundation/Host.h"
+#include "foundation/clsIni.h"
+#include "foundation/ui/QtHost.h"
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    korvi::QtHost qtHost;
+    korvi::setHost(&qtHost);
+
     QMainWindow window;
     window.setWindowTitle("KORVI");
     window.resize(900, 600);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+
+    korvi::CloseIni();  // the settings are written when the program ends
+    korvi::setHost(nullptr);
+    return code;
 }

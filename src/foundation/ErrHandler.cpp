@@ -1,6 +1,9 @@
 #include "foundation/ErrHandler.h"
 
+#include <initializer_list>
+#include <map>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "foundation/Host.h"
@@ -11,15 +14,262 @@ namespace {
 thread_local RunError* currentError = nullptr;
 }
 
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kEmptyLine = "\r\n\r\n";
+constexpr const char* kSupportAddress = "korvi-support@example.org";
+
+// The two requests to report an error, each line but the last ending its line.
+std::string ReportRequest1() {
+    return std::string("Please write down the number and message \r\n") + "and email me at " + kSupportAddress +
+           "\r\n" + " to report the error. Please include the\r\n" + "keystrokes and mouse clicks that have\r\n" +
+           "led to the error. Thank you.";
+}
+
+std::string ReportRequest2(const std::string& lastLine = "Thank you.") {
+    return std::string("To report the error, please write down the number \r\n") + "and message, and email me at " +
+           kSupportAddress + "\r\n" + lastLine;
+}
+
+std::string NumberLine(int number) {
+    return "Error number: " + std::to_string(number) + ", " + StandardErrorText(number);
+}
+
+std::string UnexpectedCondition(int number, const std::string& request) {
+    return "An unexpected error condition has occurred." + std::string(kEmptyLine) + NumberLine(number) + kEmptyLine +
+           request;
+}
+
+bool In(int number, int lo, int hi) { return number >= lo && number <= hi; }
+
+bool IsOneOf(int number, std::initializer_list<int> numbers) {
+    for (int n : numbers)
+        if (n == number) return true;
+    return false;
+}
+
+// Boxes of the network and internet-transfer numbers (32755 and up), or
+// nothing when the number has none of its own.
+std::optional<ErrorBox> NetworkBoxFor(int number) {
+    const auto line = [](const char* text) { return std::string(text) + kCrLf; };
+    if (number == 32755) return ErrorBox{"Error", line("You have cancelled the file operation.")};
+    if (number == 35761)
+        return ErrorBox{"Error", line("Request time out. Make sure that your computer is properly connected to internet.")};
+    if (number == 35764)
+        return ErrorBox{"Error", line("Please be patient. The network is a bit slow. I am busy requesting information "
+                                      "from the host.")};
+    if (In(number, 35750, 35760) || number == 35762 || number == 35763)
+        return ErrorBox{"Network Error!", "An unexpected network error has occurred." + std::string(kEmptyLine) +
+                                              NumberLine(number) + kEmptyLine + ReportRequest2()};
+    if (In(number, 35896, 35904)) return ErrorBox{"Gopher Error!", line("Error accessing the gopher site.")};
+    if (In(number, 35916, 35922)) return ErrorBox{"HTTP Error!", line("Error accessing the gopher site.")};
+    static const std::map<int, const char*> single = {
+        {35923, "Security channel error."},
+        {35924, "Unable to cache file."},
+        {35927, "You must confirm a server-supplied cookie before the download can proceed."},
+        {35928, "A cookie supplied by the server was not accepted."},
+        {35930, "The requested server was unable to be connected to. This was determined by receipt of a "
+                "WSAEHOSTUNREACH error from WinSock."},
+        {35931, "The requested proxy server was unable to be reached."},
+        {35932, "There is an error in the proxy auto-configuration script, so the script cannot be run."},
+        {35933, "The required proxy auto-configuration file could not be retrieved."},
+        {35934, "You must confirm a protocol-level redirection before the download can proceed."},
+        {35935, "The certificate is invalid."},
+        {35936, "The certificate has been revoked."},
+        {35937, "The operation you attempted failed because it could not pass the security check."},
+    };
+    if (auto it = single.find(number); it != single.end()) return ErrorBox{"Network Error!", line(it->second)};
+    return std::nullopt;
+}
+
+// Boxes of the printer numbers. They open with the number and its standard
+// text, as the network box does, rather than the standard text twice.
+std::optional<ErrorBox> PrinterBoxFor(int number) {
+    const std::string opening = NumberLine(number) + kEmptyLine;
+    switch (number) {
+        case 482: return ErrorBox{"Check printer.", opening + ReportRequest2()};
+        case 483:
+            return ErrorBox{"Warning", StandardErrorText(number) + kEmptyLine +
+                                           "Some printer properties were not set properly."};
+        case 484:
+            return ErrorBox{"Make sure that the printer is installed properly. Try printing from other programs.",
+                            opening + ReportRequest2()};
+        case 486:
+            return ErrorBox{"Printer Error.",
+                            opening + ReportRequest2("Thank you. (Let me know what printer you have.)")};
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 ErrorBox ErrorBoxFor(int number, const RunError* current) {
-    // Placeholder until the full table of boxes lands.
-    std::string text = "Error number: " + std::to_string(number);
-    if (current) text += ", " + current->description();
-    return {"Erorr!", text};
+    const std::string n = std::to_string(number);
+    if (number == 1) {
+        const std::string description = current ? current->description() : "";
+        const std::string source = current ? current->source() : "";
+        return {"Erorr!", "An unexpected error has occurred." + std::string(kEmptyLine) + "Error number: " + n + ", " +
+                              description + kCrLf + "Error source: " + source + kEmptyLine + ReportRequest1()};
+    }
+    if (number == 6)
+        return {"System error!", "Overflow!" + std::string(kEmptyLine) + "An unexpected error condition has occurred." +
+                                     kEmptyLine + ReportRequest1()};
+    if (In(number, 2, 5) || number == 9 || number == 11 || In(number, 14, 49) || IsOneOf(number, {59, 90, 94}))
+        return {"Erorr!", UnexpectedCondition(number, ReportRequest1())};
+    if (number == 7)
+        return {"Out of memory!", "Not enough memory to complete the operation!" + std::string(kCrLf) +
+                                      "Save your work! Then close any open programs and try again."};
+    if (number == 10)
+        return {"Error!", "The computer has been disconnected from the network." + std::string(kCrLf) +
+                              "Try internet function latter."};
+    if (number == 13)
+        return {"Error!", "Type mismatch." + std::string(kEmptyLine) + NumberLine(number) + kEmptyLine +
+                              ReportRequest1()};
+    if (number == 51) return {"Warning!", "Report error to system administrator (or to yourself)......"};
+    if (In(number, 52, 56) || IsOneOf(number, {58, 60}) || In(number, 62, 66) || IsOneOf(number, {69, 70}) ||
+        In(number, 73, 76))
+        return {"System file error number " + n + "!", StandardErrorText(number)};
+    if (number == 61)
+        return {"System disk error!",
+                "Disk is full!" + std::string(kEmptyLine) + "Change disks or delete " + kCrLf + "unwanted files!"};
+    if (IsOneOf(number, {57, 68, 71, 72}))
+        return {"System disk error!",
+                "Disk not ready or unavailable!" + std::string(kEmptyLine) + "Check the disk before continuing."};
+    if (number == 67)
+        return {"File handles error!", "Not enough file handles to complete the operation! " + std::string(kCrLf) +
+                                           "Increase the FILES = number in your config.sys file."};
+    if (In(number, 281, 297)) return {"System DDE error!", StandardErrorText(number)};
+    if (In(number, 340, 344)) return {"Control array error!", StandardErrorText(number)};
+    if (number == 380)
+        return {"Warning",
+                StandardErrorText(number) + kEmptyLine + "An object does not fully support my functions."};
+    if (auto box = PrinterBoxFor(number)) return *box;
+    if (auto box = NetworkBoxFor(number)) return *box;
+    return {"Hmmm.. Something has gone wrong.", UnexpectedCondition(number, ReportRequest2())};
 }
 
 std::string StandardErrorText(int number) {
-    return "Application-defined or object-defined error " + std::to_string(number);
+    static const std::map<int, const char*> texts = {
+        {3, "Return without GoSub"},
+        {5, "Invalid procedure call or argument"},
+        {6, "Overflow"},
+        {7, "Out of memory"},
+        {9, "Subscript out of range"},
+        {10, "This array is fixed or temporarily locked"},
+        {11, "Division by zero"},
+        {13, "Type mismatch"},
+        {14, "Out of string space"},
+        {16, "Expression too complex"},
+        {17, "Can't perform requested operation"},
+        {18, "User interrupt occurred"},
+        {20, "Resume without error"},
+        {28, "Out of stack space"},
+        {35, "Sub or Function not defined"},
+        {47, "Too many DLL application clients"},
+        {48, "Error in loading DLL"},
+        {49, "Bad DLL calling convention"},
+        {51, "Internal error"},
+        {52, "Bad file name or number"},
+        {53, "File not found"},
+        {54, "Bad file mode"},
+        {55, "File already open"},
+        {57, "Device I/O error"},
+        {58, "File already exists"},
+        {59, "Bad record length"},
+        {61, "Disk full"},
+        {62, "Input past end of file"},
+        {63, "Bad record number"},
+        {67, "Too many files"},
+        {68, "Device unavailable"},
+        {70, "Permission denied"},
+        {71, "Disk not ready"},
+        {74, "Can't rename with different drive"},
+        {75, "Path/File access error"},
+        {76, "Path not found"},
+        {91, "Object variable or With block variable not set"},
+        {92, "For loop not initialized"},
+        {93, "Invalid pattern string"},
+        {94, "Invalid use of Null"},
+        {97, "Can't call Friend procedure on an object that is not an instance of the defining class"},
+        {98, "A property or method call cannot include a reference to a private object, either as an argument or "
+             "as a return value"},
+        {282, "Can't open DDE channel"},
+        {285, "Foreign application won't perform DDE method or operation"},
+        {286, "Timeout while waiting for DDE response"},
+        {287, "User pressed Escape key during DDE operation"},
+        {288, "Destination is busy"},
+        {289, "Data not provided in DDE operation"},
+        {290, "Data in wrong format"},
+        {291, "Foreign application quit"},
+        {292, "DDE conversation closed or changed"},
+        {293, "DDE method invoked with no channel open"},
+        {294, "Invalid DDE Link format"},
+        {295, "Message queue filled; DDE message lost"},
+        {296, "PasteLink already performed on this control"},
+        {297, "Can't set LinkMode; invalid LinkTopic"},
+        {321, "Invalid file format"},
+        {322, "Can't create necessary temporary file"},
+        {325, "Invalid format in resource file"},
+        {340, "Control array element does not exist"},
+        {341, "Invalid control array index"},
+        {342, "Not enough room to allocate control array"},
+        {343, "Object not an array"},
+        {344, "Must specify index for object array"},
+        {360, "Object already loaded"},
+        {361, "Can't load or unload this object"},
+        {380, "Invalid property value"},
+        {381, "Invalid property array index"},
+        {382, "Set not supported at runtime"},
+        {383, "Set not supported (read-only property)"},
+        {385, "Need property array index"},
+        {387, "Set not permitted"},
+        {393, "Get not supported at runtime"},
+        {394, "Get not supported (write-only property)"},
+        {400, "Form already displayed; can't show modally"},
+        {401, "Can't show non-modal form when modal form is displayed"},
+        {402, "Must close or hide topmost modal form first"},
+        {419, "Permission to use object denied"},
+        {422, "Property not found"},
+        {423, "Property or method not found"},
+        {424, "Object required"},
+        {429, "ActiveX component can't create object"},
+        {430, "Class does not support Automation or does not support expected interface"},
+        {438, "Object doesn't support this property or method"},
+        {440, "Automation error"},
+        {445, "Object doesn't support this action"},
+        {446, "Object doesn't support named arguments"},
+        {447, "Object doesn't support current locale setting"},
+        {448, "Named argument not found"},
+        {449, "Argument not optional"},
+        {450, "Wrong number of arguments or invalid property assignment"},
+        {451, "Property let procedure not defined and property get procedure did not return an object"},
+        {452, "Invalid ordinal"},
+        {453, "Specified DLL function not found"},
+        {454, "Code resource not found"},
+        {455, "Code resource lock error"},
+        {457, "This key is already associated with an element of this collection"},
+        {459, "Object or class does not support the set of events"},
+        {460, "Invalid clipboard format"},
+        {461, "Method or data member not found"},
+        {462, "The remote server machine does not exist or is unavailable"},
+        {463, "Class not registered on local machine"},
+        {480, "Can't create AutoRedraw image"},
+        {481, "Invalid picture"},
+        {482, "Printer error"},
+        {483, "Printer driver does not support specified property"},
+        {484, "Problem getting printer information from the system. Make sure the printer is set up correctly"},
+        {485, "Invalid picture type"},
+        {486, "Can't print form image to this type of printer"},
+        {520, "Can't empty Clipboard"},
+        {521, "Can't open Clipboard"},
+        {735, "Can't save file to TEMP"},
+        {744, "Search text not found"},
+        {746, "Replacements too long"},
+        {32755, "Cancel was selected."},
+    };
+    if (auto it = texts.find(number); it != texts.end()) return it->second;
+    return "Application-defined or object-defined error";
 }
 
 ErrorAction HandleError(int number) {

@@ -37,14 +37,14 @@ private:
     NullProgress progress_;
 };
 
-SilentHost& silentHost() {
-    static SilentHost instance;
-    return instance;
-}
-
 Host* installed = nullptr;
 
 }  // namespace
+
+Host& silentHost() {
+    static SilentHost instance;
+    return instance;
+}
 
 MsgResult Host::message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
     return messageBox(MessageBoxRequest{text, buttons, icon, title, 1});
@@ -53,5 +53,7 @@ MsgResult Host::message(const std::string& text, MsgButtons buttons, MsgIcon ico
 Host& host() { return installed ? *installed : silentHost(); }
 
 void setHost(Host* newHost) { installed = newHost; }
+
+Host* installedHost() { return installed; }
 
 }  // namespace korvi

@@ -104,5 +104,10 @@ public:
 Host& host();
 // Installs a Host (not owned); nullptr restores the silent default.
 void setHost(Host* newHost);
+// The Host installed with setHost, or nullptr while the silent default serves.
+Host* installedHost();
+// The silent default itself: answers every prompt as a user who presses the
+// default button or Cancel, and shows nothing.
+Host& silentHost();
 
 }  // namespace korvi

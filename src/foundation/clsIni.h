@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvi {
@@ -23,6 +25,38 @@ struct RecentEntry {
     std::string path;
     std::uint8_t format = 0;  // input-format code of the sequence-format registry
     std::string seqType;      // "NonProtein", "AA", "Binary" or a genetic code's short name
+
+    bool operator==(const RecentEntry&) const = default;
+};
+
+// The record as it is stored: its fields in file order. The file is these
+// fields one after another, little-endian, texts as a 16-bit length and their
+// bytes, the recent list as a dimension count (0 when never filled, else 1,
+// the entry count and the lower bound 0) and then its entries.
+struct IniRecord {
+    std::string defaultSaveDir;
+    std::string defaultOpenDir;
+    std::uint8_t maxRecent = 4;
+    std::int32_t recentCount = 0;  // valid entries at the front of `recent`
+    std::int32_t maxSeqDisplay = 500;
+    std::int32_t maxSeqLenDisplay = 3000;
+    std::uint8_t lastInFormat = 0;
+    std::uint8_t lastOutFormat = 0;
+    std::string ftpLogin;  // scrambled
+    std::string reserved;  // not used; kept as read
+    std::vector<RecentEntry> recent;
+    bool recentDimensioned = false;  // false: written as "never filled"
+
+    // Reads the record from the first byte of `bytes`; anything after it is
+    // ignored. Reading stops at the first field that is damaged or cut short:
+    // the fields before it keep what was read, it and the ones after it keep
+    // the values they had. The recent count is kept within the entries read.
+    // Returns whether the whole record was read.
+    bool Parse(std::string_view bytes);
+    // The record in file layout.
+    std::string Bytes() const;
+
+    bool operator==(const IniRecord&) const = default;
 };
 
 class clsIni {
@@ -32,58 +66,72 @@ public:
     clsIni(std::string path, std::string homeFolder);
     // Writes the record; a failure is ignored.
     ~clsIni();
+    clsIni(const clsIni&) = delete;
+    clsIni& operator=(const clsIni&) = delete;
 
-    std::uint8_t MaxRecent() const { return maxRecent_; }
-    void setMaxRecent(std::uint8_t v) { maxRecent_ = v; }
-    std::int32_t MaxSeqDisplay() const { return maxSeqDisplay_; }
-    void setMaxSeqDisplay(std::int32_t v) { maxSeqDisplay_ = v; }
-    std::int32_t MaxSeqLenDisplay() const { return maxSeqLenDisplay_; }
-    void setMaxSeqLenDisplay(std::int32_t v) { maxSeqLenDisplay_ = v; }
-    std::uint8_t LastInFormat() const { return lastInFormat_; }
-    void setLastInFormat(std::uint8_t v) { lastInFormat_ = v; }
-    std::uint8_t LastOutFormat() const { return lastOutFormat_; }
-    void setLastOutFormat(std::uint8_t v) { lastOutFormat_ = v; }
-    const std::string& DefaultOpenDir() const { return defaultOpenDir_; }
-    void setDefaultOpenDir(std::string v) { defaultOpenDir_ = std::move(v); }
-    const std::string& DefaultSaveDir() const { return defaultSaveDir_; }
-    void setDefaultSaveDir(std::string v) { defaultSaveDir_ = std::move(v); }
+    std::uint8_t MaxRecent() const { return rec_.maxRecent; }
+    void setMaxRecent(std::uint8_t v) { rec_.maxRecent = v; }
+    std::int32_t MaxSeqDisplay() const { return rec_.maxSeqDisplay; }
+    void setMaxSeqDisplay(std::int32_t v) { rec_.maxSeqDisplay = v; }
+    std::int32_t MaxSeqLenDisplay() const { return rec_.maxSeqLenDisplay; }
+    void setMaxSeqLenDisplay(std::int32_t v) { rec_.maxSeqLenDisplay = v; }
+    std::uint8_t LastInFormat() const { return rec_.lastInFormat; }
+    void setLastInFormat(std::uint8_t v) { rec_.lastInFormat = v; }
+    std::uint8_t LastOutFormat() const { return rec_.lastOutFormat; }
+    void setLastOutFormat(std::uint8_t v) { rec_.lastOutFormat = v; }
+    const std::string& DefaultOpenDir() const { return rec_.defaultOpenDir; }
+    void setDefaultOpenDir(std::string v) { rec_.defaultOpenDir = std::move(v); }
+    const std::string& DefaultSaveDir() const { return rec_.defaultSaveDir; }
+    void setDefaultSaveDir(std::string v) { rec_.defaultSaveDir = std::move(v); }
 
+    // The login as server, "|", user, "|", password; empty when none is kept.
     std::string FTPLogin() const;
+    // Keeps the login with user and password scrambled. A login without "|"
+    // raises error 5.
     void StoreFTPLogin(const std::string& login);
 
     // Entry accessors; an index outside the list raises error 9.
     const std::string& RecentFile(std::uint8_t index) const;
     std::uint8_t RecentFormat(std::uint8_t index) const;
     const std::string& RecentSeqType(std::uint8_t index) const;
-    int RecentCount() const { return recentCount_; }
+    int RecentCount() const { return rec_.recentCount; }
 
     void RefreshRecentMenu(RecentMenu& menu) const;
     void AddRecentFile(RecentMenu& menu, const std::string& path, std::uint8_t format, const std::string& seqType);
+    void InsertRecentAtTop(const RecentEntry& entry);
     bool SetRecentSeqType(const std::string& path, const std::string& seqType);
 
     // Writes the record; a failure raises the file error to the caller.
     void WriteIni();
+    // Reads the record from the file (see IniRecord::Parse); returns whether
+    // the whole record was there.
+    bool ReadIni();
     const std::string& path() const { return path_; }
+    const IniRecord& record() const { return rec_; }
+
+    // The stored form of a login: the server stays readable, every byte of
+    // user and password becomes two.
+    static std::string ScrambleLogin(const std::string& login);
+    static std::string UnscrambleLogin(const std::string& stored);
 
 private:
+    void RemoveDuplicateRecents();
+    void DropVanishedRecents();
+    void CheckFolders();
+    void WriteIgnoringFailure() noexcept;
+
     std::string path_;
     std::string homeFolder_;
-    std::string defaultSaveDir_;
-    std::string defaultOpenDir_;
-    std::uint8_t maxRecent_ = 4;
-    std::int32_t recentCount_ = 0;
-    std::int32_t maxSeqDisplay_ = 500;
-    std::int32_t maxSeqLenDisplay_ = 3000;
-    std::uint8_t lastInFormat_ = 0;
-    std::uint8_t lastOutFormat_ = 0;
-    std::string ftpLogin_;
-    std::string reserved_;
-    std::vector<RecentEntry> recent_;
-    bool recentDimensioned_ = false;
+    IniRecord rec_;
 };
 
 // The program's settings, created at first use from
 // $XDG_CONFIG_HOME/korvi/KORVI.INI (default ~/.config/korvi/KORVI.INI).
 clsIni& oIni();
+// Ends the settings object if it was created, writing the record; the next
+// oIni() reads the file again.
+void CloseIni();
+// The user's home folder: $HOME, else the password database's entry.
+std::string HomeFolder();
 
 }  // namespace korvi

@@ -1,16 +1,438 @@
 #include "stats/MathStat.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "foundation/Host.h"
 #include "foundation/RunError.h"
+#include "stats/StatDescriptive.h"
 
 namespace korvi::stats {
 
+using numeric::Matrix;
+
 double ArrayMax(const std::vector<double>& values, std::size_t n, std::size_t* index) {
-    if (n > values.size() || values.empty()) RaiseError(errnum::SubscriptOutOfRange, "ArrayMax");
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if (values[i] > values[best]) best = i;
-    if (index) *index = best;
-    return values[best];
+    return ArrayMax<double>(values, n, index);
+}
+
+void ToProportions(const std::vector<double>& values, int n, std::vector<double>& proportions, double& sum) {
+    detail::RequireCount(values.size(), n, "ToProportions");
+    if (n > 0 && proportions.size() < static_cast<std::size_t>(n)) proportions.resize(n);
+    sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        proportions[i] = 0.0;
+        sum += values[i];
+    }
+    if (sum > 0.0)
+        for (int i = 0; i < n; ++i) proportions[i] = values[i] / sum;
+}
+
+void LowerTriangleToVector(const Matrix& matrix, int n, std::vector<double>& vector) {
+    const std::size_t size = n > 1 ? static_cast<std::size_t>(n) * (n - 1) / 2 : 0;
+    if (vector.size() < size) vector.resize(size);
+    std::size_t k = 0;
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j) vector[k++] = matrix.at(i, j);
+}
+
+int CountSubstring(const std::string& text, const std::string& find) {
+    if (find.empty()) RaiseError(errnum::Overflow, "CountSubstring");
+    int count = 0;
+    for (std::size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + find.size())) ++count;
+    return count;
+}
+
+int SumIntegerRange(int a, int b) {
+    const long long sum = (static_cast<long long>(a) + b) * (static_cast<long long>(b) - a + 1) / 2;
+    if (sum > INT32_MAX || sum < INT32_MIN) RaiseError(errnum::Overflow, "SumIntegerRange");
+    return static_cast<int>(sum);
+}
+
+namespace {
+
+// ln Gamma on the range the program's own log-gamma accepts, with its error.
+double LnGammaInRange(double alpha) {
+    if (!(alpha > 0.0 && alpha <= 1e8)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15g", alpha);
+        PropagateAndRaise("LnGamma", std::string("Alpha <= 0 or > 1E8.\r\n Alpha = ") + text);
+    }
+    return std::lgamma(alpha);
+}
+
+double ExpOrRaise(double x, const char* source) {
+    const double result = std::exp(x);
+    if (std::isinf(result)) RaiseError(errnum::Overflow, source);
+    return result;
+}
+
+// n! for n = 2..40 to 15 significant digits, as the program has always
+// printed them (32! and 33! cut in the 15th digit, not rounded).
+const double kFactorials[] = {
+    2.0, 6.0, 24.0, 120.0, 720.0, 5040.0, 40320.0, 362880.0, 3628800.0, 39916800.0, 479001600.0,
+    6227020800.0, 87178291200.0, 1307674368000.0, 20922789888000.0, 355687428096000.0, 6402373705728000.0,
+    121645100408832000.0, 2432902008176640000.0, 5.10909421717094E19, 1.12400072777761E21,
+    2.58520167388850E22, 6.20448401733239E23, 1.55112100433310E25, 4.03291461126606E26,
+    1.08888694504184E28, 3.04888344611714E29, 8.84176199373970E30, 2.65252859812191E32,
+    8.22283865417792E33, 2.63130836933693E35, 8.68331761881188E36, 2.95232799039604E38,
+    1.03331479663861E40, 3.71993326789901E41, 1.37637530912263E43, 5.23022617466601E44,
+    2.03978820811974E46, 8.15915283247898E47};
+
+}  // namespace
+
+double Factorial(int n) {
+    if (n < 2) return 1.0;
+    if (n <= 40) return kFactorials[n - 2];
+    return ExpOrRaise(LnGammaInRange(n + 1.0), "Factorial");
+}
+
+double Multinomial4(int n, int a, int b, int c, int d) {
+    return ExpOrRaise(LnGammaInRange(n + 1.0) - LnGammaInRange(a + 1.0) - LnGammaInRange(b + 1.0) -
+                          LnGammaInRange(c + 1.0) - LnGammaInRange(d + 1.0),
+                      "Multinomial4");
+}
+
+void ExpectedFreq(const Matrix& counts, int a, int b, Matrix& expected, std::vector<double>& rowTotals,
+                  std::vector<double>& colTotals, double& total) {
+    if (a == 1 || b == 1) {
+        host().message("The input is an array, not an matrix", MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    if (a < 0 || b < 0 || counts.rows() < static_cast<std::size_t>(a) || counts.cols() < static_cast<std::size_t>(b))
+        RaiseError(errnum::SubscriptOutOfRange, "ExpectedFreq");
+    if (expected.rows() < static_cast<std::size_t>(a) || expected.cols() < static_cast<std::size_t>(b))
+        expected.reset(a, b);
+    rowTotals.assign(std::max<std::size_t>(rowTotals.size(), a), 0.0);
+    colTotals.assign(std::max<std::size_t>(colTotals.size(), b), 0.0);
+    total = 0.0;
+    for (int i = 0; i < a; ++i)
+        for (int j = 0; j < b; ++j) {
+            rowTotals[i] += counts(i, j);
+            colTotals[j] += counts(i, j);
+            total += counts(i, j);
+        }
+    for (int i = 0; i < a; ++i)
+        for (int j = 0; j < b; ++j)
+            expected(i, j) = DivideOrRaise(colTotals[j] * rowTotals[i], total, "ExpectedFreq");
+}
+
+namespace {
+
+// The loop bound of a count passed as a number: nearest whole, halves to even.
+int WholeCount(double n, std::size_t available, const char* source) {
+    const double rounded = std::nearbyint(n);
+    if (!(rounded >= 1.0) || rounded > static_cast<double>(available)) RaiseError(errnum::SubscriptOutOfRange, source);
+    return static_cast<int>(rounded);
+}
+
+}  // namespace
+
+void FrequencyTable(std::vector<double>& values, double n, std::vector<double>& distinct, std::vector<int>& counts,
+                    std::vector<double>& proportions, int& nDistinct) {
+    const int count = WholeCount(n, values.size(), "FrequencyTable");
+    QuickSortVariant(values, 0, count - 1);
+    distinct.assign(1, values[0]);
+    counts.assign(1, 1);
+    for (int i = 1; i < count; ++i) {
+        if (values[i] == distinct.back()) {
+            ++counts.back();
+        } else {
+            distinct.push_back(values[i]);
+            counts.push_back(1);
+        }
+    }
+    proportions.resize(counts.size());
+    for (std::size_t t = 0; t < counts.size(); ++t) proportions[t] = counts[t] / n;
+    nDistinct = static_cast<int>(distinct.size());
+}
+
+void WeightedFrequencyTable(std::vector<double>& values, std::vector<double>& weights, double n,
+                            std::vector<double>& distinct, std::vector<double>& sums,
+                            std::vector<double>& proportions, int& nDistinct) {
+    const int count = WholeCount(n, std::min(values.size(), weights.size()), "WeightedFrequencyTable");
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return values[a] < values[b]; });
+    std::vector<double> sortedValues(count), sortedWeights(count);
+    for (int i = 0; i < count; ++i) {
+        sortedValues[i] = values[order[i]];
+        sortedWeights[i] = weights[order[i]];
+    }
+    std::copy(sortedValues.begin(), sortedValues.end(), values.begin());
+    std::copy(sortedWeights.begin(), sortedWeights.end(), weights.begin());
+
+    // The total is kept in double: rounding it to a whole number at every
+    // step would give wrong proportions for fractional weights.
+    double total = weights[0];
+    distinct.assign(1, values[0]);
+    sums.assign(1, weights[0]);
+    for (int i = 1; i < count; ++i) {
+        total += weights[i];
+        if (values[i] == distinct.back()) {
+            sums.back() += weights[i];
+        } else {
+            distinct.push_back(values[i]);
+            sums.push_back(weights[i]);
+        }
+    }
+    proportions.resize(sums.size());
+    for (std::size_t t = 0; t < sums.size(); ++t)
+        proportions[t] = DivideOrRaise(sums[t], total, "WeightedFrequencyTable");
+    nDistinct = static_cast<int>(distinct.size());
+}
+
+void RankWithTies(std::vector<double>& values, int n, double& tieSum, double tolerance) {
+    if (n < 1) RaiseError(errnum::SubscriptOutOfRange, "RankWithTies");
+    detail::RequireCount(values.size(), n, "RankWithTies");
+    tieSum = 0.0;
+    int t = 1;
+    int start = 1;
+    const auto closeGroup = [&](int last) {
+        if (t >= 2) {
+            const double meanRank = static_cast<double>(SumIntegerRange(start, last)) / t;
+            for (int k = start - 1; k <= last - 1; ++k) values[k] = meanRank;
+            tieSum += static_cast<double>(t) * t * t - t;
+        } else {
+            values[last - 1] = start;
+        }
+    };
+    double previous = values[0];
+    for (int i = 1; i < n; ++i) {
+        const double current = values[i];
+        if (current - previous < tolerance) {
+            ++t;
+        } else {
+            closeGroup(i);
+            t = 1;
+            start = i + 1;
+        }
+        previous = current;
+    }
+    closeGroup(n);
+}
+
+void Histogram(const std::vector<double>& values, int n, int& binCount, std::vector<int>& counts,
+               std::vector<double>& midPoints) {
+    if (n < 1) RaiseError(errnum::SubscriptOutOfRange, "Histogram");
+    detail::RequireCount(values.size(), n, "Histogram");
+    std::vector<double> sorted(values.begin(), values.begin() + n);
+    QuickSortVariant(sorted, 0, n - 1);
+    const double min = sorted[0];
+    const double max = sorted[n - 1];
+    if (max == min) {
+        counts.assign(1, n);
+        midPoints.assign(1, min);
+        binCount = 1;
+        return;
+    }
+    const double width = DivideOrRaise(max - min, binCount, "Histogram");
+    if (binCount < 1) RaiseError(errnum::InvalidCall, "Histogram");
+    counts.assign(binCount + 1, 0);
+    midPoints.assign(binCount + 1, 0.0);
+    double lower = min;
+    double upper = min + width;
+    int bin = 0;
+    const auto closeBin = [&] {
+        midPoints[bin] = (upper + lower) / 2.0;
+        lower = upper;
+        upper += width;
+        ++bin;
+    };
+    for (double x : sorted) {
+        // The extra bin is the last one: edges accumulated by addition may
+        // fall short of the largest value, and must not run past it.
+        while (x >= upper && bin < binCount) closeBin();
+        ++counts[bin];
+    }
+    midPoints[bin] = (upper + lower) / 2.0;
+    counts.resize(bin + 1);
+    midPoints.resize(bin + 1);
+    binCount = bin + 1;
+}
+
+double Correl(const std::vector<double>& x, const std::vector<double>& y, int n) {
+    if (n <= 1) {
+        MessageBoxRequest box;
+        box.text = "Correl:\r\nThe two input arrays each has fewer than 2 elements. Impossible to caculate "
+                   "correlation coeffient.";
+        box.buttons = MsgButtons::AbortRetryIgnore;
+        box.title = "Error!";
+        host().messageBox(box);
+        return 0.0;
+    }
+    detail::RequireCount(x.size(), n, "Correl");
+    detail::RequireCount(y.size(), n, "Correl");
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int i = 0; i < n; ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        syy += y[i] * y[i];
+        sxy += x[i] * y[i];
+    }
+    const double c = sxy - sx * sy / n;
+    if (c == 0.0) return 0.0;
+    return DivideOrRaise(c, SqrtOrRaise((syy - sy * sy / n) * (sxx - sx * sx / n), "Correl"), "Correl");
+}
+
+namespace {
+
+// Case k of variable v in the given orientation.
+double Cell(const Matrix& data, bool variablesInColumns, int k, int v) {
+    return variablesInColumns ? data.at(k, v) : data.at(v, k);
+}
+
+// The five sums of a pair of variables over the cases where neither value is
+// `missing` (all cases when there is no code).
+struct PairSums {
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, count = 0;
+};
+
+PairSums SumPair(const Matrix& data, bool variablesInColumns, int n, int i, int j, const double* missing) {
+    PairSums s;
+    for (int k = 0; k < n; ++k) {
+        const double x = Cell(data, variablesInColumns, k, i);
+        const double y = Cell(data, variablesInColumns, k, j);
+        if (missing && (x == *missing || y == *missing)) continue;
+        s.sx += x;
+        s.sy += y;
+        s.sxx += x * x;
+        s.syy += y * y;
+        s.sxy += x * y;
+        s.count += 1;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool CorrMatrix(const Matrix& data, Matrix& result, int n, int m, bool variablesInColumns) {
+    for (int i = 1; i < m; ++i)
+        for (int j = 0; j < i; ++j) {
+            const PairSums s = SumPair(data, variablesInColumns, n, i, j, nullptr);
+            const double spread = SqrtOrRaise((s.sxx - s.sx * s.sx / n) * (s.syy - s.sy * s.sy / n), "CorrMatrix");
+            result.at(i, j) = DivideOrRaise(s.sxy - s.sx * s.sy / n, spread, "CorrMatrix");
+        }
+    return true;
+}
+
+double CorrPairMissing(const Matrix& data, int n, int /*m*/, int i, int j, double missing) {
+    const PairSums s = SumPair(data, true, n, i, j, &missing);
+    const double c = s.count;
+    const double spread = SqrtOrRaise(c * s.sxx - s.sx * s.sx, "CorrPairMissing") *
+                          SqrtOrRaise(c * s.syy - s.sy * s.sy, "CorrPairMissing");
+    return DivideOrRaise(c * s.sxy - s.sx * s.sy, spread, "CorrPairMissing");
+}
+
+void CorrMatrixMissing(const Matrix& data, Matrix& result, int& n, int m, double missing) {
+    for (int i = 1; i < m; ++i)
+        for (int j = 0; j < i; ++j) result.at(i, j) = CorrPairMissing(data, n, m, i, j, missing);
+}
+
+bool CenteredCrossProducts(const Matrix& data, Matrix& crossProducts, int n, int m, std::vector<double>* means,
+                           bool variablesInColumns) {
+    std::vector<double> mean(std::max(m, 0));
+    GetMultMean(data, mean, m, n, variablesInColumns);
+    for (int i = 1; i < m; ++i)
+        for (int j = 0; j < i; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < n; ++k)
+                sum += (Cell(data, variablesInColumns, k, j) - mean[j]) * (Cell(data, variablesInColumns, k, i) - mean[i]);
+            crossProducts.at(i, j) = sum;
+        }
+    if (means) {
+        if (means->size() < mean.size()) means->resize(mean.size());
+        std::copy(mean.begin(), mean.end(), means->begin());
+    }
+    return true;
+}
+
+bool CovMatrix(const Matrix& data, Matrix& result, int rows, int columns, bool variablesInColumns) {
+    const int m = variablesInColumns ? columns : rows;
+    const int n = variablesInColumns ? rows : columns;
+    Matrix cross(std::max(m, 0), std::max(m, 0));
+    std::vector<double> means;
+    CenteredCrossProducts(data, cross, n, m, &means, variablesInColumns);
+    for (int i = 1; i < m; ++i)
+        for (int j = 0; j < i; ++j) result.at(i, j) = DivideOrRaise(cross(i, j), n - 1.0, "CovMatrix");
+    for (int v = 0; v < m; ++v) {
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double d = Cell(data, variablesInColumns, k, v) - means[v];
+            sum += d * d;
+        }
+        result.at(v, v) = DivideOrRaise(sum, n - 1.0, "CovMatrix");
+    }
+    return true;
+}
+
+double CovPairMissing(const Matrix& data, int n, int /*m*/, int i, int j, double missing) {
+    const PairSums s = SumPair(data, true, n, i, j, &missing);
+    return DivideOrRaise(s.sxy - DivideOrRaise(s.sx * s.sy, s.count, "CovPairMissing"), s.count - 1.0,
+                         "CovPairMissing");
+}
+
+void CovMatrixMissing(const Matrix& data, Matrix& result, int n, int m, double missing) {
+    for (int i = 1; i < m; ++i)
+        for (int j = 0; j < i; ++j) result.at(i, j) = CovPairMissing(data, n, m, i, j, missing);
+    for (int v = 0; v < m; ++v) {
+        const PairSums s = SumPair(data, true, n, v, v, &missing);
+        const double c = s.count;
+        result.at(v, v) = DivideOrRaise(c * s.sxx - s.sx * s.sx, c * (c - 1.0), "CovMatrixMissing");
+    }
+}
+
+void WindowCountFreq(const std::vector<int>& positions, int n, int width, std::vector<int>& freq, int& classes) {
+    if (width < 1) RaiseError(errnum::InvalidCall, "WindowCountFreq");
+    detail::RequireCount(positions.size(), n, "WindowCountFreq");
+    int largest = 0;
+    for (int i = 0; i < n;) {
+        const long long end = static_cast<long long>(positions[i]) + width - 1;
+        int c = 0;
+        while (i < n && positions[i] <= end) {
+            ++c;
+            ++i;
+        }
+        if (static_cast<std::size_t>(c) >= freq.size()) RaiseError(errnum::SubscriptOutOfRange, "WindowCountFreq");
+        ++freq[c];
+        largest = std::max(largest, c);
+    }
+    freq.resize(largest + 1);
+    classes = largest + 1;
+}
+
+void EventCountsByPosition(const std::vector<int>& positions, int n, std::vector<int>& perSite) {
+    detail::RequireCount(positions.size(), n, "EventCountsByPosition");
+    int next = 1;
+    for (int i = 0; i < n; ++i) {
+        const int p = positions[i];
+        if (p < 0 || static_cast<std::size_t>(p) >= perSite.size())
+            RaiseError(errnum::SubscriptOutOfRange, "EventCountsByPosition");
+        if (p > next) {
+            std::fill(perSite.begin() + next, perSite.begin() + p, 0);
+            perSite[p] = 1;
+        } else {
+            ++perSite[p];
+        }
+        if (p >= next) next = p + 1;
+    }
+}
+
+void BlockCountFreq(const std::vector<int>& perSite, int siteCount, int width, std::vector<int>& freq,
+                    int& classes) {
+    if (width < 1) RaiseError(errnum::InvalidCall, "BlockCountFreq");
+    int largest = 0;
+    for (long long start = 0; start <= static_cast<long long>(siteCount) - width; start += width) {
+        if (static_cast<std::size_t>(start + width) > perSite.size())
+            RaiseError(errnum::SubscriptOutOfRange, "BlockCountFreq");
+        const int s = std::accumulate(perSite.begin() + start, perSite.begin() + start + width, 0);
+        if (s < 0 || static_cast<std::size_t>(s) >= freq.size()) RaiseError(errnum::SubscriptOutOfRange, "BlockCountFreq");
+        ++freq[s];
+        largest = std::max(largest, s);
+    }
+    classes = largest + 1;
 }
 
 }  // namespace korvi::stats

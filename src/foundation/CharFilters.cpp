@@ -1,0 +1,213 @@
+#include "foundation/CharFilters.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace korvi {
+
+namespace {
+
+constexpr const char* kLineBreak = "\r\n";
+
+bool aboveNine(char c) { return static_cast<unsigned char>(c) > static_cast<unsigned char>('9'); }
+
+bool lessByCode(char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); }
+
+bool inSortedSet(std::string_view sortedSet, char c) {
+    return std::binary_search(sortedSet.begin(), sortedSet.end(), c, lessByCode);
+}
+
+std::string trimBlanks(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+// The trimmed field at a 1-based column of a tab-separated row; a missing
+// column is a subscript error for the caller's handler.
+std::string keyOf(const std::string& row, int column) {
+    std::vector<std::string_view> fields;
+    std::string_view rest(row);
+    for (;;) {
+        auto tab = rest.find('\t');
+        fields.push_back(rest.substr(0, tab));
+        if (tab == std::string_view::npos) break;
+        rest.remove_prefix(tab + 1);
+    }
+    return trimBlanks(fields.at(static_cast<size_t>(column - 1)));
+}
+
+// Rows 0..last of a list with their keys, sorted by key; the list's rows are
+// put in that order too, as the caller expects.
+std::vector<std::string> sortRowsByKey(std::vector<std::string>& list, int last, int column) {
+    const size_t count = static_cast<size_t>(last + 1);
+    std::vector<std::string> keys(count);
+    for (size_t r = 0; r < count; ++r) keys[r] = keyOf(list.at(r), column);
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<std::string> sortedKeys(count), sortedRows(count);
+    for (size_t r = 0; r < count; ++r) {
+        sortedKeys[r] = std::move(keys[order[r]]);
+        sortedRows[r] = std::move(list[order[r]]);
+    }
+    std::move(sortedRows.begin(), sortedRows.end(), list.begin());
+    return sortedKeys;
+}
+
+std::string joinedLines(const std::vector<std::string>& rows) {
+    std::string text;
+    for (size_t r = 0; r < rows.size(); ++r) text += (r ? kLineBreak : "") + rows[r];
+    return text;
+}
+
+}  // namespace
+
+std::string CleanSeqText(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text) {
+        if (aboveNine(c) || c == '-' || c == '.') kept += c;
+        else if (c == '*') kept += '?';
+    }
+    return kept;
+}
+
+void KeepLetterBytes(std::string& bytes, std::size_t& count) {
+    bytes.erase(std::remove_if(bytes.begin(), bytes.end(), [](char c) { return !aboveNine(c); }), bytes.end());
+    count = bytes.size();
+}
+
+std::string KeepCharsInSortedSet(std::string_view text, std::string_view sortedSet) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text)
+        if (inSortedSet(sortedSet, c)) kept += c;
+    return kept;
+}
+
+std::string KeepCharsInSet(std::string_view text, std::string_view set) {
+    std::string sorted(set);
+    std::sort(sorted.begin(), sorted.end(), lessByCode);
+    return KeepCharsInSortedSet(text, sorted);
+}
+
+std::string KeepBytesInSortedSet(std::string& bytes, std::size_t& count, std::string_view sortedSet) {
+    bytes = KeepCharsInSortedSet(std::string_view(bytes).substr(0, std::min(count, bytes.size())), sortedSet);
+    count = bytes.size();
+    return bytes;
+}
+
+void ReplaceParens(std::vector<std::string>& items, int n, char replacement) {
+    for (int i = 0; i < n; ++i)
+        for (char& c : items.at(static_cast<size_t>(i)))
+            if (c == '(' || c == ')') c = replacement;
+}
+
+void RemoveBracketed(std::string& text, std::ptrdiff_t scanLimit, char opening, char closing, bool skipMore,
+                     int furtherBytes) {
+    const size_t limit = static_cast<size_t>(std::clamp<std::ptrdiff_t>(scanLimit, 0, std::ptrdiff_t(text.size())));
+    std::string kept;
+    kept.reserve(text.size());
+    size_t read = 0;
+    while (read < text.size()) {
+        if (text[read] != opening) {
+            kept += text[read++];
+            continue;
+        }
+        size_t close = read + 1 < limit ? text.find(closing, read + 1) : std::string::npos;
+        if (close == std::string::npos || close >= limit) {
+            ++read;  // an unmatched opening byte goes alone
+            continue;
+        }
+        read = close + 1 + (skipMore ? static_cast<size_t>(std::max(furtherBytes, 0)) : 0);
+    }
+    text = std::move(kept);
+}
+
+int StrCRC16(std::string_view text) {
+    unsigned crc = 0;
+    for (char c : text) {
+        const unsigned byte = static_cast<unsigned char>(c);
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool differ = ((byte >> bit) & 1u) != ((crc >> 15) & 1u);
+            crc = (crc & 0x7FFFu) << 1;
+            if (differ) crc ^= 0x1021u;
+        }
+    }
+    return static_cast<int>(crc);
+}
+
+bool CharFrequencies(std::string_view text, std::vector<long>& counts, int& distinctCount,
+                     std::string& distinctChars) {
+    std::array<long, 256> all{};
+    for (char c : text) ++all[static_cast<unsigned char>(c)];
+    counts.clear();
+    distinctChars.clear();
+    for (int code = 0; code < 256; ++code) {
+        if (all[code] == 0) continue;
+        counts.push_back(all[code]);
+        distinctChars += static_cast<char>(code);
+    }
+    distinctCount = static_cast<int>(counts.size());
+    return true;
+}
+
+std::string JoinListsByKey(std::vector<std::string>& list1, std::vector<std::string>& list2, int last1, int last2,
+                           int keyCol1, int keyCol2, bool unique) {
+    const auto keys2 = sortRowsByKey(list2, last2, keyCol2);
+    auto inKeys2 = [&](const std::string& key) { return std::binary_search(keys2.begin(), keys2.end(), key); };
+    std::string result;
+    if (!unique) {
+        for (int r = 0; r <= last1; ++r) {
+            const std::string key = keyOf(list1.at(r), keyCol1);
+            auto hit = std::lower_bound(keys2.begin(), keys2.end(), key);
+            if (hit != keys2.end() && *hit == key)
+                result += list1[r] + "\t" + list2[static_cast<size_t>(hit - keys2.begin())] + kLineBreak;
+        }
+        return result;
+    }
+
+    std::vector<std::string> onlyIn1;
+    for (int r = 0; r <= last1; ++r)
+        if (!inKeys2(keyOf(list1.at(r), keyCol1))) onlyIn1.push_back(list1[r]);
+    if (!onlyIn1.empty()) result = std::string("Unique in List1") + kLineBreak + joinedLines(onlyIn1) + kLineBreak + kLineBreak;
+
+    const auto keys1 = sortRowsByKey(list1, last1, keyCol1);
+    std::vector<std::string> onlyIn2;
+    for (size_t r = 0; r < keys2.size(); ++r)
+        if (!std::binary_search(keys1.begin(), keys1.end(), keys2[r])) onlyIn2.push_back(list2[r]);
+    list2 = onlyIn2;
+    if (!onlyIn2.empty()) result += std::string("Unique in List2") + kLineBreak + joinedLines(onlyIn2);
+    return result;
+}
+
+bool ListIdenticalSeqs(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                       int numSeq, std::string& result) {
+    result.clear();
+    bool found = false;
+    for (int j = 0; j < numSeq; ++j) {
+        for (int k = 0; k < j; ++k) {
+            if (sequences.at(k) != sequences.at(j)) continue;
+            result += names.at(k) + ".." + names.at(j) + kLineBreak;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool ListDuplicateNames(const std::vector<std::string>& names, int numNames, std::string& result) {
+    constexpr int kMaxLines = 21;
+    int lines = 0;
+    for (int j = 0; j < numNames && lines < kMaxLines; ++j) {
+        for (int k = 0; k < j && lines < kMaxLines; ++k) {
+            if (names.at(k) != names.at(j)) continue;
+            result += "Item " + std::to_string(j + 1) + " : Item " + std::to_string(k + 1) + kLineBreak;
+            ++lines;
+        }
+    }
+    return lines > 0;
+}
+
+}  // namespace korvi

@@ -1,0 +1,219 @@
+#include "foundation/DOSOutput.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+namespace korvi {
+
+namespace {
+
+// Owners get the output in blocks of at most this size; the pipe is read in
+// larger gulps so that a program printing megabytes costs few system calls.
+constexpr size_t kBlockSize = 256;
+constexpr size_t kReadSize = 64 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+// A relative path with "/" means the caller's current folder, whatever the
+// working folder of the child.
+std::string resolveProgram(const std::string& program) {
+    if (program.find('/') == std::string::npos || program.front() == '/') return program;
+    return std::filesystem::absolute(program).string();
+}
+
+// Remaining milliseconds for poll(), -1 without a limit.
+int remainingMs(bool limited, Clock::time_point deadline) {
+    if (!limited) return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(std::min<long long>(left, 60000)) : 0;
+}
+
+// The child leads its own process group, so that a time-out can also stop the
+// descendants that hold the pipe.
+void killGroup(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+}
+
+// Waits for the child; with a limit, kills it when the deadline passes.
+int reap(pid_t pid, bool limited, Clock::time_point deadline, bool& timedOut) {
+    int status = 0;
+    for (;;) {
+        pid_t done = ::waitpid(pid, &status, limited ? WNOHANG : 0);
+        if (done == pid) return status;
+        if (done < 0 && errno != EINTR) return status;
+        if (limited && done == 0) {
+            if (Clock::now() >= deadline) {
+                timedOut = true;
+                killGroup(pid);
+                limited = false;  // the next wait blocks until the kill lands
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
+// Locale-independent, so the message reads the same under any regional setting.
+std::string secondsText(std::chrono::milliseconds span) {
+    char text[32];
+    auto done = std::to_chars(text, text + sizeof text, span.count() / 1000.0);
+    return std::string(text, done.ptr);
+}
+
+}  // namespace
+
+void DOSOutput::deliver(std::string_view block) {
+    output_.append(block);
+    if (ReceiveOutputs) ReceiveOutputs(block);
+}
+
+bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrStr, bool bGetOutput,
+                               std::string& sOutput) {
+    lastRun_ = ConsoleRunResult{};
+    if (command.arguments.empty() || command.arguments.front().empty()) {
+        sErrStr = "Command Line empty";
+        return false;
+    }
+    if (!command.workingFolder.empty() && !std::filesystem::is_directory(command.workingFolder)) {
+        sErrStr = "Working folder not found: " + command.workingFolder;
+        return false;
+    }
+
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        sErrStr = "CreatePipe failed. Error: " + std::to_string(errno);
+        return false;
+    }
+    FileDescriptor readEnd(ends[0]);
+    FileDescriptor writeEnd(ends[1]);
+
+    SpawnSetup setup;
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.get(), STDERR_FILENO);
+    if (!command.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&setup.actions, command.workingFolder.c_str());
+    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    // The child starts with default signal handling, whatever the parent ignores.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+    sigset_t noneBlocked;
+    sigemptyset(&noneBlocked);
+    posix_spawnattr_setsigmask(&setup.attributes, &noneBlocked);
+    posix_spawnattr_setflags(&setup.attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<std::string> args = command.arguments;
+    args.front() = resolveProgram(args.front());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ) != 0) {
+        sErrStr = "File or command not found";
+        return false;
+    }
+
+    // Reading ends only when every writer has closed its end: drop ours now.
+    writeEnd.reset();
+    output_.clear();
+
+    const bool limited = command.timeLimit.count() > 0;
+    const auto deadline = Clock::now() + command.timeLimit;
+    bool timedOut = false;
+    std::vector<char> buffer(kReadSize);
+    try {
+        for (;;) {
+            pollfd waitFor{readEnd.get(), POLLIN, 0};
+            int ready = ::poll(&waitFor, 1, remainingMs(limited, deadline));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                if (Clock::now() < deadline) continue;
+                timedOut = true;
+                killGroup(pid);
+                break;
+            }
+            ssize_t got = ::read(readEnd.get(), buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            for (size_t from = 0; from < static_cast<size_t>(got); from += kBlockSize)
+                deliver(std::string_view(buffer.data() + from, std::min(kBlockSize, static_cast<size_t>(got) - from)));
+        }
+        deliver({});
+    } catch (...) {
+        // The owner's handler failed: leave no program running behind us.
+        killGroup(pid);
+        bool ignored = false;
+        reap(pid, false, deadline, ignored);
+        throw;
+    }
+    readEnd.reset();
+
+    int status = reap(pid, limited && !timedOut, deadline, timedOut);
+    if (timedOut) {
+        lastRun_.end = ProgramEnd::TimedOut;
+        sErrStr = "Time limit of " + secondsText(command.timeLimit) + " s exceeded: the program was stopped";
+    } else if (WIFSIGNALED(status)) {
+        lastRun_.end = ProgramEnd::Signalled;
+        lastRun_.signal = WTERMSIG(status);
+        sErrStr = "The program ended with signal " + std::to_string(lastRun_.signal);
+    } else {
+        lastRun_.end = ProgramEnd::Exited;
+        lastRun_.exitCode = WEXITSTATUS(status);
+    }
+    if (bGetOutput) sOutput = output_;
+    return lastRun_.end == ProgramEnd::Exited;
+}
+
+}  // namespace korvi

@@ -1,0 +1,96 @@
+#pragma once
+// The console-program runner: runs one companion command-line program
+// (BLAST+, MAFFT, MUSCLE, PAML, PHYLIP, PhyML, ...) as a child process and
+// captures what it prints.
+//
+// How a run goes:
+//   - The program gets no standard input (/dev/null). Its standard output and
+//     standard error share one pipe, so both arrive interleaved in the order the
+//     program wrote them.
+//   - The program is given as an argument list, never through a shell: a path
+//     with blanks, quotes, "$" or ";" in it is passed to the program as it is.
+//     A program name without "/" is looked up on PATH; a relative path with "/"
+//     is taken relative to the caller's current folder (not the working folder).
+//   - While the program runs, its output goes to the ReceiveOutputs handler as
+//     it arrives, in blocks of at most 256 bytes, on the calling thread; after
+//     the pipe closes the handler gets one last call with an empty block. The
+//     whole output is also accumulated (nothing is dropped, however much the
+//     program prints).
+//   - The call blocks until the program and every descendant holding the pipe
+//     have closed it, and the program has ended. With a time limit, the program
+//     and its descendants (its process group) are killed when the limit passes.
+//
+// Typical use by a companion-program adapter:
+//
+//     DOSOutput dos;
+//     ConsoleCommand cmd{{"/usr/lib/phylip/bin/dnaml"}, workFolder, std::chrono::minutes(30)};
+//     std::string err, out;
+//     if (!dos.ExecuteCommand(cmd, err, true, out))
+//         ...report err...                       // not started, crashed or timed out
+//     else if (dos.lastRun().exitCode != 0)
+//         ...the program ran but reported a failure; out holds its messages...
+//
+// A window that shows the output as it comes sets a handler first:
+//
+//     objDOS.ReceiveOutputs = [&](std::string_view block) { appendToConsole(block); };
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvi {
+
+struct ConsoleCommand {
+    // The program first, then its arguments, each passed as it stands.
+    std::vector<std::string> arguments;
+    // The folder the program runs in; empty: the caller's current folder.
+    std::string workingFolder;
+    // Zero: no limit.
+    std::chrono::milliseconds timeLimit{0};
+};
+
+// How the last run ended.
+enum class ProgramEnd {
+    NotStarted,  // empty command, missing program or folder, no pipe
+    Exited,      // ended on its own; exitCode holds its status
+    Signalled,   // killed by a signal it did not handle (a crash); signal holds it
+    TimedOut     // stopped by the runner when the time limit passed
+};
+
+struct ConsoleRunResult {
+    ProgramEnd end = ProgramEnd::NotStarted;
+    int exitCode = -1;  // valid when end is Exited
+    int signal = 0;     // valid when end is Signalled
+    // Ran to its own end with exit status 0.
+    bool succeeded() const { return end == ProgramEnd::Exited && exitCode == 0; }
+};
+
+class DOSOutput {
+public:
+    // Called with each block of output while the program runs (see above).
+    std::function<void(std::string_view block)> ReceiveOutputs;
+
+    // Runs the program. True when it was started and ended on its own (whatever
+    // its exit status: see lastRun()). False with a message in sErrStr when the
+    // command is empty ("Command Line empty"), the program or working folder
+    // cannot be found ("File or command not found", "Working folder not found:
+    // <folder>"), the pipe cannot be made, the program was killed by a signal,
+    // or it was stopped at the time limit. With bGetOutput, sOutput receives the
+    // whole output (also when the run failed after starting).
+    bool ExecuteCommand(const ConsoleCommand& command, std::string& sErrStr, bool bGetOutput,
+                        std::string& sOutput);
+
+    // The whole output of the last run (cleared when a run starts).
+    const std::string& output() const { return output_; }
+    const ConsoleRunResult& lastRun() const { return lastRun_; }
+
+private:
+    void deliver(std::string_view block);
+
+    std::string output_;
+    ConsoleRunResult lastRun_;
+};
+
+}  // namespace korvi

@@ -1,0 +1,94 @@
+#include "foundation/ui/SimpTool.h"
+
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextEdit>
+#include <cmath>
+
+#include "foundation/Host.h"
+#include "foundation/RunError.h"
+#include "foundation/ui/QtText.h"
+
+namespace korvi {
+
+namespace {
+
+constexpr const char* kTitle = "KORVI";
+constexpr const char* kTagProperty = "Tag";
+
+// Selects the first occurrence at or after the 0-based position and remembers
+// the search; false when there is none.
+bool selectNext(QTextEdit& textBox, const QString& wanted, qsizetype from) {
+    const qsizetype hit = textBox.toPlainText().indexOf(wanted, from, Qt::CaseSensitive);
+    if (hit < 0) return false;
+    QTextCursor cursor = textBox.textCursor();
+    cursor.setPosition(static_cast<int>(hit));
+    cursor.setPosition(static_cast<int>(hit + wanted.size()), QTextCursor::KeepAnchor);
+    textBox.setTextCursor(cursor);
+    textBox.setProperty(kTagProperty, wanted + "." + QString::number(hit + 2));
+    return true;
+}
+
+// The picture's height in the printer's device pixels at its own resolution.
+double printedSize(int pixels, int dotsPerMeter, int printerDpi) {
+    const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
+    return pixels * printerDpi / dpi;
+}
+
+}  // namespace
+
+void FindInText(QTextEdit& textBox, std::optional<std::string> searchText) {
+    if (!searchText) searchText = host().inputBox({"Enter text to be found (case-sensitive):", kTitle, ""}).value_or("");
+    if (searchText->empty()) {
+        host().message("You specified an empty search string.", MsgButtons::OK, MsgIcon::Information, kTitle);
+        return;
+    }
+    if (!selectNext(textBox, toQString(*searchText), textBox.textCursor().selectionStart()))
+        host().message("String not found.", MsgButtons::OK, MsgIcon::None, kTitle);
+    textBox.setFocus();
+}
+
+void FindNextInText(QTextEdit& textBox) {
+    const QString tag = textBox.property(kTagProperty).toString();
+    const auto dot = tag.lastIndexOf('.');
+    if (dot < 0) throw RunError(errnum::InvalidCall, "FindNextInText", "Invalid procedure call or argument");
+    const QString wanted = tag.left(dot);
+    const qsizetype start = tag.mid(dot + 1).toLongLong();
+    if (!selectNext(textBox, wanted, std::max<qsizetype>(start - 1, 0))) FindInText(textBox, fromQString(wanted));
+}
+
+void FillNumberedList(QListWidget& listBox, const std::vector<std::string>& names, int n) {
+    const auto width = static_cast<int>(std::to_string(std::max(n, 0)).size());
+    for (int i = 0; i < n; ++i)
+        listBox.addItem(QString("%1. ").arg(i + 1, width, 10, QChar('0')) + toQString(names.at(static_cast<size_t>(i))));
+}
+
+void CenterVertically(const QWidget& reference, QWidget& control) {
+    // Halves go to the even neighbour (the default rounding mode).
+    const double offset = std::nearbyint((reference.height() - control.height()) / 2.0);
+    control.move(control.x(), reference.y() + static_cast<int>(offset));
+}
+
+int PicturePageCount(double pictureHeight, double pageHeight) {
+    const float pages = std::ceil(static_cast<float>(pictureHeight / pageHeight));
+    if (!(pages <= 255.0f)) throw RunError(errnum::Overflow, "PrintPicturePaged", "Overflow");
+    return static_cast<int>(std::max(pages, 0.0f));
+}
+
+void PrintPicturePaged(const QImage& picture, QPrinter& printer) {
+    const int dpi = printer.resolution();
+    const double width = printedSize(picture.width(), picture.dotsPerMeterX(), dpi);
+    const double height = printedSize(picture.height(), picture.dotsPerMeterY(), dpi);
+    const double pageHeight = printer.pageLayout().paintRectPixels(dpi).height();
+    const int pages = PicturePageCount(height, pageHeight);
+    QPainter painter(&printer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) printer.newPage();
+        painter.drawImage(QRectF(0, -pageHeight * page, width, height), picture);
+    }
+    painter.end();
+}
+
+}  // namespace korvi

@@ -1,0 +1,38 @@
+#pragma once
+// Small window tools: find and find-next in a text box, the numbered list of
+// the selection windows, vertical centring of one control against another,
+// and printing a picture taller than a page over several pages.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QImage;
+class QListWidget;
+class QPrinter;
+class QTextEdit;
+class QWidget;
+
+namespace korvi {
+
+// Selects the next occurrence (exact, case-sensitive) of searchText at or
+// after the caret, asking for the text when it is not given, and remembers
+// the search in the box's "Tag" property as text "." next 1-based start.
+void FindInText(QTextEdit& textBox, std::optional<std::string> searchText = std::nullopt);
+// Repeats the box's last search after its last hit; when that fails, searches
+// again from the caret. The box must have searched before (its Tag is set).
+void FindNextInText(QTextEdit& textBox);
+
+// Adds "01. " names[0] ... numbered 1..n, padded with "0" to the digits of n.
+void FillNumberedList(QListWidget& listBox, const std::vector<std::string>& names, int n);
+
+// Moves control up or down so that its middle lines up with reference's.
+void CenterVertically(const QWidget& reference, QWidget& control);
+
+// Pages needed for a picture of the given height on pages of pageHeight (the
+// height rounded up); more than 255 raises overflow (error 6).
+int PicturePageCount(double pictureHeight, double pageHeight);
+// Prints the picture at its own physical size, one page-high band per page.
+void PrintPicturePaged(const QImage& picture, QPrinter& printer);
+
+}  // namespace korvi

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/DOSOutput.h"
+
+using namespace korvi;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Outcome {
+    bool ok = false;
+    std::string error;
+    std::string output;
+    std::vector<std::string> blocks;
+    ConsoleRunResult result;
+};
+
+Outcome run(const ConsoleCommand& command) {
+    DOSOutput dos;
+    Outcome r;
+    dos.ReceiveOutputs = [&](std::string_view block) { r.blocks.emplace_back(block); };
+    r.ok = dos.ExecuteCommand(command, r.error, true, r.output);
+    r.result = dos.lastRun();
+    return r;
+}
+
+Outcome shell(const std::string& script, std::chrono::milliseconds limit = 0ms) {
+    return run(ConsoleCommand{{"/bin/sh", "-c", script}, "", limit});
+}
+
+std::string joined(const std::vector<std::string>& blocks) {
+    std::string all;
+    for (const auto& b : blocks) all += b;
+    return all;
+}
+
+}  // namespace
+
+TEST(ConsoleRunner, CommandsThatCannotStartReportWhy) {
+    Outcome empty = run(ConsoleCommand{});
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.error, "Command Line empty");
+    EXPECT_TRUE(empty.blocks.empty());
+    EXPECT_EQ(empty.result.end, ProgramEnd::NotStarted);
+
+    Outcome missing = run(ConsoleCommand{{"korvi-no-such-program-xyz", "-v"}, ""});
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, "File or command not found");
+    EXPECT_TRUE(missing.blocks.empty());
+
+    Outcome missingPath = run(ConsoleCommand{{"/nonexistent/dir/prog"}, ""});
+    EXPECT_EQ(missingPath.error, "File or command not found");
+
+    Outcome badFolder = run(ConsoleCommand{{"/bin/true"}, "/nonexistent/korvi-folder"});
+    EXPECT_FALSE(badFolder.ok);
+    EXPECT_EQ(badFolder.error, "Working folder not found: /nonexistent/korvi-folder");
+}
+
+TEST(ConsoleRunner, OutputArrivesInBlocksOfAtMost256ThenOneEmptyBlock) {
+    Outcome r = shell("printf '%0600d' 7");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_GE(r.blocks.size(), 4u);
+    EXPECT_EQ(r.blocks.back(), "");
+    for (size_t i = 0; i + 1 < r.blocks.size(); ++i) {
+        EXPECT_LE(r.blocks[i].size(), 256u);
+        EXPECT_FALSE(r.blocks[i].empty());
+    }
+    EXPECT_EQ(joined(r.blocks), std::string(599, '0') + "7");
+    EXPECT_EQ(r.output, joined(r.blocks));
+}
+
+TEST(ConsoleRunner, NoOutputGivesOneEmptyBlock) {
+    Outcome r = shell("true");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.blocks, std::vector<std::string>{""});
+    EXPECT_EQ(r.output, "");
+    EXPECT_TRUE(r.result.succeeded());
+}
+
+TEST(ConsoleRunner, StandardErrorIsInterleavedWithStandardOutput) {
+    Outcome r = shell("echo out1; echo err1 >&2; echo out2; echo err2 >&2");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.output, "out1\nerr1\nout2\nerr2\n");
+}
+
+TEST(ConsoleRunner, StandardInputIsEmpty) {
+    // cat would wait for ever on an inherited terminal.
+    Outcome r = run(ConsoleCommand{{"cat"}, "", 20s});
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.output, "");
+}
+
+TEST(ConsoleRunner, ExitStatusAndCrashesAreReported) {
+    Outcome failed = shell("echo oops >&2; exit 3");
+    EXPECT_TRUE(failed.ok);  // ran to its own end ...
+    EXPECT_EQ(failed.result.end, ProgramEnd::Exited);
+    EXPECT_EQ(failed.result.exitCode, 3);  // ... but says it failed
+    EXPECT_FALSE(failed.result.succeeded());
+    EXPECT_EQ(failed.output, "oops\n");
+
+    Outcome crashed = shell("echo before; kill -SEGV $$");
+    EXPECT_FALSE(crashed.ok);
+    EXPECT_EQ(crashed.result.end, ProgramEnd::Signalled);
+    EXPECT_EQ(crashed.result.signal, 11);
+    EXPECT_EQ(crashed.error, "The program ended with signal 11");
+    EXPECT_EQ(crashed.output, "before\n");
+}
+
+TEST(ConsoleRunner, ProgramPastItsTimeLimitIsStopped) {
+    Outcome r = shell("echo started; sleep 30", 300ms);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.result.end, ProgramEnd::TimedOut);
+    EXPECT_EQ(r.error, "Time limit of 0.3 s exceeded: the program was stopped");
+    EXPECT_EQ(r.output, "started\n");
+    EXPECT_EQ(r.blocks.back(), "");
+
+    // A descendant that keeps the pipe open after the program ended is stopped too.
+    Outcome orphan = shell("sleep 30 & echo parent done", 300ms);
+    EXPECT_EQ(orphan.result.end, ProgramEnd::TimedOut);
+    EXPECT_EQ(orphan.output, "parent done\n");
+}
+
+TEST(ConsoleRunner, FiftyMegabytesArriveWhole) {
+    const int last = 6700000;
+    std::string expected;
+    expected.reserve(60u << 20);
+    for (int i = 1; i <= last; ++i) (expected += std::to_string(i)) += '\n';
+    ASSERT_GT(expected.size(), 50u << 20);
+
+    DOSOutput dos;
+    size_t total = 0, largest = 0, empties = 0;
+    dos.ReceiveOutputs = [&](std::string_view block) {
+        total += block.size();
+        largest = std::max(largest, block.size());
+        empties += block.empty();
+    };
+    std::string error, output;
+    ASSERT_TRUE(dos.ExecuteCommand(ConsoleCommand{{"seq", "1", std::to_string(last)}, ""}, error, true, output));
+    EXPECT_EQ(total, expected.size());
+    EXPECT_LE(largest, 256u);
+    EXPECT_EQ(empties, 1u);
+    EXPECT_TRUE(output == expected);
+}
+
+TEST(ConsoleRunner, ArgumentsReachTheProgramUntouchedByAnyShell) {
+    const std::string tricky = "a b;$(echo x) 'q' \"d\" *|&";
+    Outcome r = run(ConsoleCommand{{"printf", "%s|%s", tricky, ""}, ""});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.output, tricky + "|");
+}
+
+TEST(ConsoleRunner, RunsInTheGivenWorkingFolder) {
+    auto folder = std::filesystem::temp_directory_path() / "korvi runner $dir";
+    std::filesystem::create_directories(folder);
+    Outcome r = run(ConsoleCommand{{"/bin/sh", "-c", "pwd -P"}, folder.string()});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.output, std::filesystem::canonical(folder).string() + "\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ConsoleRunner, WithoutGetOutputTheOutputArgumentIsLeftAlone) {
+    DOSOutput dos;
+    std::string error, output = "untouched";
+    ASSERT_TRUE(dos.ExecuteCommand(ConsoleCommand{{"echo", "hi"}, ""}, error, false, output));
+    EXPECT_EQ(output, "untouched");
+    EXPECT_EQ(dos.output(), "hi\n");
+}
+
+TEST(ConsoleRunner, AFailingOutputHandlerStopsTheProgramAndPassesTheErrorOn) {
+    DOSOutput dos;
+    dos.ReceiveOutputs = [](std::string_view block) {
+        if (!block.empty()) throw std::runtime_error("display full");
+    };
+    std::string error, output;
+    // Without the stop this would wait for the sleep.
+    EXPECT_THROW(dos.ExecuteCommand(ConsoleCommand{{"/bin/sh", "-c", "echo x; exec sleep 60"}, ""}, error, true, output),
+                 std::runtime_error);
+    dos.ReceiveOutputs = nullptr;
+    EXPECT_TRUE(dos.ExecuteCommand(ConsoleCommand{{"echo", "again"}, ""}, error, true, output));
+    EXPECT_EQ(output, "again\n");
+}

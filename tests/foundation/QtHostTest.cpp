@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/ui/QtHost.h"
+#include "foundation/ui/QtText.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+
+using namespace korvi;
+
+namespace {
+
+// Runs `inspect` on the modal box once it is up, then presses `press`.
+void WhenBoxShows(std::function<void(QMessageBox&)> inspect, QMessageBox::StandardButton press) {
+    QTimer::singleShot(0, [inspect, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        inspect(*box);
+        box->button(press)->click();
+    });
+}
+
+}  // namespace
+
+TEST(QtHost, TheErrorBoxHasAbortRetryIgnoreWithAbortAsDefault) {
+    test::EnsureQApplication();
+    QtHost qtHost;
+    test::UseHost use(qtHost);
+    WhenBoxShows(
+        [](QMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), "System disk error!");
+            EXPECT_EQ(box.text(), "Disk is full!\n\nChange disks or delete \nunwanted files!");
+            EXPECT_EQ(box.icon(), QMessageBox::Critical);
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            EXPECT_EQ(box.standardButtons(), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+            EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::Abort));
+        },
+        QMessageBox::Ignore);
+    EXPECT_EQ(HandleError(61), ErrorAction::Ignore);
+}
+
+TEST(QtHost, DefaultButtonIsAPositionInTheSet) {
+    test::EnsureQApplication();
+    QtHost qtHost;
+    WhenBoxShows(
+        [](QMessageBox& box) {
+            EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::No));
+        },
+        QMessageBox::Yes);
+    EXPECT_EQ(qtHost.messageBox({"Go on?", MsgButtons::YesNoCancel, MsgIcon::Question, "KORVI", 2}), MsgResult::Yes);
+}
+
+TEST(QtHost, ProgressMapsRealRangesOntoTheBar) {
+    test::EnsureQApplication();
+    QtHost qtHost;
+    qtHost.progress().setValue(5);  // no bar yet: nothing happens
+    QProgressBar bar;
+    qtHost.setProgressBar(&bar);
+    qtHost.progress().setRange(0, 0.5);
+    qtHost.progress().setValue(0.125);
+    EXPECT_EQ(bar.value() * 4, bar.maximum());
+    qtHost.progress().setRange(10, 10);  // empty range: the bar stays at its start
+    qtHost.progress().setValue(10);
+    EXPECT_EQ(bar.value(), 0);
+}
+
+TEST(QtHost, TreesGoToTheRegisteredViewer) {
+    QtHost qtHost;
+    qtHost.showTree({"(a,b);", "none yet", 0, true});  // nothing registered: nothing shown
+    std::string shown;
+    qtHost.setTreeViewer([&](const TreeShowRequest& r) { shown = r.newick; });
+    qtHost.showTree({"(a,(b,c));", "Tree", 0, true});
+    EXPECT_EQ(shown, "(a,(b,c));");
+}
+
+TEST(QtText, Utf8ElseLatin1) {
+    EXPECT_EQ(toQString("K\xc3\xb6rvi"), QString::fromUtf8("K\xc3\xb6rvi"));
+    EXPECT_EQ(toQString("K\xf6rvi"), QString::fromLatin1("K\xf6rvi"));
+    EXPECT_EQ(fromQString(toQString("K\xf6rvi")), "K\xc3\xb6rvi");
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "foundation/RunError.h"
+#include "foundation/WinAPI.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFiles : public ::testing::Test {
+protected:
+    test::TempFolder temp_;
+    const std::string dir_ = temp_.path();
+};
+
+}  // namespace
+
+TEST_F(TempFiles, EmptyArgumentsGiveTheTempFolderAndQel) {
+    std::string folder = "", prefix = "   ";
+    const std::string path = GetTempFileNameEx(folder, prefix);
+    fs::remove(path);  // before any assertion can leave it behind
+    EXPECT_EQ(folder, GetTempDir());
+    EXPECT_EQ(prefix, "qel");
+    EXPECT_EQ(path.substr(0, folder.size()), folder);
+    const std::string name = path.substr(folder.size());
+    EXPECT_EQ(name.substr(0, 3), "qel");
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", 3), name.size() - 4) << name;
+}
+
+TEST_F(TempFiles, BlanksAreTrimmedAndOnlyThreeCharactersOfThePrefixAreUsed) {
+    std::string folder = "  " + dir_ + " ", prefix = " abcdef  ";
+    const std::string path = GetTempFileNameEx(folder, prefix);
+    EXPECT_EQ(folder, dir_);
+    EXPECT_EQ(prefix, "abcdef");
+    EXPECT_EQ(path.substr(0, dir_.size() + 4), dir_ + "/abc");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+}
+
+TEST_F(TempFiles, EveryCallMakesANewFile) {
+    std::set<std::string> names;
+    for (int i = 0; i < 200; ++i) {
+        std::string folder = dir_, prefix = "x";
+        names.insert(GetTempFileNameEx(folder, prefix));
+    }
+    EXPECT_EQ(names.size(), 200u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 200);
+}
+
+TEST_F(TempFiles, AMissingFolderOrAPathInThePrefixRaisesErrorFive) {
+    const std::vector<std::pair<std::string, std::string>> cases = {{dir_ + "/missing", "qel"}, {dir_, "../up"}};
+    for (auto [folder, prefix] : cases) {
+        try {
+            GetTempFileNameEx(folder, prefix);
+            ADD_FAILURE() << "no error for " << folder << " " << prefix;
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.number(), errnum::InvalidCall);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+}
+
+TEST(FreeMemory, ReadsMemAvailableAndCapsIt) {
+    const std::vector<std::pair<std::string, std::int32_t>> cases = {
+        {"MemTotal:       16000000 kB\nMemFree:  100 kB\nMemAvailable:    8388608 kB\n", 2147483647},
+        {"MemAvailable: 1024 kB\n", 1048576},
+        {"MemAvailable: 2097151 kB\n", 2147482624},
+        {"MemAvailable: 2097152 kB\n", 2147483647},
+        {"MemAvailable: 99999999999999999999999 kB\n", 2147483647},
+        {"MemTotal: 1 kB\nMemFree: 5 kB\n", 0},
+        {"MemAvailable: kB\n", 0},
+        {"", 0},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(FreeMemoryFromMeminfo(text), expected) << text;
+    EXPECT_GT(GetFreeMemory(), 0);
+}

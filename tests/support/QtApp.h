@@ -1,0 +1,11 @@
+#pragma once
+// Window tests need one QApplication for the whole test program; this makes
+// it on first use (run the tests with QT_QPA_PLATFORM=offscreen, as ctest does).
+
+class QApplication;
+
+namespace korvi::test {
+
+QApplication& EnsureQApplication();
+
+}  // namespace korvi::test

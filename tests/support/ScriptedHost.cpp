@@ -1,0 +1,90 @@
+#include "support/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+
+ScriptedHost::~ScriptedHost() {
+    const std::size_t unused =
+        messageAnswers_.size() + inputAnswers_.size() + fileAnswers_.size() + folderAnswers_.size();
+    if (unused > 0)
+        ADD_FAILURE() << "ScriptedHost: " << unused << " scripted answer(s) never asked for (" << messageAnswers_.size()
+                      << " message, " << inputAnswers_.size() << " input, " << fileAnswers_.size() << " file, "
+                      << folderAnswers_.size() << " folder)";
+}
+
+void ScriptedHost::answerFile(const std::string& path) {
+    fileAnswers_.push_back(path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path});
+}
+
+MsgResult ScriptedHost::messageBox(const MessageBoxRequest& request) {
+    messages.push_back(request);
+    if (messageAnswers_.empty()) {
+        ADD_FAILURE() << "ScriptedHost: unanswered message box \"" << request.title << "\": " << request.text;
+        return silentHost().messageBox(request);
+    }
+    const MsgResult pressed = messageAnswers_.front();
+    messageAnswers_.pop_front();
+    return pressed;
+}
+
+std::optional<std::string> ScriptedHost::inputBox(const InputBoxRequest& request) {
+    inputs.push_back(request);
+    if (inputAnswers_.empty()) {
+        ADD_FAILURE() << "ScriptedHost: unanswered input box \"" << request.title << "\": " << request.prompt;
+        return silentHost().inputBox(request);
+    }
+    auto typed = inputAnswers_.front();
+    inputAnswers_.pop_front();
+    return typed;
+}
+
+std::optional<std::vector<std::string>> ScriptedHost::nextFiles(FileDialogKind kind,
+                                                                const FileDialogRequest& request) {
+    fileDialogs.push_back({kind, request});
+    if (fileAnswers_.empty()) {
+        ADD_FAILURE() << "ScriptedHost: unanswered file dialog \"" << request.title << "\" in " << request.initialDir;
+        return std::nullopt;
+    }
+    auto paths = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return paths;
+}
+
+std::optional<std::string> ScriptedHost::openFile(const FileDialogRequest& request) {
+    auto paths = nextFiles(FileDialogKind::Open, request);
+    if (!paths || paths->empty()) return std::nullopt;
+    return paths->front();
+}
+
+std::vector<std::string> ScriptedHost::openFiles(const FileDialogRequest& request) {
+    return nextFiles(FileDialogKind::OpenMultiple, request).value_or(std::vector<std::string>{});
+}
+
+std::optional<std::string> ScriptedHost::saveFile(const FileDialogRequest& request) {
+    auto paths = nextFiles(FileDialogKind::Save, request);
+    if (!paths || paths->empty()) return std::nullopt;
+    return paths->front();
+}
+
+std::optional<std::string> ScriptedHost::browseFolder(const std::string& title, const std::string& startFolder) {
+    folders.push_back({title, startFolder});
+    if (folderAnswers_.empty()) {
+        ADD_FAILURE() << "ScriptedHost: unanswered folder browser \"" << title << "\" at " << startFolder;
+        return std::nullopt;
+    }
+    std::string path = folderAnswers_.front();
+    folderAnswers_.pop_front();
+    if (path.empty()) return std::nullopt;
+    return path;
+}
+
+void ScriptedHost::Progress::setRange(double minimum, double maximum) {
+    owner_.progressCalls.push_back({ProgressCall::Range, minimum, maximum});
+}
+
+void ScriptedHost::Progress::setValue(double value) {
+    owner_.progressCalls.push_back({ProgressCall::Value, value, 0});
+}
+
+}  // namespace korvi::test
