@@ -23,16 +23,19 @@ void checkFitsInMemory(std::size_t bytes)
 
 void appendLength(std::string& out, double value)
 {
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 5);
-    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
-    if (text == "-0.00000")
-        text.remove_prefix(1);
     out += ':';
-    out += text;
+    out += FormatBranchLength(value);
 }
 
 }  // namespace
+
+std::string FormatBranchLength(double value)
+{
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 5);
+    std::string text(buf, res.ptr);
+    return text == "-0.00000" ? "0.00000" : text;
+}
 
 MinEvoTree::MinEvoTree(const double* dist, int n)
     : d_(dist), n_(n), nodes_(2 * n - 2), parent_(nodes_, -1), kids_(nodes_, {-1, -1}), size_(nodes_, 0),

@@ -1,6 +1,5 @@
 #include "tree/build/mktree2.h"
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -38,19 +37,12 @@ void WriteInto(std::string& buffer, const std::string& text)
     buffer.replace(0, std::min(text.size(), buffer.size()), text, 0, std::min(text.size(), buffer.size()));
 }
 
-std::string FixedFive(double value)
-{
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 5);
-    return std::string(buf, res.ptr);
-}
-
 // The only trees of one and two OTUs.
 std::string SmallTree(const std::vector<std::string>& names, const double* dist)
 {
     if (names.size() == 1)
         return "(" + names[0] + ":0.00000);";
-    const std::string half = FixedFive(dist[0] / 2);
+    const std::string half = FormatBranchLength(dist[0] / 2);
     return "(" + names[0] + ":" + half + "," + names[1] + ":" + half + ");";
 }
 
