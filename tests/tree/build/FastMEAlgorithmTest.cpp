@@ -78,3 +78,32 @@ TEST(FastMEAlgorithm, EveryCombinationRecoversAnAdditiveTree)
                 }
     }
 }
+
+TEST(FastMEAlgorithm, NodeDistancesHoldTheBranchesOfAdjacentNodes)
+{
+    std::mt19937_64 rng(99);
+    const int n = 9, d = 2 * n - 2;
+    const TestTree truth = RandomTree(n, rng);
+    const std::vector<double> packed = Packed(PathLengths(truth), n);
+    MinEvoTree tree(packed.data(), n);
+    ASSERT_TRUE(tree.setTopology(truth.adjacent));
+    tree.fitLengths(MECriterion::Balanced);
+    std::vector<double> nodeDist(static_cast<std::size_t>(d) * d, -1.0);
+    tree.writeNodeDistances(nodeDist.data());
+    int branches = 0;
+    for (int j = 0; j < d; ++j)
+        for (int l = 0; l < d; ++l) {
+            const double x = nodeDist[j + static_cast<std::size_t>(l) * d];
+            EXPECT_EQ(x, nodeDist[l + static_cast<std::size_t>(j) * d]);
+            if (j == l) {
+                EXPECT_EQ(x, 0.0);
+            } else if (std::isfinite(x)) {
+                ++branches;
+                const auto& adj = truth.adjacent[j];
+                const auto it = std::find(adj.begin(), adj.end(), l);
+                ASSERT_NE(it, adj.end()) << j << " " << l;
+                EXPECT_NEAR(x, truth.length[j][it - adj.begin()], 1e-9);
+            }
+        }
+    EXPECT_EQ(branches, 2 * (2 * n - 3));
+}
