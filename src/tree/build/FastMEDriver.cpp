@@ -1,16 +1,12 @@
 #include "tree/build/FastMEDriver.h"
 
-#include <unordered_map>
-
 #include "foundation/RunError.h"
 #include "tree/build/mktree2.h"
+#include "tree/model/Phylogeny.h"
 
 namespace korvi::tree {
 
 namespace {
-
-// The names handed to the library in place of the OTU names.
-const std::string kPlaceholderPrefix = "xzxz";
 
 int Digits(std::int64_t k)
 {
@@ -18,39 +14,6 @@ int Digits(std::int64_t k)
     for (; k >= 10; k /= 10)
         ++d;
     return d;
-}
-
-// Newick reserves these characters; inside a name they become "_".
-std::string TreeSafe(std::string name)
-{
-    for (char& c : name)
-        if (c == ' ' || c == ',' || c == ':' || c == ';' || c == '(' || c == ')' || c == '[' || c == ']' ||
-            c == '\'')
-            c = '_';
-    return name;
-}
-
-// Rewrites every tip label of a Newick text found in `to` (whole labels only).
-std::string RelabelTips(const std::string& tree, const std::unordered_map<std::string, std::string>& to)
-{
-    std::string out;
-    out.reserve(tree.size());
-    std::size_t i = 0;
-    while (i < tree.size()) {
-        const char c = tree[i];
-        out += c;
-        ++i;
-        if (c != '(' && c != ',')
-            continue;
-        std::size_t end = i;
-        while (end < tree.size() && std::string("(),:;[").find(tree[end]) == std::string::npos)
-            ++end;
-        const std::string label = tree.substr(i, end - i);
-        const auto it = to.find(label);
-        out += it == to.end() ? label : it->second;
-        i = end;
-    }
-    return out;
 }
 
 }  // namespace
@@ -87,22 +50,19 @@ bool FastME1DistMatUpto1Tree(const double* DistMatCol, std::int32_t lNumOTU, con
                              std::int32_t lTreeEval, double& dTreeLen, std::string& sNHTree,
                              const std::string& sUserTree)
 {
-    const std::size_t n = static_cast<std::size_t>(std::max(lNumOTU, 0));
-    std::vector<std::string> placeholder(n);
-    std::unordered_map<std::string, std::string> toPlaceholder, toName;
-    for (std::size_t i = 0; i < n; ++i) {
-        placeholder[i] = kPlaceholderPrefix + std::to_string(i);
-        const std::string name = i < sSeqName.size() ? sSeqName[i] : placeholder[i];
-        toPlaceholder[name] = placeholder[i];
-        toPlaceholder.emplace(TreeSafe(name), placeholder[i]);
-        toName[placeholder[i]] = TreeSafe(name);
-    }
+    const std::string& prefix = sTmpNamePrefix();
+    std::vector<std::string> placeholder;
+    for (std::int32_t i = 0; i < lNumOTU; ++i)
+        placeholder.push_back(prefix + std::to_string(i));
     std::int32_t listLen = 0, treeLen = 0;
     std::string nameList;
-    GetFastMEParam(lNumOTU, placeholder, static_cast<std::int32_t>(kPlaceholderPrefix.size()), listLen, nameList,
-                   treeLen);
+    GetFastMEParam(lNumOTU, placeholder, static_cast<std::int32_t>(prefix.size()), listLen, nameList, treeLen);
 
-    const std::string userTree = lInitialTree == 0 ? RelabelTips(sUserTree, toPlaceholder) : std::string();
+    std::string userTree;
+    if (lInitialTree == 0) {
+        userTree = sUserTree;
+        ReplaceOTUNameByIndex(userTree, sSeqName, lNumOTU, true, prefix);
+    }
     sNHTree.assign(static_cast<std::size_t>(treeLen), ' ');
     std::string msg(2048, ' ');
     if (fastmeMainDll(nameList, DistMatCol, lNumOTU, lInitialTree, userTree,
@@ -117,7 +77,9 @@ bool FastME1DistMatUpto1Tree(const double* DistMatCol, std::int32_t lNumOTU, con
     }
     sNHTree.resize(end + 1);
     std::erase(sNHTree, ' ');
-    sNHTree = RelabelTips(sNHTree, toName);
+    // The caller's names stay as they are; the tree gets "_" for reserved characters.
+    std::vector<std::string> names(sSeqName);
+    ReplaceIndexByOTUName(lNumOTU, sNHTree, names, true, 1, prefix);
     return true;
 }
 

@@ -1,11 +1,12 @@
 #include "tree/build/MinEvoTree.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
 
 #include <unistd.h>
+
+#include "tree/model/TreeText.h"
 
 namespace korvi::tree {
 
@@ -24,18 +25,10 @@ void checkFitsInMemory(std::size_t bytes)
 void appendLength(std::string& out, double value)
 {
     out += ':';
-    out += FormatBranchLength(value);
+    out += FormatFixed(value, 5);
 }
 
 }  // namespace
-
-std::string FormatBranchLength(double value)
-{
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 5);
-    std::string text(buf, res.ptr);
-    return text == "-0.00000" ? "0.00000" : text;
-}
 
 MinEvoTree::MinEvoTree(const double* dist, int n)
     : d_(dist), n_(n), nodes_(2 * n - 2), parent_(nodes_, -1), kids_(nodes_, {-1, -1}), size_(nodes_, 0),

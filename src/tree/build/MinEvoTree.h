@@ -23,10 +23,6 @@ namespace korvi::tree {
 
 enum class MECriterion { OLS, Balanced };
 
-// A branch length as tree texts carry it: five decimals, "." as the decimal
-// sign whatever the locale, no minus sign on a length that rounds to zero.
-std::string FormatBranchLength(double value);
-
 class MinEvoTree {
 public:
     // `dist` holds the n(n-1)/2 distances in packed lower-triangle order,

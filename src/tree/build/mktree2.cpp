@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <exception>
+#include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "tree/build/MinEvoTree.h"
+#include "tree/model/NHTreeRead.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::tree {
 
@@ -42,7 +46,7 @@ std::string SmallTree(const std::vector<std::string>& names, const double* dist)
 {
     if (names.size() == 1)
         return "(" + names[0] + ":0.00000);";
-    const std::string half = FormatBranchLength(dist[0] / 2);
+    const std::string half = FormatFixed(dist[0] / 2, 5);
     return "(" + names[0] + ":" + half + "," + names[1] + ":" + half + ");";
 }
 
@@ -75,13 +79,77 @@ void CheckRequest(const Request& r, const std::vector<std::string>& names)
             throw Failure{"The distance matrix holds a value that is not a finite number."};
 }
 
-// The unrooted topology of a user tree in the names of the name list.
+// The unrooted topology of a user tree in the names of the name list: taxa
+// 0..n-1 by name, inner nodes numbered from n in the order of the text. A
+// root of two subtrees, and any node of one child, is dissolved into the
+// branch through it.
 bool ReadUserTopology(const std::string& text, const std::vector<std::string>& names,
                       std::vector<std::vector<int>>& adjacent, std::string& error)
 {
-    (void)text, (void)names, (void)adjacent;
-    error = "User trees cannot be read yet.";
-    return false;
+    std::unique_ptr<MyNode> root;
+    if (!ReadNHTree(text, root, false, error, ""))
+        return false;
+    const int n = static_cast<int>(names.size());
+    std::unordered_map<std::string, int> taxon;
+    for (int i = 0; i < n; ++i)
+        taxon.emplace(names[i], i);
+    std::vector<std::vector<int>> graph(n);
+    std::vector<bool> seen(n, false);
+    std::vector<std::pair<const MyNode*, int>> stack{{root.get(), -1}};
+    while (!stack.empty()) {
+        const auto [node, parentId] = stack.back();
+        stack.pop_back();
+        int id;
+        if (node->Children.empty()) {
+            const auto it = taxon.find(node->Caption);
+            if (it == taxon.end() || seen[it->second]) {
+                error = "The user tree holds \"" + node->Caption + "\" " +
+                        (it == taxon.end() ? "which is not an OTU of the matrix." : "more than once.");
+                return false;
+            }
+            id = it->second;
+            seen[id] = true;
+        } else {
+            id = static_cast<int>(graph.size());
+            graph.emplace_back();
+        }
+        if (parentId >= 0) {
+            graph[id].push_back(parentId);
+            graph[parentId].push_back(id);
+        }
+        for (const auto& child : node->Children)
+            stack.push_back({child.get(), id});
+    }
+    for (int i = 0; i < n; ++i)
+        if (!seen[i]) {
+            error = "The user tree lacks the OTU \"" + names[i] + "\".";
+            return false;
+        }
+    std::vector<int> renumber(graph.size(), -1);
+    int next = n;
+    for (int v = n; v < static_cast<int>(graph.size()); ++v) {
+        auto& nb = graph[v];
+        if (nb.size() == 2) {
+            const int a = nb[0], b = nb[1];
+            std::replace(graph[a].begin(), graph[a].end(), v, b);
+            std::replace(graph[b].begin(), graph[b].end(), v, a);
+            nb.clear();
+        } else if (nb.size() == 3) {
+            renumber[v] = next++;
+        } else if (!nb.empty()) {
+            error = "The user tree is not binary: a node joins " + std::to_string(nb.size()) + " branches.";
+            return false;
+        }
+    }
+    adjacent.assign(static_cast<std::size_t>(next), {});
+    for (int v = 0; v < static_cast<int>(graph.size()); ++v) {
+        if (graph[v].empty())
+            continue;
+        const int at = v < n ? v : renumber[v];
+        for (int w : graph[v])
+            adjacent[at].push_back(w < n ? w : renumber[w]);
+    }
+    return true;
 }
 
 // Builds (or, with nodeDist, evaluates) the tree; throws Failure.

@@ -4,18 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "tree/build/BuildTestSupport.h"
 #include "tree/build/FastMETestTrees.h"
 #include "tree/build/mktree2.h"
 
 using namespace korvi::tree;
 using namespace korvi::tree::testing;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -94,37 +90,31 @@ protected:
             c.oursOls = Build(c, 1, 0, c.oursOlsLen);
         }
 
-        const fs::path dir = fs::temp_directory_path() / ("korvi_fastme_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        {
-            std::ofstream in(dir / "cases.txt");
-            in.precision(17);
-            for (const Case& c : cases_) {
-                in << c.n << '\n' << c.oursBal << '\n' << c.oursOls << '\n';
-                for (std::size_t k = 0; k < c.packed.size(); ++k)
-                    in << (k ? " " : "") << c.packed[k];
-                in << '\n';
-            }
-            std::ofstream(dir / "check.R") << kScript;
+        std::ostringstream input;
+        input.precision(17);
+        for (const Case& c : cases_) {
+            input << c.n << '\n' << c.oursBal << '\n' << c.oursOls << '\n';
+            for (std::size_t k = 0; k < c.packed.size(); ++k)
+                input << (k ? " " : "") << c.packed[k];
+            input << '\n';
         }
-        const std::string command = "Rscript " + (dir / "check.R").string() + " " + (dir / "cases.txt").string() +
-                                    " " + (dir / "ape.txt").string();
-        rStatus_ = std::system(command.c_str());
-        std::ifstream out(dir / "ape.txt");
-        for (Case& c : cases_)
-            out >> c.apeBalLen >> c.apeOlsLen >> c.topoBal >> c.topoOls;
-        fs::remove_all(dir);
+        const std::vector<std::string> lines = RunRScript(kScript, input.str());
+        answered_ = lines.size() == cases_.size();
+        for (std::size_t i = 0; i < lines.size() && i < cases_.size(); ++i) {
+            Case& c = cases_[i];
+            std::istringstream(lines[i]) >> c.apeBalLen >> c.apeOlsLen >> c.topoBal >> c.topoOls;
+        }
     }
 
     static inline std::vector<Case> cases_;
-    static inline int rStatus_ = -1;
+    static inline bool answered_ = false;
 };
 
 }  // namespace
 
 TEST_F(FastMECrossCheck, NoisyAdditiveMatricesGiveApesTrees)
 {
-    ASSERT_EQ(rStatus_, 0) << "Rscript with ape (r-cran-ape) must run";
+    ASSERT_TRUE(answered_) << "Rscript with ape (r-cran-ape) must answer for every matrix";
     for (const Case& c : cases_) {
         if (!c.additive)
             continue;
@@ -137,7 +127,7 @@ TEST_F(FastMECrossCheck, NoisyAdditiveMatricesGiveApesTrees)
 
 TEST_F(FastMECrossCheck, RandomMatricesGiveTreesNoLongerThanApes)
 {
-    ASSERT_EQ(rStatus_, 0) << "Rscript with ape (r-cran-ape) must run";
+    ASSERT_TRUE(answered_) << "Rscript with ape (r-cran-ape) must answer for every matrix";
     for (const Case& c : cases_) {
         if (c.additive)
             continue;

@@ -3,8 +3,13 @@
 // minimum-evolution tree builder.
 
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "tree/model/MyNode.h"
+#include "tree/model/NHTreeRead.h"
 
 namespace korvi::tree::testing {
 
@@ -113,6 +118,44 @@ inline std::vector<double> RandomMatrix(int n, std::mt19937_64& rng)
     for (double& x : out)
         x = u(rng);
     return out;
+}
+
+// Newick text of the topology, in the names xzxz0, xzxz1, ..., hung from
+// node `top` (an inner node gives a three-way root, a taxon's neighbour
+// with that taxon's branch cut gives a rooted tree).
+inline std::string TopologyText(const TestTree& t, int top, const std::string& prefix = "xzxz")
+{
+    auto root = std::make_unique<MyNode>();
+    std::vector<std::pair<MyNode*, std::pair<int, int>>> stack{{root.get(), {top, -1}}};
+    while (!stack.empty()) {
+        const auto [node, at] = stack.back();
+        stack.pop_back();
+        const auto [v, from] = at;
+        if (v < t.n) {
+            node->Tip = true;
+            node->Caption = prefix + std::to_string(v);
+            continue;
+        }
+        for (int w : t.adjacent[v])
+            if (w != from)
+                stack.push_back({&node->AppendChild(std::make_unique<MyNode>()), {w, v}});
+    }
+    std::string text;
+    TreeToNHTopology(*root, text);
+    return text + ";";
+}
+
+// Closes a node-distance matrix (d x d, column-major pairs) under shortest
+// paths, as the callers of the evaluation do.
+inline void CloseUnderShortestPaths(std::vector<double>& m, int d)
+{
+    for (int k = 0; k < d; ++k)
+        for (int i = 0; i < d; ++i)
+            for (int j = 0; j < d; ++j) {
+                const double via = m[i + static_cast<std::size_t>(k) * d] + m[k + static_cast<std::size_t>(j) * d];
+                if (via < m[i + static_cast<std::size_t>(j) * d])
+                    m[i + static_cast<std::size_t>(j) * d] = via;
+            }
 }
 
 }  // namespace korvi::tree::testing
