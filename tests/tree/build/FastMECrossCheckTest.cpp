@@ -25,14 +25,6 @@ struct Case {
     int topoBal = -1, topoOls = -1;       // split distance between our tree and ape's
 };
 
-std::string NameList(int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += (i ? " xzxz" : "xzxz") + std::to_string(i);
-    return s;
-}
-
 std::string Build(const Case& c, int start, int eval, double& len)
 {
     std::string msg(2048, ' '), tree(static_cast<std::size_t>(80) * c.n + 100, ' ');

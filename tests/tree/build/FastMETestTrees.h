@@ -120,6 +120,15 @@ inline std::vector<double> RandomMatrix(int n, std::mt19937_64& rng)
     return out;
 }
 
+// The placeholder name list the library reads: "xzxz0 xzxz1 ...".
+inline std::string NameList(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += (i ? " xzxz" : "xzxz") + std::to_string(i);
+    return s;
+}
+
 // Newick text of the topology, in the names xzxz0, xzxz1, ..., hung from
 // node `top` (an inner node gives a three-way root, a taxon's neighbour
 // with that taxon's branch cut gives a rooted tree).

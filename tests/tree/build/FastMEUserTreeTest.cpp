@@ -11,14 +11,6 @@ using namespace korvi::tree::testing;
 
 namespace {
 
-std::string NameList(int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += (i ? " xzxz" : "xzxz") + std::to_string(i);
-    return s;
-}
-
 struct Evaluated {
     std::int32_t ok = 0;
     std::string msg, tree;
