@@ -10,6 +10,7 @@
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/RunError.h"
 #include "foundation/WinAPI.h"
 #include "tree/model/Phylogeny.h"
@@ -75,7 +76,7 @@ void CountsToPercent(std::string& treeText, std::int32_t lNumTree) {
         if (j == std::string::npos) continue;
         const std::size_t width = j - i - 1;
         const double count = ReadLenientNumber(std::string_view(treeText).substr(i + 1, width));
-        std::string percent = FormatGeneral(count / f).substr(0, width);
+        std::string percent = PlainNumberText(count / f).substr(0, width);
         std::replace(percent.begin(), percent.end(), ',', '.');
         treeText.replace(i + 1, percent.size(), percent);
         i = j;
