@@ -6,7 +6,6 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/RunError.h"
-#include "numeric/NumRecKeltaro.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/DistTreeReport.h"
 #include "tree/build/FastMEDriver.h"
@@ -85,6 +84,39 @@ int ForEachUserTree(const LibraryNames& library, const std::vector<std::string>&
     return succeeded;
 }
 
+// The length of the path between every two leaves of the tree whose
+// branches the node-distance matrix lists (finite entries off the diagonal).
+// The path is the tree's one path between them, summed branch by branch: a
+// shortest-path closure would take shortcuts over negative branch lengths,
+// which least-squares fits produce.
+std::vector<double> LeafPathLengths(const std::vector<double>& nodeDist, int d, int n) {
+    std::vector<std::vector<std::pair<int, double>>> branches(d);
+    for (int a = 0; a < d; ++a)
+        for (int b = 0; b < d; ++b) {
+            const double length = nodeDist[static_cast<std::size_t>(a) * d + b];
+            if (a != b && std::isfinite(length)) branches[a].emplace_back(b, length);
+        }
+    std::vector<double> path(static_cast<std::size_t>(n) * n, 0.0);
+    for (int from = 0; from < n; ++from) {
+        std::vector<double> reach(d, 0.0);
+        std::vector<bool> seen(d, false);
+        std::vector<int> pending{from};
+        seen[from] = true;
+        while (!pending.empty()) {
+            const int node = pending.back();
+            pending.pop_back();
+            for (const auto& [next, length] : branches[node])
+                if (!seen[next]) {
+                    seen[next] = true;
+                    reach[next] = reach[node] + length;
+                    pending.push_back(next);
+                }
+        }
+        for (int to = 0; to < n; ++to) path[static_cast<std::size_t>(from) * n + to] = reach[to];
+    }
+    return path;
+}
+
 std::string TreesProduced(std::string treeList, int n, const std::vector<std::string>& names, int succeeded) {
     std::vector<std::string> shown = names;
     ReplaceIndexByOTUName(n, treeList, shown, true, succeeded, sTmpNamePrefix());
@@ -123,12 +155,12 @@ bool FastME1MatMultTreeNoSwap(const std::vector<double>& DistMatCol, int lNumOTU
             treeLength.push_back(nodeDist[1]);
             nodeDist[0] = 0;
             nodeDist[1] = nodeDist[2];
-            numeric::MinD(false, d, nodeDist, false, nullptr);
+            const std::vector<double> path = LeafPathLengths(nodeDist, d, n);
             double sum = 0;
             int k = 0;
             for (int j = 1; j < n; ++j)
                 for (int l = 0; l < j; ++l, ++k) {
-                    const double diff = DistMatCol.at(k) - nodeDist[static_cast<std::size_t>(j) * d + l];
+                    const double diff = DistMatCol.at(k) - path[static_cast<std::size_t>(j) * n + l];
                     sum += diff * diff;
                 }
             const long df = std::lround(pairs - numPair - 1);
