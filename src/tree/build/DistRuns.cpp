@@ -158,12 +158,15 @@ bool EvalUserTreesFromMat(const TreeMethodOpt& TreeOpt, const UserTreeList& tUse
 
     std::string fastMEReport, fitchReport;
     if (fastME) {
+        // The dispatch has moved the outgroup to OTU 0 for FastME; its index
+        // in the moved names is 0, whatever the user's list said.
+        const int outgroup = 0;
         const bool swap = TreeOpt.tFastME.lBranchSwap == 1;
         std::string sMsg;
         const bool done =
-            swap ? FastME1MatMultTreeWithSwap(packed, n, tOTU.sOTUName, TreeOpt.lOutgroup, tUserTree.sTree, w,
+            swap ? FastME1MatMultTreeWithSwap(packed, n, tOTU.sOTUName, outgroup, tUserTree.sTree, w,
                                               TreeOpt.tFastME.lTreeEval, fastMEReport, sMsg, ProgressBar)
-                 : FastME1MatMultTreeNoSwap(packed, n, tOTU.sOTUName, TreeOpt.lOutgroup, tUserTree.sTree, w,
+                 : FastME1MatMultTreeNoSwap(packed, n, tOTU.sOTUName, outgroup, tUserTree.sTree, w,
                                             TreeOpt.tFastME.lTreeEval, fastMEReport, sMsg, ProgressBar);
         if (!done)
             sError = std::string(swap ? "FastME1MatMultTreeWithSwap failed." : "FastME1MatMultTreeNoSwap failed.") +

@@ -140,5 +140,81 @@ for (text in c("((A,B),C,(D,E));", "((A,C),B,(D,E));", "((A,D),C,(B,E));")) {
 }
 
 
+TEST_F(DistUserTrees, FastMEWithTwoTreesUsesTheFTest) {
+    ASSERT_TRUE(RunWithUserTrees("((A,B),C,(D,E));\n((A,C),B,(D,E));\n", false,
+                                 [](frmDistOpt& w) { Find<QCheckBox>(w, "chkBranchSwap")->click(); }));
+    EXPECT_NE(sOut.find("Branch evaluation: Balanced" + kCrLf), std::string::npos);
+    EXPECT_NE(sOut.find("F-test of the difference between two variances." + kCrLf), std::string::npos);
+    EXPECT_NE(sOut.find("Tree      Tree Length   Variance          F       ProbF" + kCrLf), std::string::npos);
+    EXPECT_NE(sOut.find(kCrLf + "You have 1 distance matrix and 2 trees, and have chosen no branch-swapping." + kCrLf +
+                        kNoSwapClosing),
+              std::string::npos);
+    EXPECT_EQ(sOut.find("Bartlett"), std::string::npos);
+}
+
+TEST_F(DistUserTrees, FastMEWithSwappingShowsTheConsensusAndLeavesTheUsersFolderAlone) {
+    // The user's own files named like the companion program's stay as they are.
+    test::TempFolder user;
+    std::ofstream(user / "infile") << "my infile";
+    std::ofstream(user / "treefile") << "my treefile";
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(user.path());
+    const bool done = RunWithUserTrees(testing::ThreeUserTrees(), false,
+                                       [](frmDistOpt& w) { Find<QComboBox>(w, "cboOG")->setCurrentIndex(1); });
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Slurp(user / "infile"), "my infile");
+    EXPECT_EQ(Slurp(user / "treefile"), "my treefile");
+    for (const char* left : {"intree", "outtree", "outfile", "OutFile", "infile.tmp"})
+        EXPECT_FALSE(std::filesystem::exists(user / left)) << left;
+
+    EXPECT_EQ(sError, "");
+    EXPECT_NE(sOut.find("Outgroup: B" + kCrLf + "Initial tree: 3 different initial trees." + kCrLf +
+                        "Branch swapping: Yes." + kCrLf + "Branch evaluation: balanced" + kCrLf),
+              std::string::npos)
+        << sOut;
+    ASSERT_EQ(ui.trees.size(), 1u);
+    const std::string& consensus = ui.trees[0].newick;
+    EXPECT_EQ(ui.trees[0].treeType, 2);
+    EXPECT_EQ(consensus.find("xzxz"), std::string::npos);
+    // Every start ends in the same tree here: each clade holds all three trees.
+    EXPECT_GE(Count(consensus, ":[100.]0.1"), 2) << consensus;
+    EXPECT_EQ(consensus.find("[66"), std::string::npos) << consensus;
+    // The consensus is rooted by the outgroup B (moved first for FastME).
+    // consense puts the outgroup last at the root.
+    const std::string rootedByB = ",B:[100.]0.1);";
+    ASSERT_GE(consensus.size(), rootedByB.size());
+    EXPECT_EQ(consensus.substr(consensus.size() - rootedByB.size()), rootedByB) << consensus;
+    const std::string expected =
+        kCrLf + kCrLf + "Consensus tree:" + kCrLf + consensus + kCrLf + "Consensus tree rooted by B" + kCrLf +
+        "Values are in percentage." + kCrLf + kCrLf +
+        "You have 1 distance matrix and 3 trees, and have chosen the branch-swapping option." + kCrLf +
+        "Such a selection is useful when you want to know how effective the branch-swapping" + kCrLf +
+        "implemented in FastME. If the swapping is exhaustive, and consequently the entire " + kCrLf +
+        "tree space has been explored, then all different initial trees will end up with" + kCrLf +
+        "the same tree and you will have high values (in %) in the consensus tree. You should" + kCrLf +
+        "be realistic and not expect the nearest neighbor interchange to explore the tree" + kCrLf +
+        "space exhaustively. However, you will be pleasantly surprised by the effectiveness" + kCrLf +
+        "of the swapping algorithm." + kCrLf + kCrLf + kCrLf + kCrLf;
+    ASSERT_GE(sOut.size(), expected.size());
+    EXPECT_EQ(sOut.substr(sOut.size() - expected.size()), expected);
+}
+
+TEST_F(DistUserTrees, FitchMargoliashFitsEachTreeAndComparesTheirVariances) {
+    ASSERT_TRUE(RunWithUserTrees(testing::ThreeUserTrees(), true, [](frmDistOpt&) {}));
+    EXPECT_EQ(sOut.substr(0, 40), "Phylogenetic method: Fitch-Margoliash\r\n ");
+    const std::string trees = kCrLf + "Outgroup: A" + kCrLf + kCrLf + kCrLf + kCrLf + kCrLf + "3 trees evaluated:" +
+                              kCrLf + kCrLf;
+    const std::size_t at = sOut.find(trees);
+    ASSERT_NE(at, std::string::npos) << sOut;
+    const std::string fitted = sOut.substr(at + trees.size(), sOut.find(kCrLf + kCrLf, at + trees.size()) - at - trees.size());
+    EXPECT_EQ(Count(fitted, ";"), 3) << fitted;
+    EXPECT_EQ(Count(fitted, ":"), 3 * 7) << fitted;  // seven fitted branches per tree
+    EXPECT_NE(sOut.find("Performing Bartlett's test of equal variance with correction:"), std::string::npos);
+    EXPECT_NE(sOut.find("Tree      Tree Length   Variance          F       ProbF" + kCrLf), std::string::npos);
+    EXPECT_NE(sOut.find("  <--Best-fit"), std::string::npos);
+    EXPECT_TRUE(ui.trees.empty());
+}
+
 }  // namespace
 }  // namespace korvi::tree
