@@ -44,6 +44,15 @@ TEST(StandardizeMatrix, ColumnsGetMeanZeroAndSdOne) {
     EXPECT_TRUE(MatrixNear(rows, testing::Transposed(M), 1e-15));
 }
 
+TEST(StandardizeMatrix, ManyRowsDoNotOverflowTheVarianceDivisor) {
+    const int rows = 50000;  // rows * (rows - 1) is beyond 32 bits
+    Matrix M(rows, 1);
+    for (int r = 0; r < rows; ++r) M(r, 0) = r % 7;
+    StandardizeMatrix(M, rows, 1, true);
+    EXPECT_NEAR(ColumnMean(M, 0), 0, 1e-12);
+    EXPECT_NEAR(ColumnSd(M, 0), 1, 1e-12);
+}
+
 TEST(StandardizeMatrix, NoSpreadRaisesAndLeavesTheRestAsItWas) {
     Matrix M{{1, 0.3, 5}, {3, 0.3, 6}, {5, 0.3, 9}};
     try {

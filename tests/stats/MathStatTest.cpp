@@ -6,6 +6,7 @@
 #include "foundation/Random.h"
 #include "foundation/RunError.h"
 #include "StatsTestSupport.h"
+#include "support/ScriptedHost.h"
 #include "stats/MathStat.h"
 
 namespace korvi::stats {
@@ -96,12 +97,14 @@ TEST(ExpectedFreq, TwoByTwoAndSingleRow) {
     EXPECT_EQ(total, 100);
     EXPECT_EQ(expected, (Matrix{{12, 18}, {28, 42}}));
 
-    testing::RecordingHost host;
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    host.answerMessage(MsgResult::OK);
     Matrix untouched{{5}};
     ExpectedFreq(Matrix{{1, 2, 3}}, 1, 3, untouched, rows, cols, total);
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "The input is an array, not an matrix");
-    EXPECT_EQ(host.boxes[0].icon, MsgIcon::Critical);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The input is an array, not an matrix");
+    EXPECT_EQ(host.messages[0].icon, MsgIcon::Critical);
     EXPECT_EQ(untouched, Matrix{{5}});
     EXPECT_EQ(total, 100);
 }
@@ -209,12 +212,13 @@ TEST(Histogram, BinsIncludingTheExtraOne) {
 TEST(Correl, WorkedCasesAndTooFewValues) {
     EXPECT_NEAR(Correl({1, 2, 3}, {2, 4, 6}, 3), 1, 1e-15);
     EXPECT_EQ(Correl({1, 2, 3}, {5, 5, 5}, 3), 0);
-    testing::RecordingHost host;
-    host.answers = {MsgResult::Retry};
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    host.answerMessage(MsgResult::Retry);
     EXPECT_EQ(Correl({1}, {2}, 1), 0);
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].title, "Error!");
-    EXPECT_EQ(host.boxes[0].text,
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "Error!");
+    EXPECT_EQ(host.messages[0].text,
               "Correl:\r\nThe two input arrays each has fewer than 2 elements. Impossible to caculate correlation "
               "coeffient.");
 }

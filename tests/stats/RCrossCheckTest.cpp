@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -15,6 +14,7 @@
 #include "numeric/DataTool.h"
 #include "stats/MathStat.h"
 #include "stats/StatDescriptive.h"
+#include "support/TempFolder.h"
 
 namespace korvi::stats {
 namespace {
@@ -53,7 +53,7 @@ for (i in 1:p) for (j in 1:p) {
 writeLines(out)
 )";
 
-void WriteCsv(const std::filesystem::path& path, const Matrix& m) {
+void WriteCsv(const std::string& path, const Matrix& m) {
     std::ofstream file(path);
     file.precision(17);
     for (std::size_t i = 0; i < m.rows(); ++i)
@@ -61,13 +61,12 @@ void WriteCsv(const std::filesystem::path& path, const Matrix& m) {
 }
 
 Reference RunR(const Matrix& data, const Matrix& withMissing) {
-    const auto dir = std::filesystem::temp_directory_path() / ("korvi_stats_r_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempFolder dir;
     WriteCsv(dir / "x.csv", data);
     WriteCsv(dir / "m.csv", withMissing);
     std::ofstream(dir / "check.R") << kScript;
-    const std::string command = "Rscript --vanilla " + (dir / "check.R").string() + " " + (dir / "x.csv").string() +
-                                " " + (dir / "m.csv").string();
+    const std::string command =
+        "Rscript --vanilla '" + (dir / "check.R") + "' '" + (dir / "x.csv") + "' '" + (dir / "m.csv") + "'";
     Reference reference;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char line[256];
@@ -84,7 +83,6 @@ Reference RunR(const Matrix& data, const Matrix& withMissing) {
         }
         ::pclose(pipe);
     }
-    std::filesystem::remove_all(dir);
     return reference;
 }
 

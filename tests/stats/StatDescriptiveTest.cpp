@@ -4,6 +4,7 @@
 
 #include "foundation/RunError.h"
 #include "StatsTestSupport.h"
+#include "support/ScriptedHost.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::stats {
@@ -50,15 +51,17 @@ TEST(AMean, WeightedMeanAndEmptyInput) {
     EXPECT_EQ(sum, 4);
     EXPECT_EQ(ErrorNumber([&] { AMean({1, 2}, 2, {0, 0}, sum); }), errnum::Overflow);
 
-    testing::RecordingHost host;
-    host.answers = {MsgResult::Ignore, MsgResult::Abort};
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    host.answerMessage(MsgResult::Ignore);
+    host.answerMessage(MsgResult::Abort);
     sum = 9;
     EXPECT_FALSE(AMean({}, 0, {}, sum).has_value());
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].title, "Error!");
-    EXPECT_EQ(host.boxes[0].text,
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "Error!");
+    EXPECT_EQ(host.messages[0].text,
               "AMean:\r\nThe input array is empty. The result is unpredictable if you choose to ignore.");
-    EXPECT_EQ(host.boxes[0].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(host.messages[0].buttons, MsgButtons::AbortRetryIgnore);
     try {
         AMean({}, 0, {}, sum);
         FAIL();
