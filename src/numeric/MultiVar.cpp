@@ -6,29 +6,32 @@
 #include <array>
 #include <numeric>
 
+#include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
+#include "foundation/KoSortRank.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "numeric/DataTool.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/MatB.h"
-#include "numeric/ReportFields.h"
 #include "stats/MathStat.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+}  // namespace
 
 void SortEigenDescending(std::vector<double>& eigenvalues, Matrix& eigenvectors, int n) {
     if (n > static_cast<int>(eigenvalues.size()) || n > static_cast<int>(eigenvectors.cols()))
         RaiseError(errnum::SubscriptOutOfRange, "SortEigenDescending");
     std::vector<int> idx(n);
     std::iota(idx.begin(), idx.end(), 0);
-    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return eigenvalues[a] > eigenvalues[b]; });
-    const std::vector<double> values(eigenvalues.begin(), eigenvalues.begin() + n);
+    QuickSortKeyed1Desc(eigenvalues, idx, 0, n - 1);
     const Matrix vectors = eigenvectors;
-    for (int k = 0; k < n; ++k) {
-        eigenvalues[k] = values[idx[k]];
+    for (int k = 0; k < n; ++k)
         for (std::size_t j = 0; j < vectors.rows(); ++j) eigenvectors(j, k) = vectors(j, idx[k]);
-    }
 }
 
 namespace {

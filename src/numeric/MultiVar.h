@@ -32,7 +32,8 @@ void PrincipalComponents(Matrix& X, int nRows, int nCols, const std::vector<std:
                          bool hasMissing, double missing, std::string& report, double tolerance);
 
 // Puts eigenvalues[0..n-1] in descending order and the columns of
-// eigenvectors with them; equal eigenvalues keep their order.
+// eigenvectors with them (the keyed quicksort decides the order of equal
+// eigenvalues).
 void SortEigenDescending(std::vector<double>& eigenvalues, Matrix& eigenvectors, int n);
 
 // One 0/1 column per character at every polymorphic site of the aligned

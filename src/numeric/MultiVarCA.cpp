@@ -6,14 +6,18 @@
 
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/LapackEigen.h"
 #include "numeric/MatB.h"
 #include "numeric/MultiVar.h"
-#include "numeric/ReportFields.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+}  // namespace
 
 void SymmetricEigenSorted(Matrix& A, int n, std::vector<double>& eigenvalues, Matrix& E, ProgressSink* progress) {
     if (!progress) {

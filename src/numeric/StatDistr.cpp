@@ -13,10 +13,14 @@
 
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
-#include "numeric/ReportFields.h"
+#include "foundation/StrUtil.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+}  // namespace
 
 using stats::PropagateAndRaise;
 

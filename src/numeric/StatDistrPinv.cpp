@@ -9,11 +9,15 @@
 #include <functional>
 
 #include "foundation/RunError.h"
-#include "numeric/ReportFields.h"
+#include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+}  // namespace
 
 namespace {
 

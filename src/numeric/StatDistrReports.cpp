@@ -5,12 +5,16 @@
 #include <cmath>
 
 #include "foundation/RunError.h"
-#include "numeric/ReportFields.h"
+#include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "stats/MathStat.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+}  // namespace
 
 // ---- Goodness-of-fit reports ------------------------------------------------
 

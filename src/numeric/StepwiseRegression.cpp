@@ -4,12 +4,16 @@
 
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
-#include "numeric/ReportFields.h"
+#include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "numeric/mCDF.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+}  // namespace
 
 namespace {
 

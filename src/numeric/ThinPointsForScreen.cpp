@@ -6,7 +6,7 @@
 
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
-#include "numeric/ReportFields.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::numeric {
 

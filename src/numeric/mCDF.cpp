@@ -2,7 +2,7 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
-#include "numeric/ReportFields.h"
+#include "foundation/StrUtil.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {

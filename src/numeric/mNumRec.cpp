@@ -6,8 +6,9 @@
 #include <cmath>
 #include <numeric>
 
+#include "foundation/KoSortRank.h"
 #include "foundation/RunError.h"
-#include "numeric/ReportFields.h"
+#include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "stats/MathStat.h"
 #include "stats/StatDescriptive.h"
@@ -15,19 +16,7 @@
 namespace korvi::numeric {
 
 namespace {
-
-// Sorts keys[0..n-1] ascending (equal keys keep their order) and moves each
-// companion element with its key.
-void SortWithCompanion(std::vector<double>& keys, std::vector<double>& companion, int n) {
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
-    std::vector<double> k(n), c(n);
-    for (int i = 0; i < n; ++i) k[i] = keys[order[i]], c[i] = companion[order[i]];
-    std::copy(k.begin(), k.end(), keys.begin());
-    std::copy(c.begin(), c.end(), companion.begin());
-}
-
+constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 void SpearmanRankCorr(std::vector<double>& x, std::vector<double>& y, int n, int& df, double& rs, double& p,
@@ -36,9 +25,9 @@ void SpearmanRankCorr(std::vector<double>& x, std::vector<double>& y, int n, int
         RaiseError(errnum::SubscriptOutOfRange, "SpearmanRankCorr");
     if (n < 3) RaiseError(errnum::DivisionByZero, "SpearmanRankCorr");
     double sf = 0, sg = 0;
-    SortWithCompanion(x, y, n);
+    QuickSortKeyed1(x, y, 0, n - 1);
     stats::RankWithTies(x, n, sf, 1E-06);
-    SortWithCompanion(y, x, n);
+    QuickSortKeyed1(y, x, 0, n - 1);
     stats::RankWithTies(y, n, sg, 1E-06);
     double D = 0;
     for (int i = 0; i < n; ++i) D += (y[i] - x[i]) * (y[i] - x[i]);

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "foundation/RunError.h"
-#include "numeric/ReportFields.h"
+#include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "support/ScriptedHost.h"
 
