@@ -78,7 +78,8 @@ void ThinPointsForScreen(std::vector<double>& X, Matrix& Y, int& n, int nSeries,
     };
     std::vector<int> kept = keep(n);
     if (static_cast<int>(kept.size()) > maxPoints) {
-        if (n - static_cast<int>(kept.size()) > 100) compact(kept);
+        // The second pass must see every kept point, however few were dropped.
+        compact(kept);
         n = static_cast<int>(kept.size());
         --dx;
         for (int& d : dy) --d;

@@ -21,9 +21,9 @@ struct ScreenTwips {
 // unit resolves on each axis, keeps the first of the points whose rounded
 // coordinates coincide and moves the kept points, in their order, to the
 // front of X and Y; n receives their number. When more than maxPoints remain
-// the rounding is repeated once with one decimal fewer (a 0 becoming
-// rounding to tens), and then the list is cut at maxPoints. An axis whose
-// values are all equal gets 0 decimals.
+// the rounding is repeated once over the kept points with one decimal fewer
+// (a 0 becoming rounding to tens), and then the list is cut at maxPoints.
+// An axis whose values are all equal gets 0 decimals.
 void ThinPointsForScreen(std::vector<double>& X, Matrix& Y, int& n, int nSeries, ProgressSink* progress,
                          int maxPoints, ScreenTwips screen);
 

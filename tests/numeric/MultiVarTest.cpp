@@ -345,6 +345,19 @@ TEST(ThinPointsForScreen, SecondPassAndCut) {
     EXPECT_EQ(n, 10);
 }
 
+TEST(ThinPointsForScreen, SecondPassSeesEveryKeptPoint) {
+    // 49 repeats of the first point, then 1..249: few dropped, yet the
+    // coarser pass must not lose the points at the end of the arrays.
+    std::vector<double> X(49, 0.0);
+    for (int v = 1; v < 250; ++v) X.push_back(v);
+    X.insert(X.begin(), 0.0);
+    Matrix Y(X.size(), 1);
+    int n = static_cast<int>(X.size());
+    ThinPointsForScreen(X, Y, n, 1, nullptr, 100, {100, 100});
+    EXPECT_EQ(n, 26);  // tens from 0 to 250
+    EXPECT_EQ(X[25], 245);
+}
+
 TEST(ThinPointsForScreen, AllEqualValuesEndQuickly) {
     std::vector<double> X(10, 4.0);
     Matrix Y(10, 2, 1.0);
