@@ -295,5 +295,29 @@ TEST(Pinv, NegBinFallsBackToPoissonWithFlag) {
     }
 }
 
+TEST(Pinv, DecideHeadAndPoissonWithoutNormalApproximation) {
+    // Mean above 50 and variance below it: code 0 takes the normal
+    // approximation, code 2 the Poisson itself, flagged.
+    std::vector<int> f(70, 0);
+    f[55] = 40, f[56] = 35, f[57] = 25;
+    double N0, N2;
+    bool flag = false;
+    const double normal = PinvFitPoisson(f, 70, N0), poisson = PinvFitDecide(f, 70, N2, flag);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(N0, N2);
+    EXPECT_NE(normal, poisson);
+    int classes = 70;
+    double pinv;
+    std::string out;
+    PinvByIteration(f, classes, pinv, 1e-5, Poisson0NegBin1KORVIDecide2::Decide, out);
+    const auto lines = Lines(out);
+    EXPECT_EQ(lines[1], "If the variance of substitutions over sites is greater than");
+    EXPECT_EQ(lines[2], "the mean number of substitutions over sites, the negative");
+    EXPECT_EQ(lines[3], "binomial distribution is used instead of the Poisson.");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], " Iter       Phi      Pinv   Poisson");
+    EXPECT_EQ(lines[7].substr(25), "      True");
+}
+
 }  // namespace
 }  // namespace korvi::numeric
