@@ -1,6 +1,6 @@
 #include <QApplication>
-#include <QMainWindow>
 
+#include "app/mMain.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
@@ -10,10 +10,7 @@ int main(int argc, char* argv[]) {
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);
 
-    QMainWindow window;
-    window.setWindowTitle("KORVI");
-    window.resize(900, 600);
-    window.show();
+    korvi::app::Main(app.arguments());
     const int code = app.exec();
 
     korvi::CloseIni();  // the settings are written when the program ends
