@@ -1,6 +1,8 @@
 #include "foundation/WinAPI.h"
 
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,17 +14,13 @@
 #include <iterator>
 #include <limits>
 
+#include "foundation/Host.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi {
 
 namespace {
-
-std::string TrimBlanks(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 // Where the search for a free name starts; it moves on with every name tried
 // so that names made one after another differ at once.
@@ -89,6 +87,20 @@ std::int32_t GetFreeMemory() {
     if (!file) return 0;
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     return FreeMemoryFromMeminfo(text);
+}
+
+std::string BrowseForFolder(const std::string& title, const std::string& startFolder) {
+    return host().browseFolder(title, startFolder).value_or("");
+}
+
+bool NetworkPresent() {
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0) return false;
+    bool present = false;
+    for (const ifaddrs* i = interfaces; i && !present; i = i->ifa_next)
+        present = (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK);
+    ::freeifaddrs(interfaces);
+    return present;
 }
 
 }  // namespace korvi

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers over the operating system: the temp folder, unique temporary file
-// names and the free physical memory.
+// names, the free physical memory, the folder chooser and the presence of a
+// network. (The window helpers of the same family are in foundation/ui/WinAPI.h.)
 
 #include <cstdint>
 #include <string>
@@ -22,5 +23,13 @@ std::string GetTempFileNameEx(std::string& folder, std::string& prefix);
 std::int32_t GetFreeMemory();
 // The same from the text of /proc/meminfo.
 std::int32_t FreeMemoryFromMeminfo(std::string_view meminfo);
+
+// The folder chooser (through the Host) with the title and the start folder
+// preselected: the chosen folder's full path, or "" when the user cancels.
+std::string BrowseForFolder(const std::string& title, const std::string& startFolder);
+
+// True when the system reports a network: an interface other than the
+// loopback is up and running.
+bool NetworkPresent();
 
 }  // namespace korvi

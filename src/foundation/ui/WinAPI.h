@@ -1,17 +1,30 @@
 #pragma once
-// List-box and combo-box helpers shared by the windows: item height, filling
-// from an array, moving all items with their item data, the highlighted
-// indexes and the search for an item. A "list box" is a QListWidget, a
-// "combo box" a QComboBox; item data lives in Qt::UserRole as an int.
+// Window helpers. List-box and combo-box helpers shared by the windows: item
+// height, filling from an array, moving all items with their item data, the
+// highlighted indexes and the search for an item; a "list box" is a
+// QListWidget, a "combo box" a QComboBox, item data lives in Qt::UserRole as
+// an int. Beside them: the progress bar inside a status-bar panel, the undo,
+// line, column and character-at-point queries of text boxes, digits-only text
+// boxes, and opening documents and web addresses with their programs. (The
+// plain helpers of the same family, such as temp files and the folder
+// browser, are in foundation/WinAPI.h.)
 
+#include <QPoint>
+#include <QUrl>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QStatusBar;
+class QTextEdit;
 class QWidget;
 
 namespace korvi {
+
 
 // The height in pixels of one item of a list or combo box; 0 for other controls.
 int GetItemHeight(const QWidget* control);
@@ -32,5 +45,51 @@ std::vector<int> GetSelectedIndices(const QListWidget& listBox, int& count);
 // begins with text (or equals it when exact), ignoring letter case; -1 when
 // there is none, 0 for controls that are neither list nor combo box.
 int FindListItem(const QWidget* control, const std::string& text, int start, bool exact);
+
+
+// show true: puts the progress bar into the 1-based panel of the status bar
+// (the status bar's panel widgets, in the order they were added; a missing
+// panel gets the bar as a new permanent widget), shows it and sets it to 0.
+// show false: gives the bar back to the container it came from and hides it.
+void ShowProgressInStatusBar(bool show, QProgressBar* progressBar, QStatusBar* statusBar, int panel);
+
+// Undoes the box's last edit.
+void UndoTextBox(QTextEdit* box);
+void UndoTextBox(QPlainTextEdit* box);
+void UndoTextBox(QLineEdit* box);
+
+// The 1-based line (paragraph) of the character just after the end of the
+// selection: the caret's line, except at the end of a line, where it is the
+// next line's number.
+long CurrentLineNumber(const QTextEdit* box);
+long CurrentLineNumber(const QPlainTextEdit* box);
+
+// The end of the selection counted from the start of the line that holds the
+// character just after it, minus one: the caret's 0-based column, except at
+// the end of a line, where it is -1.
+long CurrentColumnNumber(const QTextEdit* box);
+long CurrentColumnNumber(const QPlainTextEdit* box);
+
+// Opens a web address, document or folder with its associated program; a
+// target that cannot be opened is ignored.
+void ShellRun(const std::string& target, QWidget* form);
+// Opens the file with its associated program (a relative name is taken from
+// the current folder); failures are ignored.
+void ShellOpenFile(QWidget* form, const std::string& fileName);
+// What the two hand to the desktop: a web address as it is, a path as a
+// file URL.
+QUrl ShellTargetUrl(const std::string& target);
+QUrl ShellFileUrl(const std::string& fileName);
+
+// From now on the box accepts digits only.
+void MakeNumericTextBox(QLineEdit* box);
+
+// The index of the character nearest the point (x, y), given in twips
+// relative to the box.
+long CharFromPos(const QTextEdit* box, float x, float y);
+
+// Twips to a pixel point: each coordinate and each twips-per-pixel factor
+// rounded to an integer, the quotient truncated (1500, 300 at 15 -> 100, 20).
+QPoint TwipsToPixelPoint(double x, double y, double twipsPerPixelX, double twipsPerPixelY);
 
 }  // namespace korvi

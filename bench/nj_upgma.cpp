@@ -1,0 +1,140 @@
+// Neighbour joining and UPGMA on random matrices of 1,000 and 4,000 OTUs,
+// each set against R on the same matrix: ape::nj and phangorn::upgma, timed
+// inside R (one R run for all of them). The counter "vs_R" is our time
+// divided by R's.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "numeric/Matrix.h"
+#include "tree/build/MyNJ.h"
+#include "tree/build/mUPGMA.h"
+
+namespace {
+
+using korvi::numeric::Matrix;
+namespace fs = std::filesystem;
+
+constexpr int kSizes[] = {1000, 4000};
+
+Matrix RandomMatrix(int n) {
+    std::mt19937_64 engine(static_cast<unsigned>(n));
+    std::uniform_real_distribution<double> uniform(0.05, 1.0);
+    Matrix d(n, n);
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j) d(i, j) = d(j, i) = uniform(engine);
+    return d;
+}
+
+std::vector<std::string> Names(int n) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) names.push_back("t" + std::to_string(i));
+    return names;
+}
+
+const char* const kScript = R"R(
+suppressPackageStartupMessages({library(ape); library(phangorn)})
+args <- commandArgs(TRUE)
+con <- file(args[1], "r")
+out <- character(0)
+repeat {
+  n <- as.integer(readLines(con, n = 1))
+  if (length(n) == 0 || is.na(n)) break
+  d <- as.dist(matrix(scan(con, nlines = n, quiet = TRUE), n, n, byrow = TRUE))
+  t_nj <- system.time(nj(d))[["elapsed"]]
+  t_upgma <- system.time(upgma(d))[["elapsed"]]
+  out <- c(out, sprintf("%d %.6f %.6f", n, t_nj, t_upgma))
+}
+writeLines(out, args[2])
+)R";
+
+// R's seconds per size: {nj, upgma}.
+std::map<int, std::pair<double, double>> TimeInR(const std::map<int, Matrix>& matrices) {
+    const fs::path folder = fs::temp_directory_path() / ("korvi-bench-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "time.R") << kScript;
+    {
+        std::ofstream input(folder / "input.txt");
+        input.precision(17);
+        for (const auto& [n, d] : matrices) {
+            input << n << '\n';
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) input << d(i, j) << (j + 1 < n ? ' ' : '\n');
+        }
+    }
+    const std::string command = "cd '" + folder.string() + "' && Rscript --vanilla time.R input.txt output.txt";
+    std::map<int, std::pair<double, double>> times;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream output(folder / "output.txt");
+        int n;
+        double nj, upgma;
+        while (output >> n >> nj >> upgma) times[n] = {nj, upgma};
+    } else {
+        std::cerr << "R with ape and phangorn did not run; no ratios.\n";
+    }
+    fs::remove_all(folder);
+    return times;
+}
+
+template <class Build>
+void RunAgainstR(benchmark::State& state, const Build& build, double rSeconds) {
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        build();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double mine = total / static_cast<double>(state.iterations());
+    state.counters["R_seconds"] = rSeconds;
+    state.counters["vs_R"] = rSeconds > 0 ? mine / rSeconds : 0.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::map<int, Matrix> matrices;
+    for (int n : kSizes) matrices.emplace(n, RandomMatrix(n));
+    const auto rTimes = TimeInR(matrices);
+
+    for (int n : kSizes) {
+        const Matrix& d = matrices.at(n);
+        const auto names = Names(n);
+        const auto r = rTimes.count(n) ? rTimes.at(n) : std::pair<double, double>{0, 0};
+        const int iterations = n >= 4000 ? 1 : 3;
+        benchmark::RegisterBenchmark(("BuildNJTree/" + std::to_string(n)).c_str(),
+                                     [&d, names, n, r](benchmark::State& state) {
+                                         RunAgainstR(state, [&] {
+                                             std::string tree;
+                                             double len = 0;
+                                             korvi::tree::BuildNJTree(d, n, names, 0, false, tree, len);
+                                             benchmark::DoNotOptimize(tree);
+                                         }, r.first);
+                                     })
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BuildUPGMATree/" + std::to_string(n)).c_str(),
+                                     [&d, names, n, r](benchmark::State& state) {
+                                         RunAgainstR(state, [&] {
+                                             std::string tree;
+                                             double len = 0;
+                                             korvi::tree::BuildUPGMATree(d, n, false, len, tree, names, false);
+                                             benchmark::DoNotOptimize(tree);
+                                         }, r.second);
+                                     })
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

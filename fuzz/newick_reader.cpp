@@ -1,0 +1,92 @@
+// Feeds arbitrary bytes to the Newick readers. A read either fails with a
+// RunError or gives a tree whose written text reads back to the same text.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/RunError.h"
+#include "tree/model/NHTreeRead.h"
+#include "tree/model/NarySupport.h"
+#include "tree/model/Phylogeny.h"
+
+using namespace korvi::tree;
+
+namespace {
+
+std::string Written(const MyNode& root) {
+    std::string text;
+    double length = 0.0;
+    TreeToNHString(root, text, length);
+    return text + ";";
+}
+
+void CheckRoundTrip(const MyNode& root) {
+    const std::string first = Written(root);
+    std::unique_ptr<MyNode> again;
+    std::string error;
+    if (!ReadNHTree(first, again, false, error, "") || Written(*again) != first)
+        __builtin_trap();
+    std::string labelled;
+    double length = 0.0;
+    TreeToNHWithNodeLabel(root, labelled, length, true);
+    labelled += ";";
+    if (!ReadNHTreeWithSupport(labelled, again, false, error, ""))
+        __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    std::unique_ptr<MyNode> root;
+    try {
+        if (ReadNHTree(text, root, false, error, ""))
+            CheckRoundTrip(*root);
+    } catch (const korvi::RunError&) {
+    }
+    try {
+        std::string labelled = text;
+        ReadNHTreeWithSupport(labelled, root, false, error, "");
+    } catch (const korvi::RunError&) {
+    }
+    try {
+        std::string copy = text;
+        const std::size_t open = copy.find('[');
+        if (open != std::string::npos)
+            StripTreeComments(copy, open);
+        bool rooted = false;
+        std::int32_t nodes = 0;
+        std::int32_t leaves = 0;
+        GetTreeShapeCounts(text, nodes, leaves, rooted);
+        std::vector<std::string> names;
+        GetTreeOTUNames(text, names, leaves, rooted);
+    } catch (const korvi::RunError&) {
+    }
+    try {
+        TreeTypeNH0Dated1MRC2 type{};
+        bool noBranch = false;
+        std::string source = text, prepared;
+        if (PrepareTreeString(type, source, prepared, noBranch, error) &&
+            ReadNHTree(prepared, root, false, error, ""))
+            CheckRoundTrip(*root);
+    } catch (const korvi::RunError&) {
+    }
+    try {
+        std::string edited = text;
+        RemoveBranchLen(edited);
+        RemoveInternalLabels(edited);
+        SumBranchLen(text);
+        std::string marked = text;
+        MarkCladeSupport(marked);
+    } catch (const korvi::RunError&) {
+    }
+    // Names to placeholders and back leave the text as it was.
+    const std::vector<std::string> names = {"a", "1", "b c", "xzxz1", "12"};
+    std::string coded = text;
+    ReplaceOTUNameByIndex(coded, names, 5, true, sTmpNamePrefix());
+    std::vector<std::string> back = names;
+    ReplaceIndexByOTUName(5, coded, back, true, -1, sTmpNamePrefix());
+    return 0;
+}

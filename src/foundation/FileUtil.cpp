@@ -1,0 +1,385 @@
+#include "foundation/FileUtil.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "foundation/WinAPI.h"
+
+namespace korvi {
+
+RunError FileError(int err, bool creating) {
+    int number = errnum::PathFileAccessError;
+    switch (err) {
+        case ENOENT: number = creating ? errnum::PathNotFound : errnum::FileNotFound; break;
+        case ENOTDIR: number = errnum::PathNotFound; break;
+        case EACCES:
+        case EPERM:
+        case EROFS: number = errnum::PermissionDenied; break;
+        case ENOSPC:
+        case EDQUOT: number = errnum::DiskFull; break;
+        case EIO: number = errnum::DeviceIOError; break;
+        default: break;
+    }
+    return RunError(number, "KORVI", StandardErrorText(number));
+}
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, reporting a failed close (data not written).
+    void close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw FileError(errno);
+    }
+
+private:
+    int fd_;
+};
+
+void RequireOpenFile(const Descriptor& fd) {
+    if (fd.get() < 0) throw FileError(errno);
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0) throw FileError(errno);
+    if (S_ISDIR(info.st_mode)) throw FileError(EISDIR);
+}
+
+// Reads up to `length` bytes from the 0-based offset (to the end when length
+// is negative).
+std::string ReadBytes(const std::string& path, off_t offset, long length) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    RequireOpenFile(fd);
+    std::string text;
+    char buffer[65536];
+    while (length < 0 || static_cast<long>(text.size()) < length) {
+        std::size_t want = sizeof buffer;
+        if (length >= 0) want = std::min<std::size_t>(want, length - text.size());
+        const ssize_t got = ::pread(fd.get(), buffer, want, offset + static_cast<off_t>(text.size()));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno);
+        }
+        if (got == 0) break;
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+void WriteAll(int fd, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno);
+        }
+        done += put;
+    }
+}
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// "*" matches any run, "?" any one character; everything else itself.
+bool MatchesWildcard(const char* name, const char* pattern) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '?' || *pattern == *name) {
+            ++name, ++pattern;
+        } else if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The regular files the pattern names, as bare names in name order.
+std::vector<std::string> DirectoryMatches(const std::string& pattern) {
+    const auto slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+    const std::string name = pattern.substr(folder.size());
+    std::vector<std::string> found;
+    if (name.empty()) return found;
+    if (!HasWildcard(name)) {
+        if (IsRegularFile(pattern)) found.push_back(name);
+        return found;
+    }
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName[0] != '.' && MatchesWildcard(entryName.c_str(), name.c_str()) &&
+            IsRegularFile(folder + entryName))
+            found.push_back(entryName);
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void HandBack(std::optional<RunError>* slot, RunError& error) {
+    if (slot) *slot = error;
+}
+
+}  // namespace
+
+std::string GetFileText(const std::string& path, std::optional<RunError>* error) {
+    try {
+        return ReadBytes(path, 0, -1);
+    } catch (...) {
+        RunError failure = ToRunError(std::current_exception());
+        {
+            ErrorScope scope(failure);
+            PropagateError("Error in function GetFileText", failure.description());
+        }
+        HandBack(error, failure);
+        return "";
+    }
+}
+
+std::string GetFileTextPart(const std::string& path, long start, long length, std::optional<RunError>* error) {
+    try {
+        if (start < 1 || length < 0) RaiseError(errnum::InvalidCall, "GetFileTextPart");
+        return ReadBytes(path, static_cast<off_t>(start - 1), length);
+    } catch (...) {
+        RunError failure = ToRunError(std::current_exception());
+        HandBack(error, failure);
+        return "";
+    }
+}
+
+std::vector<unsigned char> GetFileBytes(const std::string& path) {
+    const std::string bytes = ReadBytes(path, 0, -1);
+    std::vector<unsigned char> out(bytes.begin(), bytes.end());
+    out.push_back(0);
+    return out;
+}
+
+std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, long lastIndex) {
+    if (position < 1 || lastIndex < -1) RaiseError(errnum::InvalidCall, "GetFileBytesAt");
+    std::vector<unsigned char> out(lastIndex + 1, 0);
+    file.clear();
+    file.seekg(position - 1);
+    file.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    file.clear();  // a short read leaves zeros, and the stream usable
+    return out;
+}
+
+void ReplaceFileContent(const std::string& path, const std::string& bytes) {
+    // A short name, so that a file name near the length limit still works.
+    const auto slash = path.rfind('/');
+    std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".korvi-XXXXXX";
+    Descriptor fd(::mkstemp(temporary.data()));
+    if (fd.get() < 0) throw FileError(errno, true);
+    try {
+        struct stat old;
+        mode_t mode;
+        if (::stat(path.c_str(), &old) == 0) {
+            mode = old.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (::fchmod(fd.get(), mode) != 0) throw FileError(errno, true);
+        WriteAll(fd.get(), bytes);
+        if (::fsync(fd.get()) != 0) throw FileError(errno, true);
+        fd.close();
+        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError(errno, true);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) throw FileError(errno, true);
+    WriteAll(fd.get(), text + "\r\n");
+    fd.close();
+}
+
+std::string FileNamePart(const std::string& path, bool wholePath) {
+    std::size_t start = 0;
+    std::size_t dot = std::string::npos;
+    for (std::size_t i = path.size(); i-- > 0;) {
+        const char c = path[i];
+        if (c == '.') {
+            if (wholePath) return path.substr(0, i);
+            if (dot == std::string::npos) dot = i;
+        } else if (c == ':' || IsPathSeparator(c)) {
+            start = wholePath ? 0 : i + 1;
+            break;
+        }
+    }
+    const std::size_t end = dot == std::string::npos ? path.size() : dot;
+    return path.substr(start, end - start);
+}
+
+std::string FolderPart(const std::string& path) {
+    const auto last = path.find_last_of("/\\");
+    return last == std::string::npos ? path : path.substr(0, last + 1);
+}
+
+std::string AddBackslash(const std::string& path) {
+    return !path.empty() && IsPathSeparator(path.back()) ? path : path + "/";
+}
+
+bool FileExists(const std::string& pathOrPattern) {
+    if (TrimBlanks(pathOrPattern).empty()) return false;
+    return !DirectoryMatches(pathOrPattern).empty();
+}
+
+bool FolderExists(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+void ListDirMatches(const std::string& pattern, std::vector<std::string>& matches, bool& found) {
+    std::vector<std::string> names = DirectoryMatches(pattern);
+    found = !names.empty();
+    if (found) matches = std::move(names);
+}
+
+std::string GetSpecialFolder(int which) {
+    switch (which) {
+        case 0: return EnvironmentValue("HOME") + "/";
+        case 1: return "/";
+        case 2: return GetTempDir();
+        case 3: {
+            const std::string documents = EnvironmentValue("XDG_DOCUMENTS_DIR");
+            return AddBackslash(documents.empty() ? EnvironmentValue("HOME") + "/Documents" : documents);
+        }
+        case 4: return EnvironmentValue("SHELL") + "/";
+        case 5: {
+            struct utsname system;
+            return std::string(::uname(&system) == 0 ? system.sysname : "") + "/";
+        }
+        case 6: return EnvironmentValue("PATH") + "/";
+        case 7: return "/";
+        default: return "";
+    }
+}
+
+void ChangeDriveDir(const std::string& path) {
+    if (::chdir(path.c_str()) != 0) RaiseError(errnum::PathNotFound, "ChangeDriveDir");
+}
+
+// ---- File dialogs -------------------------------------------------------------
+
+namespace {
+
+GuardOptions QuietCancel() {
+    GuardOptions options;
+    options.quietCancel = true;
+    return options;
+}
+
+struct FilterParts {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+
+FilterParts BuildFilter(const std::string& extensions) {
+    FilterParts parts;
+    std::string joined;
+    if (extensions.find(',') == std::string::npos) {
+        std::string upper = extensions;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        joined = "*." + extensions;
+        parts.description = upper + " Files";
+    } else {
+        joined = "*." + ReplaceAll(extensions, ",", ";*.");
+        parts.description = "FILES";
+    }
+    parts.patterns = SplitAt(joined, ";");
+    return parts;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+    return out;
+}
+
+}  // namespace
+
+std::string FileDialogFilter(const std::string& extensions) {
+    const FilterParts parts = BuildFilter(extensions);
+    const std::string patterns = Joined(parts.patterns, ";");
+    return parts.description + " (" + patterns + ")|" + patterns + "|";
+}
+
+std::string FileDialogQtFilter(const std::string& extensions) {
+    const FilterParts parts = BuildFilter(extensions);
+    return parts.description + " (" + Joined(parts.patterns, " ") + ")";
+}
+
+std::string FileDialogPick(const std::string& title, const std::string& extensions, int mode,
+                           const std::string& initialFolder, const std::string& presetName) {
+    FileDialogRequest request{title, FileDialogQtFilter(extensions), 1, initialFolder, presetName};
+    std::string chosen;
+    GuardStep(
+        [&] {
+            const std::optional<std::string> path =
+                mode == 1 ? host().openFile(request) : host().saveFile(request);
+            chosen = path.value_or("");
+        },
+        QuietCancel());
+    return chosen;
+}
+
+bool FileDialogPickMulti(const std::string& title, const std::string& extensions, const std::string& initialFolder,
+                         std::vector<std::string>& names, std::string& folder) {
+    FileDialogRequest request{title, FileDialogQtFilter(extensions), 1, initialFolder, ""};
+    std::vector<std::string> chosen;
+    if (GuardStep([&] { chosen = host().openFiles(request); }, QuietCancel()) !=
+            StepResult::Done ||
+        chosen.empty())
+        return false;
+    folder = FolderPart(chosen[0]);
+    if (chosen.size() > 1 && folder.size() > 1) folder.pop_back();
+    names = std::move(chosen);
+    return true;
+}
+
+}  // namespace korvi

@@ -1,0 +1,109 @@
+#pragma once
+// Whole-file reading and writing, path pieces, existence tests, directory
+// matches, special folders and the file dialogs.
+//
+// Files are read and written byte for byte: no byte-order mark, no line-break
+// translation. Paths are Linux paths; the path-piece routines also accept "\"
+// and a drive's ":" so that names taken from Windows files split as well.
+// Only GetFileText, GetFileTextPart and FolderExists catch errors; the others
+// raise RunError (53 file not found, 70 permission denied, 75 path/file access
+// error, 76 path not found, 57 device I/O error, 61 disk full) to the caller.
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/RunError.h"
+
+namespace korvi {
+
+// The whole file as text. On any failure (missing, unreadable, a folder) the
+// result is "" (never a text of blanks), the file is closed, no box is shown,
+// and the error, extended by "Error in function GetFileText", is handed back
+// in `error` when given.
+std::string GetFileText(const std::string& path, std::optional<RunError>* error = nullptr);
+
+// `length` bytes from the 1-based `start` (fewer when the file ends first);
+// "" on failure, with the error in `error` when given.
+std::string GetFileTextPart(const std::string& path, long start, long length,
+                            std::optional<RunError>* error = nullptr);
+
+// The file's L bytes followed by one zero byte (indices 0..L).
+std::vector<unsigned char> GetFileBytes(const std::string& path);
+
+// lastIndex + 1 bytes from the 1-based position of a file already open in
+// binary mode; bytes past the end of the file are 0. The stream stays open.
+std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, long lastIndex);
+
+// Creates or replaces the file with the text followed by CR LF.
+void WriteTextFile(const std::string& path, const std::string& text);
+
+// Replaces the file's content as a whole: the bytes go to a new file in the
+// same folder, which then takes the old file's place (keeping its
+// permissions), so a failed write leaves the old file as it was.
+void ReplaceFileContent(const std::string& path, const std::string& bytes);
+
+// With wholePath false: the file name without folder and extension
+// ("C:\a.b\c" -> "c", "seq.old.fas" -> "seq.old"). With wholePath true: the
+// whole path without the file name's extension ("C:\d\e.fas" -> "C:\d\e").
+std::string FileNamePart(const std::string& path, bool wholePath);
+
+// The path up to and including its last "/" (or "\"); the whole path when it
+// holds none.
+std::string FolderPart(const std::string& path);
+
+// The path with a folder separator "/" appended unless it already ends in
+// one ("/" or "\").
+std::string AddBackslash(const std::string& path);
+
+// True when a regular file matches the name; "*" and "?" in the file-name
+// part match any run or any one character (names starting with "." are not
+// matched by a wildcard). Blank names and folders give false.
+bool FileExists(const std::string& pathOrPattern);
+
+// True when the path names an existing folder; false for "" and on any error.
+bool FolderExists(const std::string& path);
+
+// The bare names of the regular files matching the pattern, in name order.
+// None: `found` false and `matches` untouched.
+void ListDirMatches(const std::string& pattern, std::vector<std::string>& matches, bool& found);
+
+// A folder of the environment followed by "/": 0 home, 1 the system root
+// (there is no Windows folder), 2 the temp folder, 3 the documents folder,
+// 4 the login shell, 5 the system's name, 6 the program search path, 7 the
+// executable extensions (none here); any other value gives "".
+std::string GetSpecialFolder(int which);
+
+// Makes the folder current (error 76 when it cannot be).
+void ChangeDriveDir(const std::string& path);
+
+// The run-time error of a failed system call on a file (errno value): a
+// missing name is a missing file (53) when reading, a missing folder (76)
+// when creating.
+RunError FileError(int err, bool creating = false);
+
+// ---- File dialogs -------------------------------------------------------------
+
+// The classic filter text of an extension list: "hmm" gives
+// "HMM Files (*.hmm)|*.hmm|", "txt,dat" gives "FILES (*.txt;*.dat)|*.txt;*.dat|".
+std::string FileDialogFilter(const std::string& extensions);
+
+// The same filter in the Qt syntax of FileDialogRequest:
+// "HMM Files (*.hmm)", "FILES (*.txt *.dat)".
+std::string FileDialogQtFilter(const std::string& extensions);
+
+// One file to open (mode 1) or save (any other mode), starting in
+// `initialFolder` with `presetName` proposed. The full path, or "" when the
+// user cancels. The process's current folder is never changed.
+std::string FileDialogPick(const std::string& title, const std::string& extensions, int mode,
+                           const std::string& initialFolder, const std::string& presetName);
+
+// One or more files to open. True when files were chosen: `names` receives
+// their full paths (0-based, in the dialog's order) and `folder` their folder,
+// ending in "/" when one file was chosen and without the final "/" (unless it
+// is the root) when several were. False on cancel, with both left untouched.
+bool FileDialogPickMulti(const std::string& title, const std::string& extensions, const std::string& initialFolder,
+                         std::vector<std::string>& names, std::string& folder);
+
+}  // namespace korvi

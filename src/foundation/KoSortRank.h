@@ -1,0 +1,339 @@
+#pragma once
+// In-place sorts and binary searches over index ranges lo..hi (both
+// inclusive). The keyed quicksorts move up to four companion arrays in step
+// with their keys.
+//
+// The order of equal keys is visible in reports (ties in ranked tables, names
+// replaced longest first), so the algorithm is fixed, not merely "a sort":
+// ranges of more than 21 elements (hi - lo > 20) are partitioned around the
+// pivot chosen below, recursing into the left part and looping on the right;
+// ranges of 21 elements or fewer are finished by a bidirectional bubble sort
+// that never exchanges equal keys. Replacing it by std::sort or
+// std::stable_sort would change which of two equal keys comes first.
+//
+// Arrays are any containers with operator[] and value_type (std::vector,
+// std::string, std::array); companions may hold another type than the keys.
+// Texts compare by unsigned character codes ("B" before "a"), which is what
+// std::string's operator< does.
+
+#include <cstddef>
+#include <tuple>
+#include <vector>
+
+namespace korvi {
+
+namespace sortdetail {
+
+struct Ascending {
+    template <class T>
+    static bool outOfOrder(const T& first, const T& second) { return second < first; }
+};
+struct Descending {
+    template <class T>
+    static bool outOfOrder(const T& first, const T& second) { return first < second; }
+};
+
+// "a comes no later than b" and "a comes no earlier than b" in the sort order:
+// >= and <= for ascending, the reverse for descending.
+template <class Order, class T>
+bool notBefore(const T& a, const T& b) { return !Order::outOfOrder(b, a); }
+template <class Order, class T>
+bool notAfter(const T& a, const T& b) { return !Order::outOfOrder(a, b); }
+
+template <class Array>
+void swapOne(long a, long b, Array& array) {
+    typename Array::value_type held = array[a];
+    array[a] = array[b];
+    array[b] = held;
+}
+
+template <class... Arrays>
+void swapAt(long a, long b, Arrays&... arrays) {
+    (swapOne(a, b, arrays), ...);
+}
+
+template <class... Arrays>
+void moveTo(long to, long from, Arrays&... arrays) {
+    ((arrays[to] = arrays[from]), ...);
+}
+
+// (lo + hi) / 2 rounded to the nearest integer, an exact half to the even one.
+inline long RoundedMiddle(long lo, long hi) {
+    const long sum = lo + hi;
+    long down = sum / 2;
+    if (sum % 2 != 0 && sum < 0) --down;  // floor for negative sums
+    if (sum % 2 == 0) return down;
+    return down % 2 == 0 ? down : down + 1;
+}
+
+// The element taken out of the array while the partition runs: the pivot key
+// and its companions' values.
+template <class... Arrays>
+struct Held {
+    std::tuple<typename Arrays::value_type...> values;
+    explicit Held(long at, Arrays&... arrays) : values(arrays[at]...) {}
+    void putAt(long at, Arrays&... arrays) const {
+        std::apply([&](const auto&... v) { ((arrays[at] = v), ...); }, values);
+    }
+};
+
+}  // namespace sortdetail
+
+// The partition step of the keyed quicksorts (PartitionKeyed, PartitionKeyed1
+// .. PartitionKeyed4 and their Desc forms take this shape): pivot = key(hi)
+// when key(lo) >= key(hi) >= key(mid), else key(mid) when key(lo) >= key(mid)
+// >= key(hi), else key(lo) itself (the median only when key(lo) is the
+// largest). Returns the pivot's final index.
+template <class Order, class Keys, class... Companions>
+long PartitionKeyedIn(Keys& keys, long lo, long hi, Companions&... companions) {
+    using namespace sortdetail;
+    const long mid = RoundedMiddle(lo, hi);
+    long p = lo;
+    if (notBefore<Order>(keys[lo], keys[hi]) && notBefore<Order>(keys[hi], keys[mid])) p = hi;
+    else if (notBefore<Order>(keys[lo], keys[mid]) && notBefore<Order>(keys[mid], keys[hi])) p = mid;
+    const Held<Keys, Companions...> pivot(p, keys, companions...);
+    const auto& v = std::get<0>(pivot.values);
+    moveTo(p, lo, keys, companions...);
+    long i = lo, j = hi;
+    while (i != j) {
+        while (i < j && notBefore<Order>(keys[j], v)) --j;
+        if (i == j) break;
+        moveTo(i, j, keys, companions...);
+        do ++i;
+        while (i < j && notAfter<Order>(keys[i], v));
+        if (i == j) break;
+        moveTo(j, i, keys, companions...);
+        --j;
+    }
+    pivot.putAt(i, keys, companions...);
+    return i;
+}
+
+// The finishing sort: forward and backward bubble passes over a shrinking
+// range until a pass exchanges nothing. Equal keys are never exchanged.
+template <class Order, class Keys, class... Companions>
+void CocktailSortKeyedIn(Keys& keys, long lo, long hi, Companions&... companions) {
+    using namespace sortdetail;
+    for (;;) {
+        long last = -1;
+        for (long k = lo; k < hi; ++k)
+            if (Order::outOfOrder(keys[k], keys[k + 1])) {
+                swapAt(k, k + 1, keys, companions...);
+                last = k;
+            }
+        if (last < 0) return;
+        hi = last;
+        last = -1;
+        for (long k = hi; k > lo; --k)
+            if (Order::outOfOrder(keys[k - 1], keys[k])) {
+                swapAt(k - 1, k, keys, companions...);
+                last = k;
+            }
+        if (last < 0) return;
+        lo = last;
+    }
+}
+
+template <class Order, class Keys, class... Companions>
+void QuickSortKeyedIn(Keys& keys, long lo, long hi, Companions&... companions) {
+    while (hi - lo > 20) {
+        const long p = PartitionKeyedIn<Order>(keys, lo, hi, companions...);
+        QuickSortKeyedIn<Order>(keys, lo, p - 1, companions...);
+        lo = p + 1;
+    }
+    CocktailSortKeyedIn<Order>(keys, lo, hi, companions...);
+}
+
+// ---- The named members of the family ----------------------------------------
+
+template <class K>
+void QuickSortKeyed(K& keys, long lo, long hi) { QuickSortKeyedIn<sortdetail::Ascending>(keys, lo, hi); }
+template <class K>
+void QuickSortKeyedDesc(K& keys, long lo, long hi) { QuickSortKeyedIn<sortdetail::Descending>(keys, lo, hi); }
+template <class K, class C1>
+void QuickSortKeyed1(K& keys, C1& c1, long lo, long hi) { QuickSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1); }
+template <class K, class C1>
+void QuickSortKeyed1Desc(K& keys, C1& c1, long lo, long hi) {
+    QuickSortKeyedIn<sortdetail::Descending>(keys, lo, hi, c1);
+}
+template <class K, class C1, class C2>
+void QuickSortKeyed2(K& keys, C1& c1, C2& c2, long lo, long hi) {
+    QuickSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2);
+}
+template <class K, class C1, class C2>
+void QuickSortKeyed2Desc(K& keys, C1& c1, C2& c2, long lo, long hi) {
+    QuickSortKeyedIn<sortdetail::Descending>(keys, lo, hi, c1, c2);
+}
+template <class K, class C1, class C2, class C3>
+void QuickSortKeyed3(K& keys, C1& c1, C2& c2, C3& c3, long lo, long hi) {
+    QuickSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2, c3);
+}
+template <class K, class C1, class C2, class C3, class C4>
+void QuickSortKeyed4(K& keys, C1& c1, C2& c2, C3& c3, C4& c4, long lo, long hi) {
+    QuickSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2, c3, c4);
+}
+
+template <class K>
+void CocktailSortKeyed(K& keys, long lo, long hi) { CocktailSortKeyedIn<sortdetail::Ascending>(keys, lo, hi); }
+template <class K>
+void CocktailSortKeyedDesc(K& keys, long lo, long hi) { CocktailSortKeyedIn<sortdetail::Descending>(keys, lo, hi); }
+template <class K, class C1>
+void CocktailSortKeyed1(K& keys, C1& c1, long lo, long hi) {
+    CocktailSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1);
+}
+
+// ---- Shell sorts ------------------------------------------------------------
+
+// Ascending, gap halved each round (not stable).
+template <class V>
+void ShellSortVar(V& values, long lo, long hi) {
+    for (long gap = (hi - lo + 1) / 2; gap > 0; gap /= 2)
+        for (long i = gap; i <= hi - lo; ++i) {
+            typename V::value_type t = values[lo + i];
+            long j = i;
+            for (; j - gap >= 0 && t < values[lo + j - gap]; j -= gap) values[lo + j] = values[lo + j - gap];
+            values[lo + j] = t;
+        }
+}
+
+// Sorts texts[lo..hi] ascending and moves matrix[0..nCol-1][k] with text k
+// (the matrix is indexed [column][item]).
+template <class Texts, class Rows>
+void ShellSortStrWithRows(Texts& texts, long lo, long hi, Rows& matrix, long nCol) {
+    using Cell = typename Rows::value_type::value_type;
+    std::vector<Cell> row(nCol > 0 ? nCol : 0);
+    for (long gap = (hi - lo + 1) / 2; gap > 0; gap /= 2)
+        for (long i = gap; i <= hi - lo; ++i) {
+            typename Texts::value_type t = texts[lo + i];
+            for (long c = 0; c < nCol; ++c) row[c] = matrix[c][lo + i];
+            long j = i;
+            for (; j - gap >= 0 && t < texts[lo + j - gap]; j -= gap) {
+                texts[lo + j] = texts[lo + j - gap];
+                for (long c = 0; c < nCol; ++c) matrix[c][lo + j] = matrix[c][lo + j - gap];
+            }
+            texts[lo + j] = t;
+            for (long c = 0; c < nCol; ++c) matrix[c][lo + j] = row[c];
+        }
+}
+
+// ---- Sorts by two keys ------------------------------------------------------
+
+namespace sortdetail {
+
+template <class Array>
+void copyBack(Array& whole, const Array& run, long start) {
+    for (std::size_t i = 0; i < run.size(); ++i) whole[start + i] = run[i];
+}
+
+// Sorts every run of equal keys[0..n-1] by keys2 with the cocktail sort
+// alone, on copies of the run (companions of keys2 move along).
+template <class K, class K2, class... Carried>
+void SortRunsBySecondKey(const K& keys, K2& keys2, long n, Carried&... carried) {
+    auto finishRun = [&](long start, long end) {  // run start..end-1
+        K2 run2(keys2.begin() + start, keys2.begin() + end);
+        auto runCarried = std::make_tuple(Carried(carried.begin() + start, carried.begin() + end)...);
+        std::apply([&](auto&... c) { CocktailSortKeyedIn<Ascending>(run2, 0, end - start - 1, c...); }, runCarried);
+        copyBack(keys2, run2, start);
+        std::apply([&](const auto&... c) { (copyBack(carried, c, start), ...); }, runCarried);
+    };
+    long start = 0;
+    for (long i = 1; i < n; ++i)
+        if (keys[i] != keys[start]) {
+            finishRun(start, i);
+            start = i;
+        }
+    finishRun(start, n);
+}
+
+}  // namespace sortdetail
+
+// Sorts 0..n-1 by keys, and runs of equal keys by keys2 (n of 0 does nothing).
+template <class K, class K2>
+void SortByTwoKeys(K& keys, K2& keys2, long n) {
+    if (n < 1) return;
+    QuickSortKeyed1(keys, keys2, 0, n - 1);
+    sortdetail::SortRunsBySecondKey(keys, keys2, n);
+}
+
+// As SortByTwoKeys; c1 moves with keys2.
+template <class K, class K2, class C1>
+void SortByTwoKeysCarry1(K& keys, K2& keys2, C1& c1, long n) {
+    if (n < 1) return;
+    QuickSortKeyed2(keys, keys2, c1, 0, n - 1);
+    sortdetail::SortRunsBySecondKey(keys, keys2, n, c1);
+}
+
+// ---- Binary searches over ascending arrays ------------------------------------
+
+// Index of an element of texts[first..count-1] equal to key, or count.
+template <class Texts, class Key>
+long BinSearchStr(const Texts& texts, long count, const Key& key, long first) {
+    long lo = first, hi = count - 1;
+    while (lo <= hi) {
+        const long mid = (lo + hi) / 2;
+        if (texts[mid] == key) return mid;
+        if (key < texts[mid]) hi = mid - 1;
+        else lo = mid + 1;
+    }
+    return count;
+}
+
+namespace sortdetail {
+
+// Halving over 1-based positions lo..hi; returns the 0-based index of a hit,
+// or -1 with `hi` left at the loop's final upper position.
+template <class V, class Key>
+long SearchPositions(const V& values, long& hi, const Key& key, long lo) {
+    while (lo <= hi) {
+        const long mid = lo + (hi - lo) / 2;
+        const auto& x = values[mid - 1];
+        if (x == key) return mid - 1;
+        if (key < x) hi = mid - 1;
+        else lo = mid + 1;
+    }
+    return -1;
+}
+
+}  // namespace sortdetail
+
+// Index of an element equal to key among positions lo..hi (1-based; callers
+// pass 1 and n), or hi itself when there is none.
+template <class V, class Key>
+long BinSearchVar(const V& values, long hi, const Key& key, long lo) {
+    long last = hi;
+    const long found = sortdetail::SearchPositions(values, last, key, lo);
+    return found >= 0 ? found : hi;
+}
+
+// As BinSearchVar, but a miss returns the number of elements below key: the
+// index of the first element greater than key (n when key is above all).
+template <class V, class Key>
+long BinSearchVarInsert(const V& values, long hi, const Key& key, long lo) {
+    const long found = sortdetail::SearchPositions(values, hi, key, lo);
+    return found >= 0 ? found : hi;
+}
+
+// Count and first index of the elements x of the ascending values[0..n-1]
+// with low <= x <= high. No such element: count 0, first untouched.
+template <class V>
+void CountInRange(const V& values, long n, double low, double high, long& count, long& first) {
+    long lo = 1, hi = n, hit = -1;
+    while (lo <= hi) {
+        const long mid = lo + (hi - lo) / 2;
+        const double x = values[mid - 1];
+        if (low <= x && x <= high) {
+            hit = mid - 1;
+            break;
+        }
+        if (x > high) hi = mid - 1;
+        else lo = mid + 1;
+    }
+    count = 0;
+    if (hit < 0) return;
+    long i = hit;
+    for (; i >= 0 && values[i] >= low; --i) ++count;
+    first = i + 1;
+    for (long k = hit + 1; k <= n - 1 && values[k] <= high; ++k) ++count;
+}
+
+}  // namespace korvi

@@ -1,0 +1,393 @@
+#include "foundation/StrUtil.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/RunError.h"
+
+namespace korvi {
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// A finite, non-negative double as significant digits and a decimal
+// exponent: value = d[0].d[1]d[2]... x 10^exponent.
+struct DecimalDigits {
+    std::string digits;
+    int exponent = 0;
+};
+
+// std::to_chars ignores the locale, which is exactly what reports need.
+// precision < 0 asks for the shortest text that reads back as the same double.
+DecimalDigits ToDecimalDigits(double magnitude, int precision) {
+    char buffer[64];
+    auto result = precision < 0
+                      ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific)
+                      : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                      precision);
+    std::string text(buffer, result.ptr);
+    const auto e = text.find('e');
+    DecimalDigits out;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.') out.digits += text[i];
+    out.exponent = std::atoi(text.c_str() + e + 1);
+    return out;
+}
+
+std::string NonFiniteText(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value < 0 ? "-Inf" : "Inf";
+}
+
+// The digits of a plain or signed number text, without sign or blank.
+std::string PlainMagnitudeText(double magnitude, bool zeroBeforePoint) {
+    DecimalDigits d = ToDecimalDigits(magnitude, 14);
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    if (magnitude == 0) return "0";
+    const int x = d.exponent;
+    if (x < -4 || x >= 15) {
+        std::string text = d.digits.substr(0, 1);
+        if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+        const int absExp = std::abs(x);
+        text += x < 0 ? "E-" : "E+";
+        if (absExp < 10) text += '0';
+        return text + std::to_string(absExp);
+    }
+    if (x < 0) return (zeroBeforePoint ? "0." : ".") + std::string(-x - 1, '0') + d.digits;
+    std::string intPart = d.digits.substr(0, std::min<std::size_t>(x + 1, d.digits.size()));
+    intPart.append(x + 1 - intPart.size(), '0');
+    const std::string frac = d.digits.size() > static_cast<std::size_t>(x + 1) ? d.digits.substr(x + 1) : "";
+    return frac.empty() ? intPart : intPart + "." + frac;
+}
+
+void RequireSubscript(bool ok, const char* source) {
+    if (!ok) RaiseError(errnum::SubscriptOutOfRange, source);
+}
+
+}  // namespace
+
+// ---- Number texts ---------------------------------------------------------
+
+std::string PlainNumberText(double value) {
+    if (!std::isfinite(value)) return NonFiniteText(value);
+    return (value < 0 ? "-" : "") + PlainMagnitudeText(std::fabs(value), true);
+}
+
+std::string SignedNumberText(double value) {
+    if (!std::isfinite(value)) return NonFiniteText(value);
+    return (value < 0 ? "-" : " ") + PlainMagnitudeText(std::fabs(value), false);
+}
+
+// ---- Fixed-width fields ---------------------------------------------------
+
+namespace {
+
+// |value| rounded half away from zero to `decimals` decimals, as the digits of
+// the integer |value| x 10^decimals (no leading zeros; "0" for zero).
+std::string RoundedUnits(double magnitude, int decimals) {
+    DecimalDigits d = ToDecimalDigits(magnitude, -1);
+    if (magnitude == 0) return "0";
+    const long keep = static_cast<long>(d.exponent) + decimals + 1;  // digits at or above 10^-decimals
+    if (keep < 0) return "0";
+    std::string units = d.digits.substr(0, std::min<std::size_t>(keep, d.digits.size()));
+    const bool roundUp = static_cast<std::size_t>(keep) < d.digits.size() && d.digits[keep] >= '5';
+    units.append(keep - units.size(), '0');
+    if (roundUp) {
+        long i = static_cast<long>(units.size()) - 1;
+        while (i >= 0 && units[i] == '9') units[i--] = '0';
+        if (i < 0) units.insert(units.begin(), '1');
+        else ++units[i];
+    }
+    const auto first = units.find_first_not_of('0');
+    return first == std::string::npos ? "0" : units.substr(first);
+}
+
+std::string RightAligned(const std::string& text, int width) {
+    if (width < 0) RaiseError(errnum::InvalidCall, "PadFixed");
+    if (static_cast<int>(text.size()) >= width) return text.substr(0, width);
+    return std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::string FormatNumFixed(double value, int width, int decimals) {
+    if (width < 0 || decimals < 0) RaiseError(errnum::InvalidCall, "FormatNumFixed");
+    if (!std::isfinite(value)) return RightAligned(NonFiniteText(value), width);
+    std::string units = RoundedUnits(std::fabs(value), decimals);
+    const bool negative = value < 0 && units != "0";
+    if (units.size() < static_cast<std::size_t>(decimals) + 1) units.insert(0, decimals + 1 - units.size(), '0');
+    std::string text = units.substr(0, units.size() - decimals);
+    if (decimals > 0) text += "." + units.substr(units.size() - decimals);
+    return RightAligned(negative ? "-" + text : text, width);
+}
+
+std::string FormatIntFixed(long value, int width) { return RightAligned(std::to_string(value), width); }
+
+std::string PadFixed(const std::string& text, int width, bool left) {
+    if (!left) return RightAligned(text, width);
+    if (width < 0) RaiseError(errnum::InvalidCall, "PadFixed");
+    std::string field = text.substr(0, std::min<std::size_t>(text.size(), width));
+    field.resize(width, ' ');
+    return field;
+}
+
+long MaxNameLen(const std::vector<std::string>& names, long n) {
+    RequireSubscript(!names.empty() && (n <= 1 || static_cast<std::size_t>(n) <= names.size()), "MaxNameLen");
+    std::size_t longest = names[0].size();
+    for (long i = 1; i < n; ++i) longest = std::max(longest, names[i].size());
+    return static_cast<long>(longest);
+}
+
+// ---- Lines ----------------------------------------------------------------
+
+std::string TrimBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement) {
+    if (find.empty()) return text;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(find, from)) != std::string::npos; from = at + find.size())
+        out.append(text, from, at - from).append(replacement);
+    return out.append(text, from, std::string::npos);
+}
+
+std::vector<std::string> SplitAt(const std::string& text, const std::string& delimiter) {
+    if (delimiter.empty()) return {text};
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(delimiter, from)) != std::string::npos; from = at + delimiter.size())
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+std::string WordWrap(const std::string& text, int width) {
+    const std::string trimmed = TrimBlanks(text);
+    if (trimmed.empty()) return "";
+    const std::vector<std::string> words = SplitAt(trimmed, " ");
+    std::string out;
+    out.reserve(trimmed.size() + 2 * words.size());
+    long running = 0;  // the current line's words, each counted with one blank
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const long length = static_cast<long>(words[k].size());
+        out += words[k];
+        if (k + 1 < words.size()) {
+            running += length + 1;
+            if (running + static_cast<long>(words[k + 1].size()) > width) {
+                out += kCrLf;
+                running = 0;
+            } else {
+                out += ' ';
+            }
+        } else if (running + length > width) {
+            out += kCrLf;  // a last word too long for any line
+        }
+    }
+    return out;
+}
+
+std::string DetectLineBreak(std::string& text) {
+    if (text.find("\r\n") != std::string::npos) {
+        text = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\r", "\n");
+        return "\n";
+    }
+    if (text.find('\r') != std::string::npos) {
+        std::replace(text.begin(), text.end(), '\n', '\r');
+        return "\r";
+    }
+    return text.find('\n') != std::string::npos ? "\n" : "";
+}
+
+std::string GetLine2(const std::string& text, long& currentPos, const std::string& lineBreak, int breakLength) {
+    if (currentPos == 0) {
+        PropagateError("GetLine2", "CurrentPos=0");
+        return "";
+    }
+    for (;;) {
+        // Without a break text no line can end: stop instead of looping forever.
+        const std::size_t from = static_cast<std::size_t>(currentPos - 1);
+        const std::size_t at = lineBreak.empty() || from > text.size() ? std::string::npos
+                                                                        : text.find(lineBreak, from);
+        if (at == std::string::npos) {
+            currentPos = 0;
+            return "";
+        }
+        std::string line = text.substr(from, at - from);
+        currentPos = static_cast<long>(at) + 1 + breakLength;
+        if (!TrimBlanks(line).empty()) return line;
+    }
+}
+
+// ---- Splitting --------------------------------------------------------------
+
+void SplitByChar(std::string& text, long& count, std::vector<std::string>& parts, char delimiter) {
+    std::fill(parts.begin(), parts.end(), std::string());
+    count = 0;
+    text = TrimBlanks(text);
+    bool inPart = false;
+    for (char c : text) {
+        if (c == delimiter) {
+            inPart = false;
+            continue;
+        }
+        if (!inPart) {
+            RequireSubscript(static_cast<std::size_t>(count) < parts.size(), "SplitByChar");
+            ++count;
+            inPart = true;
+        }
+        parts[count - 1] += c;
+    }
+}
+
+void SplitRuns(const std::string& text, long& count, std::vector<std::string>& parts, const std::string& delimiter) {
+    if (delimiter.empty()) RaiseError(errnum::InvalidCall, "SplitRuns");
+    if (text.empty()) {
+        count = 0;
+        return;
+    }
+    if (text.find(delimiter) == std::string::npos) {
+        count = 1;
+        parts.assign(1, text);
+        return;
+    }
+    std::vector<std::string> runs;
+    const char d = delimiter[0];
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == d) {
+            ++i;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(d, i), text.size());
+        runs.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    count = static_cast<long>(runs.size());
+    if (!runs.empty()) parts = std::move(runs);
+}
+
+void SplitCollapsed(std::string& text, const std::string& delimiter, long& count, std::vector<std::string>& parts) {
+    text = TrimBlanks(text);
+    if (!text.empty() && text.compare(0, 1, delimiter) == 0) text.erase(0, 1);
+    if (!delimiter.empty()) {
+        const std::string doubled = delimiter + delimiter;
+        while (text.find(doubled) != std::string::npos) text = ReplaceAll(text, doubled, delimiter);
+    }
+    parts = text.empty() ? std::vector<std::string>() : SplitAt(text, delimiter);
+    count = static_cast<long>(parts.size());
+}
+
+// ---- Small text tools -------------------------------------------------------
+
+std::string TextBefore(const std::string& text, const std::string& delimiter) {
+    const auto at = text.find(delimiter);
+    return at == std::string::npos ? "" : text.substr(0, at);
+}
+
+std::string TextAfterLast(const std::string& text, const std::string& delimiter) {
+    if (delimiter.empty()) return "";
+    const auto at = text.rfind(delimiter);
+    return at == std::string::npos ? "" : text.substr(at + 1);
+}
+
+std::string TextUpTo(const std::string& text, long start, const std::string& find) {
+    if (start < 1) RaiseError(errnum::InvalidCall, "TextUpTo");
+    const std::size_t from = static_cast<std::size_t>(start - 1);
+    const auto at = from > text.size() ? std::string::npos : text.find(find, from);
+    if (at == std::string::npos) RaiseError(errnum::InvalidCall, "TextUpTo");
+    return text.substr(from, at - from);
+}
+
+std::string RemoveString(const std::string& text, const std::string& find) { return ReplaceAll(text, find, ""); }
+
+void CollapseRuns(std::string& text, char c) {
+    auto end = std::unique(text.begin(), text.end(), [c](char a, char b) { return a == c && b == c; });
+    text.erase(end, text.end());
+}
+
+std::string SpacesToTab(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        if (ch != ' ') out += ch;
+        else if (out.empty() || out.back() != '\t') out += '\t';
+    }
+    return out;
+}
+
+std::string KeepLastTabFields(std::string& text, long n) {
+    const std::string lineBreak = DetectLineBreak(text);
+    std::vector<std::string> lines = SplitAt(text, lineBreak);
+    text.clear();
+    for (std::string& line : lines) {
+        line = TrimBlanks(line);
+        if (n < 2) continue;
+        // Position of the (n-1)-th tab from the right.
+        std::size_t keepFrom = std::string::npos;
+        long seen = 0;
+        for (std::size_t i = line.size(); i-- > 0;)
+            if (line[i] == '\t' && ++seen == n - 1) {
+                keepFrom = i;
+                break;
+            }
+        if (keepFrom == std::string::npos) continue;
+        std::replace(line.begin(), line.begin() + keepFrom, '\t', ' ');
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? lineBreak : "") + lines[i];
+    return out;
+}
+
+std::string TransposeTabTable(std::string& text, const std::string& lineBreak) {
+    std::vector<std::string> lines = SplitAt(text, lineBreak);
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    text.clear();
+    std::vector<std::vector<std::string>> fields;
+    for (const std::string& line : lines) fields.push_back(SplitAt(line, "\t"));
+    const std::size_t columns = fields.empty() ? 0 : fields[0].size();
+    for (std::size_t j = 0; j < columns; ++j) {
+        for (const auto& row : fields) {
+            RequireSubscript(j < row.size(), "TransposeTabTable");
+            text += row[j] + '\t';
+        }
+        text += lineBreak;
+    }
+    return text;
+}
+
+std::string ToStringExpression(const std::string& text) {
+    std::string out;
+    bool quoteOpen = false;
+    for (char ch : text) {
+        const unsigned char code = static_cast<unsigned char>(ch);
+        if (code >= 32) {
+            if (!quoteOpen) out += '"';
+            quoteOpen = true;
+            out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+            continue;
+        }
+        if (quoteOpen) out += "\" & ";
+        quoteOpen = false;
+        switch (code) {
+            case 0: out += "vbNullChar & "; break;
+            case 9: out += "vbTab & "; break;
+            case 10: out += "vbLf & "; break;
+            case 13: out += "vbCr & "; break;
+            default: out += "Chr$(" + std::to_string(code) + ") & "; break;
+        }
+    }
+    if (quoteOpen) out += '"';
+    else if (out.size() >= 3) out.erase(out.size() - 3);
+    out = ReplaceAll(out, "vbCr & vbLf", "vbCrLf");
+    return out.empty() ? "\"\"" : out;
+}
+
+}  // namespace korvi

@@ -1,0 +1,35 @@
+#include "tree/build/BuildInput.h"
+
+#include <utility>
+
+#include "foundation/Random.h"
+#include "foundation/RunError.h"
+
+namespace korvi::tree {
+
+void CheckTreeInput(const numeric::Matrix& dist, int n, const std::vector<std::string>& names,
+                    std::optional<int> outgroup, int minOTUs, const std::string& source) {
+    if (n < minOTUs)
+        throw RunError(errnum::InvalidCall, source,
+                       "At least " + std::to_string(minOTUs) + " OTUs are needed to build this tree");
+    const auto size = static_cast<std::size_t>(n);
+    if (dist.rows() < size || dist.cols() < size || names.size() < size ||
+        (outgroup && (*outgroup < 0 || *outgroup >= n)))
+        RaiseError(errnum::SubscriptOutOfRange, source);
+}
+
+std::vector<int> ScanOrder(int n, bool shuffle) {
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int p = 0; p < n; ++p) order[p] = p;
+    if (shuffle) {
+        Random& random = Random::global();
+        for (int p = 0; p < n; ++p) {
+            auto k = static_cast<int>(random.uniform() * n);
+            if (k >= n) k = n - 1;
+            std::swap(order[p], order[k]);
+        }
+    }
+    return order;
+}
+
+}  // namespace korvi::tree

@@ -1,0 +1,33 @@
+#pragma once
+// Fitch-Margoliash least-squares trees: an unrooted tree searched by stepwise
+// addition with local (and optionally global) rearrangements over one or more
+// addition orders, or one user tree fitted to the matrix. Branch lengths are
+// fitted by weighted least squares with weights 1/d^2 and never go negative.
+
+#include <string>
+#include <vector>
+
+#include "foundation/Host.h"
+#include "numeric/Matrix.h"
+
+namespace korvi::tree {
+
+// Reads the lower triangle of `DistMat` (first index larger); n = lNumOTU is
+// at least 3. With bJumble each of the lNumJumble searches adds the OTUs in a
+// shuffled order, and the best tree (the first among equals) is kept. With
+// bUserTree, sTree holds the user tree to evaluate (three elements at the top,
+// two in every group, every OTU once, names matched ignoring case).
+//
+// Out: sTree, the Newick text drawn from the outgroup's neighbour with the
+// outgroup last; dVariance, the weighted sum of squares over both ends of
+// every pair divided by twice the pair count less 2; dTreeLen, the sum of the
+// branch lengths. When given, vNumCherry receives the number of internal
+// nodes next to two leaves, and vRepCount supplies replicate counts of the
+// pairs (pairs counted 0 or less do not enter the fit).
+void BuildFitchTree(const numeric::Matrix& DistMat, int lNumOTU, int lOutgroup, bool bJumble,
+                    int lNumJumble, bool bGlobal, const std::vector<std::string>& sOTUName,
+                    bool bUserTree, std::string& sTree, double& dVariance, double& dTreeLen,
+                    bool bShowProgress, ProgressSink* oProgressBar, long* vNumCherry = nullptr,
+                    const numeric::Matrix* vRepCount = nullptr);
+
+}  // namespace korvi::tree

@@ -1,0 +1,389 @@
+#include "tree/model/NHTreeRead.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "foundation/RunError.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::tree {
+
+namespace {
+
+constexpr double kMissingLength = 0.0001;
+
+enum class TreeForm {
+    Plain,        // names, lengths, labels after ")", comments
+    WithSupport,  // inner nodes carry ":[support]length"
+    ForDisplay,   // as WithSupport, inner nodes without Parent link
+};
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsStructural(char c) { return c == '(' || c == ')' || c == ',' || c == ':' || c == ';'; }
+
+[[noreturn]] void Malformed(const char* source, const std::string& what) {
+    throw RunError(errnum::InvalidCall, source, "Error in input tree: " + what);
+}
+
+// What a first look at the tree (up to its first ";") finds, outside comments
+// and quotes.
+struct TreeCounts {
+    std::int32_t open = 0;
+    std::int32_t close = 0;
+    std::int32_t commas = 0;
+    bool lengthsBeforeLastClose = false;  // a ":" anywhere before the last ")"
+};
+
+// Positions after a comment or a quoted name; they must be closed.
+std::size_t SkipComment(std::string_view text, std::size_t open, const char* source) {
+    const std::size_t close = text.find(']', open + 1);
+    if (close == std::string_view::npos)
+        Malformed(source, "a comment opened by \"[\" is not closed by \"]\".");
+    return close + 1;
+}
+
+std::size_t SkipQuoted(std::string_view text, std::size_t open, const char* source) {
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] != '\'')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '\'') {
+            ++i;  // '' stands for one quote
+            continue;
+        }
+        return i + 1;
+    }
+    Malformed(source, "a quoted name is not closed.");
+}
+
+TreeCounts CountTree(std::string_view text, const char* source) {
+    TreeCounts counts;
+    std::int32_t colons = 0;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] != ';') {
+        const char c = text[i];
+        if (c == '[') {
+            i = SkipComment(text, i, source);
+            continue;
+        }
+        if (c == '\'') {
+            i = SkipQuoted(text, i, source);
+            continue;
+        }
+        if (c == '(')
+            ++counts.open;
+        else if (c == ')') {
+            ++counts.close;
+            counts.lengthsBeforeLastClose = colons > 0;
+        } else if (c == ',')
+            ++counts.commas;
+        else if (c == ':')
+            ++colons;
+        ++i;
+    }
+    return counts;
+}
+
+// One pass over the tree text with an explicit stack of open groups, so that
+// trees of any depth are read without recursion.
+class NewickParser {
+public:
+    NewickParser(std::string_view text, TreeForm form, const char* source)
+        : text_(text), form_(form), source_(source) {}
+
+    std::unique_ptr<MyNode> Parse(const TreeCounts& counts) {
+        hasLengths_ = counts.lengthsBeforeLastClose;
+        const std::int32_t n = counts.commas + 1;
+        auto root = std::make_unique<MyNode>();
+        root->Index = n;
+        innerCounter_ = n;
+        leafCounter_ = 0;
+
+        if (Peek() != '(')
+            Malformed(source_, "the tree does not begin with \"(\".");
+        ++pos_;
+        std::vector<MyNode*> open{root.get()};
+        while (true) {
+            ReadElement(open);
+            // Close the groups that end here, up to the "," of the next element.
+            for (char c = Peek(); c != ','; c = Peek()) {
+                if (c == '(')
+                    Malformed(source_, "a \",\" is missing before \"(\".");
+                if (c == ':')
+                    Malformed(source_, "a branch has two lengths.");
+                if (c != ')')
+                    Malformed(source_, "the parentheses do not match in order.");
+                ++pos_;
+                MyNode* closed = open.back();
+                open.pop_back();
+                if (open.empty()) {
+                    ReadRootTail(*root);
+                    return root;
+                }
+                ReadInnerNodeEnd(*closed);
+            }
+            ++pos_;
+        }
+    }
+
+private:
+    // Skips blanks, line breaks and (outside the support brackets) comments.
+    char Peek() {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (IsSpace(c))
+                ++pos_;
+            else if (c == '[')
+                pos_ = SkipComment(text_, pos_, source_);
+            else
+                return c;
+        }
+        return '\0';
+    }
+
+    // A name, label or number text: everything up to the next "(", ")", ",",
+    // ":" or ";", with blanks and comments left out and quoted parts kept
+    // literally (without their quotes).
+    std::string ReadText() {
+        std::string out;
+        for (char c = Peek(); c != '\0' && !IsStructural(c); c = Peek()) {
+            if (c == '\'') {
+                const std::size_t end = SkipQuoted(text_, pos_, source_);
+                for (std::size_t i = pos_ + 1; i + 1 < end; ++i) {
+                    out += text_[i];
+                    if (text_[i] == '\'')
+                        ++i;
+                }
+                pos_ = end;
+            } else {
+                out += c;
+                ++pos_;
+            }
+        }
+        return out;
+    }
+
+    double ReadLengthAfterColon() {
+        ++pos_;  // the ":"
+        const std::string number = ReadText();
+        if (number.empty())
+            Malformed(source_, "a \":\" is not followed by a branch length.");
+        return ReadLenientNumber(number);
+    }
+
+    // An element after "(" or ",": the groups it opens, then its first leaf.
+    void ReadElement(std::vector<MyNode*>& open) {
+        bool justOpened = false;
+        while (Peek() == '(') {
+            auto inner = std::make_unique<MyNode>();
+            inner->Index = ++innerCounter_;
+            MyNode& added = open.back()->AppendChild(std::move(inner));
+            if (form_ == TreeForm::ForDisplay)
+                added.Parent = nullptr;
+            open.push_back(&added);
+            ++pos_;
+            justOpened = true;
+        }
+        const std::string name = ReadText();
+        if (name.empty())
+            Malformed(source_, justOpened && Peek() == ')' ? "an empty pair of parentheses."
+                                                           : "a leaf has no name.");
+        if (Peek() == '(')
+            Malformed(source_, "a name stands right before \"(\".");
+        double length = 0.0;
+        const char next = Peek();
+        if (next == ':')
+            length = ReadLengthAfterColon();
+        else if (next == ',' && form_ == TreeForm::Plain && hasLengths_)
+            length = kMissingLength;
+        auto leaf = std::make_unique<MyNode>();
+        leaf->Tip = true;
+        leaf->Caption = name;
+        leaf->BranchLen = length;
+        leaf->Index = leafCounter_++;
+        open.back()->AppendChild(std::move(leaf));
+    }
+
+    // The label and length after an inner node's ")".
+    void ReadInnerNodeEnd(MyNode& node) {
+        node.BranchLen = kMissingLength;
+        if (form_ == TreeForm::Plain) {
+            node.Caption = ReadText();
+            if (Peek() == ':') {
+                const double length = ReadLengthAfterColon();
+                if (hasLengths_)
+                    node.BranchLen = length;
+            }
+            return;
+        }
+        ReadText();  // the labelled form carries no label here
+        if (Peek() != ':')
+            return;
+        ++pos_;
+        while (pos_ < text_.size() && IsSpace(text_[pos_]))
+            ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '[') {
+            const std::size_t close = text_.find(']', pos_);
+            if (close == std::string_view::npos)
+                Malformed(source_, "a support value opened by \"[\" is not closed by \"]\".");
+            // Halves go to the even neighbour, as the support is a whole count.
+            node.BootstrapVal = std::nearbyint(ReadLenientNumber(text_.substr(pos_ + 1, close - pos_ - 1)));
+            pos_ = close + 1;
+        }
+        node.BranchLen = ReadLenientNumber(ReadText());
+    }
+
+    // Text between the root's ")" and the ";": the root label of plain trees
+    // (a root length keeps its colon there); the labelled forms ignore it.
+    void ReadRootTail(MyNode& root) {
+        std::string tail;
+        for (char c = Peek(); c != '\0' && c != ';'; c = Peek()) {
+            if (c == '(' || c == ')' || c == ',')
+                Malformed(source_, "text follows the tree's closing parenthesis.");
+            if (c == ':') {
+                tail += c;
+                ++pos_;
+            } else {
+                tail += ReadText();
+            }
+        }
+        if (form_ == TreeForm::Plain)
+            root.Caption = tail;
+    }
+
+    std::string_view text_;
+    TreeForm form_;
+    const char* source_;
+    std::size_t pos_ = 0;
+    bool hasLengths_ = false;
+    std::int32_t innerCounter_ = 0;
+    std::int32_t leafCounter_ = 0;
+};
+
+bool ParseTree(std::string_view text, TreeForm form, std::unique_ptr<MyNode>& root, std::string& errorText,
+               const char* source, const std::string& mismatchText) {
+    const TreeCounts counts = CountTree(text, source);
+    if (counts.open != counts.close) {
+        errorText = mismatchText;
+        return false;
+    }
+    if (counts.close == 0)
+        Malformed(source, "the tree has no \")\".");
+    NewickParser parser(text, form, source);
+    root = parser.Parse(counts);
+    return true;
+}
+
+// Roots the tree on the parent of the named leaf, the leaf first among its children.
+void RootOnOutgroup(std::unique_ptr<MyNode>& root, const std::string& outgroup, const char* source) {
+    MyNode* parent = root->FindNodeParent(outgroup);
+    if (!parent)
+        throw RunError(errnum::InvalidCall, source, "The outgroup " + outgroup + " is not a leaf of the tree.");
+    ReverseParentChain(root, *parent);
+    auto& children = root->Children;
+    const auto first = std::find_if(children.begin(), children.end(), [&](const auto& child) {
+        return child->Caption == outgroup;
+    });
+    std::rotate(children.begin(), first, children.end());
+}
+
+bool ReadLabelledTree(std::string& treeText, TreeForm form, std::unique_ptr<MyNode>& root, bool reRoot,
+                      std::string& errorText, const std::string& outgroup, const char* source) {
+    std::string compact = treeText;
+    RemoveChars(compact, " ");
+    const std::size_t semicolon = compact.rfind(';');
+    const TreeCounts counts = CountTree(compact, source);
+    if (counts.open != counts.close) {
+        errorText = "Left and right parentheses do not match.";
+        return false;
+    }
+    if (semicolon == std::string::npos)
+        Malformed(source, "the tree does not end with \";\".");
+    std::unique_ptr<MyNode> tree;
+    ParseTree(compact, form, tree, errorText, source, {});
+    if (reRoot)
+        RootOnOutgroup(tree, outgroup, source);
+    root = std::move(tree);
+    treeText = semicolon >= 2 ? compact.substr(1, semicolon - 2) : std::string();
+    return true;
+}
+
+// Moves the root of the tree to `node`, turning the path from the old root
+// down to it; each former ancestor hangs below its former child as that
+// child's last child and takes over the length (and support) of the branch.
+void TurnPathToRoot(std::unique_ptr<MyNode>& root, MyNode& node, bool withSupport) {
+    std::vector<MyNode*> path;  // node, its parent, ..., the old root
+    for (MyNode* x = &node; x; x = x->Parent)
+        path.push_back(x);
+    std::unique_ptr<MyNode> held = std::move(root);  // owns path[i + 1] in the loop
+    for (std::size_t i = path.size() - 1; i-- > 0;) {
+        MyNode& child = *path[i];
+        MyNode& parent = *path[i + 1];
+        parent.BranchLen = child.BranchLen;
+        if (withSupport)
+            parent.BootstrapVal = child.BootstrapVal;
+        auto it = std::find_if(parent.Children.begin(), parent.Children.end(),
+                               [&](const auto& c) { return c.get() == &child; });
+        std::unique_ptr<MyNode> childOwner = std::move(*it);
+        parent.Children.erase(it);
+        parent.Parent = &child;
+        child.Children.push_back(std::move(held));
+        held = std::move(childOwner);
+    }
+    node.Parent = nullptr;
+    root = std::move(held);
+}
+
+}  // namespace
+
+bool ParseNHTreeText(const std::string& treeText, std::unique_ptr<MyNode>& root, std::string& errorText) {
+    return ParseTree(treeText, TreeForm::Plain, root, errorText, "ReadNHTree",
+                     "Error in input tree: Left and right parentheses do not match.\r\n" + treeText);
+}
+
+bool ReadNHTree(const std::string& treeText, std::unique_ptr<MyNode>& root, bool reRoot, std::string& errorText,
+                const std::string& outgroup) {
+    std::unique_ptr<MyNode> tree;
+    if (!ParseNHTreeText(treeText, tree, errorText))
+        return false;
+    if (reRoot)
+        RootOnOutgroup(tree, outgroup, "ReadNHTree");
+    root = std::move(tree);
+    return true;
+}
+
+bool ReadNHTreeWithSupport(std::string& treeText, std::unique_ptr<MyNode>& root, bool reRoot,
+                           std::string& errorText, const std::string& outgroup) {
+    return ReadLabelledTree(treeText, TreeForm::WithSupport, root, reRoot, errorText, outgroup,
+                            "ReadNHTreeWithSupport");
+}
+
+bool ReadNHTreeForDisplay(std::string& treeText, std::unique_ptr<MyNode>& root, std::string& errorText,
+                          const std::string& /*unused*/) {
+    return ReadLabelledTree(treeText, TreeForm::ForDisplay, root, false, errorText, {}, "ReadNHTreeForDisplay");
+}
+
+void ReverseParentChain(std::unique_ptr<MyNode>& root, MyNode& node) { TurnPathToRoot(root, node, false); }
+
+void ReRootAtNode(std::unique_ptr<MyNode>& root, MyNode*& node) {
+    MyNode* formerRoot = root.get();
+    TurnPathToRoot(root, *node, true);
+    node = formerRoot;
+}
+
+std::string StripTreeComments(std::string& text, std::size_t start) {
+    while (start < text.size()) {
+        const std::size_t close = text.find(']', start);
+        if (close == std::string::npos)
+            throw RunError(errnum::InvalidCall, "StripTreeComments",
+                           "A comment opened by \"[\" is not closed by \"]\".");
+        std::fill(text.begin() + static_cast<std::ptrdiff_t>(start),
+                  text.begin() + static_cast<std::ptrdiff_t>(close) + 1, ' ');
+        start = text.find('[', close);
+    }
+    std::string out = text;
+    RemoveChars(out, " ");
+    return out;
+}
+
+}  // namespace korvi::tree

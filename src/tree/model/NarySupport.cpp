@@ -1,0 +1,222 @@
+#include "tree/model/NarySupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/RunError.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::tree {
+
+namespace {
+
+[[noreturn]] void BadNexus(const std::string& what) {
+    throw RunError(errnum::InvalidCall, "TranslateNexusTree", what);
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// A NEXUS name without its quotes ('' stands for one quote).
+std::string Unquoted(const std::string& name) {
+    if (name.size() < 2 || name.front() != '\'' || name.back() != '\'')
+        return name;
+    std::string out;
+    for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+        out += name[i];
+        if (name[i] == '\'' && name[i + 1] == '\'')
+            ++i;
+    }
+    return out;
+}
+
+// The TRANSLATE entries "number name", separated by commas or line breaks,
+// from the keyword to its ";". Names enter the tree text in their Newick form.
+std::unordered_map<std::string, std::string> TranslateTable(std::string_view body) {
+    std::unordered_map<std::string, std::string> table;
+    std::vector<std::string> entries(1);
+    bool quoted = false;
+    for (char c : body) {
+        if (c == '\'')
+            quoted = !quoted;
+        if (!quoted && (c == ',' || c == '\n' || c == '\r'))
+            entries.emplace_back();
+        else
+            entries.back() += c;
+    }
+    for (const std::string& raw : entries) {
+        const std::string entry = Trim(raw);
+        if (entry.empty())
+            continue;
+        const std::size_t blank = entry.find_first_of(" \t");
+        if (blank == std::string::npos)
+            BadNexus("A TRANSLATE entry has a number and no name: " + entry);
+        table.emplace(entry.substr(0, blank), NewickName(Unquoted(Trim(entry.substr(blank)))));
+    }
+    return table;
+}
+
+// One tree statement's Newick text: comments blanked, blanks and line breaks
+// removed, numbers of the table replaced by names as whole tip labels.
+std::string CleanTree(std::string tree, const std::unordered_map<std::string, std::string>& table) {
+    for (std::size_t open = tree.find('['); open != std::string::npos; open = tree.find('[', open)) {
+        const std::size_t close = tree.find(']', open);
+        if (close == std::string::npos)
+            BadNexus("A comment opened by \"[\" is not closed by \"]\".");
+        std::fill(tree.begin() + static_cast<std::ptrdiff_t>(open), tree.begin() + static_cast<std::ptrdiff_t>(close) + 1,
+                  ' ');
+    }
+    RemoveChars(tree, " \t\r\n");
+    if (table.empty())
+        return tree;
+    return RewriteTipLabels(tree, [&](std::string_view tip) -> std::optional<std::string> {
+        const auto hit = table.find(std::string(tip));
+        if (hit == table.end())
+            return std::nullopt;
+        return hit->second;
+    });
+}
+
+// The translated trees of the TREES block; only the first when `firstOnly`.
+std::vector<std::string> ReadNexusTrees(const std::string& text, bool firstOnly) {
+    // Keywords are found in an upper-cased copy with tabs as blanks, so that
+    // "TREE\tname" counts as a tree statement; positions match the text's.
+    std::string upper = Upper(text);
+    std::replace(upper.begin(), upper.end(), '\t', ' ');
+    std::size_t from = upper.find("BEGIN TREES");
+    from = from == std::string::npos ? 0 : from;
+    std::unordered_map<std::string, std::string> table;
+    const std::size_t translate = upper.find("TRANSLATE", from);
+    if (translate != std::string::npos) {
+        const std::size_t start = translate + 9;
+        const std::size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            BadNexus("The TRANSLATE table is not closed by \";\".");
+        table = TranslateTable(std::string_view(text).substr(start, end - start));
+        from = end + 1;
+    }
+    std::vector<std::string> trees;
+    for (std::size_t tree = upper.find("TREE ", from); tree != std::string::npos; tree = upper.find("TREE ", from)) {
+        const std::size_t equals = text.find('=', tree);
+        const std::size_t end = equals == std::string::npos ? std::string::npos : text.find(';', equals);
+        if (end == std::string::npos)
+            BadNexus("A TREE statement has no \"=\" or no closing \";\".");
+        trees.push_back(CleanTree(text.substr(equals + 1, end - equals), table));
+        from = end + 1;
+        if (firstOnly)
+            break;
+    }
+    if (trees.empty())
+        BadNexus("The NEXUS text holds no TREE statement.");
+    return trees;
+}
+
+// Numeric labels become percentages: 0.95 gives 95.
+std::string PercentText(const std::string& label) {
+    const double percent = std::nearbyint(ReadLenientNumber(label) * 100.0);
+    if (std::fabs(percent) > 9e15)
+        RaiseError(errnum::Overflow, "PrepareTreeString");
+    return std::to_string(static_cast<long long>(percent));
+}
+
+// Moves the label after every inner ")" that has a length into a comment
+// before it: ")lab:" becomes "):[lab]:". The root's label stays. Returns
+// whether any label was found and whether the first was a number.
+struct LabelRewrite {
+    bool found = false;
+    bool numeric = false;
+};
+
+LabelRewrite MoveLabelsIntoComments(std::string& tree) {
+    LabelRewrite result;
+    const std::size_t rootClose = tree.rfind(')');
+    std::string out;
+    out.reserve(tree.size() + 16);
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        out += tree[i];
+        if (tree[i] != ')' || i == rootClose)
+            continue;
+        const std::size_t end = tree.find_first_of(":,();[", i + 1);
+        if (end == std::string::npos || tree[end] != ':' || end == i + 1)
+            continue;
+        const std::string label = tree.substr(i + 1, end - i - 1);
+        if (!result.found) {
+            result.found = true;
+            result.numeric = IsWholeNumber(label);
+        }
+        out += ":[" + (result.numeric ? PercentText(label) : label) + "]";
+        i = end;  // the ":" is written with the comment
+    }
+    tree.swap(out);
+    return result;
+}
+
+}  // namespace
+
+bool IsNexusText(const std::string& text) { return Upper(text.substr(0, 6)) == "#NEXUS"; }
+
+void TranslateNexusTree(std::string& text) {
+    DetectLineBreak(text);
+    text = ReadNexusTrees(text, true).front();
+}
+
+std::string NexusTrees(const std::string& text) {
+    std::string normal = text;
+    DetectLineBreak(normal);
+    std::string all;
+    for (const std::string& tree : ReadNexusTrees(normal, false))
+        all += tree + "\n";
+    return all;
+}
+
+bool PrepareTreeString(TreeTypeNH0Dated1MRC2& treeType, std::string& source, std::string& prepared,
+                       bool& noBranch, std::string& errorText) {
+    if (IsNexusText(source)) {
+        TranslateNexusTree(source);
+        prepared = source;
+        return true;
+    }
+    const std::size_t semicolon = source.find(';');
+    if (semicolon == std::string::npos) {
+        errorText =
+            "A valid tree should end with a \";\". Make sure that you have a valid tree in the clipboard (e.g., "
+            "paste it in a word-processing document).";
+        return false;
+    }
+    const std::size_t open = source.find('(');
+    if (open == std::string::npos || open > semicolon)
+        throw RunError(errnum::InvalidCall, "PrepareTreeString", "The tree text holds no \"(\" before its \";\".");
+    std::string tree = source.substr(open, semicolon - open + 1);
+    RemoveChars(tree, " \t\r\n");
+    const std::size_t colon = tree.find(':');
+    if (colon == std::string::npos)
+        noBranch = true;
+    if (tree.find('[', colon == std::string::npos ? 0 : colon) != std::string::npos) {
+        treeType = TreeTypeNH0Dated1MRC2::MRC;  // clade values already in brackets
+        noBranch = true;
+    } else {
+        const LabelRewrite labels = MoveLabelsIntoComments(tree);
+        treeType = labels.numeric ? TreeTypeNH0Dated1MRC2::MRC : TreeTypeNH0Dated1MRC2::NH;
+        if (labels.found)
+            noBranch = false;
+    }
+    source = tree;
+    prepared = tree;
+    return true;
+}
+
+}  // namespace korvi::tree

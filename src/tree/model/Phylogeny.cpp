@@ -1,0 +1,244 @@
+#include "tree/model/Phylogeny.h"
+
+#include <limits>
+#include <unordered_map>
+
+#include "foundation/RunError.h"
+#include "tree/model/NHTreeRead.h"
+#include "tree/model/NarySupport.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::tree {
+
+namespace {
+
+std::size_t CheckedCount(std::int32_t n, std::size_t available) {
+    if (n < 0 || static_cast<std::size_t>(n) > available)
+        RaiseError(errnum::SubscriptOutOfRange, "Phylogeny");
+    return static_cast<std::size_t>(n);
+}
+
+std::string Placeholder(const std::string& prefix, std::size_t index, bool zeroBased) {
+    return prefix + std::to_string(zeroBased ? index : index + 1);
+}
+
+// Rewrites the tips found in `table`, each at most maxCount times (no limit when negative).
+void RewriteTips(std::string& treeText, const std::unordered_map<std::string, std::size_t>& table,
+                 const std::vector<std::string>& replacements, std::int32_t maxCount) {
+    std::vector<std::int32_t> used(replacements.size(), 0);
+    treeText = RewriteTipLabels(treeText, [&](std::string_view tip) -> std::optional<std::string> {
+        const auto hit = table.find(std::string(tip));
+        if (hit == table.end() || (maxCount >= 0 && used[hit->second] >= maxCount))
+            return std::nullopt;
+        ++used[hit->second];
+        return replacements[hit->second];
+    });
+}
+
+// Names as they stand in tree text, to their index; of two equal names the
+// first keeps the tips.
+std::unordered_map<std::string, std::size_t> NameTable(const std::vector<std::string>& names, std::size_t n) {
+    std::unordered_map<std::string, std::size_t> table;
+    for (std::size_t i = 0; i < n; ++i)
+        table.emplace(NewickName(names[i]), i);
+    return table;
+}
+
+std::int32_t Checked32(long long value) {
+    if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min())
+        RaiseError(errnum::Overflow, "Phylogeny");
+    return static_cast<std::int32_t>(value);
+}
+
+// Removes labels only where the file has lengths and its first ")" carries a label.
+void RemoveLabelsWhereFound(std::string& text) {
+    const std::size_t close = text.find(')');
+    if (text.find(':') != std::string::npos && close != std::string::npos && close + 1 < text.size() &&
+        text[close + 1] != ':')
+        RemoveInternalLabels(text);
+}
+
+}  // namespace
+
+const std::string& sTmpNamePrefix() {
+    static const std::string prefix = "xzxz";
+    return prefix;
+}
+
+void ReplaceOTUNameByIndex(std::string& treeText, const std::vector<std::string>& names, std::int32_t n,
+                           bool zeroBased, const std::string& prefix, const std::vector<std::string>* replacement) {
+    const std::size_t count = CheckedCount(n, names.size());
+    if (replacement)
+        CheckedCount(n, replacement->size());
+    std::vector<std::string> targets;
+    for (std::size_t i = 0; i < count; ++i)
+        targets.push_back(replacement ? NewickName((*replacement)[i]) : Placeholder(prefix, i, zeroBased));
+    RewriteTips(treeText, NameTable(names, count), targets, -1);
+}
+
+void ReplaceOTUNameByIndexInList(std::int32_t maxCount, std::string& treeText, std::vector<std::string>& names,
+                                 std::int32_t n, bool zeroBased) {
+    const std::size_t count = CheckedCount(n, names.size());
+    std::vector<std::string> targets;
+    for (std::size_t i = 0; i < count; ++i)
+        targets.push_back(Placeholder(sTmpNamePrefix(), i, zeroBased));
+    RewriteTips(treeText, NameTable(names, count), targets, maxCount);
+    for (std::size_t i = 0; i < count; ++i)
+        names[i] = targets[i];
+}
+
+void ReplaceIndexByOTUName(std::int32_t n, std::string& treeText, std::vector<std::string>& names, bool zeroBased,
+                           std::int32_t maxCount, const std::string& prefix) {
+    const std::size_t count = CheckedCount(n, names.size());
+    std::unordered_map<std::string, std::size_t> table;
+    for (std::size_t i = 0; i < count; ++i) {
+        names[i] = NewickName(names[i]);
+        table.emplace(Placeholder(prefix, i, zeroBased), i);
+    }
+    RewriteTips(treeText, table, names, maxCount);
+}
+
+void ReplaceIndexedLabels(const std::vector<std::string>& values, const std::string& prefix, std::int32_t n,
+                          std::string& treeText) {
+    const std::size_t count = CheckedCount(n, values.size());
+    std::unordered_map<std::string, std::size_t> table;
+    std::vector<std::string> targets;
+    for (std::size_t i = 0; i < count; ++i) {
+        table.emplace(Placeholder(prefix, i, true), i);
+        targets.push_back(NewickName(values[i]));
+    }
+    RewriteTips(treeText, table, targets, -1);
+}
+
+std::int32_t GetTreeBufLen(std::int32_t n, std::int32_t digits, std::int32_t nameLength) {
+    const long long taxa = n;
+    return Checked32((2 * taxa - 2) * digits + taxa * (nameLength + 5LL) - 4);
+}
+
+std::int32_t GetTreeBufLenFromNames(const std::vector<std::string>& names, std::int32_t n, std::int16_t digits,
+                                    bool rooted) {
+    const std::size_t count = CheckedCount(n, names.size());
+    long long total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += static_cast<long long>(names[i].size());
+    const long long taxa = n;
+    total += rooted ? 3 * taxa - 2 + (digits + 1LL) * (2 * taxa - 2) : 3 * taxa - 4 + (digits + 1LL) * (2 * taxa - 3);
+    return Checked32(total);
+}
+
+void RemoveBranchLen(std::string& treeText) {
+    std::string out;
+    out.reserve(treeText.size());
+    std::size_t i = 0;
+    while (i < treeText.size()) {
+        if (treeText[i] != ':') {
+            out += treeText[i++];
+            continue;
+        }
+        // A length on the root ends at the tree's ";".
+        const std::size_t end = treeText.find_first_of("),;", i);
+        i = end == std::string::npos ? treeText.size() : end;
+    }
+    treeText.swap(out);
+}
+
+void RemoveInternalLabels(std::string& treeText) {
+    const std::size_t last = treeText.rfind(';');
+    treeText.resize(last == std::string::npos ? 0 : last + 1);
+    std::string out;
+    out.reserve(treeText.size());
+    for (std::size_t i = 0; i < treeText.size(); ++i) {
+        out += treeText[i];
+        if (treeText[i] != ')')
+            continue;
+        // The label ends at the node's length, at the next element or at the tree's end.
+        const std::size_t end = treeText.find_first_of(":;,()", i + 1);
+        i = (end == std::string::npos ? treeText.size() : end) - 1;
+    }
+    RemoveChars(out, " ");
+    treeText.swap(out);
+}
+
+void MarkCladeSupport(std::string& treeText) {
+    std::vector<std::string> pieces = SplitAt(treeText, ':');
+    std::string out = pieces[0];
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        const std::string& piece = pieces[k];
+        const std::size_t end = piece.find_first_of("),");
+        if (end == std::string::npos)
+            throw RunError(errnum::InvalidCall, "MarkCladeSupport", "A value after \":\" is not followed by \")\" or \",\".");
+        out += ":[" + piece.substr(0, end) + "]0.1" + piece.substr(end);
+    }
+    treeText.swap(out);
+}
+
+std::string AddUniformBranchLen(const std::string& treeText, const std::string& length) {
+    std::string out;
+    out.reserve(treeText.size() * 2);
+    for (char c : treeText) {
+        if (c == ',' || c == ')')
+            out += ":" + length;
+        out += c;
+    }
+    return out;
+}
+
+double SumBranchLen(const std::string& treeText) {
+    const std::vector<std::string> pieces = SplitAt(treeText, ':');
+    double total = 0.0;
+    for (std::size_t k = 1; k < pieces.size(); ++k)
+        total += ReadLenientNumber(pieces[k]);
+    return total;
+}
+
+void GetTreeLengths(const std::string& treeText, std::int32_t& treeCount, std::vector<double>& lengths) {
+    std::int32_t count = 0;
+    for (char c : treeText)
+        count += c == ';';
+    if (count == 0)
+        RaiseError(errnum::SubscriptOutOfRange, "GetTreeLengths");
+    treeCount = count;
+    lengths.assign(static_cast<std::size_t>(count), 0.0);
+    const std::vector<std::string> trees = SplitAt(treeText, ';');
+    for (std::size_t t = 0; t < lengths.size(); ++t)
+        lengths[t] = SumBranchLen(trees[t]);
+}
+
+bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<std::string>& trees,
+                 std::int32_t& treeCount, bool& rooted, std::string& errorText, bool unitLengths) {
+    std::string text = ReadFileBytes(path);
+    if (IsNexusText(text))
+        text = NexusTrees(text);  // every tree of the block, one after the other
+    if (text.find(';') == std::string::npos) {
+        errorText = "The file " + path + " does not contain a valid tree which should end with ';'.";
+        return false;
+    }
+    if (unitLengths && text.find(':') == std::string::npos)
+        text = AddUniformBranchLen(text, "1");
+    const std::size_t open = text.find('[');
+    if (open != std::string::npos)
+        text = StripTreeComments(text, open);
+    RemoveChars(text, " \t\r\n");
+    RemoveLabelsWhereFound(text);
+    if (removeBranchLengths)
+        RemoveBranchLen(text);
+    // One tree per ";", wherever the line breaks were.
+    trees.clear();
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find(';', start);
+        trees.push_back(end == std::string::npos ? text.substr(start) : text.substr(start, end - start + 1));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    treeCount = static_cast<std::int32_t>(trees.size());
+    rooted = IsRootedTree(trees.front());
+    return true;
+}
+
+std::string ReadTreeFile(const std::string& path) {
+    std::string text = ReadFileBytes(path);
+    RemoveChars(text, "\r\n ");
+    RemoveLabelsWhereFound(text);
+    return text;
+}
+
+}  // namespace korvi::tree

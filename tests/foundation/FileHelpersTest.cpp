@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/FileUtil.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileHelpers : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return temp_ / name; }
+    std::string Make(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+
+    test::TempFolder temp_;
+    const std::string dir_ = temp_.path();
+};
+
+int OpenDescriptors() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(FileHelpers, GetFileTextReadsBytesAsTheyAre) {
+    const std::string bytes("a\r\nb\0\xff\rc", 8);
+    EXPECT_EQ(GetFileText(Make("bin.dat", bytes)), bytes);
+    EXPECT_EQ(GetFileText(Make("empty.txt", "")), "");
+}
+
+TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
+    const int before = OpenDescriptors();
+    for (const std::string& bad : {Path("missing.txt"), dir_, Path("no/such/dir.txt")}) {
+        std::optional<RunError> error;
+        std::string text = "unchanged";
+        EXPECT_NO_THROW(text = GetFileText(bad, &error));
+        EXPECT_EQ(text, "") << bad;
+        ASSERT_TRUE(error.has_value()) << bad;
+        EXPECT_NE(error->source().find("Error in function GetFileText"), std::string::npos);
+    }
+    std::optional<RunError> error;
+    GetFileText(Path("missing.txt"), &error);
+    EXPECT_EQ(error->number(), errnum::FileNotFound);
+    EXPECT_EQ(OpenDescriptors(), before);  // a folder is opened, then refused: closed again
+}
+
+TEST_F(FileHelpers, GetFileTextPartAndBytes) {
+    const std::string path = Make("ten.txt", "0123456789");
+    EXPECT_EQ(GetFileTextPart(path, 3, 4), "2345");
+    EXPECT_EQ(GetFileTextPart(path, 8, 10), "789");
+    std::optional<RunError> error;
+    EXPECT_EQ(GetFileTextPart(Path("missing"), 1, 4, &error), "");
+    EXPECT_TRUE(error.has_value());
+
+    const auto bytes = GetFileBytes(path);
+    ASSERT_EQ(bytes.size(), 11u);
+    EXPECT_EQ(bytes[0], '0');
+    EXPECT_EQ(bytes[10], 0);
+    try {
+        GetFileBytes(Path("missing"));
+        FAIL();
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::FileNotFound);
+    }
+
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(GetFileBytesAt(in, 3, 2), (std::vector<unsigned char>{'2', '3', '4'}));
+    EXPECT_EQ(GetFileBytesAt(in, 9, 3), (std::vector<unsigned char>{'8', '9', 0, 0}));
+    EXPECT_EQ(GetFileBytesAt(in, 1, 0), (std::vector<unsigned char>{'0'}));  // still usable
+}
+
+TEST_F(FileHelpers, WriteTextFileEndsWithOneCrLf) {
+    WriteTextFile(Path("out.txt"), "x\ny");
+    EXPECT_EQ(GetFileText(Path("out.txt")), "x\ny\r\n");
+    WriteTextFile(Path("out.txt"), "");
+    EXPECT_EQ(GetFileText(Path("out.txt")), "\r\n");
+    try {
+        WriteTextFile(Path("no/such/out.txt"), "x");
+        FAIL();
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::PathNotFound);
+    }
+}
+
+// Files may grow to `bytes` only while it lives (a full disk, in effect).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(FileHelpers, ReplaceFileContentKeepsTheOldFileWhenWritingFails) {
+    const std::string path = Make("keep.txt", "old content");
+    ::chmod(path.c_str(), 0640);
+    ReplaceFileContent(path, "new");
+    EXPECT_EQ(GetFileText(path), "new");
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    try {
+        FileSizeLimit full(4);
+        ReplaceFileContent(path, "longer than four bytes");
+        FAIL() << "the write should have failed";
+    } catch (const RunError&) {
+    }
+    EXPECT_EQ(GetFileText(path), "new");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});  // no temporary file left behind
+
+    const std::string longName = Path(std::string(250, 'n'));
+    ReplaceFileContent(longName, "x");
+    EXPECT_EQ(GetFileText(longName), "x");
+    EXPECT_THROW(ReplaceFileContent(Path("no/such/file"), "x"), RunError);
+}
+
+TEST(PathPieces, FileNameFolderAndBackslash) {
+    struct Case { const char* path; bool whole; const char* expected; };
+    const Case cases[] = {
+        {"seq.old.fas", false, "seq.old"}, {"noext", false, "noext"},       {"C:\\a.b\\c", false, "c"},
+        {"C:\\a.b\\c", true, "C:\\a.b\\c"}, {"C:\\d\\e.fas", true, "C:\\d\\e"}, {"/home/u/x.tar.gz", false, "x.tar"},
+        {"/home/u.v/x", false, "x"},       {"/home/u.v/x", true, "/home/u.v/x"}, {"/d/e.fas", true, "/d/e"},
+        {"C:x.txt", false, "x"},          {"", false, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileNamePart(c.path, c.whole), c.expected) << c.path << c.whole;
+
+    EXPECT_EQ(FolderPart("infile"), "infile");
+    EXPECT_EQ(FolderPart("C:\\x\\y.txt"), "C:\\x\\");
+    EXPECT_EQ(FolderPart("/data/run/y.txt"), "/data/run/");
+    EXPECT_EQ(AddBackslash("/data/"), "/data/");
+    EXPECT_EQ(AddBackslash("C:\\x\\"), "C:\\x\\");
+    EXPECT_EQ(AddBackslash("/data"), "/data/");
+}
+
+TEST_F(FileHelpers, FileExistsMatchesRegularFilesAndPatterns) {
+    EXPECT_FALSE(FileExists("   "));
+    EXPECT_FALSE(FileExists(Path("*.txt")));
+    Make("a.txt", "x");
+    Make(".hidden.dat", "x");
+    fs::create_directory(Path("sub.txt"));
+    EXPECT_TRUE(FileExists(Path("a.txt")));
+    EXPECT_TRUE(FileExists(Path("*.txt")));
+    EXPECT_TRUE(FileExists(Path("?.txt")));
+    EXPECT_FALSE(FileExists(Path("??.txt")));
+    EXPECT_FALSE(FileExists(Path("*.dat")));  // only a hidden one
+    EXPECT_FALSE(FileExists(Path("sub.txt")));
+    EXPECT_TRUE(FolderExists(Path("sub.txt")));
+    EXPECT_FALSE(FolderExists(Path("a.txt")));
+    EXPECT_FALSE(FolderExists(""));
+}
+
+TEST_F(FileHelpers, ListDirMatches) {
+    for (int i = 0; i < 150; ++i) Make("qel" + std::to_string(1000 + i) + ".tmp", "");
+    Make("other.txt", "");
+    std::vector<std::string> names{"kept"};
+    bool found = true;
+    ListDirMatches(Path("*.csv"), names, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(names, std::vector<std::string>{"kept"});
+    ListDirMatches(Path("qel*.tmp"), names, found);
+    EXPECT_TRUE(found);
+    ASSERT_EQ(names.size(), 150u);
+    EXPECT_EQ(names.front(), "qel1000.tmp");
+    EXPECT_EQ(names.back(), "qel1149.tmp");
+}
+
+TEST_F(FileHelpers, SpecialFoldersAndChangeDir) {
+    EXPECT_EQ(GetSpecialFolder(8), "");
+    EXPECT_EQ(GetSpecialFolder(-1), "");
+    const std::string temp = GetSpecialFolder(2);
+    EXPECT_EQ(temp.back(), '/');
+    EXPECT_TRUE(FolderExists(temp));
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", dir_.c_str(), 1);
+    EXPECT_EQ(GetSpecialFolder(0), dir_ + "/");
+    ::setenv("HOME", home.c_str(), 1);
+
+    const fs::path before = fs::current_path();
+    ChangeDriveDir(dir_);
+    EXPECT_EQ(fs::current_path(), fs::path(dir_));
+    fs::current_path(before);
+    try {
+        ChangeDriveDir(Path("missing"));
+        FAIL();
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::PathNotFound);
+    }
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/StrUtil.h"
+
+using namespace korvi;
+
+TEST(NumberText, PlainAndSignedForms) {
+    struct Case { double value; const char* plain; const char* sign; };
+    const Case cases[] = {
+        {12.5, "12.5", " 12.5"},
+        {100, "100", " 100"},
+        {7, "7", " 7"},
+        {0.5, "0.5", " .5"},
+        {-0.5, "-0.5", "-.5"},
+        {-2.5, "-2.5", "-2.5"},
+        {0.1234, "0.1234", " .1234"},
+        {0.0001, "0.0001", " .0001"},
+        {0.00012, "0.00012", " .00012"},
+        {0.00001, "1E-05", " 1E-05"},
+        {-1.5e-7, "-1.5E-07", "-1.5E-07"},
+        {1e15, "1E+15", " 1E+15"},
+        {123456789012345, "123456789012345", " 123456789012345"},
+        {1234567890123456, "1.23456789012346E+15", " 1.23456789012346E+15"},
+        {1e100, "1E+100", " 1E+100"},
+        {0.1 + 0.2, "0.3", " .3"},
+        {1.0 / 3, "0.333333333333333", " .333333333333333"},
+        {0.0, "0", " 0"},
+        {-0.0, "0", " 0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlainNumberText(c.value), c.plain) << c.value;
+        EXPECT_EQ(SignedNumberText(c.value), c.sign) << c.value;
+    }
+}
+
+TEST(FormatNumFixed, RoundsHalfAwayFromZeroOnTheDecimalText) {
+    struct Case { double value; int width, decimals; const char* expected; };
+    const Case cases[] = {
+        {3.14159, 8, 2, "    3.14"},
+        {-0.5, 6, 1, "  -0.5"},
+        {1234567, 10, 0, "   1234567"},
+        {123456.789, 6, 2, "123456"},     // too wide: cut on the right
+        {12345.678, 6, 2, "12345."},
+        {2.675, 5, 2, " 2.68"},           // the double lies below 2.675
+        {1.005, 4, 2, "1.01"},
+        {0.125, 4, 2, "0.13"},            // printf would give 0.12
+        {-0.125, 5, 2, "-0.13"},
+        {2.5, 2, 0, " 3"},
+        {-2.5, 2, 0, "-3"},
+        {0.5, 1, 0, "1"},
+        {0.45, 3, 0, "  0"},
+        {9.995, 6, 2, " 10.00"},
+        {999.5, 5, 0, " 1000"},
+        {-0.001, 5, 2, " 0.00"},          // no minus sign on a zero
+        {0.0004, 6, 3, " 0.000"},
+        {0.0005, 6, 3, " 0.001"},
+        {1e-20, 6, 2, "  0.00"},
+        {1e20, 24, 2, "100000000000000000000.00"},
+        {3, 6, 2, "  3.00"},
+        {0.1, 12, 10, "0.1000000000"},
+        {7, 0, 2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumFixed(c.value, c.width, c.decimals), c.expected) << c.value << " " << c.decimals;
+}
+
+TEST(FormatNumFixed, NegativeWidthIsAnInvalidCall) {
+    try {
+        FormatNumFixed(1, -1, 0);
+        FAIL();
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::InvalidCall);
+    }
+}
+
+TEST(FormatNumFixed, IgnoresACommaDecimalLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locales-all must be installed";
+    const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+    EXPECT_EQ(FormatNumFixed(3.14159, 8, 2), "    3.14");
+    EXPECT_EQ(FormatNumFixed(1234567.25, 12, 1), "   1234567.3");
+    EXPECT_EQ(PlainNumberText(0.5), "0.5");
+    EXPECT_EQ(SignedNumberText(1.5e-7), " 1.5E-07");
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(FixedFields, IntegersAndLabels) {
+    EXPECT_EQ(FormatIntFixed(-42, 5), "  -42");
+    EXPECT_EQ(FormatIntFixed(123456, 3), "123");
+    EXPECT_EQ(PadFixed("Prop", 8, true), "Prop    ");
+    EXPECT_EQ(PadFixed("Prop", 8, false), "    Prop");
+    EXPECT_EQ(PadFixed("SubTotal", 4, true), "SubT");
+    EXPECT_EQ(PadFixed("SubTotal", 4, false), "SubT");
+    EXPECT_EQ(PadFixed("x", 0, true), "");
+}
+
+TEST(FixedFields, MaxNameLen) {
+    const std::vector<std::string> names{"ab", "abcd", "abc"};
+    EXPECT_EQ(MaxNameLen(names, 3), 4);
+    EXPECT_EQ(MaxNameLen(names, 1), 2);
+    EXPECT_EQ(MaxNameLen(names, 0), 2);
+    EXPECT_THROW(MaxNameLen({}, 1), RunError);
+    EXPECT_THROW(MaxNameLen(names, 4), RunError);
+}
+
+TEST(WordWrap, BreaksAtWidthAndNeverCutsAWord) {
+    std::string paragraph;
+    for (int i = 0; i < 40; ++i) paragraph += "word ";
+    const std::string wrapped = WordWrap(paragraph, 80);
+    std::size_t from = 0, lines = 0;
+    for (std::size_t at; (at = wrapped.find("\r\n", from)) != std::string::npos; from = at + 2, ++lines)
+        EXPECT_LE(at - from, 80u);
+    EXPECT_EQ(lines, 2u);
+    EXPECT_EQ(wrapped.substr(0, 81), paragraph.substr(0, 79) + "\r\n");  // 16 words of 4
+
+    const std::string longWord(90, 'x');
+    EXPECT_EQ(WordWrap("a " + longWord + " b", 80), "a\r\n" + longWord + "\r\nb");
+    EXPECT_EQ(WordWrap(longWord, 80), longWord + "\r\n");
+    EXPECT_EQ(WordWrap("  one  ", 80), "one");
+    EXPECT_EQ(WordWrap("a  b", 80), "a  b");  // a run of blanks keeps its empty word
+    EXPECT_EQ(WordWrap("   ", 80), "");
+    EXPECT_EQ(WordWrap("aaa bbb ccc", 7), "aaa bbb\r\nccc");
+}
+
+TEST(LineBreaks, DetectLineBreakNormalises) {
+    std::string t = "a\r\nb\rc\nd";
+    EXPECT_EQ(DetectLineBreak(t), "\n");
+    EXPECT_EQ(t, "a\nb\nc\nd");
+    t = "a\rb\nc";
+    EXPECT_EQ(DetectLineBreak(t), "\r");
+    EXPECT_EQ(t, "a\rb\rc");
+    t = "a\nb";
+    EXPECT_EQ(DetectLineBreak(t), "\n");
+    t = "abc";
+    EXPECT_EQ(DetectLineBreak(t), "");
+    EXPECT_EQ(t, "abc");
+}
+
+TEST(LineBreaks, GetLine2SkipsBlankLinesAndNeedsAFinalBreak) {
+    const std::string text = "\n\n  \nabc\n";
+    long pos = 1;
+    EXPECT_EQ(GetLine2(text, pos, "\n", 1), "abc");
+    EXPECT_EQ(pos, 10);
+    EXPECT_EQ(GetLine2(text, pos, "\n", 1), "");
+    EXPECT_EQ(pos, 0);
+    pos = 1;
+    EXPECT_EQ(GetLine2("abc", pos, "\n", 1), "");
+    EXPECT_EQ(pos, 0);
+    pos = 1;
+    EXPECT_EQ(GetLine2(" x \r\ny", pos, "\r\n", 2), " x ");
+    EXPECT_EQ(pos, 6);
+    pos = 1;
+    EXPECT_EQ(GetLine2("abc", pos, "", 0), "");  // no break text: no line, no endless loop
+    EXPECT_EQ(pos, 0);
+}
+
+TEST(LineBreaks, GetLine2AtPositionZeroRaisesOrExtendsTheCurrentError) {
+    long pos = 0;
+    try {
+        GetLine2("a\n", pos, "\n", 1);
+        FAIL();
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.source(), "GetLine2");
+        EXPECT_EQ(e.description(), "CurrentPos=0");
+    }
+    RunError pending(53, "Reader", "File not found");
+    ErrorScope scope(pending);
+    EXPECT_EQ(GetLine2("a\n", pos, "\n", 1), "");
+    EXPECT_EQ(pos, 0);
+    EXPECT_EQ(pending.description(), "File not found, CurrentPos=0\r\n");
+}

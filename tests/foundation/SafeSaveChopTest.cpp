@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/FileUtil.h"
+#include "foundation/FileUtilDepend.h"
+#include "foundation/WinAPI.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeSaveAndChop : public ::testing::Test {
+protected:
+    std::string Make(const std::string& name, const std::string& bytes) const {
+        std::ofstream(temp_ / name, std::ios::binary) << bytes;
+        return temp_ / name;
+    }
+    std::vector<std::string> Listing(const std::string& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The free-memory question comes only where the memory cannot be told.
+    void AnswerMemoryQuestion() {
+        if (GetFreeMemory() == 0) ui_.answerMessage(MsgResult::Yes);
+    }
+
+    test::TempFolder temp_;
+    test::ScriptedHost ui_;
+    test::UseHost use_{ui_};
+};
+
+}  // namespace
+
+TEST_F(SafeSaveAndChop, SaveTextSafeWritesNewAndExistingFiles) {
+    std::string path = temp_ / "infile";
+    bool existed = true;
+    std::string backup = "unset";
+    EXPECT_TRUE(SaveTextSafe(path, "first", existed, backup));
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(backup, "");
+    EXPECT_EQ(GetFileText(path), "first\r\n");
+
+    EXPECT_TRUE(SaveTextSafe(path, "second", existed, backup));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(path, temp_ / "infile");
+    EXPECT_EQ(GetFileText(path), "second\r\n");
+    EXPECT_EQ(Listing(temp_.path()), std::vector<std::string>{"infile"});
+}
+
+TEST_F(SafeSaveAndChop, SaveTextSafeOfANewFileInAMissingFolderFailsQuietly) {
+    std::string path = temp_ / "missing/infile";
+    bool existed = true;
+    std::string backup;
+    EXPECT_FALSE(SaveTextSafe(path, "x", existed, backup));
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(path, temp_ / "missing/infile");
+    EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(SafeSaveAndChop, AFailedSaveNeverDestroysTheOldFile) {
+    std::string path = Make("infile", "old");
+    bool existed = false;
+    std::string backup;
+    rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 4;  // the disk is full after four bytes
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    EXPECT_THROW(SaveTextSafe(path, "a text longer than four bytes", existed, backup), RunError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(GetFileText(temp_ / "infile"), "old");
+}
+
+TEST_F(SafeSaveAndChop, ChopAFileThatFitsOneBlockGivesTwoPieces) {
+    const std::string path = Make("gb.txt", "LOCUS a\nxx\nLOCUS b\nyy\n");
+    fs::create_directory(temp_ / "out");
+    AnswerMemoryQuestion();
+    ui_.answerMessage(MsgResult::OK);
+    ChopTextFile(path, 100, temp_ / "out", 24, "LOCUS", ui_.progress());
+    EXPECT_EQ(Listing(temp_ / "out"), (std::vector<std::string>{"gb1.txt", "gb2.txt"}));
+    EXPECT_EQ(GetFileText(temp_ / "out/gb1.txt"), "LOCUS a\nxx\n\r\n");
+    EXPECT_EQ(GetFileText(temp_ / "out/gb2.txt"), "LOCUS b\nyy\n\r\n");
+    const MessageBoxRequest& done = ui_.messages.back();
+    EXPECT_EQ(done.text, "File: " + path + " has been chopped and saved into 2 files named gb1.txt to gb2.txt, and saved in directory " +
+                             temp_ / "out");
+    EXPECT_EQ(done.icon, MsgIcon::Information);
+    ASSERT_EQ(ui_.progressCalls.size(), 3u);
+    EXPECT_EQ(ui_.progressCalls[0].b, 1.0);  // 24 / 100 + 1
+    EXPECT_EQ(ui_.progressCalls[1].a, 1.0);
+    EXPECT_EQ(ui_.progressCalls[2].a, 0.0);
+}
+
+TEST_F(SafeSaveAndChop, ChopKeepsEveryByteWhenABlockHoldsNoSeparator) {
+    const std::string text = ">s1\nACGT\n>s2\n" + std::string(45, 'A') + "\n>s3\nCC\n>s4\nG";
+    const std::string path = Make("big.fas", text);
+    fs::create_directory(temp_ / "out");
+    AnswerMemoryQuestion();
+    ui_.answerMessage(MsgResult::OK);
+    ChopTextFile(path, 10, temp_ / "out", static_cast<long long>(text.size()), ">", ui_.progress());
+    std::string joined;
+    int pieces = 0;
+    for (int i = 1; fs::exists(temp_ / ("out/big" + std::to_string(i) + ".fas")); ++i, ++pieces) {
+        const std::string piece = GetFileText(temp_ / ("out/big" + std::to_string(i) + ".fas"));
+        ASSERT_GE(piece.size(), 2u);
+        EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n");
+        EXPECT_EQ(piece[0], '>') << i;  // never an empty piece
+        joined += piece.substr(0, piece.size() - 2);
+    }
+    EXPECT_EQ(joined, text);  // the long record is carried whole, not dropped
+    EXPECT_EQ(pieces, 4);
+}
+
+TEST_F(SafeSaveAndChop, ChopAsksBeforeUsingMoreThanTheFreeMemory) {
+    const std::string path = Make("gb.txt", "LOCUS a\n");
+    ui_.answerMessage(MsgResult::No);
+    ChopTextFile(path, 3000000000L, temp_.path(), 8, "LOCUS", ui_.progress());
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    if (GetFreeMemory() != 0) {
+        EXPECT_EQ(ui_.messages[0].text,
+                  "Chunk Lenglen = 3000000000, which is greater than the free memory available. Do you wish to continue?");
+    }
+    EXPECT_EQ(ui_.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(Listing(temp_.path()), std::vector<std::string>{"gb.txt"});
+}
+
+TEST_F(SafeSaveAndChop, ChopOfAMissingFileOrAZeroPieceSizeRaises) {
+    AnswerMemoryQuestion();
+    try {
+        ChopTextFile(temp_ / "missing.txt", 100, temp_.path(), 0, ">", ui_.progress());
+        FAIL();
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::FileNotFound);
+    }
+    EXPECT_THROW(ChopTextFile(temp_ / "missing.txt", 0, temp_.path(), 0, ">", ui_.progress()), RunError);
+}
+
+TEST(NetworkPresent, AgreesWithTheKernelsInterfaceFlags) {
+    bool expected = false;
+    for (const auto& entry : fs::directory_iterator("/sys/class/net")) {
+        std::ifstream in(entry.path() / "flags");
+        unsigned flags = 0;
+        in >> std::hex >> flags;
+        const bool up = flags & 0x1, loopback = flags & 0x8;
+        std::ifstream state(entry.path() / "operstate");
+        std::string operstate;
+        state >> operstate;
+        if (up && !loopback && (operstate == "up" || operstate == "unknown")) expected = true;
+    }
+    EXPECT_EQ(NetworkPresent(), expected);
+}

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "foundation/KoSortRank.h"
+
+using namespace korvi;
+
+namespace {
+
+std::vector<long> Indexes(std::size_t n) {
+    std::vector<long> v(n);
+    std::iota(v.begin(), v.end(), 0);
+    return v;
+}
+
+// Keys 2,1,2,0,1,2,0,... (key i = 7i mod 3, the first set to 2).
+std::vector<int> TiedKeys(std::size_t n) {
+    std::vector<int> keys(n);
+    for (std::size_t i = 0; i < n; ++i) keys[i] = static_cast<int>(i * 7 % 3);
+    keys[0] = 2;
+    return keys;
+}
+
+}  // namespace
+
+TEST(QuickSortKeyed, TwentyOneElementsGoToTheCocktailSortAndKeepTies) {
+    auto keys = TiedKeys(21);
+    auto idx = Indexes(21);
+    QuickSortKeyed1(keys, idx, 0, 20);
+    EXPECT_EQ(idx, (std::vector<long>{3, 6, 9, 12, 15, 18, 1, 4, 7, 10, 13, 16, 19, 0, 2, 5, 8, 11, 14, 17, 20}));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+}
+
+TEST(QuickSortKeyed, TwentyTwoElementsArePartitionedFirstAndTiesMove) {
+    auto keys = TiedKeys(22);
+    auto idx = Indexes(22);
+    QuickSortKeyed1(keys, idx, 0, 21);
+    // Worked through the partition rule by hand-model: not the stable order.
+    EXPECT_EQ(idx, (std::vector<long>{21, 18, 3, 15, 6, 12, 9, 1, 4, 7, 10, 13, 16, 19, 11, 0, 14, 8, 17, 5, 20, 2}));
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], TiedKeys(22)[idx[i]]);
+}
+
+TEST(QuickSortKeyed, RecursesAndLoopsOverLongRangesInBothDirections) {
+    std::vector<int> keys(60);
+    for (int i = 0; i < 60; ++i) keys[i] = i * 37 % 11;
+    auto up = keys;
+    auto upIdx = Indexes(60);
+    QuickSortKeyed1(up, upIdx, 0, 59);
+    EXPECT_EQ(upIdx, (std::vector<long>{0,  22, 55, 33, 11, 44, 3,  47, 58, 14, 36, 25, 6,  39, 50, 17, 28, 9,  42, 31,
+                                        20, 53, 12, 23, 1,  45, 56, 34, 26, 59, 4,  37, 15, 48, 18, 29, 51, 7,  40, 54,
+                                        32, 43, 10, 21, 35, 24, 46, 13, 57, 2,  49, 38, 5,  16, 27, 8,  41, 52, 19, 30}));
+    auto down = keys;
+    auto downIdx = Indexes(60);
+    QuickSortKeyed1Desc(down, downIdx, 0, 59);
+    EXPECT_EQ(downIdx, (std::vector<long>{30, 52, 19, 8,  41, 27, 38, 5,  16, 49, 2,  46, 57, 13, 35, 24, 43, 10, 21, 32,
+                                          54, 40, 18, 7,  51, 29, 15, 4,  26, 59, 37, 48, 1,  56, 34, 23, 12, 45, 31, 53,
+                                          9,  20, 42, 39, 17, 28, 50, 6,  47, 14, 36, 3,  25, 58, 44, 11, 22, 55, 33, 0}));
+    EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+}
+
+TEST(QuickSortKeyed, MiddleRoundsHalvesToEven) {
+    EXPECT_EQ(sortdetail::RoundedMiddle(0, 21), 10);
+    EXPECT_EQ(sortdetail::RoundedMiddle(0, 23), 12);
+    EXPECT_EQ(sortdetail::RoundedMiddle(3, 6), 4);
+    EXPECT_EQ(sortdetail::RoundedMiddle(4, 4), 4);
+}
+
+TEST(QuickSortKeyed, PivotIsTheMedianOnlyWhenTheFirstKeyIsLargest) {
+    // 23 elements: lo 0, mid 11, hi 22; the others are 3 and 7 alternately.
+    struct Case { int lo, mid, hi, pivot; };
+    for (const Case& c : {Case{1, 5, 9, 1}, Case{9, 5, 1, 5}, Case{9, 1, 5, 5}, Case{5, 9, 1, 5}}) {
+        std::vector<int> keys(23);
+        for (int i = 0; i < 23; ++i) keys[i] = i % 2 ? 3 : 7;
+        keys[0] = c.lo, keys[11] = c.mid, keys[22] = c.hi;
+        const long smaller = std::count_if(keys.begin(), keys.end(), [&](int k) { return k < c.pivot; });
+        const long p = PartitionKeyedIn<sortdetail::Ascending>(keys, 0, 22);
+        EXPECT_EQ(keys[p], c.pivot) << c.lo << c.mid << c.hi;
+        EXPECT_EQ(p, smaller);
+        EXPECT_TRUE(std::all_of(keys.begin(), keys.begin() + p, [&](int k) { return k <= c.pivot; }));
+        EXPECT_TRUE(std::all_of(keys.begin() + p, keys.end(), [&](int k) { return k >= c.pivot; }));
+    }
+}
+
+TEST(QuickSortKeyed, CompanionsFollowTheirKeys) {
+    std::vector<double> keys{3, 1, 2};
+    std::vector<int> c{0, 1, 2};
+    QuickSortKeyed1(keys, c, 0, 2);
+    EXPECT_EQ(keys, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(c, (std::vector<int>{1, 2, 0}));
+    keys = {3, 1, 2};
+    c = {0, 1, 2};
+    QuickSortKeyed1Desc(keys, c, 0, 2);
+    EXPECT_EQ(keys, (std::vector<double>{3, 2, 1}));
+    EXPECT_EQ(c, (std::vector<int>{0, 2, 1}));
+
+    // Four companions of different types, partitioned and finished.
+    std::vector<double> k4(40);
+    std::vector<long> a(40);
+    std::vector<std::string> b(40);
+    std::vector<bool> d(40);
+    std::vector<char> e(40);
+    for (int i = 0; i < 40; ++i) {
+        k4[i] = (i * 13) % 40;
+        a[i] = i, b[i] = std::to_string(i), d[i] = i % 2, e[i] = static_cast<char>('A' + i % 26);
+    }
+    const auto original = k4;
+    QuickSortKeyed4(k4, a, b, d, e, 0, 39);
+    EXPECT_TRUE(std::is_sorted(k4.begin(), k4.end()));
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(k4[i], original[a[i]]);
+        EXPECT_EQ(b[i], std::to_string(a[i]));
+        EXPECT_EQ(d[i], a[i] % 2 == 1);
+        EXPECT_EQ(e[i], 'A' + a[i] % 26);
+    }
+}
+
+TEST(QuickSortKeyed, EmptyAndSingleRangesChangeNothingAndTextsUseCodes) {
+    std::vector<std::string> texts{"b", "a", "B"};
+    std::vector<int> c{0, 1, 2};
+    QuickSortKeyed1(texts, c, 2, 1);
+    QuickSortKeyed1(texts, c, 1, 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"b", "a", "B"}));
+    QuickSortKeyed1(texts, c, 0, 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"B", "a", "b"}));
+    EXPECT_EQ(c, (std::vector<int>{2, 1, 0}));
+    std::vector<std::string> high{"\xe9", "z"};  // bytes above 127 sort after ASCII
+    QuickSortKeyed(high, 0, 1);
+    EXPECT_EQ(high[0], "z");
+}
+
+TEST(ShellSort, SortsRangesAndMovesMatrixRows) {
+    std::vector<double> v{5, 3, 9, 1, 7, 2};
+    ShellSortVar(v, 1, 4);
+    EXPECT_EQ(v, (std::vector<double>{5, 1, 3, 7, 9, 2}));
+    std::vector<std::string> texts{"b", "a"};
+    std::vector<std::vector<int>> m{{1, 3}, {2, 4}};  // matrix(column, item)
+    ShellSortStrWithRows(texts, 0, 1, m, 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(m, (std::vector<std::vector<int>>{{3, 1}, {4, 2}}));
+}
+
+TEST(SortByTwoKeys, OrdersRunsBySecondKey) {
+    std::vector<int> keys{2, 1, 2, 1};
+    std::vector<int> keys2{4, 3, 1, 5};
+    SortByTwoKeys(keys, keys2, 4);
+    EXPECT_EQ(keys, (std::vector<int>{1, 1, 2, 2}));
+    EXPECT_EQ(keys2, (std::vector<int>{3, 5, 1, 4}));
+
+    std::vector<std::string> aa{"L", "A", "L", "A", "L"};
+    std::vector<std::string> codon{"CTG", "GCA", "CTA", "GCC", "TTA"};
+    std::vector<int> carry{0, 1, 2, 3, 4};
+    SortByTwoKeysCarry1(aa, codon, carry, 5);
+    EXPECT_EQ(codon, (std::vector<std::string>{"GCA", "GCC", "CTA", "CTG", "TTA"}));
+    EXPECT_EQ(carry, (std::vector<int>{1, 3, 2, 0, 4}));
+    std::vector<int> none, none2;
+    SortByTwoKeys(none, none2, 0);
+}
+
+TEST(BinarySearch, MissesReportTheCountNeverMinusOne) {
+    const std::vector<std::string> texts{"A", "C", "E"};
+    EXPECT_EQ(BinSearchStr(texts, 3, std::string("C"), 0), 1);
+    EXPECT_EQ(BinSearchStr(texts, 3, std::string("D"), 0), 3);
+    const std::vector<double> v{10, 20, 30};
+    EXPECT_EQ(BinSearchVar(v, 3, 30.0, 1), 2);
+    EXPECT_EQ(BinSearchVar(v, 3, 25.0, 1), 3);
+    struct Case { double key; long expected; };
+    for (const Case& c : {Case{25, 2}, Case{5, 0}, Case{35, 3}, Case{10, 0}})
+        EXPECT_EQ(BinSearchVarInsert(v, 3, c.key, 1), c.expected) << c.key;
+}
+
+TEST(BinarySearch, CountInRange) {
+    const std::vector<double> v{1.0, 2.0, 2.5, 3.0, 7.0};
+    long count = -1, first = -1;
+    CountInRange(v, 5, 1.5, 3.0, count, first);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(first, 1);
+    CountInRange(v, 5, 0.5, 2.2, count, first);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(first, 0);
+    first = 99;
+    CountInRange(v, 5, 4, 5, count, first);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(first, 99);
+}

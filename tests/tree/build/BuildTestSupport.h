@@ -1,0 +1,41 @@
+#pragma once
+// Fixtures of the tree-builder tests, and the runs of the independent tools
+// they are checked against (R with ape and phangorn, PHYLIP), each in a
+// private temporary folder.
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "numeric/Matrix.h"
+
+namespace korvi::tree::testing {
+
+std::string ReadWholeFile(const std::filesystem::path& file);
+void WriteWholeFile(const std::filesystem::path& file, const std::string& text);
+
+// Runs `command` through the shell in `folder`; fails the test on a non-zero
+// exit status and returns what it wrote to standard output.
+std::string RunIn(const std::filesystem::path& folder, const std::string& command);
+
+// Runs an R script with `input` as the file its first argument names and
+// returns the lines the script writes to the file its second argument names.
+std::vector<std::string> RunRScript(const std::string& script, const std::string& input);
+
+// Random matrices without ties: symmetric, zero diagonal. Even seeds give
+// Euclidean distances of random points (tree-like enough to be realistic),
+// odd seeds uniform distances in [0.05, 1).
+numeric::Matrix RandomDistances(int n, unsigned seed);
+
+// The full matrix in a form R reads with scan(): n, then the n x n values.
+std::string MatrixForR(const numeric::Matrix& d, int n);
+
+// An n x n matrix whose lower triangle is given row after row:
+// (1,0), (2,0), (2,1), (3,0), ...; zero elsewhere.
+numeric::Matrix Lower(int n, std::initializer_list<double> lowerRowWise);
+
+// OTU names t0, t1, ...
+std::vector<std::string> TipNames(int n);
+
+}  // namespace korvi::tree::testing

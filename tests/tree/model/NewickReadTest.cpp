@@ -1,0 +1,218 @@
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "foundation/RunError.h"
+#include "tree/model/TreeTestUtil.h"
+
+namespace korvi::tree {
+namespace {
+
+using testing::Read;
+using testing::Write;
+
+// Leaves as "name/index/length", inner nodes as "#index/length[caption]", pre-order.
+std::string Describe(const MyNode& root) {
+    std::string out = "#" + std::to_string(root.Index) + "[" + root.Caption + "]";
+    std::vector<std::pair<const MyNode*, std::size_t>> stack{{&root, 0}};
+    while (!stack.empty()) {
+        const MyNode* node = stack.back().first;
+        std::size_t& next = stack.back().second;
+        if (next == node->Children.size()) {
+            stack.pop_back();
+            if (!stack.empty())
+                out += ")";
+            continue;
+        }
+        const MyNode& c = *node->Children[next++];
+        EXPECT_EQ(c.Parent, node);
+        char length[32];
+        std::snprintf(length, sizeof length, "%g", c.BranchLen);
+        if (c.Tip) {
+            out += " " + c.Caption + "/" + std::to_string(c.Index) + "/" + length;
+        } else {
+            out += " (#" + std::to_string(c.Index) + "/" + length + "[" + c.Caption + "]";
+            stack.push_back({&c, 0});
+        }
+    }
+    return out;
+}
+
+TEST(ReadNHTree, NumbersLengthsDefaultsAndLabels) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"((a:1,b:1):0.5,c:1.5);", "#3[] (#4/0.5[] a/0/1 b/1/1) c/2/1.5"},
+        {"(a,b,(c,d));", "#4[] a/0/0 b/1/0 (#5/0.0001[] c/2/0 d/3/0)"},
+        {"((a,b)X,(c,d)Y);", "#4[] (#5/0.0001[X] a/0/0 b/1/0) (#6/0.0001[Y] c/2/0 d/3/0)"},
+        {"((a,b)X,(c,d));", "#4[] (#5/0.0001[X] a/0/0 b/1/0) (#6/0.0001[] c/2/0 d/3/0)"},
+        {"((a,b)95:0.2,c:0.3);", "#3[] (#4/0.2[95] a/0/0.0001 b/1/0) c/2/0.3"},
+        {"(a:1,b,c:2);", "#3[] a/0/1 b/1/0.0001 c/2/2"},
+        {"(a:1,c:2,b);", "#3[] a/0/1 c/1/2 b/2/0"},
+        {"((a:1,b:1),c:1);", "#3[] (#4/0.0001[] a/0/1 b/1/1) c/2/1"},
+        {"(a:1e-3,b:2.5E+1);", "#2[] a/0/0.001 b/1/25"},
+        {"[&R] ((a,b),c);", "#3[] (#4/0.0001[] a/0/0 b/1/0) c/2/0"},
+        {"((a,b),c)root;", "#3[root] (#4/0.0001[] a/0/0 b/1/0) c/2/0"},
+        {"((a,b),c):0.0;", "#3[:0.0] (#4/0.0001[] a/0/0 b/1/0) c/2/0"},
+        {"(a,b);\r\n", "#2[] a/0/0 b/1/0"},
+        {"(a,b)", "#2[] a/0/0 b/1/0"},
+        {"(Homo_sapiens_2,B);", "#2[] Homo_sapiens_2/0/0 B/1/0"},
+        // Quoted names keep their blanks and reserved characters; '' is one quote.
+        {"('a b',c);", "#2[] a b/0/0 c/1/0"},
+        {"('x,(y):z''s',c);", "#2[] x,(y):z's/0/0 c/1/0"},
+        // Line breaks and comments are not part of names; commas in comments
+        // do not shift the numbering.
+        {"((a\r\n,b[x,y,z]),\nc);", "#3[] (#4/0.0001[] a/0/0 b/1/0) c/2/0"},
+        {"(a:1[&&NHX:S=x],b:2);", "#2[] a/0/1 b/1/2"},
+        {"((a:1,b:1)0.9:0.5,c:1);", "#3[] (#4/0.5[0.9] a/0/1 b/1/1) c/2/1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Describe(*Read(c.text)), c.expected) << c.text;
+}
+
+TEST(ReadNHTree, UnbalancedParenthesesGiveTheMessage) {
+    auto root = std::make_unique<MyNode>();
+    MyNode* before = root.get();
+    std::string error;
+    EXPECT_FALSE(ReadNHTree("((a,b),c;", root, false, error, ""));
+    EXPECT_EQ(error, "Error in input tree: Left and right parentheses do not match.\r\n((a,b),c;");
+    EXPECT_EQ(root.get(), before) << "the root argument is not touched";
+}
+
+TEST(ReadNHTree, MalformedTextRaisesAnError) {
+    const char* cases[] = {"a;", "(a,,b);", "(,a);", "(a,);", "((),a);", "(a:,b);", "(a,b:);", "(a[x,b);",
+                           "('a,b);", "(a,b)(c,d);", "(a,b),c;", ")a,b(;", "x((a,b),c);", "(a(b,c));", "", ";"};
+    for (const char* text : cases) {
+        std::unique_ptr<MyNode> root;
+        std::string error;
+        try {
+            ReadNHTree(text, root, false, error, "");
+            ADD_FAILURE() << "read: " << text;
+        } catch (const RunError& e) {
+            EXPECT_NE(std::string(e.description()).find("input tree"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(ReadNHTree, RootsOnOutgroup) {
+    std::unique_ptr<MyNode> root;
+    std::string error;
+    ASSERT_TRUE(ReadNHTree("((a:1,b:2):3,(c:4,d:5):6);", root, true, error, "c"));
+    // The former root keeps one child, (a,b), and takes over the length of (c,d).
+    EXPECT_EQ(Write(*root), "(c:4.00000,d:5.00000,((a:1.00000,b:2.00000):3.00000):6.00000);");
+    EXPECT_EQ(root->Index, 6) << "the former (c,d) node";
+    EXPECT_EQ(root->Parent, nullptr);
+
+    ASSERT_TRUE(ReadNHTree("((a,b),(c,d));", root, true, error, "d"));
+    EXPECT_EQ(testing::Topology(*root), "(d,((a,b)),c);");
+
+    MyNode* before = root.get();
+    EXPECT_THROW(ReadNHTree("((a,b),(c,d));", root, true, error, "zz"), RunError);
+    EXPECT_EQ(root.get(), before);
+}
+
+TEST(ReRoot, ParentChainAndSupportsMove) {
+    auto root = Read("((a:1,b:2):3,(c:4,d:5):6,e:7);");
+    MyNode& target = *root->Children[0];  // (a,b)
+    target.BootstrapVal = 90;
+    MyNode* oldRoot = root.get();
+    MyNode* node = &target;
+    ReRootAtNode(root, node);
+    EXPECT_EQ(root.get(), &target);
+    EXPECT_EQ(node, oldRoot);
+    EXPECT_EQ(oldRoot->BootstrapVal, 90) << "support moves with its branch";
+    EXPECT_EQ(Write(*root), "(a:1.00000,b:2.00000,((c:4.00000,d:5.00000):6.00000,e:7.00000):3.00000);");
+    EXPECT_EQ(oldRoot->Parent, &target);
+}
+
+TEST(ReRoot, DeepPathIsTurnedWithoutRecursion) {
+    // Caterpillar of 50,000 tips: ((((t0,t1),t2),t3)...).
+    std::string text(49'999, '(');
+    text += "t0";
+    for (int i = 1; i < 50'000; ++i)
+        text += ",t" + std::to_string(i) + ":1)";
+    text += ";";
+    auto root = Read(text);
+    MyNode* deepest = root->FindNodeParent("t0");
+    ASSERT_NE(deepest, nullptr);
+    ReverseParentChain(root, *deepest);
+    EXPECT_EQ(root.get(), deepest);
+    std::string written;
+    TreeToNHTopology(*root, written);
+    EXPECT_EQ(written.substr(0, 10), "(t0,t1,(t2");
+}
+
+TEST(ReadNHTreeWithSupport, ReadsSupportsAndPreparesTheText) {
+    std::string text = "((a:1.5,b:2.25):[95]0.5,c:1);";
+    std::unique_ptr<MyNode> root;
+    std::string error;
+    ASSERT_TRUE(ReadNHTreeWithSupport(text, root, false, error, ""));
+    EXPECT_EQ(text, "(a:1.5,b:2.25):[95]0.5,c:1");
+    const MyNode& inner = *root->Children[0];
+    EXPECT_EQ(inner.BootstrapVal, 95);
+    EXPECT_EQ(inner.BranchLen, 0.5);
+    EXPECT_EQ(inner.Caption, "");
+    EXPECT_EQ(inner.Children[1]->BranchLen, 2.25);
+    EXPECT_EQ(root->Children[1]->BranchLen, 1);
+
+    const struct {
+        const char* text;
+        double support;
+    } rounding[] = {{"((a,b):[94.5]1,c);", 94}, {"((a,b):[95.5]1,c);", 96}, {"((a,b),c);", 0}};
+    for (const auto& c : rounding) {
+        std::string t = c.text;
+        ASSERT_TRUE(ReadNHTreeWithSupport(t, root, false, error, ""));
+        EXPECT_EQ(root->Children[0]->BootstrapVal, c.support) << c.text;
+    }
+
+    std::string unbalanced = "((a,b):[9]1,c;";
+    EXPECT_FALSE(ReadNHTreeWithSupport(unbalanced, root, false, error, ""));
+    EXPECT_EQ(error, "Left and right parentheses do not match.");
+    std::string noSemicolon = "(a,b)";
+    EXPECT_THROW(ReadNHTreeWithSupport(noSemicolon, root, false, error, ""), RunError);
+}
+
+TEST(ReadNHTreeForDisplay, InnerNodesHaveNoParentLink) {
+    std::string text = "((a:1,b:1):[12.5]0.5,c:1);";
+    std::unique_ptr<MyNode> root;
+    std::string error;
+    ASSERT_TRUE(ReadNHTreeForDisplay(text, root, error, ""));
+    EXPECT_EQ(root->Children[0]->Parent, nullptr);
+    EXPECT_EQ(root->Children[0]->BootstrapVal, 12);
+    EXPECT_EQ(root->Children[1]->Parent, root.get());
+}
+
+TEST(StripTreeComments, BlanksCommentsInPlaceAndReturnsCompactText) {
+    std::string text = "(a [x],b[y]) ;";
+    EXPECT_EQ(StripTreeComments(text, 3), "(a,b);");
+    EXPECT_EQ(text, "(a    ,b   ) ;");
+    std::string nested = "(a[a[b]c],b);";
+    EXPECT_EQ(StripTreeComments(nested, 2), "(ac],b);") << "brackets do not nest";
+    std::string open = "(a[x,b);";
+    EXPECT_THROW(StripTreeComments(open, 2), RunError);
+}
+
+TEST(ReadNHTree, RandomBytesGiveAnAnswerOrAnError) {
+    std::mt19937 rng(5);
+    using namespace std::string_literals;
+    const std::string alphabet = "(),:;[]' ab1.e-\r\n\t\x00\xff"s;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 60, ' ');
+        for (char& c : text)
+            c = round % 2 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+        std::unique_ptr<MyNode> root;
+        std::string error;
+        try {
+            if (ReadNHTree(text, root, false, error, ""))
+                EXPECT_EQ(Write(*Read(Write(*root))), Write(*root));
+            else
+                EXPECT_EQ(error.rfind("Error in input tree: Left and right parentheses do not match.", 0), 0u);
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.number(), errnum::InvalidCall) << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvi::tree

@@ -1,0 +1,147 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "foundation/RunError.h"
+#include "tree/model/NarySupport.h"
+#include "tree/model/Phylogeny.h"
+
+namespace korvi::tree {
+namespace {
+
+using Type = TreeTypeNH0Dated1MRC2;
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& content)
+        : path_(std::filesystem::temp_directory_path() /
+                ("qel_tree_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tre")) {
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+const char* const kNexus =
+    "#NEXUS\r\nBEGIN TREES;\r\n\tTRANSLATE\r\n\t\t1 A,\r\n\t\t2 B,\r\n\t\t3 C\r\n\t;\r\n"
+    "\tTREE one = [&R] ((1:0.1,2:0.2):0.3,3:0.4);\r\n"
+    "\tTREE two = [&R] ((1:0.5,3:0.6):0.7,2:0.8);\r\n"
+    "\tTREE three = ((2,3),1);\r\nEND;\r\n";
+
+TEST(PrepareTreeString, Table) {
+    const struct {
+        const char* source;
+        const char* prepared;
+        Type type;
+        bool noBranch;
+    } cases[] = {
+        {"tree1 = ((a:1,b:1):0.5,c:1);", "((a:1,b:1):0.5,c:1);", Type::NH, false},
+        {"((a,b),c);", "((a,b),c);", Type::NH, true},
+        {"((a:1,b:1)0.95:0.5,c:1);", "((a:1,b:1):[95]0.5,c:1);", Type::MRC, false},
+        {"((a:1,b:1)95:0.5,c:1);", "((a:1,b:1):[9500]0.5,c:1);", Type::MRC, false},
+        {"((a:1,b:1)950:0.5,(c:1,d:1)1000:1);", "((a:1,b:1):[95000]0.5,(c:1,d:1):[100000]1);", Type::MRC, false},
+        {"((a:1,b:1)clade1:0.5,c:1);", "((a:1,b:1):[clade1]0.5,c:1);", Type::NH, false},
+        {"((a:[100]0.1,b:[100]0.1):[95]0.1,c:[100]0.1);", "((a:[100]0.1,b:[100]0.1):[95]0.1,c:[100]0.1);", Type::MRC,
+         true},
+        {"((a:1,b:1),(c:1,d:1)0.8:1)0.9:0.1;\r\n", "((a:1,b:1),(c:1,d:1):[80]1)0.9:0.1;", Type::MRC, false},
+        {" ( (a : 1 ,\tb:1) : 0.5 ,\r\nc:1 ) ;((x,y),z);", "((a:1,b:1):0.5,c:1);", Type::NH, false},
+    };
+    for (const auto& c : cases) {
+        Type type = Type::Dated;
+        bool noBranch = false;
+        std::string source = c.source, prepared, error;
+        ASSERT_TRUE(PrepareTreeString(type, source, prepared, noBranch, error)) << c.source;
+        EXPECT_EQ(prepared, c.prepared) << c.source;
+        EXPECT_EQ(type, c.type) << c.source;
+        EXPECT_EQ(noBranch, c.noBranch) << c.source;
+    }
+    Type type = Type::NH;
+    bool noBranch = false;
+    std::string source = "((a,b),c)", prepared, error;
+    EXPECT_FALSE(PrepareTreeString(type, source, prepared, noBranch, error));
+    EXPECT_EQ(error,
+              "A valid tree should end with a \";\". Make sure that you have a valid tree in the clipboard (e.g., "
+              "paste it in a word-processing document).");
+    source = "no tree;";
+    EXPECT_THROW(PrepareTreeString(type, source, prepared, noBranch, error), RunError);
+}
+
+TEST(TranslateNexusTree, TranslateCases) {
+    const struct {
+        std::string text;
+        const char* tree;
+    } cases[] = {
+        {kNexus, "((A:0.1,B:0.2):0.3,C:0.4);"},
+        {"#nexus\nbegin trees;\ntranslate\n0 A,\n1 B,\n2 C;\ntree t = ((0:0.1,1:0.2):0.3,2:0.4);\nend;\n",
+         "((A:0.1,B:0.2):0.3,C:0.4);"},
+        {"#NEXUS\nBEGIN TREES;\nTRANSLATE\n1 A,\n2 B,\n3 C;\nTREE t = ((1,2),3);\nEND;", "((A,B),C);"},
+        // Twelve taxa: 12 is never taken for 1, names keep to whole tips.
+        {"#NEXUS\nBEGIN TREES;\nTRANSLATE 1 t1, 2 t2, 3 t3, 4 t4, 5 t5, 6 t6, 7 t7, 8 t8, 9 t9, 10 t10, 11 t11, 12 "
+         "'Homo sapiens';\nTREE t = (12:1,(1:1,11:12),(2,3,4,5,6,7,8,9,10));\nEND;",
+         "(Homo_sapiens:1,(t1:1,t11:12),(t2,t3,t4,t5,t6,t7,t8,t9,t10));"},
+        {"#NEXUS\nBEGIN TREES;\nUTREE * t = (a,(b,c));\nEND;", "(a,(b,c));"},
+        {"#NEXUS\r\nBEGIN TREES;\r\n\tTree\tt =\t(a,(b,\r\nc));\r\nEND;", "(a,(b,c));"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        TranslateNexusTree(text);
+        EXPECT_EQ(text, c.tree) << c.text;
+    }
+    for (const char* bad : {"#NEXUS\nBEGIN TREES;\nEND;", "#NEXUS\nTRANSLATE 1 A, 2 B\n", "#NEXUS\nTRANSLATE 1 A, 2;\nTREE t=(1,2);",
+                            "#NEXUS\nTREE t = [&R (1,2);"}) {
+        std::string text = bad;
+        EXPECT_THROW(TranslateNexusTree(text), RunError) << bad;
+    }
+}
+
+TEST(TreeNoFrill, FilesToCleanTrees) {
+    std::vector<std::string> trees;
+    std::int32_t count = 0;
+    bool rooted = false;
+    std::string error;
+
+    TempFile nexus(kNexus);
+    ASSERT_TRUE(TreeNoFrill(nexus.path(), false, trees, count, rooted, error, false));
+    EXPECT_EQ(trees, (std::vector<std::string>{"((A:0.1,B:0.2):0.3,C:0.4);", "((A:0.5,C:0.6):0.7,B:0.8);",
+                                               "((B,C),A);"}))
+        << "every tree of the block is kept";
+    EXPECT_TRUE(rooted);
+
+    const std::vector<std::string> three = {"((a:1,b:1)90:0.5,c:1);", "((a:1,c:1)80:0.5,b:1);", "((b:1,c:1)70:0.5,a:1);"};
+    const std::vector<std::string> cleaned = {"((a:1,b:1):0.5,c:1);", "((a:1,c:1):0.5,b:1);", "((b:1,c:1):0.5,a:1);"};
+    TempFile lines(three[0] + "\r\n" + three[1] + "\r\n" + three[2] + "\r\n\r\n");
+    ASSERT_TRUE(TreeNoFrill(lines.path(), false, trees, count, rooted, error, false));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(trees, cleaned);
+    TempFile oneLine(three[0] + three[1] + three[2]);
+    ASSERT_TRUE(TreeNoFrill(oneLine.path(), false, trees, count, rooted, error, false));
+    EXPECT_EQ(trees, cleaned) << "trees on one line are split at \";\" as well";
+
+    TempFile trailing("(a,b,(c,d));\n(a,(b,c),d);\nx y\n\n");
+    ASSERT_TRUE(TreeNoFrill(trailing.path(), false, trees, count, rooted, error, false));
+    EXPECT_EQ(trees, (std::vector<std::string>{"(a,b,(c,d));", "(a,(b,c),d);", "xy"}));
+    EXPECT_FALSE(rooted);
+
+    TempFile topology("((a,b),c);\n");
+    ASSERT_TRUE(TreeNoFrill(topology.path(), false, trees, count, rooted, error, true));
+    EXPECT_EQ(trees, (std::vector<std::string>{"((a:1,b:1):1,c:1);"}));
+    TempFile withLengths("((a:2,b:2):2,c:[x]2);\n");
+    ASSERT_TRUE(TreeNoFrill(withLengths.path(), true, trees, count, rooted, error, true));
+    EXPECT_EQ(trees, (std::vector<std::string>{"((a,b),c);"}));
+
+    EXPECT_FALSE(TreeNoFrill("/nonexistent/file.tre", false, trees, count, rooted, error, false));
+    EXPECT_EQ(error, "The file /nonexistent/file.tre does not contain a valid tree which should end with ';'.");
+}
+
+TEST(ReadTreeFile, WholeFileWithoutBlanksAndLabels) {
+    TempFile file("((a:1, b:1)95:0.5,c:1);\r\n((a:1,c:1)80:0.5,b:1);\r\n");
+    EXPECT_EQ(ReadTreeFile(file.path()), "((a:1,b:1):0.5,c:1);((a:1,c:1):0.5,b:1);");
+    EXPECT_EQ(ReadTreeFile("/nonexistent/file.tre"), "");
+}
+
+}  // namespace
+}  // namespace korvi::tree
