@@ -221,8 +221,14 @@ TEST_F(NaryformTest, ZeroLengthTreeOpensModallyThroughTheHostAndPaints) {
     EXPECT_TRUE(seen);
 }
 
-TEST_F(NaryformTest, SvgAndPdfPicturesAreWrittenThePdfOnOnePage) {
+TEST_F(NaryformTest, MetafileSvgAndPdfPicturesAreWrittenThePdfOnOnePage) {
     Plot("((Homo:0.1,Pan:0.12):0.05,Gorilla:0.2);");
+    ui.answerFile(folder / "tree.emf");
+    Trigger("FileSaveEMF");
+    const auto records = ReadEmfRecords(FileBytes(folder / "tree.emf"));
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const EmfRecord& r) { return r.type == emr::ExtTextOutW; }),
+              3);
+
     ui.answerFile(folder / "tree.svg");
     Trigger("FileSaveSVG");
     const std::string svg = FileBytes(folder / "tree.svg");

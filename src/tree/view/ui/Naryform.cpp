@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -66,6 +67,14 @@ QFont TreeFont(double fontSize) {
     font.setBold(true);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize * kTwipsPerPoint))));
     return font;
+}
+
+std::string GetFileBytesOrRaise(const std::string& path) {
+    std::optional<RunError> error;
+    std::string bytes = GetFileText(path, &error);
+    if (error)
+        throw *error;
+    return bytes;
 }
 
 std::string Trim(const std::string& text) {
@@ -519,17 +528,32 @@ void Naryform::FileSaveBMP_Click() {
     Inform("Graphic image has been saved to " + path + " in BMP format.");
 }
 
-void Naryform::SaveMetafileTo(const std::string& path) {
-    clsEMF writer(std::filesystem::path(path).parent_path().string());
-    const std::string written = writer.GetEmfFileName();
+std::string Naryform::MetafileBytes() {
+    clsEMF writer;
+    const std::string file = writer.GetEmfFileName();
+    std::string bytes;
     try {
         layout_.BuildTreeMetafile(writer, DrawScaleChecked());
-        std::filesystem::rename(written, path);
+        bytes = GetFileBytesOrRaise(file);
     } catch (...) {
         std::error_code ignored;
-        std::filesystem::remove(written, ignored);
+        std::filesystem::remove(file, ignored);
         throw;
     }
+    writer.emfCls();
+    std::filesystem::remove(file);
+    return bytes;
+}
+
+void Naryform::SaveMetafileTo(const std::string& path) {
+    // Written afresh, so the file gets the user's usual permissions rather
+    // than those of a private temporary file.
+    const std::string bytes = MetafileBytes();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw RunError(errnum::PathFileAccessError, "FileSaveEMF_Click", "Cannot write the file " + path + ".");
 }
 
 void Naryform::FileSaveEMF_Click() {
@@ -604,21 +628,7 @@ void Naryform::EditCopyBMP_Click() {
 }
 
 void Naryform::EditCopyEMF_Click() {
-    std::string bytes;
-    {
-        clsEMF writer;
-        const std::string file = writer.GetEmfFileName();
-        try {
-            layout_.BuildTreeMetafile(writer, DrawScaleChecked());
-            bytes = GetFileText(file);
-        } catch (...) {
-            std::error_code ignored;
-            std::filesystem::remove(file, ignored);
-            throw;
-        }
-        writer.emfCls();
-        std::filesystem::remove(file);
-    }
+    const std::string bytes = MetafileBytes();
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     auto* data = new QMimeData;

@@ -144,6 +144,8 @@ private:
     void ResetTreeWindow();
     // A file name from the save dialog ("" when cancelled).
     std::string AskSavePath(const std::string& title, const std::string& extension) const;
+    // The tree recorded as a metafile; the writer's file is removed.
+    std::string MetafileBytes();
     void SaveMetafileTo(const std::string& path);
 
     NaryLayout layout_;
