@@ -1,5 +1,7 @@
 #include "foundation/CharFilters.h"
 
+#include "foundation/StrUtil.h"
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -18,12 +20,6 @@ bool inSortedSet(std::string_view sortedSet, char c) {
     return std::binary_search(sortedSet.begin(), sortedSet.end(), c, lessByCode);
 }
 
-std::string trimBlanks(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
 // The trimmed field at a 1-based column of a tab-separated row; a missing
 // column is a subscript error for the caller's handler.
 std::string keyOf(const std::string& row, int column) {
@@ -35,7 +31,7 @@ std::string keyOf(const std::string& row, int column) {
         if (tab == std::string_view::npos) break;
         rest.remove_prefix(tab + 1);
     }
-    return trimBlanks(fields.at(static_cast<size_t>(column - 1)));
+    return TrimBlanks(std::string(fields.at(static_cast<size_t>(column - 1))));
 }
 
 // Rows 0..last of a list with their keys, sorted by key; the list's rows are

@@ -1,5 +1,7 @@
 #include "foundation/NetWorkAPI.h"
 
+#include "foundation/StrUtil.h"
+
 #include <netdb.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -15,12 +17,6 @@ namespace korvi {
 
 namespace {
 
-std::string trimBlanks(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // The text up to the first zero byte of a buffer the system filled.
 std::string untilZero(const std::vector<char>& buffer) {
     return std::string(buffer.data(), std::find(buffer.begin(), buffer.end(), '\0') - buffer.begin());
@@ -35,13 +31,13 @@ std::string GetLoginUserName() {
     passwd* found = nullptr;
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
         throw RunError(errnum::InvalidCall, "GetLoginUserName", "Invalid procedure call or argument");
-    return trimBlanks(found->pw_name);
+    return TrimBlanks(found->pw_name);
 }
 
 std::string GetLocalHostName() {
     std::vector<char> buffer(256, '\0');
     if (::gethostname(buffer.data(), buffer.size() - 1) != 0) return "<Error>";
-    return trimBlanks(untilZero(buffer));
+    return TrimBlanks(untilZero(buffer));
 }
 
 bool GetHostIP(const std::string& hostName, std::string& address) {

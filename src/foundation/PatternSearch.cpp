@@ -1,5 +1,7 @@
 #include "foundation/PatternSearch.h"
 
+#include "foundation/StrUtil.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -37,13 +39,6 @@ std::ptrdiff_t searchEnd(std::string_view text, std::string_view pattern, const 
     return -1;
 }
 
-// The label column, cut or padded to its width.
-std::string padLeftAligned(const std::string& label, size_t width) {
-    std::string field = label.substr(0, width);
-    field.resize(width, ' ');
-    return field;
-}
-
 // A whole number right-aligned in its field (wider numbers keep all digits).
 std::string rightAligned(long long value, size_t width) {
     std::string digits = std::to_string(value);
@@ -67,7 +62,7 @@ std::vector<std::ptrdiff_t> countedOccurrences(std::string_view seq, std::string
 // Name, length and count columns, the report's own middle columns, the positions.
 std::string reportLine(const std::string& name, size_t seqLen, const std::vector<std::ptrdiff_t>& hits,
                        const std::string& middle) {
-    std::string line = padLeftAligned(name, 30) + rightAligned(static_cast<long long>(seqLen), 8) +
+    std::string line = PadFixed(name, 30, true) + rightAligned(static_cast<long long>(seqLen), 8) +
                        rightAligned(static_cast<long long>(hits.size()), 8) + middle;
     for (size_t k = 0; k < hits.size(); ++k) {
         if (k) line += ',';

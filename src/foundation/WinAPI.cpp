@@ -1,5 +1,7 @@
 #include "foundation/WinAPI.h"
 
+#include "foundation/TempFiles.h"
+
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -61,6 +63,7 @@ std::string GetTempFileNameEx(std::string& folder, std::string& prefix) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
+            TrackTempFile(path);  // Exit removes what is left of it
             return path;
         }
         if (errno != EEXIST) break;

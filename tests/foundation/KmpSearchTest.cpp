@@ -6,6 +6,7 @@
 
 #include "foundation/DOSOutput.h"
 #include "foundation/PatternSearch.h"
+#include "support/TempFolder.h"
 
 using namespace korvi;
 
@@ -76,8 +77,7 @@ TEST(KMPFindAll, AgreesWithPythonOnRandomText) {
     for (auto& c : text) c = "ACGT"[rng() % 4];
     const std::vector<std::string> patterns = {"A", "AC", "ACA", "AAAA", "ACGTAC", "GAGAGA", "TTTTTTT"};
 
-    auto dir = std::filesystem::temp_directory_path() / "korvi_kmp_check";
-    std::filesystem::create_directories(dir);
+    korvi::test::TempFolder dir;
     std::ofstream(dir / "text.txt", std::ios::binary) << text;
     const std::string script =
         "import re,sys\n"
@@ -86,7 +86,7 @@ TEST(KMPFindAll, AgreesWithPythonOnRandomText) {
         "  s=[m.start() for m in re.finditer(re.escape(p),t)]\n"
         "  assert len(s)==t.count(p)\n"
         "  print(','.join(map(str,s)))\n";
-    ConsoleCommand command{{"python3", "-c", script, (dir / "text.txt").string()}, ""};
+    ConsoleCommand command{{"python3", "-c", script, dir / "text.txt"}, ""};
     command.arguments.insert(command.arguments.end(), patterns.begin(), patterns.end());
     DOSOutput python;
     std::string error, output;
@@ -100,7 +100,6 @@ TEST(KMPFindAll, AgreesWithPythonOnRandomText) {
         ours += "\n";
     }
     EXPECT_TRUE(ours == output);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FindExactRuns, ReportOfRunsOfExactlyTheLength) {

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -209,6 +210,25 @@ long CharFromPos(const QTextEdit* box, float x, float y) {
     const QPoint point =
         TwipsToPixelPoint(x, y, TwipsPerPixel(box->logicalDpiX()), TwipsPerPixel(box->logicalDpiY()));
     return box->cursorForPosition(point).position();
+}
+
+int TwipsToPixelsX(const QWidget* widget, int twips) { return qRound(twips * widget->logicalDpiX() / 1440.0); }
+int TwipsToPixelsY(const QWidget* widget, int twips) { return qRound(twips * widget->logicalDpiY() / 1440.0); }
+
+QLabel* AddStatusPanel(QStatusBar* statusBar, const QString& text, int widthTwips) {
+    int number = 1;
+    while (StatusPanel(statusBar, number)) ++number;
+    auto* panel = new QLabel(text, statusBar);
+    panel->setObjectName(QStringLiteral("Panel%1").arg(number));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setFixedWidth(TwipsToPixelsX(statusBar, widthTwips));
+    statusBar->addWidget(panel);
+    return panel;
+}
+
+QLabel* StatusPanel(const QStatusBar* statusBar, int panel) {
+    return statusBar->findChild<QLabel*>(QStringLiteral("Panel%1").arg(panel), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace korvi

@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QStatusBar;
+class QString;
 class QTextEdit;
 class QWidget;
 
@@ -91,5 +93,16 @@ long CharFromPos(const QTextEdit* box, float x, float y);
 // Twips to a pixel point: each coordinate and each twips-per-pixel factor
 // rounded to an integer, the quotient truncated (1500, 300 at 15 -> 100, 20).
 QPoint TwipsToPixelPoint(double x, double y, double twipsPerPixelX, double twipsPerPixelY);
+
+// Twips (1/1440 inch) in pixels of the widget's screen.
+int TwipsToPixelsX(const QWidget* widget, int twips);
+int TwipsToPixelsY(const QWidget* widget, int twips);
+
+// Adds the next panel (numbered from 1) to the status bar with its design
+// text and width; the panel's objectName is "Panel" and its number. Panels
+// made here are the panels ShowProgressInStatusBar counts.
+QLabel* AddStatusPanel(QStatusBar* statusBar, const QString& text, int widthTwips);
+// The panel of that number made by AddStatusPanel, or null.
+QLabel* StatusPanel(const QStatusBar* statusBar, int panel);
 
 }  // namespace korvi

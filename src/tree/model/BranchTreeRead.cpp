@@ -49,10 +49,10 @@ void BranchListToTree(const std::string& branchList, std::int32_t n, std::unique
     if (n < 0 || (useNames && static_cast<std::size_t>(n) > names.size()))
         RaiseError(errnum::SubscriptOutOfRange, "BranchListToTree");
     const std::size_t taxa = static_cast<std::size_t>(n);
-    const std::vector<std::string> tokens = SplitRuns(branchList, ' ');
+    const std::vector<std::string> tokens = BlankSeparatedParts(branchList);
     std::vector<std::string> values;
     if (useValues) {
-        values = SplitRuns(valueList, ' ');
+        values = BlankSeparatedParts(valueList);
         if (values.size() != tokens.size()) {
             message = "Number of branches and number of branch lengths do not match. Branch lengths omitted.";
             useValues = false;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/TreeText.h"
 
@@ -74,7 +75,7 @@ std::string AgeSummary(const MyNode& node, bool singleAsGeneral) {
         squares += v * v;
     }
     if (t.size() == 1)
-        return singleAsGeneral ? FormatGeneral(t[0]) + kPlusMinus + "0" : FormatFixed(t[0], 3);
+        return singleAsGeneral ? PlainNumberText(t[0]) + kPlusMinus + "0" : FormatFixed(t[0], 3);
     // Equal values can leave a variance a rounding error below 0.
     const double variance = std::max(0.0, (n * squares - sum * sum) / (n * (n - 1.0)));
     return FormatFixed(sum / n, 3) + kPlusMinus + FormatFixed(std::sqrt(variance), 3);
@@ -113,10 +114,8 @@ void TreeToNHString(const MyNode& node, std::string& text, double& treeLength) {
 
 void TreeToNHWithNodeLabel(const MyNode& node, std::string& text, double& treeLength, bool captionFlag) {
     WriteSubtree(node, text, LeafWithLength(text, treeLength), [&](const MyNode& inner) {
-        std::string label = inner.Caption;
-        RemoveChars(label, ",");
         text += ":[";
-        text += captionFlag ? NewickName(label) : FormatFixed(inner.Dist2Tip, 3);
+        text += captionFlag ? NewickName(RemoveString(inner.Caption, ",")) : FormatFixed(inner.Dist2Tip, 3);
         text += ']';
         text += Length5(inner.BranchLen);
         treeLength += std::fabs(inner.BranchLen);
@@ -232,7 +231,7 @@ void GetTreeOTUNames(const std::string& treeText, std::vector<std::string>& name
             current += c;
         }
     }
-    names = SplitRuns(joined, ' ');
+    names = BlankSeparatedParts(joined);
     if (names.empty())
         throw RunError(errnum::InvalidCall, "GetTreeOTUNames", "The tree text holds no name.");
     leafCount = CountTreeOTUs(treeText, rooted);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::tree {

@@ -3,7 +3,9 @@
 #include <limits>
 #include <unordered_map>
 
+#include "foundation/FileUtil.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/TreeText.h"
@@ -160,7 +162,7 @@ void RemoveInternalLabels(std::string& treeText) {
 }
 
 void MarkCladeSupport(std::string& treeText) {
-    std::vector<std::string> pieces = SplitAt(treeText, ':');
+    std::vector<std::string> pieces = SplitAt(treeText, ":");
     std::string out = pieces[0];
     for (std::size_t k = 1; k < pieces.size(); ++k) {
         const std::string& piece = pieces[k];
@@ -184,7 +186,7 @@ std::string AddUniformBranchLen(const std::string& treeText, const std::string& 
 }
 
 double SumBranchLen(const std::string& treeText) {
-    const std::vector<std::string> pieces = SplitAt(treeText, ':');
+    const std::vector<std::string> pieces = SplitAt(treeText, ":");
     double total = 0.0;
     for (std::size_t k = 1; k < pieces.size(); ++k)
         total += ReadLenientNumber(pieces[k]);
@@ -199,14 +201,14 @@ void GetTreeLengths(const std::string& treeText, std::int32_t& treeCount, std::v
         RaiseError(errnum::SubscriptOutOfRange, "GetTreeLengths");
     treeCount = count;
     lengths.assign(static_cast<std::size_t>(count), 0.0);
-    const std::vector<std::string> trees = SplitAt(treeText, ';');
+    const std::vector<std::string> trees = SplitAt(treeText, ";");
     for (std::size_t t = 0; t < lengths.size(); ++t)
         lengths[t] = SumBranchLen(trees[t]);
 }
 
 bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<std::string>& trees,
                  std::int32_t& treeCount, bool& rooted, std::string& errorText, bool unitLengths) {
-    std::string text = ReadFileBytes(path);
+    std::string text = GetFileText(path);
     if (IsNexusText(text))
         text = NexusTrees(text);  // every tree of the block, one after the other
     if (text.find(';') == std::string::npos) {
@@ -235,7 +237,7 @@ bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<
 }
 
 std::string ReadTreeFile(const std::string& path) {
-    std::string text = ReadFileBytes(path);
+    std::string text = GetFileText(path);
     RemoveChars(text, "\r\n ");
     RemoveLabelsWhereFound(text);
     return text;

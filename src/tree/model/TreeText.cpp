@@ -4,11 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::tree {
 
@@ -113,74 +111,14 @@ bool IsWholeNumber(std::string_view text) {
 }
 
 std::string FormatFixed(double value, int decimals) {
-    if (!std::isfinite(value)) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        return std::string(buffer, result.ptr);
-    }
-    // Shortest decimal text that reads back as the value: d.ddddde±x
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const bool negative = sci.front() == '-';
-    if (negative)
-        sci.remove_prefix(1);
-    const std::size_t ePos = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, ePos))
-        if (c != '.')
-            digits += c;
-    int exponent = 0;
-    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-    // value = 0.digits x 10^(pointPos)
-    long pointPos = exponent + 1;
-    const long keep = pointPos + decimals;
-    if (keep < 0) {
-        digits.clear();
-    } else if (static_cast<std::size_t>(keep) < digits.size()) {
-        const bool roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
-        digits.resize(static_cast<std::size_t>(keep));
-        if (roundUp) {
-            long i = keep - 1;
-            for (; i >= 0; --i) {
-                if (digits[static_cast<std::size_t>(i)] == '9') {
-                    digits[static_cast<std::size_t>(i)] = '0';
-                } else {
-                    ++digits[static_cast<std::size_t>(i)];
-                    break;
-                }
-            }
-            if (i < 0) {
-                digits.insert(digits.begin(), '1');
-                ++pointPos;
-            }
-        }
-    }
-    // Lay the digits out around the decimal point: digit k stands at
-    // 10^(pointPos - 1 - k); positions outside the kept digits are zeros.
-    auto digitAt = [&](long position) {
-        return position >= 0 && static_cast<std::size_t>(position) < digits.size()
-                   ? digits[static_cast<std::size_t>(position)]
-                   : '0';
-    };
-    std::string out;
-    if (pointPos <= 0)
-        out += '0';
-    for (long i = 0; i < pointPos; ++i)
-        out += digitAt(i);
-    if (decimals > 0) {
-        out += '.';
-        for (long i = pointPos; i < pointPos + decimals; ++i)
-            out += digitAt(i);
-    }
-    const bool allZero = out.find_first_not_of("0.") == std::string::npos;
-    return negative && !allZero ? "-" + out : out;
-}
-
-std::string FormatGeneral(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return std::string(buffer, result.ptr);
+    // FormatNumFixed fills a field: ask for one just wide enough (sign,
+    // integer digits with room for a rounding carry, point, decimals) and
+    // drop the padding.
+    const double magnitude = std::fabs(value);
+    const int integerDigits = !std::isfinite(magnitude) ? 4 : magnitude < 1 ? 1 : static_cast<int>(std::log10(magnitude)) + 2;
+    std::string text = FormatNumFixed(value, integerDigits + decimals + 2, decimals);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
 }
 
 bool IsNewickReserved(char c) {
@@ -201,67 +139,15 @@ std::string NewickName(std::string_view name) {
     return out;
 }
 
-std::string DetectLineBreak(std::string& text) {
-    if (text.find("\r\n") != std::string::npos) {
-        ReplaceAll(text, "\r\n", "\n");
-        ReplaceAll(text, "\r", "\n");
-        return "\n";
-    }
-    if (text.find('\r') != std::string::npos) {
-        ReplaceAll(text, "\n", "\r");
-        return "\r";
-    }
-    return text.find('\n') != std::string::npos ? "\n" : "";
-}
-
-std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    return in.bad() ? std::string() : content.str();
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty() || text.find(from) == std::string::npos)
-        return;
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t hit; (hit = text.find(from, start)) != std::string::npos; start = hit + from.size()) {
-        out.append(text, start, hit - start);
-        out.append(to);
-    }
-    out.append(text, start);
-    text.swap(out);
-}
-
 void RemoveChars(std::string& text, std::string_view chars) {
     std::erase_if(text, [&](char c) { return chars.find(c) != std::string_view::npos; });
 }
 
-std::vector<std::string> SplitRuns(std::string_view text, char delimiter) {
+std::vector<std::string> BlankSeparatedParts(const std::string& text) {
     std::vector<std::string> parts;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == delimiter)
-            ++i;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != delimiter)
-            ++i;
-        if (i > start)
-            parts.emplace_back(text.substr(start, i - start));
-    }
-    return parts;
-}
-
-std::vector<std::string> SplitAt(std::string_view text, char delimiter) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t hit; (hit = text.find(delimiter, start)) != std::string_view::npos; start = hit + 1)
-        parts.emplace_back(text.substr(start, hit - start));
-    parts.emplace_back(text.substr(start));
+    long count = 0;
+    SplitRuns(text, count, parts, " ");
+    parts.resize(static_cast<std::size_t>(count));
     return parts;
 }
 

@@ -20,32 +20,18 @@ double ReadLenientNumber(std::string_view text);
 // True when the whole text (blanks around it aside) is one number.
 bool IsWholeNumber(std::string_view text);
 
-// Fixed-point text in the C locale: exactly `decimals` digits after ".",
-// rounded half away from zero on the shortest decimal form of the value
-// (so 0.000005 gives 0.00001 with 5 decimals). No "-" on a value that rounds to 0.
+// Fixed-point text (FormatNumFixed) without padding: exactly `decimals`
+// digits after ".", rounded half away from zero on the shortest decimal form.
 std::string FormatFixed(double value, int decimals);
-
-// Up to 15 significant digits without trailing zeros, C locale.
-std::string FormatGeneral(double value);
 
 // Characters that Newick reserves; a name holding one gets "_" in its place
 // wherever it enters tree text.
 bool IsNewickReserved(char c);
 std::string NewickName(std::string_view name);
 
-// Finds the line-break kind of the text and normalises the text to it: LF when
-// it holds CR LF (every CR LF and lone CR become LF), else CR when it holds a
-// CR (every LF becomes CR), else LF when it holds one, else "".
-std::string DetectLineBreak(std::string& text);
-
-// The whole file as bytes; empty when it cannot be read.
-std::string ReadFileBytes(const std::string& path);
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 void RemoveChars(std::string& text, std::string_view chars);
-// Parts of the text between runs of the delimiter (no empty parts).
-std::vector<std::string> SplitRuns(std::string_view text, char delimiter);
-std::vector<std::string> SplitAt(std::string_view text, char delimiter);
+// Parts of the text between runs of blanks.
+std::vector<std::string> BlankSeparatedParts(const std::string& text);
 
 // Copies the tree text, offering every tip label (the text after "(" or ","
 // up to the next delimiter, blanks around it excluded) to `replace`; a label

@@ -1,0 +1,133 @@
+// Minimum-evolution trees on random distance matrices of 500, 1,000 and 2,000
+// taxa, timed against R's ape::fastme.bal (nni = TRUE, spr = FALSE, tbr =
+// FALSE) on the same matrices. ape's times are measured inside R, so R's start
+// is not counted; the counter "ratio" is our time over ape's.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tree/build/mktree2.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kSizes[] = {500, 1000, 2000};
+std::map<int, std::vector<double>> gMatrices;
+std::map<int, double> gApeSeconds;
+
+std::vector<double> RandomMatrix(int n, std::mt19937_64& rng)
+{
+    std::uniform_real_distribution<double> u(0.1, 1.0);
+    std::vector<double> out(static_cast<std::size_t>(n) * (n - 1) / 2);
+    for (double& x : out)
+        x = u(rng);
+    return out;
+}
+
+const char* kScript = R"R(
+suppressMessages(library(ape))
+args <- commandArgs(TRUE)
+con <- file(args[1], "r")
+out <- character(0)
+repeat {
+  n <- scan(con, what = integer(), n = 1, quiet = TRUE)
+  if (length(n) == 0) break
+  v <- scan(con, n = n * (n - 1) / 2, quiet = TRUE)
+  m <- matrix(0, n, n)
+  m[upper.tri(m)] <- v  # row-wise lower triangle = column-wise upper triangle
+  m <- m + t(m)
+  d <- as.dist(m)
+  t0 <- proc.time()[["elapsed"]]
+  tree <- fastme.bal(d, nni = TRUE, spr = FALSE, tbr = FALSE)
+  out <- c(out, sprintf("%d %.6f", n, proc.time()[["elapsed"]] - t0))
+}
+close(con)
+writeLines(out, args[2])
+)R";
+
+// Runs ape once on every matrix and keeps its times.
+void TimeApe()
+{
+    const fs::path dir = fs::temp_directory_path() / ("korvi_fastme_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream in(dir / "matrices.txt");
+        in.precision(17);
+        for (const auto& [n, packed] : gMatrices) {
+            in << n << '\n';
+            for (double x : packed)
+                in << x << '\n';
+        }
+        std::ofstream(dir / "time.R") << kScript;
+    }
+    const std::string command = "Rscript " + (dir / "time.R").string() + " " + (dir / "matrices.txt").string() +
+                                " " + (dir / "times.txt").string();
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "Rscript with ape (r-cran-ape) did not run; no ratios.\n");
+    std::ifstream out(dir / "times.txt");
+    int n;
+    double seconds;
+    while (out >> n >> seconds)
+        gApeSeconds[n] = seconds;
+    fs::remove_all(dir);
+}
+
+std::string NameList(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += (i ? " xzxz" : "xzxz") + std::to_string(i);
+    return s;
+}
+
+// initialTree 2 (BME) as ape's fastme.bal; 1 (GME) is the program's default start.
+void BM_FastME(benchmark::State& state, int initialTree)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<double>& packed = gMatrices.at(n);
+    const std::string names = NameList(n);
+    double total = 0.0;
+    for (auto _ : state) {
+        std::string msg(2048, ' '), tree(static_cast<std::size_t>(70) * n, ' ');
+        double len = 0.0;
+        const auto t0 = std::chrono::steady_clock::now();
+        const int ok = korvi::tree::fastmeMainDll(names, packed.data(), n, initialTree, "", 0, 1, 1, msg, tree, len);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!ok)
+            state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(len);
+    }
+    const double ours = total / static_cast<double>(state.iterations());
+    if (gApeSeconds.count(n)) {
+        state.counters["ape_s"] = gApeSeconds[n];
+        state.counters["ratio"] = ours / gApeSeconds[n];
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_FastME, BME_bNNI, 2)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_FastME, GME_bNNI, 1)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv)
+{
+    std::mt19937_64 rng(2000);
+    for (int n : kSizes)
+        gMatrices[n] = RandomMatrix(n, rng);
+    TimeApe();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

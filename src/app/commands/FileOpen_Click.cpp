@@ -1,0 +1,73 @@
+#include "app/commands/FileOpen_Click.h"
+
+#include <QFont>
+#include <QTextEdit>
+
+#include <algorithm>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/clsIni.h"
+#include "foundation/ui/QtText.h"
+#include "procrustes/LandmarkAnalysis.h"
+#include "procrustes/ui/frmFaceTool.h"
+
+namespace korvi::app {
+
+namespace {
+
+void UseReportFont(QTextEdit& display) {
+    QFont courier("Courier");
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSize(8);
+    courier.setBold(false);
+    courier.setItalic(false);
+    display.setFont(courier);
+    display.setTextColor(Qt::black);
+}
+
+void ShowReport(QTextEdit& display, std::string text) {
+    std::erase(text, '\r');  // the display keeps paragraphs, not CR LF pairs
+    display.setPlainText(toQString(text));
+}
+
+}  // namespace
+
+Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>&, const std::vector<double>&, std::string&,
+                                          std::string& sError) {
+    sError = "Tree building is not available in this build yet";
+    return Done0Cancel1Error2::Error;
+}
+
+void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
+    GuardCommand([&] {
+        procrustes::FaceToolParam options;
+        if (!procrustes::frmFaceTool::GetFaceToolParam(options, display.window())) return;
+        UseReportFont(display);
+
+        std::vector<std::string> files;
+        std::string folder;
+        if (!FileDialogPickMulti("Open", "txt,dat", oIni().DefaultOpenDir(), files, folder)) return;
+
+        const auto run = procrustes::RunLandmarkAnalysis(options, files);
+        if (!run) return;
+
+        std::string report = run->matchedText;
+        if (options.bOutTree) {
+            std::string sOut, sError;
+            switch (buildTree(run->names, run->MatArray, sOut, sError)) {
+                case Done0Cancel1Error2::Done: report += "\r\n\r\n" + sOut; break;
+                case Done0Cancel1Error2::Error:
+                    host().message(sError.empty() ? "The tree could not be built." : sError, MsgButtons::OK,
+                                   MsgIcon::Exclamation);
+                    break;
+                case Done0Cancel1Error2::Cancel: break;
+            }
+        }
+        // Nothing to show: the previous report stays.
+        if (!report.empty()) ShowReport(display, std::move(report));
+    });
+}
+
+}  // namespace korvi::app

@@ -1,0 +1,32 @@
+#pragma once
+// File > Open files for analysis: the landmark options window, the choice of
+// landmark files, the Procrustes distances of every pair, the tree built from
+// them, and the report in the main display.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QTextEdit;
+
+namespace korvi::app {
+
+// The outcome codes of tree building, as the distance-method window reports them.
+enum class Done0Cancel1Error2 { Done = 0, Cancel = 1, Error = 2 };
+
+// Builds and shows a tree from the packed lower-triangle distances of the
+// named taxa. Done with the tree report in sOut; Error with its text in
+// sError; Cancel when the user stopped it.
+using TreeBuilder = std::function<Done0Cancel1Error2(const std::vector<std::string>& names,
+                                                     const std::vector<double>& MatArray, std::string& sOut,
+                                                     std::string& sError)>;
+
+// The program's tree building from a distance matrix.
+Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>& names, const std::vector<double>& MatArray,
+                                          std::string& sOut, std::string& sError);
+
+// The command. `display` is the main window's report display; its text is
+// replaced only when the run has something to show.
+void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree = BuildTreeFromDistances);
+
+}  // namespace korvi::app

@@ -1,0 +1,89 @@
+#include "foundation/rtfUtil.h"
+
+#include <array>
+
+#include "foundation/ErrHandler.h"
+
+namespace korvi {
+
+namespace {
+
+struct Rgb {
+    int red, green, blue;
+};
+
+constexpr std::array<Rgb, 5> kNucColors = {{{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 255}}};
+
+constexpr std::array<Rgb, 20> kAAColors = {{{0, 0, 0},     {255, 0, 0},     {0, 0, 255},     {0, 100, 255},
+                                            {255, 100, 0}, {20, 20, 20},    {200, 100, 0},   {0, 100, 0},
+                                            {20, 200, 35}, {0, 255, 255},   {60, 200, 200},  {255, 0, 255},
+                                            {200, 60, 200}, {0, 255, 0},    {200, 200, 100}, {100, 100, 100},
+                                            {100, 200, 100}, {200, 200, 200}, {200, 200, 0}, {100, 10, 200}}};
+
+// Letters in colour-index order: the letter at index i gets "\cfi ".
+constexpr const char* kResidueLetters = "VACTGRNDEQHILKMFPSWY";
+
+template <std::size_t N>
+std::string Prologue(const std::array<Rgb, N>& colors) {
+    std::string s = "{\\rtf1{\\fonttbl{\\f0\\fmodern Courier;}}{\\colortbl";
+    for (const Rgb& c : colors)
+        s += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" + std::to_string(c.blue) + ";";
+    s += "}\\deflang1033\\pard\\plain\\f0\\fs";
+    return s;
+}
+
+std::string PrologueFor(bool bIsAA) { return bIsAA ? Prologue(kAAColors) : Prologue(kNucColors); }
+
+std::string ColourCode(int index) { return "\\cf" + std::to_string(index) + " "; }
+
+}  // namespace
+
+std::string RTFHeader(bool bIsAA) { return PrologueFor(bIsAA) + "22 "; }
+
+std::string RTFHeaderEx(bool bIsAA, std::int16_t iFontSize, bool bBold, bool bItalic) {
+    std::string s = PrologueFor(bIsAA) + std::to_string(2 * static_cast<int>(iFontSize));
+    if (bBold) s += "\\b";
+    if (bItalic) s += "\\i";
+    return s + " ";
+}
+
+std::string rtfConv(const std::string& sText, int iColor) {
+    if (iColor < static_cast<int>(Color::Black) || iColor > static_cast<int>(Color::Magenta)) {
+        PropagateError("rtfConv", "Color code not specified in Enum Color");
+        return "";
+    }
+    return ColourCode(iColor) + sText;
+}
+
+std::string ColorRNABases(const std::string& sText) {
+    std::string out;
+    out.reserve(sText.size() * 2);
+    for (char c : sText) {
+        switch (c) {
+            case 'A': out += ColourCode(1); break;
+            case 'C': out += ColourCode(2); break;
+            case 'G': out += ColourCode(4); break;
+            case 'U': out += ColourCode(3); break;
+            default: break;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string ColorResidues(const std::string& sText) {
+    std::string out;
+    out.reserve(sText.size() * 2);
+    for (char c : sText) {
+        for (int i = 0; kResidueLetters[i] != '\0'; ++i) {
+            if (kResidueLetters[i] == c) {
+                out += ColourCode(i);
+                break;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace korvi

@@ -1,0 +1,34 @@
+#pragma once
+// The rich-text display seen as the program's rich-text control: RTF in and
+// out of a QTextEdit through the program's own RTF reader and writer, and the
+// two control operations of the RTF colour vocabulary.
+
+#include <string>
+
+#include "foundation/RichText.h"
+
+class QColor;
+class QTextDocument;
+class QTextEdit;
+
+namespace korvi {
+
+// Replaces the box's content by the document.
+void SetRichDocument(QTextEdit& box, const RichDocument& document);
+// The box's content as styled runs.
+RichDocument RichDocumentOf(const QTextDocument& document);
+
+// The box's content as RTF, and replacing it from RTF.
+void SetRtf(QTextEdit& box, const std::string& rtf);
+std::string RtfOf(const QTextEdit& box);
+
+// Colours every occurrence of the text (case-sensitive, not overlapping) from
+// the 1-based start position on red and bold and returns their number. The
+// start position ends just after the last occurrence, the caret at its start.
+long HighlightAll(QTextEdit& box, const std::string& sFind, long& lStart);
+
+// The text of the run in the given colour around the caret, left selected;
+// an empty text, with the box unchanged, when the caret is in another colour.
+std::string ColoredRunAtCaret(QTextEdit& box, const QColor& color);
+
+}  // namespace korvi

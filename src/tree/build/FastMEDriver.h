@@ -1,0 +1,31 @@
+#pragma once
+// The road from a distance matrix to the minimum-evolution tree library
+// (mktree2.h): the placeholder name list and buffer sizes every caller of the
+// library needs, and one FastME tree from one matrix in the OTU names.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvi::tree {
+
+// Lays the placeholder names SpNameSi(0..n-1) (prefix of SpPrefixLen
+// characters followed by the index) into a blank string of lSpNameStrLen
+// characters, one blank between names, and gives the length of the tree
+// buffer the library needs. n runs from 1 to 99,999; outside that range a
+// RunError (invalid procedure call) is raised and nothing is set.
+void GetFastMEParam(std::int32_t lNumOTU, const std::vector<std::string>& SpNameSi, std::int32_t SpPrefixLen,
+                    std::int32_t& lSpNameStrLen, std::string& SpaceDelimitedSpName, std::int32_t& OutTreeLen);
+
+// Builds one FastME tree from the packed lower-triangle distances: initial
+// tree 0 user (sUserTree, in the OTU names), 1 GME, 2 BME; lBranchSwap 1 for
+// nearest-neighbour interchanges; lTreeEval 1 balanced, 0 OLS. On success
+// sNHTree holds the Newick tree in the OTU names and dTreeLen its length.
+// False when the library fails or gives no tree. The outgroup is not used:
+// the tree always starts from OTU 0.
+bool FastME1DistMatUpto1Tree(const double* DistMatCol, std::int32_t lNumOTU, const std::vector<std::string>& sSeqName,
+                             std::int32_t lOutgroup, const std::int32_t& lInitialTree, std::int32_t lBranchSwap,
+                             std::int32_t lTreeEval, double& dTreeLen, std::string& sNHTree,
+                             const std::string& sUserTree);
+
+}  // namespace korvi::tree

@@ -1,0 +1,236 @@
+// File > Open files for analysis from the options window to the display:
+// the scripted Host answers the prompts, the options window is worked by
+// its controls, and a stand-in tree builder plays each outcome of tree
+// building.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "app/commands/FileOpen_Click.h"
+#include "foundation/clsIni.h"
+#include "procrustes/ui/frmFaceTool.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+namespace korvi::app {
+namespace {
+
+using procrustes::frmFaceTool;
+using test::ScriptedHost;
+using test::TempFolder;
+using test::UseHost;
+
+const char* const kFaces[] = {
+    "FeatureID X Y\r\nA 0 0\r\nB 2 0.5\r\nC 1 2\r\nD 0.5 3\r\nE 1.5 3.25\r\n",
+    "FeatureID X Y\nA 0.25 0\nB 2 0\nC 1.5 2.5\nD 0 3\nE 2 3.5\n",
+    "FeatureID X Y\rA -1 0.5\rB 1 0\rC 0.5 1.5\rD -0.5 2.5\rE 1 3\r",
+};
+
+const std::string kPrevious = "the previous report";
+const std::string kNotYet = "Tree building is not available in this build yet";
+
+// What the stand-in tree builder saw, and what it answers.
+struct TreeCall {
+    std::vector<std::string> names;
+    std::vector<double> distances;
+};
+
+class ProcrustesCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previousConfig = old;
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        CloseIni();
+        display.setPlainText(QString::fromStdString(kPrevious));
+    }
+    void TearDown() override {
+        CloseIni();  // the settings of this test go with its folder
+        if (previousConfig)
+            ::setenv("XDG_CONFIG_HOME", previousConfig->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    std::vector<std::string> WriteFaces(const std::vector<std::string>& names) {
+        std::vector<std::string> paths;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            paths.push_back(data / names[k]);
+            std::ofstream(paths.back(), std::ios::binary) << kFaces[k % 3];
+        }
+        return paths;
+    }
+
+    // Runs the command; `options` works the options window while it is shown.
+    void Run(const std::function<void(frmFaceTool&)>& options, const TreeBuilder& builder = BuildTreeFromDistances) {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<frmFaceTool*>(w); window && window->isVisible()) {
+                    options(*window);
+                    if (window->isVisible()) window->close();
+                    return;
+                }
+            ADD_FAILURE() << "the options window was not shown";
+        });
+        FileOpen_Click(display, builder);
+    }
+
+    static void PressRun(frmFaceTool& window) { window.findChild<QPushButton*>("cmdRun")->click(); }
+
+    // A builder that records its call and answers with `outcome`.
+    TreeBuilder Builder(Done0Cancel1Error2 outcome, std::string out = "", std::string error = "") {
+        return [=, this](const std::vector<std::string>& names, const std::vector<double>& distances,
+                         std::string& sOut, std::string& sError) {
+            treeCall = TreeCall{names, distances};
+            sOut = out;
+            sError = error;
+            return outcome;
+        };
+    }
+
+    std::string Shown() const { return display.toPlainText().toStdString(); }
+
+    std::optional<std::string> previousConfig;
+    TempFolder home;
+    TempFolder data;
+    ScriptedHost ui;
+    UseHost use{ui};
+    bool qtReady = (test::EnsureQApplication(), true);  // before the first widget
+    QTextEdit display;
+    std::optional<TreeCall> treeCall;
+};
+
+std::string WithoutCr(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+TEST_F(ProcrustesCommandTest, FullRunShowsTheMatchedMatricesAndTellsWhyThereIsNoTree) {
+    const auto files = WriteFaces({"face01.txt", "face02.dat", "a.b.txt"});
+    ui.answerMessage(MsgResult::Yes);  // the layout is right
+    ui.answerFiles(files);
+    ui.answerMessage(MsgResult::OK);   // no tree yet
+    Run(PressRun);
+
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    const auto& dialog = ui.fileDialogs[0];
+    EXPECT_EQ(dialog.kind, test::FileDialogKind::OpenMultiple);
+    EXPECT_EQ(dialog.request.title, "Open");
+    EXPECT_EQ(dialog.request.initialDir, oIni().DefaultOpenDir());
+    EXPECT_NE(dialog.request.filter.find("*.txt"), std::string::npos);
+    EXPECT_NE(dialog.request.filter.find("*.dat"), std::string::npos);
+
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, kNotYet);
+
+    const std::string shown = Shown();
+    EXPECT_EQ(shown.substr(0, 36), "Matrices after Procrustes Analysis\n\n");
+    EXPECT_NE(shown.find("\nface02..face01\n"), std::string::npos);
+    EXPECT_NE(shown.find("\na..face01\n"), std::string::npos);
+    EXPECT_NE(shown.find("\na..face02\n"), std::string::npos);
+    EXPECT_EQ(display.font().family().toStdString(), "Courier");
+    EXPECT_EQ(display.font().pointSize(), 8);
+}
+
+TEST_F(ProcrustesCommandTest, TreeOutcomesDecideWhatFollowsTheMatrices) {
+    const auto files = WriteFaces({"f0.txt", "my face (1).txt", "x:y.txt"});
+    struct Case {
+        bool matrices;
+        Done0Cancel1Error2 outcome;
+        bool previousStays;
+        bool treeReport;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {true, Done0Cancel1Error2::Done, false, true, ""},
+        {false, Done0Cancel1Error2::Done, false, true, ""},
+        {true, Done0Cancel1Error2::Cancel, false, false, ""},
+        {false, Done0Cancel1Error2::Cancel, true, false, ""},
+        {true, Done0Cancel1Error2::Error, false, false, "FastME failed"},
+        {false, Done0Cancel1Error2::Error, true, false, "FastME failed"},
+    };
+    for (const auto& c : cases) {
+        display.setPlainText(QString::fromStdString(kPrevious));
+        ui.messages.clear();
+        treeCall.reset();
+        ui.answerMessage(MsgResult::Yes);
+        ui.answerFiles(files);
+        if (!c.message.empty()) ui.answerMessage(MsgResult::OK);
+        Run(
+            [&](frmFaceTool& window) {
+                if (!c.matrices) window.findChild<QCheckBox*>("chkOutMat")->click();
+                PressRun(window);
+            },
+            Builder(c.outcome, "Best tree:\r\n(f0,my_face__1_,x_y);", c.message));
+
+        ASSERT_TRUE(treeCall);
+        EXPECT_EQ(treeCall->names, (std::vector<std::string>{"f0", "my_face__1_", "x_y"}));
+        ASSERT_EQ(treeCall->distances.size(), 3u);
+        const std::string shown = Shown();
+        if (c.previousStays) {
+            EXPECT_EQ(shown, kPrevious);
+        }
+        EXPECT_EQ(shown.starts_with("Matrices after Procrustes Analysis\n"), c.matrices);
+        if (c.matrices) {
+            EXPECT_NE(shown.find("\nmy_face__1_..f0\n"), std::string::npos);
+        }
+        EXPECT_EQ(shown.ends_with("\n\nBest tree:\n(f0,my_face__1_,x_y);"), c.treeReport);
+        if (!c.message.empty()) {
+            ASSERT_EQ(ui.messages.size(), 2u);
+            EXPECT_EQ(ui.messages[1].text, c.message);
+        }
+    }
+}
+
+TEST_F(ProcrustesCommandTest, CancelAtEachWindowLeavesTheDisplay) {
+    // Options window.
+    Run([](frmFaceTool& window) { window.findChild<QPushButton*>("cmdCancel")->click(); });
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_EQ(Shown(), kPrevious);
+
+    // File dialog: the report font is already in place.
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFile("");
+    Run(PressRun);
+    EXPECT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(Shown(), kPrevious);
+    EXPECT_EQ(display.font().family().toStdString(), "Courier");
+}
+
+TEST_F(ProcrustesCommandTest, RowCountMismatchEndsTheRunBeforeTreeBuilding) {
+    auto files = WriteFaces({"f0.txt", "f1.txt"});
+    std::ofstream(files[1], std::ios::binary) << "FeatureID X Y\nA 0 0\nB 2 0\nC 1 2\nD 0.5 3\n";
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFiles(files);
+    ui.answerMessage(MsgResult::OK);
+    Run(PressRun, Builder(Done0Cancel1Error2::Done));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "File: " + files[1] + " has 5 rows but is expected to have 6 rows. Will quit now.");
+    EXPECT_FALSE(treeCall);
+    EXPECT_EQ(Shown(), kPrevious);
+}
+
+TEST_F(ProcrustesCommandTest, IdenticalFilesGiveDistanceZero) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt"});
+    std::ofstream(files[1], std::ios::binary) << kFaces[0];
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFiles(files);
+    Run(PressRun, Builder(Done0Cancel1Error2::Done, "tree"));
+    ASSERT_TRUE(treeCall);
+    EXPECT_NEAR(treeCall->distances[0], 0.0, 1e-7);
+    EXPECT_TRUE(Shown().ends_with("\n\ntree"));
+    EXPECT_EQ(WithoutCr(Shown()).find("nan"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvi::app

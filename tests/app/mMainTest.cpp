@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include "app/frmStart.h"
+#include "app/mMain.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+#include <QWidget>
+#include <cstdlib>
+#include <optional>
+
+using namespace korvi::app;
+
+TEST(mMain, SplashWaitEndsTwoSecondsAfterTheRoundedSecond) {
+    struct Case {
+        double clock, wait;
+    } cases[] = {{10.4, 1.6}, {10.6, 2.4}, {10.5, 1.5}, {11.5, 2.5}, {0.0, 2.0}};
+    for (const Case& c : cases) EXPECT_NEAR(SplashWaitSeconds(c.clock), c.wait, 1e-9) << c.clock;
+}
+
+TEST(mMain, VersionLabelHasPlainNumbers) {
+    EXPECT_EQ(VersionLabel("1.0.1"), "Version 1.0.1");
+    EXPECT_EQ(VersionLabel("01.00.010"), "Version 1.0.10");
+    EXPECT_EQ(VersionLabel("2"), "Version 2.0.0");
+}
+
+TEST(mMain, SecondCopyFindsTheLock) {
+    static QTemporaryDir dir;  // outlives the lock the program keeps to its end
+    const QString path = QDir(dir.path()).filePath("korvi.lock");
+    QLockFile other(path);
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_TRUE(PreviousInstanceRunning(path));
+    other.unlock();
+
+    const QString mine = QDir(dir.path()).filePath("mine.lock");
+    EXPECT_FALSE(PreviousInstanceRunning(mine));
+    EXPECT_FALSE(PreviousInstanceRunning(mine));  // our own lock is no other copy
+    QLockFile later(mine);
+    EXPECT_FALSE(later.tryLock(0));
+    EXPECT_FALSE(InIDE());
+}
+
+namespace {
+// The lock file of these tests lives in a runtime folder of their own.
+class OwnRuntimeDir {
+public:
+    OwnRuntimeDir() {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        if (old) saved_ = old;
+        setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
+    }
+    ~OwnRuntimeDir() {
+        if (saved_) setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+        else unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    korvi::test::TempFolder folder_;
+    std::optional<std::string> saved_;
+};
+
+QWidget* TopLevel(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name) return w;
+    return nullptr;
+}
+}  // namespace
+
+// A command line of any content shows the main window at once.
+TEST(mMain, CommandLineStartsWithoutSplash) {
+    korvi::test::EnsureQApplication();
+    OwnRuntimeDir runtime;
+    korvi::test::ScriptedHost host;  // no prompt expected
+    korvi::test::UseHost use(host);
+    Main({"korvi", "some file.fas"});
+    QWidget* main = TopLevel("frmStart");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(TopLevel("frmSplash"), nullptr);
+    EXPECT_TRUE(host.busyCalls.empty());
+    delete main;
+}
+
+// Without a command line the splash comes first, says when another copy
+// runs, and gives way to the main window after about two seconds.
+TEST(mMain, SplashStartWarnsOfARunningCopy) {
+    korvi::test::EnsureQApplication();
+    OwnRuntimeDir runtime;
+    QLockFile other(InstanceLockPath());
+    ASSERT_TRUE(other.tryLock(0));
+
+    korvi::test::ScriptedHost host;
+    korvi::test::UseHost use(host);
+    host.answerMessage(korvi::MsgResult::OK);
+    Main({"korvi"});
+    other.unlock();
+
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string name = ProgramFileName();
+    EXPECT_EQ(host.messages[0].text, name + " is already running.");
+    EXPECT_EQ(host.messages[0].title, name + " is running. Multiple copies of KORVI may write each other's output.");
+    EXPECT_EQ(host.messages[0].icon, korvi::MsgIcon::Critical);
+    EXPECT_EQ(host.busyCalls, (std::vector<bool>{true, false}));
+    QWidget* splash = TopLevel("frmSplash");
+    EXPECT_TRUE(splash == nullptr || !splash->isVisible());
+    QWidget* main = TopLevel("frmStart");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    delete main;
+}

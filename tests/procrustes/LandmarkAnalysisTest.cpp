@@ -1,0 +1,308 @@
+// The landmark analysis on small files in a temporary folder: the matched
+// text to the character, the distances against the fit itself, the layouts
+// that must read alike, and every way a run ends early.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/RunError.h"
+#include "procrustes/LandmarkAnalysis.h"
+#include "procrustes/mProcrustes.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+namespace korvi::procrustes {
+namespace {
+
+using test::ScriptedHost;
+using test::TempFolder;
+using test::UseHost;
+
+// Three small 2-D faces of five landmarks.
+const std::vector<Matrix> kFaces = {
+    Matrix{{0, 0}, {2, 0.5}, {1, 2}, {0.5, 3}, {1.5, 3.25}},
+    Matrix{{0.25, 0}, {2, 0}, {1.5, 2.5}, {0, 3}, {2, 3.5}},
+    Matrix{{-1, 0.5}, {1, 0}, {0.5, 1.5}, {-0.5, 2.5}, {1, 3}},
+};
+
+struct Layout {
+    bool labelRow = true;
+    bool labelColumn = true;
+    bool comma = false;
+    std::string lineBreak = "\r\n";
+};
+
+std::string FaceText(const Matrix& face, const Layout& layout) {
+    const std::string sep = layout.comma ? "," : "   ";
+    std::ostringstream out;
+    if (layout.labelRow) out << (layout.labelColumn ? "FeatureID" + sep : "") << "X" << sep << "Y" << layout.lineBreak;
+    for (std::size_t k = 0; k < face.rows(); ++k) {
+        if (layout.labelColumn) out << "Pt_" << k + 1 << sep;
+        out << face(k, 0) << sep << face(k, 1) << layout.lineBreak;
+    }
+    return out.str();
+}
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+FaceToolParam Options(const Layout& layout, bool outMatrix = true) {
+    FaceToolParam options;
+    options.bOutMatrix = outMatrix;
+    options.bHasColID = layout.labelRow;
+    options.bHasRowID = layout.labelColumn;
+    options.bCommaDelimited = layout.comma;
+    return options;
+}
+
+double Distance(const Matrix& a, const Matrix& b) {
+    Matrix as, bs;
+    double rss = 0.0;
+    EXPECT_TRUE(Procrustes(a, b, static_cast<int>(a.rows()), 2, as, bs, rss));
+    return std::sqrt(rss);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t k; (k = text.find("\r\n", start)) != std::string::npos; start = k + 2)
+        lines.push_back(text.substr(start, k - start));
+    EXPECT_EQ(start, text.size()) << "text must end with CR LF";
+    return lines;
+}
+
+class LandmarkAnalysisTest : public ::testing::Test {
+protected:
+    std::vector<std::string> WriteFaces(const std::vector<std::string>& names, const Layout& layout = {}) {
+        std::vector<std::string> paths;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            paths.push_back(folder / names[k]);
+            Write(paths.back(), FaceText(kFaces[k % kFaces.size()], layout));
+        }
+        return paths;
+    }
+
+    TempFolder folder;
+    ScriptedHost ui;
+    UseHost use{ui};
+};
+
+TEST_F(LandmarkAnalysisTest, MatchedTextAndDistancesInPairOrder) {
+    const auto files = WriteFaces({"face01.txt", "face02.dat", "a.b.txt"});
+    const auto run = RunLandmarkAnalysis(Options({}), files);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(run->names, (std::vector<std::string>{"face01", "face02", "a"}));
+
+    // Pairs (1,0), (2,0), (2,1).
+    ASSERT_EQ(run->MatArray.size(), 3u);
+    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[1], kFaces[0]), 1e-12);
+    EXPECT_NEAR(run->MatArray[1], Distance(kFaces[2], kFaces[0]), 1e-12);
+    EXPECT_NEAR(run->MatArray[2], Distance(kFaces[2], kFaces[1]), 1e-12);
+    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[0], kFaces[1]), 1e-12);  // order of the pair does not matter
+
+    const auto lines = Lines(run->matchedText);
+    ASSERT_EQ(lines.size(), 3u + 3 * 7);
+    EXPECT_EQ(lines[0], "Matrices after Procrustes Analysis");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "FeatureID  " + std::string("            X1            Y1            X2            Y2"));
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "face02..face01");  // the later file first
+    EXPECT_EQ(lines[11], "a..face01");
+    EXPECT_EQ(lines[18], "a..face02");
+    const std::regex row(R"(Pt_[1-5] {7}( +-?\d+\.\d{6}){4})");
+    for (int block = 0; block < 3; ++block)
+        for (int k = 0; k < 5; ++k) {
+            const std::string& line = lines[5 + block * 7 + k];
+            EXPECT_EQ(line.size(), 11u + 56) << line;
+            EXPECT_TRUE(std::regex_match(line, row)) << line;
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(line[11 + 14 * c + 13 - 6], '.') << line;  // 6 decimals
+        }
+
+    // X1/Y1 is file i standardised; its mean is 0 and every X2/Y2 column too.
+    double sumX1 = 0.0;
+    for (int k = 0; k < 5; ++k) sumX1 += std::stod(lines[5 + k].substr(11, 14));
+    EXPECT_NEAR(sumX1, 0.0, 5e-6);
+}
+
+TEST_F(LandmarkAnalysisTest, ThreeDimensionalHeadingAndWideNames) {
+    std::vector<std::string> files;
+    for (const std::string name : {"a_rather_long_face_name.txt", "b.txt"}) {
+        files.push_back(folder / name);
+        Write(files.back(), "0 0 1\n2 1 0\n1 3 2\n4 0.5 1\n");
+    }
+    FaceToolParam options;
+    options.bIs2D = false;
+    options.bHasColID = options.bHasRowID = false;
+    const auto run = RunLandmarkAnalysis(options, files);
+    ASSERT_TRUE(run);
+    EXPECT_NEAR(run->MatArray[0], 0.0, 1e-7);  // identical files, no crash
+    const auto lines = Lines(run->matchedText);
+    const std::size_t w = 23 + 1;
+    EXPECT_EQ(lines[2], "FeatureID" + std::string(w - 9, ' ') +
+                            "            X1            Y1            Z1            X2            Y2            Z2");
+    EXPECT_EQ(lines[4], "b..a_rather_long_face_name");
+    EXPECT_EQ(lines[5].substr(0, w), "ID0" + std::string(w - 3, ' '));
+    EXPECT_EQ(lines[8].size(), w + 84);
+    EXPECT_EQ(lines[8].substr(0, 3), "ID3");
+}
+
+TEST_F(LandmarkAnalysisTest, EveryLayoutAndLineBreakReadsAlike) {
+    const auto reference = RunLandmarkAnalysis(Options({}, false), WriteFaces({"r0.txt", "r1.txt", "r2.txt"}));
+    ASSERT_TRUE(reference);
+    for (const std::string lineBreak : {"\r\n", "\n", "\r"})
+        for (const bool labelRow : {false, true})
+            for (const bool labelColumn : {false, true})
+                for (const bool comma : {false, true}) {
+                    const Layout layout{labelRow, labelColumn, comma, lineBreak};
+                    const auto files = WriteFaces({"f0.txt", "f1.txt", "f2.txt"}, layout);
+                    // Mixed breaks in one selection, and trailing blank lines, change nothing.
+                    Write(files[1], FaceText(kFaces[1], Layout{labelRow, labelColumn, comma, "\n"}) + "\n  \n\n");
+                    const auto run = RunLandmarkAnalysis(Options(layout, true), files);
+                    ASSERT_TRUE(run);
+                    for (std::size_t p = 0; p < 3; ++p)
+                        EXPECT_DOUBLE_EQ(run->MatArray[p], reference->MatArray[p])
+                            << "row " << labelRow << " column " << labelColumn << " comma " << comma;
+                    const auto lines = Lines(run->matchedText);
+                    EXPECT_EQ(lines[5].substr(0, 11), labelColumn ? "Pt_1       "
+                                                      : labelRow  ? "ID1        "
+                                                                  : "ID0        ");
+                }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(LandmarkAnalysisTest, TabsAndLeadingBlanksInBlankDelimitedFiles) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt"});
+    // A leading blank gives an empty label but the fields are still read.
+    Write(files[0], "FeatureID X Y\n\tPt_1\t0\t0\n Pt_2 2 0.5\nPt_3  1  2\nPt_4 0.5 3\nPt_5 1.5 3.25\n");
+    const auto run = RunLandmarkAnalysis(Options({}), files);
+    ASSERT_TRUE(run);
+    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[0], kFaces[1]), 1e-12);
+    const auto lines = Lines(run->matchedText);
+    EXPECT_EQ(lines[5].substr(0, 11), std::string(11, ' '));
+    EXPECT_EQ(lines[6].substr(0, 11), std::string(11, ' '));
+    EXPECT_EQ(lines[7].substr(0, 11), "Pt_3       ");
+}
+
+TEST_F(LandmarkAnalysisTest, RowCountMismatchNamesBothCounts) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt", "f2.txt"});
+    Write(files[2], FaceText(Matrix{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {}));
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_FALSE(RunLandmarkAnalysis(Options({}), files));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "File: " + files[2] + " has 5 rows but is expected to have 6 rows. Will quit now.");
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+}
+
+TEST_F(LandmarkAnalysisTest, RunsThatCannotStartTellWhy) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt", "f2.txt"});
+    const std::string empty = folder / "empty.txt";
+    Write(empty, " \r\n\r\n");
+    const std::string headerOnly = folder / "header.txt";
+    Write(headerOnly, "FeatureID X Y\n");
+    const std::string gap = folder / "gap.txt";
+    Write(gap, "FeatureID X Y\nA 0 0\nB 2 0.5\n\nD 0.5 3\nE 1.5 3.25\n");
+
+    struct Case {
+        std::vector<std::string> files;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{files[0]}, "Please choose at least two landmark files: the analysis compares the files in pairs."},
+        {{}, "Please choose at least two landmark files: the analysis compares the files in pairs."},
+        {{empty, files[0]}, "File: " + empty + " has no landmark rows. Will quit now."},
+        {{headerOnly, files[0]}, "File: " + headerOnly + " has no landmark rows. Will quit now."},
+        {{files[0], empty}, "File: " + empty + " has 0 rows but is expected to have 6 rows. Will quit now."},
+        {{gap, files[1]}, "File: " + gap + " has an empty line (line 4) among its landmark rows. Will quit now."},
+        {{files[0], gap}, "File: " + gap + " has an empty line (line 4) among its landmark rows. Will quit now."},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        ui.answerMessage(MsgResult::OK);
+        EXPECT_FALSE(RunLandmarkAnalysis(Options({}), c.files));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.message);
+    }
+}
+
+TEST_F(LandmarkAnalysisTest, BadFieldsGoThroughTheErrorBox) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt"});
+    struct Case {
+        std::string text;
+        std::string title;  // of the error box
+        std::string words;  // in its text
+    };
+    const std::vector<Case> cases = {
+        {"FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", "Error!", "Type mismatch."},
+        {"FeatureID X Y\nA 0 0\nB 2 1e999\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", "Error!", "Type mismatch."},
+        {"FeatureID X Y\nA 0,5 0\nB 2 1\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", "Error!", "Type mismatch."},
+        {"FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n", "Erorr!", "11"},
+        {"FeatureID X Y\nA 1 0\nB 2\nC 1 2\nD 1 3\nE 1 3.25\n", "Erorr!", "9"},
+        {"FeatureID X Y\nA 1e200 0\nB 2e200 1\nC 3e200 2\nD 1 3\nE 1 3.25\n", "System error!", "Overflow!"},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        Write(files[1], c.text);
+        ui.answerMessage(MsgResult::Abort);
+        EXPECT_FALSE(RunLandmarkAnalysis(Options({}), files)) << c.text;
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].title, c.title);
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::AbortRetryIgnore);
+        EXPECT_NE(ui.messages[0].text.find(c.words), std::string::npos) << ui.messages[0].text;
+    }
+}
+
+TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesItsPairsAtZero) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt", "f2.txt"});
+    const std::string good = FaceText(kFaces[1], {});
+    Write(files[1], "FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n");
+
+    // Retry after the file was put right: the run completes.
+    struct FixingHost : ScriptedHost {
+        std::string path, text;
+        MsgResult messageBox(const MessageBoxRequest& request) override {
+            Write(path, text);
+            return ScriptedHost::messageBox(request);
+        }
+    } fixer;
+    fixer.path = files[1];
+    fixer.text = good;
+    {
+        UseHost useFixer(fixer);
+        fixer.answerMessage(MsgResult::Retry);
+        const auto run = RunLandmarkAnalysis(Options({}), files);
+        ASSERT_TRUE(run);
+        EXPECT_NEAR(run->MatArray[0], Distance(kFaces[1], kFaces[0]), 1e-12);
+        EXPECT_EQ(fixer.messages.size(), 1u);
+    }
+
+    Write(files[1], "FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n");
+    ui.answerMessage(MsgResult::Ignore);
+    const auto run = RunLandmarkAnalysis(Options({}), files);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->MatArray[0], 0.0);
+    EXPECT_NEAR(run->MatArray[1], Distance(kFaces[2], kFaces[0]), 1e-12);
+    EXPECT_EQ(run->MatArray[2], 0.0);
+    EXPECT_EQ(run->matchedText.find("f1"), std::string::npos);
+}
+
+TEST(LandmarkFileName, CutAtTheFirstDotWithNewickCharactersReplaced) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/data/face01.txt", "face01"},
+        {"/data/face02.dat", "face02"},
+        {"/data/a.b.txt", "a"},
+        {"/data.d/noext", "noext"},
+        {"/data/my face(1),x:y;z[2]'q'.txt", "my_face_1__x_y_z_2__q_"},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(LandmarkFileName(path), name) << path;
+}
+
+}  // namespace
+}  // namespace korvi::procrustes
