@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/TreeText.h"
 #include "tree/view/clsEMF.h"
@@ -244,7 +245,7 @@ void NaryLayout::BuildDrawingTree(MyNode& M, NAryNode& A, double& L) {
         label.Tag = M.Caption;
         break;
     case TreeTypeNH0Dated1MRC2::MRC:
-        label.Tag = FormatGeneral(M.BootstrapVal);
+        label.Tag = PlainNumberText(M.BootstrapVal);
         SetCaption(A, std::to_string(M.Index));
         break;
     case TreeTypeNH0Dated1MRC2::Dated:
@@ -270,7 +271,7 @@ void NaryLayout::BuildDrawingTree(MyNode& M, NAryNode& A, double& L) {
             if (TreeType == TreeTypeNH0Dated1MRC2::Dated)
                 childLabel.Tag = C.Caption.empty() ? FormatFixed(C.Dist2Tip, 3) : C.Caption;
             else
-                childLabel.Tag = FormatGeneral(C.BootstrapVal);
+                childLabel.Tag = PlainNumberText(C.BootstrapVal);
             B.BranchLen = std::max(C.BranchLen, 0.0);
             B.Tip = true;
             L = std::max(L, B.CumulatedBraLen);
@@ -403,14 +404,14 @@ void NaryLayout::DrawScaleBar(DrawingSurface& S, double T, TextPlacement placeme
     const double x1 = x0 + bar * dblScaleX;
     S.Line(x0, yLine, x1, yLine);
     const double textX = placement == TextPlacement::Metafile ? x1 : x1 - (x1 - x0) / 1.7;
-    S.Text(textX, y, FormatGeneral(bar));
+    S.Text(textX, y, PlainNumberText(bar));
 }
 
 void NaryLayout::MoveSupportToCaptions(NAryNode& A) {
     for (auto& child : A.Children) {
         if (child->Tip)
             continue;
-        SetCaption(*child, FormatGeneral(child->BranchLen));
+        SetCaption(*child, PlainNumberText(child->BranchLen));
         child->BranchLen = 0.01;
         MoveSupportToCaptions(*child);
     }

@@ -500,6 +500,17 @@ void Naryform::FilePrintLarge_Click() {
     PrintPicturePaged(PictureImage(), printer);
 }
 
+void Naryform::PrintImage(QWidget& P, std::optional<double> X, std::optional<double> Y, double resize) {
+    QPrinter printer(QPrinter::HighResolution);
+    const double dotsPerTwip = printer.resolution() / kTwipsPerInch;
+    const QImage image = P.grab().toImage();
+    QPainter painter(&printer);
+    painter.drawImage(QRectF(X.value_or(0) * dotsPerTwip, Y.value_or(0) * dotsPerTwip,
+                             P.width() * kTwips * resize * dotsPerTwip, P.height() * kTwips * resize * dotsPerTwip),
+                      image);
+    painter.end();
+}
+
 void Naryform::HelpPrint_Click() {
     host().message("The submenu 'Print tree (1 Page)' under the 'File' menu is for printing a small tree that fits "
                    "into one page, and the tree is printed in high resolution (i.e., you can magnified the tree to "

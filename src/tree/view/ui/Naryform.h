@@ -85,6 +85,10 @@ public:
                    bool bInNodeVisible, bool bNoReRoot);
 
     NaryLayout& Layout() { return layout_; }
+    // Prints the box's image on the default printer at (X, Y) twips (the
+    // page's corner when missing), its size multiplied by resize.
+    void PrintImage(QWidget& P, std::optional<double> X = std::nullopt, std::optional<double> Y = std::nullopt,
+                    double resize = 1);
     // How printing asks for the printer: the print dialog, unless replaced
     // (tests print into PDF files). False when the user cancels.
     std::function<bool(QPrinter&)> PrintDialog;
