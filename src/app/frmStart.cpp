@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 
+#include "app/commands/FileOpen_Click.h"
 #include "app/frmStartMenu.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -175,6 +176,7 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
     progressBar1_->hide();
 
     buildMenus();
+    commands_["FileOpen"] = [this] { FileOpen_Click(*richTextBox1_); };
     commands_["FileExit"] = [this] { FileExit_Click(); };
     commands_["FileTest"] = [this] { FileTest_Click(); };
     commands_["EditChangeFont"] = [this] { EditChangeFont_Click(); };

@@ -1,19 +1,18 @@
 #include <QApplication>
-#include <QMainWindow>
 
+#include "app/mMain.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
+#include "tree/view/ui/Naryform.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);
+    korvi::tree::RegisterTreeWindow(qtHost);
 
-    QMainWindow window;
-    window.setWindowTitle("KORVI");
-    window.resize(900, 600);
-    window.show();
+    korvi::app::Main(app.arguments());
     const int code = app.exec();
 
     korvi::CloseIni();  // the settings are written when the program ends
