@@ -193,9 +193,10 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
     std::swap(otu.sOTUName.at(0), otu.sOTUName.at(lOutgroup));
 }
 
-void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& DistModelOpt,
-                     const ResampleOpt& ResampleOpt, ProgressSink* ProgressBar1) {
-    (void)DistModelOpt;
+// The distance-model and resampling records serve the sequence roads only,
+// which this build does not offer.
+void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& /*DistModelOpt*/,
+                     const ResampleOpt& /*ResampleOpt*/, ProgressSink* ProgressBar1) {
     state.iDoneCancelError = Done0Cancel1Error2::Error;
     const bool holdsData = state.iInputKind == DistInputKind::Matrix || (state.isSequenceInput() && !state.bMultSetInput);
     if (TreeMethodOpt.method() == DistTreeMethod::FastME && holdsData)
@@ -219,7 +220,6 @@ void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const Di
                        MsgButtons::OK, MsgIcon::Information);
         state.sErrText.clear();
     } else {
-        (void)ResampleOpt;
         state.sErrText = kNoSequenceTrees;
     }
     if (done) state.iDoneCancelError = Done0Cancel1Error2::Done;

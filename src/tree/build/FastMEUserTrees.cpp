@@ -126,10 +126,9 @@ std::string TreesProduced(std::string treeList, int n, const std::vector<std::st
 }  // namespace
 
 bool FastME1MatMultTreeNoSwap(const std::vector<double>& DistMatCol, int lNumOTU,
-                              const std::vector<std::string>& sSeqName, int lOutgroup,
+                              const std::vector<std::string>& sSeqName, int /*lOutgroup*/,
                               const std::vector<std::string>& sTree, int lNumTree, int lTreeEval, std::string& sOut,
                               std::string& sMsg, ProgressSink* oProgress) {
-    (void)lOutgroup;
     const int n = lNumOTU;
     const LibraryNames library(n);
     sOut = "Phylogenetic analysis using the FastME method (" + FastMECitation() + ")." + kCrLf + kCrLf +

@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <fstream>
 #include <memory>
 
 #include "foundation/StrUtil.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
 #include "tree/build/DistOptTestSupport.h"
 #include "tree/build/DistRuns.h"
 #include "tree/build/MyNJ.h"
@@ -152,6 +154,32 @@ TEST_F(DistMatRun, NamesWithNewickCharactersEnterTheTreeWithUnderscores) {
         EXPECT_TRUE(ParseNHTreeText(tree, root, error)) << error;
         EXPECT_NE(sOut.find(kCrLf + "A (1)" + kCrLf), std::string::npos);  // the report keeps the names
     }
+}
+
+TEST_F(DistMatRun, FastMEFromOneUserTreeShowsThatTreeInTheReport) {
+    test::TempFolder folder;
+    std::ofstream(folder / "start.nhm") << "((A,C),B,(D,E));";
+    ui.answerFile(folder / "start.nhm");
+    ASSERT_TRUE(Run([](frmDistOpt& w) {
+        Find<QCheckBox>(w, "chkBranchSwap")->click();
+        Find<QComboBox>(w, "cboInitialTree")->setCurrentIndex(0);
+    }));
+    const std::string paragraph = ReplaceAll(sOut.substr(0, sOut.find(kCrLf + kCrLf)), kCrLf, " ");
+    EXPECT_NE(paragraph.find("method and user-supplied initial tree. The final topology is the same as the initial "
+                             "tree. Only branch lengths were re-evaluated.  The tree length"),
+              std::string::npos)
+        << paragraph;
+    EXPECT_NE(sOut.find("Biology and Evolution 21:587-598." + kCrLf + kCrLf + kCrLf + "User-supplied initial tree:" +
+                        kCrLf + "((A:1,C:1):1,B:1,(D:1,E:1):1);" + kCrLf + "Best tree:" + kCrLf),
+              std::string::npos)
+        << sOut;
+    ASSERT_EQ(ui.trees.size(), 1u);
+    // Without swapping the tree keeps the user's topology: A and C stay together.
+    std::unique_ptr<MyNode> root;
+    std::string error;
+    ASSERT_TRUE(ParseNHTreeText(ui.trees[0].newick, root, error)) << error;
+    EXPECT_EQ(root->FindNodeParent("A"), root->FindNodeParent("C")) << ui.trees[0].newick;
+    EXPECT_NE(root->FindNodeParent("A"), root->FindNodeParent("B")) << ui.trees[0].newick;
 }
 
 TEST_F(DistMatRun, TreeOnlyHandsBackTheTreeAlone) {

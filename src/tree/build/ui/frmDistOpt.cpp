@@ -866,9 +866,7 @@ bool frmDistOpt::RunDistUnalignMult(short Nuc0AA1Cod2, int GapOpen, int GapExten
 
 bool frmDistOpt::GetQuickTree(bool bNuc, Done0Cancel1Error2& Done0Cancel1Error2, const std::vector<std::string>& sSeq,
                               const std::vector<std::string>& sSeqName, int lNumOTU, int lSeqLen, std::string& sError,
-                              std::string& sNHTree, ProgressSink* ProgressBar1, double& F84TTR) {
-    (void)ProgressBar1;
-    (void)F84TTR;
+                              std::string& sNHTree, ProgressSink* /*ProgressBar1*/, double& /*F84TTR*/) {
     DistOptState& state = State();
     StoreInput(state, bNuc ? DistInputKind::Nucleotide : DistInputKind::AminoAcid, false, false, true);
     StoreSequences(state, sSeq, sSeqName, lNumOTU, lSeqLen);
@@ -885,9 +883,8 @@ bool frmDistOpt::GetQuickTree(bool bNuc, Done0Cancel1Error2& Done0Cancel1Error2,
 }
 
 bool frmDistOpt::GetQuickTreeDistMat(int lNumOTU, const std::vector<double>& DistMatCol,
-                                     const std::vector<std::string>& sSeqName, std::string& sError,
+                                     const std::vector<std::string>& sSeqName, std::string& /*sError*/,
                                      std::string& sNHTree) {
-    (void)sError;
     double treeLength = 0.0;
     const std::int32_t bme = 2;
     return FastME1DistMatUpto1Tree(DistMatCol.data(), lNumOTU, sSeqName, 0, bme, 1, 1, treeLength, sNHTree, "");
