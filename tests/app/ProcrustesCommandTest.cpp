@@ -38,7 +38,6 @@ const char* const kFaces[] = {
 };
 
 const std::string kPrevious = "the previous report";
-const std::string kNotYet = "Tree building is not available in this build yet";
 
 // What the stand-in tree builder saw, and what it answers.
 struct TreeCall {
@@ -115,11 +114,24 @@ std::string WithoutCr(std::string text) {
     return text;
 }
 
-TEST_F(ProcrustesCommandTest, FullRunShowsTheMatchedMatricesAndTellsWhyThereIsNoTree) {
-    const auto files = WriteFaces({"face01.txt", "face02.dat", "a.b.txt"});
+// The whole road with the real distance-method window: its defaults (FastME)
+// build the tree, the tree goes to the tree window, and the display ends with
+// the tree report after the matched matrices.
+TEST_F(ProcrustesCommandTest, FullRunEndsWithTheTreeReport) {
+    const auto files = WriteFaces({"face01.txt", "face02.dat", "a.b.txt", "face 04.txt"});
     ui.answerMessage(MsgResult::Yes);  // the layout is right
     ui.answerFiles(files);
-    ui.answerMessage(MsgResult::OK);   // no tree yet
+    QTimer::singleShot(0, [] {
+        // Runs once the options window has closed: the distance window is next.
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == "frmDistOpt") {
+                    w->findChild<QPushButton*>("cmdDone")->click();
+                    return;
+                }
+            ADD_FAILURE() << "the distance-method window was not shown";
+        });
+    });
     Run(PressRun);
 
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
@@ -130,14 +142,18 @@ TEST_F(ProcrustesCommandTest, FullRunShowsTheMatchedMatricesAndTellsWhyThereIsNo
     EXPECT_NE(dialog.request.filter.find("*.txt"), std::string::npos);
     EXPECT_NE(dialog.request.filter.find("*.dat"), std::string::npos);
 
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].text, kNotYet);
+    ASSERT_EQ(ui.trees.size(), 1u);
+    const std::string& tree = ui.trees[0].newick;
+    for (const char* tip : {"face01:", "face02:", "a:", "face_04:"})
+        EXPECT_NE(tree.find(tip), std::string::npos) << tip << " in " << tree;
 
     const std::string shown = Shown();
     EXPECT_EQ(shown.substr(0, 36), "Matrices after Procrustes Analysis\n\n");
     EXPECT_NE(shown.find("\nface02..face01\n"), std::string::npos);
-    EXPECT_NE(shown.find("\na..face01\n"), std::string::npos);
     EXPECT_NE(shown.find("\na..face02\n"), std::string::npos);
+    EXPECT_NE(shown.find("Distance matrix:"), std::string::npos);
+    EXPECT_LT(shown.find("Matrices after Procrustes Analysis"), shown.find("Distance matrix:"));
+    EXPECT_NE(shown.find("face_04"), std::string::npos);
     EXPECT_EQ(display.font().family().toStdString(), "Courier");
     EXPECT_EQ(display.font().pointSize(), 8);
 }

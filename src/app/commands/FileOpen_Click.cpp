@@ -12,6 +12,7 @@
 #include "foundation/ui/QtText.h"
 #include "procrustes/LandmarkAnalysis.h"
 #include "procrustes/ui/frmFaceTool.h"
+#include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app {
 
@@ -34,10 +35,16 @@ void ShowReport(QTextEdit& display, std::string text) {
 
 }  // namespace
 
-Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>&, const std::vector<double>&, std::string&,
-                                          std::string& sError) {
-    sError = "Tree building is not available in this build yet";
-    return Done0Cancel1Error2::Error;
+Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>& names, const std::vector<double>& MatArray,
+                                          std::string& sOut, std::string& sError) {
+    // One matrix: one column of pair distances.
+    numeric::Matrix distances(MatArray.size(), 1);
+    std::copy(MatArray.begin(), MatArray.end(), distances.data());
+    Done0Cancel1Error2 outcome = Done0Cancel1Error2::Cancel;
+    std::string sNHTree;
+    tree::frmDistOpt::RunDistMat(names, static_cast<int>(names.size()), distances, outcome, false, sOut, sError,
+                                 sNHTree);
+    return outcome;
 }
 
 void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {

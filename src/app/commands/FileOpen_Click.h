@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tree/build/DistOptRecords.h"
+
 class QTextEdit;
 
 namespace korvi::app {
 
-// The outcome codes of tree building, as the distance-method window reports them.
-enum class Done0Cancel1Error2 { Done = 0, Cancel = 1, Error = 2 };
+using tree::Done0Cancel1Error2;
 
 // Builds and shows a tree from the packed lower-triangle distances of the
 // named taxa. Done with the tree report in sOut; Error with its text in
@@ -21,7 +22,8 @@ using TreeBuilder = std::function<Done0Cancel1Error2(const std::vector<std::stri
                                                      const std::vector<double>& MatArray, std::string& sOut,
                                                      std::string& sError)>;
 
-// The program's tree building from a distance matrix.
+// The program's tree building from a distance matrix: the distance-method
+// window, which builds the tree, shows it and writes its report.
 Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>& names, const std::vector<double>& MatArray,
                                           std::string& sOut, std::string& sError);
 
