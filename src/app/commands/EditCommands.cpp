@@ -24,8 +24,8 @@ namespace {
 // Qt marks paragraph ends and line breaks inside a selection with its own
 // separators.
 std::string WithCrLf(QString text) {
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     text.replace(QChar::Nbsp, QLatin1Char(' '));
     return fromQString(text);
