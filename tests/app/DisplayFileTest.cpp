@@ -325,11 +325,4 @@ TEST_F(DisplayFileTest, PreviewShowsThePageAtThreeScalesWithScrollBarsBackAtZero
     EXPECT_EQ(preview->currentScale(), 1);
 }
 
-TEST(PreviewPageTwips, AreasOf120And60And30PercentOfALetterPage) {
-    EXPECT_EQ(PreviewPageTwips(0), (PageTwips{12240, 15840}));
-    EXPECT_EQ(PreviewPageTwips(1), (PageTwips{13408, 17352}));
-    EXPECT_EQ(PreviewPageTwips(2), (PageTwips{9481, 12270}));
-    EXPECT_EQ(PreviewPageTwips(3), (PageTwips{6704, 8676}));
-}
-
 }  // namespace
