@@ -67,7 +67,6 @@ const std::vector<std::string>& AcknowledgementLines() {
         "MAFFT",
         "MUSCLE",
         "ClustalW",
-        "EMBOSS",
         "Biopython",
         "io_lib (Staden)",
         "libcurl",

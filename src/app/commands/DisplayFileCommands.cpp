@@ -86,7 +86,7 @@ void FileLoadTextFile_Click(frmStart& window) {
 }
 
 void FileSaveBuffer_Click(QTextEdit& display) {
-    GuardCommand([&] { SaveDisplayBuffer(SelectedDisplayText(display), DisplayText(display)); });
+    GuardCommand([&] { SaveDisplayBuffer(SelectedDisplayText(display), WholeDisplayText(display)); });
 }
 
 void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {

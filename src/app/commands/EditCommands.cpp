@@ -45,7 +45,7 @@ long ColumnCount(const std::optional<std::string>& answer) {
 
 std::string SelectedDisplayText(const QTextEdit& display) { return WithCrLf(display.textCursor().selectedText()); }
 
-std::string DisplayText(const QTextEdit& display) { return WithCrLf(display.toPlainText()); }
+std::string WholeDisplayText(const QTextEdit& display) { return WithCrLf(display.toPlainText()); }
 
 // Undo is the control's own; it has no handler of its own.
 void EditUndo_Click(QTextEdit& display) { UndoTextBox(&display); }

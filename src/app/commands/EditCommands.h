@@ -11,7 +11,7 @@ namespace korvi::app {
 // The selected text with CR LF between its lines.
 std::string SelectedDisplayText(const QTextEdit& display);
 // The display's whole text with CR LF between its lines.
-std::string DisplayText(const QTextEdit& display);
+std::string WholeDisplayText(const QTextEdit& display);
 
 void EditUndo_Click(QTextEdit& display);
 void EditCut_Click(QTextEdit& display);
