@@ -4,11 +4,13 @@
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
+#include "tree/view/ui/Naryform.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);
+    korvi::tree::RegisterTreeWindow(qtHost);
 
     korvi::app::Main(app.arguments());
     const int code = app.exec();

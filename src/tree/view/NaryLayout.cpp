@@ -1,0 +1,553 @@
+#include "tree/view/NaryLayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/StrUtil.h"
+#include "tree/model/NHTreeRead.h"
+#include "tree/model/TreeText.h"
+#include "tree/view/clsEMF.h"
+
+namespace korvi::tree {
+
+namespace {
+
+std::int32_t Round(double value) { return static_cast<std::int32_t>(std::lround(value)); }
+
+// Characters, not bytes, of a UTF-8 name.
+std::int32_t CharacterCount(const std::string& text) {
+    return static_cast<std::int32_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+bool IsNumeric(const std::string& text) { return !text.empty() && IsWholeNumber(text); }
+
+}  // namespace
+
+void MetafileSurface::Line(double x1, double y1, double x2, double y2) {
+    emf_.emfMoveToEx(Round(x1), Round(y1));
+    emf_.emfLineTo(Round(x2), Round(y2));
+}
+
+void MetafileSurface::Text(double x, double y, const std::string& text) {
+    emf_.emfMoveToEx(Round(x), Round(y));
+    emf_.emfPrint(text);
+}
+
+NaryLayout::NaryLayout(MeasureText measureLabel) : measure_(std::move(measureLabel)) { Picture.Width = FrameWidth; }
+
+NaryLayout::~NaryLayout() { ResetTreeWindow(); }
+
+LabelInfo& NaryLayout::LabelOf(const NAryNode& node) { return NodeLabels.at(labelIndex_.at(&node)); }
+
+void NaryLayout::SetCaption(NAryNode& node, const std::string& text) {
+    // Labels size themselves to their caption.
+    node.Box.Text = text;
+    const TextSize size = measure_(text);
+    node.Box.Width = size.Width;
+    node.Box.Height = size.Height;
+}
+
+void NaryLayout::NewDrawingRoot() {
+    NAryRoot = std::make_unique<NAryNode>();
+    NodeLabels.assign(1, LabelInfo{NAryRoot.get(), nullptr, "", false});
+    labelIndex_.clear();
+    labelIndex_[NAryRoot.get()] = 0;
+    SetCaption(*NAryRoot, "0");
+    lLabelCount = 0;
+}
+
+NAryNode& NaryLayout::NewLabelledNode(std::unique_ptr<NAryNode>& slot, std::int32_t index) {
+    slot = std::make_unique<NAryNode>();
+    if (NodeLabels.size() <= static_cast<std::size_t>(index))
+        NodeLabels.resize(index + 1);
+    NodeLabels[index] = LabelInfo{slot.get(), nullptr, "", false};
+    labelIndex_[slot.get()] = index;
+    SetCaption(*slot, "");
+    return *slot;
+}
+
+double NaryLayout::SafeDivisor(double value) const { return std::isfinite(value) && value > 0 ? value : 1.0; }
+
+double NaryLayout::Divisor() const {
+    return SafeDivisor(TreeType == TreeTypeNH0Dated1MRC2::NH ? dblMaxRootToTip : dblMaxRootToTip + 0.01);
+}
+
+void NaryLayout::UpdateNameMargin() { sngNameMargin = sngFontSize * lMaxNameLen * 20 + 1000; }
+
+const std::string& NaryLayout::KeptText() const { return const_cast<NaryLayout*>(this)->KeptTextSlot(); }
+
+std::string& NaryLayout::KeptTextSlot() {
+    switch (TreeType) {
+    case TreeTypeNH0Dated1MRC2::Dated:
+        return sDatedTree;
+    case TreeTypeNH0Dated1MRC2::MRC:
+        return sMRCTree;
+    default:
+        return sNHTree;
+    }
+}
+
+std::string NaryLayout::KeptTextExtension() const {
+    switch (TreeType) {
+    case TreeTypeNH0Dated1MRC2::Dated:
+        return "Dated";
+    case TreeTypeNH0Dated1MRC2::MRC:
+        return "MRC";
+    default:
+        return "DND";
+    }
+}
+
+bool NaryLayout::PrepareTree(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, bool noBranch, bool noReRoot,
+                             std::unique_ptr<MyNode>* handOut) {
+    TreeType = type;
+    bInNodeLabel = false;
+    bNoBranch = noBranch;
+    sngLineThick = 5;
+    sngFontSize = 8;
+    sngVertSpace = 100;
+    bNoReRoot = noReRoot;
+    Picture.Width = FrameWidth;
+    bool rooted = false;
+    lNumOTU = CountTreeOTUs(TreeStr, rooted);
+    KeptTextSlot() = TreeStr;
+    if (!BuildTreeFromText(TreeStr)) {
+        PropagateError("TreeToRootNode", "Failed to parse tree.");
+        return false;
+    }
+    if (!bMenusSet) {
+        bMenusSet = true;
+        bSaveTreeVisible = true;
+        if (TreeType != TreeTypeNH0Dated1MRC2::NH)
+            bPasteVisible = false;
+    }
+    if (Picture.Width < sngNameMargin)
+        Picture.Width = 2 * sngNameMargin;
+    // Every type divides by the plain longest length here; later redraws add
+    // 0.01 for dated and consensus trees.
+    dblScaleX = (Picture.Width - sngNameMargin) / SafeDivisor(dblMaxRootToTip);
+    if (handOut) {
+        bRootHandedOut = true;
+        handOut_ = handOut;
+    }
+    return true;
+}
+
+bool NaryLayout::BuildTreeFromText(const std::string& TreeStr) {
+    std::unique_ptr<MyNode> root;
+    std::string message;
+    std::string text = TreeStr;
+    bool read = false;
+    NewDrawingRoot();
+    switch (TreeType) {
+    case TreeTypeNH0Dated1MRC2::NH: {
+        const auto bracket = text.find('[');
+        if (bracket != std::string::npos)
+            text = StripTreeComments(text, bracket);
+        read = ReadNHTree(text, root, false, message, "");
+        if (bNoReRoot)
+            bReRootEnabled = false;
+        break;
+    }
+    case TreeTypeNH0Dated1MRC2::Dated:
+        read = ReadNHTreeForDisplay(text, root, message, "");
+        bReRootEnabled = false;
+        SetCaption(*NAryRoot, "");
+        bInNodeLabel = true;
+        break;
+    default:
+        read = ReadNHTreeWithSupport(text, root, false, message, "");
+        SetCaption(*NAryRoot, "");
+        NodeLabels[0].Tag.clear();
+        bInNodeLabel = true;
+        break;
+    }
+    if (!read)
+        return false;
+    rootSlot_ = &ownedRoot_;
+    ownedRoot_ = std::move(root);
+    if (bNoBranch)
+        SetCladogramLengths(*MyRoot());
+    BuildDrawingTree(*MyRoot(), *NAryRoot, dblMaxRootToTip);
+    UpdateNameMargin();
+    return true;
+}
+
+void NaryLayout::PrepareTree2(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr,
+                              std::unique_ptr<MyNode>& RootAsMyNode, std::int32_t numOTU, bool noBranch,
+                              bool inNodeVisible, bool noReRoot) {
+    TreeType = type;
+    bInNodeLabel = inNodeVisible;
+    sngLineThick = 5;
+    sngFontSize = 8;
+    sngVertSpace = 100;
+    Picture.Width = FrameWidth;
+    lNumOTU = numOTU;
+    bNoReRoot = noReRoot;
+    if (bNoReRoot)
+        bReRootEnabled = false;
+    KeptTextSlot() = TreeStr;
+    bNoBranch = noBranch;
+    NewDrawingRoot();
+    rootSlot_ = &RootAsMyNode;
+    if (bNoBranch)
+        SetCladogramLengths(*MyRoot());
+    BuildDrawingTree(*MyRoot(), *NAryRoot, dblMaxRootToTip);
+    UpdateNameMargin();
+    if (!bMenusSet) {
+        bMenusSet = true;
+        bSaveTreeVisible = true;
+        if (TreeType != TreeTypeNH0Dated1MRC2::NH)
+            bPasteVisible = false;
+    }
+    Picture.Clear();
+    Picture.DrawWidth = static_cast<int>(sngLineThick / 2);
+    Picture.FontSize = sngFontSize;
+    if (Picture.Width < sngNameMargin)
+        Picture.Width = 2 * sngNameMargin;
+    if (TreeType != TreeTypeNH0Dated1MRC2::NH)
+        bInNodeLabel = true;
+    if (TreeType == TreeTypeNH0Dated1MRC2::MRC) {
+        MoveSupportToCaptions(*NAryRoot);
+        SetCaption(*NAryRoot, "");
+        NodeLabels[0].Tag.clear();
+    }
+    UpdateScaleX();
+    sngLabelWidth = NAryRoot->Box.Width;
+    sngLabelHeight = NAryRoot->Box.Height;
+    Picture.Height = (sngVertSpace + sngLabelHeight) * lNumOTU + 1000;
+    double y = 200;
+    LayoutNode(*NAryRoot, 400, y, Picture, TextPlacement::Window);
+    DrawConnectors(*NAryRoot, Picture);
+}
+
+void NaryLayout::SetCladogramLengths(MyNode& node) {
+    std::int32_t height = 0;
+    for (auto& child : node.Children) {
+        if (!child->Tip)
+            SetCladogramLengths(*child);
+        height = std::max(height, child->NodeHgt);
+    }
+    node.NodeHgt = height + 1;
+    for (auto& child : node.Children)
+        child->BranchLen = 0.01 * (node.NodeHgt - child->NodeHgt);
+}
+
+void NaryLayout::BuildDrawingTree(MyNode& M, NAryNode& A, double& L) {
+    LabelInfo& label = LabelOf(A);
+    label.Source = &M;
+    switch (TreeType) {
+    case TreeTypeNH0Dated1MRC2::NH:
+        SetCaption(A, std::to_string(M.Index));
+        label.Tag = M.Caption;
+        break;
+    case TreeTypeNH0Dated1MRC2::MRC:
+        label.Tag = PlainNumberText(M.BootstrapVal);
+        SetCaption(A, std::to_string(M.Index));
+        break;
+    case TreeTypeNH0Dated1MRC2::Dated:
+        label.Tag = M.Caption.empty() ? FormatFixed(M.Dist2Tip, 3) : M.Caption;
+        break;
+    }
+    A.BranchLen = std::max(M.BranchLen, 0.0);
+    A.Tip = M.Tip;
+    if (A.CumulatedBraLen == 0)
+        A.CumulatedBraLen = A.BranchLen;
+    for (auto& childPtr : M.Children) {
+        MyNode& C = *childPtr;
+        std::unique_ptr<NAryNode> slot;
+        NAryNode& B = NewLabelledNode(slot, ++lLabelCount);
+        LabelInfo& childLabel = NodeLabels[lLabelCount];
+        childLabel.Source = &C;
+        // The source length, negative ones included, so that a negative branch
+        // shortens every path through it.
+        B.CumulatedBraLen = A.CumulatedBraLen + C.BranchLen;
+        if (C.Tip) {
+            SetCaption(B, C.Caption);
+            lMaxNameLen = std::max(lMaxNameLen, CharacterCount(C.Caption));
+            if (TreeType == TreeTypeNH0Dated1MRC2::Dated)
+                childLabel.Tag = C.Caption.empty() ? FormatFixed(C.Dist2Tip, 3) : C.Caption;
+            else
+                childLabel.Tag = PlainNumberText(C.BootstrapVal);
+            B.BranchLen = std::max(C.BranchLen, 0.0);
+            B.Tip = true;
+            L = std::max(L, B.CumulatedBraLen);
+        } else {
+            BuildDrawingTree(C, B, L);
+        }
+        A.Children.push_back(std::move(slot));
+    }
+}
+
+void NaryLayout::LayoutNode(NAryNode& A, double x, double& y, DrawingSurface& S, TextPlacement placement) {
+    const double y0 = y;
+    double yEnd = y0 + sngLabelHeight;
+    double top = y0 + sngLabelHeight;
+    if (!A.Tip && !A.Children.empty()) {
+        double yy = y0;
+        double topSum = 0;
+        for (auto& child : A.Children) {
+            NAryNode& C = *child;
+            C.BranchLen = std::max(C.BranchLen, 0.0);
+            const double cx = x + C.BranchLen * dblScaleX + (C.Tip ? 2 * sngLabelWidth : 0);
+            LayoutNode(C, cx, yy, S, placement);
+            topSum += C.Box.Top;
+            yy += sngVertSpace;
+        }
+        yEnd = yy - sngVertSpace;
+        top = topSum / static_cast<double>(A.Children.size());
+    }
+    A.Box.Left = x;
+    A.Box.Top = top;
+    dblMaxLabelTop = std::max(dblMaxLabelTop, top);
+
+    const bool metafile = placement == TextPlacement::Metafile;
+    if (A.Tip) {
+        S.Text(metafile ? x + 60 : x, top, Caption(A));
+    } else if (bInNodeLabel) {
+        const LabelInfo& label = LabelOf(A);
+        const std::string& text =
+            (TreeType != TreeTypeNH0Dated1MRC2::NH || !label.Tag.empty()) ? label.Tag : Caption(A);
+        S.Text(x + A.Box.Width + (metafile ? 80 : 40), top, text);
+    }
+    y = yEnd;
+}
+
+void NaryLayout::DrawConnectors(NAryNode& A, DrawingSurface& S) {
+    double px = A.Box.Left + A.Box.Width;
+    const double py = A.Box.Top + A.Box.Height / 2;
+    for (auto& child : A.Children) {
+        NAryNode& C = *child;
+        if (!C.Tip)
+            DrawConnectors(C, S);
+        const double cy = C.Box.Top + C.Box.Height / 2;
+        const double cx = C.Tip ? C.Box.Left : C.Box.Left + C.Box.Width;
+        S.Line(px, py, px, cy);
+        if (px > cx)
+            px = cx;
+        S.Line(px, cy, cx, cy);
+    }
+}
+
+void NaryLayout::DrawTree(DrawingSurface& S, TextPlacement placement) {
+    if (!NAryRoot)
+        return;
+    double y = 200;
+    LayoutNode(*NAryRoot, 400, y, S, placement);
+    DrawConnectors(*NAryRoot, S);
+}
+
+void NaryLayout::UseTypeSettings() {
+    if (!NAryRoot)
+        return;
+    switch (TreeType) {
+    case TreeTypeNH0Dated1MRC2::Dated:
+        SetCaption(*NAryRoot, "");
+        bInNodeLabel = true;
+        bReRootEnabled = false;
+        break;
+    case TreeTypeNH0Dated1MRC2::MRC:
+        SetCaption(*NAryRoot, "");
+        bInNodeLabel = true;
+        bDrawScaleEnabled = false;
+        NodeLabels[0].Tag.clear();
+        break;
+    default:
+        if (bNoReRoot)
+            bReRootEnabled = false;
+        break;
+    }
+}
+
+void NaryLayout::RedrawTree(bool scaleBar) {
+    Picture.Clear();
+    Picture.DrawWidth = static_cast<int>(sngLineThick / 2);
+    Picture.FontSize = sngFontSize;
+    UseTypeSettings();
+    if (NAryRoot) {
+        sngLabelWidth = NAryRoot->Box.Width;
+        sngLabelHeight = NAryRoot->Box.Height;
+    }
+    DrawTree(Picture);
+    if (scaleBar)
+        DrawScaleBar(Picture, dblMaxRootToTip);
+    else
+        Picture.Height = sngVertSpace * 5 + dblMaxLabelTop;
+}
+
+double NaryLayout::ScaleBarLength(double T) {
+    if (T > 1)
+        return 1;
+    // The first non-zero decimal of T's shortest fixed-point text.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, T, std::chars_format::fixed);
+    const std::string text(buffer, result.ptr);
+    const auto point = text.find('.');
+    const std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
+    const auto firstNonZero = decimals.find_first_not_of('0');
+    const auto i = firstNonZero == std::string::npos ? decimals.size() + 1 : firstNonZero + 1;
+    return std::pow(10.0, -static_cast<double>(i));
+}
+
+void NaryLayout::DrawScaleBar(DrawingSurface& S, double T, TextPlacement placement) {
+    if (!NAryRoot)
+        return;
+    const double x0 = NAryRoot->Box.Left + 200;
+    const double y = ScaleBarTop();
+    if (&S == &Picture)
+        Picture.Height = sngVertSpace * 10 + y;
+    const double yLine = y + sngVertSpace * 2.5;
+    const double bar = ScaleBarLength(T);
+    const double x1 = x0 + bar * dblScaleX;
+    S.Line(x0, yLine, x1, yLine);
+    const double textX = placement == TextPlacement::Metafile ? x1 : x1 - (x1 - x0) / 1.7;
+    S.Text(textX, y, PlainNumberText(bar));
+}
+
+void NaryLayout::MoveSupportToCaptions(NAryNode& A) {
+    for (auto& child : A.Children) {
+        if (child->Tip)
+            continue;
+        SetCaption(*child, PlainNumberText(child->BranchLen));
+        child->BranchLen = 0.01;
+        MoveSupportToCaptions(*child);
+    }
+}
+
+void NaryLayout::ChangeFontSize(double size) {
+    sngFontSize = size;
+    UpdateNameMargin();
+    const double needed = TreeType == TreeTypeNH0Dated1MRC2::NH
+                              ? sngNameMargin + dblScaleX * dblMaxRootToTip
+                              : sngNameMargin + (lNumOTU - 1) * dblScaleX * 0.1;
+    Picture.Width = needed > FrameWidth ? needed : FrameWidth;
+}
+
+void NaryLayout::ScaleVerticalSpace(bool up) {
+    if (!NAryRoot)
+        return;
+    double& labelHeight = NAryRoot->Box.Height;
+    if (up) {
+        sngVertSpace *= 1.1;
+        if (labelHeight < 200)
+            labelHeight *= 1.1;
+    } else {
+        sngVertSpace *= 0.9;
+        labelHeight *= 0.9;
+    }
+}
+
+void NaryLayout::ScaleHorizontalSpace(bool up) {
+    dblScaleX *= up ? 1.1 : 0.9;
+    const double length = TreeType == TreeTypeNH0Dated1MRC2::NH ? dblMaxRootToTip : dblMaxRootToTip + 0.01;
+    const double needed = sngNameMargin + length * dblScaleX;
+    Picture.Width = needed > FrameWidth ? needed : FrameWidth;
+}
+
+void NaryLayout::ToggleInNodeLabel(bool scaleBar) {
+    Picture.Clear();
+    bInNodeLabel = !bInNodeLabel;
+    DrawTree(Picture);
+    if (scaleBar)
+        DrawScaleBar(Picture, dblMaxRootToTip);
+    else
+        Picture.Height = sngVertSpace * 5 + dblMaxLabelTop;
+}
+
+void NaryLayout::ShowReRootLabels() {
+    // Only inner nodes are offered: a tip whose name happens to be a number
+    // is no node number.
+    for (LabelInfo& label : NodeLabels)
+        label.Visible = label.Node && label.Source && !label.Source->Tip && IsNumeric(Caption(*label.Node));
+}
+
+void NaryLayout::HideLabels() {
+    for (LabelInfo& label : NodeLabels)
+        label.Visible = false;
+}
+
+void NaryLayout::ReRootAtLabel(std::size_t index, bool scaleBar) {
+    HideLabels();
+    MyNode* node = NodeLabels.at(index).Source;
+    if (node && !node->Tip && MyRoot())
+        ReRootAtNode(*rootSlot_, node);
+    NewDrawingRoot();
+    if (bNoBranch)
+        SetCladogramLengths(*MyRoot());
+    BuildDrawingTree(*MyRoot(), *NAryRoot, dblMaxRootToTip);
+    UpdateNameMargin();
+    UpdateScaleX();
+    RedrawTree(scaleBar);
+}
+
+void NaryLayout::PrintOnePage(DrawingSurface& printer, double printerHeight, bool scaleBar) {
+    sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
+    if (Picture.Height > printerHeight)
+        sngLabelHeight = (printerHeight - 600) / (lNumOTU * 1.5 + 15);
+    UpdateScaleX();
+    DrawTree(printer);
+    if (scaleBar)
+        DrawScaleBar(printer, dblMaxRootToTip);
+    if (!NAryRoot)
+        return;
+    sngLabelHeight = NAryRoot->Box.Height;
+    if (TreeType == TreeTypeNH0Dated1MRC2::MRC)
+        MoveSupportToCaptions(*NAryRoot);
+    UseTypeSettings();
+    UpdateScaleX();
+}
+
+void NaryLayout::PrepareLargePrint(double printerWidth) {
+    Picture.Clear();
+    Picture.Width = std::trunc(printerWidth) * 0.7;
+    sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
+    UpdateScaleX();
+    DrawTree(Picture);
+}
+
+void NaryLayout::BuildTreeMetafile(clsEMF& writer, bool scaleBar) {
+    writer.SetEmfTop(0);
+    writer.SetEmfLeft(0);
+    writer.SetEmfHeight(Round(Picture.Height));
+    writer.SetEmfWidth(Round(Picture.Width));
+    sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
+    if (TreeType != TreeTypeNH0Dated1MRC2::NH)
+        bInNodeLabel = true;
+    dblScaleX = (writer.GetEmfWidth() - sngNameMargin) / Divisor();
+    MetafileSurface surface(writer);
+    DrawTree(surface, TextPlacement::Metafile);
+    if (scaleBar) {
+        writer.SetEmfHeight(Round(sngVertSpace * 10 + ScaleBarTop()));
+        DrawScaleBar(surface, dblMaxRootToTip, TextPlacement::Metafile);
+    }
+    writer.emfEndDoc();
+}
+
+void NaryLayout::ResetTreeWindow() {
+    NAryRoot.reset();
+    NodeLabels.clear();
+    labelIndex_.clear();
+    if (bRootHandedOut && handOut_)
+        *handOut_ = std::move(ownedRoot_);
+    ownedRoot_.reset();
+    rootSlot_ = &ownedRoot_;
+    handOut_ = nullptr;
+    bRootHandedOut = false;
+    dblMaxRootToTip = 0;
+    sNHTree.clear();
+    sDatedTree.clear();
+    sMRCTree.clear();
+    TreeType = TreeTypeNH0Dated1MRC2::NH;
+    dblMaxLabelTop = 0;
+    sngVertSpace = 0;
+    lLabelCount = 0;
+    bMenusSet = false;
+    lNumOTU = 0;
+    lMaxNameLen = 0;
+    sngNameMargin = 0;
+}
+
+}  // namespace korvi::tree

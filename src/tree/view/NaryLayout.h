@@ -1,0 +1,223 @@
+#pragma once
+// The drawing of the tree window, apart from any display: the drawing tree
+// with one label per node, node places in twips, branch lines, texts, the
+// scale bar, cladogram lengths and re-rooting. The window hands in how wide
+// and high a label's text is, and paints what is drawn here; printing and the
+// metafile copy draw the same layout on other surfaces.
+//
+// Places follow one rule: with the root's label at x = 400 and the first tip
+// at y = 200, tips follow each other at a pitch of label height + vertical
+// spacing, a node sits its branch length x dblScaleX right of its parent, and
+// a tip a further 2 x the root label's width.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tree/model/MyNode.h"
+#include "tree/model/NAryNode.h"
+#include "tree/model/NarySupport.h"
+
+namespace korvi::tree {
+
+class clsEMF;
+
+struct TextSize {
+    double Width = 0;
+    double Height = 0;
+};
+// Size in twips of a node label showing the text.
+using MeasureText = std::function<TextSize(const std::string&)>;
+
+// Where a tree is drawn: the window's picture, a printer page or a metafile.
+// Coordinates are twips, y growing downward.
+class DrawingSurface {
+public:
+    virtual ~DrawingSurface() = default;
+    virtual void Clear() = 0;
+    virtual void Line(double x1, double y1, double x2, double y2) = 0;
+    // Text with its top-left corner at (x, y).
+    virtual void Text(double x, double y, const std::string& text) = 0;
+};
+
+// The window's picture: what was drawn on it, kept so that repainting never
+// lays the tree out again, with its size and drawing settings.
+class TreePicture : public DrawingSurface {
+public:
+    struct LineItem {
+        double x1, y1, x2, y2;
+    };
+    struct TextItem {
+        double x, y;
+        std::string text;
+    };
+
+    void Clear() override {
+        Lines.clear();
+        Texts.clear();
+    }
+    void Line(double x1, double y1, double x2, double y2) override { Lines.push_back({x1, y1, x2, y2}); }
+    void Text(double x, double y, const std::string& text) override { Texts.push_back({x, y, text}); }
+
+    std::vector<LineItem> Lines;
+    std::vector<TextItem> Texts;
+    double Width = 0;   // twips
+    double Height = 0;  // twips
+    int DrawWidth = 1;  // pixels
+    double FontSize = 8;
+};
+
+// A metafile writer as a surface: every coordinate rounded to whole twips.
+class MetafileSurface : public DrawingSurface {
+public:
+    explicit MetafileSurface(clsEMF& writer) : emf_(writer) {}
+    void Clear() override {}
+    void Line(double x1, double y1, double x2, double y2) override;
+    void Text(double x, double y, const std::string& text) override;
+
+private:
+    clsEMF& emf_;
+};
+
+// Texts on the window and the printer sit at the label's corner; in the
+// metafile a little further right.
+enum class TextPlacement { Window, Metafile };
+
+// One element of the label array: the drawing node it belongs to, the tree
+// node it shows (so that a click finds its node whatever the caption says)
+// and its second text.
+struct LabelInfo {
+    NAryNode* Node = nullptr;
+    MyNode* Source = nullptr;
+    std::string Tag;
+    bool Visible = false;
+};
+
+class NaryLayout {
+public:
+    explicit NaryLayout(MeasureText measureLabel);
+    ~NaryLayout();
+
+    // ---- the window's drawing state ----
+    TreeTypeNH0Dated1MRC2 TreeType = TreeTypeNH0Dated1MRC2::NH;
+    std::int32_t lNumOTU = 0;
+    std::int32_t lLabelCount = 0;
+    double dblMaxLabelTop = 0;
+    std::string sNHTree;
+    std::string sMRCTree;
+    std::string sDatedTree;
+    double sngVertSpace = 100;
+    double sngFontSize = 8;
+    double sngLineThick = 5;
+    double sngLabelWidth = 0;
+    double sngLabelHeight = 0;
+    bool bRootHandedOut = false;
+    std::unique_ptr<NAryNode> NAryRoot;
+    bool bInNodeLabel = false;
+    double dblMaxRootToTip = 0;
+    double dblScaleX = 0;
+    std::int32_t lMaxNameLen = 0;
+    double sngNameMargin = 0;
+    bool bNoBranch = false;
+    bool bNoReRoot = false;
+    bool bMenusSet = false;
+
+    TreePicture Picture;
+    double FrameWidth = 10335;  // twips of the frame that shows the picture
+    double FrameHeight = 6615;
+    std::vector<LabelInfo> NodeLabels;
+
+    // Menu and control states that drawing decides; the window shows them.
+    bool bReRootEnabled = true;
+    bool bDrawScaleEnabled = true;
+    bool bSaveTreeVisible = false;
+    bool bPasteVisible = true;
+
+    // ---- the tree shown ----
+    MyNode* MyRoot() const { return rootSlot_->get(); }
+
+    // The drawing steps of PlotTree before the picture is drawn: records the
+    // settings, keeps the text, reads it, builds the drawing tree and sets the
+    // x scale. False when the text cannot be read (reported as "Failed to
+    // parse tree." by PropagateError). With handOut, the tree read goes to
+    // *handOut when the window is reset.
+    bool PrepareTree(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, bool noBranch, bool noReRoot,
+                     std::unique_ptr<MyNode>* handOut);
+    // PlotTree2 up to showing: the caller's tree is drawn (not copied), so
+    // re-rooting and ignoring branch lengths change it.
+    void PrepareTree2(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& RootAsMyNode,
+                      std::int32_t numOTU, bool noBranch, bool inNodeVisible, bool noReRoot);
+
+    bool BuildTreeFromText(const std::string& TreeStr);
+    void SetCladogramLengths(MyNode& node);
+    void BuildDrawingTree(MyNode& M, NAryNode& A, double& L);
+    void LayoutNode(NAryNode& A, double x, double& y, DrawingSurface& S, TextPlacement placement);
+    void DrawConnectors(NAryNode& A, DrawingSurface& S);
+    void DrawTree(DrawingSurface& S, TextPlacement placement = TextPlacement::Window);
+    void RedrawTree(bool scaleBar);
+    void DrawScaleBar(DrawingSurface& S, double T, TextPlacement placement = TextPlacement::Window);
+    void MoveSupportToCaptions(NAryNode& A);
+
+    // The divisor of the x scale: the longest root-to-tip length (+ 0.01 for
+    // dated and consensus trees); 1 for a tree whose tips all lie at the root,
+    // which has no length to scale.
+    double Divisor() const;
+    double SafeDivisor(double value) const;
+    void UpdateNameMargin();
+    void UpdateScaleX() { dblScaleX = (Picture.Width - sngNameMargin) / Divisor(); }
+    // The top of the scale bar's number.
+    double ScaleBarTop() const { return sngVertSpace * 5 + dblMaxLabelTop; }
+
+    // ---- view controls ----
+    void ChangeFontSize(double size);
+    void ScaleVerticalSpace(bool up);
+    void ScaleHorizontalSpace(bool up);
+    void ToggleInNodeLabel(bool scaleBar);
+    // Shows the labels of the nodes that can become the root.
+    void ShowReRootLabels();
+    void HideLabels();
+    // Makes the node of the label the root and draws the tree again.
+    void ReRootAtLabel(std::size_t index, bool scaleBar);
+
+    // ---- printing and pictures ----
+    // Draws the tree on a printer page of the given inner height (twips) and
+    // puts the window's drawing state back as printing one page leaves it.
+    void PrintOnePage(DrawingSurface& printer, double printerHeight, bool scaleBar);
+    // Lays the tree out on the picture at 0.7 of the printer's width, to be
+    // printed in page-high strips.
+    void PrepareLargePrint(double printerWidth);
+    // Records the tree into the writer and completes its file.
+    void BuildTreeMetafile(clsEMF& writer, bool scaleBar);
+    // The tree text kept for the type shown.
+    const std::string& KeptText() const;
+    // File extension offered for the kept text.
+    std::string KeptTextExtension() const;
+
+    // Forgets the tree; a tree that was asked for goes to its caller.
+    void ResetTreeWindow();
+
+    // Length of the scale bar for a longest root-to-tip length T: 1 above 1,
+    // else 0.1, 0.01, ... by the first non-zero decimal of T.
+    static double ScaleBarLength(double T);
+
+    LabelInfo& LabelOf(const NAryNode& node);
+    const std::string& Caption(const NAryNode& node) const { return node.Box.Text; }
+    void SetCaption(NAryNode& node, const std::string& text);
+
+private:
+    void NewDrawingRoot();
+    NAryNode& NewLabelledNode(std::unique_ptr<NAryNode>& slot, std::int32_t index);
+    void UseTypeSettings();
+    std::string& KeptTextSlot();
+
+    MeasureText measure_;
+    std::unique_ptr<MyNode> ownedRoot_;
+    std::unique_ptr<MyNode>* rootSlot_ = &ownedRoot_;
+    std::unique_ptr<MyNode>* handOut_ = nullptr;
+    std::unordered_map<const NAryNode*, std::size_t> labelIndex_;
+};
+
+}  // namespace korvi::tree

@@ -1,0 +1,690 @@
+#include "tree/view/ui/Naryform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/ui/QtHost.h"
+#include "foundation/ui/QtText.h"
+#include "foundation/ui/SimpTool.h"
+#include "tree/model/Phylogeny.h"
+#include "tree/view/clsEMF.h"
+
+namespace korvi::tree {
+
+namespace {
+
+constexpr double kTwips = Naryform::kTwipsPerPixel;
+constexpr double kTwipsPerInch = 1440;
+constexpr double kTwipsPerPoint = 20;
+
+std::function<void(int)>& HelpHandler() {
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+// The node labels' own font: they size themselves to their caption in it.
+QFont LabelFont() {
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+TextSize MeasureLabel(const std::string& text) {
+    const QFontMetricsF metrics(LabelFont());
+    return {(metrics.horizontalAdvance(toQString(text)) + 4) * kTwips, metrics.height() * kTwips};
+}
+
+QFont TreeFont(double fontSize) {
+    QFont font("Times New Roman");
+    font.setBold(true);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize * kTwipsPerPoint))));
+    return font;
+}
+
+std::string GetFileBytesOrRaise(const std::string& path) {
+    std::optional<RunError> error;
+    std::string bytes = GetFileText(path, &error);
+    if (error)
+        throw *error;
+    return bytes;
+}
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+void Inform(const std::string& text, const std::string& title = "KORVI") {
+    host().message(text, MsgButtons::OK, MsgIcon::Information, title);
+}
+
+}  // namespace
+
+// ---- spin button and picture box ------------------------------------------
+
+void SpinButton::stepBy(int steps) {
+    if (steps > 0)
+        emit upClick();
+    else if (steps < 0)
+        emit downClick();
+    QSpinBox::stepBy(steps);
+}
+
+TreePictureBox::TreePictureBox(Naryform& form) : QWidget(nullptr), form_(form) {
+    setObjectName("Picture1");
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+}
+
+void TreePictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const TreePicture& picture = form_.layout_.Picture;
+    Naryform::PaintPicture(painter, picture, kTwips, picture.DrawWidth * kTwips);
+    painter.setFont(LabelFont());
+    for (const LabelInfo& label : form_.layout_.NodeLabels) {
+        if (!label.Visible || !label.Node)
+            continue;
+        const NodeLabel& box = label.Node->Box;
+        const QRectF rect(box.Left / kTwips, box.Top / kTwips, box.Width / kTwips, box.Height / kTwips);
+        painter.fillRect(rect, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawText(rect, Qt::AlignCenter, toQString(box.Text));
+    }
+}
+
+std::optional<std::size_t> TreePictureBox::VisibleLabelAt(const QPoint& point) const {
+    const auto& labels = form_.layout_.NodeLabels;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (!labels[i].Visible || !labels[i].Node)
+            continue;
+        const NodeLabel& box = labels[i].Node->Box;
+        const QRectF rect(box.Left / kTwips, box.Top / kTwips, box.Width / kTwips, box.Height / kTwips);
+        if (rect.contains(point))
+            return i;
+    }
+    return std::nullopt;
+}
+
+void TreePictureBox::mousePressEvent(QMouseEvent* event) {
+    if (const auto index = VisibleLabelAt(event->position().toPoint()))
+        form_.NodeLabel_Click(*index);
+}
+
+// ---- the window -------------------------------------------------------------
+
+Naryform::Naryform(QWidget* parent) : QDialog(parent), layout_(MeasureLabel) {
+    setObjectName("Naryform");
+    setWindowTitle("Tree Tool");
+    PrintDialog = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    BuildControls();
+    BuildMenus();
+    resize(static_cast<int>(10665 / kTwips), static_cast<int>(7740 / kTwips));
+    layout()->activate();
+}
+
+Naryform::~Naryform() = default;
+
+void Naryform::SetHelpHandler(std::function<void(int)> handler) { HelpHandler() = std::move(handler); }
+
+void Naryform::BuildControls() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    frPic_ = new QScrollArea(this);
+    frPic_->setObjectName("frPic");
+    frPic_->setFrameShape(QFrame::NoFrame);
+    frPic_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    frPic_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    frPic_->verticalScrollBar()->setObjectName("VScroll1");
+    frPic_->horizontalScrollBar()->setObjectName("HScroll1");
+    Picture1_ = new TreePictureBox(*this);
+    frPic_->setWidget(Picture1_);
+    outer->addWidget(frPic_, 1);
+
+    frChange_ = new QGroupBox(this);
+    frChange_->setObjectName("frChange");
+    auto* row = new QHBoxLayout(frChange_);
+    auto addLabel = [&](const char* name, const char* caption) {
+        auto* label = new QLabel(caption, frChange_);
+        label->setObjectName(name);
+        row->addWidget(label);
+    };
+    auto setUp = [&](QSpinBox* spin, const char* name, int low, int high, int value) {
+        spin->setObjectName(name);
+        spin->setRange(low, high);
+        spin->setValue(value);
+        row->addWidget(spin);
+    };
+    addLabel("lblFontSize", "Font size");
+    UpDownFontSize_ = new QSpinBox(frChange_);
+    setUp(UpDownFontSize_, "UpDownFontSize", 4, 48, 8);
+    addLabel("lblLineThick", "Line thickness");
+    UpDownLineThick_ = new QSpinBox(frChange_);
+    setUp(UpDownLineThick_, "UpDownLineThick", 2, 12, 5);
+    addLabel("lblVertSpace", "Vertical spacing");
+    UpDownVertSpace_ = new SpinButton(frChange_);
+    setUp(UpDownVertSpace_, "UpDownVertSpace", 1, 10, 1);
+    addLabel("lblHorizontalSpace", "Horizontal spacing");
+    UpDownHorizontalSpace_ = new SpinButton(frChange_);
+    setUp(UpDownHorizontalSpace_, "UpDownHorizontalSpace", 0, 10, 0);
+    chkDrawScale_ = new QCheckBox("Draw scale", frChange_);
+    chkDrawScale_->setObjectName("chkDrawScale");
+    row->addWidget(chkDrawScale_);
+    row->addStretch(1);
+    outer->addWidget(frChange_);
+
+    auto guarded = [](std::function<void()> handler) { return [handler] { GuardCommand(handler); }; };
+    connect(UpDownFontSize_, &QSpinBox::valueChanged, this, guarded([this] { UpDownFontSize_Change(); }));
+    connect(UpDownLineThick_, &QSpinBox::valueChanged, this, guarded([this] { UpDownLineThick_Change(); }));
+    connect(UpDownVertSpace_, &SpinButton::upClick, this, guarded([this] { UpDownVertSpace_UpClick(); }));
+    connect(UpDownVertSpace_, &SpinButton::downClick, this, guarded([this] { UpDownVertSpace_DownClick(); }));
+    connect(UpDownHorizontalSpace_, &SpinButton::upClick, this, guarded([this] { UpDownHorizontalSpace_UpClick(); }));
+    connect(UpDownHorizontalSpace_, &SpinButton::downClick, this,
+            guarded([this] { UpDownHorizontalSpace_DownClick(); }));
+    connect(chkDrawScale_, &QCheckBox::clicked, this, guarded([this] { chkDrawScale_Click(); }));
+}
+
+void Naryform::BuildMenus() {
+    auto* bar = new QMenuBar(this);
+    layout()->setMenuBar(bar);
+    auto add = [this](QMenu* menu, const char* name, const char* caption, void (Naryform::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, handler] { GuardCommand([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    QMenu* file = bar->addMenu("&File");
+    add(file, "FilePrint1Page", "Print tree (1 page)", &Naryform::FilePrint1Page_Click);
+    add(file, "FilePrintLarge", "Print tree (multiple pages)", &Naryform::FilePrintLarge_Click);
+    file->addSeparator()->setObjectName("Bar1");
+    add(file, "FileSaveBMP", "Save tree in BMP", &Naryform::FileSaveBMP_Click);
+    add(file, "FileSaveEMF", "Save tree in EMF", &Naryform::FileSaveEMF_Click);
+    add(file, "FileSaveSVG", "Save tree in SVG", &Naryform::FileSaveSVG_Click);
+    add(file, "FileSavePDF", "Save tree in PDF", &Naryform::FileSavePDF_Click);
+    FileSave_ = add(file, "FileSave", "Save tree in text", &Naryform::FileSave_Click);
+    file->addSeparator()->setObjectName("Delimiter4");
+    add(file, "FileExit", "Exit", &Naryform::FileExit_Click);
+
+    QMenu* edit = bar->addMenu("&Edit");
+    add(edit, "EditCopyBMP", "Copy Tree as BMP file", &Naryform::EditCopyBMP_Click);
+    add(edit, "EditCopyEMF", "Copy tree as Windows metafile", &Naryform::EditCopyEMF_Click);
+    add(edit, "EditCopyNH", "Copy Tree in PHYLIP Format", &Naryform::EditCopyNH_Click);
+    EditPasteTree_ = add(edit, "EditPasteTree", "Paste tree", &Naryform::EditPasteTree_Click);
+
+    QMenu* tree = bar->addMenu("&Tree");
+    add(tree, "TreeInNodeLabel", "Toggle Internal Node Label", &Naryform::TreeInNodeLabel_Click);
+    TreeReRoot_ = add(tree, "TreeReRoot", "Re-root the tree", &Naryform::TreeReRoot_Click);
+    TreeReRoot_->setShortcut(QKeySequence("Ctrl+R"));
+    TreeNoBranch_ = add(tree, "TreeNoBranch", "Ignore branch lengths in tree file", &Naryform::TreeNoBranch_Click);
+
+    QMenu* help = bar->addMenu("&Help");
+    add(help, "HelpHelp", "General Help", &Naryform::HelpHelp_Click);
+    add(help, "HelpPrint", "Print tree", &Naryform::HelpPrint_Click);
+}
+
+void Naryform::FormLoad() {
+    // Controls start at their design values at each load.
+    const QSignalBlocker b1(UpDownFontSize_), b2(UpDownLineThick_), b3(UpDownVertSpace_), b4(UpDownHorizontalSpace_);
+    UpDownFontSize_->setValue(8);
+    UpDownLineThick_->setValue(5);
+    UpDownVertSpace_->setValue(1);
+    UpDownHorizontalSpace_->setValue(0);
+    chkDrawScale_->setChecked(false);
+    layout_.bReRootEnabled = true;
+    layout_.bDrawScaleEnabled = true;
+    layout_.bSaveTreeVisible = false;
+    layout_.bPasteVisible = true;
+    setMinimumSize(static_cast<int>(6255 / kTwips), static_cast<int>(4 * 855 / kTwips));
+    if (layout_.TreeType == TreeTypeNH0Dated1MRC2::NH && layout_.bNoReRoot)
+        layout_.bReRootEnabled = false;
+    TreeNoBranch_->setEnabled(layout_.TreeType == TreeTypeNH0Dated1MRC2::NH);
+    bLoaded_ = true;
+}
+
+void Naryform::ShowMenuStates() {
+    FileSave_->setVisible(layout_.bSaveTreeVisible);
+    EditPasteTree_->setVisible(layout_.bPasteVisible);
+    TreeReRoot_->setEnabled(layout_.bReRootEnabled);
+    chkDrawScale_->setEnabled(layout_.bDrawScaleEnabled);
+}
+
+void Naryform::PlotTree(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, bool bNoBranch, bool bFresh,
+                        bool bOutRootNode, std::unique_ptr<MyNode>* Root, bool bNoReRoot) {
+    const QSize frame = frPic_->maximumViewportSize();
+    layout_.FrameWidth = frame.width() * kTwips;
+    layout_.FrameHeight = frame.height() * kTwips;
+    layout_.TreeType = type;
+    layout_.bNoReRoot = bNoReRoot;
+    if (!bLoaded_)
+        FormLoad();
+    if (!layout_.PrepareTree(type, TreeStr, bNoBranch, bNoReRoot, bOutRootNode ? Root : nullptr))
+        return;
+    ShowMenuStates();
+    RedrawTree(false);
+    chkDrawScale_Click();
+    if (bFresh)
+        exec();
+}
+
+void Naryform::PlotTree2(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr,
+                         std::unique_ptr<MyNode>& RootAsMyNode, std::int32_t lNumOTU, bool /*bRooted*/,
+                         bool bNoBranch, bool bInNodeVisible, bool bNoReRoot) {
+    const QSize frame = frPic_->maximumViewportSize();
+    layout_.FrameWidth = frame.width() * kTwips;
+    layout_.FrameHeight = frame.height() * kTwips;
+    layout_.TreeType = type;
+    layout_.bNoReRoot = bNoReRoot;
+    if (!bLoaded_)
+        FormLoad();
+    layout_.PrepareTree2(type, TreeStr, RootAsMyNode, lNumOTU, bNoBranch, bInNodeVisible, bNoReRoot);
+    ShowMenuStates();
+    UpdateScrollBars();
+    exec();
+}
+
+void Naryform::PaintPicture(QPainter& painter, const TreePicture& picture, double twipsPerUnit, double penTwips) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.scale(1 / twipsPerUnit, 1 / twipsPerUnit);
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(penTwips, twipsPerUnit));
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    for (const auto& line : picture.Lines)
+        painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+    painter.setFont(TreeFont(picture.FontSize));
+    for (const auto& text : picture.Texts)
+        painter.drawText(QRectF(text.x, text.y, 1e7, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                         toQString(text.text));
+    painter.restore();
+}
+
+QImage Naryform::PictureImage() const {
+    const TreePicture& picture = layout_.Picture;
+    QImage image(std::max(1, static_cast<int>(std::ceil(picture.Width / kTwips))),
+                 std::max(1, static_cast<int>(std::ceil(picture.Height / kTwips))), QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(96 / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPicture(painter, picture, kTwips, picture.DrawWidth * kTwips);
+    return image;
+}
+
+void Naryform::UpdateScrollBars() {
+    // Qt's scroll bars cover any picture size; the picture box just takes the
+    // picture's size, at least the frame's.
+    const QSize frame = frPic_->maximumViewportSize();
+    const int width = std::max(frame.width(), static_cast<int>(std::ceil(layout_.Picture.Width / kTwips)));
+    const int height = std::max(frame.height(), static_cast<int>(std::ceil(layout_.Picture.Height / kTwips)));
+    Picture1_->resize(width, height);
+    Picture1_->update();
+}
+
+bool Naryform::DrawScaleChecked() const { return chkDrawScale_->isChecked(); }
+
+void Naryform::RedrawTree(bool scaleBar) {
+    layout_.RedrawTree(scaleBar);
+    ShowMenuStates();
+    UpdateScrollBars();
+}
+
+void Naryform::RedrawAfterViewChange() { RedrawTree(DrawScaleChecked()); }
+
+void Naryform::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const QSize frame = frPic_->maximumViewportSize();
+    layout_.FrameWidth = frame.width() * kTwips;
+    layout_.FrameHeight = frame.height() * kTwips;
+    layout_.Picture.Width = std::max(layout_.Picture.Width, layout_.FrameWidth);
+    layout_.Picture.Height = std::max(layout_.Picture.Height, layout_.FrameHeight);
+    if (layout_.NAryRoot)
+        layout_.UpdateScaleX();  // the tree is not drawn again
+    UpdateScrollBars();
+}
+
+void Naryform::closeEvent(QCloseEvent* event) {
+    ResetTreeWindow();
+    bLoaded_ = false;
+    event->accept();
+}
+
+void Naryform::ResetTreeWindow() {
+    layout_.ResetTreeWindow();
+    Picture1_->update();
+}
+
+// ---- view controls ----------------------------------------------------------
+
+void Naryform::chkDrawScale_Click() {
+    if (DrawScaleChecked()) {
+        RedrawTree(true);
+        host().message("The scale is at the bottom of the tree. You may need to drag down the bottom edge of the "
+                       "window (or scroll down) to see it.");
+    } else {
+        RedrawTree(false);
+    }
+}
+
+void Naryform::UpDownFontSize_Change() {
+    layout_.ChangeFontSize(UpDownFontSize_->value());
+    RedrawAfterViewChange();
+}
+
+void Naryform::UpDownLineThick_Change() {
+    layout_.sngLineThick = UpDownLineThick_->value();
+    RedrawAfterViewChange();
+}
+
+void Naryform::UpDownVertSpace_UpClick() {
+    layout_.ScaleVerticalSpace(true);
+    RedrawAfterViewChange();
+}
+
+void Naryform::UpDownVertSpace_DownClick() {
+    layout_.ScaleVerticalSpace(false);
+    RedrawAfterViewChange();
+}
+
+void Naryform::UpDownHorizontalSpace_UpClick() {
+    layout_.ScaleHorizontalSpace(true);
+    RedrawAfterViewChange();
+}
+
+void Naryform::UpDownHorizontalSpace_DownClick() {
+    layout_.ScaleHorizontalSpace(false);
+    RedrawAfterViewChange();
+}
+
+void Naryform::TreeInNodeLabel_Click() {
+    layout_.ToggleInNodeLabel(DrawScaleChecked());
+    UpdateScrollBars();
+}
+
+void Naryform::TreeNoBranch_Click() {
+    std::string text = layout_.sNHTree;
+    RemoveBranchLen(text);
+    PlotTree(layout_.TreeType, text, true, false, false, nullptr, false);
+}
+
+void Naryform::TreeReRoot_Click() {
+    layout_.ShowReRootLabels();
+    Picture1_->update();
+    host().message("Click the node that you wish to mRoot by", MsgButtons::OK, MsgIcon::Information);
+}
+
+void Naryform::NodeLabel_Click(std::size_t Index) {
+    GuardCommand([&] {
+        layout_.ReRootAtLabel(Index, DrawScaleChecked());
+        ShowMenuStates();
+        UpdateScrollBars();
+    });
+}
+
+// ---- printing ------------------------------------------------------------------
+
+bool Naryform::SetUpPrinter(QPrinter& printer) {
+    // A cancelled print dialog is the dialog's cancel error: Retry asks
+    // again; Abort and Ignore both leave the command without printing.
+    while (!PrintDialog(printer)) {
+        if (HandleError(errnum::DialogCancelled) != ErrorAction::Retry)
+            return false;
+    }
+    if (!printer.setPageSize(QPageSize(QPageSize::A4)))
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+    return true;
+}
+
+void Naryform::FilePrint1Page_Click() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!SetUpPrinter(printer))
+        return;
+    const double dpi = printer.resolution();
+    const double twipsPerDot = kTwipsPerInch / dpi;
+    const double pageHeight = printer.pageLayout().paintRectPixels(static_cast<int>(dpi)).height() * twipsPerDot;
+    TreePicture page;
+    page.FontSize = layout_.sngFontSize;
+    layout_.PrintOnePage(page, pageHeight, DrawScaleChecked());
+    QPainter painter(&printer);
+    PaintPicture(painter, page, twipsPerDot, std::round(layout_.sngLineThick) * twipsPerDot);
+    painter.end();
+    ShowMenuStates();
+}
+
+void Naryform::FilePrintLarge_Click() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!SetUpPrinter(printer))
+        return;
+    const double dpi = printer.resolution();
+    layout_.PrepareLargePrint(printer.pageLayout().paintRectPixels(static_cast<int>(dpi)).width() * kTwipsPerInch /
+                              dpi);
+    UpdateScrollBars();
+    PrintPicturePaged(PictureImage(), printer);
+}
+
+void Naryform::PrintImage(QWidget& P, std::optional<double> X, std::optional<double> Y, double resize) {
+    QPrinter printer(QPrinter::HighResolution);
+    const double dotsPerTwip = printer.resolution() / kTwipsPerInch;
+    const QImage image = P.grab().toImage();
+    QPainter painter(&printer);
+    painter.drawImage(QRectF(X.value_or(0) * dotsPerTwip, Y.value_or(0) * dotsPerTwip,
+                             P.width() * kTwips * resize * dotsPerTwip, P.height() * kTwips * resize * dotsPerTwip),
+                      image);
+    painter.end();
+}
+
+void Naryform::HelpPrint_Click() {
+    host().message("The submenu 'Print tree (1 Page)' under the 'File' menu is for printing a small tree that fits "
+                   "into one page, and the tree is printed in high resolution (i.e., you can magnified the tree to "
+                   "any size and the picture will not be blurred.\r\n\r\nThe submenu 'Print tree (multiple pages)' "
+                   "is for a large tree that spans over multiple pages, and the tree is printed in low resolution.",
+                   MsgButtons::OK, MsgIcon::Information, "Help with print");
+}
+
+void Naryform::HelpHelp_Click() {
+    if (HelpHandler())
+        HelpHandler()(121);
+}
+
+// ---- pictures and files ----------------------------------------------------------
+
+std::string Naryform::AskSavePath(const std::string& title, const std::string& extension) const {
+    return FileDialogPick(title, extension, 2, std::filesystem::current_path().string(), "");
+}
+
+void Naryform::FileSaveBMP_Click() {
+    const std::string path = AskSavePath("Save", "BMP");
+    if (path.empty())
+        return;
+    if (!PictureImage().save(toQString(path), "BMP"))
+        throw RunError(errnum::PathFileAccessError, "FileSaveBMP_Click", "Cannot write the file " + path + ".");
+    Inform("Graphic image has been saved to " + path + " in BMP format.");
+}
+
+std::string Naryform::MetafileBytes() {
+    clsEMF writer;
+    const std::string file = writer.GetEmfFileName();
+    std::string bytes;
+    try {
+        layout_.BuildTreeMetafile(writer, DrawScaleChecked());
+        bytes = GetFileBytesOrRaise(file);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        throw;
+    }
+    writer.emfCls();
+    std::filesystem::remove(file);
+    return bytes;
+}
+
+void Naryform::SaveMetafileTo(const std::string& path) {
+    // Written afresh, so the file gets the user's usual permissions rather
+    // than those of a private temporary file.
+    const std::string bytes = MetafileBytes();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw RunError(errnum::PathFileAccessError, "FileSaveEMF_Click", "Cannot write the file " + path + ".");
+}
+
+void Naryform::FileSaveEMF_Click() {
+    const std::string path = AskSavePath("Save", "EMF");
+    if (!path.empty())
+        SaveMetafileTo(path);
+}
+
+void Naryform::FileSaveSVG_Click() {
+    const std::string path = AskSavePath("Save", "SVG");
+    if (path.empty())
+        return;
+    const TreePicture& picture = layout_.Picture;
+    const QSize size(static_cast<int>(std::ceil(picture.Width / kTwips)),
+                     static_cast<int>(std::ceil(picture.Height / kTwips)));
+    QSvgGenerator svg;
+    svg.setFileName(toQString(path));
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle("Tree Tool");
+    QPainter painter;
+    if (!painter.begin(&svg))
+        throw RunError(errnum::PathFileAccessError, "FileSaveSVG_Click", "Cannot write the file " + path + ".");
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    PaintPicture(painter, picture, kTwips, picture.DrawWidth * kTwips);
+    painter.end();
+}
+
+void Naryform::FileSavePDF_Click() {
+    const std::string path = AskSavePath("Save", "PDF");
+    if (path.empty())
+        return;
+    const TreePicture& picture = layout_.Picture;
+    QPdfWriter pdf(toQString(path));
+    pdf.setResolution(static_cast<int>(kTwipsPerInch));
+    pdf.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(picture.Width / kTwipsPerPoint, picture.Height / kTwipsPerPoint), QPageSize::Point),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        throw RunError(errnum::PathFileAccessError, "FileSavePDF_Click", "Cannot write the file " + path + ".");
+    PaintPicture(painter, picture, 1, picture.DrawWidth * kTwips);
+    painter.end();
+}
+
+void Naryform::FileSave_Click() {
+    const std::string text = layout_.KeptText();
+    const std::string path = AskSavePath("Supply a file name and leave the extension as is.",
+                                         layout_.KeptTextExtension());
+    if (path.empty())
+        return;
+    // Only a written file is reported as saved.
+    if (GuardStep([&] { WriteTextFile(path, text); }) != StepResult::Done)
+        return;
+    host().message("The tree has been saved to file " + path +
+                       ". You may view the tree latter by click the main menu File|View Tree.",
+                   MsgButtons::OK, MsgIcon::None, "File Saved");
+}
+
+void Naryform::FileExit_Click() {
+    ResetTreeWindow();
+    close();
+}
+
+// ---- clipboard ---------------------------------------------------------------------
+
+void Naryform::EditCopyBMP_Click() {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(PictureImage());
+    host().message("Tree copied. You may now go to a grpahic program such MS PowerPoint and click Paste.");
+}
+
+void Naryform::EditCopyEMF_Click() {
+    const std::string bytes = MetafileBytes();
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    auto* data = new QMimeData;
+    const QByteArray picture(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    data->setData("image/emf", picture);
+    data->setData("image/x-emf", picture);
+    clipboard->setMimeData(data);
+    host().message("Tree copied. You may now go to a grpahic program such MS PowerPoint and click Paste and then "
+                   "click Draw|Ungroup.");
+}
+
+void Naryform::EditCopyNH_Click() {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(toQString(layout_.KeptText()));
+}
+
+void Naryform::EditPasteTree_Click() {
+    if (host().message("The existing tree in the tree panel will be replaced. Proceed?", MsgButtons::YesNo,
+                       MsgIcon::Question) != MsgResult::Yes)
+        return;
+    ResetTreeWindow();
+    std::string source = Trim(fromQString(QApplication::clipboard()->text()));
+    TreeTypeNH0Dated1MRC2 type = TreeTypeNH0Dated1MRC2::NH;
+    std::string prepared;
+    bool noBranch = false;
+    std::string message;
+    if (PrepareTreeString(type, source, prepared, noBranch, message)) {
+        PlotTree(type, prepared, noBranch, false, false, nullptr, false);
+        return;
+    }
+    // The window holds no tree now, so it shows none either.
+    layout_.Picture.Clear();
+    UpdateScrollBars();
+    Inform(message);
+}
+
+// ---- the Host's tree viewer -------------------------------------------------------------
+
+void RegisterTreeWindow(QtHost& qtHost) {
+    qtHost.setTreeViewer([](const TreeShowRequest& request) {
+        Naryform form;
+        form.PlotTree(static_cast<TreeTypeNH0Dated1MRC2>(request.treeType), request.newick, false, true, false,
+                      nullptr, false);
+    });
+}
+
+}  // namespace korvi::tree

@@ -1,0 +1,49 @@
+#include "tree/build/DistOptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "support/QtApp.h"
+
+namespace korvi::tree::testing {
+
+numeric::Matrix FiveTaxonColumn() {
+    const std::vector<double> packed{0.30, 0.45, 0.40, 0.62, 0.58, 0.50, 0.70, 0.66, 0.61, 0.33};
+    numeric::Matrix column(packed.size(), 1);
+    for (std::size_t k = 0; k < packed.size(); ++k) column(k, 0) = packed[k];
+    return column;
+}
+
+std::vector<std::string> FiveNames() { return {"A", "B", "C", "D", "E"}; }
+
+std::string ThreeUserTrees() { return "((A,B),C,(D,E));\n((A,C),B,(D,E));\n((A,D),C,(B,E));\n"; }
+
+void WhenDistOptShows(std::function<void(frmDistOpt&)> action) {
+    test::EnsureQApplication();
+    QTimer::singleShot(0, [action] {
+        auto* window = qobject_cast<frmDistOpt*>(QApplication::activeModalWidget());
+        if (!window) {
+            ADD_FAILURE() << "the distance-method window is not showing";
+            return;
+        }
+        action(*window);
+        if (window->isVisible()) window->reject();
+    });
+}
+
+void SetInput(DistInputKind kind, const std::vector<std::string>& names, bool unaligned) {
+    DistOptState& state = frmDistOpt::State();
+    state = DistOptState{};
+    state.iInputKind = kind;
+    state.bUnalignedInput = unaligned;
+    state.tOTU.sOTUName = names;
+    state.tOTU.lNumOTU = static_cast<int>(names.size());
+    if (kind == DistInputKind::Structure) {
+        state.sStructName = names;
+        state.lNumStructOTU = static_cast<int>(names.size());
+    }
+    if (kind == DistInputKind::Matrix) state.MatArrayIn = FiveTaxonColumn();
+}
+
+}  // namespace korvi::tree::testing

@@ -1,0 +1,289 @@
+#include "tree/view/ui/Naryform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "foundation/ui/QtHost.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+#include "tree/view/clsEMF.h"
+
+namespace korvi::tree {
+namespace {
+
+using Type = TreeTypeNH0Dated1MRC2;
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class NaryformTest : public ::testing::Test {
+protected:
+    void Plot(const std::string& tree, Type type = Type::NH) {
+        form.PlotTree(type, tree, false, false, false, nullptr, false);
+    }
+    void Trigger(const char* action) {
+        auto* found = form.findChild<QAction*>(action);
+        ASSERT_NE(found, nullptr) << action;
+        found->trigger();
+    }
+    int PageCount(const std::string& pdfPath) {
+        const std::string pdf = FileBytes(pdfPath);
+        const std::regex page("/Type\\s*/Page[^s]");
+        return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+    }
+    bool HasInk(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).lightness() < 128)
+                    return true;
+        return false;
+    }
+
+    QApplication& app = test::EnsureQApplication();  // before any window
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    test::TempFolder folder;
+    Naryform form;
+};
+
+// Rooted clades (sorted tip names) of every inner node.
+std::set<std::string> Clades(const MyNode& root) {
+    std::set<std::string> clades;
+    std::function<std::vector<std::string>(const MyNode&)> walk = [&](const MyNode& node) {
+        std::vector<std::string> tips;
+        if (node.Tip)
+            return std::vector<std::string>{node.Caption};
+        for (const auto& child : node.Children) {
+            auto below = walk(*child);
+            tips.insert(tips.end(), below.begin(), below.end());
+        }
+        std::sort(tips.begin(), tips.end());
+        std::string clade;
+        for (const auto& tip : tips)
+            clade += (clade.empty() ? "" : ",") + tip;
+        clades.insert(clade);
+        return tips;
+    };
+    walk(root);
+    return clades;
+}
+
+TEST_F(NaryformTest, ReRootingAtAClickedNodeAgreesWithApe) {
+    struct Case {
+        std::string tree;
+        int apeNode;  // tips 1..n, root n + 1, inner nodes in pre-order after it
+    };
+    const std::vector<Case> cases = {
+        {"(A:0.1,B:0.2,(C:0.3,(D:0.4,E:0.5):0.6):0.7);", 8},
+        {"((A:1,B:2):3,((C:4,D:5):6,(E:7,F:8):9):10);", 11},
+        // Tips named by numbers: the click must still find the inner node.
+        {"((1:0.5,2:0.5):0.25,(3:0.5,(4:0.5,5:0.5):0.5):0.25,6:1);", 9},
+    };
+    std::vector<std::set<std::string>> ours;
+    for (const Case& c : cases) {
+        Naryform window;
+        window.PlotTree(Type::NH, c.tree, false, false, false, nullptr, false);
+        window.show();
+        ui.answerMessage(MsgResult::OK);
+        window.findChild<QAction*>("TreeReRoot")->trigger();
+        ASSERT_EQ(ui.messages.back().text, "Click the node that you wish to mRoot by");
+        // Our node numbers start at 0 where ape's start at 1.
+        const auto& labels = window.Layout().NodeLabels;
+        auto clicked = std::find_if(labels.begin(), labels.end(),
+                                    [&](const LabelInfo& l) { return l.Source && l.Source->Index == c.apeNode - 1; });
+        ASSERT_NE(clicked, labels.end());
+        ASSERT_TRUE(clicked->Visible);
+        const NodeLabel& box = clicked->Node->Box;
+        const QPoint centre(static_cast<int>((box.Left + box.Width / 2) / Naryform::kTwipsPerPixel),
+                            static_cast<int>((box.Top + box.Height / 2) / Naryform::kTwipsPerPixel));
+        // What a click at that point of the picture does (a synthetic mouse
+        // event would leave Qt a pointing device that outlives the test
+        // program's application object).
+        auto* picture = window.findChild<TreePictureBox*>("Picture1");
+        const auto hit = picture->VisibleLabelAt(centre);
+        ASSERT_TRUE(hit.has_value());
+        window.NodeLabel_Click(*hit);
+        ASSERT_EQ(window.Layout().MyRoot()->Index, c.apeNode - 1);
+        for (const auto& label : window.Layout().NodeLabels)
+            EXPECT_FALSE(label.Visible);
+        ours.push_back(Clades(*window.Layout().MyRoot()));
+    }
+
+    const std::string input = folder / "trees.txt";
+    {
+        std::ofstream out(input);
+        for (const Case& c : cases)
+            out << c.apeNode << "\t" << c.tree << "\n";
+    }
+    const std::string command =
+        "Rscript '" + std::string(KORVI_TEST_DATA) + "/tree/view/reroot_clades.R' '" + input + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0) << output;
+    std::vector<std::set<std::string>> ape(cases.size());
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        ape.at(std::stoul(line.substr(0, tab)) - 1).insert(line.substr(tab + 1));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(ours[i], ape[i]) << cases[i].tree;
+}
+
+TEST_F(NaryformTest, SavedTreeTextIsTheKeptTextWithCrLfEvenAfterReRootingAndCladogram) {
+    const std::string tree = "((A:1,B:2):3,(C:4,D:5):6);";
+    Plot(tree);
+    form.Layout().ReRootAtLabel(2, false);  // re-rooting keeps the text
+    ui.answerFile(folder / "tree.DND");
+    ui.answerMessage(MsgResult::OK);
+    Trigger("FileSave");
+    EXPECT_EQ(FileBytes(folder / "tree.DND"), tree + "\r\n");
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].request.title, "Supply a file name and leave the extension as is.");
+    EXPECT_NE(ui.fileDialogs[0].request.filter.find("*.DND"), std::string::npos);
+    EXPECT_EQ(ui.messages.back().title, "File Saved");
+    EXPECT_EQ(ui.messages.back().text, "The tree has been saved to file " + (folder / "tree.DND") +
+                                           ". You may view the tree latter by click the main menu File|View Tree.");
+
+    Trigger("TreeNoBranch");
+    ui.answerFile(folder / "cladogram.DND");
+    ui.answerMessage(MsgResult::OK);
+    Trigger("FileSave");
+    EXPECT_EQ(FileBytes(folder / "cladogram.DND"), "((A,B),(C,D));\r\n");
+}
+
+TEST_F(NaryformTest, FailedWriteIsNotReportedAsSaved) {
+    Plot("(A:1,B:2);");
+    ui.answerFile(folder / "missing-folder/tree.DND");
+    ui.answerMessage(MsgResult::Ignore);  // the error box
+    Trigger("FileSave");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].title, "File Saved");
+}
+
+TEST_F(NaryformTest, PastingBadTextShowsTheMessageAndLeavesNoTree) {
+    Plot("(A:1,B:2);");
+    QApplication::clipboard()->setText("  (C:1,D:2)  ");
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerMessage(MsgResult::OK);
+    Trigger("EditPasteTree");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "The existing tree in the tree panel will be replaced. Proceed?");
+    EXPECT_EQ(ui.messages[1].text,
+              "A valid tree should end with a \";\". Make sure that you have a valid tree in the clipboard (e.g., "
+              "paste it in a word-processing document).");
+    EXPECT_EQ(form.Layout().MyRoot(), nullptr);
+    EXPECT_TRUE(form.Layout().Picture.Lines.empty());
+
+    QApplication::clipboard()->setText("(C:1,D:2);");
+    ui.answerMessage(MsgResult::Yes);
+    Trigger("EditPasteTree");
+    ASSERT_NE(form.Layout().MyRoot(), nullptr);
+    EXPECT_EQ(form.Layout().sNHTree, "(C:1,D:2);");
+}
+
+TEST_F(NaryformTest, ZeroLengthTreeOpensModallyThroughTheHostAndPaints) {
+    QtHost qtHost;
+    RegisterTreeWindow(qtHost);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<Naryform*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        seen = true;
+        EXPECT_EQ(window->windowTitle(), "Tree Tool");
+        EXPECT_EQ(window->Layout().Picture.Texts.size(), 3u);
+        EXPECT_TRUE(HasInk(window->findChild<QWidget*>("Picture1")->grab().toImage()));
+        window->findChild<QAction*>("FileExit")->trigger();
+    });
+    qtHost.showTree({"(A:0,B:0,C:0);", "", 0, true});
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(NaryformTest, MetafileSvgAndPdfPicturesAreWrittenThePdfOnOnePage) {
+    Plot("((Homo:0.1,Pan:0.12):0.05,Gorilla:0.2);");
+    ui.answerFile(folder / "tree.emf");
+    Trigger("FileSaveEMF");
+    const auto records = ReadEmfRecords(FileBytes(folder / "tree.emf"));
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const EmfRecord& r) { return r.type == emr::ExtTextOutW; }),
+              3);
+
+    ui.answerFile(folder / "tree.svg");
+    Trigger("FileSaveSVG");
+    const std::string svg = FileBytes(folder / "tree.svg");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("Gorilla"), std::string::npos);
+
+    ui.answerFile(folder / "tree.pdf");
+    Trigger("FileSavePDF");
+    EXPECT_TRUE(FileBytes(folder / "tree.pdf").starts_with("%PDF"));
+    EXPECT_EQ(PageCount(folder / "tree.pdf"), 1);
+}
+
+TEST_F(NaryformTest, PrintingOnePageAndCancellingThePrintDialog) {
+    Plot("((Homo:0.1,Pan:0.12):0.05,Gorilla:0.2);");
+    const std::string pdf = folder / "printed.pdf";
+    form.PrintDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    Trigger("FilePrint1Page");
+    EXPECT_EQ(PageCount(pdf), 1);
+
+    form.PrintDialog = [](QPrinter&) { return false; };
+    ui.answerMessage(MsgResult::Ignore);
+    Trigger("FilePrint1Page");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("You have cancelled the file operation."), std::string::npos);
+}
+
+TEST_F(NaryformTest, MetafileCopyHoldsTheTreeUprightOnTheClipboard) {
+    Plot("(Homo:0.1,Pan:0.2);");
+    ui.answerMessage(MsgResult::OK);
+    Trigger("EditCopyEMF");
+    EXPECT_EQ(ui.messages.back().text, "Tree copied. You may now go to a grpahic program such MS PowerPoint and "
+                                       "click Paste and then click Draw|Ungroup.");
+    const QByteArray data = QApplication::clipboard()->mimeData()->data("image/emf");
+    const auto records = ReadEmfRecords(std::string(data.constData(), data.size()));
+    std::vector<std::pair<std::string, std::int32_t>> texts;
+    for (const auto& r : records)
+        if (r.type == emr::ExtTextOutW)
+            texts.push_back({r.Text(), r.Int32At(40)});
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].first, "Homo");
+    EXPECT_GT(texts[0].second, texts[1].second) << "the first tip stays above the second";
+}
+
+TEST_F(NaryformTest, SpinButtonsActAtTheEndsOfTheirRange) {
+    Plot("(A:1,B:2);");
+    auto* vertical = form.findChild<QSpinBox*>("UpDownVertSpace");
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_EQ(vertical->value(), vertical->minimum());
+    vertical->stepBy(-1);
+    EXPECT_DOUBLE_EQ(form.Layout().sngVertSpace, 90);
+}
+
+}  // namespace
+}  // namespace korvi::tree
