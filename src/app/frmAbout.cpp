@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "app/mMain.h"
 #include "foundation/ui/WinAPI.h"
 
@@ -33,7 +35,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     title->setStyleSheet("QLabel { color: red; background-color: yellow; border: 1px solid black; }");
     title->adjustSize();
 
-    AddLabel(this, "lblVersion", "Version: " + VersionNumbers(KORVI_VERSION), 4800, 480, 3885, 225);
+    QLabel* version = AddLabel(this, "lblVersion", "Version: " + VersionNumbers(KORVI_VERSION), 4800, 480, 3885, 225);
 
     QLabel* about = AddLabel(this, "lblAbout",
                              "KORVI is written and maintained by The KORVI developers. It is free software under "
@@ -44,6 +46,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     about->setFont(aboutFont);
     about->setFrameStyle(QFrame::Box | QFrame::Plain);
     about->setWordWrap(true);
+    // The window font may be taller than the design's: keep the version line
+    // clear of the box below it.
+    version->adjustSize();
+    version->move(version->x(), std::min(version->y(), about->y() - version->height()));
 
     QLabel* author = AddLabel(this, "Label1", "Copyright (c) The KORVI developers", 120, 2040, 0, 0);
     QFont authorFont("MS Sans Serif");
