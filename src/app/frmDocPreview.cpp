@@ -20,15 +20,15 @@ namespace {
 
 constexpr int kScrollMax = 500;
 constexpr int kScrollStep = 20;
-constexpr int kMarginTwips = 1440;
+// The 2 cm margins that a print of the display gets.
+constexpr int kMarginTwips = 1134;
 const char* const kScaleNames[] = {"200", "100", "50"};
 
 QSize PixelSize(const QWidget* widget, PageTwips twips) {
     return {TwipsToPixelsX(widget, static_cast<int>(twips.width)), TwipsToPixelsY(widget, static_cast<int>(twips.height))};
 }
 
-// The first page as the printer lays it out, with one-inch margins, at the
-// screen's resolution.
+// The first page as the printer lays it out, at the screen's resolution.
 QImage RenderFirstPage(const QTextDocument& document, QSize page, int dpiX, int dpiY, int marginX, int marginY) {
     QImage image(page, QImage::Format_RGB32);
     image.fill(Qt::white);
