@@ -12,7 +12,10 @@
 #include <QStatusBar>
 #include <QTextEdit>
 
+#include "app/commands/DisplayFileCommands.h"
+#include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
+#include "app/commands/HelpCommands.h"
 #include "app/frmStartMenu.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -182,6 +185,7 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
     commands_["EditChangeFont"] = [this] { EditChangeFont_Click(); };
     commands_["EditChangeColor"] = [this] { EditChangeColor_Click(); };
     commands_["ToolOption"] = [this] { ToolOption_Click(); };
+    bindDisplayCommands();
     // Leaves of the menu bar that have no command.
     commands_["PhyDistFace"] = [] {};
     commands_["PhylMPAA"] = [] {};
@@ -196,6 +200,9 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
         QColor color = QColorDialog::getColor(last, this);
         return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
     };
+    choosePrinter = [this](QPrinter& printer, bool hasSelection) {
+        return ShowPrintDialog(printer, hasSelection, this);
+    };
     lastFont_ = DisplayFont();
     lastColor_ = Qt::black;
 
@@ -203,6 +210,25 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmStart::~frmStart() = default;
+
+void frmStart::bindDisplayCommands() {
+    const std::pair<const char*, void (*)(QTextEdit&)> editCommands[] = {
+        {"EditUndo", EditUndo_Click},         {"EditCut", EditCut_Click},
+        {"EditCopy", EditCopy_Click},         {"EditCopy2Excel", EditCopy2Excel_Click},
+        {"EditCopy2ExcelRightN", EditCopy2ExcelRightN_Click},
+        {"EditPaste", EditPaste_Click},       {"EditPasteTxt", EditPasteTxt_Click},
+        {"EditSelectAll", EditSelectAll_Click}, {"EditFind", EditFind_Click},
+        {"EditFindNext", EditFindNext_Click}, {"EditFindAll", EditFindAll_Click},
+        {"FileSaveBuffer", FileSaveBuffer_Click}, {"FilePrintPreview", FilePrintPreview_Click},
+    };
+    for (const auto& [name, handler] : editCommands) commands_[name] = [this, handler] { handler(*richTextBox1_); };
+    commands_["FileLoadTextFile"] = [this] { FileLoadTextFile_Click(*this); };
+    commands_["FilePrint"] = [this] { FilePrint_Click(*richTextBox1_, choosePrinter); };
+    commands_["HelpGeneral"] = [] { HelpGeneral_Click(); };
+    commands_["HelpAbout"] = [this] { HelpAbout_Click(this); };
+    commands_["HelpAck"] = [this] { HelpAck_Click(this); };
+    commands_["InetKQ"] = [] { InetKQ_Click(); };
+}
 
 void frmStart::Form_Load() {
     if (loaded_) return;

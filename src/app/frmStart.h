@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QStatusBar;
 class QTextCharFormat;
@@ -70,6 +71,8 @@ public:
     // when cancelled. Tests put scripted choosers here.
     std::function<std::optional<QFont>(const QFont& last)> chooseFont;
     std::function<std::optional<QColor>(const QColor& last)> chooseColor;
+    // The print dialog: sets up the printer, false when cancelled.
+    std::function<bool(QPrinter& printer, bool hasSelection)> choosePrinter;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +83,7 @@ private:
     void Form_Load();
     void Form_Unload();
     void buildMenus();
+    void bindDisplayCommands();
     void addEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void notAvailable(const std::string& name);
     void setDataMenus(const std::vector<std::string>& names, bool enabled);

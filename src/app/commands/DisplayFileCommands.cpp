@@ -1,0 +1,113 @@
+#include "app/commands/DisplayFileCommands.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <algorithm>
+
+#include "app/commands/EditCommands.h"
+#include "app/frmDocPreview.h"
+#include "app/frmStart.h"
+#include "foundation/DisplayText.h"
+#include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "foundation/clsIni.h"
+#include "foundation/ui/QtText.h"
+#include "foundation/ui/RichTextBox.h"
+
+namespace korvi::app {
+
+namespace {
+
+bool IsRtfName(const std::string& path) {
+    if (path.size() < 3) return false;
+    std::string tail = path.substr(path.size() - 3);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::toupper(c); });
+    return tail == "RTF";
+}
+
+// The file's lines as display paragraphs: the break that ends the last line
+// ends the text, it does not open an empty line.
+QString TextAsParagraphs(std::string text) {
+    DetectLineBreak(text);
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return toQString(text);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::optional<RunError> error;
+    std::string text = GetFileText(path, &error);
+    if (error) throw *error;
+    return text;
+}
+
+}  // namespace
+
+bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
+    if (hasSelection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display) {
+    const QTextCursor selection = display.textCursor();
+    if (!selection.hasSelection()) return std::unique_ptr<QTextDocument>(display.document()->clone());
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(display.document()->defaultFont());
+    QTextCursor(document.get()).insertFragment(selection.selection());
+    return document;
+}
+
+void FileLoadTextFile_Click(frmStart& window) {
+    GuardCommand([&] {
+        QTextEdit& display = *window.RichTextBox1();
+        if (!display.document()->isEmpty() &&
+            host().message("Text in the current display will be replaced. Proceed?", MsgButtons::YesNo) ==
+                MsgResult::No)
+            return;
+        const std::string path = FileDialogPick("Load text file into display", "*", 1, oIni().DefaultOpenDir(), "");
+        if (path.empty()) return;
+        const std::string content = ReadWholeFile(path);
+        if (IsRtfName(path))
+            SetRtf(display, content);
+        else
+            display.setPlainText(TextAsParagraphs(content));
+        window.setPanelText(1, toQString(path));
+    });
+}
+
+void FileSaveBuffer_Click(QTextEdit& display) {
+    GuardCommand([&] { SaveDisplayBuffer(SelectedDisplayText(display), WholeDisplayText(display)); });
+}
+
+void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {
+    GuardCommand([&] {
+        QPrinter printer(QPrinter::HighResolution);
+        // The selection alone is printed, whatever range the dialog offers.
+        if (!choosePrinter(printer, display.textCursor().hasSelection())) return;
+        DocumentToPrint(display)->print(&printer);
+    });
+}
+
+void FilePrintPreview_Click(QTextEdit& display) {
+    // A preview that cannot be made is simply not shown.
+    try {
+        QWidget* owner = display.window();
+        frmDocPreview* preview = owner->findChild<frmDocPreview*>();
+        if (!preview) preview = new frmDocPreview(display, owner);
+        preview->show();
+        preview->raise();
+    } catch (...) {
+    }
+}
+
+}  // namespace korvi::app

@@ -1,0 +1,33 @@
+#pragma once
+// The File menu's commands on the report display: loading a text or RTF file
+// into it, saving it, printing it and its print preview.
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QTextDocument;
+class QTextEdit;
+class QWidget;
+
+namespace korvi::app {
+
+class frmStart;
+
+// Sets up the printer for a print of the display (the user's choice in the
+// print dialog); false when the user cancelled.
+using PrinterChooser = std::function<bool(QPrinter& printer, bool hasSelection)>;
+bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent);
+
+// What a print of the display puts on paper: the selection when there is
+// one, otherwise the whole text, with the display's fonts and colours.
+std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display);
+
+void FileLoadTextFile_Click(frmStart& window);
+void FileSaveBuffer_Click(QTextEdit& display);
+void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter);
+// Shows the preview window of the display, made on the first showing and
+// kept (as it was rendered) until the user closes it.
+void FilePrintPreview_Click(QTextEdit& display);
+
+}  // namespace korvi::app

@@ -1,0 +1,119 @@
+#include "app/commands/EditCommands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <cmath>
+
+#include "foundation/DisplayText.h"
+#include "foundation/ErrHandler.h"
+#include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "foundation/ui/QtText.h"
+#include "foundation/ui/RichTextBox.h"
+#include "foundation/ui/SimpTool.h"
+#include "foundation/ui/WinAPI.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::app {
+
+namespace {
+
+// Qt marks paragraph ends and line breaks inside a selection with its own
+// separators.
+std::string WithCrLf(QString text) {
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return fromQString(text);
+}
+
+void PutOnClipboard(const std::string& text) { QApplication::clipboard()->setText(toQString(text)); }
+
+// The answer to the column prompt as a whole number: its leading numeric
+// part, halves to the even neighbour; 0 after Cancel or for a text that is
+// not a number.
+long ColumnCount(const std::optional<std::string>& answer) {
+    if (!answer) return 0;
+    return std::lround(std::nearbyint(tree::ReadLenientNumber(*answer)));
+}
+
+}  // namespace
+
+std::string SelectedDisplayText(const QTextEdit& display) { return WithCrLf(display.textCursor().selectedText()); }
+
+std::string WholeDisplayText(const QTextEdit& display) { return WithCrLf(display.toPlainText()); }
+
+// Undo is the control's own; it has no handler of its own.
+void EditUndo_Click(QTextEdit& display) { UndoTextBox(&display); }
+
+void EditCut_Click(QTextEdit& display) {
+    GuardCommand([&] { display.cut(); });
+}
+
+void EditCopy_Click(QTextEdit& display) {
+    GuardCommand([&] {
+        // Copying nothing leaves nothing on the clipboard.
+        QApplication::clipboard()->clear();
+        display.copy();
+    });
+}
+
+void EditCopy2Excel_Click(QTextEdit& display) {
+    GuardCommand([&] {
+        QApplication::clipboard()->clear();
+        if (std::optional<std::string> table = Copy2ExcelText(SelectedDisplayText(display))) PutOnClipboard(*table);
+    });
+}
+
+void EditCopy2ExcelRightN_Click(QTextEdit& display) {
+    GuardCommand([&] {
+        const long n = ColumnCount(host().inputBox({"How many rightmost columns to copy?", "Input", "2"}));
+        if (n == 0) return;
+        QApplication::clipboard()->clear();
+        std::string text = SpacesToTab(SelectedDisplayText(display));
+        PutOnClipboard(KeepLastTabFields(text, n));
+    });
+}
+
+void EditPaste_Click(QTextEdit& display) {
+    GuardCommand([&] { display.paste(); });
+}
+
+void EditPasteTxt_Click(QTextEdit& display) {
+    GuardCommand([&] { display.textCursor().insertText(QApplication::clipboard()->text()); });
+}
+
+void EditSelectAll_Click(QTextEdit& display) {
+    GuardCommand([&] { display.selectAll(); });
+}
+
+void EditFind_Click(QTextEdit& display) {
+    GuardCommand([&] { FindInText(display); });
+}
+
+void EditFindNext_Click(QTextEdit& display) {
+    GuardCommand([&] {
+        if (display.property("Tag").toString().isEmpty())
+            FindInText(display);
+        else
+            FindNextInText(display);
+    });
+}
+
+void EditFindAll_Click(QTextEdit& display) {
+    GuardCommand([&] {
+        const std::string wanted = host().inputBox({"Enter the search string: ", "Find All", ""}).value_or("");
+        // Nothing to look for: nothing to count.
+        if (wanted.empty()) return;
+        long start = 1;
+        const long n = HighlightAll(display, wanted, start);
+        host().message(std::to_string(n) + " occurrences of " + wanted + " found.", MsgButtons::OK,
+                       MsgIcon::Information);
+    });
+}
+
+}  // namespace korvi::app

@@ -1,0 +1,28 @@
+#pragma once
+// The Edit menu's commands on the report display: undo, cut, copy, paste,
+// select all, the two spreadsheet copies, paste as text, and the searches.
+
+#include <string>
+
+class QTextEdit;
+
+namespace korvi::app {
+
+// The selected text with CR LF between its lines.
+std::string SelectedDisplayText(const QTextEdit& display);
+// The display's whole text with CR LF between its lines.
+std::string WholeDisplayText(const QTextEdit& display);
+
+void EditUndo_Click(QTextEdit& display);
+void EditCut_Click(QTextEdit& display);
+void EditCopy_Click(QTextEdit& display);
+void EditCopy2Excel_Click(QTextEdit& display);
+void EditCopy2ExcelRightN_Click(QTextEdit& display);
+void EditPaste_Click(QTextEdit& display);
+void EditPasteTxt_Click(QTextEdit& display);
+void EditSelectAll_Click(QTextEdit& display);
+void EditFind_Click(QTextEdit& display);
+void EditFindNext_Click(QTextEdit& display);
+void EditFindAll_Click(QTextEdit& display);
+
+}  // namespace korvi::app

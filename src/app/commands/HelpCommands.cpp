@@ -1,0 +1,65 @@
+#include "app/commands/HelpCommands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/frmAbout.h"
+#include "app/frmThank.h"
+#include "foundation/ErrHandler.h"
+#include "foundation/Host.h"
+#include "foundation/ui/QtText.h"
+#include "foundation/ui/WinAPI.h"
+
+namespace korvi::app {
+
+namespace {
+
+// Levels above the executable's folder that are searched: a build folder and
+// its tests folder sit inside the source tree.
+constexpr int kLevelsUp = 3;
+
+std::string FindBesideProgram(const QString& relative) {
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QDir dir = programDir;
+    for (int level = 0; level <= kLevelsUp; ++level) {
+        const QString candidate = dir.absoluteFilePath(relative);
+        if (QFileInfo::exists(candidate)) return fromQString(QDir::cleanPath(candidate));
+        if (!dir.cdUp()) break;
+    }
+    return fromQString(programDir.absoluteFilePath(relative));
+}
+
+}  // namespace
+
+std::string HelpFilePath() { return FindBesideProgram(QStringLiteral("doc/help/index.html")); }
+
+std::string HomePagePath() { return FindBesideProgram(QStringLiteral("README.md")); }
+
+// Like the shell, the viewer reports nothing when it cannot open the page.
+void HelpGeneral_Click() { ShellOpenFile(nullptr, HelpFilePath()); }
+
+void HelpAbout_Click(QWidget* parent) {
+    GuardCommand([&] {
+        frmAbout about(parent);
+        about.exec();
+    });
+}
+
+void HelpAck_Click(QWidget* parent) {
+    GuardCommand([&] {
+        frmThank thanks(parent);
+        thanks.exec();
+    });
+}
+
+void InetKQ_Click(bool networkPresent) {
+    GuardCommand([&] {
+        if (!networkPresent &&
+            host().message("Are you sure that your computer is networked?", MsgButtons::YesNo) == MsgResult::No)
+            return;
+        ShellRun(HomePagePath(), nullptr);
+    });
+}
+
+}  // namespace korvi::app

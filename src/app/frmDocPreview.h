@@ -1,0 +1,48 @@
+#pragma once
+// The print preview of the report display: the printed page at three sizes
+// ("200", "100", "50"), moved about inside a fixed viewport by two scroll
+// bars. The page is rendered once, when the window is made.
+
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QScrollBar;
+class QTextEdit;
+
+namespace korvi::app {
+
+class frmDocPreview : public QWidget {
+    Q_OBJECT
+public:
+    // SourceBox is read only here: the window keeps no reference to it.
+    frmDocPreview(const QTextEdit& SourceBox, QWidget* parent = nullptr);
+
+    QComboBox* cboScale() const { return cboScale_; }
+    QScrollBar* HScroll1() const { return hScroll1_; }
+    QScrollBar* VScroll1() const { return vScroll1_; }
+    // 0 picX (the full page, hidden), 1 Pic1 ("200"), 2 Pic2 ("100"), 3 Pic3 ("50").
+    QLabel* picture(int index) const { return pictures_.at(static_cast<std::size_t>(index)); }
+    // 1 for "200", 2 for "100", 3 for "50".
+    int currentScale() const { return scale_; }
+
+private:
+    void Form_Load(const QTextEdit& source);
+    bool MakeScaledPage(int i);
+    void ShowPage();
+    void cboScale_Click();
+    void HScroll1_Change(int value);
+    void VScroll1_Change(int value);
+    QLabel* visiblePicture() const { return picture(scale_); }
+
+    QComboBox* cboScale_;
+    QWidget* picZ_;
+    std::array<QLabel*, 4> pictures_{};
+    QScrollBar* hScroll1_;
+    QScrollBar* vScroll1_;
+    int scale_ = 2;
+};
+
+}  // namespace korvi::app

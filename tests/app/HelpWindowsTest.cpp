@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/commands/HelpCommands.h"
+#include "app/frmAbout.h"
+#include "app/frmStart.h"
+#include "app/frmThank.h"
+#include "app/mMain.h"
+#include "foundation/ui/WinAPI.h"
+#include "foundation/ui/frmMyMsgBox.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+using namespace korvi::app;
+
+// Catches what the program hands to the desktop, so that no viewer starts.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() {
+        for (const char* scheme : {"file", "http", "https"}) QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~OpenedUrls() override {
+        for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+    }
+    Q_INVOKABLE void open(const QUrl& url) { urls.push_back(url); }
+    std::vector<QUrl> urls;
+};
+
+namespace {
+
+class HelpWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureQApplication(); }
+
+    // Runs the command of a menu item that shows a modal window, and answers
+    // the window with `close` once it is up; the window's class name.
+    std::string runModal(frmStart& window, const std::string& item, const std::function<void(QWidget*)>& close) {
+        std::string shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->objectName().toStdString();
+            close(dialog);
+        });
+        window.runCommand(item);
+        return shown;
+    }
+
+    static void press(QWidget* widget, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    test::ScriptedHost host;
+    test::UseHost use{host};
+};
+
+TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurrentFolder) {
+    test::TempFolder elsewhere;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.path());
+    OpenedUrls opened;
+    frmStart window;
+    EXPECT_EQ(window.menuItem("HelpGeneral")->shortcut(), QKeySequence("F1"));
+    window.runCommand("HelpGeneral");
+    std::filesystem::current_path(previous);
+
+    ASSERT_EQ(opened.urls.size(), 1u);
+    const std::filesystem::path page = opened.urls[0].toLocalFile().toStdString();
+    EXPECT_TRUE(std::filesystem::equivalent(page, std::filesystem::path(KORVI_SOURCE_DIR) / "doc/help/index.html"));
+}
+
+TEST_F(HelpWindowsTest, HomePageAsksAboutTheNetworkOnlyWhenNoneIsPresent) {
+    OpenedUrls opened;
+    host.answerMessage(MsgResult::No);
+    InetKQ_Click(false);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Are you sure that your computer is networked?");
+    EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(opened.urls.empty());
+
+    host.answerMessage(MsgResult::Yes);
+    InetKQ_Click(false);
+    InetKQ_Click(true);
+    EXPECT_EQ(host.messages.size(), 2u);
+    ASSERT_EQ(opened.urls.size(), 2u);
+    EXPECT_TRUE(std::filesystem::equivalent(opened.urls[1].toLocalFile().toStdString(),
+                                            std::filesystem::path(KORVI_SOURCE_DIR) / "README.md"));
+}
+
+TEST_F(HelpWindowsTest, AboutShowsTheVersionAndClosesWithEnterOrEsc) {
+    EXPECT_EQ(VersionNumbers("1.0.1"), "1.0.1");
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        frmAbout about;
+        about.show();
+        EXPECT_EQ(about.windowTitle(), "About Ulvo");
+        EXPECT_EQ(about.findChild<QLabel*>("lblVersion")->text(), "Version: " + VersionNumbers(KORVI_VERSION));
+        EXPECT_TRUE(about.findChild<QLabel*>("lblAbout")->text().contains("MIT licence"));
+        press(&about, key);
+        EXPECT_FALSE(about.isVisible()) << key;
+    }
+    frmStart window;
+    EXPECT_EQ(runModal(window, "HelpAbout", [](QWidget* w) { w->close(); }), "frmAbout");
+}
+
+TEST_F(HelpWindowsTest, AcknowledgementsStartBelowThePanelAndMoveUpFivePixelsATick) {
+    frmThank thanks;
+    EXPECT_EQ(thanks.windowTitle(), "Thank you!!!");
+    EXPECT_EQ(thanks.Timer1()->interval(), 20);
+    EXPECT_TRUE(thanks.Timer1()->isActive());
+    EXPECT_EQ(thanks.Slider1()->maximum(), 200);
+    const int bottom = thanks.findChild<QWidget*>("picPanel")->height();
+    EXPECT_EQ(thanks.yPosition(), bottom);
+    EXPECT_EQ(thanks.lineCount(), static_cast<int>(AcknowledgementLines().size()));
+    EXPECT_EQ(AcknowledgementLines().back(), "Thank you all!!!");
+
+    thanks.Timer1_Timer();
+    thanks.Timer1_Timer();
+    EXPECT_EQ(thanks.nextLine(), 2);
+    EXPECT_EQ(thanks.yPosition(), bottom - 10);
+
+    auto* pause = thanks.findChild<QPushButton*>("cmdPause");
+    auto* resume = thanks.findChild<QPushButton*>("cmdResume");
+    EXPECT_TRUE(resume->isHidden());
+    pause->click();
+    EXPECT_FALSE(thanks.Timer1()->isActive());
+    EXPECT_TRUE(pause->isHidden());
+    EXPECT_FALSE(resume->isHidden());
+    EXPECT_EQ(resume->geometry(), QRect(pause->pos(), resume->size()));
+    resume->click();
+    EXPECT_TRUE(thanks.Timer1()->isActive());
+    EXPECT_EQ(thanks.yPosition(), bottom - 10) << "resumes from the same frame";
+
+    // The scroll ends once the whole canvas has left the panel.
+    while (thanks.Timer1()->isActive()) thanks.Timer1_Timer();
+    EXPECT_EQ(thanks.nextLine(), thanks.lineCount());
+    EXPECT_LT(thanks.yPosition(), -thanks.panelFrame().height());
+}
+
+TEST_F(HelpWindowsTest, TheSliderSetsTheTimerInterval) {
+    frmThank thanks;
+    // 200 / position, halves to the even neighbour.
+    for (auto [position, interval] : {std::pair{200, 1}, std::pair{1, 200}, std::pair{10, 20}, std::pair{3, 67},
+                                      std::pair{16, 12}, std::pair{80, 2}}) {
+        thanks.Slider1()->setValue(position);
+        EXPECT_EQ(thanks.Timer1()->interval(), interval) << position;
+    }
+}
+
+TEST_F(HelpWindowsTest, RedisplayStartsAgainAtTheSliderSpeedAndQuitClosesTheWindow) {
+    frmThank thanks;
+    const int bottom = thanks.yPosition();
+    for (auto [position, interval] : {std::pair{50, 4}, std::pair{1, 20}}) {
+        thanks.Slider1()->setValue(position);
+        thanks.findChild<QPushButton*>("cmdPause")->click();
+        thanks.Timer1_Timer();
+        thanks.findChild<QPushButton*>("cmdRedisplay")->click();
+        EXPECT_EQ(thanks.nextLine(), 0);
+        EXPECT_EQ(thanks.yPosition(), bottom);
+        EXPECT_TRUE(thanks.Timer1()->isActive());
+        EXPECT_FALSE(thanks.findChild<QPushButton*>("cmdPause")->isHidden());
+        EXPECT_EQ(thanks.Slider1()->value(), position);
+        EXPECT_EQ(thanks.Timer1()->interval(), interval) << "slider at " << position;
+    }
+    thanks.show();
+    thanks.Timer1_Timer();
+    thanks.findChild<QPushButton*>("cmdQuit")->click();
+    EXPECT_FALSE(thanks.isVisible());
+    EXPECT_EQ(thanks.nextLine(), 0);
+
+    frmStart window;
+    EXPECT_EQ(runModal(window, "HelpAck", [](QWidget* w) { w->close(); }), "frmThank");
+}
+
+TEST_F(HelpWindowsTest, MyMsgBoxIsAsWideAsTheLongestLineOfTheFixedPitchFont) {
+    frmMyMsgBox box("Help", "Line one\r\nLine two is longer\r\nThree", 70);
+    EXPECT_EQ(box.windowTitle(), "Help");
+    EXPECT_EQ(box.lblInfo()->text(), "Line one\nLine two is longer\nThree");
+    EXPECT_TRUE(QFontInfo(box.lblInfo()->font()).fixedPitch());
+    const int w = QFontMetrics(box.lblInfo()->font()).horizontalAdvance(QString(70, '-'));
+    EXPECT_EQ(box.width(), w + TwipsToPixelsX(&box, 200));
+    EXPECT_EQ(box.cmdOK()->x() + box.cmdOK()->width(), w);
+    EXPECT_EQ(box.height(), TwipsToPixelsY(&box, 3705));
+    box.show();
+    box.cmdOK()->click();
+    EXPECT_FALSE(box.isVisible());
+}
+
+}  // namespace
+
+#include "HelpWindowsTest.moc"
