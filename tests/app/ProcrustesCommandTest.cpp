@@ -114,13 +114,9 @@ std::string WithoutCr(std::string text) {
     return text;
 }
 
-// The whole road with the real distance-method window: its defaults (FastME)
-// build the tree, the tree goes to the tree window, and the display ends with
-// the tree report after the matched matrices.
-TEST_F(ProcrustesCommandTest, FullRunEndsWithTheTreeReport) {
-    const auto files = WriteFaces({"face01.txt", "face02.dat", "a.b.txt", "face 04.txt"});
-    ui.answerMessage(MsgResult::Yes);  // the layout is right
-    ui.answerFiles(files);
+// Runs the command with the real distance-method window, pressing Run there
+// with its defaults (FastME).
+void RunThroughDistanceWindow(const std::function<void()>& run) {
     QTimer::singleShot(0, [] {
         // Runs once the options window has closed: the distance window is next.
         QTimer::singleShot(0, [] {
@@ -132,7 +128,16 @@ TEST_F(ProcrustesCommandTest, FullRunEndsWithTheTreeReport) {
             ADD_FAILURE() << "the distance-method window was not shown";
         });
     });
-    Run(PressRun);
+    run();
+}
+
+// The whole road: the tree goes to the tree window, and the display ends with
+// the tree report after the matched matrices.
+TEST_F(ProcrustesCommandTest, FullRunEndsWithTheTreeReport) {
+    const auto files = WriteFaces({"face01.txt", "face02.dat", "a.b.txt", "face 04.txt"});
+    ui.answerMessage(MsgResult::Yes);  // the layout is right
+    ui.answerFiles(files);
+    RunThroughDistanceWindow([&] { Run(PressRun); });
 
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     const auto& dialog = ui.fileDialogs[0];
@@ -246,6 +251,25 @@ TEST_F(ProcrustesCommandTest, IdenticalFilesGiveDistanceZero) {
     EXPECT_NEAR(treeCall->distances[0], 0.0, 1e-7);
     EXPECT_TRUE(Shown().ends_with("\n\ntree"));
     EXPECT_EQ(WithoutCr(Shown()).find("nan"), std::string::npos);
+}
+
+// Identical files give a tree of zero length; names with characters that tree
+// text reserves reach the tips and the report alike.
+TEST_F(ProcrustesCommandTest, ZeroDistancesAndAwkwardNamesGiveAValidTree) {
+    const auto files = WriteFaces({"face 01.txt", "smith,j.txt", "a:b.txt"});
+    for (const auto& file : files) std::ofstream(file, std::ios::binary) << kFaces[0];
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFiles(files);
+    RunThroughDistanceWindow([&] { Run(PressRun); });
+
+    ASSERT_EQ(ui.trees.size(), 1u);
+    const std::string& tree = ui.trees[0].newick;
+    const std::string shown = Shown();
+    for (const char* tip : {"face_01", "smith_j", "a_b"}) {
+        EXPECT_NE(tree.find(std::string(tip) + ":"), std::string::npos) << tip << " in " << tree;
+        EXPECT_NE(shown.find(tip), std::string::npos) << tip;
+    }
+    EXPECT_EQ(shown.find("nan"), std::string::npos);
 }
 
 }  // namespace
