@@ -16,14 +16,7 @@
 namespace korvi::numeric {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return SplitAt(text, "\r\n"); }
 
 // Frequency table of counts drawn by `draw` over `sites` sites.
 template <typename Draw>

@@ -13,19 +13,13 @@
 #include "numeric/StepwiseRegression.h"
 #include "numeric/ThinPointsForScreen.h"
 #include "numeric/mNumRec.h"
+#include "foundation/StrUtil.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::numeric {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return SplitAt(text, "\r\n"); }
 
 TEST(PrincipalComponents, TwoVariablesWithCorrelationOneHalf) {
     Matrix X{{1, 1}, {2, 3}, {3, 2}}, scores, vectors(2, 2);
