@@ -83,6 +83,7 @@ frmFaceTool::frmFaceTool(QWidget* parent) : QDialog(parent) {
     opt3D_->setObjectName("opt3D");
     auto* cmdCancel = Button("cmdCancel", "Cancel", frOption);
     auto* cmdRun = Button("cmdRun", "Run", frOption);
+    cmdRun->setDefault(true);  // Enter runs
 
     auto* grid = new QGridLayout(frOption);
     grid->addWidget(chkOutTree_, 0, 0);

@@ -290,6 +290,7 @@ void frmDistOpt::BuildControls() {
     cmdCancel_ = Named(new QPushButton("Cancel", frMisc), "cmdCancel");
     cmdDone_->setAutoDefault(false);
     cmdCancel_->setAutoDefault(false);
+    cmdDone_->setDefault(true);  // Enter runs
     ProgressBar1_ = Named(new QProgressBar(frMisc), "ProgressBar1");
     ProgressBar2_ = Named(new QProgressBar(frMisc), "ProgressBar2");
     ProgressBar2_->hide();
