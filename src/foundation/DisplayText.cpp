@@ -64,12 +64,12 @@ void SaveDisplayBuffer(const std::string& selected, const std::string& whole) {
         const bool nexus = host().message("Save in NEXUS format (Click no will save the tree in PHYLIP format)?",
                                           MsgButtons::YesNo, MsgIcon::None, "Tree Format") == MsgResult::Yes;
         path = FileDialogPick("Save file in text format", TreeFileExtension(selection, nexus), 2,
-                              oIni().DefaultSaveDir(), "");
+                              oIni().DefaultSaveDir(), "", true);
     } else {
-        path = FileDialogPick("Save file in rich text format", "txt", 2, oIni().DefaultSaveDir(), "");
+        path = FileDialogPick("Save file in rich text format", "txt", 2, oIni().DefaultSaveDir(), "", true);
     }
     if (path.empty()) return;
-    path = ConfirmOverwrite(path);
+    path = ConfirmOverwrite(path);  // the dialog leaves this question to us
 
     const std::string& content = tree ? selection : whole;
     bool existed = false;

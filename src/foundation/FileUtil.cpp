@@ -355,8 +355,10 @@ std::string FileDialogQtFilter(const std::string& extensions) {
 }
 
 std::string FileDialogPick(const std::string& title, const std::string& extensions, int mode,
-                           const std::string& initialFolder, const std::string& presetName) {
-    FileDialogRequest request{title, FileDialogQtFilter(extensions), 1, initialFolder, presetName};
+                           const std::string& initialFolder, const std::string& presetName,
+                           bool callerAsksOverwrite) {
+    FileDialogRequest request{title, FileDialogQtFilter(extensions), 1, initialFolder, presetName,
+                              !callerAsksOverwrite};
     std::string chosen;
     GuardStep(
         [&] {

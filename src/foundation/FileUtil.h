@@ -95,9 +95,12 @@ std::string FileDialogQtFilter(const std::string& extensions);
 
 // One file to open (mode 1) or save (any other mode), starting in
 // `initialFolder` with `presetName` proposed. The full path, or "" when the
-// user cancels. The process's current folder is never changed.
+// user cancels. The process's current folder is never changed. A save dialog
+// asks before an existing file is chosen unless the caller asks itself
+// (`callerAsksOverwrite`).
 std::string FileDialogPick(const std::string& title, const std::string& extensions, int mode,
-                           const std::string& initialFolder, const std::string& presetName);
+                           const std::string& initialFolder, const std::string& presetName,
+                           bool callerAsksOverwrite = false);
 
 // One or more files to open. True when files were chosen: `names` receives
 // their full paths (0-based, in the dialog's order) and `folder` their folder,

@@ -37,6 +37,7 @@ struct FileDialogRequest {
     int filterIndex = 1;      // 1-based index of the selected filter
     std::string initialDir;   // full path of the starting folder
     std::string fileName;     // proposed name (save dialogs)
+    bool askOverwrite = true; // save dialogs: the dialog asks before choosing an existing file
 };
 
 // A tree the tree window should show (modally: the call returns when it is closed).

@@ -162,6 +162,7 @@ TEST_F(DisplayFileTest, NoToOverwritingMovesOnToTheNameWithTxtAndAsksAgainWhileT
     host.answerMessage(MsgResult::OK);   // saved
     window->runCommand("FileSaveBuffer");
     ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_FALSE(host.fileDialogs.back().request.askOverwrite);  // asked once, by the command
     EXPECT_EQ(host.messages[0].text, "Overwriting the existing file?");
     EXPECT_EQ(host.messages[1].text, "Overwriting the existing file?");
     EXPECT_EQ(host.messages[2].text, "Buffer has been saved to " + third + " in text format.");

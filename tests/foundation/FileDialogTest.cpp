@@ -52,6 +52,7 @@ TEST_F(FileDialogs, PickOpensOrSavesWithTheFirstFilter) {
     EXPECT_EQ(save.filterIndex, 1);
     EXPECT_EQ(save.initialDir, "/data/out");
     EXPECT_EQ(save.fileName, "report.txt");
+    EXPECT_TRUE(save.askOverwrite);
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 

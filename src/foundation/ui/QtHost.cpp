@@ -122,8 +122,10 @@ std::vector<std::string> QtHost::openFiles(const FileDialogRequest& request) {
 
 std::optional<std::string> QtHost::saveFile(const FileDialogRequest& request) {
     QString filter = SelectedFilter(request);
+    const QFileDialog::Options options =
+        request.askOverwrite ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
     return ChosenPath(QFileDialog::getSaveFileName(DialogParent(), toQString(request.title), StartPath(request),
-                                                   toQString(request.filter), &filter));
+                                                   toQString(request.filter), &filter, options));
 }
 
 std::optional<std::string> QtHost::browseFolder(const std::string& title, const std::string& startFolder) {
