@@ -46,6 +46,7 @@ struct TreeShowRequest {
     std::string title;
     int treeType = 0;         // drawing type; meaning defined by the tree window
     bool modal = true;
+    bool drawBranchLengths = true;  // false: drawn as a cladogram, lengths ignored
 };
 
 // A chart for a chart window (modally). Series are kept generic here; the

@@ -221,7 +221,7 @@ bool FastME1MatMultTreeWithSwap(const std::vector<double>& DistMatCol, int lNumO
     std::vector<std::string> shown = sSeqName;
     ReplaceIndexByOTUName(n, consensus, shown, true, 1, sTmpNamePrefix());
     MarkCladeSupport(consensus);
-    host().showTree(TreeShowRequest{consensus, "Consensus tree", 2, true});
+    host().showTree(TreeShowRequest{consensus, "Consensus tree", 2, true, false});
 
     sOut += kCrLf + kCrLf + "Consensus tree:" + kCrLf + consensus + kCrLf + "Consensus tree rooted by " +
             sSeqName.at(lOutgroup) + kCrLf + "Values are in percentage." + kCrLf + kCrLf +

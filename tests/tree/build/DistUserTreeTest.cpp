@@ -176,6 +176,8 @@ TEST_F(DistUserTrees, FastMEWithSwappingShowsTheConsensusAndLeavesTheUsersFolder
     ASSERT_EQ(ui.trees.size(), 1u);
     const std::string& consensus = ui.trees[0].newick;
     EXPECT_EQ(ui.trees[0].treeType, 2);
+    EXPECT_TRUE(ui.trees[0].modal);
+    EXPECT_FALSE(ui.trees[0].drawBranchLengths);
     EXPECT_EQ(consensus.find("xzxz"), std::string::npos);
     // Every start ends in the same tree here: each clade holds all three trees.
     EXPECT_GE(Count(consensus, ":[100.]0.1"), 2) << consensus;

@@ -682,8 +682,8 @@ void Naryform::EditPasteTree_Click() {
 void RegisterTreeWindow(QtHost& qtHost) {
     qtHost.setTreeViewer([](const TreeShowRequest& request) {
         Naryform form;
-        form.PlotTree(static_cast<TreeTypeNH0Dated1MRC2>(request.treeType), request.newick, false, true, false,
-                      nullptr, false);
+        form.PlotTree(static_cast<TreeTypeNH0Dated1MRC2>(request.treeType), request.newick,
+                      !request.drawBranchLengths, true, false, nullptr, false);
     });
 }
 
