@@ -24,6 +24,30 @@ std::int32_t CharacterCount(const std::string& text) {
 
 bool IsNumeric(const std::string& text) { return !text.empty() && IsWholeNumber(text); }
 
+// Visits the inner nodes below and including `start`, children before their
+// parent, without recursion: a caterpillar tree of 100,000 tips is as deep as
+// it is wide. `start` is visited (and descended into) even as a tip.
+template <class Node, class Visit>
+void WalkInnerPostOrder(Node& start, Visit visit) {
+    struct Frame {
+        Node* node;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&start, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.node->Children.size()) {
+            Node* child = top.node->Children[top.next++].get();
+            if (!child->Tip)
+                stack.push_back({child, 0});
+            continue;
+        }
+        Node* done = top.node;
+        stack.pop_back();
+        visit(*done);
+    }
+}
+
 }  // namespace
 
 void MetafileSurface::Line(double x1, double y1, double x2, double y2) {
@@ -224,19 +248,18 @@ void NaryLayout::PrepareTree2(TreeTypeNH0Dated1MRC2 type, const std::string& Tre
     DrawConnectors(*NAryRoot, Picture);
 }
 
-void NaryLayout::SetCladogramLengths(MyNode& node) {
-    std::int32_t height = 0;
-    for (auto& child : node.Children) {
-        if (!child->Tip)
-            SetCladogramLengths(*child);
-        height = std::max(height, child->NodeHgt);
-    }
-    node.NodeHgt = height + 1;
-    for (auto& child : node.Children)
-        child->BranchLen = 0.01 * (node.NodeHgt - child->NodeHgt);
+void NaryLayout::SetCladogramLengths(MyNode& root) {
+    WalkInnerPostOrder(root, [](MyNode& node) {
+        std::int32_t height = 0;
+        for (auto& child : node.Children)
+            height = std::max(height, child->NodeHgt);
+        node.NodeHgt = height + 1;
+        for (auto& child : node.Children)
+            child->BranchLen = 0.01 * (node.NodeHgt - child->NodeHgt);
+    });
 }
 
-void NaryLayout::BuildDrawingTree(MyNode& M, NAryNode& A, double& L) {
+void NaryLayout::LabelDrawingNode(MyNode& M, NAryNode& A) {
     LabelInfo& label = LabelOf(A);
     label.Source = &M;
     switch (TreeType) {
@@ -256,15 +279,34 @@ void NaryLayout::BuildDrawingTree(MyNode& M, NAryNode& A, double& L) {
     A.Tip = M.Tip;
     if (A.CumulatedBraLen == 0)
         A.CumulatedBraLen = A.BranchLen;
-    for (auto& childPtr : M.Children) {
-        MyNode& C = *childPtr;
+}
+
+void NaryLayout::BuildDrawingTree(MyNode& M, NAryNode& A, double& L) {
+    // Labels are numbered in pre-order: a node's children are numbered as
+    // its walk reaches them, each inner child's subtree before the next child.
+    struct Frame {
+        MyNode* source;
+        NAryNode* drawn;
+        std::size_t next;
+    };
+    LabelDrawingNode(M, A);
+    std::vector<Frame> stack{{&M, &A, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.source->Children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        MyNode& C = *top.source->Children[top.next++];
+        NAryNode& parent = *top.drawn;
         std::unique_ptr<NAryNode> slot;
         NAryNode& B = NewLabelledNode(slot, ++lLabelCount);
         LabelInfo& childLabel = NodeLabels[lLabelCount];
         childLabel.Source = &C;
         // The source length, negative ones included, so that a negative branch
         // shortens every path through it.
-        B.CumulatedBraLen = A.CumulatedBraLen + C.BranchLen;
+        B.CumulatedBraLen = parent.CumulatedBraLen + C.BranchLen;
+        parent.Children.push_back(std::move(slot));
         if (C.Tip) {
             SetCaption(B, C.Caption);
             lMaxNameLen = std::max(lMaxNameLen, CharacterCount(C.Caption));
@@ -276,30 +318,13 @@ void NaryLayout::BuildDrawingTree(MyNode& M, NAryNode& A, double& L) {
             B.Tip = true;
             L = std::max(L, B.CumulatedBraLen);
         } else {
-            BuildDrawingTree(C, B, L);
+            LabelDrawingNode(C, B);
+            stack.push_back({&C, &B, 0});
         }
-        A.Children.push_back(std::move(slot));
     }
 }
 
-void NaryLayout::LayoutNode(NAryNode& A, double x, double& y, DrawingSurface& S, TextPlacement placement) {
-    const double y0 = y;
-    double yEnd = y0 + sngLabelHeight;
-    double top = y0 + sngLabelHeight;
-    if (!A.Tip && !A.Children.empty()) {
-        double yy = y0;
-        double topSum = 0;
-        for (auto& child : A.Children) {
-            NAryNode& C = *child;
-            C.BranchLen = std::max(C.BranchLen, 0.0);
-            const double cx = x + C.BranchLen * dblScaleX + (C.Tip ? 2 * sngLabelWidth : 0);
-            LayoutNode(C, cx, yy, S, placement);
-            topSum += C.Box.Top;
-            yy += sngVertSpace;
-        }
-        yEnd = yy - sngVertSpace;
-        top = topSum / static_cast<double>(A.Children.size());
-    }
+void NaryLayout::PlaceLabel(NAryNode& A, double x, double top, DrawingSurface& S, TextPlacement placement) {
     A.Box.Left = x;
     A.Box.Top = top;
     dblMaxLabelTop = std::max(dblMaxLabelTop, top);
@@ -313,22 +338,89 @@ void NaryLayout::LayoutNode(NAryNode& A, double x, double& y, DrawingSurface& S,
             (TreeType != TreeTypeNH0Dated1MRC2::NH || !label.Tag.empty()) ? label.Tag : Caption(A);
         S.Text(x + A.Box.Width + (metafile ? 80 : 40), top, text);
     }
+}
+
+void NaryLayout::LayoutNode(NAryNode& A, double x, double& y, DrawingSurface& S, TextPlacement placement) {
+    // Children are placed one below the other, each after the whole subtree
+    // of the one before; a node sits at the mean top of its children and its
+    // text follows theirs.
+    struct Frame {
+        NAryNode* node;
+        double x;
+        double yNext;  // where the next child starts
+        double topSum;
+        std::size_t next;
+    };
+    auto expands = [](const NAryNode& node) { return !node.Tip && !node.Children.empty(); };
+    std::vector<Frame> stack{{&A, x, y, 0, 0}};
+    double yEnd = y;  // where the subtree finished last ends
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        NAryNode& node = *top.node;
+        if (expands(node) && top.next < node.Children.size()) {
+            NAryNode& C = *node.Children[top.next++];
+            C.BranchLen = std::max(C.BranchLen, 0.0);
+            const double cx = top.x + C.BranchLen * dblScaleX + (C.Tip ? 2 * sngLabelWidth : 0);
+            if (expands(C)) {
+                stack.push_back({&C, cx, top.yNext, 0, 0});
+                continue;
+            }
+            PlaceLabel(C, cx, top.yNext + sngLabelHeight, S, placement);
+            yEnd = top.yNext + sngLabelHeight;
+        } else {
+            double labelTop = top.yNext + sngLabelHeight;
+            if (expands(node)) {
+                yEnd = top.yNext - sngVertSpace;
+                labelTop = top.topSum / static_cast<double>(node.Children.size());
+            } else {
+                yEnd = labelTop;
+            }
+            PlaceLabel(node, top.x, labelTop, S, placement);
+            stack.pop_back();
+            if (stack.empty())
+                break;
+        }
+        // A child's subtree is done: the parent moves on below it.
+        Frame& parent = stack.back();
+        parent.topSum += parent.node->Children[parent.next - 1]->Box.Top;
+        parent.yNext = yEnd + sngVertSpace;
+    }
     y = yEnd;
 }
 
 void NaryLayout::DrawConnectors(NAryNode& A, DrawingSurface& S) {
-    double px = A.Box.Left + A.Box.Width;
-    const double py = A.Box.Top + A.Box.Height / 2;
-    for (auto& child : A.Children) {
-        NAryNode& C = *child;
-        if (!C.Tip)
-            DrawConnectors(C, S);
+    // Each child's connectors are drawn after those of its own subtree.
+    struct Frame {
+        NAryNode* node;
+        double px;
+        double py;
+        std::size_t next;
+        bool below;  // the subtree of child `next` is drawn
+    };
+    auto start = [](NAryNode& node) {
+        return Frame{&node, node.Box.Left + node.Box.Width, node.Box.Top + node.Box.Height / 2, 0, false};
+    };
+    std::vector<Frame> stack{start(A)};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.node->Children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        NAryNode& C = *top.node->Children[top.next];
+        if (!C.Tip && !top.below) {
+            top.below = true;
+            stack.push_back(start(C));
+            continue;
+        }
         const double cy = C.Box.Top + C.Box.Height / 2;
         const double cx = C.Tip ? C.Box.Left : C.Box.Left + C.Box.Width;
-        S.Line(px, py, px, cy);
-        if (px > cx)
-            px = cx;
-        S.Line(px, cy, cx, cy);
+        S.Line(top.px, top.py, top.px, cy);
+        if (top.px > cx)
+            top.px = cx;
+        S.Line(top.px, cy, cx, cy);
+        ++top.next;
+        top.below = false;
     }
 }
 
@@ -408,13 +500,12 @@ void NaryLayout::DrawScaleBar(DrawingSurface& S, double T, TextPlacement placeme
 }
 
 void NaryLayout::MoveSupportToCaptions(NAryNode& A) {
-    for (auto& child : A.Children) {
-        if (child->Tip)
-            continue;
-        SetCaption(*child, PlainNumberText(child->BranchLen));
-        child->BranchLen = 0.01;
-        MoveSupportToCaptions(*child);
-    }
+    WalkInnerPostOrder(A, [&](NAryNode& node) {
+        if (&node == &A)
+            return;
+        SetCaption(node, PlainNumberText(node.BranchLen));
+        node.BranchLen = 0.01;
+    });
 }
 
 void NaryLayout::ChangeFontSize(double size) {

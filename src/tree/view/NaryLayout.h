@@ -152,8 +152,12 @@ public:
                       std::int32_t numOTU, bool noBranch, bool inNodeVisible, bool noReRoot);
 
     bool BuildTreeFromText(const std::string& TreeStr);
-    void SetCladogramLengths(MyNode& node);
+    void SetCladogramLengths(MyNode& root);
+    // Mirrors the tree below M into A, numbering the labels; L becomes the
+    // longest root-to-tip length when longer.
     void BuildDrawingTree(MyNode& M, NAryNode& A, double& L);
+    // Places the labels of A's subtree with A at x and its first tip at y,
+    // drawing their texts; y becomes where the subtree ends.
     void LayoutNode(NAryNode& A, double x, double& y, DrawingSurface& S, TextPlacement placement);
     void DrawConnectors(NAryNode& A, DrawingSurface& S);
     void DrawTree(DrawingSurface& S, TextPlacement placement = TextPlacement::Window);
@@ -209,6 +213,8 @@ public:
 
 private:
     void NewDrawingRoot();
+    void LabelDrawingNode(MyNode& M, NAryNode& A);
+    void PlaceLabel(NAryNode& A, double x, double top, DrawingSurface& S, TextPlacement placement);
     NAryNode& NewLabelledNode(std::unique_ptr<NAryNode>& slot, std::int32_t index);
     void UseTypeSettings();
     std::string& KeptTextSlot();

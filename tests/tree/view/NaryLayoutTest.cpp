@@ -266,5 +266,55 @@ TEST(NaryLayout, ResetHandsTheTreeToTheCallerWhoAskedForIt) {
     EXPECT_EQ(handed->Children.size(), 2u);
 }
 
+// A caterpillar of `tips` tips (t0 next to the root, the last two deepest),
+// every branch 0.1 long; inner branches carry `innerLabel` before their length.
+std::string Caterpillar(int tips, const std::string& innerLabel = "") {
+    std::string text;
+    for (int i = 0; i + 1 < tips; ++i)
+        text += "(t" + std::to_string(i) + ":0.1,";
+    text += "t" + std::to_string(tips - 1) + ":0.1";
+    for (int i = 0; i + 2 < tips; ++i)
+        text += "):" + innerLabel + "0.1";
+    return text + ");";
+}
+
+// NJ on near-identical sequences gives such trees: one level per tip, far
+// deeper than the stack allows a recursion to go.
+TEST(NaryLayout, CaterpillarOf200000TipsIsDrawnReRootedAndPrinted) {
+    constexpr int kTips = 200000;
+    constexpr double kPitch = 195 + 100;
+    {
+        Layout layout;
+        ASSERT_TRUE(layout.PrepareTree(Type::NH, Caterpillar(kTips), false, false, nullptr));
+        layout.RedrawTree(true);
+        const auto& texts = layout.Picture.Texts;
+        ASSERT_EQ(texts.size(), kTips + 1u) << "every tip and the scale bar's number";
+        EXPECT_EQ(layout.Picture.Lines.size(), 2u * (2 * kTips - 2) + 1);
+        EXPECT_EQ(texts[kTips - 1].text, "t199999");
+        EXPECT_DOUBLE_EQ(texts[kTips - 1].y, 200 + 195 + (kTips - 1) * kPitch);
+        EXPECT_NEAR(texts[kTips - 1].x, 400 + 2 * layout.sngLabelWidth + (kTips - 1) * 0.1 * layout.dblScaleX, 1e-3);
+        EXPECT_NEAR(layout.dblMaxRootToTip, (kTips - 1) * 0.1, 1e-6);
+
+        std::size_t deepest = 0;
+        for (std::size_t i = 0; i < layout.NodeLabels.size(); ++i)
+            if (layout.NodeLabels[i].Source && !layout.NodeLabels[i].Source->Tip)
+                deepest = i;
+        layout.ReRootAtLabel(deepest, false);
+        ASSERT_EQ(layout.Picture.Texts.size(), static_cast<std::size_t>(kTips));
+        EXPECT_EQ(layout.Picture.Texts.front().text, "t199998");
+        EXPECT_EQ(layout.Picture.Texts.back().text, "t0");
+    }
+    {
+        // A consensus drawn as a cladogram, printed: support values become captions.
+        Layout layout;
+        layout.Plot(Caterpillar(kTips, "[95]"), Type::MRC, true);
+        EXPECT_EQ(layout.Picture.Texts.size(), 2u * kTips - 1);
+        TreePicture page;
+        layout.PrintOnePage(page, 15000, false);
+        EXPECT_EQ(page.Texts.size(), 2u * kTips - 1);
+        EXPECT_EQ(layout.Caption(*layout.NAryRoot->Children[1]), "0.01");
+    }
+}
+
 }  // namespace
 }  // namespace korvi::tree

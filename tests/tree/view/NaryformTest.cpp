@@ -204,7 +204,9 @@ TEST_F(NaryformTest, PastingBadTextShowsTheMessageAndLeavesNoTree) {
     EXPECT_EQ(form.Layout().sNHTree, "(C:1,D:2);");
 }
 
-TEST_F(NaryformTest, ZeroLengthTreeOpensModallyThroughTheHostAndPaints) {
+// Shows the request through the Host's tree viewer, checks the modal window
+// it opens, and closes it.
+void ShowThroughHost(const TreeShowRequest& request, const std::function<void(Naryform&)>& check) {
     QtHost qtHost;
     RegisterTreeWindow(qtHost);
     bool seen = false;
@@ -212,13 +214,41 @@ TEST_F(NaryformTest, ZeroLengthTreeOpensModallyThroughTheHostAndPaints) {
         auto* window = qobject_cast<Naryform*>(QApplication::activeModalWidget());
         ASSERT_NE(window, nullptr);
         seen = true;
-        EXPECT_EQ(window->windowTitle(), "Tree Tool");
-        EXPECT_EQ(window->Layout().Picture.Texts.size(), 3u);
-        EXPECT_TRUE(HasInk(window->findChild<QWidget*>("Picture1")->grab().toImage()));
+        check(*window);
         window->findChild<QAction*>("FileExit")->trigger();
     });
-    qtHost.showTree({"(A:0,B:0,C:0);", "", 0, true});
+    qtHost.showTree(request);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(NaryformTest, ZeroLengthTreeOpensModallyThroughTheHostAndPaints) {
+    ShowThroughHost({"(A:0,B:0,C:0);", "", 0, true}, [&](Naryform& window) {
+        EXPECT_EQ(window.windowTitle(), "Tree Tool");
+        EXPECT_EQ(window.Layout().Picture.Texts.size(), 3u);
+        EXPECT_TRUE(HasInk(window.findChild<QWidget*>("Picture1")->grab().toImage()));
+    });
+}
+
+TEST_F(NaryformTest, ConsensusShownWithoutBranchLengthsIsACladogramThatMayBeReRooted) {
+    TreeShowRequest request{"(((A:[100]0.1,B:[100]0.5):[66]0.1,C:[100]0.1):[100]0.3,D:[100]0.1);", "Consensus tree",
+                            2, true};
+    request.drawBranchLengths = false;
+    ShowThroughHost(request, [](Naryform& window) {
+        const NaryLayout& layout = window.Layout();
+        EXPECT_EQ(layout.TreeType, Type::MRC);
+        EXPECT_TRUE(layout.bNoBranch);
+        EXPECT_TRUE(window.findChild<QAction*>("TreeReRoot")->isEnabled());
+        // Lengths ignored: A (two levels down) ends where C (one level down) does.
+        double xA = 0, xC = 0;
+        for (const auto& text : layout.Picture.Texts) {
+            if (text.text == "A")
+                xA = text.x;
+            if (text.text == "C")
+                xC = text.x;
+        }
+        EXPECT_GT(xA, 0);
+        EXPECT_DOUBLE_EQ(xA, xC);
+    });
 }
 
 TEST_F(NaryformTest, MetafileSvgAndPdfPicturesAreWrittenThePdfOnOnePage) {
