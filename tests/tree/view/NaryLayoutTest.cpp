@@ -7,6 +7,7 @@
 #include "foundation/RunError.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
+#include "tree/view/Caterpillar.h"
 
 namespace korvi::tree {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 TextSize FakeMeasure(const std::string& text) { return {100.0 * static_cast<double>(text.size()) + 32, 195}; }
 
 using Type = TreeTypeNH0Dated1MRC2;
+using test::Caterpillar;
 
 struct Layout : NaryLayout {
     Layout() : NaryLayout(FakeMeasure) {}
@@ -266,20 +268,6 @@ TEST(NaryLayout, ResetHandsTheTreeToTheCallerWhoAskedForIt) {
     EXPECT_EQ(handed->Children.size(), 2u);
 }
 
-// A caterpillar of `tips` tips (t0 next to the root, the last two deepest),
-// every branch 0.1 long; inner branches carry `innerLabel` before their length.
-std::string Caterpillar(int tips, const std::string& innerLabel = "") {
-    std::string text;
-    for (int i = 0; i + 1 < tips; ++i)
-        text += "(t" + std::to_string(i) + ":0.1,";
-    text += "t" + std::to_string(tips - 1) + ":0.1";
-    for (int i = 0; i + 2 < tips; ++i)
-        text += "):" + innerLabel + "0.1";
-    return text + ");";
-}
-
-// NJ on near-identical sequences gives such trees: one level per tip, far
-// deeper than the stack allows a recursion to go.
 TEST(NaryLayout, CaterpillarOf200000TipsIsDrawnReRootedAndPrinted) {
     constexpr int kTips = 200000;
     constexpr double kPitch = 195 + 100;

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
 #include <QTimer>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "tree/view/Caterpillar.h"
 #include "tree/view/clsEMF.h"
 
 namespace korvi::tree {
@@ -249,6 +251,33 @@ TEST_F(NaryformTest, ConsensusShownWithoutBranchLengthsIsACladogramThatMayBeReRo
         EXPECT_GT(xA, 0);
         EXPECT_DOUBLE_EQ(xA, xC);
     });
+}
+
+TEST_F(NaryformTest, CaterpillarTooDeepForRecursionIsPastedCopiedReRootedAndPainted) {
+    constexpr int kTips = 200000;
+    const std::string text = test::Caterpillar(kTips);
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    ui.answerMessage(MsgResult::Yes);
+    Trigger("EditPasteTree");
+    ASSERT_EQ(form.Layout().Picture.Texts.size(), static_cast<std::size_t>(kTips));
+    Trigger("EditCopyNH");
+    EXPECT_EQ(QApplication::clipboard()->text().size(), static_cast<qsizetype>(text.size()));
+
+    std::size_t deepest = 0;
+    for (std::size_t i = 0; i < form.Layout().NodeLabels.size(); ++i)
+        if (form.Layout().NodeLabels[i].Source && !form.Layout().NodeLabels[i].Source->Tip)
+            deepest = i;
+    form.NodeLabel_Click(deepest);
+    const auto& texts = form.Layout().Picture.Texts;
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(kTips));
+    EXPECT_EQ(texts.front().text, "t199998");
+
+    QImage corner(400, 400, QImage::Format_RGB32);
+    corner.fill(Qt::white);
+    QPainter painter(&corner);
+    Naryform::PaintPicture(painter, form.Layout().Picture, Naryform::kTwipsPerPixel, 30);
+    painter.end();
+    EXPECT_TRUE(HasInk(corner));
 }
 
 TEST_F(NaryformTest, MetafileSvgAndPdfPicturesAreWrittenThePdfOnOnePage) {
