@@ -142,6 +142,8 @@ TEST(BuildFitchTree, BadUserTreesStopWithAnError) {
         {"((A,B),(C,(D,E)));", "Error in ReadUserTree", structure, false},
         {"(A,B,(C,(D,E", "Error in ReadUserTree", "The user tree ends too early", false},
         {"A,B,(C,(D,E));", "Error in ReadUserTree", structure, false},
+        // Faults of the contents are met in the order of the text.
+        {"(X,B,C,(D,E));", "Error in Addelement", "Cannot find species: X", false},
         // Malformed text the tree reader refuses; the text after the tree,
         // a missing length and a second length used to be skipped.
         {"(A,B,(C,(D,E))),X;", "Error in ReadUserTree",
