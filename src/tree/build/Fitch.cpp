@@ -477,7 +477,7 @@ const char* const kReadSource = "Error in ReadUserTree";
 bool NameMatchesOTU(const std::string& name, const std::string& otuName) {
     std::string withoutBlanks = otuName;
     RemoveChars(withoutBlanks, " \t\r\n");
-    return SameNameIgnoringCase(name, otuName) || SameNameIgnoringCase(name, NewickSafeName(otuName)) ||
+    return SameNameIgnoringCase(name, otuName) || SameNameIgnoringCase(name, NewickName(otuName)) ||
            SameNameIgnoringCase(name, withoutBlanks);
 }
 
@@ -610,7 +610,7 @@ void FitchModule::SumBranchLengths(int p) {
 
 void FitchModule::WriteFitchNewick(int p) {
     if (tip(p)) {
-        out_ += NewickSafeName(names_[p]);
+        out_ += NewickName(names_[p]);
     } else {
         out_ += '(';
         WriteFitchNewick(back(next(p)));
