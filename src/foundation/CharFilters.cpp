@@ -1,10 +1,10 @@
 #include "foundation/CharFilters.h"
 
+#include "foundation/KoSortRank.h"
 #include "foundation/StrUtil.h"
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 namespace korvi {
 
@@ -34,22 +34,24 @@ std::string keyOf(const std::string& row, int column) {
     return TrimBlanks(std::string(fields.at(static_cast<size_t>(column - 1))));
 }
 
-// Rows 0..last of a list with their keys, sorted by key; the list's rows are
-// put in that order too, as the caller expects.
+// The keys of rows 0..last, sorted ascending with the rows carried along (the
+// caller's list is reordered). The program's own keyed quicksort decides the
+// order of rows with equal keys, as in every other keyed table.
 std::vector<std::string> sortRowsByKey(std::vector<std::string>& list, int last, int column) {
-    const size_t count = static_cast<size_t>(last + 1);
-    std::vector<std::string> keys(count);
-    for (size_t r = 0; r < count; ++r) keys[r] = keyOf(list.at(r), column);
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<std::string> sortedKeys(count), sortedRows(count);
-    for (size_t r = 0; r < count; ++r) {
-        sortedKeys[r] = std::move(keys[order[r]]);
-        sortedRows[r] = std::move(list[order[r]]);
-    }
-    std::move(sortedRows.begin(), sortedRows.end(), list.begin());
-    return sortedKeys;
+    std::vector<std::string> keys(static_cast<size_t>(std::max(last + 1, 0)));
+    for (size_t r = 0; r < keys.size(); ++r) keys[r] = keyOf(list.at(r), column);
+    QuickSortKeyed1(keys, list, 0, last);
+    return keys;
+}
+
+// The index of a sorted key equal to `key` (any one of a run of equals), or
+// the number of keys when there is none.
+size_t findKey(const std::vector<std::string>& sortedKeys, const std::string& key) {
+    return static_cast<size_t>(BinSearchStr(sortedKeys, static_cast<long>(sortedKeys.size()), key, 0));
+}
+
+bool hasKey(const std::vector<std::string>& sortedKeys, const std::string& key) {
+    return findKey(sortedKeys, key) < sortedKeys.size();
 }
 
 std::string joinedLines(const std::vector<std::string>& rows) {
@@ -153,27 +155,24 @@ bool CharFrequencies(std::string_view text, std::vector<long>& counts, int& dist
 std::string JoinListsByKey(std::vector<std::string>& list1, std::vector<std::string>& list2, int last1, int last2,
                            int keyCol1, int keyCol2, bool unique) {
     const auto keys2 = sortRowsByKey(list2, last2, keyCol2);
-    auto inKeys2 = [&](const std::string& key) { return std::binary_search(keys2.begin(), keys2.end(), key); };
     std::string result;
     if (!unique) {
         for (int r = 0; r <= last1; ++r) {
-            const std::string key = keyOf(list1.at(r), keyCol1);
-            auto hit = std::lower_bound(keys2.begin(), keys2.end(), key);
-            if (hit != keys2.end() && *hit == key)
-                result += list1[r] + "\t" + list2[static_cast<size_t>(hit - keys2.begin())] + kLineBreak;
+            const size_t hit = findKey(keys2, keyOf(list1.at(r), keyCol1));
+            if (hit < keys2.size()) result += list1[r] + "\t" + list2[hit] + kLineBreak;
         }
         return result;
     }
 
     std::vector<std::string> onlyIn1;
     for (int r = 0; r <= last1; ++r)
-        if (!inKeys2(keyOf(list1.at(r), keyCol1))) onlyIn1.push_back(list1[r]);
+        if (!hasKey(keys2, keyOf(list1.at(r), keyCol1))) onlyIn1.push_back(list1[r]);
     if (!onlyIn1.empty()) result = std::string("Unique in List1") + kLineBreak + joinedLines(onlyIn1) + kLineBreak + kLineBreak;
 
     const auto keys1 = sortRowsByKey(list1, last1, keyCol1);
     std::vector<std::string> onlyIn2;
     for (size_t r = 0; r < keys2.size(); ++r)
-        if (!std::binary_search(keys1.begin(), keys1.end(), keys2[r])) onlyIn2.push_back(list2[r]);
+        if (!hasKey(keys1, keys2[r])) onlyIn2.push_back(list2[r]);
     list2 = onlyIn2;
     if (!onlyIn2.empty()) result += std::string("Unique in List2") + kLineBreak + joinedLines(onlyIn2);
     return result;

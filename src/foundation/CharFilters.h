@@ -55,9 +55,12 @@ bool CharFrequencies(std::string_view text, std::vector<long>& counts, int& dist
 // columns (1-based, trimmed of blanks). Without unique: each first-list row
 // whose key is in the second list, a tab, the matching second-list row. With
 // unique: the "Unique in List1" and "Unique in List2" sections of the rows
-// whose key the other list lacks. The second list is sorted by key; with
-// unique the first is sorted too and the second is left holding its unique
-// rows.
+// whose key the other list lacks. The second list is sorted by key with
+// QuickSortKeyed1 (rows with equal keys keep that sort's order, which is not
+// their input order) and searched with BinSearchStr, so a key repeated in the
+// second list is matched by whichever of its rows the bisection meets first;
+// with unique the first list is sorted too and the second is left holding its
+// unique rows.
 std::string JoinListsByKey(std::vector<std::string>& list1, std::vector<std::string>& list2, int last1, int last2,
                            int keyCol1, int keyCol2, bool unique);
 

@@ -39,7 +39,9 @@ std::ptrdiff_t searchEnd(std::string_view text, std::string_view pattern, const 
     return -1;
 }
 
-// A whole number right-aligned in its field (wider numbers keep all digits).
+// A whole number right-aligned in its field. Unlike FormatIntFixed, a wider
+// number keeps all its digits: a chromosome of 100 million bases or more must
+// not be reported with its length cut to the first eight digits.
 std::string rightAligned(long long value, size_t width) {
     std::string digits = std::to_string(value);
     return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;

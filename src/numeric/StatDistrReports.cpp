@@ -78,8 +78,7 @@ void FitBinomial(std::vector<int>& positions, int eventCount, int siteCount, int
     int m = 0;
     BinomialExpectedFreq(counts, classes, mean, p, expected, m, &variance);
     report = FitTable(counts, expected, m, X2) + kCrLf;
-    std::string probability = FormatNumFixed(p, 20, 5);
-    probability.erase(0, probability.find_first_not_of(' '));
+    const std::string probability = TrimBlanks(FormatNumFixed(p, 20, 5));
     report += "Testing goodness of fit: P = " + PValueText(X2, m - 2) + kCrLf + kCrLf + "BinomMean = " +
               FormatNumFixed(mean, 5, 2) + ". Variance = " + FormatNumFixed(variance, 5, 2) + ". P =  " + probability +
               ". Window size = " + std::to_string(windowSize) + kCrLf;

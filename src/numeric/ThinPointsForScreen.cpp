@@ -30,8 +30,7 @@ std::string KeyPart(double value, int decimals) {
         value = std::round(value / scale) * scale;
         decimals = 0;
     }
-    const std::string text = FormatNumFixed(value, 40, decimals);
-    return text.substr(text.find_first_not_of(' '));
+    return TrimBlanks(FormatNumFixed(value, 40, decimals));
 }
 
 }  // namespace

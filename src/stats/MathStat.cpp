@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
+#include "numeric/KoInterpol.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::stats {
@@ -433,6 +436,135 @@ void BlockCountFreq(const std::vector<int>& perSite, int siteCount, int width, s
         largest = std::max(largest, s);
     }
     classes = largest + 1;
+}
+
+namespace {
+
+constexpr int kqLevels = 8;
+constexpr int kqKs = 35;
+constexpr double kqLevel[kqLevels] = {0.5, 0.2, 0.1, 0.05, 0.025, 0.01, 0.005, 0.001};
+constexpr double kqK[kqKs] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                              20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 50, 60, 70, 80, 90, 100};
+
+// Upper-alpha points of the range of k independent standard normal variables
+// (the studentized range at infinite degrees of freedom), one row per level
+// of kqLevel, one column per k of kqK, rounded to three decimals (four for
+// 0.5 at k = 2). Computed by adaptive quadrature of
+// P(range <= q) = k * integral phi(z) (Phi(z) - Phi(z - q))^(k-1) dz and root
+// finding; no entry lies within 2e-6 of a rounding boundary, far above the
+// quadrature's error. tools/studentized-range-table.R regenerates it.
+constexpr double kqCV[kqLevels][kqKs] = {
+    // alpha = 0.5
+    {0.9539, 1.588, 1.978, 2.257, 2.472, 2.645, 2.791, 2.915, 3.024, 3.121, 3.207, 3.285, 3.356, 3.422, 3.482,
+     3.538, 3.591, 3.64, 3.686, 3.771, 3.847, 3.916, 3.979, 4.037, 4.091, 4.141, 4.188, 4.232, 4.274, 4.45,
+     4.591, 4.707, 4.806, 4.892, 4.968},
+    // alpha = 0.2
+    {1.812, 2.424, 2.784, 3.037, 3.232, 3.389, 3.52, 3.632, 3.73, 3.817, 3.895, 3.966, 4.03, 4.089, 4.144,
+     4.195, 4.242, 4.287, 4.329, 4.405, 4.475, 4.537, 4.595, 4.648, 4.697, 4.743, 4.786, 4.826, 4.864, 5.026,
+     5.155, 5.262, 5.353, 5.433, 5.503},
+    // alpha = 0.1
+    {2.326, 2.902, 3.24, 3.478, 3.661, 3.808, 3.931, 4.037, 4.129, 4.211, 4.285, 4.351, 4.412, 4.468, 4.519,
+     4.568, 4.612, 4.654, 4.694, 4.767, 4.832, 4.892, 4.947, 4.997, 5.044, 5.087, 5.128, 5.166, 5.202, 5.357,
+     5.48, 5.582, 5.669, 5.745, 5.812},
+    // alpha = 0.05
+    {2.772, 3.314, 3.633, 3.858, 4.03, 4.17, 4.286, 4.387, 4.474, 4.552, 4.622, 4.685, 4.743, 4.796, 4.845,
+     4.891, 4.934, 4.974, 5.012, 5.081, 5.144, 5.201, 5.253, 5.301, 5.346, 5.388, 5.427, 5.463, 5.498, 5.646,
+     5.764, 5.863, 5.947, 6.02, 6.085},
+    // alpha = 0.025
+    {3.17, 3.682, 3.984, 4.197, 4.361, 4.494, 4.605, 4.7, 4.784, 4.858, 4.925, 4.985, 5.041, 5.092, 5.139,
+     5.183, 5.224, 5.262, 5.299, 5.365, 5.425, 5.48, 5.53, 5.577, 5.62, 5.66, 5.698, 5.733, 5.766, 5.909,
+     6.023, 6.118, 6.199, 6.27, 6.333},
+    // alpha = 0.01
+    {3.643, 4.12, 4.403, 4.603, 4.757, 4.882, 4.987, 5.078, 5.157, 5.227, 5.29, 5.348, 5.4, 5.448, 5.493,
+     5.535, 5.574, 5.611, 5.645, 5.709, 5.766, 5.818, 5.866, 5.911, 5.952, 5.99, 6.026, 6.06, 6.092, 6.228,
+     6.338, 6.429, 6.507, 6.575, 6.636},
+    // alpha = 0.005
+    {3.97, 4.424, 4.694, 4.886, 5.033, 5.154, 5.255, 5.341, 5.418, 5.485, 5.546, 5.602, 5.652, 5.699, 5.742,
+     5.783, 5.82, 5.856, 5.889, 5.951, 6.006, 6.057, 6.103, 6.146, 6.186, 6.223, 6.258, 6.291, 6.322, 6.454,
+     6.561, 6.649, 6.725, 6.792, 6.85},
+    // alpha = 0.001
+    {4.654, 5.063, 5.309, 5.484, 5.619, 5.73, 5.823, 5.903, 5.973, 6.036, 6.092, 6.144, 6.191, 6.234, 6.274,
+     6.312, 6.347, 6.38, 6.411, 6.469, 6.52, 6.568, 6.611, 6.651, 6.689, 6.723, 6.756, 6.787, 6.816, 6.941,
+     7.041, 7.124, 7.196, 7.259, 7.314},
+};
+
+// Two-way interpolation in the table at (alpha, k), the levels taken in
+// ascending order so that they serve as a grid.
+double InterpolateqCV(double alpha, int k) {
+    std::vector<double> levels(kqLevels);
+    numeric::Matrix table(kqLevels, kqKs);
+    for (int i = 0; i < kqLevels; ++i) {
+        const int row = kqLevels - 1 - i;
+        levels[i] = kqLevel[row];
+        for (int j = 0; j < kqKs; ++j) table(i, j) = kqCV[row][j];
+    }
+    const std::vector<double> ks(std::begin(kqK), std::end(kqK));
+    return numeric::Interpolate2D(levels, ks, table, kqLevels, kqKs, alpha, static_cast<double>(k));
+}
+
+void FillqLevels(std::vector<double>& levels, int& nLevels) {
+    levels.assign(std::begin(kqLevel), std::end(kqLevel));
+    nLevels = kqLevels;
+}
+
+// The notice about extrapolating beyond k = 100 is shown once per run.
+bool extrapolationNoticeShown = false;
+
+}  // namespace
+
+void GetqCVTable(numeric::Matrix& table, std::vector<double>& levels, int& nLevels, std::vector<double>& kValues,
+                 int& nK) {
+    table = numeric::Matrix(kqLevels, kqKs);
+    for (int i = 0; i < kqLevels; ++i)
+        for (int j = 0; j < kqKs; ++j) table(i, j) = kqCV[i][j];
+    FillqLevels(levels, nLevels);
+    kValues.assign(std::begin(kqK), std::end(kqK));
+    nK = kqKs;
+}
+
+void GetqCVRow(int k, std::vector<double>& levels, int& nLevels, std::vector<double>& criticalValues) {
+    FillqLevels(levels, nLevels);
+    criticalValues.resize(kqLevels);
+    const auto column = std::find(std::begin(kqK), std::end(kqK), static_cast<double>(k));
+    for (int i = 0; i < kqLevels; ++i)
+        criticalValues[i] = column != std::end(kqK) ? kqCV[i][column - std::begin(kqK)] : InterpolateqCV(kqLevel[i], k);
+}
+
+double GetqCV(int k, double alpha) {
+    if (alpha > 0.5) {
+        PropagateError("GetqCV", "Alpha > 0.5");
+        return 0.899;
+    }
+    if (alpha < 0.001) {
+        PropagateError("GetqCV", "Alpha < 0.001");
+        return 8.999;
+    }
+    return InterpolateqCV(alpha, k);
+}
+
+double GetqProb(int k, double q) {
+    if (k < 2) {
+        PropagateError("GetqProb", "k<2!");
+        return 9;
+    }
+    std::vector<double> levels, criticalValues;
+    int nLevels = 0;
+    if (k <= 100) {
+        GetqCVRow(k, levels, nLevels, criticalValues);
+    } else {
+        if (!extrapolationNoticeShown) {
+            host().message("k > 100! Probability of q is computed by extrapolation. Not valid for k values larger "
+                           "than 900 (k values are shown in the output).",
+                           MsgButtons::OK, MsgIcon::Information);
+            extrapolationNoticeShown = true;
+        }
+        FillqLevels(levels, nLevels);
+        criticalValues.resize(kqLevels);
+        for (int i = 0; i < kqLevels; ++i) criticalValues[i] = GetqCV(k, levels[i]);
+    }
+    if (q > criticalValues[kqLevels - 1]) return 0;
+    if (q < criticalValues[0]) return 1;
+    return numeric::InterpolateLagrange(criticalValues, levels, nLevels, q);
 }
 
 }  // namespace korvi::stats

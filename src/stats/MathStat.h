@@ -2,10 +2,12 @@
 // The statistics module's helpers: extremes, sums and proportions of arrays,
 // growing and joining arrays, sorting, frequency tables, ranks, histograms,
 // factorials, expected counts of two-way tables, correlation and covariance
-// matrices, and counts of events in windows and blocks along a sequence.
+// matrices, counts of events in windows and blocks along a sequence, and the
+// studentized range at infinite degrees of freedom (the Student-Newman-Keuls
+// comparisons of large-sample values).
 //
-// A leaf module: it includes nothing above the foundation and the plain
-// matrix type, so the numerical library and the report layout may use it.
+// A leaf module: its header includes nothing above the foundation and the
+// plain matrix type, so the numerical library and the report layout may use it.
 // Arrays are 0-based and a routine works on their first n elements; a count
 // beyond an array raises the subscript error (9).
 
@@ -249,5 +251,34 @@ void EventCountsByPosition(const std::vector<int>& positions, int n, std::vector
 // events; classes = largest s + 1. width < 1 raises error 5.
 void BlockCountFreq(const std::vector<int>& perSite, int siteCount, int width, std::vector<int>& freq,
                     int& classes);
+
+// The studentized range for k means with infinitely many degrees of freedom
+// (the range of k independent standard normal variables) from a table of its
+// upper critical values at eight levels, in this order: 0.5, 0.2, 0.1, 0.05,
+// 0.025, 0.01, 0.005, 0.001, and 35 values of k: 2..20, 22..40 by 2, 50..100
+// by 10.
+
+// The whole table: table(level, k position) is 8 x 35, levels and kValues
+// (as doubles) its two grids, nLevels = 8 and nK = 35.
+void GetqCVTable(numeric::Matrix& table, std::vector<double>& levels, int& nLevels, std::vector<double>& kValues,
+                 int& nK);
+
+// The eight levels and the critical values for k at them, in table order:
+// the table's entries when k is in the grid, else each level's row
+// interpolated at k as GetqCV does.
+void GetqCVRow(int k, std::vector<double>& levels, int& nLevels, std::vector<double>& criticalValues);
+
+// The upper-alpha critical value of q for k means, interpolated in the table
+// in both alpha and k (up to eight nodes each way; a cubic through k = 70, 80,
+// 90, 100 above 100). alpha above 0.5 or below 0.001 raises error 1 through
+// PropagateError; with an error already pending it gives 0.899 or 8.999.
+double GetqCV(int k, double alpha);
+
+// P(q for k means > q): 1 below the 0.5 point, 0 above the 0.001 point, and
+// between them the Lagrange interpolation of the levels over k's critical
+// values (not clamped). k above 100 extrapolates the critical values and
+// says so once per run in an information box. k < 2 raises error 1 through
+// PropagateError; with an error already pending it gives 9.
+double GetqProb(int k, double q);
 
 }  // namespace korvi::stats

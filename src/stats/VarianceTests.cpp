@@ -41,8 +41,6 @@ std::string VarianceTable(const std::vector<double>& variance, const std::vector
     return text;
 }
 
-double NormalCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
-
 }  // namespace
 
 void VarianceFTestReport(const std::vector<double>& vVariance, const std::vector<long>& vDf, std::string& sOut,
@@ -123,7 +121,7 @@ void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, lon
             const double d = std::log(vVariance[j]) - std::log(vVariance[i]);
             const double q = d / std::sqrt(1.0 / vDf[i] + 1.0 / vDf[j]);
             const long m = j - i + 1;
-            const double P = StudentizedRangeUpperTail(m, q);
+            const double P = GetqProb(static_cast<int>(m), q);
             sOut += PadFixed(std::to_string(index[i] + 1) + " vs. " + std::to_string(index[j] + 1), 15, true) +
                     FormatNumFixed(d, 13, 5) + FormatNumFixed(q, 11, 4) + FormatNumFixed(static_cast<double>(m), 4, 0);
             if (P < 0.001)
@@ -136,25 +134,6 @@ void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, lon
         }
     }
     sOut += Rule(62);
-}
-
-double StudentizedRangeUpperTail(long k, double q) {
-    if (k < 2) RaiseError(errnum::InvalidCall, "StudentizedRangeUpperTail");
-    if (q <= 0) return 1.0;
-    // P(range <= q) = k * integral of phi(z) (Phi(z) - Phi(z - q))^(k-1) dz,
-    // by Simpson's rule over the whole mass of phi.
-    const double lo = -9.0, hi = 9.0 + q;
-    const int steps = 4000;
-    const double h = (hi - lo) / steps;
-    double sum = 0;
-    for (int s = 0; s <= steps; ++s) {
-        const double z = lo + s * h;
-        const double phi = std::exp(-0.5 * z * z) / std::sqrt(2 * M_PI);
-        const double f = phi * std::pow(NormalCdf(z) - NormalCdf(z - q), static_cast<double>(k - 1));
-        sum += f * (s == 0 || s == steps ? 1 : (s % 2 ? 4 : 2));
-    }
-    const double below = k * sum * h / 3;
-    return std::clamp(1.0 - below, 0.0, 1.0);
 }
 
 }  // namespace korvi::stats

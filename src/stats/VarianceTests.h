@@ -27,11 +27,7 @@ void BartlettTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k
                   const std::string& sExtraName = "");
 
 // Appends the Student-Newman-Keuls comparisons of the first k variances
-// (large-sample); sorts vVariance and vDf ascending by variance.
+// (large-sample, GetqProb); sorts vVariance and vDf ascending by variance.
 void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k, std::string& sOut);
-
-// P(range of k independent standard normal variables > q): the studentized
-// range with infinitely many degrees of freedom, by numerical integration.
-double StudentizedRangeUpperTail(long k, double q);
 
 }  // namespace korvi::stats

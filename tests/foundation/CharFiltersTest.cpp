@@ -133,6 +133,32 @@ TEST(JoinListsByKey, UniqueRowsOfEachList) {
     EXPECT_EQ(JoinListsByKey(same, same2, 1, 1, 1, 1, true), "");
 }
 
+// Equal keys come out in the order of the program's keyed quicksort, not of a
+// stable sort, and a repeated key is matched where the bisection meets it.
+TEST(JoinListsByKey, OrderOfEqualKeysFollowsTheKeyedQuicksort) {
+    std::vector<std::string> few = {"k\t1", "k\t2", "k\t3"};
+    std::vector<std::string> probe = {"k"};
+    EXPECT_EQ(JoinListsByKey(probe, few, 0, 2, 1, 1, false), "k\tk\t2\r\n");  // the middle of the run
+
+    // 22 rows partition once: the last "a" becomes the pivot and moves to the front.
+    std::vector<std::string> many = {"b\t0"};
+    for (int r = 1; r <= 21; ++r) many.push_back("a\t" + std::to_string(r));
+    std::vector<std::string> expected = {"a\t21"};
+    for (int r = 1; r <= 20; ++r) expected.push_back("a\t" + std::to_string(r));
+    expected.push_back("b\t0");
+    std::vector<std::string> none;
+    std::vector<std::string> list2 = many;
+    std::string listed;
+    for (const auto& row : expected) listed += "\r\n" + row;
+    EXPECT_EQ(JoinListsByKey(none, list2, -1, 21, 1, 1, true), "Unique in List2" + listed);
+    EXPECT_EQ(list2, expected);
+
+    list2 = many;
+    probe = {"a"};
+    EXPECT_EQ(JoinListsByKey(probe, list2, 0, 21, 1, 1, false), "a\ta\t10\r\n");
+    EXPECT_EQ(list2, expected);
+}
+
 TEST(ListIdenticalSeqs, PairsWithTheEarlierSequenceFirst) {
     std::string result;
     EXPECT_TRUE(ListIdenticalSeqs({"ACGT", "ACGT", "ACGT"}, {"x", "y", "z"}, 3, result));

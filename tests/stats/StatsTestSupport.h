@@ -7,14 +7,18 @@
 
 namespace korvi::stats::testing {
 
-// The number of the RunError that `call` raises, 0 when it raises none.
-inline int ErrorNumber(const std::function<void()>& call) {
+// The RunError that `call` raises: number, source and description; number 0
+// when it raises none.
+inline RunError Raised(const std::function<void()>& call) {
     try {
         call();
     } catch (const RunError& e) {
-        return e.number();
+        return e;
     }
-    return 0;
+    return RunError(0, "", "");
 }
+
+// The number of the RunError that `call` raises, 0 when it raises none.
+inline int ErrorNumber(const std::function<void()>& call) { return Raised(call).number(); }
 
 }  // namespace korvi::stats::testing

@@ -77,15 +77,20 @@ TEST(BartlettTest, DifferentVariancesAgreeWithRAndSortTheArrays) {
 
     // R: Bartlett's statistic with correction, its chi-square tail, the F
     // tail of tree 1 against the best (tree 2), and the SNK probability of
-    // the pair of ranks 0 and 3 (4 means).
+    // the pair of ranks 0 and 3 (4 means): the Lagrange polynomial through
+    // the tabulated critical values of levels 0.5 to 0.01 for k = 4, and
+    // ptukey's exact value beside it.
     const auto r = RNumbers(R"(
 v <- c(0.9, 0.2, 0.45, 0.25); df <- c(7, 9, 8, 12); k <- 4; N <- sum(df)
 M <- N * log(sum(df * v) / N) - sum(df * log(v)); cc <- 1 + (sum(1 / df) - 1 / N) / (3 * (k - 1))
 cat(M / cc, pchisq(M / cc, k - 1, lower.tail = FALSE), pf(0.9 / 0.2, 7, 9, lower.tail = FALSE), "\n")
 q <- (log(0.9) - log(0.2)) / sqrt(1 / 9 + 1 / 7)
-cat(q, ptukey(q, 4, Inf, lower.tail = FALSE), "\n")
+cv <- c(1.978, 2.784, 3.24, 3.633, 3.984, 4.403); a <- c(0.5, 0.2, 0.1, 0.05, 0.025, 0.01)
+p <- sum(sapply(1:6, function(i) a[i] * prod((q - cv[-i]) / (cv[i] - cv[-i]))))
+cat(q, p, ptukey(q, 4, Inf, lower.tail = FALSE), "\n")
 )");
-    ASSERT_EQ(r.size(), 5u);
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_NEAR(r[4], r[5], 1e-4);  // the table serves the report's four decimals
     char expected[64];
     std::snprintf(expected, sizeof expected, "Bartlett's Bc = %7.3f", r[0]);
     EXPECT_EQ(Line(report, "Bartlett's Bc"), expected);
@@ -119,20 +124,11 @@ TEST(SNKVarianceTest, TwoVariancesGiveOneRowLabelledByInputNumbers) {
     EXPECT_EQ(Line(report, "2 vs. 1").substr(0, 15), "2 vs. 1        ");
     EXPECT_EQ(Line(report, "2 vs. 1").substr(43), "  < 0.001");
     EXPECT_EQ(Line(report, "2 vs. 1").size(), 54u - 2);
-}
 
-TEST(StudentizedRange, AgreesWithRsPtukeyAtInfiniteDegreesOfFreedom) {
-    const std::vector<std::pair<long, double>> cases{{2, 2.0}, {2, 2.772}, {3, 3.314}, {5, 1.2}, {10, 4.474}, {20, 3.0}};
-    std::string script = "cat(";
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        script += (i ? ", " : "") + std::string("ptukey(") + std::to_string(cases[i].second) + ", " +
-                  std::to_string(cases[i].first) + ", Inf, lower.tail = FALSE)";
-    const auto r = RNumbers(script + ", sep = \"\\n\")\n");
-    ASSERT_EQ(r.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_NEAR(StudentizedRangeUpperTail(cases[i].first, cases[i].second), r[i], 2e-6)
-            << "k " << cases[i].first << " q " << cases[i].second;
-    EXPECT_THROW(StudentizedRangeUpperTail(1, 2.0), RunError);
+    // Variances this close give q below the 0.5 point of two means.
+    std::vector<double> close{0.5, 0.51};
+    SNKVarianceTest(close, df, 2, report);
+    EXPECT_EQ(Line(report, "1 vs. 2").substr(43), "    > 0.5");
 }
 
 }  // namespace

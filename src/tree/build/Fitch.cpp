@@ -1,13 +1,18 @@
 #include "tree/build/Fitch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/JoinedTree.h"
+#include "tree/model/MyNode.h"
+#include "tree/model/NHTreeRead.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::tree {
 
@@ -137,11 +142,9 @@ private:
                     int jumbles, ProgressSink* progress);
 
     // User trees and result text.
-    bool readChar();
-    void requireChar();
-    void Addelement(int p);
-    void SkipToChar(char c);
-    void ReadUserTree();
+    void HangElements(const MyNode& group, int member, std::size_t count);
+    void Addelement(const MyNode& element, int p);
+    void ReadUserTree(const std::string& text);
     void InitUserTreeNode(int p);
     void InitUserTreeTraverse(int p);
     void FinishFitchTree(int outgroup);
@@ -163,9 +166,6 @@ private:
     bool bestEmpty_ = true;
     int start_ = kNone;  // entry leaf; after the text is written, the root member
 
-    std::string userTree_;
-    std::size_t userTreePos_ = 0;
-    char userTreeChar_ = 0;
     std::vector<char> used_;
     int nextInternal_ = 0;
 
@@ -469,50 +469,61 @@ void FitchModule::search(int outgroup, bool jumble, int jumbles, ProgressSink* p
 
 // ---- user trees ------------------------------------------------------------
 
-bool FitchModule::readChar() {
-    if (userTreePos_ >= userTree_.size()) return false;
-    userTreeChar_ = userTree_[userTreePos_++];
-    return true;
+const char* const kReadSource = "Error in ReadUserTree";
+
+// The OTU name as the tree text may carry it: as given, with the characters
+// Newick reserves turned into "_", or as an unquoted name with blanks reads
+// (the reader drops blanks outside quotes).
+bool NameMatchesOTU(const std::string& name, const std::string& otuName) {
+    std::string withoutBlanks = otuName;
+    RemoveChars(withoutBlanks, " \t\r\n");
+    return SameNameIgnoringCase(name, otuName) || SameNameIgnoringCase(name, NewickName(otuName)) ||
+           SameNameIgnoringCase(name, withoutBlanks);
 }
 
-void FitchModule::requireChar() {
-    if (!readChar()) FailUserTree("Error in ReadUserTree", "The user tree ends too early");
-}
-
-void FitchModule::SkipToChar(char c) {
-    // Branch lengths and labels are skipped; a bracket or a comma met on the
-    // way means the group has a different number of elements.
-    while (userTreeChar_ != c) {
-        requireChar();
-        if (userTreeChar_ != c &&
-            (userTreeChar_ == '(' || userTreeChar_ == ')' || userTreeChar_ == ','))
-            FailUserTree("Error in ReadUserTree", kStructureText);
+// The user tree as the shared Newick reader reads it. Every fault of the text
+// stops the call with error 1, like the faults of the tree's contents.
+std::unique_ptr<MyNode> ParseUserTree(const std::string& text) {
+    // A comment may stand before the "(" that opens the tree.
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || (text[first] != '(' && text[first] != '['))
+        FailUserTree(kReadSource, kStructureText);
+    std::unique_ptr<MyNode> root;
+    std::string error;
+    bool balanced = false;
+    try {
+        balanced = ParseNHTreeText(text, root, error);
+    } catch (const RunError& e) {
+        FailUserTree(kReadSource, e.description());
     }
-    if (c == ')') readChar();  // the text may end right after the last ")"
+    if (!balanced) {
+        // More "(" than ")": the text stops inside the tree.
+        const bool unclosed = std::ranges::count(text, '(') > std::ranges::count(text, ')');
+        FailUserTree(kReadSource, unclosed ? "The user tree ends too early" : error);
+    }
+    return root;
 }
 
-void FitchModule::Addelement(int p) {
-    requireChar();
-    if (userTreeChar_ == '(') {
-        if (nextInternal_ > 2 * n_ - 3) FailUserTree("Error in ReadUserTree", kStructureText);
+// Hangs the group's elements on the ring members from `member` on. A group of
+// another size than `count` stops the call after its first `count` elements
+// at most, so that faults are still met in the order of the text.
+void FitchModule::HangElements(const MyNode& group, int member, std::size_t count) {
+    for (std::size_t k = 0; k < count && k < group.Children.size(); ++k, member = next(member))
+        Addelement(*group.Children[k], member);
+    if (group.Children.size() != count) FailUserTree(kReadSource, kStructureText);
+}
+
+void FitchModule::Addelement(const MyNode& element, int p) {
+    if (!element.Children.empty()) {
+        if (nextInternal_ > 2 * n_ - 3) FailUserTree(kReadSource, kStructureText);
         const int q = nodeAt(nextInternal_++);
         JoinNodes(p, q);
-        Addelement(next(q));
-        SkipToChar(',');
-        Addelement(next(next(q)));
-        SkipToChar(')');
+        HangElements(element, next(q), 2);
         return;
     }
-    std::string name(1, userTreeChar_);
-    while (userTreePos_ < userTree_.size()) {
-        const char c = userTree_[userTreePos_];
-        if (c == ':' || c == ',' || c == ')') break;
-        name += c;
-        ++userTreePos_;
-    }
+    const std::string& name = element.Caption;
     for (int i = 0; i < n_; ++i) {
-        if (!SameNameIgnoringCase(name, names_[i]) && !SameNameIgnoringCase(name, NewickSafeName(names_[i])))
-            continue;
+        if (!NameMatchesOTU(name, names_[i])) continue;
         if (used_[i]) {
             MessageBoxRequest box;
             box.text = "Addelement: Duplicate name found in the user tree.";
@@ -529,27 +540,16 @@ void FitchModule::Addelement(int p) {
     FailUserTree("Error in Addelement", "Cannot find species: " + name);
 }
 
-void FitchModule::ReadUserTree() {
+void FitchModule::ReadUserTree(const std::string& text) {
+    const std::unique_ptr<MyNode> root = ParseUserTree(text);
     start_ = n_ - 1;
-    userTreePos_ = 0;
-    userTreeChar_ = 0;
-    if (!readChar() || userTreeChar_ != '(') FailUserTree("Error in ReadUserTree", kStructureText);
     used_.assign(n_, 0);
     nextInternal_ = n_ + 1;
-    int p = nodeAt(n_);
-    for (int k = 1; k <= 3; ++k) {
-        Addelement(p);
-        if (k < 3) {
-            p = next(p);
-            SkipToChar(',');
-        }
-    }
-    SkipToChar(')');
+    HangElements(*root, nodeAt(n_), 3);
     // Every OTU must be in the tree: one left out would silently vanish from
     // the fit and from the result.
     for (int i = 0; i < n_; ++i)
-        if (!used_[i]) FailUserTree("Error in ReadUserTree", "Species missing from the user tree: " + names_[i]);
-    userTreePos_ = 0;
+        if (!used_[i]) FailUserTree(kReadSource, "Species missing from the user tree: " + names_[i]);
 }
 
 void FitchModule::InitUserTreeNode(int p) {
@@ -572,8 +572,7 @@ void FitchModule::InitUserTreeTraverse(int p) {
 void FitchModule::evaluateUserTree(const std::string& text, int outgroup) {
     AllocFitchTree(work_);
     for (int otu = 1; otu <= n_; ++otu) InitFitchTip(otu);
-    userTree_ = text;
-    ReadUserTree();
+    ReadUserTree(text);
     InitUserTreeTraverse(start_);
     if (back(start_) != kNone) {
         InitUserTreeTraverse(back(start_));
@@ -611,7 +610,7 @@ void FitchModule::SumBranchLengths(int p) {
 
 void FitchModule::WriteFitchNewick(int p) {
     if (tip(p)) {
-        out_ += NewickSafeName(names_[p]);
+        out_ += NewickName(names_[p]);
     } else {
         out_ += '(';
         WriteFitchNewick(back(next(p)));

@@ -15,8 +15,9 @@ namespace korvi::tree {
 // Reads the lower triangle of `DistMat` (first index larger); n = lNumOTU is
 // at least 3. With bJumble each of the lNumJumble searches adds the OTUs in a
 // shuffled order, and the best tree (the first among equals) is kept. With
-// bUserTree, sTree holds the user tree to evaluate (three elements at the top,
-// two in every group, every OTU once, names matched ignoring case).
+// bUserTree, sTree holds the user tree to evaluate as Newick text (three
+// elements at the top, two in every group, every OTU once, names matched
+// ignoring case); any fault of it stops the call with error 1.
 //
 // Out: sTree, the Newick text drawn from the outgroup's neighbour with the
 // outgroup last; dVariance, the weighted sum of squares over both ends of

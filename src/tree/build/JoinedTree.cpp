@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/RunError.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::tree {
 
@@ -79,7 +80,7 @@ std::string JoinedTree::newick(const std::vector<std::string>& names, Lengths le
     };
     auto enter = [&](int node) {
         if (node < leafCount_) {
-            out += NewickSafeName(names[node]);
+            out += NewickName(names[node]);
             closeNode(node);
         } else {
             out += '(';
@@ -103,21 +104,6 @@ std::string JoinedTree::newick(const std::vector<std::string>& names, Lengths le
     }
     out += ';';
     return out;
-}
-
-std::string NewickSafeName(const std::string& name) {
-    std::string safe = name;
-    for (char& c : safe) {
-        switch (c) {
-        case ' ': case ',': case ':': case ';': case '(': case ')':
-        case '[': case ']': case '\'': case '"':
-            c = '_';
-            break;
-        default:
-            break;
-        }
-    }
-    return safe;
 }
 
 std::string FormatBranchFixed5(double value) {

@@ -55,11 +55,6 @@ private:
     std::vector<Node> nodes_;
 };
 
-// A name as it may stand in tree text: blanks, commas, colons, semicolons,
-// parentheses, square brackets and quotes would end or break the label, so
-// each becomes "_".
-std::string NewickSafeName(const std::string& name);
-
 // A branch length with exactly five decimals, "." as decimal sign.
 std::string FormatBranchFixed5(double value);
 

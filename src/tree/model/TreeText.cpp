@@ -124,7 +124,7 @@ std::string FormatFixed(double value, int decimals) {
 bool IsNewickReserved(char c) {
     switch (c) {
     case ' ': case '\t': case '\r': case '\n':
-    case ',': case ':': case ';': case '(': case ')': case '[': case ']': case '\'':
+    case ',': case ':': case ';': case '(': case ')': case '[': case ']': case '\'': case '"':
         return true;
     default:
         return false;

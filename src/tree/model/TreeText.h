@@ -24,8 +24,9 @@ bool IsWholeNumber(std::string_view text);
 // digits after ".", rounded half away from zero on the shortest decimal form.
 std::string FormatFixed(double value, int decimals);
 
-// Characters that Newick reserves; a name holding one gets "_" in its place
-// wherever it enters tree text.
+// Characters that end or break a Newick label (blanks, punctuation of the
+// tree text, brackets of comments and quotes); a name holding one gets "_" in
+// its place wherever it enters tree text.
 bool IsNewickReserved(char c);
 std::string NewickName(std::string_view name);
 

@@ -142,6 +142,21 @@ TEST(BuildFitchTree, BadUserTreesStopWithAnError) {
         {"((A,B),(C,(D,E)));", "Error in ReadUserTree", structure, false},
         {"(A,B,(C,(D,E", "Error in ReadUserTree", "The user tree ends too early", false},
         {"A,B,(C,(D,E));", "Error in ReadUserTree", structure, false},
+        // Faults of the contents are met in the order of the text.
+        {"(X,B,C,(D,E));", "Error in Addelement", "Cannot find species: X", false},
+        // Malformed text the tree reader refuses; the text after the tree,
+        // a missing length and a second length used to be skipped.
+        {"(A,B,(C,(D,E))),X;", "Error in ReadUserTree",
+         "Error in input tree: text follows the tree's closing parenthesis.", false},
+        {"(A,B,(C,(D,E))));", "Error in ReadUserTree",
+         "Error in input tree: Left and right parentheses do not match.\r\n(A,B,(C,(D,E))));", false},
+        {"(A:,B,(C,(D,E)));", "Error in ReadUserTree",
+         "Error in input tree: a \":\" is not followed by a branch length.", false},
+        {"(A:1:2,B,(C,(D,E)));", "Error in ReadUserTree", "Error in input tree: a branch has two lengths.", false},
+        {"(A,,(C,(D,E)));", "Error in ReadUserTree", "Error in input tree: a leaf has no name.", false},
+        {"(A[x,B,(C,(D,E)));", "Error in ReadUserTree",
+         "Error in input tree: a comment opened by \"[\" is not closed by \"]\".", false},
+        {"", "Error in ReadUserTree", structure, false},
     };
     for (const Case& c : cases) {
         test::ScriptedHost ui;
@@ -165,6 +180,31 @@ TEST(BuildFitchTree, BadUserTreesStopWithAnError) {
             EXPECT_EQ(ui.messages[0].title, "Error!");
             EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
         }
+    }
+}
+
+// What the tree reader makes of the text: blanks outside quotes, comments
+// and quotes are not part of names, and the final ";" may be missing. Names
+// holding characters that tree text reserves match as given (quoted, or
+// unquoted with blanks) or with "_" in place of those characters.
+TEST(BuildFitchTree, UserTreeTextForms) {
+    const numeric::Matrix d = Lower(3, {3, 5, 6});
+    const std::vector<std::string> reserved{"a b", "c(d)", "e:f"};
+    const struct {
+        std::vector<std::string> names;
+        const char* userTree;
+        const char* tree;
+    } cases[] = {
+        {kABC, "(A,B,C)", "(B:2,C:4,A:1);"},
+        {kABC, " (A, B,\r\n C);", "(B:2,C:4,A:1);"},
+        {kABC, "('A',b,'C');", "(B:2,C:4,A:1);"},
+        {kABC, "[&U](A[first],B:1[x,y],C);", "(B:2,C:4,A:1);"},
+        {reserved, "(a b,c_d_,'E:F');", "(c_d_:2,e_f:4,a_b:1);"},
+        {reserved, "('A B','c(d)',e_f);", "(c_d_:2,e_f:4,a_b:1);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userTree);
+        EXPECT_EQ(RunFitch(d, c.names, 0, c.userTree).tree, c.tree);
     }
 }
 

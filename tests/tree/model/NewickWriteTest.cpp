@@ -52,8 +52,8 @@ TEST(TreeToNHString, ShapesAndReservedCharactersInNames) {
     EXPECT_EQ(Write(root), "(a:1.00000);") << "a root with a single child";
 
     MyNode& childless = root.AppendChild(std::make_unique<MyNode>());  // inner node without children
-    childless.Caption = "Homo (human), 'x':y;[z]";
-    EXPECT_EQ(Write(root), "(a:1.00000,Homo__human____x__y__z_:0.00000);");
+    childless.Caption = "Homo (human), 'x':y;[z]\"w\"\tv";
+    EXPECT_EQ(Write(root), "(a:1.00000,Homo__human____x__y__z__w__v:0.00000);");
     EXPECT_EQ(testing::Topology(*Read(testing::Topology(root))), testing::Topology(root));
 }
 
