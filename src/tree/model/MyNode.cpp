@@ -4,6 +4,7 @@
 
 #include "foundation/RunError.h"
 #include "tree/model/NodeRelease.h"
+#include "tree/model/TreeWalk.h"
 
 namespace korvi::tree {
 
@@ -27,27 +28,8 @@ MyNode* FindPreOrder(MyNode& start, Visit visit, Descend descend) {
     return nullptr;
 }
 
-// Post-order walk without recursion: children in order, then the node.
-template <class Visit>
-void WalkPostOrder(MyNode& start, Visit visit, bool descendIntoTips) {
-    struct Frame {
-        MyNode* node;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&start, 0}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        const bool descend = descendIntoTips || !top.node->Tip;
-        if (descend && top.next < top.node->Children.size()) {
-            MyNode* child = top.node->Children[top.next++].get();
-            stack.push_back({child, 0});
-            continue;
-        }
-        MyNode* done = top.node;
-        stack.pop_back();
-        visit(*done);
-    }
-}
+// The walks below stop at tips: what hangs below a tip is not part of the tree.
+bool IsInner(const MyNode& node) { return !node.Tip; }
 
 }  // namespace
 
@@ -122,7 +104,7 @@ void MyNode::GetOTUNameBelowNode() {
             for (const auto& child : node.Children)
                 node.OTUName.insert(node.OTUName.end(), child->OTUName.begin(), child->OTUName.end());
         },
-        false);
+        IsInner);
 }
 
 void MyNode::ScaleBranch(double SoftR) {
@@ -139,7 +121,7 @@ void MyNode::ScaleBranch(double SoftR) {
                 RaiseError(errnum::DivisionByZero, "ScaleBranch");
             node.BranchLen /= SoftR;
         },
-        false);
+        IsInner);
 }
 
 }  // namespace korvi::tree

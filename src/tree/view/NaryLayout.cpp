@@ -8,6 +8,7 @@
 #include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/TreeText.h"
+#include "tree/model/TreeWalk.h"
 #include "tree/view/clsEMF.h"
 
 namespace korvi::tree {
@@ -24,28 +25,12 @@ std::int32_t CharacterCount(const std::string& text) {
 
 bool IsNumeric(const std::string& text) { return !text.empty() && IsWholeNumber(text); }
 
-// Visits the inner nodes below and including `start`, children before their
-// parent, without recursion: a caterpillar tree of 100,000 tips is as deep as
-// it is wide. `start` is visited (and descended into) even as a tip.
+// Visits the inner nodes below and including `start` (even a tip), children
+// before their parent.
 template <class Node, class Visit>
 void WalkInnerPostOrder(Node& start, Visit visit) {
-    struct Frame {
-        Node* node;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&start, 0}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next < top.node->Children.size()) {
-            Node* child = top.node->Children[top.next++].get();
-            if (!child->Tip)
-                stack.push_back({child, 0});
-            continue;
-        }
-        Node* done = top.node;
-        stack.pop_back();
-        visit(*done);
-    }
+    const auto inner = [&start](const Node& node) { return !node.Tip || &node == &start; };
+    WalkPostOrder(start, [&](Node& node) { if (inner(node)) visit(node); }, inner);
 }
 
 }  // namespace
