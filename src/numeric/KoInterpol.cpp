@@ -90,8 +90,10 @@ double Interpolate2D(const std::vector<double>& gridX, const std::vector<double>
         static_cast<int>(Z.rows()) < nx || static_cast<int>(Z.cols()) < ny)
         RaiseError(errnum::SubscriptOutOfRange, "Interpolate2D");
     const auto [x0, x1] = GridWindow(gridX, nx, x);
-    const auto [y0, y1] = GridWindow(gridY, ny, y);
-    return Lagrange(gridX, x0, x1, x, [&](int i) { return Lagrange(gridY, y0, y1, y, [&](int j) { return Z(i, j); }); });
+    const auto yWindow = GridWindow(gridY, ny, y);  // a pair, not bindings: clang before 16 cannot capture those
+    return Lagrange(gridX, x0, x1, x, [&](int i) {
+        return Lagrange(gridY, yWindow.first, yWindow.second, y, [&](int j) { return Z(i, j); });
+    });
 }
 
 }  // namespace korvi::numeric
