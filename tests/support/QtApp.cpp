@@ -1,18 +1,42 @@
 #include "support/QtApp.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <memory>
 
 namespace korvi::test {
+
+namespace {
+
+std::unique_ptr<QApplication>& App() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
+// The application must go while Qt's own globals still exist. A mouse event
+// (QTest's or a hand-made one) makes Qt create its primary pointing device as
+// a child of the application, and that device unregisters itself from a
+// global device list on deletion. The list is created with the device, after
+// the application, so as a static the application would outlive it and crash
+// at exit. Deleting it when the tests have run, inside main, avoids that.
+class QtAppEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { App().reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+}  // namespace
 
 QApplication& EnsureQApplication() {
     static int argc = 1;
     static char name[] = "korvi-tests";
     static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals (the input-device list that
-    // a synthetic mouse event fills) are gone before a static QApplication,
-    // and its teardown would crash.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    if (!App())
+        App() = std::make_unique<QApplication>(argc, argv);
+    return *App();
 }
 
 }  // namespace korvi::test

@@ -1,6 +1,7 @@
 #pragma once
 // Window tests need one QApplication for the whole test program; this makes
-// it on first use (run the tests with QT_QPA_PLATFORM=offscreen, as ctest does).
+// it on first use (run the tests with QT_QPA_PLATFORM=offscreen, as ctest does)
+// and deletes it when the last test has run.
 
 class QApplication;
 

@@ -16,18 +16,11 @@
 #include "foundation/ui/SimpTool.h"
 #include "foundation/ui/WinAPI.h"
 #include "foundation/ui/WinAPIUtilDepend.h"
+#include "support/QtApp.h"
 
 using namespace korvi;
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Records every box and answers input boxes from a queue.
 class RecordingHost : public Host {
@@ -78,7 +71,7 @@ void highlight(QListWidget& list, std::initializer_list<int> rows) {
 }  // namespace
 
 TEST(ListHelpers, FillNumberedListPadsToTheDigitsOfTheCount) {
-    application();
+    test::EnsureQApplication();
     const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
     QListWidget nine, ten, none;
     FillNumberedList(nine, names, 9);
@@ -92,7 +85,7 @@ TEST(ListHelpers, FillNumberedListPadsToTheDigitsOfTheCount) {
 }
 
 TEST(ListHelpers, ShiftListMovesHighlightedItemsInOrder) {
-    application();
+    test::EnsureQApplication();
     RecordingHost recorder;
     QListWidget source, target;
     source.setSelectionMode(QAbstractItemView::MultiSelection);
@@ -106,7 +99,7 @@ TEST(ListHelpers, ShiftListMovesHighlightedItemsInOrder) {
 }
 
 TEST(ListHelpers, ShiftListWithSortOrdersByNumberAndDropsPadding) {
-    application();
+    test::EnsureQApplication();
     QListWidget source, target;
     fill(source, {"02. y"});
     fill(target, {"10. x"});
@@ -125,7 +118,7 @@ TEST(ListHelpers, ShiftListWithSortOrdersByNumberAndDropsPadding) {
 }
 
 TEST(ListHelpers, ShiftListRefusesEmptySourceAndMissingHighlight) {
-    application();
+    test::EnsureQApplication();
     RecordingHost recorder;
     QListWidget source, target;
     fill(target, {"1. a"});
@@ -150,7 +143,7 @@ TEST(ListHelpers, ShiftListRefusesEmptySourceAndMissingHighlight) {
 }
 
 TEST(ListHelpers, CopyAllListItemsKeepsItemData) {
-    application();
+    test::EnsureQApplication();
     QListWidget source, target;
     fill(source, {"s1", "s2", "s3"});
     fill(target, {"t1", "t2", "t3"});
@@ -174,7 +167,7 @@ TEST(ListHelpers, CopyAllListItemsKeepsItemData) {
 }
 
 TEST(ListHelpers, ArraysItemsAndSearchesOnListsAndCombos) {
-    application();
+    test::EnsureQApplication();
     QListWidget list;
     QComboBox combo;
     QLineEdit textBox;
@@ -208,7 +201,7 @@ TEST(ListHelpers, ArraysItemsAndSearchesOnListsAndCombos) {
 }
 
 TEST(TextSearch, FindAndFindNextWalkThroughTheHits) {
-    application();
+    test::EnsureQApplication();
     RecordingHost recorder;
     QTextEdit box;
     box.setPlainText("abcabc");
@@ -239,7 +232,7 @@ TEST(TextSearch, FindAndFindNextWalkThroughTheHits) {
 }
 
 TEST(TextSearch, MessagesForMissingAndEmptySearchText) {
-    application();
+    test::EnsureQApplication();
     RecordingHost recorder;
     QTextEdit box;
     box.setPlainText("abc");
@@ -263,7 +256,7 @@ TEST(TextSearch, MessagesForMissingAndEmptySearchText) {
 }
 
 TEST(WindowLayout, CenterVerticallyRoundsHalvesToEven) {
-    application();
+    test::EnsureQApplication();
     QWidget reference, control;
     reference.setGeometry(10, 1000, 50, 300);
     control.setGeometry(70, 0, 20, 135);
@@ -276,7 +269,7 @@ TEST(WindowLayout, CenterVerticallyRoundsHalvesToEven) {
 }
 
 TEST(PrintPicturePaged, PageCountAndPrintedPages) {
-    application();
+    test::EnsureQApplication();
     EXPECT_EQ(PicturePageCount(2000, 1000), 2);
     EXPECT_EQ(PicturePageCount(2300, 1000), 3);
     EXPECT_EQ(PicturePageCount(255000, 1000), 255);

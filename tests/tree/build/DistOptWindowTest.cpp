@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <fstream>
 
@@ -36,6 +37,8 @@ std::vector<std::string> Entries(QComboBox* combo) {
 }
 
 bool Shown(QWidget& window, const char* name) { return !Find<QWidget>(window, name)->isHidden(); }
+
+void ClickRun(QWidget& window) { QTest::mouseClick(Find<QPushButton>(window, "cmdDone"), Qt::LeftButton); }
 
 class DistOptWindow : public ::testing::Test {
 protected:
@@ -343,7 +346,7 @@ TEST_F(DistOptWindow, RunBuildsTheRecordsOfTheChoices) {
         Find<QCheckBox>(window, "chkJumble")->click();
         Find<QLineEdit>(window, "txtNumJumble")->setText("3.4");
         Find<QComboBox>(window, "cboOG")->setCurrentIndex(2);
-        window.cmdDone_Click();
+        ClickRun(window);
         const TreeMethodOpt& o = window.treeMethodOpt();
         EXPECT_EQ(o.iMethod, 2);
         EXPECT_EQ(o.sMethod, "Fitch-Margoliash");
@@ -361,7 +364,7 @@ TEST_F(DistOptWindow, RunBuildsTheRecordsOfTheChoices) {
         Find<QCheckBox>(window, "chkBranchSwap")->click();
         Find<QComboBox>(window, "cboTreeEval")->setCurrentIndex(0);
         Find<QComboBox>(window, "cboInitialTree")->setCurrentIndex(2);
-        window.cmdDone_Click();
+        ClickRun(window);
         const TreeMethodOpt& o = window.treeMethodOpt();
         EXPECT_EQ(o.sMethod, "FastME");
         EXPECT_EQ(o.tFastME.lBranchSwap, 0);
@@ -378,7 +381,7 @@ TEST_F(DistOptWindow, RunBuildsTheRecordsOfTheChoices) {
         Find<QCheckBox>(window, "chkResample")->click();
         Find<QRadioButton>(window, "optJackknife")->click();
         Find<QLineEdit>(window, "txtNumSet")->setText("250");
-        window.cmdDone_Click();
+        ClickRun(window);
         EXPECT_EQ(window.treeMethodOpt().sMethod, "Neighbor-joining");
         EXPECT_TRUE(window.treeMethodOpt().tNJ.bJumble);
         EXPECT_EQ(window.distModelOpt().iModel, 5);
@@ -422,7 +425,7 @@ TEST_F(DistOptWindow, RunRefusesMissingCountsAndKeepsTheWindowOpen) {
         Find<QLineEdit>(window, c.box)->setText(c.text);
         ui.messages.clear();
         ui.answerMessage(MsgResult::OK);
-        window.cmdDone_Click();
+        ClickRun(window);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, c.message);
         EXPECT_EQ(ui.messages[0].title, "Info");

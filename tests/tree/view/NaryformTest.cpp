@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
@@ -64,6 +65,16 @@ protected:
     Naryform form;
 };
 
+// Clicks a node's label where the picture shows it.
+void ClickNodeLabel(Naryform& window, const LabelInfo& label) {
+    auto* picture = window.findChild<QWidget*>("Picture1");
+    ASSERT_NE(picture, nullptr);
+    const NodeLabel& box = label.Node->Box;
+    const QPoint centre(static_cast<int>((box.Left + box.Width / 2) / Naryform::kTwipsPerPixel),
+                        static_cast<int>((box.Top + box.Height / 2) / Naryform::kTwipsPerPixel));
+    QTest::mouseClick(picture, Qt::LeftButton, {}, centre);
+}
+
 // Rooted clades (sorted tip names) of every inner node.
 std::set<std::string> Clades(const MyNode& root) {
     std::set<std::string> clades;
@@ -111,16 +122,7 @@ TEST_F(NaryformTest, ReRootingAtAClickedNodeAgreesWithApe) {
                                     [&](const LabelInfo& l) { return l.Source && l.Source->Index == c.apeNode - 1; });
         ASSERT_NE(clicked, labels.end());
         ASSERT_TRUE(clicked->Visible);
-        const NodeLabel& box = clicked->Node->Box;
-        const QPoint centre(static_cast<int>((box.Left + box.Width / 2) / Naryform::kTwipsPerPixel),
-                            static_cast<int>((box.Top + box.Height / 2) / Naryform::kTwipsPerPixel));
-        // What a click at that point of the picture does (a synthetic mouse
-        // event would leave Qt a pointing device that outlives the test
-        // program's application object).
-        auto* picture = window.findChild<TreePictureBox*>("Picture1");
-        const auto hit = picture->VisibleLabelAt(centre);
-        ASSERT_TRUE(hit.has_value());
-        window.NodeLabel_Click(*hit);
+        ClickNodeLabel(window, *clicked);
         ASSERT_EQ(window.Layout().MyRoot()->Index, c.apeNode - 1);
         for (const auto& label : window.Layout().NodeLabels)
             EXPECT_FALSE(label.Visible);
@@ -267,7 +269,10 @@ TEST_F(NaryformTest, CaterpillarTooDeepForRecursionIsPastedCopiedReRootedAndPain
     for (std::size_t i = 0; i < form.Layout().NodeLabels.size(); ++i)
         if (form.Layout().NodeLabels[i].Source && !form.Layout().NodeLabels[i].Source->Tip)
             deepest = i;
-    form.NodeLabel_Click(deepest);
+    ui.answerMessage(MsgResult::OK);
+    Trigger("TreeReRoot");
+    ASSERT_TRUE(form.Layout().NodeLabels[deepest].Visible);
+    ClickNodeLabel(form, form.Layout().NodeLabels[deepest]);
     const auto& texts = form.Layout().Picture.Texts;
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(kTips));
     EXPECT_EQ(texts.front().text, "t199998");
