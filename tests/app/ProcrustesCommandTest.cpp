@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -84,7 +85,9 @@ protected:
         FileOpen_Click(display, builder);
     }
 
-    static void PressRun(frmFaceTool& window) { window.findChild<QPushButton*>("cmdRun")->click(); }
+    static void PressRun(frmFaceTool& window) {
+        QTest::mouseClick(window.findChild<QPushButton*>("cmdRun"), Qt::LeftButton);
+    }
 
     // A builder that records its call and answers with `outcome`.
     TreeBuilder Builder(Done0Cancel1Error2 outcome, std::string out = "", std::string error = "") {
@@ -122,7 +125,7 @@ void RunThroughDistanceWindow(const std::function<void()>& run) {
         QTimer::singleShot(0, [] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->objectName() == "frmDistOpt") {
-                    w->findChild<QPushButton*>("cmdDone")->click();
+                    QTest::mouseClick(w->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
                     return;
                 }
             ADD_FAILURE() << "the distance-method window was not shown";

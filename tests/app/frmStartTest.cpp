@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QStatusBar>
-#include <QMouseEvent>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -262,18 +262,18 @@ TEST_F(frmStartTest, FontAndColourApplyToSelectionOrAll) {
     c.setPosition(6);
     c.setPosition(10, QTextCursor::KeepAnchor);
     box->setTextCursor(c);
-    window->EditChangeFont_Click();
+    window->menuItem("EditChangeFont")->trigger();
     EXPECT_EQ(sizeAt(7), 20);
     EXPECT_NE(sizeAt(1), 20);
     EXPECT_FALSE(box->textCursor().hasSelection());
     EXPECT_EQ(box->textCursor().position(), 6);
 
-    window->EditChangeColor_Click();  // no selection now: the whole display
+    window->menuItem("EditChangeColor")->trigger();  // no selection now: the whole display
     EXPECT_EQ(colorAt(0), QColor(0, 128, 0));
     EXPECT_EQ(colorAt(9), QColor(0, 128, 0));
 
     window->chooseFont = [](const QFont&) { return std::optional<QFont>(); };
-    window->EditChangeFont_Click();
+    window->menuItem("EditChangeFont")->trigger();
     EXPECT_NE(sizeAt(1), 20);
 }
 
@@ -284,12 +284,9 @@ TEST_F(frmStartTest, DoubleClickRefontsFromTheWordToTheEnd) {
     QTextCursor c(box->document());
     c.setPosition(8);
     QPoint inSecond = box->cursorRect(c).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, inSecond, box->viewport()->mapToGlobal(inSecond), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box->viewport(), &event);
-    }
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, inSecond);
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, inSecond);
+    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, inSecond);
     auto formatAt = [&](int pos) {
         QTextCursor at(box->document());
         at.setPosition(pos + 1);
@@ -320,7 +317,7 @@ TEST_F(frmStartTest, ExitRemovesOnlyOwnTempFilesAndClearsTheBuffer) {
     sequence::tSeq().lNumSeq = 1;
     sequence::tSeqUndo1().lNumSeq = 1;
     window->show();
-    window->FileExit_Click();
+    window->menuItem("FileExit")->trigger();
 
     fs::current_path(previous);
     EXPECT_FALSE(fs::exists(own));
