@@ -489,17 +489,22 @@ constexpr double kqCV[kqLevels][kqKs] = {
 };
 
 // Two-way interpolation in the table at (alpha, k), the levels taken in
-// ascending order so that they serve as a grid.
+// ascending order so that they serve as a grid (built once, at first use).
 double InterpolateqCV(double alpha, int k) {
-    std::vector<double> levels(kqLevels);
-    numeric::Matrix table(kqLevels, kqKs);
-    for (int i = 0; i < kqLevels; ++i) {
-        const int row = kqLevels - 1 - i;
-        levels[i] = kqLevel[row];
-        for (int j = 0; j < kqKs; ++j) table(i, j) = kqCV[row][j];
-    }
-    const std::vector<double> ks(std::begin(kqK), std::end(kqK));
-    return numeric::Interpolate2D(levels, ks, table, kqLevels, kqKs, alpha, static_cast<double>(k));
+    struct AscendingTable {
+        std::vector<double> levels = std::vector<double>(kqLevels);
+        numeric::Matrix table = numeric::Matrix(kqLevels, kqKs);
+        std::vector<double> ks = std::vector<double>(std::begin(kqK), std::end(kqK));
+        AscendingTable() {
+            for (int i = 0; i < kqLevels; ++i) {
+                const int row = kqLevels - 1 - i;
+                levels[i] = kqLevel[row];
+                for (int j = 0; j < kqKs; ++j) table(i, j) = kqCV[row][j];
+            }
+        }
+    };
+    static const AscendingTable grid;
+    return numeric::Interpolate2D(grid.levels, grid.ks, grid.table, kqLevels, kqKs, alpha, static_cast<double>(k));
 }
 
 void FillqLevels(std::vector<double>& levels, int& nLevels) {
