@@ -11,9 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/frmDocPreview.h"
 #include "app/frmStart.h"
@@ -30,15 +28,6 @@ using namespace korvi;
 using namespace korvi::app;
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The text of a PDF file as poppler's pdftotext reads it.
 std::string PdfText(const std::string& pdf) {
@@ -86,7 +75,7 @@ TEST_F(DisplayFileTest, ASavedDisplayLoadsBackWithTheSameText) {
     EXPECT_EQ(host.fileDialogs[0].request.title, "Save file in rich text format");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Buffer has been saved to " + path + " in text format.");
-    EXPECT_EQ(ReadBytes(path),
+    EXPECT_EQ(test::ReadWholeFile(path),
               "Distance matrix:\r\n  face01   0.00000\r\n  face02   0.12345   0.00000\r\n\r\nlast line\r\n");
 
     display().clear();
@@ -101,7 +90,7 @@ TEST_F(DisplayFileTest, ASavedDisplayLoadsBackWithTheSameText) {
 
 TEST_F(DisplayFileTest, LoadingOverTextAsksFirst) {
     const std::string path = folder / "notes.txt";
-    WriteBytes(path, "new text\r\n");
+    test::WriteWholeFile(path, "new text\r\n");
     display().setPlainText("old text");
     host.answerMessage(MsgResult::No);
     window->runCommand("FileLoadTextFile");
@@ -129,7 +118,7 @@ TEST_F(DisplayFileTest, AnRtfFileLoadsWithItsColours) {
     for (const std::string name : {"coloured.RTF", "colouredrtf"}) {
         SCOPED_TRACE(name);
         const std::string path = folder / name;
-        WriteBytes(path, WriteRtf(document));
+        test::WriteWholeFile(path, WriteRtf(document));
         display().clear();
         host.answerFile(path);
         window->runCommand("FileLoadTextFile");
@@ -144,7 +133,7 @@ TEST_F(DisplayFileTest, AnRtfFileLoadsWithItsColours) {
 
 TEST_F(DisplayFileTest, ATextNameLoadsRtfCodeAsPlainText) {
     const std::string path = folder / "source.txt";
-    WriteBytes(path, "{\\rtf1 plain}");
+    test::WriteWholeFile(path, "{\\rtf1 plain}");
     display().clear();
     host.answerFile(path);
     window->runCommand("FileLoadTextFile");
@@ -153,8 +142,8 @@ TEST_F(DisplayFileTest, ATextNameLoadsRtfCodeAsPlainText) {
 
 TEST_F(DisplayFileTest, NoToOverwritingMovesOnToTheNameWithTxtAndAsksAgainWhileThatExists) {
     const std::string report = folder / "report.txt", second = report + ".txt", third = second + ".txt";
-    WriteBytes(report, "first");
-    WriteBytes(second, "second");
+    test::WriteWholeFile(report, "first");
+    test::WriteWholeFile(second, "second");
     display().setPlainText("new");
     host.answerFile(report);
     host.answerMessage(MsgResult::No);   // report.txt
@@ -166,15 +155,15 @@ TEST_F(DisplayFileTest, NoToOverwritingMovesOnToTheNameWithTxtAndAsksAgainWhileT
     EXPECT_EQ(host.messages[0].text, "Overwriting the existing file?");
     EXPECT_EQ(host.messages[1].text, "Overwriting the existing file?");
     EXPECT_EQ(host.messages[2].text, "Buffer has been saved to " + third + " in text format.");
-    EXPECT_EQ(ReadBytes(report), "first");
-    EXPECT_EQ(ReadBytes(second), "second");
-    EXPECT_EQ(ReadBytes(third), "new\r\n");
+    EXPECT_EQ(test::ReadWholeFile(report), "first");
+    EXPECT_EQ(test::ReadWholeFile(second), "second");
+    EXPECT_EQ(test::ReadWholeFile(third), "new\r\n");
 
     host.answerFile(report);
     host.answerMessage(MsgResult::Yes);
     host.answerMessage(MsgResult::OK);
     window->runCommand("FileSaveBuffer");
-    EXPECT_EQ(ReadBytes(report), "new\r\n");
+    EXPECT_EQ(test::ReadWholeFile(report), "new\r\n");
 }
 
 TEST_F(DisplayFileTest, ASelectedTreeIsSavedAloneWithItsOwnExtension) {
@@ -210,7 +199,7 @@ TEST_F(DisplayFileTest, ASelectedTreeIsSavedAloneWithItsOwnExtension) {
         const std::string tree = c.tree.toStdString();
         EXPECT_EQ(host.messages[1].text, "Selected text (" + std::to_string(tree.size()) + " bytes) has been saved to " +
                                              path + " in text format.");
-        EXPECT_EQ(ReadBytes(path), tree + "\r\n");
+        EXPECT_EQ(test::ReadWholeFile(path), tree + "\r\n");
     }
 }
 
@@ -221,7 +210,7 @@ TEST_F(DisplayFileTest, ASelectionThatIsNoTreeSavesTheWholeDisplay) {
     host.answerFile(path);
     host.answerMessage(MsgResult::OK);
     window->runCommand("FileSaveBuffer");
-    EXPECT_EQ(ReadBytes(path), "(a,b); x\r\nrest\r\n");
+    EXPECT_EQ(test::ReadWholeFile(path), "(a,b); x\r\nrest\r\n");
 }
 
 TEST_F(DisplayFileTest, AFailedWriteSaysSoAndReportsNoSuccess) {

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,15 +38,6 @@ std::string List(const std::vector<RecentEntry>& entries) {
     return s;
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class FakeMenu : public RecentMenu {
 public:
     struct Item {
@@ -78,7 +67,7 @@ protected:
     // An existing data file of the test folder.
     std::string DataFile(const std::string& name) {
         const std::string path = dir_ + "/" + name;
-        WriteBytes(path, "data");
+        test::WriteWholeFile(path, "data");
         return path;
     }
 
@@ -92,7 +81,7 @@ protected:
 
 TEST_F(SettingsRecord, FirstRunWritesTheDefaults) {
     { clsIni ini(ini_, home_); }
-    const std::string bytes = ReadBytes(ini_);
+    const std::string bytes = test::ReadWholeFile(ini_);
     EXPECT_EQ(bytes.size(), 2 * home_.size() + 25);
     EXPECT_EQ(bytes, Head(home_, home_, 4, 0) + U16(0));
     // It may hold a login: only its owner reads it.
@@ -113,7 +102,7 @@ TEST_F(SettingsRecord, AStoredRecordRoundTripsByteForByte) {
     const std::string bytes = T(dir_) + T(home_) + U8(7) + I32(2) + I32(250) + I32(1234) + U8(3) + U8(9) +
                               T("ftp.example.org|\"`\"a") + T("kept as read") +
                               List({{a, 3, "NonProtein"}, {b, 17, "AA"}});
-    WriteBytes(ini_, bytes);
+    test::WriteWholeFile(ini_, bytes);
     {
         clsIni ini(ini_, home_);
         EXPECT_EQ(ini.DefaultSaveDir(), dir_);
@@ -128,16 +117,16 @@ TEST_F(SettingsRecord, AStoredRecordRoundTripsByteForByte) {
         EXPECT_EQ(ini.RecentFile(1), b);
         EXPECT_EQ(ini.RecentFormat(1), 17);
         EXPECT_EQ(ini.RecentSeqType(0), "NonProtein");
-        EXPECT_EQ(ReadBytes(ini_), bytes);  // rewritten at creation
+        EXPECT_EQ(test::ReadWholeFile(ini_), bytes);  // rewritten at creation
     }
-    EXPECT_EQ(ReadBytes(ini_), bytes);  // and at the end
+    EXPECT_EQ(test::ReadWholeFile(ini_), bytes);  // and at the end
 }
 
 TEST_F(SettingsRecord, DuplicatesAndVanishedOrRelativePathsAreDroppedAtStart) {
     const std::string a = DataFile("a"), b = DataFile("b"), c = DataFile("c");
     const std::vector<RecentEntry> stored = {{a, 1, "AA"},           {"relative/b", 2, "AA"}, {a, 3, "Binary"},
                                              {dir_ + "/gone", 4, ""}, {b, 5, "NonProtein"},  {c, 6, "stale"}};
-    WriteBytes(ini_, Head(home_, home_, 9, 5) + List(stored));
+    test::WriteWholeFile(ini_, Head(home_, home_, 9, 5) + List(stored));
     clsIni ini(ini_, home_);
     ASSERT_EQ(ini.RecentCount(), 2);
     EXPECT_EQ(ini.RecentFile(0), a);
@@ -150,7 +139,7 @@ TEST_F(SettingsRecord, DuplicatesAndVanishedOrRelativePathsAreDroppedAtStart) {
 }
 
 TEST_F(SettingsRecord, MissingFoldersFallBackToTheHomeFolder) {
-    WriteBytes(ini_, Head(dir_ + "/no-such", dir_, 4, 0) + U16(0));
+    test::WriteWholeFile(ini_, Head(dir_ + "/no-such", dir_, 4, 0) + U16(0));
     clsIni ini(ini_, home_);
     EXPECT_EQ(ini.DefaultSaveDir(), home_);
     EXPECT_EQ(ini.DefaultOpenDir(), dir_);
@@ -159,7 +148,7 @@ TEST_F(SettingsRecord, MissingFoldersFallBackToTheHomeFolder) {
 TEST_F(SettingsRecord, AShorterRecordLeavesTheOldTailAndReadsBackShorter) {
     const std::string a = DataFile("a");
     const std::string old = Head(home_, home_, 4, 2) + List({{a, 1, "AA"}, {dir_ + "/gone", 2, "AA"}});
-    WriteBytes(ini_, old);
+    test::WriteWholeFile(ini_, old);
     {
         clsIni ini(ini_, home_);
         // The vanished entry left the count, not the list, so the record is
@@ -167,7 +156,7 @@ TEST_F(SettingsRecord, AShorterRecordLeavesTheOldTailAndReadsBackShorter) {
         ini.setDefaultSaveDir("/");
         ini.WriteIni();
     }
-    const std::string now = ReadBytes(ini_);
+    const std::string now = test::ReadWholeFile(ini_);
     EXPECT_EQ(now.size(), old.size());
     IniRecord record;
     EXPECT_TRUE(record.Parse(now));
@@ -314,7 +303,7 @@ TEST_F(SettingsRecord, DamagedRecordsLoadWhatTheyCanAndAreRewritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(ini_, c.bytes);
+        test::WriteWholeFile(ini_, c.bytes);
         {
             clsIni ini(ini_, home_);
             EXPECT_EQ(ini.DefaultSaveDir(), c.saveDir);
@@ -326,7 +315,7 @@ TEST_F(SettingsRecord, DamagedRecordsLoadWhatTheyCanAndAreRewritten) {
             EXPECT_EQ(ini.MaxSeqDisplay(), 500);
         }
         IniRecord rewritten;
-        EXPECT_TRUE(rewritten.Parse(ReadBytes(ini_)));
+        EXPECT_TRUE(rewritten.Parse(test::ReadWholeFile(ini_)));
         EXPECT_EQ(rewritten.recentCount, c.count);
     }
 }
@@ -362,6 +351,6 @@ TEST(oIni, LivesInTheUsersConfigFolderAndIsWrittenAtItsEnd) {
     oIni().setMaxRecent(9);
     CloseIni();
     IniRecord record;
-    EXPECT_TRUE(record.Parse(ReadBytes(config + "/korvi/KORVI.INI")));
+    EXPECT_TRUE(record.Parse(test::ReadWholeFile(config + "/korvi/KORVI.INI")));
     EXPECT_EQ(record.maxRecent, 9);
 }

@@ -2,6 +2,7 @@
 // A fresh folder under the system's temp folder, removed with everything in
 // it when the object ends. Tests put every file they make in one of these.
 
+#include <filesystem>
 #include <string>
 
 namespace korvi::test {
@@ -21,5 +22,10 @@ public:
 private:
     std::string path_;
 };
+
+// A file's bytes as they stand ("" when it cannot be read), and a file
+// written with exactly these bytes.
+std::string ReadWholeFile(const std::filesystem::path& file);
+void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace korvi::test

@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "foundation/clsIni.h"
 #include "foundation/ui/frmOption.h"
@@ -40,12 +38,7 @@ protected:
         else unsetenv("XDG_CONFIG_HOME");
     }
 
-    std::string iniBytes() {
-        std::ifstream in(oIni().path(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string iniBytes() { return test::ReadWholeFile(oIni().path()); }
     QLineEdit* box(frmOption& dialog, const char* name) { return dialog.findChild<QLineEdit*>(name); }
 
     test::TempFolder config, input, output, other;

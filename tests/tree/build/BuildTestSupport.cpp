@@ -15,18 +15,6 @@ namespace korvi::tree::testing {
 
 namespace fs = std::filesystem;
 
-std::string ReadWholeFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWholeFile(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
 std::string RunIn(const fs::path& folder, const std::string& command) {
     const std::string full = "cd '" + folder.string() + "' && " + command;
     FILE* pipe = popen(full.c_str(), "r");
@@ -44,10 +32,10 @@ std::string RunIn(const fs::path& folder, const std::string& command) {
 
 std::vector<std::string> RunRScript(const std::string& script, const std::string& input) {
     test::TempFolder folder;
-    WriteWholeFile(folder / "check.R", script);
-    WriteWholeFile(folder / "input.txt", input);
+    test::WriteWholeFile(folder / "check.R", script);
+    test::WriteWholeFile(folder / "input.txt", input);
     RunIn(folder.path(), "Rscript --vanilla check.R input.txt output.txt 2>&1");
-    std::istringstream lines(ReadWholeFile(folder / "output.txt"));
+    std::istringstream lines(test::ReadWholeFile(folder / "output.txt"));
     std::vector<std::string> result;
     for (std::string line; std::getline(lines, line);) result.push_back(line);
     return result;

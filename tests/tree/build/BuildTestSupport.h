@@ -12,9 +12,6 @@
 
 namespace korvi::tree::testing {
 
-std::string ReadWholeFile(const std::filesystem::path& file);
-void WriteWholeFile(const std::filesystem::path& file, const std::string& text);
-
 // Runs `command` through the shell in `folder`; fails the test on a non-zero
 // exit status and returns what it wrote to standard output.
 std::string RunIn(const std::filesystem::path& folder, const std::string& command);

@@ -33,13 +33,6 @@ using testing::WhenDistOptShows;
 
 const std::string kCrLf = "\r\n";
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -127,7 +120,7 @@ for (text in c("((A,B),C,(D,E));", "((A,C),B,(D,E));", "((A,D),C,(B,E));")) {
   cat(sprintf("%.5f\n", sum(lm.fit(X, y)$residuals^2) / 3))
 })";
     ASSERT_EQ(std::system(("Rscript " + (r / "fit.R") + " > " + (r / "out.txt")).c_str()), 0);
-    std::istringstream expected(Slurp(r / "out.txt"));
+    std::istringstream expected(test::ReadWholeFile(r / "out.txt"));
     const std::string partOne = sOut.substr(sOut.find("Part I:"));
     for (int tree = 1; tree <= 3; ++tree) {
         std::string variance;
@@ -163,8 +156,8 @@ TEST_F(DistUserTrees, FastMEWithSwappingShowsTheConsensusAndLeavesTheUsersFolder
                                        [](frmDistOpt& w) { Find<QComboBox>(w, "cboOG")->setCurrentIndex(1); });
     std::filesystem::current_path(before);
     ASSERT_TRUE(done);
-    EXPECT_EQ(Slurp(user / "infile"), "my infile");
-    EXPECT_EQ(Slurp(user / "treefile"), "my treefile");
+    EXPECT_EQ(test::ReadWholeFile(user / "infile"), "my infile");
+    EXPECT_EQ(test::ReadWholeFile(user / "treefile"), "my treefile");
     for (const char* left : {"intree", "outtree", "outfile", "OutFile", "infile.tmp"})
         EXPECT_FALSE(std::filesystem::exists(user / left)) << left;
 

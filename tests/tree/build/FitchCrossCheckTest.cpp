@@ -53,23 +53,23 @@ struct PhylipResult {
 PhylipResult RunFitch(const numeric::Matrix& d, const std::vector<std::string>& names, int outgroup,
                       bool global, const std::string& userTree) {
     test::TempFolder folder;
-    testing::WriteWholeFile(folder / "infile", PhylipInfile(d, names));
+    test::WriteWholeFile(folder / "infile", PhylipInfile(d, names));
     std::string answers;
     if (global) answers += "G\n";
     if (!userTree.empty()) {
-        testing::WriteWholeFile(folder / "intree", userTree + "\n");
+        test::WriteWholeFile(folder / "intree", userTree + "\n");
         answers += "U\n";
     }
     if (outgroup != 0) answers += "O\n" + std::to_string(outgroup + 1) + "\n";
     answers += "Y\n";
-    testing::WriteWholeFile(folder / "answers", answers);
+    test::WriteWholeFile(folder / "answers", answers);
     testing::RunIn(folder.path(), std::string(kFitch) + " < answers > screen 2>&1");
 
     PhylipResult result;
-    std::string tree = testing::ReadWholeFile(folder / "outtree");
+    std::string tree = test::ReadWholeFile(folder / "outtree");
     tree.erase(std::remove(tree.begin(), tree.end(), '\n'), tree.end());
     result.tree = tree;
-    const std::string out = testing::ReadWholeFile(folder / "outfile");
+    const std::string out = test::ReadWholeFile(folder / "outfile");
     std::smatch match;
     if (std::regex_search(out, match, std::regex("Sum of squares = +([0-9.]+)")))
         result.sumOfSquares = std::stod(match[1]);

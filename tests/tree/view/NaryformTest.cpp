@@ -30,11 +30,6 @@ namespace {
 
 using Type = TreeTypeNH0Dated1MRC2;
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class NaryformTest : public ::testing::Test {
 protected:
     void Plot(const std::string& tree, Type type = Type::NH) {
@@ -46,7 +41,7 @@ protected:
         found->trigger();
     }
     int PageCount(const std::string& pdfPath) {
-        const std::string pdf = FileBytes(pdfPath);
+        const std::string pdf = test::ReadWholeFile(pdfPath);
         const std::regex page("/Type\\s*/Page[^s]");
         return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
     }
@@ -163,7 +158,7 @@ TEST_F(NaryformTest, SavedTreeTextIsTheKeptTextWithCrLfEvenAfterReRootingAndClad
     ui.answerFile(folder / "tree.DND");
     ui.answerMessage(MsgResult::OK);
     Trigger("FileSave");
-    EXPECT_EQ(FileBytes(folder / "tree.DND"), tree + "\r\n");
+    EXPECT_EQ(test::ReadWholeFile(folder / "tree.DND"), tree + "\r\n");
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_EQ(ui.fileDialogs[0].request.title, "Supply a file name and leave the extension as is.");
     EXPECT_NE(ui.fileDialogs[0].request.filter.find("*.DND"), std::string::npos);
@@ -175,7 +170,7 @@ TEST_F(NaryformTest, SavedTreeTextIsTheKeptTextWithCrLfEvenAfterReRootingAndClad
     ui.answerFile(folder / "cladogram.DND");
     ui.answerMessage(MsgResult::OK);
     Trigger("FileSave");
-    EXPECT_EQ(FileBytes(folder / "cladogram.DND"), "((A,B),(C,D));\r\n");
+    EXPECT_EQ(test::ReadWholeFile(folder / "cladogram.DND"), "((A,B),(C,D));\r\n");
 }
 
 TEST_F(NaryformTest, FailedWriteIsNotReportedAsSaved) {
@@ -289,19 +284,19 @@ TEST_F(NaryformTest, MetafileSvgAndPdfPicturesAreWrittenThePdfOnOnePage) {
     Plot("((Homo:0.1,Pan:0.12):0.05,Gorilla:0.2);");
     ui.answerFile(folder / "tree.emf");
     Trigger("FileSaveEMF");
-    const auto records = ReadEmfRecords(FileBytes(folder / "tree.emf"));
+    const auto records = ReadEmfRecords(test::ReadWholeFile(folder / "tree.emf"));
     EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const EmfRecord& r) { return r.type == emr::ExtTextOutW; }),
               3);
 
     ui.answerFile(folder / "tree.svg");
     Trigger("FileSaveSVG");
-    const std::string svg = FileBytes(folder / "tree.svg");
+    const std::string svg = test::ReadWholeFile(folder / "tree.svg");
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find("Gorilla"), std::string::npos);
 
     ui.answerFile(folder / "tree.pdf");
     Trigger("FileSavePDF");
-    EXPECT_TRUE(FileBytes(folder / "tree.pdf").starts_with("%PDF"));
+    EXPECT_TRUE(test::ReadWholeFile(folder / "tree.pdf").starts_with("%PDF"));
     EXPECT_EQ(PageCount(folder / "tree.pdf"), 1);
 }
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "foundation/RunError.h"
 #include "support/ScriptedHost.h"
@@ -12,11 +10,6 @@
 
 namespace korvi::tree {
 namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::uint32_t> Types(const std::vector<EmfRecord>& records) {
     std::vector<std::uint32_t> types;
@@ -45,7 +38,7 @@ TEST(clsEMF, SmallDrawingWritesItsRecordsInOrderWithYFlipped) {
     emf.emfCreatePen(kPenSolid, 30, 0x0000FF);
     emf.emfEndDoc();
 
-    const auto records = ReadEmfRecords(FileBytes(path));  // sizes add up to the file
+    const auto records = ReadEmfRecords(test::ReadWholeFile(path));  // sizes add up to the file
     using namespace emr;
     EXPECT_EQ(Types(records),
               (std::vector<std::uint32_t>{Header, SetMapMode, CreatePen, SelectObject, MoveToEx, LineTo, ExtTextOutW,
@@ -91,7 +84,7 @@ TEST(clsEMF, WriterEndedWithoutDrawingLeavesAValidEmptyMetafile) {
     clsEMF emf(folder.path());
     emf.emfEndDoc();
     emf.emfCls();
-    const auto records = ReadEmfRecords(FileBytes(emf.GetEmfFileName()));
+    const auto records = ReadEmfRecords(test::ReadWholeFile(emf.GetEmfFileName()));
     using namespace emr;
     EXPECT_EQ(Types(records),
               (std::vector<std::uint32_t>{Header, SetMapMode, CreatePen, SelectObject, SelectObject, DeleteObject, Eof}));
@@ -104,7 +97,7 @@ TEST(clsEMF, TextKeepsCharactersBeyondAscii) {
     emf.emfPrint("\xC3\x85ngstr\xC3\xB6m");  // UTF-8
     emf.emfPrint("caf\xE9");                 // Latin-1 byte, not UTF-8
     emf.emfEndDoc();
-    const auto records = ReadEmfRecords(FileBytes(emf.GetEmfFileName()));
+    const auto records = ReadEmfRecords(test::ReadWholeFile(emf.GetEmfFileName()));
     EXPECT_EQ(records[4].Text(), "\xC3\x85ngstr\xC3\xB6m");
     EXPECT_EQ(records[4].UInt32At(44), 8u);
     EXPECT_EQ(records[5].Text(), "caf\xC3\xA9");
