@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,8 +51,9 @@ frmShowCode::frmShowCode(QWidget* parent) : QDialog(parent) {
     const QStringList lines = txtGenCode_->toPlainText().split('\n');
     int widest = 0;
     for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-    txtGenCode_->setMinimumSize(widest + 4 * metrics.averageCharWidth(),
-                                (static_cast<int>(lines.size()) + 1) * metrics.lineSpacing());
+    const int margins = 2 * (txtGenCode_->frameWidth() + static_cast<int>(txtGenCode_->document()->documentMargin()));
+    txtGenCode_->setMinimumSize(widest + 2 * metrics.averageCharWidth() + margins,
+                                (static_cast<int>(lines.size()) + 2) * metrics.lineSpacing() + margins);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
