@@ -5,16 +5,12 @@
 
 #include "sequence/CodonView.h"
 #include "sequence/GenCode.h"
+#include "SequenceTestSupport.h"
 
 namespace korvi::sequence {
 namespace {
 
-struct RecordingProgress : ProgressSink {
-    void setRange(double lo, double hi) override { range = {lo, hi}; }
-    void setValue(double v) override { values.push_back(v); }
-    std::pair<double, double> range{-1, -1};
-    std::vector<double> values;
-};
+using namespace testing;
 
 TEST(CodonView, AlignedBlocksWithLabelsAndMarks) {
     RecordingProgress progress;

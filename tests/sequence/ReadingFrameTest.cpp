@@ -6,24 +6,12 @@
 #include "foundation/RunError.h"
 #include "sequence/GenCode.h"
 #include "sequence/ReadingFrame.h"
+#include "SequenceTestSupport.h"
 
 namespace korvi::sequence {
 namespace {
 
-struct SilentProgress : ProgressSink {
-    void setRange(double, double) override {}
-    void setValue(double v) override { last = v; }
-    double last = -1;
-};
-
-int RunErrorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using namespace testing;
 
 const CodonList kStops = GetStopCodons();
 
@@ -159,7 +147,7 @@ TEST(TrimToCleanCodons, NoCleanColumnChangesNothing) {
 }
 
 TEST(TrimSeqsToOwnFrame, EachSequenceInItsOwnFrame) {
-    SilentProgress progress;
+    RecordingProgress progress;
     // Own frame 3 (stops in frames 1 and 2), length 3k + 2: the last complete codon of frame 3 is kept.
     const std::string frame3 = "NNNUAAUUAAAAAU";
     ASSERT_EQ(GetSeqReadingFrame(frame3, 14, kStops), 3);
@@ -167,11 +155,11 @@ TEST(TrimSeqsToOwnFrame, EachSequenceInItsOwnFrame) {
     TrimSeqsToOwnFrame(sequences, 2, progress);
     EXPECT_EQ(sequences[0], "AUUAAAAAU");  // NUA dropped, the last codon AAU kept
     EXPECT_EQ(sequences[1], "AUGAAA");
-    EXPECT_EQ(progress.last, 0);
+    EXPECT_EQ(progress.values.back(), 0);
 }
 
 TEST(TrimSeqsToOwnFrame, ASequenceWithoutCleanCodonsChangesNothing) {
-    SilentProgress progress;
+    RecordingProgress progress;
     std::vector<std::string> sequences = {"AUGAAA", "NNNNNN"};
     EXPECT_EQ(RunErrorNumber([&] { TrimSeqsToOwnFrame(sequences, 2, progress); }), 9);
     EXPECT_EQ(sequences, (std::vector<std::string>{"AUGAAA", "NNNNNN"}));

@@ -6,33 +6,14 @@
 #include "foundation/RunError.h"
 #include "sequence/GenCode.h"
 #include "sequence/Translate.h"
+#include "SequenceTestSupport.h"
 
 namespace korvi::sequence {
 namespace {
 
-// Loads a code into tGenCode for one test and puts the Standard code back.
-class WithCode {
-public:
-    explicit WithCode(std::int16_t id) {
-        std::string name;
-        GetGenCode(id, tGenCode(), name);
-    }
-    ~WithCode() {
-        std::string name;
-        GetGenCode(1, tGenCode(), name);
-    }
-};
+using namespace testing;
 
 const std::array<char, 64>& Code() { return tGenCode().AAByCodon; }
-
-int RunErrorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(TranslateSeq, FramesOfOneSequence) {
     WithCode standard(1);

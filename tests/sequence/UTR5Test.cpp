@@ -5,14 +5,12 @@
 
 #include "foundation/StrUtil.h"
 #include "sequence/UTR5.h"
+#include "SequenceTestSupport.h"
 
 namespace korvi::sequence {
 namespace {
 
-struct NoProgress : ProgressSink {
-    void setRange(double, double) override {}
-    void setValue(double) override {}
-};
+using namespace testing;
 
 const std::string kProbe = "UAAGGAGGUGAUC";  // reverse complement of the default rRNA end
 
@@ -38,7 +36,7 @@ std::vector<int> OneAt(std::size_t size, std::size_t at) {
 
 // One hit per leader is enough to show every section of the aligned report.
 TEST(MatchRRNA3End, AlignedReportSectionBySection) {
-    NoProgress progress;
+    RecordingProgress progress;
     const std::string report =
         MatchRRNA3EndAligned({"GAGAG", "CCCCC"}, {"L1", "L2"}, 2, 5, kProbe, 3, 4, progress);
     std::string expected = "Seq NumMatch               rRNAMatchAt                   mRNAMatchAt                  "
@@ -60,7 +58,7 @@ TEST(MatchRRNA3End, AlignedReportSectionBySection) {
 }
 
 TEST(MatchRRNA3End, LongestMatchesFirstAndRepeatsWithoutOverlap) {
-    NoProgress progress;
+    RecordingProgress progress;
     // AAGGAGGU twice: two hits at length 8, the string listed twice but counted once.
     const std::string report = MatchRRNA3EndAligned({"AAGGAGGUCCAAGGAGGU", "CCCCCCCCCCCCCCCCCC"}, {"twice", "none"},
                                                     2, 18, kProbe, 4, 12, progress);
@@ -72,13 +70,13 @@ TEST(MatchRRNA3End, LongestMatchesFirstAndRepeatsWithoutOverlap) {
 }
 
 TEST(MatchRRNA3End, TAndUAreDifferentLetters) {
-    NoProgress progress;
+    RecordingProgress progress;
     const std::string report = MatchRRNA3EndAligned({"AAGGAGGT"}, {"t"}, 1, 8, kProbe, 4, 12, progress);
     EXPECT_NE(report.find(LeaderLine("t", 2, 1, "1", "0", "9", "AAGGAGG")), std::string::npos);
 }
 
 TEST(MatchRRNA3End, EachHitSharesItsSites) {
-    NoProgress progress;
+    RecordingProgress progress;
     // UAAG (probe 0..3) and GAUC (probe 9..12) in one leader: N = 2, each site gets 1/2.
     const std::string report = MatchRRNA3EndAligned({"UAAGCGAUC"}, {"two"}, 1, 9, kProbe, 4, 4, progress);
     EXPECT_NE(report.find(LeaderLine("two", 4, 2, "0,9", "0,5", "9,13", "UAAG,GAUC")), std::string::npos);
@@ -89,7 +87,7 @@ TEST(MatchRRNA3End, EachHitSharesItsSites) {
 
 // More hits than the 15 slots the report was once built for: nothing is lost or cut.
 TEST(MatchRRNA3End, ManyHitsAreKeptWhole) {
-    NoProgress progress;
+    RecordingProgress progress;
     std::string leader;
     for (int k = 0; k < 20; ++k) leader += "GAUCC";
     const std::string report = MatchRRNA3EndAligned({leader}, {"many"}, 1, 100, kProbe, 4, 4, progress);
@@ -100,7 +98,7 @@ TEST(MatchRRNA3End, ManyHitsAreKeptWhole) {
 }
 
 TEST(MatchRRNA3End, UnalignedLeadersKeepTheirOwnLengths) {
-    NoProgress progress;
+    RecordingProgress progress;
     const std::string report =
         MatchRRNA3EndUnaligned({"GAGAG", "CCGAGCC"}, {"a", "b"}, 2, {5, 7}, kProbe, 3, 3, progress);
     EXPECT_NE(report.find(LeaderLine("a", 2, 1, "4", "0", "9", "GAG")), std::string::npos);
@@ -130,7 +128,7 @@ TEST(GetUTRTripletOE, NothingToDivideByIsShownAsNA) {
 }
 
 TEST(Analyze5UTR, AlignedAndUnalignedBuffers) {
-    NoProgress progress;
+    RecordingProgress progress;
     SeqBuffer buffer;
     buffer.sSeq = {"AUGAUGC", "CCCAUGA"};
     buffer.sSeqName = {"x", "y"};
