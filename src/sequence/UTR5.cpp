@@ -70,7 +70,7 @@ MatchResult FindMatches(const std::vector<std::string>& leaders, std::int32_t co
     r.strings.resize(CountSize(std::int64_t{maxL} - minL));
 
     progress.setRange(minL, maxL);
-    for (std::int32_t L = maxL; L >= minL; --L) {
+    for (std::int32_t L = maxL; L >= minL && L >= 1; --L) {  // an empty string matches nothing
         progress.setValue(L);
         for (std::int32_t i = 0; i < count; ++i) {
             LeaderHits& leader = r.leaders[i];

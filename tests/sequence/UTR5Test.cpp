@@ -97,6 +97,14 @@ TEST(MatchRRNA3End, ManyHitsAreKeptWhole) {
     EXPECT_NE(report.find(" " + starts + " "), std::string::npos);
 }
 
+// Lengths the dialog never passes: nothing is searched below length 1.
+TEST(MatchRRNA3End, LengthsBelowOneFindNothingThere) {
+    RecordingProgress progress;
+    std::string report;
+    ASSERT_NO_THROW(report = MatchRRNA3EndAligned({"UAAG"}, {"x"}, 1, 4, kProbe, -2, 1, progress));
+    EXPECT_NE(report.find("\r\nx        16 "), std::string::npos);  // every single-letter hit of the probe
+}
+
 TEST(MatchRRNA3End, UnalignedLeadersKeepTheirOwnLengths) {
     RecordingProgress progress;
     const std::string report =
