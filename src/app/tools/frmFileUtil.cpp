@@ -50,6 +50,13 @@ void ShowText(QPlainTextEdit* box, const std::string& text) {
     box->setPlainText(toQString(ReplaceAll(text, "\r\n", "\n")));
 }
 
+// Labels size themselves to their text; the control after one keeps a gap
+// of 50 twips to it.
+void FollowLabel(QLabel* label, QWidget* control) {
+    label->adjustSize();
+    control->move(label->x() + label->width() + TwipsToPixelsX(label, 50), control->y());
+}
+
 }  // namespace
 
 std::string GrepHelpText() {
@@ -90,10 +97,9 @@ frmFileUtil::frmFileUtil(QWidget* parent) : QDialog(parent) {
     optCopy->setChecked(true);
     lblDestinationDir =
         Place<QLabel>(frGrepAndCopy, "lblDestinationDir", 120, 1800, 1500, 255, "Destination directory");
-    lblDestinationDir->adjustSize();
     cmdDestinationDir = Place<QPushButton>(frGrepAndCopy, "cmdDestinationDir", 1680, 1800, 735, 255, "Browse");
-    cmdDestinationDir->move(lblDestinationDir->x() + lblDestinationDir->width() + TwipsToPixelsX(this, 50),
-                            cmdDestinationDir->y());
+    FollowLabel(lblDestinationDir, cmdDestinationDir);
+    FollowLabel(lblFileType, txtFileType);
     txtDestinationDir = Place<QLineEdit>(frGrepAndCopy, "txtDestinationDir", 120, 2160, 3615, 285);
     lblString = Place<QLabel>(frGrepAndCopy, "lblString", 120, 2580, 2655, 255, "Paste search strings");
     txtSpec = Place<QPlainTextEdit>(frGrepAndCopy, "txtSpec", 120, 2880, 3735, 1335);
@@ -106,6 +112,8 @@ frmFileUtil::frmFileUtil(QWidget* parent) : QDialog(parent) {
     lblFileNumI = Place<QLabel>(this, "lblFileNumI", 1320, 5640, 800, 255, "1");
     lblNumCopied = Place<QLabel>(this, "lblNumCopied", 2160, 5640, 1800, 255, "Number of files copies: ");
     lblNumCopiedI = Place<QLabel>(this, "lblNumCopiedI", 3960, 5640, 800, 255, "0");
+    FollowLabel(lblFileNum, lblFileNumI);
+    FollowLabel(lblNumCopied, lblNumCopiedI);
     ShowCounters(true);
 
     connect(cboWhatToDo, &QComboBox::activated, this, [this] { GuardCommand([this] { cboWhatToDo_Click(); }); });
@@ -156,8 +164,7 @@ void frmFileUtil::cboWhatToDo_Click() {
         }
         default: break;
     }
-    lblSource->adjustSize();
-    cmdBrowseSource->move(lblSource->x() + lblSource->width() + TwipsToPixelsX(this, 50), cmdBrowseSource->y());
+    FollowLabel(lblSource, cmdBrowseSource);
 }
 
 void frmFileUtil::cmdBrowseSource_Click() {
