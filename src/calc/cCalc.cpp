@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -85,10 +86,12 @@ std::string GeneralNumber(double value) { return PlainNumberText(value); }
 
 std::string GeneralSingle(float value) {
     if (value == 0 || !std::isfinite(value)) return PlainNumberText(value);
-    // Seven significant digits, then the same form as a double's text.
+    // Seven significant digits (to_chars ignores the locale), then the same
+    // form as a double's text.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(value));
-    return PlainNumberText(LeadingNumber(buffer));
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                   std::chars_format::scientific, 6);
+    return PlainNumberText(LeadingNumber(std::string(buffer, end.ptr)));
 }
 
 cCalc::cCalc() {
