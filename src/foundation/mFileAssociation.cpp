@@ -93,12 +93,26 @@ std::string CleanExtension(const std::string& extension) {
     return e;
 }
 
+std::string ExecProgram(const std::string& programPath) {
+    // The bare name when the search path finds this very program under it.
+    const std::string name = fs::path(programPath).filename().string();
+    const char* path = std::getenv("PATH");
+    std::error_code ignored;
+    for (const std::string& folder : SplitAt(path ? path : "", ":")) {
+        if (folder.empty()) continue;
+        const fs::path candidate = fs::path(folder) / name;
+        if (fs::exists(candidate, ignored) && fs::equivalent(candidate, programPath, ignored))
+            return CleanExtension(name) == name ? name : QuotedArgument(programPath);  // plain characters only
+    }
+    return QuotedArgument(programPath);
+}
+
 std::string DesktopEntryText(const std::string& programPath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=KORVI\n"
            "Comment=Molecular sequence and evolution workbench\n"
-           "Exec=" + QuotedArgument(programPath) + " %f\n"
+           "Exec=" + ExecProgram(programPath) + " %f\n"
            "Terminal=false\n"
            "Categories=Science;Biology;\n"
            "MimeType=" + std::string(kDocumentMimeType) + ";\n";

@@ -36,7 +36,10 @@ AssociationPlace UserAssociationPlace(const std::string& programPath);
 // holds a character a file-name pattern cannot take (blank, "/", "*", ...).
 std::string CleanExtension(const std::string& extension);
 
-// The desktop entry's text.
+// How the desktop entry names the program: its bare name ("korvi") when the
+// search path leads to this very program, else its full path in quotes.
+std::string ExecProgram(const std::string& programPath);
+// The desktop entry's text (Exec=<program> %f).
 std::string DesktopEntryText(const std::string& programPath);
 
 // Registers the extensions (adding to those registered before) and refreshes

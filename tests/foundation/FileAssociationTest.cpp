@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -81,6 +82,17 @@ TEST_F(FileAssociation, UnfitExtensionsAreRefused) {
     }
     EXPECT_EQ(CleanExtension(" .fas "), "fas");
     EXPECT_EQ(CleanExtension("tar.gz"), "tar.gz");
+}
+
+TEST_F(FileAssociation, ProgramOnTheSearchPathIsNamedBare) {
+    const std::string bin = folder / "bin";
+    std::filesystem::create_directories(bin);
+    test::WriteWholeFile(bin + "/korvi", "#!/bin/sh\n");
+    std::filesystem::permissions(bin + "/korvi", std::filesystem::perms::owner_all);
+    Keep("PATH", bin + ":/usr/bin:/bin");
+    EXPECT_EQ(ExecProgram(bin + "/korvi"), "korvi");
+    EXPECT_NE(DesktopEntryText(bin + "/korvi").find("\nExec=korvi %f\n"), std::string::npos);
+    EXPECT_EQ(ExecProgram(folder / "elsewhere/korvi"), "\"" + (folder / "elsewhere/korvi") + "\"");
 }
 
 TEST_F(FileAssociation, DesktopEntryQuotesTheProgramPath) {
