@@ -16,6 +16,7 @@
 #include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/HelpCommands.h"
+#include "app/commands/ToolCommands.h"
 #include "app/frmStartMenu.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -190,6 +191,8 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
     commands_["PhyDistFace"] = [] {};
     commands_["PhylMPAA"] = [] {};
     commands_["ToolDBUtil"] = [] {};
+    // Tools-menu windows and coloured sequence views.
+    RegisterToolCommands(*this);
 
     chooseFont = [this](const QFont& last) -> std::optional<QFont> {
         bool ok = false;

@@ -76,13 +76,17 @@ void FileLoadTextFile_Click(frmStart& window) {
             return;
         const std::string path = FileDialogPick("Load text file into display", "*", 1, oIni().DefaultOpenDir(), "");
         if (path.empty()) return;
-        const std::string content = ReadWholeFile(path);
-        if (IsRtfName(path))
-            SetRtf(display, content);
-        else
-            display.setPlainText(TextAsParagraphs(content));
-        window.setPanelText(1, toQString(path));
+        LoadFileIntoDisplay(window, path);
     });
+}
+
+void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
+    const std::string content = ReadWholeFile(path);
+    if (IsRtfName(path))
+        SetRtf(*window.RichTextBox1(), content);
+    else
+        window.RichTextBox1()->setPlainText(TextAsParagraphs(content));
+    window.setPanelText(1, toQString(path));
 }
 
 void FileSaveBuffer_Click(QTextEdit& display) {

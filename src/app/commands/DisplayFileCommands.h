@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QPrinter;
 class QTextDocument;
@@ -24,6 +25,9 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent);
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display);
 
 void FileLoadTextFile_Click(frmStart& window);
+// Puts the file into the display (RTF files formatted, others as text) and
+// names it in the status bar; a file that cannot be read raises its error.
+void LoadFileIntoDisplay(frmStart& window, const std::string& path);
 void FileSaveBuffer_Click(QTextEdit& display);
 void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter);
 // Shows the preview window of the display, made on the first showing and
