@@ -114,7 +114,8 @@ double SiteEntropyOfCounts(const double* counts, int numClasses, double total) {
     double sum = 0.0;
     for (int k = 0; k < numClasses; ++k)
         if (counts[k] > 0) sum += counts[k] * std::log2(counts[k]);
-    return std::log2(total) - sum / total;
+    // In this form a site of one state comes out exactly 0.
+    return (total * std::log2(total) - sum) / total;
 }
 
 void SiteNucFreqFrom5End(const std::vector<std::string>& sequences, std::int32_t n, std::int32_t m,
