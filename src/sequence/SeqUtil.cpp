@@ -87,8 +87,7 @@ void RandomSeqFromFreq(std::int32_t n, const std::vector<std::int32_t>& lengths,
 }
 
 std::string ConsensusNucSeq(const std::vector<std::string>& sequences, std::int32_t n, std::int32_t L) {
-    static const ByteClassTable table = WidenClassTable(LetterIndexTable<90>("ACGURY", 6), 7);
-    const auto counts = CountSiteClasses(sequences, n, L, table, 7, "ConsensusNucSeq", nullptr);
+    const auto counts = CountSiteLetters(sequences, n, L, "ACGURY", 90, "ConsensusNucSeq", nullptr);
     std::array<std::uint32_t, 7> total{};
     for (std::size_t j = 0; j < static_cast<std::size_t>(L); ++j)
         for (int k = 0; k < 7; ++k) total[k] += counts[j * 7 + k];

@@ -11,22 +11,37 @@ namespace korvi::sequence {
 namespace {
 
 constexpr const char* kCRLF = "\r\n";
-// Sites counted per block: the block's counters stay in the first-level cache
+// Sites counted per block: the block's byte-wide counters stay in the cache
 // while every sequence streams through it.
-constexpr std::int32_t kSiteBlock = 1024;
+constexpr std::int32_t kSiteBlock = 4096;
 // Progress is drawn once per this many steps: drawing is dearer than a step.
 constexpr std::int32_t kProgressStep = 4096;
 
-const ByteClassTable& NucClassTable() {
-    static const ByteClassTable table = LetterIndexTable<256>("ACGU", 4);
+const std::array<std::uint8_t, 256>& NucClassTable() {
+    static const auto table = LetterIndexTable<256>("ACGU", 4);
     return table;
 }
 
-// The amino-acid classes of the per-site counts: the 20 letters 0..19, every
-// other code of the table 20 (the stop sign with the gaps).
-const ByteClassTable& AASiteClassTable() {
-    static const ByteClassTable table = WidenClassTable(LetterIndexTable<91>(kAAIndexOrder, 20), 21);
-    return table;
+// GCC vectorizes at -O2 only when asked; the lane loops are the whole cost of
+// counting a large alignment.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KORVI_VECTORIZE [[gnu::optimize("tree-vectorize")]]
+#else
+#define KORVI_VECTORIZE
+#endif
+
+// Adds 1 to lanes[k * kSiteBlock + j] where p[j] is letters[k]; returns the
+// largest code seen.
+KORVI_VECTORIZE int AddLetterLanes(const unsigned char* p, std::int32_t len, std::string_view letters,
+                                   std::uint8_t* lanes) {
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        std::uint8_t* row = lanes + k * kSiteBlock;
+        const auto letter = static_cast<unsigned char>(letters[k]);
+        for (std::int32_t j = 0; j < len; ++j) row[j] += p[j] == letter;
+    }
+    unsigned char largest = 0;
+    for (std::int32_t j = 0; j < len; ++j) largest = std::max(largest, p[j]);
+    return largest;
 }
 
 void RequireLength(const std::string& sequence, std::int32_t m, const char* source) {
@@ -81,32 +96,43 @@ void ResizeCounts(AAClassCounts& counts, std::size_t rows) {
 
 }  // namespace
 
-std::vector<std::uint32_t> CountSiteClasses(const std::vector<std::string>& sequences, std::int32_t n,
-                                            std::int32_t m, const ByteClassTable& classOf, int numClasses,
+std::vector<std::uint32_t> CountSiteLetters(const std::vector<std::string>& sequences, std::int32_t n,
+                                            std::int32_t m, std::string_view letters, int codeLimit,
                                             const char* source, ProgressSink* progress) {
     if (n < 0 || static_cast<std::size_t>(n) > sequences.size() || m < 0)
         RaiseError(errnum::SubscriptOutOfRange, source);
     for (std::int32_t i = 0; i < n; ++i) RequireLength(sequences[i], m, source);
-    // One spare class gathers the codes past the caller's table.
-    const int width = numClasses + 1;
+    const std::size_t K = letters.size(), width = K + 1;
     std::vector<std::uint32_t> counts(static_cast<std::size_t>(m) * width, 0);
+    // Byte-wide counters per letter and site of one block, emptied into the
+    // totals before they can overflow.
+    std::vector<std::uint8_t> lanes(K * kSiteBlock);
     if (progress) progress->setRange(0, m);
     for (std::int32_t start = 0; start < m; start += kSiteBlock) {
-        const std::int32_t end = std::min(m, start + kSiteBlock);
-        std::uint32_t* block = counts.data() + static_cast<std::size_t>(start) * width;
+        const std::int32_t len = std::min(m, start + kSiteBlock) - start;
+        std::uint32_t pending = 0;
+        const auto flush = [&] {
+            for (std::int32_t j = 0; j < len; ++j) {
+                std::uint32_t* site = counts.data() + (static_cast<std::size_t>(start) + j) * width;
+                std::uint32_t lettered = 0;
+                for (std::size_t k = 0; k < K; ++k) {
+                    site[k] += lanes[k * kSiteBlock + j];
+                    lettered += lanes[k * kSiteBlock + j];
+                }
+                site[K] += pending - lettered;
+            }
+            std::fill(lanes.begin(), lanes.end(), 0);
+            pending = 0;
+        };
         for (std::int32_t i = 0; i < n; ++i) {
             const auto* p = reinterpret_cast<const unsigned char*>(sequences[i].data()) + start;
-            for (std::int32_t j = 0; j < end - start; ++j) ++block[j * width + classOf[p[j]]];
+            if (AddLetterLanes(p, len, letters, lanes.data()) >= codeLimit) RaiseError(errnum::SubscriptOutOfRange, source);
+            if (++pending == 255) flush();
         }
-        for (std::int32_t j = 0; j < end - start; ++j)
-            if (block[j * width + numClasses] != 0) RaiseError(errnum::SubscriptOutOfRange, source);
-        if (progress) progress->setValue(end);
+        flush();
+        if (progress) progress->setValue(start + len);
     }
-    // Drop the spare class.
-    std::vector<std::uint32_t> result(static_cast<std::size_t>(m) * numClasses);
-    for (std::size_t j = 0; j < static_cast<std::size_t>(m); ++j)
-        std::copy_n(counts.data() + j * width, numClasses, result.data() + j * numClasses);
-    return result;
+    return counts;
 }
 
 double SiteEntropyOfCounts(const double* counts, int numClasses, double total) {
@@ -120,7 +146,7 @@ double SiteEntropyOfCounts(const double* counts, int numClasses, double total) {
 
 void SiteNucFreqFrom5End(const std::vector<std::string>& sequences, std::int32_t n, std::int32_t m,
                          numeric::Matrix& freq, std::string& report, ProgressSink& progress) {
-    const auto counts = CountSiteClasses(sequences, n, m, NucClassTable(), 5, "SiteNucFreqFrom5End", &progress);
+    const auto counts = CountSiteLetters(sequences, n, m, "ACGU", 256, "SiteNucFreqFrom5End", &progress);
     freq.reset(static_cast<std::size_t>(m), 5);
     std::string text = "Site-specific nucleotide frequency distribution" + std::string(kCRLF) + Rule('=', 49) +
                        " Site       A       G       C       U  Entropy" + kCRLF + Rule('-', 49);
@@ -234,7 +260,7 @@ void SiteSpecAAFreqAbs(const SeqBuffer& buffer, std::int32_t e5, std::int32_t e3
 
 void CountAAPerSite(const std::vector<std::string>& sequences, std::int32_t n, std::int32_t m,
                     numeric::Matrix& counts) {
-    const auto perSite = CountSiteClasses(sequences, n, m, AASiteClassTable(), 21, "CountAAPerSite", nullptr);
+    const auto perSite = CountSiteLetters(sequences, n, m, kAAIndexOrder, 91, "CountAAPerSite", nullptr);
     numeric::Matrix made(static_cast<std::size_t>(m) + 1, 21);
     std::copy(perSite.begin(), perSite.end(), made.data());
     counts = std::move(made);

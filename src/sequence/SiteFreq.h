@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Host.h"
@@ -21,26 +22,13 @@ namespace korvi::sequence {
 // acids, 20 "*", 21 every other code).
 using AAClassCounts = std::vector<std::array<std::int32_t, 22>>;
 
-// Class of every byte for CountSiteClasses; the value `numClasses` marks a
-// code past the per-code table of the caller.
-using ByteClassTable = std::array<std::uint8_t, 256>;
-
-// The table of codes 0..N-1 widened to all bytes, codes from N on marked as
-// past the table (class `numClasses`).
-template <std::size_t N>
-ByteClassTable WidenClassTable(const std::array<std::uint8_t, N>& table, std::uint8_t numClasses) {
-    ByteClassTable wide;
-    wide.fill(numClasses);
-    for (std::size_t c = 0; c < N; ++c) wide[c] = table[c];
-    return wide;
-}
-
-// counts[site * numClasses + class] over sites 0..m-1 of sequences 0..n-1, in
-// one pass over the data. A sequence shorter than m, or a code marked as past
-// the table, raises error 9 from `source`. With a progress bar, its range is
-// 0..m and its value the sites done.
-std::vector<std::uint32_t> CountSiteClasses(const std::vector<std::string>& sequences, std::int32_t n,
-                                            std::int32_t m, const ByteClassTable& classOf, int numClasses,
+// counts[site * (K + 1) + k] over sites 0..m-1 of sequences 0..n-1: the
+// occurrences of letters[k] for k < K (K letters) and of every other code for
+// k = K, in one pass over the data. A sequence shorter than m, or a code at or
+// above codeLimit, raises error 9 from `source`. With a progress bar, its
+// range is 0..m and its value the sites done.
+std::vector<std::uint32_t> CountSiteLetters(const std::vector<std::string>& sequences, std::int32_t n,
+                                            std::int32_t m, std::string_view letters, int codeLimit,
                                             const char* source, ProgressSink* progress);
 
 // The entropy in bits of the counts of one site that hold `total` items:

@@ -119,8 +119,7 @@ TEST(SeqUtilsOracle, SiteEntropiesEqualR) {
     ASSERT_EQ(rNuc.size(), 300u);
     ASSERT_EQ(rAA.size(), 300u);
 
-    static const auto table = WidenClassTable(LetterIndexTable<256>("ACGU", 4), 5);
-    const auto perSite = CountSiteClasses(nuc, 40, 300, table, 5, "test", nullptr);
+    const auto perSite = CountSiteLetters(nuc, 40, 300, "ACGU", 256, "test", nullptr);
     numeric::Matrix counts(300, 4);
     for (std::size_t j = 0; j < 300; ++j)
         for (int k = 0; k < 4; ++k) counts(j, k) = perSite[j * 5 + k];
