@@ -48,11 +48,33 @@ std::vector<double> Numbers(const std::string& text) {
     return values;
 }
 
+// Runs an R script in the folder and returns the numbers it wrote to `result`.
+std::vector<double> RunR(const test::TempFolder& folder, const std::string& script, const std::string& result) {
+    test::WriteWholeFile(folder / "oracle.R", script);
+    RunOracle({"/usr/bin/Rscript", "oracle.R"}, folder.path());
+    return Numbers(test::ReadWholeFile(folder / result));
+}
+
+// One text per line.
+std::string Lines(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const auto& row : rows) text += row + "\n";
+    return text;
+}
+
 std::string RandomText(std::mt19937& rng, const std::string& letters, std::size_t length) {
     std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
     std::string s(length, ' ');
     for (char& c : s) c = letters[pick(rng)];
     return s;
+}
+
+// count random texts, text i of firstLength + step * i letters.
+std::vector<std::string> RandomTexts(unsigned seed, const std::string& letters, int count, int firstLength, int step) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) texts.push_back(RandomText(rng, letters, firstLength + step * i));
+    return texts;
 }
 
 std::string Fasta(const std::vector<std::string>& seqs) {
@@ -95,16 +117,8 @@ TEST(SeqUtilsOracle, SiteEntropiesEqualR) {
     nuc[0][7] = nuc[1][7] = 'A';  // some columns of little variety
     for (auto& s : nuc) s[11] = 'G';
     test::TempFolder folder;
-    test::WriteWholeFile(folder / "nuc.txt", [&] {
-        std::string t;
-        for (const auto& s : nuc) t += s + "\n";
-        return t;
-    }());
-    test::WriteWholeFile(folder / "aa.txt", [&] {
-        std::string t;
-        for (const auto& s : aa) t += s + "\n";
-        return t;
-    }());
+    test::WriteWholeFile(folder / "nuc.txt", Lines(nuc));
+    test::WriteWholeFile(folder / "aa.txt", Lines(aa));
     const std::string script =
         "H <- function(x, a) { t <- table(x[x %in% a]); if (length(t) == 0) return(0); p <- t / sum(t); "
         "-sum(p * log2(p)) }\n"
@@ -112,9 +126,7 @@ TEST(SeqUtilsOracle, SiteEntropiesEqualR) {
         "writeLines(sprintf('%.17g', apply(m, 2, H, a = c('A','C','G','U'))), 'nucH.txt')\n"
         "m <- do.call(rbind, strsplit(readLines('aa.txt'), ''))\n"
         "writeLines(sprintf('%.17g', apply(m, 2, H, a = strsplit('ARNDCQEGHILKMFPSTWYV', '')[[1]])), 'aaH.txt')\n";
-    test::WriteWholeFile(folder / "h.R", script);
-    RunOracle({"/usr/bin/Rscript", "h.R"}, folder.path());
-    const auto rNuc = Numbers(test::ReadWholeFile(folder / "nucH.txt"));
+    const auto rNuc = RunR(folder, script, "nucH.txt");
     const auto rAA = Numbers(test::ReadWholeFile(folder / "aaH.txt"));
     ASSERT_EQ(rNuc.size(), 300u);
     ASSERT_EQ(rAA.size(), 300u);
@@ -150,9 +162,7 @@ TEST(SeqUtilsOracle, ExpectedEntropyEqualsREnumeration) {
         " k <- c(a, b, c, n - a - b - c); s <- s + dmultinom(k, prob = p) * H(k) }; s }\n"
         "p <- c(0.1, 0.2, 0.3, 0.4); q <- c(0.5, 0, 0.25, 0.25)\n"
         "writeLines(sprintf('%.17g', c(sapply(2:12, E, p = p), sapply(c(3, 20, 40), E, p = q))), 'e.txt')\n";
-    test::WriteWholeFile(folder / "e.R", script);
-    RunOracle({"/usr/bin/Rscript", "e.R"}, folder.path());
-    const auto r = Numbers(test::ReadWholeFile(folder / "e.txt"));
+    const auto r = RunR(folder, script, "e.txt");
     ASSERT_EQ(r.size(), 14u);
     std::vector<double> ours;
     double h;
@@ -183,9 +193,7 @@ std::map<std::string, double> CompseqCounts(const test::TempFolder& folder, int 
 }
 
 TEST(SeqUtilsOracle, ResidueAndDipeptideCountsEqualCompseq) {
-    std::mt19937 rng(9);
-    std::vector<std::string> proteins;
-    for (int i = 0; i < 6; ++i) proteins.push_back(RandomText(rng, "ARNDCQEGHILKMFPSTWYVX*", 400 + 50 * i));
+    const auto proteins = RandomTexts(9, "ARNDCQEGHILKMFPSTWYVX*", 6, 400, 50);
     test::TempFolder folder;
     test::WriteWholeFile(folder / "p.fa", Fasta(proteins));
     const auto singles = CompseqCounts(folder, 1);
@@ -195,8 +203,6 @@ TEST(SeqUtilsOracle, ResidueAndDipeptideCountsEqualCompseq) {
     std::array<double, 22> ourSingles{};
     std::array<std::array<double, 21>, 21> ourPairs{};
     for (const auto& p : proteins) CountAAAndDipeptides(p, ourSingles, ourPairs, table, true);
-    std::array<double, 21> totals{};
-    CountAATotals(proteins, 1, static_cast<std::int32_t>(proteins[0].size()), totals);
     for (int a = 0; a < 20; ++a) {
         const std::string x(1, kAAIndexOrder[a]);
         EXPECT_EQ(ourSingles[a], singles.at(x)) << x;
@@ -208,9 +214,7 @@ TEST(SeqUtilsOracle, ResidueAndDipeptideCountsEqualCompseq) {
 }
 
 TEST(SeqUtilsOracle, ReverseComplementEqualsRevseqAndSeqkit) {
-    std::mt19937 rng(3);
-    std::vector<std::string> seqs;
-    for (int i = 0; i < 20; ++i) seqs.push_back(RandomText(rng, "ACGTacgtN", 1 + 37 * i));
+    const auto seqs = RandomTexts(3, "ACGTacgtN", 20, 1, 37);
     test::TempFolder folder;
     test::WriteWholeFile(folder / "x.fa", Fasta(seqs));
     RunOracle({"/usr/bin/revseq", "-sequence", folder / "x.fa", "-outseq", folder / "rc.fa", "-auto"});
@@ -227,12 +231,10 @@ TEST(SeqUtilsOracle, ReverseComplementEqualsRevseqAndSeqkit) {
 }
 
 TEST(SeqUtilsOracle, AdaptationIndexEqualsRCor) {
-    std::mt19937 rng(21);
-    std::vector<std::string> proteins, names;
-    for (int i = 0; i < 8; ++i) {
-        proteins.push_back(RandomText(rng, "ACDEFGHIKLMNPQRSTVWYAAALLLKKE-*", 150 + 40 * i));
-        names.push_back("p" + std::to_string(i));
-    }
+    const auto proteins = RandomTexts(21, "ACDEFGHIKLMNPQRSTVWYAAALLLKKE-*", 8, 150, 40);
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) names.push_back("p" + std::to_string(i));
+    std::mt19937 rng(22);
     std::array<double, 20> reference;
     std::uniform_real_distribution<double> value(0.1, 9.0);
     for (double& v : reference) v = value(rng);
@@ -248,11 +250,10 @@ TEST(SeqUtilsOracle, AdaptationIndexEqualsRCor) {
     for (double v : reference) refText << v << "\n";
     const std::string ref = refText.str();
     test::WriteWholeFile(folder / "ref.txt", ref);
-    test::WriteWholeFile(folder / "c.R",
-                         "m <- as.matrix(read.table('counts.txt')); w <- scan('ref.txt', quiet = TRUE)\n"
-                         "writeLines(sprintf('%.17g', apply(m, 1, function(x) cor(x, w))), 'r.txt')\n");
-    RunOracle({"/usr/bin/Rscript", "c.R"}, folder.path());
-    const auto r = Numbers(test::ReadWholeFile(folder / "r.txt"));
+    const auto r = RunR(folder,
+                        "m <- as.matrix(read.table('counts.txt')); w <- scan('ref.txt', quiet = TRUE)\n"
+                        "writeLines(sprintf('%.17g', apply(m, 1, function(x) cor(x, w))), 'r.txt')\n",
+                        "r.txt");
     ASSERT_EQ(r.size(), proteins.size());
     // The reference as R read it, so both sides see the same numbers.
     std::array<double, 20> written;
@@ -266,9 +267,7 @@ TEST(SeqUtilsOracle, AdaptationIndexEqualsRCor) {
 }
 
 TEST(SeqUtilsOracle, MassesWithinATenthPercentOfBiopythonAndPepstats) {
-    std::mt19937 rng(17);
-    std::vector<std::string> proteins;
-    for (int i = 0; i < 10; ++i) proteins.push_back(RandomText(rng, "ACDEFGHIKLMNPQRSTVWY", 20 + 60 * i));
+    const auto proteins = RandomTexts(17, "ACDEFGHIKLMNPQRSTVWY", 10, 20, 60);
     test::TempFolder folder;
     test::WriteWholeFile(folder / "p.fa", Fasta(proteins));
     const auto biopython = Numbers(RunOracle({"/usr/bin/python3", "-c",
@@ -292,9 +291,8 @@ TEST(SeqUtilsOracle, MassesWithinATenthPercentOfBiopythonAndPepstats) {
 }
 
 TEST(SeqUtilsOracle, IsoelectricPointNearTheRootOfTheChargeModel) {
-    std::mt19937 rng(13);
-    std::vector<std::string> proteins = {"G", "DDDDD", "KKKKK", std::string(25, 'R'), "HHHHCCCY"};
-    for (int i = 0; i < 20; ++i) proteins.push_back(RandomText(rng, "ACDEFGHIKLMNPQRSTVWYRKHDE", 30 + 25 * i));
+    std::vector<std::string> proteins = RandomTexts(13, "ACDEFGHIKLMNPQRSTVWYRKHDE", 20, 30, 25);
+    for (const char* p : {"G", "DDDDD", "KKKKK", "RRRRRRRRRRRRRRRRRRRRRRRRR", "HHHHCCCY"}) proteins.push_back(p);
     test::TempFolder folder;
     std::string table;
     for (const auto& p : proteins) {
@@ -304,16 +302,15 @@ TEST(SeqUtilsOracle, IsoelectricPointNearTheRootOfTheChargeModel) {
     test::WriteWholeFile(folder / "g.txt", table);
     // The charge model with the pK table, solved for a charge of zero by R's
     // own root finder over the continuous pH.
-    test::WriteWholeFile(
-        folder / "pi.R",
+    const auto roots = RunR(
+        folder,
         "pk <- c(12.50, 10.79, 6.50, 10.95, 8.30, 4.25, 3.91); s <- c(1, 1, 1, -1, -1, -1, -1)\n"
         "q <- function(ph, n) { h <- 10^-ph; f <- h / (10^-pk + h); pos <- s > 0\n"
         "  sum(n[pos] * f[pos]) - sum(n[!pos] * (1 - f[!pos])) + h / (10^-8.56 + h) - (1 - h / (10^-3.56 + h)) }\n"
         "m <- as.matrix(read.table('g.txt'))\n"
         "writeLines(sprintf('%.10f', apply(m, 1, function(n) uniroot(q, c(-2, 16), n = n, tol = 1e-12)$root)), "
-        "'pi.txt')\n");
-    RunOracle({"/usr/bin/Rscript", "pi.R"}, folder.path());
-    const auto roots = Numbers(test::ReadWholeFile(folder / "pi.txt"));
+        "'pi.txt')\n",
+        "pi.txt");
     ASSERT_EQ(roots.size(), proteins.size());
     RecordingProgress progress;
     const auto points = IsoelectricPointArray(proteins, static_cast<std::int32_t>(proteins.size()), progress);
