@@ -16,6 +16,10 @@ namespace {
 
 constexpr const char* kCRLF = "\r\n";
 
+void RequireSequences(const std::vector<std::string>& sequences, std::int32_t n, const char* source) {
+    if (n < 0 || static_cast<std::size_t>(n) > sequences.size()) RaiseError(errnum::SubscriptOutOfRange, source);
+}
+
 bool IsUnresolvedAA(char c) { return c == '-' || c == '?' || c == 'B' || c == 'X' || c == 'Z'; }
 
 // Tallies of every code 0..90 of a sequence; a code past 90 raises error 9.
@@ -65,7 +69,8 @@ std::string AlignCodonsToAA(std::string_view nucleotides, const std::string& nam
 
 void CountAAFromCodons(const std::vector<std::string>& sequences, std::int32_t n,
                        std::array<std::int32_t, 20>& counts) {
-    if (n <= 0) return;
+    RequireSequences(sequences, n, "CountAAFromCodons");
+    if (n == 0) return;
     const auto table = BuildAAIndexTable();
     const std::size_t codons = sequences[0].size() / 3;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -80,9 +85,10 @@ void CountAAFromCodons(const std::vector<std::string>& sequences, std::int32_t n
 void CountAATotals(const std::vector<std::string>& sequences, std::int32_t m, std::int32_t numSites,
                    std::array<double, 21>& counts) {
     static const auto table = LetterIndexTable<91>(kAAIndexOrder, 20);
+    RequireSequences(sequences, m, "CountAATotals");
     std::array<double, 21> added{};
     for (std::int32_t i = 0; i < m; ++i) {
-        if (static_cast<std::int64_t>(sequences.at(i).size()) < numSites)
+        if (static_cast<std::int64_t>(sequences[i].size()) < numSites)
             RaiseError(errnum::SubscriptOutOfRange, "CountAATotals");
         for (std::int32_t j = 0; j < numSites; ++j) ++added[ClassOfCode(table, sequences[i][j], "CountAATotals")];
     }
@@ -91,6 +97,7 @@ void CountAATotals(const std::vector<std::string>& sequences, std::int32_t m, st
 
 void DeleteUnresolvedAASites(std::vector<std::string>& sequences, std::int32_t& length, std::int32_t n,
                              bool aligned) {
+    RequireSequences(sequences, n, "DeleteUnresolvedAASites");
     if (!aligned) {
         std::size_t longest = 0;
         for (std::int32_t i = 0; i < n; ++i) {
