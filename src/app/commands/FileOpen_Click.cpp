@@ -35,15 +35,11 @@ void ShowReport(QTextEdit& display, std::string text) {
 
 }  // namespace
 
-Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>& names, const std::vector<double>& MatArray,
-                                          std::string& sOut, std::string& sError) {
-    // One matrix: one column of pair distances.
-    numeric::Matrix distances(MatArray.size(), 1);
-    std::copy(MatArray.begin(), MatArray.end(), distances.data());
+Done0Cancel1Error2 BuildTreeFromDistances(const numeric::DistMatrix& MatArray, std::string& sOut,
+                                          std::string& sError) {
     Done0Cancel1Error2 outcome = Done0Cancel1Error2::Cancel;
     std::string sNHTree;
-    tree::frmDistOpt::RunDistMat(names, static_cast<int>(names.size()), distances, outcome, false, sOut, sError,
-                                 sNHTree);
+    tree::frmDistOpt::RunDistMat({MatArray}, outcome, false, sOut, sError, sNHTree);
     return outcome;
 }
 
@@ -63,7 +59,7 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
         std::string report = run->matchedText;
         if (options.bOutTree) {
             std::string sOut, sError;
-            switch (buildTree(run->names, run->MatArray, sOut, sError)) {
+            switch (buildTree(run->MatArray, sOut, sError)) {
                 case Done0Cancel1Error2::Done: report += "\r\n\r\n" + sOut; break;
                 case Done0Cancel1Error2::Error:
                     host().message(sError.empty() ? "The tree could not be built." : sError, MsgButtons::OK,

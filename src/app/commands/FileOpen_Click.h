@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/DistMatrix.h"
 #include "tree/build/DistOptRecords.h"
 
 class QTextEdit;
@@ -15,17 +16,16 @@ namespace korvi::app {
 
 using tree::Done0Cancel1Error2;
 
-// Builds and shows a tree from the packed lower-triangle distances of the
-// named taxa. Done with the tree report in sOut; Error with its text in
-// sError; Cancel when the user stopped it.
-using TreeBuilder = std::function<Done0Cancel1Error2(const std::vector<std::string>& names,
-                                                     const std::vector<double>& MatArray, std::string& sOut,
-                                                     std::string& sError)>;
+// Builds and shows a tree from the distances of the named taxa. Done with
+// the tree report in sOut; Error with its text in sError; Cancel when the
+// user stopped it.
+using TreeBuilder =
+    std::function<Done0Cancel1Error2(const numeric::DistMatrix& MatArray, std::string& sOut, std::string& sError)>;
 
 // The program's tree building from a distance matrix: the distance-method
 // window, which builds the tree, shows it and writes its report.
-Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>& names, const std::vector<double>& MatArray,
-                                          std::string& sOut, std::string& sError);
+Done0Cancel1Error2 BuildTreeFromDistances(const numeric::DistMatrix& MatArray, std::string& sOut,
+                                          std::string& sError);
 
 // The command. `display` is the main window's report display; its text is
 // replaced only when the run has something to show.

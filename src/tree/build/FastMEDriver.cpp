@@ -45,11 +45,12 @@ void GetFastMEParam(std::int32_t lNumOTU, const std::vector<std::string>& SpName
     OutTreeLen = static_cast<std::int32_t>(n >= 3 ? length + 63 * n - 95 : length + 31 * n + 3);
 }
 
-bool FastME1DistMatUpto1Tree(const double* DistMatCol, std::int32_t lNumOTU, const std::vector<std::string>& sSeqName,
-                             std::int32_t /*lOutgroup*/, const std::int32_t& lInitialTree, std::int32_t lBranchSwap,
-                             std::int32_t lTreeEval, double& dTreeLen, std::string& sNHTree,
-                             const std::string& sUserTree)
+bool FastME1DistMatUpto1Tree(const numeric::DistMatrix& DistMatCol, std::int32_t lInitialTree,
+                             std::int32_t lBranchSwap, std::int32_t lTreeEval, const std::string& sUserTree,
+                             std::string& sNHTree, double& dTreeLen)
 {
+    const std::int32_t lNumOTU = DistMatCol.count();
+    const std::vector<std::string>& sSeqName = DistMatCol.names();
     const std::string& prefix = sTmpNamePrefix();
     std::vector<std::string> placeholder;
     for (std::int32_t i = 0; i < lNumOTU; ++i)
@@ -65,7 +66,7 @@ bool FastME1DistMatUpto1Tree(const double* DistMatCol, std::int32_t lNumOTU, con
     }
     sNHTree.assign(static_cast<std::size_t>(treeLen), ' ');
     std::string msg(2048, ' ');
-    if (fastmeMainDll(nameList, DistMatCol, lNumOTU, lInitialTree, userTree,
+    if (fastmeMainDll(nameList, DistMatCol.packed().data(), lNumOTU, lInitialTree, userTree,
                       static_cast<std::int32_t>(userTree.size()), lBranchSwap, lTreeEval, msg, sNHTree,
                       dTreeLen) == 0)
         return false;
