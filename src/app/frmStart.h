@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/commands/CommandTable.h"
 #include "foundation/clsIni.h"
 
 class QAction;
@@ -46,9 +47,9 @@ public:
     // (Qt reports every hidden action as disabled).
     bool menuEnabled(const std::string& name) const;
     void setMenuEnabled(const std::string& name, bool enabled);
-    // Binds a command handler to a menu item; commands without one say that
-    // they are not available in this build.
-    void setCommand(const std::string& name, std::function<void()> handler);
+    // The handlers of the menu items; items without one say that they are
+    // not available in this build.
+    CommandTable& commands() { return commands_; }
     // Runs the command of a menu item, as choosing it does.
     void runCommand(const std::string& name);
     // The recent-file items, for the settings record's refresh; choosing
@@ -83,7 +84,6 @@ private:
     void Form_Load();
     void Form_Unload();
     void buildMenus();
-    void bindDisplayCommands();
     void addEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void notAvailable(const std::string& name);
     void setDataMenus(const std::vector<std::string>& names, bool enabled);
@@ -93,7 +93,7 @@ private:
     QStatusBar* sbStatusBar_;
     QProgressBar* progressBar1_;
     std::map<std::string, QAction*> actions_;
-    std::map<std::string, std::function<void()>> commands_;
+    CommandTable commands_;
     std::unique_ptr<RecentFileList> recentFiles_;
     QFont lastFont_;
     QColor lastColor_;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/commands/CommandTable.h"
+
 class QPrinter;
 class QTextDocument;
 class QTextEdit;
@@ -13,6 +15,8 @@ class QWidget;
 namespace korvi::app {
 
 class frmStart;
+
+void RegisterDisplayFileCommands(CommandTable& table);
 
 // Sets up the printer for a print of the display (the user's choice in the
 // print dialog); false when the user cancelled.

@@ -4,7 +4,10 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -12,7 +15,6 @@
 #include "foundation/ui/QtText.h"
 #include "procrustes/LandmarkAnalysis.h"
 #include "procrustes/ui/frmFaceTool.h"
-#include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app {
 
@@ -35,12 +37,8 @@ void ShowReport(QTextEdit& display, std::string text) {
 
 }  // namespace
 
-Done0Cancel1Error2 BuildTreeFromDistances(const numeric::DistMatrix& MatArray, std::string& sOut,
-                                          std::string& sError) {
-    Done0Cancel1Error2 outcome = Done0Cancel1Error2::Cancel;
-    std::string sNHTree;
-    tree::frmDistOpt::RunDistMat({MatArray}, outcome, false, sOut, sError, sNHTree);
-    return outcome;
+void RegisterProcrustesCommands(CommandTable& table) {
+    table.add("FileOpen", [](frmStart& window) { FileOpen_Click(*window.RichTextBox1()); });
 }
 
 void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {

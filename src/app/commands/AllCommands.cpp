@@ -1,0 +1,19 @@
+#include "app/commands/AllCommands.h"
+
+#include "app/commands/DisplayFileCommands.h"
+#include "app/commands/EditCommands.h"
+#include "app/commands/FileOpen_Click.h"
+#include "app/commands/HelpCommands.h"
+#include "app/commands/MainWindowCommands.h"
+
+namespace korvi::app {
+
+void RegisterAllCommands(CommandTable& table) {
+    RegisterMainWindowCommands(table);
+    RegisterDisplayFileCommands(table);
+    RegisterProcrustesCommands(table);
+    RegisterEditCommands(table);
+    RegisterHelpCommands(table);
+}
+
+}  // namespace korvi::app
