@@ -19,6 +19,16 @@ namespace korvi::tree {
 void GetFastMEParam(std::int32_t lNumOTU, const std::vector<std::string>& SpNameSi, std::int32_t SpPrefixLen,
                     std::int32_t& lSpNameStrLen, std::string& SpaceDelimitedSpName, std::int32_t& OutTreeLen);
 
+// What every call of the library needs for n OTUs: the placeholder names
+// (prefix and index), their list and the length of the tree buffer.
+struct LibraryNames {
+    std::vector<std::string> placeholders;
+    std::string nameList;
+    std::int32_t treeBufferLength = 0;
+
+    explicit LibraryNames(std::int32_t n);
+};
+
 // Builds one FastME tree from the distances: initial tree 0 user (sUserTree,
 // in the OTU names), 1 GME, 2 BME; lBranchSwap 1 for nearest-neighbour
 // interchanges; lTreeEval 1 balanced, 0 OLS. On success sNHTree holds the

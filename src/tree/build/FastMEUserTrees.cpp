@@ -43,21 +43,6 @@ std::string Lines(const char* const (&lines)[N]) {
     return text;
 }
 
-// What every call of the library needs: the placeholder name list and the
-// length of the tree buffer.
-struct LibraryNames {
-    std::vector<std::string> placeholders;
-    std::string nameList;
-    std::int32_t treeBufferLength = 0;
-
-    explicit LibraryNames(int n) {
-        for (int i = 0; i < n; ++i) placeholders.push_back(sTmpNamePrefix() + std::to_string(i));
-        std::int32_t listLength = 0;
-        GetFastMEParam(n, placeholders, static_cast<std::int32_t>(sTmpNamePrefix().size()), listLength, nameList,
-                       treeBufferLength);
-    }
-};
-
 // Runs the library on each user tree in turn (its names hidden behind the
 // placeholders); `call` returns the library's result for one tree and its
 // buffers. The trees that came back are collected, each ended by ";" and LF.
