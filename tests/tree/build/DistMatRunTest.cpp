@@ -217,6 +217,21 @@ TEST_F(DistMatRun, SeveralMatricesEndWithAnErrorText) {
     EXPECT_TRUE(ui.trees.empty());
 }
 
+// The run without the window checks the jumble count as the window does.
+TEST_F(DistMatRun, FitchRefusesAJumbleCountBelowOne) {
+    TreeMethodOpt options;
+    options.iMethod = static_cast<short>(DistTreeMethod::Fitch);
+    options.tFitch.bJumble = true;
+    for (short count : {0, -3}) {
+        options.tFitch.iNumJumble = count;
+        std::string out, error, tree;
+        EXPECT_FALSE(DistMatTo1Tree(options, UserTreeList{}, false, FiveTaxa(), out, error, tree, nullptr));
+        EXPECT_EQ(error, "The number of times to jumble the input order must be 1 or more.");
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_TRUE(ui.trees.empty());
+}
+
 // A caller's fault, met before the window shows: no matrix at all, or
 // matrices over different taxa.
 TEST_F(DistMatRun, NoMatrixOrMatricesOverDifferentTaxaAreRefused) {
