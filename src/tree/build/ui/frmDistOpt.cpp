@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -798,7 +799,7 @@ DistInputKind KindOf(short Nuc0AA1Cod2) {
 
 }  // namespace
 
-bool frmDistOpt::RunDistMat(const std::vector<numeric::DistMatrix>& MatArray, Done0Cancel1Error2& Done0Cancel1Error2,
+bool frmDistOpt::RunDistMat(std::vector<numeric::DistMatrix> MatArray, Done0Cancel1Error2& Done0Cancel1Error2,
                             bool bGetTreeOnly, std::string& sOut, std::string& sError, std::string& sNHTree,
                             QWidget* parent) {
     const auto sameTaxa = [&](const numeric::DistMatrix& m) { return m.names() == MatArray.front().names(); };
@@ -809,7 +810,7 @@ bool frmDistOpt::RunDistMat(const std::vector<numeric::DistMatrix>& MatArray, Do
     state.tOTU = OTUSeqSet{};
     state.tOTU.sOTUName = MatArray.front().names();
     state.tOTU.lNumOTU = MatArray.front().count();
-    state.MatArrayIn = MatArray;
+    state.MatArrayIn = std::move(MatArray);
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, sNHTree, parent);
 }
 

@@ -43,7 +43,7 @@ public:
 
     // MatArray: one distance matrix, or one per resampled data set, all over
     // the same names; none, or matrices over different names, raise error 5.
-    static bool RunDistMat(const std::vector<numeric::DistMatrix>& MatArray, Done0Cancel1Error2& Done0Cancel1Error2,
+    static bool RunDistMat(std::vector<numeric::DistMatrix> MatArray, Done0Cancel1Error2& Done0Cancel1Error2,
                            bool bGetTreeOnly, std::string& sOut, std::string& sError, std::string& sNHTree,
                            QWidget* parent = nullptr);
     static bool RunDistAligned(short Nuc0AA1Cod2, Done0Cancel1Error2& Done0Cancel1Error2, bool bGetTreeOnly,
