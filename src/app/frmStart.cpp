@@ -231,7 +231,15 @@ void frmStart::buildMenus() {
     }
     QMenu* fileMenu = actions_.at("FileMnu")->menu();
     recentFiles_ = std::make_unique<RecentFileList>(fileMenu, actions_.at("mnuFileList(0)"), actions_.at("FileBeforeExit"));
-    recentFiles_->onChoose = [this](int index) { notAvailable("mnuFileList(" + std::to_string(index) + ")"); };
+    recentFiles_->onChoose = [this](int index) {
+        const CommandTable::RecentFileHandler* bound = commands_.recentFile();
+        if (!bound) {
+            notAvailable("mnuFileList(" + std::to_string(index) + ")");
+            return;
+        }
+        const CommandTable::RecentFileHandler handler = *bound;  // the handler may rebind commands
+        handler(*this, index);
+    };
 }
 
 void frmStart::addEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
@@ -293,8 +301,6 @@ void frmStart::notAvailable(const std::string& name) {
 }
 
 korvi::RecentMenu& frmStart::recentMenu() { return *recentFiles_; }
-
-void frmStart::setRecentFileCommand(std::function<void(int index)> handler) { recentFiles_->onChoose = std::move(handler); }
 
 void frmStart::setDataMenus(const std::vector<std::string>& names, bool enabled) {
     for (const std::string& name : names)

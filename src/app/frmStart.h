@@ -53,9 +53,8 @@ public:
     // Runs the command of a menu item, as choosing it does.
     void runCommand(const std::string& name);
     // The recent-file items, for the settings record's refresh; choosing
-    // element i runs the handler with i.
+    // element i runs the command table's recent-file handler with i.
     korvi::RecentMenu& recentMenu();
-    void setRecentFileCommand(std::function<void(int index)> handler);
 
     void EnableDataMenus(bool bTransTableOnly);
     void DisableDataMenus();

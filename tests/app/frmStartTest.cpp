@@ -247,7 +247,7 @@ TEST_F(frmStartTest, RecentFileItems) {
     EXPECT_EQ(file.indexOf(second) + 1, file.indexOf(window->menuItem("FileBeforeExit")));
 
     int chosen = -1;
-    window->setRecentFileCommand([&](int index) { chosen = index; });
+    window->commands().setRecentFile([&](frmStart&, int index) { chosen = index; });
     second->trigger();
     EXPECT_EQ(chosen, 1);
     window->menuItem("mnuFileList(0)")->trigger();

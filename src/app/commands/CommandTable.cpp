@@ -11,6 +11,12 @@ const CommandTable::Handler* CommandTable::find(const std::string& name) const {
     return it == handlers_.end() ? nullptr : &it->second;
 }
 
+void CommandTable::setRecentFile(RecentFileHandler handler) { recentFile_ = std::move(handler); }
+
+const CommandTable::RecentFileHandler* CommandTable::recentFile() const {
+    return recentFile_ ? &recentFile_ : nullptr;
+}
+
 std::vector<std::string> CommandTable::names() const {
     std::vector<std::string> result;
     for (const auto& [name, handler] : handlers_) result.push_back(name);

@@ -27,8 +27,15 @@ public:
     // The items that have a handler, in the order of their names.
     std::vector<std::string> names() const;
 
+    // The recent-file items of the File menu, mnuFileList(0), (1), ...: one
+    // handler, given the item's index. Without one they are not available.
+    using RecentFileHandler = std::function<void(frmStart& window, int index)>;
+    void setRecentFile(RecentFileHandler handler);
+    const RecentFileHandler* recentFile() const;
+
 private:
     std::map<std::string, Handler> handlers_;
+    RecentFileHandler recentFile_;
 };
 
 }  // namespace korvi::app
