@@ -25,13 +25,23 @@ struct SortedPoints {
 SortedPoints SortByX(const std::vector<double>& x, const std::vector<double>& y, int n, bool sort) {
     SortedPoints p;
     p.order.resize(n);
-    std::iota(p.order.begin(), p.order.end(), 0);
-    if (sort) std::stable_sort(p.order.begin(), p.order.end(), [&](int a, int b) { return x[a] < x[b]; });
     p.x.resize(n);
     p.y.resize(n);
+    if (!sort) {
+        std::iota(p.order.begin(), p.order.end(), 0);
+        std::copy(x.begin(), x.begin() + n, p.x.begin());
+        std::copy(y.begin(), y.begin() + n, p.y.begin());
+        return p;
+    }
+    // Sorting the keys beside their positions, not positions by looking the
+    // keys up, keeps the sort in the cache.
+    std::vector<std::pair<double, int>> keyed(n);
+    for (int i = 0; i < n; ++i) keyed[i] = {x[i], i};
+    std::sort(keyed.begin(), keyed.end());
     for (int i = 0; i < n; ++i) {
-        p.x[i] = x[p.order[i]];
-        p.y[i] = y[p.order[i]];
+        p.order[i] = keyed[i].second;
+        p.x[i] = keyed[i].first;
+        p.y[i] = y[keyed[i].second];
     }
     return p;
 }
@@ -102,14 +112,15 @@ void LowessPass(const std::vector<double>& x, const std::vector<double>& y, int 
 // residual: the fit is then exact up to rounding, and weighing rounding
 // noise would throw good points away.
 bool RobustnessWeights(const std::vector<double>& res, int n, std::vector<double>& rw) {
-    std::vector<double> a(n);
+    // The weight array holds the sorted absolute residuals first.
+    std::vector<double>& a = rw;
     double mean = 0;
     for (int i = 0; i < n; ++i) {
         a[i] = std::fabs(res[i]);
         mean += a[i] / n;
     }
     const int m1 = n / 2;
-    std::nth_element(a.begin(), a.begin() + m1, a.end());
+    std::nth_element(a.begin(), a.begin() + m1, a.begin() + n);
     double cmad;
     if (n % 2 == 0) {
         const double upper = a[m1];
@@ -146,16 +157,20 @@ void LowessFitPoint(const std::vector<double>& x, const std::vector<double>& y, 
                     const std::vector<double>& robustnessWeights, bool& ok, double range) {
     std::vector<double>& w = scratch;
     const double h = std::max(xs - x[left], x[right] - xs);
-    const double h9 = 0.999 * h, h1 = 0.001 * h;
-    double sum = 0;
+    const double h9 = 0.999 * h, h1 = 0.001 * h, perH = 1 / h;
+    // The weights and their sums in one pass, the spread about their centre
+    // in a second: the weighted line needs no more.
+    double sum = 0, sumX = 0, sumY = 0;
     int j = left;
     for (; j < n; ++j) {
         w[j] = 0;
         const double r = std::fabs(x[j] - xs);
         if (r <= h9) {
-            w[j] = r <= h1 ? 1 : Cube(1 - Cube(r / h));
+            w[j] = r <= h1 ? 1 : Cube(1 - Cube(r * perH));
             if (useRobustness) w[j] *= robustnessWeights[j];
             sum += w[j];
+            sumX += w[j] * x[j];
+            sumY += w[j] * y[j];
         } else if (x[j] > xs) {
             break;
         }
@@ -166,19 +181,18 @@ void LowessFitPoint(const std::vector<double>& x, const std::vector<double>& y, 
         return;
     }
     ok = true;
-    for (int k = left; k <= rt; ++k) w[k] /= sum;
+    const double a = sumX / sum;
+    double fit = sumY / sum;
     if (h > 0) {
-        double a = 0;
-        for (int k = left; k <= rt; ++k) a += w[k] * x[k];
-        double b = xs - a, c = 0;
-        for (int k = left; k <= rt; ++k) c += w[k] * (x[k] - a) * (x[k] - a);
-        if (std::sqrt(c) > 0.001 * range) {
-            b /= c;
-            for (int k = left; k <= rt; ++k) w[k] *= b * (x[k] - a) + 1;
+        double c = 0, slopeSum = 0;
+        for (int k = left; k <= rt; ++k) {
+            const double d = x[k] - a;
+            c += w[k] * d * d;
+            slopeSum += w[k] * d * y[k];
         }
+        c /= sum;
+        if (std::sqrt(c) > 0.001 * range) fit += (xs - a) / c * (slopeSum / sum);
     }
-    double fit = 0;
-    for (int k = left; k <= rt; ++k) fit += w[k] * y[k];
     fittedValue = fit;
 }
 
@@ -197,9 +211,11 @@ bool LowessRobust(const std::vector<double>& x, const std::vector<double>& y, in
     const double range = p.x[n - 1] - p.x[0];
     const double d = delta ? *delta : range / 50;
     const int ns = std::max(2, std::min(n, static_cast<int>(std::floor(n * F))));
-    std::vector<double> ys(n), res(n), rw(n), scratch(n);
+    std::vector<double> ys(n), res(n), rw(n);
     for (int pass = 1; pass <= NumStep + 1; ++pass) {
-        LowessPass(p.x, p.y, n, ns, d, range, pass > 1, rw, ys, scratch);
+        // The residuals are computed after the pass, so their array serves
+        // as the scratch of the local fits meanwhile.
+        LowessPass(p.x, p.y, n, ns, d, range, pass > 1, rw, ys, res);
         for (int i = 0; i < n; ++i) res[i] = p.y[i] - ys[i];
         if (pass == NumStep + 1 || !RobustnessWeights(res, n, rw)) break;
     }

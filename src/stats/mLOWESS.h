@@ -30,7 +30,8 @@ bool LowessRobust(const std::vector<double>& x, const std::vector<double>& y, in
 // The weighted local line at xs over the neighbourhood left..right (and
 // points beyond it within 0.999 h of xs), with the robustness weights when
 // useRobustness. ok is false when no point carries weight (fittedValue is
-// then not written). scratch receives the weights of the fit.
+// then not written). scratch receives the neighbourhood weights (before
+// they are scaled to sum 1).
 void LowessFitPoint(const std::vector<double>& x, const std::vector<double>& y, int n, double xs,
                     double& fittedValue, int left, int right, std::vector<double>& scratch, bool useRobustness,
                     const std::vector<double>& robustnessWeights, bool& ok, double range);
