@@ -193,6 +193,25 @@ TEST_F(StatsRuns, PrincipalComponentsReport) {
     EXPECT_FALSE(Run(StatsProcedure::PCA, data).empty());
 }
 
+TEST_F(StatsRuns, AMillionRowsAndAHundredThousandColumns) {
+    std::string data = "y\tx\n";
+    for (int i = 0; i < 1000000; ++i) data += std::to_string(i % 97) + "\t" + std::to_string(i) + "\n";
+    const std::string report = Run(StatsProcedure::Lowess, data);
+    EXPECT_NE(report.find("\r\n999999 "), std::string::npos);
+    ASSERT_EQ(ui.charts.size(), 1u);
+    EXPECT_EQ(ui.charts[0].x.size(), 1000000u);
+
+    std::string header = "c1", row = "0";
+    for (int c = 1; c < 100000; ++c) {
+        header += "\tc" + std::to_string(c + 1);
+        row += "\t" + std::to_string(c);
+    }
+    const StatsDataTable wide = Read(header + "\n" + row + "\n" + row + "\n", '\t', false, true);
+    EXPECT_EQ(wide.NumCols, 100000);
+    EXPECT_EQ(wide.NumRows, 2);
+    EXPECT_EQ(wide.Cells[1][99999], "99999");
+}
+
 TEST(StatsProtocols, ProceduresAndLayouts) {
     EXPECT_EQ(ProcedureFor("Regression", "Lowess regression"), StatsProcedure::Lowess);
     EXPECT_EQ(ProcedureFor("Regression", "Simple regression"), StatsProcedure::None);

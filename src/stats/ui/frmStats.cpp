@@ -140,6 +140,7 @@ void frmStats::BuildControls() {
     auto* data = new QGridLayout(frData);
     data->addWidget(Label("lblFile", "Data in file:", frData), 0, 0);
     txtDataFile_ = Field("txtDataFile", "", frData);
+    txtDataFile_->setMinimumWidth(120);
     data->addWidget(txtDataFile_, 0, 1, 1, 2);
     cmdBrowse_ = Button("cmdBrowse", "Browse", frData);
     data->addWidget(cmdBrowse_, 0, 3);
@@ -161,17 +162,19 @@ void frmStats::BuildControls() {
     chkRowHeader_ = Check("chkRowHeader", "With row lables", false, frData);
     chkFreq_ = Check("chkFreq", "Last column is frequency count", false, frData);
     data->addWidget(chkVarInCol_, 2, 0, 1, 2);
-    data->addWidget(chkColHeader_, 2, 2, 1, 2);
-    data->addWidget(chkRowHeader_, 3, 0, 1, 2);
-    data->addWidget(chkFreq_, 3, 2, 1, 2);
-    data->addWidget(Label("lblDVInd", "Indices of DV:", frData), 4, 0);
+    data->addWidget(chkColHeader_, 3, 0, 1, 2);
+    data->addWidget(chkRowHeader_, 4, 0, 1, 2);
+    data->addWidget(chkFreq_, 5, 0, 1, 4);
+    data->addWidget(Label("lblDVInd", "Indices of DV:", frData), 6, 0);
     txtDVInd_ = Field("txtDVInd", "1-3", frData);
-    data->addWidget(txtDVInd_, 4, 1);
+    txtDVInd_->setMinimumWidth(60);
+    data->addWidget(txtDVInd_, 6, 1);
     auto* cmdHelpDVInd = Button("cmdHelpDVInd", "?", frData);
-    data->addWidget(cmdHelpDVInd, 4, 2);
-    data->addWidget(Label("lblClassVar", "Categorical var. at column:", frData), 5, 0);
+    data->addWidget(cmdHelpDVInd, 6, 2);
+    data->addWidget(Label("lblClassVar", "Categorical var. at column:", frData), 7, 0);
     txtCatVarInd_ = Field("txtCatVarInd", "1-3", frData);
-    data->addWidget(txtCatVarInd_, 5, 1);
+    txtCatVarInd_->setMinimumWidth(60);
+    data->addWidget(txtCatVarInd_, 7, 1);
     left->addWidget(frData);
 
     frStepwiseP_ = Frame("frStepwiseP", "", frProc);
@@ -239,6 +242,9 @@ void frmStats::BuildControls() {
     splitter->addWidget(RichTextBox1_);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
+    resize(1000, 700);
+    // The panel narrow, the report wide.
+    splitter->setSizes({380, 620});
 
     auto* sbStatusBar = new QStatusBar(this);
     sbStatusBar->setObjectName("sbStatusBar");
