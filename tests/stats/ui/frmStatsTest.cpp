@@ -143,6 +143,27 @@ TEST_F(StatsWindow, EveryProcedureRunsOnADataFileAndKeepsTheFile) {
     EXPECT_EQ(ui.trees[0].newick, Box());
 }
 
+TEST_F(StatsWindow, OnlyFilesAboveTenMegabytesArePreviewed) {
+    const std::string large = folder / "large.txt", limit = folder / "limit.txt";
+    test::WriteWholeFile(large, std::string(10485761, 'a'));
+    test::WriteWholeFile(limit, std::string(10485760, 'b'));
+    box->setPlainText("typed");
+    ui.answerFile(limit);
+    Click("cmdBrowse");
+    EXPECT_EQ(Box(), "typed");
+    EXPECT_EQ(DataFile(), limit);
+    ui.answerFile(large);
+    Click("cmdBrowse");
+    EXPECT_EQ(Box().substr(0, 92),
+              "The file is large (10485761 bytes). Only the first 10 MB is displayed.\n\naaaaaaaaaaaaaaaaaaaa");
+    EXPECT_EQ(Box().size(), 72u + 10485760u);
+    EXPECT_EQ(DataFile(), large);
+    // A cancelled dialog changes nothing.
+    ui.answerFile("");
+    Click("cmdBrowse");
+    EXPECT_EQ(DataFile(), large);
+}
+
 TEST_F(StatsWindow, NonlinearFitFromTheStartValuesOfThePanel) {
     Choose("cboMinor", "Nonlinear regression");
     Choose("cboMinor", "Nonlinear regression");
