@@ -216,6 +216,8 @@ TEST(TwoSampleTTestReport, TheWorkedExampleWithWelchsOwnT) {
     report = "kept";
     EXPECT_NE(ErrorNumber([&] { TwoSampleTTestReport({1}, {2, 4}, 1, 2, true, report, "x", "y"); }), 0);
     EXPECT_NE(ErrorNumber([&] { TwoSampleTTestReport({1, 1}, {2, 2}, 2, 2, true, report, "x", "y"); }), 0);
+    // Values whose squares overflow have no moments.
+    EXPECT_EQ(ErrorNumber([&] { TwoSampleTTestReport({1, 2e200}, {2, 3}, 2, 2, true, report, "x", "y"); }), 6);
     EXPECT_EQ(report, "kept");
 }
 
