@@ -511,25 +511,28 @@ void frmStats::EditChangeFont_Click() {
     bool chosen = false;
     const QFont font = QFontDialog::getFont(&chosen, RichTextBox1_->currentFont(), this, "Font");
     if (!chosen) return;
-    if (!RichTextBox1_->textCursor().hasSelection()) RichTextBox1_->selectAll();
     QTextCharFormat format;
     format.setFont(font);
-    RichTextBox1_->textCursor().mergeCharFormat(format);
-    QTextCursor cursor = RichTextBox1_->textCursor();
-    cursor.clearSelection();
-    RichTextBox1_->setTextCursor(cursor);
+    ApplyToSelectionOrAll(format);
 }
 
 void frmStats::EditChangeColor_Click() {
     const QColor color = QColorDialog::getColor(Qt::black, this, "Color");
     if (!color.isValid()) return;
-    if (!RichTextBox1_->textCursor().hasSelection()) RichTextBox1_->selectAll();
     QTextCharFormat format;
     format.setForeground(color);
+    ApplyToSelectionOrAll(format);
+}
+
+void frmStats::ApplyToSelectionOrAll(const QTextCharFormat& format) {
+    // A change of look is no change of the data: the data file stays.
+    keepDataFile_ = true;
+    if (!RichTextBox1_->textCursor().hasSelection()) RichTextBox1_->selectAll();
     RichTextBox1_->textCursor().mergeCharFormat(format);
     QTextCursor cursor = RichTextBox1_->textCursor();
     cursor.clearSelection();
     RichTextBox1_->setTextCursor(cursor);
+    keepDataFile_ = false;
 }
 
 void ShowStatsWindow(QWidget* parent) {

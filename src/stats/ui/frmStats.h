@@ -19,6 +19,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTextCharFormat;
 class QTextEdit;
 
 namespace korvi::stats {
@@ -60,6 +61,9 @@ private:
     // (a report is written over the data without dropping their source).
     void SetBoxText(const std::string& text, bool keepDataFile = false);
     bool ReadRunOptions(StatsRunOptions& options);
+    // The selection, or all text when nothing is selected, takes the format;
+    // the selection is then given up.
+    void ApplyToSelectionOrAll(const QTextCharFormat& format);
 
     std::vector<double> NLINParam_;
     bool keepDataFile_ = false;
