@@ -192,6 +192,8 @@ TEST_F(StatsWindow, NonlinearFitFromTheStartValuesOfThePanel) {
     ui.answerMessage(MsgResult::OK);
     Click("cmdSet");
     EXPECT_EQ(ui.messages.back().text, "The initial value should be a number");
+    Choose("cboFunction", "Sigmoidal 4");
+    EXPECT_EQ(window->NLINParam(), std::vector<double>(3, 0.0));  // a new choice starts again from 0
     Choose("cboFunction", "Sigmoidal 1");
     box->setPlainText(toQString(data));
     Click("cmdRun");
@@ -283,6 +285,23 @@ TEST_F(StatsWindow, FindAllAndTheIndexHelp) {
     Click("cmdHelpDVInd");
     EXPECT_EQ(ui.messages.back().title, "Help");
     EXPECT_EQ(ui.messages.back().text.substr(0, 38), "1. For data shown below, input 1-3\r\n\r\n");
+}
+
+TEST(ShowStatsWindow, OneWindowServesEveryCall) {
+    test::EnsureQApplication();
+    ShowStatsWindow();
+    ShowStatsWindow();
+    int shown = 0;
+    frmStats* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* stats = qobject_cast<frmStats*>(w); stats && stats->isVisible()) {
+            ++shown;
+            window = stats;
+        }
+    EXPECT_EQ(shown, 1);
+    ASSERT_NE(window, nullptr);
+    window->close();
+    QApplication::processEvents();
 }
 
 }  // namespace
