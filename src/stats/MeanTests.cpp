@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/ErrHandler.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
