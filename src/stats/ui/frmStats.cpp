@@ -445,8 +445,14 @@ void frmStats::cmdRun_Click() {
         Tell("\"" + protocol + "\" is not implemented.");
         return;
     }
+    // A million rows take seconds: the cursor says the window works.
+    struct Busy {
+        Busy() { host().setBusy(true); }
+        ~Busy() { host().setBusy(false); }
+    };
     std::string report;
     try {
+        const Busy busy;
         report = RunStatsProcedure(procedure, options);
     } catch (const StatsInputError& e) {
         // The data stay in the box as the user gave them.

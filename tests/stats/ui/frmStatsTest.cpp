@@ -137,6 +137,8 @@ TEST_F(StatsWindow, EveryProcedureRunsOnADataFileAndKeepsTheFile) {
         EXPECT_EQ(DataFile(), folder / ("data" + std::to_string(n) + ".txt"));
     }
     EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    EXPECT_EQ(ui.busyCalls.size(), 2 * cases.size());
+    EXPECT_FALSE(ui.busyCalls.back());
     ASSERT_EQ(ui.charts.size(), 1u);
     EXPECT_EQ(ui.charts[0].labels.at(1), "PredY");
     ASSERT_EQ(ui.trees.size(), 1u);
