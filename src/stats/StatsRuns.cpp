@@ -113,6 +113,20 @@ void ResponseLast(const StatsDataTable& table, int response, Matrix& X, std::vec
 
 void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
+// Runs a computation whose only division by zero comes from data without
+// spread, and says so in the user's terms when it happens.
+template <class Step>
+void RefuseNoSpread(const char* source, const std::string& message, Step step) {
+    try {
+        step();
+    } catch (const RunError& e) {
+        if (e.number() != errnum::DivisionByZero && e.number() != errnum::Overflow) throw;
+        throw StatsInputError(source, message);
+    }
+}
+
+const char* const kConstantVariable = "A variable has the same value in every case, so its correlations are not defined.";
+
 // The groups of the ANOVA layout: ">name" lines, each followed by a line of
 // values.
 struct AnovaGroups {
@@ -291,22 +305,14 @@ void DoOneWayANOVA(StatsRunOptions& o, std::string& report) {
         sizes.push_back(static_cast<int>(g.values[i].size()));
     }
     if (k == 2) {
-        try {
+        RefuseNoSpread("DoOneWayANOVA", "The two groups have no variance: the t-test is not defined.", [&] {
             TwoSampleTTestReport(g.values[0], g.values[1], sizes[0], sizes[1], true, report, g.names[0], g.names[1]);
-        } catch (const RunError& e) {
-            if (e.number() != errnum::DivisionByZero && e.number() != errnum::Overflow) throw;
-            throw StatsInputError("DoOneWayANOVA", "The two groups have no variance: the t-test is not defined.");
-        }
+        });
         return;
     }
     OneWayANOVAResult r;
-    try {
-        OneWayANOVA(g.values, k, sizes, r);
-    } catch (const RunError& e) {
-        if (e.number() != errnum::DivisionByZero && e.number() != errnum::Overflow) throw;
-        throw StatsInputError("DoOneWayANOVA",
-                              "The values within every group are equal: the F ratio is not defined.");
-    }
+    RefuseNoSpread("DoOneWayANOVA", "The values within every group are equal: the F ratio is not defined.",
+                   [&] { OneWayANOVA(g.values, k, sizes, r); });
     report = AnovaReport(g, r);
 }
 
@@ -352,8 +358,14 @@ void DoStepwiseRegression(StatsRunOptions& o, std::string& report) {
     std::vector<std::string> names;
     ResponseLast(table, FirstIndex(o), X, names);
     std::vector<double> b, fitted, residuals;
-    numeric::StepwiseRegression(static_cast<int>(table.NumCols) - 1, static_cast<int>(table.NumRows), X, names, o.InP,
-                                o.OutP, b, fitted, residuals, true, report);
+    RefuseNoSpread("DoStepwiseRegression",
+                   "A variable has the same value in every case, or the response is fitted exactly: the regression "
+                   "is not defined.",
+                   [&] {
+                       numeric::StepwiseRegression(static_cast<int>(table.NumCols) - 1,
+                                                   static_cast<int>(table.NumRows), X, names, o.InP, o.OutP, b, fitted,
+                                                   residuals, true, report);
+                   });
 }
 
 void DoPCA(StatsRunOptions& o, std::string& report) {
@@ -364,9 +376,11 @@ void DoPCA(StatsRunOptions& o, std::string& report) {
     Matrix scores, eigenvectors;
     std::vector<double> eigenvalues;
     if (o.NumPC < 1) throw StatsInputError("DoPCA", "The number of components should be at least 1.");
-    numeric::PrincipalComponents(X, static_cast<int>(cases.NumObs), static_cast<int>(cases.NumVar), cases.VarNames,
-                                 o.correlation, scores, o.NumPC, eigenvalues, eigenvectors, o.progress, true, true,
-                                 false, 0, report, 1e-5);
+    RefuseNoSpread("DoPCA", kConstantVariable, [&] {
+        numeric::PrincipalComponents(X, static_cast<int>(cases.NumObs), static_cast<int>(cases.NumVar),
+                                     cases.VarNames, o.correlation, scores, o.NumPC, eigenvalues, eigenvectors,
+                                     o.progress, true, true, false, 0, report, 1e-5);
+    });
 }
 
 void DoClusterTree(StatsRunOptions& o, std::string& report) {
@@ -377,7 +391,7 @@ void DoClusterTree(StatsRunOptions& o, std::string& report) {
     const int m = static_cast<int>(cases.NumVar);
     if (m < 2) throw StatsInputError("DoClusterTree", "Cluster analysis needs at least two variables.");
     Matrix r(m, m);
-    CorrMatrix(X, r, static_cast<int>(cases.NumObs), m, true);
+    RefuseNoSpread("DoClusterTree", kConstantVariable, [&] { CorrMatrix(X, r, static_cast<int>(cases.NumObs), m, true); });
     for (int i = 1; i < m; ++i)
         for (int j = 0; j < i; ++j) r(i, j) = 1 - r(i, j);
     double length = 0;

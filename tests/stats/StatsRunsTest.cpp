@@ -193,6 +193,14 @@ TEST_F(StatsRuns, PrincipalComponentsReport) {
     EXPECT_FALSE(Run(StatsProcedure::PCA, data).empty());
 }
 
+TEST_F(StatsRuns, AVariableWithoutSpreadIsNamedAsTheCause) {
+    const std::string data = "a\tb\tc\n1\t2\t5\n2\t4\t5\n3\t5\t5\n4\t9\t5\n";
+    const std::string message = "A variable has the same value in every case, so its correlations are not defined.";
+    EXPECT_EQ(Raised([&] { Run(StatsProcedure::ClusterAnalysis, data); }).description(), message);
+    EXPECT_TRUE(ui.trees.empty());
+    EXPECT_EQ(Raised([&] { Run(StatsProcedure::PCA, data); }).description(), message);
+}
+
 TEST_F(StatsRuns, AMillionRowsAndAHundredThousandColumns) {
     std::string data = "y\tx\n";
     for (int i = 0; i < 1000000; ++i) data += std::to_string(i % 97) + "\t" + std::to_string(i) + "\n";
