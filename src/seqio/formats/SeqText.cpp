@@ -1,0 +1,169 @@
+#include "seqio/formats/SeqText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "foundation/FileUtilDepend.h"
+#include "foundation/Host.h"
+#include "foundation/RunError.h"
+
+namespace korvi::seqio {
+
+void ResizeRecords(SeqRecords& records, std::size_t count) {
+    records.sSeq.resize(count);
+    records.sSeqName.resize(count);
+    records.lNumSeq = static_cast<std::int32_t>(count);
+}
+
+std::vector<TextLine> SplitTextLines(std::string_view text) {
+    std::vector<TextLine> lines;
+    long number = 1;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c != '\n' && c != '\r') continue;
+        lines.push_back({text.substr(start, at - start), number++});
+        if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        start = at + 1;
+    }
+    lines.push_back({text.substr(start), number});
+    return lines;
+}
+
+std::string_view TrimView(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<TextLine> NonEmptyTrimmedLines(std::string_view text) {
+    std::vector<TextLine> lines;
+    for (const TextLine& line : SplitTextLines(text)) {
+        const std::string_view trimmed = TrimView(line.text);
+        if (!trimmed.empty()) lines.push_back({trimmed, line.number});
+    }
+    return lines;
+}
+
+std::string WithoutBlanks(std::string_view text, std::string_view also) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && also.find(c) == std::string_view::npos) out += c;
+    return out;
+}
+
+void FailSeqRead(const std::string& source, const std::string& file, long line, const std::string& reason) {
+    std::string where;
+    if (!file.empty()) where = "\"" + file + "\"";
+    if (line > 0) where += (where.empty() ? "line " : ", line ") + std::to_string(line);
+    throw RunError(errnum::UserDefined, source, where.empty() ? reason : where + ": " + reason);
+}
+
+std::string_view CheckSeqText(const std::string& source, const std::string& file, std::string_view text) {
+    const auto startsWith = [&](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
+    if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") || startsWith(std::string_view("\0\0\xFE\xFF", 4)))
+        FailSeqRead(source, file, 0,
+                    "the file is a UTF-16 or UTF-32 text; please save it as plain (ASCII or UTF-8) text.");
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        FailSeqRead(source, file, static_cast<long>(std::count(text.begin(), text.begin() + nul, '\n')) + 1,
+                    "the file holds binary bytes (a NUL byte), not sequence text.");
+    return startsWith("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+double LeadingValue(std::string_view text) {
+    std::string compact;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        compact += c;
+        if (compact.size() > 64) break;
+    }
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < compact.size() && compact[at] >= '0' && compact[at] <= '9') ++at;
+        return at - from;
+    };
+    if (at < compact.size() && (compact[at] == '+' || compact[at] == '-')) ++at;
+    std::size_t count = digits();
+    if (at < compact.size() && compact[at] == '.') {
+        ++at;
+        count += digits();
+    }
+    if (count == 0) return 0;
+    std::size_t end = at;
+    if (at < compact.size() && (compact[at] == 'E' || compact[at] == 'e' || compact[at] == 'D' || compact[at] == 'd')) {
+        compact[at] = 'e';
+        ++at;
+        if (at < compact.size() && (compact[at] == '+' || compact[at] == '-')) ++at;
+        if (digits() > 0) end = at;
+    }
+    const double value = std::strtod(compact.substr(0, end).c_str(), nullptr);
+    return std::isfinite(value) ? value : 0;
+}
+
+std::int32_t LeadingInt(std::string_view text) {
+    const double value = std::nearbyint(LeadingValue(text));
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(value, lo, hi));
+}
+
+std::vector<std::string> UniqueCutNames(const std::vector<std::string>& names, int width, std::string& changes) {
+    changes.clear();
+    const auto cut = [width](const std::string& name) { return name.substr(0, static_cast<std::size_t>(width)); };
+    std::multiset<std::string> pending;
+    for (const std::string& name : names) pending.insert(cut(name));
+    std::map<std::string, std::string> owner;  // field name -> the original name that holds it
+    std::vector<std::string> fields;
+    fields.reserve(names.size());
+    for (const std::string& name : names) {
+        std::string field = cut(name);
+        pending.erase(pending.find(field));
+        const auto held = owner.find(field);
+        if (held != owner.end() && held->second != name) {
+            for (long k = 1;; ++k) {
+                const std::string number = std::to_string(k);
+                const std::size_t keep = number.size() < field.size() ? field.size() - number.size() : 0;
+                const std::string candidate = field.substr(0, keep) + number;
+                if (!owner.count(candidate) && !pending.count(candidate)) {
+                    changes += name + " -> " + candidate + "\r\n";
+                    field = candidate;
+                    break;
+                }
+            }
+        }
+        owner.emplace(field, name);
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+void RequireSeqLength(const std::string& source, const std::vector<std::string>& sSeq,
+                      const std::vector<std::string>& sSeqName, long lNumSeq, long length) {
+    for (long i = 0; i < lNumSeq; ++i)
+        if (static_cast<long>(sSeq[i].size()) < length)
+            throw RunError(errnum::InvalidCall, source,
+                           "Sequence \"" + sSeqName[i] + "\" has " + std::to_string(sSeq[i].size()) +
+                               " characters, fewer than the alignment length " + std::to_string(length) + ".");
+}
+
+void ReportChangedNames(const std::string& file, const std::string& changes) {
+    if (changes.empty()) return;
+    host().message("Some names were too long for the name field of " + file +
+                       " and were changed so that every name stays unique:\r\n\r\n" + changes,
+                   MsgButtons::OK, MsgIcon::Information);
+}
+
+void SaveSeqText(const std::string& source, const std::string& file, const std::string& text) {
+    std::string path = file;
+    bool existed = false;
+    std::string backup;
+    if (!SaveTextSafe(path, text, existed, backup) && !existed)
+        throw RunError(errnum::PathFileAccessError, source, "Cannot write the file \"" + file + "\".");
+}
+
+}  // namespace korvi::seqio
