@@ -7,6 +7,7 @@
 #include "seqio/formats/ReadSeqFasta.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "SeqTestUtil.h"
 
 using namespace korvi;
 using namespace korvi::seqio;
@@ -68,25 +69,13 @@ TEST(FastaFiles, PiecesOfAnySizeGiveTheSameRecords) {
 }
 
 TEST(FastaFiles, BadInputFailsNamingFileAndLine) {
-    const struct {
-        const char* what;
-        std::string text;
-        std::string message;
-    } cases[] = {
-        {"empty", "", "\"x.fa\": no FASTA record found"},
-        {"no >", "ACGT\nACGT\n", "\"x.fa\": no FASTA record found"},
-        {"NUL byte", std::string(">a\nAC\n\0GT\n", 10), "\"x.fa\", line 3: the file holds binary bytes"},
-        {"UTF-16", std::string("\xFF\xFE>\0a\0", 6), "\"x.fa\": the file is a UTF-16"},
+    const test::FailCase cases[] = {
+        {"empty", "", "\"t.x\": no FASTA record found"},
+        {"no >", "ACGT\nACGT\n", "\"t.x\": no FASTA record found"},
+        {"NUL byte", std::string(">a\nAC\n\0GT\n", 10), "\"t.x\", line 3: the file holds binary bytes"},
+        {"UTF-16", std::string("\xFF\xFE>\0a\0", 6), "\"t.x\": the file is a UTF-16"},
     };
-    for (const auto& c : cases) {
-        try {
-            ParseFASTA(c.text, "x.fa");
-            ADD_FAILURE() << c.what;
-        } catch (const RunError& e) {
-            EXPECT_EQ(std::string(e.description()).rfind(c.message, 0), 0u) << c.what << ": " << e.description();
-            EXPECT_EQ(e.source(), "ParseFASTA");
-        }
-    }
+    for (const test::FailCase& c : cases) test::ExpectFailure(ParseFASTA, c);
 }
 
 TEST(FastaFiles, SplitFASTA) {

@@ -5,6 +5,7 @@
 
 #include "foundation/RunError.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "SeqTestUtil.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -13,35 +14,11 @@ using namespace korvi::seqio;
 
 namespace {
 
-using Names = std::vector<std::string>;
+using test::ExpectRead;
+using test::Names;
+using test::ReadCase;
 
-struct ReadCase {
-    const char* what;
-    std::string text;
-    Names names;
-    Names sequences;
-};
-
-void ExpectRead(SeqRecords (*reader)(std::string_view, const std::string&), const ReadCase& c) {
-    SCOPED_TRACE(c.what);
-    try {
-        const SeqRecords r = reader(c.text, "t");
-        EXPECT_EQ(r.sSeqName, c.names);
-        EXPECT_EQ(r.sSeq, c.sequences);
-        EXPECT_EQ(r.lNumSeq, static_cast<int>(c.names.size()));
-    } catch (const RunError& e) {
-        ADD_FAILURE() << e.description();
-    }
-}
-
-std::string FailureOf(SeqRecords (*reader)(std::string_view, const std::string&), const std::string& text) {
-    try {
-        reader(text, "t.phy");
-    } catch (const RunError& e) {
-        return e.description();
-    }
-    return "no failure";
-}
+using test::FailureOf;
 
 TEST(PhylipFiles, ReadsEveryLayout) {
     const ReadCase cases[] = {
@@ -100,17 +77,17 @@ TEST(PhylipFiles, BadFilesFailNamingFileAndLine) {
         std::string text;
         std::string message;
     } cases[] = {
-        {"empty", "", "\"t.phy\": the file is empty."},
-        {"no blank in line 1", "2\nab\n", "\"t.phy\", line 1: the first line must give"},
+        {"empty", "", "\"t.x\": the file is empty."},
+        {"no blank in line 1", "2\nab\n", "\"t.x\", line 1: the first line must give"},
         {"second sequence short (not only the first is checked)",
          "2 8\nalpha     ACGT\nbeta      ACGT\n\nACGT\nACG\n",
-         "\"t.phy\", line 3: Error in reading sequence: sequence lengthes does not match! sequence 2 (\"beta\") has 7"},
+         "\"t.x\", line 3: Error in reading sequence: sequence lengthes does not match! sequence 2 (\"beta\") has 7"},
         {"truncated sequential", "2 8\nalpha ACGTACGT\nbeta ACG\n",
-         "\"t.phy\", line 3: Error in reading sequence: sequence lengthes does not match! sequence 2 (\"beta\") ends"},
-        {"more sequences announced than lines", "5 8\nalpha ACGTACGT\n", "\"t.phy\", line 2: the first line announces 5"},
-        {"binary", std::string("2 4\n\0\0", 6), "\"t.phy\", line 2: the file holds binary bytes"},
-        {"other format", ">a\nACGT\n", "\"t.phy\", line 1: the first line must give"},
-        {"huge counts", "2000000000 2000000000\na A\n", "\"t.phy\", line 2: the first line announces 2000000000"},
+         "\"t.x\", line 3: Error in reading sequence: sequence lengthes does not match! sequence 2 (\"beta\") ends"},
+        {"more sequences announced than lines", "5 8\nalpha ACGTACGT\n", "\"t.x\", line 2: the first line announces 5"},
+        {"binary", std::string("2 4\n\0\0", 6), "\"t.x\", line 2: the file holds binary bytes"},
+        {"other format", ">a\nACGT\n", "\"t.x\", line 1: the first line must give"},
+        {"huge counts", "2000000000 2000000000\na A\n", "\"t.x\", line 2: the first line announces 2000000000"},
     };
     for (const auto& c : cases) {
         const std::string message = FailureOf(ReadPhylip, c.text);
@@ -134,10 +111,10 @@ TEST(PamlFiles, ReadsEveryLayout) {
 }
 
 TEST(PamlFiles, BadFilesFail) {
-    EXPECT_EQ(FailureOf(ReadPAML, "4 100 G\na\nb\nc\nd\n"), "\"t.phy\", line 1: PAML format with Option G is not supported");
-    EXPECT_EQ(FailureOf(ReadPAML, "2 4\nab\nACGTA\ncd\nACGT\n").rfind("\"t.phy\", line 2: Error in reading sequence: length incorrect! sequence 1 (\"ab\") has 5", 0), 0u);
-    EXPECT_EQ(FailureOf(ReadPAML, "2 4\nab\nACGT\ncd\nAC\n").rfind("\"t.phy\", line 5: sequence 2 (\"cd\") ends with 2", 0), 0u);
-    EXPECT_EQ(FailureOf(ReadPAML, "7\n").rfind("\"t.phy\", line 1: the first line must give", 0), 0u);
+    EXPECT_EQ(FailureOf(ReadPAML, "4 100 G\na\nb\nc\nd\n"), "\"t.x\", line 1: PAML format with Option G is not supported");
+    EXPECT_EQ(FailureOf(ReadPAML, "2 4\nab\nACGTA\ncd\nACGT\n").rfind("\"t.x\", line 2: Error in reading sequence: length incorrect! sequence 1 (\"ab\") has 5", 0), 0u);
+    EXPECT_EQ(FailureOf(ReadPAML, "2 4\nab\nACGT\ncd\nAC\n").rfind("\"t.x\", line 5: sequence 2 (\"cd\") ends with 2", 0), 0u);
+    EXPECT_EQ(FailureOf(ReadPAML, "7\n").rfind("\"t.x\", line 1: the first line must give", 0), 0u);
 }
 
 TEST(PamlFiles, WritesSixtyPerLine) {

@@ -63,6 +63,40 @@ void FailSeqRead(const std::string& source, const std::string& file, long line, 
     throw RunError(errnum::UserDefined, source, where.empty() ? reason : where + ": " + reason);
 }
 
+InterleavedBlocks::InterleavedBlocks(std::string source, std::string file)
+    : source_(std::move(source)), file_(std::move(file)) {}
+
+void InterleavedBlocks::addLine(std::string_view name, std::string_view piece, long number) {
+    if (inBlock_ == 0) blockStart_ = number;
+    if (!firstDone_) {
+        records_.sSeqName.emplace_back(name);
+        records_.sSeq.emplace_back();
+    } else if (inBlock_ >= records_.sSeq.size()) {
+        FailSeqRead(source_, file_, number,
+                    "this block has more sequence lines than the first block (" + std::to_string(records_.sSeq.size()) +
+                        ").");
+    }
+    records_.sSeq[inBlock_++] += piece;
+}
+
+void InterleavedBlocks::endBlock() {
+    if (inBlock_ == 0) return;
+    if (firstDone_ && inBlock_ != records_.sSeq.size())
+        FailSeqRead(source_, file_, blockStart_,
+                    "this block has " + std::to_string(inBlock_) + " sequence lines, the first block " +
+                        std::to_string(records_.sSeq.size()) + ".");
+    firstDone_ = true;
+    inBlock_ = 0;
+}
+
+SeqRecords InterleavedBlocks::finish() {
+    endBlock();
+    if (records_.sSeq.empty()) FailSeqRead(source_, file_, 0, "no sequence found.");
+    records_.lNumSeq = static_cast<std::int32_t>(records_.sSeq.size());
+    records_.lSeqLen = static_cast<std::int32_t>(records_.sSeq[0].size());
+    return std::move(records_);
+}
+
 std::string_view CheckSeqText(const std::string& source, const std::string& file, std::string_view text) {
     const auto startsWith = [&](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
     if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") || startsWith(std::string_view("\0\0\xFE\xFF", 4)))
@@ -153,8 +187,7 @@ void RequireSeqLength(const std::string& source, const std::vector<std::string>&
 
 void ReportChangedNames(const std::string& file, const std::string& changes) {
     if (changes.empty()) return;
-    host().message("Some names were too long for the name field of " + file +
-                       " and were changed so that every name stays unique:\r\n\r\n" + changes,
+    host().message("Some names could not stand in " + file + " as they are and were changed:\r\n\r\n" + changes,
                    MsgButtons::OK, MsgIcon::Information);
 }
 

@@ -45,6 +45,28 @@ std::string_view TrimView(std::string_view text);
 // The text with every blank removed (and with every byte of `also`).
 std::string WithoutBlanks(std::string_view text, std::string_view also = {});
 
+// Gathers interleaved blocks of "name piece" lines: the first block gives the
+// names and the number of sequences; the k-th line of every later block feeds
+// sequence k (its name is not compared). A later block with another number of
+// lines than the first fails the read, so that no piece lands on the wrong
+// sequence and none is dropped.
+class InterleavedBlocks {
+public:
+    InterleavedBlocks(std::string source, std::string file);
+    void addLine(std::string_view name, std::string_view piece, long number);
+    // Ends the current block; nothing happens when it has no line yet.
+    void endBlock();
+    // The records; lSeqLen is the length of sequence 0.
+    SeqRecords finish();
+
+private:
+    std::string source_, file_;
+    SeqRecords records_;
+    std::size_t inBlock_ = 0;
+    long blockStart_ = 0;
+    bool firstDone_ = false;
+};
+
 // Throws the failure of a read: error 1 from `source`, its description naming
 // the file (when known) and the line (when above 0), then the reason:
 //     "a.phy", line 7: sequence 3 has 58 characters, the first line says 60.
