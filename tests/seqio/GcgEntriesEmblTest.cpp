@@ -95,7 +95,7 @@ TEST(EntryFiles, ReadEveryFormat) {
     ExpectRead(ReadStrider, {"Strider: the fourth word, comment lines skipped",
                              "; ### from DNA Strider ;-)\n; DNA sequence  seq1 first, 10 bases\n;\n; note\nACGTACGTAC\n//\n"
                              "; ### from DNA Strider ;-)\n; DNA sequence  seq2, 4 bases\n;\nAC GT\n//\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
-                             {"seq1", "seq2,"}, {"ACGTACGTAC", "ACGT"}});
+                             {"seq1", "seq2"}, {"ACGTACGTAC", "ACGT"}});
     ExpectRead(ReadCODATA, {"PIR/CODATA: position numbers go",
                             "\\\\\\\nENTRY           seq1 \nTITLE           seq1 first\nSEQUENCE        \n                5        10\n"
                             "      1  A C G T A C G T A C\n     11  G G\n///\nENTRY           seq2 \nSEQUENCE\n 1 A C\n///\n",

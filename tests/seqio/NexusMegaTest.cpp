@@ -97,6 +97,7 @@ TEST(MegaFiles, ReadsBothLayouts) {
         {"interleaved blocks; later names play no part", "#mega\r\n\r\n#a AC\r\n#b GT\r\n\r\n#x TT\r\n#y CC\r\n",
          {"a", "b"}, {"ACTT", "GTCC"}},
         {"identity dots and case stay", "#mega\n#a\nac.-?\n", {"a"}, {"ac.-?"}},
+        {"bracketed comments vanish, also inside a block", "#mega\n[x]\n#a AC\n[y]\n#b GT [z]\n", {"a", "b"}, {"AC", "GT"}},
     };
     for (const test::ReadCase& c : cases) ExpectRead(ReadMEGA, c);
     const test::FailCase failures[] = {

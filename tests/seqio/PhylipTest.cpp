@@ -40,20 +40,23 @@ TEST(PhylipFiles, ReadsEveryLayout) {
     for (const ReadCase& c : cases) ExpectRead(ReadPhylip, c);
 }
 
-TEST(PhylipFiles, AsksHowNamesStandWhenTheFixedFieldDoesNotFit) {
+TEST(PhylipFiles, AsksHowNamesStandOnlyWhenNoUsualLayoutFits) {
     test::ScriptedHost ui;
     test::UseHost use(ui);
-    ui.answerInput("1");
-    const SeqRecords r = ReadPhylip("2 4\nHomo_sapiens ACGT\nPan_paniscus ACGA\n", "t");
-    EXPECT_EQ(r.sSeqName, (Names{"Homo_sapiens", "Pan_paniscus"}));
-    EXPECT_EQ(r.sSeq, (Names{"ACGT", "ACGA"}));
+    const SeqRecords spaced = ReadPhylip("2 4\nHomo_sapiens ACGT\nPan_paniscus ACGA\n", "t");
+    EXPECT_EQ(spaced.sSeqName, (Names{"Homo_sapiens", "Pan_paniscus"}));
+    EXPECT_EQ(spaced.sSeq, (Names{"ACGT", "ACGA"}));
+    const SeqRecords grouped = ReadPhylip("2 12\nseqA      ACGT ACGT ACGT\nseqB      ACGT ACGT ACGA\n", "t");
+    EXPECT_EQ(grouped.sSeq, (Names{"ACGTACGTACGT", "ACGTACGTACGA"}));
+    EXPECT_TRUE(ui.inputs.empty());
+
+    ui.answerInput("13");
+    const SeqRecords wide = ReadPhylip("2 4\nHomo sapiens ACGT\nPan paniscus ACGA\n", "t");
+    EXPECT_EQ(wide.sSeqName, (Names{"Homo_sapiens", "Pan_paniscus"}));
+    EXPECT_EQ(wide.sSeq, (Names{"ACGT", "ACGA"}));
     ASSERT_EQ(ui.inputs.size(), 1u);
     EXPECT_EQ(ui.inputs[0].title, "Info request for PHYLIP format");
     EXPECT_EQ(ui.inputs[0].defaultText, "1");
-
-    ui.answerInput("13");
-    const SeqRecords wide = ReadPhylip("2 4\nHomo_sapiens ACGT\nPan_paniscus ACGA\n", "t");
-    EXPECT_EQ(wide.sSeqName, (Names{"Homo_sapiens", "Pan_paniscus"}));
 }
 
 TEST(PhylipFiles, LongerSequencesAreCutAndTheUserIsTold) {

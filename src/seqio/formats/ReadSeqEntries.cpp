@@ -27,6 +27,15 @@ std::vector<std::string_view> Words(std::string_view text) {
     return words;
 }
 
+// ">DL;name", ">P1;name", ...: a type code of two characters and ";".
+bool IsNBRFHeader(std::string_view line) { return line.size() > 3 && line[0] == '>' && line[3] == ';'; }
+
+// A name as the title of an entry gives it: "seqA, 77 bases" names seqA.
+std::string TitleWord(std::string_view word) {
+    if (!word.empty() && word.back() == ',') word.remove_suffix(1);
+    return WithoutBlanks(word);
+}
+
 // The entries gathered so far, as the reader contract hands them back.
 class Entries {
 public:
@@ -101,7 +110,7 @@ SeqRecords ReadStrider(std::string_view sText, const std::string& sFile) {
         }
         const std::optional<std::string> sequence = TextUpToMark(lines, t, "//");
         if (!sequence) entries.fail(nameLine, "the entry's sequence is not closed by \"//\".");
-        entries.add(WithoutBlanks(words[3]), CleanSeqText(*sequence));
+        entries.add(TitleWord(words[3]), CleanSeqText(*sequence));
     }
     return entries.finish("no entry found (an entry begins with \"; ###\").");
 }
@@ -151,13 +160,13 @@ SeqRecords ReadNBRFLinearDNA(std::string_view sText, const std::string& sFile) {
     Entries entries("ReadNBRF", sFile);
     for (std::size_t t = 0; t < lines.size();) {
         const TextLine& header = lines[t++];
-        if (!StartsWith(header.text, ">DL;")) continue;
+        if (!IsNBRFHeader(header.text)) continue;
         std::string name = WithoutBlanks(header.text.substr(4));
         std::string sequence;
-        for (++t; t < lines.size() && !StartsWith(lines[t].text, ">"); ++t) sequence += lines[t].text;
+        for (++t; t < lines.size() && !IsNBRFHeader(lines[t].text); ++t) sequence += lines[t].text;
         entries.add(std::move(name), CleanSeqText(WithoutBlanks(sequence, "*")));
     }
-    return entries.finish("no entry found (an entry begins with \">DL;name\").");
+    return entries.finish("no entry found (an entry begins with a line like \">DL;name\").");
 }
 
 SeqRecords ReadFitch(std::string_view sText, const std::string& sFile) {
@@ -177,7 +186,7 @@ SeqRecords ReadFitch(std::string_view sText, const std::string& sFile) {
         if (t < lines.size()) sequence += lines[t++].text;
         for (; t < lines.size() && (TrimView(lines[t].text).empty() || lines[t].text[0] == ' '); ++t)
             sequence += lines[t].text;
-        parsed.emplace_back(words.empty() ? "" : std::string(words[0]), std::move(sequence));
+        parsed.emplace_back(words.empty() ? "" : TitleWord(words[0]), std::move(sequence));
     }
     Entries entries("ReadFitch", sFile);
     for (auto& [name, sequence] : parsed) entries.add(std::move(name), CleanSeqText(sequence));

@@ -14,17 +14,18 @@ namespace korvi::seqio {
 // digits (the closing 1 or 2) and blanks go.
 SeqRecords ReadIG(std::string_view sText, const std::string& sFile = {});
 // DNA Strider: an entry begins at "; ###"; the name is the fourth word of the
-// next ";" line; the sequence runs to "//".
+// next ";" line (without a closing comma); the sequence runs to "//".
 SeqRecords ReadStrider(std::string_view sText, const std::string& sFile = {});
 // PIR/CODATA: "ENTRY" gives the name; the sequence runs from the line after
 // "SEQUENCE" to "///", position numbers dropped.
 SeqRecords ReadCODATA(std::string_view sText, const std::string& sFile = {});
 // NBRF, read from the file: titles with " - " name their entries (described
-// entries), otherwise ">DL;name" lines do (linear DNA).
+// entries), otherwise the ">DL;name" (">P1;name", ...) lines do.
 SeqRecords ReadNBRF(const std::string& sFile);
 SeqRecords ReadNBRFDescribed(std::string_view sText, const std::string& sFile = {});
 SeqRecords ReadNBRFLinearDNA(std::string_view sText, const std::string& sFile = {});
-// Fitch: a name line (its first word is the name) and the sequence lines,
+// Fitch: a name line (its first word, without a closing comma, is the name)
+// and the sequence lines,
 // which begin with a blank (the one right after the name line may not).
 SeqRecords ReadFitch(std::string_view sText, const std::string& sFile = {});
 // rRNA server: "seq:" lines name the entries, the sequence runs to "//";

@@ -65,7 +65,10 @@ SeqRecords ReadGCGSingle(std::string_view sText, const std::string& sFile) {
                     "no line holds \"..\", which ends the header of a GCG file.");
     SeqRecords records;
     ResizeRecords(records, 1);
-    records.sSeqName[0] = std::string(FirstWord(TrimView(nameLine->text)));
+    // The header line "name  Length: n ... .." names the sequence where it can.
+    const std::string_view header = TrimView(dots->text);
+    const bool named = header.find(" Length:") != std::string_view::npos;
+    records.sSeqName[0] = std::string(FirstWord(named ? header : TrimView(nameLine->text)));
     std::string& sequence = records.sSeq[0];
     for (auto line = dots + 1; line != lines.end(); ++line) {
         const std::string_view trimmed = TrimView(line->text);

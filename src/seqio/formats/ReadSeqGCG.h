@@ -16,8 +16,9 @@ namespace korvi::seqio {
 // becomes "?".
 SeqRecords ReadClustal(std::string_view sText, const std::string& sFile = {});
 
-// GCG single sequence: the name is the first word of the first line that is
-// not the "!!" format line; the sequence follows the line holding "..",
+// GCG single sequence: the name is the first word of the header line
+// "name  Length: n ... .." (or, without "Length:" there, of the first line
+// that is not the "!!" format line); the sequence follows the ".." line,
 // position numbers dropped, upper-cased.
 SeqRecords ReadGCGSingle(std::string_view sText, const std::string& sFile = {});
 

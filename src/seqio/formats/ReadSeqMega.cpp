@@ -16,22 +16,23 @@ constexpr const char* kCrLf = "\r\n";
 // lines keep their numbers (the text holds no NUL of its own).
 constexpr std::string_view kGoneLine("\0", 1);
 
-// Deletes every "!" through the next ";"; a command that stands alone on its
-// line takes the line's break with it, one at the end of a line leaves the
-// break. An "!" without a ";" after it goes alone.
-std::string RemoveCommands(std::string_view text) {
+// Deletes every stretch from `open` through the next `close` (commands "!...;"
+// and comments "[...]"); one that stands alone on its line takes the line
+// with it, one at the end of a line leaves the break. An opening character
+// without a closing one after it goes alone.
+std::string RemoveCommands(std::string_view text, char open, char close) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '!') {
+        if (text[at] != open) {
             out += text[at];
             continue;
         }
-        const std::size_t close = text.find(';', at);
-        if (close == std::string_view::npos) continue;
+        const std::size_t end = text.find(close, at);
+        if (end == std::string_view::npos) continue;
         const std::size_t lineStart = out.find_last_of('\n') + 1;
         const bool aloneOnLine = out.find_first_not_of(' ', lineStart) == std::string::npos;
-        at = close;
+        at = end;
         if (aloneOnLine && at + 1 < text.size() && text[at + 1] == '\n') {
             out.resize(lineStart);
             out += kGoneLine;
@@ -50,7 +51,8 @@ SeqRecords ReadMEGA(std::string_view sText, const std::string& sFile) {
     const std::size_t firstLineEnd = text.find('\n');
     // The "#mega" line goes first, so that "#" inside a title cannot start the data.
     const bool megaLine = text.rfind("#", 0) == 0 && firstLineEnd != std::string::npos;
-    const std::string body = RemoveCommands(megaLine ? std::string_view(text).substr(firstLineEnd) : text);
+    const std::string body =
+        RemoveCommands(RemoveCommands(megaLine ? std::string_view(text).substr(firstLineEnd) : text, '!', ';'), '[', ']');
     const std::size_t data = body.find('#');
     if (data == std::string::npos) FailSeqRead(kSource, sFile, 0, "no sequence name line (\"#name\") found.");
     std::vector<TextLine> lines = SplitTextLines(std::string_view(body).substr(data));

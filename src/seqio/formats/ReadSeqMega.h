@@ -13,7 +13,7 @@
 namespace korvi::seqio {
 
 // Everything before the first data line is the header; "!...;" commands and
-// comments vanish wherever they stand (a command alone on its line vanishes
+// "[...]" comments vanish wherever they stand (a command alone on its line vanishes
 // with its line). lSeqLen is the length of sequence 0.
 SeqRecords ReadMEGA(std::string_view sText, const std::string& sFile = {});
 

@@ -149,6 +149,19 @@ bool ReadPhylipSpacedNames(const std::vector<TextLine>& lines, SeqRecords& recor
         [](std::string_view line) { return line.substr(line.find(' ') + 1); });
 }
 
+namespace {
+
+// Names ended by a blank, tried only when every line of the first block holds one.
+bool ReadPhylipSpacedNamesIfAll(const std::vector<TextLine>& lines, SeqRecords& records) {
+    const auto end = lines.begin() + static_cast<std::ptrdiff_t>(records.sSeq.size()) + 1;
+    const bool blanks = std::all_of(lines.begin() + 1, end, [](const TextLine& line) {
+        return line.text.find(' ') != std::string_view::npos;
+    });
+    return blanks && ReadPhylipSpacedNames(lines, records, {});
+}
+
+}  // namespace
+
 SeqRecords ReadPhylip(std::string_view sText, const std::string& sFile) {
     const std::vector<TextLine> lines = NonEmptyTrimmedLines(CheckSeqText("ReadPhylip", sFile, sText));
     if (lines.empty()) FailSeqRead("ReadPhylip", sFile, 0, "the file is empty.");
@@ -161,17 +174,21 @@ SeqRecords ReadPhylip(std::string_view sText, const std::string& sFile) {
     std::vector<long> startLines(records.sSeq.size(), 0);
     if (lines.size() >= 3 && lines[1].text.size() == lines[2].text.size()) {
         for (std::size_t i = 0; i < startLines.size(); ++i) startLines[i] = lines[i + 1].number;
-        if (!ReadPhylipFixedNames(lines, records, FixedNameWidth(lines))) {
+        // The usual layouts are tried before the user is asked: the width the
+        // lines suggest, the standard 10 characters, names ended by a blank.
+        const int width = FixedNameWidth(lines);
+        if (!ReadPhylipFixedNames(lines, records, width) && (width == 10 || !ReadPhylipFixedNames(lines, records, 10)) &&
+            !ReadPhylipSpacedNamesIfAll(lines, records)) {
             const auto answer = host().inputBox(
                 {"The file is not strictly PHYLIP (which reserves the first 10 characters for sequence names). "
                  "Please input 1 if the sequence names are all separated from the sequences by at least one space "
                  "or the number of spaces occupied by the sequence name.",
                  "Info request for PHYLIP format", "1"});
-            const long width = answer ? static_cast<long>(std::nearbyint(LeadingValue(*answer))) : 0;
-            if (width == 1)
+            const long given = answer ? static_cast<long>(std::nearbyint(LeadingValue(*answer))) : 0;
+            if (given == 1)
                 ReadPhylipSpacedNames(lines, records, sFile);
-            else if (width > 1)
-                ReadPhylipFixedNames(lines, records, static_cast<int>(std::min(width, 100000L)));
+            else if (given > 1)
+                ReadPhylipFixedNames(lines, records, static_cast<int>(std::min(given, 100000L)));
         }
     } else {
         ReadPhylipSequential(lines, records, startLines, sFile);
