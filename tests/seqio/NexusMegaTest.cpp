@@ -81,6 +81,10 @@ TEST(NexusFiles, WritesADataBlock) {
     EXPECT_EQ(back.sSeq, (Names{tLine, tLine, tLine}));
     EXPECT_EQ(back.sSeqName, (Names{"a", "bb", "Homosa"}));
 
+    // Names in the comment block are not taken for commands.
+    const SeqRecords odd = ReadPAUPStr(NEXUSText({"ACGT", "ACGA"}, {"MATRIX", "NCHAR=9"}, 2, 4, 7, true, "AA", changes), "");
+    EXPECT_EQ(odd.sSeqName, (Names{"MATRIX", "NCHAR=9"}));
+    EXPECT_EQ(odd.sSeq, (Names{"ACGT", "ACGA"}));
     EXPECT_NE(NEXUSText({"ACGU"}, {"x"}, 1, 4, 1, false, "NonProtein", changes).find("datatype=RNA"), std::string::npos);
     EXPECT_NE(NEXUSText({"ACGU"}, {"x"}, 1, 4, 1, false, "AA", changes).find("datatype=Protein"), std::string::npos);
     const std::string two = NEXUSText({std::string(200, 'A')}, {"x"}, 1, 200, 1, true, "NonProtein", changes);

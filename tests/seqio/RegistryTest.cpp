@@ -116,4 +116,16 @@ TEST(SeqFormatRegistry, ValidationAsksOnlyWhenTheChoiceDiffers) {
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
 }
 
+TEST(SeqFormatRegistry, UnsupportedFormatsOnlySaySo) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.answerMessage(MsgResult::OK);
+    ReportUnsupportedFormat();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Cannot recognize your sequence format. If it is a commonly used format, please send me a copy of your "
+              "file, preferably with a specification of its format. Thanks.");
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+}
+
 }  // namespace

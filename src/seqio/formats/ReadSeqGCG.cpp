@@ -47,6 +47,7 @@ SeqRecords ReadClustal(std::string_view sText, const std::string& sFile) {
     }
     SeqRecords records = blocks.finish();
     for (std::string& sequence : records.sSeq) sequence = CleanSeqText(sequence);
+    RequireEqualLengths("ReadClustal", sFile, records);
     records.lSeqLen = static_cast<std::int32_t>(records.sSeq[0].size());
     return records;
 }
@@ -101,7 +102,9 @@ SeqRecords ReadMSF(std::string_view sText, const std::string& sFile) {
         const auto [name, piece] = NameAndPiece(trimmed, "ReadMSF", sFile);
         blocks.addLine(name, WithoutBlanks(piece), trimmed.number);
     }
-    return blocks.finish();
+    SeqRecords records = blocks.finish();
+    RequireEqualLengths("ReadMSF", sFile, records);
+    return records;
 }
 
 int GCGCheckSum(std::string_view sequence) {

@@ -76,6 +76,7 @@ SeqRecords ReadMEGA(std::string_view sText, const std::string& sFile) {
         }
         SeqRecords records = blocks.finish();
         for (std::string& sequence : records.sSeq) sequence = WithoutBlanks(sequence);
+        RequireEqualLengths(kSource, sFile, records);
         records.lSeqLen = static_cast<std::int32_t>(records.sSeq[0].size());
         return records;
     }

@@ -61,6 +61,18 @@ std::pair<std::string, std::string_view> SplitNameToken(const TextLine& line, co
     return {token, end >= text.size() ? std::string_view() : text.substr(end)};
 }
 
+// The text with every bracketed comment blanked out, its line breaks kept;
+// an unclosed comment runs to the end.
+std::string BlankComments(std::string_view text) {
+    std::string out(text);
+    for (std::size_t open = out.find('['); open != std::string::npos; open = out.find('[', open)) {
+        const std::size_t close = std::min(out.find(']', open), out.size() - 1);
+        for (std::size_t at = open; at <= close; ++at)
+            if (out[at] != '\n' && out[at] != '\r') out[at] = ' ';
+    }
+    return out;
+}
+
 // The matrix command's text up to its closing ";" (outside comments and
 // quoted names), with TABs as blanks and comments blanked out.
 std::string CleanMatrix(std::string_view rest, long firstLine, const std::string& file) {
@@ -121,12 +133,15 @@ void ReadSequentialMatrix(const std::vector<TextLine>& lines, SeqRecords& record
 
 SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
     sText = CheckSeqText(kSource, sFile, sText);
-    std::size_t keyword = std::string_view::npos;
-    for (const char* form : {"MATRIX", "Matrix", "matrix"})
-        if ((keyword = sText.find(form)) != std::string_view::npos) break;
-    if (keyword == std::string_view::npos) FailSeqRead(kSource, sFile, 0, "the file has no MATRIX command.");
-    std::string header(sText.substr(0, keyword));
-    for (char& c : header) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Commands are looked for outside comments, which may name anything
+    // (a sequence called MATRIX or NCHAR among them).
+    const std::string uncommented = BlankComments(sText);
+    std::string upper = uncommented;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // The first MATRIX in any case: a name written in capitals further on is no keyword.
+    const std::size_t keyword = upper.find("MATRIX");
+    if (keyword == std::string::npos) FailSeqRead(kSource, sFile, 0, "the file has no MATRIX command.");
+    const std::string header = upper.substr(0, keyword);
     if (header.rfind("#NEXUS", 0) != 0)
         FailSeqRead(kSource, sFile, 1, "The file is not a PAUP/NEXUS file because it does not begin with '#NEXUS'");
     const std::size_t lineEnd = sText.find_first_of("\r\n", keyword + 5);

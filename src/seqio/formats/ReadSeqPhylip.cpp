@@ -82,8 +82,11 @@ bool ReadPhylipBlocks(const std::vector<TextLine>& lines, SeqRecords& records, S
         records.sSeqName[i] = std::string(name);
         records.sSeq[i].assign(start);
     }
-    const bool laterNames =
-        lines.size() > n + 1 && lines[n + 1].text.find(records.sSeqName[0]) != std::string_view::npos;
+    // Later blocks repeat the names when their first line begins with name 0
+    // as a word of its own (a name found inside sequence letters is no name).
+    const std::string& first = records.sSeqName[0];
+    const bool laterNames = lines.size() > n + 1 && !first.empty() && lines[n + 1].text.starts_with(first) &&
+                            (lines[n + 1].text.size() == first.size() || lines[n + 1].text[first.size()] == ' ');
     for (std::size_t t = n + 1; t < lines.size(); ++t)
         records.sSeq[(t - 1) % n] += laterNames ? cutLater(lines[t].text) : lines[t].text;
     for (std::string& sequence : records.sSeq) sequence = WithoutBlanks(sequence);

@@ -97,6 +97,15 @@ SeqRecords InterleavedBlocks::finish() {
     return std::move(records_);
 }
 
+void RequireEqualLengths(const std::string& source, const std::string& file, const SeqRecords& records) {
+    for (std::size_t i = 1; i < records.sSeq.size(); ++i)
+        if (records.sSeq[i].size() != records.sSeq[0].size())
+            FailSeqRead(source, file, 0,
+                        "sequence " + std::to_string(i + 1) + " (\"" + records.sSeqName[i] + "\") has " +
+                            std::to_string(records.sSeq[i].size()) + " characters, sequence 1 has " +
+                            std::to_string(records.sSeq[0].size()) + ".");
+}
+
 std::string_view CheckSeqText(const std::string& source, const std::string& file, std::string_view text) {
     const auto startsWith = [&](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
     if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") || startsWith(std::string_view("\0\0\xFE\xFF", 4)))
