@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,17 +60,15 @@ struct ChildRun {
     int status;
 };
 
-// Runs the step in a child process, so that its peak memory is its own.
-ChildRun InChild(const std::function<void()>& step) {
+// Runs the program again as `argv0 mode file` (with `extraEnv` added to the
+// environment), so that the step's time and peak memory are its own.
+ChildRun InChild(const char* argv0, const char* mode, const std::string& file, const char* extraEnv = nullptr) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        try {
-            step();
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
+        if (extraEnv) putenv(const_cast<char*>(extraEnv));
+        execl(argv0, argv0, mode, file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     int status = 0;
     rusage usage{};
@@ -85,7 +82,14 @@ void Report(const char* what, double bytes, double seconds) {
 
 }  // namespace
 
+// The reads, each run as a process of its own.
+int ReadOnly(const std::string& mode, const std::string& file) {
+    if (mode == "--read-fasta") return ReadFASTAFile(file).lNumSeq > 0 ? 0 : 1;
+    return ReadPhylip(GetFileText(file), file).lNumSeq > 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3) return ReadOnly(argv[1], argv[2]);
     const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
     Random::global().seed(7);
     const fs::path folder = fs::temp_directory_path() / ("korvi-bench-seq-" + std::to_string(getpid()));
@@ -94,18 +98,27 @@ int main(int argc, char** argv) {
     MakeFasta(fasta, records, 10000);
     const double fastaBytes = static_cast<double>(fs::file_size(fasta));
 
-    const ChildRun read = InChild([&] { ReadFASTAFile(fasta); });
-    Report("FASTA read (ReadFASTAFile)", fastaBytes, read.seconds);
-    std::printf("%-40s %9.2f x the file size\n", "  peak memory of the read", read.peakBytes / fastaBytes);
-
+    // Both readers read the file from the page cache.
+    std::system(("cat " + fasta.string() + " > /dev/null").c_str());
     const auto seqkitStart = Clock::now();
     const int seqkit = std::system(("seqkit seq " + fasta.string() + " -o /dev/null").c_str());
     const double seqkitSeconds = Seconds(seqkitStart);
-    if (seqkit == 0) {
+    if (seqkit == 0)
         Report("seqkit seq (read and write, 4 threads)", fastaBytes, seqkitSeconds);
-        std::printf("%-40s %9.2f (target: at most 1.5)\n", "  FASTA read time / seqkit time", read.seconds / seqkitSeconds);
-    } else {
+    else
         std::printf("seqkit did not run (install the Debian package seqkit)\n");
+
+    // The reader keeps every record, so each new page of memory costs a page
+    // fault; the second run lets malloc use transparent huge pages.
+    static char hugePages[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+    const ChildRun read = InChild(argv[0], "--read-fasta", fasta.string());
+    const ChildRun readHuge = InChild(argv[0], "--read-fasta", fasta.string(), hugePages);
+    for (const auto& [what, run] : {std::pair{"FASTA read (ReadFASTAFile)", read},
+                                    std::pair{"FASTA read, malloc on huge pages", readHuge}}) {
+        Report(what, fastaBytes, run.seconds);
+        std::printf("%-40s %9.2f x the file size\n", "  peak memory of the read", run.peakBytes / fastaBytes);
+        if (seqkit == 0)
+            std::printf("%-40s %9.2f (target: at most 1.5)\n", "  read time / seqkit time", run.seconds / seqkitSeconds);
     }
 
     {
@@ -130,12 +143,9 @@ int main(int argc, char** argv) {
         Report("PHYLIP write (n x 10,000)", static_cast<double>(fs::file_size(phylip)), Seconds(start));
     }
     const double phylipBytes = static_cast<double>(fs::file_size(phylip));
-    const ChildRun phylipRead = InChild([&] {
-        const std::string text = GetFileText(phylip.string());
-        if (ReadPhylip(text, phylip.string()).lNumSeq != n) throw 1;
-    });
+    const ChildRun phylipRead = InChild(argv[0], "--read-phylip", phylip.string());
     Report("PHYLIP read (file text, ReadPhylip)", phylipBytes, phylipRead.seconds);
     std::printf("%-40s %9.2f x the file size\n", "  peak memory of the read", phylipRead.peakBytes / phylipBytes);
     fs::remove_all(folder);
-    return read.status == 0 && phylipRead.status == 0 ? 0 : 1;
+    return read.status == 0 && readHuge.status == 0 && phylipRead.status == 0 ? 0 : 1;
 }

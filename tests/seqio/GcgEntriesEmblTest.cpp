@@ -140,7 +140,13 @@ TEST(EntryFiles, NBRFChoosesItsLayoutFromTheFile) {
     test::WriteWholeFile(temp / "l.nbrf", ">DL;a\na, 3 bases, 1 checksum.\n ACG*\n");
     EXPECT_EQ(ReadNBRF(temp / "d.nbrf").sSeqName, Names{"proteina"});
     EXPECT_EQ(ReadNBRF(temp / "l.nbrf").sSeq, Names{"ACG"});
-    EXPECT_THROW(ReadNBRF(temp / "missing.nbrf"), RunError);
+    try {
+        ReadNBRF(temp / "missing.nbrf");
+        ADD_FAILURE();
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::FileNotFound);
+        EXPECT_EQ(e.description(), "\"" + (temp / "missing.nbrf") + "\": File not found.");
+    }
 }
 
 TEST(EmblOutput, WritesEntries) {

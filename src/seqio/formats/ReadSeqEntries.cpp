@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "foundation/CharFilters.h"
-#include "foundation/FileUtil.h"
 #include "foundation/RunError.h"
 
 namespace korvi::seqio {
@@ -133,9 +132,7 @@ SeqRecords ReadCODATA(std::string_view sText, const std::string& sFile) {
 }
 
 SeqRecords ReadNBRF(const std::string& sFile) {
-    std::optional<RunError> error;
-    const std::string text = GetFileText(sFile, &error);
-    if (error) throw *error;
+    const std::string text = ReadSeqFileText("ReadNBRF", sFile);
     return text.find(" - ") != std::string::npos ? ReadNBRFDescribed(text, sFile) : ReadNBRFLinearDNA(text, sFile);
 }
 
@@ -213,8 +210,7 @@ SeqRecords ReadrRNASecStructStr(std::string_view sText, const std::string& sFile
         }
         const std::size_t end = sText.find("//", lineEnd);
         if (end == std::string_view::npos)
-            entries.fail(static_cast<long>(std::count(sText.begin(), sText.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1,
-                         "the entry's sequence is not closed by \"//\".");
+            entries.fail(LineAt(sText, at), "the entry's sequence is not closed by \"//\".");
         std::string sequence(sText.substr(lineEnd, end - lineEnd));
         std::erase_if(sequence, [](char c) { return std::string_view("\r\n()[]{}^").find(c) != std::string_view::npos; });
         std::replace(sequence.begin(), sequence.end(), 'o', '?');

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
-#include "foundation/FileUtil.h"
 #include "foundation/RunError.h"
 
 namespace korvi::seqio {
@@ -20,6 +20,23 @@ constexpr std::array<bool, 256> kSpecial = [] {
     for (unsigned char c : {'>', '\r', '\n', ' ', '\0'}) special[c] = true;
     return special;
 }();
+
+// Whether any of the eight bytes is one the reader must look at.
+bool AnySpecial(std::uint64_t bytes) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return (zeroByte(bytes ^ (ones * '>')) | zeroByte(bytes ^ (ones * ' ')) | zeroByte(bytes ^ (ones * '\r')) |
+            zeroByte(bytes ^ (ones * '\n')) | zeroByte(bytes)) != 0;
+}
+
+// The first byte at or after `at` that the reader must look at (or `end`),
+// eight bytes at a time while none is special.
+const char* SkipPlainBytes(const char* at, const char* end) {
+    std::uint64_t bytes;
+    while (end - at >= 8 && (std::memcpy(&bytes, at, 8), !AnySpecial(bytes))) at += 8;
+    while (at < end && !kSpecial[static_cast<unsigned char>(*at)]) ++at;
+    return at;
+}
 
 std::string FirstWord(std::string_view title) {
     title = TrimView(title);
@@ -60,7 +77,7 @@ void FastaReader::feed(std::string_view piece) {
         const char c = *at;
         if (state_ == State::Sequence && !kSpecial[static_cast<unsigned char>(c)]) {
             const char* run = at;
-            while (at < end && !kSpecial[static_cast<unsigned char>(*at)]) ++at;
+            at = SkipPlainBytes(at, end);
             records_.sSeq.back().append(run, static_cast<std::size_t>(at - run));
             continue;
         }
@@ -111,7 +128,7 @@ SeqRecords ParseFASTA(std::string_view sText, const std::string& sFile) {
 
 SeqRecords ReadFASTAFile(const std::string& sFile) {
     std::ifstream in(sFile, std::ios::binary);
-    if (!in) throw FileError(errno);
+    if (!in) FailFileOpen("ReadFASTAFile", sFile, errno);
     FastaReader reader(sFile);
     std::string block(kReadBlock, '\0');
     while (in) {
@@ -171,9 +188,7 @@ bool CutUniGeneRegion(std::string& sequence, long start, long end, int What) {
 }  // namespace
 
 SeqRecords ParseUniGeneCDS(const std::string& sFile, int What, ProgressSink& progress) {
-    std::optional<RunError> error;
-    const std::string text = GetFileText(sFile, &error);
-    if (error) throw *error;
+    const std::string text = ReadSeqFileText("ParseUniGeneCDS", sFile);
     const SeqRecords pieces = SplitFASTA(text);
     progress.setRange(0, pieces.lNumSeq);
     SeqRecords records;

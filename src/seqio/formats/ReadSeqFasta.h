@@ -37,7 +37,6 @@ private:
     SeqRecords records_;
     State state_ = State::BeforeFirst;
     std::string title_;
-    std::string* sequence_ = nullptr;
     std::size_t lastLength_ = 0;
     long line_ = 1;
     bool lastWasCR_ = false;

@@ -14,10 +14,6 @@ namespace {
 constexpr const char* kSource = "ReadPAUPStr";
 constexpr const char* kCrLf = "\r\n";
 
-long LineOf(std::string_view text, std::size_t at) {
-    return static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
-}
-
 // The numeric value after the first "=" that follows the word in the header.
 long SettingValue(const std::string& header, const std::string& word, const std::string& file) {
     const std::size_t at = header.find(word);
@@ -86,7 +82,7 @@ std::string CleanMatrix(std::string_view rest, long firstLine, const std::string
         if (!quoted && c == '[') {
             const std::size_t close = rest.find(']', at);
             if (close == std::string_view::npos)
-                FailSeqRead(kSource, file, firstLine + LineOf(rest, at) - 1, "a comment \"[\" is never closed by \"]\".");
+                FailSeqRead(kSource, file, firstLine + LineAt(rest, at) - 1, "a comment \"[\" is never closed by \"]\".");
             text.append(close - at + 1, ' ');
             at = close;
             continue;
@@ -145,8 +141,8 @@ SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
     if (header.rfind("#NEXUS", 0) != 0)
         FailSeqRead(kSource, sFile, 1, "The file is not a PAUP/NEXUS file because it does not begin with '#NEXUS'");
     const std::size_t lineEnd = sText.find_first_of("\r\n", keyword + 5);
-    if (lineEnd == std::string_view::npos) FailSeqRead(kSource, sFile, LineOf(sText, keyword), "the matrix is empty.");
-    const long matrixLine = LineOf(sText, lineEnd) + 1;
+    if (lineEnd == std::string_view::npos) FailSeqRead(kSource, sFile, LineAt(sText, keyword), "the matrix is empty.");
+    const long matrixLine = LineAt(sText, lineEnd) + 1;
 
     SeqRecords records;
     const long ntax = SettingValue(header, "NTAX", sFile);

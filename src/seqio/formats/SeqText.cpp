@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
@@ -31,6 +34,13 @@ std::vector<TextLine> SplitTextLines(std::string_view text) {
     }
     lines.push_back({text.substr(start), number});
     return lines;
+}
+
+long LineAt(std::string_view text, std::size_t at) {
+    long line = 1;
+    for (std::size_t k = 0; k < at && k < text.size(); ++k)
+        if (text[k] == '\n' || (text[k] == '\r' && (k + 1 >= text.size() || text[k + 1] != '\n'))) ++line;
+    return line;
 }
 
 std::string_view TrimView(std::string_view text) {
@@ -106,13 +116,25 @@ void RequireEqualLengths(const std::string& source, const std::string& file, con
                             std::to_string(records.sSeq[0].size()) + ".");
 }
 
+void FailFileOpen(const std::string& source, const std::string& file, int err) {
+    const RunError error = FileError(err);
+    throw RunError(error.number(), source, "\"" + file + "\": " + StandardErrorText(error.number()) + ".");
+}
+
+std::string ReadSeqFileText(const std::string& source, const std::string& file) {
+    std::optional<RunError> error;
+    std::string text = GetFileText(file, &error);
+    if (error) throw RunError(error->number(), source, "\"" + file + "\": " + StandardErrorText(error->number()) + ".");
+    return text;
+}
+
 std::string_view CheckSeqText(const std::string& source, const std::string& file, std::string_view text) {
     const auto startsWith = [&](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
     if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") || startsWith(std::string_view("\0\0\xFE\xFF", 4)))
         FailSeqRead(source, file, 0,
                     "the file is a UTF-16 or UTF-32 text; please save it as plain (ASCII or UTF-8) text.");
     if (const auto nul = text.find('\0'); nul != std::string_view::npos)
-        FailSeqRead(source, file, static_cast<long>(std::count(text.begin(), text.begin() + nul, '\n')) + 1,
+        FailSeqRead(source, file, LineAt(text, nul),
                     "the file holds binary bytes (a NUL byte), not sequence text.");
     return startsWith("\xEF\xBB\xBF") ? text.substr(3) : text;
 }

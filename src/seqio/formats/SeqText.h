@@ -36,6 +36,9 @@ struct TextLine {
 // The views point into `text`.
 std::vector<TextLine> SplitTextLines(std::string_view text);
 
+// The 1-based number of the line that holds byte `at` (breaks CR LF, LF or CR).
+long LineAt(std::string_view text, std::size_t at);
+
 // The lines whose text, trimmed of blanks, is not empty, trimmed.
 std::vector<TextLine> NonEmptyTrimmedLines(std::string_view text);
 
@@ -76,6 +79,12 @@ void RequireEqualLengths(const std::string& source, const std::string& file, con
 //     "a.phy", line 7: sequence 3 has 58 characters, the first line says 60.
 [[noreturn]] void FailSeqRead(const std::string& source, const std::string& file, long line,
                               const std::string& reason);
+
+// The whole file; a file that cannot be read raises its error from `source`,
+// the description naming the file.
+std::string ReadSeqFileText(const std::string& source, const std::string& file);
+// The error of a file that cannot be opened, naming the file.
+[[noreturn]] void FailFileOpen(const std::string& source, const std::string& file, int err);
 
 // Refuses what is not a text file: a UTF-16 or UTF-32 byte-order mark, or a
 // NUL byte anywhere. Returns the text after a UTF-8 byte-order mark.
