@@ -80,6 +80,7 @@ bool ReadPhylipBlocks(const std::vector<TextLine>& lines, SeqRecords& records, S
     for (std::size_t i = 0; i < n; ++i) {
         auto [name, start] = splitFirst(lines[i + 1]);
         records.sSeqName[i] = std::string(name);
+        records.sSeq[i].reserve(static_cast<std::size_t>(records.lSeqLen));
         records.sSeq[i].assign(start);
     }
     // Later blocks repeat the names when their first line begins with name 0
@@ -89,7 +90,7 @@ bool ReadPhylipBlocks(const std::vector<TextLine>& lines, SeqRecords& records, S
                             (lines[n + 1].text.size() == first.size() || lines[n + 1].text[first.size()] == ' ');
     for (std::size_t t = n + 1; t < lines.size(); ++t)
         records.sSeq[(t - 1) % n] += laterNames ? cutLater(lines[t].text) : lines[t].text;
-    for (std::string& sequence : records.sSeq) sequence = WithoutBlanks(sequence);
+    for (std::string& sequence : records.sSeq) std::erase(sequence, ' ');
     if (!AllOfLength(records)) return false;
     for (std::string& name : records.sSeqName) std::replace(name.begin(), name.end(), ' ', '_');
     return true;
