@@ -91,6 +91,8 @@ TEST(PhylipFiles, BadFilesFailNamingFileAndLine) {
         {"binary", std::string("2 4\n\0\0", 6), "\"t.x\", line 2: the file holds binary bytes"},
         {"other format", ">a\nACGT\n", "\"t.x\", line 1: the first line must give"},
         {"huge counts", "2000000000 2000000000\na A\n", "\"t.x\", line 2: the first line announces 2000000000"},
+        {"a length the file cannot hold", "2 1000000000\na ACGT\nb ACGT\n",
+         "\"t.x\", line 1: the first line announces 2 sequences of 1000000000 characters, more than the file holds."},
     };
     for (const auto& c : cases) {
         const std::string message = FailureOf(ReadPhylip, c.text);

@@ -27,6 +27,12 @@ void ReadCounts(const std::string& source, const std::string& file, const std::v
         FailSeqRead(source, file, lines.back().number,
                     "the first line announces " + std::to_string(count) + " sequences, but the file ends after " +
                         std::to_string(lines.size() - 1) + " data lines.");
+    std::size_t dataBytes = 0;
+    for (std::size_t t = 1; t < lines.size(); ++t) dataBytes += lines[t].text.size();
+    if (static_cast<double>(count) * static_cast<double>(length) > static_cast<double>(dataBytes))
+        FailSeqRead(source, file, lines[0].number,
+                    "the first line announces " + std::to_string(count) + " sequences of " + std::to_string(length) +
+                        " characters, more than the file holds.");
     ResizeRecords(records, static_cast<std::size_t>(count));
     records.lSeqLen = static_cast<std::int32_t>(length);
 }
@@ -263,19 +269,19 @@ SeqRecords ReadPAML(std::string_view sText, const std::string& sFile) {
     if (count < 2)
         FailSeqRead("ReadPAML", sFile, lines[0].number,
                     "the first line must give the number of sequences and their length.");
+    std::string option = count > 2 ? fields[2] : "";
+    for (char& c : option) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (count > 2 && option != "S" && option != "I")
+        FailSeqRead("ReadPAML", sFile, lines[0].number, "PAML format with Option G is not supported");
     SeqRecords records;
     ReadCounts("ReadPAML", sFile, lines, fields[0], fields[1], records);
     std::vector<long> startLines(records.sSeq.size(), 0);
-    std::string option = count > 2 ? fields[2] : "";
-    for (char& c : option) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (count == 2 && lines[1].text.find("  ") != std::string_view::npos)
         ReadPAMLSequential(lines, records, startLines, true, sFile);
     else if (count == 2 || option == "S")
         ReadPAMLSequential(lines, records, startLines, false, sFile);
-    else if (option == "I")
-        ReadPAMLInterleaved(lines, records, startLines);
     else
-        FailSeqRead("ReadPAML", sFile, lines[0].number, "PAML format with Option G is not supported");
+        ReadPAMLInterleaved(lines, records, startLines);
     for (std::string& sequence : records.sSeq) sequence = WithoutBlanks(sequence);
     for (std::string& name : records.sSeqName) name = WithoutBlanks(name);
     CheckLengths("ReadPAML", sFile, records, startLines, false, "Error in reading sequence: length incorrect! ");
