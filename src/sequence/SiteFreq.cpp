@@ -5,6 +5,7 @@
 
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
+#include "stats/SeriesTests.h"
 
 namespace korvi::sequence {
 
@@ -55,39 +56,6 @@ std::string Rule(char c, int width) { return std::string(width, c) + kCRLF; }
 
 bool LengthInRange(std::size_t length, std::int32_t minLength, std::int32_t maxLength) {
     return static_cast<std::int64_t>(length) >= minLength && static_cast<std::int64_t>(length) <= maxLength;
-}
-
-// The mean of every run of `window` consecutive values, the site numbers
-// rounded with halves to even; fewer values than the window leave nothing.
-void SlidingMeansOfKept(std::vector<double>& values, std::vector<std::int32_t>& sites, std::size_t count,
-                        std::int32_t window) {
-    const std::size_t w = static_cast<std::size_t>(window);
-    const std::size_t windows = count >= w ? count - w + 1 : 0;
-    for (std::size_t i = 0; i < windows; ++i) {
-        double sum = 0.0, siteSum = 0.0;
-        for (std::size_t k = i; k < i + w; ++k) {
-            sum += values[k];
-            siteSum += sites[k];
-        }
-        values[i] = sum / window;
-        sites[i] = static_cast<std::int32_t>(std::nearbyint(siteSum / window));
-    }
-    values.resize(windows);
-    sites.resize(windows);
-}
-
-// Centred moving average of `window` values, the ends padded with the first
-// and last values, divided by the window.
-std::vector<double> PaddedMovingAverage(const std::vector<double>& values, std::int32_t window) {
-    const auto n = static_cast<std::int64_t>(values.size());
-    std::vector<double> out(values.size());
-    const std::int64_t before = window / 2;
-    for (std::int64_t i = 0; i < n; ++i) {
-        double sum = 0.0;
-        for (std::int64_t t = i - before; t < i - before + window; ++t) sum += values[std::clamp<std::int64_t>(t, 0, n - 1)];
-        out[i] = sum / window;
-    }
-    return out;
 }
 
 void ResizeCounts(AAClassCounts& counts, std::size_t rows) {
@@ -284,7 +252,13 @@ void SiteEntropyAA(const numeric::Matrix& counts, std::int32_t m, std::int32_t w
         }
         if (j % kProgressStep == 0) progress.setValue(j);
     }
-    if (window >= 2) SlidingMeansOfKept(H, siteNumbers, kept, window);
+    if (window >= 2) {
+        // Fewer kept sites than the window leave no mean to take.
+        if (kept < static_cast<std::size_t>(window)) kept = 0;
+        H.resize(kept);
+        siteNumbers.resize(kept);
+        if (kept > 0) stats::SlidingMeanPair(H, siteNumbers, static_cast<int>(kept), window);
+    }
     entropies = std::move(H);
     sites = std::move(siteNumbers);
     progress.setValue(0);
@@ -301,7 +275,10 @@ void SiteEntropyNuc(const numeric::Matrix& counts, std::int32_t m, std::int32_t 
         H[i] = SiteEntropyOfCounts(row, 4, row[0] + row[1] + row[2] + row[3]);
         sites[i] = i + 1;
     }
-    entropies = window >= 2 ? PaddedMovingAverage(H, window) : std::move(H);
+    if (window >= 2)
+        stats::MovingAverage(H, entropies, m, window, true);
+    else
+        entropies = std::move(H);
 }
 
 }  // namespace korvi::sequence
