@@ -140,6 +140,13 @@ TEST(SiteEntropy, AminoAcidSitesKeptByCountAndSmoothed) {
     EXPECT_TRUE(sites.empty());
 
     EXPECT_EQ(RunErrorNumber([&] { CountAAPerSite({"Aa"}, 1, 2, counts); }), 9);
+
+    // Site numbers beyond 16 bits survive the smoothing.
+    CountAAPerSite({std::string(40000, 'A'), std::string(40000, 'R')}, 2, 40000, counts);
+    SiteEntropyAA(counts, 40000, 2, 1, H, sites, progress);
+    ASSERT_EQ(sites.size(), 39999u);
+    EXPECT_EQ(sites.back(), 40000);  // 39999.5 to the even neighbour
+    EXPECT_EQ(H.back(), 1.0);
 }
 
 TEST(SiteEntropy, NucleotideSitesDivideByTheBasesCounted) {
