@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/LargeTextView.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -26,11 +27,6 @@ void UseReportFont(QTextEdit& display) {
     courier.setItalic(false);
     display.setFont(courier);
     display.setTextColor(Qt::black);
-}
-
-void ShowReport(QTextEdit& display, std::string text) {
-    std::erase(text, '\r');  // the display keeps paragraphs, not CR LF pairs
-    display.setPlainText(toQString(text));
 }
 
 }  // namespace
@@ -57,10 +53,12 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
         std::string folder;
         if (!FileDialogPickMulti("Open", "txt,dat", oIni().DefaultOpenDir(), files, folder)) return;
 
-        const auto run = procrustes::RunLandmarkAnalysis(options, files);
+        auto run = procrustes::RunLandmarkAnalysis(options, files);
         if (!run) return;
 
-        std::string report = run->matchedText;
+        // The matched text may be very large: moved, never copied.
+        std::string report = std::move(run->matchedText);
+        report.insert(0, run->notes);
         if (options.bOutTree) {
             std::string sOut, sError;
             switch (buildTree(run->names, run->MatArray, sOut, sError)) {
@@ -73,7 +71,7 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
             }
         }
         // Nothing to show: the previous report stays.
-        if (!report.empty()) ShowReport(display, std::move(report));
+        if (!report.empty()) ShowReportText(display, std::move(report));
     });
 }
 
