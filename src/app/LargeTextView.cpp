@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "foundation/ui/QtText.h"
@@ -55,11 +56,23 @@ void LargeTextView::setText(std::string text) {
     longestLine_ = 0;
     const char* data = text_.data();
     const std::size_t size = text_.size();
-    for (std::size_t k = 0; k < size; ++k) {
-        if (data[k] != '\n' && data[k] != '\r') continue;
-        if (data[k] == '\r' && k + 1 < size && data[k + 1] == '\n') ++k;
-        longestLine_ = std::max(longestLine_, k + 1 - lineStarts_.back());
-        lineStarts_.push_back(k + 1);
+    const auto endLine = [&](std::size_t next) {
+        longestLine_ = std::max(longestLine_, next - lineStarts_.back());
+        lineStarts_.push_back(next);
+    };
+    // Line feeds are found with memchr, a lone CR within each piece after.
+    for (std::size_t start = 0; start < size;) {
+        const void* feed = std::memchr(data + start, '\n', size - start);
+        const std::size_t stop = feed ? static_cast<const char*>(feed) - data : size;
+        for (const char* cr = static_cast<const char*>(std::memchr(data + start, '\r', stop - start)); cr;) {
+            const std::size_t at = cr - data;
+            if (at + 1 == stop && feed) break;  // CR LF
+            endLine(at + 1);
+            cr = static_cast<const char*>(std::memchr(cr + 1, '\r', stop - at - 1));
+        }
+        if (!feed) break;
+        endLine(stop + 1);
+        start = stop + 1;
     }
     longestLine_ = std::max(longestLine_, size - lineStarts_.back());
     selFirst_ = 1;

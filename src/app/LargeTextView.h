@@ -18,7 +18,7 @@ namespace korvi::app {
 
 // Reports from this size on go to the large view; smaller ones stay in the
 // display, editable as ever.
-inline constexpr std::size_t kLargeReportBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kLargeReportBytes = std::size_t{2} << 20;
 
 class LargeTextView : public QAbstractScrollArea {
     Q_OBJECT
