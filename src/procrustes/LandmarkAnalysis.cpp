@@ -362,7 +362,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     LandmarkAnalysis result;
     std::string& text = result.matchedText;
     std::size_t longest = 10;
-    for (const auto& name : uniqueNames) longest = std::max(longest, name.size());
+    for (const auto& name : uniqueNames) longest = std::max(longest, TextWidth(name));
     const int labelWidth = static_cast<int>(longest) + 1;
     if (options.bOutMatrix) {
         if (GuardStep([&] { text.reserve(MatchedTextSize(uniqueNames, labelWidth, m, d)); }) == StepResult::Aborted)
