@@ -85,6 +85,16 @@ TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurren
     EXPECT_TRUE(std::filesystem::equivalent(page, std::filesystem::path(KORVI_SOURCE_DIR) / "doc/help/index.html"));
 }
 
+TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIs) {
+    // No handler for file addresses, and the offscreen desktop starts no
+    // program: the page cannot be shown.
+    host.answerMessage(MsgResult::OK);
+    HelpGeneral_Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "No web browser could be started to show the help. The help is the page " +
+                                         HelpFilePath() + "; open it in a web browser.");
+}
+
 TEST_F(HelpWindowsTest, HomePageAsksAboutTheNetworkOnlyWhenNoneIsPresent) {
     OpenedUrls opened;
     host.answerMessage(MsgResult::No);
