@@ -323,15 +323,17 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     std::vector<bool> present(n, false);
     std::vector<bool> wide(n, false);
     for (std::size_t k = 0; k < n; ++k) {
+        // The first file that can be read sets the rows and the labels.
+        const bool isFirst = state.expectedRows < 0;
         FileReading reading;
         const StepResult step = GuardStep(
             [&] {
                 present[k] = false;
-                reading = ReadConfiguration(files[k], k == 0, state, configurations[k]);
+                reading = ReadConfiguration(files[k], isFirst, state, configurations[k]);
                 present[k] = reading.goOn;
             },
             rememberReason);
-        if (!reading.goOn || step == StepResult::Aborted || state.expectedRows < 0) return std::nullopt;
+        if (!reading.goOn || step == StepResult::Aborted) return std::nullopt;
         if (step == StepResult::Ignored) leftOut.emplace_back(files[k], lastReason);
         wide[k] = reading.moreColumnsOnEveryRow;
     }

@@ -349,6 +349,14 @@ TEST_F(LandmarkAnalysisTest, OnlyRegularFilesAreRead) {
             "File: " + odd + " is not a regular file (a folder, pipe or device); only files can be read."))
             << ui.messages[0].text;
     }
+    // Ignore leaves the pipe out, even as the first file.
+    ui.messages.clear();
+    ui.answerMessage(MsgResult::Ignore);
+    const auto run = RunLandmarkAnalysis(Options({}), {pipe, files[0], files[1]});
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->names, (std::vector<std::string>{"f0", "f1"}));
+    EXPECT_TRUE(run->notes.starts_with("Files left out of the analysis:\r\n  " + pipe + ": ")) << run->notes;
+
     // Opening both ends never blocks, and lets the writer's open return.
     const int bothEnds = ::open(pipe.c_str(), O_RDWR);
     writer.join();
