@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -372,7 +373,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
         AppendHeading(text, labelWidth, d);
     }
 
-    std::vector<double> distances(n * (n - 1) / 2, 0.0);
+    std::vector<double> distances(numeric::PairCount(n), 0.0);
     Matrix turned;
     for (std::size_t i = 1; i < n; ++i) {
         const std::size_t blocksOfI = text.size();
@@ -386,7 +387,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
                     double rss = 0.0;
                     converged = FitStandardized(configurations[i], configurations[j], m, d, turned, rss);
                     if (!converged) return;
-                    distances[i * (i - 1) / 2 + j] = std::sqrt(rss);
+                    distances[numeric::PairIndex(i, j)] = std::sqrt(rss);
                     if (options.bOutMatrix)
                         AppendPairBlock(text, nameOf[i], nameOf[j], state.labels, labelWidth, configurations[i],
                                         turned);
@@ -408,11 +409,15 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
         }
     }
 
-    for (std::size_t i = 1; i < n; ++i)
+    std::vector<std::string> keptUnique;
+    std::vector<double> keptDistances;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!present[i]) continue;
+        keptUnique.push_back(nameOf[i]);
         for (std::size_t j = 0; j < i; ++j)
-            if (present[i] && present[j]) result.MatArray.push_back(distances[i * (i - 1) / 2 + j]);
-    for (std::size_t k = 0; k < n; ++k)
-        if (present[k]) result.names.push_back(nameOf[k]);
+            if (present[j]) keptDistances.push_back(distances[numeric::PairIndex(i, j)]);
+    }
+    result.MatArray = numeric::DistMatrix(std::move(keptUnique), std::move(keptDistances));
 
     result.notes = LeftOutNote(leftOut);
     if (!renamed.empty())

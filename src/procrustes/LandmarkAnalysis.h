@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "numeric/DistMatrix.h"
 #include "procrustes/FaceToolParam.h"
 
 namespace korvi::procrustes {
 
 struct LandmarkAnalysis {
-    // One per file taken into the analysis, in selection order: the file name
-    // cut before its first "." (characters Newick reserves replaced by "_"),
-    // with a numbered suffix where two files would share a name.
-    std::vector<std::string> names;
-    // Packed lower triangle: the distance of files i > j at i(i-1)/2 + j.
-    std::vector<double> MatArray;
+    // The distances of the files taken into the analysis, named in selection
+    // order by the file name cut before its first "." (characters Newick
+    // reserves replaced by "_"), with a numbered suffix where two files would
+    // share a name.
+    numeric::DistMatrix MatArray;
     // The matched configurations; empty unless bOutMatrix.
     std::string matchedText;
     // What the report must say before the matrices, CR LF lines ending in a

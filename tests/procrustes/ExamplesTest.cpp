@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "numeric/Matrix.h"
 #include "procrustes/LandmarkAnalysis.h"
 #include "support/ScriptedHost.h"
 #include "tree/build/DistRuns.h"
@@ -72,17 +71,13 @@ TEST(Examples, EveryTreeMethodGroupsEachFamily) {
     for (std::size_t i = 1, p = 0; i < 12; ++i)
         for (std::size_t j = 0; j < i; ++j, ++p)
             if (i / 4 == j / 4)
-                farthestKin = std::max(farthestKin, run->MatArray[p]);
+                farthestKin = std::max(farthestKin, run->MatArray.packed()[p]);
             else
-                nearestStranger = std::min(nearestStranger, run->MatArray[p]);
+                nearestStranger = std::min(nearestStranger, run->MatArray.packed()[p]);
     EXPECT_LT(farthestKin, nearestStranger);
 
-    tree::OTUSeqSet taxa;
-    taxa.sOTUName = run->names;
-    taxa.lNumOTU = 12;
-    numeric::Matrix distances(run->MatArray.size(), 1);
-    std::copy(run->MatArray.begin(), run->MatArray.end(), distances.data());
-    const TipSet all(run->names.begin(), run->names.end());
+    const auto& names = run->MatArray.names();
+    const TipSet all(names.begin(), names.end());
     const std::vector<TipSet> families = {{"face01", "face02", "face03", "face04"},
                                           {"face05", "face06", "face07", "face08"},
                                           {"face09", "face10", "face11", "face12"}};
@@ -95,7 +90,7 @@ TEST(Examples, EveryTreeMethodGroupsEachFamily) {
         options.iMethod = static_cast<short>(method);
         options.tFastME = {1, 1, 1};
         std::string report, error, newick;
-        ASSERT_TRUE(tree::DistMatTo1Tree(options, taxa, {}, true, distances, report, error, newick, nullptr))
+        ASSERT_TRUE(tree::DistMatTo1Tree(options, {}, true, run->MatArray, report, error, newick, nullptr))
             << error;
         std::unique_ptr<tree::MyNode> root;
         std::string message;

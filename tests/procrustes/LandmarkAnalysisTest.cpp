@@ -120,14 +120,14 @@ TEST_F(LandmarkAnalysisTest, MatchedTextAndDistancesInPairOrder) {
     const auto run = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(run);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(run->names, (std::vector<std::string>{"face01", "face02", "a"}));
+    EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"face01", "face02", "a"}));
 
     // Pairs (1,0), (2,0), (2,1).
-    ASSERT_EQ(run->MatArray.size(), 3u);
-    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[1], kFaces[0]), 1e-12);
-    EXPECT_NEAR(run->MatArray[1], Distance(kFaces[2], kFaces[0]), 1e-12);
-    EXPECT_NEAR(run->MatArray[2], Distance(kFaces[2], kFaces[1]), 1e-12);
-    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[0], kFaces[1]), 1e-12);  // order of the pair does not matter
+    ASSERT_EQ(run->MatArray.packed().size(), 3u);
+    EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[1], kFaces[0]), 1e-12);
+    EXPECT_NEAR(run->MatArray.packed()[1], Distance(kFaces[2], kFaces[0]), 1e-12);
+    EXPECT_NEAR(run->MatArray.packed()[2], Distance(kFaces[2], kFaces[1]), 1e-12);
+    EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[0], kFaces[1]), 1e-12);  // order of the pair does not matter
 
     const auto lines = Lines(run->matchedText);
     ASSERT_EQ(lines.size(), 3u + 3 * 7);
@@ -164,7 +164,7 @@ TEST_F(LandmarkAnalysisTest, ThreeDimensionalHeadingAndWideNames) {
     options.bHasColID = options.bHasRowID = false;
     const auto run = RunLandmarkAnalysis(options, files);
     ASSERT_TRUE(run);
-    EXPECT_NEAR(run->MatArray[0], 0.0, 1e-7);  // identical files, no crash
+    EXPECT_NEAR(run->MatArray.packed()[0], 0.0, 1e-7);  // identical files, no crash
     const auto lines = Lines(run->matchedText);
     const std::size_t w = 23 + 1;
     EXPECT_EQ(lines[2], "FeatureID" + std::string(w - 9, ' ') +
@@ -189,7 +189,7 @@ TEST_F(LandmarkAnalysisTest, EveryLayoutAndLineBreakReadsAlike) {
                     const auto run = RunLandmarkAnalysis(Options(layout, true), files);
                     ASSERT_TRUE(run);
                     for (std::size_t p = 0; p < 3; ++p)
-                        EXPECT_DOUBLE_EQ(run->MatArray[p], reference->MatArray[p])
+                        EXPECT_DOUBLE_EQ(run->MatArray.packed()[p], reference->MatArray.packed()[p])
                             << "row " << labelRow << " column " << labelColumn << " comma " << comma;
                     const auto lines = Lines(run->matchedText);
                     EXPECT_EQ(lines[5].substr(0, 11), labelColumn ? "Pt_1       "
@@ -205,7 +205,7 @@ TEST_F(LandmarkAnalysisTest, TabsAndLeadingBlanksInBlankDelimitedFiles) {
     Write(files[0], "FeatureID X Y\n\tPt_1\t0\t0\n Pt_2 2 0.5\nPt_3  1  2\nPt_4 0.5 3\nPt_5 1.5 3.25\n");
     const auto run = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(run);
-    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[0], kFaces[1]), 1e-12);
+    EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[0], kFaces[1]), 1e-12);
     const auto lines = Lines(run->matchedText);
     EXPECT_EQ(lines[5].substr(0, 11), std::string(11, ' '));
     EXPECT_EQ(lines[6].substr(0, 11), std::string(11, ' '));
@@ -313,7 +313,7 @@ TEST_F(LandmarkAnalysisTest, ThreeDimensionalFilesReadAs2DAreNotedOnceAndDistanc
     const auto run = RunLandmarkAnalysis(Options({}, false), files);
     ASSERT_TRUE(run);
     EXPECT_TRUE(ui.messages.empty());
-    for (const double distance : run->MatArray) EXPECT_NEAR(distance, 0.0, 1e-7);
+    for (const double distance : run->MatArray.packed()) EXPECT_NEAR(distance, 0.0, 1e-7);
     EXPECT_EQ(run->notes,
               "Every landmark row of these files holds more numbers than the 2 coordinates read; only the first 2 "
               "were used (3-D files read as 2-D?):\r\n  " +
@@ -324,7 +324,7 @@ TEST_F(LandmarkAnalysisTest, FilesOfTheSameNameGetNumberedNamesEverywhere) {
     const auto files = WriteFaces({"f.1.txt", "f.2.txt", "h one.txt", "h_one.txt", "f_1.txt"});
     const auto run = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(run);
-    EXPECT_EQ(run->names, (std::vector<std::string>{"f_2", "f_3", "h_one_1", "h_one_2", "f_1"}));
+    EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"f_2", "f_3", "h_one_1", "h_one_2", "f_1"}));
     EXPECT_NE(run->matchedText.find("\r\nf_3..f_2\r\n"), std::string::npos);
     EXPECT_NE(run->matchedText.find("\r\nh_one_2..h_one_1\r\n"), std::string::npos);
     EXPECT_EQ(run->notes, "Files with the same name, renamed so that the tree and the matrix tell them apart:\r\n  " +
@@ -354,7 +354,7 @@ TEST_F(LandmarkAnalysisTest, OnlyRegularFilesAreRead) {
     ui.answerMessage(MsgResult::Ignore);
     const auto run = RunLandmarkAnalysis(Options({}), {pipe, files[0], files[1]});
     ASSERT_TRUE(run);
-    EXPECT_EQ(run->names, (std::vector<std::string>{"f0", "f1"}));
+    EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"f0", "f1"}));
     EXPECT_TRUE(run->notes.starts_with("Files left out of the analysis:\r\n  " + pipe + ": ")) << run->notes;
 
     // Opening both ends never blocks, and lets the writer's open return.
@@ -405,7 +405,7 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
         fixer.answerMessage(MsgResult::Retry);
         const auto run = RunLandmarkAnalysis(Options({}), files);
         ASSERT_TRUE(run);
-        EXPECT_NEAR(run->MatArray[0], Distance(kFaces[1], kFaces[0]), 1e-12);
+        EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[1], kFaces[0]), 1e-12);
         EXPECT_EQ(fixer.messages.size(), 1u);
     }
 
@@ -415,9 +415,9 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
     ASSERT_TRUE(run);
     // The file is left out: no zero distances, no name, no block, and the
     // notes say which file went and why.
-    EXPECT_EQ(run->names, (std::vector<std::string>{"f0", "f2"}));
-    ASSERT_EQ(run->MatArray.size(), 1u);
-    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[2], kFaces[0]), 1e-12);
+    EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"f0", "f2"}));
+    ASSERT_EQ(run->MatArray.packed().size(), 1u);
+    EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[2], kFaces[0]), 1e-12);
     EXPECT_EQ(run->matchedText.find("f1"), std::string::npos);
     EXPECT_EQ(run->notes, "Files left out of the analysis:\r\n  " + files[1] + ": Type mismatch: File: " + files[1] +
                               ", line 3: \"x\" is not a number.\r\n\r\n");

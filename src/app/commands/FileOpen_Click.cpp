@@ -4,8 +4,11 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/LargeTextView.h"
+#include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -13,7 +16,6 @@
 #include "foundation/ui/QtText.h"
 #include "procrustes/LandmarkAnalysis.h"
 #include "procrustes/ui/frmFaceTool.h"
-#include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app {
 
@@ -31,16 +33,8 @@ void UseReportFont(QTextEdit& display) {
 
 }  // namespace
 
-Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>& names, const std::vector<double>& MatArray,
-                                          std::string& sOut, std::string& sError) {
-    // One matrix: one column of pair distances.
-    numeric::Matrix distances(MatArray.size(), 1);
-    std::copy(MatArray.begin(), MatArray.end(), distances.data());
-    Done0Cancel1Error2 outcome = Done0Cancel1Error2::Cancel;
-    std::string sNHTree;
-    tree::frmDistOpt::RunDistMat(names, static_cast<int>(names.size()), distances, outcome, false, sOut, sError,
-                                 sNHTree);
-    return outcome;
+void RegisterProcrustesCommands(CommandTable& table) {
+    table.add("FileOpen", [](frmStart& window) { FileOpen_Click(*window.RichTextBox1()); });
 }
 
 void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
@@ -61,7 +55,7 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
         report.insert(0, run->notes);
         if (options.bOutTree) {
             std::string sOut, sError;
-            switch (buildTree(run->names, run->MatArray, sOut, sError)) {
+            switch (buildTree(run->MatArray, sOut, sError)) {
                 case Done0Cancel1Error2::Done: report += "\r\n\r\n" + sOut; break;
                 case Done0Cancel1Error2::Error:
                     host().message(sError.empty() ? "The tree could not be built." : sError, MsgButtons::OK,
