@@ -397,8 +397,7 @@ void DoClusterTree(StatsRunOptions& o, std::string& report) {
         for (int j = 0; j < i; ++j) r(i, j) = 1 - r(i, j);
     double length = 0;
     std::string tree;
-    const std::vector<std::string> names(cases.VarNames.begin(), cases.VarNames.begin() + m);
-    tree::BuildUPGMATree(numeric::DistMatrix::FromSquare(names, r), false, false, tree, length);
+    tree::BuildUPGMATree(numeric::DistMatrix::FromSquare(cases.VarNames, r), false, false, tree, length);
     report = tree;
     TreeShowRequest show;
     show.newick = tree;
