@@ -105,6 +105,18 @@ double MinimizeK80Dist(double ax, double bx, double cx, double kappa, double P, 
 double GetMLK80Dist(double P, double Q, double L, double& kappa, double tolerance, bool expected, double& pExp,
                     double& qExp) {
     if (P == 0.0 && Q == 0.0) return 0.0;
+    // Where the closed form exists with a positive kappa it is the exact
+    // maximum, which the alternating searches only approach along the
+    // ridge of the likelihood.
+    const double p = P / L, q = Q / L, a1 = 1.0 - 2.0 * p - q, a2 = 1.0 - 2.0 * q;
+    if (a1 > 0.0 && a2 > 0.0 && q > 0.0 && 2.0 * std::log(a1) / std::log(a2) - 1.0 > 0.0) {
+        kappa = 2.0 * std::log(a1) / std::log(a2) - 1.0;
+        if (expected) {
+            pExp = p;
+            qExp = q;
+        }
+        return -0.5 * std::log(a1) - 0.25 * std::log(a2);
+    }
     constexpr std::int32_t kIter = 200;
     constexpr double kSearchTol = 1e-6;
     kappa = 4.0;
