@@ -128,32 +128,31 @@ void TN84Core(double p, const std::array<double, 4>& m1, const std::array<double
     if (var) *var = b * b * p * (1.0 - p) / ((b - p) * (b - p) * L);
 }
 
-// det(F/L) / sqrt(prod (f1/s1)(f2/s2)) and its pieces; false when F is
-// singular or its determinant not positive.
-bool LogDetCore(const numeric::Matrix& F, const std::vector<double>& f1, const std::vector<double>& f2,
-                std::int32_t L, int n, double& d, std::vector<double>* h) {
-    bool singular = false;
-    const double det = numeric::MatDeterminant(F, n, singular);
-    if (singular || !(det > 0.0) || L <= 0) {
-        d = kUndefinedDist;
-        return false;
-    }
-    double s1 = 0.0, s2 = 0.0;
+// -(1/n) ln(det(F/T) / sqrt(prod (f1/s1)(f2/s2))), T the total of F and s1,
+// s2 the totals of f1, f2: counts on any scale give the distance of their
+// proportions. False with kUndefinedDist when F is singular, its
+// determinant not positive or a state frequency 0. h receives the products
+// of the proportions.
+bool LogDetCore(const numeric::Matrix& F, const std::vector<double>& f1, const std::vector<double>& f2, int n,
+                double& d, std::vector<double>* h) {
+    d = kUndefinedDist;
+    double total = 0.0, s1 = 0.0, s2 = 0.0;
     for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) total += F(i, j);
         s1 += f1.at(i);
         s2 += f2.at(i);
     }
+    bool singular = false;
+    const double det = numeric::MatDeterminant(F, n, singular);
+    if (singular || !(det > 0.0) || !(total > 0.0)) return false;
     double logProd = 0.0;
     for (int i = 0; i < n; ++i) {
         const double hi = (f1[i] / s1) * (f2[i] / s2);
-        if (!(hi > 0.0)) {
-            d = kUndefinedDist;
-            return false;
-        }
+        if (!(hi > 0.0)) return false;
         logProd += std::log(hi);
         if (h) h->push_back(hi);
     }
-    d = -(std::log(det) - n * std::log(static_cast<double>(L)) - 0.5 * logProd) / n;
+    d = -(std::log(det) - n * std::log(total) - 0.5 * logProd) / n;
     return true;
 }
 
@@ -253,15 +252,18 @@ void TransitionTransversion(const PairCounts& S, std::int32_t L, double& P, doub
 bool GetLogDetDistVar(const numeric::Matrix& F, const std::vector<double>& f1, const std::vector<double>& f2,
                       std::int32_t L, double& d, double& var, int n) {
     std::vector<double> h;
-    if (!LogDetCore(F, f1, f2, L, n, d, &h)) return false;
+    if (!LogDetCore(F, f1, f2, n, d, &h) || L <= 0) return false;
+    double total = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) total += F(i, j);
     numeric::Matrix inverse(n, n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) inverse(i, j) = F(i, j) / L;
+        for (int j = 0; j < n; ++j) inverse(i, j) = F(i, j) / total;
     if (!numeric::drinv(inverse, n)) return false;
     // On proportions: sum F(i,j) G(j,i)^2 - sum 1/sqrt(h(i)), over n^2 L.
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) sum += F(i, j) / L * inverse(j, i) * inverse(j, i);
+        for (int j = 0; j < n; ++j) sum += F(i, j) / total * inverse(j, i) * inverse(j, i);
     for (int i = 0; i < n; ++i) sum -= 1.0 / std::sqrt(h[i]);
     var = sum / (static_cast<double>(n) * n * L);
     return true;
@@ -269,12 +271,19 @@ bool GetLogDetDistVar(const numeric::Matrix& F, const std::vector<double>& f1, c
 
 double GetParalinearDist(const numeric::Matrix& F, const std::vector<double>& f1, const std::vector<double>& f2,
                          int n) {
-    double total = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) total += F(i, j);
     double d = kUndefinedDist;
-    LogDetCore(F, f1, f2, static_cast<std::int32_t>(std::nearbyint(total)), n, d, nullptr);
+    LogDetCore(F, f1, f2, n, d, nullptr);
     return d;
+}
+
+double ParalinearOfCounts(const numeric::Matrix& N, int n) {
+    std::vector<double> rows(n, 0.0), cols(n, 0.0);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+            rows[a] = std::nearbyint(rows[a] + N(a, b));
+            cols[b] = std::nearbyint(cols[b] + N(a, b));
+        }
+    return GetParalinearDist(N, cols, rows, n);
 }
 
 }  // namespace korvi::distance

@@ -56,4 +56,9 @@ bool GetLogDetDistVar(const numeric::Matrix& F, const std::vector<double>& f1, c
 double GetParalinearDist(const numeric::Matrix& F, const std::vector<double>& f1, const std::vector<double>& f2,
                          int n);
 
+// The paralinear distance of a pair-count matrix with its own margins as
+// frequencies (row and column totals, each running sum rounded to a whole
+// number after every addition).
+double ParalinearOfCounts(const numeric::Matrix& N, int n);
+
 }  // namespace korvi::distance

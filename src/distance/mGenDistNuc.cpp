@@ -41,23 +41,7 @@ numeric::Matrix ToMatrix(const PairCounts& N) {
     return m;
 }
 
-// Row and column totals, each running sum rounded to a whole number after
-// every addition.
-void Margins(const numeric::Matrix& N, int n, std::vector<double>& rows, std::vector<double>& cols) {
-    rows.assign(n, 0.0);
-    cols.assign(n, 0.0);
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b) rows[a] = std::nearbyint(rows[a] + N(a, b));
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b) cols[b] = std::nearbyint(cols[b] + N(a, b));
-}
-
-double Lake94OfCounts(const NucPairs::Counts& c) {
-    const numeric::Matrix N = ToMatrix(c.N);
-    std::vector<double> rows, cols;
-    Margins(N, 4, rows, cols);
-    return GetParalinearDist(N, cols, rows, 4);
-}
+double Lake94OfCounts(const NucPairs::Counts& c) { return ParalinearOfCounts(ToMatrix(c.N), 4); }
 
 double LogDetOfCounts(const NucPairs::Counts& c) {
     const double d = Lake94OfCounts(c);

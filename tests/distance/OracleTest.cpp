@@ -15,7 +15,10 @@
 
 #include "DistanceTestSupport.h"
 #include "distance/NucPairs.h"
+#include "distance/mAAProperty.h"
 #include "distance/mGTRDist.h"
+#include "distance/mGenDistAA.h"
+#include "distance/mGenDistProp.h"
 #include "distance/mGenDist.h"
 #include "distance/mGenDistNuc.h"
 #include "distance/mMLK80Dis.h"
@@ -26,6 +29,15 @@ namespace {
 
 constexpr int kAlignments = 30;
 constexpr int kSeqs = 8;
+constexpr int kProteinSets = 10;
+
+std::string PropertyVector(int prop) {
+    const auto table = GetAAPropTable(prop);
+    std::ostringstream v;
+    v.precision(17);
+    for (int a = 0; a < 20; ++a) v << (a ? "," : "") << table[a];
+    return v.str();
+}
 
 std::string ToDNA(std::string s) {
     for (char& c : s)
@@ -59,6 +71,24 @@ std::vector<std::string> SimulateAlignment(std::mt19937& rng) {
     return seqs;
 }
 
+// Amino-acid alignments without gaps or X (ape counts both as residues).
+std::vector<std::string> SimulateProteins(std::mt19937& rng) {
+    static const std::string letters = "ARNDCQEGHILKMFPSTWYV";
+    std::uniform_int_distribution<int> letterOf(0, 19), lengthOf(40, 300);
+    std::uniform_real_distribution<double> unit(0.0, 1.0), rateOf(0.02, 0.7);
+    std::string root;
+    for (int k = lengthOf(rng); k > 0; --k) root += letters[letterOf(rng)];
+    std::vector<std::string> seqs;
+    for (int s = 0; s < kSeqs; ++s) {
+        std::string seq = root;
+        const double rate = rateOf(rng);
+        for (char& c : seq)
+            if (unit(rng) < rate) c = letters[letterOf(rng)];
+        seqs.push_back(seq);
+    }
+    return seqs;
+}
+
 struct KPoint {
     double P, Q, L;
 };
@@ -70,6 +100,7 @@ protected:
     static void SetUpTestSuite() {
         std::mt19937 rng(20131);
         for (int a = 0; a < kAlignments; ++a) alignments().push_back(SimulateAlignment(rng));
+        for (int a = 0; a < kProteinSets; ++a) proteins().push_back(SimulateProteins(rng));
         static test::TempFolder folder;
         std::ostringstream script;
         script << "suppressMessages(library(ape))\n"
@@ -105,6 +136,20 @@ protected:
                    << "  if (is.null(best) || o$value < best$value) best <- o }\n"
                    << "out('mlk80', " << k << ", format(c(best$par, best$value), digits=17))\n";
         }
+        script << "vol <- c(" << PropertyVector(2) << "); kd <- c(" << PropertyVector(8) << ")\n"
+                  "names(vol) <- names(kd) <- strsplit('ARNDCQEGHILKMFPSTWYV', '')[[1]]\n"
+                  "prof <- function(s, v) { r <- v[s]; r[is.na(r)] <- 0; r }\n";
+        for (int a = 0; a < kProteinSets; ++a) {
+            const std::string file = folder / ("p" + std::to_string(a) + ".fa");
+            std::ofstream fa(file);
+            for (int s = 0; s < kSeqs; ++s) fa << ">s" << s << "\n" << proteins()[a][s] << "\n";
+            fa.close();
+            script << "x <- as.matrix(read.FASTA('" << file << "', type='AA')); p <- as.matrix(dist.aa(x, scaled=TRUE))\n"
+                   << "ch <- lapply(1:nrow(x), function(i) toupper(as.character(x[i,])))\n"
+                   << "for (i in 2:nrow(x)) for (j in 1:(i-1)) out('aa', " << a
+                   << ", i-1, j-1, format(c(p[i,j], -log(1-p[i,j]), 1-cor(prof(ch[[i]], vol), prof(ch[[j]], vol)),\n"
+                   << "  1-cor(prof(ch[[i]], kd), prof(ch[[j]], kd))), digits=17))\n";
+        }
         const std::string scriptFile = folder / "oracle.R";
         std::ofstream(scriptFile) << script.str();
         std::istringstream lines(testing::RunProgram({"/usr/bin/Rscript", scriptFile}));
@@ -122,6 +167,10 @@ protected:
     static std::vector<std::vector<std::string>>& alignments() {
         static std::vector<std::vector<std::string>> a;
         return a;
+    }
+    static std::vector<std::vector<std::string>>& proteins() {
+        static std::vector<std::vector<std::string>> p;
+        return p;
     }
     static std::map<std::string, std::vector<std::vector<double>>>& results() {
         static std::map<std::string, std::vector<std::vector<double>>> r;
@@ -197,6 +246,31 @@ TEST_F(OracleRun, MaximumLikelihoodK80EqualsOptim) {
             // and the searches stop where its gains fall below the tolerance.
             EXPECT_TRUE(std::isfinite(d) && d > 0) << "point " << k;
             EXPECT_NEAR(ours, rows[k][3], 1e-4) << "point " << k;
+        }
+    }
+}
+
+TEST_F(OracleRun, AminoAcidAndPropertyDistancesEqualR) {
+    const auto& rows = results()["aa"];
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kProteinSets * kSeqs * (kSeqs - 1) / 2));
+    std::size_t row = 0;
+    for (int a = 0; a < kProteinSets; ++a) {
+        const auto& seqs = proteins()[a];
+        const std::int32_t len = static_cast<std::int32_t>(seqs[0].size());
+        const auto p = AADistMatrix(seqs, kSeqs, len, 0), poisson = AADistMatrix(seqs, kSeqs, len, 1),
+                   volume = AAPropDistMatrix(seqs, kSeqs, len, GetAAPropIndex("Volume")),
+                   hydro = AAPropDistMatrix(seqs, kSeqs, len, GetAAPropIndex("Hydro"));
+        for (std::size_t k = 0; k < p.size(); ++k, ++row) {
+            const auto& r = rows[row];
+            const std::size_t i = static_cast<std::size_t>(r[1]), j = static_cast<std::size_t>(r[2]);
+            ASSERT_EQ(k, i * (i - 1) / 2 + j);
+            EXPECT_NEAR(p[k], r[3], 1e-12);
+            EXPECT_NEAR(poisson[k], r[4], 1e-10);
+            EXPECT_NEAR(volume[k], r[5], 1e-10);
+            EXPECT_NEAR(hydro[k], r[6], 1e-10);
+            double pair = 0;
+            GetPairAAPropDist(seqs[i], seqs[j], pair, len, 2);
+            EXPECT_NEAR(pair, r[5], 1e-5);
         }
     }
 }
