@@ -153,6 +153,8 @@ bool LogDetCore(const numeric::Matrix& F, const std::vector<double>& f1, const s
         if (h) h->push_back(hi);
     }
     d = -(std::log(det) - n * std::log(total) - 0.5 * logProd) / n;
+    // Identical sequences leave a rounding residue; no real pair comes this close.
+    if (std::fabs(d) < 1e-12) d = 0.0;
     return true;
 }
 
