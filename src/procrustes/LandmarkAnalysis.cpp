@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -209,16 +210,17 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
 
     const int m = state.expectedRows - state.firstDataLine;
     const int d = state.d;
-    LandmarkAnalysis result;
-    for (const auto& path : files) result.names.push_back(LandmarkFileName(path));
-    result.MatArray.assign(n * (n - 1) / 2, 0.0);
+    std::vector<std::string> fileNames;
+    for (const auto& path : files) fileNames.push_back(LandmarkFileName(path));
+    LandmarkAnalysis result{numeric::DistMatrix(std::move(fileNames)), {}};
+    const std::vector<std::string>& names = result.MatArray.names();
 
     std::string& text = result.matchedText;
     std::size_t longest = 10;
-    for (const auto& name : result.names) longest = std::max(longest, name.size());
+    for (const auto& name : names) longest = std::max(longest, name.size());
     const int labelWidth = static_cast<int>(longest) + 1;
     if (options.bOutMatrix) {
-        if (GuardStep([&] { text.reserve(MatchedTextSize(result.names, labelWidth, m, d)); }) ==
+        if (GuardStep([&] { text.reserve(MatchedTextSize(names, labelWidth, m, d)); }) ==
             StepResult::Aborted)
             return std::nullopt;
         AppendHeading(text, labelWidth, d);
@@ -236,9 +238,9 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
                 double rss = 0.0;
                 converged = FitStandardized(configurations[i], configurations[j], m, d, turned, rss);
                 if (!converged) return;
-                result.MatArray[p] = std::sqrt(rss);
+                result.MatArray.pair(p) = std::sqrt(rss);
                 if (options.bOutMatrix)
-                    AppendPairBlock(text, result.names[i], result.names[j], state.labels, labelWidth,
+                    AppendPairBlock(text, names[i], names[j], state.labels, labelWidth,
                                     configurations[i], turned);
             });
             if (!converged) {
@@ -249,7 +251,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
             if (step == StepResult::Aborted) return std::nullopt;
             if (step == StepResult::Ignored) {
                 text.resize(mark);
-                result.MatArray[p] = 0.0;
+                result.MatArray.pair(p) = 0.0;
             }
         }
     return result;

@@ -50,6 +50,13 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
+void RegisterDisplayFileCommands(CommandTable& table) {
+    table.add("FileLoadTextFile", [](frmStart& window) { FileLoadTextFile_Click(window); });
+    table.add("FileSaveBuffer", [](frmStart& window) { FileSaveBuffer_Click(*window.RichTextBox1()); });
+    table.add("FilePrint", [](frmStart& window) { FilePrint_Click(*window.RichTextBox1(), window.choosePrinter); });
+    table.add("FilePrintPreview", [](frmStart& window) { FilePrintPreview_Click(*window.RichTextBox1()); });
+}
+
 bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/commands/CommandTable.h"
+
 class QPrinter;
 class QTextDocument;
 class QTextEdit;
@@ -14,6 +16,8 @@ class QWidget;
 namespace korvi::app {
 
 class frmStart;
+
+void RegisterDisplayFileCommands(CommandTable& table);
 
 // Sets up the printer for a print of the display (the user's choice in the
 // print dialog); false when the user cancelled.

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include "app/commands/CommandTable.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/frmStart.h"
 #include "app/tools/frmAlignArray.h"
@@ -108,13 +109,12 @@ void OpenStartFile(frmStart& window, const std::string& path) {
     GuardStep([&] { LoadFileIntoDisplay(window, path); });
 }
 
-void RegisterToolCommands(frmStart& window) {
-    QTextEdit& display = *window.RichTextBox1();
-    window.setCommand("Calc", [] { Calc_Click(); });
-    window.setCommand("ToolFileUtil", [&window] { ToolFileUtil_Click(&window); });
-    window.setCommand("ToolAlignCol", [&display] { ToolAlignCol_Click(display); });
-    window.setCommand("SeqViewBuffer", [&display] { SeqViewBuffer_Click(display); });
-    window.setCommand("SeqViewPretty", [&display] { SeqViewPretty_Click(display); });
+void RegisterToolCommands(CommandTable& table) {
+    table.add("Calc", [](frmStart&) { Calc_Click(); });
+    table.add("ToolFileUtil", [](frmStart& window) { ToolFileUtil_Click(&window); });
+    table.add("ToolAlignCol", [](frmStart& window) { ToolAlignCol_Click(*window.RichTextBox1()); });
+    table.add("SeqViewBuffer", [](frmStart& window) { SeqViewBuffer_Click(*window.RichTextBox1()); });
+    table.add("SeqViewPretty", [](frmStart& window) { SeqViewPretty_Click(*window.RichTextBox1()); });
 }
 
 }  // namespace korvi::app

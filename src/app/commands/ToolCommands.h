@@ -10,6 +10,7 @@ class QWidget;
 
 namespace korvi::app {
 
+class CommandTable;
 class frmStart;
 
 // Shows the calculator without owner and without making it modal; one
@@ -30,6 +31,6 @@ void SeqViewPretty_Click(QTextEdit& display);
 void OpenStartFile(frmStart& window, const std::string& path);
 
 // Binds the commands of this file to their menu items of the main window.
-void RegisterToolCommands(frmStart& window);
+void RegisterToolCommands(CommandTable& table);
 
 }  // namespace korvi::app
