@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::vector<double>> matrices;
+    std::vector<korvi::numeric::DistMatrix> matrices;
     std::int32_t count = 0, otus = 0;
     std::vector<std::string> names;
     std::string error;
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (names.size() != static_cast<std::size_t>(otus) || matrices.size() != static_cast<std::size_t>(count))
             std::abort();
         for (const auto& m : matrices)
-            if (m.size() != names.size() * (names.size() - 1) / 2) std::abort();
+            if (m.names() != names || m.packed().size() != names.size() * (names.size() - 1) / 2) std::abort();
     } else if (error.empty()) {
         std::abort();
     }

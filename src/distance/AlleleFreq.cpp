@@ -138,13 +138,6 @@ AlleleFreqData Resample(const AlleleFreqData& data, bool bootstrap, const std::v
     return r;
 }
 
-std::vector<double> Packed(const numeric::Matrix& D, std::int32_t n) {
-    std::vector<double> packed;
-    for (std::int32_t i = 1; i < n; ++i)
-        for (std::int32_t j = 0; j < i; ++j) packed.push_back(D(i, j));
-    return packed;
-}
-
 }  // namespace
 
 bool ParseAlleleFreqText(const std::string& sText, AlleleFreqData& data, std::string& sError) {
@@ -257,7 +250,7 @@ void AlleleFreqDistMatrix(AlleleModel model, const AlleleFreqData& data, numeric
 }
 
 bool AlleleFreqDist(const std::string& sText, AlleleModel model, std::int32_t lNumResample, std::int16_t Boot1Jack2,
-                    std::vector<std::vector<double>>& MatArray, std::int32_t& lNumOTU,
+                    std::vector<numeric::DistMatrix>& MatArray, std::int32_t& lNumOTU,
                     std::vector<std::string>& sSeqName, std::string& sOut, const std::vector<std::int32_t>& vAlleleSize,
                     std::string& sError) {
     AlleleFreqData data;
@@ -265,12 +258,12 @@ bool AlleleFreqDist(const std::string& sText, AlleleModel model, std::int32_t lN
     numeric::Matrix D;
     std::string out;
     AlleleFreqDistMatrix(model, data, D, &out, vAlleleSize);
-    std::vector<std::vector<double>> columns{Packed(D, data.lNumPop)};
+    std::vector<numeric::DistMatrix> columns{numeric::DistMatrix::FromSquare(data.sPopName, D)};
     for (std::int32_t r = 1; r < lNumResample; ++r) {
         std::vector<std::int32_t> sizes;
         const AlleleFreqData replicate = Resample(data, Boot1Jack2 == 1, vAlleleSize, sizes);
         AlleleFreqDistMatrix(model, replicate, D, nullptr, sizes);
-        columns.push_back(Packed(D, data.lNumPop));
+        columns.push_back(numeric::DistMatrix::FromSquare(data.sPopName, D));
     }
     MatArray = std::move(columns);
     lNumOTU = data.lNumPop;

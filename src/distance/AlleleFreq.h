@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
 
 namespace korvi::distance {
@@ -45,11 +46,11 @@ enum class AlleleModel { CavalliSforza = 0, Nei = 1, Reynolds = 2, Dsmm = 3 };
 void AlleleFreqDistMatrix(AlleleModel model, const AlleleFreqData& data, numeric::Matrix& D, std::string* text,
                           const std::vector<std::int32_t>& vAlleleSize);
 
-// The distances of the data (column 0) and of lNumResample - 1 replicates
-// over loci (Boot1Jack2 1 bootstrap, else jackknife), each column packed.
+// The distances of the data (matrix 0) and of lNumResample - 1 replicates
+// over loci (Boot1Jack2 1 bootstrap, else jackknife), named by population.
 // False with the reason in sError when the text cannot be read.
 bool AlleleFreqDist(const std::string& sText, AlleleModel model, std::int32_t lNumResample, std::int16_t Boot1Jack2,
-                    std::vector<std::vector<double>>& MatArray, std::int32_t& lNumOTU,
+                    std::vector<numeric::DistMatrix>& MatArray, std::int32_t& lNumOTU,
                     std::vector<std::string>& sSeqName, std::string& sOut, const std::vector<std::int32_t>& vAlleleSize,
                     std::string& sError);
 

@@ -99,7 +99,7 @@ std::size_t NumericNames(const std::vector<Token>& tokens, const BlockPlan& plan
 
 }  // namespace
 
-bool GetMatFromFileStr(const std::string& sText, std::vector<std::vector<double>>& MatArray, std::int32_t& lNumMat,
+bool GetMatFromFileStr(const std::string& sText, std::vector<numeric::DistMatrix>& MatArray, std::int32_t& lNumMat,
                        std::int32_t& lNumOTU, std::vector<std::string>& sName, std::string& sError) {
     const std::vector<Token> tokens = Tokenise(sText);
     if (tokens.empty()) {
@@ -170,7 +170,8 @@ bool GetMatFromFileStr(const std::string& sText, std::vector<std::vector<double>
         }
         for (const auto& [offset, index] : chosen->plan.values) matrices[b][index] = *Number(tokens[base + offset].text);
     }
-    MatArray = std::move(matrices);
+    MatArray.clear();
+    for (auto& m : matrices) MatArray.emplace_back(names, std::move(m));
     lNumMat = static_cast<std::int32_t>(chosen->blocks);
     lNumOTU = static_cast<std::int32_t>(n);
     sName = std::move(names);

@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "numeric/DistMatrix.h"
+
 namespace korvi::distance {
 
-// On success: the names, and per matrix its packed lower triangle (1,0),
-// (2,0), (2,1), ... in file order. On failure false with the reason in
+// On success: one distance matrix per matrix of the file, in file order,
+// all with the names of the first. On failure false with the reason in
 // sError, naming the line; the outputs are then left as they were. A layout
 // is taken only when every value it reads is a number; where two layouts
 // fit, the one whose names are not numbers wins, then the one the lines
 // show (a name alone on its line begins a lower triangle). Every later
 // matrix must repeat the names in the same order.
-bool GetMatFromFileStr(const std::string& sText, std::vector<std::vector<double>>& MatArray, std::int32_t& lNumMat,
+bool GetMatFromFileStr(const std::string& sText, std::vector<numeric::DistMatrix>& MatArray, std::int32_t& lNumMat,
                        std::int32_t& lNumOTU, std::vector<std::string>& sName, std::string& sError);
 
 }  // namespace korvi::distance

@@ -19,7 +19,7 @@ namespace {
 
 struct Result {
     bool ok = false;
-    std::vector<std::vector<double>> columns;
+    std::vector<numeric::DistMatrix> columns;
     std::int32_t otus = 0;
     std::vector<std::string> names;
     std::string out, error;
@@ -37,9 +37,9 @@ TEST(AlleleFreq, WorkedExampleInBothLayouts) {
         const Result chord = Compute(text, AlleleModel::CavalliSforza), nei = Compute(text, AlleleModel::Nei),
                      reynolds = Compute(text, AlleleModel::Reynolds);
         ASSERT_TRUE(chord.ok && nei.ok && reynolds.ok) << chord.error;
-        EXPECT_NEAR(chord.columns[0][0], 0.351618, 1e-6);
-        EXPECT_NEAR(nei.columns[0][0], 0.301186, 1e-6);
-        EXPECT_NEAR(reynolds.columns[0][0], 0.285714, 1e-6);
+        EXPECT_NEAR(chord.columns[0].packed()[0], 0.351618, 1e-6);
+        EXPECT_NEAR(nei.columns[0].packed()[0], 0.301186, 1e-6);
+        EXPECT_NEAR(reynolds.columns[0].packed()[0], 0.285714, 1e-6);
         EXPECT_EQ(nei.names, (std::vector<std::string>{"Pop1", "Pop2"}));
         EXPECT_NE(nei.out.find("Pop2"), std::string::npos);
     }
@@ -50,18 +50,18 @@ TEST(AlleleFreq, UnsharedAllelesIdenticalPopulationsAndSizes) {
     // the largest other one instead, never a negative value.
     const Result nei = Compute("3 1\n3\nA 1 0 0\nB 0 1 0\nC 0.5 0.5 0\n", AlleleModel::Nei);
     ASSERT_TRUE(nei.ok) << nei.error;
-    const double other = std::max(nei.columns[0][1], nei.columns[0][2]);
+    const double other = std::max(nei.columns[0].packed()[1], nei.columns[0].packed()[2]);
     EXPECT_GT(other, 0);
-    EXPECT_DOUBLE_EQ(nei.columns[0][0], 2 * other);
+    EXPECT_DOUBLE_EQ(nei.columns[0].packed()[0], 2 * other);
     // Identical populations fixed for one allele at every locus: 0, not 0/0.
     const Result fixed = Compute("2 2\n2 2\nA 1 1\nB 1 1\n", AlleleModel::Reynolds);
     ASSERT_TRUE(fixed.ok);
-    EXPECT_EQ(fixed.columns[0][0], 0.0);
+    EXPECT_EQ(fixed.columns[0].packed()[0], 0.0);
     for (AlleleModel m : {AlleleModel::CavalliSforza, AlleleModel::Nei})
-        EXPECT_EQ(Compute("2 1\n2\nA 0.3\nB 0.3\n", m).columns[0][0], 0.0);
+        EXPECT_EQ(Compute("2 1\n2\nA 0.3\nB 0.3\n", m).columns[0].packed()[0], 0.0);
     const Result dsmm = Compute("2 1\n2\nA 0.3\nB 0.3\n", AlleleModel::Dsmm, 0, 1, {10, 12});
     ASSERT_TRUE(dsmm.ok);
-    EXPECT_NEAR(dsmm.columns[0][0], 4 * (0.3 * 0.7 + 0.7 * 0.3), 1e-12);
+    EXPECT_NEAR(dsmm.columns[0].packed()[0], 4 * (0.3 * 0.7 + 0.7 * 0.3), 1e-12);
 }
 
 TEST(AlleleFreq, ResamplingOverLoci) {
@@ -71,11 +71,11 @@ TEST(AlleleFreq, ResamplingOverLoci) {
     ASSERT_TRUE(boot.ok);
     ASSERT_EQ(boot.columns.size(), 100u);
     bool differs = false;
-    for (const auto& c : boot.columns) differs = differs || c != boot.columns[0];
+    for (const auto& c : boot.columns) differs = differs || c.packed() != boot.columns[0].packed();
     EXPECT_TRUE(differs);
     const Result jack = Compute(text, AlleleModel::Nei, 5, 2);
     for (const auto& c : jack.columns)
-        for (std::size_t k = 0; k < c.size(); ++k) EXPECT_NEAR(c[k], jack.columns[0][k], 1e-12);
+        for (std::size_t k = 0; k < c.packed().size(); ++k) EXPECT_NEAR(c.packed()[k], jack.columns[0].packed()[k], 1e-12);
     EXPECT_EQ(Compute(text, AlleleModel::Nei, 0).columns.size(), 1u);
 }
 
@@ -143,7 +143,7 @@ TEST(AlleleFreq, NeiAndChordEqualPhylipGendist) {
         ASSERT_EQ(phylip.size(), static_cast<std::size_t>(P));
         std::size_t k = 0;
         for (int i = 1; i < P; ++i)
-            for (int j = 0; j < i; ++j, ++k) EXPECT_NEAR(ours.columns[0][k], phylip[i][j], 1.5e-6) << i << "," << j;
+            for (int j = 0; j < i; ++j, ++k) EXPECT_NEAR(ours.columns[0].packed()[k], phylip[i][j], 1.5e-6) << i << "," << j;
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 struct Read {
     bool ok = false;
-    std::vector<std::vector<double>> matrices;
+    std::vector<numeric::DistMatrix> matrices;
     std::int32_t count = -1, otus = -1;
     std::vector<std::string> names;
     std::string error;
@@ -31,7 +31,8 @@ TEST(MatText, LayoutsGiveTheSamePackedMatrix) {
         EXPECT_EQ(r.count, 1);
         EXPECT_EQ(r.otus, 3);
         EXPECT_EQ(r.names, (std::vector<std::string>{"A", "B", "C"}));
-        EXPECT_EQ(r.matrices, std::vector<std::vector<double>>{packed}) << text;
+        ASSERT_EQ(r.matrices.size(), 1u);
+        EXPECT_EQ(r.matrices[0].packed(), packed) << text;
     }
 }
 
@@ -39,7 +40,8 @@ TEST(MatText, SeveralMatricesAndTokenCounts) {
     const Read two = ReadText("3 A B 0.1 C 0.2 0.3\n3 A B 1 C 2 3\n");
     ASSERT_TRUE(two.ok);
     EXPECT_EQ(two.count, 2);
-    EXPECT_EQ(two.matrices[1], (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(two.matrices[1].packed(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(two.matrices[1].names(), two.names);
     // 91 tokens fit 7 square matrices and 13 triangular ones: square wins.
     std::string square;
     for (int k = 0; k < 7; ++k) square += "3 A 0 1 2 B 1 0 3 C 2 3 0\n";
@@ -57,11 +59,11 @@ TEST(MatText, NumericNamesFollowTheLines) {
     const Read lower = ReadText("3\nA\n1 0.1\nC 0.2 0.3\n");
     ASSERT_TRUE(lower.ok) << lower.error;
     EXPECT_EQ(lower.names, (std::vector<std::string>{"A", "1", "C"}));
-    EXPECT_EQ(lower.matrices[0], (std::vector<double>{0.1, 0.2, 0.3}));
+    EXPECT_EQ(lower.matrices[0].packed(), (std::vector<double>{0.1, 0.2, 0.3}));
     const Read upper = ReadText("3\nA 0.1 0.2\n7 0.3\nC\n");
     ASSERT_TRUE(upper.ok) << upper.error;
     EXPECT_EQ(upper.names, (std::vector<std::string>{"A", "7", "C"}));
-    EXPECT_EQ(upper.matrices[0], (std::vector<double>{0.1, 0.2, 0.3}));
+    EXPECT_EQ(upper.matrices[0].packed(), (std::vector<double>{0.1, 0.2, 0.3}));
 }
 
 TEST(MatText, BadFilesAreRefusedWithTheLine) {
