@@ -4,6 +4,7 @@
 
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
+#include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
 #include "numeric/MultiVar.h"
 #include "numeric/PrintUtil.h"
@@ -396,7 +397,7 @@ void DoClusterTree(StatsRunOptions& o, std::string& report) {
         for (int j = 0; j < i; ++j) r(i, j) = 1 - r(i, j);
     double length = 0;
     std::string tree;
-    tree::BuildUPGMATree(r, m, false, length, tree, cases.VarNames, false);
+    tree::BuildUPGMATree(numeric::DistMatrix::FromSquare(cases.VarNames, r), false, false, tree, length);
     report = tree;
     TreeShowRequest show;
     show.newick = tree;
