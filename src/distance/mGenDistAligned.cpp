@@ -189,7 +189,7 @@ std::vector<double> PhyPANucDistMatrix(const std::vector<std::string>& vSeq, std
     std::vector<std::int32_t> lengths;
     for (std::size_t s = 0; s < n; ++s) lengths.push_back(static_cast<std::int32_t>(vSeq.at(s).size()));
     std::array<double, 4> freq{0.25, 0.25, 0.25, 0.25};
-    if (n > 0) sequence::GetBaseFreqAmbig(vSeq, lNumSeq, lengths.size() == 1 ? std::vector<std::int32_t>{lengths[0]} : lengths, freq, sequence::BaseOrder::AGCU);
+    if (n > 0) sequence::GetBaseFreqAmbig(vSeq, lNumSeq, lengths, freq, sequence::BaseOrder::AGCU);
     const auto ambig = sequence::GetAmbigBaseProb(freq);
 
     std::vector<std::vector<std::uint8_t>> coded(n);

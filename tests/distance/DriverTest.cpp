@@ -140,6 +140,28 @@ TEST(NucDrivers, GTRRepairChangesOnlyFailedPairs) {
     EXPECT_EQ(last, (std::vector<double>{kUndefinedDist, kUndefinedDist}));
 }
 
+TEST(PairRoutines, PoissonVarianceAndLogDetScale) {
+    double d = 0, var = 0;
+    const std::string a = "AAAAAAAAAA", b = "AACAAAAAAC";
+    ASSERT_TRUE(GetPairPoissonDist(a, b, d, var, true));
+    EXPECT_NEAR(d, 0.223144, 1e-6);
+    EXPECT_NEAR(var, 0.2 / (0.8 * 10), 1e-15);  // p / ((1 - p) L)
+    GetPairPoissonDist(a, b, d, var, false);
+    EXPECT_NEAR(var, 0.016, 1e-15);
+    GetPairPoissonDist("A-?N", "AAAA", d, var, false);  // '-' and '?' left out; N against A differs
+    EXPECT_EQ(d, 0.5);
+    GetPairPoissonDist("AC", "GU", d, var, true);
+    EXPECT_EQ(d, kUndefinedDist);
+    // Base counts on twice the scale of the pair counts change nothing.
+    const auto N = testing::HundredSiteN();
+    double d1 = 0, d2 = 0, v1 = 0, v2 = 0;
+    ASSERT_TRUE(GetPairLogDetDistVar(N, 100, {27, 26, 24, 23}, {26, 26, 24, 24}, d1, v1));
+    ASSERT_TRUE(GetPairLogDetDistVar(N, 100, {54, 52, 48, 46}, {52, 52, 48, 48}, d2, v2));
+    EXPECT_NEAR(d1, d2, 1e-12);
+    EXPECT_TRUE(GetPairTN84DistVar(testing::SumsOf(sequence::PairCounts{}), 10, {}, {}, d, var));
+    EXPECT_EQ(d, 0.0);
+}
+
 TEST(AADrivers, WorkedValuesGapsAndUndefinedPairs) {
     const std::vector<std::string> seqs{"ACDE", "ACDF"};
     EXPECT_NEAR(AADistMatrix(seqs, 2, 4, 0)[0], 0.25, 1e-15);
