@@ -12,7 +12,7 @@
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
-#include "sequence/NucFreq.h"
+#include "sequence/composition/NucFreq.h"
 #include "sequence/SeqBuffer.h"
 
 namespace korvi::sequence {
@@ -194,8 +194,8 @@ void DinucOddsRatios(const std::vector<std::string>& sequences, std::int32_t n, 
     for (std::int32_t i = 0; i < n; ++i) {
         const std::string& s = sequences.at(i);
         std::array<double, 4> N{};
-        BasePairCounts D{};
-        GetPairFreqIUPAC(s, N.data(), &D);
+        std::array<std::array<double, 4>, 4> D{};
+        GetPairFreqIUPAC(s, N, &D);
         const double L = static_cast<double>(s.size());
         if (bothStrands) {
             // Each count merged with that of its reverse complement.

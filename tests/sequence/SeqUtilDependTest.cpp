@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "sequence/NucFreq.h"
+#include "sequence/composition/NucFreq.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/SeqUtilDepend.h"
 #include "sequence/SequenceTestSupport.h"
@@ -189,18 +189,17 @@ TEST(IUPACCounts, SharesOfAmbiguityCodes) {
         {"R", {0.5, 0, 0.5, 0}, {}},
     };
     for (const Case& c : cases) {
-        double counts[5] = {9, 9, 9, 9, 7};
-        BasePairCounts table;
+        std::array<double, 4> counts{9, 9, 9, 9};
+        std::array<std::array<double, 4>, 4> table;
         for (auto& row : table) row.fill(5);
         GetPairFreqIUPAC(c.seq, counts, &table);
         for (int b = 0; b < 4; ++b) EXPECT_NEAR(counts[b], c.bases[b], 1e-15) << c.seq;
-        EXPECT_EQ(counts[4], 7);
-        BasePairCounts expected{};
+        std::array<std::array<double, 4>, 4> expected{};
         for (const auto& [x, y, v] : c.pairs) expected[x][y] = v;
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 4; ++y) EXPECT_NEAR(table[x][y], expected[x][y], 1e-15) << c.seq << x << y;
     }
-    double counts[4] = {3, 3, 3, 3};
+    std::array<double, 4> counts{3, 3, 3, 3};
     EXPECT_EQ(RunErrorNumber([&] { GetPairFreqIUPAC("acgu", counts); }), 9);
     EXPECT_EQ(RunErrorNumber([&] { GetPairFreqIUPAC("", counts); }), 9);
     EXPECT_EQ(counts[0], 3);

@@ -1,0 +1,74 @@
+// The TN93 distance matrix with a gamma shape of 2,000 sequences of 5,000
+// sites, timed beside ape::dist.dna(model = "TN93", gamma = 0.5,
+// variance = TRUE) on the same alignment in the same run (and ape without
+// the variances, which this program's TN93 does not compute).
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "distance/mGenDistNuc.h"
+#include "foundation/DOSOutput.h"
+#include <filesystem>
+
+namespace {
+
+std::vector<std::string> Simulate(int count, int length) {
+    std::mt19937 rng(5000);
+    std::uniform_int_distribution<int> base(0, 3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    static const char bases[] = "AGCU";
+    std::string root;
+    for (int k = 0; k < length; ++k) root += bases[base(rng)];
+    std::vector<std::string> seqs;
+    for (int s = 0; s < count; ++s) {
+        std::string seq = root;
+        const double rate = 0.02 + 0.3 * unit(rng);
+        for (char& c : seq)
+            if (unit(rng) < rate) c = bases[base(rng)];
+        seqs.push_back(seq);
+    }
+    return seqs;
+}
+
+}  // namespace
+
+int main() {
+    constexpr int kCount = 2000, kLength = 5000;
+    const auto seqs = Simulate(kCount, kLength);
+    const auto start = std::chrono::steady_clock::now();
+    const auto d = korvi::distance::TN93DistMatrix(seqs, kCount, kLength, 0.5);
+    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("korvi TN93 gamma 0.5, %d x %d: %.2f s (%zu pairs, first %.6f)\n", kCount, kLength, ours, d.size(), d[0]);
+
+    const std::string folder = std::filesystem::temp_directory_path() / "korvi_bench_tn93";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream fa(folder + "/a.fa");
+        for (int s = 0; s < kCount; ++s) {
+            std::string dna = seqs[s];
+            for (char& c : dna)
+                if (c == 'U') c = 'T';
+            fa << ">s" << s << "\n" << dna << "\n";
+        }
+    }
+    std::ofstream(folder + "/t.R") << "suppressMessages(library(ape)); x <- read.dna('" << folder
+                                   << "/a.fa', format='fasta')\n"
+                                      "t1 <- system.time(d <- dist.dna(x, model='TN93', gamma=0.5, variance=TRUE))[['elapsed']]\n"
+                                      "t2 <- system.time(d <- dist.dna(x, model='TN93', gamma=0.5))[['elapsed']]\n"
+                                      "cat(t1, t2, '\\n')\n";
+    korvi::DOSOutput dos;
+    std::string error, output;
+    dos.ExecuteCommand({{"/usr/bin/Rscript", folder + "/t.R"}, folder}, error, true, output);
+    double withVariance = 0, without = 0;
+    if (std::sscanf(output.c_str(), "%lf %lf", &withVariance, &without) == 2) {
+        std::printf("ape::dist.dna TN93 gamma 0.5 with variance: %.2f s; without: %.2f s\n", withVariance, without);
+        std::printf("ratio korvi / ape (with variance): %.3f; (without): %.3f\n", ours / withVariance, ours / without);
+    } else {
+        std::printf("R did not answer: %s %s\n", error.c_str(), output.c_str());
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

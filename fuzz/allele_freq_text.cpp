@@ -1,0 +1,35 @@
+// The allele-frequency file reader and the distances on arbitrary bytes:
+// matrices or a message, never a crash or a negative or non-finite distance.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "distance/AlleleFreq.h"
+#include "foundation/RunError.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 2000) return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    korvi::distance::AlleleFreqData parsed;
+    std::string error;
+    if (!korvi::distance::ParseAlleleFreqText(text, parsed, error)) {
+        if (error.empty()) std::abort();
+        return 0;
+    }
+    if (static_cast<long>(parsed.lNumPop) * parsed.lNumAllele > 200000) return 0;
+    for (auto model : {korvi::distance::AlleleModel::CavalliSforza, korvi::distance::AlleleModel::Nei,
+                       korvi::distance::AlleleModel::Reynolds}) {
+        korvi::numeric::Matrix D;
+        try {
+            korvi::distance::AlleleFreqDistMatrix(model, parsed, D, nullptr, {});
+        } catch (const korvi::RunError&) {
+            continue;
+        }
+        for (int i = 1; i < parsed.lNumPop; ++i)
+            for (int j = 0; j < i; ++j)
+                if (!std::isfinite(D(i, j)) || D(i, j) < -1e-12) std::abort();
+    }
+    return 0;
+}
