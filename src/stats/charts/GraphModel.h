@@ -139,6 +139,27 @@ struct StatLines {
 // The statistics of one series over the finite (x, value) pairs.
 StatLines SeriesStatLines(const std::vector<double>& x, const std::vector<double>& values);
 
+// What the window has told the graph: the settings of the drawing and of the
+// commands, read back by the commands and by tests.
+struct GraphSettings {
+    int graphType = graphtype::Lines;
+    int style = 0;
+    double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
+    int xTicks = 6, yTicks = 6;
+    std::string xFormat = "0";
+    std::string valueFormat = "0.0000";
+    std::optional<std::string> yFormat;  // set only by the Y digits command, kept for the window's life
+    std::string xTitle, yTitle;
+    bool xAxisTop = false;
+    int statLines = 0;
+    int barGap = 100;
+    bool thickLines = true;
+    bool legendShown = false;
+    std::vector<std::string> legendTexts;
+    bool dataLabelsShown = false;
+    std::vector<std::string> dataLabels;
+};
+
 // One zoom step of the graph window: a widening step from a factor below 1
 // starts again from 1 and multiplies by 1.1, a narrowing step from a factor
 // above 1 starts from 1 and multiplies by 0.9.
