@@ -20,6 +20,8 @@ using namespace graphtype;
 // Data labels cost one text item each; above this many points they would
 // bury the graph and slow it down, so they are not drawn.
 constexpr long kMostDataLabels = 2000;
+// Above this many points a symbol is one pixel: discs would cover each other anyway.
+constexpr long kManyPoints = 100000;
 
 // Ticks at the range's ends and at t equal intervals between them, as the
 // window's tick counts ask.
@@ -125,7 +127,9 @@ void DrawLines(Canvas& c, bool positiveOnly) {
             g->setData(keys, values);
             g->setPen(pen);
             g->setLineStyle(look.line ? QCPGraph::lsLine : QCPGraph::lsNone);
-            if (look.symbols) g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 5));
+            if (look.symbols)
+                g->setScatterStyle(c.data.points() > kManyPoints ? QCPScatterStyle(QCPScatterStyle::ssDot)
+                                                                 : QCPScatterStyle(QCPScatterStyle::ssDisc, 5));
             c.Keep(g, j);
         }
         if (look.sticks) {
