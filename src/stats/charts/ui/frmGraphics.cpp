@@ -99,7 +99,8 @@ frmGraphics::frmGraphics(QWidget* parent) : QDialog(parent) {
     graph3D_->hide();
     frameLayout->addWidget(Graph1_, 0, 0);
     frameLayout->addWidget(graph3D_, 0, 0);
-    frGraph_->resize(636, 400);
+    // Small at first: the first layout stretches it to the visible area.
+    frGraph_->resize(100, 80);
 
     HScroll1_ = new QScrollBar(Qt::Horizontal, this);
     HScroll1_->setObjectName(QStringLiteral("HScroll1"));
@@ -121,6 +122,8 @@ frmGraphics::frmGraphics(QWidget* parent) : QDialog(parent) {
     layout->addWidget(VScroll1_, 0, 1);
     layout->addWidget(HScroll1_, 1, 0);
     layout->addWidget(frChange_, 2, 0, 1, 2);
+    layout->setRowStretch(0, 1);
+    frChange_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     BuildMenus();
     viewport_->installEventFilter(this);
 
