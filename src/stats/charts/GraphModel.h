@@ -151,6 +151,7 @@ struct GraphSettings {
     std::optional<std::string> yFormat;  // set only by the Y digits command, kept for the window's life
     std::string xTitle, yTitle;
     bool xAxisTop = false;
+    bool valueAxisLog = false;  // a logarithmic value axis whatever the type
     int statLines = 0;
     int barGap = 100;
     bool thickLines = true;

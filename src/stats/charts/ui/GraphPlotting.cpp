@@ -505,7 +505,7 @@ PlottedGraph PlotGraph(QCustomPlot& plot, const GraphData& data, const GraphSett
     Canvas c{plot, data, s, out};
     const LogAxes log = LogAxesOf(s.graphType);
     const bool semiLogArea = s.graphType == TwoDArea && (s.style == 3 || s.style == 4);
-    const bool logValue = log.value || semiLogArea;
+    const bool logValue = log.value || semiLogArea || s.valueAxisLog;
     std::vector<double> values;
     if (logValue)
         for (int j = 0; j < data.series(); ++j)
