@@ -4,6 +4,7 @@
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
+#include "stats/charts/ui/frmGraphics.h"
 #include "tree/view/ui/Naryform.h"
 
 int main(int argc, char* argv[]) {
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);
     korvi::tree::RegisterTreeWindow(qtHost);
+    korvi::stats::charts::RegisterGraphWindow(qtHost);
 
     korvi::app::Main(app.arguments());
     const int code = app.exec();

@@ -59,6 +59,7 @@ struct ChartShowRequest {
     std::vector<double> x;
     std::vector<std::vector<double>> series;
     std::vector<std::string> labels;
+    std::vector<std::string> seriesNames;  // legend texts, one per series
     bool xAllowNegative = false;
     bool yAllowNegative = false;
 };

@@ -3,6 +3,7 @@
 #include "app/commands/DisplayFileCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
+#include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
 #include "app/commands/ToolCommands.h"
@@ -16,6 +17,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterEditCommands(table);
     RegisterHelpCommands(table);
     RegisterToolCommands(table);
+    RegisterGraphicsCommands(table);
 }
 
 }  // namespace korvi::app
