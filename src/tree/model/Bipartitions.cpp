@@ -35,26 +35,26 @@ std::vector<Visit> PreOrder(const MyNode& root) {
     return order;
 }
 
-std::int32_t CountBits(const TaxonBits& bits) {
+std::int32_t CountBits(const std::uint64_t* bits, std::size_t words) {
     std::int32_t count = 0;
-    for (std::uint64_t word : bits)
-        count += std::popcount(word);
+    for (std::size_t w = 0; w < words; ++w)
+        count += std::popcount(bits[w]);
     return count;
+}
+
+std::uint64_t HashBits(const std::uint64_t* bits, std::size_t words) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (std::size_t w = 0; w < words; ++w) {
+        hash ^= bits[w] + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+        hash *= 0xBF58476D1CE4E5B9ull;
+    }
+    return hash ^ (hash >> 31);
 }
 
 }  // namespace
 
-std::size_t SplitCollection::BitsHash::operator()(const TaxonBits& bits) const {
-    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (std::uint64_t word : bits) {
-        hash ^= word + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-        hash *= 0xBF58476D1CE4E5B9ull;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 31));
-}
-
 SplitCollection::SplitCollection(std::vector<std::string> taxa, bool rooted)
-    : taxa_(std::move(taxa)), rooted_(rooted) {
+    : taxa_(std::move(taxa)), rooted_(rooted), words_((taxa_.size() + 63) / 64) {
     for (std::size_t k = 0; k < taxa_.size(); ++k)
         if (!taxonIndex_.emplace(taxa_[k], static_cast<std::int32_t>(k)).second)
             throw RunError(errnum::InvalidCall, kSource, "The taxon " + taxa_[k] + " is named twice in the first tree.");
@@ -67,38 +67,48 @@ std::int32_t SplitCollection::TipTaxon(const MyNode& tip, std::int32_t treeNumbe
     return found->second;
 }
 
-std::int32_t SplitCollection::Intern(TaxonBits bits) {
-    const auto [place, added] = ids_.emplace(std::move(bits), static_cast<std::int32_t>(bits_.size()));
-    if (added) {
-        bits_.push_back(place->first);
-        treesOf_.emplace_back();
-    }
-    return place->second;
+std::int32_t SplitCollection::Intern(const std::uint64_t* bits) {
+    const std::uint64_t hash = HashBits(bits, words_);
+    const auto [place, added] = firstWithHash_.emplace(hash, SplitCount());
+    if (!added)
+        for (std::int32_t id = place->second; id >= 0; id = sameHash_[id])
+            if (std::equal(bits, bits + words_, pool_.begin() + static_cast<std::ptrdiff_t>(id * words_)))
+                return id;
+    const std::int32_t id = SplitCount();
+    pool_.insert(pool_.end(), bits, bits + words_);
+    frequency_.push_back(0);
+    sameHash_.push_back(added ? -1 : place->second);
+    place->second = id;
+    return id;
 }
 
 std::vector<std::int32_t> SplitCollection::AddTree(const MyNode& root, std::int32_t treeNumber) {
-    const std::size_t words = (taxa_.size() + 63) / 64;
+    const std::size_t words = words_;
     const std::int32_t n = TaxonCount();
     const std::vector<Visit> order = PreOrder(root);
-    std::vector<TaxonBits> below(order.size(), TaxonBits(words, 0));
-    TaxonBits seen(words, 0);
+    // The taxa below each node, one row of words per node of the pre-order.
+    std::vector<std::uint64_t> below(order.size() * words, 0);
+    std::vector<std::uint64_t> seen(words, 0);
     // Children come after their parent in pre-order, so a backward pass has
     // every child's taxa ready when its parent is reached.
     for (std::size_t k = order.size(); k-- > 0;) {
         const MyNode& node = *order[k].node;
+        std::uint64_t* row = below.data() + k * words;
         if (node.Children.empty() && k != 0) {
             const std::int32_t taxon = TipTaxon(node, treeNumber);
             const std::uint64_t bit = 1ull << (taxon % 64);
             if (seen[taxon / 64] & bit)
                 BadTree(treeNumber, "names the taxon " + node.Caption + " twice.");
             seen[taxon / 64] |= bit;
-            below[k][taxon / 64] |= bit;
+            row[taxon / 64] |= bit;
         }
-        if (order[k].parent != std::string::npos)
+        if (order[k].parent != std::string::npos) {
+            std::uint64_t* parentRow = below.data() + order[k].parent * words;
             for (std::size_t w = 0; w < words; ++w)
-                below[order[k].parent][w] |= below[k][w];
+                parentRow[w] |= row[w];
+        }
     }
-    if (CountBits(seen) != n)
+    if (CountBits(seen.data(), words) != n)
         BadTree(treeNumber, "lacks taxa of the first tree.");
 
     std::vector<std::int32_t> nodeSplits;
@@ -107,24 +117,23 @@ std::vector<std::int32_t> SplitCollection::AddTree(const MyNode& root, std::int3
     for (std::size_t k = 1; k < order.size(); ++k) {
         if (order[k].node->Children.empty())
             continue;
-        TaxonBits bits = std::move(below[k]);
+        std::uint64_t* bits = below.data() + k * words;
         if (!rooted_ && (bits[0] & 1ull)) {
-            for (auto& word : bits)
-                word = ~word;
-            bits.back() &= lastWordMask;
+            for (std::size_t w = 0; w < words; ++w)
+                bits[w] = ~bits[w];
+            bits[words - 1] &= lastWordMask;
         }
-        const std::int32_t size = CountBits(bits);
+        const std::int32_t size = CountBits(bits, words);
         const bool trivial = size < 2 || size > (rooted_ ? n - 1 : n - 2);
-        const std::int32_t id = trivial ? -1 : Intern(std::move(bits));
+        const std::int32_t id = trivial ? -1 : Intern(bits);
         if (id >= 0)
             ids.push_back(id);
         nodeSplits.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    const auto tree = static_cast<std::int32_t>(treeSplits_.size());
     for (std::int32_t id : ids)
-        treesOf_[id].push_back(tree);
+        ++frequency_[id];
     treeSplits_.push_back(std::move(ids));
     return nodeSplits;
 }
@@ -132,19 +141,28 @@ std::vector<std::int32_t> SplitCollection::AddTree(const MyNode& root, std::int3
 std::vector<std::int32_t> SplitCollection::TaxaOf(std::int32_t id) const {
     std::vector<std::int32_t> taxa;
     for (std::int32_t k = 0; k < TaxonCount(); ++k)
-        if (bits_[id][k / 64] & (1ull << (k % 64)))
+        if (pool_[static_cast<std::size_t>(id) * words_ + k / 64] & (1ull << (k % 64)))
             taxa.push_back(k);
     return taxa;
 }
 
 std::vector<std::int32_t> SplitCollection::SharedCounts() const {
     const auto t = static_cast<std::size_t>(TreeCount());
+    // The trees of each split, laid out split after split.
+    std::vector<std::size_t> start(frequency_.size() + 1, 0);
+    for (std::size_t id = 0; id < frequency_.size(); ++id)
+        start[id + 1] = start[id] + static_cast<std::size_t>(frequency_[id]);
+    std::vector<std::int32_t> holders(start.back());
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t tree = 0; tree < t; ++tree)
+        for (std::int32_t id : treeSplits_[tree])
+            holders[fill[id]++] = static_cast<std::int32_t>(tree);
     std::vector<std::int32_t> shared(t * t, 0);
-    for (const auto& trees : treesOf_)
-        for (std::size_t a = 0; a < trees.size(); ++a) {
-            const std::size_t row = static_cast<std::size_t>(trees[a]) * t;
-            for (std::size_t b = 0; b < trees.size(); ++b)
-                ++shared[row + static_cast<std::size_t>(trees[b])];
+    for (std::size_t id = 0; id < frequency_.size(); ++id)
+        for (std::size_t a = start[id]; a < start[id + 1]; ++a) {
+            const std::size_t row = static_cast<std::size_t>(holders[a]) * t;
+            for (std::size_t b = start[id]; b < start[id + 1]; ++b)
+                ++shared[row + static_cast<std::size_t>(holders[b])];
         }
     return shared;
 }

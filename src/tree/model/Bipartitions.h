@@ -18,8 +18,6 @@
 
 namespace korvi::tree {
 
-using TaxonBits = std::vector<std::uint64_t>;
-
 class SplitCollection {
 public:
     SplitCollection(std::vector<std::string> taxa, bool rooted);
@@ -35,12 +33,11 @@ public:
     std::int32_t TreeCount() const { return static_cast<std::int32_t>(treeSplits_.size()); }
     // Sorted, distinct split ids of tree t (0-based).
     const std::vector<std::int32_t>& SplitsOfTree(std::int32_t t) const { return treeSplits_[t]; }
-    const TaxonBits& Bits(std::int32_t id) const { return bits_[id]; }
     // 0-based taxa on the side that stands for the split.
     std::vector<std::int32_t> TaxaOf(std::int32_t id) const;
     // Number of trees holding the split.
-    std::int32_t Frequency(std::int32_t id) const { return static_cast<std::int32_t>(treesOf_[id].size()); }
-    std::int32_t SplitCount() const { return static_cast<std::int32_t>(bits_.size()); }
+    std::int32_t Frequency(std::int32_t id) const { return frequency_[id]; }
+    std::int32_t SplitCount() const { return static_cast<std::int32_t>(frequency_.size()); }
 
     // Row-major T x T counts of splits shared by each pair of trees (the
     // diagonal holds each tree's own count). Work grows with the number of
@@ -51,18 +48,20 @@ public:
     std::vector<std::int32_t> RFDistances() const;
 
 private:
-    struct BitsHash {
-        std::size_t operator()(const TaxonBits& bits) const;
-    };
-    std::int32_t Intern(TaxonBits bits);
+    // The id of the split, a new one when it was not seen before.
+    std::int32_t Intern(const std::uint64_t* bits);
     std::int32_t TipTaxon(const MyNode& tip, std::int32_t treeNumber) const;
 
     std::vector<std::string> taxa_;
     bool rooted_;
     std::unordered_map<std::string, std::int32_t> taxonIndex_;
-    std::unordered_map<TaxonBits, std::int32_t, BitsHash> ids_;
-    std::vector<TaxonBits> bits_;
-    std::vector<std::vector<std::int32_t>> treesOf_;
+    std::size_t words_;
+    // Splits by hash, chained through sameHash_ when hashes collide; the bits
+    // of split i are pool_[i * words_ ...].
+    std::unordered_map<std::uint64_t, std::int32_t> firstWithHash_;
+    std::vector<std::int32_t> sameHash_;
+    std::vector<std::uint64_t> pool_;
+    std::vector<std::int32_t> frequency_;
     std::vector<std::vector<std::int32_t>> treeSplits_;
 };
 
