@@ -299,7 +299,7 @@ void frmUserTree::RedrawTree() {
         for (const auto& child : node->Children)
             stack.push_back(child.get());
     }
-    const double width = std::max(400, frPic_->viewport()->width() - 10);
+    const double width = std::max(400, frPic_->viewport()->width() - 60);
     metrics_.scaleX = FitScaleX(*root, width, longestName + 3 * metrics_.labelWidth + metrics_.left) * horizontalFactor_;
     placed_ = LayoutUserTree(*root, metrics_);
     const bool dating = editor_->mode().bTreeForDating;

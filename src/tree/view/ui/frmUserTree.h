@@ -49,12 +49,13 @@ public:
     // The label of a node on screen (null when the node has none).
     QLabel* LabelOf(const MyNode* node) const;
     std::optional<UserTreeEditor::Export> exported() const { return exported_; }
+    // Draws the editor's tree afresh (after changes made to the editor directly).
+    void RedrawTree();
 
 private:
     friend class UserTreeCanvas;
     void buildMenus();
     void buildControls();
-    void RedrawTree();
     // Drag and drop of labels, reported by the canvas.
     void DragOver(QLabel* dragged, QLabel* target);
     void DropOnLabel(QLabel* dragged, QLabel* target);
