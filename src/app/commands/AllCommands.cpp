@@ -6,6 +6,7 @@
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
 #include "app/commands/ToolCommands.h"
+#include "app/commands/TreeCommands.h"
 
 namespace korvi::app {
 
@@ -16,6 +17,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterEditCommands(table);
     RegisterHelpCommands(table);
     RegisterToolCommands(table);
+    RegisterTreeCommands(table);
 }
 
 }  // namespace korvi::app

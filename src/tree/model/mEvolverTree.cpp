@@ -439,6 +439,19 @@ void ShowConsensus(const std::string& placeholderText, std::int32_t n, std::int3
 
 }  // namespace
 
+std::vector<std::string> SplitTreeList(const std::string& text) {
+    std::vector<std::string> trees;
+    std::size_t from = 0;
+    for (std::size_t semicolon; (semicolon = text.find(';', from)) != std::string::npos; from = semicolon + 1) {
+        const std::string tree = Trim(text.substr(from, semicolon - from + 1));
+        std::string compact = tree;
+        RemoveChars(compact, "\r\n\t");
+        if (compact.find('(') != std::string::npos)
+            trees.push_back(compact);
+    }
+    return trees;
+}
+
 std::int32_t ECalculateBiPartitions(std::string& sOutBuf, std::string& sErrBuf, const std::string& sTreeSet,
                                     std::int32_t mode) {
     try {

@@ -16,6 +16,10 @@ namespace korvi::tree {
 std::int32_t ECalculateBiPartitions(std::string& sOutBuf, std::string& sErrBuf, const std::string& sTreeSet,
                                     std::int32_t mode);
 
+// The trees of a Newick file, one per element, each ending in ";" (text
+// after the last ";" is no tree).
+std::vector<std::string> SplitTreeList(const std::string& text);
+
 // The shared-bipartition report of the lNumTree trees in sTree (one Newick
 // tree per element, tree 1 first). OneVsAll1AllPairs2 1: tree 1 against the
 // others (dblNumShared gets T-1 counts; with bFullOutput the partition
