@@ -421,6 +421,14 @@ void frmUserTree::HelpHelp_Click() {
 
 void frmUserTree::OptionMaxNumTree_Click() { editor_->OptionMaxNumTree(); }
 
+bool frmUserTree::EditModally(const std::string& TreeStr, const UserTreeEditor::Mode& mode, bool bWinClade,
+                              TreeEvaluator* evaluator) {
+    if (!PlotUserTree(TreeStr, mode, bWinClade, evaluator))
+        return false;
+    exec();
+    return exported_.has_value();
+}
+
 bool frmUserTree::DrawUserTree(std::string& TreeStr, std::string& sTreeOut, bool bNoBranch, bool bTreeForClockTest,
                                bool& bRooted, bool bWinClade, bool bOutTreeRooted, TreeEvaluator* evaluator,
                                QWidget* parent) {
@@ -429,10 +437,7 @@ bool frmUserTree::DrawUserTree(std::string& TreeStr, std::string& sTreeOut, bool
     mode.bNoBranch = bNoBranch;
     mode.bTreeForClockTest = bTreeForClockTest;
     mode.bOutTreeRooted = bOutTreeRooted;
-    if (!window.PlotUserTree(TreeStr, mode, bWinClade, evaluator))
-        return false;
-    window.exec();
-    if (!window.exported_)
+    if (!window.EditModally(TreeStr, mode, bWinClade, evaluator))
         return false;
     sTreeOut = window.exported_->sExportTree;
     bRooted = window.exported_->bRooted;
@@ -444,10 +449,7 @@ bool frmUserTree::GetCalibPoint(std::string& TreeStr, std::string& sTreeOut, std
     frmUserTree window(parent);
     UserTreeEditor::Mode mode;
     mode.bTreeForDating = bTreeForDating;
-    if (!window.PlotUserTree(TreeStr, mode, false, nullptr))
-        return false;
-    window.exec();
-    if (!window.exported_)
+    if (!window.EditModally(TreeStr, mode, false, nullptr))
         return false;
     NodeCP = window.editor_->NodeCP();
     MyRoot = window.editor_->TakeRoot();

@@ -54,6 +54,9 @@ public:
 
 private:
     friend class UserTreeCanvas;
+    // Starts the editor and shows the window modally; true when exported.
+    bool EditModally(const std::string& TreeStr, const UserTreeEditor::Mode& mode, bool bWinClade,
+                     TreeEvaluator* evaluator);
     void buildMenus();
     void buildControls();
     // Drag and drop of labels, reported by the canvas.

@@ -122,5 +122,29 @@ TEST(UserTreeWindowDoors, DrawUserTreeHandsBackTheExportedTree) {
     EXPECT_FALSE(frmUserTree::DrawUserTree(unbalanced, out, true, false, rooted, true, false));
 }
 
+TEST(UserTreeWindowDoors, GetCalibPointHandsOverTheTreeAndItsPoints) {
+    test::EnsureQApplication();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    std::string tree = "((A,B),(C,D));";
+    std::string out;
+    std::unique_ptr<MyNode> root;
+    std::map<std::int32_t, MyNode*> points;
+    ui.answerInput("4");
+    QTimer::singleShot(0, [] {
+        auto* window = qobject_cast<frmUserTree*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        QLabel* cd = window->LabelOf(window->editor().MyRoot()->FindNode("C")->Parent);
+        QTest::mouseClick(cd, Qt::RightButton);
+        window->findChild<QAction*>("FileExit")->trigger();
+    });
+    ASSERT_TRUE(frmUserTree::GetCalibPoint(tree, out, root, points, true));
+    EXPECT_EQ(out, "((A,B),(C,D));");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points.begin()->second, root->FindNode("C")->Parent);
+    EXPECT_EQ(root->FindNode("C")->Parent->Dist2Tip, 4.0);
+}
+
 }  // namespace
 }  // namespace korvi::tree
