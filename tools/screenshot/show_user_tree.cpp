@@ -1,16 +1,25 @@
 // Shows the tree editor in the middle of an edit, for
 // tools/screenshot-user-tree.sh: one clade already moved, a calibration
-// point set, and a label being dragged over another (red over blue).
+// point set, and a label being dragged over another (red over blue). With
+// --rf it shows the Robinson-Foulds options window instead.
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 
+#include "tree/model/ui/frmRobinsonFoulds.h"
 #include "tree/view/ui/frmUserTree.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    if (argc == 2 && std::string(argv[1]) == "--rf") {
+        korvi::tree::frmRobinsonFoulds options;
+        options.show();
+        options.findChild<QRadioButton*>("optOneAndAll")->click();
+        return app.exec();
+    }
     korvi::tree::frmUserTree window;
     window.resize(900, 640);
     korvi::tree::UserTreeEditor::Mode dating;

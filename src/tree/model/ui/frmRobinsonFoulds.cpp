@@ -52,6 +52,7 @@ frmRobinsonFoulds::frmRobinsonFoulds(QWidget* parent) : QDialog(parent) {
     QPushButton* cmdHelp = Button(this, "cmdHelp", "Help");
     QPushButton* cmdCancel = Button(this, "cmdCancel", "Cancel");
     QPushButton* cmdOK = Button(this, "cmdOK", "OK");
+    cmdOK->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(optAllPairwise_, 0, 0);
