@@ -321,6 +321,13 @@ void WriteSupportTree(const std::string& branchList, std::int32_t n, std::int32_
     std::string newick;
     std::string message;
     BranchListToTree(branchList, n, root, rootedAgain, newick, message, true, true, values, names);
+    // The values are whole percentages: they go on the branches without the
+    // decimals that branch lengths carry ("[95]0.1").
+    for (std::size_t colon = newick.find(':'); colon != std::string::npos; colon = newick.find(':', colon + 1)) {
+        const std::size_t point = newick.find_first_not_of("0123456789", colon + 1);
+        if (point != std::string::npos && newick.compare(point, 6, ".00000") == 0)
+            newick.erase(point, 6);
+    }
     ShowSupportTree(newick, "Share of the other trees holding each bipartition of tree 1");
 }
 

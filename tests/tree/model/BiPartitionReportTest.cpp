@@ -61,7 +61,8 @@ TEST(BiPartitionReport, OneAgainstOthersWithFiveOtus) {
     EXPECT_EQ(ui.trees[0].newick, "((A,B),C,(D,E));");
     EXPECT_EQ(ui.trees[0].treeType, 0);
     EXPECT_EQ(ui.trees[1].treeType, 2);
-    EXPECT_NE(ui.trees[1].newick.find("):[67"), std::string::npos) << ui.trees[1].newick;
+    EXPECT_EQ(ui.trees[1].newick,
+              "((A:[100]0.1,B:[100]0.1):[67]0.1,C:[100]0.1,(D:[100]0.1,E:[100]0.1):[67]0.1);");
 }
 
 TEST(BiPartitionReport, QuickVariantGivesTheCountsAlone) {
