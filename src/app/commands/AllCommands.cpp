@@ -7,6 +7,7 @@
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
 #include "app/commands/ToolCommands.h"
+#include "app/commands/TreeCommands.h"
 
 namespace korvi::app {
 
@@ -18,6 +19,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterHelpCommands(table);
     RegisterToolCommands(table);
     RegisterGraphicsCommands(table);
+    RegisterTreeCommands(table);
 }
 
 }  // namespace korvi::app

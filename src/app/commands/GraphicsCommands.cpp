@@ -3,6 +3,7 @@
 #include "app/commands/CommandTable.h"
 #include "app/commands/ToolCommands.h"
 #include "app/frmStart.h"
+#include "distance/mAAProperty.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "sequence/SeqBuffer.h"
@@ -78,7 +79,7 @@ void PlotProfile(frmStart& window, ProfileKind kind) {
 }  // namespace
 
 GraphicsPropertyServices& PropertyServices() {
-    static GraphicsPropertyServices services;
+    static GraphicsPropertyServices services{distance::GetAAPropProfile, {}, {}};
     return services;
 }
 
