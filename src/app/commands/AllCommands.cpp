@@ -5,6 +5,7 @@
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
+#include "app/commands/SeqFileCommands.h"
 #include "app/commands/ToolCommands.h"
 
 namespace korvi::app {
@@ -16,6 +17,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterEditCommands(table);
     RegisterHelpCommands(table);
     RegisterToolCommands(table);
+    RegisterSeqFileCommands(table);
 }
 
 }  // namespace korvi::app

@@ -73,6 +73,13 @@ QString SelectedFilter(const FileDialogRequest& request) {
     return index >= 0 && index < filters.size() ? filters[index] : QString();
 }
 
+// Hands the filter the dialog closed with back to the caller that asked.
+void ReportChosenFilter(const FileDialogRequest& request, const QString& filter) {
+    if (!request.chosenFilterIndex) return;
+    const int index = toQString(request.filter).split(QStringLiteral(";;")).indexOf(filter);
+    if (index >= 0) *request.chosenFilterIndex = index + 1;
+}
+
 std::optional<std::string> ChosenPath(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
     return fromQString(path);
@@ -107,8 +114,10 @@ std::optional<std::string> QtHost::inputBox(const InputBoxRequest& request) {
 
 std::optional<std::string> QtHost::openFile(const FileDialogRequest& request) {
     QString filter = SelectedFilter(request);
-    return ChosenPath(QFileDialog::getOpenFileName(DialogParent(), toQString(request.title), StartPath(request),
-                                                   toQString(request.filter), &filter));
+    const QString path = QFileDialog::getOpenFileName(DialogParent(), toQString(request.title), StartPath(request),
+                                                      toQString(request.filter), &filter);
+    ReportChosenFilter(request, filter);
+    return ChosenPath(path);
 }
 
 std::vector<std::string> QtHost::openFiles(const FileDialogRequest& request) {
@@ -124,8 +133,10 @@ std::optional<std::string> QtHost::saveFile(const FileDialogRequest& request) {
     QString filter = SelectedFilter(request);
     const QFileDialog::Options options =
         request.askOverwrite ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
-    return ChosenPath(QFileDialog::getSaveFileName(DialogParent(), toQString(request.title), StartPath(request),
-                                                   toQString(request.filter), &filter, options));
+    const QString path = QFileDialog::getSaveFileName(DialogParent(), toQString(request.title), StartPath(request),
+                                                      toQString(request.filter), &filter, options);
+    ReportChosenFilter(request, filter);
+    return ChosenPath(path);
 }
 
 std::optional<std::string> QtHost::browseFolder(const std::string& title, const std::string& startFolder) {
