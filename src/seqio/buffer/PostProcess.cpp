@@ -194,7 +194,8 @@ PostProcessResult PrepareLoadedSeqs(BufferWindow& window, SeqBuffer& b, PostProc
                                     const SeqBuffer* held, const std::string& sSeqFile, PreparedLoad& prepared) {
     b.sSeq.resize(b.lNumSeq);
     b.sSeqName.resize(b.lNumSeq);
-    ForEachChar(b, 0, [](char& c) { c = static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    // Bytes, not the locale: only a to z change.
+    ForEachChar(b, 0, [](char& c) { if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A'); });
     if (CleanNames(b)) {
         host().message("The letter 'X' has been added to sequence names that are pure numbers.", MsgButtons::OK,
                        MsgIcon::Information);

@@ -56,6 +56,9 @@ frmSaveSubset::frmSaveSubset(bool bDelete, QWidget* parent) : QDialog(parent), b
         list->setObjectName(name);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setMinimumSize(260, 290);
+        QFont plain = list->font();
+        plain.setBold(false);  // the frame's bold is for its titles, not the names
+        list->setFont(plain);
         return list;
     };
     List1_ = makeList("List1");
