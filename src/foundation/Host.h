@@ -38,6 +38,9 @@ struct FileDialogRequest {
     std::string initialDir;   // full path of the starting folder
     std::string fileName;     // proposed name (save dialogs)
     bool askOverwrite = true; // save dialogs: the dialog asks before choosing an existing file
+    // When set, receives the 1-based index of the filter the user left chosen
+    // (a format picked by its filter); a Host that cannot tell leaves it alone.
+    int* chosenFilterIndex = nullptr;
 };
 
 // A tree the tree window should show (modally: the call returns when it is closed).

@@ -37,4 +37,14 @@ std::int32_t& lNumPair();
 // undo count to 0. Placeholder names and the RNA flag keep their values.
 void ClearSeqUndo(SeqBuffer& seq, SeqBuffer& undo1, SeqBuffer& undo2, SeqBuffer& undo3);
 
+// Saves a copy of the buffer as the newest undo level; the older levels move
+// down one place and the oldest of three is dropped. The count never goes
+// above 3, so every pop restores an earlier state.
+void PushSeqUndo(const SeqBuffer& seq, SeqBuffer& undo1, SeqBuffer& undo2, SeqBuffer& undo3);
+// Restores the buffer from the newest level and drops that level. With no
+// level in use nothing happens: there is nothing to go back to.
+void PopSeqUndo();
+// Empties the three levels and sets the count to 0; the buffer stays.
+void ClearUndoLevels(SeqBuffer& undo1, SeqBuffer& undo2, SeqBuffer& undo3);
+
 }  // namespace korvi::sequence

@@ -6,6 +6,7 @@
 #include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
+#include "app/commands/SeqFileCommands.h"
 #include "app/commands/ToolCommands.h"
 #include "app/commands/TreeCommands.h"
 
@@ -20,6 +21,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterToolCommands(table);
     RegisterGraphicsCommands(table);
     RegisterTreeCommands(table);
+    RegisterSeqFileCommands(table);
 }
 
 }  // namespace korvi::app

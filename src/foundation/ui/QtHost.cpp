@@ -145,6 +145,13 @@ std::unique_ptr<FileDialog> MakeFileDialog(const FileDialogRequest& request, QFi
 // The files chosen, none when the dialog was cancelled.
 QStringList Chosen(FileDialog& dialog) { return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QStringList(); }
 
+// Hands the filter the dialog closed with back to the caller that asked.
+void ReportChosenFilter(const FileDialogRequest& request, const QString& filter) {
+    if (!request.chosenFilterIndex) return;
+    const int index = toQString(request.filter).split(QStringLiteral(";;")).indexOf(filter);
+    if (index >= 0) *request.chosenFilterIndex = index + 1;
+}
+
 std::optional<std::string> ChosenPath(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
     return fromQString(path);
@@ -179,7 +186,9 @@ std::optional<std::string> QtHost::inputBox(const InputBoxRequest& request) {
 
 std::optional<std::string> QtHost::openFile(const FileDialogRequest& request) {
     const auto dialog = MakeFileDialog(request, QFileDialog::ExistingFile);
-    return ChosenPath(Chosen(*dialog).value(0));
+    const QStringList chosen = Chosen(*dialog);
+    ReportChosenFilter(request, dialog->selectedNameFilter());
+    return ChosenPath(chosen.value(0));
 }
 
 std::vector<std::string> QtHost::openFiles(const FileDialogRequest& request) {
@@ -191,7 +200,9 @@ std::vector<std::string> QtHost::openFiles(const FileDialogRequest& request) {
 
 std::optional<std::string> QtHost::saveFile(const FileDialogRequest& request) {
     const auto dialog = MakeFileDialog(request, QFileDialog::AnyFile);
-    return ChosenPath(Chosen(*dialog).value(0));
+    const QStringList chosen = Chosen(*dialog);
+    ReportChosenFilter(request, dialog->selectedNameFilter());
+    return ChosenPath(chosen.value(0));
 }
 
 std::optional<std::string> QtHost::browseFolder(const std::string& title, const std::string& startFolder) {

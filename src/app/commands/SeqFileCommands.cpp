@@ -1,0 +1,97 @@
+#include "app/commands/SeqFileCommands.h"
+
+#include <QAction>
+#include <QFont>
+#include <QFontDatabase>
+#include <QTextEdit>
+
+#include <algorithm>
+
+#include "app/frmStart.h"
+#include "foundation/ErrHandler.h"
+#include "foundation/Host.h"
+#include "foundation/clsIni.h"
+#include "foundation/ui/QtText.h"
+#include "seqio/buffer/BufferFileCommands.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/ui/frmGetSeqType.h"
+#include "seqio/buffer/ui/frmSaveSubset.h"
+
+namespace korvi::app {
+
+namespace {
+
+class FrmStartBufferWindow : public seqio::BufferWindow {
+public:
+    explicit FrmStartBufferWindow(frmStart& window) : window_(window) {}
+
+    void setDisplayText(const std::string& text) override {
+        QTextEdit& display = *window_.RichTextBox1();
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(10);
+        display.setFont(font);
+        std::string shown = text;
+        std::erase(shown, '\r');  // the display keeps paragraphs, not CR LF pairs
+        display.setPlainText(toQString(shown));
+    }
+    void setStatusPanel(int panel, const std::string& text) override {
+        window_.setPanelText(panel, toQString(text));
+    }
+    void enableDataMenus() override { window_.EnableDataMenus(false); }
+    void setMenuEnabled(const std::string& name, bool enabled) override { window_.setMenuEnabled(name, enabled); }
+    std::string menuCaption(const std::string& name) const override {
+        const QAction* item = window_.menuItem(name);
+        return item ? fromQString(item->text()) : std::string();
+    }
+    void setMenuCaption(const std::string& name, const std::string& caption) override {
+        if (QAction* item = window_.menuItem(name)) item->setText(toQString(caption));
+    }
+    void addRecentFile(const std::string& path, std::uint8_t format, const std::string& seqType) override {
+        oIni().AddRecentFile(window_.recentMenu(), path, format, seqType);
+    }
+    ProgressSink& progress() override { return host().progress(); }
+    bool getSeqTypeParam(std::int16_t& SeqtypeID, std::int16_t& GenCodID, bool bTransTableOnly) override {
+        return seqio::frmGetSeqType::GetSeqTypeParam(SeqtypeID, GenCodID, bTransTableOnly, &window_);
+    }
+    bool handleSubSet(bool bDelete) override { return seqio::frmSaveSubset::HandleSubSet(bDelete, &window_); }
+
+private:
+    frmStart& window_;
+};
+
+// A command that works on the main window's buffer roads.
+CommandTable::Handler OnBuffer(void (*command)(seqio::BufferWindow&)) {
+    return [command](frmStart& window) {
+        FrmStartBufferWindow buffer(window);
+        command(buffer);
+    };
+}
+
+}  // namespace
+
+std::unique_ptr<seqio::BufferWindow> MainBufferWindow(frmStart& window) {
+    return std::make_unique<FrmStartBufferWindow>(window);
+}
+
+void FileOpenSeqFile(frmStart& window) {
+    GuardCommand([&] {
+        FrmStartBufferWindow buffer(window);
+        seqio::FileOpenSeqFile_Click(buffer);
+    });
+}
+
+void RegisterSeqFileCommands(CommandTable& table) {
+    table.add("FileAppend", OnBuffer(seqio::FileAppend_Click));
+    table.add("FileConvert", OnBuffer(seqio::FileConvert_Click));
+    table.add("FileSubset", OnBuffer(seqio::FileSubset_Click));
+    table.add("FileOpenUNIX", OnBuffer(seqio::FileOpenUNIX_Click));
+    table.add("FileSaveUNIX", OnBuffer(seqio::FileSaveUNIX_Click));
+    table.setRecentFile([](frmStart& window, int index) {
+        GuardCommand([&] {
+            FrmStartBufferWindow buffer(window);
+            seqio::mnuFileList_Click(buffer, index);
+        });
+    });
+}
+
+}  // namespace korvi::app

@@ -1,0 +1,265 @@
+#include "seqio/buffer/BufferFileCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "foundation/clsIni.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/PostProcess.h"
+#include "seqio/buffer/SeqBufferIO.h"
+#include "seqio/buffer/SeqBufferView.h"
+#include "seqio/buffer/SubsetChoice.h"
+#include "seqio/formats/SeqText.h"
+#include "seqio/formats/cSeqFmt.h"
+
+namespace korvi::seqio {
+
+using sequence::SeqBuffer;
+using sequence::tSeq;
+
+namespace {
+
+constexpr long kDetectBytes = 200000;
+constexpr long kMegabyte = 1048576;
+constexpr std::int32_t kMostListItems = 32768;
+
+void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
+
+// The save dialog of the output formats; the chosen format's code, or -1.
+int AskOutputFile(const std::string& title, const std::string& folder, std::string& path) {
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = SeqFmt().OutFileFilterQt();
+    request.filterIndex = oIni().LastOutFormat() + 1;
+    request.initialDir = folder;
+    request.fileName = FileNamePart(sSeqFile(), false);
+    request.askOverwrite = true;
+    int filterIndex = request.filterIndex;
+    request.chosenFilterIndex = &filterIndex;
+    const std::optional<std::string> chosen = host().saveFile(request);
+    if (!chosen || chosen->empty()) return -1;
+    path = *chosen;
+    return filterIndex - 1;
+}
+
+// Writes the sequences in the format; PHYLTEST has a window of its own that
+// this build does not have yet.
+bool WriteOutput(const std::string& path, int code, const std::vector<std::string>& sequences, const SeqBuffer& b) {
+    if (code == static_cast<int>(OutFmt::PHYLTEST)) {
+        Inform("The PHYLTEST output is not available yet.");
+        return false;
+    }
+    return WriteSeqFileByFormat(path, static_cast<std::int16_t>(code), sequences, b.sSeqName, b.lNumSeq, b.bIsRNA,
+                                b.sSeqType, b.lSeqLen, b.sSeqType == "AA");
+}
+
+// The sequences as a file holds them: T where the buffer holds U for bases.
+std::vector<std::string> WithTForU(const SeqBuffer& b) {
+    std::vector<std::string> copy(b.sSeq.begin(), b.sSeq.begin() + std::min<std::size_t>(b.lNumSeq, b.sSeq.size()));
+    if (b.sSeqType != "AA") {
+        for (std::string& s : copy) std::replace(s.begin(), s.end(), 'U', 'T');
+    }
+    return copy;
+}
+
+std::string FixedDecimals(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// Shows the saved file, asking first when it is large.
+void ShowSavedFile(BufferWindow& window, const std::string& path) {
+    std::error_code ec;
+    const auto size = static_cast<long>(std::filesystem::file_size(path, ec));
+    if (ec) return;
+    if (size <= kLargeSavedFile) {
+        window.setDisplayText(GetFileText(path));
+        return;
+    }
+    const std::optional<std::string> answer = host().inputBox(
+        {"The saved file is " + FixedDecimals(static_cast<double>(size) / kMegabyte, 2) +
+             " MB. You may choose 1, 2, or 3 to:\r\n1. View the whole file\r\n2. View the first MB\r\n3. Bypass "
+             "file-viewing",
+         "Choose option", "3"});
+    const long choice = answer ? std::lround(LeadingValue(*answer)) : 3;
+    if (choice == 1) window.setDisplayText(GetFileText(path));
+    if (choice == 2) window.setDisplayText(GetFileTextPart(path, 1, kMegabyte));
+}
+
+// Every way out of a subset save puts the whole buffer back.
+class RestoreBuffer {
+public:
+    RestoreBuffer() : kept_(tSeq()) {}
+    ~RestoreBuffer() { tSeq() = std::move(kept_); }
+    RestoreBuffer(const RestoreBuffer&) = delete;
+    RestoreBuffer& operator=(const RestoreBuffer&) = delete;
+
+private:
+    SeqBuffer kept_;
+};
+
+bool ChooseSubset(BufferWindow& window) {
+    if (tSeq().lNumSeq < kMostListItems) {
+        if (window.handleSubSet(false)) return true;
+        Inform("Error in frmSaveSubset.HandleSubSet");
+        return false;
+    }
+    const std::optional<std::string> filter = host().inputBox(
+        {"Enter a comma-delimited string that matches partially or wholly the name of the sequences to be saved.",
+         "Input", ""});
+    if (!filter || TrimBlanks(*filter).empty()) return false;
+    const std::vector<std::int32_t> matched = MatchNameFilter(tSeq(), *filter);
+    if (matched.empty()) {
+        Inform("No sequence name contains " + TrimBlanks(*filter) + ". Nothing is saved.");
+        return false;
+    }
+    ApplySubsetChoice(tSeq(), matched, false);
+    return true;
+}
+
+// The names of the buffer missing from `names`, or a note on a repeated name.
+std::string NameMismatch(const SeqBuffer& b, const std::map<std::string, std::int32_t>& byName,
+                         std::int32_t newCount) {
+    if (static_cast<std::int32_t>(byName.size()) != newCount) return "a name occurs twice in the file";
+    std::string missing;
+    std::map<std::string, int> seen;
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
+        if (++seen[b.sSeqName[i]] > 1) return "a name occurs twice in the buffer";
+        if (!byName.count(b.sSeqName[i])) missing += (missing.empty() ? "" : ", ") + b.sSeqName[i];
+    }
+    return missing.empty() ? std::string() : "not in the file: " + missing;
+}
+
+// Reads, checks and joins; true when the buffer holds the joined sequences.
+bool AppendFile(BufferWindow& window, const std::string& path, std::int16_t code) {
+    const SeqBuffer& b = tSeq();
+    SeqBuffer fresh;
+    if (!ReadSeqFile(path, code, fresh.sSeq, fresh.sSeqName, fresh.lNumSeq, fresh.lSeqLen, window.progress())) {
+        Inform("Failed to read the sequences. Please check file: " + path);
+        return false;
+    }
+    if (fresh.lNumSeq != b.lNumSeq) {
+        Inform("Error: There are " + std::to_string(b.lNumSeq) + " sequences in KORVI's buffer, but file " + path +
+               " contains " + std::to_string(fresh.lNumSeq) + ", i.e., the two do not match.");
+        return false;
+    }
+    PostProcessSwitches sw;
+    sw.bDotsToFirst = true;
+    sw.bCheckAligned = b.bAligned;
+    sw.bAskSeqType = sw.bTToU = sw.bClearUndo = sw.bShowBuffer = true;
+    PreparedLoad prepared;
+    if (PrepareLoadedSeqs(window, fresh, sw, nullptr, path, prepared) == PostProcessResult::Cancelled) return false;
+
+    std::map<std::string, std::int32_t> byName;
+    for (std::int32_t i = 0; i < fresh.lNumSeq; ++i) byName.emplace(fresh.sSeqName[i], i);
+    const std::string mismatch = NameMismatch(b, byName, fresh.lNumSeq);
+    if (!mismatch.empty()) {
+        Inform("Error: the sequences are joined by name, but the names in file " + path +
+               " differ from those in KORVI's buffer (" + mismatch + ").");
+        return false;
+    }
+    SeqBuffer joined = b;
+    for (std::int32_t i = 0; i < joined.lNumSeq; ++i) joined.sSeq[i] += fresh.sSeq[byName.at(joined.sSeqName[i])];
+    joined.lSeqLen = static_cast<std::int32_t>(joined.sSeq.empty() ? 0 : joined.sSeq[0].size());
+    joined.bAligned = b.bAligned && fresh.bAligned;
+    joined.bIsRNA = fresh.bIsRNA;
+    joined.sSeqType = fresh.sSeqType;
+    joined.iReadingFrame = fresh.iReadingFrame;
+    tSeq() = std::move(joined);
+    sw.bShowBuffer = false;  // shown once below, whatever the outcome
+    FinishLoad(window, tSeq(), sw, prepared, 0, {});
+    return true;
+}
+
+}  // namespace
+
+void FileAppend_Click(BufferWindow& window) {
+    const MsgResult proceed = host().message(
+        "This is for appending the sequences in a file to those sequences already in the buffer, yielding "
+        "concatenated 'supergene' sequences. For example, you might wish to concatenate the 13 protein-coding genes "
+        "in mammalian mitochondria in a single analysis. Please keep two things in mind:\r\n\r\n"
+        "  1. ideally, the sequences should be aligned\r\n"
+        "  2. if the sequences are protein-coding, there should be no partial codons because a partial codon in the "
+        "middle will cause frameshift in the rest of the sequences.\r\n\r\nDo you wish to proceed?",
+        MsgButtons::YesNo);
+    if (proceed != MsgResult::Yes) return;
+    FileDialogRequest request;
+    request.title = "Open";
+    request.filter = SeqFmt().InFileFilterQt();
+    request.filterIndex = oIni().LastInFormat() + 1;
+    request.initialDir = oIni().DefaultOpenDir();
+    int filterIndex = request.filterIndex;
+    request.chosenFilterIndex = &filterIndex;
+    const std::optional<std::string> path = host().openFile(request);
+    if (!path || path->empty()) return;
+    sSeqFile() = *path;
+    std::error_code ec;
+    if (std::filesystem::file_size(*path, ec) == 0 || ec) {
+        host().message("The file named " + *path + " is empty! Please try another file.", MsgButtons::OK,
+                       MsgIcon::None, "Warning!");
+        return;
+    }
+    auto code = static_cast<std::int16_t>(filterIndex - 1);
+    SeqFmt().ValidateSeqFmtStr(GetFileTextPart(*path, 1, kDetectBytes), code);
+    if (code == static_cast<std::int16_t>(InFmt::GenBank)) {
+        Inform("Appending GenBank files is not available yet.");
+        return;
+    }
+    if (!AppendFile(window, *path, code)) Inform("Failed to append the sequences.");
+    ShowSeqBuffer(window, tSeq());
+    window.setStatusPanel(3, std::to_string(tSeq().lSeqLen));
+    window.setStatusPanel(4, std::to_string(tSeq().lNumSeq));
+}
+
+void FileConvert_Click(BufferWindow& window) {
+    std::string path;
+    const int code = AskOutputFile("Save file", oIni().DefaultSaveDir(), path);
+    if (code < 0) return;
+    const SeqBuffer& b = tSeq();
+    if (!b.bAligned && OutFmtNeedsAlignment(static_cast<std::int16_t>(code))) {
+        Inform(UnalignedRefusal(static_cast<std::int16_t>(code)));
+        return;
+    }
+    if (!WriteOutput(path, code, WithTForU(b), b)) return;
+    Inform("Converted sequences saved in file: " + path);
+    ShowSavedFile(window, path);
+}
+
+void FileSubset_Click(BufferWindow& window) {
+    std::string path;
+    const int code = AskOutputFile("Save", oIni().DefaultOpenDir(), path);
+    if (code < 0) return;
+    if (OutFmtNeedsAlignment(static_cast<std::int16_t>(code))) {
+        Inform("Dear User,\r\n\r\nWhat you want to do with other programs can often be done\r\nfaster and better with "
+               "this version of KORVI. So sequence conversion may no longer be necessary.\r\nPlease let me know if "
+               "KORVI is still missing some functionality that you need. Thank you.\r\n\r\n");
+        if (!tSeq().bAligned) {
+            Inform(UnalignedRefusal(static_cast<std::int16_t>(code)));
+            return;
+        }
+    }
+    const RestoreBuffer restore;
+    if (!ChooseSubset(window)) return;
+    // Only nucleotide data went from T to U; amino-acid U (selenocysteine) stays.
+    const std::vector<std::string> sequences = tSeq().bIsRNA ? WithTForU(tSeq()) : tSeq().sSeq;
+    if (!WriteOutput(path, code, sequences, tSeq())) return;
+    Inform(std::to_string(tSeq().lNumSeq) + " converted sequences saved in file: " + path);
+    window.setDisplayText(GetFileText(path));
+}
+
+void FileOpenUNIX_Click(BufferWindow&) {
+    Inform("Opening a sequence file on an FTP server is not available yet.");
+}
+
+void FileSaveUNIX_Click(BufferWindow&) {
+    Inform("Saving sequences to a networked computer is not available yet.");
+}
+
+}  // namespace korvi::seqio

@@ -1,0 +1,38 @@
+#pragma once
+// What the roads that fill the sequence buffer need of the main window: its
+// display, status panels and menus, the recent-file list, and the two
+// windows that ask about the buffer (sequence type, subset). The executable
+// implements it over the main window; tests record what it was told.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/Host.h"
+
+namespace korvi::seqio {
+
+class BufferWindow {
+public:
+    virtual ~BufferWindow() = default;
+
+    // Replaces the display's content by a fixed-width plain text (CR LF lines).
+    virtual void setDisplayText(const std::string& text) = 0;
+    // Status panels, numbered from 1 (1 file, 3 length, 4 number of sequences).
+    virtual void setStatusPanel(int panel, const std::string& text) = 0;
+    // Enables the menus that need loaded data.
+    virtual void enableDataMenus() = 0;
+    virtual void setMenuEnabled(const std::string& name, bool enabled) = 0;
+    virtual std::string menuCaption(const std::string& name) const = 0;
+    virtual void setMenuCaption(const std::string& name, const std::string& caption) = 0;
+    // Puts the file at the top of the recent-file list.
+    virtual void addRecentFile(const std::string& path, std::uint8_t format, const std::string& seqType) = 0;
+    // The main window's progress bar.
+    virtual ProgressSink& progress() = 0;
+
+    // The sequence-type window: false when the user closed it without "Go!".
+    virtual bool getSeqTypeParam(std::int16_t& SeqtypeID, std::int16_t& GenCodID, bool bTransTableOnly) = 0;
+    // The subset chooser on the buffer: true when the buffer was rewritten.
+    virtual bool handleSubSet(bool bDelete) = 0;
+};
+
+}  // namespace korvi::seqio

@@ -1,0 +1,123 @@
+#include "seqio/buffer/OpenSeqFile.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/clsIni.h"
+#include "seqio/buffer/SeqBufferIO.h"
+#include "seqio/buffer/SeqBufferView.h"
+#include "seqio/formats/cSeqFmt.h"
+
+namespace korvi::seqio {
+
+using sequence::SeqBuffer;
+
+namespace {
+
+constexpr long kDetectBytes = 200000;
+
+void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
+
+// The formats with roads of their own, which this build does not have yet.
+bool HasOwnRoad(std::int16_t code) {
+    switch (static_cast<InFmt>(code)) {
+        case InFmt::GenBank:
+        case InFmt::UniGene:
+        case InFmt::NeXML:
+        case InFmt::Trace: return true;
+        default: return false;
+    }
+}
+
+void ReportNoRoad(std::int16_t code) {
+    Inform("Opening \"" + SeqFmt().InSeqFmt(code) + "\" files into the sequence buffer is not available yet.");
+}
+
+}  // namespace
+
+std::string& sSeqFile() {
+    static std::string path;
+    return path;
+}
+
+std::int16_t DetectSeqFileFormat(const std::string& sFile) {
+    std::int16_t code = static_cast<std::int16_t>(InFmt::Unknown);
+    const std::string head = GetFileTextPart(sFile, 1, kDetectBytes);
+    if (!head.empty()) SeqFmt().GetFileTypeStr(head, code);
+    return code;
+}
+
+bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iInFmt, PostProcessSwitches sw,
+                 const std::string& sSeqType) {
+    SeqBuffer fresh;
+    fresh.sSeqType = sSeqType;
+    fresh.bIsRNA = sequence::tSeq().bIsRNA;
+    if (!ReadSeqFile(sFile, iInFmt, fresh.sSeq, fresh.sSeqName, fresh.lNumSeq, fresh.lSeqLen, window.progress())) {
+        Inform("Failed to read the sequences. Please check file: " + sFile);
+        return false;
+    }
+    const bool fewer = fresh.lNumSeq < 400;
+    sw.bCheckIdentical = sw.bCheckIdentical && fewer;
+    sw.bCheckNames = sw.bCheckNames && fewer;
+    PreparedLoad prepared;
+    if (PrepareLoadedSeqs(window, fresh, sw, &sequence::tSeq(), sFile, prepared) == PostProcessResult::Cancelled) {
+        Inform("Operation cancelled.");
+        return false;
+    }
+    sequence::tSeq() = std::move(fresh);
+    sequence::ClearUndoLevels(sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+    sequence::sPairLabel().clear();
+    sequence::lNumPair() = 0;
+    FinishLoad(window, sequence::tSeq(), sw, prepared, iInFmt, sFile);
+    return true;
+}
+
+bool OpenSequenceFile(BufferWindow& window, const std::string& sFile) {
+    const std::int16_t code = DetectSeqFileFormat(sFile);
+    if (code == static_cast<std::int16_t>(InFmt::Unknown)) {
+        ReportUnsupportedFormat();
+        return false;
+    }
+    if (HasOwnRoad(code)) {
+        ReportNoRoad(code);
+        return false;
+    }
+    return LoadSeqFile(window, sFile, code, LoadSwitches(0, true, true));
+}
+
+void FileOpenSeqFile_Click(BufferWindow& window) {
+    FileDialogRequest request;
+    request.title = "Open";
+    request.filter = SeqFmt().InFileFilterQt();
+    request.filterIndex = oIni().LastInFormat() + 1;
+    request.initialDir = oIni().DefaultOpenDir();
+    const std::optional<std::string> path = host().openFile(request);
+    if (!path || path->empty()) return;
+    if (OpenSequenceFile(window, *path)) sSeqFile() = *path;
+}
+
+void mnuFileList_Click(BufferWindow& window, int Index) {
+    const auto index = static_cast<std::uint8_t>(Index);
+    const std::string path = oIni().RecentFile(index);
+    sSeqFile() = path;
+    if (!FileExists(path)) {
+        host().message("Cannot find the file " + path + ". You might have moved it elsewhere.");
+        return;
+    }
+    const auto code = static_cast<std::int16_t>(oIni().RecentFormat(index));
+    if (HasOwnRoad(code)) {
+        ReportNoRoad(code);
+        return;
+    }
+    bool bAdd = false;
+    if (sequence::tSeq().lNumSeq > 0) {
+        bAdd = host().message("Replace File in the buffer?", MsgButtons::YesNo, MsgIcon::None,
+                              "File-reading Dialog") == MsgResult::No;
+    }
+    PostProcessSwitches sw = LoadSwitches(0, false, false);
+    sw.bAppend = bAdd;
+    if (!LoadSeqFile(window, path, code, sw, oIni().RecentSeqType(index))) return;
+    ShowSeqBuffer(window, sequence::tSeq());
+    window.setMenuCaption("SeqChType", SeqTypeCaption(window.menuCaption("SeqChType"), sequence::tSeq().sSeqType));
+}
+
+}  // namespace korvi::seqio

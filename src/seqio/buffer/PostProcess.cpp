@@ -1,0 +1,312 @@
+#include "seqio/buffer/PostProcess.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/CharFilters.h"
+#include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "seqio/buffer/SeqBufferView.h"
+#include "sequence/GenCode.h"
+#include "sequence/ReadingFrame.h"
+#include "tree/model/Phylogeny.h"
+
+namespace korvi::seqio {
+
+using sequence::SeqBuffer;
+
+namespace {
+
+constexpr const char* kCRLF = "\r\n";
+constexpr std::int32_t kChecksBelow = 400;
+
+bool IsResolvedNuc(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'U' || c == '-'; }
+
+bool HasUnresolvedNuc(const SeqBuffer& b) {
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
+        if (!std::all_of(b.sSeq[i].begin(), b.sSeq[i].end(), IsResolvedNuc)) return true;
+    }
+    return false;
+}
+
+template <typename Change>
+void ForEachChar(SeqBuffer& b, std::int32_t from, Change change) {
+    for (std::int32_t i = from; i < b.lNumSeq; ++i) {
+        for (char& c : b.sSeq[i]) change(c);
+    }
+}
+
+// Names: no parentheses when one opens, an "X" after a pure number.
+bool CleanNames(SeqBuffer& b) {
+    bool addedX = false;
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
+        std::string& name = b.sSeqName[i];
+        if (name.find('(') != std::string::npos) std::erase_if(name, [](char c) { return c == '(' || c == ')'; });
+        if (IsNumericName(name)) {
+            name += 'X';
+            addedX = true;
+        }
+    }
+    return addedX;
+}
+
+void AskDotsAsGaps(SeqBuffer& b, PostProcessSwitches& sw) {
+    if (!sw.bAskDots || b.lNumSeq < 1 || b.sSeq[0].find('.') == std::string::npos) return;
+    const MsgResult answer = host().message("Do dots in sequences represent gaps (e.g., GCG's MSF format)?",
+                                            MsgButtons::YesNo, MsgIcon::None, "Warning!!!");
+    // No keeps the dots as they are, for the next step to read.
+    if (answer != MsgResult::Yes) return;
+    ForEachChar(b, 0, [](char& c) { if (c == '.') c = '-'; });
+    sw.bDotsToFirst = false;
+}
+
+void DotsToFirstSeq(SeqBuffer& b) {
+    if (b.lNumSeq < 2 || b.sSeq[1].find('.') == std::string::npos) return;
+    const std::string& first = b.sSeq[0];
+    for (std::int32_t i = 1; i < b.lNumSeq; ++i) {
+        std::string& s = b.sSeq[i];
+        for (std::size_t j = 0; j < s.size() && j < first.size(); ++j) {
+            if (s[j] == '.') s[j] = first[j];
+        }
+    }
+}
+
+bool AllOfLength(const SeqBuffer& b, std::size_t length) {
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
+        if (b.sSeq[i].size() != length) return false;
+    }
+    return true;
+}
+
+bool AlignedFlag(const SeqBuffer& b, const PostProcessSwitches& sw, const SeqBuffer* held) {
+    if (!sw.bCheckAligned) return false;
+    if (sw.bAppend && held) {
+        return held->bAligned && AllOfLength(b, static_cast<std::size_t>(std::max(0, held->lSeqLen)));
+    }
+    return b.lNumSeq < 1 || AllOfLength(b, b.sSeq[0].size());
+}
+
+void AskUnresolvedBases(SeqBuffer& b) {
+    const std::optional<std::string> answer = host().inputBox(
+        {"For sequences containing unresolved bases, you have two options to deal with such mixed bases.\r\n\r\n"
+         "1. code them as unresolved, i.e., '?' or\r\n\r\n"
+         "2. leave as is (Warning: Some KORVI functions assume that all nucleotides are resolved and may fail "
+         "when unknown nucleotides are encountered. Please report to me when this happens so that I can modify "
+         "such functions in the future. Thank you.)\r\n\r\n"
+         "Enter 1 for the first option, and 2 for the second option",
+         "KORVI", "2"});
+    // Only 1 selects the first option; anything else, Cancel included, the second.
+    if (answer && TrimBlanks(*answer) == "1") {
+        ForEachChar(b, 0, [](char& c) { if (!IsResolvedNuc(c)) c = '?'; });
+    } else {
+        ForEachChar(b, 0, [](char& c) { if (c == 'N' || c == 'X' || c == '*') c = '?'; });
+    }
+}
+
+void SetReadingFrame(SeqBuffer& b) {
+    if (!b.bAligned) {
+        b.iReadingFrame = 0;
+        return;
+    }
+    if (b.sSeqType == "AA" || b.sSeqType == "NonProtein") return;
+    std::vector<std::int32_t> stops;
+    b.iReadingFrame = sequence::GetBestReadingFrame(b.sSeq, b.lNumSeq, b.lSeqLen, stops);
+    if (stops.empty()) return;
+    std::string text = std::string("The following sequences have embedded stop codons:") + kCRLF;
+    text.reserve(text.size() + 50 * stops.size());
+    for (std::int32_t index : stops) text += std::to_string(index) + " " + b.sSeqName[index] + kCRLF;
+    host().message(text, MsgButtons::OK, MsgIcon::Information, "Warning!");
+}
+
+void AppendHeld(SeqBuffer& b, const SeqBuffer& held) {
+    b.sSeq.resize(b.lNumSeq);
+    b.sSeqName.resize(b.lNumSeq);
+    b.sSeq.insert(b.sSeq.end(), held.sSeq.begin(), held.sSeq.begin() + held.lNumSeq);
+    b.sSeqName.insert(b.sSeqName.end(), held.sSeqName.begin(), held.sSeqName.begin() + held.lNumSeq);
+    b.lNumSeq += held.lNumSeq;
+}
+
+std::string CheckIdentical(SeqBuffer& b, const std::string& sSeqFile) {
+    std::string pairs;
+    if (!ListIdenticalSeqs(b.sSeq, b.sSeqName, b.lNumSeq, pairs)) return {};
+    const MsgResult keepUnique = host().message(
+        "Some sequences are identical. Identical sequences should be represented by just a single sequence and a "
+        "single sequence name.\r\n\r\nDo you wish to keep only unique sequences in KORVI's buffer?",
+        MsgButtons::YesNo, MsgIcon::Information);
+    if (keepUnique == MsgResult::Yes) {
+        const std::int32_t before = b.lNumSeq;
+        CollapseIdenticalSeqs(b.sSeq, b.sSeqName, b.lNumSeq);
+        return "\r\n\r\nThere are " + std::to_string(before) + " sequences in file: " + sSeqFile +
+               "\r\n\r\nKORVI has kept " + std::to_string(b.lNumSeq) + " unique sequences.";
+    }
+    host().message(
+        "Many functions in KORVI assume all sequences to be unique, and KORVI may crash if the assumption is "
+        "violated. Be warned.\r\n\r\nIf you subsequently decide to delete duplicate sequences, click\r\n\r\n"
+        "  Seq|Delete duplicate sequences.",
+        MsgButtons::OK, MsgIcon::Information);
+    return "\r\n\r\nThe following sequence pairs are identical to each other:\r\n" + pairs + kCRLF;
+}
+
+std::string CheckNames(const SeqBuffer& b) {
+    std::string pairs;
+    if (!ListDuplicateNames(b.sSeqName, b.lNumSeq, pairs)) return {};
+    return "\r\n\r\nThe following sequence pairs have identical names:\r\n" + pairs +
+           "\r\nMany functions in this program assume that your sequences have different names, and will fail "
+           "if sequences have identical names.";
+}
+
+}  // namespace
+
+bool IsNumericName(const std::string& name) {
+    const std::string t = TrimBlanks(name);
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(t[i]))) ++digits;
+        else if (t[i] == '.' && !point) point = true;
+        else break;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        const std::size_t start = i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+        if (i == start) return false;
+    }
+    return i == t.size();
+}
+
+PostProcessSwitches LoadSwitches(std::int32_t lNumSeq, bool bAskSeqType, bool bShowBuffer) {
+    PostProcessSwitches sw;
+    sw.bCheckIdentical = sw.bCheckNames = lNumSeq < kChecksBelow;
+    sw.bAskDots = sw.bDotsToFirst = sw.bCheckAligned = true;
+    sw.bAskSeqType = bAskSeqType;
+    sw.bTToU = sw.bClearUndo = sw.bAddRecent = true;
+    sw.bShowBuffer = bShowBuffer;
+    sw.bStatusBar = true;
+    return sw;
+}
+
+PostProcessResult PrepareLoadedSeqs(BufferWindow& window, SeqBuffer& b, PostProcessSwitches& sw,
+                                    const SeqBuffer* held, const std::string& sSeqFile, PreparedLoad& prepared) {
+    b.sSeq.resize(b.lNumSeq);
+    b.sSeqName.resize(b.lNumSeq);
+    // Bytes, not the locale: only a to z change.
+    ForEachChar(b, 0, [](char& c) { if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A'); });
+    if (CleanNames(b)) {
+        host().message("The letter 'X' has been added to sequence names that are pure numbers.", MsgButtons::OK,
+                       MsgIcon::Information);
+    }
+    AskDotsAsGaps(b, sw);
+    if (sw.bDotsToFirst) DotsToFirstSeq(b);
+    b.bAligned = AlignedFlag(b, sw, held);
+
+    if (sw.bAskSeqType) {
+        std::int16_t SeqtypeID = 0, GenCodID = 0;
+        if (!window.getSeqTypeParam(SeqtypeID, GenCodID, false)) return PostProcessResult::Cancelled;
+        sequence::SetSeqTypeStr(sequence::tGenCode(), SeqtypeID, GenCodID, b);
+        prepared.SeqtypeID = SeqtypeID;
+    } else {
+        sequence::ApplySeqTypeGenCode(sequence::tGenCode(), b);
+    }
+
+    if (sw.bTToU && b.sSeqType != "AA" && b.sSeqType != "Binary") {
+        ForEachChar(b, 0, [](char& c) { if (c == 'T') c = 'U'; });
+        b.bIsRNA = true;
+        if (HasUnresolvedNuc(b)) AskUnresolvedBases(b);
+    }
+    SetReadingFrame(b);
+    if (sw.bAppend && held) AppendHeld(b, *held);
+
+    prepared.note.clear();
+    if (sw.bCheckIdentical) prepared.note = CheckIdentical(b, sSeqFile);
+    if (sw.bCheckNames) prepared.note += CheckNames(b);
+
+    b.sSeqTmpName.resize(b.lNumSeq);
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i) b.sSeqTmpName[i] = tree::sTmpNamePrefix() + std::to_string(i);
+    return PostProcessResult::Done;
+}
+
+void FinishLoad(BufferWindow& window, SeqBuffer& b, const PostProcessSwitches& sw, const PreparedLoad& prepared,
+                std::int16_t iInFmt, const std::string& sFile) {
+    if (prepared.SeqtypeID >= 0) {
+        const bool codonViews = prepared.SeqtypeID >= 2;
+        window.setMenuEnabled("SeqCodView", codonViews);
+        window.setMenuEnabled("SeqCodView1", codonViews);
+        window.setMenuCaption("SeqChType", SeqTypeCaption(window.menuCaption("SeqChType"), b.sSeqType));
+    }
+    window.enableDataMenus();
+    if (b.sSeqType != "AA" && b.sSeqType != "NonProtein") EnableMenusBySeqType(window, b);
+    if (sw.bClearUndo) sequence::ClearUndoLevels(sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+    if (sw.bShowBuffer) ShowSeqBuffer(window, b, prepared.note);
+    if (sw.bAddRecent) window.addRecentFile(sFile, static_cast<std::uint8_t>(iInFmt), b.sSeqType);
+    if (sw.bStatusBar) {
+        window.setStatusPanel(1, sFile);
+        window.setStatusPanel(3, std::to_string(b.lSeqLen));
+        window.setStatusPanel(4, std::to_string(b.lNumSeq));
+    }
+}
+
+PostProcessResult PostProcess(BufferWindow& window, SeqBuffer& buffer, PostProcessSwitches& sw, std::int16_t iInFmt,
+                              const std::string& sFile, const std::string& sSeqFile) {
+    PreparedLoad prepared;
+    // The held copy is appended from a copy of its own: the level is cleared below.
+    const SeqBuffer held = sw.bAppend ? sequence::tSeqUndo1() : SeqBuffer{};
+    if (PrepareLoadedSeqs(window, buffer, sw, &held, sSeqFile, prepared) == PostProcessResult::Cancelled) {
+        return PostProcessResult::Cancelled;
+    }
+    if (sw.bAppend) sequence::ClearUndoLevels(sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+    FinishLoad(window, buffer, sw, prepared, iInFmt, sFile);
+    return PostProcessResult::Done;
+}
+
+void CollapseIdenticalSeqs(std::vector<std::string>& sSeq, std::vector<std::string>& sSeqName,
+                           std::int32_t& lNumSeq) {
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < lNumSeq; ++i) {
+        std::int32_t later = -1;
+        for (std::int32_t j = i + 1; j < lNumSeq && later < 0; ++j) {
+            if (sSeq[j] == sSeq[i]) later = j;
+        }
+        if (later >= 0) {
+            sSeqName[later] = sSeqName[i] + "_" + sSeqName[later];
+            continue;
+        }
+        if (kept != i) {
+            sSeq[kept] = std::move(sSeq[i]);
+            sSeqName[kept] = std::move(sSeqName[i]);
+        }
+        ++kept;
+    }
+    lNumSeq = kept;
+    sSeq.resize(kept);
+    sSeqName.resize(kept);
+    if (MaxNameLen(sSeqName, kept) >= 20) {
+        host().message(
+            "Some sequence names have become too long as a consequence of concatenating sequece names of identical "
+            "sequences, and should be shortened (by clicking Edit|Edit Sequences).");
+    }
+}
+
+void EnableMenusBySeqType(BufferWindow& window, SeqBuffer& buffer) {
+    bool codon = true;
+    if (buffer.sSeqType == "NonProtein" || buffer.sSeqType == "AA") {
+        buffer.iReadingFrame = 0;
+        codon = false;
+    }
+    for (const char* item : {"SeqAA", "SeqCodPos1", "SeqCodPos2", "SeqCodPos3", "SeqCodPos12", "SeqRes"}) {
+        window.setMenuEnabled(item, codon);
+    }
+    window.setMenuEnabled("SeqCod", false);
+}
+
+std::string SeqTypeCaption(const std::string& caption, const std::string& sSeqType) {
+    const std::size_t open = caption.find('(');
+    if (open == std::string::npos) return caption + " (Current:" + sSeqType + ")";
+    return caption.substr(0, open) + "(Current: " + sSeqType + ")";
+}
+
+}  // namespace korvi::seqio

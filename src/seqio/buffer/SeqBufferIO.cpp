@@ -1,0 +1,160 @@
+#include "seqio/buffer/SeqBufferIO.h"
+
+#include <algorithm>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
+#include "foundation/StrUtil.h"
+#include "seqio/formats/ReadSeqEMBL.h"
+#include "seqio/formats/ReadSeqEntries.h"
+#include "seqio/formats/ReadSeqFasta.h"
+#include "seqio/formats/ReadSeqGCG.h"
+#include "seqio/formats/ReadSeqMega.h"
+#include "seqio/formats/ReadSeqNexus.h"
+#include "seqio/formats/ReadSeqPhylip.h"
+#include "seqio/formats/cSeqFmt.h"
+
+namespace korvi::seqio {
+
+namespace {
+
+using TextReader = SeqRecords (*)(std::string_view, const std::string&);
+
+TextReader TextReaderFor(InFmt code) {
+    switch (code) {
+        case InFmt::Clustal: return ReadClustal;
+        case InFmt::MEGA: return ReadMEGA;
+        case InFmt::PHYLIP: return ReadPhylip;
+        case InFmt::NEXUS: return ReadPAUPStr;
+        case InFmt::PAML: return ReadPAML;
+        case InFmt::IG: return ReadIG;
+        case InFmt::GCGSingle: return ReadGCGSingle;
+        case InFmt::MSF: return ReadMSF;
+        case InFmt::Strider: return ReadStrider;
+        case InFmt::Fitch: return ReadFitch;
+        case InFmt::CODATA: return ReadCODATA;
+        case InFmt::rRNA: return ReadrRNASecStructStr;
+        default: return nullptr;
+    }
+}
+
+// Formats this build reads elsewhere or not yet: the user learns which.
+void ReportNoReader(std::int16_t iInFmt) {
+    const cSeqFmt& fmt = SeqFmt();
+    if (iInFmt < 0 || iInFmt >= fmt.NumInSeqFmt()) {
+        host().message("Error!!!\r\nUnknown sequence format.", MsgButtons::OK, MsgIcon::Information);
+        return;
+    }
+    host().message("Reading \"" + fmt.InSeqFmt(iInFmt) + "\" files into the sequence buffer is not available yet.",
+                   MsgButtons::OK, MsgIcon::Information);
+}
+
+// The records of the file, or nothing when the format has no reader here.
+std::optional<SeqRecords> ReadRecords(const std::string& sFile, std::int16_t iInFmt) {
+    const auto code = static_cast<InFmt>(iInFmt);
+    switch (code) {
+        case InFmt::FASTA: return ReadFASTAFile(sFile);  // read in blocks, any size
+        case InFmt::NBRF: return ReadNBRF(sFile);
+        case InFmt::Zuker:
+        case InFmt::Olsen:
+        case InFmt::Unknown: ReportUnsupportedFormat(); return std::nullopt;
+        default: break;
+    }
+    const TextReader reader = TextReaderFor(code);
+    if (!reader) {
+        ReportNoReader(iInFmt);
+        return std::nullopt;
+    }
+    const std::string text = GetFileText(sFile);
+    if (text.empty()) return SeqRecords{};
+    return reader(text, sFile);
+}
+
+}  // namespace
+
+bool ReadSeqFile(const std::string& sFile, std::int16_t iInFmt, std::vector<std::string>& sSeq,
+                 std::vector<std::string>& sSeqName, std::int32_t& lNumSeq, std::int32_t& lSeqLen,
+                 ProgressSink& oProgress) {
+    std::optional<SeqRecords> read = ReadRecords(sFile, iInFmt);
+    oProgress.setValue(0);
+    if (!read || read->lNumSeq < 1 || read->sSeq.empty() || read->sSeq[0].empty()) return false;
+    read->sSeq.resize(read->lNumSeq);
+    read->sSeqName.resize(read->lNumSeq);
+    for (std::string& name : read->sSeqName) name = TrimBlanks(name);
+    sSeq = std::move(read->sSeq);
+    sSeqName = std::move(read->sSeqName);
+    lNumSeq = read->lNumSeq;
+    lSeqLen = read->lSeqLen;
+    return true;
+}
+
+bool OutFmtNeedsAlignment(std::int16_t iOutFmt) {
+    switch (static_cast<OutFmt>(iOutFmt)) {
+        case OutFmt::MEGA:
+        case OutFmt::PHYLIP:
+        case OutFmt::NEXUS:
+        case OutFmt::PAML:
+        case OutFmt::MSF: return true;
+        default: return false;
+    }
+}
+
+std::string UnalignedRefusal(std::int16_t iOutFmt) {
+    const char* format = "";
+    switch (static_cast<OutFmt>(iOutFmt)) {
+        case OutFmt::MEGA: format = "MEGA"; break;
+        case OutFmt::PHYLIP: format = "PHILIP"; break;
+        case OutFmt::NEXUS: format = "PAUP"; break;
+        case OutFmt::PAML: format = "PAML"; break;
+        case OutFmt::MSF: format = "GCG multi-sequence"; break;
+        default: return {};
+    }
+    return std::string(format) +
+           " format requires aligned sequences, but your sequences are not aligned. Operation aborted.";
+}
+
+namespace {
+
+int PhylipNameWidth(const std::vector<std::string>& sSeqName, std::int32_t lNumSeq) {
+    const int longest = static_cast<int>(MaxNameLen(sSeqName, lNumSeq));
+    if (longest <= 10) return 10;
+    const MsgResult answer = host().message("Do you want to limit file name to 10 characters long?",
+                                            MsgButtons::YesNo, MsgIcon::Information);
+    return answer == MsgResult::Yes ? 10 : longest;
+}
+
+}  // namespace
+
+bool WriteSeqFileByFormat(const std::string& sFile, std::int16_t iOutFmt, const std::vector<std::string>& sSeq,
+                          const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, bool bIsRNA,
+                          const std::string& sSeqType, std::int32_t lSeqLen, bool /*bIsAA*/) {
+    const auto code = static_cast<OutFmt>(iOutFmt);
+    if (code == OutFmt::NeXML) {
+        host().message("Saving sequences as NeXML is not available yet.", MsgButtons::OK, MsgIcon::Information);
+        return false;
+    }
+    if (iOutFmt < 0 || code > OutFmt::EMBL) {
+        host().message("Unknown format.");
+        return false;
+    }
+    // The one question comes before the write, so that Retry does not ask again.
+    const int phylipWidth = code == OutFmt::PHYLIP ? PhylipNameWidth(sSeqName, lNumSeq) : 0;
+    const long nameLen = MaxNameLen(sSeqName, lNumSeq);
+    const StepResult written = GuardStep([&] {
+        switch (code) {
+            case OutFmt::FASTA: WriteFASTA(sFile, sSeq, sSeqName, lNumSeq, bIsRNA); break;
+            case OutFmt::MEGA: WriteMEGA(sFile, sSeq, sSeqName, lNumSeq, lSeqLen); break;
+            case OutFmt::PHYLIP: WritePhylipInterleaved(sFile, sSeq, sSeqName, lNumSeq, lSeqLen, phylipWidth); break;
+            case OutFmt::NEXUS:
+                WriteNEXUS(sFile, sSeq, sSeqName, lNumSeq, lSeqLen, static_cast<int>(nameLen), bIsRNA, sSeqType);
+                break;
+            case OutFmt::PAML: WritePAMLSeq(sFile, sSeq, sSeqName, lNumSeq, lSeqLen); break;
+            case OutFmt::MSF: WriteMSF(sFile, sSeq, sSeqName, lNumSeq, lSeqLen, sSeqType, nameLen); break;
+            case OutFmt::EMBL: WriteEMBL(sFile, sSeq, sSeqName, lNumSeq); break;
+            default: break;
+        }
+    });
+    return written == StepResult::Done;
+}
+
+}  // namespace korvi::seqio

@@ -1,0 +1,395 @@
+// The roads from a sequence file to the buffer and the post-processing of
+// every load, walked with a scripted user.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RecordingBufferWindow.h"
+#include "support/ScriptedHost.h"
+#include "foundation/RunError.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/PostProcess.h"
+#include "seqio/formats/ReadSeqFasta.h"
+#include "seqio/formats/ReadSeqGCG.h"
+#include "seqio/formats/ReadSeqMega.h"
+#include "seqio/formats/ReadSeqNexus.h"
+#include "seqio/formats/ReadSeqPhylip.h"
+#include "seqio/formats/cSeqFmt.h"
+
+namespace korvi::test {
+namespace {
+
+using namespace sequence;
+using seqio::InFmt;
+using Strings = std::vector<std::string>;
+
+const Strings kNames{"seq1", "seq2"};
+const Strings kDNA{"ACGTACGG", "ACGAACGG"};
+const Strings kRNA{"ACGUACGG", "ACGAACGG"};
+
+struct FormatCase {
+    const char* what;
+    InFmt code;
+    std::string text;  // empty: written by the program's own writer
+    Strings sequences = kRNA;
+    bool checkNames = true;
+};
+
+std::vector<FormatCase> FormatCases() {
+    return {
+        {"FASTA", InFmt::FASTA, ">seq1 first\nACGTAC\nGG\n>seq2\nACGAACGG\n"},
+        {"Clustal", InFmt::Clustal, "CLUSTAL W (1.83) multiple sequence alignment\n\n\nseq1   ACGTAC\nseq2   ACGAAC\n\n"
+                                    "seq1   GG\nseq2   GG\n"},
+        {"MEGA", InFmt::MEGA, ""},
+        {"PHYLIP", InFmt::PHYLIP, ""},
+        {"NEXUS", InFmt::NEXUS, ""},
+        {"PAML", InFmt::PAML, ""},
+        {"IntelliGenetics", InFmt::IG, ";c\nseq1\nACGTACGG1\n;c\nseq2\nACGAACGG1\n"},
+        {"GCG single", InFmt::GCGSingle, "seq1 first\n    seq1  Length: 8  Check: 1  ..\n  1  ACGTAC\n  7  GG\n",
+         {"ACGUACGG"}},
+        {"GCG MSF", InFmt::MSF, ""},
+        {"DNA Strider", InFmt::Strider,
+         "; ### from DNA Strider ;-)\n; DNA sequence  seq1, 8 bases\n;\nACGTACGG\n//\n"
+         "; ### from DNA Strider ;-)\n; DNA sequence  seq2, 8 bases\n;\nACGAACGG\n//\n"},
+        {"Fitch", InFmt::Fitch,
+         "seq1\nACG TAC GGA CGT ACG TAC GTA CGT ACG TAC GTA\nseq2\nACG AAC GGA CGT ACG TAC GTA CGT ACG TAC GTA\n",
+         {"ACGUACGGACGUACGUACGUACGUACGUACGUA", "ACGAACGGACGUACGUACGUACGUACGUACGUA"}},
+        {"PIR/CODATA", InFmt::CODATA,
+         "\\\\\\\nENTRY           seq1 \nSEQUENCE\n 1 A C G T A C G G\n///\nENTRY           seq2 \nSEQUENCE\n"
+         " 1 A C G A A C G G\n///\n"},
+        {"NBRF", InFmt::NBRF, ">DL;seq1\nseq1 first, 8 bases, 31B94EAC checksum.\n ACGTACGG*\n\n>DL;seq2\nx checksum.\n"
+                              " ACGAACGG*\n"},
+        {"rRNA server", InFmt::rRNA, "acc: 1\nsrc: x\nseq: seq one\nACGUACGG//\nseq: seq two\nACGAACGG//\n", kRNA,
+         false},
+    };
+}
+
+// Writes the case's file, with the program's writer where it has no text.
+std::string WriteCase(const TempFolder& folder, const FormatCase& c, ScriptedHost& ui) {
+    const std::string path = folder / (std::string("in_") + std::to_string(static_cast<int>(c.code)));
+    if (!c.text.empty()) {
+        WriteWholeFile(path, c.text);
+        return path;
+    }
+    switch (c.code) {
+        case InFmt::MEGA:
+            ui.answerInput("title");
+            seqio::WriteMEGA(path, kDNA, kNames, 2, 8);
+            break;
+        case InFmt::PHYLIP: seqio::WritePhylipInterleaved(path, kDNA, kNames, 2, 8, 10); break;
+        case InFmt::NEXUS: seqio::WriteNEXUS(path, kDNA, kNames, 2, 8, 4, true, "NonProtein"); break;
+        case InFmt::PAML: seqio::WritePAMLSeq(path, kDNA, kNames, 2, 8); break;
+        case InFmt::MSF: seqio::WriteMSF(path, kDNA, kNames, 2, 8, "NonProtein", 4); break;
+        default: ADD_FAILURE() << "no writer for " << c.what;
+    }
+    return path;
+}
+
+class OpenRoad : public BufferTest {};
+
+TEST_F(OpenRoad, EveryInputFormatReachesTheBuffer) {
+    for (const FormatCase& c : FormatCases()) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        NoticeHost ui;
+        UseHost use(ui);
+        const std::string path = WriteCase(folder, c, ui);
+        ASSERT_EQ(seqio::DetectSeqFileFormat(path), static_cast<std::int16_t>(c.code));
+        RecordingBufferWindow window;
+        window.answerType(0);
+        ASSERT_TRUE(seqio::OpenSequenceFile(window, path));
+        const SeqBuffer& b = tSeq();
+        EXPECT_EQ(b.sSeq, c.sequences);
+        if (c.checkNames) EXPECT_EQ(b.sSeqName, Strings(kNames.begin(), kNames.begin() + c.sequences.size()));
+        EXPECT_EQ(b.sSeqType, "NonProtein");
+        EXPECT_TRUE(b.bIsRNA);
+        EXPECT_TRUE(b.bAligned);
+        EXPECT_EQ(b.sSeqTmpName[0], "xzxz0");
+        EXPECT_EQ(window.panels[1], path);
+        EXPECT_EQ(window.panels[3], std::to_string(b.lSeqLen));
+        EXPECT_EQ(window.panels[4], std::to_string(c.sequences.size()));
+        ASSERT_EQ(window.recent.size(), 1u);
+        EXPECT_EQ(window.recent[0].format, static_cast<int>(c.code));
+        EXPECT_EQ(window.recent[0].seqType, "NonProtein");
+        EXPECT_EQ(window.dataMenusEnabled, 1);
+        EXPECT_EQ(window.captions["SeqChType"], "Change Seq. Type (Current:NonProtein)");
+        EXPECT_FALSE(window.menus["SeqCodView"]);
+        EXPECT_NE(window.display.find(" ACGTACGG"), std::string::npos) << window.display;
+    }
+}
+
+// Opens FASTA text with the given type answer and returns the window.
+void OpenFasta(const TempFolder& folder, RecordingBufferWindow& window, const std::string& text,
+               std::int16_t type = 0, std::int16_t code = 0) {
+    const std::string path = folder / "x.fas";
+    WriteWholeFile(path, text);
+    window.answerType(type, code);
+    ASSERT_TRUE(seqio::OpenSequenceFile(window, path));
+}
+
+TEST_F(OpenRoad, DotsQuestionBothWays) {
+    {
+        NoticeHost ui;
+        UseHost use(ui);
+        ui.answerMessage(MsgResult::Yes);
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, ">a\nAC.T\n>b\nG..T\n");
+        EXPECT_EQ(tSeq().sSeq, (Strings{"AC-U", "G--U"}));
+        EXPECT_EQ(ui.messages[0].title, "Warning!!!");
+    }
+    {
+        NoticeHost ui;
+        UseHost use(ui);
+        ui.answerMessage(MsgResult::No);  // the dots stay and take the first sequence's letter
+        ui.answerInput("2");              // a dot is no resolved base: the question comes
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, ">a\nAC.T\n>b\nG..T\n");
+        EXPECT_EQ(tSeq().sSeq, (Strings{"AC.U", "GC.U"}));
+    }
+    {
+        NoticeHost ui;  // no dot in the first sequence: no question, dots of the others filled
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, ">a\nACGT\n>b\nG..T\n");
+        EXPECT_EQ(tSeq().sSeq, (Strings{"ACGU", "GCGU"}));
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+TEST_F(OpenRoad, UnresolvedBasesEachAnswer) {
+    const struct {
+        std::optional<std::string> answer;
+        std::string expected;
+    } cases[] = {{"1", "A??U?-"}, {"2", "A?RU?-"}, {std::nullopt, "A?RU?-"}, {"", "A?RU?-"}};
+    for (const auto& c : cases) {
+        NoticeHost ui;
+        UseHost use(ui);
+        ui.answerInput(c.answer);
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, ">a\nANRTX-\n>b\nACGTAC\n");
+        EXPECT_EQ(tSeq().sSeq[0], c.expected);
+        EXPECT_EQ(ui.inputs[0].defaultText, "2");
+    }
+}
+
+TEST_F(OpenRoad, IdenticalSequencesEachAnswer) {
+    const std::string text = ">A\nACGT\n>D\nTTTT\n>B\nACGT\n>C\nACGT\n";
+    {
+        NoticeHost ui;
+        UseHost use(ui);
+        ui.answerMessage(MsgResult::Yes);
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, text);
+        EXPECT_EQ(tSeq().sSeqName, (Strings{"D", "A_B_C"}));
+        EXPECT_EQ(tSeq().lNumSeq, 2);
+        EXPECT_EQ(tSeq().sSeqTmpName.size(), 2u);
+        EXPECT_NE(window.display.find("There are 4 sequences in file: "), std::string::npos);
+        EXPECT_NE(window.display.find("KORVI has kept 2 unique sequences."), std::string::npos);
+    }
+    {
+        NoticeHost ui;
+        UseHost use(ui);
+        ui.answerMessage(MsgResult::No);
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, text);
+        EXPECT_EQ(tSeq().lNumSeq, 4);
+        EXPECT_EQ(ui.messages[1].text.rfind("Many functions in KORVI assume all sequences to be unique", 0), 0u);
+        EXPECT_NE(window.display.find("The following sequence pairs are identical to each other:"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(OpenRoad, NamesAreCleaned) {
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    OpenFasta(folder, window, ">12\nACGT\n>(a)b)\nACGA\n>a)\nACGC\n>1.5e3\nACGG\n");
+    EXPECT_EQ(tSeq().sSeqName, (Strings{"12X", "ab", "a)", "1.5e3X"}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The letter 'X' has been added to sequence names that are pure numbers.");
+    // Repeated names are listed under the view.
+    Reset();
+    OpenFasta(folder, window, ">x\nACGT\n>x\nACGA\n");
+    EXPECT_NE(window.display.find("The following sequence pairs have identical names:"), std::string::npos);
+}
+
+TEST_F(OpenRoad, TypesGiveFrameMenusAndLetters) {
+    {
+        NoticeHost ui;
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, ">a\nATGAAACCC\n>b\nATGAAGCCC\n", 2, 2);
+        EXPECT_EQ(tSeq().sSeqType, "VertMtDNA");
+        EXPECT_EQ(tSeq().iReadingFrame, 1);
+        EXPECT_TRUE(window.menus["SeqAA"]);
+        EXPECT_TRUE(window.menus["SeqRes"]);
+        EXPECT_FALSE(window.menus["SeqCod"]);
+        EXPECT_TRUE(window.menus["SeqCodView1"]);
+        EXPECT_EQ(window.recent[0].seqType, "VertMtDNA");
+    }
+    {
+        NoticeHost ui;  // stop codons in every frame
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, ">a\nTAAATAAATAAACCCCCC\n>b\nATGAAACCCAAACCCAAA\n", 2, 1);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].title, "Warning!");
+        EXPECT_NE(ui.messages[0].text.find(" a\r\n"), std::string::npos);
+    }
+    {
+        NoticeHost ui;
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, ">a\nMKTU\n>b\nMKT\n", 1);
+        EXPECT_EQ(tSeq().sSeq, (Strings{"MKTU", "MKT"}));
+        EXPECT_FALSE(tSeq().bIsRNA);
+        EXPECT_FALSE(tSeq().bAligned);
+        EXPECT_EQ(tSeq().iReadingFrame, 0);
+        EXPECT_TRUE(window.menus.find("SeqAA") == window.menus.end());
+    }
+}
+
+// Whatever goes wrong before the new data are in place, the user's buffer,
+// undo copies and display stay as they were.
+TEST_F(OpenRoad, FailuresKeepTheUsersData) {
+    tSeq() = MakeBuffer({"keep"}, {"ACGU"});
+    PushSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+    const SeqBuffer before = tSeq();
+    const SeqBuffer undoBefore = tSeqUndo1();
+    auto unchanged = [&](const RecordingBufferWindow& window) {
+        EXPECT_EQ(tSeq(), before);
+        EXPECT_EQ(tSeqUndo1(), undoBefore);
+        EXPECT_EQ(iNumUndo(), 1);
+        EXPECT_EQ(window.display, "the user's report");
+        EXPECT_TRUE(window.panels.empty());
+    };
+    {
+        NoticeHost ui;  // the type window closed
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        WriteWholeFile(folder / "a.fas", ">a\nACGT\n");
+        window.closeType();
+        EXPECT_FALSE(seqio::OpenSequenceFile(window, folder / "a.fas"));
+        EXPECT_EQ(ui.messages.at(0).text, "Operation cancelled.");
+        unchanged(window);
+    }
+    {
+        NoticeHost ui;  // a malformed file: the reader's error names it
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        WriteWholeFile(folder / "bad.phy", "2 10\nseq1 ACGT\nseq2 ACGT\n");
+        try {
+            seqio::OpenSequenceFile(window, folder / "bad.phy");
+            ADD_FAILURE() << "no error";
+        } catch (const RunError& e) {
+            EXPECT_NE(e.description().find("bad.phy"), std::string::npos) << e.description();
+        }
+        unchanged(window);
+    }
+    {
+        NoticeHost ui;  // not a sequence file
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        WriteWholeFile(folder / "x.txt", "hello\n");
+        EXPECT_FALSE(seqio::OpenSequenceFile(window, folder / "x.txt"));
+        EXPECT_EQ(ui.messages.at(0).text.rfind("Cannot recognize your sequence format.", 0), 0u);
+        unchanged(window);
+    }
+    {
+        NoticeHost ui;  // a FASTA file whose only record is empty
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        WriteWholeFile(folder / "e.fas", ">a\n");
+        EXPECT_FALSE(seqio::OpenSequenceFile(window, folder / "e.fas"));
+        EXPECT_EQ(ui.messages.at(0).text, "Failed to read the sequences. Please check file: " + folder / "e.fas");
+        unchanged(window);
+    }
+    {
+        NoticeHost ui;  // the open dialog cancelled
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        ui.answerFile("");
+        seqio::FileOpenSeqFile_Click(window);
+        EXPECT_EQ(ui.fileDialogs.at(0).request.filter, seqio::SeqFmt().InFileFilterQt());
+        unchanged(window);
+    }
+}
+
+TEST_F(OpenRoad, OpenDialogReplacesTheBuffer) {
+    tSeq() = MakeBuffer({"old"}, {"ACGU"});
+    PushSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    WriteWholeFile(folder / "n.fas", ">new\nACGT\n");
+    ui.answerFile(folder / "n.fas");
+    window.answerType(0);
+    seqio::FileOpenSeqFile_Click(window);
+    EXPECT_EQ(tSeq().sSeqName, Strings{"new"});
+    EXPECT_EQ(iNumUndo(), 0);
+    EXPECT_EQ(seqio::sSeqFile(), folder / "n.fas");
+}
+
+TEST_F(OpenRoad, RecentFileReplacesOrAdds) {
+    WriteWholeFile(folder / "r.fas", ">n1\nACGTAC\n>n2\nACGAAC\n");
+    oIni().InsertRecentAtTop({folder / "r.fas", 0, "Standard"});
+    oIni().InsertRecentAtTop({folder / "gone.fas", 0, "NonProtein"});
+    {
+        NoticeHost ui;  // a vanished file: a message, the buffer stays
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        tSeq() = MakeBuffer({"old"}, {"CCGUAC"});
+        seqio::mnuFileList_Click(window, 0);
+        EXPECT_EQ(ui.messages.at(0).text,
+                  "Cannot find the file " + folder / "gone.fas" + ". You might have moved it elsewhere.");
+        EXPECT_EQ(tSeq().sSeqName, Strings{"old"});
+    }
+    {
+        NoticeHost ui;  // No: the new sequences, then the old ones, no undo level left
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        ui.answerMessage(MsgResult::No);
+        seqio::mnuFileList_Click(window, 1);
+        EXPECT_EQ(ui.messages.at(0).text, "Replace File in the buffer?");
+        EXPECT_EQ(tSeq().sSeqName, (Strings{"n1", "n2", "old"}));
+        EXPECT_EQ(tSeq().sSeqType, "Standard");  // the stored type, not asked
+        EXPECT_TRUE(tSeq().bAligned);
+        EXPECT_EQ(iNumUndo(), 0);
+        EXPECT_EQ(window.typeQuestions, 0);
+        EXPECT_EQ(window.captions["SeqChType"], "Change Seq. Type (Current:Standard)");
+    }
+    {
+        NoticeHost ui;  // Yes replaces
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        ui.answerMessage(MsgResult::Yes);
+        seqio::mnuFileList_Click(window, 1);
+        EXPECT_EQ(tSeq().sSeqName, (Strings{"n1", "n2"}));
+        EXPECT_EQ(tSeq().sSeq[0], "ACGUAC");
+    }
+}
+
+// The one-call form on the buffer in place, as the editor and other roads use it:
+// the held copy in the newest undo level goes after the new sequences.
+TEST_F(OpenRoad, PostProcessInPlaceAppendsTheHeldCopy) {
+    tSeq() = MakeBuffer({"old"}, {"CCCT"});
+    PushSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+    tSeq() = MakeBuffer({"new"}, {"acgt"}, "");
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    seqio::PostProcessSwitches sw = seqio::LoadSwitches(1, true, true);
+    sw.bAppend = true;
+    window.answerType(0);
+    EXPECT_EQ(seqio::PostProcess(window, tSeq(), sw, 0, "f.fas", "f.fas"), seqio::PostProcessResult::Done);
+    EXPECT_EQ(tSeq().sSeqName, (Strings{"new", "old"}));
+    EXPECT_EQ(tSeq().sSeq, (Strings{"ACGU", "CCCT"}));  // the held copy is appended as it was kept
+    EXPECT_EQ(tSeq().sSeqTmpName, (Strings{"xzxz0", "xzxz1"}));
+    EXPECT_EQ(iNumUndo(), 0);
+    EXPECT_EQ(window.recent.at(0).path, "f.fas");
+}
+
+}  // namespace
+}  // namespace korvi::test
