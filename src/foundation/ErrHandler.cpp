@@ -337,7 +337,10 @@ StepResult GuardStep(const std::function<void()>& step, const GuardOptions& opti
 
 void GuardCommand(const std::function<void()>& handler) noexcept {
     try {
-        GuardStep(handler);
+        // A run the user stopped ends as the user asked, without a box.
+        GuardOptions options;
+        options.quietCancel = true;
+        GuardStep(handler, options);
     } catch (...) {
         // The box itself failed (no memory left to show it): nothing more can
         // be done safely, and the program must go on.

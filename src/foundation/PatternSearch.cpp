@@ -1,5 +1,6 @@
 #include "foundation/PatternSearch.h"
 
+#include "foundation/CancelRequest.h"
 #include "foundation/StrUtil.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ template <typename Body>
 void forSearchedSequences(const std::vector<std::string>& sequences, int numSeq, int minSeqLen,
                           ProgressSink& progress, Body body) {
     for (int s = 0; s < numSeq; ++s) {
+        ThrowIfCancelled("PatternSearch");
         if (sequences.at(s).size() >= static_cast<size_t>(std::max(minSeqLen, 0))) body(s);
         progress.setValue(s);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -178,6 +179,24 @@ bool ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, 
     return true;
 }
 
+// The bar runs over the pairs, and each pair first asks whether the user
+// has pressed Stop. The bar is back at 0 however the run ends.
+class PairProgress {
+public:
+    explicit PairProgress(std::size_t pairs) : bar_(host().progress()) { bar_.setRange(0, static_cast<double>(pairs)); }
+    ~PairProgress() { bar_.setValue(0); }
+    PairProgress(const PairProgress&) = delete;
+    PairProgress& operator=(const PairProgress&) = delete;
+
+    void at(std::size_t pair) {
+        bar_.setValue(static_cast<double>(pair));
+        ThrowIfCancelled("RunLandmarkAnalysis");
+    }
+
+private:
+    ProgressSink& bar_;
+};
+
 }  // namespace
 
 std::string LandmarkFileName(const std::string& path) {
@@ -198,6 +217,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     std::vector<Matrix> configurations(n);
     std::vector<bool> present(n, false);
     for (std::size_t k = 0; k < n; ++k) {
+        ThrowIfCancelled("RunLandmarkAnalysis");
         bool goOn = true;
         const StepResult step = GuardStep([&] {
             present[k] = false;
@@ -226,8 +246,10 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
 
     Matrix turned;
     std::size_t p = 0;
+    PairProgress progress(result.MatArray.size());
     for (std::size_t i = 1; i < n; ++i)
         for (std::size_t j = 0; j < i; ++j, ++p) {
+            progress.at(p);
             if (!present[i] || !present[j]) continue;
             const std::size_t mark = text.size();
             bool converged = true;

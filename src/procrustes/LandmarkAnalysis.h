@@ -32,7 +32,8 @@ std::string LandmarkFileName(const std::string& path);
 // line among the landmark rows, a failed fit (each with a message box), or
 // Abort in the error box. Reading a file and fitting a pair are the steps
 // the error box repeats on Retry; Ignore on a file leaves the file's pairs at
-// distance 0 without a matched block.
+// distance 0 without a matched block. The progress bar runs over the pairs;
+// Stop leaves with the cancel error (foundation/CancelRequest.h).
 std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options,
                                                     const std::vector<std::string>& files);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
 #include "numeric/MatB.h"
@@ -61,6 +62,7 @@ std::string FitchUserTreeReport(const TreeMethodOpt& TreeOpt, const UserTreeList
     std::vector<long> df(w);
     std::string trees;
     for (int k = 0; k < w; ++k) {
+        ThrowIfCancelled("EvalUserTreesFromMat");
         std::string tree = tUserTree.sTree.at(k);
         long cherries = 0;
         BuildFitchTree(square, n, TreeOpt.lOutgroup, false, 1, false, tOTU.sOTUName, true, tree, variance[k],
@@ -193,6 +195,19 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
     std::swap(otu.sOTUName.at(0), otu.sOTUName.at(lOutgroup));
 }
 
+namespace {
+
+// One tree, or the fits of the user trees, from the one matrix of the state.
+bool RunOneMatrix(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, ProgressSink* ProgressBar1) {
+    if (state.tUserTree.lNumTree <= 1)
+        return DistMatTo1Tree(TreeMethodOpt, state.tOTU, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn,
+                              state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
+    return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.tOTU, state.MatArrayIn, state.sOutText,
+                                state.sErrText, ProgressBar1);
+}
+
+}  // namespace
+
 // The distance-model and resampling records serve the sequence roads only,
 // which this build does not offer.
 void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& /*DistModelOpt*/,
@@ -208,12 +223,12 @@ void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const Di
     } else if (state.iInputKind == DistInputKind::Matrix) {
         if (state.MatArrayIn.cols() > 1)
             state.sErrText = kNoMultiMatrixTrees;
-        else if (state.tUserTree.lNumTree <= 1)
-            done = DistMatTo1Tree(TreeMethodOpt, state.tOTU, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn,
-                                  state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
-        else
-            done = EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.tOTU, state.MatArrayIn,
-                                        state.sOutText, state.sErrText, ProgressBar1);
+        else if (!RunUnlessCancelled([&] { done = RunOneMatrix(state, TreeMethodOpt, ProgressBar1); })) {
+            // Stopped by the user: nothing built, nothing to report.
+            state.sOutText.clear();
+            state.iDoneCancelError = Done0Cancel1Error2::Cancel;
+            return;
+        }
     } else if (state.tOTU.lNumOTU == 2 && state.bUnalignedInput) {
         host().message("No function implemented for two unaligned sequences. You may aligned them first by click "
                        "'Alignment|Clustal', or let me know what kind of analysis you wish to have.",

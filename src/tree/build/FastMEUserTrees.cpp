@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/FileUtil.h"
+#include "foundation/CancelRequest.h"
 #include "foundation/RunError.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/DistTreeReport.h"
@@ -68,6 +69,7 @@ int ForEachUserTree(const LibraryNames& library, const std::vector<std::string>&
     if (progress) progress->setRange(0, lNumTree);
     int succeeded = 0;
     for (int i = 0; i < lNumTree; ++i) {
+        ThrowIfCancelled("FastMEUserTrees");
         std::string tree = sTree.at(i);
         ReplaceOTUNameByIndex(tree, names, n, true, sTmpNamePrefix());
         std::string buffer(library.treeBufferLength, ' ');

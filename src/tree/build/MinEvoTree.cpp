@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "foundation/CancelRequest.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::tree {
@@ -139,8 +140,10 @@ void MinEvoTree::buildByInsertion(MECriterion crit)
 {
     crit_ = crit;
     startWithThreeTaxa();
-    for (int k = 3; k < n_; ++k)
+    for (int k = 3; k < n_; ++k) {
+        ThrowIfCancelled("FastME");
         insertTaxon(k);
+    }
     valid_ = crit == MECriterion::Balanced;
 }
 
@@ -467,6 +470,7 @@ int MinEvoTree::swapNNI(MECriterion crit)
     const double tolerance = 1e-12 * total / (static_cast<double>(n_) * (n_ - 1) / 2);
     int count = 0;
     for (;;) {
+        ThrowIfCancelled("FastME");
         double bestGain = tolerance;
         int bestV = -1, bestY = -1;
         for (int v : order_) {
