@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi {
 
@@ -16,7 +17,6 @@ thread_local RunError* currentError = nullptr;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kEmptyLine = "\r\n\r\n";
 constexpr const char* kSupportAddress = "korvi-support@example.org";
 

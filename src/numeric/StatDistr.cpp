@@ -19,7 +19,6 @@
 namespace korvi::numeric {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 using stats::PropagateAndRaise;

@@ -18,21 +18,11 @@ namespace korvi::procrustes {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kHeading = "Matrices after Procrustes Analysis";
 constexpr int kNumberWidth = 14;
 constexpr int kDecimals = 6;
 
 // ---- Text of one file ---------------------------------------------------------
-
-// The file's text; a file that cannot be read raises its error, so that
-// the error box can offer to read it again.
-std::string ReadWholeFile(const std::string& path) {
-    std::optional<RunError> failure;
-    std::string text = GetFileText(path, &failure);
-    if (failure) throw *failure;
-    return text;
-}
 
 // Lines of the text; CR LF, LF and CR files read alike.
 std::vector<std::string> SplitLines(std::string& text) {
@@ -65,11 +55,8 @@ std::vector<std::string> SplitFields(const std::string& line, char delimiter) {
 // A coordinate in the C locale; white space around the number is allowed.
 // Anything else, infinities and NaN included, is a type mismatch.
 double ParseCoordinate(std::string_view field, const std::string& path, int lineNumber) {
-    constexpr std::string_view space = " \t\v\f";
-    std::string_view number = field;
-    const std::size_t first = number.find_first_not_of(space);
-    number = first == std::string_view::npos ? std::string_view{} : number.substr(first);
-    number = number.substr(0, number.find_last_not_of(space) + 1);
+    const std::string trimmed = TrimWhiteSpace(field);
+    std::string_view number = trimmed;
     if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -131,7 +118,7 @@ struct ReadState {
 // Reads, checks and standardises one file. False (after telling the user)
 // when the run must end.
 bool ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, Matrix& configuration) {
-    std::string text = ReadWholeFile(path);
+    std::string text = GetFileTextOrRaise(path);
     const char delimiter = state.options.bCommaDelimited ? ',' : ' ';
     if (delimiter == ' ') std::replace(text.begin(), text.end(), '\t', ' ');
     const std::vector<std::string> lines = SplitLines(text);

@@ -41,13 +41,6 @@ QString TextAsParagraphs(std::string text) {
     return toQString(text);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::optional<RunError> error;
-    std::string text = GetFileText(path, &error);
-    if (error) throw *error;
-    return text;
-}
-
 }  // namespace
 
 bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
@@ -76,7 +69,7 @@ void FileLoadTextFile_Click(frmStart& window) {
             return;
         const std::string path = FileDialogPick("Load text file into display", "*", 1, oIni().DefaultOpenDir(), "");
         if (path.empty()) return;
-        const std::string content = ReadWholeFile(path);
+        const std::string content = GetFileTextOrRaise(path);
         if (IsRtfName(path))
             SetRtf(display, content);
         else

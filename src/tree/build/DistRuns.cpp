@@ -5,6 +5,7 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "numeric/MatB.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/DistTreeReport.h"
@@ -29,7 +30,6 @@ const char* const kNoStructureTrees =
 
 namespace {
 
-const std::string kCrLf = "\r\n";
 
 int PairCount(int n) { return n * (n - 1) / 2; }
 

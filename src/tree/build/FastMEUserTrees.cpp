@@ -7,6 +7,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/CancelRequest.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/DistTreeReport.h"
 #include "tree/build/FastMEDriver.h"
@@ -18,7 +19,6 @@ namespace korvi::tree {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
 
 const char* const kNoSwapClosing[] = {
     "KORVI consequently evaluated the relative statistical support for alternative",
