@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QThread>
 #include <QToolButton>
 
 namespace korvi {
@@ -61,7 +62,8 @@ ProgressStop::~ProgressStop() {
 }
 
 bool ProgressStop::poll() {
-    if (!bar_ || gating_) return cancelled_;
+    // Window events belong to the thread of the windows.
+    if (!bar_ || gating_ || QThread::currentThread() != thread()) return cancelled_;
     const auto now = Clock::now();
     if (!shown_ && now - lastPoll_ > kIdleAfter) {
         cancelled_ = false;
