@@ -15,12 +15,14 @@
 #include <sstream>
 #include <string>
 
+#include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
 #include "tree/build/MyNJ.h"
 #include "tree/build/mUPGMA.h"
 
 namespace {
 
+using korvi::numeric::DistMatrix;
 using korvi::numeric::Matrix;
 namespace fs = std::filesystem;
 
@@ -106,28 +108,30 @@ int main(int argc, char** argv) {
     for (int n : kSizes) matrices.emplace(n, RandomMatrix(n));
     const auto rTimes = TimeInR(matrices);
 
+    std::map<int, DistMatrix> distances;
+    for (const auto& [n, square] : matrices) distances.emplace(n, DistMatrix::FromSquare(Names(n), square));
+
     for (int n : kSizes) {
-        const Matrix& d = matrices.at(n);
-        const auto names = Names(n);
+        const DistMatrix& d = distances.at(n);
         const auto r = rTimes.count(n) ? rTimes.at(n) : std::pair<double, double>{0, 0};
         const int iterations = n >= 4000 ? 1 : 3;
         benchmark::RegisterBenchmark(("BuildNJTree/" + std::to_string(n)).c_str(),
-                                     [&d, names, n, r](benchmark::State& state) {
+                                     [&d, r](benchmark::State& state) {
                                          RunAgainstR(state, [&] {
                                              std::string tree;
                                              double len = 0;
-                                             korvi::tree::BuildNJTree(d, n, names, 0, false, tree, len);
+                                             korvi::tree::BuildNJTree(d, 0, false, tree, len);
                                              benchmark::DoNotOptimize(tree);
                                          }, r.first);
                                      })
             ->Iterations(iterations)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BuildUPGMATree/" + std::to_string(n)).c_str(),
-                                     [&d, names, n, r](benchmark::State& state) {
+                                     [&d, r](benchmark::State& state) {
                                          RunAgainstR(state, [&] {
                                              std::string tree;
                                              double len = 0;
-                                             korvi::tree::BuildUPGMATree(d, n, false, len, tree, names, false);
+                                             korvi::tree::BuildUPGMATree(d, false, false, tree, len);
                                              benchmark::DoNotOptimize(tree);
                                          }, r.second);
                                      })

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto run = RunLandmarkAnalysis(OptionsFrom(data[0]), {WriteFile(Folder(), "a.txt", first),
                                                                 WriteFile(Folder(), "b.txt", second)});
-    if (run && (run->MatArray.size() != 1 || !std::isfinite(run->MatArray[0]) || run->MatArray[0] < 0))
+    if (run && (run->MatArray.count() != 2 || !std::isfinite(run->MatArray(1, 0)) || run->MatArray(1, 0) < 0))
         __builtin_trap();
     return 0;
 }

@@ -12,10 +12,8 @@
 #include <QStatusBar>
 #include <QTextEdit>
 
+#include "app/commands/AllCommands.h"
 #include "app/commands/DisplayFileCommands.h"
-#include "app/commands/EditCommands.h"
-#include "app/commands/FileOpen_Click.h"
-#include "app/commands/HelpCommands.h"
 #include "app/frmStartMenu.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -179,17 +177,7 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
     progressBar1_->hide();
 
     buildMenus();
-    commands_["FileOpen"] = [this] { FileOpen_Click(*richTextBox1_); };
-    commands_["FileExit"] = [this] { FileExit_Click(); };
-    commands_["FileTest"] = [this] { FileTest_Click(); };
-    commands_["EditChangeFont"] = [this] { EditChangeFont_Click(); };
-    commands_["EditChangeColor"] = [this] { EditChangeColor_Click(); };
-    commands_["ToolOption"] = [this] { ToolOption_Click(); };
-    bindDisplayCommands();
-    // Leaves of the menu bar that have no command.
-    commands_["PhyDistFace"] = [] {};
-    commands_["PhylMPAA"] = [] {};
-    commands_["ToolDBUtil"] = [] {};
+    RegisterAllCommands(commands_);
 
     chooseFont = [this](const QFont& last) -> std::optional<QFont> {
         bool ok = false;
@@ -210,25 +198,6 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmStart::~frmStart() = default;
-
-void frmStart::bindDisplayCommands() {
-    const std::pair<const char*, void (*)(QTextEdit&)> editCommands[] = {
-        {"EditUndo", EditUndo_Click},         {"EditCut", EditCut_Click},
-        {"EditCopy", EditCopy_Click},         {"EditCopy2Excel", EditCopy2Excel_Click},
-        {"EditCopy2ExcelRightN", EditCopy2ExcelRightN_Click},
-        {"EditPaste", EditPaste_Click},       {"EditPasteTxt", EditPasteTxt_Click},
-        {"EditSelectAll", EditSelectAll_Click}, {"EditFind", EditFind_Click},
-        {"EditFindNext", EditFindNext_Click}, {"EditFindAll", EditFindAll_Click},
-        {"FileSaveBuffer", FileSaveBuffer_Click}, {"FilePrintPreview", FilePrintPreview_Click},
-    };
-    for (const auto& [name, handler] : editCommands) commands_[name] = [this, handler] { handler(*richTextBox1_); };
-    commands_["FileLoadTextFile"] = [this] { FileLoadTextFile_Click(*this); };
-    commands_["FilePrint"] = [this] { FilePrint_Click(*richTextBox1_, choosePrinter); };
-    commands_["HelpGeneral"] = [] { HelpGeneral_Click(); };
-    commands_["HelpAbout"] = [this] { HelpAbout_Click(this); };
-    commands_["HelpAck"] = [this] { HelpAck_Click(this); };
-    commands_["InetKQ"] = [] { InetKQ_Click(); };
-}
 
 void frmStart::Form_Load() {
     if (loaded_) return;
@@ -262,7 +231,15 @@ void frmStart::buildMenus() {
     }
     QMenu* fileMenu = actions_.at("FileMnu")->menu();
     recentFiles_ = std::make_unique<RecentFileList>(fileMenu, actions_.at("mnuFileList(0)"), actions_.at("FileBeforeExit"));
-    recentFiles_->onChoose = [this](int index) { notAvailable("mnuFileList(" + std::to_string(index) + ")"); };
+    recentFiles_->onChoose = [this](int index) {
+        const CommandTable::RecentFileHandler* bound = commands_.recentFile();
+        if (!bound) {
+            notAvailable("mnuFileList(" + std::to_string(index) + ")");
+            return;
+        }
+        const CommandTable::RecentFileHandler handler = *bound;  // the handler may rebind commands
+        handler(*this, index);
+    };
 }
 
 void frmStart::addEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
@@ -306,18 +283,14 @@ void frmStart::setMenuEnabled(const std::string& name, bool enabled) {
     action->setEnabled(enabled);
 }
 
-void frmStart::setCommand(const std::string& name, std::function<void()> handler) {
-    commands_[name] = std::move(handler);
-}
-
 void frmStart::runCommand(const std::string& name) {
-    auto it = commands_.find(name);
-    if (it == commands_.end()) {
+    const CommandTable::Handler* bound = commands_.find(name);
+    if (!bound) {
         notAvailable(name);
         return;
     }
-    std::function<void()> handler = it->second;  // the handler may rebind commands
-    GuardCommand(handler);
+    const CommandTable::Handler handler = *bound;  // the handler may rebind commands
+    GuardCommand([&] { handler(*this); });
 }
 
 // The one place that answers for every command still without its handler.
@@ -328,8 +301,6 @@ void frmStart::notAvailable(const std::string& name) {
 }
 
 korvi::RecentMenu& frmStart::recentMenu() { return *recentFiles_; }
-
-void frmStart::setRecentFileCommand(std::function<void(int index)> handler) { recentFiles_->onChoose = std::move(handler); }
 
 void frmStart::setDataMenus(const std::vector<std::string>& names, bool enabled) {
     for (const std::string& name : names)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/commands/CommandTable.h"
 #include "foundation/clsIni.h"
 
 class QAction;
@@ -46,15 +47,14 @@ public:
     // (Qt reports every hidden action as disabled).
     bool menuEnabled(const std::string& name) const;
     void setMenuEnabled(const std::string& name, bool enabled);
-    // Binds a command handler to a menu item; commands without one say that
-    // they are not available in this build.
-    void setCommand(const std::string& name, std::function<void()> handler);
+    // The handlers of the menu items; items without one say that they are
+    // not available in this build.
+    CommandTable& commands() { return commands_; }
     // Runs the command of a menu item, as choosing it does.
     void runCommand(const std::string& name);
     // The recent-file items, for the settings record's refresh; choosing
-    // element i runs the handler with i.
+    // element i runs the command table's recent-file handler with i.
     korvi::RecentMenu& recentMenu();
-    void setRecentFileCommand(std::function<void(int index)> handler);
 
     void EnableDataMenus(bool bTransTableOnly);
     void DisableDataMenus();
@@ -83,7 +83,6 @@ private:
     void Form_Load();
     void Form_Unload();
     void buildMenus();
-    void bindDisplayCommands();
     void addEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void notAvailable(const std::string& name);
     void setDataMenus(const std::vector<std::string>& names, bool enabled);
@@ -93,7 +92,7 @@ private:
     QStatusBar* sbStatusBar_;
     QProgressBar* progressBar1_;
     std::map<std::string, QAction*> actions_;
-    std::map<std::string, std::function<void()>> commands_;
+    CommandTable commands_;
     std::unique_ptr<RecentFileList> recentFiles_;
     QFont lastFont_;
     QColor lastColor_;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "app/commands/ToolCommands.h"
 #include "app/frmSplash.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
@@ -78,7 +79,11 @@ void Main(const QStringList& arguments) {
     if (arguments.size() > 1) {
         // A later copy started without a command line must still see this one.
         PreviousInstanceRunning(InstanceLockPath());
-        GuardStep([] { NewMainWindow()->show(); });
+        frmStart* window = nullptr;
+        if (GuardStep([&] { window = NewMainWindow(); }) == StepResult::Aborted || !window) return;
+        GuardStep([&] { window->show(); });
+        // The desktop starts the program with the file the user opened.
+        OpenStartFile(*window, fromQString(arguments[1]));
         return;
     }
     frmSplash* splash = nullptr;

@@ -6,6 +6,7 @@
 
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "numeric/DistMatrix.h"
 #include "numeric/MatB.h"
 #include "numeric/MathOnly.h"
 #include "stats/MathStat.h"
@@ -80,10 +81,10 @@ std::string FormatDistMatrix(const numeric::Matrix& values, long n, const std::v
 
 std::string FormatDistMatrix(const std::vector<double>& packed, long n, const std::vector<std::string>& names,
                              int decimals) {
-    const std::size_t pairs = n >= 2 ? static_cast<std::size_t>(n) * (n - 1) / 2 : 0;
+    const std::size_t pairs = n >= 2 ? numeric::PairCount(n) : 0;
     const double largest = pairs ? stats::ArrayMax(packed, pairs) : 0;
     return DistMatrixText(n, names, decimals, largest,
-                          [&](long i, long j) { return Element(packed, i * (i - 1) / 2 + j); });
+                          [&](long i, long j) { return Element(packed, static_cast<long>(numeric::PairIndex(i, j))); });
 }
 
 std::string FormatSymMatrix(const numeric::Matrix& values, long n, const std::vector<std::string>& names,

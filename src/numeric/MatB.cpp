@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/RunError.h"
+#include "numeric/DistMatrix.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
@@ -116,15 +117,11 @@ Matrix RowScaleToDouble(const Matrix& M, int a, int b, const std::vector<double>
 }
 
 void SwapTaxonToFirst(Matrix& matArray, int nTaxa, int nMatrices, int taxon) {
-    const auto pair = [](long long i, long long j) { return i * (i - 1) / 2 + j; };
-    RequireShape(matArray, pair(nTaxa, 0), nMatrices, "SwapTaxonToFirst");
     if (taxon < 0 || taxon >= nTaxa) RaiseError(errnum::SubscriptOutOfRange, "SwapTaxonToFirst");
-    for (int m = 0; m < nMatrices; ++m) {
-        for (int i = 1; i < taxon; ++i)
-            std::swap(matArray(pair(i, 0), m), matArray(pair(taxon, i), m));
-        for (int d = taxon + 1; d < nTaxa; ++d)
-            std::swap(matArray(pair(d, 0), m), matArray(pair(d, taxon), m));
-    }
+    RequireShape(matArray, static_cast<long long>(PairCount(nTaxa)), nMatrices, "SwapTaxonToFirst");
+    for (int m = 0; m < nMatrices; ++m)
+        ForEachPairSwapToFirst(nTaxa, taxon,
+                               [&](std::size_t p, std::size_t q) { std::swap(matArray(p, m), matArray(q, m)); });
 }
 
 }  // namespace korvi::numeric

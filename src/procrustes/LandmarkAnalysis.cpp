@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
@@ -216,16 +217,17 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
 
     const int m = state.expectedRows - state.firstDataLine;
     const int d = state.d;
-    LandmarkAnalysis result;
-    for (const auto& path : files) result.names.push_back(LandmarkFileName(path));
-    result.MatArray.assign(n * (n - 1) / 2, 0.0);
+    std::vector<std::string> fileNames;
+    for (const auto& path : files) fileNames.push_back(LandmarkFileName(path));
+    LandmarkAnalysis result{numeric::DistMatrix(std::move(fileNames)), {}};
+    const std::vector<std::string>& names = result.MatArray.names();
 
     std::string& text = result.matchedText;
     std::size_t longest = 10;
-    for (const auto& name : result.names) longest = std::max(longest, name.size());
+    for (const auto& name : names) longest = std::max(longest, name.size());
     const int labelWidth = static_cast<int>(longest) + 1;
     if (options.bOutMatrix) {
-        if (GuardStep([&] { text.reserve(MatchedTextSize(result.names, labelWidth, m, d)); }) ==
+        if (GuardStep([&] { text.reserve(MatchedTextSize(names, labelWidth, m, d)); }) ==
             StepResult::Aborted)
             return std::nullopt;
         AppendHeading(text, labelWidth, d);
@@ -233,7 +235,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
 
     Matrix turned;
     std::size_t p = 0;
-    PairProgress progress(result.MatArray.size());
+    PairProgress progress(numeric::PairCount(n));
     for (std::size_t i = 1; i < n; ++i)
         for (std::size_t j = 0; j < i; ++j, ++p) {
             progress.at(p);
@@ -245,9 +247,9 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
                 double rss = 0.0;
                 converged = FitStandardized(configurations[i], configurations[j], m, d, turned, rss);
                 if (!converged) return;
-                result.MatArray[p] = std::sqrt(rss);
+                result.MatArray.pair(p) = std::sqrt(rss);
                 if (options.bOutMatrix)
-                    AppendPairBlock(text, result.names[i], result.names[j], state.labels, labelWidth,
+                    AppendPairBlock(text, names[i], names[j], state.labels, labelWidth,
                                     configurations[i], turned);
             });
             if (!converged) {
@@ -258,7 +260,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
             if (step == StepResult::Aborted) return std::nullopt;
             if (step == StepResult::Ignored) {
                 text.resize(mark);
-                result.MatArray[p] = 0.0;
+                result.MatArray.pair(p) = 0.0;
             }
         }
     return result;

@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "numeric/DistMatrix.h"
 #include "procrustes/FaceToolParam.h"
 
 namespace korvi::procrustes {
 
 struct LandmarkAnalysis {
-    // One per file, in selection order: the file name cut before its first
-    // "." (characters Newick reserves replaced by "_").
-    std::vector<std::string> names;
-    // Packed lower triangle: the distance of files i > j at i(i-1)/2 + j.
-    std::vector<double> MatArray;
+    // The distances of the files, named in selection order by the file name
+    // cut before its first "." (characters Newick reserves replaced by "_").
+    numeric::DistMatrix MatArray;
     // The matched configurations; empty unless bOutMatrix.
     std::string matchedText;
 };

@@ -276,9 +276,15 @@ double GetqCV(int k, double alpha);
 
 // P(q for k means > q): 1 below the 0.5 point, 0 above the 0.001 point, and
 // between them the Lagrange interpolation of the levels over k's critical
-// values (not clamped). k above 100 extrapolates the critical values and
-// says so once per run in an information box. k < 2 raises error 1 through
+// values, kept within [0, 1]. k above 100 extrapolates the critical values
+// (the levels whose values no longer rise are left out) and says so once per
+// run in an information box. k < 2 raises error 1 through
 // PropagateError; with an error already pending it gives 9.
 double GetqProb(int k, double q);
+
+// The two-tailed 5 % critical value of Student's t for df degrees of
+// freedom, t(0.975; df): a table of four decimals up to 200, 1.96 + 2 / df
+// above (which steps down from the table at 201). df < 1 raises error 9.
+double TCrit05Table(const int& df);
 
 }  // namespace korvi::stats

@@ -1,6 +1,7 @@
 #include "stats/VarianceTests.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "foundation/KoSortRank.h"
@@ -93,10 +94,13 @@ void BartlettTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k
     ArrayMin(vVariance, static_cast<std::size_t>(k), &best);
     sOut += "Part I:" + kCrLf + Rule(67) + VarianceTable(vVariance, vDf, k, best, sLabel, vExtra, sExtraName) +
             Rule(67) + kCrLf + "Part II:" + kCrLf + kCrLf;
-    SNKVarianceTest(vVariance, vDf, k, sOut);
+    SNKVarianceTest(vVariance, vDf, k, sOut, sLabel);
 }
 
-void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k, std::string& sOut) {
+void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k, std::string& sOut,
+                     const std::string& sLabel) {
+    std::string lower = sLabel;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::vector<long> index(k);
     for (long i = 0; i < k; ++i) index[i] = i;
     QuickSortKeyed2(vVariance, vDf, index, 0, k - 1);
@@ -106,15 +110,16 @@ void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, lon
             "The q is equivalent to the t statistic and, if you wish," + kCrLf +
             "might be declared significant at 0.05 level if q > 1.96." + kCrLf +
             "Such interpretation, however, is valid only when there is" + kCrLf + "only one comparison." + kCrLf +
-            kCrLf + "Ranked sample variances:" + kCrLf + Rule(38) + "Tree    Variance      DF" + kCrLf;
+            kCrLf + "Ranked sample variances:" + kCrLf + Rule(38) + PadFixed(sLabel, 8, true) + "Variance      DF" + kCrLf;
     for (long r = 0; r < k; ++r)
         sOut += FormatNumFixed(index[r] + 1, 4, 0) + FormatNumFixed(vVariance[r], 12, 5) +
                 FormatNumFixed(static_cast<double>(vDf[r]), 8, 0) + (r == 0 ? " <=== Best" : "") + kCrLf;
     sOut += Rule(38) + kCrLf + "Details of the Student-Newman_Keuls test:" + kCrLf + kCrLf +
-            "Prob -the probability of tree i being as good as" + kCrLf + "        the best tree, i.e., tree " +
+            "Prob -the probability of " + lower + " i being as good as" + kCrLf + "        the best " + lower +
+            ", i.e., " + lower + " " +
             std::to_string(index[0] + 1) + kCrLf + "k    -the number of variances falling within the range" + kCrLf +
             "        between Var(i) and Var(j), including" + kCrLf + "        Var(i) and Var(j)." + kCrLf + Rule(62) +
-            "Trees          Diff_Log(Var)          q   k     Prob" + kCrLf;
+            PadFixed(sLabel + "s", 15, true) + "Diff_Log(Var)          q   k     Prob" + kCrLf;
     for (long i = 0; i + 1 < k; ++i) {
         for (long j = i + 1; j < k; ++j) {
             const double d = std::log(vVariance[j]) - std::log(vVariance[i]);

@@ -28,6 +28,8 @@ void BartlettTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k
 
 // Appends the Student-Newman-Keuls comparisons of the first k variances
 // (large-sample, GetqProb); sorts vVariance and vDf ascending by variance.
-void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k, std::string& sOut);
+// sLabel names one item in the headings ("Tree", "Matrix").
+void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k, std::string& sOut,
+                     const std::string& sLabel = "Tree");
 
 }  // namespace korvi::stats

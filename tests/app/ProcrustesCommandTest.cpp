@@ -92,9 +92,8 @@ protected:
 
     // A builder that records its call and answers with `outcome`.
     TreeBuilder Builder(Done0Cancel1Error2 outcome, std::string out = "", std::string error = "") {
-        return [=, this](const std::vector<std::string>& names, const std::vector<double>& distances,
-                         std::string& sOut, std::string& sError) {
-            treeCall = TreeCall{names, distances};
+        return [=, this](const numeric::DistMatrix& MatArray, std::string& sOut, std::string& sError) {
+            treeCall = TreeCall{MatArray.names(), MatArray.packed()};
             sOut = out;
             sError = error;
             return outcome;

@@ -199,12 +199,24 @@ TEST_F(frmStartTest, CommandsWithoutHandlerSaySo) {
     EXPECT_EQ(host.messages[1].text, "\"Open other molecular data file\" is not available in this build yet.");
 
     int calls = 0;
-    window->setCommand("FileOpenOther", [&] { ++calls; });
+    window->commands().add("FileOpenOther", [&](frmStart&) { ++calls; });
     window->menuItem("FileOpenOther")->trigger();
     EXPECT_EQ(calls, 1);
 
     for (const char* quiet : {"FileTest", "PhyDistFace", "PhylMPAA"}) window->runCommand(quiet);
     EXPECT_EQ(host.messages.size(), 2u);
+}
+
+// A misspelt name in an area's registration would leave its menu item
+// answering "not available".
+TEST_F(frmStartTest, EveryRegisteredCommandIsAMenuItem) {
+    const std::vector<std::string> names = window->commands().names();
+    EXPECT_GE(names.size(), 28u);  // the commands this build answers
+    for (const std::string& name : names) {
+        QAction* item = window->menuItem(name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_FALSE(item->menu()) << name << " is a menu, not a command";
+    }
 }
 
 TEST_F(frmStartTest, DataMenusEnableAndDisable) {
@@ -235,7 +247,7 @@ TEST_F(frmStartTest, RecentFileItems) {
     EXPECT_EQ(file.indexOf(second) + 1, file.indexOf(window->menuItem("FileBeforeExit")));
 
     int chosen = -1;
-    window->setRecentFileCommand([&](int index) { chosen = index; });
+    window->commands().setRecentFile([&](frmStart&, int index) { chosen = index; });
     second->trigger();
     EXPECT_EQ(chosen, 1);
     window->menuItem("mnuFileList(0)")->trigger();

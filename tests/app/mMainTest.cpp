@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include "app/frmStart.h"
 #include "app/mMain.h"
@@ -78,12 +79,31 @@ TEST(mMain, CommandLineStartsWithoutSplash) {
     OwnRuntimeDir runtime;
     korvi::test::ScriptedHost host;  // no prompt expected
     korvi::test::UseHost use(host);
-    Main({"korvi", "some file.fas"});
-    QWidget* main = TopLevel("frmStart");
+    korvi::test::TempFolder folder;
+    korvi::test::WriteWholeFile(folder / "some file.fas", ">x\nACGT\n");
+    Main({"korvi", QString::fromStdString(folder / "some file.fas")});
+    auto* main = qobject_cast<frmStart*>(TopLevel("frmStart"));
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(TopLevel("frmSplash"), nullptr);
     EXPECT_TRUE(host.busyCalls.empty());
+    // The file the desktop handed over is opened.
+    EXPECT_EQ(main->RichTextBox1()->toPlainText(), ">x\nACGT");
+    delete main;
+}
+
+TEST(mMain, MissingCommandLineFileGetsTheErrorBox) {
+    korvi::test::EnsureQApplication();
+    OwnRuntimeDir runtime;
+    korvi::test::ScriptedHost host;
+    korvi::test::UseHost use(host);
+    host.answerMessage(korvi::MsgResult::Ignore);
+    Main({"korvi", "/nonexistent/some file.fas"});
+    QWidget* main = TopLevel("frmStart");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("File not found"), std::string::npos);
     delete main;
 }
 

@@ -9,21 +9,13 @@
 
 #include "foundation/RunError.h"
 #include "numeric/StatDistr.h"
+#include "NumericTestUtil.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::numeric {
 namespace {
 
-// The error a call raises: number, source and description.
-RunError Raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return RunError(0, "", "");
-}
+using testing::Raised;
 
 TEST(LnGamma, WorkedValuesAndRange) {
     EXPECT_NEAR(LnGamma(1), 0, 1e-11);

@@ -5,6 +5,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
+#include "numeric/DistMatrix.h"
 #include "numeric/Graphics.h"
 #include "numeric/MatB.h"
 #include "numeric/MathOnly.h"
@@ -122,10 +123,10 @@ TEST(MatrixMarginals, AddsOntoTotalsAndGrandTotalIsTheirSum) {
 }
 
 Matrix PackedDistances(int nTaxa, int nMatrices) {
-    Matrix d(nTaxa * (nTaxa - 1) / 2, nMatrices);
+    Matrix d(PairCount(nTaxa), nMatrices);
     for (int i = 1; i < nTaxa; ++i)
         for (int j = 0; j < i; ++j)
-            for (int m = 0; m < nMatrices; ++m) d(i * (i - 1) / 2 + j, m) = 10 * i + j + 100 * m;
+            for (int m = 0; m < nMatrices; ++m) d(PairIndex(i, j), m) = 10 * i + j + 100 * m;
     return d;
 }
 

@@ -4,12 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 
+#include "foundation/RunError.h"
 #include "numeric/Matrix.h"
 
 namespace korvi::numeric::testing {
+
+// The error a call raises: number, source and description.
+inline RunError Raised(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const RunError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return RunError(0, "", "");
+}
 
 inline ::testing::AssertionResult MatrixNear(const Matrix& actual, const Matrix& expected, double tol) {
     if (actual.rows() != expected.rows() || actual.cols() != expected.cols())

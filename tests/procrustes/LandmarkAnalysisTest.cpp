@@ -99,14 +99,14 @@ TEST_F(LandmarkAnalysisTest, MatchedTextAndDistancesInPairOrder) {
     const auto run = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(run);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(run->names, (std::vector<std::string>{"face01", "face02", "a"}));
+    EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"face01", "face02", "a"}));
 
     // Pairs (1,0), (2,0), (2,1).
-    ASSERT_EQ(run->MatArray.size(), 3u);
-    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[1], kFaces[0]), 1e-12);
-    EXPECT_NEAR(run->MatArray[1], Distance(kFaces[2], kFaces[0]), 1e-12);
-    EXPECT_NEAR(run->MatArray[2], Distance(kFaces[2], kFaces[1]), 1e-12);
-    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[0], kFaces[1]), 1e-12);  // order of the pair does not matter
+    ASSERT_EQ(run->MatArray.packed().size(), 3u);
+    EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[1], kFaces[0]), 1e-12);
+    EXPECT_NEAR(run->MatArray.packed()[1], Distance(kFaces[2], kFaces[0]), 1e-12);
+    EXPECT_NEAR(run->MatArray.packed()[2], Distance(kFaces[2], kFaces[1]), 1e-12);
+    EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[0], kFaces[1]), 1e-12);  // order of the pair does not matter
 
     const auto lines = Lines(run->matchedText);
     ASSERT_EQ(lines.size(), 3u + 3 * 7);
@@ -143,7 +143,7 @@ TEST_F(LandmarkAnalysisTest, ThreeDimensionalHeadingAndWideNames) {
     options.bHasColID = options.bHasRowID = false;
     const auto run = RunLandmarkAnalysis(options, files);
     ASSERT_TRUE(run);
-    EXPECT_NEAR(run->MatArray[0], 0.0, 1e-7);  // identical files, no crash
+    EXPECT_NEAR(run->MatArray.packed()[0], 0.0, 1e-7);  // identical files, no crash
     const auto lines = Lines(run->matchedText);
     const std::size_t w = 23 + 1;
     EXPECT_EQ(lines[2], "FeatureID" + std::string(w - 9, ' ') +
@@ -168,7 +168,7 @@ TEST_F(LandmarkAnalysisTest, EveryLayoutAndLineBreakReadsAlike) {
                     const auto run = RunLandmarkAnalysis(Options(layout, true), files);
                     ASSERT_TRUE(run);
                     for (std::size_t p = 0; p < 3; ++p)
-                        EXPECT_DOUBLE_EQ(run->MatArray[p], reference->MatArray[p])
+                        EXPECT_DOUBLE_EQ(run->MatArray.packed()[p], reference->MatArray.packed()[p])
                             << "row " << labelRow << " column " << labelColumn << " comma " << comma;
                     const auto lines = Lines(run->matchedText);
                     EXPECT_EQ(lines[5].substr(0, 11), labelColumn ? "Pt_1       "
@@ -184,7 +184,7 @@ TEST_F(LandmarkAnalysisTest, TabsAndLeadingBlanksInBlankDelimitedFiles) {
     Write(files[0], "FeatureID X Y\n\tPt_1\t0\t0\n Pt_2 2 0.5\nPt_3  1  2\nPt_4 0.5 3\nPt_5 1.5 3.25\n");
     const auto run = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(run);
-    EXPECT_NEAR(run->MatArray[0], Distance(kFaces[0], kFaces[1]), 1e-12);
+    EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[0], kFaces[1]), 1e-12);
     const auto lines = Lines(run->matchedText);
     EXPECT_EQ(lines[5].substr(0, 11), std::string(11, ' '));
     EXPECT_EQ(lines[6].substr(0, 11), std::string(11, ' '));
@@ -279,7 +279,7 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesItsPairsAtZero
         fixer.answerMessage(MsgResult::Retry);
         const auto run = RunLandmarkAnalysis(Options({}), files);
         ASSERT_TRUE(run);
-        EXPECT_NEAR(run->MatArray[0], Distance(kFaces[1], kFaces[0]), 1e-12);
+        EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[1], kFaces[0]), 1e-12);
         EXPECT_EQ(fixer.messages.size(), 1u);
     }
 
@@ -287,9 +287,9 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesItsPairsAtZero
     ui.answerMessage(MsgResult::Ignore);
     const auto run = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(run);
-    EXPECT_EQ(run->MatArray[0], 0.0);
-    EXPECT_NEAR(run->MatArray[1], Distance(kFaces[2], kFaces[0]), 1e-12);
-    EXPECT_EQ(run->MatArray[2], 0.0);
+    EXPECT_EQ(run->MatArray.packed()[0], 0.0);
+    EXPECT_NEAR(run->MatArray.packed()[1], Distance(kFaces[2], kFaces[0]), 1e-12);
+    EXPECT_EQ(run->MatArray.packed()[2], 0.0);
     EXPECT_EQ(run->matchedText.find("f1"), std::string::npos);
 }
 

@@ -57,8 +57,8 @@ TEST(LandmarkAnalysisAgainstR, SampleFilesGiveRsDistances) {
     options.bOutMatrix = false;
     const auto run = RunLandmarkAnalysis(options, files);
     ASSERT_TRUE(run);
-    ASSERT_EQ(run->MatArray.size(), expected.size());
-    for (std::size_t p = 0; p < expected.size(); ++p) EXPECT_NEAR(run->MatArray[p], expected[p], 1e-10) << p;
+    ASSERT_EQ(run->MatArray.packed().size(), expected.size());
+    for (std::size_t p = 0; p < expected.size(); ++p) EXPECT_NEAR(run->MatArray.packed()[p], expected[p], 1e-10) << p;
 }
 
 }  // namespace

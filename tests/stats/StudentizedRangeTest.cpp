@@ -172,6 +172,18 @@ TEST(StudentizedRangeProbability, ExtrapolationBeyondOneHundredIsAnnouncedOnce) 
     EXPECT_EQ(GetqProb(101, GetqCV(101, 0.05)), 0.05);
     EXPECT_EQ(GetqProb(101, 9.0), 0);
     EXPECT_EQ(GetqProb(150, 1.0), 1);
+    // Beyond k = 158 the extrapolated critical values no longer rise with
+    // falling level; the probabilities stay within [0, 1] and reach 0 above
+    // the largest value. (From about k = 300 the extrapolation itself has
+    // lost all meaning, as the notice warns.)
+    for (const int k : {159, 300}) {
+        for (double q = 4; q < 9.5; q += 0.01) {
+            const double p = GetqProb(k, q);
+            EXPECT_GE(p, 0) << "k " << k << " q " << q;
+            EXPECT_LE(p, 1) << "k " << k << " q " << q;
+        }
+        EXPECT_EQ(GetqProb(k, 12), 0);
+    }
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
               "k > 100! Probability of q is computed by extrapolation. Not valid for k values larger than 900 (k "

@@ -131,5 +131,25 @@ TEST(SNKVarianceTest, TwoVariancesGiveOneRowLabelledByInputNumbers) {
     EXPECT_EQ(Line(report, "1 vs. 2").substr(43), "    > 0.5");
 }
 
+// The headings name the items compared, trees by default.
+TEST(SNKVarianceTest, HeadingsNameTheItems) {
+    std::vector<double> variance{0.8, 0.1, 0.3};
+    std::vector<long> df{20, 20, 20};
+    std::string trees, matrices;
+    SNKVarianceTest(variance, df, 3, trees);
+    EXPECT_NE(trees.find("Tree    Variance      DF\r\n"), std::string::npos);
+    EXPECT_NE(trees.find("Prob -the probability of tree i being as good as\r\n        the best tree, i.e., tree 2\r\n"),
+              std::string::npos);
+    EXPECT_NE(trees.find("Trees          Diff_Log(Var)          q   k     Prob\r\n"), std::string::npos);
+    variance = {0.8, 0.1, 0.3};
+    df = {20, 20, 20};
+    std::string bartlett;
+    BartlettTest(variance, df, 3, bartlett, "Matrix");
+    EXPECT_NE(bartlett.find("Matrix  Variance      DF\r\n"), std::string::npos) << bartlett;
+    EXPECT_NE(bartlett.find("the best matrix, i.e., matrix 2\r\n"), std::string::npos);
+    EXPECT_NE(bartlett.find("Matrixs        Diff_Log(Var)"), std::string::npos);
+    EXPECT_EQ(bartlett.find("Tree"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvi::stats

@@ -43,6 +43,13 @@ QString TextAsParagraphs(std::string text) {
 
 }  // namespace
 
+void RegisterDisplayFileCommands(CommandTable& table) {
+    table.add("FileLoadTextFile", [](frmStart& window) { FileLoadTextFile_Click(window); });
+    table.add("FileSaveBuffer", [](frmStart& window) { FileSaveBuffer_Click(*window.RichTextBox1()); });
+    table.add("FilePrint", [](frmStart& window) { FilePrint_Click(*window.RichTextBox1(), window.choosePrinter); });
+    table.add("FilePrintPreview", [](frmStart& window) { FilePrintPreview_Click(*window.RichTextBox1()); });
+}
+
 bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -69,13 +76,17 @@ void FileLoadTextFile_Click(frmStart& window) {
             return;
         const std::string path = FileDialogPick("Load text file into display", "*", 1, oIni().DefaultOpenDir(), "");
         if (path.empty()) return;
-        const std::string content = GetFileTextOrRaise(path);
-        if (IsRtfName(path))
-            SetRtf(display, content);
-        else
-            display.setPlainText(TextAsParagraphs(content));
-        window.setPanelText(1, toQString(path));
+        LoadFileIntoDisplay(window, path);
     });
+}
+
+void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
+    const std::string content = GetFileTextOrRaise(path);
+    if (IsRtfName(path))
+        SetRtf(*window.RichTextBox1(), content);
+    else
+        window.RichTextBox1()->setPlainText(TextAsParagraphs(content));
+    window.setPanelText(1, toQString(path));
 }
 
 void FileSaveBuffer_Click(QTextEdit& display) {

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "app/commands/CommandTable.h"
 
 class QPrinter;
 class QTextDocument;
@@ -13,6 +16,8 @@ class QWidget;
 namespace korvi::app {
 
 class frmStart;
+
+void RegisterDisplayFileCommands(CommandTable& table);
 
 // Sets up the printer for a print of the display (the user's choice in the
 // print dialog); false when the user cancelled.
@@ -24,6 +29,9 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent);
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display);
 
 void FileLoadTextFile_Click(frmStart& window);
+// Puts the file into the display (RTF files formatted, others as text) and
+// names it in the status bar; a file that cannot be read raises its error.
+void LoadFileIntoDisplay(frmStart& window, const std::string& path);
 void FileSaveBuffer_Click(QTextEdit& display);
 void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter);
 // Shows the preview window of the display, made on the first showing and

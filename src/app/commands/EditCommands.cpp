@@ -6,7 +6,9 @@
 #include <QTextEdit>
 
 #include <cmath>
+#include <utility>
 
+#include "app/frmStart.h"
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -42,6 +44,26 @@ long ColumnCount(const std::optional<std::string>& answer) {
 }
 
 }  // namespace
+
+void RegisterEditCommands(CommandTable& table) {
+    const std::pair<const char*, void (*)(QTextEdit&)> onDisplay[] = {
+        {"EditUndo", EditUndo_Click},
+        {"EditCut", EditCut_Click},
+        {"EditCopy", EditCopy_Click},
+        {"EditCopy2Excel", EditCopy2Excel_Click},
+        {"EditCopy2ExcelRightN", EditCopy2ExcelRightN_Click},
+        {"EditPaste", EditPaste_Click},
+        {"EditPasteTxt", EditPasteTxt_Click},
+        {"EditSelectAll", EditSelectAll_Click},
+        {"EditFind", EditFind_Click},
+        {"EditFindNext", EditFindNext_Click},
+        {"EditFindAll", EditFindAll_Click},
+    };
+    for (const auto& [name, handler] : onDisplay)
+        table.add(name, [handler](frmStart& window) { handler(*window.RichTextBox1()); });
+    table.add("EditChangeFont", [](frmStart& window) { window.EditChangeFont_Click(); });
+    table.add("EditChangeColor", [](frmStart& window) { window.EditChangeColor_Click(); });
+}
 
 std::string SelectedDisplayText(const QTextEdit& display) { return WithCrLf(display.textCursor().selectedText()); }
 

@@ -1,12 +1,17 @@
 #pragma once
 // The Edit menu's commands on the report display: undo, cut, copy, paste,
-// select all, the two spreadsheet copies, paste as text, and the searches.
+// select all, the two spreadsheet copies, paste as text, the searches, and
+// the display's font and colour.
 
 #include <string>
+
+#include "app/commands/CommandTable.h"
 
 class QTextEdit;
 
 namespace korvi::app {
+
+void RegisterEditCommands(CommandTable& table);
 
 // The selected text with CR LF between its lines.
 std::string SelectedDisplayText(const QTextEdit& display);

@@ -4,7 +4,10 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -12,7 +15,6 @@
 #include "foundation/ui/QtText.h"
 #include "procrustes/LandmarkAnalysis.h"
 #include "procrustes/ui/frmFaceTool.h"
-#include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app {
 
@@ -35,16 +37,8 @@ void ShowReport(QTextEdit& display, std::string text) {
 
 }  // namespace
 
-Done0Cancel1Error2 BuildTreeFromDistances(const std::vector<std::string>& names, const std::vector<double>& MatArray,
-                                          std::string& sOut, std::string& sError) {
-    // One matrix: one column of pair distances.
-    numeric::Matrix distances(MatArray.size(), 1);
-    std::copy(MatArray.begin(), MatArray.end(), distances.data());
-    Done0Cancel1Error2 outcome = Done0Cancel1Error2::Cancel;
-    std::string sNHTree;
-    tree::frmDistOpt::RunDistMat(names, static_cast<int>(names.size()), distances, outcome, false, sOut, sError,
-                                 sNHTree);
-    return outcome;
+void RegisterProcrustesCommands(CommandTable& table) {
+    table.add("FileOpen", [](frmStart& window) { FileOpen_Click(*window.RichTextBox1()); });
 }
 
 void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
@@ -63,7 +57,7 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
         std::string report = run->matchedText;
         if (options.bOutTree) {
             std::string sOut, sError;
-            switch (buildTree(run->names, run->MatArray, sOut, sError)) {
+            switch (buildTree(run->MatArray, sOut, sError)) {
                 case Done0Cancel1Error2::Done: report += "\r\n\r\n" + sOut; break;
                 case Done0Cancel1Error2::Error:
                     host().message(sError.empty() ? "The tree could not be built." : sError, MsgButtons::OK,

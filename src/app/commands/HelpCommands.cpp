@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app/frmAbout.h"
+#include "app/frmStart.h"
 #include "app/frmThank.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -31,6 +32,13 @@ std::string FindBesideProgram(const QString& relative) {
 }
 
 }  // namespace
+
+void RegisterHelpCommands(CommandTable& table) {
+    table.add("HelpGeneral", [](frmStart&) { HelpGeneral_Click(); });
+    table.add("HelpAbout", [](frmStart& window) { HelpAbout_Click(&window); });
+    table.add("HelpAck", [](frmStart& window) { HelpAck_Click(&window); });
+    table.add("InetKQ", [](frmStart&) { InetKQ_Click(); });
+}
 
 std::string HelpFilePath() { return FindBesideProgram(QStringLiteral("doc/help/index.html")); }
 

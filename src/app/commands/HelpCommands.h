@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "app/commands/CommandTable.h"
 #include "foundation/WinAPI.h"
 
 class QWidget;
 
 namespace korvi::app {
+
+void RegisterHelpCommands(CommandTable& table);
 
 // The program's help page (doc/help/index.html) and home page (README.md),
 // found beside the executable or in a folder above it (the source tree of a

@@ -7,16 +7,16 @@
 
 namespace korvi::tree {
 
-void CheckTreeInput(const numeric::Matrix& dist, int n, const std::vector<std::string>& names,
-                    std::optional<int> outgroup, int minOTUs, const std::string& source) {
+void CheckTreeInput(const numeric::DistMatrix& DistMat, std::optional<int> outgroup, int minOTUs,
+                    const std::string& source) {
+    const int n = DistMat.count();
     if (n < minOTUs)
         throw RunError(errnum::InvalidCall, source,
                        "At least " + std::to_string(minOTUs) + " OTUs are needed to build this tree");
-    const auto size = static_cast<std::size_t>(n);
-    if (dist.rows() < size || dist.cols() < size || names.size() < size ||
-        (outgroup && (*outgroup < 0 || *outgroup >= n)))
-        RaiseError(errnum::SubscriptOutOfRange, source);
+    if (outgroup && (*outgroup < 0 || *outgroup >= n)) RaiseError(errnum::SubscriptOutOfRange, source);
 }
+
+bool JumbleCountValid(long lNumJumble) { return lNumJumble >= 1 && lNumJumble <= kMaxJumbles; }
 
 std::vector<int> ScanOrder(int n, bool shuffle) {
     std::vector<int> order(static_cast<std::size_t>(n));

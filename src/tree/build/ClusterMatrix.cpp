@@ -34,17 +34,14 @@ double RowMinimum(const double* d, const double* r, std::size_t len, double h, d
 
 }  // namespace
 
-ClusterMatrix::ClusterMatrix(const numeric::Matrix& dist, const std::vector<int>& order)
+ClusterMatrix::ClusterMatrix(const numeric::DistMatrix& dist, const std::vector<int>& order)
     : rowCount_(order.size()),
       liveCount_(order.size()),
-      cells_(offset(order.size() + 1)),
+      cells_(numeric::PairCount(order.size() + 1)),
       live_(order.size(), 1),
       otu_(order) {
     for (std::size_t b = 1; b < rowCount_; ++b)
-        for (std::size_t a = 0; a < b; ++a) {
-            const int i = otu_[a], j = otu_[b];
-            cells_[offset(b) + a] = i > j ? dist(i, j) : dist(j, i);
-        }
+        for (std::size_t a = 0; a < b; ++a) cells_[numeric::PairIndex(b, a)] = dist(otu_[a], otu_[b]);
 }
 
 double ClusterMatrix::rowSum(std::size_t r) const {
@@ -66,7 +63,7 @@ void ClusterMatrix::moveRowData(std::size_t from, std::size_t to) {
     // already moved, so the row's live entries can be gathered in place.
     std::size_t column = 0;
     for (std::size_t x = 0; x < from; ++x)
-        if (wasLive_[x]) cells_[offset(to) + column++] = cells_[offset(from) + x];
+        if (wasLive_[x]) cells_[numeric::PairIndex(to, column++)] = cells_[numeric::PairIndex(from, x)];
     otu_[to] = otu_[from];
 }
 
@@ -77,7 +74,7 @@ bool ClusterMatrix::closestPair(double h, const std::vector<double>& rowSums, do
     const double* r = rowSums.data();
     for (std::size_t row = 1; row < rowCount_; ++row) {
         if (!live_[row]) continue;
-        const double* d = cells_.data() + offset(row);
+        const double* d = cells_.data() + numeric::PairIndex(row, 0);
         const double rb = r[row];
         // The fast minimum only tells whether the row can hold a new best;
         // the plain pass then finds it with the strict comparison.
@@ -96,7 +93,7 @@ bool ClusterMatrix::closestPair(double h, const std::vector<double>& rowSums, do
 }
 
 std::size_t ClusterMatrix::nearestBefore(std::size_t r, double& distance) const {
-    const double* d = cells_.data() + offset(r);
+    const double* d = cells_.data() + numeric::PairIndex(r, 0);
     std::size_t nearest = r;
     distance = kInfinity;
     for (std::size_t a = 0; a < r; ++a) {

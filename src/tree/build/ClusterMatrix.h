@@ -12,25 +12,24 @@
 #include <cstddef>
 #include <vector>
 
-#include "numeric/Matrix.h"
+#include "numeric/DistMatrix.h"
 
 namespace korvi::tree {
 
 class ClusterMatrix {
 public:
-    // Row p holds OTU order[p]; entries come from the lower triangle of
-    // `dist` (first index larger than the second).
-    ClusterMatrix(const numeric::Matrix& dist, const std::vector<int>& order);
+    // Row p holds OTU order[p].
+    ClusterMatrix(const numeric::DistMatrix& dist, const std::vector<int>& order);
 
     std::size_t rows() const noexcept { return rowCount_; }
     bool live(std::size_t r) const noexcept { return live_[r]; }
     int otu(std::size_t r) const noexcept { return otu_[r]; }
 
     double get(std::size_t a, std::size_t b) const noexcept {
-        return a > b ? cells_[offset(a) + b] : cells_[offset(b) + a];
+        return a > b ? cells_[numeric::PairIndex(a, b)] : cells_[numeric::PairIndex(b, a)];
     }
     void set(std::size_t a, std::size_t b, double value) noexcept {
-        (a > b ? cells_[offset(a) + b] : cells_[offset(b) + a]) = value;
+        (a > b ? cells_[numeric::PairIndex(a, b)] : cells_[numeric::PairIndex(b, a)]) = value;
     }
 
     // Sum of the row's distances to all other live rows.
@@ -74,7 +73,6 @@ public:
     void firstLivePair(std::size_t& a, std::size_t& b) const;
 
 private:
-    static std::size_t offset(std::size_t r) noexcept { return r * (r - 1) / 2; }
     void moveRowData(std::size_t from, std::size_t to);
 
     std::size_t rowCount_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
 
 namespace korvi::tree {
@@ -93,8 +94,9 @@ struct DistOptState {
     bool bMultSetInput = false;
     bool bBlastAnchored = false;
     OTUSeqSet tOTU;
-    // One column per matrix, one row per pair in packed lower-triangle order.
-    numeric::Matrix MatArrayIn;
+    // The user's distance matrices over the names of tOTU: one, or one per
+    // resampled data set.
+    std::vector<numeric::DistMatrix> MatArrayIn;
     std::vector<std::string> sStructSeq;
     std::vector<std::string> sStructName;
     int lNumStructOTU = 0;

@@ -6,8 +6,8 @@
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
-#include "numeric/MatB.h"
 #include "stats/VarianceTests.h"
+#include "tree/build/BuildInput.h"
 #include "tree/build/DistTreeReport.h"
 #include "tree/build/FastMEDriver.h"
 #include "tree/build/FastMEUserTrees.h"
@@ -30,34 +30,23 @@ const char* const kNoStructureTrees =
 
 namespace {
 
-
-int PairCount(int n) { return n * (n - 1) / 2; }
-
-std::vector<double> PackedColumn0(const numeric::Matrix& MatArrayIn, int n) {
-    std::vector<double> packed(PairCount(n));
-    for (int k = 0; k < PairCount(n); ++k) packed[k] = MatArrayIn.at(k, 0);
-    return packed;
-}
-
-numeric::Matrix SquareFromColumn0(const numeric::Matrix& MatArrayIn, int n) {
-    numeric::Matrix square(n, n, 0.0);
-    int k = 0;
-    for (int i = 1; i < n; ++i)
-        for (int j = 0; j < i; ++j) square(i, j) = MatArrayIn.at(k++, 0);
-    return square;
-}
-
 // FastME trees start from OTU 0, where the dispatch has put the outgroup.
 const std::string& OutgroupName(const TreeMethodOpt& options, const std::vector<std::string>& names) {
     return options.method() == DistTreeMethod::FastME ? names.at(0) : names.at(options.lOutgroup);
 }
 
+// FastME's report shows the packed triangle as it is; the others show it from
+// the square form, whose zero diagonal takes part in the column widths.
+std::string DistMatrixText(const TreeMethodOpt& options, const numeric::DistMatrix& DistMat) {
+    return options.method() == DistTreeMethod::FastME
+               ? FormatDistMatrix(DistMat.packed(), DistMat.count(), DistMat.names(), 5)
+               : FormatDistMatrix(DistMat.ToSquare(), DistMat.count(), DistMat.names(), 5);
+}
+
 std::string FitchUserTreeReport(const TreeMethodOpt& TreeOpt, const UserTreeList& tUserTree,
-                                const OTUSeqSet& tOTU, const numeric::Matrix& MatArrayIn,
-                                ProgressSink* ProgressBar) {
-    const int n = tOTU.lNumOTU;
+                                const numeric::DistMatrix& DistMat, ProgressSink* ProgressBar) {
+    const int n = DistMat.count();
     const int w = tUserTree.lNumTree;
-    const numeric::Matrix square = SquareFromColumn0(MatArrayIn, n);
     std::vector<double> variance(w), treeLength(w);
     std::vector<long> df(w);
     std::string trees;
@@ -65,13 +54,13 @@ std::string FitchUserTreeReport(const TreeMethodOpt& TreeOpt, const UserTreeList
         ThrowIfCancelled("EvalUserTreesFromMat");
         std::string tree = tUserTree.sTree.at(k);
         long cherries = 0;
-        BuildFitchTree(square, n, TreeOpt.lOutgroup, false, 1, false, tOTU.sOTUName, true, tree, variance[k],
-                       treeLength[k], false, nullptr, &cherries);
+        BuildFitchTree(DistMat, TreeOpt.lOutgroup, false, 1, false, true, tree, treeLength[k], variance[k], false,
+                       nullptr, &cherries);
         if (ProgressBar) ProgressBar->setValue(k + 1);
-        df[k] = PairCount(n) - 1 - cherries;
+        df[k] = static_cast<long>(numeric::PairCount(n)) - 1 - cherries;
         trees += tree + kCrLf;
     }
-    std::vector<std::string> names = tOTU.sOTUName;
+    std::vector<std::string> names = DistMat.names();
     ReplaceIndexByOTUName(n, trees, names, true, w, sTmpNamePrefix());
 
     std::string report = kCrLf + kCrLf + std::to_string(w) + " trees evaluated:" + kCrLf + kCrLf + trees +
@@ -86,11 +75,9 @@ std::string FitchUserTreeReport(const TreeMethodOpt& TreeOpt, const UserTreeList
 
 }  // namespace
 
-bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const OTUSeqSet& tOTU, const UserTreeList& tUserTree,
-                    bool bGetTreeOnly, const numeric::Matrix& MatArrayIn, std::string& sOutText,
-                    std::string& sErrText, std::string& sNHTreeOut, ProgressSink* ProgressBar1) {
-    const int n = tOTU.lNumOTU;
-    const auto& names = tOTU.sOTUName;
+bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const UserTreeList& tUserTree, bool bGetTreeOnly,
+                    const numeric::DistMatrix& DistMat, std::string& sOutText, std::string& sErrText,
+                    std::string& sNHTreeOut, ProgressSink* ProgressBar1) {
     const bool fastME = TreeMethodOpt.method() == DistTreeMethod::FastME;
     const bool fromUserTree = fastME && TreeMethodOpt.tFastME.lInitialTree == 0;
     if (fromUserTree && tUserTree.lNumTree < 1) {
@@ -100,39 +87,32 @@ bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const OTUSeqSet& tOTU, c
 
     std::string tree;
     double treeLength = 0.0;
-    std::vector<double> packed;
-    numeric::Matrix square;
     switch (TreeMethodOpt.method()) {
         case DistTreeMethod::FastME: {
-            packed = PackedColumn0(MatArrayIn, n);
             const auto& fastMEOpt = TreeMethodOpt.tFastME;
-            if (!FastME1DistMatUpto1Tree(packed.data(), n, names, TreeMethodOpt.lOutgroup, fastMEOpt.lInitialTree,
-                                         fastMEOpt.lBranchSwap, fastMEOpt.lTreeEval, treeLength, tree,
-                                         fromUserTree ? tUserTree.sTree.at(0) : std::string())) {
+            if (!FastME1DistMatUpto1Tree(DistMat, fastMEOpt.lInitialTree, fastMEOpt.lBranchSwap, fastMEOpt.lTreeEval,
+                                         fromUserTree ? tUserTree.sTree.at(0) : std::string(), tree, treeLength)) {
                 sErrText = "FastME1DistMatUpto1Tree failed.";
                 return false;
             }
             break;
         }
         case DistTreeMethod::NJ:
-            square = SquareFromColumn0(MatArrayIn, n);
-            BuildNJTree(square, n, names, TreeMethodOpt.lOutgroup, TreeMethodOpt.tNJ.bJumble, tree, treeLength);
+            BuildNJTree(DistMat, TreeMethodOpt.lOutgroup, TreeMethodOpt.tNJ.bJumble, tree, treeLength);
             break;
         case DistTreeMethod::Fitch: {
             const auto& fitch = TreeMethodOpt.tFitch;
-            if (fitch.bJumble && fitch.iNumJumble < 1) {
+            if (fitch.bJumble && !JumbleCountValid(fitch.iNumJumble)) {
                 sErrText = "The number of times to jumble the input order must be 1 or more.";
                 return false;
             }
-            square = SquareFromColumn0(MatArrayIn, n);
             double variance = 0.0;
-            BuildFitchTree(square, n, TreeMethodOpt.lOutgroup, fitch.bJumble, fitch.iNumJumble, fitch.bGlobal, names,
-                           false, tree, variance, treeLength, true, ProgressBar1);
+            BuildFitchTree(DistMat, TreeMethodOpt.lOutgroup, fitch.bJumble, fitch.iNumJumble, fitch.bGlobal, false,
+                           tree, treeLength, variance, true, ProgressBar1);
             break;
         }
         case DistTreeMethod::UPGMA:
-            square = SquareFromColumn0(MatArrayIn, n);
-            BuildUPGMATree(square, n, TreeMethodOpt.tUPGMA.bJumble, treeLength, tree, names, false);
+            BuildUPGMATree(DistMat, TreeMethodOpt.tUPGMA.bJumble, false, tree, treeLength);
             break;
     }
 
@@ -140,46 +120,40 @@ bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const OTUSeqSet& tOTU, c
         sNHTreeOut = tree;
         return true;
     }
-    const std::string matrixText = fastME ? FormatDistMatrix(packed, n, names, 5) : FormatDistMatrix(square, n, names, 5);
-    sOutText = MatrixTreeReport(TreeMethodOpt, OutgroupName(TreeMethodOpt, names), tree, treeLength,
-                                fromUserTree ? &tUserTree.sTree.at(0) : nullptr, matrixText);
+    sOutText = MatrixTreeReport(TreeMethodOpt, OutgroupName(TreeMethodOpt, DistMat.names()), tree, treeLength,
+                                fromUserTree ? &tUserTree.sTree.at(0) : nullptr, DistMatrixText(TreeMethodOpt, DistMat));
     host().showTree(TreeShowRequest{tree, "Tree", 0, true});
     return true;
 }
 
-bool EvalUserTreesFromMat(const TreeMethodOpt& TreeOpt, const UserTreeList& tUserTree, const OTUSeqSet& tOTU,
-                          const numeric::Matrix& MatArrayIn, std::string& sOut, std::string& sError,
+bool EvalUserTreesFromMat(const TreeMethodOpt& TreeOpt, const UserTreeList& tUserTree,
+                          const numeric::DistMatrix& DistMat, std::string& sOut, std::string& sError,
                           ProgressSink* ProgressBar) {
-    const int n = tOTU.lNumOTU;
     const int w = tUserTree.lNumTree;
-    const bool fastME = TreeOpt.method() == DistTreeMethod::FastME;
-    const std::vector<double> packed = PackedColumn0(MatArrayIn, n);
-    const std::string matrixText = fastME ? FormatDistMatrix(packed, n, tOTU.sOTUName, 5)
-                                          : FormatDistMatrix(SquareFromColumn0(MatArrayIn, n), n, tOTU.sOTUName, 5);
+    const std::string matrixText = DistMatrixText(TreeOpt, DistMat);
     if (ProgressBar) ProgressBar->setRange(0, w);
 
     std::string fastMEReport, fitchReport;
-    if (fastME) {
-        // The dispatch has moved the outgroup to OTU 0 for FastME; its index
-        // in the moved names is 0, whatever the user's list said.
-        const int outgroup = 0;
-        const bool swap = TreeOpt.tFastME.lBranchSwap == 1;
+    if (TreeOpt.method() == DistTreeMethod::FastME) {
+        const int lTreeEval = TreeOpt.tFastME.lTreeEval;
         std::string sMsg;
-        const bool done =
-            swap ? FastME1MatMultTreeWithSwap(packed, n, tOTU.sOTUName, outgroup, tUserTree.sTree, w,
-                                              TreeOpt.tFastME.lTreeEval, fastMEReport, sMsg, ProgressBar)
-                 : FastME1MatMultTreeNoSwap(packed, n, tOTU.sOTUName, outgroup, tUserTree.sTree, w,
-                                            TreeOpt.tFastME.lTreeEval, fastMEReport, sMsg, ProgressBar);
-        if (!done)
-            sError = std::string(swap ? "FastME1MatMultTreeWithSwap failed." : "FastME1MatMultTreeNoSwap failed.") +
-                     kCrLf;
+        if (TreeOpt.tFastME.lBranchSwap == 1) {
+            // The dispatch has moved the outgroup to OTU 0 for FastME; its
+            // index in the moved names is 0, whatever the user's list said.
+            if (!FastME1MatMultTreeWithSwap(DistMat, 0, tUserTree.sTree, w, lTreeEval, fastMEReport, sMsg,
+                                            ProgressBar))
+                sError = "FastME1MatMultTreeWithSwap failed." + kCrLf;
+        } else if (!FastME1MatMultTreeNoSwap(DistMat, tUserTree.sTree, w, lTreeEval, fastMEReport, sMsg,
+                                             ProgressBar)) {
+            sError = "FastME1MatMultTreeNoSwap failed." + kCrLf;
+        }
     } else if (TreeOpt.method() == DistTreeMethod::Fitch) {
-        fitchReport = FitchUserTreeReport(TreeOpt, tUserTree, tOTU, MatArrayIn, ProgressBar);
+        fitchReport = FitchUserTreeReport(TreeOpt, tUserTree, DistMat, ProgressBar);
     }
 
     sOut = "Phylogenetic method: " + TreeOpt.sMethod + kCrLf + " Distance matrix used:" + kCrLf + matrixText +
            kCrLf + kCrLf + "Number of user trees: " + std::to_string(w) + kCrLf + "Outgroup: " +
-           OutgroupName(TreeOpt, tOTU.sOTUName) + kCrLf + fastMEReport + kCrLf + kCrLf + fitchReport;
+           OutgroupName(TreeOpt, DistMat.names()) + kCrLf + fastMEReport + kCrLf + kCrLf + fitchReport;
     return true;
 }
 
@@ -187,8 +161,7 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
     if (lOutgroup == 0) return;
     auto& otu = state.tOTU;
     if (state.iInputKind == DistInputKind::Matrix) {
-        const int matrices = static_cast<int>(state.MatArrayIn.cols());
-        numeric::SwapTaxonToFirst(state.MatArrayIn, otu.lNumOTU, matrices, lOutgroup);
+        for (numeric::DistMatrix& matrix : state.MatArrayIn) matrix.SwapTaxonToFirst(lOutgroup);
     } else if (otu.SeqBytes.size() > static_cast<std::size_t>(lOutgroup)) {
         std::swap(otu.SeqBytes[0], otu.SeqBytes[lOutgroup]);
     }
@@ -200,9 +173,9 @@ namespace {
 // One tree, or the fits of the user trees, from the one matrix of the state.
 bool RunOneMatrix(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, ProgressSink* ProgressBar1) {
     if (state.tUserTree.lNumTree <= 1)
-        return DistMatTo1Tree(TreeMethodOpt, state.tOTU, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn,
+        return DistMatTo1Tree(TreeMethodOpt, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn.at(0),
                               state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
-    return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.tOTU, state.MatArrayIn, state.sOutText,
+    return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.MatArrayIn.at(0), state.sOutText,
                                 state.sErrText, ProgressBar1);
 }
 
@@ -221,7 +194,7 @@ void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const Di
     if (state.iInputKind == DistInputKind::Structure) {
         state.sErrText = kNoStructureTrees;
     } else if (state.iInputKind == DistInputKind::Matrix) {
-        if (state.MatArrayIn.cols() > 1)
+        if (state.MatArrayIn.size() > 1)
             state.sErrText = kNoMultiMatrixTrees;
         else if (!RunUnlessCancelled([&] { done = RunOneMatrix(state, TreeMethodOpt, ProgressBar1); })) {
             // Stopped by the user: nothing built, nothing to report.

@@ -8,29 +8,29 @@
 #include <vector>
 
 #include "foundation/Host.h"
-#include "numeric/Matrix.h"
+#include "numeric/DistMatrix.h"
 #include "tree/build/DistOptRecords.h"
 
 namespace korvi::tree {
 
-// One tree from matrix 0 of MatArrayIn (column 0, packed lower triangle) by
-// the chosen method. With bGetTreeOnly only sNHTreeOut is set; otherwise
-// sOutText receives the report and the tree is shown through the Host. False,
-// with the message in sErrText, when no tree could be built.
-bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const OTUSeqSet& tOTU, const UserTreeList& tUserTree,
-                    bool bGetTreeOnly, const numeric::Matrix& MatArrayIn, std::string& sOutText,
-                    std::string& sErrText, std::string& sNHTreeOut, ProgressSink* ProgressBar1);
+// One tree from the matrix by the chosen method. With bGetTreeOnly only
+// sNHTreeOut is set; otherwise sOutText receives the report and the tree is
+// shown through the Host. False, with the message in sErrText, when no tree
+// could be built.
+bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const UserTreeList& tUserTree, bool bGetTreeOnly,
+                    const numeric::DistMatrix& DistMat, std::string& sOutText, std::string& sErrText,
+                    std::string& sNHTreeOut, ProgressSink* ProgressBar1);
 
-// Fits every user tree to matrix 0 of MatArrayIn and reports how well each
-// fits (FastME: evaluation or swapping from each tree; Fitch-Margoliash:
+// Fits every user tree to the matrix and reports how well each fits
+// (FastME: evaluation or swapping from each tree; Fitch-Margoliash:
 // least-squares lengths and Bartlett's test of the residual variances).
-bool EvalUserTreesFromMat(const TreeMethodOpt& TreeOpt, const UserTreeList& tUserTree, const OTUSeqSet& tOTU,
-                          const numeric::Matrix& MatArrayIn, std::string& sOut, std::string& sError,
+bool EvalUserTreesFromMat(const TreeMethodOpt& TreeOpt, const UserTreeList& tUserTree,
+                          const numeric::DistMatrix& DistMat, std::string& sOut, std::string& sError,
                           ProgressSink* ProgressBar);
 
 // FastME roots its trees at OTU 0: the chosen outgroup trades places with
-// OTU 0 in every matrix and in the names (matrix input), or in the sequences
-// and names (one set of sequences). Nothing happens for outgroup 0.
+// OTU 0 in every matrix and in tOTU's names (matrix input), or in the
+// sequences and names (one set of sequences). Nothing happens for outgroup 0.
 void MoveOutgroupFirst(DistOptState& state, int lOutgroup);
 
 // The Run button's dispatch: sets state.iDoneCancelError to Error, runs the

@@ -45,27 +45,32 @@ void GetFastMEParam(std::int32_t lNumOTU, const std::vector<std::string>& SpName
     OutTreeLen = static_cast<std::int32_t>(n >= 3 ? length + 63 * n - 95 : length + 31 * n + 3);
 }
 
-bool FastME1DistMatUpto1Tree(const double* DistMatCol, std::int32_t lNumOTU, const std::vector<std::string>& sSeqName,
-                             std::int32_t /*lOutgroup*/, const std::int32_t& lInitialTree, std::int32_t lBranchSwap,
-                             std::int32_t lTreeEval, double& dTreeLen, std::string& sNHTree,
-                             const std::string& sUserTree)
+LibraryNames::LibraryNames(std::int32_t n)
 {
+    for (std::int32_t i = 0; i < n; ++i)
+        placeholders.push_back(sTmpNamePrefix() + std::to_string(i));
+    std::int32_t listLength = 0;
+    GetFastMEParam(n, placeholders, static_cast<std::int32_t>(sTmpNamePrefix().size()), listLength, nameList,
+                   treeBufferLength);
+}
+
+bool FastME1DistMatUpto1Tree(const numeric::DistMatrix& DistMatCol, std::int32_t lInitialTree,
+                             std::int32_t lBranchSwap, std::int32_t lTreeEval, const std::string& sUserTree,
+                             std::string& sNHTree, double& dTreeLen)
+{
+    const std::int32_t lNumOTU = DistMatCol.count();
+    const std::vector<std::string>& sSeqName = DistMatCol.names();
     const std::string& prefix = sTmpNamePrefix();
-    std::vector<std::string> placeholder;
-    for (std::int32_t i = 0; i < lNumOTU; ++i)
-        placeholder.push_back(prefix + std::to_string(i));
-    std::int32_t listLen = 0, treeLen = 0;
-    std::string nameList;
-    GetFastMEParam(lNumOTU, placeholder, static_cast<std::int32_t>(prefix.size()), listLen, nameList, treeLen);
+    const LibraryNames library(lNumOTU);
 
     std::string userTree;
     if (lInitialTree == 0) {
         userTree = sUserTree;
         ReplaceOTUNameByIndex(userTree, sSeqName, lNumOTU, true, prefix);
     }
-    sNHTree.assign(static_cast<std::size_t>(treeLen), ' ');
+    sNHTree.assign(static_cast<std::size_t>(library.treeBufferLength), ' ');
     std::string msg(2048, ' ');
-    if (fastmeMainDll(nameList, DistMatCol, lNumOTU, lInitialTree, userTree,
+    if (fastmeMainDll(library.nameList, DistMatCol.packed().data(), lNumOTU, lInitialTree, userTree,
                       static_cast<std::int32_t>(userTree.size()), lBranchSwap, lTreeEval, msg, sNHTree,
                       dTreeLen) == 0)
         return false;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/DistMatrix.h"
+
 namespace korvi::tree {
 
 // Lays the placeholder names SpNameSi(0..n-1) (prefix of SpPrefixLen
@@ -17,15 +19,24 @@ namespace korvi::tree {
 void GetFastMEParam(std::int32_t lNumOTU, const std::vector<std::string>& SpNameSi, std::int32_t SpPrefixLen,
                     std::int32_t& lSpNameStrLen, std::string& SpaceDelimitedSpName, std::int32_t& OutTreeLen);
 
-// Builds one FastME tree from the packed lower-triangle distances: initial
-// tree 0 user (sUserTree, in the OTU names), 1 GME, 2 BME; lBranchSwap 1 for
-// nearest-neighbour interchanges; lTreeEval 1 balanced, 0 OLS. On success
-// sNHTree holds the Newick tree in the OTU names and dTreeLen its length.
-// False when the library fails or gives no tree. The outgroup is not used:
-// the tree always starts from OTU 0.
-bool FastME1DistMatUpto1Tree(const double* DistMatCol, std::int32_t lNumOTU, const std::vector<std::string>& sSeqName,
-                             std::int32_t lOutgroup, const std::int32_t& lInitialTree, std::int32_t lBranchSwap,
-                             std::int32_t lTreeEval, double& dTreeLen, std::string& sNHTree,
-                             const std::string& sUserTree);
+// What every call of the library needs for n OTUs: the placeholder names
+// (prefix and index), their list and the length of the tree buffer.
+struct LibraryNames {
+    std::vector<std::string> placeholders;
+    std::string nameList;
+    std::int32_t treeBufferLength = 0;
+
+    explicit LibraryNames(std::int32_t n);
+};
+
+// Builds one FastME tree from the distances: initial tree 0 user (sUserTree,
+// in the OTU names), 1 GME, 2 BME; lBranchSwap 1 for nearest-neighbour
+// interchanges; lTreeEval 1 balanced, 0 OLS. On success sNHTree holds the
+// Newick tree in the OTU names and dTreeLen its length. False when the
+// library fails or gives no tree. The tree always starts from OTU 0: a
+// caller that wants another outgroup at the root moves it there first.
+bool FastME1DistMatUpto1Tree(const numeric::DistMatrix& DistMatCol, std::int32_t lInitialTree,
+                             std::int32_t lBranchSwap, std::int32_t lTreeEval, const std::string& sUserTree,
+                             std::string& sNHTree, double& dTreeLen);
 
 }  // namespace korvi::tree

@@ -44,21 +44,6 @@ std::string Lines(const char* const (&lines)[N]) {
     return text;
 }
 
-// What every call of the library needs: the placeholder name list and the
-// length of the tree buffer.
-struct LibraryNames {
-    std::vector<std::string> placeholders;
-    std::string nameList;
-    std::int32_t treeBufferLength = 0;
-
-    explicit LibraryNames(int n) {
-        for (int i = 0; i < n; ++i) placeholders.push_back(sTmpNamePrefix() + std::to_string(i));
-        std::int32_t listLength = 0;
-        GetFastMEParam(n, placeholders, static_cast<std::int32_t>(sTmpNamePrefix().size()), listLength, nameList,
-                       treeBufferLength);
-    }
-};
-
 // Runs the library on each user tree in turn (its names hidden behind the
 // placeholders); `call` returns the library's result for one tree and its
 // buffers. The trees that came back are collected, each ended by ";" and LF.
@@ -127,18 +112,18 @@ std::string TreesProduced(std::string treeList, int n, const std::vector<std::st
 
 }  // namespace
 
-bool FastME1MatMultTreeNoSwap(const std::vector<double>& DistMatCol, int lNumOTU,
-                              const std::vector<std::string>& sSeqName, int /*lOutgroup*/,
-                              const std::vector<std::string>& sTree, int lNumTree, int lTreeEval, std::string& sOut,
-                              std::string& sMsg, ProgressSink* oProgress) {
-    const int n = lNumOTU;
+bool FastME1MatMultTreeNoSwap(const numeric::DistMatrix& DistMatCol, const std::vector<std::string>& sTree,
+                              int lNumTree, int lTreeEval, std::string& sOut, std::string& sMsg,
+                              ProgressSink* oProgress) {
+    const int n = DistMatCol.count();
+    const std::vector<std::string>& sSeqName = DistMatCol.names();
     const LibraryNames library(n);
     sOut = "Phylogenetic analysis using the FastME method (" + FastMECitation() + ")." + kCrLf + kCrLf +
            "Number of user tree: " + std::to_string(lNumTree) + kCrLf + "Branch swapping: None" + kCrLf +
            "Branch evaluation: " + (lTreeEval == 1 ? "Balanced" : "OLS") + kCrLf;
 
     const int d = 2 * n - 2;
-    const int pairs = n * (n - 1) / 2;
+    const auto pairs = static_cast<long>(numeric::PairCount(n));
     std::vector<double> nodeDist(static_cast<std::size_t>(d) * d);
     std::vector<double> fitVariance, treeLength;
     std::vector<long> fitDf;
@@ -148,7 +133,7 @@ bool FastME1MatMultTreeNoSwap(const std::vector<double>& DistMatCol, int lNumOTU
         [&](const std::string& tree, std::string& buffer) {
             double length = 0.0;
             const std::int32_t result =
-                fastmeMainDllEval(library.nameList, DistMatCol.data(), n, 0, tree,
+                fastmeMainDllEval(library.nameList, DistMatCol.packed().data(), n, 0, tree,
                                   static_cast<std::int32_t>(tree.size()), 0, lTreeEval, sMsg, buffer,
                                   nodeDist.data(), length);
             if (result == 0) return result;
@@ -158,10 +143,9 @@ bool FastME1MatMultTreeNoSwap(const std::vector<double>& DistMatCol, int lNumOTU
             nodeDist[1] = nodeDist[2];
             const std::vector<double> path = LeafPathLengths(nodeDist, d, n);
             double sum = 0;
-            int k = 0;
             for (int j = 1; j < n; ++j)
-                for (int l = 0; l < j; ++l, ++k) {
-                    const double diff = DistMatCol.at(k) - path[static_cast<std::size_t>(j) * n + l];
+                for (int l = 0; l < j; ++l) {
+                    const double diff = DistMatCol(j, l) - path[static_cast<std::size_t>(j) * n + l];
                     sum += diff * diff;
                 }
             const long df = std::lround(pairs - numPair - 1);
@@ -190,11 +174,11 @@ bool FastME1MatMultTreeNoSwap(const std::vector<double>& DistMatCol, int lNumOTU
     return true;
 }
 
-bool FastME1MatMultTreeWithSwap(const std::vector<double>& DistMatCol, int lNumOTU,
-                                const std::vector<std::string>& sSeqName, int lOutgroup,
+bool FastME1MatMultTreeWithSwap(const numeric::DistMatrix& DistMatCol, int lOutgroup,
                                 const std::vector<std::string>& sTree, int lNumTree, int lTreeEval, std::string& sOut,
                                 std::string& sMsg, ProgressSink* oProgress) {
-    const int n = lNumOTU;
+    const int n = DistMatCol.count();
+    const std::vector<std::string>& sSeqName = DistMatCol.names();
     const LibraryNames library(n);
     sOut = "Initial tree: " + std::to_string(lNumTree) + " different initial trees." + kCrLf +
            "Branch swapping: Yes." + kCrLf + "Branch evaluation: " + (lTreeEval == 1 ? "balanced" : "OLS") + kCrLf;
@@ -204,7 +188,7 @@ bool FastME1MatMultTreeWithSwap(const std::vector<double>& DistMatCol, int lNumO
         library, sSeqName, n, sTree, lNumTree, sMsg, oProgress, treeList,
         [&](const std::string& tree, std::string& buffer) {
             double length = 0.0;
-            return fastmeMainDll(library.nameList, DistMatCol.data(), n, 0, tree,
+            return fastmeMainDll(library.nameList, DistMatCol.packed().data(), n, 0, tree,
                                  static_cast<std::int32_t>(tree.size()), 1, lTreeEval, sMsg, buffer, length);
         });
     if (succeeded == 0) {

@@ -9,25 +9,23 @@
 #include <vector>
 
 #include "foundation/Host.h"
+#include "numeric/DistMatrix.h"
 
 namespace korvi::tree {
 
-// Both take the packed lower-triangle distances of lNumOTU OTUs, their
-// names, the outgroup's index, the lNumTree user trees (Newick in the OTU
-// names) and the evaluation (1 balanced, 0 OLS). sOut is replaced by the
-// report; sMsg keeps the library's message buffer of the last call.
+// Both take the distances of the named OTUs, the lNumTree user trees (Newick
+// in the OTU names) and the evaluation (1 balanced, 0 OLS). sOut is replaced
+// by the report; sMsg keeps the library's message buffer of the last call.
 
 // Trees that fail to evaluate are left out of the list and the tests. A tree
 // with no residual degree of freedom (three OTUs) raises error 11.
-bool FastME1MatMultTreeNoSwap(const std::vector<double>& DistMatCol, int lNumOTU,
-                              const std::vector<std::string>& sSeqName, int lOutgroup,
-                              const std::vector<std::string>& sTree, int lNumTree, int lTreeEval, std::string& sOut,
-                              std::string& sMsg, ProgressSink* oProgress);
+bool FastME1MatMultTreeNoSwap(const numeric::DistMatrix& DistMatCol, const std::vector<std::string>& sTree,
+                              int lNumTree, int lTreeEval, std::string& sOut, std::string& sMsg,
+                              ProgressSink* oProgress);
 
-// The consensus is rooted by sSeqName[lOutgroup] and shown through the Host.
+// The consensus is rooted by OTU lOutgroup and shown through the Host.
 // False when no tree was produced or no consensus could be made.
-bool FastME1MatMultTreeWithSwap(const std::vector<double>& DistMatCol, int lNumOTU,
-                                const std::vector<std::string>& sSeqName, int lOutgroup,
+bool FastME1MatMultTreeWithSwap(const numeric::DistMatrix& DistMatCol, int lOutgroup,
                                 const std::vector<std::string>& sTree, int lNumTree, int lTreeEval, std::string& sOut,
                                 std::string& sMsg, ProgressSink* oProgress);
 

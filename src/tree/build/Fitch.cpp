@@ -77,10 +77,10 @@ float RoundFitchLength(double v) {
 
 class FitchModule {
 public:
-    FitchModule(const numeric::Matrix& dist, int n, const std::vector<std::string>& names,
-                const numeric::Matrix* repCount, bool global)
-        : n_(n), m_(2 * n - 2), nodeCount_(n + 3 * (n - 2)), global_(global), names_(names),
-          dist_(n * n, 0.0), rep_(n * n, 0) {
+    FitchModule(const numeric::DistMatrix& dist, const numeric::Matrix* repCount, bool global)
+        : n_(dist.count()), m_(2 * n_ - 2), nodeCount_(n_ + 3 * (n_ - 2)), global_(global), names_(dist.names()),
+          dist_(n_ * n_, 0.0), rep_(n_ * n_, 0) {
+        const int n = n_;
         for (int i = 1; i < n; ++i)
             for (int j = 0; j < i; ++j) {
                 dist_[i * n + j] = dist_[j * n + i] = dist(i, j);
@@ -666,18 +666,16 @@ long FitchModule::cherries() {
 
 }  // namespace
 
-void BuildFitchTree(const numeric::Matrix& DistMat, int lNumOTU, int lOutgroup, bool bJumble,
-                    int lNumJumble, bool bGlobal, const std::vector<std::string>& sOTUName,
-                    bool bUserTree, std::string& sTree, double& dVariance, double& dTreeLen,
-                    bool bShowProgress, ProgressSink* oProgressBar, long* vNumCherry,
-                    const numeric::Matrix* vRepCount) {
-    const int n = lNumOTU;
-    CheckTreeInput(DistMat, n, sOTUName, lOutgroup, 3, "BuildFitchTree");
+void BuildFitchTree(const numeric::DistMatrix& DistMat, int lOutgroup, bool bJumble, int lNumJumble, bool bGlobal,
+                    bool bUserTree, std::string& sTree, double& dTreeLen, double& dVariance, bool bShowProgress,
+                    ProgressSink* oProgressBar, long* vNumCherry, const numeric::Matrix* vRepCount) {
+    const int n = DistMat.count();
+    CheckTreeInput(DistMat, lOutgroup, 3, "BuildFitchTree");
     if (vRepCount && (vRepCount->rows() < static_cast<std::size_t>(n) ||
                       vRepCount->cols() < static_cast<std::size_t>(n)))
         RaiseError(errnum::SubscriptOutOfRange, "BuildFitchTree");
 
-    FitchModule fitch(DistMat, n, sOTUName, vRepCount, bGlobal);
+    FitchModule fitch(DistMat, vRepCount, bGlobal);
     if (bUserTree)
         fitch.evaluateUserTree(sTree, lOutgroup);
     else

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/CancelRequest.h"
+#include "numeric/DistMatrix.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::tree {
@@ -46,7 +47,7 @@ double MinEvoTree::dist(int i, int j) const
         return 0.0;
     if (i < j)
         std::swap(i, j);
-    return d_[static_cast<std::size_t>(i) * (i - 1) / 2 + j];
+    return d_[numeric::PairIndex(i, j)];
 }
 
 double MinEvoTree::mix(double a, int na, double b, int nb) const
@@ -464,10 +465,11 @@ int MinEvoTree::swapNNI(MECriterion crit)
 {
     useCriterion(crit);
     // Gains below this are rounding noise; it keeps ties from swapping back and forth.
+    const std::size_t pairs = numeric::PairCount(n_);
     double total = 0.0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n_) * (n_ - 1) / 2; ++i)
+    for (std::size_t i = 0; i < pairs; ++i)
         total += std::abs(d_[i]);
-    const double tolerance = 1e-12 * total / (static_cast<double>(n_) * (n_ - 1) / 2);
+    const double tolerance = 1e-12 * total / static_cast<double>(pairs);
     int count = 0;
     for (;;) {
         ThrowIfCancelled("FastME");

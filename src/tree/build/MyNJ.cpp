@@ -71,10 +71,9 @@ void JoinLastThree(const ClusterMatrix& dist, const JoinRows& rows, JoinedTree& 
 
 }  // namespace
 
-JoinedTree JoinNeighbours(const numeric::Matrix& DistMat, int lNumOTU,
-                          const std::vector<std::string>& sOTUName, int lOutgroup, bool bRandomOrder) {
-    const int n = lNumOTU;
-    CheckTreeInput(DistMat, n, sOTUName, lOutgroup, 3, "BuildNJTree");
+JoinedTree JoinNeighbours(const numeric::DistMatrix& DistMat, int lOutgroup, bool bRandomOrder) {
+    const int n = DistMat.count();
+    CheckTreeInput(DistMat, lOutgroup, 3, "BuildNJTree");
 
     const std::vector<int> order = ScanOrder(n, bRandomOrder);
     ClusterMatrix dist(DistMat, order);
@@ -98,12 +97,12 @@ JoinedTree JoinNeighbours(const numeric::Matrix& DistMat, int lNumOTU,
     return tree;
 }
 
-void BuildNJTree(const numeric::Matrix& DistMat, int lNumOTU, const std::vector<std::string>& sOTUName,
-                 int lOutgroup, bool bRandomOrder, std::string& sTree, double& dTreeLen) {
+void BuildNJTree(const numeric::DistMatrix& DistMat, int lOutgroup, bool bRandomOrder, std::string& sTree,
+                 double& dTreeLen) {
     sTree.clear();
-    const JoinedTree tree = JoinNeighbours(DistMat, lNumOTU, sOTUName, lOutgroup, bRandomOrder);
+    const JoinedTree tree = JoinNeighbours(DistMat, lOutgroup, bRandomOrder);
     dTreeLen = 0.0;
-    sTree = tree.newick(sOTUName, JoinedTree::Lengths::Fixed5, dTreeLen);
+    sTree = tree.newick(DistMat.names(), JoinedTree::Lengths::Fixed5, dTreeLen);
 }
 
 }  // namespace korvi::tree

@@ -5,21 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "numeric/Matrix.h"
+#include "numeric/DistMatrix.h"
 #include "tree/build/JoinedTree.h"
 
 namespace korvi::tree {
 
-// Reads the lower triangle of `DistMat` (first index larger); n = lNumOTU is
-// at least 3. OTU i is labelled sOTUName[i]. With bRandomOrder the pairs are
-// scanned in a shuffled order, which only matters among tied pairs. sTree
-// receives the tree text ending with ";", the outgroup first at the root;
-// dTreeLen the sum of the absolute branch lengths.
-// The tree BuildNJTree writes, rooted at the outgroup's neighbour.
-JoinedTree JoinNeighbours(const numeric::Matrix& DistMat, int lNumOTU,
-                          const std::vector<std::string>& sOTUName, int lOutgroup, bool bRandomOrder);
+// `DistMat` holds at least 3 OTUs, labelled by its names. With bRandomOrder
+// the pairs are scanned in a shuffled order, which only matters among tied
+// pairs. sTree receives the tree text ending with ";", the outgroup first at
+// the root; dTreeLen the sum of the absolute branch lengths.
+void BuildNJTree(const numeric::DistMatrix& DistMat, int lOutgroup, bool bRandomOrder, std::string& sTree,
+                 double& dTreeLen);
 
-void BuildNJTree(const numeric::Matrix& DistMat, int lNumOTU, const std::vector<std::string>& sOTUName,
-                 int lOutgroup, bool bRandomOrder, std::string& sTree, double& dTreeLen);
+// The tree BuildNJTree writes, rooted at the outgroup's neighbour.
+JoinedTree JoinNeighbours(const numeric::DistMatrix& DistMat, int lOutgroup, bool bRandomOrder);
 
 }  // namespace korvi::tree

@@ -94,11 +94,10 @@ void MergePair(ClusterMatrix& dist, ClusterRows& rows, JoinedTree& tree, std::si
 
 }  // namespace
 
-JoinedTree ClusterUPGMA(const numeric::Matrix& DistMat, int lNumOTU, bool bRandomOrder,
-                        const std::vector<std::string>& sOTUName) {
-    const int n = lNumOTU;
+JoinedTree ClusterUPGMA(const numeric::DistMatrix& DistMat, bool bRandomOrder) {
+    const int n = DistMat.count();
     if (n > kMaxOTUs) RaiseError(errnum::Overflow, "BuildUPGMATree");
-    CheckTreeInput(DistMat, n, sOTUName, std::nullopt, 1, "BuildUPGMATree");
+    CheckTreeInput(DistMat, std::nullopt, 1, "BuildUPGMATree");
 
     const std::vector<int> order = ScanOrder(n, bRandomOrder);
     ClusterMatrix dist(DistMat, order);
@@ -117,12 +116,12 @@ JoinedTree ClusterUPGMA(const numeric::Matrix& DistMat, int lNumOTU, bool bRando
     return tree;
 }
 
-void BuildUPGMATree(const numeric::Matrix& DistMat, int lNumOTU, bool bRandomOrder, double& dTreeLen,
-                    std::string& sTree, const std::vector<std::string>& sOTUName, bool bNoBranch) {
+void BuildUPGMATree(const numeric::DistMatrix& DistMat, bool bRandomOrder, bool bNoBranch, std::string& sTree,
+                    double& dTreeLen) {
     sTree.clear();
     dTreeLen = 0.0;
-    const JoinedTree tree = ClusterUPGMA(DistMat, lNumOTU, bRandomOrder, sOTUName);
-    sTree = tree.newick(sOTUName, bNoBranch ? JoinedTree::Lengths::None : JoinedTree::Lengths::Fixed5,
+    const JoinedTree tree = ClusterUPGMA(DistMat, bRandomOrder);
+    sTree = tree.newick(DistMat.names(), bNoBranch ? JoinedTree::Lengths::None : JoinedTree::Lengths::Fixed5,
                         dTreeLen);
 }
 

@@ -5,20 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "numeric/Matrix.h"
+#include "numeric/DistMatrix.h"
 #include "tree/build/JoinedTree.h"
 
 namespace korvi::tree {
 
-// Reads the lower triangle of `DistMat`; n = lNumOTU, at most 32,767. With
-// bRandomOrder the pairs are scanned in a shuffled order (only tied pairs
-// notice). bNoBranch writes the topology only and leaves dTreeLen at 0;
-// otherwise dTreeLen is the sum of the absolute branch lengths.
-// The rooted tree BuildUPGMATree writes.
-JoinedTree ClusterUPGMA(const numeric::Matrix& DistMat, int lNumOTU, bool bRandomOrder,
-                        const std::vector<std::string>& sOTUName);
+// `DistMat` holds 1 to 32,767 OTUs, labelled by its names. With bRandomOrder
+// the pairs are scanned in a shuffled order (only tied pairs notice).
+// bNoBranch writes the topology only and leaves dTreeLen at 0; otherwise
+// dTreeLen is the sum of the absolute branch lengths.
+void BuildUPGMATree(const numeric::DistMatrix& DistMat, bool bRandomOrder, bool bNoBranch, std::string& sTree,
+                    double& dTreeLen);
 
-void BuildUPGMATree(const numeric::Matrix& DistMat, int lNumOTU, bool bRandomOrder, double& dTreeLen,
-                    std::string& sTree, const std::vector<std::string>& sOTUName, bool bNoBranch);
+// The rooted tree BuildUPGMATree writes.
+JoinedTree ClusterUPGMA(const numeric::DistMatrix& DistMat, bool bRandomOrder);
 
 }  // namespace korvi::tree

@@ -69,9 +69,10 @@ const std::vector<Verdict>& RVerdicts() {
             // would hide differences far above the tolerance.
             constexpr auto kExact = JoinedTree::Lengths::Exact;
             double len = 0.0;
-            const auto nj = JoinNeighbours(d, n, names, k % n, shuffled);
+            const auto dist = numeric::DistMatrix::FromSquare(names, d);
+            const auto nj = JoinNeighbours(dist, k % n, shuffled);
             input += "nj\n" + MatrixForR(d, n) + nj.newick(names, kExact, len) + "\n";
-            const auto upgma = ClusterUPGMA(d, n, shuffled, names);
+            const auto upgma = ClusterUPGMA(dist, shuffled);
             input += "upgma\n" + MatrixForR(d, n) + upgma.newick(names, kExact, len) + "\n";
         }
         std::vector<Verdict> result;

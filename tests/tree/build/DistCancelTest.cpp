@@ -15,8 +15,7 @@ namespace korvi::tree {
 namespace {
 
 using testing::Find;
-using testing::FiveNames;
-using testing::FiveTaxonColumn;
+using testing::FiveTaxa;
 using testing::WhenDistOptShows;
 
 TEST(DistCancel, EveryMethodStopsAndHandsBackCancel) {
@@ -31,8 +30,7 @@ TEST(DistCancel, EveryMethodStopsAndHandsBackCancel) {
         });
         Done0Cancel1Error2 outcome = Done0Cancel1Error2::Done;
         std::string sOut = "caller's report", sError = "caller's error", sTree = "caller's tree";
-        EXPECT_FALSE(frmDistOpt::RunDistMat(FiveNames(), 5, FiveTaxonColumn(), outcome, false, sOut, sError, sTree))
-            << method;
+        EXPECT_FALSE(frmDistOpt::RunDistMat({FiveTaxa()}, outcome, false, sOut, sError, sTree)) << method;
         EXPECT_EQ(outcome, Done0Cancel1Error2::Cancel) << method;
         EXPECT_EQ(sOut, "caller's report") << method;
         EXPECT_EQ(sError, "caller's error") << method;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
@@ -27,7 +28,7 @@ namespace {
 
 using testing::Find;
 using testing::FiveNames;
-using testing::FiveTaxonColumn;
+using testing::FiveTaxa;
 using testing::WhenDistOptShows;
 
 const std::string kMatrixText = kCrLf + "5" + kCrLf + "A" + kCrLf + "B           0.30000" + kCrLf +
@@ -45,7 +46,7 @@ protected:
             choose(window);
             Find<QPushButton>(window, "cmdDone")->click();
         });
-        return frmDistOpt::RunDistMat(names, 5, FiveTaxonColumn(), outcome, treeOnly, sOut, sError, sTree);
+        return frmDistOpt::RunDistMat({FiveTaxa(names)}, outcome, treeOnly, sOut, sError, sTree);
     }
 
     test::ScriptedHost ui;
@@ -54,19 +55,11 @@ protected:
     std::string sOut = "caller's report", sError = "caller's error", sTree = "caller's tree";
 };
 
-numeric::Matrix Square() {
-    const numeric::Matrix column = FiveTaxonColumn();
-    numeric::Matrix square(5, 5, 0.0);
-    for (int i = 1, k = 0; i < 5; ++i)
-        for (int j = 0; j < i; ++j) square(i, j) = column(k++, 0);
-    return square;
-}
-
 TEST_F(DistMatRun, NeighbourJoiningReportReadsAsWritten) {
     ASSERT_TRUE(Run([](frmDistOpt& w) { Find<QRadioButton>(w, "optMethodNJ")->click(); }));
     std::string tree;
     double length = 0;
-    BuildNJTree(Square(), 5, FiveNames(), 0, false, tree, length);
+    BuildNJTree(FiveTaxa(), 0, false, tree, length);
     const std::string caption =
         "Tree caption: Phylogenetic tree from a user-supplied distance matrix, based on the NJ method (Saitou and "
         "Nei 1987).  The tree length (sum of branch lengths) is " +
@@ -185,7 +178,7 @@ TEST_F(DistMatRun, TreeOnlyHandsBackTheTreeAlone) {
     ASSERT_TRUE(Run([](frmDistOpt& w) { Find<QRadioButton>(w, "optMethodUPGMA")->click(); }, true));
     std::string tree;
     double length = 0;
-    BuildUPGMATree(Square(), 5, false, length, tree, FiveNames(), false);
+    BuildUPGMATree(FiveTaxa(), false, false, tree, length);
     EXPECT_EQ(sTree, tree);
     EXPECT_EQ(sOut, "caller's report");
     EXPECT_EQ(sError, "caller's error");
@@ -205,7 +198,7 @@ TEST_F(DistMatRun, CancelAndTheCloseBoxLeaveTheCallersTextsAlone) {
             else
                 Find<QPushButton>(window, "cmdCancel")->click();
         });
-        EXPECT_FALSE(frmDistOpt::RunDistMat(FiveNames(), 5, FiveTaxonColumn(), outcome, false, sOut, sError, sTree));
+        EXPECT_FALSE(frmDistOpt::RunDistMat({FiveTaxa()}, outcome, false, sOut, sError, sTree));
         EXPECT_EQ(outcome, Done0Cancel1Error2::Cancel);
         EXPECT_EQ(sOut, "caller's report");
         EXPECT_EQ(sError, "caller's error");
@@ -215,13 +208,44 @@ TEST_F(DistMatRun, CancelAndTheCloseBoxLeaveTheCallersTextsAlone) {
 }
 
 TEST_F(DistMatRun, SeveralMatricesEndWithAnErrorText) {
-    numeric::Matrix two(10, 2, 0.5);
     WhenDistOptShows([](frmDistOpt& window) { Find<QPushButton>(window, "cmdDone")->click(); });
-    EXPECT_FALSE(frmDistOpt::RunDistMat(FiveNames(), 5, two, outcome, false, sOut, sError, sTree));
+    EXPECT_FALSE(frmDistOpt::RunDistMat({FiveTaxa(), FiveTaxa()}, outcome, false, sOut, sError, sTree));
     EXPECT_EQ(outcome, Done0Cancel1Error2::Error);
     EXPECT_EQ(sError, kNoMultiMatrixTrees);
     EXPECT_EQ(sOut, "");
     EXPECT_TRUE(ui.trees.empty());
+}
+
+// The run without the window checks the jumble count as the window does.
+TEST_F(DistMatRun, FitchRefusesAJumbleCountBelowOne) {
+    TreeMethodOpt options;
+    options.iMethod = static_cast<short>(DistTreeMethod::Fitch);
+    options.tFitch.bJumble = true;
+    for (short count : {0, -3}) {
+        options.tFitch.iNumJumble = count;
+        std::string out, error, tree;
+        EXPECT_FALSE(DistMatTo1Tree(options, UserTreeList{}, false, FiveTaxa(), out, error, tree, nullptr));
+        EXPECT_EQ(error, "The number of times to jumble the input order must be 1 or more.");
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_TRUE(ui.trees.empty());
+}
+
+// A caller's fault, met before the window shows: no matrix at all, or
+// matrices over different taxa.
+TEST_F(DistMatRun, NoMatrixOrMatricesOverDifferentTaxaAreRefused) {
+    const std::vector<std::vector<numeric::DistMatrix>> faults{
+        {}, {FiveTaxa(), FiveTaxa({"A", "B", "C", "E", "D"})}};
+    for (const auto& MatArray : faults) {
+        try {
+            frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, sTree);
+            ADD_FAILURE() << "no error for " << MatArray.size() << " matrices";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.number(), errnum::InvalidCall);
+        }
+    }
+    EXPECT_EQ(sOut, "caller's report");
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 }  // namespace

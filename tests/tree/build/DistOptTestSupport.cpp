@@ -8,14 +8,11 @@
 
 namespace korvi::tree::testing {
 
-numeric::Matrix FiveTaxonColumn() {
-    const std::vector<double> packed{0.30, 0.45, 0.40, 0.62, 0.58, 0.50, 0.70, 0.66, 0.61, 0.33};
-    numeric::Matrix column(packed.size(), 1);
-    for (std::size_t k = 0; k < packed.size(); ++k) column(k, 0) = packed[k];
-    return column;
-}
-
 std::vector<std::string> FiveNames() { return {"A", "B", "C", "D", "E"}; }
+
+numeric::DistMatrix FiveTaxa(const std::vector<std::string>& names) {
+    return numeric::DistMatrix(names, {0.30, 0.45, 0.40, 0.62, 0.58, 0.50, 0.70, 0.66, 0.61, 0.33});
+}
 
 std::string ThreeUserTrees() { return "((A,B),C,(D,E));\n((A,C),B,(D,E));\n((A,D),C,(B,E));\n"; }
 
@@ -43,7 +40,7 @@ void SetInput(DistInputKind kind, const std::vector<std::string>& names, bool un
         state.sStructName = names;
         state.lNumStructOTU = static_cast<int>(names.size());
     }
-    if (kind == DistInputKind::Matrix) state.MatArrayIn = FiveTaxonColumn();
+    if (kind == DistInputKind::Matrix) state.MatArrayIn = {FiveTaxa()};
 }
 
 }  // namespace korvi::tree::testing

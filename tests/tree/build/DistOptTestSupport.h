@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "numeric/Matrix.h"
+#include "numeric/DistMatrix.h"
 #include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::tree::testing {
 
-// Five OTUs whose distances fit no tree exactly: one packed column.
-numeric::Matrix FiveTaxonColumn();
 // A, B, C, D, E.
 std::vector<std::string> FiveNames();
+// Five OTUs whose distances fit no tree exactly, named A..E or `names`.
+numeric::DistMatrix FiveTaxa(const std::vector<std::string>& names = FiveNames());
 // Three different unrooted trees of A..E, one per line.
 std::string ThreeUserTrees();
 

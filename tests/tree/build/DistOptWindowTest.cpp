@@ -414,6 +414,9 @@ TEST_F(DistOptWindow, RunRefusesMissingCountsAndKeepsTheWindowOpen) {
         {DistInputKind::Matrix, "optMethodFitch", "txtNumJumble", "chkJumble", "abc",
          "Please enter the number of times to jumble the input order (a whole number from 1 to 32767) in the box "
          "'Number of times to jumble'."},
+        {DistInputKind::Matrix, "optMethodFitch", "txtNumJumble", "chkJumble", "32768",
+         "Please enter the number of times to jumble the input order (a whole number from 1 to 32767) in the box "
+         "'Number of times to jumble'."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

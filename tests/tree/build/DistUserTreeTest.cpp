@@ -28,7 +28,7 @@ namespace {
 
 using testing::Find;
 using testing::FiveNames;
-using testing::FiveTaxonColumn;
+using testing::FiveTaxa;
 using testing::WhenDistOptShows;
 
 
@@ -62,7 +62,7 @@ protected:
             }
             Find<QPushButton>(window, "cmdDone")->click();
         });
-        return frmDistOpt::RunDistMat(FiveNames(), 5, FiveTaxonColumn(), outcome, false, sOut, sError, sTree);
+        return frmDistOpt::RunDistMat({FiveTaxa()}, outcome, false, sOut, sError, sTree);
     }
 
     test::ScriptedHost ui;

@@ -77,17 +77,16 @@ TEST(GetFastMEParam, RefusesCountsOutsideItsRange)
 TEST(FastME1DistMatUpto1Tree, GivesTheTreeInTheOTUNames)
 {
     // ((A(1):1,B:2):0.5,(C:1,D:3)): path lengths.
-    const double dist[] = {3, 2.5, 3.5, 4.5, 5.5, 4};
-    const std::vector<std::string> names{"A(1)", "B", "C", "D"};
+    const numeric::DistMatrix dist({"A(1)", "B", "C", "D"}, {3, 2.5, 3.5, 4.5, 5.5, 4});
     for (std::int32_t start : {1, 2})
         for (std::int32_t eval : {0, 1}) {
             double len = -1;
             std::string tree;
-            ASSERT_TRUE(FastME1DistMatUpto1Tree(dist, 4, names, 0, start, 1, eval, len, tree, "ignored"));
+            ASSERT_TRUE(FastME1DistMatUpto1Tree(dist, start, 1, eval, "ignored", tree, len));
             EXPECT_EQ(tree, "(A_1_:1.00000,B:2.00000,(C:1.00000,D:3.00000):0.50000);");
             EXPECT_NEAR(len, 7.5, 1e-12);
         }
-    EXPECT_EQ(names[0], "A(1)");
+    EXPECT_EQ(dist.names()[0], "A(1)");
 }
 
 TEST(FastME1DistMatUpto1Tree, SmallAndDegenerateMatricesGiveValidTrees)
@@ -113,7 +112,8 @@ TEST(FastME1DistMatUpto1Tree, SmallAndDegenerateMatricesGiveValidTrees)
                 for (std::int32_t eval : {0, 1}) {
                     double len = -1;
                     std::string tree;
-                    ASSERT_TRUE(FastME1DistMatUpto1Tree(r.dist.data(), r.n, names, 0, start, swap, eval, len, tree, ""))
+                    ASSERT_TRUE(FastME1DistMatUpto1Tree(numeric::DistMatrix(names, r.dist), start, swap, eval, "",
+                                                        tree, len))
                         << r.n;
                     if (!r.tree.empty()) {
                         EXPECT_EQ(tree, r.tree);
@@ -128,10 +128,10 @@ TEST(FastME1DistMatUpto1Tree, SmallAndDegenerateMatricesGiveValidTrees)
 
 TEST(FastME1DistMatUpto1Tree, FailsWhenTheLibraryFails)
 {
-    const double dist[] = {1, NAN, 2};
+    const numeric::DistMatrix dist({"a", "b", "c"}, {1, NAN, 2});
     double len = 0;
     std::string tree;
-    EXPECT_FALSE(FastME1DistMatUpto1Tree(dist, 3, {"a", "b", "c"}, 0, 2, 1, 1, len, tree, ""));
+    EXPECT_FALSE(FastME1DistMatUpto1Tree(dist, 2, 1, 1, "", tree, len));
 }
 
 TEST(fastmeMainDll, WritesTheTreeAndANulIntoTheBufferAndLeavesTheRestBlank)

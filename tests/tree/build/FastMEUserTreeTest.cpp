@@ -139,15 +139,14 @@ TEST(fastmeMainDll, RefusesUserTreesThatAreNotBinaryTreesOfTheOTUs)
 TEST(FastME1DistMatUpto1Tree, KeepsAUserTreeInTheOTUNamesWithoutSwapping)
 {
     // Path lengths of ((A(1):1,B:2):0.5,(C:1,D:3)), given as the other pairing.
-    const double dist[] = {3, 2.5, 3.5, 4.5, 5.5, 4};
-    const std::vector<std::string> names{"A(1)", "B", "C", "D"};
+    const korvi::numeric::DistMatrix dist({"A(1)", "B", "C", "D"}, {3, 2.5, 3.5, 4.5, 5.5, 4});
     double len = 0;
     std::string tree;
-    ASSERT_TRUE(FastME1DistMatUpto1Tree(dist, 4, names, 0, 0, 0, 1, len, tree, "((A_1_,C),(B,D));"));
+    ASSERT_TRUE(FastME1DistMatUpto1Tree(dist, 0, 0, 1, "((A_1_,C),(B,D));", tree, len));
     EXPECT_EQ(tree.find("(A_1_:"), 0u) << tree;
     EXPECT_NE(tree.find("(B:"), std::string::npos) << tree;
     EXPECT_NE(tree.find(",D:"), std::string::npos) << tree;
-    ASSERT_TRUE(FastME1DistMatUpto1Tree(dist, 4, names, 0, 0, 1, 1, len, tree, "((A_1_,C),(B,D));"));
+    ASSERT_TRUE(FastME1DistMatUpto1Tree(dist, 0, 1, 1, "((A_1_,C),(B,D));", tree, len));
     EXPECT_EQ(tree, "(A_1_:1.00000,B:2.00000,(C:1.00000,D:3.00000):0.50000);");
-    EXPECT_EQ(names[0], "A(1)");
+    EXPECT_EQ(dist.names()[0], "A(1)");
 }

@@ -104,10 +104,11 @@ TEST(FitchCrossCheck, SameTreesAsPhylipFitch) {
         const int n = 6 + k % 4;
         const auto names = testing::TipNames(n);
         const numeric::Matrix d = SixDecimalDistances(n, 500u + k);
+        const auto dist = numeric::DistMatrix::FromSquare(names, d);
         const int outgroup = k % n;
         std::string njTree;
         double njLen = 0;
-        BuildNJTree(d, n, names, outgroup, false, njTree, njLen);
+        BuildNJTree(dist, outgroup, false, njTree, njLen);
 
         struct Mode {
             const char* what;
@@ -120,8 +121,7 @@ TEST(FitchCrossCheck, SameTreesAsPhylipFitch) {
             const bool user = !mode.userTree.empty();
             std::string tree = mode.userTree;
             double variance = 0, len = 0;
-            BuildFitchTree(d, n, outgroup, false, 1, mode.global, names, user, tree, variance, len,
-                           false, nullptr);
+            BuildFitchTree(dist, outgroup, false, 1, mode.global, user, tree, len, variance, false, nullptr);
             const PhylipResult phylip = RunFitch(d, names, outgroup, mode.global, mode.userTree);
             const double ours = SumOfSquares(variance, n);
 
@@ -129,8 +129,7 @@ TEST(FitchCrossCheck, SameTreesAsPhylipFitch) {
                 EXPECT_FALSE(user) << context << ": " << tree << " vs " << phylip.tree;
                 std::string theirs = phylip.tree;
                 double theirVariance = 0;
-                BuildFitchTree(d, n, outgroup, false, 1, false, names, true, theirs, theirVariance, len,
-                               false, nullptr);
+                BuildFitchTree(dist, outgroup, false, 1, false, true, theirs, len, theirVariance, false, nullptr);
                 EXPECT_LE(ours, SumOfSquares(theirVariance, n) * (1 + 1e-4)) << context;
                 continue;
             }

@@ -25,8 +25,8 @@ FitchRun RunFitch(const numeric::Matrix& d, const std::vector<std::string>& name
              const std::string& userTree = "", const numeric::Matrix* reps = nullptr, bool global = false) {
     FitchRun r;
     r.tree = userTree;
-    BuildFitchTree(d, static_cast<int>(names.size()), outgroup, false, 1, global, names, !userTree.empty(),
-                   r.tree, r.variance, r.length, false, nullptr, &r.cherries, reps);
+    BuildFitchTree(numeric::DistMatrix::FromSquare(names, d), outgroup, false, 1, global, !userTree.empty(), r.tree,
+                   r.length, r.variance, false, nullptr, &r.cherries, reps);
     return r;
 }
 
@@ -113,7 +113,8 @@ TEST(BuildFitchTree, JumblesKeepTheBestTreeAndShowProgress) {
     Random::global().seed(5);
     std::string tree;
     double variance = 0, length = 0;
-    BuildFitchTree(d, 8, 0, true, 4, true, names, false, tree, variance, length, true, &progress);
+    BuildFitchTree(numeric::DistMatrix::FromSquare(names, d), 0, true, 4, true, false, tree, length, variance, true,
+                   &progress);
     const FitchRun single = RunFitch(d, names, 0, "", nullptr, true);
     EXPECT_LE(variance, single.variance * (1 + 1e-12));
     EXPECT_EQ(progress.maximum, 8);
@@ -165,8 +166,8 @@ TEST(BuildFitchTree, BadUserTreesStopWithAnError) {
         FitchRun r;
         r.tree = c.userTree;
         try {
-            BuildFitchTree(kFive, 5, 0, false, 1, false, kABCDE, true, r.tree, r.variance, r.length, false,
-                           nullptr);
+            BuildFitchTree(numeric::DistMatrix::FromSquare(kABCDE, kFive), 0, false, 1, false, true, r.tree, r.length,
+                           r.variance, false, nullptr);
             ADD_FAILURE() << "no error for " << c.userTree;
         } catch (const RunError& e) {
             EXPECT_EQ(e.number(), 1) << c.userTree;

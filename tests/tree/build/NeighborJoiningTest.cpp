@@ -36,7 +36,7 @@ TEST(BuildNJTree, WorkedExamples) {
     for (const NJCase& c : cases) {
         std::string tree = "stale";
         double len = -1;
-        BuildNJTree(c.dist, static_cast<int>(c.names.size()), c.names, c.outgroup, false, tree, len);
+        BuildNJTree(numeric::DistMatrix::FromSquare(c.names, c.dist), c.outgroup, false, tree, len);
         EXPECT_EQ(tree, c.tree) << c.what;
         EXPECT_DOUBLE_EQ(len, c.length) << c.what;
     }
@@ -56,42 +56,39 @@ TEST(BuildNJTree, TiesFollowTheScanOrderThroughManyJoins) {
     expected += ":0.00000);";
     std::string tree;
     double len = 0;
-    BuildNJTree(numeric::Matrix(n, n), n, names, 0, false, tree, len);
+    BuildNJTree(numeric::DistMatrix(names), 0, false, tree, len);
     EXPECT_EQ(tree, expected);
 }
 
 TEST(BuildNJTree, ReadsOnlyTheLowerTriangleAndKeepsTheCallersMatrix) {
-    auto d = Lower(4, {3, 5, 6, 6, 7, 7});
-    d(0, 1) = 100;
-    d(2, 3) = -4;
+    auto square = Lower(4, {3, 5, 6, 6, 7, 7});
+    square(0, 1) = 100;
+    square(2, 3) = -4;
+    const auto d = numeric::DistMatrix::FromSquare({"A", "B", "C", "D"}, square);
     const auto before = d;
     std::string tree;
     double len = 0;
-    BuildNJTree(d, 4, {"A", "B", "C", "D"}, 0, false, tree, len);
+    BuildNJTree(d, 0, false, tree, len);
     EXPECT_EQ(tree, "(A:1.00000,B:2.00000,(C:3.00000,D:4.00000):1.00000);");
     EXPECT_EQ(d, before);
 }
 
 TEST(BuildNJTree, BadInputRaisesErrorsAndLeavesNoText) {
-    const std::vector<std::string> names{"A", "B", "C"};
     struct BadCase {
-        numeric::Matrix dist;
         int n;
         int outgroup;
         int error;
     };
     const std::vector<BadCase> cases{
-        {numeric::Matrix(2, 2), 2, 0, errnum::InvalidCall},
-        {numeric::Matrix(3, 3), 3, 3, errnum::SubscriptOutOfRange},
-        {numeric::Matrix(3, 3), 3, -1, errnum::SubscriptOutOfRange},
-        {numeric::Matrix(2, 2), 3, 0, errnum::SubscriptOutOfRange},
-        {numeric::Matrix(4, 4), 4, 0, errnum::SubscriptOutOfRange},  // three names only
+        {2, 0, errnum::InvalidCall},
+        {3, 3, errnum::SubscriptOutOfRange},
+        {3, -1, errnum::SubscriptOutOfRange},
     };
     for (const BadCase& c : cases) {
         std::string tree = "stale";
         double len = 0;
         try {
-            BuildNJTree(c.dist, c.n, names, c.outgroup, false, tree, len);
+            BuildNJTree(numeric::DistMatrix(testing::TipNames(c.n)), c.outgroup, false, tree, len);
             ADD_FAILURE() << "no error for n = " << c.n << ", outgroup " << c.outgroup;
         } catch (const RunError& e) {
             EXPECT_EQ(e.number(), c.error);

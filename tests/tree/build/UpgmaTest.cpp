@@ -33,7 +33,7 @@ TEST(BuildUPGMATree, WorkedExamples) {
     for (const UpgmaCase& c : cases) {
         std::string tree = "stale";
         double len = -1;
-        BuildUPGMATree(c.dist, static_cast<int>(c.names.size()), false, len, tree, c.names, c.noBranch);
+        BuildUPGMATree(numeric::DistMatrix::FromSquare(c.names, c.dist), false, c.noBranch, tree, len);
         EXPECT_EQ(tree, c.tree) << c.what;
         EXPECT_DOUBLE_EQ(len, c.length) << c.what;
     }
@@ -49,7 +49,7 @@ TEST(BuildUPGMATree, TiesFollowTheScanOrderThroughManyMerges) {
         expected += ":0.00000,s" + std::to_string(i) + ":0.00000" + (i + 1 < n ? ")" : ");");
     std::string tree;
     double len = 0;
-    BuildUPGMATree(numeric::Matrix(n, n), n, false, len, tree, names, false);
+    BuildUPGMATree(numeric::DistMatrix(names), false, false, tree, len);
     EXPECT_EQ(tree, expected);
 }
 
@@ -60,30 +60,23 @@ TEST(BuildUPGMATree, ReadsOnlyTheLowerTriangle) {
     d(1, 1) = 7;  // the diagonal has no effect either
     std::string tree;
     double len = 0;
-    BuildUPGMATree(d, 3, false, len, tree, {"A", "B", "C"}, false);
+    BuildUPGMATree(numeric::DistMatrix::FromSquare({"A", "B", "C"}, d), false, false, tree, len);
     EXPECT_EQ(tree, "((A:1.00000,B:1.00000):2.00000,C:3.00000);");
     EXPECT_EQ(d(0, 1), 50);
 }
 
-TEST(BuildUPGMATree, BadInputRaisesErrors) {
-    struct BadCase {
-        int n;
-        int error;
-    };
-    for (const BadCase& c : std::vector<BadCase>{{32768, errnum::Overflow},
-                                                 {0, errnum::InvalidCall},
-                                                 {4, errnum::SubscriptOutOfRange}}) {
-        std::string tree = "stale";
-        double len = 1;
-        try {
-            BuildUPGMATree(numeric::Matrix(3, 3), c.n, false, len, tree, {"A", "B", "C"}, false);
-            ADD_FAILURE() << "no error for n = " << c.n;
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), c.error);
-        }
-        EXPECT_EQ(tree, "");
-        EXPECT_EQ(len, 0);
+// The limit of 32,767 OTUs is not tried here: a matrix beyond it takes 4 GB.
+TEST(BuildUPGMATree, AnEmptyMatrixRaisesAnErrorAndLeavesNoText) {
+    std::string tree = "stale";
+    double len = 1;
+    try {
+        BuildUPGMATree(numeric::DistMatrix(), false, false, tree, len);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::InvalidCall);
     }
+    EXPECT_EQ(tree, "");
+    EXPECT_EQ(len, 0);
 }
 
 }  // namespace

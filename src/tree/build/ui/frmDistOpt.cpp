@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -27,6 +28,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
+#include "tree/build/BuildInput.h"
 #include "tree/build/DistRuns.h"
 #include "tree/build/FastMEDriver.h"
 #include "tree/model/NHTreeRead.h"
@@ -643,14 +645,14 @@ bool frmDistOpt::ReadRunOptions() {
         options.tFitch.bGlobal = chkGlobal_->isChecked();
         options.tFitch.bJumble = chkJumble_->isChecked();
         const long jumbles = RoundedValue(txtNumJumble_);
-        if (options.tFitch.bJumble && (jumbles < 1 || jumbles > std::numeric_limits<short>::max())) {
+        if (options.tFitch.bJumble && !JumbleCountValid(jumbles)) {
             Inform("Please enter the number of times to jumble the input order (a whole number from 1 to 32767) "
                    "in the box 'Number of times to jumble'.",
                    "Info");
             txtNumJumble_->setFocus();
             return false;
         }
-        options.tFitch.iNumJumble = static_cast<short>(std::clamp<long>(jumbles, 0, std::numeric_limits<short>::max()));
+        options.tFitch.iNumJumble = static_cast<short>(std::clamp<long>(jumbles, 0, kMaxJumbles));
     } else {
         options.iMethod = static_cast<short>(DistTreeMethod::UPGMA);
         options.sMethod = "UPGMA";
@@ -782,15 +784,18 @@ DistInputKind KindOf(short Nuc0AA1Cod2) {
 
 }  // namespace
 
-bool frmDistOpt::RunDistMat(const std::vector<std::string>& sSeqName, int lNumOTU, const numeric::Matrix& MatArray,
-                            Done0Cancel1Error2& Done0Cancel1Error2, bool bGetTreeOnly, std::string& sOut,
-                            std::string& sError, std::string& sNHTree, QWidget* parent) {
+bool frmDistOpt::RunDistMat(std::vector<numeric::DistMatrix> MatArray, Done0Cancel1Error2& Done0Cancel1Error2,
+                            bool bGetTreeOnly, std::string& sOut, std::string& sError, std::string& sNHTree,
+                            QWidget* parent) {
+    const auto sameTaxa = [&](const numeric::DistMatrix& m) { return m.names() == MatArray.front().names(); };
+    if (MatArray.empty() || !std::all_of(MatArray.begin(), MatArray.end(), sameTaxa))
+        RaiseError(errnum::InvalidCall, "RunDistMat");
     DistOptState& state = State();
     StoreInput(state, DistInputKind::Matrix, false, false, bGetTreeOnly);
     state.tOTU = OTUSeqSet{};
-    state.tOTU.sOTUName.assign(sSeqName.begin(), sSeqName.begin() + lNumOTU);
-    state.tOTU.lNumOTU = lNumOTU;
-    state.MatArrayIn = MatArray;
+    state.tOTU.sOTUName = MatArray.front().names();
+    state.tOTU.lNumOTU = MatArray.front().count();
+    state.MatArrayIn = std::move(MatArray);
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, sNHTree, parent);
 }
 
@@ -868,12 +873,11 @@ bool frmDistOpt::GetQuickTree(bool bNuc, Done0Cancel1Error2& Done0Cancel1Error2,
     return false;
 }
 
-bool frmDistOpt::GetQuickTreeDistMat(int lNumOTU, const std::vector<double>& DistMatCol,
-                                     const std::vector<std::string>& sSeqName, std::string& /*sError*/,
+bool frmDistOpt::GetQuickTreeDistMat(const numeric::DistMatrix& DistMatCol, std::string& /*sError*/,
                                      std::string& sNHTree) {
     double treeLength = 0.0;
     const std::int32_t bme = 2;
-    return FastME1DistMatUpto1Tree(DistMatCol.data(), lNumOTU, sSeqName, 0, bme, 1, 1, treeLength, sNHTree, "");
+    return FastME1DistMatUpto1Tree(DistMatCol, bme, 1, 1, "", sNHTree, treeLength);
 }
 
 }  // namespace korvi::tree

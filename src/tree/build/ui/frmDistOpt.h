@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Host.h"
+#include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
 #include "tree/build/DistOptRecords.h"
 
@@ -40,11 +41,11 @@ public:
     // Cancel and the close box give Cancel and leave every text output as
     // the caller passed it.
 
-    // MatArray: one row per pair in packed lower-triangle order, one column
-    // per matrix.
-    static bool RunDistMat(const std::vector<std::string>& sSeqName, int lNumOTU, const numeric::Matrix& MatArray,
-                           Done0Cancel1Error2& Done0Cancel1Error2, bool bGetTreeOnly, std::string& sOut,
-                           std::string& sError, std::string& sNHTree, QWidget* parent = nullptr);
+    // MatArray: one distance matrix, or one per resampled data set, all over
+    // the same names; none, or matrices over different names, raise error 5.
+    static bool RunDistMat(std::vector<numeric::DistMatrix> MatArray, Done0Cancel1Error2& Done0Cancel1Error2,
+                           bool bGetTreeOnly, std::string& sOut, std::string& sError, std::string& sNHTree,
+                           QWidget* parent = nullptr);
     static bool RunDistAligned(short Nuc0AA1Cod2, Done0Cancel1Error2& Done0Cancel1Error2, bool bGetTreeOnly,
                                const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                                int lNumOTU, int lSeqLen, std::string& sOut, std::string& sError,
@@ -70,10 +71,9 @@ public:
     static bool GetQuickTree(bool bNuc, Done0Cancel1Error2& Done0Cancel1Error2, const std::vector<std::string>& sSeq,
                              const std::vector<std::string>& sSeqName, int lNumOTU, int lSeqLen, std::string& sError,
                              std::string& sNHTree, ProgressSink* ProgressBar1, double& F84TTR);
-    // A FastME tree (BME start, swapping, balanced lengths) from one packed
-    // matrix; touches neither the window's state nor sError.
-    static bool GetQuickTreeDistMat(int lNumOTU, const std::vector<double>& DistMatCol,
-                                    const std::vector<std::string>& sSeqName, std::string& sError,
+    // A FastME tree (BME start, swapping, balanced lengths) from one matrix;
+    // touches neither the window's state nor sError.
+    static bool GetQuickTreeDistMat(const numeric::DistMatrix& DistMatCol, std::string& sError,
                                     std::string& sNHTree);
 
     // ---- event handlers (also fired when code changes the control).

@@ -1,0 +1,21 @@
+#include "app/commands/AllCommands.h"
+
+#include "app/commands/DisplayFileCommands.h"
+#include "app/commands/EditCommands.h"
+#include "app/commands/FileOpen_Click.h"
+#include "app/commands/HelpCommands.h"
+#include "app/commands/MainWindowCommands.h"
+#include "app/commands/ToolCommands.h"
+
+namespace korvi::app {
+
+void RegisterAllCommands(CommandTable& table) {
+    RegisterMainWindowCommands(table);
+    RegisterDisplayFileCommands(table);
+    RegisterProcrustesCommands(table);
+    RegisterEditCommands(table);
+    RegisterHelpCommands(table);
+    RegisterToolCommands(table);
+}
+
+}  // namespace korvi::app

@@ -1,0 +1,45 @@
+#pragma once
+// The column join of the Tools menu: two tab-separated tables, taken from two
+// files or from a marked pair of tables in the display, joined on a key
+// column of each (JoinListsByKey). The marked form is
+//
+//     AlignColumn 2 1 [Unique]
+//     ...lines of table 1...
+//     AlignColumn
+//     ...lines of table 2...
+//
+// where blanks separate fields as tabs do. Every way the input can be unfit
+// for the join (a missing table, a key column below 1, a line without its key
+// field) is found before joining and described in a message.
+
+#include <string>
+#include <vector>
+
+namespace korvi {
+
+struct ColumnJoinTables {
+    std::vector<std::string> table1, table2;
+    int last1 = -1, last2 = -1;  // index of each table's last line that is not blank
+    int keyCol1 = 1, keyCol2 = 1;
+    bool unique = false;         // list the lines whose key the other table lacks
+};
+
+// True when the display text holds a marked pair of tables.
+bool HoldsMarkedTables(const std::string& displayText);
+
+// The tables of the marked display text. False, with the reason in
+// `problem`, when the text is not a pair of tables the join can use.
+bool TablesFromMarkedText(const std::string& displayText, ColumnJoinTables& tables, std::string& problem);
+
+// The tables of two files, joined on the given key columns (1-based).
+bool TablesFromFiles(const std::string& file1, const std::string& file2, int keyCol1, int keyCol2,
+                     ColumnJoinTables& tables, std::string& problem);
+
+// The joined lines (CR LF after each), or the two "Unique in List" sections.
+std::string JoinTables(ColumnJoinTables& tables);
+
+// The whole number at the start of a text (blanks skipped, a fraction
+// rounded to the nearest), 0 when it starts with no number.
+int LeadingWholeNumber(const std::string& text);
+
+}  // namespace korvi

@@ -1,0 +1,331 @@
+#include "seqio/formats/ReadSeqPhylip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "seqio/formats/SeqTextLayouts.h"
+
+namespace korvi::seqio {
+
+namespace {
+
+// The first line's count and length, checked against what the text can hold.
+void ReadCounts(const std::string& source, const std::string& file, const std::vector<TextLine>& lines,
+                std::string_view countText, std::string_view lengthText, SeqRecords& records) {
+    const long count = LeadingInt(countText);
+    const long length = LeadingInt(lengthText);
+    if (count < 1 || length < 1)
+        FailSeqRead(source, file, lines[0].number,
+                    "the first line must give the number of sequences and their length (found \"" +
+                        std::string(lines[0].text) + "\").");
+    if (count > static_cast<long>(lines.size()) - 1)
+        FailSeqRead(source, file, lines.back().number,
+                    "the first line announces " + std::to_string(count) + " sequences, but the file ends after " +
+                        std::to_string(lines.size() - 1) + " data lines.");
+    std::size_t dataBytes = 0;
+    for (std::size_t t = 1; t < lines.size(); ++t) dataBytes += lines[t].text.size();
+    if (static_cast<double>(count) * static_cast<double>(length) > static_cast<double>(dataBytes))
+        FailSeqRead(source, file, lines[0].number,
+                    "the first line announces " + std::to_string(count) + " sequences of " + std::to_string(length) +
+                        " characters, more than the file holds.");
+    ResizeRecords(records, static_cast<std::size_t>(count));
+    records.lSeqLen = static_cast<std::int32_t>(length);
+}
+
+std::string SequenceLabel(const SeqRecords& records, std::size_t i) {
+    return "sequence " + std::to_string(i + 1) + " (\"" + records.sSeqName[i] + "\")";
+}
+
+// Every sequence must have the stated length. Longer ones are cut to it when
+// `cutLonger` (the user is told once); any other difference fails the read.
+void CheckLengths(const std::string& source, const std::string& file, SeqRecords& records,
+                  const std::vector<long>& startLines, bool cutLonger, const std::string& headline) {
+    const auto length = static_cast<std::size_t>(records.lSeqLen);
+    bool longer = false;
+    for (std::size_t i = 0; i < records.sSeq.size(); ++i) {
+        const std::size_t actual = records.sSeq[i].size();
+        if (actual < length || (actual > length && !cutLonger))
+            FailSeqRead(source, file, startLines[i],
+                        headline + SequenceLabel(records, i) + " has " + std::to_string(actual) +
+                            " characters; the first line says " + std::to_string(length) + ".");
+        longer = longer || actual > length;
+    }
+    if (!longer) return;
+    for (std::string& sequence : records.sSeq) sequence.resize(length);
+    host().message("Error in reading sequence: sequence lengthes does not match! Trailing characters trimmed.",
+                   MsgButtons::OK, MsgIcon::None, "Error!");
+}
+
+// Sequence j of a sequential file starts at data line t, which must exist.
+void RequireStartLine(const std::string& source, const std::string& file, const std::vector<TextLine>& lines,
+                      std::size_t t, std::size_t j, const SeqRecords& records) {
+    if (t >= lines.size())
+        FailSeqRead(source, file, lines.back().number,
+                    "the file ends before sequence " + std::to_string(j + 1) + " of " +
+                        std::to_string(records.sSeq.size()) + ".");
+}
+
+constexpr const char* kPhylipMismatch = "Error in reading sequence: sequence lengthes does not match! ";
+
+bool AllOfLength(const SeqRecords& records) {
+    return std::all_of(records.sSeq.begin(), records.sSeq.end(),
+                       [&](const std::string& s) { return s.size() == static_cast<std::size_t>(records.lSeqLen); });
+}
+
+// The interleaved reading shared by both name rules: the first block gives the
+// names and the starts, later lines feed sequence (t - 1) mod n.
+template <typename SplitFirst, typename CutLater>
+bool ReadPhylipBlocks(const std::vector<TextLine>& lines, SeqRecords& records, SplitFirst splitFirst,
+                      CutLater cutLater) {
+    const std::size_t n = records.sSeq.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto [name, start] = splitFirst(lines[i + 1]);
+        records.sSeqName[i] = std::string(name);
+        records.sSeq[i].reserve(static_cast<std::size_t>(records.lSeqLen));
+        records.sSeq[i].assign(start);
+    }
+    // Later blocks repeat the names when their first line begins with name 0
+    // as a word of its own (a name found inside sequence letters is no name).
+    const std::string& first = records.sSeqName[0];
+    const bool laterNames = lines.size() > n + 1 && !first.empty() && lines[n + 1].text.starts_with(first) &&
+                            (lines[n + 1].text.size() == first.size() || lines[n + 1].text[first.size()] == ' ');
+    for (std::size_t t = n + 1; t < lines.size(); ++t)
+        records.sSeq[(t - 1) % n] += laterNames ? cutLater(lines[t].text) : lines[t].text;
+    for (std::string& sequence : records.sSeq) std::erase(sequence, ' ');
+    if (!AllOfLength(records)) return false;
+    for (std::string& name : records.sSeqName) std::replace(name.begin(), name.end(), ' ', '_');
+    return true;
+}
+
+void ReadPhylipSequential(const std::vector<TextLine>& lines, SeqRecords& records, std::vector<long>& startLines,
+                          const std::string& sFile) {
+    std::size_t t = 1;
+    const auto length = static_cast<std::size_t>(records.lSeqLen);
+    for (std::size_t j = 0; j < records.sSeq.size(); ++j) {
+        RequireStartLine("ReadPhylip", sFile, lines, t, j, records);
+        const std::string_view line = lines[t].text;
+        startLines[j] = lines[t].number;
+        const std::size_t blank = line.find(' ');
+        records.sSeqName[j] = std::string(line.substr(0, blank));
+        records.sSeq[j] = blank == std::string_view::npos ? "" : WithoutBlanks(line.substr(blank + 1));
+        for (++t; records.sSeq[j].size() < length; ++t) {
+            if (t >= lines.size())
+                FailSeqRead("ReadPhylip", sFile, lines.back().number,
+                            kPhylipMismatch + SequenceLabel(records, j) + " ends with " +
+                                std::to_string(records.sSeq[j].size()) + " characters; the first line says " +
+                                std::to_string(length) + ".");
+            records.sSeq[j] += WithoutBlanks(lines[t].text);
+        }
+    }
+}
+
+// The width of the fixed name field: the last blank of data line 3 when every
+// data line from 2 on has a blank among its first 40 characters, else 10.
+int FixedNameWidth(const std::vector<TextLine>& lines) {
+    const bool blanksEarly = std::all_of(lines.begin() + 2, lines.end(), [](const TextLine& line) {
+        return line.text.substr(0, 40).find(' ') != std::string_view::npos;
+    });
+    if (!blanksEarly || lines.size() < 4) return 10;
+    return static_cast<int>(lines[3].text.rfind(' ')) + 1;
+}
+
+}  // namespace
+
+bool ReadPhylipFixedNames(const std::vector<TextLine>& lines, SeqRecords& records, int W) {
+    const auto width = static_cast<std::size_t>(W);
+    return ReadPhylipBlocks(
+        lines, records,
+        [width](const TextLine& line) {
+            return std::pair{TrimView(line.text.substr(0, width)), line.text.substr(std::min(width, line.text.size()))};
+        },
+        [width](std::string_view line) { return line.substr(std::min(width, line.size())); });
+}
+
+bool ReadPhylipSpacedNames(const std::vector<TextLine>& lines, SeqRecords& records, const std::string& sFile) {
+    return ReadPhylipBlocks(
+        lines, records,
+        [&sFile](const TextLine& line) {
+            const std::size_t blank = line.text.find(' ');
+            if (blank == std::string_view::npos)
+                FailSeqRead("ReadPhylip", sFile, line.number,
+                            "the line holds no blank between a name and its sequence.");
+            return std::pair{line.text.substr(0, blank), line.text.substr(blank + 1)};
+        },
+        [](std::string_view line) { return line.substr(line.find(' ') + 1); });
+}
+
+namespace {
+
+// Names ended by a blank, tried only when every line of the first block holds one.
+bool ReadPhylipSpacedNamesIfAll(const std::vector<TextLine>& lines, SeqRecords& records) {
+    const auto end = lines.begin() + static_cast<std::ptrdiff_t>(records.sSeq.size()) + 1;
+    const bool blanks = std::all_of(lines.begin() + 1, end, [](const TextLine& line) {
+        return line.text.find(' ') != std::string_view::npos;
+    });
+    return blanks && ReadPhylipSpacedNames(lines, records, {});
+}
+
+}  // namespace
+
+SeqRecords ReadPhylip(std::string_view sText, const std::string& sFile) {
+    const std::vector<TextLine> lines = NonEmptyTrimmedLines(CheckSeqText("ReadPhylip", sFile, sText));
+    if (lines.empty()) FailSeqRead("ReadPhylip", sFile, 0, "the file is empty.");
+    const std::size_t blank = lines[0].text.find(' ');
+    if (blank == std::string_view::npos)
+        FailSeqRead("ReadPhylip", sFile, lines[0].number,
+                    "the first line must give the number of sequences, a blank and the length.");
+    SeqRecords records;
+    ReadCounts("ReadPhylip", sFile, lines, lines[0].text.substr(0, blank), lines[0].text.substr(blank + 1), records);
+    std::vector<long> startLines(records.sSeq.size(), 0);
+    if (lines.size() >= 3 && lines[1].text.size() == lines[2].text.size()) {
+        for (std::size_t i = 0; i < startLines.size(); ++i) startLines[i] = lines[i + 1].number;
+        // The usual layouts are tried before the user is asked: the width the
+        // lines suggest, the standard 10 characters, names ended by a blank.
+        const int width = FixedNameWidth(lines);
+        if (!ReadPhylipFixedNames(lines, records, width) && (width == 10 || !ReadPhylipFixedNames(lines, records, 10)) &&
+            !ReadPhylipSpacedNamesIfAll(lines, records)) {
+            const auto answer = host().inputBox(
+                {"The file is not strictly PHYLIP (which reserves the first 10 characters for sequence names). "
+                 "Please input 1 if the sequence names are all separated from the sequences by at least one space "
+                 "or the number of spaces occupied by the sequence name.",
+                 "Info request for PHYLIP format", "1"});
+            const long given = answer ? static_cast<long>(std::nearbyint(LeadingValue(*answer))) : 0;
+            if (given == 1)
+                ReadPhylipSpacedNames(lines, records, sFile);
+            else if (given > 1)
+                ReadPhylipFixedNames(lines, records, static_cast<int>(std::min(given, 100000L)));
+        }
+    } else {
+        ReadPhylipSequential(lines, records, startLines, sFile);
+    }
+    CheckLengths("ReadPhylip", sFile, records, startLines, true, kPhylipMismatch);
+    return records;
+}
+
+namespace {
+
+bool IsCounterLine(std::string_view line) { return LeadingValue(line) != 0; }
+
+// Name on its own line (or, with `pairedBlanks`, before two blanks on the
+// sequence's first line); the sequence continues until it has the length.
+void ReadPAMLSequential(const std::vector<TextLine>& lines, SeqRecords& records, std::vector<long>& startLines,
+                        bool pairedBlanks, const std::string& sFile) {
+    const auto length = static_cast<std::size_t>(records.lSeqLen);
+    std::size_t t = 1;
+    for (std::size_t j = 0; j < records.sSeq.size(); ++j) {
+        RequireStartLine("ReadPAML", sFile, lines, t, j, records);
+        const std::string_view line = lines[t].text;
+        startLines[j] = lines[t].number;
+        if (pairedBlanks) {
+            const std::size_t pair = line.find("  ");
+            if (pair == std::string_view::npos)
+                FailSeqRead("ReadPAML", sFile, lines[t].number,
+                            "the line holds no two blanks between the name and the sequence.");
+            records.sSeqName[j] = std::string(line.substr(0, pair));
+            records.sSeq[j] = WithoutBlanks(line.substr(pair + 2));
+        } else {
+            records.sSeqName[j] = std::string(line);
+        }
+        for (++t; records.sSeq[j].size() < length; ++t) {
+            if (t >= lines.size())
+                FailSeqRead("ReadPAML", sFile, lines.back().number,
+                            "sequence " + std::to_string(j + 1) + " (\"" + records.sSeqName[j] + "\") ends with " +
+                                std::to_string(records.sSeq[j].size()) + " characters; the first line says " +
+                                std::to_string(length) + ".");
+            if (!pairedBlanks && IsCounterLine(lines[t].text)) continue;
+            records.sSeq[j] += WithoutBlanks(lines[t].text);
+        }
+    }
+}
+
+void ReadPAMLInterleaved(const std::vector<TextLine>& lines, SeqRecords& records, std::vector<long>& startLines) {
+    const std::size_t n = records.sSeq.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        records.sSeqName[i] = std::string(lines[i + 1].text);
+        startLines[i] = lines[i + 1].number;
+    }
+    std::size_t k = 0;
+    for (std::size_t t = n + 1; t < lines.size(); ++t) {
+        if (IsCounterLine(lines[t].text)) continue;
+        records.sSeq[k] += lines[t].text;
+        k = (k + 1) % n;
+    }
+}
+
+}  // namespace
+
+SeqRecords ReadPAML(std::string_view sText, const std::string& sFile) {
+    const std::vector<TextLine> lines = NonEmptyTrimmedLines(CheckSeqText("ReadPAML", sFile, sText));
+    if (lines.empty()) FailSeqRead("ReadPAML", sFile, 0, "the file is empty.");
+    std::string first(lines[0].text);
+    long count = 0;
+    std::vector<std::string> fields(first.size() + 1);
+    SplitCollapsed(first, " ", count, fields);
+    if (count < 2)
+        FailSeqRead("ReadPAML", sFile, lines[0].number,
+                    "the first line must give the number of sequences and their length.");
+    std::string option = count > 2 ? fields[2] : "";
+    for (char& c : option) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (count > 2 && option != "S" && option != "I")
+        FailSeqRead("ReadPAML", sFile, lines[0].number, "PAML format with Option G is not supported");
+    SeqRecords records;
+    ReadCounts("ReadPAML", sFile, lines, fields[0], fields[1], records);
+    std::vector<long> startLines(records.sSeq.size(), 0);
+    if (count == 2 && lines[1].text.find("  ") != std::string_view::npos)
+        ReadPAMLSequential(lines, records, startLines, true, sFile);
+    else if (count == 2 || option == "S")
+        ReadPAMLSequential(lines, records, startLines, false, sFile);
+    else
+        ReadPAMLInterleaved(lines, records, startLines);
+    for (std::string& sequence : records.sSeq) sequence = WithoutBlanks(sequence);
+    for (std::string& name : records.sSeqName) name = WithoutBlanks(name);
+    CheckLengths("ReadPAML", sFile, records, startLines, false, "Error in reading sequence: length incorrect! ");
+    return records;
+}
+
+std::string PAMLSeqText(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                        long lNumSeq, long lSeqLen) {
+    const long linesPerSeq = (lSeqLen + 59) / 60;
+    std::string text = std::to_string(lNumSeq) + "  " + std::to_string(lSeqLen) + kCrLf;
+    std::size_t names = 0;
+    for (long i = 0; i < lNumSeq; ++i) names += sSeqName[i].size();
+    text.reserve(text.size() + names + static_cast<std::size_t>(lNumSeq * (4 + linesPerSeq * 62)));
+    for (long i = 0; i < lNumSeq; ++i) {
+        text += kCrLf;
+        text += sSeqName[i];
+        text += kCrLf;
+        const std::string& sequence = sSeq[i];
+        for (long k = 0; k < linesPerSeq; ++k) {
+            if (static_cast<std::size_t>(60 * k) < sequence.size()) text.append(sequence, 60 * k, 60);
+            text += kCrLf;
+        }
+    }
+    return text;
+}
+
+void WritePAMLSeq(const std::string& sFile, const std::vector<std::string>& sSeq,
+                  const std::vector<std::string>& sSeqName, long lNumSeq, long lSeqLen) {
+    SaveSeqText("WritePAMLSeq", sFile, PAMLSeqText(sSeq, sSeqName, lNumSeq, lSeqLen));
+}
+
+std::string PhylipInterleavedText(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                                  long lNumSeq, long lSeqLen, int NameWidth, std::string& changes) {
+    RequireSeqLength("WritePhylipInterleaved", sSeq, sSeqName, lNumSeq, lSeqLen);
+    const std::vector<std::string> names(sSeqName.begin(), sSeqName.begin() + lNumSeq);
+    return std::to_string(lNumSeq) + " " + std::to_string(lSeqLen) + kCrLf +
+           BuildPhylipInterleavedText(sSeq, UniqueCutNames(names, NameWidth, changes), lSeqLen, lNumSeq, NameWidth,
+                                      60);
+}
+
+void WritePhylipInterleaved(const std::string& sFile, const std::vector<std::string>& sSeq,
+                            const std::vector<std::string>& sSeqName, long lNumSeq, long lSeqLen, int NameWidth) {
+    std::string changes;
+    SaveSeqText("WritePhylipInterleaved", sFile,
+                PhylipInterleavedText(sSeq, sSeqName, lNumSeq, lSeqLen, NameWidth, changes));
+    ReportChangedNames(sFile, changes);
+}
+
+}  // namespace korvi::seqio

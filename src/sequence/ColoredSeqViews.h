@@ -1,0 +1,45 @@
+#pragma once
+// The coloured views of the sequence buffer: RTF documents with every residue
+// in its colour under a numbered column ruler. Three layouts share one
+// family: the sequences one below the other (ColoredSeqRTF), the same for an
+// alignment with its conservation line (ColoredAlignedRTF), and an alignment
+// cut into blocks of 62 columns (ColoredPagedView). Every line shows the
+// name field and one blank before its first column, so that numbers, ruler
+// marks, residues and conservation marks of one column stand one above the
+// other. Names, captions and closing texts are escaped for RTF.
+
+#include <string>
+#include <vector>
+
+#include "foundation/Host.h"
+
+namespace korvi::sequence {
+
+// Columns per block of the paged view.
+inline constexpr long kPagedBlockWidth = 62;
+
+// The number line of L columns: the digits of every multiple k of 10 end in
+// column k. The ruler: "-" in every column, "|" in every fifth.
+std::string RulerNumberLine(long L);
+std::string RulerLine(long L);
+
+std::string ColoredSeqRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                          bool leftJustify, long n, long W, ProgressSink& progress, const std::string& closing,
+                          bool isAA, const std::string& caption);
+std::string ColoredAlignedRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                              bool leftJustify, long L, long n, long W, ProgressSink& progress,
+                              const std::string& closing, bool isAA, const std::string& caption);
+std::string ColoredPagedView(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                             bool leftJustify, long L, long n, long W, ProgressSink& progress,
+                             const std::string& closing, bool isAA, const std::string& caption);
+
+// What the "Colored view" command shows: at most maxSeqs sequences; when the
+// longest of them is longer than maxLength, each is cut to maxLength
+// characters after a message saying so. Data written with U (uCoded) is shown
+// with T, coloured as U. Aligned data gets the aligned layout.
+std::string ColoredSeqsDocument(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                                long n, long L, bool aligned, bool uCoded, const std::string& seqType,
+                                ProgressSink& progress, const std::string& closing, const std::string& caption,
+                                long maxSeqs, long maxLength);
+
+}  // namespace korvi::sequence

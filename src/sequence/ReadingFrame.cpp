@@ -1,0 +1,151 @@
+#include "sequence/ReadingFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/RunError.h"
+#include "sequence/GenCode.h"
+#include "sequence/Translate.h"
+
+namespace korvi::sequence {
+
+namespace {
+
+struct FrameCounts {
+    std::array<std::int32_t, 3> count{};
+    bool allFrames() const { return count[0] > 0 && count[1] > 0 && count[2] > 0; }
+};
+
+bool IsOneOf(const char* codon, const CodonList& codons) {
+    return std::any_of(codons.begin(), codons.end(),
+                       [codon](const std::array<char, 3>& c) { return std::memcmp(codon, c.data(), 3) == 0; });
+}
+
+// The three frames are counted at the same steps j = 0, 3, ..., j <= length - 5.
+FrameCounts CountInFrames(std::string_view sequence, std::int32_t length, const CodonList& codons) {
+    FrameCounts counts;
+    const std::int64_t sites = std::min<std::int64_t>(length, static_cast<std::int64_t>(sequence.size()));
+    for (std::int64_t j = 0; j + 5 <= sites; j += 3)
+        for (int f = 0; f < 3; ++f)
+            if (IsOneOf(sequence.data() + j + f, codons)) ++counts.count[f];
+    return counts;
+}
+
+bool IsCleanCodon(const char* codon) { return CodonIndex(codon[0], codon[1], codon[2]) >= 0; }
+
+void CheckFrame(std::int16_t frame, const char* source) {
+    if (frame < 1 || frame > 3)
+        throw RunError(errnum::InvalidCall, source,
+                       "The reading frame of the data is not known (" + std::to_string(frame) + ").");
+}
+
+// The clean whole codons of frame f, in order.
+std::string CleanCodonsOfFrame(const std::string& sequence, int frame) {
+    std::string kept;
+    for (std::size_t i = frame - 1; i + 3 <= sequence.size(); i += 3)
+        if (IsCleanCodon(sequence.data() + i)) kept.append(sequence, i, 3);
+    return kept;
+}
+
+}  // namespace
+
+std::int16_t GetSeqReadingFrame(std::string_view sequence, std::int32_t length, const CodonList& codons) {
+    const auto [c1, c2, c3] = CountInFrames(sequence, length, codons).count;
+    if (c1 == 0) return 1;
+    if (c1 < c2) return c1 >= c3 ? 3 : 1;
+    return c2 >= c3 ? 3 : 2;
+}
+
+std::int16_t GetBestReadingFrame(const std::vector<std::string>& sequences, std::int32_t count,
+                                 std::int32_t length, std::vector<std::int32_t>& stopList) {
+    const CodonList stops = GetStopCodons();
+    stopList.clear();
+    std::array<std::int64_t, 3> total{};
+    for (std::int32_t i = 0; i < count; ++i) {
+        const FrameCounts counts = CountInFrames(sequences.at(i), length, stops);
+        if (counts.allFrames()) stopList.push_back(i);
+        for (int f = 0; f < 3; ++f) total[f] += counts.count[f];
+    }
+    const auto [t1, t2, t3] = total;
+    if (t1 == 0) return 1;
+    if (t2 == 0) return 2;
+    if (t3 == 0) return 3;
+    if (t1 <= t2 && t1 <= t3) return 1;
+    if (t2 < t1 && t2 <= t3) return 2;
+    return 3;
+}
+
+std::int16_t SeqAlignNuc2AA(std::string_view nucleotides, const std::string& name, std::string_view aminoAcids,
+                            const std::array<char, 64>& AAByCodon, std::string& report) {
+    const std::size_t n = aminoAcids.size();
+    std::size_t p = 1;
+    while (p < n && aminoAcids[p] == '-') ++p;
+    ++p;  // one past the first residue that is not a gap
+    while (p + 4 <= n && aminoAcids.substr(p, 4).find('-') != std::string_view::npos) ++p;
+    if (p + 4 > n)
+        throw RunError(errnum::SubscriptOutOfRange, "SeqAlignNuc2AA",
+                       "The amino-acid sequence " + name + " has no four residues free of gaps to match.");
+    const std::string_view probe = aminoAcids.substr(p, 4);
+
+    for (std::size_t c = 3; c + 12 <= nucleotides.size(); ++c) {
+        if (TranslateSeq(nucleotides.substr(c, 12), 1, AAByCodon) != probe) continue;
+        const auto frame = static_cast<std::int16_t>(c % 3 + 1);
+        if (frame > 1)
+            report += "Sequence " + name + " is translated from nucleotide site " + std::to_string(frame) + ", \r\n" +
+                      (frame == 2 ? "   with the first nucleotide dropped off." :
+                                    "   with the first two nucleotide dropped off.") +
+                      "\r\n";
+        return frame;
+    }
+    throw RunError(errnum::UserDefined, "SeqAlignNuc2AA",
+                   "Can't find matching amino acid segment " + std::string(probe) +
+                       " in the translated amino acid sequences.");
+}
+
+void TrimToCleanCodons(std::vector<std::string>& sequences, std::int16_t& frame, std::int32_t count,
+                       std::int32_t& length) {
+    CheckFrame(frame, "TrimToCleanCodons");
+    const std::size_t numCodons = length >= frame ? (length - frame + 1) / 3 : 0;
+    // A column is kept when its codon is clean in every sequence; a sequence
+    // shorter than the alignment has no clean codon where it has no sites.
+    std::vector<std::size_t> kept;
+    for (std::size_t col = 0; col < numCodons; ++col) {
+        const std::size_t at = frame - 1 + 3 * col;
+        const bool clean = std::all_of(sequences.begin(), sequences.begin() + count, [at](const std::string& s) {
+            return at + 3 <= s.size() && IsCleanCodon(s.data() + at);
+        });
+        if (clean) kept.push_back(at);
+    }
+    if (kept.empty())
+        throw RunError(errnum::SubscriptOutOfRange, "TrimToCleanCodons",
+                       "No codon column is free of gaps and ambiguity codes in every sequence.");
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string trimmed;
+        trimmed.reserve(3 * kept.size());
+        for (std::size_t at : kept) trimmed.append(sequences[i], at, 3);
+        sequences[i] = std::move(trimmed);
+    }
+    length = static_cast<std::int32_t>(3 * kept.size());
+    frame = 1;
+}
+
+void TrimSeqsToOwnFrame(std::vector<std::string>& sequences, std::int32_t count, ProgressSink& progress) {
+    const CodonList stops = GetStopCodons();
+    progress.setRange(0, count);
+    std::vector<std::string> trimmed(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        progress.setValue(i);
+        const std::string& sequence = sequences.at(i);
+        const int frame = GetSeqReadingFrame(sequence, static_cast<std::int32_t>(sequence.size()), stops);
+        trimmed[i] = CleanCodonsOfFrame(sequence, frame);
+        if (trimmed[i].empty()) {
+            progress.setValue(0);
+            throw RunError(errnum::SubscriptOutOfRange, "TrimSeqsToOwnFrame",
+                           "Sequence " + std::to_string(i + 1) + " has no codon free of gaps and ambiguity codes.");
+        }
+    }
+    std::move(trimmed.begin(), trimmed.end(), sequences.begin());
+    progress.setValue(0);
+}
+
+}  // namespace korvi::sequence

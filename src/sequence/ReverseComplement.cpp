@@ -1,0 +1,33 @@
+#include "sequence/ReverseComplement.h"
+
+#include <array>
+
+namespace korvi::sequence {
+
+namespace {
+
+// Both cases are complemented: a sequence that mixes cases (soft-masked
+// regions) must not keep half of its letters uncomplemented.
+const std::array<char, 256>& ComplementTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> made;
+        for (int c = 0; c < 256; ++c) made[c] = static_cast<char>(c);
+        const std::pair<const char*, char> pairs[] = {{"Aa", 'U'}, {"Cc", 'G'}, {"Gg", 'C'}, {"TtUu", 'A'}};
+        for (const auto& [letters, complement] : pairs)
+            for (const char* p = letters; *p; ++p) made[static_cast<unsigned char>(*p)] = complement;
+        return made;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::string ReverseComplementStr(const std::string& sequence) {
+    const auto& table = ComplementTable();
+    std::string result(sequence.size(), ' ');
+    const std::size_t n = sequence.size();
+    for (std::size_t i = 0; i < n; ++i) result[n - 1 - i] = table[static_cast<unsigned char>(sequence[i])];
+    return result;
+}
+
+}  // namespace korvi::sequence

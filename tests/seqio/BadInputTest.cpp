@@ -1,0 +1,103 @@
+// What every reader does with input that is not what it expects: empty,
+// UTF-16, binary, another format, other line breaks, a file cut short.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/StrUtil.h"
+#include "seqio/formats/ReadSeqEntries.h"
+#include "seqio/formats/ReadSeqFasta.h"
+#include "seqio/formats/ReadSeqGCG.h"
+#include "seqio/formats/ReadSeqMega.h"
+#include "seqio/formats/ReadSeqNexus.h"
+#include "seqio/formats/ReadSeqPhylip.h"
+#include "SeqTestUtil.h"
+
+using namespace korvi;
+using namespace korvi::seqio;
+
+namespace {
+
+struct Format {
+    const char* name;
+    test::TextReader reader;
+    std::string sample;  // a good file, LF line breaks
+    bool statesLengths;  // the file says how long the sequences are
+};
+
+const std::vector<Format>& Formats() {
+    static const std::vector<Format> formats = {
+        {"FASTA", ParseFASTA, ">a one\nACGT\nAC\n>b\nACGTAC\n", false},
+        {"PHYLIP", ReadPhylip, "2 6\nalpha     ACGTAC\nbeta      ACGTAA\n", true},
+        {"PAML", ReadPAML, "2 6\nalpha\nACG TAC\nbeta\nACGTAA\n", true},
+        {"NEXUS", ReadPAUPStr, "#NEXUS\nbegin data;\ndimensions ntax=2 nchar=6;\nmatrix\na ACGTAC\nb ACGTAA\n;\nend;\n", true},
+        {"MEGA", ReadMEGA, "#mega\n!Title t;\n\n#a\nACGTAC\n#b\nACGTAA\n", false},
+        {"Clustal", ReadClustal, "CLUSTAL W\n\na ACG\nb ACG\n\na TAC\nb TAA\n", false},
+        {"GCG", ReadGCGSingle, "a  Length: 6  ..\n\n1 ACGTAC\n", false},
+        {"MSF", ReadMSF, "PileUp\n\n x MSF: 6 Type: N Check: 1 ..\n\n Name: a Len: 6\n\n//\n\na ACGTAC\nb ACGTAA\n", false},
+        {"IG", ReadIG, "; c\na\nACGTAC1\n; c\nb\nACGTAA1\n", false},
+        {"Strider", ReadStrider, "; ### x\n; DNA sequence  a, 6 bases\n;\nACGTAC\n//\n", false},
+        {"CODATA", ReadCODATA, "\\\\\\\nENTRY           a\nSEQUENCE\n 1 A C G T A C\n///\n", false},
+        {"NBRF", ReadNBRFDescribed, ">P1;a\na - x\nACGTAC*\n", false},
+        {"NBRF linear", ReadNBRFLinearDNA, ">DL;a\na, 6 bases, 1 checksum.\n ACGTAC*\n", false},
+        {"Fitch", ReadFitch, "a, 6 bases\n ACG TAC\nb\n ACG TAA\n", false},
+        {"rRNA", ReadrRNASecStructStr, "seq: a\nACG(TAC)//\n", false},
+    };
+    return formats;
+}
+
+TEST(BadInput, EmptyUtf16AndBinaryFailClearly) {
+    for (const Format& f : Formats()) {
+        SCOPED_TRACE(f.name);
+        EXPECT_NE(test::FailureOf(f.reader, ""), "no failure");
+        EXPECT_NE(test::FailureOf(f.reader, std::string("\xFF\xFE", 2) + f.sample).find("UTF-16"), std::string::npos);
+        EXPECT_NE(test::FailureOf(f.reader, std::string("\xFE\xFF", 2) + f.sample).find("UTF-16"), std::string::npos);
+        std::string binary = f.sample;
+        binary[binary.size() / 2] = '\0';
+        EXPECT_NE(test::FailureOf(f.reader, binary).find("binary bytes"), std::string::npos);
+        EXPECT_NE(test::FailureOf(f.reader, binary).find("\"t.x\", line "), std::string::npos);
+    }
+}
+
+TEST(BadInput, EveryLineBreakAndAUtf8MarkReadTheSame) {
+    for (const Format& f : Formats()) {
+        SCOPED_TRACE(f.name);
+        const SeqRecords lf = f.reader(f.sample, "");
+        EXPECT_GE(lf.lNumSeq, 1);
+        for (const std::string& text : {ReplaceAll(f.sample, "\n", "\r\n"), ReplaceAll(f.sample, "\n", "\r"),
+                                        "\xEF\xBB\xBF" + f.sample}) {
+            const SeqRecords other = f.reader(text, "");
+            EXPECT_EQ(other.sSeq, lf.sSeq);
+            EXPECT_EQ(other.sSeqName, lf.sSeqName);
+        }
+    }
+}
+
+TEST(BadInput, OtherFormatsNeverCrash) {
+    for (const Format& reader : Formats())
+        for (const Format& text : Formats()) {
+            try {
+                reader.reader(text.sample, "t");
+            } catch (const RunError&) {
+            }
+        }
+}
+
+TEST(BadInput, AFileCutShortFailsWhenItStatesItsLengths) {
+    for (const Format& f : Formats()) {
+        if (!f.statesLengths) continue;
+        SCOPED_TRACE(f.name);
+        const SeqRecords whole = f.reader(f.sample, "");
+        for (std::size_t cut = 0; cut < f.sample.size(); ++cut) {
+            try {
+                const SeqRecords part = f.reader(f.sample.substr(0, cut), "");
+                EXPECT_EQ(part.sSeq, whole.sSeq) << "cut at " << cut;
+            } catch (const RunError&) {
+            }
+        }
+    }
+}
+
+}  // namespace

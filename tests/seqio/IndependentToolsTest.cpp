@@ -1,0 +1,178 @@
+// Cross-checks against independent readers and writers of sequence files:
+// Biopython, EMBOSS seqret and readseq. Each test makes one run of the
+// Python script tests/seqio/oracles/seq_oracles.py.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
+#include "seqio/formats/ReadSeqEMBL.h"
+#include "seqio/formats/ReadSeqEntries.h"
+#include "seqio/formats/ReadSeqFasta.h"
+#include "seqio/formats/ReadSeqGCG.h"
+#include "seqio/formats/ReadSeqMega.h"
+#include "seqio/formats/ReadSeqNexus.h"
+#include "seqio/formats/ReadSeqPhylip.h"
+#include "seqio/formats/cSeqFmt.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+using namespace korvi::seqio;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names kNames = {"seqA", "seqB_2", "Homo"};
+const Names kSeqs = {
+    "ACGTACGTACGTTTGACCAGTACGATCGATCGTAGCTAGCTAGCTGACTGACTGATCGATCGTAGCTAGCTAGCTGA",
+    "ACGTACGTACGTTTGACCAGTACGATCGATCG-AGCTAGCTAGCTGACTGACTGATCGATCGTAGCTAGCTAGCTGA",
+    "ACGTTCGTACGTTTGACCAGTACGATCGATCGTAGCTAGCTAGCTGACTGACTGATCGATCGTAGCTAGCTAGGGGA",
+};
+const Names kTitles = {"seqA first sequence", "seqB_2 second", "Homo third one"};
+
+int RunOracles(const std::string& arguments, const std::string& output) {
+    const std::string script = std::string(KORVI_SOURCE_DIR) + "/tests/seqio/oracles/seq_oracles.py";
+    return std::system(("/usr/bin/python3 " + script + " " + arguments + " > " + output + " 2>&1").c_str());
+}
+
+// Gaps written as "." or "~" (MSF) and identity dots (MEGA) read as the tools mean them.
+Names AsGapped(Names seqs) {
+    for (std::string& s : seqs) std::replace_if(s.begin(), s.end(), [](char c) { return c == '.' || c == '~'; }, '-');
+    return seqs;
+}
+Names WithIdentities(Names seqs) {
+    for (std::string& s : seqs)
+        for (std::size_t i = 0; i < s.size() && i < seqs[0].size(); ++i)
+            if (s[i] == '.') s[i] = seqs[0][i];
+    return seqs;
+}
+
+struct Fixture {
+    const char* file;
+    int code;  // what GetFileTypeStr says
+    std::function<SeqRecords(const std::string& path, const std::string& text)> read;
+    Names (*normal)(Names) = [](Names s) { return s; };
+    std::size_t count = 3;
+};
+
+SeqRecords Text(SeqRecords (*reader)(std::string_view, const std::string&), const std::string& path,
+                const std::string& text) {
+    return reader(text, path);
+}
+
+TEST(IndependentTools, FilesTheyWriteAreReadHereAndDetected) {
+    test::TempFolder temp;
+    std::string seed;
+    for (std::size_t i = 0; i < kSeqs.size(); ++i) seed += ">" + kTitles[i] + "\n" + kSeqs[i] + "\n";
+    test::WriteWholeFile(temp / "seed.fa", seed);
+    ASSERT_EQ(RunOracles("write " + temp.path(), temp / "log"), 0) << test::ReadWholeFile(temp / "log");
+
+    using namespace std::placeholders;
+    const auto text = [](SeqRecords (*reader)(std::string_view, const std::string&)) {
+        return [reader](const std::string& path, const std::string& body) { return Text(reader, path, body); };
+    };
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const Fixture fixtures[] = {
+        {"biopython-fasta", 0, text(ParseFASTA)},
+        {"seqret-fasta", 0, text(ParseFASTA)},
+        {"readseq-fasta", 0, text(ParseFASTA)},
+        {"biopython-phylip", 6, text(ReadPhylip)},
+        {"biopython-phylip-sequential", 6, text(ReadPhylip)},
+        {"biopython-phylip-relaxed", 6, text(ReadPhylip)},
+        {"seqret-phylip", 6, text(ReadPhylip)},
+        {"seqret-phylipnon", 6, text(ReadPhylip)},
+        {"readseq-phylip", 6, text(ReadPhylip)},
+        {"biopython-nexus", 7, text(ReadPAUPStr)},
+        {"seqret-nexus", 7, text(ReadPAUPStr)},
+        {"readseq-nexus", 7, text(ReadPAUPStr)},
+        {"seqret-mega", 5, text(ReadMEGA), WithIdentities},
+        {"seqret-meganon", 5, text(ReadMEGA), WithIdentities},
+        {"biopython-clustal", 4, text(ReadClustal)},
+        {"seqret-clustal", 4, text(ReadClustal)},
+        {"seqret-msf", 22, text(ReadMSF), AsGapped},
+        {"readseq-msf", 13, text(ReadMSF), AsGapped},
+        {"seqret-gcg", 22, text(ReadGCGSingle), nullptr, 1},
+        {"readseq-gcg", 12, text(ReadGCGSingle), nullptr, 1},
+        {"seqret-ig", 10, text(ReadIG)},
+        {"readseq-ig", 10, text(ReadIG)},
+        {"seqret-strider", 14, text(ReadStrider)},
+        {"readseq-strider", 14, text(ReadStrider)},
+        {"seqret-fitch", 15, text(ReadFitch)},
+        {"readseq-fitch", 15, text(ReadFitch)},
+        {"seqret-codata", 22, text(ReadCODATA)},
+        {"readseq-codata", 18, text(ReadCODATA)},
+        {"seqret-nbrf", 19, [](const std::string& path, const std::string&) { return ReadNBRF(path); }},
+        {"readseq-nbrf", 19, [](const std::string& path, const std::string&) { return ReadNBRF(path); }},
+        {"biopython-nbrf", 19, [](const std::string& path, const std::string&) { return ReadNBRF(path); }},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.file);
+        const std::string path = temp / f.file;
+        const std::string body = test::ReadWholeFile(path);
+        std::int16_t code = -1;
+        SeqFmt().GetFileTypeStr(body, code);
+        EXPECT_EQ(code, f.code);
+        try {
+            const SeqRecords r = f.read(path, body);
+            const auto normal = f.normal ? f.normal : [](Names s) { return s; };
+            EXPECT_EQ(r.sSeqName, Names(kNames.begin(), kNames.begin() + f.count));
+            EXPECT_EQ(normal(r.sSeq), Names(kSeqs.begin(), kSeqs.begin() + f.count));
+        } catch (const RunError& e) {
+            ADD_FAILURE() << e.description();
+        }
+    }
+}
+
+TEST(IndependentTools, FilesWrittenHereAreReadByThem) {
+    test::TempFolder temp;
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.answerInput("written here");
+    const long n = 3, length = static_cast<long>(kSeqs[0].size());
+    WriteFASTA(temp / "here.fas", kSeqs, kNames, n, true);
+    WritePhylipInterleaved(temp / "here.phy", kSeqs, kNames, n, length, 10);
+    WriteNEXUS(temp / "here.nex", kSeqs, kNames, n, length, 6, true, "NonProtein");
+    WriteMSF(temp / "here.msf", kSeqs, kNames, n, length, "NonProtein", 6);
+    WriteEMBL(temp / "here.emb", kSeqs, kNames, n);
+    WriteMEGA(temp / "here.meg", kSeqs, kNames, n, length);
+    ASSERT_EQ(RunOracles("read " + temp.path() +
+                             " here.fas:fasta here.phy:phylip here.nex:nexus here.msf:msf here.emb:embl here.meg:mega",
+                         temp / "read"),
+              0)
+        << test::ReadWholeFile(temp / "read");
+
+    // file and reader -> the names and sequences it found
+    std::map<std::string, std::pair<Names, Names>> found;
+    std::istringstream lines(test::ReadWholeFile(temp / "read"));
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> fields = SplitAt(line, "\t");
+        ASSERT_EQ(fields.size(), 4u) << line;
+        EXPECT_NE(fields[2], "ERROR") << line;
+        auto& [names, seqs] = found[fields[0] + " by " + fields[1]];
+        names.push_back(fields[2]);
+        seqs.push_back(fields[3]);
+    }
+    const char* expected[] = {"here.fas by biopython", "here.fas by seqret",    "here.phy by biopython",
+                              "here.phy by seqret",    "here.nex by biopython", "here.nex by seqret",
+                              "here.msf by biopython", "here.msf by seqret",    "here.emb by biopython",
+                              "here.emb by seqret",    "here.meg by seqret"};
+    for (const char* key : expected) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(found.count(key));
+        EXPECT_EQ(found[key].first, kNames);
+        EXPECT_EQ(found[key].second, kSeqs);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "foundation/RichText.h"
+#include "foundation/StrUtil.h"
+#include "sequence/ColoredSeqViews.h"
+#include "sequence/SeqConservation.h"
+#include "support/ScriptedHost.h"
+
+namespace korvi::sequence {
+namespace {
+
+// The lines a reader of the document sees.
+std::vector<std::string> ShownLines(const std::string& rtf) { return SplitAt(ReadRtf(rtf).plainText(), "\n"); }
+
+bool IsRuler(const std::string& line) { return std::regex_match(line, std::regex(R"( +[-|]+ ?)")); }
+
+class ColoredViews : public ::testing::Test {
+protected:
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+};
+
+TEST_F(ColoredViews, RulerLines) {
+    EXPECT_EQ(RulerNumberLine(25), "        10        20     ");
+    EXPECT_EQ(RulerNumberLine(9), std::string(9, ' '));
+    EXPECT_EQ(RulerNumberLine(100).substr(97), "100");
+    EXPECT_EQ(RulerLine(12), "----|----|--");
+    EXPECT_EQ(BuildConservationLine({"ACGT", "ACCT", "AC"}, 3, 4), "**  ");
+    EXPECT_EQ(BuildConservationLine({"ACGT"}, 1, 4), "");
+}
+
+TEST_F(ColoredViews, ColumnsStandOneAboveTheOther) {
+    const std::vector<std::string> seqs = {"ACGTACGTACGTA", "ACGAACGTACGTA"};
+    const std::vector<std::string> names = {"a{b}", "longer_name"};
+    const std::vector<std::string> lines =
+        ShownLines(ColoredAlignedRTF(seqs, names, true, 13, 2, 11, ui.progress(), "end\r\ntext", false, "cap"));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "cap" + std::string(20, ' ') + "10   ");
+    EXPECT_EQ(lines[1], std::string(12, ' ') + "----|----|---");
+    EXPECT_EQ(lines[2], "a{b}        ACGTACGTACGTA");
+    EXPECT_EQ(lines[3], "longer_name ACGAACGTACGTA");
+    EXPECT_EQ(lines[4], std::string(12, ' ') + "*** *********");
+    EXPECT_EQ(lines[5], "end");
+    EXPECT_EQ(lines[6], "text");
+}
+
+TEST_F(ColoredViews, PagedViewCutsBlocksOf62Columns) {
+    auto blocks = [&](long L) {
+        const std::vector<std::string> seqs = {std::string(L, 'A'), std::string(L, 'C')};
+        int rulers = 0;
+        for (const std::string& line : ShownLines(ColoredPagedView(seqs, {"s1", "s2"}, true, L, 2, 2, ui.progress(), "",
+                                                                   false, "")))
+            rulers += IsRuler(line);
+        return rulers;
+    };
+    EXPECT_EQ(blocks(61), 1);
+    EXPECT_EQ(blocks(62), 1);
+    EXPECT_EQ(blocks(124), 2);
+    EXPECT_EQ(blocks(125), 3);
+
+    const std::vector<std::string> seqs = {std::string(250, 'G')};
+    const std::vector<std::string> lines =
+        ShownLines(ColoredPagedView(seqs, {"x"}, false, 250, 1, 3, ui.progress(), "", false, ""));
+    std::vector<std::string> numberLines;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (IsRuler(lines[i + 1])) numberLines.push_back(lines[i]);
+    ASSERT_EQ(numberLines.size(), 5u);
+    EXPECT_EQ(numberLines[3].substr(4), RulerNumberLine(250).substr(186, 62) + " ");
+    EXPECT_EQ(numberLines[3][numberLines[3].size() - 2], '2');
+    EXPECT_EQ(numberLines[4].substr(4, 2), "50");
+    // Right-justified names, and every line with its full lead.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  x " + std::string(62, 'G') + " "), lines.end());
+}
+
+TEST_F(ColoredViews, CommandViewKeepsToTheLimitsAndShowsRnaAsDna) {
+    std::vector<std::string> seqs(1200, "ACGU"), names(1200, "n");
+    std::string rtf = ColoredSeqsDocument(seqs, names, 1200, 4, true, true, "NonProtein", ui.progress(), "", "", 1000, 3000);
+    std::vector<std::string> lines = ShownLines(rtf);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "n ACGT"), 1000);
+    EXPECT_NE(rtf.find("\\cf3 T"), std::string::npos);  // T in the colour of U
+    EXPECT_TRUE(ui.messages.empty());
+
+    seqs = {std::string(3000, 'A'), "C"};
+    ColoredSeqsDocument(seqs, {"a", "b"}, 2, 3000, false, false, "NonProtein", ui.progress(), "", "", 1000, 3000);
+    EXPECT_TRUE(ui.messages.empty());
+    seqs[0] += "G";
+    ui.answerMessage(MsgResult::OK);
+    rtf = ColoredSeqsDocument(seqs, {"a", "b"}, 2, 3001, true, false, "NonProtein", ui.progress(), "", "", 1000, 3000);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "The longest sequence length = 3001.\r\nOnly the first 3000 bp are shown.\r\n\r\nTo have a complete "
+              "view, click 'Edit|Edit Sequences'");
+    lines = ShownLines(rtf);
+    EXPECT_EQ(lines[2], "a " + std::string(3000, 'A'));
+}
+
+}  // namespace
+}  // namespace korvi::sequence

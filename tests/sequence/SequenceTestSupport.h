@@ -1,0 +1,48 @@
+#pragma once
+// Small helpers of the sequence tests.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/Host.h"
+#include "foundation/RunError.h"
+#include "sequence/GenCode.h"
+
+namespace korvi::sequence::testing {
+
+// The number of the RunError the call raises, or 0 when it raises none.
+inline int RunErrorNumber(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const RunError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Loads a code into tGenCode for one test and puts the Standard code back.
+class WithCode {
+public:
+    explicit WithCode(std::int16_t id) { Load(id); }
+    ~WithCode() { Load(1); }
+    WithCode(const WithCode&) = delete;
+    WithCode& operator=(const WithCode&) = delete;
+
+private:
+    static void Load(std::int16_t id) {
+        std::string name;
+        GetGenCode(id, tGenCode(), name);
+    }
+};
+
+// A progress bar that keeps what it was told.
+struct RecordingProgress : ProgressSink {
+    void setRange(double lo, double hi) override { range = {lo, hi}; }
+    void setValue(double v) override { values.push_back(v); }
+    std::pair<double, double> range{-1, -1};
+    std::vector<double> values;
+};
+
+}  // namespace korvi::sequence::testing

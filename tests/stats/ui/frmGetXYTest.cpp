@@ -1,0 +1,136 @@
+// The X/Y column dialog: the plain and the LOWESS form, the checks of Run,
+// the file choice, and what GetParam hands back.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "foundation/ui/QtText.h"
+#include "stats/ui/frmGetXY.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+
+namespace korvi::stats {
+namespace {
+
+class GetXYDialog : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureQApplication(); }
+    static void Type(QWidget& dialog, const char* field, const char* text) {
+        dialog.findChild<QLineEdit*>(field)->setText(text);
+    }
+    static void Click(QWidget& dialog, const char* button) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+};
+
+TEST_F(GetXYDialog, PlainFormReadsTheLeadingNumbersOnly) {
+    frmGetXY dialog(0);
+    dialog.show();
+    EXPECT_TRUE(dialog.findChild<QGroupBox*>("frLowess")->isHidden());
+    EXPECT_EQ(dialog.windowTitle(), "Get X and Y");
+    Type(dialog, "txtFile", "  /data/x.txt ");
+    Type(dialog, "txtXInd", "1, 2");
+    Type(dialog, "txtYInd", " 2.5");
+    Type(dialog, "txtF", "not looked at");
+    Click(dialog, "cmdRun");
+    ASSERT_TRUE(dialog.accepted());
+    EXPECT_EQ(dialog.choice().sFile, "/data/x.txt");
+    EXPECT_EQ(dialog.choice().XInd, 1);
+    EXPECT_EQ(dialog.choice().YInd, 2);
+}
+
+TEST_F(GetXYDialog, LowessFormChecksFAndTheSteps) {
+    struct Case {
+        const char* F;
+        const char* steps;
+        std::string message;  // "" when Run accepts
+    };
+    const std::vector<Case> cases{
+        {"0.009", "2", "Smoothing factor F should be between 0.01 and 0.99."},
+        {"0.991", "2", "Smoothing factor F should be between 0.01 and 0.99."},
+        {"abc", "2", "Smoothing factor F should be between 0.01 and 0.99."},
+        {"0.5", "-1", "'Num. step' should be equal or greater than 0"},
+        {"0.5", "two", "'Num. step' should be a whole number equal or greater than 0"},
+        {"0.01", "2", ""},
+        {"0.99", "3", ""},
+    };
+    for (const Case& c : cases) {
+        frmGetXY dialog(1);
+        Type(dialog, "txtF", c.F);
+        Type(dialog, "txtNumStep", c.steps);
+        if (!c.message.empty()) ui.answerMessage(MsgResult::OK);
+        Click(dialog, "cmdRun");
+        EXPECT_EQ(dialog.accepted(), c.message.empty()) << c.F << " " << c.steps;
+        if (!c.message.empty()) EXPECT_EQ(ui.messages.back().text, c.message);
+    }
+    // Zero steps ask first; No keeps the dialog open, Yes accepts.
+    frmGetXY dialog(1);
+    Type(dialog, "txtNumStep", "0");
+    dialog.findChild<QRadioButton*>("Option2")->setChecked(true);
+    ui.answerMessage(MsgResult::No);
+    Click(dialog, "cmdRun");
+    EXPECT_FALSE(dialog.accepted());
+    ui.answerMessage(MsgResult::Yes);
+    Click(dialog, "cmdRun");
+    ASSERT_TRUE(dialog.accepted());
+    EXPECT_EQ(ui.messages.back().text, "If 'Num. step' = 0 then nonrobust result will be returned. Proceed?");
+    EXPECT_EQ(ui.messages.back().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(dialog.choice().NumStep, 0);
+    EXPECT_DOUBLE_EQ(dialog.choice().F, 0.25);
+    EXPECT_FALSE(dialog.choice().bLinear);
+}
+
+TEST_F(GetXYDialog, BrowseFillsOrEmptiesTheFile) {
+    frmGetXY dialog(0);
+    ui.answerFile("/tmp/chosen.txt");
+    Click(dialog, "cmdBrowseFile");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtFile")->text(), "/tmp/chosen.txt");
+    EXPECT_EQ(ui.fileDialogs.at(0).request.title, "Open file");
+    ui.answerFile("");
+    Click(dialog, "cmdBrowseFile");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtFile")->text(), "");
+}
+
+// Presses `button` in the modal dialog as soon as it shows.
+void PressWhenShown(const char* button) {
+    QTimer::singleShot(0, [button] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<frmGetXY*>(w); dialog && dialog->isVisible())
+                QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+}
+
+TEST_F(GetXYDialog, GetParamWritesOnlyWhenRunCloses) {
+    std::string file = "before";
+    int x = -1, y = -1, steps = 7;
+    double F = 0.7;
+    bool linear = false;
+    PressWhenShown("cmdCancel");
+    EXPECT_FALSE(frmGetXY::GetParam(file, x, y, 1, F, steps, linear));
+    EXPECT_EQ(file, "before");
+    EXPECT_EQ(x, -1);
+    PressWhenShown("cmdRun");
+    EXPECT_TRUE(frmGetXY::GetParam(file, x, y, 0, F, steps, linear));
+    EXPECT_EQ(file, "c:\\Program Files\\KORVI\\LowessSample.txt");
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 3);
+    EXPECT_EQ(F, 0.7);  // the plain form leaves the LOWESS choices alone
+    EXPECT_EQ(steps, 7);
+    PressWhenShown("cmdRun");
+    EXPECT_TRUE(frmGetXY::GetParam(file, x, y, 1, F, steps, linear));
+    EXPECT_EQ(F, 0.25);
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(linear);
+}
+
+}  // namespace
+}  // namespace korvi::stats
