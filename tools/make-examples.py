@@ -5,21 +5,25 @@ Generating model, 2-D, 14 landmarks of a face seen from the front:
 
   face = mean face
          + the shape change of the individual's family      (family effect)
-         + a small shape change of the individual alone     (sd 1.2 units)
+         + a small shape change of the individual alone     (sd 1.0 units)
   then the whole face is
-         tilted by a random angle within +-3 degrees        (head not quite upright),
+         tilted by a random angle within +-2 degrees        (head not quite upright),
          scaled by a random factor 0.85..1.20               (camera distance),
          moved by a random offset of up to 40 units         (position in the photo),
-  and every landmark gets digitising noise                  (sd 0.6 units).
+  and every landmark gets digitising noise                  (sd 0.4 units).
 
 Three families of four people each (face01..face04, face05..face08,
 face09..face12). The families differ in eye spacing, nose length, mouth width
-and jaw width, so a tree built from the Procrustes distances should group
-each family's faces together.
+and brow height, each by 6 to 9 units, far more than people of one family
+differ, so that the Procrustes distances within a family (at most about 0.25)
+stay well below those between families (at least about 0.7), and every tree
+method of the program groups each family's faces together.
 
 The analysis standardises each coordinate axis on its own, which removes
 shift and scale but not a large tilt; the faces are therefore kept roughly
-upright, as in photographs taken for measurement.
+upright, as in photographs taken for measurement. For the same reason the
+family effects are changes of shape that no stretching of one axis undoes
+(the third family's wide mouth goes with raised brows, not with wide eyes).
 
 Coordinates are image units with y growing downwards, two decimals. Every
 file has a label row and a label column, fields separated by blanks: the
@@ -35,6 +39,9 @@ import random
 
 SEED = 20240611
 PEOPLE_PER_FAMILY = 4
+INDIVIDUAL_SD = 1.0    # shape of the individual alone
+MAX_TILT = 2.0         # degrees either way
+DIGITISING_SD = 0.4    # placing a landmark on the photograph
 
 # Mean face: (label, x, y), 100 units across the eyes' outer corners.
 MEAN_FACE = [
@@ -58,9 +65,9 @@ MEAN_FACE = [
 # the eyes outwards symmetrically; nose length moves the tip and nostrils
 # down; mouth width and jaw width move those points sideways.
 FAMILIES = [
-    {"eyes": 6.0, "nose": -5.0, "mouth": -4.0, "jaw": 5.0},
-    {"eyes": -5.0, "nose": 7.0, "mouth": 3.0, "jaw": -6.0},
-    {"eyes": 1.0, "nose": 1.0, "mouth": 7.0, "jaw": 2.0},
+    {"eyes": 8.0, "nose": -8.0, "mouth": -6.0, "brows": 0.0},
+    {"eyes": -8.0, "nose": 8.0, "mouth": -6.0, "brows": 0.0},
+    {"eyes": 0.0, "nose": 0.0, "mouth": 8.0, "brows": 9.0},
 ]
 
 
@@ -72,28 +79,28 @@ def family_change(label, x, effect):
         return 0.0, effect["nose"]
     if "mouth" in label:
         return side * effect["mouth"], 0.0
-    if label == "R_jaw":
-        return side * effect["jaw"], 0.0
+    if "brow" in label:
+        return 0.0, -effect["brows"]
     if label == "Chin":
         return 0.0, effect["nose"] / 2.0
     return 0.0, 0.0
 
 
 def make_face(rng, effect):
-    tilt = math.radians(rng.uniform(-3.0, 3.0))
+    tilt = math.radians(rng.uniform(-MAX_TILT, MAX_TILT))
     scale = rng.uniform(0.85, 1.20)
     dx, dy = rng.uniform(-40.0, 40.0), rng.uniform(-40.0, 40.0)
     centre_x, centre_y = 320.0, 240.0  # middle of a 640 x 480 photograph
     rows = []
     for label, x, y in MEAN_FACE:
         fx, fy = family_change(label, x, effect)
-        px = x + fx + rng.gauss(0.0, 1.2)
-        py = y + fy + rng.gauss(0.0, 1.2)
+        px = x + fx + rng.gauss(0.0, INDIVIDUAL_SD)
+        py = y + fy + rng.gauss(0.0, INDIVIDUAL_SD)
         tx = math.cos(tilt) * px - math.sin(tilt) * py
         ty = math.sin(tilt) * px + math.cos(tilt) * py
         rows.append((label,
-                     centre_x + dx + scale * tx + rng.gauss(0.0, 0.6),
-                     centre_y + dy + scale * ty + rng.gauss(0.0, 0.6)))
+                     centre_x + dx + scale * tx + rng.gauss(0.0, DIGITISING_SD),
+                     centre_y + dy + scale * ty + rng.gauss(0.0, DIGITISING_SD)))
     return rows
 
 

@@ -46,10 +46,13 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     about->setFont(aboutFont);
     about->setFrameStyle(QFrame::Box | QFrame::Plain);
     about->setWordWrap(true);
-    // The window font may be taller than the design's: keep the version line
-    // clear of the box below it.
+    // The title's font may be taller than the design's: the version line goes
+    // below the title, at the right edge of the box, and whatever lies below
+    // moves down with it.
     version->adjustSize();
-    version->move(version->x(), std::min(version->y(), about->y() - version->height()));
+    version->move(about->geometry().right() + 1 - version->width(), title->geometry().bottom() + 3);
+    const int shift = std::max(0, version->geometry().bottom() + 5 - about->y());
+    about->move(about->x(), about->y() + shift);
 
     QLabel* author = AddLabel(this, "Label1", "Copyright (c) The KORVI developers", 120, 2040, 0, 0);
     QFont authorFont("MS Sans Serif");
@@ -63,6 +66,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(TwipsToPixelsX(this, 6480), TwipsToPixelsY(this, 1920), TwipsToPixelsX(this, 1260),
                     TwipsToPixelsY(this, 465));
     ok->setDefault(true);
+    for (QWidget* below : {static_cast<QWidget*>(author), static_cast<QWidget*>(ok)})
+        below->move(below->x(), below->y() + shift);
+    setFixedSize(width(), height() + shift);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

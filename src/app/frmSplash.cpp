@@ -77,7 +77,7 @@ void frmSplash::Form_Load() {
     if (GuardStep([this] {
             SetRightAligned(findChild<QLabel*>("lblVersion"), VersionLabel(KORVI_VERSION));
             SetRightAligned(findChild<QLabel*>("lblProductName"), "KORVI");
-            SetRightAligned(findChild<QLabel*>("lblPlatform"), "for Microsoft Windows XP/7/8/10");
+            SetRightAligned(findChild<QLabel*>("lblPlatform"), "for Linux");
             SetRightAligned(findChild<QLabel*>("lblCompany"), QCoreApplication::organizationName());
         }) == StepResult::Aborted)
         return;

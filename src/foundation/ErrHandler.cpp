@@ -104,7 +104,9 @@ std::optional<ErrorBox> PrinterBoxFor(int number) {
 
 }  // namespace
 
-ErrorBox ErrorBoxFor(int number, const RunError* current) {
+namespace {
+
+ErrorBox StandardBoxFor(int number, const RunError* current) {
     const std::string n = std::to_string(number);
     if (number == 1) {
         const std::string description = current ? current->description() : "";
@@ -147,6 +149,17 @@ ErrorBox ErrorBoxFor(int number, const RunError* current) {
     if (auto box = PrinterBoxFor(number)) return *box;
     if (auto box = NetworkBoxFor(number)) return *box;
     return {"Hmmm.. Something has gone wrong.", UnexpectedCondition(number, ReportRequest2())};
+}
+
+}  // namespace
+
+ErrorBox ErrorBoxFor(int number, const RunError* current) {
+    ErrorBox box = StandardBoxFor(number, current);
+    if (current && !current->context().empty()) {
+        if (!box.text.ends_with(kCrLf)) box.text += kCrLf;
+        box.text += kCrLf + current->context();
+    }
+    return box;
 }
 
 std::string StandardErrorText(int number) {

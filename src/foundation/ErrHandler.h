@@ -24,7 +24,8 @@ namespace korvi {
 // The buttons of the error box, with the values callers test.
 enum class ErrorAction : short { Abort = 3, Retry = 4, Ignore = 5 };
 
-// Title and text of the box for an error number. `current` supplies the
+// Title and text of the box for an error number, followed by the current
+// error's context when it has one. `current` supplies the
 // description and source shown for error 1 (may be null).
 struct ErrorBox {
     std::string title;

@@ -64,25 +64,39 @@ void RequireOpenFile(const Descriptor& fd) {
     if (S_ISDIR(info.st_mode)) throw FileError(EISDIR);
 }
 
+// Runs a file operation; an error without a context of its own names the
+// file, so that its box tells the user which file failed.
+template <class Operation>
+auto NamingFile(const std::string& path, Operation&& operation) {
+    try {
+        return operation();
+    } catch (RunError& error) {
+        if (error.context().empty()) error.setContext("File: " + path);
+        throw;
+    }
+}
+
 // Reads up to `length` bytes from the 0-based offset (to the end when length
 // is negative).
 std::string ReadBytes(const std::string& path, off_t offset, long length) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    RequireOpenFile(fd);
-    std::string text;
-    char buffer[65536];
-    while (length < 0 || static_cast<long>(text.size()) < length) {
-        std::size_t want = sizeof buffer;
-        if (length >= 0) want = std::min<std::size_t>(want, length - text.size());
-        const ssize_t got = ::pread(fd.get(), buffer, want, offset + static_cast<off_t>(text.size()));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(errno);
+    return NamingFile(path, [&] {
+        Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        RequireOpenFile(fd);
+        std::string text;
+        char buffer[65536];
+        while (length < 0 || static_cast<long>(text.size()) < length) {
+            std::size_t want = sizeof buffer;
+            if (length >= 0) want = std::min<std::size_t>(want, length - text.size());
+            const ssize_t got = ::pread(fd.get(), buffer, want, offset + static_cast<off_t>(text.size()));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                throw FileError(errno);
+            }
+            if (got == 0) break;
+            text.append(buffer, got);
         }
-        if (got == 0) break;
-        text.append(buffer, got);
-    }
-    return text;
+        return text;
+    });
 }
 
 void WriteAll(int fd, const std::string& text) {
@@ -211,37 +225,41 @@ std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, lon
 }
 
 void ReplaceFileContent(const std::string& path, const std::string& bytes) {
-    // A short name, so that a file name near the length limit still works.
-    const auto slash = path.rfind('/');
-    std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".korvi-XXXXXX";
-    Descriptor fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0) throw FileError(errno, true);
-    try {
-        struct stat old;
-        mode_t mode;
-        if (::stat(path.c_str(), &old) == 0) {
-            mode = old.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
+    NamingFile(path, [&] {
+        // A short name, so that a file name near the length limit still works.
+        const auto slash = path.rfind('/');
+        std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".korvi-XXXXXX";
+        Descriptor fd(::mkstemp(temporary.data()));
+        if (fd.get() < 0) throw FileError(errno, true);
+        try {
+            struct stat old;
+            mode_t mode;
+            if (::stat(path.c_str(), &old) == 0) {
+                mode = old.st_mode & 07777;
+            } else {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                mode = 0666 & ~mask;
+            }
+            if (::fchmod(fd.get(), mode) != 0) throw FileError(errno, true);
+            WriteAll(fd.get(), bytes);
+            if (::fsync(fd.get()) != 0) throw FileError(errno, true);
+            fd.close();
+            if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError(errno, true);
+        } catch (...) {
+            ::unlink(temporary.c_str());
+            throw;
         }
-        if (::fchmod(fd.get(), mode) != 0) throw FileError(errno, true);
-        WriteAll(fd.get(), bytes);
-        if (::fsync(fd.get()) != 0) throw FileError(errno, true);
-        fd.close();
-        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError(errno, true);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    });
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) throw FileError(errno, true);
-    WriteAll(fd.get(), text + "\r\n");
-    fd.close();
+    NamingFile(path, [&] {
+        Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (fd.get() < 0) throw FileError(errno, true);
+        WriteAll(fd.get(), text + "\r\n");
+        fd.close();
+    });
 }
 
 std::string FileNamePart(const std::string& path, bool wholePath) {

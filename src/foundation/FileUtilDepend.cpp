@@ -6,6 +6,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
 
 namespace korvi {
@@ -23,6 +24,9 @@ bool SaveTextSafe(std::string& path, const std::string& text, bool& existed, std
     std::string prefix;
     const std::string fallback = GetTempFileNameEx(folder, prefix);
     WriteTextFile(fallback, text);
+    // The user is told that this file holds the text: it is theirs now, and
+    // the clean-up at exit must leave it.
+    ForgetTempFile(fallback);
     host().message("File I/O error: Cannot access " + path + ". Saved to " + fallback + " instead.");
     path = fallback;
     return false;

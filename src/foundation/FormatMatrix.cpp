@@ -23,7 +23,7 @@ const std::string& Label(const std::vector<std::string>& labels, long i) {
 
 long LongestLabel(const std::vector<std::string>& labels, long n) {
     std::size_t longest = 0;
-    for (long i = 0; i < n; ++i) longest = std::max(longest, Label(labels, i).size());
+    for (long i = 0; i < n; ++i) longest = std::max(longest, TextWidth(Label(labels, i)));
     return static_cast<long>(longest);
 }
 

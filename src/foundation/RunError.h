@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace korvi {
 
@@ -44,10 +45,20 @@ public:
     void appendSource(const std::string& text) { source_ += text; }
     void appendDescription(const std::string& text) { description_ += text; }
 
+    // What the user can act on: the file, the line and the text that failed.
+    // The error box shows it below its own text, so that the box keeps its
+    // number and title yet says where to look.
+    const std::string& context() const noexcept { return context_; }
+    RunError& setContext(std::string context) {
+        context_ = std::move(context);
+        return *this;
+    }
+
 private:
     int number_;
     std::string source_;
     std::string description_;
+    std::string context_;
 };
 
 // Throws a RunError with the standard text of its number as description.

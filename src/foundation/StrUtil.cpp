@@ -104,10 +104,43 @@ std::string RoundedUnits(double magnitude, int decimals) {
     return first == std::string::npos ? "0" : units.substr(first);
 }
 
+bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The byte length of the UTF-8 character that starts with `lead`; 0 for a
+// byte that starts none.
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t k = 0; k < text.size();) {
+        const std::size_t length = Utf8Length(static_cast<unsigned char>(text[k]));
+        if (length == 0 || k + length > text.size()) return false;
+        for (std::size_t c = 1; c < length; ++c)
+            if (!IsUtf8Continuation(static_cast<unsigned char>(text[k + c]))) return false;
+        k += length;
+    }
+    return true;
+}
+
+// The bytes of the first `characters` characters of the text.
+std::size_t BytesOfCharacters(std::string_view text, std::size_t characters) {
+    if (!IsUtf8(text)) return std::min(characters, text.size());
+    std::size_t k = 0;
+    for (std::size_t counted = 0; k < text.size() && counted < characters; ++counted)
+        k += Utf8Length(static_cast<unsigned char>(text[k]));
+    return k;
+}
+
 std::string RightAligned(const std::string& text, int width) {
     if (width < 0) RaiseError(errnum::InvalidCall, "PadFixed");
-    if (static_cast<int>(text.size()) >= width) return text.substr(0, width);
-    return std::string(width - text.size(), ' ') + text;
+    const std::size_t shown = TextWidth(text);
+    if (shown >= static_cast<std::size_t>(width)) return text.substr(0, BytesOfCharacters(text, width));
+    return std::string(width - shown, ' ') + text;
 }
 
 }  // namespace
@@ -128,9 +161,15 @@ std::string FormatIntFixed(long value, int width) { return RightAligned(std::to_
 std::string PadFixed(const std::string& text, int width, bool left) {
     if (!left) return RightAligned(text, width);
     if (width < 0) RaiseError(errnum::InvalidCall, "PadFixed");
-    std::string field = text.substr(0, std::min<std::size_t>(text.size(), width));
-    field.resize(width, ' ');
-    return field;
+    const std::size_t shown = TextWidth(text);
+    if (shown >= static_cast<std::size_t>(width)) return text.substr(0, BytesOfCharacters(text, width));
+    return text + std::string(width - shown, ' ');
+}
+
+std::size_t TextWidth(std::string_view text) {
+    if (!IsUtf8(text)) return text.size();
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return !IsUtf8Continuation(static_cast<unsigned char>(c)); }));
 }
 
 long MaxNameLen(const std::vector<std::string>& names, long n) {

@@ -52,8 +52,14 @@ std::string FormatNumFixed(double value, int width, int decimals);
 std::string FormatIntFixed(long value, int width);
 
 // The text left-aligned (left true) or right-aligned in exactly `width`
-// characters; a longer text keeps its leftmost `width` characters.
+// characters; a longer text keeps its leftmost `width` characters. Characters
+// are counted as the display shows them (TextWidth), so that names with
+// letters beyond ASCII line up with the others.
 std::string PadFixed(const std::string& text, int width, bool left);
+
+// The number of characters the text shows: UTF-8 characters when it is valid
+// UTF-8, else bytes (the display then reads it as Latin-1).
+std::size_t TextWidth(std::string_view text);
 
 // The greatest length among names[0..n-1]; with n of 1 or less the length of
 // names[0] alone. A missing element raises error 9.

@@ -1,6 +1,11 @@
 #include "foundation/TempFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -9,30 +14,65 @@
 namespace korvi {
 
 namespace {
-std::vector<std::string>& Tracked() {
-    static std::vector<std::string> files;
+
+// A tracked file keeps a path-only descriptor of the file it names. While it
+// is open the file's inode cannot be given to another file, so comparing it
+// with what the name holds at exit tells our file from a later one of the
+// same name (inode numbers are reused at once, birth times share a tick).
+struct TrackedFile {
+    std::string path;
+    int handle = -1;
+};
+
+bool SameFile(const TrackedFile& file) {
+    struct stat held {}, named {};
+    return file.handle >= 0 && ::fstat(file.handle, &held) == 0 && ::lstat(file.path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+std::vector<TrackedFile>& Tracked() {
+    static std::vector<TrackedFile> files;
     return files;
 }
+
 }  // namespace
 
 void TrackTempFile(const std::string& path) {
-    auto& files = Tracked();
-    if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+    ForgetTempFile(path);
+    Tracked().push_back({path, ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)});
 }
 
 void ForgetTempFile(const std::string& path) {
-    auto& files = Tracked();
-    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+    std::erase_if(Tracked(), [&](const TrackedFile& file) {
+        if (file.path != path) return false;
+        if (file.handle >= 0) ::close(file.handle);
+        return true;
+    });
 }
 
-std::vector<std::string> TrackedTempFiles() { return Tracked(); }
+void RemoveTempFile(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    ForgetTempFile(path);
+}
+
+std::vector<std::string> TrackedTempFiles() {
+    std::vector<std::string> paths;
+    for (const TrackedFile& file : Tracked()) paths.push_back(file.path);
+    return paths;
+}
 
 void RemoveTrackedTempFiles() {
-    for (const std::string& path : TrackedTempFiles()) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-        if (ec) throw RunError(errnum::PathFileAccessError, "RemoveTrackedTempFiles", "Path/File access error: " + path);
-        ForgetTempFile(path);
+    for (const TrackedFile file : std::vector<TrackedFile>(Tracked())) {
+        if (SameFile(file)) {
+            std::error_code ec;
+            std::filesystem::remove(file.path, ec);
+            if (ec)
+                throw RunError(errnum::PathFileAccessError, "RemoveTrackedTempFiles",
+                               "Path/File access error: " + file.path)
+                    .setContext("File: " + file.path);
+        }
+        ForgetTempFile(file.path);
     }
 }
 

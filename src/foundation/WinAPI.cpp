@@ -16,6 +16,7 @@
 #include <iterator>
 #include <limits>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
@@ -68,7 +69,8 @@ std::string GetTempFileNameEx(std::string& folder, std::string& prefix) {
         }
         if (errno != EEXIST) break;
     }
-    RaiseError(errnum::InvalidCall, "GetTempFileNameEx");
+    throw RunError(errnum::InvalidCall, "GetTempFileNameEx", StandardErrorText(errnum::InvalidCall))
+        .setContext("No new file can be made in the folder " + folder);
 }
 
 std::int32_t FreeMemoryFromMeminfo(std::string_view meminfo) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -22,53 +25,106 @@ namespace {
 constexpr std::string_view kHeading = "Matrices after Procrustes Analysis";
 constexpr int kNumberWidth = 14;
 constexpr int kDecimals = 6;
+// How much of an offending text an error box quotes.
+constexpr std::size_t kQuotedLength = 40;
+
+void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 // ---- Text of one file ---------------------------------------------------------
 
-// Lines of the text; CR LF, LF and CR files read alike.
-std::vector<std::string> SplitLines(std::string& text) {
-    const std::string lineBreak = DetectLineBreak(text);
-    return SplitAt(text, lineBreak);
+// The file's text. Only a regular file is read: a pipe or a device would
+// block or never end. A file that cannot be read raises its error, so that
+// the error box can offer to read it again.
+std::string ReadLandmarkText(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_type type = fs::status(path, ec).type();
+    if (type != fs::file_type::regular && type != fs::file_type::not_found && type != fs::file_type::none)
+        throw RunError(errnum::PathFileAccessError, "ReadLandmarkFile", StandardErrorText(errnum::PathFileAccessError))
+            .setContext("File: " + path + " is not a regular file (a folder, pipe or device); only files can be read.");
+    return GetFileTextOrRaise(path);
 }
 
-bool IsBlankLine(const std::string& line) {
-    return line.find_first_not_of(" \t") == std::string::npos;
+// Lines of the text, which stays where it is; CR LF, LF and CR all end a line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t k = text.find_first_of("\r\n"); k != std::string_view::npos;
+         k = text.find_first_of("\r\n", start)) {
+        lines.push_back(text.substr(start, k - start));
+        start = k + (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n' ? 2 : 1);
+    }
+    lines.push_back(text.substr(start));
+    return lines;
 }
+
+// Blank-delimited files read a tab as a blank.
+bool IsBlank(char c, char delimiter) { return c == ' ' || (delimiter == ' ' && c == '\t'); }
+
+bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The 1-based position of the last line that holds more than blanks.
-int RowCount(const std::vector<std::string>& lines) {
+int RowCount(const std::vector<std::string_view>& lines) {
     for (std::size_t k = lines.size(); k > 0; --k)
         if (!IsBlankLine(lines[k - 1])) return static_cast<int>(k);
     return 0;
 }
 
-// Fields of a data line: every piece between commas, or the runs of
-// characters between runs of blanks.
-std::vector<std::string> SplitFields(const std::string& line, char delimiter) {
-    if (delimiter == ',') return SplitAt(line, ",");
-    long count = 0;
-    std::vector<std::string> fields;
-    SplitRuns(line, count, fields, " ");
-    fields.resize(static_cast<std::size_t>(count));
+// The first `count` fields of a data line (fewer when it has fewer): the
+// pieces between commas, or the runs of characters between runs of blanks.
+// Only these are looked at, however long the line.
+std::vector<std::string_view> LeadingFields(std::string_view line, char delimiter, std::size_t count) {
+    std::vector<std::string_view> fields;
+    std::size_t at = 0;
+    if (delimiter == ',') {
+        while (fields.size() < count) {
+            const std::size_t comma = line.find(',', at);
+            fields.push_back(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+            if (comma == std::string_view::npos) break;
+            at = comma + 1;
+        }
+        return fields;
+    }
+    while (fields.size() < count) {
+        while (at < line.size() && IsBlank(line[at], delimiter)) ++at;
+        if (at == line.size()) break;
+        const std::size_t start = at;
+        while (at < line.size() && !IsBlank(line[at], delimiter)) ++at;
+        fields.push_back(line.substr(start, at - start));
+    }
     return fields;
 }
 
+// A field as an error box quotes it: printable characters only, cut short.
+std::string Quoted(std::string_view text) {
+    std::string shown;
+    for (const char c : text.substr(0, kQuotedLength)) shown += c >= ' ' && c <= '~' ? c : '?';
+    if (text.size() > kQuotedLength) shown += "...";
+    return "\"" + shown + "\"";
+}
+
+std::string Place(const std::string& path, int lineNumber) {
+    return "File: " + path + ", line " + std::to_string(lineNumber);
+}
+
 // A coordinate in the C locale; white space around the number is allowed.
-// Anything else, infinities and NaN included, is a type mismatch.
-double ParseCoordinate(std::string_view field, const std::string& path, int lineNumber) {
+// Nothing for anything else, infinities and NaN included.
+std::optional<double> Coordinate(std::string_view field) {
     const std::string trimmed = TrimWhiteSpace(field);
     std::string_view number = trimmed;
     if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (number.empty() || error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value))
-        throw RunError(errnum::TypeMismatch, "ReadLandmarkFile",
-                       "Type mismatch: \"" + std::string(field) + "\" in line " + std::to_string(lineNumber) +
-                           " of " + path + " is not a number");
+        return std::nullopt;
     return value;
 }
 
-void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
+double ParseCoordinate(std::string_view field, const std::string& path, int lineNumber) {
+    if (const auto value = Coordinate(field)) return *value;
+    throw RunError(errnum::TypeMismatch, "ReadLandmarkFile", StandardErrorText(errnum::TypeMismatch))
+        .setContext(Place(path, lineNumber) + ": " + Quoted(field) + " is not a number.");
+}
 
 // ---- Matched-matrix text ----------------------------------------------------------
 
@@ -116,18 +172,18 @@ struct ReadState {
     std::vector<std::string> labels;
 };
 
-// Reads, checks and standardises one file. False (after telling the user)
-// when the run must end.
-bool ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, Matrix& configuration) {
-    std::string text = GetFileTextOrRaise(path);
-    const char delimiter = state.options.bCommaDelimited ? ',' : ' ';
-    if (delimiter == ' ') std::replace(text.begin(), text.end(), '\t', ' ');
-    const std::vector<std::string> lines = SplitLines(text);
+// Checks the rows of a file against the first file's. False (after telling
+// the user) when the run must end.
+bool CheckRows(const std::string& path, const std::vector<std::string_view>& lines, bool isFirst, ReadState& state) {
     const int rows = RowCount(lines);
-
     if (isFirst) {
-        if (rows <= state.firstDataLine) {
+        const int m = rows - state.firstDataLine;
+        if (m <= 0) {
             Tell("File: " + path + " has no landmark rows. Will quit now.");
+            return false;
+        }
+        if (m == 1) {
+            Tell("File: " + path + " has only one landmark row; the fit of a pair needs at least two. Will quit now.");
             return false;
         }
         state.expectedRows = rows;
@@ -142,29 +198,82 @@ bool ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, 
                  ") among its landmark rows. Will quit now.");
             return false;
         }
+    return true;
+}
 
-    const int m = rows - state.firstDataLine;
+// The coordinates of one data line into row k; true when the line holds a
+// further number after them.
+bool ParseRow(std::string_view line, int lineNumber, const std::string& path, const ReadState& state,
+              Matrix& configuration, int k) {
+    const char delimiter = state.options.bCommaDelimited ? ',' : ' ';
+    const std::size_t firstField = state.options.bHasRowID ? 1 : 0;
+    const std::size_t needed = firstField + state.d;
+    const auto fields = LeadingFields(line, delimiter, needed + 1);
+    if (fields.size() < needed) {
+        const bool flatFile = state.d == 3 && fields.size() == needed - 1;
+        throw RunError(errnum::SubscriptOutOfRange, "ReadLandmarkFile", StandardErrorText(errnum::SubscriptOutOfRange))
+            .setContext(Place(path, lineNumber) + " has " + std::to_string(fields.size()) + " fields where " +
+                        (firstField ? "the label and " : "") + std::to_string(state.d) + " coordinates need " +
+                        std::to_string(needed) + (flatFile ? " (a 2-D file read as 3-D?)" : "") + ": " +
+                        Quoted(line));
+    }
+    for (int c = 0; c < state.d; ++c) configuration(k, c) = ParseCoordinate(fields[firstField + c], path, lineNumber);
+    return fields.size() > needed && Coordinate(fields[needed]).has_value();
+}
+
+struct FileReading {
+    bool goOn = true;               // false: the run ends (the user was told)
+    bool moreColumnsOnEveryRow = false;
+};
+
+// Reads, checks and standardises one file.
+FileReading ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, Matrix& configuration) {
+    const std::string text = ReadLandmarkText(path);
+    const std::vector<std::string_view> lines = SplitLines(text);
+    if (!CheckRows(path, lines, isFirst, state)) return {false, false};
+
+    const char delimiter = state.options.bCommaDelimited ? ',' : ' ';
+    const int m = state.expectedRows - state.firstDataLine;
     if (isFirst) {
         state.labels.clear();
-        for (int line = state.firstDataLine; line < rows; ++line)
-            state.labels.push_back(state.options.bHasRowID
-                                       ? lines[line].substr(0, lines[line].find(delimiter))
-                                       : "ID" + std::to_string(line));
+        for (int line = state.firstDataLine; line < state.expectedRows; ++line) {
+            const std::string_view row = lines[line];
+            const auto cut = std::find_if(row.begin(), row.end(), [&](char c) {
+                return delimiter == ',' ? c == ',' : IsBlank(c, delimiter);
+            });
+            state.labels.push_back(state.options.bHasRowID ? std::string(row.begin(), cut)
+                                                           : "ID" + std::to_string(line));
+        }
     }
 
-    const std::size_t firstField = state.options.bHasRowID ? 1 : 0;
     configuration.reset(m, state.d);
+    bool moreColumns = true;
     for (int k = 0; k < m; ++k) {
         const int line = state.firstDataLine + k;
-        const std::vector<std::string> fields = SplitFields(lines[line], delimiter);
-        if (fields.size() < firstField + state.d)
-            throw RunError(errnum::SubscriptOutOfRange, "ReadLandmarkFile",
-                           "Line " + std::to_string(line + 1) + " of " + path + " has too few fields");
-        for (int c = 0; c < state.d; ++c)
-            configuration(k, c) = ParseCoordinate(fields[firstField + c], path, line + 1);
+        moreColumns = ParseRow(lines[line], line + 1, path, state, configuration, k) && moreColumns;
     }
-    StandardizeConfiguration(configuration, m, state.d);
-    return true;
+    try {
+        StandardizeConfiguration(configuration, m, state.d);
+    } catch (RunError& error) {
+        error.setContext("File: " + path + (error.number() == errnum::DivisionByZero
+                                                ? ": a coordinate column has the same value in every landmark row."
+                                                : ": the coordinates are too large to standardise."));
+        throw;
+    }
+    return {true, moreColumns};
+}
+
+// Why a step failed, for the notes of the report.
+std::string Reason(const RunError& error) {
+    const std::string what = StandardErrorText(error.number());
+    return error.context().empty() ? what + " (" + error.description() + ")" : what + ": " + error.context();
+}
+
+std::string LeftOutNote(const std::vector<std::pair<std::string, std::string>>& leftOut) {
+    if (leftOut.empty()) return "";
+    std::string note = "Files left out of the analysis:\r\n";
+    for (const auto& [path, reason] : leftOut) note += "  " + path + ": " + reason + "\r\n";
+    return note + "\r\n";
 }
 
 // The bar runs over the pairs, and each pair first asks whether the user
@@ -192,6 +301,23 @@ std::string LandmarkFileName(const std::string& path) {
     return tree::NewickName(name.substr(0, name.find('.')));
 }
 
+std::vector<std::string> UniqueNames(const std::vector<std::string>& names) {
+    std::multiset<std::string> counts(names.begin(), names.end());
+    std::set<std::string> taken(names.begin(), names.end());
+    std::vector<std::string> unique = names;
+    std::map<std::string, int> lastSuffix;
+    for (std::string& name : unique) {
+        if (counts.count(name) < 2) continue;
+        int& suffix = lastSuffix[name];
+        std::string candidate;
+        do candidate = name + "_" + std::to_string(++suffix);
+        while (taken.count(candidate));
+        taken.insert(candidate);
+        name = candidate;
+    }
+    return unique;
+}
+
 std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options,
                                                     const std::vector<std::string>& files) {
     const std::size_t n = files.size();
@@ -201,57 +327,87 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     }
 
     ReadState state{options, options.bIs2D ? 2 : 3, options.bHasColID ? 1 : 0, -1, {}};
+    std::vector<std::pair<std::string, std::string>> leftOut;
+    std::string lastReason;
+    const GuardOptions rememberReason{false, [&](RunError& error) { lastReason = Reason(error); }};
+
     // Each file is read and standardised once; the pairs only rotate.
     std::vector<Matrix> configurations(n);
     std::vector<bool> present(n, false);
+    std::vector<bool> wide(n, false);
     for (std::size_t k = 0; k < n; ++k) {
         ThrowIfCancelled("RunLandmarkAnalysis");
-        bool goOn = true;
-        const StepResult step = GuardStep([&] {
-            present[k] = false;
-            goOn = ReadConfiguration(files[k], k == 0, state, configurations[k]);
-            present[k] = goOn;
-        });
-        if (!goOn || step == StepResult::Aborted || state.expectedRows < 0) return std::nullopt;
+        // The first file that can be read sets the rows and the labels.
+        const bool isFirst = state.expectedRows < 0;
+        FileReading reading;
+        const StepResult step = GuardStep(
+            [&] {
+                present[k] = false;
+                reading = ReadConfiguration(files[k], isFirst, state, configurations[k]);
+                present[k] = reading.goOn;
+            },
+            rememberReason);
+        if (!reading.goOn || step == StepResult::Aborted) return std::nullopt;
+        if (step == StepResult::Ignored) leftOut.emplace_back(files[k], lastReason);
+        wide[k] = reading.moreColumnsOnEveryRow;
     }
+
+    const auto tooFewLeft = [&] {
+        if (n - leftOut.size() >= 2) return false;
+        Tell("Fewer than two landmark files are left after leaving out " + std::to_string(leftOut.size()) +
+             (leftOut.size() == 1 ? " file" : " files") + ": there is no pair to compare. Will quit now.");
+        return true;
+    };
+    if (tooFewLeft()) return std::nullopt;
 
     const int m = state.expectedRows - state.firstDataLine;
     const int d = state.d;
-    std::vector<std::string> fileNames;
-    for (const auto& path : files) fileNames.push_back(LandmarkFileName(path));
-    LandmarkAnalysis result{numeric::DistMatrix(std::move(fileNames)), {}};
-    const std::vector<std::string>& names = result.MatArray.names();
+    std::vector<std::string> keptNames;
+    for (std::size_t k = 0; k < n; ++k)
+        if (present[k]) keptNames.push_back(LandmarkFileName(files[k]));
+    const std::vector<std::string> uniqueNames = UniqueNames(keptNames);
+    std::vector<std::string> nameOf(n);
+    std::string renamed;
+    for (std::size_t k = 0, kept = 0; k < n; ++k) {
+        if (!present[k]) continue;
+        nameOf[k] = uniqueNames[kept];
+        if (uniqueNames[kept] != keptNames[kept]) renamed += "  " + files[k] + " as " + nameOf[k] + "\r\n";
+        ++kept;
+    }
 
+    LandmarkAnalysis result;
     std::string& text = result.matchedText;
     std::size_t longest = 10;
-    for (const auto& name : names) longest = std::max(longest, name.size());
+    for (const auto& name : uniqueNames) longest = std::max(longest, TextWidth(name));
     const int labelWidth = static_cast<int>(longest) + 1;
     if (options.bOutMatrix) {
-        if (GuardStep([&] { text.reserve(MatchedTextSize(names, labelWidth, m, d)); }) ==
-            StepResult::Aborted)
+        if (GuardStep([&] { text.reserve(MatchedTextSize(uniqueNames, labelWidth, m, d)); }) == StepResult::Aborted)
             return std::nullopt;
         AppendHeading(text, labelWidth, d);
     }
 
+    std::vector<double> distances(numeric::PairCount(n), 0.0);
     Matrix turned;
-    std::size_t p = 0;
     PairProgress progress(numeric::PairCount(n));
-    for (std::size_t i = 1; i < n; ++i)
-        for (std::size_t j = 0; j < i; ++j, ++p) {
-            progress.at(p);
-            if (!present[i] || !present[j]) continue;
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::size_t blocksOfI = text.size();
+        for (std::size_t j = 0; j < i && present[i]; ++j) {
+            progress.at(numeric::PairIndex(i, j));
+            if (!present[j]) continue;
             const std::size_t mark = text.size();
             bool converged = true;
-            const StepResult step = GuardStep([&] {
-                text.resize(mark);
-                double rss = 0.0;
-                converged = FitStandardized(configurations[i], configurations[j], m, d, turned, rss);
-                if (!converged) return;
-                result.MatArray.pair(p) = std::sqrt(rss);
-                if (options.bOutMatrix)
-                    AppendPairBlock(text, names[i], names[j], state.labels, labelWidth,
-                                    configurations[i], turned);
-            });
+            const StepResult step = GuardStep(
+                [&] {
+                    text.resize(mark);
+                    double rss = 0.0;
+                    converged = FitStandardized(configurations[i], configurations[j], m, d, turned, rss);
+                    if (!converged) return;
+                    distances[numeric::PairIndex(i, j)] = std::sqrt(rss);
+                    if (options.bOutMatrix)
+                        AppendPairBlock(text, nameOf[i], nameOf[j], state.labels, labelWidth, configurations[i],
+                                        turned);
+                },
+                rememberReason);
             if (!converged) {
                 Tell("Error encoutered in Function Procrustes when processing files " + files[i] + " and " +
                      files[j]);
@@ -259,10 +415,37 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
             }
             if (step == StepResult::Aborted) return std::nullopt;
             if (step == StepResult::Ignored) {
-                text.resize(mark);
-                result.MatArray.pair(p) = 0.0;
+                // The later file of the pair goes, with every block it had.
+                text.resize(blocksOfI);
+                present[i] = false;
+                leftOut.emplace_back(files[i], "the fit with " + files[j] + " failed: " + lastReason);
+                if (tooFewLeft()) return std::nullopt;
             }
         }
+    }
+
+    std::vector<std::string> keptUnique;
+    std::vector<double> keptDistances;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!present[i]) continue;
+        keptUnique.push_back(nameOf[i]);
+        for (std::size_t j = 0; j < i; ++j)
+            if (present[j]) keptDistances.push_back(distances[numeric::PairIndex(i, j)]);
+    }
+    result.MatArray = numeric::DistMatrix(std::move(keptUnique), std::move(keptDistances));
+
+    result.notes = LeftOutNote(leftOut);
+    if (!renamed.empty())
+        result.notes += "Files with the same name, renamed so that the tree and the matrix tell them apart:\r\n" +
+                        renamed + "\r\n";
+    std::string wideFiles;
+    for (std::size_t k = 0; k < n; ++k)
+        if (present[k] && wide[k]) wideFiles += "  " + files[k] + "\r\n";
+    if (!wideFiles.empty()) {
+        result.notes += "Every landmark row of these files holds more numbers than the " + std::to_string(d) +
+                        " coordinates read; only the first " + std::to_string(d) + " were used" +
+                        (d == 2 ? " (3-D files read as 2-D?)" : "") + ":\r\n" + wideFiles + "\r\n";
+    }
     return result;
 }
 

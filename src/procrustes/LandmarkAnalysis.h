@@ -13,11 +13,17 @@
 namespace korvi::procrustes {
 
 struct LandmarkAnalysis {
-    // The distances of the files, named in selection order by the file name
-    // cut before its first "." (characters Newick reserves replaced by "_").
+    // The distances of the files taken into the analysis, named in selection
+    // order by the file name cut before its first "." (characters Newick
+    // reserves replaced by "_"), with a numbered suffix where two files would
+    // share a name.
     numeric::DistMatrix MatArray;
     // The matched configurations; empty unless bOutMatrix.
     std::string matchedText;
+    // What the report must say before the matrices, CR LF lines ending in a
+    // blank line: files left out and why, names made unique, files that hold
+    // more numeric columns than were read. Empty when there is nothing to say.
+    std::string notes;
 };
 
 // The name under which a landmark file enters the report and the tree: the
@@ -25,14 +31,21 @@ struct LandmarkAnalysis {
 // Newick reserves replaced by "_".
 std::string LandmarkFileName(const std::string& path);
 
+// The names of the files, made unique: every name that two or more files
+// share gets "_1", "_2", ... in selection order, skipping suffixed names that
+// another file already has.
+std::vector<std::string> UniqueNames(const std::vector<std::string>& names);
+
 // Reads each file once (full paths, in selection order) and fits every pair
 // in row-wise lower-triangle order. Nothing when the run ended early: fewer
-// than two files, a file whose rows do not match the first file's, an empty
-// line among the landmark rows, a failed fit (each with a message box), or
-// Abort in the error box. Reading a file and fitting a pair are the steps
-// the error box repeats on Retry; Ignore on a file leaves the file's pairs at
-// distance 0 without a matched block. The progress bar runs over the pairs;
-// Stop leaves with the cancel error (foundation/CancelRequest.h).
+// than two files, a file whose rows do not match the first file's, too few
+// landmark rows, an empty line among them, a failed fit (each with a message
+// box), fewer than two files left, or Abort in the error box. Reading a file
+// and fitting a pair are the steps the error box repeats on Retry; Ignore
+// leaves the file (for a pair, its later file) out of the names, the matrix
+// and the matched text, and the notes say so. Only regular files are read.
+// The progress bar runs over the pairs; Stop leaves with the cancel error
+// (foundation/CancelRequest.h).
 std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options,
                                                     const std::vector<std::string>& files);
 

@@ -30,4 +30,11 @@ std::string ReverseComplementStr(const std::string& sequence) {
     return result;
 }
 
+bool SameRYClass(std::uint8_t& first, std::uint8_t& second) {
+    const auto classOf = [](std::uint8_t base) -> std::uint8_t { return base == 'U' || base == 'C' ? 1 : 2; };
+    first = classOf(first);
+    second = classOf(second);
+    return first == second;
+}
+
 }  // namespace korvi::sequence

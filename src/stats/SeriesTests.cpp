@@ -30,24 +30,6 @@ void MovingAverage(const std::vector<double>& x, std::vector<double>& y, double 
     y = std::move(result);
 }
 
-void SlidingMeanPair(std::vector<double>& values, std::vector<short>& sites, int n, int W) {
-    if (W < 1 || W > n || static_cast<std::size_t>(n) > values.size() || static_cast<std::size_t>(n) > sites.size())
-        RaiseError(errnum::SubscriptOutOfRange, "SlidingMeanPair");
-    for (int i = 0; i + W <= n; ++i) {
-        double sum = 0, siteSum = 0;
-        for (int j = i; j < i + W; ++j) {
-            sum += values[j];
-            siteSum += sites[j];
-        }
-        const double site = std::nearbyint(siteSum / W);
-        if (site > 32767 || site < -32768) RaiseError(errnum::Overflow, "SlidingMeanPair");
-        values[i] = sum / W;
-        sites[i] = static_cast<short>(site);
-    }
-    values.resize(n - W + 1);
-    sites.resize(n - W + 1);
-}
-
 void RunsTestZ(int n1, int n2, int R, double& expected, double& sd, double& z, double& P) {
     const double d = 2.0 * n1 * n2, N = static_cast<double>(n1) + n2;
     const double E = DivideOrRaise(d, N, "RunsTestZ") + 1;

@@ -2,7 +2,11 @@
 // Smoothing of profiles along a sequence and the Wald-Wolfowitz runs test.
 // No state; failures reach the caller as run-time errors.
 
+#include <cmath>
+#include <limits>
 #include <vector>
+
+#include "foundation/RunError.h"
 
 namespace korvi::stats {
 
@@ -15,9 +19,28 @@ void MovingAverage(const std::vector<double>& x, std::vector<double>& y, double 
 
 // values[i] and sites[i] (i = 0..n-W) become the means of the runs of W
 // values from i; a site mean is rounded to the nearest whole number, halves
-// to the even one, and must fit 16 bits (else the overflow error). Both
-// arrays are then shortened to n - W + 1 values. W < 1 or W > n raises error 9.
-void SlidingMeanPair(std::vector<double>& values, std::vector<short>& sites, int n, int W);
+// to the even one, and must fit the site type (16 bits for short; else the
+// overflow error). Both arrays are then shortened to n - W + 1 values.
+// W < 1 or W > n raises error 9.
+template <typename Site>
+void SlidingMeanPair(std::vector<double>& values, std::vector<Site>& sites, int n, int W) {
+    if (W < 1 || W > n || static_cast<std::size_t>(n) > values.size() || static_cast<std::size_t>(n) > sites.size())
+        RaiseError(errnum::SubscriptOutOfRange, "SlidingMeanPair");
+    for (int i = 0; i + W <= n; ++i) {
+        double sum = 0, siteSum = 0;
+        for (int j = i; j < i + W; ++j) {
+            sum += values[j];
+            siteSum += sites[j];
+        }
+        const double site = std::nearbyint(siteSum / W);
+        if (site > std::numeric_limits<Site>::max() || site < std::numeric_limits<Site>::min())
+            RaiseError(errnum::Overflow, "SlidingMeanPair");
+        values[i] = sum / W;
+        sites[i] = static_cast<Site>(site);
+    }
+    values.resize(n - W + 1);
+    sites.resize(n - W + 1);
+}
 
 // The normal approximation of the runs test for n1 ones, n2 zeros and R runs:
 // the expected number of runs, its standard deviation, z = (R - E) / S and

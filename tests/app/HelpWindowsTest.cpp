@@ -14,6 +14,7 @@
 
 #include "app/commands/HelpCommands.h"
 #include "app/frmAbout.h"
+#include "app/frmSplash.h"
 #include "app/frmStart.h"
 #include "app/frmThank.h"
 #include "app/mMain.h"
@@ -84,6 +85,16 @@ TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurren
     EXPECT_TRUE(std::filesystem::equivalent(page, std::filesystem::path(KORVI_SOURCE_DIR) / "doc/help/index.html"));
 }
 
+TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIs) {
+    // No handler for file addresses, and the offscreen desktop starts no
+    // program: the page cannot be shown.
+    host.answerMessage(MsgResult::OK);
+    HelpGeneral_Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "No web browser could be started to show the help. The help is the page " +
+                                         HelpFilePath() + "; open it in a web browser.");
+}
+
 TEST_F(HelpWindowsTest, HomePageAsksAboutTheNetworkOnlyWhenNoneIsPresent) {
     OpenedUrls opened;
     host.answerMessage(MsgResult::No);
@@ -115,6 +126,29 @@ TEST_F(HelpWindowsTest, AboutShowsTheVersionAndClosesWithEnterOrEsc) {
     }
     frmStart window;
     EXPECT_EQ(runModal(window, "HelpAbout", [](QWidget* w) { w->close(); }), "frmAbout");
+}
+
+// The labels of a window that show text, each against every other: none
+// may cover another.
+void ExpectNoLabelsOverlap(QWidget& window) {
+    std::vector<QLabel*> labels;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (!label->text().isEmpty()) labels.push_back(label);
+    for (std::size_t a = 0; a < labels.size(); ++a)
+        for (std::size_t b = a + 1; b < labels.size(); ++b) {
+            const QRect first(labels[a]->mapTo(&window, QPoint(0, 0)), labels[a]->size());
+            const QRect second(labels[b]->mapTo(&window, QPoint(0, 0)), labels[b]->size());
+            EXPECT_FALSE(first.intersects(second))
+                << labels[a]->objectName().toStdString() << " and " << labels[b]->objectName().toStdString();
+        }
+}
+
+TEST_F(HelpWindowsTest, SplashSaysItRunsOnLinuxAndNoLabelOfAboutCoversAnother) {
+    frmSplash splash;
+    EXPECT_EQ(splash.findChild<QLabel*>("lblPlatform")->text(), "for Linux");
+    frmAbout about;
+    about.show();
+    ExpectNoLabelsOverlap(about);
 }
 
 TEST_F(HelpWindowsTest, AcknowledgementsStartBelowThePanelAndMoveUpFivePixelsATick) {

@@ -216,6 +216,26 @@ TEST_F(ProcrustesCommandTest, TreeOutcomesDecideWhatFollowsTheMatrices) {
     }
 }
 
+// A file left out by Ignore and files of the same name: the tree gets the
+// files kept, under unique names, and the report opens with what happened.
+TEST_F(ProcrustesCommandTest, TheReportOpensWithFilesLeftOutAndNamesMadeUnique) {
+    auto files = WriteFaces({"f.1.txt", "f.2.txt", "bad.txt", "g.txt"});
+    std::ofstream(files[2], std::ios::binary) << "FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n";
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFiles(files);
+    ui.answerMessage(MsgResult::Ignore);  // the error box of bad.txt
+    Run(PressRun, Builder(Done0Cancel1Error2::Done, "Best tree"));
+    ASSERT_TRUE(treeCall);
+    EXPECT_EQ(treeCall->names, (std::vector<std::string>{"f_1", "f_2", "g"}));
+    EXPECT_EQ(treeCall->distances.size(), 3u);
+    const std::string shown = Shown();
+    EXPECT_TRUE(shown.starts_with("Files left out of the analysis:\n  " + files[2] + ": ")) << shown;
+    EXPECT_NE(shown.find("\n\nFiles with the same name, renamed so that the tree and the matrix tell them apart:\n  " +
+                         files[0] + " as f_1\n  " + files[1] + " as f_2\n\nMatrices after Procrustes Analysis\n"),
+              std::string::npos)
+        << shown;
+}
+
 TEST_F(ProcrustesCommandTest, CancelAtEachWindowLeavesTheDisplay) {
     // Options window.
     Run([](frmFaceTool& window) { window.findChild<QPushButton*>("cmdCancel")->click(); });

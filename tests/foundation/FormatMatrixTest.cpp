@@ -5,6 +5,7 @@
 
 #include "foundation/FormatMatrix.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 
 using namespace korvi;
 using numeric::Matrix;
@@ -131,4 +132,28 @@ TEST(FormatCountTableAA, ExpectedLineUnderEveryRow) {
               "Exp    5  39\r\n");
     EXPECT_EQ(FormatCountTableAA({"Ala", "Arg"}, 2, counts, expected, {}, 1).substr(0, 18),
               "       Ala   Arg\r\n");
+}
+
+// Names are padded by the characters the display shows, not by bytes: the
+// numbers of every row start in the same column, whatever letters the names
+// hold ("Åsa" is 4 bytes, "Jürgen_Ölçer" 15), and a name cut short is cut
+// between characters. A name that is not UTF-8 counts its bytes.
+TEST(FormatDistMatrix, NamesBeyondAsciiLineUpByCharacters) {
+    const std::vector<std::string> names = {"face01", "\xC3\x85sa", "J\xC3\xBCrgen_\xC3\x96l\xC3\xA7" "er",
+                                            "Latin1_\xE9"};
+    const std::vector<double> packed = {0.5, 0.25, 0.125, 1, 2, 3};
+    const std::string text = FormatDistMatrix(packed, 4, names, 3);
+    std::vector<std::size_t> firstNumber;
+    for (std::size_t start = text.find("\r\n4\r\n") + 5, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        const std::string line = text.substr(start, end - start);
+        if (line.find('.') != std::string::npos) firstNumber.push_back(TextWidth(line.substr(0, line.find('.'))));
+    }
+    ASSERT_EQ(firstNumber.size(), 3u) << text;
+    EXPECT_EQ(firstNumber[0], firstNumber[1]) << text;
+    EXPECT_EQ(firstNumber[0], firstNumber[2]) << text;
+
+    EXPECT_EQ(PadFixed("J\xC3\xBCrgen", 3, true), "J\xC3\xBCr");
+    EXPECT_EQ(PadFixed("\xC3\x85sa", 5, false), "  \xC3\x85sa");
+    EXPECT_EQ(PadFixed("\xE9t\xE9", 4, true), "\xE9t\xE9 ");
 }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
+#include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -162,4 +164,27 @@ TEST(NetworkPresent, AgreesWithTheKernelsInterfaceFlags) {
         if (up && !loopback && (operstate == "up" || operstate == "unknown")) expected = true;
     }
     EXPECT_EQ(NetworkPresent(), expected);
+}
+
+// A file that cannot be replaced (immutable here, which needs root on ext4;
+// elsewhere a read-only file in a folder that is not) sends the text to a
+// new file beside it. The user is told that file holds the text, so the
+// clean-up at exit must leave it where it is.
+TEST_F(SafeSaveAndChop, TheRescueFileOfAFailedSaveSurvivesTheExit) {
+    std::string path = Make("report.txt", "old");
+    ASSERT_EQ(std::system(("chattr +i '" + path + "'").c_str()), 0) << "the test makes the file immutable";
+    bool existed = false;
+    std::string backup;
+    const std::string asked = path;
+    ui_.answerMessage(MsgResult::OK);
+    const bool saved = SaveTextSafe(path, "the user's work", existed, backup);
+    std::system(("chattr -i '" + asked + "'").c_str());
+    EXPECT_FALSE(saved);
+    ASSERT_NE(path, asked);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "File I/O error: Cannot access " + asked + ". Saved to " + path + " instead.");
+
+    RemoveTrackedTempFiles();
+    EXPECT_EQ(GetFileText(path), "the user's work\r\n");
+    EXPECT_EQ(GetFileText(asked), "old");
 }

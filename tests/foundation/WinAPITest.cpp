@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/RunError.h"
+#include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
 #include "support/TempFolder.h"
 
@@ -84,4 +86,26 @@ TEST(FreeMemory, ReadsMemAvailableAndCapsIt) {
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(FreeMemoryFromMeminfo(text), expected) << text;
     EXPECT_GT(GetFreeMemory(), 0);
+}
+
+TEST_F(TempFiles, ExitRemovesOnlyFilesThatStillAreTheOnesMade) {
+    for (const std::string& earlier : TrackedTempFiles()) ForgetTempFile(earlier);
+    std::string folder = dir_, prefix = "";
+    const std::string kept = GetTempFileNameEx(folder, prefix);
+    const std::string replaced = GetTempFileNameEx(folder, prefix);
+    const std::string removedEarly = GetTempFileNameEx(folder, prefix);
+
+    // Our file went, and another program's file took its name since.
+    fs::remove(replaced);
+    test::WriteWholeFile(replaced, "another program's data");
+    // Removed through the helper: forgotten at once.
+    RemoveTempFile(removedEarly);
+    EXPECT_EQ(TrackedTempFiles(), (std::vector<std::string>{kept, replaced}));
+    test::WriteWholeFile(removedEarly, "a later file of that name");
+
+    RemoveTrackedTempFiles();
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(test::ReadWholeFile(replaced), "another program's data");
+    EXPECT_EQ(test::ReadWholeFile(removedEarly), "a later file of that name");
+    EXPECT_TRUE(TrackedTempFiles().empty());
 }

@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/RunError.h"
@@ -67,6 +74,20 @@ double Distance(const Matrix& a, const Matrix& b) {
     double rss = 0.0;
     EXPECT_TRUE(Procrustes(a, b, static_cast<int>(a.rows()), 2, as, bs, rss));
     return std::sqrt(rss);
+}
+
+// The bytes of address space the process holds now.
+rlim_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmSize:") {
+            rlim_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    ADD_FAILURE() << "no VmSize in /proc/self/status";
+    return RLIM_INFINITY;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -207,6 +228,8 @@ TEST_F(LandmarkAnalysisTest, RunsThatCannotStartTellWhy) {
     Write(empty, " \r\n\r\n");
     const std::string headerOnly = folder / "header.txt";
     Write(headerOnly, "FeatureID X Y\n");
+    const std::string oneRow = folder / "one.txt";
+    Write(oneRow, "FeatureID X Y\nA 0 0\n");
     const std::string gap = folder / "gap.txt";
     Write(gap, "FeatureID X Y\nA 0 0\nB 2 0.5\n\nD 0.5 3\nE 1.5 3.25\n");
 
@@ -219,6 +242,8 @@ TEST_F(LandmarkAnalysisTest, RunsThatCannotStartTellWhy) {
         {{}, "Please choose at least two landmark files: the analysis compares the files in pairs."},
         {{empty, files[0]}, "File: " + empty + " has no landmark rows. Will quit now."},
         {{headerOnly, files[0]}, "File: " + headerOnly + " has no landmark rows. Will quit now."},
+        {{oneRow, files[0]},
+         "File: " + oneRow + " has only one landmark row; the fit of a pair needs at least two. Will quit now."},
         {{files[0], empty}, "File: " + empty + " has 0 rows but is expected to have 6 rows. Will quit now."},
         {{gap, files[1]}, "File: " + gap + " has an empty line (line 4) among its landmark rows. Will quit now."},
         {{files[0], gap}, "File: " + gap + " has an empty line (line 4) among its landmark rows. Will quit now."},
@@ -232,34 +257,135 @@ TEST_F(LandmarkAnalysisTest, RunsThatCannotStartTellWhy) {
     }
 }
 
-TEST_F(LandmarkAnalysisTest, BadFieldsGoThroughTheErrorBox) {
+TEST_F(LandmarkAnalysisTest, BadFieldsGoThroughTheErrorBoxWhichNamesFileLineAndText) {
     const auto files = WriteFaces({"f0.txt", "f1.txt"});
     struct Case {
         std::string text;
-        std::string title;  // of the error box
-        std::string words;  // in its text
+        bool is2D;
+        std::string title;    // of the error box
+        std::string words;    // of its own text
+        std::string context;  // what the box adds: where to look
     };
+    const std::string at = "File: " + files[1];
     const std::vector<Case> cases = {
-        {"FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", "Error!", "Type mismatch."},
-        {"FeatureID X Y\nA 0 0\nB 2 1e999\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", "Error!", "Type mismatch."},
-        {"FeatureID X Y\nA 0,5 0\nB 2 1\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", "Error!", "Type mismatch."},
-        {"FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n", "Erorr!", "11"},
-        {"FeatureID X Y\nA 1 0\nB 2\nC 1 2\nD 1 3\nE 1 3.25\n", "Erorr!", "9"},
-        {"FeatureID X Y\nA 1e200 0\nB 2e200 1\nC 3e200 2\nD 1 3\nE 1 3.25\n", "System error!", "Overflow!"},
+        {"FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", true, "Error!", "Type mismatch.",
+         at + ", line 3: \"x\" is not a number."},
+        {"FeatureID X Y\nA 0 0\nB 2 1e999\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", true, "Error!", "Type mismatch.",
+         at + ", line 3: \"1e999\" is not a number."},
+        {"FeatureID X Y\nA 0,5 0\nB 2 1\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", true, "Error!", "Type mismatch.",
+         at + ", line 2: \"0,5\" is not a number."},
+        {std::string("FeatureID X Y\nA 0 0\nB \x01\xff\x7f\0 1\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", 48), true, "Error!",
+         "Type mismatch.", at + ", line 3: \"????\" is not a number."},
+        {"FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n", true, "Erorr!", "11",
+         at + ": a coordinate column has the same value in every landmark row."},
+        {"FeatureID X Y\nA 1 0\nB 2\nC 1 2\nD 1 3\nE 1 3.25\n", true, "Erorr!", "9",
+         at + ", line 3 has 2 fields where the label and 2 coordinates need 3: \"B 2\""},
+        {"FeatureID X Y\nA 1e200 0\nB 2e200 1\nC 3e200 2\nD 1 3\nE 1 3.25\n", true, "System error!", "Overflow!",
+         at + ": the coordinates are too large to standardise."},
+        // A 2-D file read as 3-D: the first file already lacks the third column.
+        {FaceText(kFaces[1], {}), false, "Erorr!", "9",
+         "File: " + files[0] + ", line 2 has 3 fields where the label and 3 coordinates need 4 (a 2-D file read as "
+         "3-D?): \"Pt_1   0   0\""},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
         Write(files[1], c.text);
         ui.answerMessage(MsgResult::Abort);
-        EXPECT_FALSE(RunLandmarkAnalysis(Options({}), files)) << c.text;
+        FaceToolParam options = Options({});
+        options.bIs2D = c.is2D;
+        EXPECT_FALSE(RunLandmarkAnalysis(options, files)) << c.text;
         ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string& text = ui.messages[0].text;
         EXPECT_EQ(ui.messages[0].title, c.title);
         EXPECT_EQ(ui.messages[0].buttons, MsgButtons::AbortRetryIgnore);
-        EXPECT_NE(ui.messages[0].text.find(c.words), std::string::npos) << ui.messages[0].text;
+        EXPECT_NE(text.find(c.words), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with("\r\n\r\n" + c.context)) << text;
     }
 }
 
-TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesItsPairsAtZero) {
+TEST_F(LandmarkAnalysisTest, ThreeDimensionalFilesReadAs2DAreNotedOnceAndDistancesUseTwoColumns) {
+    std::vector<std::string> files;
+    for (const std::string name : {"a.txt", "b.txt", "c.txt"}) {
+        files.push_back(folder / name);
+        Write(files.back(), "FeatureID X Y Z\nP 0 0 1\nQ 2 1 0\nR 1 3 2\nS 4 0.5 1\n");
+    }
+    Write(files[2], "FeatureID X Y\nP 0 0\nQ 2 1\nR 1 3\nS 4 0.5 label\n");
+    const auto run = RunLandmarkAnalysis(Options({}, false), files);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(ui.messages.empty());
+    for (const double distance : run->MatArray.packed()) EXPECT_NEAR(distance, 0.0, 1e-7);
+    EXPECT_EQ(run->notes,
+              "Every landmark row of these files holds more numbers than the 2 coordinates read; only the first 2 "
+              "were used (3-D files read as 2-D?):\r\n  " +
+                  files[0] + "\r\n  " + files[1] + "\r\n\r\n");
+}
+
+TEST_F(LandmarkAnalysisTest, FilesOfTheSameNameGetNumberedNamesEverywhere) {
+    const auto files = WriteFaces({"f.1.txt", "f.2.txt", "h one.txt", "h_one.txt", "f_1.txt"});
+    const auto run = RunLandmarkAnalysis(Options({}), files);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"f_2", "f_3", "h_one_1", "h_one_2", "f_1"}));
+    EXPECT_NE(run->matchedText.find("\r\nf_3..f_2\r\n"), std::string::npos);
+    EXPECT_NE(run->matchedText.find("\r\nh_one_2..h_one_1\r\n"), std::string::npos);
+    EXPECT_EQ(run->notes, "Files with the same name, renamed so that the tree and the matrix tell them apart:\r\n  " +
+                              files[0] + " as f_2\r\n  " + files[1] + " as f_3\r\n  " + files[2] +
+                              " as h_one_1\r\n  " + files[3] + " as h_one_2\r\n\r\n");
+}
+
+TEST_F(LandmarkAnalysisTest, OnlyRegularFilesAreRead) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt"});
+    const std::string pipe = folder / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Should the analysis open the pipe, this writer lets the open return
+    // (the pipe then reads as empty) instead of blocking the test for ever.
+    std::thread writer([&] { ::close(::open(pipe.c_str(), O_WRONLY)); });
+    for (const std::string& odd : {pipe, folder.path()}) {
+        ui.messages.clear();
+        ui.answerMessage(MsgResult::Abort);
+        EXPECT_FALSE(RunLandmarkAnalysis(Options({}), {files[0], odd, files[1]}));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].title, "System file error number 75!");
+        EXPECT_TRUE(ui.messages[0].text.ends_with(
+            "File: " + odd + " is not a regular file (a folder, pipe or device); only files can be read."))
+            << ui.messages[0].text;
+    }
+    // Ignore leaves the pipe out, even as the first file.
+    ui.messages.clear();
+    ui.answerMessage(MsgResult::Ignore);
+    const auto run = RunLandmarkAnalysis(Options({}), {pipe, files[0], files[1]});
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"f0", "f1"}));
+    EXPECT_TRUE(run->notes.starts_with("Files left out of the analysis:\r\n  " + pipe + ": ")) << run->notes;
+
+    // Opening both ends never blocks, and lets the writer's open return.
+    const int bothEnds = ::open(pipe.c_str(), O_RDWR);
+    writer.join();
+    ::close(bothEnds);
+}
+
+// A data line of 60 MB, of which two fields are used, is read in a few
+// times its size: the address space of the reading process is capped.
+TEST_F(LandmarkAnalysisTest, VeryLongLinesAreReadInLittleMoreThanTheirSize) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt"});
+    std::string text = "FeatureID X Y\nA 0 0 ";
+    constexpr std::size_t kLine = 60u << 20;
+    text.reserve(kLine + 100);
+    while (text.size() < kLine) text += "7 ";
+    text += "\nB 2 0.5\nC 1 2\nD 0.5 3\nE 1.5 3.25\n";
+    Write(files[1], text);
+    text = std::string();
+    EXPECT_EXIT(
+        {
+            rlimit cap{};
+            cap.rlim_cur = cap.rlim_max = AddressSpaceInUse() + 6 * kLine;
+            ::setrlimit(RLIMIT_AS, &cap);
+            const auto run = RunLandmarkAnalysis(Options({}, false), files);
+            std::exit(run && ui.messages.empty() && run->notes.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
     const auto files = WriteFaces({"f0.txt", "f1.txt", "f2.txt"});
     const std::string good = FaceText(kFaces[1], {});
     Write(files[1], "FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n");
@@ -287,10 +413,26 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesItsPairsAtZero
     ui.answerMessage(MsgResult::Ignore);
     const auto run = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(run);
-    EXPECT_EQ(run->MatArray.packed()[0], 0.0);
-    EXPECT_NEAR(run->MatArray.packed()[1], Distance(kFaces[2], kFaces[0]), 1e-12);
-    EXPECT_EQ(run->MatArray.packed()[2], 0.0);
+    // The file is left out: no zero distances, no name, no block, and the
+    // notes say which file went and why.
+    EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"f0", "f2"}));
+    ASSERT_EQ(run->MatArray.packed().size(), 1u);
+    EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[2], kFaces[0]), 1e-12);
     EXPECT_EQ(run->matchedText.find("f1"), std::string::npos);
+    EXPECT_EQ(run->notes, "Files left out of the analysis:\r\n  " + files[1] + ": Type mismatch: File: " + files[1] +
+                              ", line 3: \"x\" is not a number.\r\n\r\n");
+
+    // With one file left there is no pair: the run ends with a message.
+    ui.messages.clear();
+    Write(files[2], "FeatureID X Y\nA 0 0\nB 2\nC 1 2\nD 0.5 3\nE 1.5 3.25\n");
+    ui.answerMessage(MsgResult::Ignore);
+    ui.answerMessage(MsgResult::Ignore);
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_FALSE(RunLandmarkAnalysis(Options({}), files));
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[2].text,
+              "Fewer than two landmark files are left after leaving out 2 files: there is no pair to compare. "
+              "Will quit now.");
 }
 
 // Stop between two pairs: the run leaves with the cancel error before the

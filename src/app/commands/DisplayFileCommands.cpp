@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/LargeTextView.h"
 #include "app/commands/EditCommands.h"
 #include "app/frmDocPreview.h"
 #include "app/frmStart.h"
@@ -90,7 +91,12 @@ void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
 }
 
 void FileSaveBuffer_Click(QTextEdit& display) {
-    GuardCommand([&] { SaveDisplayBuffer(SelectedDisplayText(display), WholeDisplayText(display)); });
+    GuardCommand([&] {
+        if (const std::string* report = LargeReportOf(display))
+            SaveDisplayBuffer("", *report);
+        else
+            SaveDisplayBuffer(SelectedDisplayText(display), WholeDisplayText(display));
+    });
 }
 
 void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LargeTextView.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -30,11 +31,6 @@ void UseReportFont(QTextEdit& display) {
     display.setTextColor(Qt::black);
 }
 
-void ShowReport(QTextEdit& display, std::string text) {
-    std::erase(text, '\r');  // the display keeps paragraphs, not CR LF pairs
-    display.setPlainText(toQString(text));
-}
-
 }  // namespace
 
 void RegisterProcrustesCommands(CommandTable& table) {
@@ -51,10 +47,12 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
         std::string folder;
         if (!FileDialogPickMulti("Open", "txt,dat", oIni().DefaultOpenDir(), files, folder)) return;
 
-        const auto run = procrustes::RunLandmarkAnalysis(options, files);
+        auto run = procrustes::RunLandmarkAnalysis(options, files);
         if (!run) return;
 
-        std::string report = run->matchedText;
+        // The matched text may be very large: moved, never copied.
+        std::string report = std::move(run->matchedText);
+        report.insert(0, run->notes);
         if (options.bOutTree) {
             std::string sOut, sError;
             switch (buildTree(run->MatArray, sOut, sError)) {
@@ -67,7 +65,7 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
             }
         }
         // Nothing to show: the previous report stays.
-        if (!report.empty()) ShowReport(display, std::move(report));
+        if (!report.empty()) ShowReportText(display, std::move(report));
     });
 }
 

@@ -44,8 +44,17 @@ std::string HelpFilePath() { return FindBesideProgram(QStringLiteral("doc/help/i
 
 std::string HomePagePath() { return FindBesideProgram(QStringLiteral("README.md")); }
 
-// Like the shell, the viewer reports nothing when it cannot open the page.
-void HelpGeneral_Click() { ShellOpenFile(nullptr, HelpFilePath()); }
+// With no program to show the page, F1 would do nothing at all: say where
+// the help is instead.
+void HelpGeneral_Click() {
+    GuardCommand([] {
+        const std::string page = HelpFilePath();
+        if (!ShellOpenFile(nullptr, page))
+            host().message("No web browser could be started to show the help. The help is the page " + page +
+                               "; open it in a web browser.",
+                           MsgButtons::OK, MsgIcon::Information, "General Help");
+    });
+}
 
 void HelpAbout_Click(QWidget* parent) {
     GuardCommand([&] {

@@ -1,11 +1,16 @@
 #include "foundation/ui/QtHost.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "foundation/ui/QtText.h"
 
@@ -73,6 +78,73 @@ QString SelectedFilter(const FileDialogRequest& request) {
     return index >= 0 && index < filters.size() ? filters[index] : QString();
 }
 
+// The first extension of a filter, "txt" of "FILES (*.txt *.dat)"; empty
+// for "*" or "*.*".
+QString FirstExtension(const QString& filter) {
+    const qsizetype star = filter.indexOf(QStringLiteral("*."));
+    if (star < 0) return {};
+    QString extension = filter.mid(star + 2);
+    extension.truncate(extension.indexOf(QRegularExpression(QStringLiteral("[ ;)]"))));
+    return extension == QStringLiteral("*") ? QString() : extension;
+}
+
+// Qt's dialog reads a double quote in the typed name as the start of a list
+// of quoted names ("a" "b"), so that a file whose name holds one could not be
+// chosen: its button stayed disabled. A name that, as typed, is one existing
+// file of the folder is taken as it stands.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter)
+        : QFileDialog(parent, title, start, filter) {
+        if (QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(edit, &QLineEdit::textChanged, this, [this] {
+                if (!TypedFile().isEmpty())
+                    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+                        buttons->button(QDialogButtonBox::Open)->setEnabled(true);
+            });
+    }
+    QStringList chosen() const { return typed_.isEmpty() ? selectedFiles() : QStringList{typed_}; }
+    void accept() override {
+        typed_ = TypedFile();
+        if (typed_.isEmpty()) return QFileDialog::accept();
+        QDialog::accept();
+    }
+
+private:
+    // The existing file that the typed name holding a double quote names.
+    QString TypedFile() const {
+        if (acceptMode() != QFileDialog::AcceptOpen) return {};
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit || !edit->text().contains(QLatin1Char('"'))) return {};
+        const QFileInfo file(directory().absoluteFilePath(edit->text()));
+        return file.isFile() ? file.absoluteFilePath() : QString();
+    }
+
+    QString typed_;
+};
+
+// A file dialog set up from the request. A save dialog adds the selected
+// filter's extension to a name typed without one (and asks before that name
+// replaces a file).
+std::unique_ptr<FileDialog> MakeFileDialog(const FileDialogRequest& request, QFileDialog::FileMode mode) {
+    auto dialog = std::make_unique<FileDialog>(DialogParent(), toQString(request.title), StartPath(request),
+                                                toQString(request.filter));
+    dialog->setFileMode(mode);
+    const QString filter = SelectedFilter(request);
+    if (!filter.isEmpty()) dialog->selectNameFilter(filter);
+    if (mode == QFileDialog::AnyFile) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(FirstExtension(dialog->selectedNameFilter()));
+        QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
+                         [d = dialog.get()](const QString& chosen) { d->setDefaultSuffix(FirstExtension(chosen)); });
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.askOverwrite);
+    }
+    return dialog;
+}
+
+// The files chosen, none when the dialog was cancelled.
+QStringList Chosen(FileDialog& dialog) { return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QStringList(); }
+
 std::optional<std::string> ChosenPath(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
     return fromQString(path);
@@ -106,26 +178,20 @@ std::optional<std::string> QtHost::inputBox(const InputBoxRequest& request) {
 }
 
 std::optional<std::string> QtHost::openFile(const FileDialogRequest& request) {
-    QString filter = SelectedFilter(request);
-    return ChosenPath(QFileDialog::getOpenFileName(DialogParent(), toQString(request.title), StartPath(request),
-                                                   toQString(request.filter), &filter));
+    const auto dialog = MakeFileDialog(request, QFileDialog::ExistingFile);
+    return ChosenPath(Chosen(*dialog).value(0));
 }
 
 std::vector<std::string> QtHost::openFiles(const FileDialogRequest& request) {
-    QString filter = SelectedFilter(request);
-    const QStringList chosen = QFileDialog::getOpenFileNames(DialogParent(), toQString(request.title),
-                                                             StartPath(request), toQString(request.filter), &filter);
+    const auto dialog = MakeFileDialog(request, QFileDialog::ExistingFiles);
     std::vector<std::string> paths;
-    for (const QString& path : chosen) paths.push_back(fromQString(path));
+    for (const QString& path : Chosen(*dialog)) paths.push_back(fromQString(path));
     return paths;
 }
 
 std::optional<std::string> QtHost::saveFile(const FileDialogRequest& request) {
-    QString filter = SelectedFilter(request);
-    const QFileDialog::Options options =
-        request.askOverwrite ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
-    return ChosenPath(QFileDialog::getSaveFileName(DialogParent(), toQString(request.title), StartPath(request),
-                                                   toQString(request.filter), &filter, options));
+    const auto dialog = MakeFileDialog(request, QFileDialog::AnyFile);
+    return ChosenPath(Chosen(*dialog).value(0));
 }
 
 std::optional<std::string> QtHost::browseFolder(const std::string& title, const std::string& startFolder) {

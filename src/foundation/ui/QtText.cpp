@@ -4,7 +4,7 @@
 
 namespace korvi {
 
-QString toQString(const std::string& bytes) {
+QString toQString(std::string_view bytes) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(view);

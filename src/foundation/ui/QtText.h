@@ -5,10 +5,11 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace korvi {
 
-QString toQString(const std::string& bytes);
+QString toQString(std::string_view bytes);
 std::string fromQString(const QString& text);
 
 }  // namespace korvi

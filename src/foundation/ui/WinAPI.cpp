@@ -195,7 +195,7 @@ QUrl ShellFileUrl(const std::string& fileName) {
 
 void ShellRun(const std::string& target, QWidget*) { QDesktopServices::openUrl(ShellTargetUrl(target)); }
 
-void ShellOpenFile(QWidget*, const std::string& fileName) { QDesktopServices::openUrl(ShellFileUrl(fileName)); }
+bool ShellOpenFile(QWidget*, const std::string& fileName) { return QDesktopServices::openUrl(ShellFileUrl(fileName)); }
 
 void MakeNumericTextBox(QLineEdit* box) {
     box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), box));

@@ -76,8 +76,8 @@ long CurrentColumnNumber(const QPlainTextEdit* box);
 // target that cannot be opened is ignored.
 void ShellRun(const std::string& target, QWidget* form);
 // Opens the file with its associated program (a relative name is taken from
-// the current folder); failures are ignored.
-void ShellOpenFile(QWidget* form, const std::string& fileName);
+// the current folder); false when no program could be started for it.
+bool ShellOpenFile(QWidget* form, const std::string& fileName);
 // What the two hand to the desktop: a web address as it is, a path as a
 // file URL.
 QUrl ShellTargetUrl(const std::string& target);

@@ -62,6 +62,9 @@ void TreeToNHString(const MyNode& node, std::string& text, double& treeLength);
 // As TreeToNHString with ":[label]" before every inner length: the caption
 // without commas (captionFlag) or the 3-decimal Dist2Tip.
 void TreeToNHWithNodeLabel(const MyNode& node, std::string& text, double& treeLength, bool captionFlag);
+// The labelled form that ReadNHTreeWithSupport reads: every inner node
+// followed by ":[support]length" (its BootstrapVal).
+void TreeToNHWithSupport(const MyNode& node, std::string& text, double& treeLength);
 // Writes the subtree with the age summaries of T as labels, stores the
 // node's own summary in its Caption and appends ";".
 void TreeToNHWithAgeStats(MyNode& node, std::string& text, double& treeLength);

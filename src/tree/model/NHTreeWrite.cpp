@@ -122,6 +122,16 @@ void TreeToNHWithNodeLabel(const MyNode& node, std::string& text, double& treeLe
     });
 }
 
+void TreeToNHWithSupport(const MyNode& node, std::string& text, double& treeLength) {
+    WriteSubtree(node, text, LeafWithLength(text, treeLength), [&](const MyNode& inner) {
+        text += ":[";
+        text += PlainNumberText(inner.BootstrapVal);
+        text += ']';
+        text += Length5(inner.BranchLen);
+        treeLength += std::fabs(inner.BranchLen);
+    });
+}
+
 void TreeToNHSubtreeWithAgeStats(MyNode& node, std::string& text, double& treeLength) {
     WriteSubtree(node, text, LeafWithLength(text, treeLength), [&](MyNode& inner) {
         inner.Caption = AgeSummary(inner, true);

@@ -548,8 +548,10 @@ void NaryLayout::HideLabels() {
 void NaryLayout::ReRootAtLabel(std::size_t index, bool scaleBar) {
     HideLabels();
     MyNode* node = NodeLabels.at(index).Source;
-    if (node && !node->Tip && MyRoot())
+    if (node && !node->Tip && MyRoot()) {
         ReRootAtNode(*rootSlot_, node);
+        KeptTextSlot() = ShownTreeText();
+    }
     NewDrawingRoot();
     if (bNoBranch)
         SetCladogramLengths(*MyRoot());
@@ -559,14 +561,36 @@ void NaryLayout::ReRootAtLabel(std::size_t index, bool scaleBar) {
     RedrawTree(scaleBar);
 }
 
-void NaryLayout::PrintOnePage(DrawingSurface& printer, double printerHeight, bool scaleBar) {
+std::string NaryLayout::ShownTreeText() const {
+    std::string text;
+    double length = 0.0;
+    if (TreeType == TreeTypeNH0Dated1MRC2::MRC)
+        TreeToNHWithSupport(*MyRoot(), text, length);
+    else if (bNoBranch)
+        TreeToNHTopology(*MyRoot(), text);
+    else
+        TreeToNHString(*MyRoot(), text, length);
+    return text + ";";
+}
+
+void NaryLayout::PrintOnePage(DrawingSurface& printer, double printerWidth, double printerHeight, bool scaleBar) {
+    const double shownWidth = Picture.Width;
+    const double textHeight = sngLabelHeight;
     sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
-    if (Picture.Height > printerHeight)
+    if (Picture.Height > printerHeight) {
         sngLabelHeight = (printerHeight - 600) / (lNumOTU * 1.5 + 15);
+    } else if (lNumOTU > 0) {
+        // The tree fills the page: the tips spread down to where the last
+        // label and the scale bar still fit.
+        const double free = printerHeight - 200 - textHeight - (lNumOTU + 9) * sngVertSpace;
+        sngLabelHeight = std::max(sngLabelHeight, free / lNumOTU);
+    }
+    Picture.Width = printerWidth;
     UpdateScaleX();
     DrawTree(printer);
     if (scaleBar)
         DrawScaleBar(printer, dblMaxRootToTip);
+    Picture.Width = shownWidth;
     if (!NAryRoot)
         return;
     sngLabelHeight = NAryRoot->Box.Height;

@@ -187,15 +187,21 @@ public:
     void ReRootAtLabel(std::size_t index, bool scaleBar);
 
     // ---- printing and pictures ----
-    // Draws the tree on a printer page of the given inner height (twips) and
-    // puts the window's drawing state back as printing one page leaves it.
-    void PrintOnePage(DrawingSurface& printer, double printerHeight, bool scaleBar);
+    // Draws the tree on a printer page of the given inner size (twips),
+    // filling the page's width and, unless the tree is taller than the page,
+    // its height; then puts the window's drawing state back as printing one
+    // page leaves it.
+    void PrintOnePage(DrawingSurface& printer, double printerWidth, double printerHeight, bool scaleBar);
     // Lays the tree out on the picture at 0.7 of the printer's width, to be
     // printed in page-high strips.
     void PrepareLargePrint(double printerWidth);
     // Records the tree into the writer and completes its file.
     void BuildTreeMetafile(clsEMF& writer, bool scaleBar);
-    // The tree text kept for the type shown.
+    // The tree as the window now shows it (after re-rooting), in the form of
+    // its type: lengths with 5 decimals, none for a tree shown without them.
+    std::string ShownTreeText() const;
+    // The tree text kept for the type shown; re-rooting replaces it by the
+    // tree as shown, so that saving and copying give what the user sees.
     const std::string& KeptText() const;
     // File extension offered for the kept text.
     std::string KeptTextExtension() const;

@@ -198,7 +198,8 @@ TEST(NaryLayout, ReRootingTwiceWorksOnTheReRootedTree) {
     EXPECT_EQ(layout.MyRoot()->Index, 5);
     layout.ReRootAtLabel(labelOf(6), false);
     EXPECT_EQ(layout.MyRoot()->Index, 6);
-    EXPECT_EQ(layout.sNHTree, "((A:1,B:2):3,(C:4,D:5):6);") << "kept text stays as given";
+    // The kept text follows: saving and copying give the tree as shown.
+    EXPECT_EQ(layout.sNHTree, "(C:4.00000,D:5.00000,((A:1.00000,B:2.00000):3.00000):6.00000);");
 }
 
 TEST(NaryLayout, UnreadableTextFailsWithTheWindowsMessage) {
@@ -245,15 +246,25 @@ TEST(NaryLayout, VerticalSpacingStopsGrowingTheLabelAt200Twips) {
     EXPECT_NEAR(layout.sngVertSpace, 121, 1e-9);
 }
 
-TEST(NaryLayout, PrintingOnePageAtFontSize16HalvesTheSpacing) {
+TEST(NaryLayout, PrintingOnePageFillsThePageAndHalvesTheSpacingAtFontSize16) {
     Layout layout;
-    layout.Plot("(A:1,B:1);");
+    layout.Plot("(A:1,B:1,C:2);");
     layout.ChangeFontSize(16);
+    const double shownWidth = layout.Picture.Width;
     TreePicture page;
-    layout.PrintOnePage(page, 15000, false);
+    constexpr double kWidth = 11000, kHeight = 15000;
+    layout.PrintOnePage(page, kWidth, kHeight, true);
     EXPECT_DOUBLE_EQ(layout.sngVertSpace, 50);
-    ASSERT_EQ(page.Texts.size(), 2u);
-    EXPECT_DOUBLE_EQ(page.Texts[1].y - page.Texts[0].y, 195 + 50);
+    ASSERT_EQ(page.Texts.size(), 4u) << "three tips and the scale bar's number";
+    double right = 0, bottom = 0;
+    for (const auto& line : page.Lines) right = std::max({right, line.x1, line.x2});
+    for (const auto& text : page.Texts) bottom = std::max(bottom, text.y + 195);
+    EXPECT_GT(right, 0.6 * kWidth);
+    EXPECT_GT(bottom, 0.85 * kHeight);
+    EXPECT_LE(bottom, kHeight);
+    // Evenly spread tips; the window's picture keeps its width.
+    EXPECT_NEAR(page.Texts[2].y - page.Texts[1].y, page.Texts[1].y - page.Texts[0].y, 1e-9);
+    EXPECT_DOUBLE_EQ(layout.Picture.Width, shownWidth);
 }
 
 TEST(NaryLayout, ResetHandsTheTreeToTheCallerWhoAskedForIt) {
@@ -298,7 +309,7 @@ TEST(NaryLayout, CaterpillarOf200000TipsIsDrawnReRootedAndPrinted) {
         layout.Plot(Caterpillar(kTips, "[95]"), Type::MRC, true);
         EXPECT_EQ(layout.Picture.Texts.size(), 2u * kTips - 1);
         TreePicture page;
-        layout.PrintOnePage(page, 15000, false);
+        layout.PrintOnePage(page, 11000, 15000, false);
         EXPECT_EQ(page.Texts.size(), 2u * kTips - 1);
         EXPECT_EQ(layout.Caption(*layout.NAryRoot->Children[1]), "0.01");
     }

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "foundation/TempFiles.h"
 #include "foundation/ui/QtHost.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
@@ -151,14 +152,22 @@ TEST_F(NaryformTest, ReRootingAtAClickedNodeAgreesWithApe) {
         EXPECT_EQ(ours[i], ape[i]) << cases[i].tree;
 }
 
-TEST_F(NaryformTest, SavedTreeTextIsTheKeptTextWithCrLfEvenAfterReRootingAndCladogram) {
-    const std::string tree = "((A:1,B:2):3,(C:4,D:5):6);";
-    Plot(tree);
-    form.Layout().ReRootAtLabel(2, false);  // re-rooting keeps the text
+TEST_F(NaryformTest, SavedTreeTextIsTheTreeAsShownWithCrLfAfterReRootingAndCladogram) {
+    Plot("((A:1,B:2):3,(C:4,D:5):6);");
+    form.show();
+    ui.answerMessage(MsgResult::OK);
+    Trigger("TreeReRoot");
+    std::size_t ab = 0;
+    for (std::size_t i = 0; i < form.Layout().NodeLabels.size(); ++i)
+        if (const MyNode* node = form.Layout().NodeLabels[i].Source; node && !node->Tip && node->Children.size() == 2 &&
+                                                                    node->Children[0]->Caption == "A")
+            ab = i;
+    ClickNodeLabel(form, form.Layout().NodeLabels[ab]);  // re-rooted at the (A,B) node
     ui.answerFile(folder / "tree.DND");
     ui.answerMessage(MsgResult::OK);
     Trigger("FileSave");
-    EXPECT_EQ(test::ReadWholeFile(folder / "tree.DND"), tree + "\r\n");
+    EXPECT_EQ(test::ReadWholeFile(folder / "tree.DND"),
+              "(A:1.00000,B:2.00000,((C:4.00000,D:5.00000):6.00000):3.00000);\r\n");
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_EQ(ui.fileDialogs[0].request.title, "Supply a file name and leave the extension as is.");
     EXPECT_NE(ui.fileDialogs[0].request.filter.find("*.DND"), std::string::npos);
@@ -170,16 +179,23 @@ TEST_F(NaryformTest, SavedTreeTextIsTheKeptTextWithCrLfEvenAfterReRootingAndClad
     ui.answerFile(folder / "cladogram.DND");
     ui.answerMessage(MsgResult::OK);
     Trigger("FileSave");
-    EXPECT_EQ(test::ReadWholeFile(folder / "cladogram.DND"), "((A,B),(C,D));\r\n");
+    EXPECT_EQ(test::ReadWholeFile(folder / "cladogram.DND"), "(A,B,((C,D)));\r\n");
 }
 
-TEST_F(NaryformTest, FailedWriteIsNotReportedAsSaved) {
+TEST_F(NaryformTest, FailedWriteIsNotReportedAsSavedAndItsBoxNamesTheFile) {
     Plot("(A:1,B:2);");
-    ui.answerFile(folder / "missing-folder/tree.DND");
-    ui.answerMessage(MsgResult::Ignore);  // the error box
-    Trigger("FileSave");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].title, "File Saved");
+    // A folder that cannot take the file: a missing one, and a plain file.
+    test::WriteWholeFile(folder / "plain", "");
+    for (const char* command : {"FileSave", "FileSaveBMP", "FileSaveSVG"})
+        for (const std::string& path : {folder / "missing-folder/tree.x", folder / "plain/tree.x"}) {
+            ui.messages.clear();
+            ui.answerFile(path);
+            ui.answerMessage(MsgResult::Ignore);  // the error box
+            Trigger(command);
+            ASSERT_EQ(ui.messages.size(), 1u) << command;
+            EXPECT_NE(ui.messages[0].title, "File Saved");
+            EXPECT_NE(ui.messages[0].text.find(path), std::string::npos) << command << ": " << ui.messages[0].text;
+        }
 }
 
 TEST_F(NaryformTest, PastingBadTextShowsTheMessageAndLeavesNoTree) {
@@ -321,7 +337,11 @@ TEST_F(NaryformTest, PrintingOnePageAndCancellingThePrintDialog) {
 TEST_F(NaryformTest, MetafileCopyHoldsTheTreeUprightOnTheClipboard) {
     Plot("(Homo:0.1,Pan:0.2);");
     ui.answerMessage(MsgResult::OK);
+    const std::size_t tracked = TrackedTempFiles().size();
     Trigger("EditCopyEMF");
+    // The metafile's temp file is gone, and so is its name from the list
+    // that the exit clears: a later file of that name stays.
+    EXPECT_EQ(TrackedTempFiles().size(), tracked);
     EXPECT_EQ(ui.messages.back().text, "Tree copied. You may now go to a grpahic program such MS PowerPoint and "
                                        "click Paste and then click Draw|Ungroup.");
     const QByteArray data = QApplication::clipboard()->mimeData()->data("image/emf");

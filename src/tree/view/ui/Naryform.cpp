@@ -31,6 +31,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
+#include "foundation/TempFiles.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
@@ -40,6 +41,12 @@
 namespace korvi::tree {
 
 namespace {
+
+// A picture file that cannot be written: the box names it.
+RunError CannotWrite(const char* source, const std::string& path) {
+    return RunError(errnum::PathFileAccessError, source, "Cannot write the file " + path + ".")
+        .setContext("Cannot write the file " + path + ".");
+}
 
 constexpr double kTwips = Naryform::kTwipsPerPixel;
 constexpr double kTwipsPerInch = 1440;
@@ -465,10 +472,10 @@ void Naryform::FilePrint1Page_Click() {
         return;
     const double dpi = printer.resolution();
     const double twipsPerDot = kTwipsPerInch / dpi;
-    const double pageHeight = printer.pageLayout().paintRectPixels(static_cast<int>(dpi)).height() * twipsPerDot;
+    const QRect paper = printer.pageLayout().paintRectPixels(static_cast<int>(dpi));
     TreePicture page;
     page.FontSize = layout_.sngFontSize;
-    layout_.PrintOnePage(page, pageHeight, DrawScaleChecked());
+    layout_.PrintOnePage(page, paper.width() * twipsPerDot, paper.height() * twipsPerDot, DrawScaleChecked());
     QPainter painter(&printer);
     PaintPicture(painter, page, twipsPerDot, std::round(layout_.sngLineThick) * twipsPerDot);
     painter.end();
@@ -521,7 +528,7 @@ void Naryform::FileSaveBMP_Click() {
     if (path.empty())
         return;
     if (!PictureImage().save(toQString(path), "BMP"))
-        throw RunError(errnum::PathFileAccessError, "FileSaveBMP_Click", "Cannot write the file " + path + ".");
+        throw CannotWrite("FileSaveBMP_Click", path);
     Inform("Graphic image has been saved to " + path + " in BMP format.");
 }
 
@@ -533,12 +540,11 @@ std::string Naryform::MetafileBytes() {
         layout_.BuildTreeMetafile(writer, DrawScaleChecked());
         bytes = GetFileTextOrRaise(file);
     } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
+        RemoveTempFile(file);
         throw;
     }
     writer.emfCls();
-    std::filesystem::remove(file);
+    RemoveTempFile(file);
     return bytes;
 }
 
@@ -550,7 +556,7 @@ void Naryform::SaveMetafileTo(const std::string& path) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
-        throw RunError(errnum::PathFileAccessError, "FileSaveEMF_Click", "Cannot write the file " + path + ".");
+        throw CannotWrite("FileSaveEMF_Click", path);
 }
 
 void Naryform::FileSaveEMF_Click() {
@@ -573,7 +579,7 @@ void Naryform::FileSaveSVG_Click() {
     svg.setTitle("Tree Tool");
     QPainter painter;
     if (!painter.begin(&svg))
-        throw RunError(errnum::PathFileAccessError, "FileSaveSVG_Click", "Cannot write the file " + path + ".");
+        throw CannotWrite("FileSaveSVG_Click", path);
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     PaintPicture(painter, picture, kTwips, picture.DrawWidth * kTwips);
     painter.end();
@@ -591,7 +597,7 @@ void Naryform::FileSavePDF_Click() {
         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&pdf))
-        throw RunError(errnum::PathFileAccessError, "FileSavePDF_Click", "Cannot write the file " + path + ".");
+        throw CannotWrite("FileSavePDF_Click", path);
     PaintPicture(painter, picture, 1, picture.DrawWidth * kTwips);
     painter.end();
 }
