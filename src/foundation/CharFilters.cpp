@@ -10,7 +10,6 @@ namespace korvi {
 
 namespace {
 
-constexpr const char* kLineBreak = "\r\n";
 
 bool aboveNine(char c) { return static_cast<unsigned char>(c) > static_cast<unsigned char>('9'); }
 
@@ -56,7 +55,7 @@ bool hasKey(const std::vector<std::string>& sortedKeys, const std::string& key) 
 
 std::string joinedLines(const std::vector<std::string>& rows) {
     std::string text;
-    for (size_t r = 0; r < rows.size(); ++r) text += (r ? kLineBreak : "") + rows[r];
+    for (size_t r = 0; r < rows.size(); ++r) text += (r ? kCrLf : "") + rows[r];
     return text;
 }
 
@@ -159,7 +158,7 @@ std::string JoinListsByKey(std::vector<std::string>& list1, std::vector<std::str
     if (!unique) {
         for (int r = 0; r <= last1; ++r) {
             const size_t hit = findKey(keys2, keyOf(list1.at(r), keyCol1));
-            if (hit < keys2.size()) result += list1[r] + "\t" + list2[hit] + kLineBreak;
+            if (hit < keys2.size()) result += list1[r] + "\t" + list2[hit] + kCrLf;
         }
         return result;
     }
@@ -167,14 +166,14 @@ std::string JoinListsByKey(std::vector<std::string>& list1, std::vector<std::str
     std::vector<std::string> onlyIn1;
     for (int r = 0; r <= last1; ++r)
         if (!hasKey(keys2, keyOf(list1.at(r), keyCol1))) onlyIn1.push_back(list1[r]);
-    if (!onlyIn1.empty()) result = std::string("Unique in List1") + kLineBreak + joinedLines(onlyIn1) + kLineBreak + kLineBreak;
+    if (!onlyIn1.empty()) result = std::string("Unique in List1") + kCrLf + joinedLines(onlyIn1) + kCrLf + kCrLf;
 
     const auto keys1 = sortRowsByKey(list1, last1, keyCol1);
     std::vector<std::string> onlyIn2;
     for (size_t r = 0; r < keys2.size(); ++r)
         if (!hasKey(keys1, keys2[r])) onlyIn2.push_back(list2[r]);
     list2 = onlyIn2;
-    if (!onlyIn2.empty()) result += std::string("Unique in List2") + kLineBreak + joinedLines(onlyIn2);
+    if (!onlyIn2.empty()) result += std::string("Unique in List2") + kCrLf + joinedLines(onlyIn2);
     return result;
 }
 
@@ -185,7 +184,7 @@ bool ListIdenticalSeqs(const std::vector<std::string>& sequences, const std::vec
     for (int j = 0; j < numSeq; ++j) {
         for (int k = 0; k < j; ++k) {
             if (sequences.at(k) != sequences.at(j)) continue;
-            result += names.at(k) + ".." + names.at(j) + kLineBreak;
+            result += names.at(k) + ".." + names.at(j) + kCrLf;
             found = true;
         }
     }
@@ -198,7 +197,7 @@ bool ListDuplicateNames(const std::vector<std::string>& names, int numNames, std
     for (int j = 0; j < numNames && lines < kMaxLines; ++j) {
         for (int k = 0; k < j && lines < kMaxLines; ++k) {
             if (names.at(k) != names.at(j)) continue;
-            result += "Item " + std::to_string(j + 1) + " : Item " + std::to_string(k + 1) + kLineBreak;
+            result += "Item " + std::to_string(j + 1) + " : Item " + std::to_string(k + 1) + kCrLf;
             ++lines;
         }
     }

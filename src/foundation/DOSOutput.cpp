@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "foundation/CancelRequest.h"
+
 extern char** environ;
 
 namespace korvi {
@@ -66,11 +68,14 @@ std::string resolveProgram(const std::string& program) {
     return std::filesystem::absolute(program).string();
 }
 
-// Remaining milliseconds for poll(), -1 without a limit.
-int remainingMs(bool limited, Clock::time_point deadline) {
-    if (!limited) return -1;
+// The wait asks this often whether the user has pressed Stop.
+constexpr int kCancelPollMs = 100;
+
+// Milliseconds for one poll(): until the next look at Stop, or the limit.
+int waitMs(bool limited, Clock::time_point deadline) {
+    if (!limited) return kCancelPollMs;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(std::min<long long>(left, 60000)) : 0;
+    return left > 0 ? static_cast<int>(std::min<long long>(left, kCancelPollMs)) : 0;
 }
 
 // The child leads its own process group, so that a time-out can also stop the
@@ -175,11 +180,14 @@ bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrS
     std::vector<char> buffer(kReadSize);
     try {
         for (;;) {
+            // Stop kills the program and its descendants like the time limit
+            // does (below), then leaves with the cancel error.
+            ThrowIfCancelled("ExecuteCommand");
             pollfd waitFor{readEnd.get(), POLLIN, 0};
-            int ready = ::poll(&waitFor, 1, remainingMs(limited, deadline));
+            int ready = ::poll(&waitFor, 1, waitMs(limited, deadline));
             if (ready < 0 && errno == EINTR) continue;
             if (ready == 0) {
-                if (Clock::now() < deadline) continue;
+                if (!limited || Clock::now() < deadline) continue;
                 timedOut = true;
                 killGroup(pid);
                 break;
@@ -192,7 +200,8 @@ bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrS
         }
         deliver({});
     } catch (...) {
-        // The owner's handler failed: leave no program running behind us.
+        // The owner's handler failed, or the user pressed Stop: leave no
+        // program running behind us.
         killGroup(pid);
         bool ignored = false;
         reap(pid, false, deadline, ignored);

@@ -19,6 +19,8 @@
 //   - The call blocks until the program and every descendant holding the pipe
 //     have closed it, and the program has ended. With a time limit, the program
 //     and its descendants (its process group) are killed when the limit passes.
+//     Stop beside the progress bar kills them the same way and leaves with the
+//     cancel error (foundation/CancelRequest.h).
 //
 // Typical use by a companion-program adapter:
 //

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi {
 
@@ -16,7 +17,6 @@ thread_local RunError* currentError = nullptr;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kEmptyLine = "\r\n\r\n";
 constexpr const char* kSupportAddress = "korvi-support@example.org";
 
@@ -350,7 +350,10 @@ StepResult GuardStep(const std::function<void()>& step, const GuardOptions& opti
 
 void GuardCommand(const std::function<void()>& handler) noexcept {
     try {
-        GuardStep(handler);
+        // A run the user stopped ends as the user asked, without a box.
+        GuardOptions options;
+        options.quietCancel = true;
+        GuardStep(handler, options);
     } catch (...) {
         // The box itself failed (no memory left to show it): nothing more can
         // be done safely, and the program must go on.

@@ -69,8 +69,8 @@ RunError ToRunError(std::exception_ptr thrown);
 enum class StepResult { Done, Ignored, Aborted, Cancelled };
 
 struct GuardOptions {
-    // A cancelled file or folder dialog (32755) leaves quietly with Cancelled
-    // instead of showing a box.
+    // A cancelled file or folder dialog or a stopped run (32755) leaves
+    // quietly with Cancelled instead of showing a box.
     bool quietCancel = false;
     // Runs inside the handler before the box, with the error current
     // (for example to PropagateError the procedure's own name).
@@ -83,7 +83,8 @@ struct GuardOptions {
 StepResult GuardStep(const std::function<void()>& step, const GuardOptions& options = {});
 
 // The outermost guard of a command handler or window event: nothing escapes
-// it. Retry runs the handler again; Abort and Ignore leave it.
+// it. Retry runs the handler again; Abort and Ignore leave it. A cancel
+// (32755: a run the user stopped) leaves it quietly.
 void GuardCommand(const std::function<void()>& handler) noexcept;
 
 }  // namespace korvi

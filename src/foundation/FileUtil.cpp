@@ -189,6 +189,13 @@ std::string GetFileText(const std::string& path, std::optional<RunError>* error)
     }
 }
 
+std::string GetFileTextOrRaise(const std::string& path) {
+    std::optional<RunError> failure;
+    std::string text = GetFileText(path, &failure);
+    if (failure) throw *failure;
+    return text;
+}
+
 std::string GetFileTextPart(const std::string& path, long start, long length, std::optional<RunError>* error) {
     try {
         if (start < 1 || length < 0) RaiseError(errnum::InvalidCall, "GetFileTextPart");

@@ -24,6 +24,10 @@ namespace korvi {
 // in `error` when given.
 std::string GetFileText(const std::string& path, std::optional<RunError>* error = nullptr);
 
+// The whole file as GetFileText reads it, for callers whose error box offers
+// to read it again: a file that cannot be read raises GetFileText's error.
+std::string GetFileTextOrRaise(const std::string& path);
+
 // `length` bytes from the 1-based `start` (fewer when the file ends first);
 // "" on failure, with the error in `error` when given.
 std::string GetFileTextPart(const std::string& path, long start, long length,

@@ -15,7 +15,6 @@ namespace korvi {
 
 namespace {
 
-const char* const kCrLf = "\r\n";
 
 const std::string& Label(const std::vector<std::string>& labels, long i) {
     if (i < 0 || static_cast<std::size_t>(i) >= labels.size()) RaiseError(errnum::SubscriptOutOfRange, "FormatMatrix");

@@ -67,12 +67,18 @@ struct ChartShowRequest {
     bool yAllowNegative = false;
 };
 
-// A progress bar seen from plain code: long routines set only its range and value.
+// A progress bar seen from plain code: long routines set only its range and
+// value, and poll whether the user has asked them to stop.
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
     virtual void setRange(double minimum, double maximum) = 0;
     virtual void setValue(double value) = 0;
+    // True once the user has asked the running work to stop (the Stop button
+    // beside the Host's bar, or Esc). Cheap enough to ask on every step; long
+    // loops ask through ThrowIfCancelled (foundation/CancelRequest.h). A bar
+    // without a Stop never asks to stop.
+    virtual bool cancelRequested() { return false; }
 };
 
 class Host {

@@ -79,8 +79,8 @@ struct Held {
 
 }  // namespace sortdetail
 
-// The partition step of the keyed quicksorts (PartitionKeyed, PartitionKeyed1
-// .. PartitionKeyed4 and their Desc forms take this shape): pivot = key(hi)
+// The partition step of the keyed quicksorts (the named PartitionKeyed ..
+// PartitionKeyed4 and their Desc forms below): pivot = key(hi)
 // when key(lo) >= key(hi) >= key(mid), else key(mid) when key(lo) >= key(mid)
 // >= key(hi), else key(lo) itself (the median only when key(lo) is the
 // largest). Returns the pivot's final index.
@@ -146,6 +146,7 @@ void QuickSortKeyedIn(Keys& keys, long lo, long hi, Companions&... companions) {
 
 // ---- The named members of the family ----------------------------------------
 
+// The quicksorts.
 template <class K>
 void QuickSortKeyed(K& keys, long lo, long hi) { QuickSortKeyedIn<sortdetail::Ascending>(keys, lo, hi); }
 template <class K>
@@ -173,6 +174,39 @@ void QuickSortKeyed4(K& keys, C1& c1, C2& c2, C3& c3, C4& c4, long lo, long hi) 
     QuickSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2, c3, c4);
 }
 
+// The partition steps: the pivot's final index.
+template <class K>
+long PartitionKeyed(K& keys, long lo, long hi) { return PartitionKeyedIn<sortdetail::Ascending>(keys, lo, hi); }
+template <class K>
+long PartitionKeyedDesc(K& keys, long lo, long hi) {
+    return PartitionKeyedIn<sortdetail::Descending>(keys, lo, hi);
+}
+template <class K, class C1>
+long PartitionKeyed1(K& keys, C1& c1, long lo, long hi) {
+    return PartitionKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1);
+}
+template <class K, class C1>
+long PartitionKeyed1Desc(K& keys, C1& c1, long lo, long hi) {
+    return PartitionKeyedIn<sortdetail::Descending>(keys, lo, hi, c1);
+}
+template <class K, class C1, class C2>
+long PartitionKeyed2(K& keys, C1& c1, C2& c2, long lo, long hi) {
+    return PartitionKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2);
+}
+template <class K, class C1, class C2>
+long PartitionKeyed2Desc(K& keys, C1& c1, C2& c2, long lo, long hi) {
+    return PartitionKeyedIn<sortdetail::Descending>(keys, lo, hi, c1, c2);
+}
+template <class K, class C1, class C2, class C3>
+long PartitionKeyed3(K& keys, C1& c1, C2& c2, C3& c3, long lo, long hi) {
+    return PartitionKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2, c3);
+}
+template <class K, class C1, class C2, class C3, class C4>
+long PartitionKeyed4(K& keys, C1& c1, C2& c2, C3& c3, C4& c4, long lo, long hi) {
+    return PartitionKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2, c3, c4);
+}
+
+// The finishing sorts.
 template <class K>
 void CocktailSortKeyed(K& keys, long lo, long hi) { CocktailSortKeyedIn<sortdetail::Ascending>(keys, lo, hi); }
 template <class K>
@@ -180,6 +214,26 @@ void CocktailSortKeyedDesc(K& keys, long lo, long hi) { CocktailSortKeyedIn<sort
 template <class K, class C1>
 void CocktailSortKeyed1(K& keys, C1& c1, long lo, long hi) {
     CocktailSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1);
+}
+template <class K, class C1>
+void CocktailSortKeyed1Desc(K& keys, C1& c1, long lo, long hi) {
+    CocktailSortKeyedIn<sortdetail::Descending>(keys, lo, hi, c1);
+}
+template <class K, class C1, class C2>
+void CocktailSortKeyed2(K& keys, C1& c1, C2& c2, long lo, long hi) {
+    CocktailSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2);
+}
+template <class K, class C1, class C2>
+void CocktailSortKeyed2Desc(K& keys, C1& c1, C2& c2, long lo, long hi) {
+    CocktailSortKeyedIn<sortdetail::Descending>(keys, lo, hi, c1, c2);
+}
+template <class K, class C1, class C2, class C3>
+void CocktailSortKeyed3(K& keys, C1& c1, C2& c2, C3& c3, long lo, long hi) {
+    CocktailSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2, c3);
+}
+template <class K, class C1, class C2, class C3, class C4>
+void CocktailSortKeyed4(K& keys, C1& c1, C2& c2, C3& c3, C4& c4, long lo, long hi) {
+    CocktailSortKeyedIn<sortdetail::Ascending>(keys, lo, hi, c1, c2, c3, c4);
 }
 
 // ---- Shell sorts ------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "foundation/PatternSearch.h"
 
+#include "foundation/CancelRequest.h"
 #include "foundation/StrUtil.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace korvi {
 
 namespace {
 
-constexpr const char* kLineBreak = "\r\n";
 
 // The search proper: the end of the first occurrence at or after start (one
 // past its last byte), or -1.
@@ -47,7 +47,7 @@ std::string rightAligned(long long value, size_t width) {
     return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
 }
 
-std::string rule(char c, size_t width) { return std::string(width, c) + kLineBreak; }
+std::string rule(char c, size_t width) { return std::string(width, c) + kCrLf; }
 
 // Starts of the occurrences of pattern that are not part of a longer run of the residue.
 std::vector<std::ptrdiff_t> countedOccurrences(std::string_view seq, std::string_view pattern, char residue) {
@@ -70,7 +70,7 @@ std::string reportLine(const std::string& name, size_t seqLen, const std::vector
         if (k) line += ',';
         line += std::to_string(hits[k]);
     }
-    return line + kLineBreak;
+    return line + kCrLf;
 }
 
 // Runs body(index) over the sequences long enough to be searched, keeping the bar up to date.
@@ -78,6 +78,7 @@ template <typename Body>
 void forSearchedSequences(const std::vector<std::string>& sequences, int numSeq, int minSeqLen,
                           ProgressSink& progress, Body body) {
     for (int s = 0; s < numSeq; ++s) {
+        ThrowIfCancelled("PatternSearch");
         if (sequences.at(s).size() >= static_cast<size_t>(std::max(minSeqLen, 0))) body(s);
         progress.setValue(s);
     }
@@ -128,7 +129,7 @@ std::vector<std::ptrdiff_t> KMPFindAll(std::string_view text, std::string_view p
 std::string FindExactRuns(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
                           int numSeq, char residue, int runLength, int minSeqLen, ProgressSink& progress) {
     const std::string pattern(static_cast<size_t>(std::max(runLength, 0)), residue);
-    std::string report = rule('=', 104) + "SeqName                         SeqLen    ObsN  FindAt" + kLineBreak +
+    std::string report = rule('=', 104) + "SeqName                         SeqLen    ObsN  FindAt" + kCrLf +
                          rule('-', 104);
     long long total = 0;
     progress.setRange(0, numSeq);
@@ -139,14 +140,14 @@ std::string FindExactRuns(const std::vector<std::string>& sequences, const std::
         report += reportLine(names.at(s), sequences[s].size(), hits, "    ");
     });
     progress.setValue(0);
-    return report + rule('=', 104) + "Observed Total: " + std::to_string(total) + kLineBreak;
+    return report + rule('=', 104) + "Observed Total: " + std::to_string(total) + kCrLf;
 }
 
 std::string FindRunsInRange(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
                             int numSeq, char residue, int shortestRun, int longestRun, int minSeqLen,
                             ProgressSink& progress) {
     std::string report = rule('=', 104) + "SeqName                         SeqLen    ObsN LenCh  FindAt" +
-                         kLineBreak + rule('-', 104);
+                         kCrLf + rule('-', 104);
     progress.setRange(0, numSeq);
     forSearchedSequences(sequences, numSeq, minSeqLen, progress, [&](int s) {
         for (int length = longestRun; length >= std::max(shortestRun, 1); --length) {
@@ -169,8 +170,8 @@ std::string FindInterruptedRuns(const std::vector<std::string>& sequences, const
     std::string pattern(static_cast<size_t>(std::max(patternLength, 0)), residue);
     const size_t slot = static_cast<size_t>(interruptedPos - 1);
     pattern.at(slot) = 'N';
-    std::string report = "Search for " + pattern + kLineBreak + rule('=', 108) +
-                         "SeqName                         SeqLen    ObsN Code  FindAt" + kLineBreak + rule('-', 108);
+    std::string report = "Search for " + pattern + kCrLf + rule('=', 108) +
+                         "SeqName                         SeqLen    ObsN Code  FindAt" + kCrLf + rule('-', 108);
     long long total = 0;
     progress.setRange(0, numSeq);
     for (char letter : alphabet) {
@@ -184,7 +185,7 @@ std::string FindInterruptedRuns(const std::vector<std::string>& sequences, const
         });
     }
     progress.setValue(0);
-    return report + rule('=', 108) + "Observed Total: " + std::to_string(total) + kLineBreak + kLineBreak;
+    return report + rule('=', 108) + "Observed Total: " + std::to_string(total) + kCrLf + kCrLf;
 }
 
 }  // namespace korvi

@@ -12,8 +12,6 @@ namespace korvi {
 
 namespace {
 
-const char* const kCrLf = "\r\n";
-
 // A finite, non-negative double as significant digits and a decimal
 // exponent: value = d[0].d[1]d[2]... x 10^exponent.
 struct DecimalDigits {
@@ -187,6 +185,13 @@ std::string TrimBlanks(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string TrimWhiteSpace(std::string_view text) {
+    constexpr std::string_view space = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
 }
 
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement) {

@@ -15,6 +15,9 @@
 
 namespace korvi {
 
+// The line break of reports and messages.
+inline const std::string kCrLf = "\r\n";
+
 // ---- Number texts ---------------------------------------------------------
 
 // The plain number text of a double: the shortest decimal form with at most
@@ -144,6 +147,10 @@ std::string ToStringExpression(const std::string& text);
 
 // The text without blanks (spaces only) at either end.
 std::string TrimBlanks(const std::string& text);
+
+// The text without white space (blank, tab, CR, LF, vertical tab, form feed)
+// at either end.
+std::string TrimWhiteSpace(std::string_view text);
 
 // Every occurrence of `find` replaced by `replacement`, left to right,
 // non-overlapping. An empty `find` leaves the text as it is.

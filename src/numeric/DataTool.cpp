@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/Random.h"
 #include "foundation/RunError.h"
@@ -64,6 +65,7 @@ void StandardizeMatrixMissing(Matrix& M, int rows, int cols, bool byColumn, doub
     if (progress) progress->setRange(0, lines);
     for (int line = 0; line < lines; ++line) {
         if (progress) progress->setValue(line);
+        ThrowIfCancelled("StandardizeMatrixMissing");
         StandardizeLine(M, byColumn, line, byColumn ? rows : cols, &missing, "StandardizeMatrixMissing");
     }
     if (progress) progress->setValue(0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
 #include "numeric/MatB.h"
@@ -165,6 +166,7 @@ void JacobiEigen(Matrix& A, int n, Matrix& V, double tolerance, ProgressSink* pr
         int m = 0;
         for (;;) {
             if (progress) progress->setValue(static_cast<double>(++passes % 10000));
+            ThrowIfCancelled("JacobiEigen");
             if (!FindAboveThreshold(A, n, thr, l, m)) break;
             JacobiRotate(A, V, n, l, m);
         }

@@ -20,7 +20,6 @@
 namespace korvi::numeric {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 void SortEigenDescending(std::vector<double>& eigenvalues, Matrix& eigenvectors, int n) {

@@ -16,7 +16,6 @@
 namespace korvi::numeric {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 void SymmetricEigenSorted(Matrix& A, int n, std::vector<double>& eigenvalues, Matrix& E, ProgressSink* progress) {

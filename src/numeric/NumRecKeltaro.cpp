@@ -1,5 +1,6 @@
 #include "numeric/NumRecKeltaro.h"
 
+#include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
 
@@ -13,6 +14,7 @@ bool MinD(bool full, int n, std::vector<double>& D, bool showProgress, ProgressS
     if (bar) bar->setRange(0, n);
     const auto at = [n](int j, int k) { return static_cast<std::size_t>(j) * n + k; };
     for (int i = 0; i < n; ++i) {
+        ThrowIfCancelled("MinD");
         for (int j = 0; j < n; ++j)
             for (int k = full ? 0 : j + 1; k < n; ++k) {
                 const double via = D[at(j, i)] + D[at(i, k)];

@@ -19,7 +19,6 @@
 namespace korvi::numeric {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 using stats::PropagateAndRaise;
@@ -207,6 +206,21 @@ void TellNegBinkFailed() {
         MsgButtons::OK, MsgIcon::None, "Error: Iteration in NegBink");
 }
 
+// The likelihood equation has a finite root only when the table's variance
+// with divisor N exceeds its mean: at or below it L - R approaches 0 from
+// below as k grows, and at the exact boundary rounding alone would make a
+// "root" far out. Counted in whole numbers, so the boundary is decided
+// exactly: N * sum(y^2) - (sum y)^2 > N * sum(y).
+bool HasFiniteShapeRoot(const std::vector<int>& f, int nClasses) {
+    __int128 sites = 0, sum = 0, sumSquares = 0;
+    for (int y = 0; y < nClasses; ++y) {
+        sites += f[y];
+        sum += static_cast<__int128>(f[y]) * y;
+        sumSquares += static_cast<__int128>(f[y]) * y * y;
+    }
+    return sites * sumSquares - sum * sum > sites * sum;
+}
+
 }  // namespace
 
 double NegBink(double m, double v, int n, const std::vector<int>& f, int nClasses) {
@@ -222,8 +236,12 @@ double NegBink(double m, double v, int n, const std::vector<int>& f, int nClasse
         for (int x = 0; x < nClasses; ++x) R += A[x] / (x + k);
     };
     double k = stats::DivideOrRaise(m * m, v - m, "NegBink");
-    // Beyond the root L stays above R; a table whose variance (divisor N)
-    // does not exceed the mean has no root and would step for ever.
+    if (!HasFiniteShapeRoot(f, nClasses)) {
+        TellNegBinkFailed();
+        return 0;
+    }
+    // Beyond the root L stays above R. The root test above is exact, so the
+    // bound only guards against a table so skewed that stepping in twos is slow.
     constexpr int kMaxSteps = 100000;
     int stepping = 0;
     while (!(L > R)) {

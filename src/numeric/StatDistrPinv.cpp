@@ -16,7 +16,6 @@
 namespace korvi::numeric {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 namespace {

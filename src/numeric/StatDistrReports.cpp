@@ -13,7 +13,6 @@
 namespace korvi::numeric {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 // ---- Goodness-of-fit reports ------------------------------------------------

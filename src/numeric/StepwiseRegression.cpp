@@ -12,7 +12,6 @@
 namespace korvi::numeric {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
@@ -52,6 +53,7 @@ void ThinPointsForScreen(std::vector<double>& X, Matrix& Y, int& n, int nSeries,
             else if (Y(i, s) < ymin[s]) ymin[s] = Y(i, s);
         }
         if (progress) progress->setValue(i);
+        ThrowIfCancelled("ThinPointsForScreen");
     }
     int dx = DecimalsFor(xmax - xmin, screen.width);
     std::vector<int> dy(nSeries);

@@ -16,7 +16,6 @@
 namespace korvi::numeric {
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 void SpearmanRankCorr(std::vector<double>& x, std::vector<double>& y, int n, int& df, double& rs, double& p,

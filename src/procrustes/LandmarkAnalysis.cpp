@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -21,7 +22,6 @@ namespace korvi::procrustes {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kHeading = "Matrices after Procrustes Analysis";
 constexpr int kNumberWidth = 14;
 constexpr int kDecimals = 6;
@@ -42,10 +42,7 @@ std::string ReadLandmarkText(const std::string& path) {
     if (type != fs::file_type::regular && type != fs::file_type::not_found && type != fs::file_type::none)
         throw RunError(errnum::PathFileAccessError, "ReadLandmarkFile", StandardErrorText(errnum::PathFileAccessError))
             .setContext("File: " + path + " is not a regular file (a folder, pipe or device); only files can be read.");
-    std::optional<RunError> failure;
-    std::string text = GetFileText(path, &failure);
-    if (failure) throw *failure;
-    return text;
+    return GetFileTextOrRaise(path);
 }
 
 // Lines of the text, which stays where it is; CR LF, LF and CR all end a line.
@@ -113,11 +110,8 @@ std::string Place(const std::string& path, int lineNumber) {
 // A coordinate in the C locale; white space around the number is allowed.
 // Nothing for anything else, infinities and NaN included.
 std::optional<double> Coordinate(std::string_view field) {
-    constexpr std::string_view space = " \t\v\f";
-    std::string_view number = field;
-    const std::size_t first = number.find_first_not_of(space);
-    number = first == std::string_view::npos ? std::string_view{} : number.substr(first);
-    number = number.substr(0, number.find_last_not_of(space) + 1);
+    const std::string trimmed = TrimWhiteSpace(field);
+    std::string_view number = trimmed;
     if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -282,6 +276,24 @@ std::string LeftOutNote(const std::vector<std::pair<std::string, std::string>>& 
     return note + "\r\n";
 }
 
+// The bar runs over the pairs, and each pair first asks whether the user
+// has pressed Stop. The bar is back at 0 however the run ends.
+class PairProgress {
+public:
+    explicit PairProgress(std::size_t pairs) : bar_(host().progress()) { bar_.setRange(0, static_cast<double>(pairs)); }
+    ~PairProgress() { bar_.setValue(0); }
+    PairProgress(const PairProgress&) = delete;
+    PairProgress& operator=(const PairProgress&) = delete;
+
+    void at(std::size_t pair) {
+        bar_.setValue(static_cast<double>(pair));
+        ThrowIfCancelled("RunLandmarkAnalysis");
+    }
+
+private:
+    ProgressSink& bar_;
+};
+
 }  // namespace
 
 std::string LandmarkFileName(const std::string& path) {
@@ -324,6 +336,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     std::vector<bool> present(n, false);
     std::vector<bool> wide(n, false);
     for (std::size_t k = 0; k < n; ++k) {
+        ThrowIfCancelled("RunLandmarkAnalysis");
         // The first file that can be read sets the rows and the labels.
         const bool isFirst = state.expectedRows < 0;
         FileReading reading;
@@ -375,9 +388,11 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
 
     std::vector<double> distances(numeric::PairCount(n), 0.0);
     Matrix turned;
+    PairProgress progress(numeric::PairCount(n));
     for (std::size_t i = 1; i < n; ++i) {
         const std::size_t blocksOfI = text.size();
         for (std::size_t j = 0; j < i && present[i]; ++j) {
+            progress.at(numeric::PairIndex(i, j));
             if (!present[j]) continue;
             const std::size_t mark = text.size();
             bool converged = true;

@@ -44,6 +44,8 @@ std::vector<std::string> UniqueNames(const std::vector<std::string>& names);
 // and fitting a pair are the steps the error box repeats on Retry; Ignore
 // leaves the file (for a pair, its later file) out of the names, the matrix
 // and the matched text, and the notes say so. Only regular files are read.
+// The progress bar runs over the pairs; Stop leaves with the cancel error
+// (foundation/CancelRequest.h).
 std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options,
                                                     const std::vector<std::string>& files);
 

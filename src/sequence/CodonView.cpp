@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/StrUtil.h"
 #include "sequence/Translate.h"
 
 namespace korvi::sequence {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 struct Block {
     std::size_t s, e;  // sites, counted from 1
@@ -102,6 +101,7 @@ std::string FormatCodonView(const std::vector<std::string>& sequences, const std
         for (std::int32_t i = 0; i <= m; ++i) {
             view += CodonAndLabelLines(sequences[i], PadFixed(names.at(i), width, true), b, labels);
             progress.setValue(i);
+            ThrowIfCancelled("CodonView");
         }
         view += std::string(width + 1 + (b.first ? b.s : 0), ' ') + marks + kCrLf + kCrLf;
     }

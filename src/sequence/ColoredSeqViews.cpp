@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/RichText.h"
 #include "foundation/StrUtil.h"
 #include "foundation/rtfUtil.h"
@@ -58,6 +59,7 @@ std::string UnpagedBody(const Layout& layout, long L, ProgressSink& progress) {
     for (long i = 0; i < layout.n; ++i) {
         out += layout.Row(i, true, 0, std::string::npos) + kPar;
         progress.setValue(static_cast<double>(i));
+        ThrowIfCancelled("ColoredSeqViews");
     }
     progress.setValue(0);
     return out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/RunError.h"
 #include "sequence/GenCode.h"
 #include "sequence/Translate.h"
@@ -135,6 +136,7 @@ void TrimSeqsToOwnFrame(std::vector<std::string>& sequences, std::int32_t count,
     std::vector<std::string> trimmed(count);
     for (std::int32_t i = 0; i < count; ++i) {
         progress.setValue(i);
+        ThrowIfCancelled("TrimSeqsToOwnFrame");
         const std::string& sequence = sequences.at(i);
         const int frame = GetSeqReadingFrame(sequence, static_cast<std::int32_t>(sequence.size()), stops);
         trimmed[i] = CleanCodonsOfFrame(sequence, frame);

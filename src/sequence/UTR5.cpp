@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/PatternSearch.h"
 #include "foundation/StrUtil.h"
 #include "sequence/GenCode.h"
@@ -14,8 +15,6 @@
 namespace korvi::sequence {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 struct Hit {
     std::int32_t probeStart, leaderStart, distance;
@@ -72,6 +71,7 @@ MatchResult FindMatches(const std::vector<std::string>& leaders, std::int32_t co
     progress.setRange(minL, maxL);
     for (std::int32_t L = maxL; L >= minL && L >= 1; --L) {  // an empty string matches nothing
         progress.setValue(L);
+        ThrowIfCancelled("UTR5");
         for (std::int32_t i = 0; i < count; ++i) {
             LeaderHits& leader = r.leaders[i];
             if (!leader.hits.empty()) continue;

@@ -7,8 +7,6 @@
 
 namespace korvi::stats {
 
-inline const std::string kCrLf = "\r\n";
-
 // The number with exactly `decimals` decimals and no padding ("4.0000").
 inline std::string FixedDecimals(double value, int decimals) {
     return TrimBlanks(FormatNumFixed(value, 60, decimals));

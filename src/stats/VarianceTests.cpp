@@ -14,7 +14,6 @@ namespace korvi::stats {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
 
 std::string Rule(int width) { return std::string(width, '=') + kCrLf; }
 

@@ -20,6 +20,7 @@
 #include "app/commands/FileOpen_Click.h"
 #include "foundation/clsIni.h"
 #include "procrustes/ui/frmFaceTool.h"
+#include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -292,6 +293,42 @@ TEST_F(ProcrustesCommandTest, ZeroDistancesAndAwkwardNamesGiveAValidTree) {
         EXPECT_NE(shown.find(tip), std::string::npos) << tip;
     }
     EXPECT_EQ(shown.find("nan"), std::string::npos);
+}
+
+// Stop pressed while the pairs are fitted: the command ends without a box,
+// the display keeps the previous report and the landmark files are as they
+// were. Stop while the tree is built leaves the matrices without a tree.
+TEST_F(ProcrustesCommandTest, StopLeavesTheDisplayAndTheFilesAsTheyWere) {
+    const auto files = WriteFaces({"f1.txt", "f2.txt", "f3.txt", "f4.txt"});
+    std::vector<std::string> before;
+    for (const auto& file : files) before.push_back(test::ReadWholeFile(file));
+    sequence::tSeq().sSeq = {"ACGT", "AGGT"};
+    sequence::tSeq().sSeqName = {"s1", "s2"};
+    sequence::tSeq().lNumSeq = 2;
+    const sequence::SeqBuffer sequences = sequence::tSeq();
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFiles(files);
+    ui.requestCancelAfter(2);
+    Run(PressRun, Builder(Done0Cancel1Error2::Done, "Best tree:"));
+    EXPECT_FALSE(treeCall);
+    EXPECT_EQ(Shown(), kPrevious);
+    EXPECT_EQ(ui.messages.size(), 1u);  // the layout question only
+    for (std::size_t k = 0; k < files.size(); ++k) EXPECT_EQ(test::ReadWholeFile(files[k]), before[k]);
+    EXPECT_EQ(sequence::tSeq(), sequences);
+
+    // Six pairs (six updates and the bar back at 0), then the tree stops at
+    // its first step in the real distance window.
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFiles(files);
+    ui.requestCancelAfter(7);
+    RunThroughDistanceWindow([&] { Run(PressRun); });
+    EXPECT_TRUE(ui.trees.empty());
+    const std::string shown = Shown();
+    EXPECT_EQ(shown.substr(0, 36), "Matrices after Procrustes Analysis\n\n");
+    EXPECT_EQ(shown.find("Distance matrix:"), std::string::npos);
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(sequence::tSeq(), sequences);
+    sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
 }
 
 }  // namespace

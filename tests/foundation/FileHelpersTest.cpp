@@ -66,6 +66,17 @@ TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
     EXPECT_EQ(OpenDescriptors(), before);  // a folder is opened, then refused: closed again
 }
 
+TEST_F(FileHelpers, GetFileTextOrRaiseRaisesWhatGetFileTextHandsBack) {
+    EXPECT_EQ(GetFileTextOrRaise(Make("a.txt", "a\r\n")), "a\r\n");
+    try {
+        GetFileTextOrRaise(Path("missing.txt"));
+        FAIL() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::FileNotFound);
+        EXPECT_NE(e.source().find("Error in function GetFileText"), std::string::npos);
+    }
+}
+
 TEST_F(FileHelpers, GetFileTextPartAndBytes) {
     const std::string path = Make("ten.txt", "0123456789");
     EXPECT_EQ(GetFileTextPart(path, 3, 4), "2345");

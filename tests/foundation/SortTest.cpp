@@ -85,6 +85,68 @@ TEST(QuickSortKeyed, PivotIsTheMedianOnlyWhenTheFirstKeyIsLargest) {
     }
 }
 
+// Every named partition step and finishing sort takes its companions before
+// lo and hi, moves them with the keys and orders as its name says.
+TEST(QuickSortKeyed, NamedPartitionStepsAndFinishingSorts) {
+    const std::vector<int> start = TiedKeys(23);
+    auto check = [&](const std::vector<int>& keys, const std::vector<long>& idx, bool descending) {
+        for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], start[idx[i]]);
+        return descending ? std::is_sorted(keys.rbegin(), keys.rend()) : std::is_sorted(keys.begin(), keys.end());
+    };
+    std::vector<int> reference = start;
+    const long ascendingPivot = PartitionKeyedIn<sortdetail::Ascending>(reference, 0, 22);
+    reference = start;
+    const long descendingPivot = PartitionKeyedIn<sortdetail::Descending>(reference, 0, 22);
+    {
+        auto k = start;
+        EXPECT_EQ(PartitionKeyed(k, 0, 22), ascendingPivot);
+        k = start;
+        EXPECT_EQ(PartitionKeyedDesc(k, 0, 22), descendingPivot);
+        k = start;
+        CocktailSortKeyed(k, 0, 22);
+        EXPECT_TRUE(std::is_sorted(k.begin(), k.end()));
+        k = start;
+        CocktailSortKeyedDesc(k, 0, 22);
+        EXPECT_TRUE(std::is_sorted(k.rbegin(), k.rend()));
+    }
+    auto k = start;
+    auto a = Indexes(23), b = Indexes(23), c = Indexes(23), d = Indexes(23);
+    auto reset = [&] { k = start, a = b = c = d = Indexes(23); };
+    EXPECT_EQ(PartitionKeyed1(k, a, 0, 22), ascendingPivot);
+    check(k, a, false);
+    reset();
+    EXPECT_EQ(PartitionKeyed1Desc(k, a, 0, 22), descendingPivot);
+    check(k, a, true);
+    reset();
+    EXPECT_EQ(PartitionKeyed2(k, a, b, 0, 22), ascendingPivot);
+    EXPECT_EQ(a, b);
+    reset();
+    EXPECT_EQ(PartitionKeyed2Desc(k, a, b, 0, 22), descendingPivot);
+    EXPECT_EQ(a, b);
+    reset();
+    EXPECT_EQ(PartitionKeyed3(k, a, b, c, 0, 22), ascendingPivot);
+    EXPECT_EQ(a, c);
+    reset();
+    EXPECT_EQ(PartitionKeyed4(k, a, b, c, d, 0, 22), ascendingPivot);
+    EXPECT_EQ(a, d);
+    check(k, a, false);
+    reset();
+    CocktailSortKeyed1Desc(k, a, 0, 22);
+    EXPECT_TRUE(check(k, a, true));
+    reset();
+    CocktailSortKeyed2(k, a, b, 0, 22);
+    EXPECT_TRUE(check(k, b, false));
+    reset();
+    CocktailSortKeyed2Desc(k, a, b, 0, 22);
+    EXPECT_TRUE(check(k, b, true));
+    reset();
+    CocktailSortKeyed3(k, a, b, c, 0, 22);
+    EXPECT_TRUE(check(k, c, false));
+    reset();
+    CocktailSortKeyed4(k, a, b, c, d, 0, 22);
+    EXPECT_TRUE(check(k, d, false));
+}
+
 TEST(QuickSortKeyed, CompanionsFollowTheirKeys) {
     std::vector<double> keys{3, 1, 2};
     std::vector<int> c{0, 1, 2};

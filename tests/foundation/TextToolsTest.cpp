@@ -77,6 +77,13 @@ TEST(SmallTools, BeforeAfterUpToRemove) {
     EXPECT_EQ(RemoveString("abc", ""), "abc");
 }
 
+TEST(SmallTools, TrimWhiteSpaceAndTrimBlanks) {
+    EXPECT_EQ(TrimWhiteSpace(" \t\r\n\v\fa b\t \r\n"), "a b");
+    EXPECT_EQ(TrimWhiteSpace(" \t\r\n"), "");
+    EXPECT_EQ(TrimWhiteSpace(""), "");
+    EXPECT_EQ(TrimBlanks(" \ta b\t "), "\ta b\t");  // blanks only
+}
+
 TEST(SmallTools, CollapseRunsAndSpacesToTab) {
     std::string text = "a" + std::string(1000, ' ') + "b  c ";
     CollapseRuns(text, ' ');

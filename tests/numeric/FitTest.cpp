@@ -86,17 +86,39 @@ TEST(NegBinKML, NoOverdispersionGivesMomentRatio) {
 }
 
 TEST(NegBink, TableWithoutRootIsToldNotLoopedOn) {
-    // Variance (divisor N - 1) above the mean, below it with divisor N: the
-    // likelihood equation has no root.
-    const std::vector<int> f{1, 2, 0, 1};
+    // The variance with divisor N - 1 exceeds the mean, so the moment start is
+    // finite, but with divisor N it does not: the likelihood equation has no
+    // root. At the exact boundary (the second table: variance 1 = mean)
+    // rounding once produced a "root" near k = 115433.
+    const struct {
+        std::vector<int> f;
+        double mean, variance;
+        int sites;
+    } cases[] = {{{1, 2, 0, 1}, 1.25, 19.0 / 12, 4}, {{6, 0, 6}, 1.0, 12.0 / 11, 12}};
+    for (const auto& c : cases) {
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerMessage(MsgResult::OK);
+        EXPECT_EQ(NegBink(c.mean, c.variance, c.sites, c.f, static_cast<int>(c.f.size())), 0) << c.sites;
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].title, "Error: Iteration in NegBink");
+        EXPECT_EQ(
+            ui.messages[0].text.rfind("You might have done all possible pair-wise comparisons, and the resulting", 0),
+            0u);
+    }
+}
+
+TEST(NegBink, JustAboveTheBoundaryHasARoot) {
+    // One more site, with three events, lifts the variance (divisor N) above
+    // the mean: a finite k, no message. R, with the mean held at the sample
+    // mean: x <- rep(0:3, c(6, 0, 6, 1)); optimize(function(k)
+    // -sum(dnbinom(x, size = k, mu = mean(x), log = TRUE)), c(0.1, 1000)). NegBink
+    // stops once the two sides agree to 1e-5, a few thousandths from the root.
+    const std::vector<int> f{6, 0, 6, 1};
     test::ScriptedHost ui;
     test::UseHost use(ui);
-    ui.answerMessage(MsgResult::OK);
-    EXPECT_EQ(NegBink(1.25, 19.0 / 12, 4, f, 4), 0);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].title, "Error: Iteration in NegBink");
-    EXPECT_EQ(ui.messages[0].text.rfind("You might have done all possible pair-wise comparisons, and the resulting", 0),
-              0u);
+    EXPECT_NEAR(NegBink(15.0 / 13, 204.0 / 156, 13, f, 4), 10.37509, 0.01);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(Fits, GeneratedTablesRecoverTheirParameters) {
@@ -201,6 +223,22 @@ TEST(FitReports, FourPooledClassesAndNegativeBinomial) {
     EXPECT_EQ(lines[last].substr(0, 4), ">=" + FormatNumFixed(pooled - 1, 2, 0));
     EXPECT_NE(report.find(" with " + std::to_string(pooled - 3) + " degree(s) of freedom.\r\nk = "), std::string::npos)
         << report;
+
+    // Windows of two sites over 24: six with no event, six with two. The
+    // variance (divisor N) equals the mean: the user is told, and k = 0 has
+    // no distribution, so the fit ends with the error of its probabilities
+    // instead of a report.
+    std::vector<int> boundary{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    {
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerMessage(MsgResult::OK);
+        report = "an earlier report";
+        EXPECT_THROW(FitNegBinomial(boundary, 12, 24, 2, report), RunError);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].title, "Error: Iteration in NegBink");
+        EXPECT_EQ(report, "an earlier report");
+    }
 
     std::vector<int> even{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     report = "an earlier report";

@@ -435,6 +435,27 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
               "Will quit now.");
 }
 
+// Stop between two pairs: the run leaves with the cancel error before the
+// next fit, the bar is back at 0, and no box is shown.
+TEST_F(LandmarkAnalysisTest, StopEndsTheRunBetweenPairs) {
+    const auto files = WriteFaces({"f1.txt", "f2.txt", "f3.txt", "f4.txt"});
+    ui.requestCancelAfter(3);
+    try {
+        RunLandmarkAnalysis(Options({}), files);
+        FAIL() << "the run was not stopped";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), errnum::DialogCancelled);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_FALSE(ui.progressCalls.empty());
+    EXPECT_EQ(ui.progressCalls.front().kind, test::ProgressCall::Range);
+    EXPECT_EQ(ui.progressCalls.front().b, 6.0);  // six pairs
+    EXPECT_EQ(ui.progressCalls.back().kind, test::ProgressCall::Value);
+    EXPECT_EQ(ui.progressCalls.back().a, 0.0);
+    // Four polls before the files were read, three over the pairs.
+    EXPECT_EQ(ui.cancelPolls, 4 + 3);
+}
+
 TEST(LandmarkFileName, CutAtTheFirstDotWithNewickCharactersReplaced) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/data/face01.txt", "face01"},

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Host.h"
 #include "foundation/RunError.h"
 #include "sequence/GenCode.h"
 #include "sequence/ReadingFrame.h"
 #include "SequenceTestSupport.h"
+#include "support/ScriptedHost.h"
 
 namespace korvi::sequence {
 namespace {
@@ -163,6 +165,16 @@ TEST(TrimSeqsToOwnFrame, ASequenceWithoutCleanCodonsChangesNothing) {
     std::vector<std::string> sequences = {"AUGAAA", "NNNNNN"};
     EXPECT_EQ(RunErrorNumber([&] { TrimSeqsToOwnFrame(sequences, 2, progress); }), 9);
     EXPECT_EQ(sequences, (std::vector<std::string>{"AUGAAA", "NNNNNN"}));
+}
+
+TEST(TrimSeqsToOwnFrame, StopLeavesTheSequencesAsTheyWere) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.requestCancelAfter(2);
+    std::vector<std::string> sequences = {"NAUGAAA", "AUGNNNAAA", "GAUGAAA"};
+    const auto before = sequences;
+    EXPECT_EQ(RunErrorNumber([&] { TrimSeqsToOwnFrame(sequences, 3, host().progress()); }), errnum::DialogCancelled);
+    EXPECT_EQ(sequences, before);
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "stats/VarianceTests.h"
 #include "support/TempFolder.h"
 
 namespace korvi::stats {
 namespace {
 
-const std::string kCrLf = "\r\n";
 
 std::string Line(const std::string& report, const std::string& start) {
     const auto at = report.find(start);

@@ -11,6 +11,14 @@ ScriptedHost::~ScriptedHost() {
         ADD_FAILURE() << "ScriptedHost: " << unused << " scripted answer(s) never asked for (" << messageAnswers_.size()
                       << " message, " << inputAnswers_.size() << " input, " << fileAnswers_.size() << " file, "
                       << folderAnswers_.size() << " folder)";
+    if (cancelAtUpdate_ && !cancelSeen_)
+        ADD_FAILURE() << "ScriptedHost: the Stop requested at progress update " << *cancelAtUpdate_
+                      << " was never noticed (" << valueUpdates_ << " updates, " << cancelPolls << " polls)";
+}
+
+void ScriptedHost::requestCancelAfter(int updates) {
+    cancelAtUpdate_ = valueUpdates_ + updates;
+    cancelSeen_ = false;
 }
 
 void ScriptedHost::answerFile(const std::string& path) {
@@ -85,6 +93,14 @@ void ScriptedHost::Progress::setRange(double minimum, double maximum) {
 
 void ScriptedHost::Progress::setValue(double value) {
     owner_.progressCalls.push_back({ProgressCall::Value, value, 0});
+    ++owner_.valueUpdates_;
+}
+
+bool ScriptedHost::Progress::cancelRequested() {
+    ++owner_.cancelPolls;
+    if (!owner_.cancelAtUpdate_ || owner_.valueUpdates_ < *owner_.cancelAtUpdate_) return false;
+    owner_.cancelSeen_ = true;
+    return true;
 }
 
 }  // namespace korvi::test

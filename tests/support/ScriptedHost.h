@@ -7,6 +7,7 @@
 //     korvi::test::UseHost use(ui);                 // installed until `use` ends
 //     ui.answerMessage(korvi::MsgResult::Retry);    // the first box gets Retry
 //     ui.answerFile("/tmp/x/a.txt");                // the first file dialog picks a.txt
+//     ui.requestCancelAfter(3);                     // Stop after three progress steps
 //     RunTheCommand();
 //     ASSERT_EQ(ui.messages.size(), 1u);
 //     EXPECT_EQ(ui.messages[0].title, "Erorr!");
@@ -62,6 +63,10 @@ public:
     void answerFiles(std::vector<std::string> paths) { fileAnswers_.push_back(std::move(paths)); }
     // An empty path answers Cancel.
     void answerFolder(const std::string& path) { folderAnswers_.push_back(path); }
+    // The progress bar's Stop: pressed once long routines have made `updates`
+    // more progress updates (setValue calls) on this Host's bar; 0 presses it
+    // before the next poll. A Stop that no loop noticed fails the test.
+    void requestCancelAfter(int updates);
 
     // Everything asked or shown, in order of each kind.
     std::vector<MessageBoxRequest> messages;
@@ -71,6 +76,7 @@ public:
     std::vector<ProgressCall> progressCalls;
     std::vector<bool> busyCalls;
     int yieldCount = 0;
+    int cancelPolls = 0;  // how often long loops asked whether to stop
     std::vector<TreeShowRequest> trees;
     std::vector<ChartShowRequest> charts;
 
@@ -92,6 +98,7 @@ private:
         explicit Progress(ScriptedHost& owner) : owner_(owner) {}
         void setRange(double minimum, double maximum) override;
         void setValue(double value) override;
+        bool cancelRequested() override;
 
     private:
         ScriptedHost& owner_;
@@ -103,6 +110,9 @@ private:
     std::deque<std::optional<std::string>> inputAnswers_;
     std::deque<std::vector<std::string>> fileAnswers_;
     std::deque<std::string> folderAnswers_;
+    int valueUpdates_ = 0;
+    std::optional<int> cancelAtUpdate_;
+    bool cancelSeen_ = false;
     Progress progress_{*this};
 };
 

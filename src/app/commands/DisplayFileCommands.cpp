@@ -42,13 +42,6 @@ QString TextAsParagraphs(std::string text) {
     return toQString(text);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::optional<RunError> error;
-    std::string text = GetFileText(path, &error);
-    if (error) throw *error;
-    return text;
-}
-
 }  // namespace
 
 void RegisterDisplayFileCommands(CommandTable& table) {
@@ -89,7 +82,7 @@ void FileLoadTextFile_Click(frmStart& window) {
 }
 
 void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
-    const std::string content = ReadWholeFile(path);
+    const std::string content = GetFileTextOrRaise(path);
     if (IsRtfName(path))
         SetRtf(*window.RichTextBox1(), content);
     else

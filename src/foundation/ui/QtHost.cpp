@@ -230,6 +230,7 @@ void QtHost::showChart(const ChartShowRequest& request) {
 
 void QtHost::BarProgress::setBar(QProgressBar* bar) {
     bar_ = bar;
+    stop_ = bar ? std::make_unique<ProgressStop>(bar) : nullptr;
     if (bar_) bar_->setRange(0, kSteps);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // The Host of the running program: Qt's message and input boxes, file and
-// folder dialogs, the main window's progress bar, the event loop and the
-// busy cursor. The tree and chart windows register themselves here when they
-// exist; until then a request to show one shows nothing.
+// folder dialogs, the main window's progress bar with the Stop of long runs,
+// the event loop and the busy cursor. The tree and chart windows register
+// themselves here when they exist; until then a request to show one shows
+// nothing.
 
 #include <QPointer>
 #include <QProgressBar>
 #include <functional>
+#include <memory>
 
 #include "foundation/Host.h"
+#include "foundation/ui/ProgressStop.h"
 
 namespace korvi {
 
@@ -37,15 +40,18 @@ public:
 private:
     // Long routines set ranges and values as real numbers; the bar counts in
     // whole steps, so positions are mapped onto a fixed number of steps.
+    // The bar carries the Stop that long loops poll.
     class BarProgress : public ProgressSink {
     public:
         static constexpr int kSteps = 10000;
         void setBar(QProgressBar* bar);
         void setRange(double minimum, double maximum) override;
         void setValue(double value) override;
+        bool cancelRequested() override { return stop_ && stop_->poll(); }
 
     private:
         QPointer<QProgressBar> bar_;
+        std::unique_ptr<ProgressStop> stop_;
         double minimum_ = 0;
         double maximum_ = 100;
     };

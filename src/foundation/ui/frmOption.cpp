@@ -12,20 +12,12 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
+#include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi {
 
-namespace {
-
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
+using named::Button;
 
 frmOption::frmOption(QWidget* parent) : QDialog(parent) {
     setObjectName("frmOption");

@@ -13,37 +13,23 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi::procrustes {
 
-namespace {
-
-QCheckBox* CheckBox(const char* name, const char* caption, bool checked, QWidget* parent) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setChecked(checked);
-    return box;
-}
-
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
+using named::Button;
+using named::Check;
 
 std::string SampleLayoutText(bool commaDelimited, bool is2D, bool labelRow, bool labelColumn) {
-    const std::string crlf = "\r\n";
     const std::string headingGap = commaDelimited ? "," : "       ";
     const std::string gap = commaDelimited ? "," : " ";
     // The fields of one line joined by the delimiter (the heading spaced wider).
     auto line = [&](const std::string& label, const std::vector<std::string>& fields, const std::string& between) {
         std::string text = labelColumn ? label + between : "";
         for (std::size_t k = 0; k < fields.size(); ++k) text += (k ? between : "") + fields[k];
-        return text + crlf;
+        return text + kCrLf;
     };
     auto axes = [&](const char* x, const char* y, const char* z) {
         return is2D ? std::vector<std::string>{x, y} : std::vector<std::string>{x, y, z};
@@ -55,9 +41,9 @@ std::string SampleLayoutText(bool commaDelimited, bool is2D, bool labelRow, bool
     text += labelColumn ? line("ID_1_Here", numbers, gap) + line("ID_2_Here", numbers, gap)
                         : line("", numbers, gap) + line("", numbers, gap);
     text += line(".........", axes(".......", ".......", "......."), gap);
-    text += crlf + "All files should have the same number of rows" + crlf;
+    text += kCrLf + "All files should have the same number of rows" + kCrLf;
     if (labelRow || labelColumn)
-        text += "All IDs should have NO embedded space, e.g., 'This ID is bad', but 'This_ID_is_OK'" + crlf;
+        text += "All IDs should have NO embedded space, e.g., 'This ID is bad', but 'This_ID_is_OK'" + kCrLf;
     return text;
 }
 
@@ -69,13 +55,12 @@ frmFaceTool::frmFaceTool(QWidget* parent) : QDialog(parent) {
 
     auto* frOption = new QGroupBox("Options", this);
     frOption->setObjectName("frOption");
-    chkOutTree_ = CheckBox("chkOutTree", "Output tree", true, frOption);
-    chkOutMat_ = CheckBox("chkOutMat",
-                          "Output pairwise matched matrix (may take much space if you have many people)", true,
-                          frOption);
-    chkHasColID_ = CheckBox("chkHasColID", "Label in first row", true, frOption);
-    chkHasRowID_ = CheckBox("chkHasRowID", "Label in first column", true, frOption);
-    chkCommaDelimited_ = CheckBox("chkCommaDelimited", "Comma-delimited", false, frOption);
+    chkOutTree_ = Check("chkOutTree", "Output tree", frOption, true);
+    chkOutMat_ = Check("chkOutMat", "Output pairwise matched matrix (may take much space if you have many people)",
+                       frOption, true);
+    chkHasColID_ = Check("chkHasColID", "Label in first row", frOption, true);
+    chkHasRowID_ = Check("chkHasRowID", "Label in first column", frOption, true);
+    chkCommaDelimited_ = Check("chkCommaDelimited", "Comma-delimited", frOption, false);
     opt2D_ = new QRadioButton("2D data (x, y)", frOption);
     opt2D_->setObjectName("opt2D");
     opt2D_->setChecked(true);

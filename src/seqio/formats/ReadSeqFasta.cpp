@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/RunError.h"
 
 namespace korvi::seqio {
@@ -200,6 +201,7 @@ SeqRecords ParseUniGeneCDS(const std::string& sFile, int What, ProgressSink& pro
         const std::string_view title = rest.substr(0, std::min(rest.find('\n'), rest.find('\r')));
         const std::size_t cds = title.find("/cds=p");
         progress.setValue(j + 1);
+        ThrowIfCancelled("ParseUniGeneCDS");
         if (cds == std::string_view::npos) continue;
         const std::string_view numbers = title.substr(cds + 7);
         const std::size_t comma = numbers.find(',');

@@ -11,8 +11,6 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
 std::pair<std::string_view, std::string_view> NameAndPiece(const TextLine& line, const std::string& source,
                                                            const std::string& file) {
     const std::size_t blank = line.text.find(' ');

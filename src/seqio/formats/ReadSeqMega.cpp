@@ -11,7 +11,6 @@ namespace korvi::seqio {
 namespace {
 
 constexpr const char* kSource = "ReadMEGA";
-constexpr const char* kCrLf = "\r\n";
 // What stands in the place of a command line that vanished, so that the
 // lines keep their numbers (the text holds no NUL of its own).
 constexpr std::string_view kGoneLine("\0", 1);

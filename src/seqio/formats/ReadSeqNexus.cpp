@@ -12,7 +12,6 @@ namespace korvi::seqio {
 namespace {
 
 constexpr const char* kSource = "ReadPAUPStr";
-constexpr const char* kCrLf = "\r\n";
 
 // The numeric value after the first "=" that follows the word in the header.
 long SettingValue(const std::string& header, const std::string& word, const std::string& file) {

@@ -12,8 +12,6 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
 // The first line's count and length, checked against what the text can hold.
 void ReadCounts(const std::string& source, const std::string& file, const std::vector<TextLine>& lines,
                 std::string_view countText, std::string_view lengthText, SeqRecords& records) {

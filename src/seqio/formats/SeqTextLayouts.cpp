@@ -7,8 +7,6 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
 void RequireLength(const std::string& sequence, long length) {
     if (static_cast<long>(sequence.size()) < length)
         throw RunError(errnum::InvalidCall, "SeqTextLayouts", "A sequence is shorter than the length to write.");
@@ -80,9 +78,9 @@ std::string BuildPhylipInterleavedText(const std::vector<std::string>& matrix, c
             }
             at += lineHead;
             put(row.data() + from, static_cast<std::size_t>(take));
-            put(kCrLf, 2);
+            put(kCrLf.data(), kCrLf.size());
         }
-        if (block < fullBlocks) put(kCrLf, 2);
+        if (block < fullBlocks) put(kCrLf.data(), kCrLf.size());
     }
     out.resize(at);
     return out;

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/DistTreeReport.h"
@@ -28,8 +30,6 @@ const char* const kNoStructureTrees =
 
 namespace {
 
-const std::string kCrLf = "\r\n";
-
 // FastME trees start from OTU 0, where the dispatch has put the outgroup.
 const std::string& OutgroupName(const TreeMethodOpt& options, const std::vector<std::string>& names) {
     return options.method() == DistTreeMethod::FastME ? names.at(0) : names.at(options.lOutgroup);
@@ -51,6 +51,7 @@ std::string FitchUserTreeReport(const TreeMethodOpt& TreeOpt, const UserTreeList
     std::vector<long> df(w);
     std::string trees;
     for (int k = 0; k < w; ++k) {
+        ThrowIfCancelled("EvalUserTreesFromMat");
         std::string tree = tUserTree.sTree.at(k);
         long cherries = 0;
         BuildFitchTree(DistMat, TreeOpt.lOutgroup, false, 1, false, true, tree, treeLength[k], variance[k], false,
@@ -167,6 +168,19 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
     std::swap(otu.sOTUName.at(0), otu.sOTUName.at(lOutgroup));
 }
 
+namespace {
+
+// One tree, or the fits of the user trees, from the one matrix of the state.
+bool RunOneMatrix(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, ProgressSink* ProgressBar1) {
+    if (state.tUserTree.lNumTree <= 1)
+        return DistMatTo1Tree(TreeMethodOpt, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn.at(0),
+                              state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
+    return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.MatArrayIn.at(0), state.sOutText,
+                                state.sErrText, ProgressBar1);
+}
+
+}  // namespace
+
 // The distance-model and resampling records serve the sequence roads only,
 // which this build does not offer.
 void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& /*DistModelOpt*/,
@@ -182,12 +196,12 @@ void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const Di
     } else if (state.iInputKind == DistInputKind::Matrix) {
         if (state.MatArrayIn.size() > 1)
             state.sErrText = kNoMultiMatrixTrees;
-        else if (state.tUserTree.lNumTree <= 1)
-            done = DistMatTo1Tree(TreeMethodOpt, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn.at(0),
-                                  state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
-        else
-            done = EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.MatArrayIn.at(0), state.sOutText,
-                                        state.sErrText, ProgressBar1);
+        else if (!RunUnlessCancelled([&] { done = RunOneMatrix(state, TreeMethodOpt, ProgressBar1); })) {
+            // Stopped by the user: nothing built, nothing to report.
+            state.sOutText.clear();
+            state.iDoneCancelError = Done0Cancel1Error2::Cancel;
+            return;
+        }
     } else if (state.tOTU.lNumOTU == 2 && state.bUnalignedInput) {
         host().message("No function implemented for two unaligned sequences. You may aligned them first by click "
                        "'Alignment|Clustal', or let me know what kind of analysis you wish to have.",

@@ -36,6 +36,7 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup);
 // The Run button's dispatch: sets state.iDoneCancelError to Error, runs the
 // one procedure that the input calls for, and to Done when it succeeds.
 // Roads this build does not offer leave Error with their reason in sErrText.
+// A run the user stopped leaves Cancel, with no report.
 void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& DistModelOpt,
                      const ResampleOpt& ResampleOpt, ProgressSink* ProgressBar1);
 

@@ -7,7 +7,6 @@ namespace korvi::tree {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
 
 const std::string kNJReference =
     "Saitou, N. and M. Nei. 1987. The neighbor-joining method: a new method for reconstructing "

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "foundation/FileUtil.h"
+#include "foundation/CancelRequest.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/DistTreeReport.h"
 #include "tree/build/FastMEDriver.h"
@@ -17,7 +19,6 @@ namespace korvi::tree {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
 
 const char* const kNoSwapClosing[] = {
     "KORVI consequently evaluated the relative statistical support for alternative",
@@ -53,6 +54,7 @@ int ForEachUserTree(const LibraryNames& library, const std::vector<std::string>&
     if (progress) progress->setRange(0, lNumTree);
     int succeeded = 0;
     for (int i = 0; i < lNumTree; ++i) {
+        ThrowIfCancelled("FastMEUserTrees");
         std::string tree = sTree.at(i);
         ReplaceOTUNameByIndex(tree, names, n, true, sTmpNamePrefix());
         std::string buffer(library.treeBufferLength, ' ');

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
 #include "tree/build/BuildInput.h"
@@ -431,6 +432,7 @@ void FitchModule::searchOnce(const std::vector<int>& order, int outgroup, bool f
     if (progress) progress->setRange(0, n_);
     for (int k = 4; k <= n_; ++k) {
         if (progress) progress->setValue(k);
+        ThrowIfCancelled("BuildFitchTree");
         const int added = order[k - 1];
         AttachNewTip(added, k);
         saved_ = work_;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "foundation/CancelRequest.h"
 #include "numeric/DistMatrix.h"
 #include "tree/model/TreeText.h"
 
@@ -140,8 +141,10 @@ void MinEvoTree::buildByInsertion(MECriterion crit)
 {
     crit_ = crit;
     startWithThreeTaxa();
-    for (int k = 3; k < n_; ++k)
+    for (int k = 3; k < n_; ++k) {
+        ThrowIfCancelled("FastME");
         insertTaxon(k);
+    }
     valid_ = crit == MECriterion::Balanced;
 }
 
@@ -469,6 +472,7 @@ int MinEvoTree::swapNNI(MECriterion crit)
     const double tolerance = 1e-12 * total / static_cast<double>(pairs);
     int count = 0;
     for (;;) {
+        ThrowIfCancelled("FastME");
         double bestGain = tolerance;
         int bestV = -1, bestY = -1;
         for (int v : order_) {

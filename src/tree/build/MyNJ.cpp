@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/CancelRequest.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/ClusterMatrix.h"
 #include "tree/build/JoinedTree.h"
@@ -82,6 +83,7 @@ JoinedTree JoinNeighbours(const numeric::DistMatrix& DistMat, int lOutgroup, boo
     JoinedTree tree(n, 2 * n - 2);
     double h = n - 2;
     for (int step = 0; step < n - 3; ++step) {
+        ThrowIfCancelled("BuildNJTree");
         std::size_t i = 0, j = 0;
         if (!dist.closestPair(h, rows.rowSum, kCriterionLimit, i, j)) dist.firstLivePair(i, j);
         JoinPair(dist, rows, tree, i, j, h, n + step);

@@ -1,5 +1,6 @@
 #include "tree/build/mUPGMA.h"
 
+#include "foundation/CancelRequest.h"
 #include "foundation/RunError.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/ClusterMatrix.h"
@@ -106,6 +107,7 @@ JoinedTree ClusterUPGMA(const numeric::DistMatrix& DistMat, bool bRandomOrder) {
 
     JoinedTree tree(n, 2 * n - 1);
     for (int step = 0; step < n - 1; ++step) {
+        ThrowIfCancelled("BuildUPGMATree");
         std::size_t i = 0, j = 0;
         if (!ClosestPair(dist, rows, i, j)) dist.firstLivePair(i, j);
         MergePair(dist, rows, tree, i, j, n + step);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/CancelRequest.h"
 #include "tree/build/MinEvoTree.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/TreeText.h"
@@ -211,6 +212,7 @@ std::int32_t Run(const Request& r, std::string& msg, std::string& outTree, doubl
     } catch (const std::bad_alloc&) {
         WriteInto(msg, "Not enough memory for a tree of " + std::to_string(r.n) + " OTUs.");
     } catch (const std::exception& e) {
+        if (IsCancel(e)) throw;
         WriteInto(msg, e.what());
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
 #include "tree/model/Phylogeny.h"
@@ -153,6 +154,7 @@ void ListTrees(std::int32_t n, TreeKind kind, double expectedCount, std::string&
         builder.WriteCompact(buffer);
         buffer += ";\n";
         progress.setValue(static_cast<double>(buffer.size()));
+        ThrowIfCancelled("ListTrees");
     } while (AdvanceCounter(counter));
     progress.setValue(0);
     text = std::move(buffer);

@@ -24,14 +24,6 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // A NEXUS name without its quotes ('' stands for one quote).
 std::string Unquoted(const std::string& name) {
     if (name.size() < 2 || name.front() != '\'' || name.back() != '\'')
@@ -60,13 +52,13 @@ std::unordered_map<std::string, std::string> TranslateTable(std::string_view bod
             entries.back() += c;
     }
     for (const std::string& raw : entries) {
-        const std::string entry = Trim(raw);
+        const std::string entry = TrimWhiteSpace(raw);
         if (entry.empty())
             continue;
         const std::size_t blank = entry.find_first_of(" \t");
         if (blank == std::string::npos)
             BadNexus("A TRANSLATE entry has a number and no name: " + entry);
-        table.emplace(entry.substr(0, blank), NewickName(Unquoted(Trim(entry.substr(blank)))));
+        table.emplace(entry.substr(0, blank), NewickName(Unquoted(TrimWhiteSpace(entry.substr(blank)))));
     }
     return table;
 }

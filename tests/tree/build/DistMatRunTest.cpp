@@ -31,7 +31,6 @@ using testing::FiveNames;
 using testing::FiveTaxa;
 using testing::WhenDistOptShows;
 
-const std::string kCrLf = "\r\n";
 const std::string kMatrixText = kCrLf + "5" + kCrLf + "A" + kCrLf + "B           0.30000" + kCrLf +
                                 "C           0.45000  0.40000" + kCrLf + "D           0.62000  0.58000  0.50000" +
                                 kCrLf + "E           0.70000  0.66000  0.61000  0.33000" + kCrLf;

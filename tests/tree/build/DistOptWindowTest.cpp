@@ -15,6 +15,7 @@
 
 #include <fstream>
 
+#include "foundation/StrUtil.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -28,7 +29,6 @@ using testing::Find;
 using testing::FiveNames;
 using testing::SetInput;
 
-const std::string kCrLf = "\r\n";
 
 std::vector<std::string> Entries(QComboBox* combo) {
     std::vector<std::string> entries;

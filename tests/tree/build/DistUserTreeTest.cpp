@@ -31,7 +31,6 @@ using testing::FiveNames;
 using testing::FiveTaxa;
 using testing::WhenDistOptShows;
 
-const std::string kCrLf = "\r\n";
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
+#include "support/ScriptedHost.h"
 #include "tree/model/BranchTreeRead.h"
 #include "tree/model/ListTree.h"
 #include "tree/model/Topology.h"
@@ -103,6 +104,17 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
+}
+
+// Stop while the trees are listed: the caller's text stays as it was.
+TEST(ListTreesStop, LeavesTheCallersTextAsItWas) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.requestCancelAfter(5);
+    std::string text = "the caller's trees";
+    EXPECT_THROW(ListTrees(7, TreeKind::Unrooted, CountUnrootedTrees(7), text), RunError);
+    EXPECT_EQ(text, "the caller's trees");
+    EXPECT_EQ(ui.cancelPolls, 5);
 }
 
 TEST_F(ListTreesTest, EnumeratesInInsertionOrder) {

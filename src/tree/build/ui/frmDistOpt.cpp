@@ -25,6 +25,8 @@
 #include "foundation/Random.h"
 #include "foundation/RunError.h"
 #include "foundation/clsIni.h"
+#include "foundation/StrUtil.h"
+#include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/DistRuns.h"
@@ -57,7 +59,6 @@ const std::vector<std::string>& CodonDistanceList() {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
 const std::string kUserTreeCancelled = "User tree option cancelled.";
 
 // The numeric value of a text box: the number its text starts with ("." as
@@ -140,27 +141,11 @@ DistOptState& frmDistOpt::State() {
 
 namespace {
 
-template <class Control>
-Control* Named(Control* control, const char* name) {
-    control->setObjectName(name);
-    return control;
-}
-
-QGroupBox* Frame(const char* name, const char* caption, QWidget* parent) {
-    return Named(new QGroupBox(caption, parent), name);
-}
-
-QCheckBox* Check(const char* name, const char* caption, QWidget* parent) {
-    return Named(new QCheckBox(caption, parent), name);
-}
-
-QLineEdit* Box(const char* name, const char* text, QWidget* parent) {
-    return Named(new QLineEdit(text, parent), name);
-}
-
-QLabel* Label(const char* name, const char* caption, QWidget* parent) {
-    return Named(new QLabel(caption, parent), name);
-}
+using named::Box;
+using named::Check;
+using named::Frame;
+using named::Label;
+using named::Named;
 
 }  // namespace
 

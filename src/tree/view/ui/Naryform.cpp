@@ -30,6 +30,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/QtText.h"
@@ -74,21 +75,6 @@ QFont TreeFont(double fontSize) {
     font.setBold(true);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize * kTwipsPerPoint))));
     return font;
-}
-
-std::string GetFileBytesOrRaise(const std::string& path) {
-    std::optional<RunError> error;
-    std::string bytes = GetFileText(path, &error);
-    if (error)
-        throw *error;
-    return bytes;
-}
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 void Inform(const std::string& text, const std::string& title = "KORVI") {
@@ -552,7 +538,7 @@ std::string Naryform::MetafileBytes() {
     std::string bytes;
     try {
         layout_.BuildTreeMetafile(writer, DrawScaleChecked());
-        bytes = GetFileBytesOrRaise(file);
+        bytes = GetFileTextOrRaise(file);
     } catch (...) {
         RemoveTempFile(file);
         throw;
@@ -668,7 +654,7 @@ void Naryform::EditPasteTree_Click() {
                        MsgIcon::Question) != MsgResult::Yes)
         return;
     ResetTreeWindow();
-    std::string source = Trim(fromQString(QApplication::clipboard()->text()));
+    std::string source = TrimWhiteSpace(fromQString(QApplication::clipboard()->text()));
     TreeTypeNH0Dated1MRC2 type = TreeTypeNH0Dated1MRC2::NH;
     std::string prepared;
     bool noBranch = false;
