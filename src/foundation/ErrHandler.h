@@ -32,10 +32,6 @@ struct ErrorBox {
 };
 ErrorBox ErrorBoxFor(int number, const RunError* current);
 
-// The standard text of a run-time error number ("File not found" for 53);
-// a generic text for numbers without one.
-std::string StandardErrorText(int number);
-
 // Shows the Abort/Retry/Ignore box for the number through the Host (critical
 // icon, Abort the default button) and returns the button pressed.
 ErrorAction HandleError(int number);
