@@ -1,4 +1,5 @@
 #include "foundation/ErrHandler.h"
+#include "foundation/RunError.h"
 
 #include <initializer_list>
 #include <map>
@@ -6,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi {
 

@@ -17,9 +17,9 @@
 #include <functional>
 #include <string>
 
-#include "foundation/RunError.h"
-
 namespace korvi {
+
+class RunError;
 
 // The buttons of the error box, with the values callers test.
 enum class ErrorAction : short { Abort = 3, Retry = 4, Ignore = 5 };

@@ -1,5 +1,6 @@
 #include "foundation/PatternSearch.h"
 
+#include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
+#include "foundation/RunError.h"
 #include "foundation/WinAPI.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::test {
 

@@ -9,7 +9,7 @@
 
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/RichTextBox.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/HostRequests.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi {

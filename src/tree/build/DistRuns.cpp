@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "foundation/FormatMatrix.h"
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "numeric/MatB.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/DistTreeReport.h"

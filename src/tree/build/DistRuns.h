@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Host.h"
 #include "numeric/Matrix.h"
 #include "tree/build/DistOptRecords.h"
+
+namespace korvi {
+class ProgressSink;
+}
 
 namespace korvi::tree {
 

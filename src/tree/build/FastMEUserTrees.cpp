@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/FileUtil.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/DistTreeReport.h"

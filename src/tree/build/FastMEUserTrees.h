@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Host.h"
+namespace korvi {
+class ProgressSink;
+}
 
 namespace korvi::tree {
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/JoinedTree.h"

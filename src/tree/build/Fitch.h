@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Host.h"
 #include "numeric/Matrix.h"
+
+namespace korvi {
+class ProgressSink;
+}
 
 namespace korvi::tree {
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Host.h"
 #include "numeric/Matrix.h"
 #include "tree/build/DistOptRecords.h"
 
@@ -23,6 +22,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+
+namespace korvi {
+class ProgressSink;
+}
 
 namespace korvi::tree {
 
