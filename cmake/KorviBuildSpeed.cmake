@@ -1,15 +1,13 @@
 # What keeps the build fast as the code grows: the compiler cache, a fast
-# linker, and precompiled headers for the targets that include Qt and for the
-# tests. Precompiled headers hold only headers from outside the project, so
-# that touching a project header never rebuilds them.
+# linker, lean debug information, and tests compiled for building rather than
+# for speed. Measured with GCC 12: debug information costs a clean build more
+# than anything else. Precompiled headers do not pay: those of Qt or the
+# standard library (90 to 300 MB each) cost more CPU to load than they save,
+# and GCC 12 crashes on the small one of GoogleTest in unoptimised builds.
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # Without these ccache never hits on a file compiled with a precompiled
-  # header (the header's macros and its fresh time stamp would be refused).
-  set(CMAKE_CXX_COMPILER_LAUNCHER
-      env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
 # lld links the test programs several times faster than the default linker.
@@ -18,16 +16,10 @@ if(KORVI_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-set(KORVI_PCH_STD
-  <algorithm> <cmath> <filesystem> <fstream> <functional> <map> <memory> <optional>
-  <sstream> <string> <vector>)
-set(KORVI_PCH_QT
-  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QHBoxLayout>
-  <QImage> <QLabel> <QLineEdit> <QListWidget> <QPainter> <QPrinter> <QProgressBar>
-  <QPushButton> <QTextCursor> <QTextDocument> <QTextEdit> <QVBoxLayout> <QWidget>)
-set(KORVI_PCH_TEST <gtest/gtest.h> <gmock/gmock.h> <random>)
+# Line tables are enough for back traces and profiles; a debugging session
+# with variables uses a Debug build.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 
-# Precompiled headers of a target that links Qt.
-function(korvi_precompile_qt target)
-  target_precompile_headers(${target} PRIVATE ${KORVI_PCH_STD} ${KORVI_PCH_QT})
-endfunction()
+# Test programs: the code under test is the optimised library; the tests'
+# own code needs neither optimisation nor debug information.
+set(KORVI_TEST_COMPILE_OPTIONS -O0 -g0)
