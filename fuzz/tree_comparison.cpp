@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/RunError.h"
-#include "tree/model/mEvolverTree.h"
+#include "tree/build/mEvolverTree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

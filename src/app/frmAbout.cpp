@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "app/mMain.h"
+#include "foundation/Version.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
 namespace korvi::app {
@@ -35,7 +36,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     title->setStyleSheet("QLabel { color: red; background-color: yellow; border: 1px solid black; }");
     title->adjustSize();
 
-    QLabel* version = AddLabel(this, "lblVersion", "Version: " + VersionNumbers(KORVI_VERSION), 4800, 480, 3885, 225);
+    QLabel* version = AddLabel(this, "lblVersion", toQString("Version: " + VersionNumbers(kKorviVersion)), 4800, 480, 3885, 225);
 
     QLabel* about = AddLabel(this, "lblAbout",
                              "KORVI is written and maintained by The KORVI developers. It is free software under "

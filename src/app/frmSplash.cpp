@@ -9,6 +9,7 @@
 #include "app/mMain.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/Version.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
@@ -75,7 +76,7 @@ void frmSplash::Form_Load() {
         }) == StepResult::Aborted)
         return;
     if (GuardStep([this] {
-            SetRightAligned(findChild<QLabel*>("lblVersion"), VersionLabel(KORVI_VERSION));
+            SetRightAligned(findChild<QLabel*>("lblVersion"), toQString(VersionLabel(kKorviVersion)));
             SetRightAligned(findChild<QLabel*>("lblProductName"), "KORVI");
             SetRightAligned(findChild<QLabel*>("lblPlatform"), "for Linux");
             SetRightAligned(findChild<QLabel*>("lblCompany"), QCoreApplication::organizationName());

@@ -67,14 +67,6 @@ double SplashWaitSeconds(double secondsSinceMidnight) {
     return startSecond + 2 - secondsSinceMidnight;
 }
 
-QString VersionNumbers(const QString& version) {
-    QStringList parts = version.split(QLatin1Char('.'));
-    while (parts.size() < 3) parts << QStringLiteral("0");
-    return QStringLiteral("%1.%2.%3").arg(parts[0].toInt()).arg(parts[1].toInt()).arg(parts[2].toInt());
-}
-
-QString VersionLabel(const QString& version) { return QStringLiteral("Version ") + VersionNumbers(version); }
-
 void Main(const QStringList& arguments) {
     if (arguments.size() > 1) {
         // A later copy started without a command line must still see this one.

@@ -28,10 +28,4 @@ std::string ProgramFileName();
 // even) plus 2.
 double SplashWaitSeconds(double secondsSinceMidnight);
 
-// The three numbers of a version text such as "1.0.1", as plain integers
-// joined by points (missing ones are 0).
-QString VersionNumbers(const QString& version);
-// "Version " and VersionNumbers.
-QString VersionLabel(const QString& version);
-
 }  // namespace korvi::app

@@ -17,9 +17,9 @@
 #include <functional>
 #include <string>
 
-#include "foundation/RunError.h"
-
 namespace korvi {
+
+class RunError;
 
 // The buttons of the error box, with the values callers test.
 enum class ErrorAction : short { Abort = 3, Retry = 4, Ignore = 5 };
@@ -32,10 +32,6 @@ struct ErrorBox {
     std::string text;
 };
 ErrorBox ErrorBoxFor(int number, const RunError* current);
-
-// The standard text of a run-time error number ("File not found" for 53);
-// a generic text for numbers without one.
-std::string StandardErrorText(int number);
 
 // Shows the Abort/Retry/Ignore box for the number through the Host (critical
 // icon, Abort the default button) and returns the button pressed.

@@ -13,7 +13,8 @@
 #include <filesystem>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/Host.h"
+#include "foundation/RunError.h"
+#include "foundation/HostRequests.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
 

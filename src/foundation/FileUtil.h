@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
-
 namespace korvi {
+
+class RunError;
 
 // The whole file as text. On any failure (missing, unreadable, a folder) the
 // result is "" (never a text of blanks), the file is closed, no box is shown,

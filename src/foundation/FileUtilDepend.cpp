@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "foundation/FileUtil.h"
+#include "foundation/Host.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"

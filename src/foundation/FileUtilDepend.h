@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "foundation/Host.h"
-
 namespace korvi {
+
+class ProgressSink;
 
 // Writes the text followed by CR LF to the file. The new content goes to a
 // temporary file beside it that then replaces the old one, so a failed write

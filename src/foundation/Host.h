@@ -17,55 +17,12 @@ enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, I
 // The button pressed, with the classic numeric values (3 Abort, 4 Retry, 5 Ignore).
 enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
-struct MessageBoxRequest {
-    std::string text;
-    MsgButtons buttons = MsgButtons::OK;
-    MsgIcon icon = MsgIcon::None;
-    std::string title;
-    int defaultButton = 1;  // 1-based position of the default button
-};
-
-struct InputBoxRequest {
-    std::string prompt;
-    std::string title;
-    std::string defaultText;
-};
-
-struct FileDialogRequest {
-    std::string title;
-    std::string filter;       // "Text files (*.txt *.dat);;All files (*)" (Qt filter syntax)
-    int filterIndex = 1;      // 1-based index of the selected filter
-    std::string initialDir;   // full path of the starting folder
-    std::string fileName;     // proposed name (save dialogs)
-    bool askOverwrite = true; // save dialogs: the dialog asks before choosing an existing file
-    // When set, receives the 1-based index of the filter the user left chosen
-    // (a format picked by its filter); a Host that cannot tell leaves it alone.
-    int* chosenFilterIndex = nullptr;
-};
-
-// A tree the tree window should show (modally: the call returns when it is closed).
-struct TreeShowRequest {
-    std::string newick;       // the tree text
-    std::string title;
-    int treeType = 0;         // drawing type; meaning defined by the tree window
-    bool modal = true;
-    bool drawBranchLengths = true;  // false: drawn as a cladogram, lengths ignored
-};
-
-// A chart for a chart window (modally). Series are kept generic here; the
-// chart window interprets graphType.
-struct ChartShowRequest {
-    std::string title;
-    int graphType = 0;
-    std::string xName;
-    std::string yName;
-    std::vector<double> x;
-    std::vector<std::vector<double>> series;
-    std::vector<std::string> labels;
-    std::vector<std::string> seriesNames;  // legend texts, one per series
-    bool xAllowNegative = false;
-    bool yAllowNegative = false;
-};
+// The records of each request (HostRequests.h); callers that fill one include it.
+struct MessageBoxRequest;
+struct InputBoxRequest;
+struct FileDialogRequest;
+struct TreeShowRequest;
+struct ChartShowRequest;
 
 // A progress bar seen from plain code: long routines set only its range and
 // value, and poll whether the user has asked them to stop.

@@ -1,6 +1,7 @@
 #include "foundation/PatternSearch.h"
 
 #include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 
 #include <algorithm>

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/Host.h"
-
 namespace korvi {
+
+class ProgressSink;
 
 // The classic failure function: entry i (1..m-1) is the length of the longest
 // proper prefix of pattern[0..i-1] that is also its suffix; entry 0 is -1.

@@ -61,6 +61,10 @@ private:
     std::string context_;
 };
 
+// The standard text of a run-time error number ("File not found" for 53);
+// a generic text for numbers without one.
+std::string StandardErrorText(int number);
+
 // Throws a RunError with the standard text of its number as description.
 [[noreturn]] void RaiseError(int number, const std::string& source = "KORVI");
 

@@ -13,10 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korvi {
+#include "foundation/LineBreak.h"
 
-// The line break of reports and messages.
-inline const std::string kCrLf = "\r\n";
+namespace korvi {
 
 // ---- Number texts ---------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "foundation/CharFilters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/StrUtil.h"
+#include "foundation/RunError.h"
 
 namespace korvi {
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "foundation/FileUtil.h"
+#include "foundation/RunError.h"
 
 namespace korvi {
 

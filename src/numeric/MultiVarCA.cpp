@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/KoNumRec.h"

@@ -9,6 +9,7 @@
 #include "sequence/ReadingFrame.h"
 #include "sequence/Translate.h"
 #include "stats/MathStat.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::sequence {
 

@@ -4,7 +4,6 @@
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
-#include "sequence/SeqUtil.h"
 
 namespace korvi::sequence {
 
@@ -194,6 +193,20 @@ std::vector<std::array<char, 3>> GetStopCodons(const GenCodeTable& code) {
         if (code.AAByCodon[x] == '*')
             stops.push_back({code.SortedCodon[x][0], code.SortedCodon[x][1], code.SortedCodon[x][2]});
     return stops;
+}
+
+void SeqTypeToIDs(const std::string& sSeqType, std::int16_t& SeqtypeID, std::int16_t& GenCodID) {
+    if (sSeqType == "NonProtein") {
+        SeqtypeID = 0;
+        return;
+    }
+    if (sSeqType == "AA") {
+        SeqtypeID = 1;
+        return;
+    }
+    SeqtypeID = 2;
+    for (std::int16_t id = 1; id <= kNumGenCodes; ++id)
+        if (GenCodeShortName(id) == sSeqType) GenCodID = id;
 }
 
 }  // namespace korvi::sequence

@@ -83,6 +83,12 @@ void SetSeqTypeStr(GenCodeTable& code, std::int16_t SeqtypeID, std::int16_t GenC
 // loaded for it.
 void ApplySeqTypeGenCode(GenCodeTable& code, SeqBuffer& buffer);
 
+// The type id and genetic-code number of a sequence-type string: "NonProtein"
+// 0, "AA" 1 (code number unchanged), a code's short name 2 and its number;
+// any other string (compared exactly, "Binary" included) 2 with the code
+// number unchanged.
+void SeqTypeToIDs(const std::string& sSeqType, std::int16_t& SeqtypeID, std::int16_t& GenCodID);
+
 // The stop codons of `code` in codon-index order (for the Standard code UAA,
 // UAG, UGA): element [s][j] is letter j of stop codon s.
 std::vector<std::array<char, 3>> GetStopCodons(const GenCodeTable& code = tGenCode());

@@ -150,4 +150,20 @@ void TrimSeqsToOwnFrame(std::vector<std::string>& sequences, std::int32_t count,
     progress.setValue(0);
 }
 
+void TranslateAllSeqs(std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                      std::int32_t count, std::int32_t& length, const std::array<char, 64>& AAByCodon,
+                      std::string& report) {
+    std::vector<std::int32_t> stopList;
+    const int frame = GetBestReadingFrame(sequences, count, length, stopList);
+    if (!stopList.empty()) {
+        report = "The following sequences have embedded stop codons:\r\n";
+        for (std::int32_t i : stopList) report += std::to_string(i) + " " + names.at(i) + "\r\n";
+    }
+    std::vector<std::string> proteins;
+    proteins.reserve(count);
+    for (std::int32_t i = 0; i < count; ++i) proteins.push_back(TranslateSeq(sequences.at(i), frame, AAByCodon));
+    std::move(proteins.begin(), proteins.end(), sequences.begin());
+    length = count > 0 ? static_cast<std::int32_t>(sequences[0].size()) : 0;
+}
+
 }  // namespace korvi::sequence

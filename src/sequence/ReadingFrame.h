@@ -49,4 +49,12 @@ void TrimToCleanCodons(std::vector<std::string>& sequences, std::int16_t& frame,
 // without one raises error 9, and then no sequence is changed.
 void TrimSeqsToOwnFrame(std::vector<std::string>& sequences, std::int32_t count, ProgressSink& progress);
 
+// Translates every sequence in the common frame of the set (GetBestReadingFrame
+// over `length` sites) and sets `length` to the length of translation 0. When
+// some sequences have stop codons in all three frames, `report` becomes the
+// list of them. Nothing is replaced unless every sequence translates.
+void TranslateAllSeqs(std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                      std::int32_t count, std::int32_t& length, const std::array<char, 64>& AAByCodon,
+                      std::string& report);
+
 }  // namespace korvi::sequence

@@ -9,7 +9,6 @@
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
-#include "sequence/GenCode.h"
 #include "sequence/SiteFreq.h"
 
 namespace korvi::sequence {
@@ -48,20 +47,6 @@ std::string IsoformTable(const std::vector<std::vector<std::int32_t>>& cells, co
 }
 
 }  // namespace
-
-void SeqTypeToIDs(const std::string& sSeqType, std::int16_t& SeqtypeID, std::int16_t& GenCodID) {
-    if (sSeqType == "NonProtein") {
-        SeqtypeID = 0;
-        return;
-    }
-    if (sSeqType == "AA") {
-        SeqtypeID = 1;
-        return;
-    }
-    SeqtypeID = 2;
-    for (std::int16_t id = 1; id <= kNumGenCodes; ++id)
-        if (GenCodeShortName(id) == sSeqType) GenCodID = id;
-}
 
 bool SeqsAreAligned(const SeqBuffer& buffer, std::int32_t n) {
     for (std::int32_t i = 1; i < n; ++i)

@@ -12,12 +12,6 @@
 
 namespace korvi::sequence {
 
-// The type id and genetic-code number of a sequence-type string: "NonProtein"
-// 0, "AA" 1 (code number unchanged), a code's short name 2 and its number;
-// any other string (compared exactly, "Binary" included) 2 with the code
-// number unchanged.
-void SeqTypeToIDs(const std::string& sSeqType, std::int16_t& SeqtypeID, std::int16_t& GenCodID);
-
 // True when sequences 1..n-1 of the buffer have the length of sequence 0.
 bool SeqsAreAligned(const SeqBuffer& buffer, std::int32_t n);
 

@@ -4,7 +4,6 @@
 
 #include "foundation/RunError.h"
 #include "sequence/GenCode.h"
-#include "sequence/ReadingFrame.h"
 
 namespace korvi::sequence {
 
@@ -121,22 +120,6 @@ std::string TranslateBestFrame(std::string_view sequence, const std::array<char,
         if (frame == 1 || stops < fewest) best = std::move(protein), fewest = stops;
     }
     return best;
-}
-
-void TranslateAllSeqs(std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                      std::int32_t count, std::int32_t& length, const std::array<char, 64>& AAByCodon,
-                      std::string& report) {
-    std::vector<std::int32_t> stopList;
-    const int frame = GetBestReadingFrame(sequences, count, length, stopList);
-    if (!stopList.empty()) {
-        report = "The following sequences have embedded stop codons:\r\n";
-        for (std::int32_t i : stopList) report += std::to_string(i) + " " + names.at(i) + "\r\n";
-    }
-    std::vector<std::string> proteins;
-    proteins.reserve(count);
-    for (std::int32_t i = 0; i < count; ++i) proteins.push_back(TranslateSeq(sequences.at(i), frame, AAByCodon));
-    std::move(proteins.begin(), proteins.end(), sequences.begin());
-    length = count > 0 ? static_cast<std::int32_t>(sequences[0].size()) : 0;
 }
 
 }  // namespace korvi::sequence

@@ -31,12 +31,4 @@ std::string TranslateSeq(std::string_view sequence, int frame, const std::array<
 // stops (the earlier frame on ties).
 std::string TranslateBestFrame(std::string_view sequence, const std::array<char, 64>& AAByCodon);
 
-// Translates every sequence in the common frame of the set (GetBestReadingFrame
-// over `length` sites) and sets `length` to the length of translation 0. When
-// some sequences have stop codons in all three frames, `report` becomes the
-// list of them. Nothing is replaced unless every sequence translates.
-void TranslateAllSeqs(std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                      std::int32_t count, std::int32_t& length, const std::array<char, 64>& AAByCodon,
-                      std::string& report);
-
 }  // namespace korvi::sequence

@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 #include "numeric/KoInterpol.h"
 #include "stats/StatDescriptive.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 
 namespace korvi::stats {

@@ -17,6 +17,7 @@
 #include "stats/StatsText.h"
 #include "stats/mLOWESS.h"
 #include "tree/build/mUPGMA.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::stats {
 

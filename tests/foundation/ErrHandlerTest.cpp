@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/RunError.h"
 #include "support/ScriptedHost.h"
 
 using namespace korvi;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/WinAPI.h"
 #include "support/ScriptedHost.h"
 

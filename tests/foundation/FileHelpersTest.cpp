@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
+#include "foundation/RunError.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;

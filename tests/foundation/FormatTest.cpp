@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 
 using namespace korvi;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "foundation/DOSOutput.h"
+#include "foundation/Host.h"
 #include "foundation/PatternSearch.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/RunError.h"
 #include "foundation/RichText.h"
 #include "foundation/rtfUtil.h"
 

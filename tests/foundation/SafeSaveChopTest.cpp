@@ -12,9 +12,11 @@
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
 #include "foundation/TempFiles.h"
+#include "foundation/RunError.h"
 #include "foundation/WinAPI.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "foundation/HostRequests.h"
 
 using namespace korvi;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "numeric/LapackEigen.h"
-#include "numeric/Matrix.h"
+#include "numeric/MatExpLog.h"
 #include "NumericTestUtil.h"
 
 namespace korvi::numeric {

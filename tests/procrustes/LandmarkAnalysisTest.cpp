@@ -23,6 +23,7 @@
 #include "procrustes/mProcrustes.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::procrustes {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Random.h"
+#include "sequence/GenCode.h"
 #include "sequence/SeqUtil.h"
 #include "sequence/SequenceTestSupport.h"
 

@@ -5,6 +5,7 @@
 
 #include "foundation/RunError.h"
 #include "sequence/GenCode.h"
+#include "sequence/ReadingFrame.h"
 #include "sequence/Translate.h"
 #include "SequenceTestSupport.h"
 

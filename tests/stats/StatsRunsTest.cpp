@@ -12,6 +12,7 @@
 #include "stats/StatsData.h"
 #include "stats/StatsRuns.h"
 #include "support/ScriptedHost.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::stats {
 namespace {

@@ -1,4 +1,5 @@
 #include "support/ScriptedHost.h"
+#include "foundation/HostRequests.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::test {
 

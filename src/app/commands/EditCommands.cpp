@@ -11,7 +11,7 @@
 #include "app/frmStart.h"
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/RichTextBox.h"

@@ -10,9 +10,10 @@
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtText.h"
 #include "sequence/SeqBuffer.h"
-#include "tree/model/mEvolverTree.h"
+#include "tree/build/mEvolverTree.h"
 #include "tree/model/ui/frmRobinsonFoulds.h"
 #include "tree/view/ui/frmUserTree.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::app {
 

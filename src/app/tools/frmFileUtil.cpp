@@ -27,6 +27,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 #include "tree/model/TreeText.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::app {
 

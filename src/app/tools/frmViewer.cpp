@@ -23,6 +23,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::app {
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/HostRequests.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi {

@@ -7,7 +7,7 @@
 #include <QTextEdit>
 #include <cmath>
 
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 #include "foundation/ui/QtText.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/RunError.h"
 #include "foundation/Host.h"
 #include "foundation/ui/WinAPI.h"
 

@@ -17,6 +17,7 @@
 #include "seqio/buffer/SubsetChoice.h"
 #include "seqio/formats/SeqText.h"
 #include "seqio/formats/cSeqFmt.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::seqio {
 

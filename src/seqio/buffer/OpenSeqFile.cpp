@@ -6,6 +6,7 @@
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/buffer/SeqBufferView.h"
 #include "seqio/formats/cSeqFmt.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::seqio {
 

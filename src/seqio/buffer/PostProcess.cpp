@@ -10,6 +10,7 @@
 #include "sequence/GenCode.h"
 #include "sequence/ReadingFrame.h"
 #include "tree/model/Phylogeny.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::seqio {
 

@@ -5,6 +5,7 @@
 #include "foundation/StrUtil.h"
 
 #include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::seqio {
 

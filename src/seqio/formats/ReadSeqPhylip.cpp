@@ -7,6 +7,7 @@
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqTextLayouts.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::seqio {
 

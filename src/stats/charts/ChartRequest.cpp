@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stats/charts/GraphModel.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::stats::charts {
 

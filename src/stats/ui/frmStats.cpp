@@ -36,6 +36,7 @@
 #include "foundation/ui/RichTextBox.h"
 #include "foundation/ui/SimpTool.h"
 #include "stats/ui/StatsControls.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::stats {
 

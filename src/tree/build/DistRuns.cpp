@@ -6,6 +6,8 @@
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
+#include "foundation/HostRequests.h"
+#include "numeric/MatB.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/DistTreeReport.h"

@@ -9,7 +9,12 @@
 
 #include "foundation/Host.h"
 #include "numeric/DistMatrix.h"
+#include "numeric/Matrix.h"
 #include "tree/build/DistOptRecords.h"
+
+namespace korvi {
+class ProgressSink;
+}
 
 namespace korvi::tree {
 

@@ -1,6 +1,7 @@
 #include "tree/build/DistTreeReport.h"
 
 #include "foundation/StrUtil.h"
+#include "foundation/Version.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::tree {
@@ -43,7 +44,7 @@ std::string FastMEPhrase(const FastMEOpt& fastME) {
 
 }  // namespace
 
-std::string KorviVersionText() { return KORVI_VERSION; }
+std::string KorviVersionText() { return kKorviVersion; }
 
 const std::string& FastMECitation() {
     static const std::string citation = "Desper and Gascuel, 2002";

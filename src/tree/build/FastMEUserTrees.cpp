@@ -6,6 +6,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/CancelRequest.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "stats/VarianceTests.h"

@@ -10,6 +10,9 @@
 
 #include "foundation/Host.h"
 #include "numeric/DistMatrix.h"
+namespace korvi {
+class ProgressSink;
+}
 
 namespace korvi::tree {
 

@@ -8,6 +8,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/JoinedTree.h"

@@ -11,6 +11,10 @@
 #include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
 
+namespace korvi {
+class ProgressSink;
+}
+
 namespace korvi::tree {
 
 // `DistMat` holds at least 3 OTUs, labelled by its names. With bJumble each

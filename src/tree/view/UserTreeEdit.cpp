@@ -11,6 +11,7 @@
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 

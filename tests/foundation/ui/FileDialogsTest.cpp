@@ -16,6 +16,7 @@
 #include "foundation/ui/QtHost.h"
 #include "support/QtApp.h"
 #include "support/TempFolder.h"
+#include "foundation/HostRequests.h"
 
 using namespace korvi;
 

@@ -12,7 +12,8 @@
 #include <deque>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/Host.h"
+#include "foundation/RunError.h"
+#include "foundation/HostRequests.h"
 #include "foundation/ui/SimpTool.h"
 #include "foundation/ui/WinAPI.h"
 #include "foundation/ui/WinAPIUtilDepend.h"

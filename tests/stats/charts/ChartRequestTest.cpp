@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "stats/charts/ChartRequest.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::stats::charts {
 namespace {

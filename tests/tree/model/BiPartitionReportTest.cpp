@@ -8,7 +8,7 @@
 
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "tree/model/mEvolverTree.h"
+#include "tree/build/mEvolverTree.h"
 
 namespace korvi::tree {
 namespace {

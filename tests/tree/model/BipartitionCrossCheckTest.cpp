@@ -13,7 +13,7 @@
 #include "support/TempFolder.h"
 #include "tree/model/Bipartitions.h"
 #include "tree/model/TreeTestUtil.h"
-#include "tree/model/mEvolverTree.h"
+#include "tree/build/mEvolverTree.h"
 
 namespace korvi::tree {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/RunError.h"
 #include "support/ScriptedHost.h"
 #include "tree/model/BranchTreeRead.h"

@@ -15,6 +15,7 @@
 #include "foundation/ui/WinAPIUtilDepend.h"
 #include "seqio/buffer/SubsetChoice.h"
 #include "sequence/SeqBuffer.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::seqio {
 

@@ -18,6 +18,8 @@
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "stats/charts/ui/GraphPlotting.h"
+#include "foundation/HostRequests.h"
+#include "foundation/RunError.h"
 
 namespace korvi::stats::charts {
 

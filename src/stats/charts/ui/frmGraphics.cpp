@@ -34,6 +34,7 @@
 #include "stats/charts/mStatGraph.h"
 #include "stats/charts/ui/EmfPaintDevice.h"
 #include "stats/charts/ui/GraphPlotting.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::stats::charts {
 

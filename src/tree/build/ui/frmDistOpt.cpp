@@ -22,6 +22,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
+#include "foundation/HostRequests.h"
 #include "foundation/Random.h"
 #include "foundation/RunError.h"
 #include "foundation/clsIni.h"

@@ -25,6 +25,10 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
+namespace korvi {
+class ProgressSink;
+}
+
 namespace korvi::tree {
 
 class frmDistOpt : public QDialog {

@@ -11,6 +11,7 @@
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 

@@ -28,10 +28,12 @@
 #include <fstream>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/RunError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
+#include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"

@@ -19,6 +19,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 

@@ -22,6 +22,7 @@
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/view/clsEMF.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::stats::charts {
 namespace {

@@ -14,10 +14,11 @@
 
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "foundation/Version.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "tree/build/DistOptTestSupport.h"
+#include "tree/build/ui/DistOptTestSupport.h"
 #include "tree/build/DistRuns.h"
 #include "tree/build/MyNJ.h"
 #include "tree/build/mUPGMA.h"
@@ -64,7 +65,7 @@ TEST_F(DistMatRun, NeighbourJoiningReportReadsAsWritten) {
         "Tree caption: Phylogenetic tree from a user-supplied distance matrix, based on the NJ method (Saitou and "
         "Nei 1987).  The tree length (sum of branch lengths) is " +
         FormatNumFixed(length, 7, 5) + ". The tree is rooted by outgroup A. Phylogenetic reconstruction is done with KORVI " +
-        KORVI_VERSION + "(KORVI team 2013).";
+        kKorviVersion + "(KORVI team 2013).";
     EXPECT_EQ(sOut, WordWrap(caption, 80) + kCrLf + kCrLf + "References" + kCrLf +
                         "Saitou, N. and M. Nei. 1987. The neighbor-joining method: a new method for reconstructing "
                         "phylogenetic trees. Molecular Biology and Evolution 4:406-425." +

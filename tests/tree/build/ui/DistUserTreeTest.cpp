@@ -21,7 +21,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "tree/build/DistOptTestSupport.h"
+#include "tree/build/ui/DistOptTestSupport.h"
 
 namespace korvi::tree {
 namespace {

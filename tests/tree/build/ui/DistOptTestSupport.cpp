@@ -1,4 +1,4 @@
-#include "tree/build/DistOptTestSupport.h"
+#include "tree/build/ui/DistOptTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -25,12 +25,6 @@ TEST(mMain, SplashWaitEndsTwoSecondsAfterTheRoundedSecond) {
     for (const Case& c : cases) EXPECT_NEAR(SplashWaitSeconds(c.clock), c.wait, 1e-9) << c.clock;
 }
 
-TEST(mMain, VersionLabelHasPlainNumbers) {
-    EXPECT_EQ(VersionLabel("1.0.1"), "Version 1.0.1");
-    EXPECT_EQ(VersionLabel("01.00.010"), "Version 1.0.10");
-    EXPECT_EQ(VersionLabel("2"), "Version 2.0.0");
-}
-
 TEST(mMain, SecondCopyFindsTheLock) {
     static QTemporaryDir dir;  // outlives the lock the program keeps to its end
     const QString path = QDir(dir.path()).filePath("korvi.lock");

@@ -25,6 +25,7 @@
 #include "support/TempFolder.h"
 #include "tree/view/Caterpillar.h"
 #include "tree/view/clsEMF.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 namespace {

@@ -12,6 +12,7 @@
 #include "foundation/ui/QtText.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "foundation/HostRequests.h"
 
 using namespace korvi;
 

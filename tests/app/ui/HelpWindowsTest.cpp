@@ -114,12 +114,11 @@ TEST_F(HelpWindowsTest, HomePageAsksAboutTheNetworkOnlyWhenNoneIsPresent) {
 }
 
 TEST_F(HelpWindowsTest, AboutShowsTheVersionAndClosesWithEnterOrEsc) {
-    EXPECT_EQ(VersionNumbers("1.0.1"), "1.0.1");
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
         frmAbout about;
         about.show();
         EXPECT_EQ(about.windowTitle(), "About Ulvo");
-        EXPECT_EQ(about.findChild<QLabel*>("lblVersion")->text(), "Version: " + VersionNumbers(KORVI_VERSION));
+        EXPECT_EQ(about.findChild<QLabel*>("lblVersion")->text(), "Version: 1.0.1");
         EXPECT_TRUE(about.findChild<QLabel*>("lblAbout")->text().contains("MIT licence"));
         press(&about, key);
         EXPECT_FALSE(about.isVisible()) << key;

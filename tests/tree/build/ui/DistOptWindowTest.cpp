@@ -19,7 +19,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "tree/build/DistOptTestSupport.h"
+#include "tree/build/ui/DistOptTestSupport.h"
 #include "tree/build/DistRuns.h"
 
 namespace korvi::tree {

@@ -1,4 +1,4 @@
-#include "tree/model/mEvolverTree.h"
+#include "tree/build/mEvolverTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 

@@ -9,7 +9,8 @@
 
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
-#include "tree/build/DistOptTestSupport.h"
+#include "tree/build/ui/DistOptTestSupport.h"
+#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 namespace {
