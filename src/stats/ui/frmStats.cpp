@@ -37,6 +37,7 @@
 #include "foundation/ui/SimpTool.h"
 #include "stats/ui/StatsControls.h"
 #include "foundation/HostRequests.h"
+#include "foundation/ui/ProgressBarSink.h"
 
 namespace korvi::stats {
 
@@ -96,18 +97,6 @@ const char* const kDVIndHelp[] = {"1. For data shown below, input 1-3",
                                   "3. If Y1 is the only variable, input 3"};
 
 }  // namespace
-
-class frmStats::BarSink : public ProgressSink {
-public:
-    explicit BarSink(QProgressBar* bar) : bar_(bar) {}
-    void setRange(double minimum, double maximum) override {
-        bar_->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
-    }
-    void setValue(double value) override { bar_->setValue(static_cast<int>(value)); }
-
-private:
-    QProgressBar* bar_;
-};
 
 frmStats::frmStats(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmStats");
@@ -254,7 +243,7 @@ void frmStats::BuildControls() {
     ProgressBar1_->setObjectName("ProgressBar1");
     ProgressBar1_->setValue(0);
     sbStatusBar->addPermanentWidget(ProgressBar1_);
-    progressSink_ = std::make_unique<BarSink>(ProgressBar1_);
+    progressSink_ = std::make_unique<ProgressBarSink>(ProgressBar1_);
 
     connect(cboMajor_, &QComboBox::activated, this, [this] { GuardCommand([&] { cboMajor_Click(); }); });
     connect(cboMinor_, &QComboBox::activated, this, [this] { GuardCommand([&] { cboMinor_Click(); }); });

@@ -51,7 +51,6 @@ public:
     void EditChangeColor_Click();
 
 private:
-    class BarSink;
 
     void BuildControls();
     void BuildMenus();
@@ -99,7 +98,7 @@ private:
     QPushButton* cmdRun_;
     QTextEdit* RichTextBox1_;
     QProgressBar* ProgressBar1_;
-    std::unique_ptr<BarSink> progressSink_;
+    std::unique_ptr<ProgressSink> progressSink_;
 };
 
 // Opens the statistics window (one instance, created on first use) and

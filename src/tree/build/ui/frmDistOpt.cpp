@@ -35,6 +35,7 @@
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
+#include "foundation/ui/ProgressBarSink.h"
 
 namespace korvi::tree {
 
@@ -112,19 +113,6 @@ std::vector<std::vector<unsigned char>> ToBytes(const std::vector<std::string>& 
 }
 
 }  // namespace
-
-// The window's first progress bar as plain code sees it.
-class frmDistOpt::BarSink : public ProgressSink {
-public:
-    explicit BarSink(QProgressBar* bar) : bar_(bar) {}
-    void setRange(double minimum, double maximum) override {
-        bar_->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
-    }
-    void setValue(double value) override { bar_->setValue(static_cast<int>(value)); }
-
-private:
-    QProgressBar* bar_;
-};
 
 void DistOptState::CleanUp() {
     if (tOTU.lNumOTU > 0) tOTU = OTUSeqSet{};
@@ -290,7 +278,7 @@ void frmDistOpt::BuildControls() {
     miscGrid->addWidget(ProgressBar1_, 1, 0, 1, 2);
     miscGrid->addWidget(ProgressBar2_, 2, 0, 1, 2);
     miscGrid->addWidget(lblNumber, 3, 0);
-    progressSink_ = std::make_unique<BarSink>(ProgressBar1_);
+    progressSink_ = std::make_unique<ProgressBarSink>(ProgressBar1_);
 
     auto* distances = new QVBoxLayout;
     distances->addWidget(frNucAADis_);

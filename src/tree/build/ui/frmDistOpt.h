@@ -105,7 +105,6 @@ public:
     void reject() override;
 
 private:
-    class BarSink;
 
     void BuildControls();
     void Form_Load();
@@ -169,7 +168,7 @@ private:
     QPushButton* cmdCancel_;
     QProgressBar* ProgressBar1_;
     QProgressBar* ProgressBar2_;
-    std::unique_ptr<BarSink> progressSink_;
+    std::unique_ptr<ProgressSink> progressSink_;
 };
 
 // The distance-model lists in their fixed order (the index is the model code).
