@@ -54,7 +54,9 @@ TEST(NeXMLWrite, SequencesHaveTheLayoutAndReadBack) {
               kHead +
                   "\r\n  <otus id=\"FromKORVI\" label=\"lab\">\r\n    <otu id=\"t1\" label=\"a\"/>\r\n    "
                   "<otu id=\"t2\" label=\"b c\"/>\r\n  </otus>\r\n  "
-                  "<characters otus=\"FromKORVI\" id=\"m1\" xsi:type=\"nex:DnaSeqs\">\r\n    <matrix>\r\n      "
+                  "<characters otus=\"FromKORVI\" id=\"m1\" xsi:type=\"nex:DnaSeqs\">\r\n    <format>\r\n      "
+                  "<char id=\"c1\"/>\r\n      <char id=\"c2\"/>\r\n      <char id=\"c3\"/>\r\n      "
+                  "<char id=\"c4\"/>\r\n    </format>\r\n    <matrix>\r\n      "
                   "<row otu=\"t1\" id=\"r1\">\r\n        <seq>ACGT\r\n        </seq>\r\n      </row>\r\n      "
                   "<row otu=\"t2\" id=\"r2\">\r\n        <seq>TTAG\r\n        </seq>\r\n      </row>\r\n    "
                   "</matrix>\r\n  </characters>\r\n</nex:nexml>");

@@ -160,6 +160,32 @@ void AppendTree(pugi::xml_node trees, const cNEXMLTree& tree, NeXMLTreeType type
     }
 }
 
+// NeXML readers take a row's values only for declared columns: one per
+// character of the longest sequence, or per value of the longest row.
+std::size_t ColumnCount(const std::vector<std::string>& rows, std::size_t n, NeXMLDataType type) {
+    std::size_t most = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        long count = static_cast<long>(rows[k].size());
+        if (type == NeXMLDataType::Continuous) {
+            std::vector<std::string> parts;
+            count = 0;
+            SplitRuns(rows[k], count, parts, " ");
+        }
+        most = std::max(most, static_cast<std::size_t>(count));
+    }
+    return most;
+}
+
+void AppendColumns(pugi::xml_node characters, std::size_t count) {
+    pugi::xml_node format = characters.append_child("format");
+    Layout(format, 6);
+    for (std::size_t c = 1; c <= count; ++c) {
+        format.append_child("char").append_attribute("id") = ("c" + std::to_string(c)).c_str();
+        Layout(format, c < count ? 6 : 4);
+    }
+    Layout(characters, 4);
+}
+
 }  // namespace
 
 bool SeqToNEXML(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
@@ -178,6 +204,7 @@ bool SeqToNEXML(const std::vector<std::string>& sSeq, const std::vector<std::str
     characters.append_attribute("id") = "m1";
     characters.append_attribute("xsi:type") = typeName;
     Layout(characters, 4);
+    AppendColumns(characters, ColumnCount(sSeq, n, iDataType));
     pugi::xml_node matrix = characters.append_child("matrix");
     Layout(characters, 2);
     Layout(matrix, 6);

@@ -29,6 +29,7 @@ import struct
 import subprocess
 import sys
 import warnings
+from xml.etree import ElementTree
 
 warnings.simplefilter("ignore")
 
@@ -57,13 +58,14 @@ def dendropy_canon(tree):
     return canon(clusters, tips)
 
 
-def biopython_canon(tree):
+def biopython_canon(tree, labels):
+    """Biopython names tips by their otu ids; labels maps them to the OTU labels."""
     clusters, tips = [], {}
     for clade in tree.find_clades():
         if clade.is_terminal():
-            tips[clade.name] = tree.distance(clade)
+            tips[labels.get(clade.name, clade.name)] = tree.distance(clade)
         else:
-            clusters.append([t.name for t in clade.get_terminals()])
+            clusters.append([labels.get(t.name, t.name) for t in clade.get_terminals()])
     return canon(clusters, tips)
 
 
@@ -87,8 +89,9 @@ def read_ours(folder):
         except Exception as e:  # a failure is a result the test must see
             out("tree", name, "biopython", "error", repr(e))
             continue
+        labels = {otu.get("id"): otu.get("label") for otu in ElementTree.parse(path).iter("{http://www.nexml.org/2009}otu")}
         for index, tree in enumerate(trees):
-            out("tree", name, "biopython", index, biopython_canon(tree))
+            out("tree", name, "biopython", index, biopython_canon(tree, labels))
 
 
 DENDROPY_TREES = [
