@@ -12,6 +12,7 @@
 #include "seqio/formats/ReadSeqMega.h"
 #include "seqio/formats/ReadSeqNexus.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "seqio/formats/TraceLib.h"
 #include "seqio/formats/cSeqFmt.h"
 
 namespace korvi::seqio {
@@ -55,6 +56,7 @@ std::optional<SeqRecords> ReadRecords(const std::string& sFile, std::int16_t iIn
     switch (code) {
         case InFmt::FASTA: return ReadFASTAFile(sFile);  // read in blocks, any size
         case InFmt::NBRF: return ReadNBRF(sFile);
+        case InFmt::Trace: return ReadTraceRecords(sFile);
         case InFmt::Zuker:
         case InFmt::Olsen:
         case InFmt::Unknown: ReportUnsupportedFormat(); return std::nullopt;

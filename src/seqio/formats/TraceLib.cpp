@@ -66,4 +66,17 @@ void ReadOneTraceFile(const std::string& path, std::string& report, std::string&
     name = FileNamePart(path, false);
 }
 
+bool LooksLikeTraceFile(std::string_view head) {
+    auto at = [&](std::size_t p, std::string_view mark) { return p <= head.size() && head.substr(p, mark.size()) == mark; };
+    return at(0, "ABIF") || at(128, "ABIF") || at(0, ".scf") || at(0, "\xAEZTR");
+}
+
+SeqRecords ReadTraceRecords(const std::string& path) {
+    SeqRecords records;
+    ResizeRecords(records, 1);
+    std::string report;
+    ReadOneTraceFile(path, report, records.sSeq[0], records.sSeqName[0], records.lSeqLen);
+    return records;
+}
+
 }  // namespace korvi::seqio

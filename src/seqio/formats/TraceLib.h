@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "seqio/formats/SeqText.h"
 
 namespace korvi::seqio {
 
@@ -32,5 +35,14 @@ bool ReadTraceReading(const std::string& path, TraceReading& reading);
 // through PropagateError; the outputs then keep what they held.
 void ReadOneTraceFile(const std::string& path, std::string& report, std::string& sequence, std::string& name,
                       std::int32_t& length);
+
+// True when the bytes begin like a trace file the library reads: ABIF (also
+// after a 128-byte preamble), SCF or ZTR.
+bool LooksLikeTraceFile(std::string_view head);
+
+// The base calls of one trace file as the one record of a sequence file
+// (for the open road); a file the library cannot read raises the error of
+// ReadOneTraceFile.
+SeqRecords ReadTraceRecords(const std::string& path);
 
 }  // namespace korvi::seqio
