@@ -25,12 +25,16 @@ std::string Write(const test::TempFolder& temp, const std::string& name, const s
     return temp / name;
 }
 
-}  // namespace
-
-TEST(AbiTrace, ReadsWithAndWithoutPreambleThroughOneReader) {
+class AbiTrace : public ::testing::Test {
+protected:
     test::TempFolder temp;
     test::ScriptedHost ui;
-    test::UseHost use(ui);
+    test::UseHost use{ui};
+};
+
+}  // namespace
+
+TEST_F(AbiTrace, ReadsWithAndWithoutPreambleThroughOneReader) {
     Abif withPreamble;
     withPreamble.preamble = true;
     std::string bytes = withPreamble.bytes();
@@ -66,10 +70,7 @@ TEST(AbiTrace, ReadsWithAndWithoutPreambleThroughOneReader) {
     EXPECT_EQ(ui.messages[0].text, "Unrecognized base character: N");
 }
 
-TEST(AbiTrace, WrongFilterLetterIsReportedAndLeavesAFlatChannel) {
-    test::TempFolder temp;
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
+TEST_F(AbiTrace, WrongFilterLetterIsReportedAndLeavesAFlatChannel) {
     ui.answerMessage(MsgResult::OK);
     ui.answerMessage(MsgResult::OK);
     Abif abif;
@@ -85,10 +86,7 @@ TEST(AbiTrace, WrongFilterLetterIsReportedAndLeavesAFlatChannel) {
     EXPECT_EQ(ui.messages[1].text, "mFWO held innapropriate characters");
 }
 
-TEST(AbiTrace, DamagedFilesFailWithAMessageAndKeepThePreviousRead) {
-    test::TempFolder temp;
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
+TEST_F(AbiTrace, DamagedFilesFailWithAMessageAndKeepThePreviousRead) {
     clsABI reader;
     std::string error;
     std::int16_t largest = 0;
@@ -124,10 +122,7 @@ TEST(AbiTrace, DamagedFilesFailWithAMessageAndKeepThePreviousRead) {
     }
 }
 
-TEST(AbiTrace, BatchKeepsNamesWithTheirSequences) {
-    test::TempFolder temp;
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
+TEST_F(AbiTrace, BatchKeepsNamesWithTheirSequences) {
     ui.answerMessage(MsgResult::OK);
     ui.answerMessage(MsgResult::OK);
     Abif first, third;

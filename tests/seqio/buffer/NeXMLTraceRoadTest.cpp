@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "seqio/AbifBuilder.h"
+#include "seqio/buffer/BufferFileCommands.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/formats/NeXMLModel.h"
@@ -74,6 +75,31 @@ TEST_F(NeXMLTraceRoad, TraceFilesAreKnownByTheirMark) {
         ASSERT_TRUE(seqio::OpenSequenceFile(window, path));
         EXPECT_EQ(sequence::tSeq().sSeq, (Strings{"ACGUUGACGU"}));
         EXPECT_EQ(sequence::tSeq().sSeqName, (Strings{"read"}));
+    }
+}
+
+TEST_F(NeXMLTraceRoad, ConvertWritesNeXMLWithTheBuffersType) {
+    struct Case {
+        const char* type;
+        bool rna;
+        const char* xsiType;
+        const char* seq;
+    };
+    for (const Case& c : {Case{"NonProtein", true, "nex:DnaSeqs", "<seq>ACGT"}, Case{"AA", false, "nex:ProteinSeqs",
+                                                                                   "<seq>ACGU"}}) {
+        SCOPED_TRACE(c.type);
+        sequence::tSeq() = MakeBuffer({"a", "b"}, {"ACGU", "ACGA"}, c.type);
+        sequence::tSeq().bIsRNA = c.rna;
+        NoticeHost ui;
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        oIni().setLastOutFormat(static_cast<std::uint8_t>(seqio::OutFmt::NeXML));
+        ui.answerFile(folder / "c.xml");
+        seqio::FileConvert_Click(window);
+        seqio::NeXMLDoc doc;
+        ASSERT_TRUE(seqio::LoadNEXMLDoc(folder / "c.xml", doc));
+        EXPECT_EQ(doc.colDataSets.at(0).sXsiType, c.xsiType);
+        EXPECT_NE(window.display.find(c.seq), std::string::npos) << window.display;
     }
 }
 
