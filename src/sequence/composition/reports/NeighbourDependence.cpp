@@ -69,7 +69,7 @@ std::string DissimilarityMatrix(const AAPairs& P, const std::vector<double>& R, 
     for (int k = 0; k < 20; ++k)
         if (R[k] == 0 || C[k] == 0)
             return "Not derived: " + Name(k) + " does not both begin and end a counted di-amino-acid." + kCrLf;
-    numeric::Matrix M1(20, 20), M2(20, 20), D1, D2;
+    numeric::Matrix M1(20, 20), M2(20, 20), D1(20, 20), D2(20, 20);
     for (int x = 0; x < 20; ++x)
         for (int y = 0; y < 20; ++y) {
             M1(x, y) = P[x][y] / R[x];

@@ -35,7 +35,7 @@ std::string LabelLine(bool bIsDNA, bool wide) {
     const char* t = bIsDNA ? "T" : "U";
     const std::vector<std::string> labels{"AA", "CC", "GG", std::string(t) + t, "AG", std::string("C") + t,
                                           "AC", std::string("A") + t, "CG", std::string("G") + t};
-    std::string line(wide ? 4 : 2, ' ');
+    std::string line(4, ' ');
     for (const auto& l : labels) line += PadFixed(l, wide ? 9 : 7, false);
     return line + kCrLf;
 }
