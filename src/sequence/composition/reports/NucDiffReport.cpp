@@ -47,10 +47,19 @@ std::array<double, 4> CompositionAGCU(const std::string& seq) {
     return {acgu[0], acgu[2], acgu[1], acgu[3]};
 }
 
-// The per-pair results kept for the matrices and the plot.
+// One value per pair (a, b), a > b, in the packed order (1,0), (2,0), (2,1), ...
+struct PackedLower {
+    explicit PackedLower(std::size_t n) : values(n * (n - 1) / 2, 0.0) {}
+    double& operator()(std::size_t a, std::size_t b) { return values[a * (a - 1) / 2 + b]; }
+    double operator()(std::size_t a, std::size_t b) const { return values[a * (a - 1) / 2 + b]; }
+    std::vector<double> values;
+};
+
+// The per-pair results kept for the matrices and the plot; pairs not
+// compared keep 0.
 struct PairResults {
-    explicit PairResults(std::size_t n) : d(n, n), var(n, n), kappa(n, n), P(n, n), Q(n, n) {}
-    numeric::Matrix d, var, kappa, P, Q;
+    explicit PairResults(std::size_t n) : d(n), var(n), kappa(n), P(n), Q(n) {}
+    PackedLower d, var, kappa, P, Q;
     std::string distName;
 };
 
@@ -121,9 +130,9 @@ std::string MatricesText(const NucDiffInput& in, const PairResults& r) {
     const bool kappaMatrix =
         in.dist == NucDiffDist::K80 || in.dist == NucDiffDist::F84 || in.dist == NucDiffDist::TN93;
     std::string text = std::string(kCrLf) + "Genetic distances: " + kCrLf + kCrLf + r.distName + kCrLf;
-    text += FormatDistMatrix(r.d, n, in.names, 6) + kCrLf + kCrLf;
+    text += FormatDistMatrix(r.d.values, n, in.names, 6) + kCrLf + kCrLf;
     text += std::string(kappaMatrix ? "Kappa matrix:" : "Variance matrix:") + kCrLf;
-    return text + FormatDistMatrix(kappaMatrix ? r.kappa : r.var, n, in.names, 6) + kCrLf;
+    return text + FormatDistMatrix((kappaMatrix ? r.kappa : r.var).values, n, in.names, 6) + kCrLf;
 }
 
 // Asks whether to plot transitions and transversions per site against the
@@ -140,14 +149,8 @@ void OfferSaturationPlot(const NucDiffInput& in, const PairResults& r) {
     chart.xName = r.distName;
     chart.yName = "s and v";
     chart.seriesNames = {"s", "v"};
-    chart.series.assign(2, {});
-    const std::size_t n = in.names.size();
-    for (std::size_t a = 1; a < n; ++a)
-        for (std::size_t b = 0; b < a; ++b) {
-            chart.x.push_back(r.d(a, b));
-            chart.series[0].push_back(r.P(a, b));
-            chart.series[1].push_back(r.Q(a, b));
-        }
+    chart.x = r.d.values;
+    chart.series = {r.P.values, r.Q.values};
     host().showChart(chart);
 }
 

@@ -76,7 +76,7 @@ frmNucDiff::frmNucDiff(Data data, bool bTwoSets, bool bLarge, QWidget* parent)
     options->addWidget(chkOutMat_, 2, 1);
     options->addWidget(lblOG_, 3, 0);
     options->addWidget(cboOG_, 3, 1);
-    options->addWidget(go, 4, 1);
+    options->addWidget(go, 4, 1, Qt::AlignRight);
     outer->addWidget(frDeleteOpt_);
     ProgressBar1_ = new QProgressBar(this);
     ProgressBar1_->setObjectName("ProgressBar1");
