@@ -217,6 +217,7 @@ std::string CompareChosenPairs(const NucDiffInput& in, const std::vector<std::st
     if (in.bSiteWise)
         DeleteUnresolvedNucSites(chosen, sites, static_cast<std::int32_t>(chosen.size()), true, true);
     const AmbigBaseProb ambig = GetAmbigBaseProb(PooledFrequencies(chosen, sites));
+    const NucPairCounter counter(chosen, static_cast<std::int32_t>(chosen.size()), sites, ambig);
 
     progress.setRange(0, static_cast<double>(pairLabels.size()));
     const std::string labels = LabelLine(in.bIsDNA, false);
@@ -230,8 +231,8 @@ std::string CompareChosenPairs(const NucDiffInput& in, const std::vector<std::st
                       "         ------Identical---------  -Transition-    -----Transversion-------" + kCrLf +
                       labels;
         PairCounts S{}, M{};
-        std::int32_t L = sites;
-        GetPairFreq(chosen[slot[a]], chosen[slot[b]], S, M, L, ambig);
+        std::int32_t L = 0;
+        counter.Count(static_cast<std::size_t>(slot[a]), static_cast<std::size_t>(slot[b]), S, M, L);
         if (L <= 5) {
             if (!in.bPooledOnly)
                 report += (L == 0 ? std::string("(No shared sites between these two sequences)")
