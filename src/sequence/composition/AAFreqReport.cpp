@@ -10,6 +10,7 @@
 #include "numeric/Matrix.h"
 #include "numeric/StatDistr.h"
 #include "sequence/AASeqUtil.h"
+#include "sequence/composition/ContingencyText.h"
 #include "stats/MeanTests.h"
 
 namespace korvi::sequence {
@@ -87,10 +88,7 @@ std::string Heterogeneity(const std::vector<Counts>& rows) {
     const int df = (n - 1) * 19;
     text += std::string("Statistic                      Value     DF      Prob.") + kCrLf + std::string(54, '-') +
             kCrLf;
-    text += "Chi-square" + Num(r.chiSquare, 26, 2) + Num(df, 7, 0) + Num(r.pChiSquare, 10, 4) + kCrLf;
-    text += "Likelihood ratio chi-square" + Num(r.g, 9, 2) + Num(df, 7, 0) + Num(r.pG, 10, 4) + kCrLf;
-    return text + (n == 20 ? "Conting. coef. C" + Num(r.association, 20, 4) : "Cramer's V" + Num(r.association, 26, 4)) +
-           kCrLf;
+    return text + ContingencyLines(r, df, n == 20);
 }
 
 void OfferCodonPlot(const Counts& pooled, const std::array<std::uint8_t, 20>& codons) {

@@ -135,7 +135,8 @@ bool GetVarSiteBaseFreq(const std::vector<std::string>& seqs, std::int32_t count
     std::array<double, 4> tally{};
     for (std::int32_t i = 0; i < count; ++i)
         if (seqs.at(i).size() < static_cast<std::size_t>(length))
-            throw RunError(errnum::SubscriptOutOfRange, "GetVarSiteBaseFreq", "A sequence is shorter than the alignment.");
+            throw RunError(errnum::SubscriptOutOfRange, "GetVarSiteBaseFreq",
+                           "A sequence is shorter than the alignment.");
     for (std::int32_t c = 0; c < length; ++c) {
         const char first = seqs[0][c];
         bool variable = false;
@@ -214,7 +215,8 @@ NucDinucTables CountNucDinucAmbig(const std::vector<std::string>& seqs, const st
                            "The sequence " + names.at(i) +
                                " holds no nucleotide (only gaps, N or other signs), so its frequencies are undefined.");
         if (bKeepAmbiguous)
-            for (int k = 0; k < 15; ++k) t.codeCount[i][k] = static_cast<std::int32_t>(tally[static_cast<unsigned char>(kCodes[k].code)]);
+            for (int k = 0; k < 15; ++k)
+                t.codeCount[i][k] = static_cast<std::int32_t>(tally[static_cast<unsigned char>(kCodes[k].code)]);
         t.nucSum[i] = sum;
         t.nucCount[i] = acgu;
         t.gc[i] = (acgu[2] + acgu[1]) * 100.0 / sum;

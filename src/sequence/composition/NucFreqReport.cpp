@@ -10,6 +10,7 @@
 #include "foundation/StrUtil.h"
 #include "numeric/Matrix.h"
 #include "numeric/StatDistr.h"
+#include "sequence/composition/ContingencyText.h"
 #include "sequence/composition/NucFreq.h"
 
 namespace korvi::sequence {
@@ -68,10 +69,7 @@ std::string StatisticsTable(const numeric::Matrix& table, int rows, int cols, bo
         numeric::ContingencyTest(table, rows, cols, r);
     const int df = (rows - 1) * (cols - 1);
     std::string text = Rule(59, '=') + "Statistic                      Value     DF      Prob." + kCrLf + Rule(59, '-');
-    text += "Chi-square" + Num(r.chiSquare, 26, 2) + Num(df, 7, 0) + Num(r.pChiSquare, 10, 4) + kCrLf;
-    text += "Likelihood ratio chi-square" + Num(r.g, 9, 2) + Num(df, 7, 0) + Num(r.pG, 10, 4) + kCrLf;
-    text += rows == squareAt ? "Conting. coef. C" + Num(r.association, 20, 4) : "Cramer's V" + Num(r.association, 26, 4);
-    return text + kCrLf + Rule(59, '=') + kCrLf;
+    return text + ContingencyLines(r, df, rows == squareAt) + Rule(59, '=') + kCrLf;
 }
 
 numeric::Matrix TableOf(const std::vector<std::array<double, 4>>& rows) {
@@ -149,7 +147,8 @@ std::string PartII(const std::vector<std::string>& names, const NucDinucTables& 
 
 std::string PartIII(const std::vector<std::string>& names, const NucDinucTables& t, const NucFreqOptions& o, int W) {
     std::string text =
-        std::string(kCrLf) + kCrLf + "Part III. Nucleotide frequencies with ambiguous codes." + kCrLf + Rule(W + 152, '=');
+        std::string(kCrLf) + kCrLf + "Part III. Nucleotide frequencies with ambiguous codes." + kCrLf +
+        Rule(W + 152, '=');
     text += PadFixed("SeqName", W, true);
     for (int k = 0; k < 15; ++k) text += Right(k == 3 ? Fourth(o.bIsRNA) : std::string(1, kNucCodeLetters[k]), 10);
     text += std::string(kCrLf) + Rule(W + 152, '-');

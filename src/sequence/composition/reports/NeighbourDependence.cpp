@@ -40,7 +40,8 @@ std::string Name(int k) { return kAAFreqNames[k]; }
 // next to amino acid z, and its chi-square.
 std::string NeighbourBlock(const char* title, int z, const AAPairs& P, double total, const std::vector<double>& f,
                            bool zFirst, double& chi) {
-    std::string text = std::string(title) + "     AA      N.obs      N.exp  (O-E)^2/E" + kCrLf + std::string(47, '-') + kCrLf;
+    std::string text =
+        std::string(title) + "     AA      N.obs      N.exp  (O-E)^2/E" + kCrLf + std::string(47, '-') + kCrLf;
     chi = 0;
     int cells = 0;
     for (int k = 0; k < 20; ++k) {

@@ -222,7 +222,8 @@ std::string CompareTwoSets(const TwoSetInput& in, ProgressSink& progress) {
                       "Reconstructed tree:" + kCrLf + kCrLf + tree + kCrLf;
     }
 
-    std::string report = "Output from pairwise comparisons for sequences in file:" + data.sSeqFile + kCrLf + kCrLf + "Genetic Distance: " + ModelLine(dist) + kCrLf +
+    std::string report = "Output from pairwise comparisons for sequences in file:" + data.sSeqFile + kCrLf +
+                         kCrLf + "Genetic Distance: " + ModelLine(dist) + kCrLf +
                          (data.bSiteWise ? "Site-wise deletion of gaps." : "pair-wise deletion of gaps.") + kCrLf +
                          kCrLf + "Sequence comparison between two sets of sequences:" + kCrLf + kCrLf + "First set:" +
                          kCrLf;

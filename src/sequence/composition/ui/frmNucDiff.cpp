@@ -83,7 +83,9 @@ frmNucDiff::frmNucDiff(Data data, bool bTwoSets, bool bLarge, QWidget* parent)
     ProgressBar1_->setValue(0);
     outer->addWidget(ProgressBar1_);
 
-    const auto guarded = [this](auto body) { return [this, body] { GuardCommand([this, body] { (this->*body)(); }); }; };
+    const auto guarded = [this](auto body) {
+        return [this, body] { GuardCommand([this, body] { (this->*body)(); }); };
+    };
     connect(go, &QPushButton::clicked, this, guarded(&frmNucDiff::cmdDone_Click));
     connect(chkOutMat_, &QCheckBox::clicked, this, guarded(&frmNucDiff::chkOutMat_Click));
     connect(chooser_.cmdShiftRight, &QPushButton::clicked, this, [this] {
@@ -193,7 +195,8 @@ void frmNucDiff::cmdDone_Click() {
             return;
         }
         std::vector<std::string> labels;
-        for (int i = 0; i < chooser_.List2->count(); ++i) labels.push_back(fromQString(chooser_.List2->item(i)->text()));
+        for (int i = 0; i < chooser_.List2->count(); ++i)
+            labels.push_back(fromQString(chooser_.List2->item(i)->text()));
         sResult_ = CompareChosenPairs(in, labels, progress);
     }
     bDone_ = true;
