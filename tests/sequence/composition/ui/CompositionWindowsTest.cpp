@@ -25,6 +25,7 @@
 #include "sequence/composition/ui/frmSiteSpecFreq.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WhileShown.h"
 
 namespace korvi::sequence {
 namespace {
@@ -53,21 +54,7 @@ void Select(QListWidget& list, std::initializer_list<int> rows) {
     for (int r : rows) list.item(r)->setSelected(true);
 }
 
-// Runs `show` (which shows a modal window of type W) and lets `drive` work
-// the window while it is up; the close box ends it when `drive` did not.
-template <class W, class R>
-R WhileShown(const std::function<R()>& show, const std::function<void(W&)>& drive) {
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        ADD_FAILURE() << "the window was not shown";
-    });
-    return show();
-}
+using test::WhileShown;
 
 class CompositionWindows : public ::testing::Test {
 protected:
