@@ -247,6 +247,34 @@ TEST(CompositionOracle, CountsTestsAndDistancesAgreeWithRAndEmboss) {
             }
     }
 
+    // The chosen-pair report's distance matrix (6 decimals) for the same pairs.
+    std::vector<std::string> labels;
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 11; b <= 20; ++b) labels.push_back((a < 10 ? "0" : "") + std::to_string(a) + ".." + std::to_string(b));
+    for (const auto& [code, model] : models) {
+        if (code == NucDiffDist::TN84) continue;
+        NucDiffInput in;
+        in.seqs = clean;
+        in.names = Names(20);
+        in.lSeqLen = 400;
+        in.dist = code;
+        in.bSiteWise = false;
+        in.bPooledOnly = true;
+        in.bOutMat = true;
+        ui.answerMessage(MsgResult::No);
+        testing::RecordingProgress progress;
+        const std::string report = CompareChosenPairs(in, labels, progress);
+        const std::size_t matrix = report.find("Genetic distances:");
+        ASSERT_NE(matrix, std::string::npos);
+        for (int b = 11; b <= 20; ++b) {
+            const std::vector<double> row = NumbersAfter(report, "s" + std::to_string(b) + " ", matrix);
+            ASSERT_EQ(row.size(), static_cast<std::size_t>(b - 1)) << model << " s" << b;
+            for (int a = 1; a <= 10; ++a)
+                EXPECT_NEAR(row[a - 1], r.at(model + " " + std::to_string(a) + " " + std::to_string(b))[0], 5.1e-7)
+                    << model << " " << a << " " << b;
+        }
+    }
+
     // Word counts of the frequency tables against compseq (pooled over the sequences).
     WriteFasta(folder / "nuc.fa", nuc, true);
     const auto tables = CountNucDinucAmbig(nuc, Names(nuc.size()), false, true);
