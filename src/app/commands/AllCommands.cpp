@@ -1,5 +1,6 @@
 #include "app/commands/AllCommands.h"
 
+#include "app/commands/CompositionCommands.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
@@ -24,6 +25,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterTreeCommands(table);
     RegisterSeqFileCommands(table);
     RegisterNexmlCommands(table);
+    RegisterCompositionCommands(table);
 }
 
 }  // namespace korvi::app

@@ -71,9 +71,16 @@ void ShareAmbigPairs(PairTally& T, const AmbigBaseProb& ambig) {
         }
 }
 
+// Gap runs met by the site scan, and their gap sites after the first.
+struct GapRuns {
+    double runs = 0;
+    double extraSites = 0;
+};
+
 // The site scan: a gap run of either sequence is passed over, and the site
 // just after it is tallied whatever the other sequence holds there.
-void ScanSites(const std::string& s1, const std::string& s2, std::int32_t n, char gap, PairTally& T) {
+void ScanSites(const std::string& s1, const std::string& s2, std::int32_t n, char gap, PairTally& T,
+               GapRuns* gaps = nullptr) {
     const auto at = [](const std::string& s, std::int32_t k) { return static_cast<unsigned char>(s[k]); };
     std::int32_t i = 0;
     while (i < n) {
@@ -82,6 +89,10 @@ void ScanSites(const std::string& s1, const std::string& s2, std::int32_t n, cha
             const std::string& runSeq = gap1 ? s1 : s2;
             std::int32_t j = i + 1;
             while (j < n && runSeq[j] == gap) ++j;
+            if (gaps) {
+                gaps->runs += 1;
+                gaps->extraSites += j - i - 1;
+            }
             if (j >= n) return;
             T.Add(at(s1, j), at(s2, j), "GetPairFreq");
             i = j + 1;
@@ -245,6 +256,52 @@ std::int32_t NucPairCounter::CountDiff(std::size_t i, std::size_t j, std::int32_
     }
     L = static_cast<std::int32_t>(total);
     return static_cast<std::int32_t>(total - same);
+}
+
+void GetPairFreqGapRuns(const std::string& seq1, const std::string& seq2, PairCounts& S, PairCounts& N,
+                        std::int32_t& lNumSite, char gap) {
+    RequireLength(seq1, seq2, lNumSite, "GetPairFreqGapRuns");
+    PairTally T;
+    GapRuns gaps;
+    ScanSites(seq1, seq2, lNumSite, gap, T, &gaps);
+    CopyBasePairCounts(T, N);
+    // AGCU order: transitions are A-G (0, 1) and C-U (2, 3).
+    const auto isTransition = [](int i, int j) { return (i ^ j) == 1; };
+    double ts = 0, tv = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (i != j) (isTransition(i, j) ? ts : tv) += N[i][j];
+    const double share = (ts + 2) / (ts + 2 + tv + 1);
+    const double v = gaps.extraSites * share;
+    double total = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            if (i != j) N[i][j] += isTransition(i, j) ? v / 4 : (gaps.runs + gaps.extraSites - v) / 8;
+            total += N[i][j];
+        }
+    lNumSite = RoundHalfEven(total);
+    FillPairSums(N, S);
+}
+
+void CountDinucSubstitutions(const std::vector<std::vector<std::uint8_t>>& nucCode, std::int32_t lSeqLen,
+                             const std::vector<std::array<std::int32_t, 2>>& pairs, DinucPairTable& table) {
+    for (const auto& pair : pairs) {
+        const auto& a = nucCode.at(pair[0]);
+        const auto& b = nucCode.at(pair[1]);
+        if (a.size() < static_cast<std::size_t>(lSeqLen) || b.size() < static_cast<std::size_t>(lSeqLen))
+            throw RunError(errnum::SubscriptOutOfRange, "CountDinucSubstitutions",
+                           "A sequence is shorter than the alignment.");
+        for (std::int32_t j = 0; j + 1 < lSeqLen; ++j) {
+            if (a[j] > 3 || a[j + 1] > 3 || b[j] > 3 || b[j + 1] > 3) continue;
+            const int d1 = 4 * a[j] + a[j + 1], d2 = 4 * b[j] + b[j + 1];
+            if (d1 == d2) {
+                table[d1][d1] += 2;
+            } else {
+                table[d1][d2] += 1;
+                table[d2][d1] += 1;
+            }
+        }
+    }
 }
 
 }  // namespace korvi::sequence

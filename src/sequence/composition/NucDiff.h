@@ -40,6 +40,22 @@ std::int32_t CountDiffAmbig(const std::string& seq1, const std::string& seq2, st
 // lowers lNumSite); every other byte compared by its value.
 std::int32_t CountDifferences(const std::string& seq1, const std::string& seq2, std::int32_t& lNumSite);
 
+// N, S and lNumSite of a pairwise alignment whose gap runs count as
+// pseudo-substitutions: each run's first gap site is spread over the eight
+// transversion cells, its further gap sites over transitions and
+// transversions in the proportion (Ts + 2) / (Ts + Tv + 3). No code is shared.
+void GetPairFreqGapRuns(const std::string& seq1, const std::string& seq2, PairCounts& S, PairCounts& N,
+                        std::int32_t& lNumSite, char gap = '-');
+
+// Adds, for every listed pair (two sequence indices) and every window of two
+// neighbouring sites where both sequences hold bases, the aligned
+// dinucleotides d1, d2 (4 x first + second, A 0, C 1, G 2, U 3) to the
+// symmetric 16 x 16 table: 2 at (d1, d1) when equal, else 1 at (d1, d2) and
+// (d2, d1). nucCode[sequence][site] holds 0..3 for bases, 4 otherwise.
+using DinucPairTable = std::array<std::array<std::int32_t, 16>, 16>;
+void CountDinucSubstitutions(const std::vector<std::vector<std::uint8_t>>& nucCode, std::int32_t lSeqLen,
+                             const std::vector<std::array<std::int32_t, 2>>& pairs, DinucPairTable& table);
+
 // The unordered sums of N below the diagonal.
 void FillPairSums(const PairCounts& N, PairCounts& S);
 

@@ -192,10 +192,10 @@ TEST_F(frmStartTest, EveryMenuControlExistsByName) {
 TEST_F(frmStartTest, CommandsWithoutHandlerSaySo) {
     host.answerMessage(MsgResult::OK);
     host.answerMessage(MsgResult::OK);
-    window->menuItem("AnaNucFreq")->trigger();
+    window->menuItem("AnaSiteSpecNucFreq")->trigger();
     window->menuItem("FileOpenOther")->trigger();
     ASSERT_EQ(host.messages.size(), 2u);
-    EXPECT_EQ(host.messages[0].text, "\"Nucleotide & di-nuc Frequency\" is not available in this build yet.");
+    EXPECT_EQ(host.messages[0].text, "\"Site-specific Nuc. Freq.\" is not available in this build yet.");
     EXPECT_EQ(host.messages[1].text, "\"Open other molecular data file\" is not available in this build yet.");
 
     int calls = 0;

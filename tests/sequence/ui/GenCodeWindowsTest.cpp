@@ -21,6 +21,7 @@
 #include "sequence/ui/frmShowCode.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WhileShown.h"
 
 namespace korvi::sequence {
 namespace {
@@ -36,21 +37,7 @@ void Click(QWidget& window, const char* button) {
     QTest::mouseClick(Control<QPushButton>(window, button), Qt::LeftButton);
 }
 
-// Runs `show` (which shows a modal window of type W) and lets `drive` work
-// the window while it is up.
-template <class W, class R>
-R WhileShown(const std::function<R()>& show, const std::function<void(W&)>& drive) {
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        ADD_FAILURE() << "the window was not shown";
-    });
-    return show();
-}
+using test::WhileShown;
 
 class GenCodeWindows : public ::testing::Test {
 protected:

@@ -1,0 +1,109 @@
+// All pairwise differences of 2,000 aligned sequences of 10,000 sites (with
+// gaps), timed beside ape::dist.dna(model = "N", pairwise.deletion = TRUE)
+// on the same alignment in the same run; then the whole pooled report of the
+// nucleotide-difference window over every pair of the same data.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/DOSOutput.h"
+#include "foundation/Host.h"
+#include "sequence/composition/NucDiff.h"
+#include "sequence/composition/reports/NucDiffReport.h"
+
+namespace {
+
+std::vector<std::string> Simulate(int count, int length) {
+    std::mt19937 rng(10000);
+    std::uniform_int_distribution<int> base(0, 3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    static const char bases[] = "AGCU";
+    std::string root;
+    for (int k = 0; k < length; ++k) root += bases[base(rng)];
+    std::vector<std::string> seqs;
+    for (int s = 0; s < count; ++s) {
+        std::string seq = root;
+        const double rate = 0.02 + 0.3 * unit(rng);
+        for (char& c : seq)
+            if (unit(rng) < rate) c = unit(rng) < 0.02 ? '-' : bases[base(rng)];
+        seqs.push_back(seq);
+    }
+    return seqs;
+}
+
+struct NoProgress : korvi::ProgressSink {
+    void setRange(double, double) override {}
+    void setValue(double) override {}
+};
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+    constexpr int kCount = 2000, kLength = 10000;
+    const auto seqs = Simulate(kCount, kLength);
+    using korvi::sequence::NucPairCounter;
+
+    auto start = std::chrono::steady_clock::now();
+    const auto ambig = korvi::sequence::GetAmbigBaseProb({0.25, 0.25, 0.25, 0.25});
+    const NucPairCounter counter(seqs, kCount, kLength, ambig);
+    std::vector<std::int32_t> differences;
+    differences.reserve(static_cast<std::size_t>(kCount) * (kCount - 1) / 2);
+    for (int i = 1; i < kCount; ++i)
+        for (int j = 0; j < i; ++j) {
+            std::int32_t L = 0;
+            differences.push_back(counter.CountDiff(static_cast<std::size_t>(i), static_cast<std::size_t>(j), L));
+        }
+    const double ours = Seconds(start);
+    std::printf("korvi pairwise differences, %d x %d: %.2f s (%zu pairs, first %d)\n", kCount, kLength, ours,
+                differences.size(), differences[0]);
+
+    korvi::sequence::NucDiffInput in;
+    in.seqs = seqs;
+    for (int s = 0; s < kCount; ++s) in.names.push_back("s" + std::to_string(s));
+    in.lSeqLen = kLength;
+    in.dist = korvi::sequence::NucDiffDist::P;
+    in.bSiteWise = false;
+    in.bPooledOnly = true;
+    NoProgress progress;
+    start = std::chrono::steady_clock::now();
+    const std::string report = korvi::sequence::CompareAllPairs(in, progress);
+    const double whole = Seconds(start);
+    std::printf("korvi all-pairs report (counts, p-distances, pooled table): %.2f s (%zu characters)\n", whole,
+                report.size());
+
+    const std::string folder = std::filesystem::temp_directory_path() / "korvi_bench_pairdiff";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream fa(folder + "/a.fa");
+        for (int s = 0; s < kCount; ++s) {
+            std::string dna = seqs[s];
+            for (char& c : dna)
+                if (c == 'U') c = 'T';
+            fa << ">s" << s << "\n" << dna << "\n";
+        }
+    }
+    std::ofstream(folder + "/t.R") << "suppressMessages(library(ape)); x <- read.dna('" << folder
+                                   << "/a.fa', format='fasta')\n"
+                                      "t <- system.time(d <- dist.dna(x, model='N', pairwise.deletion=TRUE))"
+                                      "[['elapsed']]\ncat(t, d[1], '\\n')\n";
+    korvi::DOSOutput dos;
+    std::string error, output;
+    dos.ExecuteCommand({{"/usr/bin/Rscript", folder + "/t.R"}, folder}, error, true, output);
+    double ape = 0, first = 0;
+    if (std::sscanf(output.c_str(), "%lf %lf", &ape, &first) == 2) {
+        std::printf("ape::dist.dna model N, pairwise deletion: %.2f s (first %.0f)\n", ape, first);
+        std::printf("ratio korvi / ape: differences %.3f; whole report %.3f\n", ours / ape, whole / ape);
+    } else {
+        std::printf("R did not answer: %s %s\n", error.c_str(), output.c_str());
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,74 @@
+// The menu commands of the composition windows: the checks they make on the
+// buffer before a window opens.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/frmStart.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "sequence/SeqBuffer.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+
+namespace korvi::app {
+namespace {
+
+class CompositionCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQApplication();
+        savedBuffer_ = sequence::tSeq();
+        savedFile_ = seqio::sSeqFile();
+        window_ = std::make_unique<frmStart>();
+        auto& b = sequence::tSeq();
+        b = {};
+        b.sSeq = {"ACGU", "ACGA"};
+        b.sSeqName = {"a", "b"};
+        b.lNumSeq = 2;
+        b.lSeqLen = 4;
+        b.sSeqType = "NonProtein";
+    }
+    void TearDown() override {
+        window_.reset();
+        sequence::tSeq() = savedBuffer_;
+        seqio::sSeqFile() = savedFile_;
+    }
+    // The text of the one box the command shows.
+    std::string OnlyMessage(const char* command) {
+        ui_.answerMessage(MsgResult::OK);
+        window_->runCommand(command);
+        EXPECT_EQ(ui_.messages.size(), 1u) << command;
+        const std::string text = ui_.messages.empty() ? "" : ui_.messages.back().text;
+        ui_.messages.clear();
+        return text;
+    }
+    test::ScriptedHost ui_;
+    test::UseHost use_{ui_};
+    std::unique_ptr<frmStart> window_;
+
+private:
+    sequence::SeqBuffer savedBuffer_;
+    std::string savedFile_;
+};
+
+TEST_F(CompositionCommands, BufferChecksComeBeforeTheWindows) {
+    EXPECT_EQ(OnlyMessage("AnaAAFreq").substr(0, 59), "You have requested output of amino acid frequencies, but th");
+    EXPECT_EQ(OnlyMessage("AnaNucDiffDetailed"), "The sequences are not aligned. Operation aborted.");
+    EXPECT_EQ(OnlyMessage("AnaTwoSets"), "The sequences are not aligned. Operation aborted.");
+    sequence::tSeq().bAligned = true;
+    seqio::sSeqFile() = "/d/anc.RST";
+    EXPECT_EQ(OnlyMessage("AnaTwoSets"), "The input file format is RST or MP, which contains ancestral sequences not "
+                                         "applicable for this operation.");
+    seqio::sSeqFile() = "/d/a.fas";
+    sequence::tSeq().lNumSeq = 1;
+    EXPECT_EQ(OnlyMessage("AnaTwoSets"),
+              "For comparison between two set of sequences, you need at least two sequences.");
+    sequence::tSeq().sSeqType = "AA";
+    EXPECT_NE(OnlyMessage("AnaNucFreq").find("amino acid sequences"), std::string::npos);
+    sequence::tSeq().lNumSeq = 0;
+    EXPECT_NE(OnlyMessage("AnaAAFreq").find("no sequences"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvi::app
