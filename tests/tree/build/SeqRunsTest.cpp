@@ -20,6 +20,9 @@
 namespace korvi::tree {
 namespace {
 
+using testing::Method;
+using testing::Model;
+
 // Five sequences of 20 sites drifting apart: A-B close, D-E close.
 OTUSeqSet FiveSeqs() {
     OTUSeqSet set;
@@ -29,21 +32,6 @@ OTUSeqSet FiveSeqs() {
     set.lNumOTU = 5;
     set.lSeqLen = 20;
     return set;
-}
-
-TreeMethodOpt Method(DistTreeMethod method) {
-    TreeMethodOpt options;
-    options.iMethod = static_cast<short>(method);
-    options.sMethod = method == DistTreeMethod::NJ ? "Neighbor-joining" : method == DistTreeMethod::UPGMA ? "UPGMA" : "FastME";
-    options.tFastME = FastMEOpt{1, 1, 1};
-    return options;
-}
-
-DistModelOpt Model(short index, const char* name) {
-    DistModelOpt model;
-    model.iModel = index;
-    model.sModel = name;
-    return model;
 }
 
 // The report with its line breaks as blanks, so that a wrapped caption reads

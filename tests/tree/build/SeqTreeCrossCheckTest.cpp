@@ -74,19 +74,7 @@ std::string Fasta(const OTUSeqSet& set) {
     return text;
 }
 
-TreeMethodOpt NJ() {
-    TreeMethodOpt options;
-    options.iMethod = static_cast<short>(DistTreeMethod::NJ);
-    options.sMethod = "Neighbor-joining";
-    return options;
-}
-
-DistModelOpt Model(short index, const char* name) {
-    DistModelOpt model;
-    model.iModel = index;
-    model.sModel = name;
-    return model;
-}
+TreeMethodOpt NJ() { return testing::Method(DistTreeMethod::NJ); }
 
 // The lines of `report` after the line that equals `title`, up to an empty line.
 std::vector<std::string> LinesAfter(const std::string& report, const std::string& title) {
@@ -158,8 +146,8 @@ TEST(SeqTreeCrossCheck, TreesSupportAndConsensusAgreeWithApe) {
     const OTUSeqSet data = SimulatedAlignment(30, 600, 2026);
 
     std::string input = Fasta(data) + "#trees\n";
-    const std::vector<DistModelOpt> models{Model(0, "P"), Model(2, "JC69"), Model(3, "K80"),
-                                           Model(5, "F84"), Model(6, "TN93"), Model(9, "Lake94")};
+    const std::vector<DistModelOpt> models{testing::Model(0, "P"), testing::Model(2, "JC69"), testing::Model(3, "K80"),
+                                           testing::Model(5, "F84"), testing::Model(6, "TN93"), testing::Model(9, "Lake94")};
     for (const auto& model : models) {
         std::string out, error, tree;
         ASSERT_TRUE(DistTreeFromSeq(NJ(), model, {}, data, DistInputKind::Nucleotide, false, true, out, error, tree,
@@ -173,7 +161,7 @@ TEST(SeqTreeCrossCheck, TreesSupportAndConsensusAgreeWithApe) {
     resample.lNumSet = 200;
     std::string report, error;
     Random random(99);
-    ASSERT_TRUE(ResampledSeqToConsensus(NJ(), resample, Model(6, "TN93"), data, {}, DistInputKind::Nucleotide, report,
+    ASSERT_TRUE(ResampledSeqToConsensus(NJ(), resample, testing::Model(6, "TN93"), data, {}, DistInputKind::Nucleotide, report,
                                         error, nullptr, random))
         << error;
     const auto consensus = LinesAfter(report, "Consensus tree");

@@ -331,7 +331,11 @@ std::vector<std::string> frmDistOpt::OutgroupNames() const {
     if (state.iInputKind == DistInputKind::Structure)
         return {state.sStructName.begin(), state.sStructName.begin() + std::min<std::size_t>(
                                                                            state.lNumStructOTU, state.sStructName.size())};
-    if (state.bMultSetInput) return {};  // the several data sets keep their names to themselves
+    if (state.bMultSetInput) {
+        const MultSeqSet& sets = tMultSet();
+        return {sets.sSeqName.begin(),
+                sets.sSeqName.begin() + std::min<std::size_t>(sets.lNumSeq, sets.sSeqName.size())};
+    }
     const auto& otu = state.tOTU;
     return {otu.sOTUName.begin(), otu.sOTUName.begin() + std::min<std::size_t>(otu.lNumOTU, otu.sOTUName.size())};
 }
@@ -508,8 +512,8 @@ void frmDistOpt::EraseUserTrees() { State().tUserTree = UserTreeList{}; }
 void frmDistOpt::cboInitialTree_Click() {
     if (cboInitialTree_->currentIndex() != 0) return;
     DistOptState& state = State();
-    const std::vector<std::string> names = state.bMultSetInput ? std::vector<std::string>{} : state.tOTU.sOTUName;
-    const int nameCount = state.bMultSetInput ? 0 : state.tOTU.lNumOTU;
+    const std::vector<std::string> names = state.bMultSetInput ? tMultSet().sSeqName : state.tOTU.sOTUName;
+    const int nameCount = state.bMultSetInput ? tMultSet().lNumSeq : state.tOTU.lNumOTU;
 
     if (chkResample_->isChecked()) {
         const std::string kind = optBootstrap_->isChecked() ? "Bootstrap" : "Jackknife";
