@@ -66,7 +66,7 @@ int main() {
     std::string report, error;
     const auto start = std::chrono::steady_clock::now();
     const bool done = ResampledSeqToConsensus(nj, bootstrap, tn93, data, {}, DistInputKind::Nucleotide, report, error,
-                                              nullptr, random);
+                                              nullptr, nullptr, random);
     const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("korvi: %d bootstrap replicates, NJ + TN93, %d x %d, consensus included: %.2f s (%s)\n", kReplicates,
                 kCount, kLength, ours, done ? "done" : error.c_str());

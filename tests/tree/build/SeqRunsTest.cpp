@@ -15,6 +15,7 @@
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/build/seq/ConsensusRuns.h"
+#include "tree/build/seq/DistRunDispatch.h"
 #include "tree/build/seq/SeqDistRuns.h"
 
 namespace korvi::tree {
@@ -148,6 +149,30 @@ TEST_F(SeqRuns, ConsensusOfMatricesWorksOutsideTheCurrentFolder) {
     EXPECT_EQ(ui.trees[0].treeType, 2);
 }
 
+TEST_F(SeqRuns, ATreeOnlyCallerGetsTheConsensusTree) {
+    out = "untouched";
+    ASSERT_TRUE(MultDistMatToConsensus(Method(DistTreeMethod::UPGMA), {}, TwoMatrices(), out, error, nullptr, &tree));
+    EXPECT_EQ(tree.front(), '(');
+    EXPECT_NE(tree.find("[100"), std::string::npos);
+    EXPECT_EQ(tree.find("xzxz"), std::string::npos);
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(ui.trees.empty());
+}
+
+TEST_F(SeqRuns, StopEndsAResamplingRunWithoutAReport) {
+    DistOptState state;
+    state.tOTU = FiveSeqs();
+    TreeMethodOpt nj = Method(DistTreeMethod::NJ);
+    ResampleOpt bootstrap;
+    bootstrap.iBoot1Jack2 = 1;
+    bootstrap.lNumSet = 1000;
+    ui.requestCancelAfter(20);
+    DispatchDistRun(state, nj, Model(2, "JC69"), bootstrap, nullptr);
+    EXPECT_EQ(state.iDoneCancelError, Done0Cancel1Error2::Cancel);
+    EXPECT_EQ(state.sOutText, "");
+    EXPECT_TRUE(ui.trees.empty());
+}
+
 TEST_F(SeqRuns, WhenNoMatrixGivesATreeNoConsensusRuns) {
     TreeMethodOpt fromUserTree = Method(DistTreeMethod::FastME);
     fromUserTree.tFastME.lInitialTree = 0;  // asked to start from a user tree that was never read
@@ -169,7 +194,7 @@ TEST_F(SeqRuns, ResampledReportAndTheMatrixFile) {
     ui.answerFile(folder / "replicates.dis");
     Random random(5);
     ASSERT_TRUE(ResampledSeqToConsensus(Method(DistTreeMethod::NJ), jackknife, Model(3, "K80"), data, {},
-                                        DistInputKind::Nucleotide, out, error, nullptr, random))
+                                        DistInputKind::Nucleotide, out, error, nullptr, nullptr, random))
         << error;
     EXPECT_TRUE(StartsWith(out, "Tree caption: Consensus tree from 5 aligned sequences of 19 sites, based on the NJ method"));
     for (const char* piece : {"The sequences are jackknifed 3 times.", "We used the K80 distance",
@@ -185,7 +210,7 @@ TEST_F(SeqRuns, ResampledReportAndTheMatrixFile) {
     jackknife.lNumSet = 2;
     ui.answerFile("");
     ASSERT_TRUE(ResampledSeqToConsensus(Method(DistTreeMethod::NJ), jackknife, Model(3, "K80"), data, {},
-                                        DistInputKind::Nucleotide, out, error, nullptr, random));
+                                        DistInputKind::Nucleotide, out, error, nullptr, nullptr, random));
     EXPECT_EQ(std::filesystem::directory_iterator(folder.path())->path().filename(), "replicates.dis");
 }
 

@@ -162,7 +162,7 @@ TEST(SeqTreeCrossCheck, TreesSupportAndConsensusAgreeWithApe) {
     std::string report, error;
     Random random(99);
     ASSERT_TRUE(ResampledSeqToConsensus(NJ(), resample, testing::Model(6, "TN93"), data, {}, DistInputKind::Nucleotide, report,
-                                        error, nullptr, random))
+                                        error, nullptr, nullptr, random))
         << error;
     const auto consensus = LinesAfter(report, "Consensus tree");
     ASSERT_EQ(consensus.size(), 1u);

@@ -48,9 +48,9 @@ void AddTreeOf(const numeric::DistMatrix& matrix, const TreeMethodOpt& TreeOpt, 
         collected.AddFailure();
 }
 
-// The consensus of the collected trees, shown in the tree window; false with
-// the reason when no item gave a tree or consense gave nothing.
-bool ShownConsensus(TreeCollection& collected, const TreeMethodOpt& TreeOpt, const std::vector<std::string>& names,
+// The consensus of the collected trees; false with the reason when no item
+// gave a tree or consense gave nothing.
+bool MajorityConsensus(TreeCollection& collected, const TreeMethodOpt& TreeOpt, const std::vector<std::string>& names,
                     const char* items, std::string& consensus, std::string& error) {
     if (collected.count == 0) {
         error = "No tree could be built from any of the " + std::to_string(collected.lengths.size()) + " " + items + ".";
@@ -61,7 +61,6 @@ bool ShownConsensus(TreeCollection& collected, const TreeMethodOpt& TreeOpt, con
         error = "The consensus of the trees could not be computed.";
         return false;
     }
-    host().showTree(TreeShowRequest{consensus, "Consensus tree", 2, true, false});
     return true;
 }
 
@@ -139,7 +138,7 @@ std::string TreeLengthTable(const TreeCollection& collected) {
 
 bool MultDistMatToConsensus(const TreeMethodOpt& TreeOpt, const UserTreeList& tUserTree,
                             const std::vector<numeric::DistMatrix>& MatArrayIn, std::string& sOutText,
-                            std::string& sErrText, ProgressSink* ProgressBar1) {
+                            std::string& sErrText, ProgressSink* ProgressBar1, std::string* sNHTreeOnly) {
     const int m = static_cast<int>(MatArrayIn.size());
     const std::vector<std::string>& names = MatArrayIn.front().names();
     const std::vector<std::string> placeholders = PlaceholderNames(static_cast<int>(names.size()));
@@ -156,7 +155,12 @@ bool MultDistMatToConsensus(const TreeMethodOpt& TreeOpt, const UserTreeList& tU
     }
     if (ProgressBar1) ProgressBar1->setValue(0);
     std::string consensus;
-    if (!ShownConsensus(collected, TreeOpt, names, "distance matrices", consensus, sErrText)) return false;
+    if (!MajorityConsensus(collected, TreeOpt, names, "distance matrices", consensus, sErrText)) return false;
+    if (sNHTreeOnly) {
+        *sNHTreeOnly = consensus;
+        return true;
+    }
+    host().showTree(TreeShowRequest{consensus, "Consensus tree", 2, true, false});
 
     std::string refList;
     std::string caption = "Tree caption: Consensus tree from " + std::to_string(m) + " distance matrices, based on the " +
@@ -172,7 +176,7 @@ bool MultDistMatToConsensus(const TreeMethodOpt& TreeOpt, const UserTreeList& tU
 bool ResampledSeqToConsensus(const TreeMethodOpt& TreeOpt, const ResampleOpt& ResampleOpt,
                              const DistModelOpt& DistOpt, const OTUSeqSet& tOTU, const UserTreeList& tUserTree,
                              DistInputKind kind, std::string& sOutText, std::string& sErrText,
-                             ProgressSink* ProgressBar1, Random& random) {
+                             ProgressSink* ProgressBar1, std::string* sNHTreeOnly, Random& random) {
     const int n = tOTU.lNumOTU;
     const int L = tOTU.lSeqLen;
     const int m = ResampleOpt.lNumSet;
@@ -213,7 +217,12 @@ bool ResampledSeqToConsensus(const TreeMethodOpt& TreeOpt, const ResampleOpt& Re
     if (ProgressBar1) ProgressBar1->setValue(0);
     if (ResampleOpt.bOutDist) OfferMatrixFile(matrices);
     std::string consensus;
-    if (!ShownConsensus(collected, TreeOpt, tOTU.sOTUName, "resampled data sets", consensus, sErrText)) return false;
+    if (!MajorityConsensus(collected, TreeOpt, tOTU.sOTUName, "resampled data sets", consensus, sErrText)) return false;
+    if (sNHTreeOnly) {
+        *sNHTreeOnly = consensus;
+        return true;
+    }
+    host().showTree(TreeShowRequest{consensus, "Consensus tree", 2, true, false});
 
     std::string refList;
     std::string method = TreeMethodPhrase(TreeOpt, refList);
@@ -276,7 +285,8 @@ bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt,
         return true;
     }
     std::string consensus;
-    if (!ShownConsensus(collected, TreeOpt, data.sSeqName, "data sets", consensus, sError)) return false;
+    if (!MajorityConsensus(collected, TreeOpt, data.sSeqName, "data sets", consensus, sError)) return false;
+    host().showTree(TreeShowRequest{consensus, "Consensus tree", 2, true, false});
     ReplaceIndexByOTUName(n, treeList, names, true, S, sTmpNamePrefix());
 
     std::string refList;

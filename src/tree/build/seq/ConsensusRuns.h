@@ -48,24 +48,27 @@ std::string ConsensusOfCollection(TreeCollection& collected, int outgroupIndex, 
 // made, and a line saying how many items gave no tree when some did not.
 std::string TreeLengthTable(const TreeCollection& collected);
 
-// One tree per matrix and their consensus, shown and reported into sOutText.
-// False, with the reason in sErrText, when no matrix gave a tree or the
-// consensus failed.
+// One tree per matrix and their consensus, shown and reported into sOutText;
+// a caller that wants the tree alone (sNHTreeOnly) gets the consensus there,
+// with no report and nothing shown. False, with the reason in sErrText, when
+// no matrix gave a tree or the consensus failed.
 bool MultDistMatToConsensus(const TreeMethodOpt& TreeOpt, const UserTreeList& tUserTree,
                             const std::vector<numeric::DistMatrix>& MatArrayIn, std::string& sOutText,
-                            std::string& sErrText, ProgressSink* ProgressBar1);
+                            std::string& sErrText, ProgressSink* ProgressBar1, std::string* sNHTreeOnly = nullptr);
 
 // lNumSet bootstrap or jackknife replicates of the aligned sequences (whole
 // codons for codon data), one tree per replicate by the chosen distance and
 // method, and their consensus, shown and reported into sOutText. With
 // bOutDist the replicates' matrices are offered for saving (Cancel skips
-// it). The replicates are drawn from `random`. False, with the reason in
+// it). The replicates are drawn from `random`. sNHTreeOnly as for several
+// matrices. False, with the reason in
 // sErrText, for a count below 2, a model this version cannot compute, when
 // no replicate gave a tree, or when the consensus failed.
 bool ResampledSeqToConsensus(const TreeMethodOpt& TreeOpt, const ResampleOpt& ResampleOpt,
                              const DistModelOpt& DistOpt, const OTUSeqSet& tOTU, const UserTreeList& tUserTree,
                              DistInputKind kind, std::string& sOutText, std::string& sErrText,
-                             ProgressSink* ProgressBar1, Random& random = Random::global());
+                             ProgressSink* ProgressBar1, std::string* sNHTreeOnly = nullptr,
+                             Random& random = Random::global());
 
 // One tree per data set and, unless the trees alone are wanted, their
 // majority-rule consensus, shown and reported. sNHTreeOut receives every

@@ -27,10 +27,13 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
 
 namespace {
 
+// Where a consensus run puts its tree for a caller that wants the tree alone.
+std::string* TreeOnly(DistOptState& state) { return state.bGetTreeOnly ? &state.sNHTreeOut : nullptr; }
+
 bool RunMatrices(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, ProgressSink* ProgressBar1) {
     if (state.MatArrayIn.size() > 1)
         return MultDistMatToConsensus(TreeMethodOpt, state.tUserTree, state.MatArrayIn, state.sOutText,
-                                      state.sErrText, ProgressBar1);
+                                      state.sErrText, ProgressBar1, TreeOnly(state));
     if (state.tUserTree.lNumTree <= 1)
         return DistMatTo1Tree(TreeMethodOpt, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn.at(0),
                               state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
@@ -58,7 +61,7 @@ bool RunSequences(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, const
                                 state.sErrText);
     if (ResampleOpt.iBoot1Jack2 != 0)
         return ResampledSeqToConsensus(TreeMethodOpt, ResampleOpt, DistModelOpt, state.tOTU, state.tUserTree, kind,
-                                       state.sOutText, state.sErrText, ProgressBar1);
+                                       state.sOutText, state.sErrText, ProgressBar1, TreeOnly(state));
     if (state.tUserTree.lNumTree >= 2) return EvalUserTreesFromSeq(state, TreeMethodOpt, DistModelOpt, ProgressBar1);
     if (state.bMultSetInput)
         return DistTreesMultSet(TreeMethodOpt, DistModelOpt, state.tUserTree, tMultSet(), kind, state.bUnalignedInput,
