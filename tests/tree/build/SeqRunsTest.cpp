@@ -173,6 +173,18 @@ TEST_F(SeqRuns, StopEndsAResamplingRunWithoutAReport) {
     EXPECT_TRUE(ui.trees.empty());
 }
 
+TEST_F(SeqRuns, FastMEStartsEveryMatrixFromTheUsersTree) {
+    TreeMethodOpt fromUserTree = Method(DistTreeMethod::FastME);
+    fromUserTree.tFastME.lInitialTree = 0;
+    UserTreeList userTree;
+    userTree.sTree = {"((A:1,B:1):1,C:1,(D:1,E:1):1);"};
+    userTree.lNumTree = 1;
+    ASSERT_TRUE(MultDistMatToConsensus(fromUserTree, userTree, TwoMatrices(), out, error, nullptr)) << error;
+    EXPECT_TRUE(Holds(out, "user-supplied initial tree."));
+    EXPECT_TRUE(Holds(out, "\r\n\r\nUser-supplied initial tree:\r\n((A:1,B:1):1,C:1,(D:1,E:1):1);\r\nTrees:"));
+    EXPECT_EQ(out.find("xzxz"), std::string::npos);
+}
+
 TEST_F(SeqRuns, WhenNoMatrixGivesATreeNoConsensusRuns) {
     TreeMethodOpt fromUserTree = Method(DistTreeMethod::FastME);
     fromUserTree.tFastME.lInitialTree = 0;  // asked to start from a user tree that was never read
