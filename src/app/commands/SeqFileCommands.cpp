@@ -15,6 +15,7 @@
 #include "seqio/buffer/BufferFileCommands.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
+#include "seqio/buffer/ui/frmOutPHYL.h"
 #include "seqio/buffer/ui/frmSaveSubset.h"
 
 namespace korvi::app {
@@ -54,6 +55,7 @@ public:
         return seqio::frmGetSeqType::GetSeqTypeParam(SeqtypeID, GenCodID, bTransTableOnly, &window_);
     }
     bool handleSubSet(bool bDelete) override { return seqio::frmSaveSubset::HandleSubSet(bDelete, &window_); }
+    std::string OutPHYL() override { return seqio::frmOutPHYL::OutPHYL(&window_); }
 
 private:
     frmStart& window_;

@@ -33,6 +33,9 @@ public:
     virtual bool getSeqTypeParam(std::int16_t& SeqtypeID, std::int16_t& GenCodID, bool bTransTableOnly) = 0;
     // The subset chooser on the buffer: true when the buffer was rewritten.
     virtual bool handleSubSet(bool bDelete) = 0;
+    // The PHYLTEST grouping window on the buffer: the text to write, or ""
+    // when the user wrote no group. A window without it writes nothing.
+    virtual std::string OutPHYL() { return {}; }
 };
 
 }  // namespace korvi::seqio
