@@ -12,6 +12,7 @@
 #include "foundation/RunError.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "seqio/buffer/MultSetFile.h"
+#include "seqio/buffer/OtherDataFiles.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::test {
@@ -175,6 +176,53 @@ TEST_F(MultSetCommands, BinaryFileSavedAndReadBack) {
     ui.answerFile(broken);
     EXPECT_THROW(FileReadMultSetBin_Click(window, windows), RunError);
     EXPECT_EQ(tMultSet().lNumSet, 0);
+}
+
+class OtherWindows : public OtherDataWindows {
+public:
+    std::deque<std::optional<std::uint8_t>> kinds;
+    std::vector<std::vector<numeric::DistMatrix>> runs;
+    bool GetFileInd(std::uint8_t& kind) override {
+        const auto next = kinds.front();
+        kinds.pop_front();
+        if (next) kind = *next;
+        return next.has_value();
+    }
+    int RunDistMat(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut, std::string&) override {
+        runs.push_back(MatArray);
+        sOut = "the tree";
+        return 0;
+    }
+};
+
+TEST_F(MultSetCommands, OtherDataFilesEmptyTheBufferOnlyOnceAMatrixIsRead) {
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    OtherWindows windows;
+    windows.kinds = {std::uint8_t{1}, std::nullopt, std::uint8_t{2}, std::uint8_t{2}, std::uint8_t{2}};
+    FileOpenOther_Click(window, windows);
+    EXPECT_EQ(ui.messages.back().text, "The likelihood analysis of continuous characters is not available yet.");
+    FileOpenOther_Click(window, windows);  // the chooser closed
+    ui.answerFile("");
+    FileOpenOther_Click(window, windows);  // the file dialog cancelled
+    const std::string bad = folder / "bad.dis";
+    WriteWholeFile(bad, "3\nA 0 1\n");
+    ui.answerFile(bad);
+    FileOpenOther_Click(window, windows);
+    EXPECT_EQ(ui.messages.back().text.rfind("GetMatFromFileStr failed:\r\n", 0), 0u);
+    EXPECT_EQ(sequence::tSeq().sSeqName, (Strings{"kept"}));
+
+    const std::string lower = folder / "four.dis";
+    WriteWholeFile(lower, "4\nA\nB 0.1\nC 0.2 0.3\nD 0.4 0.5 0.6\n");
+    ui.answerFile(lower);
+    ui.answerInput("1");
+    FileOpenOther_Click(window, windows);
+    EXPECT_EQ(ui.inputs.back().prompt, DistancePurposeQuestion());
+    ASSERT_EQ(windows.runs.size(), 1u);
+    EXPECT_EQ(windows.runs[0].at(0).names(), (Strings{"A", "B", "C", "D"}));
+    EXPECT_EQ(window.display, "the tree");
+    EXPECT_EQ(sequence::tSeq().lNumSeq, 0);
 }
 
 }  // namespace

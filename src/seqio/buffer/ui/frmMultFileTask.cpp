@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ErrHandler.h"
+#include "seqio/buffer/ui/GuardedClick.h"
 #include "foundation/Host.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
@@ -99,11 +100,6 @@ std::vector<std::string> JobDescriptions(bool aligned) {
                 "2) align each set of AA sequences" + kBreak +
                 "3) align the codon sequences according to the aligned AA sequences.");
     return d;
-}
-
-template <typename Slot>
-void OnClick(QPushButton* button, QObject* context, Slot slot) {
-    QObject::connect(button, &QPushButton::clicked, context, [slot] { GuardCommand(slot); });
 }
 
 }  // namespace

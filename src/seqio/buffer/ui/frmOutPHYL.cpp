@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "foundation/ErrHandler.h"
+#include "seqio/buffer/ui/GuardedClick.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/NamedControls.h"
@@ -29,11 +30,6 @@ using named::Label;
 using named::Named;
 
 namespace {
-
-template <typename Slot>
-void OnClick(QPushButton* button, QObject* context, Slot slot) {
-    QObject::connect(button, &QPushButton::clicked, context, [slot] { GuardCommand(slot); });
-}
 
 QListWidget* List(const char* name, QWidget* parent) {
     auto* list = Named(new QListWidget(parent), name);
