@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RecordingBufferWindow.h"
+#include "ScriptedMultSetWindows.h"
 #include "foundation/RunError.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "seqio/buffer/MultSetFile.h"
@@ -20,25 +21,6 @@ namespace {
 
 using namespace seqio;
 using Strings = std::vector<std::string>;
-
-class ChooserWindows : public MultSetWindows {
-public:
-    ~ChooserWindows() override { EXPECT_TRUE(choices.empty()) << "a job choice was not asked for"; }
-    std::deque<std::optional<MultJobChoice>> choices;
-    int shown = 0;
-    bool MultDoWhat(bool, std::int32_t, std::int32_t, MultJobChoice& choice) override {
-        ++shown;
-        if (choices.empty()) return false;
-        const auto next = choices.front();
-        choices.pop_front();
-        if (next) choice = *next;
-        return next.has_value();
-    }
-    bool RunDistAlignMult(std::int16_t, bool, std::string& sOut, std::string&) override {
-        sOut = "distance trees";
-        return true;
-    }
-};
 
 class MultSetCommands : public BufferTest {
 protected:
@@ -62,7 +44,7 @@ TEST_F(MultSetCommands, OpensTheSetsAndRunsJobsUntilOneEndsTheCommand) {
     NoticeHost ui;
     UseHost use(ui);
     RecordingBufferWindow window;
-    ChooserWindows windows;
+    ScriptedMultSetWindows windows;
     ui.answerMessage(MsgResult::Yes);  // proceed
     ui.answerFile(fasta);
     ui.answerInput("3");
@@ -92,7 +74,7 @@ TEST_F(MultSetCommands, ARefusedOrCancelledOpenKeepsTheBufferAndTheSets) {
     NoticeHost ui;
     UseHost use(ui);
     RecordingBufferWindow window;
-    ChooserWindows windows;
+    ScriptedMultSetWindows windows;
     const std::string nexus = folder / "x.fas";
     WriteWholeFile(nexus, "#NEXUS\n");
     ui.answerMessage(MsgResult::Yes);
@@ -130,7 +112,7 @@ TEST_F(MultSetCommands, BinaryFileSavedAndReadBack) {
     NoticeHost ui;
     UseHost use(ui);
     RecordingBufferWindow window;
-    ChooserWindows windows;
+    ScriptedMultSetWindows windows;
     sequence::tSeq() = MakeBuffer(Strings(12, "n"), Strings(12, "A"));
     FileSaveMultSetBin_Click(window);
     EXPECT_EQ(ui.messages.back().text, "There is no mult-set data in KORVI. There is only a single set of data with 12 "
@@ -156,7 +138,8 @@ TEST_F(MultSetCommands, BinaryFileSavedAndReadBack) {
 
     ClearDataSets(r);
     ui.answerFile(path);
-    FileReadMultSetBin_Click(window, windows);  // the chooser is closed
+    windows.choices.push_back(std::nullopt);  // the chooser is closed
+    FileReadMultSetBin_Click(window, windows);
     EXPECT_EQ(windows.shown, 1);
     EXPECT_EQ(r.sFileName, path);
     r.sFileName = saved.sFileName;

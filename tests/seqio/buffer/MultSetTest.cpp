@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RecordingBufferWindow.h"
+#include "ScriptedMultSetWindows.h"
 #include "foundation/RunError.h"
 #include "seqio/buffer/DoSeqMult.h"
 #include "seqio/buffer/MultSetFile.h"
@@ -25,30 +26,6 @@ namespace {
 
 using namespace seqio;
 using Strings = std::vector<std::string>;
-
-// Stands in for the job chooser and the distance window.
-class ScriptedMultSetWindows : public MultSetWindows {
-public:
-    ~ScriptedMultSetWindows() override { EXPECT_TRUE(choices.empty()) << "a job choice was not asked for"; }
-    std::deque<std::optional<MultJobChoice>> choices;  // nullopt: closed without Run
-    std::vector<std::int16_t> distanceKinds;
-    bool MultDoWhat(bool, std::int32_t, std::int32_t, MultJobChoice& choice) override {
-        if (choices.empty()) {
-            ADD_FAILURE() << "unexpected job chooser";
-            return false;
-        }
-        const std::optional<MultJobChoice> next = choices.front();
-        choices.pop_front();
-        if (!next) return false;
-        choice = *next;
-        return true;
-    }
-    bool RunDistAlignMult(std::int16_t kind, bool, std::string& sOut, std::string&) override {
-        distanceKinds.push_back(kind);
-        sOut = "trees";
-        return true;
-    }
-};
 
 MultSetData SampleRecord() {
     MultSetData r;
@@ -492,7 +469,7 @@ TEST_F(Dispatcher, JobsWithoutTheirAnalysisSaySoAndOthersRun) {
     ui.answerMessage(MsgResult::No);
     ASSERT_TRUE(DoSeqMult(window, windows, r, {1, true, 0, ""}, sOut, sError));
     EXPECT_EQ(windows.distanceKinds, (std::vector<std::int16_t>{0}));
-    EXPECT_EQ(sOut, "trees");
+    EXPECT_EQ(sOut, "distance trees");
 
     MultSetData protein = Aligned({{"MEF", "MEL"}, {"MEF", "MEL"}}, 1);
     EXPECT_FALSE(DoSeqMult(window, windows, protein, {3, false, 0, ""}, sOut, sError));

@@ -137,6 +137,7 @@ void frmMultFileTask::BuildControls() {
     udNumOutFile_ = Named(new QSpinBox(frExport_), "udNumOutFile");
     exportRow->addWidget(udNumOutFile_);
     QPushButton* help = Button("cmdHelp", "?", frExport_);
+    help->setFixedWidth(32);
     exportRow->addWidget(help);
     exportRow->addStretch();
     outer->addWidget(frExport_);
