@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "RecordingBufferWindow.h"
 #include "ScriptedMultSetWindows.h"
 #include "foundation/RunError.h"
+#include "seqio/buffer/BufferFileCommands.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "seqio/buffer/MultSetFile.h"
 #include "seqio/buffer/OtherDataFiles.h"
@@ -159,6 +161,21 @@ TEST_F(MultSetCommands, BinaryFileSavedAndReadBack) {
     ui.answerFile(broken);
     EXPECT_THROW(FileReadMultSetBin_Click(window, windows), RunError);
     EXPECT_EQ(tMultSet().lNumSet, 0);
+}
+
+TEST_F(MultSetCommands, ConvertingToPhyltestWritesTheGroupingWindowsText) {
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    oIni().setLastOutFormat(8);
+    const std::string path = folder / "groups.SK";
+    ui.answerFile(path);
+    FileConvert_Click(window);  // no group written: no file
+    EXPECT_FALSE(std::filesystem::exists(path));
+    window.phyltestText = "#mega\r\nTITLE:t nucleotide1 OTUs 4 sites.\r\n\r\n#kept{A}\r\nACGT\r\n";
+    ui.answerFile(path);
+    FileConvert_Click(window);
+    EXPECT_EQ(ReadWholeFile(path), window.phyltestText + "\r\n");
 }
 
 class OtherWindows : public OtherDataWindows {
