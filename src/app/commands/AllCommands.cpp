@@ -7,6 +7,7 @@
 #include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
+#include "app/commands/MultiSetCommands.h"
 #include "app/commands/NexmlCommands.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/commands/ToolCommands.h"
@@ -26,6 +27,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterSeqFileCommands(table);
     RegisterNexmlCommands(table);
     RegisterCompositionCommands(table);
+    RegisterMultiSetCommands(table);
 }
 
 }  // namespace korvi::app

@@ -16,6 +16,7 @@
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
 #include "seqio/buffer/ui/frmNEXML.h"
+#include "seqio/buffer/ui/frmOutPHYL.h"
 #include "seqio/buffer/ui/frmSaveSubset.h"
 
 namespace korvi::app {
@@ -71,6 +72,8 @@ public:
         records.lSeqLen = chosen.length;
         return true;
     }
+
+    std::string OutPHYL() override { return seqio::frmOutPHYL::OutPHYL(&window_); }
 
 private:
     frmStart& window_;

@@ -28,6 +28,7 @@
 #include "foundation/ui/WinAPI.h"
 #include "tree/model/TreeText.h"
 #include "foundation/HostRequests.h"
+#include "seqio/buffer/ui/frmBatchConvSeqFmt.h"
 
 namespace korvi::app {
 
@@ -147,12 +148,7 @@ void frmFileUtil::cboWhatToDo_Click() {
             lblString->setText("Enter a landmark string");
             ShowText(txtInfo, helpText1_);
             break;
-        case BatchConvert:
-            // The conversion of many sequence files needs the sequence-file
-            // formats, which this build does not have yet.
-            host().message("Converting many sequence files at once is not available in this build yet.",
-                           MsgButtons::OK, MsgIcon::Information);
-            break;
+        case BatchConvert: seqio::frmBatchConvSeqFmt::BatchConvertChosenFiles(ProgressBar1, this); break;
         case Associate: {
             frmFileAssociation association(this);
             association.exec();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
@@ -49,12 +50,13 @@ int AskOutputFile(const std::string& title, const std::string& folder, std::stri
     return filterIndex - 1;
 }
 
-// Writes the sequences in the format; PHYLTEST has a window of its own that
-// this build does not have yet.
-bool WriteOutput(const std::string& path, int code, const std::vector<std::string>& sequences, const SeqBuffer& b) {
+// Writes the sequences in the format; PHYLTEST groups them in a window of its own.
+bool WriteOutput(BufferWindow& window, const std::string& path, int code, const std::vector<std::string>& sequences,
+                 const SeqBuffer& b) {
     if (code == static_cast<int>(OutFmt::PHYLTEST)) {
-        Inform("The PHYLTEST output is not available yet.");
-        return false;
+        const std::string text = window.OutPHYL();
+        if (text.empty()) return false;
+        return GuardStep([&] { SaveSeqText("OutPHYL", path, text); }) == StepResult::Done;
     }
     return WriteSeqFileByFormat(path, static_cast<std::int16_t>(code), sequences, b.sSeqName, b.lNumSeq, b.bIsRNA,
                                 b.sSeqType, b.lSeqLen, b.sSeqType == "AA");
@@ -228,7 +230,7 @@ void FileConvert_Click(BufferWindow& window) {
         Inform(UnalignedRefusal(static_cast<std::int16_t>(code)));
         return;
     }
-    if (!WriteOutput(path, code, WithTForU(b), b)) return;
+    if (!WriteOutput(window, path, code, WithTForU(b), b)) return;
     Inform("Converted sequences saved in file: " + path);
     ShowSavedFile(window, path);
 }
@@ -250,7 +252,7 @@ void FileSubset_Click(BufferWindow& window) {
     if (!ChooseSubset(window)) return;
     // Only nucleotide data went from T to U; amino-acid U (selenocysteine) stays.
     const std::vector<std::string> sequences = tSeq().bIsRNA ? WithTForU(tSeq()) : tSeq().sSeq;
-    if (!WriteOutput(path, code, sequences, tSeq())) return;
+    if (!WriteOutput(window, path, code, sequences, tSeq())) return;
     Inform(std::to_string(tSeq().lNumSeq) + " converted sequences saved in file: " + path);
     window.setDisplayText(GetFileText(path));
 }

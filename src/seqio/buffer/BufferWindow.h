@@ -38,6 +38,10 @@ public:
     // (in `records`); false when the file was not read, the user cancelled,
     // or the data were no sequences (the user was told).
     virtual bool parseNEXML(const std::string& /*path*/, SeqRecords& /*records*/) { return false; }
+
+    // The PHYLTEST grouping window on the buffer: the text to write, or ""
+    // when the user wrote no group. A window without it writes nothing.
+    virtual std::string OutPHYL() { return {}; }
 };
 
 }  // namespace korvi::seqio

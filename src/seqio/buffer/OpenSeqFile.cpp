@@ -73,12 +73,17 @@ bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iI
         Inform("Operation cancelled.");
         return false;
     }
+    InstallLoadedBuffer(window, std::move(fresh), sw, prepared, iInFmt, sFile);
+    return true;
+}
+
+void InstallLoadedBuffer(BufferWindow& window, SeqBuffer&& fresh, const PostProcessSwitches& sw,
+                         const PreparedLoad& prepared, std::int16_t iInFmt, const std::string& sFile) {
     sequence::tSeq() = std::move(fresh);
     sequence::ClearUndoLevels(sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
     sequence::sPairLabel().clear();
     sequence::lNumPair() = 0;
     FinishLoad(window, sequence::tSeq(), sw, prepared, iInFmt, sFile);
-    return true;
 }
 
 bool OpenSequenceFile(BufferWindow& window, const std::string& sFile) {

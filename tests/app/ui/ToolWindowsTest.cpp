@@ -69,11 +69,13 @@ TEST_F(ToolWindows, FileUtilitiesStartWithTheSafeSearchJob) {
     // The browse button follows the label's width.
     EXPECT_GT(window.cmdBrowseSource->x(), window.lblSource->x() + window.lblSource->width());
 
-    ui.answerMessage(MsgResult::OK);
+    // The conversion of many sequence files asks for them first; Cancel ends it.
+    ui.answerFile("");
     window.cboWhatToDo->setCurrentIndex(2);
     window.cboWhatToDo_Click();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("not available in this build yet"), std::string::npos);
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].kind, test::FileDialogKind::OpenMultiple);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ToolWindows, SearchJobChecksItsFoldersAndCopies) {

@@ -193,14 +193,14 @@ TEST_F(frmStartTest, CommandsWithoutHandlerSaySo) {
     host.answerMessage(MsgResult::OK);
     host.answerMessage(MsgResult::OK);
     window->menuItem("AnaSiteSpecNucFreq")->trigger();
-    window->menuItem("FileOpenOther")->trigger();
+    window->menuItem("GenomeZ")->trigger();
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].text, "\"Site-specific Nuc. Freq.\" is not available in this build yet.");
-    EXPECT_EQ(host.messages[1].text, "\"Open other molecular data file\" is not available in this build yet.");
+    EXPECT_EQ(host.messages[1].text, "\"Z-curve\" is not available in this build yet.");
 
     int calls = 0;
-    window->commands().add("FileOpenOther", [&](frmStart&) { ++calls; });
-    window->menuItem("FileOpenOther")->trigger();
+    window->commands().add("GenomeZ", [&](frmStart&) { ++calls; });
+    window->menuItem("GenomeZ")->trigger();
     EXPECT_EQ(calls, 1);
 
     for (const char* quiet : {"FileTest", "PhyDistFace", "PhylMPAA"}) window->runCommand(quiet);

@@ -92,6 +92,9 @@ public:
         if (a.SeqtypeID == 2) GenCodID = a.GenCodID;
         return true;
     }
+    // What the PHYLTEST grouping window hands back.
+    std::string phyltestText;
+    std::string OutPHYL() override { return phyltestText; }
     bool handleSubSet(bool) override {
         if (subsetAnswers.empty()) {
             ADD_FAILURE() << "unexpected subset chooser";

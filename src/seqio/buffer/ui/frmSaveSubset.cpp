@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ErrHandler.h"
+#include "seqio/buffer/ui/GuardedClick.h"
 #include "foundation/Host.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
@@ -25,11 +26,6 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
-}
-
-template <typename Slot>
-void OnClick(QPushButton* button, QObject* context, Slot slot) {
-    QObject::connect(button, &QPushButton::clicked, context, [slot] { GuardCommand(slot); });
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "app/commands/MultiSetCommands.h"
+
+#include "app/commands/SeqFileCommands.h"
+#include "app/frmStart.h"
+#include "foundation/ErrHandler.h"
+#include "seqio/buffer/MultSetCommands.h"
+#include "seqio/buffer/OtherDataFiles.h"
+#include "seqio/buffer/ui/frmMiscFile.h"
+#include "seqio/buffer/ui/frmMultFileTask.h"
+#include "tree/build/ui/frmDistOpt.h"
+
+namespace korvi::app {
+
+namespace {
+
+// The windows the multi-set jobs open, over the main window.
+class MainMultSetWindows : public seqio::MultSetWindows {
+public:
+    explicit MainMultSetWindows(frmStart& window) : window_(window) {}
+
+    bool MultDoWhat(bool bAligned, std::int32_t Nuc0AA1Cod2, std::int32_t NumSet,
+                    seqio::MultJobChoice& choice) override {
+        return seqio::frmMultFileTask::MultDoWhat(bAligned, Nuc0AA1Cod2, NumSet, choice, &window_);
+    }
+    bool RunDistAlignMult(std::int16_t Nuc0AA1Cod2, bool bTreeOnly, std::string& sOut, std::string& sError) override {
+        tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
+        std::string trees;
+        return tree::frmDistOpt::RunDistAlignMult(Nuc0AA1Cod2, outcome, bTreeOnly, sOut, sError, trees, &window_);
+    }
+
+private:
+    frmStart& window_;
+};
+
+// The windows of the other data files, over the main window.
+class MainOtherDataWindows : public seqio::OtherDataWindows {
+public:
+    explicit MainOtherDataWindows(frmStart& window) : window_(window) {}
+
+    bool GetFileInd(std::uint8_t& byteFileInd) override { return seqio::frmMiscFile::GetFileInd(byteFileInd, &window_); }
+    int RunDistMat(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut, std::string& sError) override {
+        tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
+        std::string tree;
+        tree::frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, tree, &window_);
+        return static_cast<int>(outcome);
+    }
+
+private:
+    frmStart& window_;
+};
+
+CommandTable::Handler OnSets(void (*command)(seqio::BufferWindow&, seqio::MultSetWindows&)) {
+    return [command](frmStart& window) {
+        GuardCommand([&] {
+            const std::unique_ptr<seqio::BufferWindow> buffer = MainBufferWindow(window);
+            MainMultSetWindows windows(window);
+            command(*buffer, windows);
+        });
+    };
+}
+
+}  // namespace
+
+void RegisterMultiSetCommands(CommandTable& table) {
+    table.add("FileOpenMultSet", OnSets(seqio::FileOpenMultSet_Click));
+    table.add("FileOpenBatch", OnSets(seqio::FileOpenBatch_Click));
+    table.add("FileReadMultSetBin", OnSets(seqio::FileReadMultSetBin_Click));
+    table.add("FileOpenOther", [](frmStart& window) {
+        GuardCommand([&] {
+            MainOtherDataWindows windows(window);
+            seqio::FileOpenOther_Click(*MainBufferWindow(window), windows);
+        });
+    });
+    table.add("FileSaveMultSetBin", [](frmStart& window) {
+        GuardCommand([&] { seqio::FileSaveMultSetBin_Click(*MainBufferWindow(window)); });
+    });
+}
+
+}  // namespace korvi::app

@@ -1,0 +1,145 @@
+#include "seqio/buffer/DoSeqMult.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/clsIni.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/PostProcess.h"
+#include "seqio/buffer/mBatch.h"
+#include "seqio/formats/SeqText.h"
+#include "sequence/SeqBuffer.h"
+
+namespace korvi::seqio {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
+
+// A job whose analysis this build does not have yet.
+bool NotAvailable(const std::string& job, std::string& sError) {
+    sError = job + " of multiple data sets is not available yet.";
+    return false;
+}
+
+bool SaveSets(BufferWindow& window, MultSetData& r, const MultJobChoice& choice, std::string& sError) {
+    static const char* const ext[] = {"Fas", "Meg", "Phy", "Nexus", "PML"};
+    const std::string extension = choice.lOption >= 0 && choice.lOption <= 4 ? ext[choice.lOption] : "";
+    const std::int32_t files = std::max<std::int32_t>(LeadingInt(choice.sOption), 1);
+    if (files > 1) {
+        Inform("You have chosen to save " + std::to_string(r.lNumSet) + " sets of sequences to " +
+               std::to_string(files) + " files. You will choose an output file name, e.g., MyNewFile." + extension +
+               " and KORVI will save your sequences to MyNewFile_i." + extension + ", where i is {1, 2, ... " +
+               std::to_string(files) + "}");
+    }
+    const std::string path = FileDialogPick("Save to file...", extension, 2, oIni().DefaultSaveDir(), "");
+    if (path.empty()) {
+        sError.clear();
+        return false;
+    }
+    std::string message;
+    const bool written = ExportMultiSets(r, static_cast<ExportFmt>(choice.lOption), files, path, message,
+                                         window.progress());
+    Inform(message);
+    if (!written) sError = message;
+    return written;
+}
+
+// Codon sets may be measured as nucleotides: the user decides.
+std::int16_t DistanceKind(const MultSetData& r) {
+    if (r.Nuc0AA1Cod2 != 2) return static_cast<std::int16_t>(r.Nuc0AA1Cod2);
+    const MsgResult answer = host().message(
+        std::string("The sequences in KORVI are codon sequences. Do you wish to treat them as nucleotide sequences "
+                    "(with nucleotide-based substitution models which tend to produce better trees than with "
+                    "codon-based models) or codon sequences (with distances based on synonymous/nonsynonymous "
+                    "substitutions)?") +
+            kCrLf + kCrLf + "No for nucleotide-based distances" + kCrLf + "Yes for codon-based distances",
+        MsgButtons::YesNo, MsgIcon::None, "Warning");
+    return answer == MsgResult::No ? 0 : 2;
+}
+
+bool DistanceTrees(MultSetWindows& windows, const MultSetData& r, const MultJobChoice& choice, std::string& sOut,
+                   std::string& sError) {
+    if (!r.bAligned) return NotAvailable("Distance trees from pairwise alignments", sError);
+    const std::int16_t kind = DistanceKind(r);
+    std::string reason;
+    if (windows.RunDistAlignMult(kind, choice.bTreeOnly, sOut, reason)) return true;
+    sError = "Error in frmDistOpt.RunDistAlignMult" + (reason.empty() ? std::string() : kCrLf + reason);
+    return false;
+}
+
+// Every sequence becomes its counterparts of all sets joined in set order.
+bool Concatenate(BufferWindow& window, MultSetData& r, std::string& sOut, std::string& sError) {
+    if (!r.bAligned) {
+        Inform("Sequences are not aligned.");
+        sError = "Sequences are not aligned.";
+        return false;
+    }
+    sequence::SeqBuffer joined;
+    joined.lNumSeq = r.lNumSeqPerSet;
+    joined.sSeqName.assign(r.sSeqName.begin(), r.sSeqName.begin() + r.lNumSeqPerSet);
+    joined.sSeq.resize(static_cast<std::size_t>(r.lNumSeqPerSet));
+    for (std::int32_t k = 0; k < r.lNumSet; ++k) {
+        const std::vector<std::string>& set = SetSeqs(r, k);
+        for (std::int32_t i = 0; i < r.lNumSeqPerSet; ++i) joined.sSeq[i] += set[i];
+    }
+    joined.lSeqLen = joined.sSeq.empty() ? 0 : static_cast<std::int32_t>(joined.sSeq[0].size());
+    joined.bAligned = true;
+    joined.bIsRNA = r.bIsNuc;
+    PostProcessSwitches sw;
+    sw.bCheckAligned = sw.bAskSeqType = sw.bShowBuffer = sw.bStatusBar = true;
+    PreparedLoad prepared;
+    if (PrepareLoadedSeqs(window, joined, sw, nullptr, {}, prepared) == PostProcessResult::Cancelled) {
+        sError = "Operation cancelled.";
+        return false;
+    }
+    sOut = "The new data in KORVI has " + std::to_string(joined.lNumSeq) + " sequences each of length " +
+           std::to_string(joined.lSeqLen) + kCrLf +
+           "You may click 'Sequences|View sequences' to view the aligned sequences." + kCrLf +
+           "You may need to click 'Tools|Options' to specify the maximum sequence length.";
+    InstallLoadedBuffer(window, std::move(joined), sw, prepared, 0, {});
+    ClearDataSets(r);
+    return true;
+}
+
+}  // namespace
+
+bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& r, const MultJobChoice& choice,
+               std::string& sOut, std::string& sError) {
+    const auto job = static_cast<MultJob>(choice.DoWhat);
+    if (job == MultJob::Clock || job == MultJob::Dating || job == MultJob::BestModel) return true;
+    if (job == MultJob::External && r.lNumSet < 1) {
+        Inform("You have not read in a sequence file yet. Open a sequence file first.");
+        return false;
+    }
+    if (const std::int32_t empty = FirstEmptySet(r); empty > 0) {
+        sError = "Data set " + std::to_string(empty) + " holds no sequences.";
+        return false;
+    }
+    const bool aminoAcids = r.Nuc0AA1Cod2 == 1;
+    switch (job) {
+        case MultJob::Convert: return SaveSets(window, r, choice, sError);
+        case MultJob::DistanceTrees: return DistanceTrees(windows, r, choice, sOut, sError);
+        case MultJob::ParsimonyOrAlign:
+            if (!r.bAligned) return NotAvailable("Alignment by " + choice.sOption, sError);
+            if (aminoAcids) {
+                Inform("This maximum parsimony function work with only nucleotide sequences at present. You may "
+                       "choose 'Run external programs' at the buttom of the list.");
+                return false;
+            }
+            return NotAvailable("Maximum parsimony", sError);
+        case MultJob::LikelihoodTrees:
+            if (aminoAcids) {
+                Inform("This maximum likelihood function work with only nucleotide sequences at present.");
+                return false;
+            }
+            return NotAvailable("Maximum likelihood (DNAML)", sError);
+        case MultJob::Saturation: return NotAvailable("The substitution-saturation test", sError);
+        case MultJob::Concatenate: return Concatenate(window, r, sOut, sError);
+        case MultJob::External: return NotAvailable("Running external programs", sError);
+        default: return true;
+    }
+}
+
+}  // namespace korvi::seqio

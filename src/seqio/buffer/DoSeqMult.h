@@ -1,0 +1,50 @@
+#pragma once
+// The multi-set jobs: what the job chooser offers and the dispatcher that
+// runs the chosen job on every set of the multi-set record.
+
+#include <cstdint>
+#include <string>
+
+#include "seqio/buffer/BufferWindow.h"
+#include "seqio/buffer/MultSetData.h"
+
+namespace korvi::seqio {
+
+// The job codes, in the order of the chooser's list for aligned sets.
+enum class MultJob : std::int32_t {
+    Convert = 0, DistanceTrees = 1, ParsimonyOrAlign = 2, LikelihoodTrees = 3, Saturation = 4, Clock = 5,
+    Dating = 6, BestModel = 7, Concatenate = 8, External = 9
+};
+
+// The choice the job chooser hands back.
+struct MultJobChoice {
+    std::int32_t DoWhat = 0;
+    bool bTreeOnly = false;
+    std::int32_t lOption = 0;
+    std::string sOption;
+};
+
+// The windows the multi-set jobs show: the job chooser and the windows of
+// the analyses they hand the sets to. The executable implements it; tests
+// stand in for it.
+class MultSetWindows {
+public:
+    virtual ~MultSetWindows() = default;
+    // The job chooser: false when it was closed without "Run". Fields the
+    // chosen job does not set keep the caller's values.
+    virtual bool MultDoWhat(bool bAligned, std::int32_t Nuc0AA1Cod2, std::int32_t NumSet, MultJobChoice& choice) = 0;
+    // The distance-method window on the record's aligned sets: true when the
+    // trees were built (report in sOut), false with the reason in sError.
+    virtual bool RunDistAlignMult(std::int16_t Nuc0AA1Cod2, bool bTreeOnly, std::string& sOut,
+                                  std::string& sError) = 0;
+};
+
+// Runs the job on every set of the record. True when it ran to its end (also
+// for the jobs with nothing to do); false when it was refused, cancelled or
+// failed, with the reason in sError where there is one (none when the user
+// cancelled a file dialog). The concatenation replaces the sequence buffer
+// and empties the record.
+bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& record, const MultJobChoice& choice,
+               std::string& sOut, std::string& sError);
+
+}  // namespace korvi::seqio

@@ -1,0 +1,41 @@
+#pragma once
+// Stands in for the job chooser and the distance window of the multi-set
+// jobs: choices come from a queue, distance runs are recorded.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "seqio/buffer/DoSeqMult.h"
+
+namespace korvi::test {
+
+class ScriptedMultSetWindows : public seqio::MultSetWindows {
+public:
+    ~ScriptedMultSetWindows() override { EXPECT_TRUE(choices.empty()) << "a job choice was not asked for"; }
+    std::deque<std::optional<seqio::MultJobChoice>> choices;  // nullopt: closed without Run
+    int shown = 0;
+    std::vector<std::int16_t> distanceKinds;
+
+    bool MultDoWhat(bool, std::int32_t, std::int32_t, seqio::MultJobChoice& choice) override {
+        ++shown;
+        if (choices.empty()) {
+            ADD_FAILURE() << "unexpected job chooser";
+            return false;
+        }
+        const std::optional<seqio::MultJobChoice> next = choices.front();
+        choices.pop_front();
+        if (next) choice = *next;
+        return next.has_value();
+    }
+    bool RunDistAlignMult(std::int16_t kind, bool, std::string& sOut, std::string&) override {
+        distanceKinds.push_back(kind);
+        sOut = "distance trees";
+        return true;
+    }
+};
+
+}  // namespace korvi::test

@@ -1,0 +1,52 @@
+#pragma once
+// Driving modal windows by their controls' names: find a control, click it as
+// a user would, and work a window once its modal loop runs.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace korvi::test {
+
+template <class T>
+T* Control(QWidget& window, const QString& name) {
+    T* control = window.findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+}
+
+// Controls that a choice has just shown or moved get their places first
+// (pending layout requests only: timers queued by the test stay queued). An
+// option button or a check box takes clicks on its mark and caption only, at
+// its left end.
+inline void Click(QWidget& window, const QString& name) {
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QAbstractButton* button = Control<QAbstractButton>(window, name);
+    const bool option = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, option ? QPoint(6, button->height() / 2) : QPoint());
+}
+
+// Lets `drive` work the first visible window of type W once the event loop
+// runs; a window left open is closed by its close box.
+template <class W>
+void WhenShown(std::function<void(W&)> drive) {
+    QTimer::singleShot(0, [drive] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
+                drive(*window);
+                if (window->isVisible()) window->close();
+                return;
+            }
+        }
+        ADD_FAILURE() << "the window was not shown";
+    });
+}
+
+}  // namespace korvi::test
