@@ -4,13 +4,11 @@
 // run.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "foundation/DOSOutput.h"
+#include "ApePeer.h"
 #include "foundation/Random.h"
 #include "tree/build/seq/ConsensusRuns.h"
 
@@ -71,29 +69,17 @@ int main() {
     std::printf("korvi: %d bootstrap replicates, NJ + TN93, %d x %d, consensus included: %.2f s (%s)\n", kReplicates,
                 kCount, kLength, ours, done ? "done" : error.c_str());
 
-    const std::string folder = std::filesystem::temp_directory_path() / "korvi_bench_bootstrap";
-    std::filesystem::create_directories(folder);
-    {
-        std::ofstream fa(folder + "/a.fa");
-        for (int s = 0; s < kCount; ++s) {
-            std::string dna = data.SeqBytes[s];
-            for (char& c : dna)
-                if (c == 'U') c = 'T';
-            fa << ">s" << s << "\n" << dna << "\n";
-        }
-    }
-    std::ofstream(folder + "/t.R")
-        << "suppressMessages(library(ape)); x <- read.dna('" << folder << "/a.fa', format='fasta')\n"
-        << "f <- function(xx) nj(dist.dna(xx, model='TN93'))\n"
-        << "cat(system.time(b <- boot.phylo(f(x), x, f, B=" << kReplicates << ", quiet=TRUE))[['elapsed']], '\\n')\n";
-    korvi::DOSOutput dos;
-    std::string rError, output;
-    dos.ExecuteCommand({{"/usr/bin/Rscript", folder + "/t.R"}, folder}, rError, true, output);
+    std::string rError;
+    const std::string output = korvi::bench::RunApeOnAlignment(
+        "bootstrap", data.SeqBytes,
+        "f <- function(xx) nj(dist.dna(xx, model='TN93'))\n"
+        "cat(system.time(b <- boot.phylo(f(x), x, f, B=" + std::to_string(kReplicates) +
+            ", quiet=TRUE))[['elapsed']], '\\n')\n",
+        rError);
     double ape = 0;
     if (std::sscanf(output.c_str(), "%lf", &ape) == 1)
         std::printf("ape::boot.phylo: %.2f s; ratio korvi / ape: %.3f (target at most 0.2)\n", ape, ours / ape);
     else
         std::printf("R did not answer: %s %s\n", rError.c_str(), output.c_str());
-    std::filesystem::remove_all(folder);
     return 0;
 }

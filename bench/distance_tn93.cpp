@@ -4,14 +4,12 @@
 // the variances, which this program's TN93 does not compute).
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ApePeer.h"
 #include "distance/mGenDistNuc.h"
-#include "foundation/DOSOutput.h"
-#include <filesystem>
 
 namespace {
 
@@ -43,25 +41,13 @@ int main() {
     const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("korvi TN93 gamma 0.5, %d x %d: %.2f s (%zu pairs, first %.6f)\n", kCount, kLength, ours, d.size(), d[0]);
 
-    const std::string folder = std::filesystem::temp_directory_path() / "korvi_bench_tn93";
-    std::filesystem::create_directories(folder);
-    {
-        std::ofstream fa(folder + "/a.fa");
-        for (int s = 0; s < kCount; ++s) {
-            std::string dna = seqs[s];
-            for (char& c : dna)
-                if (c == 'U') c = 'T';
-            fa << ">s" << s << "\n" << dna << "\n";
-        }
-    }
-    std::ofstream(folder + "/t.R") << "suppressMessages(library(ape)); x <- read.dna('" << folder
-                                   << "/a.fa', format='fasta')\n"
-                                      "t1 <- system.time(d <- dist.dna(x, model='TN93', gamma=0.5, variance=TRUE))[['elapsed']]\n"
-                                      "t2 <- system.time(d <- dist.dna(x, model='TN93', gamma=0.5))[['elapsed']]\n"
-                                      "cat(t1, t2, '\\n')\n";
-    korvi::DOSOutput dos;
-    std::string error, output;
-    dos.ExecuteCommand({{"/usr/bin/Rscript", folder + "/t.R"}, folder}, error, true, output);
+    std::string error;
+    const std::string output = korvi::bench::RunApeOnAlignment(
+        "tn93", seqs,
+        "t1 <- system.time(d <- dist.dna(x, model='TN93', gamma=0.5, variance=TRUE))[['elapsed']]\n"
+        "t2 <- system.time(d <- dist.dna(x, model='TN93', gamma=0.5))[['elapsed']]\n"
+        "cat(t1, t2, '\\n')\n",
+        error);
     double withVariance = 0, without = 0;
     if (std::sscanf(output.c_str(), "%lf %lf", &withVariance, &without) == 2) {
         std::printf("ape::dist.dna TN93 gamma 0.5 with variance: %.2f s; without: %.2f s\n", withVariance, without);
@@ -69,6 +55,5 @@ int main() {
     } else {
         std::printf("R did not answer: %s %s\n", error.c_str(), output.c_str());
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -4,13 +4,11 @@
 // nucleotide-difference window over every pair of the same data.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "foundation/DOSOutput.h"
+#include "ApePeer.h"
 #include "foundation/Host.h"
 #include "sequence/composition/NucDiff.h"
 #include "sequence/composition/reports/NucDiffReport.h"
@@ -79,24 +77,11 @@ int main() {
     std::printf("korvi all-pairs report (counts, p-distances, pooled table): %.2f s (%zu characters)\n", whole,
                 report.size());
 
-    const std::string folder = std::filesystem::temp_directory_path() / "korvi_bench_pairdiff";
-    std::filesystem::create_directories(folder);
-    {
-        std::ofstream fa(folder + "/a.fa");
-        for (int s = 0; s < kCount; ++s) {
-            std::string dna = seqs[s];
-            for (char& c : dna)
-                if (c == 'U') c = 'T';
-            fa << ">s" << s << "\n" << dna << "\n";
-        }
-    }
-    std::ofstream(folder + "/t.R") << "suppressMessages(library(ape)); x <- read.dna('" << folder
-                                   << "/a.fa', format='fasta')\n"
-                                      "t <- system.time(d <- dist.dna(x, model='N', pairwise.deletion=TRUE))"
-                                      "[['elapsed']]\ncat(t, d[1], '\\n')\n";
-    korvi::DOSOutput dos;
-    std::string error, output;
-    dos.ExecuteCommand({{"/usr/bin/Rscript", folder + "/t.R"}, folder}, error, true, output);
+    std::string error;
+    const std::string output = korvi::bench::RunApeOnAlignment(
+        "pairdiff", seqs,
+        "t <- system.time(d <- dist.dna(x, model='N', pairwise.deletion=TRUE))[['elapsed']]\ncat(t, d[1], '\\n')\n",
+        error);
     double ape = 0, first = 0;
     if (std::sscanf(output.c_str(), "%lf %lf", &ape, &first) == 2) {
         std::printf("ape::dist.dna model N, pairwise deletion: %.2f s (first %.0f)\n", ape, first);
@@ -104,6 +89,5 @@ int main() {
     } else {
         std::printf("R did not answer: %s %s\n", error.c_str(), output.c_str());
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -81,17 +81,6 @@ struct UserTreeList {
     int lNumTree = 0;
 };
 
-// Several data sets of equal size over the same names: the multi-set
-// buffer that the commands for several data sets fill.
-struct MultSeqSet {
-    std::string sFile;                          // the source file's name
-    std::vector<std::vector<std::string>> sSeq;  // one list of sequences per set
-    std::vector<std::string> sSeqName;           // shared by every set
-    std::vector<int> lSeqLen;                    // alignment length of each set
-    int lNumSeq = 0;
-    int lNumSet() const { return static_cast<int>(sSeq.size()); }
-};
-
 // The window's state: set by its public methods, read by the Run button and
 // the run procedures, and kept from one use of the window to the next.
 struct DistOptState {

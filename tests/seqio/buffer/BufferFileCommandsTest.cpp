@@ -61,7 +61,7 @@ TEST_F(BufferFiles, ConvertToEveryOutputFormatReadsBackEqual) {
     }
 }
 
-TEST_F(BufferFiles, ConvertRefusesUnalignedAndUnavailableFormats) {
+TEST_F(BufferFiles, ConvertRefusesUnalignedSequencesForAnAlignedFormat) {
     LoadRna();
     tSeq().sSeq[2] = "ACG";
     tSeq().bAligned = false;
@@ -74,11 +74,6 @@ TEST_F(BufferFiles, ConvertRefusesUnalignedAndUnavailableFormats) {
     EXPECT_EQ(ui.messages.at(0).text,
               "MEGA format requires aligned sequences, but your sequences are not aligned. Operation aborted.");
     EXPECT_FALSE(std::filesystem::exists(folder / "x.meg"));
-    oIni().setLastOutFormat(static_cast<std::uint8_t>(OutFmt::PHYLTEST));
-    ui.answerFile(folder / "y");
-    seqio::FileConvert_Click(window);
-    EXPECT_NE(ui.messages.back().text.find("not available yet"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(folder / "y"));
     EXPECT_EQ(window.display, "the user's report");
 }
 

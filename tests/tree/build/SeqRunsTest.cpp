@@ -240,18 +240,19 @@ TEST_F(SeqRuns, ResamplingRefusesTooFewDataSetsAndModelsItCannotCompute) {
     EXPECT_TRUE(ui.trees.empty());
 }
 
-MultSeqSet ThreeSets() {
-    MultSeqSet sets;
-    sets.sFile = "sets.fas";
+seqio::MultSetData ThreeSets() {
+    seqio::MultSetData sets;
+    sets.sFileName = "sets.fas";
     sets.sSeqName = {"A", "B", "C", "D", "E"};
-    sets.lNumSeq = 5;
+    sets.lNumSeqPerSet = 5;
     const OTUSeqSet one = FiveSeqs();
     for (int k = 0; k < 3; ++k) {
         std::vector<std::string> seqs = one.SeqBytes;
         seqs[k][k] = seqs[k][k] == 'A' ? 'G' : 'A';
-        sets.sSeq.push_back(seqs);
-        sets.lSeqLen.push_back(20);
+        sets.vSeqSet.push_back(seqs);
+        sets.lSetSeqLen.push_back(20);
     }
+    sets.lNumSet = 3;
     return sets;
 }
 
@@ -276,6 +277,14 @@ TEST_F(SeqRuns, SeveralDataSetsReportAndTreeOnlyInTheOTUNames) {
     for (char c : tree) lines += c == '\n';
     EXPECT_EQ(lines, 3u);
     EXPECT_EQ(ui.trees.size(), 1u);  // the tree-only run shows nothing
+}
+
+TEST_F(SeqRuns, SeveralDataSetsWithAnEmptySetAreRefused) {
+    seqio::MultSetData sets = ThreeSets();
+    sets.vSeqSet[1].reset();
+    EXPECT_FALSE(DistTreesMultSet(Method(DistTreeMethod::NJ), Model(3, "K80"), {}, sets, DistInputKind::Nucleotide,
+                                  false, false, false, false, out, error, tree, nullptr, nullptr));
+    EXPECT_EQ(error, "Data set 2 holds no sequences.");
 }
 
 TEST(StructDistTo1Tree, EndsWithTheFoldingError) {

@@ -248,13 +248,17 @@ bool ResampledSeqToConsensus(const TreeMethodOpt& TreeOpt, const ResampleOpt& Re
 }
 
 bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, const UserTreeList& tUserTree,
-                      const MultSeqSet& data, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
+                      const seqio::MultSetData& data, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
                       bool bOutDistMat, bool bOutTreeLen, std::string& sOut, std::string& sError,
                       std::string& sNHTreeOut, ProgressSink* ProgressBar1, ProgressSink* ProgressBar2) {
-    const int n = data.lNumSeq;
-    const int S = data.lNumSet();
+    const int n = data.lNumSeqPerSet;
+    const int S = data.lNumSet;
     if (n < 3 || S < 1) {
         sError = "Trees of several data sets need at least one data set of three or more sequences.";
+        return false;
+    }
+    if (const int empty = seqio::FirstEmptySet(data)) {
+        sError = "Data set " + std::to_string(empty) + " holds no sequences.";
         return false;
     }
     const std::vector<std::string> placeholders = PlaceholderNames(n);
@@ -266,7 +270,7 @@ bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt,
     for (int k = 0; k < S; ++k) {
         ThrowIfCancelled("DistTreesMultSet");
         numeric::DistMatrix matrix;
-        if (!ComputeSeqDistMatrix(data.sSeq[k], placeholders, n, data.lSeqLen.at(k), kind, bUnaligned, DistOpt, matrix,
+        if (!ComputeSeqDistMatrix(seqio::SetSeqs(data, k), placeholders, n, data.lSetSeqLen.at(k), kind, bUnaligned, DistOpt, matrix,
                                   sError))
             return false;
         if (bOutDistMat) matrices += DistMatrixText(TreeOpt, numeric::DistMatrix(data.sSeqName, matrix.packed())) + kCrLf;
@@ -292,7 +296,7 @@ bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt,
     std::string refList;
     std::string caption = "Tree caption: Phylogenetic tree from " + std::to_string(S) + " sets of sequences each with " +
                           std::to_string(n) + (bUnaligned ? " unaligned sequences in " : " aligned sequences in ") +
-                          data.sFile + ", based on the ";
+                          data.sFileName + ", based on the ";
     caption += TreeMethodPhrase(TreeOpt, refList);
     caption += std::string(bUnaligned ? "We performed pairwise alignment and used the " : "We used the ") +
                DistOpt.sModel + " distance " + DistModelPhrase(DistOpt, kind, refList);

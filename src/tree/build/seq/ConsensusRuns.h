@@ -11,6 +11,7 @@
 
 #include "foundation/Random.h"
 #include "numeric/DistMatrix.h"
+#include "seqio/buffer/MultSetData.h"
 #include "tree/build/DistOptRecords.h"
 
 namespace korvi {
@@ -76,7 +77,7 @@ bool ResampledSeqToConsensus(const TreeMethodOpt& TreeOpt, const ResampleOpt& Re
 // included). False, with the message in sError, when a set gives no
 // distances or no tree.
 bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, const UserTreeList& tUserTree,
-                      const MultSeqSet& data, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
+                      const seqio::MultSetData& data, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
                       bool bOutDistMat, bool bOutTreeLen, std::string& sOut, std::string& sError,
                       std::string& sNHTreeOut, ProgressSink* ProgressBar1, ProgressSink* ProgressBar2);
 

@@ -6,6 +6,7 @@
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "numeric/DistMatrix.h"
+#include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "tree/build/seq/ConsensusRuns.h"
 #include "tree/build/DistRuns.h"
@@ -64,7 +65,7 @@ bool RunSequences(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, const
                                        state.sOutText, state.sErrText, ProgressBar1, TreeOnly(state));
     if (state.tUserTree.lNumTree >= 2) return EvalUserTreesFromSeq(state, TreeMethodOpt, DistModelOpt, ProgressBar1);
     if (state.bMultSetInput)
-        return DistTreesMultSet(TreeMethodOpt, DistModelOpt, state.tUserTree, tMultSet(), kind, state.bUnalignedInput,
+        return DistTreesMultSet(TreeMethodOpt, DistModelOpt, state.tUserTree, seqio::tMultSet(), kind, state.bUnalignedInput,
                                 state.bGetTreeOnly, state.bOutDistMat, state.bOutTreeLen, state.sOutText,
                                 state.sErrText, state.sNHTreeOut, ProgressBar1, ProgressBar2);
     return DistTreeFromSeq(TreeMethodOpt, DistModelOpt, state.tUserTree, state.tOTU, kind, state.bUnalignedInput,

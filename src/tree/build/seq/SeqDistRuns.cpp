@@ -66,11 +66,6 @@ std::string DistModelPhrase(const DistModelOpt& DistOpt, DistInputKind kind, std
     return sentence;
 }
 
-MultSeqSet& tMultSet() {
-    static MultSeqSet sets;
-    return sets;
-}
-
 bool ComputeSeqDistMatrix(const std::vector<std::string>& seqs, const std::vector<std::string>& names, int n, int L,
                           DistInputKind kind, bool bUnaligned, const DistModelOpt& DistOpt,
                           numeric::DistMatrix& matrix, std::string& details) {

@@ -22,9 +22,6 @@ namespace korvi::tree {
 bool SeqDistModelComputed(DistInputKind kind, int iModel);
 std::string UnavailableModelText(const DistModelOpt& DistOpt);
 
-// The buffer of several data sets; the window reads it and copies nothing.
-MultSeqSet& tMultSet();
-
 // The distances of the first n sequences (L sites each) under the model
 // DistOpt chooses for that kind of data, labelled by `names`. False, with
 // the reason in `details`, for a model or input this version cannot compute

@@ -24,6 +24,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HostRequests.h"
+#include "seqio/buffer/MultSetData.h"
 #include "foundation/Random.h"
 #include "foundation/RunError.h"
 #include "foundation/clsIni.h"
@@ -332,9 +333,9 @@ std::vector<std::string> frmDistOpt::OutgroupNames() const {
         return {state.sStructName.begin(), state.sStructName.begin() + std::min<std::size_t>(
                                                                            state.lNumStructOTU, state.sStructName.size())};
     if (state.bMultSetInput) {
-        const MultSeqSet& sets = tMultSet();
+        const seqio::MultSetData& sets = seqio::tMultSet();
         return {sets.sSeqName.begin(),
-                sets.sSeqName.begin() + std::min<std::size_t>(sets.lNumSeq, sets.sSeqName.size())};
+                sets.sSeqName.begin() + std::min<std::size_t>(sets.lNumSeqPerSet, sets.sSeqName.size())};
     }
     const auto& otu = state.tOTU;
     return {otu.sOTUName.begin(), otu.sOTUName.begin() + std::min<std::size_t>(otu.lNumOTU, otu.sOTUName.size())};
@@ -512,8 +513,8 @@ void frmDistOpt::EraseUserTrees() { State().tUserTree = UserTreeList{}; }
 void frmDistOpt::cboInitialTree_Click() {
     if (cboInitialTree_->currentIndex() != 0) return;
     DistOptState& state = State();
-    const std::vector<std::string> names = state.bMultSetInput ? tMultSet().sSeqName : state.tOTU.sOTUName;
-    const int nameCount = state.bMultSetInput ? tMultSet().lNumSeq : state.tOTU.lNumOTU;
+    const std::vector<std::string> names = state.bMultSetInput ? seqio::tMultSet().sSeqName : state.tOTU.sOTUName;
+    const int nameCount = state.bMultSetInput ? seqio::tMultSet().lNumSeqPerSet : state.tOTU.lNumOTU;
 
     if (chkResample_->isChecked()) {
         const std::string kind = optBootstrap_->isChecked() ? "Bootstrap" : "Jackknife";

@@ -12,6 +12,7 @@
 
 #include "foundation/LineBreak.h"
 #include "support/QtApp.h"
+#include "seqio/buffer/MultSetData.h"
 #include "support/ScriptedHost.h"
 #include "tree/build/seq/SeqDistRuns.h"
 #include "tree/build/ui/DistOptTestSupport.h"
@@ -70,7 +71,7 @@ TEST_F(DistSeqRun, TwoSequencesGiveTheirDistanceForEveryReplicate) {
 }
 
 TEST_F(DistSeqRun, SeveralDataSetsHandBackEveryTreeInTheOTUNames) {
-    tMultSet() = MultSeqSet{"sets.fas", {kSeqs, kSeqs}, kNames, {20, 20}, 5};
+    seqio::tMultSet() = seqio::MultSetData{"sets.fas", {kSeqs, kSeqs}, kNames, 5, {20, 20}, 2};
     WhenShown([](frmDistOpt& w) {
         Find<QRadioButton>(w, "optMethodUPGMA")->click();
         Find<QComboBox>(w, "cboNucAADis")->setCurrentIndex(3);  // K80
@@ -79,7 +80,7 @@ TEST_F(DistSeqRun, SeveralDataSetsHandBackEveryTreeInTheOTUNames) {
     ASSERT_TRUE(frmDistOpt::RunDistAlignMult(0, outcome, true, sOut, sError, sTree));
     EXPECT_EQ(sTree.find("xzxz"), std::string::npos);
     EXPECT_EQ(std::count(sTree.begin(), sTree.end(), ';'), 2);
-    tMultSet() = MultSeqSet{};
+    seqio::tMultSet() = seqio::MultSetData{};
 }
 
 TEST_F(DistSeqRun, QuickTreeOfProteinsAndTheStructureRoad) {
