@@ -73,10 +73,12 @@ LoopbackServer::~LoopbackServer() {
     }
 }
 
-LoopbackFTP::LoopbackFTP(const std::string& folder, const std::string& user, const std::string& password)
+LoopbackFTP::LoopbackFTP(const std::string& folder, const std::string& user, const std::string& password,
+                         bool writable)
     : LoopbackServer([&] {
           std::vector<std::string> a{"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "{port}", "-d",
-                                     folder, "-w"};
+                                     folder};
+          if (writable) a.push_back("-w");
           if (!user.empty()) a.insert(a.end(), {"-u", user, "-P", password});
           return a;
       }()) {}

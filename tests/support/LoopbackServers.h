@@ -28,10 +28,11 @@ private:
     int pid_ = -1;
 };
 
-// The FTP server on `folder`, writable; with a user, anonymous login is off.
+// The FTP server on `folder`; with a user, anonymous login is off.
 class LoopbackFTP : public LoopbackServer {
 public:
-    explicit LoopbackFTP(const std::string& folder, const std::string& user = {}, const std::string& password = {});
+    explicit LoopbackFTP(const std::string& folder, const std::string& user = {}, const std::string& password = {},
+                         bool writable = true);
     // "127.0.0.1:port", as the FTP window's server box takes it.
     std::string server() const;
 };

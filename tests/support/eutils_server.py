@@ -5,8 +5,8 @@ Usage: eutils_server.py PORT LOGFILE. Every request's path (with its query)
 is appended to LOGFILE before it is answered. The answers depend on the
 request: a search term "slow" waits 5 seconds, "html" gets a web page,
 "error" gets status 500, "none" finds nothing; an id "truncated" gets half
-of the answer its length promised; an accession "FLAKY" is "unavailable" at
-its first request.
+of the answer its length promised; an accession "FLAKY1" is "unavailable" at
+its first request; paths under /short/ get one line whatever they ask.
 """
 import sys
 import threading
@@ -85,6 +85,8 @@ class Handler(BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query)
         ids = ",".join(query.get("id", [])).split(",") if "id" in query else []
+        if url.path.startswith("/short/"):
+            return self.answer("Homo sapiens\n")
         if url.path.endswith("/esearch.fcgi"):
             term = query.get("term", [""])[0]
             if term == "slow":

@@ -83,7 +83,7 @@ UploadOutcome UploadBuffer(FTPClient& client, FTPExchange& exchange, std::size_t
         return UploadOutcome::Refused;
     }
     const std::string text = ReplaceAll(GetFileText(local), "\r\n", "\n");
-    WriteTextFile(local, text);
+    ReplaceFileContent(local, text);
     const TransferResult sent = client.put(local, TrimBlanks(name));
     if (!sent.ok()) {
         if (sent.outcome != TransferOutcome::Cancelled)
