@@ -249,6 +249,7 @@ void frmFTP::cboFileType_Click() {
         RichTextBox1_->setPlainText(toQString(hint));
     }
     if (exchange_.bFTPOpen) return;
+    cmdSave_->setEnabled(true);  // a format refused for the buffer may give way to another
     const std::string typed = TrimBlanks(fromQString(txtFileName_->text()));
     txtFileName_->setText(toQString((typed.empty() ? std::string("*") : FileNamePart(typed, false)) + "." +
                                     typeExtension()));
