@@ -39,7 +39,8 @@ long RangeNumber(const std::string& text, const std::string& item) {
     return std::stol(text);
 }
 
-std::string ExpandRange(const std::string& item) {
+// Writes a range out; `room` is how many more identifiers the list may take.
+std::string ExpandRange(const std::string& item, long& room) {
     const auto dash = item.find('-');
     const std::string first = TrimBlanks(item.substr(0, dash));
     const std::string last = TrimBlanks(item.substr(dash + 1));
@@ -49,9 +50,10 @@ std::string ExpandRange(const std::string& item) {
     const std::string prefix = first.substr(0, digit);
     const long start = RangeNumber(first.substr(digit), item);
     const long end = RangeNumber(last.size() > digit ? last.substr(digit) : std::string(), item);
-    if (end - start - 1 > kMaxRangeIds)
+    room -= std::max(0L, end - start - 1);
+    if (room < 0)
         throw RunError(errnum::InvalidCall, "ExpandUIDRanges",
-                       "The range " + item + " holds more than " + std::to_string(kMaxRangeIds) +
+                       "The ranges hold more than " + std::to_string(kMaxRangeIds) +
                            " identifiers. Please ask for fewer.");
     std::string out = first + ",";
     for (long n = start + 1; n < end; ++n) out += prefix + std::to_string(n) + ",";
@@ -137,9 +139,10 @@ bool ParseIdList(const std::string& sXML, std::string& sIDs, std::int32_t& lNumI
 std::string ExpandUIDRanges(const std::string& sUIDs) {
     std::string out;
     bool firstItem = true;
+    long room = kMaxRangeIds;
     for (const std::string& raw : SplitAt(sUIDs, ",")) {
         const std::string item = TrimBlanks(raw);
-        out += (firstItem ? "" : ",") + (item.find('-') == std::string::npos ? item : ExpandRange(item));
+        out += (firstItem ? "" : ",") + (item.find('-') == std::string::npos ? item : ExpandRange(item, room));
         firstItem = false;
     }
     return out;

@@ -31,8 +31,9 @@ std::string EncodeSearchTerm(std::string& sTerm);
 bool ParseIdList(const std::string& sXML, std::string& sIDs, std::int32_t& lNumID);
 
 // The identifier list with ranges written out: "AB100-AB103" gives
-// "AB100,AB101,AB102,AB103". A range of more than kMaxRangeIds identifiers
-// raises error 5; a range whose numbers are not numbers raises error 13.
+// "AB100,AB101,AB102,AB103". Ranges that add more than kMaxRangeIds
+// identifiers in all raise error 5; a range whose numbers are not numbers
+// raises error 13.
 std::string ExpandUIDRanges(const std::string& sUIDs);
 inline constexpr long kMaxRangeIds = 10000;
 

@@ -147,6 +147,12 @@ TransferResult FTPClient::list(const std::string& folder) {
     session_.options().maxAnswerBytes = memoryCap;
     if (result.ok()) {
         entries_ = ParseFTPListing(result.body, isMLSD);
+        // Folders first, then files, each in name order, whatever order the server sent.
+        std::stable_sort(entries_.begin(), entries_.end(), [](const std::string& a, const std::string& b) {
+            const bool folderA = a.back() == '/';
+            const bool folderB = b.back() == '/';
+            return folderA != folderB ? folderA : a < b;
+        });
         sCurDir_ = folder;
     }
     return result;

@@ -54,7 +54,8 @@ public:
 
     const std::string& server() const { return server_; }
     const std::string& sCurDir() const { return sCurDir_; }
-    // The entries of the last listing that succeeded.
+    // The entries of the last listing that succeeded: folders first, then
+    // files, each in name order.
     const std::vector<std::string>& entries() const { return entries_; }
 
 private:

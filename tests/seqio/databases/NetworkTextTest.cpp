@@ -93,6 +93,7 @@ TEST(EntrezText, ExpandUIDRanges) {
         EXPECT_NE(e.description().find("more than 10000"), std::string::npos);
     }
     EXPECT_THROW(seqio::ExpandUIDRanges("AB1x-AB5"), RunError);
+    EXPECT_THROW(seqio::ExpandUIDRanges("A10000-A16000,B10000-B16000"), RunError);  // the bound holds in all
 }
 
 // The identifier lists agree with Biopython's reader of the same answers.
