@@ -171,7 +171,7 @@ struct TransferSession::Impl {
         }
         switch (code) {
         case CURLE_OK:
-            if (StartsWith(curl_url_text(), "http") && result.responseCode >= 400) {
+            if (StartsWith(effectiveURL(), "http") && result.responseCode >= 400) {
                 result.message = "The server answered with HTTP status " + std::to_string(result.responseCode) + ".";
                 return;
             }
@@ -209,7 +209,7 @@ struct TransferSession::Impl {
         }
     }
 
-    std::string curl_url_text() const {
+    std::string effectiveURL() const {
         char* url = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
         return url ? std::string(url) : std::string();

@@ -23,11 +23,6 @@ void NoSequence() {
     Inform("No sequence has been retrieved.");
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
 bool AllDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
@@ -191,7 +186,7 @@ bool RunEntrezQuery(const EntrezRequest& request, bool bFormURLOnly, std::string
     std::string sText = std::move(*fetched);
     if (request.db == "gene") sText = GeneRecordsToFASTA(sText, session);
 
-    const std::string type = Upper(request.docType);
+    const std::string type = UpperAscii(request.docType);
     EntrezRetrieval& result = EntrezRetrieved();
     if (type == "GENBANK" || type == "GB") {
         if (sText.find("LOCUS") == std::string::npos) {

@@ -10,22 +10,12 @@ namespace korvi::seqio {
 
 namespace {
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
-std::string LowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // "type=dir;modify=...; name": the entry, or empty for the folder itself,
 // its parent and lines that are not facts.
 std::string MLSDEntry(const std::string& line) {
     const auto blank = line.find(' ');
     if (blank == std::string::npos) return {};
-    const std::string facts = LowerCase(line.substr(0, blank));
+    const std::string facts = LowerAscii(line.substr(0, blank));
     const std::string name = line.substr(blank + 1);
     if (facts.find("type=cdir") != std::string::npos || facts.find("type=pdir") != std::string::npos) return {};
     if (facts.find("type=") == std::string::npos) return {};
@@ -101,13 +91,13 @@ std::vector<std::string> ParseFTPListing(const std::string& answer, bool isMLSD)
 std::vector<std::string> FilterFTPListing(const std::vector<std::string>& entries, const std::string& key,
                                           bool openMode) {
     std::vector<std::string> shown{"./", "../"};
-    const std::string wanted = openMode ? Upper(key) : key;
+    const std::string wanted = openMode ? UpperAscii(key) : key;
     for (const std::string& entry : entries) {
         if (entry.back() == '/') {
             shown.push_back(entry);
             continue;
         }
-        const std::string extension = Upper(TextAfterLast(entry, "."));
+        const std::string extension = UpperAscii(TextAfterLast(entry, "."));
         if (extension.empty()) continue;
         if (key == "*" || wanted.find(extension) != std::string::npos) shown.push_back(entry);
     }

@@ -86,6 +86,16 @@ TEST_F(ServiceLoopback, SearchThenFetchKeepsTheRecords) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A named proxy gets the whole address; here the canned service plays the
+// proxy, so the request for the unreachable host never leaves this machine.
+TEST_F(ServiceLoopback, ANamedProxyCarriesTheRequest) {
+    seqio::networkSettings().eutilsBaseURL = "http://eutils.example.invalid/entrez/eutils/";
+    session.options().proxy = "127.0.0.1:" + std::to_string(server.port());
+    ASSERT_TRUE(Query(Request("AB000001", false), false));
+    EXPECT_EQ(server.requests(),
+              (Strings{"http://eutils.example.invalid/entrez/eutils/efetch.fcgi?db=nuccore&id=AB000001&rettype=GB"}));
+}
+
 TEST_F(ServiceLoopback, FASTAWithAccessionHeadersCountsAsARecord) {
     ASSERT_TRUE(Query(Request("AB000001", false, "fasta"), false));
     EXPECT_TRUE(seqio::EntrezRetrieved().bRetrievedIsFASTA);
@@ -200,6 +210,12 @@ TEST_F(ServiceLoopback, SpeciesOfAnAccessionFile) {
     EXPECT_NE(requests[1].find("&db=taxonomy&email=" + email), std::string::npos);
     // One name request, each TaxID once, the placeholder left out.
     EXPECT_EQ(requests[2], kEutils + "efetch.fcgi?db=taxonomy&id=10090,9606&report=brief&mode=text&email=" + email);
+
+    // A file of one accession (no line break) holds one entry.
+    WriteWholeFile(folder / "one.txt", "MM4");
+    ASSERT_TRUE(lookup.ACCN2SpName(folder / "one.txt", names, "\n", unique, 3, "99999999").value_or(false));
+    EXPECT_EQ(unique, 1);
+    EXPECT_EQ(names, (Strings{"Mus musculus"}));
 }
 
 TEST_F(ServiceLoopback, RetriesAnUnavailableAnswer) {
