@@ -1,7 +1,8 @@
 // A scatter of 10^6 points drawn into a 1,600 x 1,000 picture through the
 // graph layer, every point kept (no sampling), and the same points through
 // the graph window's own road (sampled to its drawing limit). Prints the
-// milliseconds of each; run with QT_QPA_PLATFORM=offscreen.
+// milliseconds of each; run with QT_QPA_PLATFORM=offscreen. The target is
+// under 500 ms for the first.
 
 #include <qcustomplot.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <random>
 
+#include "foundation/LargeMemory.h"
 #include "stats/charts/GraphModel.h"
 #include "stats/charts/ui/GraphPlotting.h"
 #include "stats/charts/ui/frmGraphics.h"
@@ -27,6 +29,7 @@ double Milliseconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
     QApplication app(argc, argv);
     const long n = 1'000'000;
     std::mt19937 random(1);
@@ -37,6 +40,7 @@ int main(int argc, char* argv[]) {
 
     for (int run = 0; run < 3; ++run) {
         const auto start = std::chrono::steady_clock::now();
+        // The first picture also pays for Qt's one-time font set-up.
         const GraphData data = KeepGraphData(x, z, n, 1, "X", "Y", nullptr, nullptr, n);
         GraphSettings settings;
         settings.graphType = graphtype::TwoDScatter;
@@ -51,7 +55,8 @@ int main(int argc, char* argv[]) {
         QCPPainter painter(&image);
         plot.toPainter(&painter, 1600, 1000);
         painter.end();
-        std::printf("scatter of %ld points, all kept, 1600 x 1000: %.0f ms\n", n, Milliseconds(start));
+        std::printf("scatter of %ld points, all kept, 1600 x 1000%s: %.0f ms\n", n, run == 0 ? " (first)" : "",
+                    Milliseconds(start));
     }
     for (int run = 0; run < 3; ++run) {
         const auto start = std::chrono::steady_clock::now();

@@ -2,12 +2,14 @@
 
 #include "app/mMain.h"
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
 #include "stats/charts/ui/frmGraphics.h"
 #include "tree/view/ui/Naryform.h"
 
 int main(int argc, char* argv[]) {
+    korvi::KeepLargeBlocksForReuse();
     QApplication app(argc, argv);
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);

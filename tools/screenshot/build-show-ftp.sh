@@ -9,6 +9,6 @@ if [ ! -x "$bin" ] || [ "$root/tools/screenshot/show_ftp.cpp" -nt "$bin" ] || [ 
     g++ -std=c++20 -O1 -fPIC -I"$root/src" -I"$root/build/korvi_gui_autogen/include" \
         "$root/tools/screenshot/show_ftp.cpp" -o "$bin" \
         "$root/build/libkorvi_gui.a" "$root/build/libkorvi_core.a" \
-        $(pkg-config --cflags --libs Qt6Widgets Qt6PrintSupport Qt6Svg Qt6Test Qt6Charts Qt6DataVisualization lapacke libcurl pugixml) -lQCustomPlotQt6 >&2
+        $(pkg-config --cflags --libs Qt6Widgets Qt6PrintSupport Qt6Svg Qt6Test Qt6Charts Qt6DataVisualization lapacke libcurl pugixml) -lQCustomPlotQt6 -lstaden-read >&2
 fi
 echo "$bin"

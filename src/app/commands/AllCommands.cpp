@@ -7,6 +7,7 @@
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
 #include "app/commands/NetworkCommands.h"
+#include "app/commands/NexmlCommands.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/commands/ToolCommands.h"
 #include "app/commands/TreeCommands.h"
@@ -24,6 +25,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterTreeCommands(table);
     RegisterSeqFileCommands(table);
     RegisterNetworkCommands(table);
+    RegisterNexmlCommands(table);
 }
 
 }  // namespace korvi::app

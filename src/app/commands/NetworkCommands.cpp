@@ -1,12 +1,11 @@
 #include "app/commands/NetworkCommands.h"
 
-#include <QTextEdit>
+#include <filesystem>
 
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
-#include "foundation/TempFiles.h"
 #include "seqio/buffer/BufferFileCommands.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/databases/FTPExchange.h"
@@ -45,7 +44,7 @@ void FileOpenUNIX_Click(frmStart& window, bool networkPresent) {
     buffer->setDisplayText("Reading files. Please wait ......\r\n\r\n");
     const bool loaded = seqio::OpenFetchedFile(*buffer, exchange.sFTPLocalFile, exchange.sFTPSource,
                                                static_cast<std::int16_t>(exchange.lFTPInFormat), bAppend);
-    RemoveTempFile(exchange.sFTPLocalFile);
+    seqio::RemoveFetchFolder(std::filesystem::path(exchange.sFTPLocalFile).parent_path().string());
     if (!loaded) buffer->setDisplayText({});
 }
 

@@ -15,6 +15,7 @@
 #include "seqio/buffer/BufferFileCommands.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
+#include "seqio/buffer/ui/frmNEXML.h"
 #include "seqio/buffer/ui/frmSaveSubset.h"
 
 namespace korvi::app {
@@ -54,6 +55,22 @@ public:
         return seqio::frmGetSeqType::GetSeqTypeParam(SeqtypeID, GenCodID, bTransTableOnly, &window_);
     }
     bool handleSubSet(bool bDelete) override { return seqio::frmSaveSubset::HandleSubSet(bDelete, &window_); }
+    bool parseNEXML(const std::string& path, seqio::SeqRecords& records) override {
+        bool isSeq = false;
+        seqio::NeXMLChosen chosen;
+        if (!seqio::frmNEXML::ParseNEXML(path, isSeq, chosen, &window_)) return false;
+        if (!isSeq) {
+            host().message("The data set holds continuous or discrete characters, not sequences. The likelihood "
+                           "analysis of such characters is not available yet.",
+                           MsgButtons::OK, MsgIcon::Information);
+            return false;
+        }
+        records.sSeq = std::move(chosen.seqs);
+        records.sSeqName = std::move(chosen.names);
+        records.lNumSeq = chosen.count;
+        records.lSeqLen = chosen.length;
+        return true;
+    }
 
 private:
     frmStart& window_;

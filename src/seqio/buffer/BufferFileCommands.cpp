@@ -266,14 +266,18 @@ bool OpenFetchedFile(BufferWindow& window, const std::string& localFile, const s
         ReportUnsupportedFormat();
         return false;
     }
-    if (code == static_cast<std::int16_t>(InFmt::GenBank) || code == static_cast<std::int16_t>(InFmt::UniGene) ||
-        code == static_cast<std::int16_t>(InFmt::NeXML) || code == static_cast<std::int16_t>(InFmt::Trace)) {
+    if (code == static_cast<std::int16_t>(InFmt::GenBank) || code == static_cast<std::int16_t>(InFmt::UniGene)) {
         Inform("Opening \"" + SeqFmt().InSeqFmt(code) + "\" files from an FTP server is not available yet.");
         return false;
     }
     PostProcessSwitches sw = LoadSwitches(0, true, true);
     sw.bAppend = bAppend;
     sw.bAddRecent = false;  // the fetched copy is removed once read
+    if (code == static_cast<std::int16_t>(InFmt::Trace)) {
+        // One read of base calls: no type to ask, no names or dots to check.
+        sw.bCheckIdentical = true;
+        sw.bCheckNames = sw.bAskDots = sw.bDotsToFirst = sw.bCheckAligned = sw.bAskSeqType = sw.bShowBuffer = false;
+    }
     if (!LoadSeqFile(window, localFile, code, sw)) return false;
     sSeqFile() = source;
     window.setStatusPanel(1, source);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/Host.h"
+#include "seqio/formats/SeqText.h"
 
 namespace korvi::seqio {
 
@@ -33,6 +34,10 @@ public:
     virtual bool getSeqTypeParam(std::int16_t& SeqtypeID, std::int16_t& GenCodID, bool bTransTableOnly) = 0;
     // The subset chooser on the buffer: true when the buffer was rewritten.
     virtual bool handleSubSet(bool bDelete) = 0;
+    // The NeXML window on the file: true when the user handed sequences back
+    // (in `records`); false when the file was not read, the user cancelled,
+    // or the data were no sequences (the user was told).
+    virtual bool parseNEXML(const std::string& /*path*/, SeqRecords& /*records*/) { return false; }
 };
 
 }  // namespace korvi::seqio

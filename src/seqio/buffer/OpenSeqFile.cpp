@@ -5,6 +5,7 @@
 #include "foundation/clsIni.h"
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/buffer/SeqBufferView.h"
+#include "seqio/formats/TraceLib.h"
 #include "seqio/formats/cSeqFmt.h"
 #include "foundation/HostRequests.h"
 
@@ -22,9 +23,7 @@ void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgI
 bool HasOwnRoad(std::int16_t code) {
     switch (static_cast<InFmt>(code)) {
         case InFmt::GenBank:
-        case InFmt::UniGene:
-        case InFmt::NeXML:
-        case InFmt::Trace: return true;
+        case InFmt::UniGene: return true;
         default: return false;
     }
 }
@@ -43,6 +42,7 @@ std::string& sSeqFile() {
 std::int16_t DetectSeqFileFormat(const std::string& sFile) {
     std::int16_t code = static_cast<std::int16_t>(InFmt::Unknown);
     const std::string head = GetFileTextPart(sFile, 1, kDetectBytes);
+    if (LooksLikeTraceFile(head)) return static_cast<std::int16_t>(InFmt::Trace);
     if (!head.empty()) SeqFmt().GetFileTypeStr(head, code);
     return code;
 }
@@ -52,7 +52,16 @@ bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iI
     SeqBuffer fresh;
     fresh.sSeqType = sSeqType;
     fresh.bIsRNA = sequence::tSeq().bIsRNA;
-    if (!ReadSeqFile(sFile, iInFmt, fresh.sSeq, fresh.sSeqName, fresh.lNumSeq, fresh.lSeqLen, window.progress())) {
+    if (iInFmt == static_cast<std::int16_t>(InFmt::NeXML)) {
+        // The NeXML window tells the user itself why nothing was taken.
+        SeqRecords chosen;
+        if (!window.parseNEXML(sFile, chosen)) return false;
+        fresh.sSeq = std::move(chosen.sSeq);
+        fresh.sSeqName = std::move(chosen.sSeqName);
+        fresh.lNumSeq = chosen.lNumSeq;
+        fresh.lSeqLen = chosen.lSeqLen;
+    } else if (!ReadSeqFile(sFile, iInFmt, fresh.sSeq, fresh.sSeqName, fresh.lNumSeq, fresh.lSeqLen,
+                            window.progress())) {
         Inform("Failed to read the sequences. Please check file: " + sFile);
         return false;
     }

@@ -11,7 +11,9 @@
 #include "seqio/formats/ReadSeqGCG.h"
 #include "seqio/formats/ReadSeqMega.h"
 #include "seqio/formats/ReadSeqNexus.h"
+#include "seqio/formats/NeXMLWrite.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "seqio/formats/TraceLib.h"
 #include "seqio/formats/cSeqFmt.h"
 
 namespace korvi::seqio {
@@ -55,6 +57,7 @@ std::optional<SeqRecords> ReadRecords(const std::string& sFile, std::int16_t iIn
     switch (code) {
         case InFmt::FASTA: return ReadFASTAFile(sFile);  // read in blocks, any size
         case InFmt::NBRF: return ReadNBRF(sFile);
+        case InFmt::Trace: return ReadTraceRecords(sFile);
         case InFmt::Zuker:
         case InFmt::Olsen:
         case InFmt::Unknown: ReportUnsupportedFormat(); return std::nullopt;
@@ -127,12 +130,8 @@ int PhylipNameWidth(const std::vector<std::string>& sSeqName, std::int32_t lNumS
 
 bool WriteSeqFileByFormat(const std::string& sFile, std::int16_t iOutFmt, const std::vector<std::string>& sSeq,
                           const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, bool bIsRNA,
-                          const std::string& sSeqType, std::int32_t lSeqLen, bool /*bIsAA*/) {
+                          const std::string& sSeqType, std::int32_t lSeqLen, bool bIsAA) {
     const auto code = static_cast<OutFmt>(iOutFmt);
-    if (code == OutFmt::NeXML) {
-        host().message("Saving sequences as NeXML is not available yet.", MsgButtons::OK, MsgIcon::Information);
-        return false;
-    }
     if (iOutFmt < 0 || code > OutFmt::EMBL) {
         host().message("Unknown format.");
         return false;
@@ -151,6 +150,7 @@ bool WriteSeqFileByFormat(const std::string& sFile, std::int16_t iOutFmt, const 
             case OutFmt::PAML: WritePAMLSeq(sFile, sSeq, sSeqName, lNumSeq, lSeqLen); break;
             case OutFmt::MSF: WriteMSF(sFile, sSeq, sSeqName, lNumSeq, lSeqLen, sSeqType, nameLen); break;
             case OutFmt::EMBL: WriteEMBL(sFile, sSeq, sSeqName, lNumSeq); break;
+            case OutFmt::NeXML: WriteNeXML(sFile, sSeq, sSeqName, lNumSeq, bIsAA, bIsRNA); break;
             default: break;
         }
     });

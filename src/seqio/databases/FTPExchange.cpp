@@ -1,11 +1,16 @@
 #include "seqio/databases/FTPExchange.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
+#include "foundation/RunError.h"
 #include "seqio/databases/FTPClient.h"
+#include "seqio/formats/TraceLib.h"
 #include "seqio/formats/cSeqFmt.h"
 
 namespace korvi::seqio {
@@ -34,6 +39,31 @@ constexpr SaveEntry kSaveEntries[] = {
 void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 }  // namespace
+
+std::string MakeFetchFolder() {
+    std::string pattern = GetTempDir() + "qelftpXXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw RunError(errnum::PathFileAccessError, "MakeFetchFolder", "No folder for fetched files could be made.");
+    return pattern;
+}
+
+void RemoveFetchFolder(const std::string& folder) {
+    const std::filesystem::path path(folder);
+    if (folder.empty() || path.filename().string().rfind("qelftp", 0) != 0 ||
+        path.parent_path().string() + "/" != GetTempDir())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+std::string TracePreview(const std::string& path, const std::string& remoteName) {
+    std::string report;
+    std::string bases;
+    std::string name;
+    std::int32_t length = 0;
+    ReadOneTraceFile(path, report, bases, name, length);
+    return ReplaceAll(report, path, remoteName) + "\r\nSequence length = " + std::to_string(length) + "\r\n" + bases;
+}
 
 std::string FTPExtensionKey(const std::string& extensions) {
     return RemoveString(RemoveString(extensions, "*."), ";");

@@ -33,8 +33,9 @@ struct FTPExchange {
     // The current file's name: save mode proposes its base name.
     std::string sSeqFile;
 
-    // Open mode results: the fetched file (empty when nothing was chosen),
-    // its name on the server, "server: folder/name" for messages, and the
+    // Open mode results: the fetched file (empty when nothing was chosen; it
+    // lies in a folder of MakeFetchFolder, which the caller removes), its
+    // name on the server, "server: folder/name" for messages, and the
     // input-format code chosen.
     std::string sFTPLocalFile;
     std::string sFTPRemoteFile;
@@ -58,6 +59,18 @@ enum class UploadOutcome { Sent, Refused, Failed };
 // not suit (nothing was sent); Failed: the transfer failed. The user was told
 // why in both cases.
 UploadOutcome UploadBuffer(FTPClient& client, FTPExchange& exchange, std::size_t entry, const std::string& name);
+
+// A new private folder for fetched files (in the temp folder, named from
+// "qelftp"), so that a fetched file keeps its name on the server. Error 75
+// when none can be made.
+std::string MakeFetchFolder();
+// Removes such a folder with what it holds; any other path is left alone.
+void RemoveFetchFolder(const std::string& folder);
+
+// The preview of a fetched trace file: its report, "Sequence length = " and
+// the bases, the local path named as `remoteName`. A file the trace library
+// cannot read raises its error.
+std::string TracePreview(const std::string& path, const std::string& remoteName);
 
 // The filter key of an extension list: every "*." and ";" removed.
 std::string FTPExtensionKey(const std::string& extensions);

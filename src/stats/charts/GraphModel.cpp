@@ -264,13 +264,18 @@ GraphData KeepGraphData(const std::vector<double>& xArray, const numeric::Matrix
         (dataLabel && static_cast<std::size_t>(xCount) > dataLabel->size()))
         RaiseError(errnum::SubscriptOutOfRange, "DrawGraph");
     GraphData data;
-    const std::vector<long> kept = DrawnPointIndexes(xCount, limit);
-    data.x.resize(kept.size());
-    data.z.reset(kept.size(), static_cast<std::size_t>(numDV));
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        data.x[k] = xArray[kept[k]];
-        for (int j = 0; j < numDV; ++j) data.z(k, j) = zMatrix(kept[k], j);
-        if (dataLabel) data.dataLabels.push_back((*dataLabel)[kept[k]]);
+    // Below the limit every point is kept and no index list is built (a
+    // million points would cost eight megabytes of it).
+    const bool sampled = xCount > limit;
+    const std::vector<long> kept = sampled ? DrawnPointIndexes(xCount, limit) : std::vector<long>{};
+    const std::size_t count = sampled ? kept.size() : static_cast<std::size_t>(xCount);
+    data.x.resize(count);
+    data.z.reset(count, static_cast<std::size_t>(numDV));
+    for (std::size_t k = 0; k < count; ++k) {
+        const long from = sampled ? kept[k] : static_cast<long>(k);
+        data.x[k] = xArray[from];
+        for (int j = 0; j < numDV; ++j) data.z(k, j) = zMatrix(from, j);
+        if (dataLabel) data.dataLabels.push_back((*dataLabel)[from]);
     }
     data.xName = xName;
     data.zName = zName;

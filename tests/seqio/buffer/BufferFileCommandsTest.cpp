@@ -74,12 +74,10 @@ TEST_F(BufferFiles, ConvertRefusesUnalignedAndUnavailableFormats) {
     EXPECT_EQ(ui.messages.at(0).text,
               "MEGA format requires aligned sequences, but your sequences are not aligned. Operation aborted.");
     EXPECT_FALSE(std::filesystem::exists(folder / "x.meg"));
-    for (OutFmt out : {OutFmt::NeXML, OutFmt::PHYLTEST}) {
-        oIni().setLastOutFormat(static_cast<std::uint8_t>(out));
-        ui.answerFile(folder / "y");
-        seqio::FileConvert_Click(window);
-        EXPECT_NE(ui.messages.back().text.find("not available yet"), std::string::npos);
-    }
+    oIni().setLastOutFormat(static_cast<std::uint8_t>(OutFmt::PHYLTEST));
+    ui.answerFile(folder / "y");
+    seqio::FileConvert_Click(window);
+    EXPECT_NE(ui.messages.back().text.find("not available yet"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "y"));
     EXPECT_EQ(window.display, "the user's report");
 }

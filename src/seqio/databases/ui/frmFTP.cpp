@@ -12,19 +12,20 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
-#include "foundation/TempFiles.h"
 #include "foundation/Transfer.h"
-#include "foundation/WinAPI.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/databases/FTPClient.h"
 #include "seqio/databases/NetworkSettings.h"
 #include "seqio/databases/StateTexts.h"
+#include "seqio/formats/cSeqFmt.h"
 
 namespace korvi::seqio {
 
@@ -128,7 +129,7 @@ frmFTP::frmFTP(FTPExchange& exchange, QWidget* parent) : QDialog(parent), exchan
 }
 
 frmFTP::~frmFTP() {
-    if (!sTmpFile_.empty() && exchange_.sFTPLocalFile != sTmpFile_) RemoveTempFile(sTmpFile_);
+    if (exchange_.sFTPLocalFile.empty()) RemoveFetchFolder(folder_);
 }
 
 void frmFTP::Show(FTPExchange& exchange, QWidget* parent) {
@@ -282,17 +283,17 @@ void frmFTP::changeFolder(const std::string& name) {
 }
 
 void frmFTP::fetchFile(const std::string& name) {
-    if (sTmpFile_.empty()) {
-        std::string folder;
-        std::string prefix;
-        sTmpFile_ = GetTempFileNameEx(folder, prefix);
-        TrackTempFile(sTmpFile_);
-    }
-    if (!runCommand([this, &name] { return client_->get(name, sTmpFile_); })) return;
+    if (folder_.empty()) folder_ = MakeFetchFolder();
+    const std::string local = folder_ + "/" + name;
+    if (!runCommand([this, &name, &local] { return client_->get(name, local); })) return;
+    if (!fetchedFile_.empty() && fetchedFile_ != local) std::filesystem::remove(fetchedFile_);
+    fetchedFile_ = local;
     exchange_.sSeqFile = name;
     exchange_.sFTPRemoteFile = name;
     fetchedSource_ = TrimBlanks(fromQString(txtServer_->text())) + ": " + client_->sCurDir() + name;
-    RichTextBox1_->setPlainText(toQString(RemoveString(GetFileTextPart(sTmpFile_, 1, kPreviewBytes), "\r")));
+    const bool trace = exchange_.bFTPOpen && cboFileType_->currentIndex() == static_cast<int>(InFmt::Trace);
+    const std::string preview = trace ? TracePreview(local, name) : GetFileTextPart(local, 1, kPreviewBytes);
+    RichTextBox1_->setPlainText(toQString(RemoveString(preview, "\r")));
 }
 
 void frmFTP::cmdOpen_Click() {
@@ -301,7 +302,7 @@ void frmFTP::cmdOpen_Click() {
         return;
     }
     cmdOpen_->setEnabled(false);
-    exchange_.sFTPLocalFile = sTmpFile_;
+    exchange_.sFTPLocalFile = fetchedFile_;
     exchange_.sFTPSource = fetchedSource_;
     exchange_.lFTPInFormat = cboFileType_->currentIndex();
     accept();

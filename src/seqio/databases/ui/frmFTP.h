@@ -62,7 +62,8 @@ private:
     FTPExchange& exchange_;
     std::unique_ptr<TransferSession> session_;
     std::unique_ptr<FTPClient> client_;
-    std::string sTmpFile_;
+    std::string folder_;  // where fetched files go
+    std::string fetchedFile_;
     std::string sHint_;
     std::string fetchedSource_;
     bool busy_ = false;

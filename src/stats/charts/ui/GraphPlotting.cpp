@@ -72,6 +72,21 @@ struct Canvas {
         }
         return v;
     }
+    // The points of series j in key order, built in one pass and sorted here
+    // (an inlined comparison sorts a million points several times faster than
+    // handing unsorted keys and values to the graph).
+    QSharedPointer<QCPGraphDataContainer> GraphPoints(int j, bool positiveOnly = false) const {
+        QVector<QCPGraphData> points(static_cast<int>(data.points()));
+        for (long i = 0; i < data.points(); ++i) {
+            const double a = data.z(i, j);
+            points[i] = QCPGraphData(data.x[i], positiveOnly && !(a > 0) ? std::numeric_limits<double>::quiet_NaN() : a);
+        }
+        const auto byKey = [](const QCPGraphData& a, const QCPGraphData& b) { return a.key < b.key; };
+        if (!std::is_sorted(points.begin(), points.end(), byKey)) std::sort(points.begin(), points.end(), byKey);
+        auto container = QSharedPointer<QCPGraphDataContainer>::create();
+        container->set(points, true);
+        return container;
+    }
     QString Name(int j) const {
         return j < static_cast<int>(s.legendTexts.size()) ? toQString(s.legendTexts[j])
                : j < static_cast<int>(data.seriesNames.size()) ? toQString(data.seriesNames[j])
@@ -117,14 +132,13 @@ LineLook LookOf(int type, int style) {
 
 void DrawLines(Canvas& c, bool positiveOnly) {
     const LineLook look = LookOf(c.s.graphType, c.s.style);
-    const QVector<double> keys = c.Keys();
     for (int j = 0; j < c.data.series(); ++j) {
-        const QVector<double> values = c.Values(j, positiveOnly);
+        const QSharedPointer<QCPGraphDataContainer> points = c.GraphPoints(j, positiveOnly);
         QPen pen = c.SeriesPen(j);
         if (c.s.graphType == Tape) pen.setWidthF(pen.widthF() * 4), pen.setColor(pen.color().lighter(130));
         if (look.line || look.symbols) {
             QCPGraph* g = c.plot.addGraph();
-            g->setData(keys, values);
+            g->setData(points);
             g->setPen(pen);
             g->setLineStyle(look.line ? QCPGraph::lsLine : QCPGraph::lsNone);
             if (look.symbols)
@@ -134,7 +148,7 @@ void DrawLines(Canvas& c, bool positiveOnly) {
         }
         if (look.sticks) {
             QCPGraph* g = c.plot.addGraph();
-            g->setData(keys, values);
+            g->setData(points);
             g->setPen(pen);
             g->setLineStyle(QCPGraph::lsImpulse);
             c.Keep(g, j);

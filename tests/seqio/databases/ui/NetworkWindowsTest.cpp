@@ -24,6 +24,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
+#include "seqio/AbifBuilder.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
@@ -172,7 +173,8 @@ TEST_F(NetworkWindows, FTPOpenModeWalksFoldersAndHandsOverTheFile) {
     EXPECT_EQ(exchange.sFTPSource, server.server() + ": ~/a.fas");
     EXPECT_EQ(exchange.sFTPRemoteFile, "a.fas");
     EXPECT_EQ(exchange.lFTPInFormat, 0);
-    fs::remove(exchange.sFTPLocalFile);
+    RemoveFetchFolder(fs::path(exchange.sFTPLocalFile).parent_path().string());
+    EXPECT_FALSE(fs::exists(exchange.sFTPLocalFile));
 }
 
 TEST_F(NetworkWindows, FTPLoginChecksAndRefusals) {
@@ -275,6 +277,37 @@ TEST_F(NetworkWindows, OpenCommandReadsTheFetchedFileIntoTheBuffer) {
     ui.answerMessage(MsgResult::OK);
     app::FileOpenUNIX_Click(main, false);
     EXPECT_EQ(ui.messages.back().text, "Your computer is not networked");
+}
+
+// A trace file is previewed through the trace reader and opens as one read
+// named after the file on the server.
+TEST_F(NetworkWindows, OpenCommandTakesATraceFile) {
+    test::WriteWholeFile(served / "read1.abi", test::Abif{}.bytes());
+    test::LoopbackFTP server(served.path());
+    networkSettings().ftpServer = server.server();
+    app::frmStart main;
+    // A temp folder of its own shows what the road leaves behind.
+    test::TempFolder temp;
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::optional<std::string> savedTemp = oldTemp ? std::optional<std::string>(oldTemp) : std::nullopt;
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    ui.answerInput("2");  // the question on unresolved bases
+    WhenShown<frmFTP>([&](frmFTP& w) {
+        Click(w, "cmdLogin");
+        ChooseType(w, 21);
+        ClickItem(w, "read1.abi");
+        const QString preview = Control<QTextEdit>(w, "RichTextBox1")->toPlainText();
+        EXPECT_TRUE(preview.contains("Sequence length = 5\nACGTN")) << preview.toStdString();
+        EXPECT_FALSE(preview.contains("qelftp"));
+        Click(w, "cmdOpen");
+    });
+    app::FileOpenUNIX_Click(main, true);
+    ASSERT_EQ(tSeq().lNumSeq, 1);
+    EXPECT_EQ(tSeq().sSeqName[0], "read1");
+    EXPECT_EQ(tSeq().sSeq[0], "ACGU?");  // N is unresolved either way
+    // The fetched copy and its folder are gone.
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+    savedTemp ? setenv("TMPDIR", savedTemp->c_str(), 1) : unsetenv("TMPDIR");
 }
 
 TEST_F(NetworkWindows, SaveCommandUploadsTheBuffer) {

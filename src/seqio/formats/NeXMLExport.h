@@ -1,0 +1,30 @@
+#pragma once
+// The texts that the two NeXML export commands of the File menu accept: a
+// table of continuous characters in the PHYLIP style, and Newick trees with
+// whatever stands before the first "(" and after the last ";".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvi::seqio {
+
+// A table read from PHYLIP-style text: a header "n m", then n rows "name values".
+struct NonSeqTable {
+    std::vector<std::string> names;
+    std::vector<std::string> values;  // each row's values as text
+    std::int32_t n = 0;
+};
+
+// Unifies the text's line breaks in place and reads the table. False when
+// the header's row count or character count is 0 or no number (the text is
+// then no such table). Fewer than n rows, or a row without a blank after its
+// name, raise a RunError naming the row.
+bool ReadNonSeqTable(std::string& text, NonSeqTable& table);
+
+// The trees of a text: from its first "(" to its last ";". Empty, with the
+// refusal the user is shown, when it holds no "(" (the first 300 characters
+// follow) or no ";" after it (the last 300 characters follow).
+std::string CutNewickTrees(const std::string& text, std::string& refusal);
+
+}  // namespace korvi::seqio

@@ -1,0 +1,264 @@
+// NeXML documents: the writers' exact layout, reading what they write, the
+// reader's rules on hand-made documents, and documents it must refuse.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/RunError.h"
+#include "seqio/formats/NeXMLExport.h"
+#include "seqio/formats/NeXMLModel.h"
+#include "seqio/formats/NeXMLWrite.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+using namespace korvi::seqio;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const std::string kHead =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<nex:nexml version=\"0.9\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xsi:schemaLocation=\"http://www.nexml.org/2009 ../xsd/nexml.xsd\" xmlns:nex=\"http://www.nexml.org/2009\" "
+    "xmlns=\"http://www.nexml.org/2009\">";
+
+NeXMLDoc Load(const std::string& text) {
+    NeXMLDoc doc;
+    EXPECT_TRUE(LoadNEXMLText(text, "t.xml", doc));
+    return doc;
+}
+
+std::string Newick(cNEXMLTree& tree, const cNEXMLOTUSet* otus) {
+    const tree::MyNode* root = nullptr;
+    std::string text;
+    tree.GetTree(root, text, otus != nullptr, otus);
+    return text;
+}
+
+std::string Doc(const std::string& body) {
+    return "<nexml xmlns=\"http://www.nexml.org/2009\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">" +
+           body + "</nexml>";
+}
+
+}  // namespace
+
+TEST(NeXMLWrite, SequencesHaveTheLayoutAndReadBack) {
+    test::TempFolder temp;
+    const std::string path = temp / "s.xml";
+    ASSERT_TRUE(SeqToNEXML({"ACGU", "UUAG"}, {"a", "b c"}, 2, NeXMLDataType::Dna, "FromKORVI", "lab", path));
+    EXPECT_EQ(test::ReadWholeFile(path),
+              kHead +
+                  "\r\n  <otus id=\"FromKORVI\" label=\"lab\">\r\n    <otu id=\"t1\" label=\"a\"/>\r\n    "
+                  "<otu id=\"t2\" label=\"b c\"/>\r\n  </otus>\r\n  "
+                  "<characters otus=\"FromKORVI\" id=\"m1\" xsi:type=\"nex:DnaSeqs\">\r\n    <format>\r\n      "
+                  "<char id=\"c1\"/>\r\n      <char id=\"c2\"/>\r\n      <char id=\"c3\"/>\r\n      "
+                  "<char id=\"c4\"/>\r\n    </format>\r\n    <matrix>\r\n      "
+                  "<row otu=\"t1\" id=\"r1\">\r\n        <seq>ACGT\r\n        </seq>\r\n      </row>\r\n      "
+                  "<row otu=\"t2\" id=\"r2\">\r\n        <seq>TTAG\r\n        </seq>\r\n      </row>\r\n    "
+                  "</matrix>\r\n  </characters>\r\n</nex:nexml>");
+
+    NeXMLDoc doc;
+    ASSERT_TRUE(LoadNEXMLDoc(path, doc));
+    ASSERT_EQ(doc.colOTUSets.size(), 1u);
+    EXPECT_EQ(doc.colOTUSets.keyAt(0), "FromKORVI");
+    EXPECT_EQ(*doc.colOTUSets.at(0).colOTUS.find("t2"), "b_c");
+    ASSERT_EQ(doc.colDataSets.size(), 1u);
+    const NeXMLData& data = doc.colDataSets.at(0).GetData();
+    EXPECT_TRUE(data.bIsSeq);
+    EXPECT_EQ(data.SeqArray, (Names{"ACGU", "UUAG"})) << "the buffer's U comes back";
+    EXPECT_EQ(data.SeqNameArray, (Names{"t1", "t2"}));
+}
+
+TEST(NeXMLWrite, EmptyAndOtherTypes) {
+    test::TempFolder temp;
+    SeqToNEXML({}, {}, 0, NeXMLDataType::Protein, "x", "y", temp / "e.xml");
+    EXPECT_NE(test::ReadWholeFile(temp / "e.xml").find("<otus id=\"x\" label=\"y\">\r\n    </otus>"), std::string::npos);
+    EXPECT_NE(test::ReadWholeFile(temp / "e.xml").find("<matrix>\r\n      </matrix>"), std::string::npos);
+    struct Case {
+        bool protein, rna;
+        const char* type;
+    };
+    for (const Case c : {Case{true, true, "nex:ProteinSeqs"}, Case{false, true, "nex:DnaSeqs"},
+                         Case{false, false, "nex:RnaSeqs"}}) {
+        WriteNeXML(temp / "w.xml", {"MKU"}, {"p"}, 1, c.protein, c.rna);
+        NeXMLDoc doc;
+        ASSERT_TRUE(LoadNEXMLDoc(temp / "w.xml", doc));
+        EXPECT_EQ(doc.colDataSets.at(0).sXsiType, c.type);
+        EXPECT_EQ(doc.colDataSets.at(0).GetData().SeqArray[0], "MKU") << c.type;
+    }
+}
+
+TEST(NeXMLWrite, TreesFollowTheWorkedExampleAndRelabelWholeNames) {
+    test::TempFolder temp;
+    const std::string path = temp / "t.xml";
+    std::string trees = "((A:0.1,B:2.5):1e-05,C:3);";
+    std::string errors;
+    ASSERT_TRUE(MultNHTreeToNEXML(trees, "FromKORVI", "FromKORVI", NeXMLTreeType::FloatTree, path, errors));
+    const std::string text = test::ReadWholeFile(path);
+    EXPECT_NE(text.find("<tree id=\"KORVITree0\" xsi:type=\"nex:FloatTree\" label=\"KORVITree0\">\r\n      "
+                        "<node id=\"n3\" label=\"n3\" root=\"true\"/>\r\n      "
+                        "<node id=\"n0\" label=\"n0\" otu=\"t0\"/>\r\n      <node id=\"n1\" label=\"n1\" otu=\"t1\"/>\r\n"
+                        "      <node id=\"n4\" label=\"n4\"/>\r\n      <node id=\"n2\" label=\"n2\" otu=\"t2\"/>\r\n"
+                        "      <edge source=\"n4\" target=\"n0\" id=\"e0\" length=\"0.1\"/>\r\n"
+                        "      <edge source=\"n4\" target=\"n1\" id=\"e1\" length=\"2.5\"/>\r\n"
+                        "      <edge source=\"n3\" target=\"n4\" id=\"e2\" length=\"1E-05\"/>\r\n"
+                        "      <edge source=\"n3\" target=\"n2\" id=\"e3\" length=\"3\"/>\r\n    </tree>"),
+              std::string::npos)
+        << text;
+
+    // Numeric names and names inside other names: relabelling works on the parsed tree.
+    trees = "((1:0.1,2:0.25):0.5,12:1e-07);\r\n(bad\r\n(12:1,(2:2,X:3):4);\r\ntrailing comment";
+    EXPECT_FALSE(MultNHTreeToNEXML(trees, "o", "l", NeXMLTreeType::FloatNetwork, path, errors));
+    EXPECT_NE(errors.find("Error in ReadNHTree within MultNHTreeToNEXML: Tree 1\r\n"), std::string::npos) << errors;
+    NeXMLDoc doc;
+    ASSERT_TRUE(LoadNEXMLDoc(path, doc));
+    const cNEXMLOTUSet& otus = doc.colOTUSets.at(0);
+    ASSERT_EQ(otus.colOTUS.size(), 4u) << "every tree's OTUs are in the set";
+    EXPECT_EQ(*otus.colOTUS.find("t3"), "X");
+    ASSERT_EQ(doc.colTrees.size(), 2u);
+    EXPECT_EQ(doc.colTrees.keyAt(1), "KORVITree2");
+    EXPECT_EQ(doc.colTrees.at(1).sType, "nex:FloatNetwork");
+    EXPECT_EQ(Newick(doc.colTrees.at(0), &otus), "((1:0.10000,2:0.25000):0.50000,12:0.00000);");
+    EXPECT_EQ(Newick(doc.colTrees.at(1), &otus), "(12:1.00000,(2:2.00000,X:3.00000):4.00000);");
+}
+
+TEST(NeXMLRead, FollowsTheDocumentsRules) {
+    NeXMLDoc doc = Load(Doc(
+        "<nex:otus xmlns:nex=\"http://www.nexml.org/2009\" id=\"os\"><nex:otu id=\"o1\" label=\" Homo  sapiens \"/>"
+        "<nex:otu id=\"o2\"/><nex:otu id=\"o3\" label=\"C\"/></nex:otus>"
+        "<trees id=\"ts\" otus=\"os\"><network id=\"w\" xmlns:s=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "s:type=\"nex:FloatNetwork\">"
+        "<edge id=\"e1\" source=\"r\" target=\"a\" length=\"1\"/><edge id=\"e2\" source=\"r\" target=\"b\" length=\"2\"/>"
+        "<edge id=\"e3\" source=\"a\" target=\"h\" length=\"0.5\"/><edge id=\"e4\" source=\"b\" target=\"h\" length=\"0.25\"/>"
+        "<edge id=\"e5\" source=\"a\" target=\"c\"/>"
+        "<node id=\"h\" otu=\"o1\"/><node id=\"a\"/><node id=\"b\"/><node id=\"r\"/><node id=\"c\" otu=\"o3\"/>"
+        "</network><tree id=\"t2\" xsi:type=\"nex:FloatTree\"><node id=\"x\" otu=\"o2\" root=\"true\"/>"
+        "<node id=\"y\" root=\"false\"/></tree></trees>"
+        "<characters id=\"d\" otus=\"os\" xsi:type=\"nex:DnaSeqs\"><format/><matrix><row id=\"r1\" otu=\"o1\">"
+        "<seq>AC\n  Tt\nG</seq></row></matrix></characters>"
+        "<characters id=\"c\" otus=\"os\" xsi:type=\"nex:ContinuousCells\"><matrix><row id=\"r1\" otu=\"o2\">"
+        "<cell char=\"x\" state=\"1.5\"/><cell char=\"y\" state=\"2\"/><cell state=\"0.25\"/></row>"
+        "<row id=\"r2\" otu=\"a_very_long_id\"><cell state=\"3\"/></row></matrix></characters>"
+        "<characters id=\"rs\" otus=\"os\" xsi:type=\"nex:RestrictionSeqs\"><matrix><row id=\"r1\" otu=\"o1\">"
+        "<seq>01101</seq></row><row id=\"r2\" otu=\"o2\"><seq>011</seq></row></matrix></characters>"
+        "<characters id=\"u\" xsi:type=\"nex:DnaCells\"/>"));
+    ASSERT_EQ(doc.colOTUSets.size(), 1u) << "prefixed elements are read by their local names";
+    const cNEXMLOTUSet& otus = doc.colOTUSets.at(0);
+    EXPECT_EQ(*otus.colOTUS.find("o1"), "Homo__sapiens");
+    EXPECT_EQ(*otus.colOTUS.find("o2"), "o2");
+    EXPECT_EQ(doc.sTreesOTUS, "os");
+
+    cNEXMLTree& network = doc.colTrees.at(0);
+    EXPECT_EQ(network.sType, "nex:FloatNetwork") << "xsi:type under another prefix of the namespace";
+    // No node is marked root: the one no edge leads to; the hybrid appears under both parents.
+    EXPECT_EQ(Newick(network, &otus),
+              "((Homo__sapiens:0.50000,C:0.00000):1.00000,(Homo__sapiens:0.25000):2.00000);");
+    EXPECT_FALSE(doc.colTrees.at(1).bRooted) << "the last root attribute counts";
+    EXPECT_EQ(Newick(doc.colTrees.at(1), &otus), "();") << "a lone tip, as the Newick writer shows one";
+
+    const NeXMLData& dna = doc.colDataSets.at(0).GetData();
+    EXPECT_EQ(dna.SeqArray, (Names{"ACUtG"}));
+    EXPECT_EQ(doc.colDataSets.at(0).Matrix.at(0).sDataSeq, "ACTtG");
+    EXPECT_EQ(doc.colDataSets.at(1).GetData().sDataStr,
+              "2 3\r\no2         1.5 2 0.25 \r\na_very_long_id 3 \r\n");
+    EXPECT_THROW(doc.colDataSets.at(2).GetData(), RunError) << "a restriction row shorter than the first";
+    EXPECT_EQ(DataKindOf(doc.colDataSets.at(3).sXsiType), NeXMLDataKind::Other);
+    EXPECT_EQ(doc.colDataSets.at(3).GetData().lNumOTU, 0);
+
+    NeXMLDoc restriction = Load(Doc("<characters id=\"rs\" xsi:type=\"nex:RestrictionSeqs\"><matrix>"
+                                    "<row id=\"1\" otu=\"o1\"><seq>0110</seq></row><row id=\"2\" otu=\"o2\"><seq>10101"
+                                    "</seq></row></matrix></characters>"));
+    EXPECT_EQ(restriction.colDataSets.at(0).GetData().sDataStr, "2 4\r\no1         0 1 1 0\r\no2         1 0 1 0\r\n");
+}
+
+TEST(NeXMLRead, BrokenTreesFailTheirConversionOnly) {
+    struct Case {
+        const char* what;
+        std::string tree;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"edge to no node", "<node id=\"a\"/><edge id=\"e\" source=\"a\" target=\"zz\"/>", "joins a node"},
+        {"length no number", "<node id=\"a\"/><node id=\"b\" otu=\"o\"/><edge id=\"e\" source=\"a\" target=\"b\" "
+                             "length=\"1,5\"/>",
+         "no number"},
+        {"cycle", "<node id=\"a\" root=\"true\"/><node id=\"b\"/><edge id=\"e\" source=\"a\" target=\"b\"/>"
+                  "<edge id=\"f\" source=\"b\" target=\"a\"/>",
+         "cycle"},
+        {"tip outside the set", "<node id=\"a\"/><node id=\"b\" otu=\"q\"/><edge id=\"e\" source=\"a\" target=\"b\"/>",
+         "not in the OTU set"},
+        {"no nodes", "", "no nodes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NeXMLDoc doc = Load(Doc("<otus id=\"s\"><otu id=\"o\"/></otus><trees otus=\"s\"><tree id=\"t\">" + c.tree +
+                                "</tree></trees>"));
+        try {
+            Newick(doc.colTrees.at(0), &doc.colOTUSets.at(0));
+            ADD_FAILURE() << "converted";
+        } catch (const RunError& e) {
+            EXPECT_NE(e.description().find(c.says), std::string::npos) << e.description();
+        }
+    }
+}
+
+TEST(NeXMLRead, RefusesBadDocumentsWithAMessage) {
+    test::TempFolder temp;
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    NeXMLDoc doc = Load(Doc("<otus id=\"kept\"/>"));
+    const struct {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"no root", "<?xml version=\"1.0\"?>\n", "Parse Error line "},
+        {"unclosed", "<nexml>\n<otus id=\"a\">\n</nexml>", "Parse Error line 3, character "},
+    };
+    for (const auto& c : cases) {
+        ui.answerMessage(MsgResult::OK);
+        test::WriteWholeFile(temp / "bad.xml", c.text);
+        EXPECT_FALSE(LoadNEXMLDoc(temp / "bad.xml", doc)) << c.what;
+        EXPECT_EQ(ui.messages.back().text.rfind(c.says, 0), 0u) << ui.messages.back().text;
+        EXPECT_NE(ui.messages.back().text.find(temp / "bad.xml"), std::string::npos);
+        EXPECT_EQ(doc.colOTUSets.keyAt(0), "kept");
+    }
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_FALSE(LoadNEXMLDoc("https://example.org/a.xml", doc));
+    EXPECT_NE(ui.messages.back().text.find("not fetched from the network"), std::string::npos);
+
+    // An external entity is never loaded; an internal one is not expanded.
+    test::WriteWholeFile(temp / "secret.txt", "SECRET");
+    NeXMLDoc entities = Load("<!DOCTYPE nexml [<!ENTITY x SYSTEM \"file://" + temp / "secret.txt" +
+                             "\"><!ENTITY y \"yy\">]>" +
+                             Doc("<otus id=\"s\"><otu id=\"o\" label=\"&x;&y;\"/></otus>"));
+    EXPECT_EQ(entities.colOTUSets.at(0).colOTUS.at(0).find("SECRET"), std::string::npos);
+
+    try {
+        LoadNEXMLText(Doc("<otus id=\"a\"/><otus id=\"a\"/>"), "d.xml", doc);
+        ADD_FAILURE() << "a repeated id was accepted";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), 457);
+    }
+}
+
+TEST(NeXMLExport, TablesAndTreeTexts) {
+    std::string text = "3 100\r\n a 1 2\r\nb 3.5 4 \r\nc -1 0\r\nignored\r\n";
+    NonSeqTable table;
+    ASSERT_TRUE(ReadNonSeqTable(text, table));
+    EXPECT_EQ(table.names, (Names{"a", "b", "c"}));
+    EXPECT_EQ(table.values, (Names{"1 2", "3.5 4", "-1 0"}));
+    for (std::string bad : {"0 3\na 1", "3 0\na 1", "x 3\na 1"}) EXPECT_FALSE(ReadNonSeqTable(bad, table)) << bad;
+    for (std::string broken : {"3 2\na 1\nb 2", "2 2\na 1\nb"}) EXPECT_THROW(ReadNonSeqTable(broken, table), RunError);
+
+    std::string refusal;
+    EXPECT_EQ(CutNewickTrees("#title\n((a,b),c);\n(a,(b,c));\n[end]", refusal), "((a,b),c);\n(a,(b,c));");
+    EXPECT_EQ(CutNewickTrees("no tree", refusal), "");
+    EXPECT_EQ(refusal, "Not a NH tree. Here are the first 300 characters: \r\nno tree");
+    EXPECT_EQ(CutNewickTrees("x(a,b)", refusal), "");
+    EXPECT_EQ(refusal, "Not a NH tree. Here are the last 300 characters: \r\n(a,b)");
+}
