@@ -159,4 +159,8 @@ std::string ReplaceAll(const std::string& text, const std::string& find, const s
 // empty text gives one empty part).
 std::vector<std::string> SplitAt(const std::string& text, const std::string& delimiter);
 
+// The text with the letters a-z (A-Z) in the other case; other bytes stay.
+std::string UpperAscii(std::string text);
+std::string LowerAscii(std::string text);
+
 }  // namespace korvi

@@ -8,6 +8,7 @@
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
 #include "app/commands/MultiSetCommands.h"
+#include "app/commands/NetworkCommands.h"
 #include "app/commands/NexmlCommands.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/commands/ToolCommands.h"
@@ -25,6 +26,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterGraphicsCommands(table);
     RegisterTreeCommands(table);
     RegisterSeqFileCommands(table);
+    RegisterNetworkCommands(table);
     RegisterNexmlCommands(table);
     RegisterCompositionCommands(table);
     RegisterMultiSetCommands(table);

@@ -104,8 +104,6 @@ void RegisterSeqFileCommands(CommandTable& table) {
     table.add("FileAppend", OnBuffer(seqio::FileAppend_Click));
     table.add("FileConvert", OnBuffer(seqio::FileConvert_Click));
     table.add("FileSubset", OnBuffer(seqio::FileSubset_Click));
-    table.add("FileOpenUNIX", OnBuffer(seqio::FileOpenUNIX_Click));
-    table.add("FileSaveUNIX", OnBuffer(seqio::FileSaveUNIX_Click));
     table.setRecentFile([](frmStart& window, int index) {
         GuardCommand([&] {
             FrmStartBufferWindow buffer(window);

@@ -1,7 +1,6 @@
 #pragma once
 // The sequence-file commands of the main window: open (dialog, path and the
-// recent-file list), concatenate, save or convert, save a subset, and the
-// network open and save. The work is plain code in seqio/buffer; here the
+// recent-file list), concatenate, save or convert, and save a subset. The work is plain code in seqio/buffer; here the
 // main window lends it its display, status panels, menus and windows.
 
 #include <memory>

@@ -257,12 +257,42 @@ void FileSubset_Click(BufferWindow& window) {
     window.setDisplayText(GetFileText(path));
 }
 
-void FileOpenUNIX_Click(BufferWindow&) {
-    Inform("Opening a sequence file on an FTP server is not available yet.");
+bool OpenFetchedFile(BufferWindow& window, const std::string& localFile, const std::string& source,
+                     std::int16_t iChosenFmt, bool bAppend) {
+    std::int16_t code = iChosenFmt;
+    if (code != static_cast<std::int16_t>(InFmt::Trace)) {
+        const std::int16_t detected = DetectSeqFileFormat(localFile);
+        if (detected != static_cast<std::int16_t>(InFmt::Unknown)) code = detected;
+    }
+    if (code < 0 || code >= SeqFmt().NumInSeqFmt() || code == static_cast<std::int16_t>(InFmt::Unknown)) {
+        ReportUnsupportedFormat();
+        return false;
+    }
+    if (code == static_cast<std::int16_t>(InFmt::GenBank) || code == static_cast<std::int16_t>(InFmt::UniGene)) {
+        Inform("Opening \"" + SeqFmt().InSeqFmt(code) + "\" files from an FTP server is not available yet.");
+        return false;
+    }
+    PostProcessSwitches sw = LoadSwitches(0, true, true);
+    sw.bAppend = bAppend;
+    sw.bAddRecent = false;  // the fetched copy is removed once read
+    if (code == static_cast<std::int16_t>(InFmt::Trace)) {
+        // One read of base calls: no type to ask, no names or dots to check.
+        sw.bCheckIdentical = true;
+        sw.bCheckNames = sw.bAskDots = sw.bDotsToFirst = sw.bCheckAligned = sw.bAskSeqType = sw.bShowBuffer = false;
+    }
+    if (!LoadSeqFile(window, localFile, code, sw)) return false;
+    sSeqFile() = source;
+    window.setStatusPanel(1, source);
+    return true;
 }
 
-void FileSaveUNIX_Click(BufferWindow&) {
-    Inform("Saving sequences to a networked computer is not available yet.");
+bool WriteBufferForUpload(const std::string& path, std::int16_t iOutFmt) {
+    const SeqBuffer& b = tSeq();
+    if (!b.bAligned && OutFmtNeedsAlignment(iOutFmt)) {
+        Inform(UnalignedRefusal(iOutFmt));
+        return false;
+    }
+    return WriteOutput(path, iOutFmt, WithTForU(b), b);
 }
 
 }  // namespace korvi::seqio

@@ -267,15 +267,5 @@ TEST_F(Concatenate, NoCancelAndEmptyFileChangeNothing) {
     EXPECT_EQ(window.display, "the user's report");
 }
 
-TEST_F(BufferFiles, NetworkRoadsSayNotYet) {
-    NoticeHost ui;
-    UseHost use(ui);
-    RecordingBufferWindow window;
-    seqio::FileOpenUNIX_Click(window);
-    seqio::FileSaveUNIX_Click(window);
-    ASSERT_EQ(ui.messages.size(), 2u);
-    for (const auto& m : ui.messages) EXPECT_NE(m.text.find("not available yet"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace korvi::test

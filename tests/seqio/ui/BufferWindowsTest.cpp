@@ -217,9 +217,6 @@ TEST_F(BufferWindows, MainWindowOpensAFile) {
     EXPECT_EQ(main.menuItem("SeqChType")->text(), "Change Seq. Type (Current:NonProtein)");
     EXPECT_TRUE(main.menuEnabled("FileConvert"));
 
-    ui.answerMessage(MsgResult::OK);
-    main.runCommand("FileOpenUNIX");
-    EXPECT_NE(ui.messages.back().text.find("not available yet"), std::string::npos);
     ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
     CloseIni();
     saved ? setenv("XDG_CONFIG_HOME", saved->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
