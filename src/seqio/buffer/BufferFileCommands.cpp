@@ -50,6 +50,12 @@ int AskOutputFile(const std::string& title, const std::string& folder, std::stri
     return filterIndex - 1;
 }
 
+// Writes the sequences with the buffer's names in a format that needs no window.
+bool WriteByFormat(const std::string& path, int code, const std::vector<std::string>& sequences, const SeqBuffer& b) {
+    return WriteSeqFileByFormat(path, static_cast<std::int16_t>(code), sequences, b.sSeqName, b.lNumSeq, b.bIsRNA,
+                                b.sSeqType, b.lSeqLen, b.sSeqType == "AA");
+}
+
 // Writes the sequences in the format; PHYLTEST groups them in a window of its own.
 bool WriteOutput(BufferWindow& window, const std::string& path, int code, const std::vector<std::string>& sequences,
                  const SeqBuffer& b) {
@@ -58,8 +64,7 @@ bool WriteOutput(BufferWindow& window, const std::string& path, int code, const 
         if (text.empty()) return false;
         return GuardStep([&] { SaveSeqText("OutPHYL", path, text); }) == StepResult::Done;
     }
-    return WriteSeqFileByFormat(path, static_cast<std::int16_t>(code), sequences, b.sSeqName, b.lNumSeq, b.bIsRNA,
-                                b.sSeqType, b.lSeqLen, b.sSeqType == "AA");
+    return WriteByFormat(path, code, sequences, b);
 }
 
 // The sequences as a file holds them: T where the buffer holds U for bases.
@@ -292,7 +297,7 @@ bool WriteBufferForUpload(const std::string& path, std::int16_t iOutFmt) {
         Inform(UnalignedRefusal(iOutFmt));
         return false;
     }
-    return WriteOutput(path, iOutFmt, WithTForU(b), b);
+    return WriteByFormat(path, iOutFmt, WithTForU(b), b);
 }
 
 }  // namespace korvi::seqio
