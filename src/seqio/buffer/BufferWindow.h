@@ -8,6 +8,9 @@
 #include <string>
 
 #include "foundation/Host.h"
+#include "seqio/databases/GBChoice.h"
+#include "seqio/databases/GBIndex.h"
+#include "sequence/SeqBuffer.h"
 
 namespace korvi::seqio {
 
@@ -33,6 +36,16 @@ public:
     virtual bool getSeqTypeParam(std::int16_t& SeqtypeID, std::int16_t& GenCodID, bool bTransTableOnly) = 0;
     // The subset chooser on the buffer: true when the buffer was rewritten.
     virtual bool handleSubSet(bool bDelete) = 0;
+
+    // The GenBank windows: what to extract (the index's feature flags enable
+    // the choices; false on Cancel), and the custom splicing of the whole
+    // LOCUS sequences in `loci` (true when it replaced them by the spliced
+    // pieces). Windows that cannot show them answer as Cancel.
+    virtual bool getWhat2X(const GBIndex& /*flags*/, GBChoice& /*choice*/) { return false; }
+    virtual bool customSplicing(sequence::SeqBuffer& /*loci*/) { return false; }
+    // The Entrez retrieval window: true with the fetched text when it fetched
+    // at least one record.
+    virtual bool retrieveFromEntrez(bool& /*bIsFASTA*/, std::string& /*sText*/) { return false; }
 };
 
 }  // namespace korvi::seqio

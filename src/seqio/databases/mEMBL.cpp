@@ -86,9 +86,10 @@ void ExtractEMBLCDS(const EMBLEntry& entry, std::vector<std::string>& sSeqOut, s
     const std::string& annot = entry.sAnnot;
     SeqBuffer found;
     std::string notes;
-    int counter = 1;
+    int ordinal = 0;
     for (std::size_t key = FindAtLineStart(annot, kCDSKey, 0); key != std::string::npos;
          key = FindAtLineStart(annot, kCDSKey, key + 1)) {
+        ++ordinal;
         std::size_t next = 0;
         const std::size_t location = std::min(key + kLocationColumn, annot.size());
         const std::string text = CollectLocationText(annot, location, kEMBLIndent, next);
@@ -100,7 +101,7 @@ void ExtractEMBLCDS(const EMBLEntry& entry, std::vector<std::string>& sSeqOut, s
         for (std::string_view wanted : {"gene", "locus_tag"})
             for (const auto& [qualifier, value] : qualifiers)
                 if (name.empty() && qualifier == wanted) name = value;
-        feature.sID = name.empty() ? entry.sName + "_CDS" + std::to_string(counter++) : name;
+        feature.sID = name.empty() ? entry.sName + "_CDS" + std::to_string(ordinal) : name;
         SpliceFeature(feature, entry.sSeq, found, false, notes);
     }
     sSeqOut.insert(sSeqOut.end(), found.sSeq.begin(), found.sSeq.end());

@@ -24,7 +24,8 @@ std::vector<EMBLEntry> ParseEMBLEntries(const std::string& sText, const std::str
 
 // The coding sequences of one entry, one per CDS feature with a readable
 // location inside the sequence, in file order; named by /gene, else
-// /locus_tag, else the entry's name and "_CDS" with a running number.
+// /locus_tag, else the entry's name, "_CDS" and the feature's number among
+// the entry's CDS features.
 void ExtractEMBLCDS(const EMBLEntry& entry, std::vector<std::string>& sSeqOut, std::vector<std::string>& sNameOut);
 
 // Reads the text of an EMBL file. When it holds CDS features the user is
