@@ -3,6 +3,7 @@
 #include "app/commands/DisplayFileCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
+#include "app/commands/GenBankCommands.h"
 #include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
@@ -22,6 +23,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterGraphicsCommands(table);
     RegisterTreeCommands(table);
     RegisterSeqFileCommands(table);
+    RegisterGenBankCommands(table);
 }
 
 }  // namespace korvi::app

@@ -16,6 +16,8 @@
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
 #include "seqio/buffer/ui/frmSaveSubset.h"
+#include "seqio/databases/ui/frmGBCustomSplice.h"
+#include "seqio/databases/ui/frmReadGBHuge.h"
 
 namespace korvi::app {
 
@@ -54,6 +56,12 @@ public:
         return seqio::frmGetSeqType::GetSeqTypeParam(SeqtypeID, GenCodID, bTransTableOnly, &window_);
     }
     bool handleSubSet(bool bDelete) override { return seqio::frmSaveSubset::HandleSubSet(bDelete, &window_); }
+    bool getWhat2X(const seqio::GBIndex& flags, seqio::GBChoice& choice) override {
+        return seqio::frmReadGBHuge::GetWhat2X(flags, choice, &window_);
+    }
+    bool customSplicing(sequence::SeqBuffer& loci) override {
+        return seqio::frmGBCustomSplice::CustomSplicing(loci, &window_);
+    }
 
 private:
     frmStart& window_;

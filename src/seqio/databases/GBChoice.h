@@ -20,6 +20,12 @@ struct GBChoice {
 };
 
 
+// The extraction code of an option button of the choice window (its object
+// name), with "Complete" ticked or not; -1 for an unknown name.
+std::int32_t What2XFor(const std::string& option, bool complete);
+// Whether the option offers "Complete" (it has a second code).
+bool OptionHasComplete(const std::string& option);
+
 // The junction widths typed as "a,b" (or one number for both): the leading
 // number of each part, blanks ignored, rounded half to even; false when a
 // part does not start with a whole number of at least 1.
