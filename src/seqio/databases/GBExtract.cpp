@@ -28,8 +28,9 @@ GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, Progre
     if (!file) throw FileError(errno ? errno : ENOENT);
     progress.setRange(0, static_cast<double>(tIndex.lNumLocus));
     GBLocus locus;
+    std::string record;
     for (std::int64_t i = 0; i < tIndex.lNumLocus; ++i) {
-        const std::string record = ReadFileRange(file, tIndex.lLocusPos[i], LocusEnd(tIndex, i));
+        ReadFileRange(file, tIndex.lLocusPos[i], LocusEnd(tIndex, i), record);
         if (ReadLocusRecord(record, bytKey, locus)) work(locus);
         if (i + 1 < tIndex.lNumLocus) progress.setValue(static_cast<double>(i));
         host().yieldEvents();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -21,11 +22,6 @@ constexpr std::size_t npos = std::string_view::npos;
 // line start can be checked.
 constexpr std::int64_t kOverlap = 14;
 
-bool AtLineStart(std::string_view window, std::size_t pos, bool windowAtFileStart) {
-    if (pos == 0) return windowAtFileStart;
-    return window[pos - 1] == '\n' || window[pos - 1] == '\r';
-}
-
 struct FlagSearch {
     std::string_view key;
     bool GBIndex::*flag;
@@ -38,24 +34,29 @@ const std::array<FlagSearch, 6> kFlags = {{{kKeyCDS, &GBIndex::bHasCDS},
                                            {kKeyrRNA, &GBIndex::bHasrRNA},
                                            {kKeytRNA, &GBIndex::bHastRNA}}};
 
-// Scans one window of the file that starts at file offset `base`; only
-// occurrences that end past `fresh` (the first byte not seen before) count.
+// Scans one window of the file that starts at file offset `base`, line start
+// by line start; only occurrences that end past `fresh` (the first byte not
+// seen before) count.
 void ScanWindow(std::string_view window, std::int64_t base, std::int64_t fresh, GBIndex& index) {
-    const bool atFileStart = base == 0;
-    auto isNew = [&](std::size_t pos, std::size_t len) {
-        return base + static_cast<std::int64_t>(pos + len) > fresh;
-    };
-    for (std::size_t pos = window.find(kKeyLocus); pos != npos; pos = window.find(kKeyLocus, pos + 1))
-        if (isNew(pos, kKeyLocus.size()) && AtLineStart(window, pos, atFileStart))
+    const char lineBreak = window.find('\n') != npos ? '\n' : '\r';
+    std::size_t pos = 0;
+    if (base > 0) {
+        const void* next = std::memchr(window.data(), lineBreak, window.size());
+        pos = next ? static_cast<std::size_t>(static_cast<const char*>(next) - window.data()) + 1 : window.size();
+    }
+    while (pos < window.size()) {
+        const std::string_view line = window.substr(pos);
+        const auto ends = [&](std::size_t len) { return base + static_cast<std::int64_t>(pos + len) > fresh; };
+        if (line.substr(0, kKeyLocus.size()) == kKeyLocus && ends(kKeyLocus.size())) {
             index.lLocusPos.push_back(base + static_cast<std::int64_t>(pos));
-    for (const FlagSearch& search : kFlags) {
-        if (index.*search.flag) continue;
-        for (std::size_t pos = window.find(search.key); pos != npos; pos = window.find(search.key, pos + 1)) {
-            if (isNew(pos, search.key.size()) && AtLineStart(window, pos, atFileStart)) {
-                index.*search.flag = true;
-                break;
-            }
+        } else if (line.size() > 5 && line[5] != ' ' && line.substr(0, 5) == "     ") {
+            for (const FlagSearch& search : kFlags)
+                if (!(index.*search.flag) && line.substr(0, search.key.size()) == search.key && ends(search.key.size()))
+                    index.*search.flag = true;
         }
+        const void* next = std::memchr(window.data() + pos, lineBreak, window.size() - pos);
+        if (!next) break;
+        pos = static_cast<std::size_t>(static_cast<const char*>(next) - window.data()) + 1;
     }
 }
 
@@ -80,7 +81,10 @@ bool EndsWithClosing(const std::string& sFile, std::int64_t length) {
 }  // namespace
 
 std::int64_t GenBankChunkSize(std::int64_t freeMemory) {
-    return freeMemory > 0 ? std::max<std::int64_t>(freeMemory / 40, kOverlap * 4) : 10485760;
+    // A buffer that stays in the processor's caches reads faster than a large
+    // one whose every page must first be mapped.
+    constexpr std::int64_t kFastest = std::int64_t{1} << 20;
+    return freeMemory > 0 ? std::clamp<std::int64_t>(freeMemory / 40, kOverlap * 4, kFastest) : kFastest;
 }
 
 std::int64_t LocusEnd(const GBIndex& tIndex, std::int64_t i) {

@@ -37,8 +37,8 @@ struct GBIndex {
     bool operator==(const GBIndex&) const = default;
 };
 
-// The bytes read at a time: a fortieth of the free memory, 10 MB when the
-// free memory is unknown (0).
+// The bytes read at a time: a fortieth of the free memory, at most 1 MB (and
+// 1 MB when the free memory is unknown, 0).
 std::int64_t GenBankChunkSize(std::int64_t freeMemory);
 
 // Builds the index. Only "LOCUS  " and keys at the start of a line count,

@@ -1,6 +1,7 @@
 #include "seqio/databases/GBLocus.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
@@ -78,11 +79,23 @@ void Inform(const std::string& text, MsgIcon icon) { host().message(text, MsgBut
 }  // namespace
 
 std::size_t FindAtLineStart(std::string_view text, std::string_view pattern, std::size_t from) {
-    while (true) {
-        const std::size_t pos = text.find(pattern, from);
-        if (pos == npos || pos == 0 || IsBreak(text[pos - 1])) return pos;
-        from = pos + 1;
+    if (pattern.empty() || from >= text.size()) return npos;
+    // Walks from line start to line start: patterns that begin with blanks
+    // would stop a plain search at every blank of the feature table.
+    const char lineBreak = text.find('\n') != npos ? '\n' : '\r';
+    std::size_t pos = from;
+    if (pos > 0 && !IsBreak(text[pos - 1])) {
+        const void* next = std::memchr(text.data() + pos, lineBreak, text.size() - pos);
+        if (!next) return npos;
+        pos = static_cast<std::size_t>(static_cast<const char*>(next) - text.data()) + 1;
     }
+    while (pos < text.size()) {
+        if (text.compare(pos, pattern.size(), pattern) == 0) return pos;
+        const void* next = std::memchr(text.data() + pos, lineBreak, text.size() - pos);
+        if (!next) return npos;
+        pos = static_cast<std::size_t>(static_cast<const char*>(next) - text.data()) + 1;
+    }
+    return npos;
 }
 
 void ParseLocusHeader(std::string_view bytLocus, std::string& sLocusName, std::string& sSpecies,
@@ -146,24 +159,24 @@ bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out
     return true;
 }
 
-std::string ReadFileRange(std::istream& file, std::int64_t lFrom, std::int64_t lTo) {
-    std::string bytes;
-    if (lTo < lFrom) return bytes;
-    bytes.resize(static_cast<std::size_t>(lTo - lFrom + 1));
+void ReadFileRange(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std::string& bytes) {
+    bytes.resize(lTo < lFrom ? 0 : static_cast<std::size_t>(lTo - lFrom + 1));
+    if (bytes.empty()) return;
     file.clear();
     file.seekg(lFrom);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.gcount() != static_cast<std::streamsize>(bytes.size()))
         throw RunError(errnum::InputPastEnd, "ReadFileRange", "The GenBank file is shorter than its index says.");
-    return bytes;
 }
 
 bool Get1Locus(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std::string_view bytKey, GBLocus& out) {
-    return ReadLocusRecord(ReadFileRange(file, lFrom, lTo), bytKey, out);
+    std::string record;
+    ReadFileRange(file, lFrom, lTo, record);
+    return ReadLocusRecord(record, bytKey, out);
 }
 
 bool Get1LocusSeqOnly(std::istream& file, std::int64_t lFrom, std::int64_t lTo, GBLocus& out) {
-    return ReadLocusRecord(ReadFileRange(file, lFrom, lTo), {}, out);
+    return Get1Locus(file, lFrom, lTo, {}, out);
 }
 
 }  // namespace korvi::seqio

@@ -34,8 +34,9 @@ void ParseLocusHeader(std::string_view bytLocus, std::string& sLocusName, std::s
 // and CR line breaks are read alike.
 bool ReadLocusRecord(std::string_view bytLocus, std::string_view bytKey, GBLocus& out);
 
-// The bytes lFrom .. lTo (0-based, inclusive) of an open file.
-std::string ReadFileRange(std::istream& file, std::int64_t lFrom, std::int64_t lTo);
+// The bytes lFrom .. lTo (0-based, inclusive) of an open file, into `bytes`
+// (whose memory serves again for the next record).
+void ReadFileRange(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std::string& bytes);
 
 // The record at lFrom .. lTo of an open GenBank file (ReadLocusRecord).
 bool Get1Locus(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std::string_view bytKey, GBLocus& out);
