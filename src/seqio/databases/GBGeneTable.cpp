@@ -19,7 +19,8 @@ constexpr std::string_view kCRLF = "\r\n";
 struct CDSRow {
     std::string sLocusName;
     GBQualifiers cds;
-    GBQualifiers gene;  // the gene feature the CDS stands under; empty when none
+    GBQualifiers gene;  // of the gene feature the CDS stands under
+    bool underGene = false;
     bool complete = false;
 };
 
@@ -58,6 +59,7 @@ void ForEachCDS(const std::string& text, ProgressSink& progress, const std::func
         if (features != std::string::npos) {
             const std::string_view table = rec.substr(features, std::min(origin, rec.size()) - features);
             GBQualifiers gene;
+            bool underGene = false;
             std::size_t line = NextLineStart(table, 0);
             while (line < table.size()) {
                 const bool featureLine = table.size() > line + 5 && table.substr(line, 5) == "     " &&
@@ -72,9 +74,13 @@ void ForEachCDS(const std::string& text, ProgressSink& progress, const std::func
                 const bool read = ParseFeatureLocation(table, std::min(line + 21, table.size()), location, next);
                 std::size_t end = next;
                 GBQualifiers qualifiers = ReadQualifiers(table, next, kGenBankIndent, end);
-                if (key == "gene") gene = std::move(qualifiers);
-                else if (key == "CDS" && read)
-                    take({name, std::move(qualifiers), gene, !location.bStartPartial && !location.bEndPartial});
+                if (key == "gene") {
+                    gene = std::move(qualifiers);
+                    underGene = true;
+                } else if (key == "CDS" && read) {
+                    take({name, std::move(qualifiers), gene, underGene,
+                          !location.bStartPartial && !location.bEndPartial});
+                }
                 line = std::max(end, NextLineStart(table, line));
             }
         }
@@ -98,7 +104,7 @@ void ListGeneInfo(const std::string& sFile, bool bIncludeLocus, std::string& sOu
     out += "GeneName    Locus_Tag   Protein_ID  Pseudo Product";
     out += kCRLF;
     ForEachCDS(text, oProgressBar, [&](const CDSRow& row) {
-        if (row.gene.empty()) return;
+        if (!row.underGene) return;
         if (bIncludeLocus) out += PadFixed(row.sLocusName, 12, true);
         out += PadFixed(Value(row.cds, "gene"), 12, true) + PadFixed(Value(row.cds, "locus_tag"), 12, true) +
                PadFixed(Value(row.cds, "protein_id"), 12, true) + (IsPseudo(row) ? "    Y  " : "    N  ") +

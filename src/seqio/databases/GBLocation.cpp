@@ -115,6 +115,10 @@ GBRange SegmentRange(const GBFeature& f, std::int32_t u) {
     return r;
 }
 
+bool IsIDQualifier(std::string_view name) {
+    return name == "gene" || name == "product" || name == "protein_id" || name == "locus_tag" || name == "note";
+}
+
 }  // namespace
 
 bool ParseLocationText(std::string_view raw, GBFeature& f) {
@@ -163,9 +167,10 @@ GBRange FirstSegment(const GBFeature& f) { return SegmentRange(f, f.bComplement 
 
 GBRange LastSegment(const GBFeature& f) { return SegmentRange(f, f.bComplement ? 0 : f.iNumSeg - 1); }
 
-std::vector<std::pair<std::string, std::string>> ReadQualifiers(std::string_view bytFeat, std::size_t lFrom,
-                                                                std::string_view indent, std::size_t& lEnd) {
-    std::vector<std::pair<std::string, std::string>> qualifiers;
+void ReadQualifiersInto(std::string_view bytFeat, std::size_t lFrom, std::string_view indent, std::size_t& lEnd,
+                        std::vector<std::pair<std::string, std::string>>& qualifiers, bool bIDsOnly) {
+    std::size_t count = 0;
+    bool keep = true;
     std::size_t line = lFrom;
     while (line < bytFeat.size() && StartsWith(bytFeat.substr(line), indent)) {
         const std::size_t body = line + indent.size();
@@ -173,26 +178,45 @@ std::vector<std::pair<std::string, std::string>> ReadQualifiers(std::string_view
         std::string_view text = bytFeat.substr(body, end - body);
         if (!text.empty() && text[0] == '/') {
             const std::size_t eq = text.find('=');
-            qualifiers.emplace_back(std::string(text.substr(1, eq == std::string_view::npos ? eq : eq - 1)),
-                                    eq == std::string_view::npos ? std::string() : std::string(text.substr(eq + 1)));
-        } else if (!qualifiers.empty()) {
-            std::string& value = qualifiers.back().second;
-            if (qualifiers.back().first != "translation") value += ' ';
+            const std::string_view name = text.substr(1, eq == std::string_view::npos ? eq : eq - 1);
+            keep = !bIDsOnly || IsIDQualifier(name);
+            if (count == qualifiers.size()) qualifiers.emplace_back();
+            // The strings of the list are written over, so that a list kept
+            // from feature to feature allocates nothing once it has grown.
+            qualifiers[count].first.assign(name);
+            qualifiers[count].second.assign(eq == std::string_view::npos || !keep ? std::string_view()
+                                                                                  : text.substr(eq + 1));
+            ++count;
+        } else if (count > 0 && keep) {
+            std::string& value = qualifiers[count - 1].second;
+            if (qualifiers[count - 1].first != "translation") value += ' ';
             value.append(text);
         }
         line = PastBreak(bytFeat, end);
     }
+    qualifiers.resize(count);
     for (auto& [name, value] : qualifiers) {
         while (!value.empty() && value.back() == ' ') value.pop_back();
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        std::string unescaped;
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value.pop_back();
+            value.erase(0, 1);
+        }
+        // A quote inside a quoted value is written twice.
+        std::size_t kept = 0;
         for (std::size_t k = 0; k < value.size(); ++k) {
-            unescaped += value[k];
+            value[kept++] = value[k];
             if (value[k] == '"' && k + 1 < value.size() && value[k + 1] == '"') ++k;
         }
-        value = std::move(unescaped);
+        value.resize(kept);
     }
     lEnd = line;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadQualifiers(std::string_view bytFeat, std::size_t lFrom,
+                                                                std::string_view indent, std::size_t& lEnd,
+                                                                bool bIDsOnly) {
+    std::vector<std::pair<std::string, std::string>> qualifiers;
+    ReadQualifiersInto(bytFeat, lFrom, indent, lEnd, qualifiers, bIDsOnly);
     return qualifiers;
 }
 

@@ -77,8 +77,15 @@ std::size_t NextLineStart(std::string_view text, std::size_t lPos);
 // location) up to the next line that does not carry the indentation: name
 // (without "/") and value, quotes removed. A value continued over several
 // lines is joined with one blank between the lines ("/translation" without).
-// lEnd receives the offset where the feature's lines end.
+// lEnd receives the offset where the feature's lines end. With bIDsOnly only
+// the values that can name a sequence (/gene, /product, /protein_id,
+// /locus_tag, /note) are read; the other qualifiers keep their names and
+// places with empty values.
 std::vector<std::pair<std::string, std::string>> ReadQualifiers(std::string_view bytFeat, std::size_t lFrom,
-                                                                std::string_view indent, std::size_t& lEnd);
+                                                                std::string_view indent, std::size_t& lEnd,
+                                                                bool bIDsOnly = false);
+// The same into a list whose memory serves again.
+void ReadQualifiersInto(std::string_view bytFeat, std::size_t lFrom, std::string_view indent, std::size_t& lEnd,
+                        std::vector<std::pair<std::string, std::string>>& qualifiers, bool bIDsOnly);
 
 }  // namespace korvi::seqio

@@ -29,12 +29,13 @@ void ForEachFeature(std::string_view bytFeat, std::string_view bytKey, std::int6
                     const std::function<void(GBFeature&, const GBQualifiers&)>& take) {
     std::size_t keyPos = lKeyPos < 0 ? std::string_view::npos : static_cast<std::size_t>(lKeyPos);
     GBFeature feature;
+    GBQualifiers qualifiers;
     while (keyPos != std::string_view::npos) {
         const std::size_t location = std::min(keyPos + kLocationColumn, bytFeat.size());
         std::size_t next = 0;
         const bool read = ParseFeatureLocation(bytFeat, location, feature, next);
         std::size_t end = next;
-        const GBQualifiers qualifiers = ReadQualifiers(bytFeat, next, kGenBankIndent, end);
+        ReadQualifiersInto(bytFeat, next, kGenBankIndent, end, qualifiers, true);
         if (read) {
             feature.sID.clear();
             take(feature, qualifiers);

@@ -17,7 +17,8 @@ std::string Piece(std::string_view seq, std::int64_t a, std::int64_t b) {
 }
 
 std::string Strand(std::string piece, bool bComplement) {
-    return bComplement ? sequence::ReverseComplementStr(piece) : piece;
+    if (bComplement) sequence::ReverseComplementInPlace(piece);
+    return piece;
 }
 
 std::string Name(const std::string& sID, bool bComplement, bool bIncludeLocationID, std::int64_t position) {

@@ -21,36 +21,19 @@
 #include "seqio/databases/ui/frmReadGBHuge.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/WindowDriving.h"
 
 namespace korvi::seqio {
 namespace {
 
-template <class T>
-T* Control(QWidget& window, const QString& name) {
-    T* control = window.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name.toStdString();
-    return control;
-}
+using test::Control;
+using test::WhenShown;
 
 // Clicks near the left edge: a radio button or check box stretched over its
 // grid column answers only on its indicator and caption.
 void Click(QWidget& window, const QString& name) {
     QAbstractButton* button = Control<QAbstractButton>(window, name);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-}
-
-template <class W>
-void WhenShown(std::function<void(W&)> drive) {
-    QTimer::singleShot(0, [drive] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        }
-        ADD_FAILURE() << "the window was not shown";
-    });
 }
 
 class GenBankWindows : public ::testing::Test {
