@@ -75,13 +75,11 @@ GBExtractEnd RunFeatureDriver(const GBIndex& tIndex, std::string_view bytKey, ID
                               ProgressSink& progress, const std::function<bool(const GBFeature&)>& keep,
                               const std::function<void(const GBFeature&, std::string_view)>& splice) {
     Prefixer prefixer(IncludeLOCUS1SpName2, outputs);
-    GBFeatureList features;
     const GBExtractEnd end = ForEachLocus(tIndex, bytKey, progress, [&](const GBLocus& locus) {
-        features.clear();
-        ScanFeatures(locus.bytFeat, bytKey, locus.lKeyPos, locus.sLocusName, source, features);
         prefixer.note();
-        for (const GBFeature& f : features)
+        ScanFeaturesEach(locus.bytFeat, bytKey, locus.lKeyPos, locus.sLocusName, source, [&](const GBFeature& f) {
             if (keep(f)) splice(f, locus.bytSeq);
+        });
         prefixer.apply(locus);
     });
     Finish(outputs);

@@ -147,10 +147,15 @@ bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out
         Inform("This LOCUS is incomplete, i.e., not ended with '//'", MsgIcon::Information);
         return false;
     }
-    out.bytSeq.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(
-                                                    out.lRecordedLen, static_cast<std::int64_t>(closing - seqStart)))));
-    for (std::size_t k = seqStart; k < closing; ++k)
-        if (static_cast<unsigned char>(rec[k]) > '9') out.bytSeq += rec[k];
+    // Every byte is written and the end moves on only past a letter: no
+    // branch per byte.
+    out.bytSeq.resize(closing - seqStart);
+    char* kept = out.bytSeq.data();
+    for (std::size_t k = seqStart; k < closing; ++k) {
+        *kept = rec[k];
+        kept += static_cast<unsigned char>(rec[k]) > '9';
+    }
+    out.bytSeq.resize(static_cast<std::size_t>(kept - out.bytSeq.data()));
     const auto observed = static_cast<std::int64_t>(out.bytSeq.size());
     if (observed != out.lRecordedLen)
         Inform("LOCUS: " + out.sLocusName + ": Observed and recorded sequences not of equal length. (" +

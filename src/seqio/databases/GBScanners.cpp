@@ -104,10 +104,16 @@ std::string ReadFeatureIDByChoice(const GBQualifiers& qualifiers, IDSource sourc
 
 void ScanFeatures(std::string_view bytFeat, std::string_view bytKey, std::int64_t lKeyPos,
                   const std::string& sLocusName, IDSource source, GBFeatureList& list) {
+    ScanFeaturesEach(bytFeat, bytKey, lKeyPos, sLocusName, source, [&](const GBFeature& f) { list.push_back(f); });
+}
+
+void ScanFeaturesEach(std::string_view bytFeat, std::string_view bytKey, std::int64_t lKeyPos,
+                      const std::string& sLocusName, IDSource source,
+                      const std::function<void(const GBFeature&)>& take) {
     Namer name(sLocusName);
     ForEachFeature(bytFeat, bytKey, lKeyPos, [&](GBFeature& f, const GBQualifiers& q) {
         f.sID = name(source == IDSource::Any ? ReadFeatureIDAny(q) : ReadFeatureIDByChoice(q, source));
-        list.push_back(f);
+        take(f);
     });
 }
 

@@ -5,6 +5,7 @@
 // spans). Features whose location cannot be read are left out.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,11 @@ std::string ReadFeatureIDByChoice(const GBQualifiers& qualifiers, IDSource sourc
 // is named after the LOCUS with a running number (AB12 -> AB121, AB122, ...).
 void ScanFeatures(std::string_view bytFeat, std::string_view bytKey, std::int64_t lKeyPos,
                   const std::string& sLocusName, IDSource source, GBFeatureList& list);
+// The same, handing each feature to `take` as it is read instead of
+// collecting them.
+void ScanFeaturesEach(std::string_view bytFeat, std::string_view bytKey, std::int64_t lKeyPos,
+                      const std::string& sLocusName, IDSource source,
+                      const std::function<void(const GBFeature&)>& take);
 // Single-range locations (exon and intron features); joins are left out.
 void ScanSimpleRanges(std::string_view bytFeat, std::string_view bytKey, std::int64_t lKeyPos,
                       const std::string& sLocusName, GBRangeList& list);
