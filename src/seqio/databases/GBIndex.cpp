@@ -95,7 +95,7 @@ bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& o
                       std::int64_t& lFirstSeqLen, bool& bFirstCircular, std::int64_t chunkSize) {
     std::error_code error;
     const auto length = static_cast<std::int64_t>(std::filesystem::file_size(sFile, error));
-    if (error) throw FileError(errno ? errno : ENOENT);
+    if (error) throw FileError(error.value());
     tIndex = GBIndex{};
     tIndex.sFileName = sFile;
     tIndex.lFileLen = length;

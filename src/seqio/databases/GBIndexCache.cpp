@@ -76,14 +76,17 @@ bool ReadGBIndexCache(const std::string& sFile, GBIndex& tIndex) {
     std::int64_t length = 0;
     std::int64_t mtime = 0;
     if (!FileStamp(sFile, length, mtime)) return false;
-    std::ifstream in(GBIndexCachePath(sFile), std::ios::binary);
-    if (!in) return false;
-    // The entry may claim anything: read no more than an index of a file of
-    // this length can take (one LOCUS line needs at least 8 bytes).
+    // The entry may claim anything: it is read only when it is no larger than
+    // an index of a file of this length can be (a LOCUS line takes at least
+    // 8 bytes).
+    const std::string cachePath = GBIndexCachePath(sFile);
+    std::error_code error;
+    const auto entrySize = static_cast<std::int64_t>(fs::file_size(cachePath, error));
     const std::int64_t limit = 64 + static_cast<std::int64_t>(sFile.size()) + (length / 8 + 1) * 8 + kNumFlags;
-    std::string bytes(static_cast<std::size_t>(std::min<std::int64_t>(limit + 1, 1 << 30)), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (error || entrySize > limit) return false;
+    std::ifstream in(cachePath, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(entrySize), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
     std::string_view view = bytes;
     char magic[8];
     std::uint32_t version = 0;

@@ -342,8 +342,13 @@ TEST(GBSplicers, WorkedExamples) {
     SpliceFeature(Parsed("join(6..8,1..3)"), "aactttgcaa", out, false, msg);
     EXPECT_NE(msg.find("crosses the origin"), std::string::npos);
     msg.clear();
-    SpliceFeature(Parsed("join(1..5,8..12)"), "acgtacgt", out, false, msg);
-    EXPECT_NE(msg.find("outside the sequence"), std::string::npos);
+    for (const char* beyond : {"join(1..5,8..12)", "complement(<1..>99999999999)"}) {
+        msg.clear();
+        const std::int32_t before = out.lNumSeq;
+        SpliceFeature(Parsed(beyond), "acgtacgt", out, false, msg);
+        EXPECT_NE(msg.find("outside the sequence"), std::string::npos) << beyond;
+        EXPECT_EQ(out.lNumSeq, before);
+    }
 
     const std::string seq = Bases(60);
     SeqBuffer introns;
