@@ -30,6 +30,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/WindowDriving.h"
 
 namespace korvi::seqio {
 namespace {
@@ -37,31 +38,11 @@ namespace {
 using namespace sequence;
 using Strings = std::vector<std::string>;
 
-template <class T>
-T* Control(QWidget& window, const QString& name) {
-    T* control = window.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name.toStdString();
-    return control;
-}
+using test::Control;
+using test::WhenShown;
 
 void Click(QWidget& window, const QString& name) {
     QTest::mouseClick(Control<QAbstractButton>(window, name), Qt::LeftButton);
-}
-
-// Lets `drive` work the first visible window of type W once the event loop
-// runs; a window left open is closed by its close box.
-template <class W>
-void WhenShown(std::function<void(W&)> drive) {
-    QTimer::singleShot(0, [drive] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        }
-        ADD_FAILURE() << "the window was not shown";
-    });
 }
 
 class BufferWindows : public ::testing::Test {
