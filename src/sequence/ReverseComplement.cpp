@@ -1,5 +1,6 @@
 #include "sequence/ReverseComplement.h"
 
+#include <algorithm>
 #include <array>
 
 namespace korvi::sequence {
@@ -23,11 +24,15 @@ const std::array<char, 256>& ComplementTable() {
 }  // namespace
 
 std::string ReverseComplementStr(const std::string& sequence) {
-    const auto& table = ComplementTable();
-    std::string result(sequence.size(), ' ');
-    const std::size_t n = sequence.size();
-    for (std::size_t i = 0; i < n; ++i) result[n - 1 - i] = table[static_cast<unsigned char>(sequence[i])];
+    std::string result = sequence;
+    ReverseComplementInPlace(result);
     return result;
+}
+
+void ReverseComplementInPlace(std::string& sequence) {
+    const auto& table = ComplementTable();
+    std::reverse(sequence.begin(), sequence.end());
+    for (char& c : sequence) c = table[static_cast<unsigned char>(c)];
 }
 
 bool SameRYClass(std::uint8_t& first, std::uint8_t& second) {

@@ -12,6 +12,8 @@ namespace korvi::sequence {
 // as it is. An empty sequence gives an empty text. Byte-coded sequences are
 // strings too, so this also serves the callers that want ReverseComplementBytes.
 std::string ReverseComplementStr(const std::string& sequence);
+// The same in place, for long pieces that need no copy.
+void ReverseComplementInPlace(std::string& sequence);
 
 // True when both nucleotides are of one class (a transition, for two
 // different bases); both are replaced by their class: 1 for "U" and "C", 2 for

@@ -4,6 +4,7 @@
 #include "app/commands/DisplayFileCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
+#include "app/commands/GenBankCommands.h"
 #include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
@@ -30,6 +31,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterNexmlCommands(table);
     RegisterCompositionCommands(table);
     RegisterMultiSetCommands(table);
+    RegisterGenBankCommands(table);
 }
 
 }  // namespace korvi::app

@@ -18,6 +18,10 @@
 #include "seqio/buffer/ui/frmNEXML.h"
 #include "seqio/buffer/ui/frmOutPHYL.h"
 #include "seqio/buffer/ui/frmSaveSubset.h"
+#include "seqio/databases/EntrezQuery.h"
+#include "seqio/databases/ui/frmEntrez.h"
+#include "seqio/databases/ui/frmGBCustomSplice.h"
+#include "seqio/databases/ui/frmReadGBHuge.h"
 
 namespace korvi::app {
 
@@ -74,6 +78,22 @@ public:
     }
 
     std::string OutPHYL() override { return seqio::frmOutPHYL::OutPHYL(&window_); }
+
+    bool getWhat2X(const seqio::GBIndex& flags, seqio::GBChoice& choice) override {
+        return seqio::frmReadGBHuge::GetWhat2X(flags, choice, &window_);
+    }
+    bool customSplicing(sequence::SeqBuffer& loci) override {
+        return seqio::frmGBCustomSplice::CustomSplicing(loci, &window_);
+    }
+    bool retrieveFromEntrez(bool& bIsFASTA, std::string& sText) override {
+        seqio::EntrezRetrieved() = {};
+        seqio::frmEntrez::Show(&window_);
+        const seqio::EntrezRetrieval& retrieved = seqio::EntrezRetrieved();
+        if (!retrieved.bRetrieved) return false;
+        bIsFASTA = retrieved.bRetrievedIsFASTA;
+        sText = retrieved.sRetrievedText;
+        return true;
+    }
 
 private:
     frmStart& window_;

@@ -11,6 +11,7 @@
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
+#include "seqio/buffer/GenBankRoad.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/PostProcess.h"
 #include "seqio/buffer/SeqBufferIO.h"
@@ -217,7 +218,7 @@ void FileAppend_Click(BufferWindow& window) {
     auto code = static_cast<std::int16_t>(filterIndex - 1);
     SeqFmt().ValidateSeqFmtStr(GetFileTextPart(*path, 1, kDetectBytes), code);
     if (code == static_cast<std::int16_t>(InFmt::GenBank)) {
-        Inform("Appending GenBank files is not available yet.");
+        if (const auto read = ReadGenBankFile(window, *path, {false, true})) sSeqFile() = *read;
         return;
     }
     if (!AppendFile(window, *path, code)) Inform("Failed to append the sequences.");

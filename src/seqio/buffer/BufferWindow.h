@@ -8,7 +8,10 @@
 #include <string>
 
 #include "foundation/Host.h"
+#include "seqio/databases/GBChoice.h"
+#include "seqio/databases/GBIndex.h"
 #include "seqio/formats/SeqText.h"
+#include "sequence/SeqBuffer.h"
 
 namespace korvi::seqio {
 
@@ -42,6 +45,16 @@ public:
     // The PHYLTEST grouping window on the buffer: the text to write, or ""
     // when the user wrote no group. A window without it writes nothing.
     virtual std::string OutPHYL() { return {}; }
+
+    // The GenBank windows: what to extract (the index's feature flags enable
+    // the choices; false on Cancel), and the custom splicing of the whole
+    // LOCUS sequences in `loci` (true when it replaced them by the spliced
+    // pieces). Windows that cannot show them answer as Cancel.
+    virtual bool getWhat2X(const GBIndex& /*flags*/, GBChoice& /*choice*/) { return false; }
+    virtual bool customSplicing(sequence::SeqBuffer& /*loci*/) { return false; }
+    // The Entrez retrieval window: true with the fetched text when it fetched
+    // at least one record.
+    virtual bool retrieveFromEntrez(bool& /*bIsFASTA*/, std::string& /*sText*/) { return false; }
 };
 
 }  // namespace korvi::seqio

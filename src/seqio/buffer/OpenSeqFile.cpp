@@ -3,6 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
+#include "seqio/buffer/GenBankRoad.h"
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/buffer/SeqBufferView.h"
 #include "seqio/formats/TraceLib.h"
@@ -19,17 +20,13 @@ constexpr long kDetectBytes = 200000;
 
 void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
-// The formats with roads of their own, which this build does not have yet.
-bool HasOwnRoad(std::int16_t code) {
-    switch (static_cast<InFmt>(code)) {
-        case InFmt::GenBank:
-        case InFmt::UniGene: return true;
-        default: return false;
-    }
-}
-
-void ReportNoRoad(std::int16_t code) {
-    Inform("Opening \"" + SeqFmt().InSeqFmt(code) + "\" files into the sequence buffer is not available yet.");
+// The GenBank and UniGene roads; nothing for the other formats.
+std::optional<bool> ReadDatabaseFile(BufferWindow& window, const std::string& sFile, std::int16_t code) {
+    if (code == static_cast<std::int16_t>(InFmt::UniGene)) return ReadUniGeneFile(window, sFile);
+    if (code != static_cast<std::int16_t>(InFmt::GenBank)) return std::nullopt;
+    const std::optional<std::string> read = ReadGenBankFile(window, sFile);
+    if (read) sSeqFile() = *read;
+    return read.has_value();
 }
 
 }  // namespace
@@ -65,26 +62,9 @@ bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iI
         Inform("Failed to read the sequences. Please check file: " + sFile);
         return false;
     }
-    const bool fewer = fresh.lNumSeq < 400;
-    sw.bCheckIdentical = sw.bCheckIdentical && fewer;
-    sw.bCheckNames = sw.bCheckNames && fewer;
-    PreparedLoad prepared;
-    if (PrepareLoadedSeqs(window, fresh, sw, &sequence::tSeq(), sFile, prepared) == PostProcessResult::Cancelled) {
-        Inform("Operation cancelled.");
-        return false;
-    }
-    InstallLoadedBuffer(window, std::move(fresh), sw, prepared, iInFmt, sFile);
-    return true;
+    return LoadRecords(window, std::move(fresh), sw, iInFmt, sFile);
 }
 
-void InstallLoadedBuffer(BufferWindow& window, SeqBuffer&& fresh, const PostProcessSwitches& sw,
-                         const PreparedLoad& prepared, std::int16_t iInFmt, const std::string& sFile) {
-    sequence::tSeq() = std::move(fresh);
-    sequence::ClearUndoLevels(sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
-    sequence::sPairLabel().clear();
-    sequence::lNumPair() = 0;
-    FinishLoad(window, sequence::tSeq(), sw, prepared, iInFmt, sFile);
-}
 
 bool OpenSequenceFile(BufferWindow& window, const std::string& sFile) {
     const std::int16_t code = DetectSeqFileFormat(sFile);
@@ -92,10 +72,7 @@ bool OpenSequenceFile(BufferWindow& window, const std::string& sFile) {
         ReportUnsupportedFormat();
         return false;
     }
-    if (HasOwnRoad(code)) {
-        ReportNoRoad(code);
-        return false;
-    }
+    if (const std::optional<bool> read = ReadDatabaseFile(window, sFile, code)) return *read;
     return LoadSeqFile(window, sFile, code, LoadSwitches(0, true, true));
 }
 
@@ -107,7 +84,8 @@ void FileOpenSeqFile_Click(BufferWindow& window) {
     request.initialDir = oIni().DefaultOpenDir();
     const std::optional<std::string> path = host().openFile(request);
     if (!path || path->empty()) return;
-    if (OpenSequenceFile(window, *path)) sSeqFile() = *path;
+    const std::string before = sSeqFile();
+    if (OpenSequenceFile(window, *path) && sSeqFile() == before) sSeqFile() = *path;
 }
 
 void mnuFileList_Click(BufferWindow& window, int Index) {
@@ -119,6 +97,7 @@ void mnuFileList_Click(BufferWindow& window, int Index) {
         return;
     }
     const auto code = static_cast<std::int16_t>(oIni().RecentFormat(index));
+    if (ReadDatabaseFile(window, path, code)) return;
     if (HasOwnRoad(code)) {
         ReportNoRoad(code);
         return;

@@ -27,11 +27,6 @@ std::int16_t DetectSeqFileFormat(const std::string& sFile);
 bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iInFmt, PostProcessSwitches sw,
                  const std::string& sSeqType = {});
 
-// Puts a prepared record into the buffer in place of the old one, empties
-// the undo levels and the pair labels, and tells the main window.
-void InstallLoadedBuffer(BufferWindow& window, sequence::SeqBuffer&& fresh, const PostProcessSwitches& sw,
-                         const PreparedLoad& prepared, std::int16_t iInFmt, const std::string& sFile);
-
 // Opens a file by its path, the format from its content; true when loaded.
 bool OpenSequenceFile(BufferWindow& window, const std::string& sFile);
 // Asks for a sequence file (the registry's filters) and opens it.

@@ -264,6 +264,29 @@ PostProcessResult PostProcess(BufferWindow& window, SeqBuffer& buffer, PostProce
     return PostProcessResult::Done;
 }
 
+bool LoadRecords(BufferWindow& window, SeqBuffer fresh, PostProcessSwitches sw, std::int16_t iInFmt,
+                 const std::string& sFile) {
+    const bool fewer = fresh.lNumSeq < 400;
+    sw.bCheckIdentical = sw.bCheckIdentical && fewer;
+    sw.bCheckNames = sw.bCheckNames && fewer;
+    PreparedLoad prepared;
+    if (PrepareLoadedSeqs(window, fresh, sw, &sequence::tSeq(), sFile, prepared) == PostProcessResult::Cancelled) {
+        host().message("Operation cancelled.", MsgButtons::OK, MsgIcon::Information);
+        return false;
+    }
+    InstallLoadedBuffer(window, std::move(fresh), sw, prepared, iInFmt, sFile);
+    return true;
+}
+
+void InstallLoadedBuffer(BufferWindow& window, SeqBuffer&& fresh, const PostProcessSwitches& sw,
+                         const PreparedLoad& prepared, std::int16_t iInFmt, const std::string& sFile) {
+    sequence::tSeq() = std::move(fresh);
+    sequence::ClearUndoLevels(sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+    sequence::sPairLabel().clear();
+    sequence::lNumPair() = 0;
+    FinishLoad(window, sequence::tSeq(), sw, prepared, iInFmt, sFile);
+}
+
 void CollapseIdenticalSeqs(std::vector<std::string>& sSeq, std::vector<std::string>& sSeqName,
                            std::int32_t& lNumSeq) {
     std::int32_t kept = 0;

@@ -61,6 +61,16 @@ void FinishLoad(BufferWindow& window, sequence::SeqBuffer& buffer, const PostPro
 PostProcessResult PostProcess(BufferWindow& window, sequence::SeqBuffer& buffer, PostProcessSwitches& sw,
                               std::int16_t iInFmt, const std::string& sFile, const std::string& sSeqFile);
 
+// Puts a prepared record into the buffer in place of the old one, empties
+// the undo levels and the pair labels, and tells the main window.
+void InstallLoadedBuffer(BufferWindow& window, sequence::SeqBuffer&& fresh, const PostProcessSwitches& sw,
+                         const PreparedLoad& prepared, std::int16_t iInFmt, const std::string& sFile);
+
+// Puts sequences read elsewhere into the buffer the same way (`fresh` holds
+// them; its type string and RNA flag are the ones to start from).
+bool LoadRecords(BufferWindow& window, sequence::SeqBuffer fresh, PostProcessSwitches sw, std::int16_t iInFmt,
+                 const std::string& sFile);
+
 // Keeps one sequence of each group of identical sequences, the last member,
 // under the names of all members joined by "_".
 void CollapseIdenticalSeqs(std::vector<std::string>& sSeq, std::vector<std::string>& sSeqName,

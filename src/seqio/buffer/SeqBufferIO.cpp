@@ -5,6 +5,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/StrUtil.h"
+#include "seqio/databases/mEMBL.h"
 #include "seqio/formats/ReadSeqEMBL.h"
 #include "seqio/formats/ReadSeqEntries.h"
 #include "seqio/formats/ReadSeqFasta.h"
@@ -58,6 +59,13 @@ std::optional<SeqRecords> ReadRecords(const std::string& sFile, std::int16_t iIn
         case InFmt::FASTA: return ReadFASTAFile(sFile);  // read in blocks, any size
         case InFmt::NBRF: return ReadNBRF(sFile);
         case InFmt::Trace: return ReadTraceRecords(sFile);
+        case InFmt::EMBL: {
+            std::string text = GetFileText(sFile);
+            SeqRecords records;
+            if (!text.empty())
+                ReadEMBL(text, records.sSeq, records.sSeqName, records.lNumSeq, records.lSeqLen, host().progress());
+            return records;
+        }
         case InFmt::Zuker:
         case InFmt::Olsen:
         case InFmt::Unknown: ReportUnsupportedFormat(); return std::nullopt;

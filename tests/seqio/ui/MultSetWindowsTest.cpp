@@ -27,7 +27,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "WindowDriving.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::seqio {
 namespace {

@@ -21,7 +21,7 @@
 #include "sequence/ui/frmShowCode.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
-#include "support/ui/WhileShown.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::sequence {
 namespace {

@@ -25,7 +25,7 @@
 #include "sequence/composition/ui/frmSiteSpecFreq.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
-#include "support/ui/WhileShown.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::sequence {
 namespace {

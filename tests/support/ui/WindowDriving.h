@@ -1,6 +1,6 @@
 #pragma once
-// Driving modal windows by their controls' names: find a control, click it as
-// a user would, and work a window once its modal loop runs.
+// Driving windows by their controls' names: find a control, click it as a
+// user would, and work a modal window once its modal loop runs.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,14 @@ void WhenShown(std::function<void(W&)> drive) {
         }
         ADD_FAILURE() << "the window was not shown";
     });
+}
+
+// Runs `show` (which shows a modal window of type W) and lets `drive` work
+// the window while it is up; the close box ends it when `drive` did not.
+template <class W, class R>
+R WhileShown(const std::function<R()>& show, const std::function<void(W&)>& drive) {
+    WhenShown<W>(drive);
+    return show();
 }
 
 }  // namespace korvi::test

@@ -1,0 +1,137 @@
+#include "seqio/databases/GBIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/CancelRequest.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/RunError.h"
+#include "foundation/WinAPI.h"
+
+namespace korvi::seqio {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+// Bytes carried over from the previous chunk: the longest pattern and the
+// byte before it, so that a pattern cut by a border is found whole and its
+// line start can be checked.
+constexpr std::int64_t kOverlap = 14;
+
+struct FlagSearch {
+    std::string_view key;
+    bool GBIndex::*flag;
+};
+
+const std::array<FlagSearch, 6> kFlags = {{{kKeyCDS, &GBIndex::bHasCDS},
+                                           {kKeyExon, &GBIndex::bHasExonInFeature},
+                                           {kKeyIntron, &GBIndex::bHasIntronInFeature},
+                                           {kKeymRNA, &GBIndex::bHasmRNA},
+                                           {kKeyrRNA, &GBIndex::bHasrRNA},
+                                           {kKeytRNA, &GBIndex::bHastRNA}}};
+
+// Scans one window of the file that starts at file offset `base`, line start
+// by line start; only occurrences that end past `fresh` (the first byte not
+// seen before) count.
+void ScanWindow(std::string_view window, std::int64_t base, std::int64_t fresh, GBIndex& index) {
+    const char lineBreak = window.find('\n') != npos ? '\n' : '\r';
+    std::size_t pos = 0;
+    if (base > 0) {
+        const void* next = std::memchr(window.data(), lineBreak, window.size());
+        pos = next ? static_cast<std::size_t>(static_cast<const char*>(next) - window.data()) + 1 : window.size();
+    }
+    while (pos < window.size()) {
+        const std::string_view line = window.substr(pos);
+        const auto ends = [&](std::size_t len) { return base + static_cast<std::int64_t>(pos + len) > fresh; };
+        if (line.substr(0, kKeyLocus.size()) == kKeyLocus && ends(kKeyLocus.size())) {
+            index.lLocusPos.push_back(base + static_cast<std::int64_t>(pos));
+        } else if (line.size() > 5 && line[5] != ' ' && line.substr(0, 5) == "     ") {
+            for (const FlagSearch& search : kFlags)
+                if (!(index.*search.flag) && line.substr(0, search.key.size()) == search.key && ends(search.key.size()))
+                    index.*search.flag = true;
+        }
+        const void* next = std::memchr(window.data() + pos, lineBreak, window.size() - pos);
+        if (!next) break;
+        pos = static_cast<std::size_t>(static_cast<const char*>(next) - window.data()) + 1;
+    }
+}
+
+void ReadFirstLine(const std::string& sFile, std::int64_t& lFirstSeqLen, bool& bFirstCircular) {
+    const std::string head = GetFileTextPart(sFile, 1, 80);
+    std::size_t p = head.find(' ', std::min<std::size_t>(13, head.size()));
+    if (p == std::string::npos) p = head.size();
+    std::size_t k = p;
+    while (k < head.size() && head[k] == ' ') ++k;
+    lFirstSeqLen = 0;
+    for (; k < head.size() && head[k] >= '0' && head[k] <= '9' && lFirstSeqLen < (std::int64_t{1} << 50); ++k)
+        lFirstSeqLen = lFirstSeqLen * 10 + (head[k] - '0');
+    bFirstCircular = head.find("circular", p) != std::string::npos;
+}
+
+bool EndsWithClosing(const std::string& sFile, std::int64_t length) {
+    const std::int64_t tail = std::min<std::int64_t>(200, length);
+    return GetFileTextPart(sFile, static_cast<long>(length - tail + 1), static_cast<long>(tail)).find("//") !=
+           std::string::npos;
+}
+
+}  // namespace
+
+std::int64_t GenBankChunkSize(std::int64_t freeMemory) {
+    // A buffer that stays in the processor's caches reads faster than a large
+    // one whose every page must first be mapped.
+    constexpr std::int64_t kFastest = std::int64_t{1} << 20;
+    return freeMemory > 0 ? std::clamp<std::int64_t>(freeMemory / 40, kOverlap * 4, kFastest) : kFastest;
+}
+
+std::int64_t LocusEnd(const GBIndex& tIndex, std::int64_t i) {
+    return i + 1 < tIndex.lNumLocus ? tIndex.lLocusPos[i + 1] - 1 : tIndex.lFileLen - 1;
+}
+
+bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& oProgressBar,
+                      std::int64_t& lFirstSeqLen, bool& bFirstCircular, std::int64_t chunkSize) {
+    std::error_code error;
+    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(sFile, error));
+    if (error) throw FileError(error.value());
+    tIndex = GBIndex{};
+    tIndex.sFileName = sFile;
+    tIndex.lFileLen = length;
+    ReadFirstLine(sFile, lFirstSeqLen, bFirstCircular);
+    if (length == 0 || !EndsWithClosing(sFile, length)) {
+        host().message("The file " + sFile + " is incomplete: missing '//' at the end", MsgButtons::OK,
+                       MsgIcon::Information);
+        return false;
+    }
+    const std::int64_t chunk = chunkSize > 0 ? std::max(chunkSize, kOverlap) : GenBankChunkSize(GetFreeMemory());
+    std::ifstream file(sFile, std::ios::binary);
+    if (!file) throw FileError(errno ? errno : ENOENT);
+    const std::int64_t numChunks = (length + chunk - 1) / chunk;
+    oProgressBar.setRange(0, static_cast<double>(numChunks));
+    std::string window;
+    for (std::int64_t i = 0; i < numChunks; ++i) {
+        ThrowIfCancelled("IndexGenBankFile");
+        const std::int64_t fresh = i * chunk;
+        const std::int64_t base = std::max<std::int64_t>(0, fresh - kOverlap);
+        const std::int64_t end = std::min(length, fresh + chunk);
+        window.resize(static_cast<std::size_t>(end - base));
+        file.seekg(base);
+        file.read(window.data(), static_cast<std::streamsize>(window.size()));
+        if (file.gcount() != static_cast<std::streamsize>(window.size()))
+            throw RunError(errnum::InputPastEnd, "IndexGenBankFile", "The file changed while it was read: " + sFile);
+        ScanWindow(window, base, fresh, tIndex);
+        oProgressBar.setValue(static_cast<double>(i + 1));
+    }
+    tIndex.lNumLocus = static_cast<std::int64_t>(tIndex.lLocusPos.size());
+    oProgressBar.setValue(0);
+    if (tIndex.lNumLocus == 0) {
+        host().message("The file " + sFile + " holds no LOCUS line: it is not a GenBank file.", MsgButtons::OK,
+                       MsgIcon::Information);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvi::seqio

@@ -1,0 +1,187 @@
+#include "seqio/databases/GBLocus.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/Host.h"
+#include "foundation/RunError.h"
+
+namespace korvi::seqio {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool IsBreak(char c) { return c == '\n' || c == '\r'; }
+
+std::size_t LineEnd(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && !IsBreak(text[pos])) ++pos;
+    return pos;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    return pos;
+}
+
+std::size_t WordEnd(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && text[pos] != ' ' && !IsBreak(text[pos])) ++pos;
+    return pos;
+}
+
+std::string SpeciesFrom(std::string_view organism) {
+    std::string s(organism);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    const std::size_t blank = s.find(' ');
+    if (blank == std::string::npos) return s;
+    s[blank] = '_';
+    const std::size_t next = s.find(' ', blank + 2);
+    return next == std::string::npos ? s : s.substr(0, next);
+}
+
+// The organism named on the ORGANISM line of the header (the part before the
+// feature table or the sequence).
+std::string FindSpecies(std::string_view bytLocus) {
+    const std::size_t headerEnd = std::min(FindAtLineStart(bytLocus, "FEATURES", 0), bytLocus.size());
+    const std::string_view header = bytLocus.substr(0, headerEnd);
+    const std::size_t line = FindAtLineStart(header, "  ORGANISM", 0);
+    if (line == npos) return {};
+    const std::size_t start = SkipBlanks(header, line + 10);
+    return SpeciesFrom(header.substr(start, LineEnd(header, start) - start));
+}
+
+// The ORIGIN line: first looked for near the end (where a sequence of the
+// stated length must begin), then from the feature table on, so that a
+// record whose sequence lines are longer than stated is still read.
+std::size_t FindOrigin(std::string_view rec, std::int64_t recordedLen, std::size_t from) {
+    const std::int64_t estimate = static_cast<std::int64_t>(rec.size()) -
+                                  ((recordedLen % 60) + (recordedLen / 60) * 78 + 200);
+    if (estimate > static_cast<std::int64_t>(from)) {
+        const std::size_t near = FindAtLineStart(rec, "ORIGIN", static_cast<std::size_t>(estimate));
+        if (near != npos) return near;
+    }
+    return FindAtLineStart(rec, "ORIGIN", from);
+}
+
+// The start of the closing "//" line, looked for from the end.
+std::size_t FindClosing(std::string_view rec, std::size_t from) {
+    std::size_t pos = rec.size();
+    while (pos > from) {
+        pos = rec.rfind("//", pos - 1);
+        if (pos == npos || pos < from) return npos;
+        if (pos == 0 || IsBreak(rec[pos - 1])) return pos;
+    }
+    return npos;
+}
+
+void Inform(const std::string& text, MsgIcon icon) { host().message(text, MsgButtons::OK, icon); }
+
+}  // namespace
+
+std::size_t FindAtLineStart(std::string_view text, std::string_view pattern, std::size_t from) {
+    if (pattern.empty() || from >= text.size()) return npos;
+    // Walks from line start to line start: patterns that begin with blanks
+    // would stop a plain search at every blank of the feature table.
+    const char lineBreak = text.find('\n') != npos ? '\n' : '\r';
+    std::size_t pos = from;
+    if (pos > 0 && !IsBreak(text[pos - 1])) {
+        const void* next = std::memchr(text.data() + pos, lineBreak, text.size() - pos);
+        if (!next) return npos;
+        pos = static_cast<std::size_t>(static_cast<const char*>(next) - text.data()) + 1;
+    }
+    while (pos < text.size()) {
+        if (text.compare(pos, pattern.size(), pattern) == 0) return pos;
+        const void* next = std::memchr(text.data() + pos, lineBreak, text.size() - pos);
+        if (!next) return npos;
+        pos = static_cast<std::size_t>(static_cast<const char*>(next) - text.data()) + 1;
+    }
+    return npos;
+}
+
+void ParseLocusHeader(std::string_view bytLocus, std::string& sLocusName, std::string& sSpecies,
+                      std::int64_t& lRecordedLen, std::size_t& lAfterLen) {
+    const std::string_view line = bytLocus.substr(0, LineEnd(bytLocus, 0));
+    const std::size_t nameStart = SkipBlanks(line, std::min<std::size_t>(5, line.size()));
+    const std::size_t nameEnd = WordEnd(line, nameStart);
+    sLocusName = std::string(line.substr(nameStart, nameEnd - nameStart));
+    const std::size_t lenStart = SkipBlanks(line, nameEnd);
+    lAfterLen = WordEnd(line, lenStart);
+    lRecordedLen = 0;
+    for (std::size_t k = lenStart; k < lAfterLen && line[k] >= '0' && line[k] <= '9' && k - lenStart < 15; ++k)
+        lRecordedLen = lRecordedLen * 10 + (line[k] - '0');
+    sSpecies = FindSpecies(bytLocus);
+}
+
+bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out) {
+    std::size_t afterLen = 0;
+    ParseLocusHeader(rec, out.sLocusName, out.sSpecies, out.lRecordedLen, afterLen);
+    out.bytFeat.clear();
+    out.bytSeq.clear();
+    out.lKeyPos = -1;
+    std::size_t searchFrom = afterLen;
+    std::size_t features = npos;
+    if (!bytKey.empty()) {
+        features = FindAtLineStart(rec, "FEATURES", 0);
+        if (features == npos) return false;
+        searchFrom = features;
+    }
+    const std::size_t origin = FindOrigin(rec, out.lRecordedLen, searchFrom);
+    if (origin == npos) {
+        Inform((bytKey.empty() ? "Get1LocusSeqOnly: Error reading " : "Get1Locus: Error reading ") + out.sLocusName +
+                   "\r\n. The locus does not have an 'ORIGIN line, and is\r\ntherefore not a valid GenBank LOCUS. "
+                   "Will quit the reading now.",
+               MsgIcon::Exclamation);
+        return false;
+    }
+    if (!bytKey.empty()) {
+        std::size_t featEnd = origin;
+        if (featEnd > features && rec[featEnd - 1] == '\n') --featEnd;
+        out.bytFeat.assign(rec.substr(features, featEnd - features));
+        const std::size_t key = FindAtLineStart(out.bytFeat, bytKey, 0);
+        if (key == npos) return false;
+        out.lKeyPos = static_cast<std::int64_t>(key);
+    }
+    const std::size_t seqStart = std::min(rec.size(), LineEnd(rec, origin));
+    const std::size_t closing = FindClosing(rec, seqStart);
+    if (closing == npos) {
+        Inform("This LOCUS is incomplete, i.e., not ended with '//'", MsgIcon::Information);
+        return false;
+    }
+    // Every byte is written and the end moves on only past a letter: no
+    // branch per byte.
+    out.bytSeq.resize(closing - seqStart);
+    char* kept = out.bytSeq.data();
+    for (std::size_t k = seqStart; k < closing; ++k) {
+        *kept = rec[k];
+        kept += static_cast<unsigned char>(rec[k]) > '9';
+    }
+    out.bytSeq.resize(static_cast<std::size_t>(kept - out.bytSeq.data()));
+    const auto observed = static_cast<std::int64_t>(out.bytSeq.size());
+    if (observed != out.lRecordedLen)
+        Inform("LOCUS: " + out.sLocusName + ": Observed and recorded sequences not of equal length. (" +
+                   std::to_string(observed) + " vs. " + std::to_string(out.lRecordedLen) + ")",
+               MsgIcon::Information);
+    return true;
+}
+
+void ReadFileRange(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std::string& bytes) {
+    bytes.resize(lTo < lFrom ? 0 : static_cast<std::size_t>(lTo - lFrom + 1));
+    if (bytes.empty()) return;
+    file.clear();
+    file.seekg(lFrom);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file.gcount() != static_cast<std::streamsize>(bytes.size()))
+        throw RunError(errnum::InputPastEnd, "ReadFileRange", "The GenBank file is shorter than its index says.");
+}
+
+bool Get1Locus(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std::string_view bytKey, GBLocus& out) {
+    std::string record;
+    ReadFileRange(file, lFrom, lTo, record);
+    return ReadLocusRecord(record, bytKey, out);
+}
+
+bool Get1LocusSeqOnly(std::istream& file, std::int64_t lFrom, std::int64_t lTo, GBLocus& out) {
+    return Get1Locus(file, lFrom, lTo, {}, out);
+}
+
+}  // namespace korvi::seqio

@@ -1,0 +1,85 @@
+// The gene table and the pseudogene flags of a GenBank file's CDS features.
+
+#include <gtest/gtest.h>
+
+#include "foundation/RunError.h"
+#include "seqio/databases/GBExtract.h"
+#include "seqio/databases/GBGeneTable.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+using namespace korvi::seqio;
+
+namespace {
+
+std::string Locus(const std::string& name, const std::string& features) {
+    return "LOCUS       " + name + "  40 bp    DNA\n  ORGANISM  Homo sapiens\nFEATURES             Location/Qualifiers\n" +
+           features + "ORIGIN\n        1 acgtacgtac gtacgtacgt acgtacgtac gtacgtacgt\n//\n";
+}
+
+const char* const kGenes =
+    "     gene            1..30\n"
+    "                     /gene=\"abcA\"\n"
+    "     CDS             1..30\n"
+    "                     /gene=\"abcA\"\n"
+    "                     /locus_tag=\"b0001\"\n"
+    "                     /product=\"a product whose name runs over the line\n"
+    "                     end\"\n"
+    "     gene            2..10\n"
+    "                     /pseudo\n"
+    "     CDS             <2..10\n"
+    "                     /locus_tag=\"b0002\"\n"
+    "                     /protein_id=\"AAA00002.1\"\n"
+    "     gene            11..20\n"
+    "     tRNA            11..20\n"
+    "                     /product=\"tRNA-Ala\"\n"
+    "     gene            21..40\n"
+    "     CDS             21..40\n"
+    "                     /gene=\"abcC\"\n"
+    "                     /pseudo\n";
+
+TEST(GBGeneTable, RowsColumnsAndPseudogenes) {
+    test::TempFolder temp;
+    test::WriteWholeFile(temp / "g.gb", Locus("L1", kGenes) + Locus("L2", kGenes) +
+                                            Locus("L3", "     CDS             1..9\n"));
+    std::string table;
+    ListGeneInfo(temp / "g.gb", false, table, host().progress());
+    const std::string header = "GeneName    Locus_Tag   Protein_ID  Pseudo Product\r\n";
+    const std::string rows =
+        "abcA        b0001       Missing         N  a product whose name runs over the line \r\n"
+        "Missing     b0002       AAA00002.1      Y  Missing                                 \r\n"
+        "abcC        Missing     Missing         Y  Missing                                 \r\n";
+    EXPECT_EQ(table, header + rows + rows);
+    ListGeneInfo(temp / "g.gb", true, table, host().progress());
+    EXPECT_EQ(table.substr(0, 24), "LOCUS       GeneName    ");
+    EXPECT_EQ(table.substr(header.size() + 12, 24), "L1          abcA        ");
+
+    // The flags pair one to one with the complete CDSs that extraction takes.
+    std::vector<bool> pseudo;
+    std::int64_t count = 0;
+    std::string list;
+    ListPseudoCDS(temp / "g.gb", pseudo, count, true, host().progress(), list);
+    EXPECT_EQ(pseudo, (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_NE(list.find("abcC        Missing     Missing     Missing"), std::string::npos);
+    GBIndex index;
+    std::int64_t length = 0;
+    bool circular = false;
+    ASSERT_TRUE(IndexGenBankFile(temp / "g.gb", index, host().progress(), length, circular));
+    SeqBuffer cds;
+    std::string messages;
+    GBExtractOptions complete;
+    complete.bCompleteOnly = true;
+    ExtractFeatureSeqs(index, cds, kKeyCDS, complete, messages, host().progress());
+    EXPECT_EQ(cds.lNumSeq, count);
+}
+
+TEST(GBGeneTable, NotAGenBankFile) {
+    test::TempFolder temp;
+    test::WriteWholeFile(temp / "x.fa", ">a\nACGT\n");
+    std::string table;
+    EXPECT_THROW(ListGeneInfo(temp / "x.fa", false, table, host().progress()), RunError);
+    EXPECT_THROW(ListGeneInfo(temp / "none.gb", false, table, host().progress()), RunError);
+}
+
+}  // namespace
