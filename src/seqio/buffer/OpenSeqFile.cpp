@@ -98,10 +98,6 @@ void mnuFileList_Click(BufferWindow& window, int Index) {
     }
     const auto code = static_cast<std::int16_t>(oIni().RecentFormat(index));
     if (ReadDatabaseFile(window, path, code)) return;
-    if (HasOwnRoad(code)) {
-        ReportNoRoad(code);
-        return;
-    }
     bool bAdd = false;
     if (sequence::tSeq().lNumSeq > 0) {
         bAdd = host().message("Replace File in the buffer?", MsgButtons::YesNo, MsgIcon::None,
