@@ -1,8 +1,7 @@
 // The landmark analysis on generated faces of 68 landmarks: every pair fitted
 // with the matched-matrix text off (pairs per second) and on (bytes of report
-// text per second; the aim is a run within 5 x the run without text), and the
-// fit alone on 400 standardised configurations in 2-D and 3-D (the aim is
-// 10 M pairs/s in 2-D and 3 M in 3-D).
+// text per second). The fit alone, and the text against no text, are timed
+// in road_against_r.cpp.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "procrustes/LandmarkAnalysis.h"
-#include "procrustes/mProcrustes.h"
 
 namespace {
 
@@ -103,34 +101,6 @@ void BM_WithMatchedMatrices(benchmark::State& state) {
     state.counters["MB of text"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_WithMatchedMatrices)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-// Every pair of 400 random standardised configurations, fitted without turning.
-void BM_FitOnly(benchmark::State& state) {
-    const int d = static_cast<int>(state.range(0));
-    constexpr int kFiles = 400;
-    std::mt19937 rng(99);
-    std::normal_distribution<double> normal;
-    std::vector<korvi::numeric::Matrix> shapes;
-    std::vector<double> sums;
-    for (int f = 0; f < kFiles; ++f) {
-        korvi::numeric::Matrix X(kLandmarks, d);
-        for (int k = 0; k < kLandmarks; ++k)
-            for (int c = 0; c < d; ++c) X(k, c) = 10.0 * c + k + normal(rng);
-        korvi::procrustes::StandardizeConfiguration(X, kLandmarks, d);
-        sums.push_back(korvi::procrustes::SumOfSquares(X));
-        shapes.push_back(std::move(X));
-    }
-    for (auto _ : state) {
-        double total = 0.0;
-        for (int i = 1; i < kFiles; ++i)
-            for (int j = 0; j < i; ++j)
-                korvi::procrustes::FitResidual(shapes[i], shapes[j], kLandmarks, d, sums[i] + sums[j], total);
-        benchmark::DoNotOptimize(total);
-    }
-    state.counters["pairs/s"] =
-        benchmark::Counter(kFiles * (kFiles - 1) / 2.0, benchmark::Counter::kIsIterationInvariantRate);
-}
-BENCHMARK(BM_FitOnly)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

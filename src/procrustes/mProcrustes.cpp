@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "foundation/RunError.h"
 #include "numeric/DataTool.h"
@@ -21,10 +22,14 @@ constexpr int kSvdSweeps = 60;
 // fit: the subtraction of nearly equal sums would cost it digits, and the
 // square root of the distance magnifies what is lost.
 constexpr double kCloseFit = 1e-4;
-// The 3 x 3 decomposition: columns count as orthogonal when their product is
-// below this share of their lengths; a few sweeps always get there.
-constexpr double kOrthogonal = 1e-15;
-constexpr int kJacobiSweeps = 30;
+// The 3 x 3 sum: the iteration stops once a step moves the turn by less
+// than this; the next turn is then off by about its square, and the sum,
+// which is stationary at the right turn, by less still.
+constexpr double kSettled = 1e-9;
+constexpr int kPolarSteps = 40;
+// Scaling speeds up the first steps only; near the turn it costs more than it saves.
+constexpr double kScaledUntil = 1e-2;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double Square(double x) { return x * x; }
 
@@ -63,22 +68,27 @@ void CrossProduct(const double* a, const double* b, int m, double (&c)[2][2]) {
 }
 
 // c = a'b for m rows of three columns: the first two columns of c two at a
-// time, the third one by one.
+// time, the third one by one, even and odd rows with sums of their own.
 void CrossProduct(const double* a, const double* b, int m, double (&c)[3][3]) {
-    Pair left0{}, left1{}, left2{};
-    double right0 = 0.0, right1 = 0.0, right2 = 0.0;
-    for (int k = 0; k < m; ++k, a += 3, b += 3) {
-        const Pair row = Load(b);
-        left0 += Both(a[0]) * row;
-        left1 += Both(a[1]) * row;
-        left2 += Both(a[2]) * row;
-        right0 += a[0] * b[2];
-        right1 += a[1] * b[2];
-        right2 += a[2] * b[2];
+    Pair left[2][3] = {};
+    double right[2][3] = {};
+    const auto add = [&](const double* ar, const double* br, int parity) {
+        const Pair row = Load(br);
+        for (int r = 0; r < 3; ++r) {
+            left[parity][r] += Both(ar[r]) * row;
+            right[parity][r] += ar[r] * br[2];
+        }
+    };
+    int k = 0;
+    for (; k + 2 <= m; k += 2, a += 6, b += 6) {
+        add(a, b, 0);
+        add(a + 3, b + 3, 1);
     }
-    c[0][0] = left0[0], c[0][1] = left0[1], c[0][2] = right0;
-    c[1][0] = left1[0], c[1][1] = left1[1], c[1][2] = right1;
-    c[2][0] = left2[0], c[2][1] = left2[1], c[2][2] = right2;
+    if (k < m) add(a, b, 0);
+    for (int r = 0; r < 3; ++r) {
+        const Pair sum = left[0][r] + left[1][r];
+        c[r][0] = sum[0], c[r][1] = sum[1], c[r][2] = right[0][r] + right[1][r];
+    }
 }
 
 // A 2 x 2 matrix is a scaled turn plus a scaled mirror; its singular values
@@ -90,34 +100,43 @@ double SingularValueSum(const double (&c)[2][2]) {
     return std::max(turn, mirror);
 }
 
-// One-sided Jacobi: pairs of columns are turned until all are orthogonal;
-// their lengths are then the singular values. False if the sweeps run out.
-bool SingularValueSum(double (&c)[3][3], double& sum) {
-    for (int sweep = 0; sweep < kJacobiSweeps; ++sweep) {
-        bool turned = false;
-        for (int i = 0; i < 2; ++i)
-            for (int j = i + 1; j < 3; ++j) {
-                double alpha = 0.0, beta = 0.0, gamma = 0.0;
-                for (int r = 0; r < 3; ++r) {
-                    alpha += Square(c[r][i]);
-                    beta += Square(c[r][j]);
-                    gamma += c[r][i] * c[r][j];
-                }
-                if (std::fabs(gamma) <= kOrthogonal * std::sqrt(alpha * beta)) continue;
-                turned = true;
-                const double zeta = (beta - alpha) / (2.0 * gamma);
-                const double t = std::copysign(1.0, zeta) / (std::fabs(zeta) + std::hypot(1.0, zeta));
-                const double cosine = 1.0 / std::sqrt(1.0 + t * t), sine = cosine * t;
-                for (int r = 0; r < 3; ++r) {
-                    const double x = c[r][i], y = c[r][j];
-                    c[r][i] = cosine * x - sine * y;
-                    c[r][j] = sine * x + cosine * y;
-                }
+// The sum of the singular values of c is trace(Q'c) for the orthogonal
+// factor Q of c (a mirror when det c < 0). Newton's iteration X <- (gX +
+// X^-T / g) / 2, scaled by g while far from Q, reaches it in a few steps
+// of a fixed 3 x 3 inverse. False for a singular c or when the steps run out.
+bool SingularValueSum(const double (&c)[3][3], double& sum) {
+    double x[3][3];
+    std::memcpy(x, c, sizeof x);
+    double moved = kInfinity;  // squared size of the last step
+    for (int step = 0; step < kPolarSteps; ++step) {
+        double cof[3][3];  // cofactors: X^-T = cof / det
+        for (int r = 0; r < 3; ++r)
+            for (int s = 0; s < 3; ++s) {
+                const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, s1 = (s + 1) % 3, s2 = (s + 2) % 3;
+                cof[r][s] = x[r1][s1] * x[r2][s2] - x[r1][s2] * x[r2][s1];
             }
-        if (!turned) {
+        const double det = x[0][0] * cof[0][0] + x[0][1] * cof[0][1] + x[0][2] * cof[0][2];
+        double g = 1.0;
+        if (moved > kScaledUntil) {
+            double normX = 0.0, normCof = 0.0;
+            for (int r = 0; r < 3; ++r)
+                for (int s = 0; s < 3; ++s) normX += Square(x[r][s]), normCof += Square(cof[r][s]);
+            // ||X^-T|| / ||X|| = ||cof|| / (|det| ||X||); g is its square root.
+            g = std::sqrt(std::sqrt(normCof / normX) / std::fabs(det));
+        }
+        if (!(det != 0.0 && std::isfinite(g) && g > 0.0)) return false;
+        const double a = 0.5 * g, b = 0.5 / (g * det);
+        moved = 0.0;
+        for (int r = 0; r < 3; ++r)
+            for (int s = 0; s < 3; ++s) {
+                const double next = a * x[r][s] + b * cof[r][s];
+                moved += Square(next - x[r][s]);
+                x[r][s] = next;
+            }
+        if (moved <= kSettled * kSettled) {
             sum = 0.0;
-            for (int col = 0; col < 3; ++col)
-                sum += std::sqrt(Square(c[0][col]) + Square(c[1][col]) + Square(c[2][col]));
+            for (int r = 0; r < 3; ++r)
+                for (int s = 0; s < 3; ++s) sum += x[r][s] * c[r][s];
             return true;
         }
     }

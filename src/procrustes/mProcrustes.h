@@ -31,7 +31,7 @@ bool FitStandardized(const Matrix& A, const Matrix& B, int m, int d, Matrix& Bs,
 // The residual of FitStandardized without turning B: the sum of squares of
 // both configurations less twice the sum of the singular values of A'B (all
 // of them counted positive, since mirror images fit). 2 x 2 values have a
-// closed form and 3 x 3 ones a fixed-size decomposition, so nothing is
+// closed form and 3 x 3 ones a fixed-size iteration, so nothing is
 // allocated; only a fit so close that the subtraction would lose digits goes
 // the turning way. sumOfSquares is SumOfSquares(A) + SumOfSquares(B). Same
 // result (to rounding), return value and errors as FitStandardized.
