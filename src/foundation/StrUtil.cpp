@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
@@ -116,6 +118,24 @@ char* RoundedUnits(const DecimalDigits& d, long keep, char* units, long& length)
     return first;
 }
 
+// The rounded units straight from the product |value| x 10^decimals in
+// doubles, where that product decides them: below 2^52, and further from a
+// half than the rounding of the product and the distance between the double
+// and its shortest text (together 1.5 units in the last place) could move
+// it. False leaves the decision to the digits of the shortest text.
+bool RoundedByProduct(double magnitude, int decimals, std::uint64_t& units) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
+    const double product = magnitude * kPowersOfTen[decimals];
+    if (!(product < 0x1p52)) return false;
+    const double whole = std::floor(product);
+    const double fraction = product - whole;  // exact below 2^52
+    if (std::fabs(fraction - 0.5) <= product * 0x1p-50) return false;
+    units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
 bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The byte length of the UTF-8 character that starts with `lead`; 0 for a
@@ -164,17 +184,22 @@ void AppendNumFixed(std::string& out, double value, int width, int decimals) {
         return;
     }
     const double magnitude = std::fabs(value);
-    const DecimalDigits digits = ToDecimalDigits(magnitude, -1);
-    const long keep = magnitude == 0 ? -1 : static_cast<long>(digits.exponent) + decimals + 1;
     char small[64];
     std::string large;
-    char* scratch = small;
-    if (keep + 2 > static_cast<long>(sizeof small)) {
-        large.resize(keep + 2);
-        scratch = large.data();
-    }
     long length = 0;
-    const char* units = RoundedUnits(digits, keep, scratch, length);
+    const char* units = small;
+    if (std::uint64_t whole = 0; RoundedByProduct(magnitude, decimals, whole)) {
+        length = whole == 0 ? 0 : std::to_chars(small, small + sizeof small, whole).ptr - small;
+    } else {
+        const DecimalDigits digits = ToDecimalDigits(magnitude, -1);
+        const long keep = magnitude == 0 ? -1 : static_cast<long>(digits.exponent) + decimals + 1;
+        char* scratch = small;
+        if (keep + 2 > static_cast<long>(sizeof small)) {
+            large.resize(keep + 2);
+            scratch = large.data();
+        }
+        units = RoundedUnits(digits, keep, scratch, length);
+    }
 
     const bool negative = value < 0 && length > 0;
     const long padded = std::max<long>(length, decimals + 1);  // zeros before a short fraction
