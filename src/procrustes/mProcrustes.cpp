@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/RunError.h"
+#include "foundation/TwoDoubles.h"
 #include "numeric/DataTool.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/MatB.h"
@@ -33,49 +34,37 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double Square(double x) { return x * x; }
 
-// Two doubles side by side: the cross products below run two columns of
-// the second configuration in one instruction.
-typedef double Pair __attribute__((vector_size(16)));
-
-Pair Both(double x) { return Pair{x, x}; }
-
-Pair Load(const double* at) {
-    Pair p;
-    std::memcpy(&p, at, sizeof p);
-    return p;
-}
-
 // c = a'b for m rows of two columns, two rows a step with sums of their
 // own, so that the additions do not wait for each other. Named sums stay in
 // registers.
 void CrossProduct(const double* a, const double* b, int m, double (&c)[2][2]) {
-    Pair top0{}, bottom0{}, top1{}, bottom1{};  // the rows of c, for even and odd rows
+    TwoDoubles top0{}, bottom0{}, top1{}, bottom1{};  // the rows of c, for even and odd rows
     int k = 0;
     for (; k + 2 <= m; k += 2, a += 4, b += 4) {
-        const Pair even = Load(b), odd = Load(b + 2);
-        top0 += Both(a[0]) * even;
-        bottom0 += Both(a[1]) * even;
-        top1 += Both(a[2]) * odd;
-        bottom1 += Both(a[3]) * odd;
+        const TwoDoubles even = LoadTwo(b), odd = LoadTwo(b + 2);
+        top0 += BothAs(a[0]) * even;
+        bottom0 += BothAs(a[1]) * even;
+        top1 += BothAs(a[2]) * odd;
+        bottom1 += BothAs(a[3]) * odd;
     }
     if (k < m) {
-        const Pair last = Load(b);
-        top0 += Both(a[0]) * last;
-        bottom0 += Both(a[1]) * last;
+        const TwoDoubles last = LoadTwo(b);
+        top0 += BothAs(a[0]) * last;
+        bottom0 += BothAs(a[1]) * last;
     }
-    const Pair top = top0 + top1, bottom = bottom0 + bottom1;
+    const TwoDoubles top = top0 + top1, bottom = bottom0 + bottom1;
     c[0][0] = top[0], c[0][1] = top[1], c[1][0] = bottom[0], c[1][1] = bottom[1];
 }
 
 // c = a'b for m rows of three columns: the first two columns of c two at a
 // time, the third one by one, even and odd rows with sums of their own.
 void CrossProduct(const double* a, const double* b, int m, double (&c)[3][3]) {
-    Pair left[2][3] = {};
+    TwoDoubles left[2][3] = {};
     double right[2][3] = {};
     const auto add = [&](const double* ar, const double* br, int parity) {
-        const Pair row = Load(br);
+        const TwoDoubles row = LoadTwo(br);
         for (int r = 0; r < 3; ++r) {
-            left[parity][r] += Both(ar[r]) * row;
+            left[parity][r] += BothAs(ar[r]) * row;
             right[parity][r] += ar[r] * br[2];
         }
     };
@@ -86,7 +75,7 @@ void CrossProduct(const double* a, const double* b, int m, double (&c)[3][3]) {
     }
     if (k < m) add(a, b, 0);
     for (int r = 0; r < 3; ++r) {
-        const Pair sum = left[0][r] + left[1][r];
+        const TwoDoubles sum = left[0][r] + left[1][r];
         c[r][0] = sum[0], c[r][1] = sum[1], c[r][2] = right[0][r] + right[1][r];
     }
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/HugePages.h"
+#include "foundation/TwoDoubles.h"
 
 namespace korvi::tree {
 
@@ -98,14 +99,14 @@ bool ClusterMatrix::closestPair(double h, const std::vector<double>& rowSums, do
         const double* d = cells_.data() + numeric::PairIndex(row, 0);
         double* bounds = blockMin_.data() + row * blocksPerRow_;
         const double rb = r[row];
-        for (std::size_t block = 0, begin = 0; begin < row; ++block, begin += kBlock) {
-            // Rounding is monotone, so the bound never exceeds any criterion
-            // of the block: a block that cannot go below the best is skipped.
-            if (!(h * bounds[block] - blockMaxSum_[block] - rb < best)) continue;
-            const std::size_t len = std::min(kBlock, row - begin);
+        // Rounding is monotone, so the bound never exceeds any criterion of
+        // its block: a block that cannot go below the best is skipped.
+        const auto scan = [&](std::size_t block) {
+            if (!(h * bounds[block] - blockMaxSum_[block] - rb < best)) return;
+            const std::size_t begin = block * kBlock, len = std::min(kBlock, row - begin);
             // The fast minimum only tells whether the block can hold a new
             // best; the plain pass then finds it with the strict comparison.
-            if (!(BlockMinimum(d + begin, r + begin, len, h, rb, bounds[block]) < best)) continue;
+            if (!(BlockMinimum(d + begin, r + begin, len, h, rb, bounds[block]) < best)) return;
             for (std::size_t col = begin; col < begin + len; ++col) {
                 const double q = h * d[col] - r[col] - rb;
                 if (q < best) {
@@ -115,7 +116,18 @@ bool ClusterMatrix::closestPair(double h, const std::vector<double>& rowSums, do
                     found = true;
                 }
             }
+        };
+        // Two bounds at a time; most pairs of blocks are skipped at once.
+        const std::size_t blocks = (row + kBlock - 1) / kBlock;
+        std::size_t block = 0;
+        for (; block + 2 <= blocks; block += 2) {
+            const TwoDoubles low = BothAs(h) * LoadTwo(bounds + block) - LoadTwo(blockMaxSum_.data() + block) - BothAs(rb);
+            const auto below = low < BothAs(best);
+            if (!(below[0] | below[1])) continue;
+            scan(block);
+            scan(block + 1);
         }
+        if (block < blocks) scan(block);
     }
     return found;
 }
