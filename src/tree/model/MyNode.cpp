@@ -14,13 +14,27 @@ namespace korvi::tree {
 
 namespace {
 
+// Under the address sanitizer every node is allocated on its own, so that a
+// node used after it was freed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
 // Hands out node-sized pieces of 4 MB blocks, takes freed pieces back on a
 // list, and returns all blocks but the first when no node is left.
 class NodePool {
 public:
     void* take(std::size_t size) {
+        if (!kPooled || size != sizeof(MyNode)) return ::operator new(size);
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (size != sizeof(MyNode)) return ::operator new(size);
         ++live_;
         if (freed_) {
             Freed* piece = freed_;
@@ -45,11 +59,11 @@ public:
     }
 
     void give(void* node, std::size_t size) noexcept {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (size != sizeof(MyNode)) {
+        if (!kPooled || size != sizeof(MyNode)) {
             ::operator delete(node);
             return;
         }
+        const std::lock_guard<std::mutex> lock(mutex_);
         freed_ = new (node) Freed{freed_};
         if (--live_ > 0) return;
         // The first block stays, so that small trees made and freed one after
