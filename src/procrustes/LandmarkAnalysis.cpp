@@ -27,6 +27,10 @@ namespace {
 constexpr std::string_view kHeading = "Matrices after Procrustes Analysis";
 constexpr int kNumberWidth = 14;
 constexpr int kDecimals = 6;
+// Spare room in the matched text for the notes put before it and the tree
+// put after it, so that the report is made in place, not copied to a larger
+// buffer (untouched room costs no memory).
+constexpr std::size_t kRoomAround = std::size_t{1} << 20;
 // How much of an offending text an error box quotes.
 constexpr std::size_t kQuotedLength = 40;
 
@@ -383,7 +387,8 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     for (const auto& name : uniqueNames) longest = std::max(longest, TextWidth(name));
     const int labelWidth = static_cast<int>(longest) + 1;
     if (options.bOutMatrix) {
-        if (GuardStep([&] { text.reserve(MatchedTextSize(uniqueNames, labelWidth, m, d)); }) == StepResult::Aborted)
+        if (GuardStep([&] { text.reserve(MatchedTextSize(uniqueNames, labelWidth, m, d) + kRoomAround); }) ==
+            StepResult::Aborted)
             return std::nullopt;
         AskForHugePages(text.data(), text.capacity());
         AppendHeading(text, labelWidth, d);
