@@ -24,9 +24,9 @@ constexpr int kSvdSweeps = 60;
 // square root of the distance magnifies what is lost.
 constexpr double kCloseFit = 1e-4;
 // The 3 x 3 sum: the iteration stops once a step moves the turn by less
-// than this; the next turn is then off by about its square, and the sum,
-// which is stationary at the right turn, by less still.
-constexpr double kSettled = 1e-9;
+// than this; the new turn is then off by about its square, and one
+// inverse-free step (Newton-Schulz) squares that again, far below rounding.
+constexpr double kSettled = 1e-5;
 constexpr int kPolarSteps = 40;
 // Scaling speeds up the first steps only; near the turn it costs more than it saves.
 constexpr double kScaledUntil = 1e-2;
@@ -58,26 +58,39 @@ void CrossProduct(const double* a, const double* b, int m, double (&c)[2][2]) {
 
 // c = a'b for m rows of three columns: the first two columns of c two at a
 // time, the third one by one, even and odd rows with sums of their own.
+// Named sums stay in registers.
 void CrossProduct(const double* a, const double* b, int m, double (&c)[3][3]) {
-    TwoDoubles left[2][3] = {};
-    double right[2][3] = {};
-    const auto add = [&](const double* ar, const double* br, int parity) {
-        const TwoDoubles row = LoadTwo(br);
-        for (int r = 0; r < 3; ++r) {
-            left[parity][r] += BothAs(ar[r]) * row;
-            right[parity][r] += ar[r] * br[2];
-        }
-    };
+    TwoDoubles left0{}, left1{}, left2{}, oddLeft0{}, oddLeft1{}, oddLeft2{};
+    double right0 = 0.0, right1 = 0.0, right2 = 0.0, oddRight0 = 0.0, oddRight1 = 0.0, oddRight2 = 0.0;
     int k = 0;
     for (; k + 2 <= m; k += 2, a += 6, b += 6) {
-        add(a, b, 0);
-        add(a + 3, b + 3, 1);
+        const TwoDoubles even = LoadTwo(b), odd = LoadTwo(b + 3);
+        left0 += BothAs(a[0]) * even;
+        left1 += BothAs(a[1]) * even;
+        left2 += BothAs(a[2]) * even;
+        right0 += a[0] * b[2];
+        right1 += a[1] * b[2];
+        right2 += a[2] * b[2];
+        oddLeft0 += BothAs(a[3]) * odd;
+        oddLeft1 += BothAs(a[4]) * odd;
+        oddLeft2 += BothAs(a[5]) * odd;
+        oddRight0 += a[3] * b[5];
+        oddRight1 += a[4] * b[5];
+        oddRight2 += a[5] * b[5];
     }
-    if (k < m) add(a, b, 0);
-    for (int r = 0; r < 3; ++r) {
-        const TwoDoubles sum = left[0][r] + left[1][r];
-        c[r][0] = sum[0], c[r][1] = sum[1], c[r][2] = right[0][r] + right[1][r];
+    if (k < m) {
+        const TwoDoubles last = LoadTwo(b);
+        left0 += BothAs(a[0]) * last;
+        left1 += BothAs(a[1]) * last;
+        left2 += BothAs(a[2]) * last;
+        right0 += a[0] * b[2];
+        right1 += a[1] * b[2];
+        right2 += a[2] * b[2];
     }
+    const TwoDoubles row0 = left0 + oddLeft0, row1 = left1 + oddLeft1, row2 = left2 + oddLeft2;
+    c[0][0] = row0[0], c[0][1] = row0[1], c[0][2] = right0 + oddRight0;
+    c[1][0] = row1[0], c[1][1] = row1[1], c[1][2] = right1 + oddRight1;
+    c[2][0] = row2[0], c[2][1] = row2[1], c[2][2] = right2 + oddRight2;
 }
 
 // A 2 x 2 matrix is a scaled turn plus a scaled mirror; its singular values
@@ -123,9 +136,17 @@ bool SingularValueSum(const double (&c)[3][3], double& sum) {
                 x[r][s] = next;
             }
         if (moved <= kSettled * kSettled) {
+            // Q = X (3I - X'X) / 2, and the sum trace(Q'c).
+            double gram[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int s = 0; s < 3; ++s) gram[r][s] = x[0][r] * x[0][s] + x[1][r] * x[1][s] + x[2][r] * x[2][s];
             sum = 0.0;
             for (int r = 0; r < 3; ++r)
-                for (int s = 0; s < 3; ++s) sum += x[r][s] * c[r][s];
+                for (int s = 0; s < 3; ++s) {
+                    const double q = 0.5 * (3.0 * x[r][s] - (x[r][0] * gram[0][s] + x[r][1] * gram[1][s] +
+                                                             x[r][2] * gram[2][s]));
+                    sum += q * c[r][s];
+                }
             return true;
         }
     }
