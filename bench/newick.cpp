@@ -7,32 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include "tree/model/NHTreeRead.h"
+#include "RandomNewick.h"
 
 namespace {
 
 constexpr int kTips = 100'000;
 
-// A random binary tree with lengths, written by the program's own writer.
-std::string RandomTreeText() {
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<double> length(0.0, 1.0);
-    std::vector<std::string> parts;
-    for (int i = 0; i < kTips; ++i)
-        parts.push_back("taxon_" + std::to_string(i) + ":" + std::to_string(length(rng)));
-    while (parts.size() > 1) {
-        const std::size_t a = rng() % parts.size();
-        std::swap(parts[a], parts.back());
-        std::string first = std::move(parts.back());
-        parts.pop_back();
-        const std::size_t b = rng() % parts.size();
-        parts[b] = "(" + first + "," + parts[b] + "):" + std::to_string(length(rng));
-    }
-    const std::string& all = parts.front();
-    return all.substr(0, all.rfind(')') + 1) + ";";
-}
-
 const std::string& TreeText() {
-    static const std::string text = RandomTreeText();
+    static const std::string text = RandomNewickText(kTips);
     return text;
 }
 

@@ -1,6 +1,7 @@
 // The landmark analysis on generated faces of 68 landmarks: every pair fitted
-// with the matched-matrix text off (pairs per second; the aim is at least
-// 100,000) and on (bytes of report text per second).
+// with the matched-matrix text off (pairs per second) and on (bytes of report
+// text per second). The fit alone, and the text against no text, are timed
+// in road_against_r.cpp.
 
 #include <benchmark/benchmark.h>
 
@@ -99,7 +100,7 @@ void BM_WithMatchedMatrices(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
     state.counters["MB of text"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_WithMatchedMatrices)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WithMatchedMatrices)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
@@ -13,26 +15,28 @@ namespace korvi {
 namespace {
 
 // A finite, non-negative double as significant digits and a decimal
-// exponent: value = d[0].d[1]d[2]... x 10^exponent.
+// exponent: value = d[0].d[1]d[2]... x 10^exponent. No allocation.
 struct DecimalDigits {
-    std::string digits;
+    char digits[24];
+    int count = 0;
     int exponent = 0;
 };
 
 // std::to_chars ignores the locale, which is exactly what reports need.
 // precision < 0 asks for the shortest text that reads back as the same double.
 DecimalDigits ToDecimalDigits(double magnitude, int precision) {
-    char buffer[64];
-    auto result = precision < 0
-                      ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific)
-                      : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                      precision);
-    std::string text(buffer, result.ptr);
-    const auto e = text.find('e');
+    char text[64];
+    const char* end = precision < 0
+                          ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr
+                          : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                          precision).ptr;
     DecimalDigits out;
-    for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.') out.digits += text[i];
-    out.exponent = std::atoi(text.c_str() + e + 1);
+    const char* p = text;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') out.digits[out.count++] = *p;
+    ++p;
+    if (*p == '+') ++p;
+    std::from_chars(p, end, out.exponent);
     return out;
 }
 
@@ -43,22 +47,23 @@ std::string NonFiniteText(double value) {
 
 // The digits of a plain or signed number text, without sign or blank.
 std::string PlainMagnitudeText(double magnitude, bool zeroBeforePoint) {
-    DecimalDigits d = ToDecimalDigits(magnitude, 14);
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    const DecimalDigits d = ToDecimalDigits(magnitude, 14);
     if (magnitude == 0) return "0";
+    std::string digits(d.digits, d.count);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int x = d.exponent;
     if (x < -4 || x >= 15) {
-        std::string text = d.digits.substr(0, 1);
-        if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+        std::string text = digits.substr(0, 1);
+        if (digits.size() > 1) text += "." + digits.substr(1);
         const int absExp = std::abs(x);
         text += x < 0 ? "E-" : "E+";
         if (absExp < 10) text += '0';
         return text + std::to_string(absExp);
     }
-    if (x < 0) return (zeroBeforePoint ? "0." : ".") + std::string(-x - 1, '0') + d.digits;
-    std::string intPart = d.digits.substr(0, std::min<std::size_t>(x + 1, d.digits.size()));
+    if (x < 0) return (zeroBeforePoint ? "0." : ".") + std::string(-x - 1, '0') + digits;
+    std::string intPart = digits.substr(0, std::min<std::size_t>(x + 1, digits.size()));
     intPart.append(x + 1 - intPart.size(), '0');
-    const std::string frac = d.digits.size() > static_cast<std::size_t>(x + 1) ? d.digits.substr(x + 1) : "";
+    const std::string frac = digits.size() > static_cast<std::size_t>(x + 1) ? digits.substr(x + 1) : "";
     return frac.empty() ? intPart : intPart + "." + frac;
 }
 
@@ -84,24 +89,51 @@ std::string SignedNumberText(double value) {
 
 namespace {
 
-// |value| rounded half away from zero to `decimals` decimals, as the digits of
-// the integer |value| x 10^decimals (no leading zeros; "0" for zero).
-std::string RoundedUnits(double magnitude, int decimals) {
-    DecimalDigits d = ToDecimalDigits(magnitude, -1);
-    if (magnitude == 0) return "0";
-    const long keep = static_cast<long>(d.exponent) + decimals + 1;  // digits at or above 10^-decimals
-    if (keep < 0) return "0";
-    std::string units = d.digits.substr(0, std::min<std::size_t>(keep, d.digits.size()));
-    const bool roundUp = static_cast<std::size_t>(keep) < d.digits.size() && d.digits[keep] >= '5';
-    units.append(keep - units.size(), '0');
-    if (roundUp) {
-        long i = static_cast<long>(units.size()) - 1;
-        while (i >= 0 && units[i] == '9') units[i--] = '0';
-        if (i < 0) units.insert(units.begin(), '1');
-        else ++units[i];
+// Writes |value| x 10^decimals rounded half away from zero on the shortest
+// decimal text, as digits without leading zeros (none at all for zero), into
+// `units`, which holds keep + 1 characters; returns where they start and
+// sets `length`.
+char* RoundedUnits(const DecimalDigits& d, long keep, char* units, long& length) {
+    char* first = units + 1;  // room for a carry
+    length = 0;
+    if (keep < 0) return first;
+    const long taken = std::min<long>(keep, d.count);
+    std::copy(d.digits, d.digits + taken, first);
+    std::fill(first + taken, first + keep, '0');
+    length = keep;
+    if (keep < d.count && d.digits[keep] >= '5') {
+        long k = keep - 1;
+        while (k >= 0 && first[k] == '9') first[k--] = '0';
+        if (k < 0) {
+            *--first = '1';
+            ++length;
+        } else {
+            ++first[k];
+        }
     }
-    const auto first = units.find_first_not_of('0');
-    return first == std::string::npos ? "0" : units.substr(first);
+    while (length > 0 && *first == '0') {
+        ++first;
+        --length;
+    }
+    return first;
+}
+
+// The rounded units straight from the product |value| x 10^decimals in
+// doubles, where that product decides them: below 2^52, and further from a
+// half than the rounding of the product and the distance between the double
+// and its shortest text (together 1.5 units in the last place) could move
+// it. False leaves the decision to the digits of the shortest text.
+bool RoundedByProduct(double magnitude, int decimals, std::uint64_t& units) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
+    const double product = magnitude * kPowersOfTen[decimals];
+    if (!(product < 0x1p52)) return false;
+    const double whole = std::floor(product);
+    const double fraction = product - whole;  // exact below 2^52
+    if (std::fabs(fraction - 0.5) <= product * 0x1p-50) return false;
+    units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    return true;
 }
 
 bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -145,15 +177,49 @@ std::string RightAligned(const std::string& text, int width) {
 
 }  // namespace
 
-std::string FormatNumFixed(double value, int width, int decimals) {
+void AppendNumFixed(std::string& out, double value, int width, int decimals) {
     if (width < 0 || decimals < 0) RaiseError(errnum::InvalidCall, "FormatNumFixed");
-    if (!std::isfinite(value)) return RightAligned(NonFiniteText(value), width);
-    std::string units = RoundedUnits(std::fabs(value), decimals);
-    const bool negative = value < 0 && units != "0";
-    if (units.size() < static_cast<std::size_t>(decimals) + 1) units.insert(0, decimals + 1 - units.size(), '0');
-    std::string text = units.substr(0, units.size() - decimals);
-    if (decimals > 0) text += "." + units.substr(units.size() - decimals);
-    return RightAligned(negative ? "-" + text : text, width);
+    if (!std::isfinite(value)) {
+        out += RightAligned(NonFiniteText(value), width);
+        return;
+    }
+    const double magnitude = std::fabs(value);
+    char small[64];
+    std::string large;
+    long length = 0;
+    const char* units = small;
+    if (std::uint64_t whole = 0; RoundedByProduct(magnitude, decimals, whole)) {
+        length = whole == 0 ? 0 : std::to_chars(small, small + sizeof small, whole).ptr - small;
+    } else {
+        const DecimalDigits digits = ToDecimalDigits(magnitude, -1);
+        const long keep = magnitude == 0 ? -1 : static_cast<long>(digits.exponent) + decimals + 1;
+        char* scratch = small;
+        if (keep + 2 > static_cast<long>(sizeof small)) {
+            large.resize(keep + 2);
+            scratch = large.data();
+        }
+        units = RoundedUnits(digits, keep, scratch, length);
+    }
+
+    const bool negative = value < 0 && length > 0;
+    const long padded = std::max<long>(length, decimals + 1);  // zeros before a short fraction
+    const long textLength = (negative ? 1 : 0) + padded + (decimals > 0 ? 1 : 0);
+    const std::size_t start = out.size();
+    out.resize(start + std::max<long>(textLength, width), ' ');
+    char* at = out.data() + out.size() - textLength;
+    if (negative) *at++ = '-';
+    for (long k = 0; k < padded; ++k) {
+        if (k == padded - decimals) *at++ = '.';
+        *at++ = k < padded - length ? '0' : units[k - (padded - length)];
+    }
+    // A number wider than the field keeps its leftmost characters.
+    out.resize(start + width);
+}
+
+std::string FormatNumFixed(double value, int width, int decimals) {
+    std::string text;
+    AppendNumFixed(text, value, width, decimals);
+    return text;
 }
 
 std::string FormatIntFixed(long value, int width) { return RightAligned(std::to_string(value), width); }

@@ -46,6 +46,10 @@ std::string SignedNumberText(double value);
 // A negative width or negative decimals raise error 5.
 std::string FormatNumFixed(double value, int width, int decimals);
 
+// FormatNumFixed appended to `out`, with no text of its own in between: long
+// reports format millions of numbers.
+void AppendNumFixed(std::string& out, double value, int width, int decimals);
+
 // The integer in plain decimal form, right-aligned in exactly `width`
 // characters (cut on the right when too long).
 std::string FormatIntFixed(long value, int width);

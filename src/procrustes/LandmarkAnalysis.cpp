@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
+#include "foundation/HugePages.h"
 #include "foundation/Host.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
@@ -25,6 +27,10 @@ namespace {
 constexpr std::string_view kHeading = "Matrices after Procrustes Analysis";
 constexpr int kNumberWidth = 14;
 constexpr int kDecimals = 6;
+// Spare room in the matched text for the notes put before it and the tree
+// put after it, so that the report is made in place, not copied to a larger
+// buffer (untouched room costs no memory).
+constexpr std::size_t kRoomAround = std::size_t{1} << 20;
 // How much of an offending text an error box quotes.
 constexpr std::size_t kQuotedLength = 40;
 
@@ -49,10 +55,11 @@ std::string ReadLandmarkText(const std::string& path) {
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
-    for (std::size_t k = text.find_first_of("\r\n"); k != std::string_view::npos;
-         k = text.find_first_of("\r\n", start)) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\r' && text[k] != '\n') continue;
         lines.push_back(text.substr(start, k - start));
-        start = k + (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n' ? 2 : 1);
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+        start = k + 1;
     }
     lines.push_back(text.substr(start));
     return lines;
@@ -141,13 +148,12 @@ void AppendHeading(std::string& out, int labelWidth, int d) {
 }
 
 void AppendPairBlock(std::string& out, const std::string& nameI, const std::string& nameJ,
-                     const std::vector<std::string>& labels, int labelWidth, const Matrix& A,
-                     const Matrix& B) {
+                     const std::vector<std::string>& paddedLabels, const Matrix& A, const Matrix& B) {
     out.append(kCrLf).append(nameI).append("..").append(nameJ).append(kCrLf);
     for (std::size_t k = 0; k < A.rows(); ++k) {
-        out += PadFixed(labels[k], labelWidth, true);
-        for (std::size_t c = 0; c < A.cols(); ++c) out += FormatNumFixed(A(k, c), kNumberWidth, kDecimals);
-        for (std::size_t c = 0; c < B.cols(); ++c) out += FormatNumFixed(B(k, c), kNumberWidth, kDecimals);
+        out += paddedLabels[k];
+        for (std::size_t c = 0; c < A.cols(); ++c) AppendNumFixed(out, A(k, c), kNumberWidth, kDecimals);
+        for (std::size_t c = 0; c < B.cols(); ++c) AppendNumFixed(out, B(k, c), kNumberWidth, kDecimals);
         out.append(kCrLf);
     }
 }
@@ -381,33 +387,43 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     for (const auto& name : uniqueNames) longest = std::max(longest, TextWidth(name));
     const int labelWidth = static_cast<int>(longest) + 1;
     if (options.bOutMatrix) {
-        if (GuardStep([&] { text.reserve(MatchedTextSize(uniqueNames, labelWidth, m, d)); }) == StepResult::Aborted)
+        if (GuardStep([&] { text.reserve(MatchedTextSize(uniqueNames, labelWidth, m, d) + kRoomAround); }) ==
+            StepResult::Aborted)
             return std::nullopt;
+        AskForHugePages(text.data(), text.capacity());
         AppendHeading(text, labelWidth, d);
     }
+    std::vector<std::string> paddedLabels;
+    for (const auto& label : state.labels) paddedLabels.push_back(PadFixed(label, labelWidth, true));
+
+    std::vector<double> sumsOfSquares(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k)
+        if (present[k]) sumsOfSquares[k] = SumOfSquares(configurations[k]);
 
     std::vector<double> distances(numeric::PairCount(n), 0.0);
     Matrix turned;
+    std::size_t i = 0, j = 0, mark = 0;
+    bool converged = true;
+    // One step serves every pair, so that no pair pays for wrapping it.
+    const std::function<void()> fitPair = [&] {
+        text.resize(mark);
+        double rss = 0.0;
+        converged = FitResidual(configurations[i], configurations[j], m, d, sumsOfSquares[i] + sumsOfSquares[j], rss);
+        if (!converged) return;
+        distances[numeric::PairIndex(i, j)] = std::sqrt(rss);
+        if (!options.bOutMatrix) return;
+        double unused = 0.0;
+        converged = FitStandardized(configurations[i], configurations[j], m, d, turned, unused);
+        if (converged) AppendPairBlock(text, nameOf[i], nameOf[j], paddedLabels, configurations[i], turned);
+    };
     PairProgress progress(numeric::PairCount(n));
-    for (std::size_t i = 1; i < n; ++i) {
+    for (i = 1; i < n; ++i) {
         const std::size_t blocksOfI = text.size();
-        for (std::size_t j = 0; j < i && present[i]; ++j) {
+        for (j = 0; j < i && present[i]; ++j) {
             progress.at(numeric::PairIndex(i, j));
             if (!present[j]) continue;
-            const std::size_t mark = text.size();
-            bool converged = true;
-            const StepResult step = GuardStep(
-                [&] {
-                    text.resize(mark);
-                    double rss = 0.0;
-                    converged = FitStandardized(configurations[i], configurations[j], m, d, turned, rss);
-                    if (!converged) return;
-                    distances[numeric::PairIndex(i, j)] = std::sqrt(rss);
-                    if (options.bOutMatrix)
-                        AppendPairBlock(text, nameOf[i], nameOf[j], state.labels, labelWidth, configurations[i],
-                                        turned);
-                },
-                rememberReason);
+            mark = text.size();
+            const StepResult step = GuardStep(fitPair, rememberReason);
             if (!converged) {
                 Tell("Error encoutered in Function Procrustes when processing files " + files[i] + " and " +
                      files[j]);
@@ -425,14 +441,17 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     }
 
     std::vector<std::string> keptUnique;
-    std::vector<double> keptDistances;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!present[i]) continue;
-        keptUnique.push_back(nameOf[i]);
-        for (std::size_t j = 0; j < i; ++j)
-            if (present[j]) keptDistances.push_back(distances[numeric::PairIndex(i, j)]);
+    for (std::size_t k = 0; k < n; ++k)
+        if (present[k]) keptUnique.push_back(nameOf[k]);
+    if (keptUnique.size() < n) {
+        std::vector<double> keptDistances;
+        keptDistances.reserve(numeric::PairCount(keptUnique.size()));
+        for (i = 0; i < n; ++i)
+            for (j = 0; j < i && present[i]; ++j)
+                if (present[j]) keptDistances.push_back(distances[numeric::PairIndex(i, j)]);
+        distances = std::move(keptDistances);
     }
-    result.MatArray = numeric::DistMatrix(std::move(keptUnique), std::move(keptDistances));
+    result.MatArray = numeric::DistMatrix(std::move(keptUnique), std::move(distances));
 
     result.notes = LeftOutNote(leftOut);
     if (!renamed.empty())

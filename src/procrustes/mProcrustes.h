@@ -28,6 +28,18 @@ bool Procrustes(const Matrix& A, const Matrix& B, int m, int d, Matrix& As, Matr
 // Procrustes after its standardisation.
 bool FitStandardized(const Matrix& A, const Matrix& B, int m, int d, Matrix& Bs, double& rss);
 
+// The residual of FitStandardized without turning B: the sum of squares of
+// both configurations less twice the sum of the singular values of A'B (all
+// of them counted positive, since mirror images fit). 2 x 2 values have a
+// closed form and 3 x 3 ones a fixed-size iteration, so nothing is
+// allocated; only a fit so close that the subtraction would lose digits goes
+// the turning way. sumOfSquares is SumOfSquares(A) + SumOfSquares(B). Same
+// result (to rounding), return value and errors as FitStandardized.
+bool FitResidual(const Matrix& A, const Matrix& B, int m, int d, double sumOfSquares, double& rss);
+
+// The sum of the squares of every cell.
+double SumOfSquares(const Matrix& X);
+
 // Standardises every column of the m x d configuration in place (mean 0,
 // sample standard deviation 1). No spread, or fewer than two landmarks,
 // raises error 11; coordinates so large that their squares leave the double

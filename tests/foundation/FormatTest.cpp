@@ -67,8 +67,14 @@ TEST(FormatNumFixed, RoundsHalfAwayFromZeroOnTheDecimalText) {
         {0.1, 12, 10, "0.1000000000"},
         {7, 0, 2, ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(FormatNumFixed(c.value, c.width, c.decimals), c.expected) << c.value << " " << c.decimals;
+        std::string line = "|";
+        AppendNumFixed(line, c.value, c.width, c.decimals);
+        EXPECT_EQ(line, std::string("|") + c.expected);
+    }
+    // More digits than a number's own text holds.
+    EXPECT_EQ(FormatNumFixed(-1e70, 75, 2), "-1" + std::string(70, '0') + ".00");
 }
 
 TEST(FormatNumFixed, NegativeWidthIsAnInvalidCall) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "foundation/RunError.h"
@@ -128,6 +129,73 @@ TEST(ProcrustesFit, DegenerateConfigurationsRaiseDivisionByZero) {
             EXPECT_EQ(e.number(), errnum::DivisionByZero);
         }
     }
+}
+
+// A configuration turned by a random orthogonal matrix (a mirror image when
+// `mirror`), with noise of the given size, standardised.
+Matrix Moved(const Matrix& A, bool mirror, double noise, std::mt19937_64& rng) {
+    std::normal_distribution<double> normal;
+    const std::size_t d = A.cols();
+    // Gram-Schmidt on random columns gives the orthogonal matrix.
+    Matrix Q(d, d);
+    for (std::size_t c = 0; c < d; ++c) {
+        for (std::size_t r = 0; r < d; ++r) Q(r, c) = normal(rng);
+        for (std::size_t p = 0; p < c; ++p) {
+            double dot = 0.0;
+            for (std::size_t r = 0; r < d; ++r) dot += Q(r, c) * Q(r, p);
+            for (std::size_t r = 0; r < d; ++r) Q(r, c) -= dot * Q(r, p);
+        }
+        double length = 0.0;
+        for (std::size_t r = 0; r < d; ++r) length += Q(r, c) * Q(r, c);
+        for (std::size_t r = 0; r < d; ++r) Q(r, c) /= std::sqrt(length);
+    }
+    if (mirror)
+        for (std::size_t r = 0; r < d; ++r) Q(r, 0) = -Q(r, 0);
+    Matrix B(A.rows(), d);
+    for (std::size_t k = 0; k < A.rows(); ++k)
+        for (std::size_t c = 0; c < d; ++c) {
+            for (std::size_t p = 0; p < d; ++p) B(k, c) += A(k, p) * Q(p, c);
+            B(k, c) += noise * normal(rng);
+        }
+    StandardizeConfiguration(B, static_cast<int>(A.rows()), static_cast<int>(d));
+    return B;
+}
+
+TEST(ProcrustesFit, ResidualWithoutTurningMatchesTheTurningFit) {
+    std::mt19937_64 rng(20261212);
+    std::normal_distribution<double> normal;
+    std::uniform_int_distribution<int> landmarks(3, 90);
+    int compared = 0;
+    for (const int d : {2, 3})
+        for (int trial = 0; trial < 200; ++trial) {
+            const int m = landmarks(rng);
+            Matrix A(m, d);
+            for (int k = 0; k < m; ++k)
+                for (int c = 0; c < d; ++c) A(k, c) = normal(rng) * (c + 1);
+            StandardizeConfiguration(A, m, d);
+            for (const double noise : {10.0, 0.3, 1e-2, 1e-4, 1e-7, 0.0})
+                for (const bool mirror : {false, true}) {
+                    const Matrix B = Moved(A, mirror, noise, rng);
+                    Matrix turned;
+                    double general = 1.0, fast = 1.0;  // both add to what is there
+                    ASSERT_TRUE(FitStandardized(A, B, m, d, turned, general));
+                    ASSERT_TRUE(FitResidual(A, B, m, d, SumOfSquares(A) + SumOfSquares(B), fast));
+                    ASSERT_NEAR(std::sqrt(fast - 1.0), std::sqrt(general - 1.0), 1e-12)
+                        << d << "-D, " << m << " landmarks, noise " << noise << (mirror ? ", mirrored" : "");
+                    ++compared;
+                }
+        }
+    EXPECT_EQ(compared, 2 * 200 * 6 * 2);
+}
+
+TEST(ProcrustesFit, ResidualWithoutTurningKeepsTheWorkedExample) {
+    Matrix A = kA, B = kB;
+    StandardizeConfiguration(A, 4, 2);
+    StandardizeConfiguration(B, 4, 2);
+    double rss = 0.0;
+    ASSERT_TRUE(FitResidual(A, B, 4, 2, SumOfSquares(A) + SumOfSquares(B), rss));
+    EXPECT_NEAR(rss, Fit(kA, kB), 1e-12);
+    EXPECT_NEAR(rss, 3.538921, 5e-7);
 }
 
 }  // namespace

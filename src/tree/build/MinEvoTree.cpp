@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/HugePages.h"
 #include "numeric/DistMatrix.h"
 #include "tree/model/TreeText.h"
 
@@ -38,6 +39,11 @@ MinEvoTree::MinEvoTree(const double* dist, int n)
 {
     const std::size_t cells = static_cast<std::size_t>(nodes_) * nodes_;
     checkFitsInMemory(cells * sizeof(double));
+    // Every insertion writes a row and a column of the matrix: huge pages
+    // spare the address translation a miss per column cell, and the first
+    // touch most of its cost.
+    avg_.reserve(cells);
+    AskForHugePages(avg_.data(), cells * sizeof(double));
     avg_.assign(cells, 0.0);
 }
 
@@ -57,10 +63,10 @@ double MinEvoTree::mix(double a, int na, double b, int nb) const
     return (na * a + nb * b) / (na + nb);
 }
 
-double MinEvoTree::grown(double old, double below, double toK, int depth, int nX) const
+double MinEvoTree::grown(double old, double below, double toK, double weight, int nX) const
 {
     if (crit_ == MECriterion::Balanced)
-        return old + std::ldexp(toK - below, -depth - 1);
+        return old + (toK - below) * weight;
     return (nX * old + toK) / (nX + 1);
 }
 
@@ -221,10 +227,10 @@ void MinEvoTree::insertTaxon(int k)
 
     // Subtrees L(w) above the insertion point gain k.
     for (int w = p; w != 0; w = parent_[w]) {
-        const int depth = depth_[v] - depth_[w];
+        const double weight = growthWeight(depth_[v] - depth_[w]);
         auto update = [&](int t) {
             const double toK = inside(w, t) ? kUp[t] : kLow[t];
-            set(w, t, grown(at(w, t), rowV[t], toK, depth, size_[w]));
+            set(w, t, grown(at(w, t), rowV[t], toK, weight, size_[w]));
         };
         if (adjacentOnly) {
             if (w != root_) {
@@ -247,7 +253,8 @@ void MinEvoTree::insertTaxon(int k)
             depth = fromV[r] + (inside(r, v) ? 1 : 0);
         }
         const int nX = taxaIn_ - size_[w];
-        auto update = [&](int t) { set(t, w, grown(at(t, w), rowV[t], kLow[t], depth, nX)); };
+        const double weight = growthWeight(depth);
+        auto update = [&](int t) { set(t, w, grown(at(t, w), rowV[t], kLow[t], weight, nX)); };
         if (isLeaf(w))
             continue;
         if (adjacentOnly) {

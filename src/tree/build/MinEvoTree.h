@@ -16,6 +16,7 @@
 // O(n * depth) at most.
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,12 @@ private:
     double mix(double a, int na, double b, int nb) const;
     // Average distance updated for a subtree X of nX taxa that gains taxon k
     // on a branch at depth `depth` below its root, the part below that branch
-    // having average `below` with the same partner.
-    double grown(double old, double below, double toK, int depth, int nX) const;
+    // having average `below` with the same partner. `weight` is
+    // growthWeight(depth), worked out once for all partners.
+    double grown(double old, double below, double toK, double weight, int nX) const;
+    // The balanced weight 2^-(depth+1) of a taxon inserted at that depth: a
+    // product with it is exactly the scaling by that power.
+    static double growthWeight(int depth) { return std::ldexp(1.0, -depth - 1); }
 
     bool isLeaf(int v) const { return v < n_; }
     bool inside(int t, int w) const { return first_[w] <= first_[t] && first_[t] < first_[w] + span_[w]; }

@@ -1,7 +1,11 @@
 #include "tree/model/MyNode.h"
 
+#include <cstdlib>
+#include <mutex>
+#include <new>
 #include <utility>
 
+#include "foundation/HugePages.h"
 #include "foundation/RunError.h"
 #include "tree/model/NodeRelease.h"
 #include "tree/model/TreeWalk.h"
@@ -9,6 +13,88 @@
 namespace korvi::tree {
 
 namespace {
+
+// Under the address sanitizer every node is allocated on its own, so that a
+// node used after it was freed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Hands out node-sized pieces of 4 MB blocks, takes freed pieces back on a
+// list, and returns all blocks but the first when no node is left.
+class NodePool {
+public:
+    void* take(std::size_t size) {
+        if (!kPooled || size != sizeof(MyNode)) return ::operator new(size);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++live_;
+        if (freed_) {
+            Freed* piece = freed_;
+            freed_ = piece->next;
+            return piece;
+        }
+        if (left_ < size) {
+            void* block = std::aligned_alloc(kHugePage, kBlockBytes);
+            if (!block) {
+                --live_;
+                throw std::bad_alloc();
+            }
+            AskForHugePages(block, kBlockBytes);
+            blocks_.push_back(block);
+            next_ = static_cast<char*>(block);
+            left_ = kBlockBytes;
+        }
+        void* piece = next_;
+        next_ += kPiece;
+        left_ -= kPiece;
+        return piece;
+    }
+
+    void give(void* node, std::size_t size) noexcept {
+        if (!kPooled || size != sizeof(MyNode)) {
+            ::operator delete(node);
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        freed_ = new (node) Freed{freed_};
+        if (--live_ > 0) return;
+        // The first block stays, so that small trees made and freed one after
+        // another do not map and clear a block each time.
+        for (std::size_t k = 1; k < blocks_.size(); ++k) std::free(blocks_[k]);
+        blocks_.resize(1);
+        freed_ = nullptr;
+        next_ = static_cast<char*>(blocks_[0]);
+        left_ = kBlockBytes;
+    }
+
+private:
+    struct Freed {
+        Freed* next;
+    };
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kBlockBytes = 2 * kHugePage;
+    static constexpr std::size_t kPiece = (sizeof(MyNode) + alignof(MyNode) - 1) / alignof(MyNode) * alignof(MyNode);
+
+    std::mutex mutex_;
+    std::vector<void*> blocks_;
+    Freed* freed_ = nullptr;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t live_ = 0;
+};
+
+NodePool& Pool() {
+    static NodePool* pool = new NodePool;  // never destroyed: nodes may outlive static destruction
+    return *pool;
+}
 
 // Pre-order walk without recursion; stops at the first node `visit` accepts.
 // `descend` says whether the children of a node are searched.
@@ -32,6 +118,10 @@ MyNode* FindPreOrder(MyNode& start, Visit visit, Descend descend) {
 bool IsInner(const MyNode& node) { return !node.Tip; }
 
 }  // namespace
+
+void* MyNode::operator new(std::size_t size) { return Pool().take(size); }
+
+void MyNode::operator delete(void* node, std::size_t size) noexcept { Pool().give(node, size); }
 
 MyNode::~MyNode() { ReleaseChildren(Children); }
 

@@ -3,6 +3,7 @@
 // number of ordered children. A tree is handed around as the owner of its
 // root; a node owns its children and points back to its parent.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,12 @@ public:
     ~MyNode();
     MyNode(const MyNode&) = delete;
     MyNode& operator=(const MyNode&) = delete;
+
+    // Nodes come from large blocks on huge pages: a tree of 100,000 tips
+    // would otherwise touch fresh 4 KB pages one at a time, and a first touch
+    // is dear. The blocks but one go back once the last node is freed.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 
     // Length of the branch up to the parent.
     double BranchLen = 0.0;

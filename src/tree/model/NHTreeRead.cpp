@@ -177,6 +177,7 @@ private:
         while (Peek() == '(') {
             auto inner = std::make_unique<MyNode>();
             inner->Index = ++innerCounter_;
+            inner->Children.reserve(2);  // most groups are pairs: one allocation, not two
             MyNode& added = open.back()->AppendChild(std::move(inner));
             if (form_ == TreeForm::ForDisplay)
                 added.Parent = nullptr;
@@ -184,7 +185,7 @@ private:
             ++pos_;
             justOpened = true;
         }
-        const std::string name = ReadText();
+        std::string name = ReadText();
         if (name.empty())
             Malformed(source_, justOpened && Peek() == ')' ? "an empty pair of parentheses."
                                                            : "a leaf has no name.");
@@ -198,7 +199,7 @@ private:
             length = kMissingLength;
         auto leaf = std::make_unique<MyNode>();
         leaf->Tip = true;
-        leaf->Caption = name;
+        leaf->Caption = std::move(name);
         leaf->BranchLen = length;
         leaf->Index = leafCounter_++;
         open.back()->AppendChild(std::move(leaf));
@@ -260,13 +261,11 @@ private:
     std::int32_t leafCounter_ = 0;
 };
 
-bool ParseTree(std::string_view text, TreeForm form, std::unique_ptr<MyNode>& root, std::string& errorText,
-               const char* source, const std::string& mismatchText) {
+// False when the parentheses do not balance; the caller words that error.
+bool ParseTree(std::string_view text, TreeForm form, std::unique_ptr<MyNode>& root, const char* source) {
     const TreeCounts counts = CountTree(text, source);
-    if (counts.open != counts.close) {
-        errorText = mismatchText;
+    if (counts.open != counts.close)
         return false;
-    }
     if (counts.close == 0)
         Malformed(source, "the tree has no \")\".");
     NewickParser parser(text, form, source);
@@ -300,7 +299,7 @@ bool ReadLabelledTree(std::string& treeText, TreeForm form, std::unique_ptr<MyNo
     if (semicolon == std::string::npos)
         Malformed(source, "the tree does not end with \";\".");
     std::unique_ptr<MyNode> tree;
-    ParseTree(compact, form, tree, errorText, source, {});
+    ParseTree(compact, form, tree, source);
     if (reRoot)
         RootOnOutgroup(tree, outgroup, source);
     root = std::move(tree);
@@ -337,8 +336,10 @@ void TurnPathToRoot(std::unique_ptr<MyNode>& root, MyNode& node, bool withSuppor
 }  // namespace
 
 bool ParseNHTreeText(const std::string& treeText, std::unique_ptr<MyNode>& root, std::string& errorText) {
-    return ParseTree(treeText, TreeForm::Plain, root, errorText, "ReadNHTree",
-                     "Error in input tree: Left and right parentheses do not match.\r\n" + treeText);
+    if (ParseTree(treeText, TreeForm::Plain, root, "ReadNHTree"))
+        return true;
+    errorText = "Error in input tree: Left and right parentheses do not match.\r\n" + treeText;
+    return false;
 }
 
 bool ReadNHTree(const std::string& treeText, std::unique_ptr<MyNode>& root, bool reRoot, std::string& errorText,

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "foundation/RunError.h"
 #include "tree/model/NAryNode.h"
 #include "tree/model/TreeNode.h"
@@ -113,6 +117,31 @@ TEST(NodeRelease, DeepChainsAreFreedWithoutRecursion) {
     }
     end->Box.Text = "leaf";
     drawing.reset();
+}
+
+// Nodes come from shared blocks: freed ones are handed out again, several
+// blocks' worth live side by side, and a tree freed whole leaves the pool
+// ready for the next.
+TEST(MyNodePool, NodesKeepTheirOwnDataThroughFreeingAndReuse) {
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::unique_ptr<MyNode>> nodes;
+        for (int k = 0; k < 60'000; ++k) {
+            nodes.push_back(std::make_unique<MyNode>());
+            nodes.back()->Index = k;
+            nodes.back()->Caption = "node number " + std::to_string(k) + " with a name too long to keep inline";
+        }
+        for (std::size_t k = 0; k < nodes.size(); k += 2) nodes[k].reset();
+        for (std::size_t k = 0; k < nodes.size(); k += 2) {
+            nodes[k] = std::make_unique<MyNode>();
+            nodes[k]->Index = -static_cast<int>(k);
+        }
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            ASSERT_EQ(nodes[k]->Index, k % 2 ? static_cast<int>(k) : -static_cast<int>(k));
+            if (k % 2) {
+                ASSERT_EQ(nodes[k]->Caption.substr(0, 12), "node number ");
+            }
+        }
+    }
 }
 
 }  // namespace
