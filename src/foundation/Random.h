@@ -11,6 +11,9 @@ class Random {
 public:
     // The shared generator, seeded from the clock at first use.
     static Random& global();
+    // A generator of its own, for work split over threads where each part
+    // must draw the same numbers whatever the thread that runs it.
+    explicit Random(std::uint64_t seedValue) : engine_(seedValue) {}
 
     void seed(std::uint64_t value) { engine_.seed(value); }
 

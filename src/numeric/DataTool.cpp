@@ -71,17 +71,16 @@ void StandardizeMatrixMissing(Matrix& M, int rows, int cols, bool byColumn, doub
     if (progress) progress->setValue(0);
 }
 
-std::vector<int> RandomPermutationRange(int lo, int hi) {
+std::vector<int> RandomPermutationRange(int lo, int hi, Random& random) {
     if (hi < lo) RaiseError(errnum::InvalidCall, "RandomPermutationRange");
     std::vector<int> a(static_cast<std::size_t>(hi) - lo + 1);
     for (std::size_t k = 0; k < a.size(); ++k) a[k] = lo + static_cast<int>(k);
-    auto& random = Random::global();
     for (std::size_t k = a.size() - 1; k > 0; --k)
         std::swap(a[k], a[static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(k)))]);
     return a;
 }
 
-std::vector<int> RandomPermutation(int n) { return RandomPermutationRange(0, n); }
+std::vector<int> RandomPermutation(int n, Random& random) { return RandomPermutationRange(0, n, random); }
 
 bool RescaleToMeanSD(const std::vector<double>& x, int n, double targetMean, double targetSD,
                      std::vector<double>& result) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/Random.h"
 #include "numeric/Matrix.h"
 
 namespace korvi {
@@ -26,10 +27,10 @@ void StandardizeMatrixMissing(Matrix& M, int rows, int cols, bool byColumn, doub
 
 // The values lo..hi in uniformly random order (Fisher-Yates): element k holds
 // the value at index lo + k.
-std::vector<int> RandomPermutationRange(int lo, int hi);
+std::vector<int> RandomPermutationRange(int lo, int hi, Random& random = Random::global());
 
 // The values 0..n (n + 1 of them) in uniformly random order.
-std::vector<int> RandomPermutation(int n);
+std::vector<int> RandomPermutation(int n, Random& random = Random::global());
 
 // result[i] = a x[i] - b such that result[0..n-1] has mean targetMean and
 // sample standard deviation targetSD. A spread of 0 raises error 11 and leaves
