@@ -46,7 +46,7 @@ std::string MakeSeqBlock(const std::vector<std::string>& sSeq, std::int32_t lNum
     return block;
 }
 
-std::string MakeSeqBlockFromBytes(const std::vector<std::vector<std::uint8_t>>& SeqRows, std::int32_t lNumSeq,
+std::string MakeSeqBlockFromBytes(const std::vector<std::string>& SeqRows, std::int32_t lNumSeq,
                                   std::int32_t lSeqLen) {
     const std::size_t L = static_cast<std::size_t>(std::max(lSeqLen, 0));
     std::string block(static_cast<std::size_t>(std::max(lNumSeq, 0)) * L, ' ');

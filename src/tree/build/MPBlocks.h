@@ -20,7 +20,7 @@ std::string MakeSeqBlock(const std::vector<std::string>& sSeq, std::int32_t lNum
 
 // The same from rows of bytes (the first lSeqLen bytes of each row); the
 // room is left out for a million sequences or more.
-std::string MakeSeqBlockFromBytes(const std::vector<std::vector<std::uint8_t>>& SeqRows, std::int32_t lNumSeq,
+std::string MakeSeqBlockFromBytes(const std::vector<std::string>& SeqRows, std::int32_t lNumSeq,
                                   std::int32_t lSeqLen);
 
 // The site matrix: the n bytes of one site side by side, site after site.
