@@ -6,6 +6,7 @@
 #include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
+#include "app/commands/ParsimonyCommands.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/commands/ToolCommands.h"
 #include "app/commands/TreeCommands.h"
@@ -22,6 +23,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterGraphicsCommands(table);
     RegisterTreeCommands(table);
     RegisterSeqFileCommands(table);
+    RegisterParsimonyCommands(table);
 }
 
 }  // namespace korvi::app

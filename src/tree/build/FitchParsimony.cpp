@@ -312,11 +312,14 @@ public:
         const std::size_t wordsPerSplit = static_cast<std::size_t>((n_ + 63) / 64);
         std::vector<std::uint64_t> below(adj.size() * wordsPerSplit, 0);
         std::vector<std::uint64_t> hashes;
-        Walk(adj, 0, adj[0][0], [&](std::int32_t u, std::int32_t parent) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> preorder;
+        Walk(adj, adj[0][0], 0, [&](std::int32_t u, std::int32_t parent) { preorder.push_back({u, parent}); });
+        for (auto it = preorder.rbegin(); it != preorder.rend(); ++it) {
+            const auto [u, parent] = *it;
             std::uint64_t* mine = below.data() + static_cast<std::size_t>(u) * wordsPerSplit;
             if (u < n_) {
                 mine[static_cast<std::size_t>(u) / 64] |= std::uint64_t{1} << (u % 64);
-                return;
+                continue;
             }
             for (const std::int32_t c : adj[static_cast<std::size_t>(u)])
                 if (c != parent)
@@ -325,7 +328,7 @@ public:
             std::uint64_t h = 1469598103934665603ull;
             for (std::size_t w = 0; w < wordsPerSplit; ++w) h = (h ^ mine[w]) * 1099511628211ull + (h >> 29);
             hashes.push_back(h);
-        });
+        }
         std::sort(hashes.begin(), hashes.end());
         return std::string(reinterpret_cast<const char*>(hashes.data()), hashes.size() * sizeof(std::uint64_t));
     }

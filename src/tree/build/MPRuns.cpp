@@ -117,7 +117,7 @@ void TellNoTree() {
     Tell("The parsimony search produced no tree.", "Maximum parsimony", MsgIcon::Exclamation);
 }
 
-std::string IndexLines(const sequence::SeqBuffer& SeqIn, const std::vector<std::int32_t>& siteSteps) {
+std::string IndexLines(const MPSequences& SeqIn, const std::vector<std::int32_t>& siteSteps) {
     double CI = 0, RI = 0, RC = 0;
     std::int32_t informative = 0;
     const std::vector<std::uint8_t> sites = MakeSiteMatrix(SeqIn.sSeq, SeqIn.lNumSeq, SeqIn.lSeqLen);
@@ -206,8 +206,10 @@ std::string ProbText(double p) {
 // Trees of a user-tree text: rooted, and each holding every name once.
 std::string CheckUserTrees(const std::string& text, const std::vector<std::string>& names) {
     std::size_t start = 0;
+    int number = 0;
     for (std::size_t end; (end = text.find(';', start)) != std::string::npos; start = end + 1) {
         const std::string tree = text.substr(start, end - start + 1);
+        ++number;
         if (!IsRootedTree(tree)) return "The trees are unrooted. DNAMP takes only rooted trees.";
         std::unique_ptr<MyNode> root;
         std::string error;
@@ -220,7 +222,8 @@ std::string CheckUserTrees(const std::string& text, const std::vector<std::strin
         std::sort(sorted.begin(), sorted.end());
         std::sort(want.begin(), want.end());
         if (sorted != want)
-            return "Every tree must hold each sequence name exactly once; this one does not:" + kCrLf + tree;
+            return "Every tree must hold each sequence name exactly once; tree " + std::to_string(number) +
+                   " of the file does not.";
     }
     return {};
 }
@@ -233,7 +236,7 @@ std::int16_t DefaultNumJumble(std::int32_t n) {
     return static_cast<std::int16_t>(std::min<std::int32_t>((n - 20) / 10 + 3, 32767));
 }
 
-void RunMPOneSet(const sequence::SeqBuffer& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
+void RunMPOneSet(const MPSequences& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
                  std::int16_t iJumble, std::int16_t iNumJumble, bool bTreeOnly, std::string& sTree,
                  MPRunState& state) {
     const std::int32_t n = SeqIn.lNumSeq, L = SeqIn.lSeqLen;
@@ -276,7 +279,7 @@ void RunMPOneSet(const sequence::SeqBuffer& SeqIn, std::int16_t iOutGroupOpt, st
     state.bRunDone = true;
 }
 
-void RunMPResampled(const sequence::SeqBuffer& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
+void RunMPResampled(const MPSequences& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
                     std::int16_t iJumble, std::int16_t iNumJumble, std::int16_t iBoot1Jack2,
                     std::int16_t iNumDataSet, MPRunState& state, ProgressSink* ProgressBar1) {
     const std::int32_t n = SeqIn.lNumSeq, L = SeqIn.lSeqLen;
@@ -340,7 +343,7 @@ void RunMPMultSet(const MPDataSets& sets, std::int16_t iOutGroupOpt, std::int16_
     state.bRunDone = true;
 }
 
-void RunMPUserTrees(const sequence::SeqBuffer& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
+void RunMPUserTrees(const MPSequences& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
                     const std::string& sUserTreeFile, std::int32_t lNumUserTree, MPRunState& state) {
     const std::int32_t n = SeqIn.lNumSeq, L = SeqIn.lSeqLen, m = lNumUserTree;
     const std::size_t trees = static_cast<std::size_t>(std::max(m, 0));
@@ -438,7 +441,7 @@ void SNKTest(std::vector<double>& TreeSteps, std::vector<double>& StepDiffSE, st
         }
 }
 
-bool PrepareUserTreeFile(const std::string& path, const sequence::SeqBuffer& SeqIn, std::string& sUserTreeFile,
+bool PrepareUserTreeFile(const std::string& path, const MPSequences& SeqIn, std::string& sUserTreeFile,
                          std::int32_t& lNumUserTree) {
     std::string text = TrimBlanks(GetFileText(path));
     const std::size_t open = text.find('(');
@@ -469,7 +472,7 @@ bool PrepareUserTreeFile(const std::string& path, const sequence::SeqBuffer& Seq
     return true;
 }
 
-bool PrepareAllTreesFile(const sequence::SeqBuffer& SeqIn, const std::string& sDataFile, std::string& sUserTreeFile,
+bool PrepareAllTreesFile(const MPSequences& SeqIn, const std::string& sDataFile, std::string& sUserTreeFile,
                          std::int32_t& lNumUserTree) {
     const std::int32_t n = SeqIn.lNumSeq;
     const double count = CountRootedTrees(n);

@@ -11,13 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "sequence/SeqBuffer.h"
 
 namespace korvi {
 class ProgressSink;
 }
 
 namespace korvi::tree {
+
+// Aligned sequences and their names, as the runs read them.
+struct MPSequences {
+    std::vector<std::string> sSeq;
+    std::vector<std::string> sSeqName;
+    std::int32_t lNumSeq = 0;
+    std::int32_t lSeqLen = 0;
+};
 
 // What a run hands back to the options window.
 struct MPRunState {
@@ -36,12 +43,12 @@ struct MPDataSets {
 // The default number of jumbles for n OTUs, as the window shows it.
 std::int16_t DefaultNumJumble(std::int32_t n);
 
-void RunMPOneSet(const sequence::SeqBuffer& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
+void RunMPOneSet(const MPSequences& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
                  std::int16_t iJumble, std::int16_t iNumJumble, bool bTreeOnly, std::string& sTree,
                  MPRunState& state);
 
 // Bootstrap (iBoot1Jack2 1) or delete-half jackknife (any other value) replicates.
-void RunMPResampled(const sequence::SeqBuffer& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
+void RunMPResampled(const MPSequences& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
                     std::int16_t iJumble, std::int16_t iNumJumble, std::int16_t iBoot1Jack2,
                     std::int16_t iNumDataSet, MPRunState& state, ProgressSink* ProgressBar1);
 
@@ -50,7 +57,7 @@ void RunMPMultSet(const MPDataSets& sets, std::int16_t iOutGroupOpt, std::int16_
 
 // Scores the lNumUserTree trees of the file (count line, then rooted trees
 // with placeholder names) and deletes the file.
-void RunMPUserTrees(const sequence::SeqBuffer& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
+void RunMPUserTrees(const MPSequences& SeqIn, std::int16_t iOutGroupOpt, std::int16_t iOutGroupNum,
                     const std::string& sUserTreeFile, std::int32_t lNumUserTree, MPRunState& state);
 
 // The two tree tests; both sort the arrays they are given by tree length.
@@ -62,11 +69,11 @@ void SNKTest(std::vector<double>& TreeSteps, std::vector<double>& StepDiffSE, st
 // User trees chosen in the window: the trees of a file, or every rooted
 // tree of the sequences, written with placeholder names into a file for
 // RunMPUserTrees. False (the user told why) when nothing was written.
-bool PrepareUserTreeFile(const std::string& path, const sequence::SeqBuffer& SeqIn, std::string& sUserTreeFile,
+bool PrepareUserTreeFile(const std::string& path, const MPSequences& SeqIn, std::string& sUserTreeFile,
                          std::int32_t& lNumUserTree);
 // The file goes beside the data file (its name with ".nhm" for its
 // extension), or to the temp folder when there is none.
-bool PrepareAllTreesFile(const sequence::SeqBuffer& SeqIn, const std::string& sDataFile, std::string& sUserTreeFile,
+bool PrepareAllTreesFile(const MPSequences& SeqIn, const std::string& sDataFile, std::string& sUserTreeFile,
                          std::int32_t& lNumUserTree);
 
 // Length, CI, RI and RC of one tree (Newick with the names of sName; left as
