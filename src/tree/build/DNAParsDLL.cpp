@@ -42,7 +42,11 @@ std::unique_ptr<MyNode> ReadScoredTree(const std::string& text,
                                        const std::unordered_map<std::string, std::int32_t>& position) {
     std::unique_ptr<MyNode> root;
     std::string error;
-    if (!ParseNHTreeText(text, root, error) || !root) return nullptr;
+    try {
+        if (!ParseNHTreeText(text, root, error) || !root) return nullptr;
+    } catch (const RunError&) {
+        return nullptr;  // unreadable tree text: the file is refused
+    }
     std::vector<int> seen(position.size(), 0);
     if (!IndexTips(*root, position, seen)) return nullptr;
     for (const int s : seen)

@@ -213,7 +213,11 @@ std::string CheckUserTrees(const std::string& text, const std::vector<std::strin
         if (!IsRootedTree(tree)) return "The trees are unrooted. DNAMP takes only rooted trees.";
         std::unique_ptr<MyNode> root;
         std::string error;
-        if (!ParseNHTreeText(tree, root, error)) return error;
+        try {
+            if (!ParseNHTreeText(tree, root, error)) return error;
+        } catch (const RunError& e) {
+            return e.description();
+        }
         std::vector<std::string> tips;
         std::int32_t count = 0;
         bool rooted = false;

@@ -149,6 +149,8 @@ TEST(ParsimonyLibrary, RefusesBadInputAndBadTreeFiles) {
     EXPECT_EQ(score("1\n(xzxz0,(xzxz1,(xzxz2,xzxz3)));"), 2);                  // a sequence missing
     EXPECT_EQ(score("1\n(xzxz0,(xzxz1,(xzxz2,(xzxz3,(xzxz4,xzxz9)))));"), 2);  // one too many
     EXPECT_EQ(score("1\n(xzxz0,(xzxz0,(xzxz2,(xzxz3,xzxz4))));"), 2);          // one twice
+    const char notNewick[] = "1\n(xzxz0,(xzxz1,(xzxz2,(\x01\0xz4))));";
+    EXPECT_EQ(score(std::string(notNewick, sizeof notNewick - 1)), 2);
     EXPECT_EQ(score("3\n" + tree + tree + tree), 3);                           // more trees than room
     std::string shortBlock = "AC";
     EXPECT_EQ(DNAParsDLLWithProgress(0, 1, 0, 1, shortBlock, call.nameBlock, 2, 1, 0, "", {}, {}, {}, {}, 0, {}, length,
