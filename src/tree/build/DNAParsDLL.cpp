@@ -54,26 +54,29 @@ std::unique_ptr<MyNode> ReadScoredTree(const std::string& text,
     return root;
 }
 
-// The trees of a user-tree file: the count on the first line must be the
-// number of trees that follow.
-std::optional<std::vector<std::unique_ptr<MyNode>>> ReadUserTrees(
-    const std::string& path, const std::unordered_map<std::string, std::int32_t>& position) {
-    const std::string text = GetFileText(path);
+// A user-tree file: the count on its first line must be the number of
+// trees that follow. The trees are read one at a time when they are scored,
+// so that millions of them never stand in memory at once.
+struct UserTreeFile {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> trees;  // start and length of each
+    std::string tree(std::size_t k) const { return text.substr(trees[k].first, trees[k].second); }
+};
+
+std::optional<UserTreeFile> ReadUserTreeFile(const std::string& path) {
+    UserTreeFile file{GetFileText(path), {}};
+    const std::string& text = file.text;
     const std::size_t lineEnd = text.find_first_of("\r\n");
     const std::string countLine = TrimBlanks(text.substr(0, lineEnd));
     if (countLine.empty() || countLine.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     const long count = std::stol(countLine.substr(0, 9));
-    std::vector<std::unique_ptr<MyNode>> trees;
     std::size_t start = lineEnd == std::string::npos ? text.size() : lineEnd;
-    for (std::size_t end; (end = text.find(';', start)) != std::string::npos; start = end + 1) {
-        auto tree = ReadScoredTree(text.substr(start, end - start + 1), position);
-        if (!tree) return std::nullopt;
-        trees.push_back(std::move(tree));
-    }
+    for (std::size_t end; (end = text.find(';', start)) != std::string::npos; start = end + 1)
+        file.trees.push_back({start, end - start + 1});
     if (!TrimWhiteSpace(std::string_view(text).substr(std::min(start, text.size()))).empty() ||
-        static_cast<long>(trees.size()) != count || trees.empty())
+        static_cast<long>(file.trees.size()) != count || file.trees.empty())
         return std::nullopt;
-    return trees;
+    return file;
 }
 
 struct StepDifference {
@@ -102,22 +105,24 @@ std::int32_t ScoreUserTrees(const FitchSites& data, const std::unordered_map<std
                             const std::string& treeFile, std::span<double> stepDiffSE, std::span<double> stepDiffZ,
                             std::span<double> stepDiff, std::span<double> treeSteps, std::int32_t perSite,
                             std::span<std::int32_t> siteSteps, double& length, std::int32_t& numTrees) {
-    auto trees = ReadUserTrees(treeFile, position);
-    if (!trees) return Fail(DNAParsResult::BadTreeFile);
-    const std::size_t m = trees->size();
+    const auto file = ReadUserTreeFile(treeFile);
+    if (!file) return Fail(DNAParsResult::BadTreeFile);
+    const std::size_t m = file->trees.size();
     if (stepDiffSE.size() < m || stepDiffZ.size() < m || stepDiff.size() < m || treeSteps.size() < m)
         return Fail(DNAParsResult::NoRoom);
     std::size_t best = 0;
     for (std::size_t k = 0; k < m; ++k) {
-        treeSteps[k] = static_cast<double>(ScoreTree(data, *(*trees)[k]));
+        const auto tree = ReadScoredTree(file->tree(k), position);
+        if (!tree) return Fail(DNAParsResult::BadTreeFile);
+        treeSteps[k] = static_cast<double>(ScoreTree(data, *tree));
         if (treeSteps[k] < treeSteps[best]) best = k;
     }
     const std::size_t L = static_cast<std::size_t>(data.sites());
     std::vector<std::int32_t> bestSites(L, 0), sites(L);
-    ScoreTree(data, *(*trees)[best], bestSites.data());
+    ScoreTree(data, *ReadScoredTree(file->tree(best), position), bestSites.data());
     for (std::size_t k = 0; k < m; ++k) {
         std::fill(sites.begin(), sites.end(), 0);
-        ScoreTree(data, *(*trees)[k], sites.data());
+        ScoreTree(data, *ReadScoredTree(file->tree(k), position), sites.data());
         const StepDifference d = CompareSiteSteps(sites, bestSites);
         stepDiff[k] = d.diff;
         stepDiffSE[k] = d.se;

@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int32_t kNameWidth = 20;
+constexpr double kMaxSNKRows = 100000;
 
 std::string Rule(char c, int width) { return std::string(static_cast<std::size_t>(width), c) + kCrLf; }
 
@@ -435,7 +436,10 @@ void SNKTest(std::vector<double>& TreeSteps, std::vector<double>& StepDiffSE, st
              "k(i)   -the number of means falling within the range" + kCrLf +
              "        between Step(i) and MinStep, including" + kCrLf + "        Step(i) and MinStep." + kCrLf +
              Rule('=', 62) + "Tree           DiffStep(i)       q(i)   k  Prob(i)" + kCrLf;
-    for (std::size_t a = 0; a + 1 < m; ++a)
+    // Every pair of many trees would be a table of billions of rows: then
+    // each tree is compared with the best one only.
+    const bool allPairs = static_cast<double>(m) * static_cast<double>(m - 1) / 2 <= kMaxSNKRows;
+    for (std::size_t a = 0; a + 1 < m && (allPairs || a == 0); ++a)
         for (std::size_t b = a + 1; b < m; ++b) {
             const int k = static_cast<int>(b - a + 1);
             const double q = (TreeSteps[b] - TreeSteps[a]) / E;
@@ -443,6 +447,9 @@ void SNKTest(std::vector<double>& TreeSteps, std::vector<double>& StepDiffSE, st
                      FormatNumFixed(TreeSteps[b] - TreeSteps[a], 13, 0) + FormatNumFixed(q, 11, 4) +
                      FormatNumFixed(k, 4, 0) + ProbText(stats::GetqProb(k, q)) + kCrLf;
         }
+    if (!allPairs)
+        sText += "(" + std::to_string(m) + " trees make too many pairs: only the comparisons with the best tree are "
+                 "listed.)" + kCrLf;
 }
 
 bool PrepareUserTreeFile(const std::string& path, const MPSequences& SeqIn, std::string& sUserTreeFile,

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "seqio/formats/SeqText.h"
+
 
 namespace korvi {
 class ProgressSink;
@@ -18,13 +20,8 @@ class ProgressSink;
 
 namespace korvi::tree {
 
-// Aligned sequences and their names, as the runs read them.
-struct MPSequences {
-    std::vector<std::string> sSeq;
-    std::vector<std::string> sSeqName;
-    std::int32_t lNumSeq = 0;
-    std::int32_t lSeqLen = 0;
-};
+// Aligned sequences and their names (lSeqLen the alignment length), as the runs read them.
+using MPSequences = seqio::SeqRecords;
 
 // What a run hands back to the options window.
 struct MPRunState {

@@ -349,6 +349,23 @@ TEST(ParsimonyUserTrees, SNKRanksTheTreesAndComparesEveryPair) {
     EXPECT_EQ(all.size(), static_cast<std::size_t>(head + 4));
 }
 
+TEST(ParsimonyUserTrees, ManyTreesAreComparedWithTheBestOnly) {
+    // k above 100: the studentized range is extrapolated, and said so once per
+    // process (to the silent Host here).
+    std::vector<double> steps, se;
+    for (int k = 0; k < 500; ++k) {  // 124,750 pairs
+        steps.push_back(100 + k);
+        se.push_back(5);
+    }
+    std::string text;
+    SNKTest(steps, se, 500, text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6 + 500 + 12 + 499 + 1);
+    EXPECT_NE(text.find("1 vs. 500"), std::string::npos);
+    EXPECT_EQ(text.find("2 vs. 3 "), std::string::npos);
+    EXPECT_NE(text.find("(500 trees make too many pairs: only the comparisons with the best tree are listed.)"),
+              std::string::npos);
+}
+
 TEST(ParsimonyUserTrees, TreesWithoutSpreadSkipTheSNKDivision) {
     UserTreeRun run;
     run.Run("3\n" + kBest + kBest + kBest, 3);

@@ -61,7 +61,9 @@ void frmMPOpt::BuildControls() {
                    Qt::WindowCloseButtonHint);
 
     lblOutGr_ = Label("lblOutGr", "Choose Outgroup", this);
-    lblOutGr_->setFont(QFont("Times New Roman", 10));
+    QFont captionFont("Times New Roman");
+    captionFont.setPointSizeF(10.5);
+    lblOutGr_->setFont(captionFont);
     cboOG_ = Named(new QComboBox(this), "cboOG");
     chkJumble_ = Check("chkJumble", "Jumble Input Order", this, true);
     lblNumJumble_ = Label("lblNumJumble", "NumJumble", this);
