@@ -288,6 +288,10 @@ void RunMPResampled(const MPSequences& SeqIn, std::int16_t iOutGroupOpt, std::in
                     std::int16_t iJumble, std::int16_t iNumJumble, std::int16_t iBoot1Jack2,
                     std::int16_t iNumDataSet, MPRunState& state, ProgressSink* ProgressBar1) {
     const std::int32_t n = SeqIn.lNumSeq, L = SeqIn.lSeqLen;
+    if (iBoot1Jack2 != 1 && L < 2) {
+        Tell("The delete-half jackknife needs at least two sites.", "Maximum parsimony", MsgIcon::Information);
+        return;
+    }
     std::string report = "Phylogenetic analysis using the maximum parsimony methods" + kCrLf + kCrLf +
                          ManySetsHeader(iJumble, SeqIn.sSeqName.at(static_cast<std::size_t>(iOutGroupNum - 1))) +
                          "Resampling method: ";

@@ -132,6 +132,24 @@ TEST(ParsimonyLibrary, SearchWritesWholeTreesOfOneLengthAndNeverPastTheBlock) {
     EXPECT_EQ(small.size(), 2 * T + T / 2);
 }
 
+TEST(ParsimonyLibrary, EquallyShortTreesStopAtTenThousand) {
+    std::vector<std::string> names, rows;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("T" + std::to_string(i));
+        rows.push_back(i < 2 ? "AC" : "GC");  // one split: 2027025 trees hold it
+    }
+    LibraryCall call(Buffer(names, rows));
+    double length = 0;
+    std::int32_t trees = 0, chars = 0;
+    ASSERT_EQ(DNAParsDLLWithProgress(0, 1, 0, 1, call.block, call.nameBlock, call.n, call.L, 0, "", {}, {}, {}, {}, 0,
+                                     {}, length, trees, chars, 0),
+              0);
+    EXPECT_EQ(length, 1);
+    const std::size_t T = call.block.find(';') + 1;
+    EXPECT_EQ(static_cast<std::size_t>(trees), std::min<std::size_t>(10000, call.block.size() / T));
+    EXPECT_LE(static_cast<std::size_t>(chars), call.block.size());
+}
+
 TEST(ParsimonyLibrary, RefusesBadInputAndBadTreeFiles) {
     test::TempFolder folder;
     LibraryCall call(FiveClear());
@@ -256,6 +274,16 @@ TEST(ParsimonyManySets, BootstrapAndJackknifeReportTheirConsensus) {
         ASSERT_EQ(ui.trees.size(), 1u);
         EXPECT_EQ(ui.trees[0].treeType, 2);
     }
+}
+
+TEST(ParsimonyManySets, AJackknifeOfOneSiteIsRefused) {
+    ScriptedHost ui;
+    UseHost use(ui);
+    ui.answerMessage(MsgResult::OK);
+    MPRunState state;
+    RunMPResampled(Buffer({"A", "B", "C", "D"}, {"A", "A", "C", "C"}), 0, 1, 0, 1, 2, 10, state, nullptr);
+    EXPECT_FALSE(state.bRunDone);
+    EXPECT_EQ(ui.messages.at(0).text, "The delete-half jackknife needs at least two sites.");
 }
 
 TEST(ParsimonyManySets, SeveralSetsPoolOneWeightEachAndListTheRawTrees) {
