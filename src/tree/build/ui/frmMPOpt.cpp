@@ -36,6 +36,19 @@ void Uncheck(QRadioButton* option) {
     option->setAutoExclusive(true);
 }
 
+// The window's bar, with the number of the data set beside it.
+class CountingBarSink : public ProgressBarSink {
+public:
+    CountingBarSink(QProgressBar* bar, QLabel* label) : ProgressBarSink(bar), label_(label) {}
+    void setValue(double value) override {
+        ProgressBarSink::setValue(value);
+        label_->setText(QString::number(static_cast<long>(value)).rightJustified(5, '0'));
+    }
+
+private:
+    QLabel* label_;
+};
+
 void Warn(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::None) {
     host().message(text, MsgButtons::OK, icon, title);
 }
@@ -91,7 +104,7 @@ void frmMPOpt::BuildControls() {
     cmdDone_ = Button("cmdDone", "Go!", this);
     ProgressBar1_ = Named(new QProgressBar(this), "ProgressBar1");
     lblNumber_ = Label("lblNumber", "00000", this);
-    progressSink_ = std::make_unique<ProgressBarSink>(ProgressBar1_);
+    progressSink_ = std::make_unique<CountingBarSink>(ProgressBar1_, lblNumber_);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lblOutGr_, 0, 0);
@@ -254,6 +267,7 @@ void frmMPOpt::cmdDone_Click() {
     }
 
     ProgressBar1_->show();
+    lblNumber_->show();
     MPRunState& run = state.run;
     if (bUserTree)
         RunMPUserTrees(state.tSeqIn, iOutGroupOpt, iOutGroupNum, state.sUserTreeFile, state.lNumUserTree, run);
@@ -267,6 +281,7 @@ void frmMPOpt::cmdDone_Click() {
         RunMPOneSet(state.tSeqIn, iOutGroupOpt, iOutGroupNum, iJumble, iNumJumble, false, unused, run);
     }
     ProgressBar1_->hide();
+    lblNumber_->hide();
     if (run.bRunDone) accept();
 }
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -135,6 +136,19 @@ TEST(MPOptWindow, GoRefusesTooFewJumblesAndDataSets) {
     ASSERT_TRUE(frmMPOpt::State().run.bRunDone);
     EXPECT_NE(frmMPOpt::State().run.sReportText.find("(C,((A,B),(D,E)));"), std::string::npos);
     EXPECT_FALSE(w.form->isVisible());
+}
+
+TEST(MPOptWindow, BootstrapRunsCountTheirDataSets) {
+    Window w;
+    Click(*w.form, "chkResample");
+    Find<QLineEdit>(*w.form, "txtNumSet")->setText("3");
+    Click(*w.form, "cmdDone");
+    const MPRunState& run = frmMPOpt::State().run;
+    ASSERT_TRUE(run.bRunDone);
+    EXPECT_NE(run.sReportText.find("Resampling method: Bootstrap. 3 sets of data generated."), std::string::npos);
+    EXPECT_EQ(Find<QLabel>(*w.form, "lblNumber")->text(), "00001");  // back at its minimum
+    ASSERT_EQ(w.ui.trees.size(), 1u);
+    EXPECT_EQ(w.ui.trees[0].treeType, 2);
 }
 
 TEST(MPOptWindow, UserTreesFromAFileRunTheUserTreeEvaluation) {
