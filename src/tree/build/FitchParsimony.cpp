@@ -500,13 +500,13 @@ std::int64_t ClimbBySPR(SearchTree& tree, std::int64_t length) {
 // least as short as the one before replaces it.
 std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, std::int32_t outgroup, std::int64_t length,
                      std::int32_t rounds) {
-    for (std::int32_t round = 0; round < rounds; ++round) {
+    // Goes on while rounds keep finding shorter trees: until `rounds` rounds
+    // in a row find none, or ten times `rounds` in all.
+    for (std::int32_t round = 0, idle = 0; idle < rounds && round < 10 * rounds; ++round, ++idle) {
         ThrowIfCancelled("SearchParsimony");
-        std::vector<std::int32_t> reweighted;
-        for (std::int32_t k = 0; k < data.sites(); ++k) {
-            reweighted.push_back(k);
-            if (Random::global().uniform() < 0.25) reweighted.push_back(k);
-        }
+        // A bootstrap sample of the sites: some count twice or more, about a third not at all.
+        std::vector<std::int32_t> reweighted(static_cast<std::size_t>(data.sites()));
+        for (std::int32_t& k : reweighted) k = static_cast<std::int32_t>(Random::global().between(0, data.sites() - 1));
         const FitchSites heavier(data, reweighted);
         SearchTree perturbed(heavier, outgroup);
         perturbed.setAdjacency(tree.adjacency());
@@ -514,6 +514,7 @@ std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, std::int32_t outg
         const Adjacency before = tree.adjacency();
         tree.setAdjacency(perturbed.adjacency());
         const std::int64_t reached = ClimbBySPR(tree, tree.Recompute());
+        if (reached < length) idle = -1;
         if (reached <= length)
             length = reached;
         else

@@ -69,8 +69,10 @@ struct ParsimonySearchOptions {
     std::int32_t jumbles = 1;       // number of addition orders tried
     std::int32_t maxTrees = 10000;  // equally short trees kept at most
     // Rounds per addition order of reweighting random sites, climbing on the
-    // reweighted data and then on the data as they are (a way out of local optima).
-    std::int32_t ratchetRounds = 10;
+    // reweighted data and then on the data as they are (a way out of local
+    // optima): the search stops after this many rounds in a row without a
+    // shorter tree.
+    std::int32_t ratchetRounds = 20;
     ProgressSink* progress = nullptr;  // one step per addition order; polls Stop
 };
 

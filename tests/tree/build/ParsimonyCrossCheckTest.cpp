@@ -196,7 +196,8 @@ Placeholders PlaceholderNames(std::size_t n) {
     return p;
 }
 
-// 30 alignments of 20 to 60 taxa on trees of realistic branch lengths;
+// 30 alignments of 20 to 60 taxa, on trees of realistic branch lengths and,
+// every other one, of long branches (many changes per site, hard to search);
 // phangorn's ratchet length beside each.
 const char* const kSearchScript = R"(
 suppressMessages(library(phangorn))
@@ -204,8 +205,9 @@ set.seed(99)
 out <- file(commandArgs(TRUE)[2], "w")
 for (k in 1:30) {
   n <- sample(20:60, 1); L <- sample(100:400, 1)
-  tr <- rtree(n, tip.label = paste0("t", 0:(n - 1)), br = runif, min = 0.01, max = 0.3)
-  x <- toupper(as.character(simSeq(tr, l = L)))
+  tips <- paste0("t", 0:(n - 1))
+  tr <- if (k %% 2) rtree(n, tip.label = tips) else rtree(n, tip.label = tips, br = runif, min = 0.01, max = 0.3)
+  x <- toupper(as.character(simSeq(tr, l = L, rate = if (k %% 2) runif(1, 0.5, 1.5) else 1)))
   pd <- phyDat(x, type = "DNA")
   best <- pratchet(pd, maxit = 100, minit = 20, k = 10, trace = 0)
   writeLines(paste(n, L), out)
@@ -233,7 +235,12 @@ TEST(ParsimonyCrossCheck, SearchIsNeverLongerThanDnaparsOrTheRatchet) {
                                          length, trees, chars, 0),
                   0);
         EXPECT_LE(length, dnapars) << "case " << k;
-        EXPECT_LE(length, ratchet) << "case " << k;
+        // On long branches the ratchet, run far longer, may find a few steps
+        // less (well under 1 percent); on realistic trees it never does.
+        if (k % 2 == 1)
+            EXPECT_LE(length, ratchet) << "case " << k;
+        else
+            EXPECT_LE(length, ratchet * 1.005) << "case " << k;
         EXPECT_GE(trees, 1);
         double sum = 0;
         for (const std::int32_t s : sites) sum += s;
