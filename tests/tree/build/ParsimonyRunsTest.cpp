@@ -108,27 +108,28 @@ struct LibraryCall {
         nameBlock = MakeNameBlock(names, n, 20);
         block = MakeSeqBlock(b.sSeq, n, L);
     }
+    double length = 0;
+    std::int32_t trees = 0, chars = 0;
+    // A plain search in the input order, its trees written into `into`.
+    std::int32_t Search(std::string& into) {
+        return DNAParsDLLWithProgress(0, 1, 0, 1, into, nameBlock, n, L, 0, "", {}, {}, {}, {}, 0, {}, length, trees,
+                                      chars, 0);
+    }
 };
 
 TEST(ParsimonyLibrary, SearchWritesWholeTreesOfOneLengthAndNeverPastTheBlock) {
     LibraryCall call(SixWithOneSplit());
-    double length = 0;
-    std::int32_t trees = 0, chars = 0;
-    ASSERT_EQ(DNAParsDLLWithProgress(0, 1, 0, 1, call.block, call.nameBlock, call.n, call.L, 0, "", {}, {}, {}, {}, 0,
-                                     {}, length, trees, chars, 0),
-              0);
-    EXPECT_EQ(trees, 15);
-    EXPECT_EQ(length, 3);  // the split, and two sites of one singleton each
+    ASSERT_EQ(call.Search(call.block), 0);
+    EXPECT_EQ(call.trees, 15);
+    EXPECT_EQ(call.length, 3);  // the split, and two sites of one singleton each
     const std::size_t T = call.block.find(';') + 1;
-    EXPECT_EQ(static_cast<std::size_t>(chars), 15 * T);
-    for (std::int32_t k = 0; k < trees; ++k) EXPECT_EQ(call.block[(k + 1) * T - 1], ';');
+    EXPECT_EQ(static_cast<std::size_t>(call.chars), 15 * T);
+    for (std::int32_t k = 0; k < call.trees; ++k) EXPECT_EQ(call.block[(k + 1) * T - 1], ';');
 
     // Room for two trees and a half: two trees written.
     std::string small = call.block.substr(0, 2 * T + T / 2);
-    ASSERT_EQ(DNAParsDLLWithProgress(0, 1, 0, 1, small, call.nameBlock, call.n, call.L, 0, "", {}, {}, {}, {}, 0, {},
-                                     length, trees, chars, 0),
-              0);
-    EXPECT_EQ(trees, 2);
+    ASSERT_EQ(call.Search(small), 0);
+    EXPECT_EQ(call.trees, 2);
     EXPECT_EQ(small.size(), 2 * T + T / 2);
 }
 
@@ -139,15 +140,11 @@ TEST(ParsimonyLibrary, EquallyShortTreesStopAtTenThousand) {
         rows.push_back(i < 2 ? "AC" : "GC");  // one split: 2027025 trees hold it
     }
     LibraryCall call(Buffer(names, rows));
-    double length = 0;
-    std::int32_t trees = 0, chars = 0;
-    ASSERT_EQ(DNAParsDLLWithProgress(0, 1, 0, 1, call.block, call.nameBlock, call.n, call.L, 0, "", {}, {}, {}, {}, 0,
-                                     {}, length, trees, chars, 0),
-              0);
-    EXPECT_EQ(length, 1);
+    ASSERT_EQ(call.Search(call.block), 0);
+    EXPECT_EQ(call.length, 1);
     const std::size_t T = call.block.find(';') + 1;
-    EXPECT_EQ(static_cast<std::size_t>(trees), std::min<std::size_t>(10000, call.block.size() / T));
-    EXPECT_LE(static_cast<std::size_t>(chars), call.block.size());
+    EXPECT_EQ(static_cast<std::size_t>(call.trees), std::min<std::size_t>(10000, call.block.size() / T));
+    EXPECT_LE(static_cast<std::size_t>(call.chars), call.block.size());
 }
 
 TEST(ParsimonyLibrary, RefusesBadInputAndBadTreeFiles) {
@@ -170,10 +167,11 @@ TEST(ParsimonyLibrary, RefusesBadInputAndBadTreeFiles) {
     const char notNewick[] = "1\n(xzxz0,(xzxz1,(xzxz2,(\x01\0xz4))));";
     EXPECT_EQ(score(std::string(notNewick, sizeof notNewick - 1)), 2);
     EXPECT_EQ(score("3\n" + tree + tree + tree), 3);                           // more trees than room
+    call.n = 2;  // fewer than three sequences
+    EXPECT_EQ(call.Search(call.block), 1);
+    call.n = 5;
     std::string shortBlock = "AC";
-    EXPECT_EQ(DNAParsDLLWithProgress(0, 1, 0, 1, shortBlock, call.nameBlock, 2, 1, 0, "", {}, {}, {}, {}, 0, {}, length,
-                                     trees, chars, 0),
-              1);
+    EXPECT_EQ(call.Search(shortBlock), 1);
 }
 
 // ---- one data set ---------------------------------------------------------------------------
