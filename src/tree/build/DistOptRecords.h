@@ -70,7 +70,7 @@ struct ResampleOpt {
 
 // The sequences and names of one data set, or the names of a user matrix.
 struct OTUSeqSet {
-    std::vector<std::vector<unsigned char>> SeqBytes;
+    std::vector<std::string> SeqBytes;  // one byte per site
     std::vector<std::string> sOTUName;
     int lNumOTU = 0;
     int lSeqLen = 0;  // 0 for unaligned input and for a matrix
@@ -79,6 +79,17 @@ struct OTUSeqSet {
 struct UserTreeList {
     std::vector<std::string> sTree;
     int lNumTree = 0;
+};
+
+// Several data sets of equal size over the same names: the multi-set
+// buffer that the commands for several data sets fill.
+struct MultSeqSet {
+    std::string sFile;                          // the source file's name
+    std::vector<std::vector<std::string>> sSeq;  // one list of sequences per set
+    std::vector<std::string> sSeqName;           // shared by every set
+    std::vector<int> lSeqLen;                    // alignment length of each set
+    int lNumSeq = 0;
+    int lNumSet() const { return static_cast<int>(sSeq.size()); }
 };
 
 // The window's state: set by its public methods, read by the Run button and
@@ -107,6 +118,10 @@ struct DistOptState {
     numeric::Matrix SubMatIn;
     std::string sCodeIn;
     int lCodeLen = 0;
+    // The two output choices of several data sets ("Output dist. mat.",
+    // "Output tree length"), as the Run button reads them.
+    bool bOutDistMat = false;
+    bool bOutTreeLen = false;
 
     bool isSequenceInput() const { return static_cast<short>(iInputKind) <= 2; }
     // What every public method but the matrix-only quick tree does before it

@@ -21,17 +21,6 @@
 
 namespace korvi::tree {
 
-const char* const kNoSequenceTrees =
-    "Distance trees from sequences are not available in this version of KORVI. Please compute the "
-    "distance matrix first and build the tree from the matrix.";
-const char* const kNoMultiMatrixTrees =
-    "Consensus trees of several distance matrices are not available in this version of KORVI. Please "
-    "build the tree of each matrix separately.";
-const char* const kNoStructureTrees =
-    "Trees from RNA secondary-structure distances are not available in this version of KORVI.";
-
-namespace {
-
 // FastME trees start from OTU 0, where the dispatch has put the outgroup.
 const std::string& OutgroupName(const TreeMethodOpt& options, const std::vector<std::string>& names) {
     return options.method() == DistTreeMethod::FastME ? names.at(0) : names.at(options.lOutgroup);
@@ -44,6 +33,12 @@ std::string DistMatrixText(const TreeMethodOpt& options, const numeric::DistMatr
                ? FormatDistMatrix(DistMat.packed(), DistMat.count(), DistMat.names(), 5)
                : FormatDistMatrix(DistMat.ToSquare(), DistMat.count(), DistMat.names(), 5);
 }
+
+bool StartsFromUserTree(const TreeMethodOpt& options) {
+    return options.method() == DistTreeMethod::FastME && options.tFastME.lInitialTree == 0;
+}
+
+namespace {
 
 std::string FitchUserTreeReport(const TreeMethodOpt& TreeOpt, const UserTreeList& tUserTree,
                                 const numeric::DistMatrix& DistMat, ProgressSink* ProgressBar) {
@@ -77,18 +72,16 @@ std::string FitchUserTreeReport(const TreeMethodOpt& TreeOpt, const UserTreeList
 
 }  // namespace
 
-bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const UserTreeList& tUserTree, bool bGetTreeOnly,
-                    const numeric::DistMatrix& DistMat, std::string& sOutText, std::string& sErrText,
-                    std::string& sNHTreeOut, ProgressSink* ProgressBar1) {
-    const bool fastME = TreeMethodOpt.method() == DistTreeMethod::FastME;
-    const bool fromUserTree = fastME && TreeMethodOpt.tFastME.lInitialTree == 0;
+bool BuildDistTree(const TreeMethodOpt& TreeMethodOpt, const UserTreeList& tUserTree,
+                   const numeric::DistMatrix& DistMat, std::string& tree, double& treeLength, std::string& sErrText,
+                   bool showFitchProgress, ProgressSink* FitchProgress) {
+    const bool fromUserTree = StartsFromUserTree(TreeMethodOpt);
     if (fromUserTree && tUserTree.lNumTree < 1) {
         sErrText = "FastME was asked to start from a user tree, but no user tree has been read.";
         return false;
     }
-
-    std::string tree;
-    double treeLength = 0.0;
+    tree.clear();
+    treeLength = 0.0;
     switch (TreeMethodOpt.method()) {
         case DistTreeMethod::FastME: {
             const auto& fastMEOpt = TreeMethodOpt.tFastME;
@@ -110,13 +103,24 @@ bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const UserTreeList& tUse
             }
             double variance = 0.0;
             BuildFitchTree(DistMat, TreeMethodOpt.lOutgroup, fitch.bJumble, fitch.iNumJumble, fitch.bGlobal, false,
-                           tree, treeLength, variance, true, ProgressBar1);
+                           tree, treeLength, variance, showFitchProgress, FitchProgress);
             break;
         }
         case DistTreeMethod::UPGMA:
             BuildUPGMATree(DistMat, TreeMethodOpt.tUPGMA.bJumble, false, tree, treeLength);
             break;
     }
+    return true;
+}
+
+bool DistMatTo1Tree(const TreeMethodOpt& TreeMethodOpt, const UserTreeList& tUserTree, bool bGetTreeOnly,
+                    const numeric::DistMatrix& DistMat, std::string& sOutText, std::string& sErrText,
+                    std::string& sNHTreeOut, ProgressSink* ProgressBar1) {
+    const bool fromUserTree = StartsFromUserTree(TreeMethodOpt);
+    std::string tree;
+    double treeLength = 0.0;
+    if (!BuildDistTree(TreeMethodOpt, tUserTree, DistMat, tree, treeLength, sErrText, true, ProgressBar1))
+        return false;
 
     if (bGetTreeOnly) {
         sNHTreeOut = tree;
@@ -157,62 +161,6 @@ bool EvalUserTreesFromMat(const TreeMethodOpt& TreeOpt, const UserTreeList& tUse
            kCrLf + kCrLf + "Number of user trees: " + std::to_string(w) + kCrLf + "Outgroup: " +
            OutgroupName(TreeOpt, DistMat.names()) + kCrLf + fastMEReport + kCrLf + kCrLf + fitchReport;
     return true;
-}
-
-void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
-    if (lOutgroup == 0) return;
-    auto& otu = state.tOTU;
-    if (state.iInputKind == DistInputKind::Matrix) {
-        for (numeric::DistMatrix& matrix : state.MatArrayIn) matrix.SwapTaxonToFirst(lOutgroup);
-    } else if (otu.SeqBytes.size() > static_cast<std::size_t>(lOutgroup)) {
-        std::swap(otu.SeqBytes[0], otu.SeqBytes[lOutgroup]);
-    }
-    std::swap(otu.sOTUName.at(0), otu.sOTUName.at(lOutgroup));
-}
-
-namespace {
-
-// One tree, or the fits of the user trees, from the one matrix of the state.
-bool RunOneMatrix(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, ProgressSink* ProgressBar1) {
-    if (state.tUserTree.lNumTree <= 1)
-        return DistMatTo1Tree(TreeMethodOpt, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn.at(0),
-                              state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
-    return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.MatArrayIn.at(0), state.sOutText,
-                                state.sErrText, ProgressBar1);
-}
-
-}  // namespace
-
-// The distance-model and resampling records serve the sequence roads only,
-// which this build does not offer.
-void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& /*DistModelOpt*/,
-                     const ResampleOpt& /*ResampleOpt*/, ProgressSink* ProgressBar1) {
-    state.iDoneCancelError = Done0Cancel1Error2::Error;
-    const bool holdsData = state.iInputKind == DistInputKind::Matrix || (state.isSequenceInput() && !state.bMultSetInput);
-    if (TreeMethodOpt.method() == DistTreeMethod::FastME && holdsData)
-        MoveOutgroupFirst(state, TreeMethodOpt.lOutgroup);
-
-    bool done = false;
-    if (state.iInputKind == DistInputKind::Structure) {
-        state.sErrText = kNoStructureTrees;
-    } else if (state.iInputKind == DistInputKind::Matrix) {
-        if (state.MatArrayIn.size() > 1)
-            state.sErrText = kNoMultiMatrixTrees;
-        else if (!RunUnlessCancelled([&] { done = RunOneMatrix(state, TreeMethodOpt, ProgressBar1); })) {
-            // Stopped by the user: nothing built, nothing to report.
-            state.sOutText.clear();
-            state.iDoneCancelError = Done0Cancel1Error2::Cancel;
-            return;
-        }
-    } else if (state.tOTU.lNumOTU == 2 && state.bUnalignedInput) {
-        host().message("No function implemented for two unaligned sequences. You may aligned them first by click "
-                       "'Alignment|Clustal', or let me know what kind of analysis you wish to have.",
-                       MsgButtons::OK, MsgIcon::Information);
-        state.sErrText.clear();
-    } else {
-        state.sErrText = kNoSequenceTrees;
-    }
-    if (done) state.iDoneCancelError = Done0Cancel1Error2::Done;
 }
 
 std::vector<std::string> NamesMissingFromTree(const std::string& tree, const std::vector<std::string>& names,

@@ -18,6 +18,24 @@ class ProgressSink;
 
 namespace korvi::tree {
 
+// The tree of the chosen method from the matrix, in the matrix's names, and
+// its length. FastME starts from the first user tree when asked to. False,
+// with the message in sErrText, when no tree could be built.
+bool BuildDistTree(const TreeMethodOpt& TreeMethodOpt, const UserTreeList& tUserTree,
+                   const numeric::DistMatrix& DistMat, std::string& tree, double& treeLength, std::string& sErrText,
+                   bool showFitchProgress, ProgressSink* FitchProgress);
+
+// FastME asked to start from the user's tree.
+bool StartsFromUserTree(const TreeMethodOpt& options);
+
+// The name the outgroup sentence of a report gives: FastME's trees start
+// from OTU 0, where the dispatch has put the outgroup.
+const std::string& OutgroupName(const TreeMethodOpt& options, const std::vector<std::string>& names);
+
+// The matrix as the reports show it: FastME's packed triangle as it is, the
+// others' square form.
+std::string DistMatrixText(const TreeMethodOpt& options, const numeric::DistMatrix& DistMat);
+
 // One tree from the matrix by the chosen method. With bGetTreeOnly only
 // sNHTreeOut is set; otherwise sOutText receives the report and the tree is
 // shown through the Host. False, with the message in sErrText, when no tree
@@ -33,26 +51,9 @@ bool EvalUserTreesFromMat(const TreeMethodOpt& TreeOpt, const UserTreeList& tUse
                           const numeric::DistMatrix& DistMat, std::string& sOut, std::string& sError,
                           ProgressSink* ProgressBar);
 
-// FastME roots its trees at OTU 0: the chosen outgroup trades places with
-// OTU 0 in every matrix and in tOTU's names (matrix input), or in the
-// sequences and names (one set of sequences). Nothing happens for outgroup 0.
-void MoveOutgroupFirst(DistOptState& state, int lOutgroup);
-
-// The Run button's dispatch: sets state.iDoneCancelError to Error, runs the
-// one procedure that the input calls for, and to Done when it succeeds.
-// Roads this build does not offer leave Error with their reason in sErrText.
-// A run the user stopped leaves Cancel, with no report.
-void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& DistModelOpt,
-                     const ResampleOpt& ResampleOpt, ProgressSink* ProgressBar1);
-
 // Names of `names` that no tip of `tree` carries (a name with characters
 // Newick reserves also matches its form with "_"), in the names' order.
 std::vector<std::string> NamesMissingFromTree(const std::string& tree, const std::vector<std::string>& names,
                                               int count);
-
-// The messages of the roads not offered by this build.
-extern const char* const kNoSequenceTrees;
-extern const char* const kNoMultiMatrixTrees;
-extern const char* const kNoStructureTrees;
 
 }  // namespace korvi::tree

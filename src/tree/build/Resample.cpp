@@ -23,6 +23,14 @@ std::vector<std::int32_t> UnitsToColumns(const std::vector<std::int32_t>& units,
 
 std::int32_t UnitWidth(bool bCodon) { return bCodon ? 3 : 1; }
 
+// The first lNumSeq rows must exist and hold at least `length` columns.
+void RequireRows(const std::vector<std::string>& SeqBytes, std::int32_t lNumSeq, std::int64_t length) {
+    if (lNumSeq < 0 || static_cast<std::size_t>(lNumSeq) > SeqBytes.size())
+        RaiseError(errnum::SubscriptOutOfRange, kSource);
+    for (std::int32_t i = 0; i < lNumSeq; ++i)
+        if (static_cast<std::int64_t>(SeqBytes[i].size()) < length) RaiseError(errnum::SubscriptOutOfRange, kSource);
+}
+
 }  // namespace
 
 std::vector<std::int32_t> BootstrapColumns(std::int32_t L, bool bCodon, Random& random) {
@@ -56,13 +64,10 @@ std::vector<std::int32_t> ResampleColumns(ResampleKind kind, std::int32_t L, boo
 
 void CopyColumns(const std::vector<std::string>& SeqBytes, std::int32_t lNumSeq,
                  const std::vector<std::int32_t>& columns, std::vector<std::string>& OutSeqBytes) {
-    if (lNumSeq < 0 || static_cast<std::size_t>(lNumSeq) > SeqBytes.size())
-        RaiseError(errnum::SubscriptOutOfRange, kSource);
-    const std::int32_t needed = columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end()) + 1;
+    RequireRows(SeqBytes, lNumSeq, columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end()) + 1);
     if (OutSeqBytes.size() < static_cast<std::size_t>(lNumSeq)) OutSeqBytes.resize(lNumSeq);
     for (std::int32_t i = 0; i < lNumSeq; ++i) {
         const std::string& row = SeqBytes[i];
-        if (static_cast<std::int64_t>(row.size()) < needed) RaiseError(errnum::SubscriptOutOfRange, kSource);
         std::string& out = OutSeqBytes[i];
         out.resize(columns.size());
         for (std::size_t j = 0; j < columns.size(); ++j) out[j] = row[static_cast<std::size_t>(columns[j])];
@@ -71,6 +76,7 @@ void CopyColumns(const std::vector<std::string>& SeqBytes, std::int32_t lNumSeq,
 
 void BootstrapSites(const std::vector<std::string>& SeqBytes, std::int32_t lNumSeq, std::int32_t lSeqLen,
                     std::vector<std::string>& OutSeqBytes, bool bCodon, Random& random) {
+    RequireRows(SeqBytes, lNumSeq, lSeqLen);
     CopyColumns(SeqBytes, lNumSeq, BootstrapColumns(lSeqLen, bCodon, random), OutSeqBytes);
 }
 

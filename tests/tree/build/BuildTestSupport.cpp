@@ -92,4 +92,20 @@ std::vector<std::string> TipNames(int n) {
     return names;
 }
 
+TreeMethodOpt Method(DistTreeMethod method) {
+    static const char* const names[] = {"Neighbor-joining", "FastME", "Fitch-Margoliash", "UPGMA"};
+    TreeMethodOpt options;
+    options.iMethod = static_cast<short>(method);
+    options.sMethod = names[options.iMethod];
+    options.tFastME = FastMEOpt{1, 1, 1};
+    return options;
+}
+
+DistModelOpt Model(short index, const char* name) {
+    DistModelOpt model;
+    model.iModel = index;
+    model.sModel = name;
+    return model;
+}
+
 }  // namespace korvi::tree::testing

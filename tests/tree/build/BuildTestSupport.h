@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numeric/Matrix.h"
+#include "tree/build/DistOptRecords.h"
 
 namespace korvi::tree::testing {
 
@@ -34,5 +35,10 @@ numeric::Matrix Lower(int n, std::initializer_list<double> lowerRowWise);
 
 // OTU names t0, t1, ...
 std::vector<std::string> TipNames(int n);
+
+// The option records of a run: the method by its button (FastME from GME
+// with swapping and balanced lengths), the model by its list position and name.
+TreeMethodOpt Method(DistTreeMethod method);
+DistModelOpt Model(short index, const char* name);
 
 }  // namespace korvi::tree::testing

@@ -20,6 +20,7 @@
 #include <limits>
 #include <utility>
 
+#include "distance/ReorderSeqByDivergence.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HostRequests.h"
@@ -30,8 +31,10 @@
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 #include "tree/build/BuildInput.h"
+#include "tree/build/seq/DistRunDispatch.h"
 #include "tree/build/DistRuns.h"
 #include "tree/build/FastMEDriver.h"
+#include "tree/build/seq/SeqDistRuns.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
@@ -104,12 +107,6 @@ void ClearOption(QRadioButton* option) {
     option->setAutoExclusive(false);
     option->setChecked(false);
     option->setAutoExclusive(true);
-}
-
-std::vector<std::vector<unsigned char>> ToBytes(const std::vector<std::string>& seqs, int n) {
-    std::vector<std::vector<unsigned char>> bytes(n);
-    for (int i = 0; i < n; ++i) bytes[i].assign(seqs.at(i).begin(), seqs.at(i).end());
-    return bytes;
 }
 
 }  // namespace
@@ -279,6 +276,7 @@ void frmDistOpt::BuildControls() {
     miscGrid->addWidget(ProgressBar2_, 2, 0, 1, 2);
     miscGrid->addWidget(lblNumber, 3, 0);
     progressSink_ = std::make_unique<ProgressBarSink>(ProgressBar1_);
+    setSink_ = std::make_unique<ProgressBarSink>(ProgressBar2_);
 
     auto* distances = new QVBoxLayout;
     distances->addWidget(frNucAADis_);
@@ -333,7 +331,11 @@ std::vector<std::string> frmDistOpt::OutgroupNames() const {
     if (state.iInputKind == DistInputKind::Structure)
         return {state.sStructName.begin(), state.sStructName.begin() + std::min<std::size_t>(
                                                                            state.lNumStructOTU, state.sStructName.size())};
-    if (state.bMultSetInput) return {};  // the several data sets keep their names to themselves
+    if (state.bMultSetInput) {
+        const MultSeqSet& sets = tMultSet();
+        return {sets.sSeqName.begin(),
+                sets.sSeqName.begin() + std::min<std::size_t>(sets.lNumSeq, sets.sSeqName.size())};
+    }
     const auto& otu = state.tOTU;
     return {otu.sOTUName.begin(), otu.sOTUName.begin() + std::min<std::size_t>(otu.lNumOTU, otu.sOTUName.size())};
 }
@@ -510,8 +512,8 @@ void frmDistOpt::EraseUserTrees() { State().tUserTree = UserTreeList{}; }
 void frmDistOpt::cboInitialTree_Click() {
     if (cboInitialTree_->currentIndex() != 0) return;
     DistOptState& state = State();
-    const std::vector<std::string> names = state.bMultSetInput ? std::vector<std::string>{} : state.tOTU.sOTUName;
-    const int nameCount = state.bMultSetInput ? 0 : state.tOTU.lNumOTU;
+    const std::vector<std::string> names = state.bMultSetInput ? tMultSet().sSeqName : state.tOTU.sOTUName;
+    const int nameCount = state.bMultSetInput ? tMultSet().lNumSeq : state.tOTU.lNumOTU;
 
     if (chkResample_->isChecked()) {
         const std::string kind = optBootstrap_->isChecked() ? "Bootstrap" : "Jackknife";
@@ -691,7 +693,13 @@ void frmDistOpt::cmdDone_Click() {
         cmdDone_->setEnabled(true);
         return;
     }
-    DispatchDistRun(State(), treeMethodOpt_, distModelOpt_, resampleOpt_, progressSink_.get());
+    DistOptState& state = State();
+    state.bOutDistMat = chkOutDist_->isChecked();
+    state.bOutTreeLen = chkOutTreeLen_->isChecked();
+    const bool countSets = state.isSequenceInput() && state.bMultSetInput;
+    ProgressBar2_->setVisible(countSets);
+    DispatchDistRun(state, treeMethodOpt_, distModelOpt_, resampleOpt_, progressSink_.get(), setSink_.get());
+    ProgressBar2_->hide();
     cmdDone_->setEnabled(true);
     accept();
 }
@@ -744,7 +752,7 @@ namespace {
 
 void StoreSequences(DistOptState& state, const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                     int lNumOTU, int lSeqLen) {
-    state.tOTU.SeqBytes = ToBytes(sSeq, lNumOTU);
+    state.tOTU.SeqBytes.assign(sSeq.begin(), sSeq.begin() + lNumOTU);
     state.tOTU.sOTUName.assign(sSeqName.begin(), sSeqName.begin() + lNumOTU);
     state.tOTU.lNumOTU = lNumOTU;
     state.tOTU.lSeqLen = lSeqLen;
@@ -795,6 +803,8 @@ bool frmDistOpt::RunDistAligned(short Nuc0AA1Cod2, Done0Cancel1Error2& Done0Canc
     DistOptState& state = State();
     StoreInput(state, KindOf(Nuc0AA1Cod2), false, false, bGetTreeOnly);
     StoreSequences(state, sSeq, sSeqName, lNumOTU, lSeqLen);
+    // Tree building starts best from the most divergent sequences.
+    distance::ReorderSeqByDivergence(state.tOTU.SeqBytes, state.tOTU.sOTUName, lNumOTU, lSeqLen);
     SeedRandom();
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, sNHTree, parent);
 }
@@ -846,20 +856,29 @@ bool frmDistOpt::RunDistUnalignMult(short Nuc0AA1Cod2, int GapOpen, int GapExten
 
 bool frmDistOpt::GetQuickTree(bool bNuc, Done0Cancel1Error2& Done0Cancel1Error2, const std::vector<std::string>& sSeq,
                               const std::vector<std::string>& sSeqName, int lNumOTU, int lSeqLen, std::string& sError,
-                              std::string& sNHTree, ProgressSink* /*ProgressBar1*/, double& /*F84TTR*/) {
+                              std::string& sNHTree, ProgressSink* ProgressBar1, double& /*F84TTR*/) {
     DistOptState& state = State();
     StoreInput(state, bNuc ? DistInputKind::Nucleotide : DistInputKind::AminoAcid, false, false, true);
     StoreSequences(state, sSeq, sSeqName, lNumOTU, lSeqLen);
-    // Trees from sequences need the distance models, which this build does not offer.
+    DistModelOpt model;
+    model.iModel = bNuc ? 10 : 1;
+    model.sModel = bNuc ? "MLCompositeF84" : "PoissonP";
+    // The window's set-up defaults: GME start, swapping, balanced lengths.
+    TreeMethodOpt method;
+    method.iMethod = static_cast<short>(DistTreeMethod::FastME);
+    method.sMethod = "FastME";
+    method.tFastME = FastMEOpt{1, 1, 1};
     state.iDoneCancelError = Done0Cancel1Error2::Error;
-    state.sErrText = kNoSequenceTrees;
+    if (DistTreeFromSeq(method, model, state.tUserTree, state.tOTU, state.iInputKind, false, true, state.sOutText,
+                        state.sErrText, state.sNHTreeOut, ProgressBar1))
+        state.iDoneCancelError = Done0Cancel1Error2::Done;
     sNHTree = state.sNHTreeOut;
     sError = state.sErrText;
     state.sOutText.clear();
     state.sErrText.clear();
     Done0Cancel1Error2 = state.iDoneCancelError;
     state.CleanUp();
-    return false;
+    return Done0Cancel1Error2 == Done0Cancel1Error2::Done;
 }
 
 bool frmDistOpt::GetQuickTreeDistMat(const numeric::DistMatrix& DistMatCol, std::string& /*sError*/,

@@ -169,6 +169,7 @@ private:
     QProgressBar* ProgressBar1_;
     QProgressBar* ProgressBar2_;
     std::unique_ptr<ProgressSink> progressSink_;
+    std::unique_ptr<ProgressSink> setSink_;  // the data sets of several-set input
 };
 
 // The distance-model lists in their fixed order (the index is the model code).

@@ -208,13 +208,13 @@ TEST_F(DistMatRun, CancelAndTheCloseBoxLeaveTheCallersTextsAlone) {
     }
 }
 
-TEST_F(DistMatRun, SeveralMatricesEndWithAnErrorText) {
+TEST_F(DistMatRun, SeveralMatricesGiveTheirConsensus) {
     WhenDistOptShows([](frmDistOpt& window) { Find<QPushButton>(window, "cmdDone")->click(); });
-    EXPECT_FALSE(frmDistOpt::RunDistMat({FiveTaxa(), FiveTaxa()}, outcome, false, sOut, sError, sTree));
-    EXPECT_EQ(outcome, Done0Cancel1Error2::Error);
-    EXPECT_EQ(sError, kNoMultiMatrixTrees);
-    EXPECT_EQ(sOut, "");
-    EXPECT_TRUE(ui.trees.empty());
+    EXPECT_TRUE(frmDistOpt::RunDistMat({FiveTaxa(), FiveTaxa()}, outcome, false, sOut, sError, sTree));
+    EXPECT_EQ(outcome, Done0Cancel1Error2::Done);
+    EXPECT_EQ(sOut.rfind("Tree caption: Consensus tree from 2 distance matrices, based on the FastME", 0), 0u);
+    ASSERT_EQ(ui.trees.size(), 1u);
+    EXPECT_EQ(ui.trees[0].treeType, 2);
 }
 
 // The run without the window checks the jumble count as the window does.

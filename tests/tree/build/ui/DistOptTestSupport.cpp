@@ -41,6 +41,18 @@ void SetInput(DistInputKind kind, const std::vector<std::string>& names, bool un
         state.lNumStructOTU = static_cast<int>(names.size());
     }
     if (kind == DistInputKind::Matrix) state.MatArrayIn = {FiveTaxa()};
+    if (state.isSequenceInput() && !unaligned) {
+        // Sequences that drift apart one site in five per step, so that every
+        // model has distances to build a tree from.
+        const std::string bases = "ACGU";
+        std::string seq(60, 'A');
+        for (std::size_t k = 0; k < seq.size(); ++k) seq[k] = bases[(k * 7 + k / 3) % 4];
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            state.tOTU.SeqBytes.push_back(seq);
+            for (std::size_t k = i; k < seq.size(); k += 5) seq[k] = bases[(bases.find(seq[k]) + 1 + i) % 4];
+        }
+        state.tOTU.lSeqLen = static_cast<int>(seq.size());
+    }
 }
 
 }  // namespace korvi::tree::testing

@@ -389,9 +389,8 @@ TEST_F(DistOptWindow, RunBuildsTheRecordsOfTheChoices) {
         EXPECT_DOUBLE_EQ(window.distModelOpt().dblAlpha, 0.75);
         EXPECT_EQ(window.resampleOpt().iBoot1Jack2, 2);
         EXPECT_EQ(window.resampleOpt().lNumSet, 250);
-        // Trees from sequences are not offered: the run ends with an error text.
-        EXPECT_EQ(frmDistOpt::State().iDoneCancelError, Done0Cancel1Error2::Error);
-        EXPECT_EQ(frmDistOpt::State().sErrText, kNoSequenceTrees);
+        EXPECT_EQ(frmDistOpt::State().iDoneCancelError, Done0Cancel1Error2::Done);
+        EXPECT_NE(frmDistOpt::State().sOutText.find("jackknifed"), std::string::npos);
     }
 }
 

@@ -1,0 +1,109 @@
+#include "tree/build/seq/DistRunDispatch.h"
+
+#include <utility>
+
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
+#include "numeric/DistMatrix.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "tree/build/seq/ConsensusRuns.h"
+#include "tree/build/DistRuns.h"
+#include "tree/build/seq/SeqDistRuns.h"
+#include "tree/build/seq/TwoSeqDistReport.h"
+
+namespace korvi::tree {
+
+void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
+    if (lOutgroup == 0) return;
+    auto& otu = state.tOTU;
+    if (state.iInputKind == DistInputKind::Matrix) {
+        for (numeric::DistMatrix& matrix : state.MatArrayIn) matrix.SwapTaxonToFirst(lOutgroup);
+    } else if (otu.SeqBytes.size() > static_cast<std::size_t>(lOutgroup)) {
+        std::swap(otu.SeqBytes[0], otu.SeqBytes[lOutgroup]);
+    }
+    std::swap(otu.sOTUName.at(0), otu.sOTUName.at(lOutgroup));
+}
+
+namespace {
+
+// Where a consensus run puts its tree for a caller that wants the tree alone.
+std::string* TreeOnly(DistOptState& state) { return state.bGetTreeOnly ? &state.sNHTreeOut : nullptr; }
+
+bool RunMatrices(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, ProgressSink* ProgressBar1) {
+    if (state.MatArrayIn.size() > 1)
+        return MultDistMatToConsensus(TreeMethodOpt, state.tUserTree, state.MatArrayIn, state.sOutText,
+                                      state.sErrText, ProgressBar1, TreeOnly(state));
+    if (state.tUserTree.lNumTree <= 1)
+        return DistMatTo1Tree(TreeMethodOpt, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn.at(0),
+                              state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
+    return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.MatArrayIn.at(0), state.sOutText,
+                                state.sErrText, ProgressBar1);
+}
+
+// The user trees fitted to the distances of the sequences.
+bool EvalUserTreesFromSeq(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, const DistModelOpt& DistModelOpt,
+                          ProgressSink* ProgressBar1) {
+    const OTUSeqSet& otu = state.tOTU;
+    numeric::DistMatrix matrix;
+    if (!ComputeSeqDistMatrix(otu.SeqBytes, otu.sOTUName, otu.lNumOTU, otu.lSeqLen, state.iInputKind,
+                              state.bUnalignedInput, DistModelOpt, matrix, state.sErrText))
+        return false;
+    return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, matrix, state.sOutText, state.sErrText,
+                                ProgressBar1);
+}
+
+bool RunSequences(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, const DistModelOpt& DistModelOpt,
+                  const ResampleOpt& ResampleOpt, ProgressSink* ProgressBar1, ProgressSink* ProgressBar2) {
+    const DistInputKind kind = state.iInputKind;
+    if (state.tOTU.lNumOTU == 2)
+        return TwoSeqDistReport(state.tOTU, kind, DistModelOpt, ResampleOpt, seqio::sSeqFile(), state.sOutText,
+                                state.sErrText);
+    if (ResampleOpt.iBoot1Jack2 != 0)
+        return ResampledSeqToConsensus(TreeMethodOpt, ResampleOpt, DistModelOpt, state.tOTU, state.tUserTree, kind,
+                                       state.sOutText, state.sErrText, ProgressBar1, TreeOnly(state));
+    if (state.tUserTree.lNumTree >= 2) return EvalUserTreesFromSeq(state, TreeMethodOpt, DistModelOpt, ProgressBar1);
+    if (state.bMultSetInput)
+        return DistTreesMultSet(TreeMethodOpt, DistModelOpt, state.tUserTree, tMultSet(), kind, state.bUnalignedInput,
+                                state.bGetTreeOnly, state.bOutDistMat, state.bOutTreeLen, state.sOutText,
+                                state.sErrText, state.sNHTreeOut, ProgressBar1, ProgressBar2);
+    return DistTreeFromSeq(TreeMethodOpt, DistModelOpt, state.tUserTree, state.tOTU, kind, state.bUnalignedInput,
+                           state.bGetTreeOnly, state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
+}
+
+}  // namespace
+
+void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& DistModelOpt,
+                     const ResampleOpt& ResampleOpt, ProgressSink* ProgressBar1, ProgressSink* ProgressBar2) {
+    state.iDoneCancelError = Done0Cancel1Error2::Error;
+    const bool holdsData = state.iInputKind == DistInputKind::Matrix || (state.isSequenceInput() && !state.bMultSetInput);
+    if (TreeMethodOpt.method() == DistTreeMethod::FastME && holdsData)
+        MoveOutgroupFirst(state, TreeMethodOpt.lOutgroup);
+
+    if (state.iInputKind == DistInputKind::Structure) {
+        StructDistTo1Tree(state.sErrText);
+        return;
+    }
+    if (state.isSequenceInput() && state.tOTU.lNumOTU == 2 && state.bUnalignedInput && !state.bMultSetInput) {
+        host().message("No function implemented for two unaligned sequences. You may aligned them first by click "
+                       "'Alignment|Clustal', or let me know what kind of analysis you wish to have.",
+                       MsgButtons::OK, MsgIcon::Information);
+        state.sErrText.clear();
+        return;
+    }
+    bool done = false;
+    const bool finished = RunUnlessCancelled([&] {
+        done = state.iInputKind == DistInputKind::Matrix
+                   ? RunMatrices(state, TreeMethodOpt, ProgressBar1)
+                   : RunSequences(state, TreeMethodOpt, DistModelOpt, ResampleOpt, ProgressBar1, ProgressBar2);
+    });
+    if (!finished) {
+        // Stopped by the user: nothing built, nothing to report.
+        state.sOutText.clear();
+        state.iDoneCancelError = Done0Cancel1Error2::Cancel;
+        return;
+    }
+    if (done) state.iDoneCancelError = Done0Cancel1Error2::Done;
+}
+
+}  // namespace korvi::tree

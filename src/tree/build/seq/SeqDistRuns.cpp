@@ -1,0 +1,132 @@
+#include "tree/build/seq/SeqDistRuns.h"
+
+#include "distance/DistModels.h"
+#include "distance/mGenDistCaption.h"
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
+#include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
+#include "foundation/FormatMatrix.h"
+#include "tree/build/DistRuns.h"
+#include "tree/build/DistTreeReport.h"
+#include "tree/model/Phylogeny.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::tree {
+
+namespace {
+
+const char* const kUnalignedText =
+    "Distances of unaligned sequences need pairwise alignment, which this version of KORVI does not offer. Please "
+    "align the sequences first.";
+
+std::string OneTreeReport(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, DistInputKind kind, int n,
+                          int L, const std::string& outgroupName, const std::string& tree, double treeLength,
+                          const std::string* userTree, const std::string& matrixText) {
+    std::string refList;
+    std::string caption = "Tree caption: Phylogenetic tree from " + std::to_string(n) + " aligned sequences of " +
+                          std::to_string(L) + " sites, based on the ";
+    caption += TreeMethodPhrase(TreeOpt, refList);
+    caption += "We used the " + DistOpt.sModel + " distance " + DistModelPhrase(DistOpt, kind, refList);
+    caption += " The tree length (sum of branch lengths) is " + FormatFixed(treeLength, 5) +
+               ", and branch lengths are proportional to the number of substitutions per site.";
+    if (TreeOpt.method() != DistTreeMethod::UPGMA) caption += " The tree is rooted by outgroup " + outgroupName + ".";
+    caption += " Results are generated from KORVI (2013) Version: " + KorviVersionText() + ". ";
+
+    std::string report = WordWrap(caption, 80);
+    report += kCrLf + kCrLf + "References:" + kCrLf + refList + kCrLf;
+    if (userTree) report += kCrLf + kCrLf + "User-supplied initial tree:" + kCrLf + *userTree + kCrLf;
+    report += "Best tree:" + kCrLf + tree + kCrLf + kCrLf;
+    report += "Distance matrix:" + kCrLf + matrixText;
+    return report;
+}
+
+}  // namespace
+
+bool SeqDistModelComputed(DistInputKind kind, int iModel) {
+    switch (kind) {
+        case DistInputKind::Nucleotide: return iModel >= 0 && iModel <= 9;
+        case DistInputKind::AminoAcid: return iModel >= 0 && iModel <= 14;
+        case DistInputKind::Codon: return iModel == 3 || iModel == 4;
+        default: return false;
+    }
+}
+
+std::string UnavailableModelText(const DistModelOpt& DistOpt) {
+    return "The distance \"" + DistOpt.sModel + "\" cannot be computed in this version of KORVI. Please choose "
+           "another distance.";
+}
+
+std::string DistModelPhrase(const DistModelOpt& DistOpt, DistInputKind kind, std::string& refList) {
+    std::string sentence, refs;
+    const double weight = kind == DistInputKind::Nucleotide ? DistOpt.dblAlpha : DistOpt.dblKsKaWeight;
+    distance::GetDistMethodText(DistOpt.iModel, static_cast<int>(kind), weight, sentence, refs, true);
+    refList += refs;
+    return sentence;
+}
+
+MultSeqSet& tMultSet() {
+    static MultSeqSet sets;
+    return sets;
+}
+
+bool ComputeSeqDistMatrix(const std::vector<std::string>& seqs, const std::vector<std::string>& names, int n, int L,
+                          DistInputKind kind, bool bUnaligned, const DistModelOpt& DistOpt,
+                          numeric::DistMatrix& matrix, std::string& details) {
+    if (bUnaligned) {
+        details = kUnalignedText;
+        return false;
+    }
+    if (!SeqDistModelComputed(kind, DistOpt.iModel)) {
+        details = UnavailableModelText(DistOpt);
+        return false;
+    }
+    sequence::SeqBuffer buffer;
+    buffer.sSeq.assign(seqs.begin(), seqs.begin() + n);
+    buffer.sSeqName.assign(names.begin(), names.begin() + n);
+    buffer.lNumSeq = n;
+    buffer.lSeqLen = L;
+    switch (kind) {
+        case DistInputKind::Nucleotide: matrix = distance::NucDistances(buffer, DistOpt.iModel, DistOpt.dblAlpha); break;
+        case DistInputKind::AminoAcid: matrix = distance::AADistances(buffer, DistOpt.iModel); break;
+        default: matrix = distance::CodonDistances(buffer, DistOpt.iModel); break;
+    }
+    return true;
+}
+
+bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, const UserTreeList& tUserTree,
+                     const OTUSeqSet& tOTU, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
+                     std::string& sOut, std::string& sError, std::string& sNHTreeOut, ProgressSink* ProgressBar) {
+    const int n = tOTU.lNumOTU;
+    if (n < 3) {
+        sError = "A tree needs at least three sequences.";
+        return false;
+    }
+    numeric::DistMatrix matrix;
+    std::string details;
+    if (!ComputeSeqDistMatrix(tOTU.SeqBytes, tOTU.sOTUName, n, tOTU.lSeqLen, kind, bUnaligned, DistOpt, matrix,
+                              details)) {
+        sError = details;
+        return false;
+    }
+    std::string tree;
+    double treeLength = 0.0;
+    if (!BuildDistTree(TreeOpt, tUserTree, matrix, tree, treeLength, sError, true, ProgressBar)) return false;
+    if (bGetTreeOnly) {
+        sNHTreeOut = tree;
+        return true;
+    }
+    sOut = OneTreeReport(TreeOpt, DistOpt, kind, n, tOTU.lSeqLen, OutgroupName(TreeOpt, tOTU.sOTUName), tree,
+                         treeLength, StartsFromUserTree(TreeOpt) ? &tUserTree.sTree.at(0) : nullptr,
+                         DistMatrixText(TreeOpt, matrix));
+    host().showTree(TreeShowRequest{tree, "Tree", 0, true});
+    return true;
+}
+
+bool StructDistTo1Tree(std::string& sErrText) {
+    sErrText = "Error in StructDis";
+    return false;
+}
+
+}  // namespace korvi::tree

@@ -1,0 +1,52 @@
+#pragma once
+// The runs of the distance-method window that start from sequences: the
+// distance step they share, one tree from one set of sequences, and the
+// trees of several data sets with their consensus. Options and data come as
+// the window's plain records, so every run works without the window.
+
+#include <string>
+#include <vector>
+
+#include "numeric/DistMatrix.h"
+#include "tree/build/DistOptRecords.h"
+
+namespace korvi {
+class ProgressSink;
+}
+
+namespace korvi::tree {
+
+// Whether this version computes the model of that list position for that
+// kind of data (the composite and Li (1993) estimates it does not), and the
+// message for a model it does not.
+bool SeqDistModelComputed(DistInputKind kind, int iModel);
+std::string UnavailableModelText(const DistModelOpt& DistOpt);
+
+// The buffer of several data sets; the window reads it and copies nothing.
+MultSeqSet& tMultSet();
+
+// The distances of the first n sequences (L sites each) under the model
+// DistOpt chooses for that kind of data, labelled by `names`. False, with
+// the reason in `details`, for a model or input this version cannot compute
+// (the composite and Li (1993) estimates, unaligned sequences).
+bool ComputeSeqDistMatrix(const std::vector<std::string>& seqs, const std::vector<std::string>& names, int n, int L,
+                          DistInputKind kind, bool bUnaligned, const DistModelOpt& DistOpt,
+                          numeric::DistMatrix& matrix, std::string& details);
+
+// The caption sentence of the distance model (possibly empty); the model's
+// references and the program's own go to refList.
+std::string DistModelPhrase(const DistModelOpt& DistOpt, DistInputKind kind, std::string& refList);
+
+// One tree from the sequences of tOTU. With bGetTreeOnly only sNHTreeOut is
+// set; otherwise sOut receives the report and the tree is shown through the
+// Host. False, with the message in sError, when no tree was made.
+bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, const UserTreeList& tUserTree,
+                     const OTUSeqSet& tOTU, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
+                     std::string& sOut, std::string& sError, std::string& sNHTreeOut, ProgressSink* ProgressBar);
+
+// Trees from RNA secondary-structure distances need the folding library,
+// which this version does not have: the run always ends with the error text
+// "Error in StructDis".
+bool StructDistTo1Tree(std::string& sErrText);
+
+}  // namespace korvi::tree

@@ -1,0 +1,102 @@
+// Sequences through the window's public methods: one tree, the report of two
+// sequences with their replicates, several data sets, the quick tree, and the
+// structure input that ends with the folding error.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "foundation/LineBreak.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "tree/build/seq/SeqDistRuns.h"
+#include "tree/build/ui/DistOptTestSupport.h"
+
+namespace korvi::tree {
+namespace {
+
+using testing::Find;
+using testing::WhenDistOptShows;
+
+const std::vector<std::string> kSeqs{"AAGGCCUUAAGGCCUUAAGG", "AAGGCCUUAAGGCCUUAAGA", "AAGGCCUAAAGGCAUUACGG",
+                                     "UAGGCAUAAAGCCAUUUCGC", "UAGGCAUAAAGCCAUUUCGU"};
+const std::vector<std::string> kNames{"A", "B", "C", "D", "E"};
+
+class DistSeqRun : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureQApplication(); }
+
+    void WhenShown(const std::function<void(frmDistOpt&)>& choose) {
+        WhenDistOptShows([choose](frmDistOpt& window) {
+            choose(window);
+            Find<QPushButton>(window, "cmdDone")->click();
+        });
+    }
+
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    Done0Cancel1Error2 outcome = Done0Cancel1Error2::Cancel;
+    std::string sOut, sError, sTree;
+};
+
+TEST_F(DistSeqRun, AlignedSequencesGiveTheTreeAndItsReport) {
+    WhenShown([](frmDistOpt& w) {
+        Find<QRadioButton>(w, "optMethodNJ")->click();
+        Find<QComboBox>(w, "cboNucAADis")->setCurrentIndex(3);  // K80
+    });
+    ASSERT_TRUE(frmDistOpt::RunDistAligned(0, outcome, false, kSeqs, kNames, 5, 20, sOut, sError, sTree)) << sError;
+    EXPECT_EQ(outcome, Done0Cancel1Error2::Done);
+    EXPECT_EQ(sOut.rfind("Tree caption: Phylogenetic tree from 5 aligned sequences of 20 sites", 0), 0u);
+    ASSERT_EQ(ui.trees.size(), 1u);
+    EXPECT_EQ(frmDistOpt::State().tOTU.lNumOTU, 0);
+}
+
+TEST_F(DistSeqRun, TwoSequencesGiveTheirDistanceForEveryReplicate) {
+    WhenShown([](frmDistOpt& w) {
+        Find<QComboBox>(w, "cboNucAADis")->setCurrentIndex(2);  // JC69
+        Find<QCheckBox>(w, "chkResample")->click();
+        Find<QLineEdit>(w, "txtNumSet")->setText("7");
+    });
+    ASSERT_TRUE(frmDistOpt::RunDistAligned(0, outcome, false, {kSeqs[0], kSeqs[3]}, {"A", "D"}, 2, 20, sOut, sError,
+                                           sTree));
+    const std::string header = "  Distance    Std Dev" + kCrLf;
+    const std::string rows = sOut.substr(sOut.find(header) + header.size());
+    EXPECT_EQ(rows.size(), 7u * 23);
+    EXPECT_TRUE(ui.trees.empty());
+}
+
+TEST_F(DistSeqRun, SeveralDataSetsHandBackEveryTreeInTheOTUNames) {
+    tMultSet() = MultSeqSet{"sets.fas", {kSeqs, kSeqs}, kNames, {20, 20}, 5};
+    WhenShown([](frmDistOpt& w) {
+        Find<QRadioButton>(w, "optMethodUPGMA")->click();
+        Find<QComboBox>(w, "cboNucAADis")->setCurrentIndex(3);  // K80
+        EXPECT_EQ(Find<QComboBox>(w, "cboOG")->count(), 5);
+    });
+    ASSERT_TRUE(frmDistOpt::RunDistAlignMult(0, outcome, true, sOut, sError, sTree));
+    EXPECT_EQ(sTree.find("xzxz"), std::string::npos);
+    EXPECT_EQ(std::count(sTree.begin(), sTree.end(), ';'), 2);
+    tMultSet() = MultSeqSet{};
+}
+
+TEST_F(DistSeqRun, QuickTreeOfProteinsAndTheStructureRoad) {
+    double ratio = 2.5;
+    const std::vector<std::string> proteins{"ACDEFGHIKL", "ACDEFGHIKV", "ACDEYGHWKV", "MCDEYGHWRV"};
+    ASSERT_TRUE(frmDistOpt::GetQuickTree(false, outcome, proteins, {"p", "q", "r", "s"}, 4, 10, sError, sTree, nullptr,
+                                         ratio))
+        << sError;
+    EXPECT_NE(sTree.find("p"), std::string::npos);
+    EXPECT_EQ(ratio, 2.5);
+
+    WhenShown([](frmDistOpt&) {});
+    EXPECT_FALSE(frmDistOpt::RunDistStructure({"GGGAAACCC", "GGGAAUCCC", "GGAAACCCC"}, {"a", "b", "c"}, 3, outcome,
+                                              false, sOut, sError, sTree));
+    EXPECT_EQ(outcome, Done0Cancel1Error2::Error);
+    EXPECT_EQ(sError, "Error in StructDis");
+}
+
+}  // namespace
+}  // namespace korvi::tree
