@@ -11,6 +11,7 @@
 #include "app/commands/MultiSetCommands.h"
 #include "app/commands/NetworkCommands.h"
 #include "app/commands/NexmlCommands.h"
+#include "app/commands/ParsimonyCommands.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/commands/ToolCommands.h"
 #include "app/commands/TreeCommands.h"
@@ -32,6 +33,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterCompositionCommands(table);
     RegisterMultiSetCommands(table);
     RegisterGenBankCommands(table);
+    RegisterParsimonyCommands(table);
 }
 
 }  // namespace korvi::app

@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include "app/commands/CommandTable.h"
+#include "app/commands/ParsimonyCommands.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -86,7 +87,8 @@ void PhylUserTree_Click(frmStart& window) {
             return;
         std::string exported;
         bool rooted = false;
-        if (tree::frmUserTree::DrawUserTree(start, exported, true, false, rooted, false, false, nullptr, &window))
+        LoadedSequencesEvaluator parsimony;
+        if (tree::frmUserTree::DrawUserTree(start, exported, true, false, rooted, false, false, &parsimony, &window))
             ShowInDisplay(window, exported);
     });
 }

@@ -1,0 +1,619 @@
+#include "tree/build/FitchParsimony.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <deque>
+#include <numeric>
+#include <optional>
+#include <unordered_set>
+
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
+#include "foundation/Random.h"
+#include "foundation/RunError.h"
+#include "tree/model/MyNode.h"
+
+namespace korvi::tree {
+
+std::uint8_t NucleotideSet(char c) {
+    switch (c) {
+        case 'A': case 'a': return 1;
+        case 'C': case 'c': return 2;
+        case 'G': case 'g': return 4;
+        case 'T': case 't': case 'U': case 'u': return 8;
+        case 'M': case 'm': return 1 | 2;
+        case 'R': case 'r': return 1 | 4;
+        case 'W': case 'w': return 1 | 8;
+        case 'S': case 's': return 2 | 4;
+        case 'Y': case 'y': return 2 | 8;
+        case 'K': case 'k': return 4 | 8;
+        case 'V': case 'v': return 1 | 2 | 4;
+        case 'H': case 'h': return 1 | 2 | 8;
+        case 'D': case 'd': return 1 | 4 | 8;
+        case 'B': case 'b': return 2 | 4 | 8;
+        default: return 15;
+    }
+}
+
+FitchSites::FitchSites(const std::vector<std::string_view>& rows, std::int32_t length,
+                       const std::vector<std::int32_t>& keep)
+    : n_(static_cast<std::int32_t>(rows.size())) {
+    if (keep.empty()) {
+        columns_.resize(static_cast<std::size_t>(std::max(length, 0)));
+        std::iota(columns_.begin(), columns_.end(), 0);
+    } else {
+        columns_ = keep;
+    }
+    blocks_ = std::max<std::int32_t>(1, (sites() + 63) / 64);
+    tips_.assign(static_cast<std::size_t>(n_) * words(), ~std::uint64_t{0});
+    for (std::int32_t i = 0; i < n_; ++i) {
+        std::uint64_t* t = tips_.data() + static_cast<std::size_t>(i) * words();
+        const std::string_view row = rows[static_cast<std::size_t>(i)];
+        for (std::int32_t k = 0; k < sites(); ++k) {
+            const std::size_t col = static_cast<std::size_t>(columns_[static_cast<std::size_t>(k)]);
+            const std::uint8_t set = NucleotideSet(col < row.size() ? row[col] : '-');
+            const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+            std::uint64_t* block = t + 4 * (k / 64);
+            for (int s = 0; s < 4; ++s)
+                if (!(set >> s & 1)) block[s] &= ~bit;
+        }
+    }
+}
+
+FitchSites::FitchSites(const FitchSites& from, const std::vector<std::int32_t>& packedSites) : n_(from.n_) {
+    for (const std::int32_t k : packedSites) columns_.push_back(from.column(k));
+    blocks_ = std::max<std::int32_t>(1, (sites() + 63) / 64);
+    tips_.assign(static_cast<std::size_t>(n_) * words(), ~std::uint64_t{0});
+    for (std::int32_t i = 0; i < n_; ++i) {
+        const std::uint64_t* source = from.tip(i);
+        std::uint64_t* t = tips_.data() + static_cast<std::size_t>(i) * words();
+        for (std::size_t m = 0; m < packedSites.size(); ++m) {
+            const std::int32_t k = packedSites[m];
+            const std::uint64_t bit = std::uint64_t{1} << (m % 64);
+            for (int s = 0; s < 4; ++s)
+                if (!(source[4 * (k / 64) + s] >> (k % 64) & 1)) t[4 * (m / 64) + s] &= ~bit;
+        }
+    }
+}
+
+void SplitInformativeColumns(const std::vector<std::string_view>& rows, std::int32_t length,
+                             std::vector<std::int32_t>& informative, std::int64_t& constantSteps) {
+    informative.clear();
+    constantSteps = 0;
+    for (std::int32_t j = 0; j < length; ++j) {
+        std::array<int, 16> count{};
+        bool ambiguous = false;
+        for (const std::string_view row : rows) {
+            const std::uint8_t set = NucleotideSet(static_cast<std::size_t>(j) < row.size() ? row[j] : '-');
+            ambiguous |= std::popcount(set) != 1;
+            ++count[set];
+        }
+        int kinds = 0, repeated = 0;
+        for (const int c : count) {
+            kinds += c > 0;
+            repeated += c > 1;
+        }
+        if (ambiguous || repeated >= 2)
+            informative.push_back(j);
+        else
+            constantSteps += kinds - 1;
+    }
+}
+
+namespace {
+
+// Fitch's join of two state sets over `blocks` blocks; returns the steps.
+inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
+    std::int64_t steps = 0;
+    for (std::int32_t w = 0; w < blocks; ++w, a += 4, b += 4, out += 4) {
+        const std::uint64_t i0 = a[0] & b[0], i1 = a[1] & b[1], i2 = a[2] & b[2], i3 = a[3] & b[3];
+        const std::uint64_t none = ~(i0 | i1 | i2 | i3);
+        steps += std::popcount(none);
+        out[0] = i0 | (none & (a[0] | b[0]));
+        out[1] = i1 | (none & (a[1] | b[1]));
+        out[2] = i2 | (none & (a[2] | b[2]));
+        out[3] = i3 | (none & (a[3] | b[3]));
+    }
+    return steps;
+}
+
+// Steps that joining the subtree with set s onto the edge between sets a and
+// b adds; stops counting once above `limit`.
+inline std::int64_t InsertionSteps(const std::uint64_t* a, const std::uint64_t* b, const std::uint64_t* s,
+                                   std::int32_t blocks, std::int64_t limit) {
+    std::int64_t steps = 0;
+    for (std::int32_t w = 0; w < blocks; ++w, a += 4, b += 4, s += 4) {
+        const std::uint64_t i0 = a[0] & b[0], i1 = a[1] & b[1], i2 = a[2] & b[2], i3 = a[3] & b[3];
+        const std::uint64_t none = ~(i0 | i1 | i2 | i3);
+        const std::uint64_t x0 = i0 | (none & (a[0] | b[0])), x1 = i1 | (none & (a[1] | b[1]));
+        const std::uint64_t x2 = i2 | (none & (a[2] | b[2])), x3 = i3 | (none & (a[3] | b[3]));
+        steps += std::popcount(~((x0 & s[0]) | (x1 & s[1]) | (x2 & s[2]) | (x3 & s[3])));
+        if (steps > limit) return steps;
+    }
+    return steps;
+}
+
+void AddSiteSteps(const FitchSites& data, std::int32_t block, std::uint64_t none, std::int32_t* siteSteps) {
+    while (none) {
+        const int bit = std::countr_zero(none);
+        none &= none - 1;
+        const std::int32_t k = block * 64 + bit;
+        if (k < data.sites()) ++siteSteps[data.column(k)];
+    }
+}
+
+// Fitch over a node of any number of children: the states shared by most
+// children, and per site the children that lack them.
+std::int64_t ScoreNode(const FitchSites& data, const MyNode& node, std::vector<std::uint64_t>& out,
+                       std::int32_t* siteSteps) {
+    const std::int32_t words = data.words();
+    if (node.Children.empty()) {
+        if (node.Index < 0 || node.Index >= data.taxa()) RaiseError(errnum::SubscriptOutOfRange, "ScoreTree");
+        const std::uint64_t* t = data.tip(node.Index);
+        out.assign(t, t + words);
+        return 0;
+    }
+    std::int64_t steps = 0;
+    std::vector<std::vector<std::uint64_t>> child(node.Children.size());
+    for (std::size_t c = 0; c < node.Children.size(); ++c)
+        steps += ScoreNode(data, *node.Children[c], child[c], siteSteps);
+    if (child.size() == 1) {
+        out = std::move(child[0]);
+        return steps;
+    }
+    out.assign(static_cast<std::size_t>(words), 0);
+    if (child.size() == 2) {
+        const std::int32_t blocks = words / 4;
+        for (std::int32_t w = 0; w < blocks; ++w) {
+            const std::uint64_t* a = child[0].data() + 4 * w;
+            const std::uint64_t* b = child[1].data() + 4 * w;
+            const std::uint64_t none = ~((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3]));
+            if (siteSteps) AddSiteSteps(data, w, none, siteSteps);
+        }
+        return steps + FitchJoin(out.data(), child[0].data(), child[1].data(), blocks);
+    }
+    const int k = static_cast<int>(child.size());
+    for (std::int32_t site = 0; site < words / 4 * 64; ++site) {
+        const std::int32_t w = site / 64;
+        const std::uint64_t bit = std::uint64_t{1} << (site % 64);
+        std::array<int, 4> count{};
+        for (const auto& c : child)
+            for (int s = 0; s < 4; ++s) count[static_cast<std::size_t>(s)] += (c[4 * w + s] & bit) != 0;
+        const int most = *std::max_element(count.begin(), count.end());
+        for (int s = 0; s < 4; ++s)
+            if (count[static_cast<std::size_t>(s)] == most) out[static_cast<std::size_t>(4 * w + s)] |= bit;
+        if (most < k && site < data.sites()) {
+            steps += k - most;
+            if (siteSteps) siteSteps[data.column(site)] += k - most;
+        }
+    }
+    return steps;
+}
+
+// ---- the search ------------------------------------------------------------
+
+// An unrooted binary tree: tips 0..n-1, inner nodes from n; every inner node
+// has three neighbours, a tip one (slot 0). Unused slots hold -1.
+using Adjacency = std::vector<std::array<std::int32_t, 3>>;
+
+inline int SlotOf(const Adjacency& adj, std::int32_t u, std::int32_t v) {
+    const auto& a = adj[static_cast<std::size_t>(u)];
+    return a[0] == v ? 0 : a[1] == v ? 1 : 2;
+}
+
+class SearchTree {
+public:
+    SearchTree(const FitchSites& data, std::int32_t outgroup)
+        : data_(data), n_(data.taxa()), blocks_(data.words() / 4), words_(data.words()), outgroup_(outgroup) {
+        const std::size_t nodes = static_cast<std::size_t>(std::max(2 * n_ - 2, n_ + 1));
+        adj_.assign(nodes, {-1, -1, -1});
+        sets_.assign(nodes * 3 * static_cast<std::size_t>(words_), 0);
+        scratch_.assign(sets_.size(), 0);
+        cost_.assign(nodes * 3, 0);
+        scratchCost_.assign(nodes * 3, 0);
+    }
+
+    const Adjacency& adjacency() const { return adj_; }
+    void setAdjacency(const Adjacency& adj) { adj_ = adj; }
+
+    // Stepwise addition in the given order; returns the length.
+    std::int64_t BuildByAddition(const std::vector<std::int32_t>& order) {
+        std::fill(adj_.begin(), adj_.end(), std::array<std::int32_t, 3>{-1, -1, -1});
+        const std::int32_t hub = n_;
+        for (int k = 0; k < 3; ++k) Link(hub, k, order[static_cast<std::size_t>(k)]);
+        std::int32_t nextInner = n_ + 1;
+        root_ = order[0];
+        for (std::size_t k = 3; k < order.size(); ++k) {
+            const std::int32_t t = order[k];
+            Compute(root_, adj_[static_cast<std::size_t>(root_)][0], sets_, cost_);
+            std::int64_t best = INT64_MAX;
+            std::pair<std::int32_t, std::int32_t> where{-1, -1};
+            ForEachEdge([&](std::int32_t u, std::int32_t v) {
+                const std::int64_t extra = InsertionSteps(Set(sets_, u, v), Set(sets_, v, u), data_.tip(t), blocks_, best);
+                if (extra < best) {
+                    best = extra;
+                    where = {u, v};
+                }
+            });
+            Insert(nextInner++, t, where.first, where.second);
+        }
+        return Recompute();
+    }
+
+    // Length of the tree as it stands, every directed set brought up to date.
+    std::int64_t Recompute() {
+        const std::int32_t r = root_, s = adj_[static_cast<std::size_t>(r)][0];
+        Compute(r, s, sets_, cost_);
+        std::vector<std::uint64_t> tmp(static_cast<std::size_t>(words_));
+        return Cost(cost_, r, s) + Cost(cost_, s, r) + FitchJoin(tmp.data(), Set(sets_, r, s), Set(sets_, s, r), blocks_);
+    }
+
+    struct Move {
+        std::int32_t p;
+        int slot;
+        std::int32_t u, v;
+    };
+
+    // Every pruning and regrafting of the tree (sets up to date) that gives a
+    // tree of at most `limit` steps: `visit(total, move)` sees its length and
+    // returns true to stop the scan. The tree is left as it was.
+    template <class Visit>
+    bool ForEachRearrangement(std::int64_t limit, Visit&& visit) {
+        std::vector<std::uint64_t> tmp(static_cast<std::size_t>(words_));
+        std::vector<std::pair<std::int64_t, Move>> found;
+        for (std::int32_t p = n_; p < 2 * n_ - 2; ++p) {
+            for (int j = 0; j < 3; ++j) {
+                const std::int32_t s = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>(j)];
+                const std::int32_t a = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>((j + 1) % 3)];
+                const std::int32_t b = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>((j + 2) % 3)];
+                const std::uint64_t* subtree = Set(sets_, s, p);
+                const std::int64_t subtreeCost = Cost(cost_, s, p);
+                // The rest of the tree, with a and b joined directly.
+                adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, p))] = b;
+                adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, p))] = a;
+                Compute(a, b, scratch_, scratchCost_);
+                const std::int64_t rest = Cost(scratchCost_, a, b) + Cost(scratchCost_, b, a) +
+                                          FitchJoin(tmp.data(), Set(scratch_, a, b), Set(scratch_, b, a), blocks_);
+                const std::int64_t room = std::max<std::int64_t>(limit - rest - subtreeCost, -1);
+                found.clear();
+                ForEachEdge([&](std::int32_t u, std::int32_t v) {
+                    if ((u == a && v == b) || (u == b && v == a)) return;
+                    const std::int64_t extra =
+                        InsertionSteps(Set(scratch_, u, v), Set(scratch_, v, u), subtree, blocks_, room);
+                    if (extra <= room) found.push_back({rest + subtreeCost + extra, Move{p, j, u, v}});
+                });
+                adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, b))] = p;
+                adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, a))] = p;
+                for (const auto& [total, move] : found)
+                    if (visit(total, move)) return true;
+            }
+        }
+        return false;
+    }
+
+    // The adjacency after the move (the tree itself is left alone).
+    Adjacency Moved(const Move& m) const {
+        Adjacency adj = adj_;
+        auto& ap = adj[static_cast<std::size_t>(m.p)];
+        const std::int32_t a = ap[static_cast<std::size_t>((m.slot + 1) % 3)];
+        const std::int32_t b = ap[static_cast<std::size_t>((m.slot + 2) % 3)];
+        adj[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj, a, m.p))] = b;
+        adj[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj, b, m.p))] = a;
+        adj[static_cast<std::size_t>(m.u)][static_cast<std::size_t>(SlotOf(adj, m.u, m.v))] = m.p;
+        adj[static_cast<std::size_t>(m.v)][static_cast<std::size_t>(SlotOf(adj, m.v, m.u))] = m.p;
+        ap[static_cast<std::size_t>((m.slot + 1) % 3)] = m.u;
+        ap[static_cast<std::size_t>((m.slot + 2) % 3)] = m.v;
+        return adj;
+    }
+
+    // A key equal for equal unrooted topologies.
+    std::string TopologyKey(const Adjacency& adj) const {
+        const std::size_t wordsPerSplit = static_cast<std::size_t>((n_ + 63) / 64);
+        std::vector<std::uint64_t> below(adj.size() * wordsPerSplit, 0);
+        std::vector<std::uint64_t> hashes;
+        std::vector<std::pair<std::int32_t, std::int32_t>> preorder;
+        Walk(adj, adj[0][0], 0, [&](std::int32_t u, std::int32_t parent) { preorder.push_back({u, parent}); });
+        for (auto it = preorder.rbegin(); it != preorder.rend(); ++it) {
+            const auto [u, parent] = *it;
+            std::uint64_t* mine = below.data() + static_cast<std::size_t>(u) * wordsPerSplit;
+            if (u < n_) {
+                mine[static_cast<std::size_t>(u) / 64] |= std::uint64_t{1} << (u % 64);
+                continue;
+            }
+            for (const std::int32_t c : adj[static_cast<std::size_t>(u)])
+                if (c != parent)
+                    for (std::size_t w = 0; w < wordsPerSplit; ++w)
+                        mine[w] |= below[static_cast<std::size_t>(c) * wordsPerSplit + w];
+            std::uint64_t h = 1469598103934665603ull;
+            for (std::size_t w = 0; w < wordsPerSplit; ++w) h = (h ^ mine[w]) * 1099511628211ull + (h >> 29);
+            hashes.push_back(h);
+        }
+        std::sort(hashes.begin(), hashes.end());
+        return std::string(reinterpret_cast<const char*>(hashes.data()), hashes.size() * sizeof(std::uint64_t));
+    }
+
+    // Rooted Newick on the outgroup's branch, sister subtrees in the order of
+    // their smallest taxon.
+    std::string Newick(const std::vector<std::string>& names) const {
+        std::string text = "(" + names[static_cast<std::size_t>(outgroup_)] + ",";
+        std::int32_t low = 0;
+        text += Subtree(adj_[static_cast<std::size_t>(outgroup_)][0], outgroup_, names, low);
+        return text + ");";
+    }
+
+private:
+    void Link(std::int32_t inner, int slot, std::int32_t tip) {
+        adj_[static_cast<std::size_t>(inner)][static_cast<std::size_t>(slot)] = tip;
+        adj_[static_cast<std::size_t>(tip)][0] = inner;
+    }
+
+    void Insert(std::int32_t w, std::int32_t t, std::int32_t u, std::int32_t v) {
+        adj_[static_cast<std::size_t>(u)][static_cast<std::size_t>(SlotOf(adj_, u, v))] = w;
+        adj_[static_cast<std::size_t>(v)][static_cast<std::size_t>(SlotOf(adj_, v, u))] = w;
+        adj_[static_cast<std::size_t>(w)] = {u, v, t};
+        adj_[static_cast<std::size_t>(t)][0] = w;
+    }
+
+    // Set of the subtree at u seen from its neighbour v.
+    std::uint64_t* Set(std::vector<std::uint64_t>& buffer, std::int32_t u, std::int32_t v) const {
+        return buffer.data() + (static_cast<std::size_t>(u) * 3 + static_cast<std::size_t>(SlotOf(adj_, u, v))) *
+                                   static_cast<std::size_t>(words_);
+    }
+    std::int64_t& Cost(std::vector<std::int64_t>& buffer, std::int32_t u, std::int32_t v) const {
+        return buffer[static_cast<std::size_t>(u) * 3 + static_cast<std::size_t>(SlotOf(adj_, u, v))];
+    }
+
+    // Visits the nodes on u's side of the edge (u, from) in preorder, each with its parent.
+    template <class F>
+    void Walk(const Adjacency& adj, std::int32_t u, std::int32_t from, F&& f) const {
+        walkStack_.clear();
+        walkStack_.push_back({u, from});
+        while (!walkStack_.empty()) {
+            const auto [x, parent] = walkStack_.back();
+            walkStack_.pop_back();
+            f(x, parent);
+            if (x >= n_)
+                for (const std::int32_t c : adj[static_cast<std::size_t>(x)])
+                    if (c != parent) walkStack_.push_back({c, x});
+        }
+    }
+
+    template <class F>
+    void ForEachEdge(F&& f) const {
+        for (const auto& [x, parent] : order_) f(x, parent);
+    }
+
+    // Every directed set of the tree, from the edge (r, s) outwards; also
+    // records the edges in order_ ((r, s) first).
+    void Compute(std::int32_t r, std::int32_t s, std::vector<std::uint64_t>& sets, std::vector<std::int64_t>& cost) {
+        order_.clear();
+        order_.push_back({r, s});
+        std::size_t sideR = 0;
+        for (const std::int32_t side : {r, s}) {
+            const std::int32_t other = side == r ? s : r;
+            Walk(adj_, side, other, [&](std::int32_t x, std::int32_t parent) {
+                if (x != side) order_.push_back({x, parent});
+            });
+            if (side == r) sideR = order_.size();
+        }
+        auto up = [&](std::int32_t x, std::int32_t parent) {
+            std::uint64_t* out = Set(sets, x, parent);
+            if (x < n_) {
+                std::copy_n(data_.tip(x), words_, out);
+                Cost(cost, x, parent) = 0;
+                return;
+            }
+            const auto& a = adj_[static_cast<std::size_t>(x)];
+            std::int32_t c[2], k = 0;
+            for (const std::int32_t y : a)
+                if (y != parent) c[k++] = y;
+            Cost(cost, x, parent) = Cost(cost, c[0], x) + Cost(cost, c[1], x) +
+                                    FitchJoin(out, Set(sets, c[0], x), Set(sets, c[1], x), blocks_);
+        };
+        // Postorder (children before parents) on both sides of the root edge.
+        for (std::size_t k = order_.size(); k-- > sideR;) up(order_[k].first, order_[k].second);
+        up(s, r);
+        for (std::size_t k = sideR; k-- > 1;) up(order_[k].first, order_[k].second);
+        up(r, s);
+        // Preorder: the set of each parent seen from each child.
+        auto down = [&](std::int32_t x, std::int32_t parent) {
+            if (parent < n_) return;  // a tip's only set is its own
+            std::int32_t c[2], k = 0;
+            for (const std::int32_t y : adj_[static_cast<std::size_t>(parent)])
+                if (y != x) c[k++] = y;
+            Cost(cost, parent, x) = Cost(cost, c[0], parent) + Cost(cost, c[1], parent) +
+                                    FitchJoin(Set(sets, parent, x), Set(sets, c[0], parent), Set(sets, c[1], parent), blocks_);
+        };
+        for (std::size_t k = 1; k < order_.size(); ++k) down(order_[k].first, order_[k].second);
+    }
+
+    std::string Subtree(std::int32_t u, std::int32_t from, const std::vector<std::string>& names, std::int32_t& low) const {
+        if (u < n_) {
+            low = u;
+            return names[static_cast<std::size_t>(u)];
+        }
+        std::string part[2];
+        std::int32_t lows[2], k = 0;
+        for (const std::int32_t c : adj_[static_cast<std::size_t>(u)])
+            if (c != from) {
+                part[k] = Subtree(c, u, names, lows[k]);
+                ++k;
+            }
+        const bool swap = lows[1] < lows[0];
+        low = std::min(lows[0], lows[1]);
+        return "(" + part[swap ? 1 : 0] + "," + part[swap ? 0 : 1] + ")";
+    }
+
+    const FitchSites& data_;
+    std::int32_t n_, blocks_, words_, outgroup_;
+    std::int32_t root_ = 0;
+    Adjacency adj_;
+    std::vector<std::uint64_t> sets_, scratch_;
+    std::vector<std::int64_t> cost_, scratchCost_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> order_;
+    mutable std::vector<std::pair<std::int32_t, std::int32_t>> walkStack_;
+};
+
+// The pool of equally short trees found so far.
+struct TreePool {
+    std::int64_t length = INT64_MAX;
+    std::vector<Adjacency> trees;
+    std::unordered_set<std::string> keys;
+    std::size_t limit;
+
+    bool Add(const Adjacency& adj, const std::string& key) {
+        if (trees.size() >= limit || !keys.insert(key).second) return false;
+        trees.push_back(adj);
+        return true;
+    }
+    void Reset(std::int64_t newLength) {
+        length = newLength;
+        trees.clear();
+        keys.clear();
+    }
+};
+
+// Hill climbing by subtree pruning and regrafting: takes every shortening
+// move until none is left; returns the length reached.
+std::int64_t ClimbBySPR(SearchTree& tree, std::int64_t length) {
+    for (bool improved = true; improved;) {
+        improved = false;
+        ThrowIfCancelled("SearchParsimony");
+        SearchTree::Move move{};
+        std::int64_t found = length;
+        tree.ForEachRearrangement(length - 1, [&](std::int64_t total, const SearchTree::Move& m) {
+            found = total;
+            move = m;
+            return true;
+        });
+        if (found < length) {
+            tree.setAdjacency(tree.Moved(move));
+            length = tree.Recompute();
+            improved = true;
+        }
+    }
+    return length;
+}
+
+// Rounds of the ratchet from the climbed tree of length `length`: a tree at
+// least as short as the one before replaces it.
+std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, std::int32_t outgroup, std::int64_t length,
+                     std::int32_t rounds) {
+    // Goes on while rounds keep finding shorter trees: until `rounds` rounds
+    // in a row find none, or ten times `rounds` in all.
+    for (std::int32_t round = 0, idle = 0; idle < rounds && round < 10 * rounds; ++round, ++idle) {
+        ThrowIfCancelled("SearchParsimony");
+        // A bootstrap sample of the sites: some count twice or more, about a third not at all.
+        std::vector<std::int32_t> reweighted(static_cast<std::size_t>(data.sites()));
+        for (std::int32_t& k : reweighted) k = static_cast<std::int32_t>(Random::global().between(0, data.sites() - 1));
+        const FitchSites heavier(data, reweighted);
+        SearchTree perturbed(heavier, outgroup);
+        perturbed.setAdjacency(tree.adjacency());
+        ClimbBySPR(perturbed, perturbed.Recompute());
+        const Adjacency before = tree.adjacency();
+        tree.setAdjacency(perturbed.adjacency());
+        const std::int64_t reached = ClimbBySPR(tree, tree.Recompute());
+        if (reached < length) idle = -1;
+        if (reached <= length)
+            length = reached;
+        else
+            tree.setAdjacency(before);
+    }
+    tree.Recompute();
+    return length;
+}
+
+// Adds the trees one rearrangement away from the pool's trees that are as
+// short; a shorter one found on the way restarts the pool from it.
+void ExplorePlateau(SearchTree& tree, TreePool& pool, std::size_t firstNew) {
+    std::deque<std::size_t> queue;
+    for (std::size_t k = firstNew; k < pool.trees.size(); ++k) queue.push_back(k);
+    while (!queue.empty() && pool.trees.size() < pool.limit) {
+        ThrowIfCancelled("SearchParsimony");
+        tree.setAdjacency(pool.trees[queue.front()]);
+        queue.pop_front();
+        const std::int64_t length = tree.Recompute();
+        std::optional<Adjacency> shorter;
+        tree.ForEachRearrangement(length, [&](std::int64_t total, const SearchTree::Move& m) {
+            if (total < length) {
+                shorter = tree.Moved(m);
+                return true;
+            }
+            Adjacency neighbour = tree.Moved(m);
+            const std::string key = tree.TopologyKey(neighbour);
+            if (pool.Add(neighbour, key)) queue.push_back(pool.trees.size() - 1);
+            return pool.trees.size() >= pool.limit;
+        });
+        if (shorter) {
+            tree.setAdjacency(*shorter);
+            const std::int64_t better = ClimbBySPR(tree, tree.Recompute());
+            pool.Reset(better);
+            pool.Add(tree.adjacency(), tree.TopologyKey(tree.adjacency()));
+            queue.assign(1, 0);
+        }
+    }
+}
+
+}  // namespace
+
+std::int64_t ScoreTree(const FitchSites& data, const MyNode& root, std::int32_t* siteSteps) {
+    std::vector<std::uint64_t> set;
+    return ScoreNode(data, root, set, siteSteps);
+}
+
+ParsimonySearchResult SearchParsimony(const FitchSites& data, const std::vector<std::string>& names,
+                                      const ParsimonySearchOptions& options) {
+    const std::int32_t n = data.taxa();
+    if (n < 3 || static_cast<std::int32_t>(names.size()) < n) RaiseError(errnum::InvalidCall, "SearchParsimony");
+    const std::int32_t outgroup = options.outgroup >= 0 && options.outgroup < n ? options.outgroup : 0;
+    ParsimonySearchResult result;
+    if (n == 3) {
+        std::vector<std::int32_t> others;
+        for (std::int32_t i = 0; i < 3; ++i)
+            if (i != outgroup) others.push_back(i);
+        MyNode root;
+        for (std::int32_t i = 0; i < 3; ++i) {
+            auto tip = std::make_unique<MyNode>();
+            tip->Index = i;
+            root.AppendChild(std::move(tip));
+        }
+        result.length = ScoreTree(data, root);
+        result.trees.push_back("(" + names[static_cast<std::size_t>(outgroup)] + ",(" +
+                               names[static_cast<std::size_t>(others[0])] + "," +
+                               names[static_cast<std::size_t>(others[1])] + "));");
+        return result;
+    }
+
+    SearchTree tree(data, outgroup);
+    TreePool pool;
+    pool.limit = static_cast<std::size_t>(std::max(options.maxTrees, 1));
+    const std::int32_t rounds = options.jumble ? std::max(options.jumbles, 1) : 1;
+    if (options.progress) options.progress->setRange(0, rounds);
+    for (std::int32_t round = 0; round < rounds; ++round) {
+        ThrowIfCancelled("SearchParsimony");
+        std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        if (options.jumble)
+            for (std::int32_t i = n - 1; i > 0; --i)
+                std::swap(order[static_cast<std::size_t>(i)],
+                          order[static_cast<std::size_t>(Random::global().between(0, i))]);
+        const std::int64_t climbed = ClimbBySPR(tree, tree.BuildByAddition(order));
+        const std::int64_t length = Ratchet(tree, data, outgroup, climbed, options.ratchetRounds);
+        if (length <= pool.length) {
+            if (length < pool.length) pool.Reset(length);
+            const std::size_t before = pool.trees.size();
+            pool.Add(tree.adjacency(), tree.TopologyKey(tree.adjacency()));
+            ExplorePlateau(tree, pool, before);
+        }
+        if (options.progress) options.progress->setValue(round + 1);
+    }
+    result.length = pool.length;
+    for (const Adjacency& adj : pool.trees) {
+        tree.setAdjacency(adj);
+        result.trees.push_back(tree.Newick(names));
+    }
+    return result;
+}
+
+}  // namespace korvi::tree

@@ -1,0 +1,81 @@
+// Phylogenetics > Maximum Parsimony > DNAMP from the loaded sequences to the
+// display, and the parsimony scores the tree editor asks for.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "app/commands/ParsimonyCommands.h"
+#include "app/frmStart.h"
+#include "sequence/SeqBuffer.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "tree/build/ui/frmMPOpt.h"
+#include "tree/view/UserTreeEdit.h"
+
+namespace korvi::app {
+namespace {
+
+using test::ScriptedHost;
+using test::UseHost;
+
+// Lower case, T for U, a gap and an N: the sites holding them are left out.
+void LoadSequences(std::vector<std::string> seqs) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    b = sequence::SeqBuffer{};
+    b.sSeqName = {"A", "B", "C", "D", "E"};
+    b.lNumSeq = 5;
+    b.lSeqLen = static_cast<std::int32_t>(seqs.front().size());
+    b.sSeq = std::move(seqs);
+    b.bAligned = true;
+    b.sSeqType = "NonProtein";
+}
+
+const std::vector<std::string> kFive{"aaattttN", "AAATTTA-", "GGGTTTAA", "GGGCCCAA", "GGGCCCAA"};
+
+TEST(ParsimonyCommand, RunsOnTheCleanSitesAndShowsTheReport) {
+    test::EnsureQApplication();
+    ScriptedHost ui;
+    UseHost use(ui);
+    LoadSequences(kFive);
+    frmStart window;
+    QTimer::singleShot(0, [] {
+        auto* options = qobject_cast<tree::frmMPOpt*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        QTest::mouseClick(options->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
+    });
+    PhylMPNuc_Click(window);
+    const std::string report = window.RichTextBox1()->toPlainText().toStdString();
+    EXPECT_NE(report.find("One most parsimonious tree, with 7 steps, was found:"), std::string::npos) << report;
+    EXPECT_NE(report.find("# of informative sites = 6"), std::string::npos);
+    EXPECT_EQ(sequence::tSeq().sSeq, kFive);  // the buffer itself is left as it was
+}
+
+TEST(ParsimonyCommand, RefusesTooFewSequences) {
+    test::EnsureQApplication();
+    ScriptedHost ui;
+    UseHost use(ui);
+    LoadSequences(kFive);
+    sequence::tSeq().lNumSeq = 3;
+    frmStart window;
+    ui.answerMessage(MsgResult::OK);
+    PhylMPNuc_Click(window);
+    EXPECT_EQ(ui.messages.at(0).text, "Maximum parsimony needs at least four aligned nucleotide sequences in the buffer.");
+}
+
+TEST(ParsimonyCommand, TheTreeEditorGetsLengthAndIndices) {
+    LoadSequences({"AAAUUUU", "AAAUUUA", "GGGUUUA", "GGGCCCA", "GGGCCCA"});
+    tree::UserTreeEditor editor({});
+    ASSERT_TRUE(editor.PlotUserTree("(A,(B,(C,(D,E))));"));
+    LoadedSequencesEvaluator parsimony;
+    EXPECT_EQ(editor.Evaluate(&parsimony), std::optional<std::string>("7,1.00,1.00,1.00"));
+    EXPECT_EQ(parsimony.SequencePosition("C"), 3);
+    EXPECT_EQ(parsimony.SequencePosition("Z"), 0);
+}
+
+}  // namespace
+}  // namespace korvi::app
