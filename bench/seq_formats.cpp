@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/Random.h"
 #include "seqio/formats/ReadSeqFasta.h"
 #include "seqio/formats/ReadSeqPhylip.h"
@@ -89,6 +90,7 @@ int ReadOnly(const std::string& mode, const std::string& file) {
 }
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksForReuse();  // as the program does at start-up
     if (argc == 3) return ReadOnly(argv[1], argv[2]);
     const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
     Random::global().seed(7);
