@@ -138,10 +138,6 @@ void WritePieces(int fd, const ContentPieces& pieces) {
     WriteAll(fd, block);
 }
 
-ContentPieces WholeText(const std::string& text) {
-    return [&text](const PieceSink& put) { put(text); };
-}
-
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
@@ -254,6 +250,10 @@ std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, lon
     file.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     file.clear();  // a short read leaves zeros, and the stream usable
     return out;
+}
+
+ContentPieces WholeText(const std::string& text) {
+    return [&text](const PieceSink& put) { put(text); };
 }
 
 void ReplaceFileContent(const std::string& path, const std::string& bytes) {

@@ -47,6 +47,9 @@ std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, lon
 // any size is never held whole and may be written by many small pieces.
 using PieceSink = std::function<void(std::string_view)>;
 using ContentPieces = std::function<void(const PieceSink& put)>;
+// The text as one piece; the text must outlive the result.
+ContentPieces WholeText(const std::string& text);
+ContentPieces WholeText(std::string&&) = delete;
 
 // Creates or replaces the file with the text followed by CR LF.
 void WriteTextFile(const std::string& path, const std::string& text);

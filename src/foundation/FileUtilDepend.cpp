@@ -13,7 +13,7 @@
 namespace korvi {
 
 bool SaveTextSafe(std::string& path, const std::string& text, bool& existed, std::string& backupName) {
-    return SaveTextSafe(path, [&text](const PieceSink& put) { put(text); }, existed, backupName);
+    return SaveTextSafe(path, WholeText(text), existed, backupName);
 }
 
 bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, std::string& backupName) {

@@ -261,7 +261,7 @@ void ReportChangedNames(const std::string& file, const std::string& changes) {
 }
 
 void SaveSeqText(const std::string& source, const std::string& file, const std::string& text) {
-    SaveSeqText(source, file, [&text](const PieceSink& put) { put(text); });
+    SaveSeqText(source, file, WholeText(text));
 }
 
 void SaveSeqText(const std::string& source, const std::string& file, const ContentPieces& text) {
