@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <utility>
 #include <climits>
 #include <cstdint>
 
@@ -32,17 +35,34 @@ void KeepLargeBlocksForReuse() {
     keepsLargeBlocks = true;
 }
 
-void FaultInOnHugePages(void* data, std::size_t bytes) {
-    // On a smaller block the faults saved do not pay for the extra mapping
-    // that the advice splits off the heap.
-    if (bytes < kWorthReserving) return;
+namespace {
+
+// The whole huge pages of the block, asked for as huge pages; empty when the
+// block is too small to pay for the extra mapping that the advice splits off
+// the heap.
+std::pair<char*, std::size_t> AdviseHugePages(void* data, std::size_t bytes) {
+    if (bytes < kWorthReserving) return {nullptr, 0};
     const auto from = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
     const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-    if (to <= from) return;
-    void* const start = reinterpret_cast<void*>(from);
-    // Both are hints: without them the pages still come, one fault at a time.
-    madvise(start, to - from, MADV_HUGEPAGE);
-    madvise(start, to - from, MADV_POPULATE_WRITE);
+    if (to <= from) return {nullptr, 0};
+    // A hint: without it the pages still come, one fault per 4 KB.
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    return {reinterpret_cast<char*>(from), to - from};
+}
+
+// Faults the pages in, a step at a time, until `stop` is set.
+void FaultIn(char* start, std::size_t bytes, const std::atomic<bool>& stop) {
+    constexpr std::size_t kStep = 32 << 20;
+    for (std::size_t done = 0; done < bytes && !stop; done += kStep)
+        madvise(start + done, std::min(kStep, bytes - done), MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
+void FaultInOnHugePages(void* data, std::size_t bytes) {
+    const auto [start, length] = AdviseHugePages(data, bytes);
+    const std::atomic<bool> never{false};
+    FaultIn(start, length, never);
 }
 
 HeapReserve::HeapReserve(std::size_t bytes) {
@@ -63,11 +83,15 @@ HeapReserve::HeapReserve(std::size_t bytes) {
     active_ = true;
     // A thread whose blocks come from a heap of its own leaves the break as it was.
     char* const after = static_cast<char*>(sbrk(0));
-    if (after > before)
-        faulting_ = std::thread(FaultInOnHugePages, before, static_cast<std::size_t>(after - before));
+    if (after <= before) return;
+    // The reader fills the heap from its start while the rest is faulted in.
+    const auto [start, length] = AdviseHugePages(before, static_cast<std::size_t>(after - before));
+    faulting_ = std::thread(FaultIn, start, length, std::cref(stopFaulting_));
 }
 
 HeapReserve::~HeapReserve() {
+    // A reader that ends early (a bad file) does not wait for the rest.
+    stopFaulting_ = true;
     if (faulting_.joinable()) faulting_.join();
     if (active_) mallopt(M_TRIM_THRESHOLD, kReturnAbove);
 }

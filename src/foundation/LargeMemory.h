@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <thread>
 
@@ -33,6 +34,7 @@ public:
 
 private:
     bool active_ = false;
+    std::atomic<bool> stopFaulting_{false};
     std::thread faulting_;
 };
 

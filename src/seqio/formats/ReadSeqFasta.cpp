@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/CancelRequest.h"
@@ -131,10 +132,10 @@ SeqRecords ParseFASTA(std::string_view sText, const std::string& sFile) {
 SeqRecords ReadFASTAFile(const std::string& sFile) {
     std::ifstream in(sFile, std::ios::binary);
     if (!in) FailFileOpen("ReadFASTAFile", sFile, errno);
-    in.seekg(0, std::ios::end);
     // The sequences take about as many bytes as the file.
-    const HeapReserve reserve(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-    in.seekg(0);
+    std::error_code noSize;
+    const std::uintmax_t size = std::filesystem::file_size(sFile, noSize);
+    const HeapReserve reserve(noSize ? 0 : static_cast<std::size_t>(size));
     FastaReader reader(sFile);
     std::string block(kReadBlock, '\0');
     while (in) {
