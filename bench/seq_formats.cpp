@@ -1,15 +1,16 @@
 // Reading and writing large sequence files: a FASTA file of about 1 GB
 // (100,000 records of 10,000 bases) and an interleaved PHYLIP alignment of
 // 50,000 sequences of 10,000 sites, made at run time in a temporary folder.
-// Prints MB/s of each step, the peak memory of the reads against the file
-// size, and `seqkit seq` on the same FASTA file with the ratio of the times.
-// A plain program: one pass of each step is the measurement. An argument
-// gives another number of FASTA records and PHYLIP sequences (for a quick look).
+// Prints MB/s of each step (the least and the middle time of three runs), the
+// peak memory of the reads against the file size, and `seqkit seq` on the
+// same FASTA file with the ratio of the times. An argument gives another
+// number of FASTA records and PHYLIP sequences (for a quick look).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/Random.h"
 #include "seqio/formats/ReadSeqFasta.h"
 #include "seqio/formats/ReadSeqPhylip.h"
@@ -76,8 +78,55 @@ ChildRun InChild(const char* argv0, const char* mode, const std::string& file, c
     return {Seconds(start), usage.ru_maxrss * 1024.0, status};
 }
 
-void Report(const char* what, double bytes, double seconds) {
-    std::printf("%-40s %9.1f MB in %7.2f s  %8.1f MB/s\n", what, MB(bytes), seconds, MB(bytes) / seconds);
+// Seconds of the runs of one step: this machine's times scatter, so each
+// step runs kRuns times and the least and the middle time are shown.
+constexpr int kRuns = 3;
+
+struct Times {
+    std::vector<double> seconds;
+    double least() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double median() const {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+void Report(const char* what, double bytes, const Times& times) {
+    std::printf("%-36s %7.1f MB  least %6.2f s %7.1f MB/s  median %6.2f s %7.1f MB/s\n", what, MB(bytes),
+                times.least(), MB(bytes) / times.least(), times.median(), MB(bytes) / times.median());
+}
+
+// A read run kRuns times, each as a process of its own; false when one failed.
+bool ReportRead(const char* what, const char* argv0, const char* mode, const std::string& file, double bytes,
+                const Times* seqkit, const char* extraEnv = nullptr) {
+    Times times;
+    double peak = 0;
+    bool ok = true;
+    for (int run = 0; run < kRuns; ++run) {
+        const ChildRun child = InChild(argv0, mode, file, extraEnv);
+        times.seconds.push_back(child.seconds);
+        peak = std::max(peak, child.peakBytes);
+        ok = ok && child.status == 0;
+    }
+    Report(what, bytes, times);
+    std::printf("%-36s %7.2f x the file size\n", "  peak memory of the read", peak / bytes);
+    if (seqkit)
+        std::printf("%-36s least %6.2f  median %6.2f (target: at most 1.5)\n", "  read time / seqkit time",
+                    times.least() / seqkit->least(), times.median() / seqkit->median());
+    return ok;
+}
+
+// Times a step of this process kRuns times.
+template <typename Step>
+Times TimeRuns(Step&& step) {
+    Times times;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = Clock::now();
+        step();
+        times.seconds.push_back(Seconds(start));
+    }
+    return times;
 }
 
 }  // namespace
@@ -89,6 +138,7 @@ int ReadOnly(const std::string& mode, const std::string& file) {
 }
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksForReuse();  // as the program does at start-up
     if (argc == 3) return ReadOnly(argv[1], argv[2]);
     const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
     Random::global().seed(7);
@@ -100,32 +150,26 @@ int main(int argc, char** argv) {
 
     // Both readers read the file from the page cache.
     std::system(("cat " + fasta.string() + " > /dev/null").c_str());
-    const auto seqkitStart = Clock::now();
-    const int seqkit = std::system(("seqkit seq " + fasta.string() + " -o /dev/null").c_str());
-    const double seqkitSeconds = Seconds(seqkitStart);
+    int seqkit = 0;
+    const Times seqkitTimes =
+        TimeRuns([&] { seqkit |= std::system(("seqkit seq " + fasta.string() + " -o /dev/null").c_str()); });
     if (seqkit == 0)
-        Report("seqkit seq (read and write, 4 threads)", fastaBytes, seqkitSeconds);
+        Report("seqkit seq (read+write, 4 threads)", fastaBytes, seqkitTimes);
     else
         std::printf("seqkit did not run (install the Debian package seqkit)\n");
+    const Times* versus = seqkit == 0 ? &seqkitTimes : nullptr;
 
-    // The reader keeps every record, so each new page of memory costs a page
-    // fault; the second run lets malloc use transparent huge pages.
+    // The second reading lets malloc put all its memory on transparent huge pages.
     static char hugePages[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
-    const ChildRun read = InChild(argv[0], "--read-fasta", fasta.string());
-    const ChildRun readHuge = InChild(argv[0], "--read-fasta", fasta.string(), hugePages);
-    for (const auto& [what, run] : {std::pair{"FASTA read (ReadFASTAFile)", read},
-                                    std::pair{"FASTA read, malloc on huge pages", readHuge}}) {
-        Report(what, fastaBytes, run.seconds);
-        std::printf("%-40s %9.2f x the file size\n", "  peak memory of the read", run.peakBytes / fastaBytes);
-        if (seqkit == 0)
-            std::printf("%-40s %9.2f (target: at most 1.5)\n", "  read time / seqkit time", run.seconds / seqkitSeconds);
-    }
+    bool ok = ReportRead("FASTA read (ReadFASTAFile)", argv[0], "--read-fasta", fasta.string(), fastaBytes, versus);
+    ok = ReportRead("FASTA read, malloc on huge pages", argv[0], "--read-fasta", fasta.string(), fastaBytes, versus,
+                    hugePages) && ok;
 
     {
-        SeqRecords records = ReadFASTAFile(fasta);
-        const auto start = Clock::now();
-        WriteFASTA((folder / "out.fa").string(), records.sSeq, records.sSeqName, records.lNumSeq, true);
-        Report("FASTA write (WriteFASTA)", static_cast<double>(fs::file_size(folder / "out.fa")), Seconds(start));
+        const SeqRecords read = ReadFASTAFile(fasta);
+        const fs::path out = folder / "out.fa";
+        const Times times = TimeRuns([&] { WriteFASTA(out.string(), read.sSeq, read.sSeqName, read.lNumSeq, true); });
+        Report("FASTA write (WriteFASTA)", static_cast<double>(fs::file_size(out)), times);
     }
     fs::remove(fasta);
     fs::remove(folder / "out.fa");
@@ -138,14 +182,11 @@ int main(int argc, char** argv) {
             seqs.push_back(RandomBases(length));
             names.push_back("s" + std::to_string(i));
         }
-        const auto start = Clock::now();
-        WritePhylipInterleaved(phylip.string(), seqs, names, n, length, 10);
-        Report("PHYLIP write (n x 10,000)", static_cast<double>(fs::file_size(phylip)), Seconds(start));
+        const Times times = TimeRuns([&] { WritePhylipInterleaved(phylip.string(), seqs, names, n, length, 10); });
+        Report("PHYLIP write (n x 10,000)", static_cast<double>(fs::file_size(phylip)), times);
     }
-    const double phylipBytes = static_cast<double>(fs::file_size(phylip));
-    const ChildRun phylipRead = InChild(argv[0], "--read-phylip", phylip.string());
-    Report("PHYLIP read (file text, ReadPhylip)", phylipBytes, phylipRead.seconds);
-    std::printf("%-40s %9.2f x the file size\n", "  peak memory of the read", phylipRead.peakBytes / phylipBytes);
+    ok = ReportRead("PHYLIP read (file text, ReadPhylip)", argv[0], "--read-phylip", phylip.string(),
+                    static_cast<double>(fs::file_size(phylip)), nullptr) && ok;
     fs::remove_all(folder);
-    return read.status == 0 && readHuge.status == 0 && phylipRead.status == 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }

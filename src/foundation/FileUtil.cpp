@@ -15,6 +15,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
 #include "foundation/HostRequests.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
 
@@ -84,6 +85,13 @@ std::string ReadBytes(const std::string& path, off_t offset, long length) {
         Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         RequireOpenFile(fd);
         std::string text;
+        // The text's room is taken once; a file that grows meanwhile still reads whole.
+        struct stat info;
+        if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > offset) {
+            const auto available = static_cast<std::size_t>(info.st_size - offset);
+            text.reserve(length < 0 ? available : std::min(available, static_cast<std::size_t>(length)));
+            FaultInOnHugePages(text.data(), text.capacity());
+        }
         char buffer[65536];
         while (length < 0 || static_cast<long>(text.size()) < length) {
             std::size_t want = sizeof buffer;
@@ -100,7 +108,7 @@ std::string ReadBytes(const std::string& path, off_t offset, long length) {
     });
 }
 
-void WriteAll(int fd, const std::string& text) {
+void WriteAll(int fd, std::string_view text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
         if (put < 0) {
@@ -109,6 +117,25 @@ void WriteAll(int fd, const std::string& text) {
         }
         done += put;
     }
+}
+
+// Pieces are gathered into blocks of this size; larger ones go out as they are.
+constexpr std::size_t kWriteBlock = 4 << 20;
+
+void WritePieces(int fd, const ContentPieces& pieces) {
+    std::string block;
+    block.reserve(kWriteBlock);
+    pieces([&](std::string_view piece) {
+        if (block.size() + piece.size() > kWriteBlock) {
+            WriteAll(fd, block);
+            block.clear();
+        }
+        if (piece.size() >= kWriteBlock)
+            WriteAll(fd, piece);
+        else
+            block.append(piece);
+    });
+    WriteAll(fd, block);
 }
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
@@ -225,7 +252,15 @@ std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, lon
     return out;
 }
 
+ContentPieces WholeText(const std::string& text) {
+    return [&text](const PieceSink& put) { put(text); };
+}
+
 void ReplaceFileContent(const std::string& path, const std::string& bytes) {
+    ReplaceFileContent(path, WholeText(bytes));
+}
+
+void ReplaceFileContent(const std::string& path, const ContentPieces& bytes) {
     NamingFile(path, [&] {
         // A short name, so that a file name near the length limit still works.
         const auto slash = path.rfind('/');
@@ -243,7 +278,7 @@ void ReplaceFileContent(const std::string& path, const std::string& bytes) {
                 mode = 0666 & ~mask;
             }
             if (::fchmod(fd.get(), mode) != 0) throw FileError(errno, true);
-            WriteAll(fd.get(), bytes);
+            WritePieces(fd.get(), bytes);
             if (::fsync(fd.get()) != 0) throw FileError(errno, true);
             fd.close();
             if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError(errno, true);
@@ -254,11 +289,16 @@ void ReplaceFileContent(const std::string& path, const std::string& bytes) {
     });
 }
 
-void WriteTextFile(const std::string& path, const std::string& text) {
+void WriteTextFile(const std::string& path, const std::string& text) { WriteTextFile(path, WholeText(text)); }
+
+void WriteTextFile(const std::string& path, const ContentPieces& text) {
     NamingFile(path, [&] {
         Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (fd.get() < 0) throw FileError(errno, true);
-        WriteAll(fd.get(), text + "\r\n");
+        WritePieces(fd.get(), [&](const PieceSink& put) {
+            text(put);
+            put("\r\n");
+        });
         fd.close();
     });
 }

@@ -9,9 +9,11 @@
 // raise RunError (53 file not found, 70 permission denied, 75 path/file access
 // error, 76 path not found, 57 device I/O error, 61 disk full) to the caller.
 
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvi {
@@ -40,13 +42,24 @@ std::vector<unsigned char> GetFileBytes(const std::string& path);
 // binary mode; bytes past the end of the file are 0. The stream stays open.
 std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, long lastIndex);
 
+// A file's content made piece by piece: the maker hands every piece, in
+// order, to `put`. The pieces reach the file in large blocks, so a content of
+// any size is never held whole and may be written by many small pieces.
+using PieceSink = std::function<void(std::string_view)>;
+using ContentPieces = std::function<void(const PieceSink& put)>;
+// The text as one piece; the text must outlive the result.
+ContentPieces WholeText(const std::string& text);
+ContentPieces WholeText(std::string&&) = delete;
+
 // Creates or replaces the file with the text followed by CR LF.
 void WriteTextFile(const std::string& path, const std::string& text);
+void WriteTextFile(const std::string& path, const ContentPieces& text);
 
 // Replaces the file's content as a whole: the bytes go to a new file in the
 // same folder, which then takes the old file's place (keeping its
 // permissions), so a failed write leaves the old file as it was.
 void ReplaceFileContent(const std::string& path, const std::string& bytes);
+void ReplaceFileContent(const std::string& path, const ContentPieces& bytes);
 
 // With wholePath false: the file name without folder and extension
 // ("C:\a.b\c" -> "c", "seq.old.fas" -> "seq.old"). With wholePath true: the

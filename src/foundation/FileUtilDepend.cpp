@@ -13,10 +13,17 @@
 namespace korvi {
 
 bool SaveTextSafe(std::string& path, const std::string& text, bool& existed, std::string& backupName) {
+    return SaveTextSafe(path, WholeText(text), existed, backupName);
+}
+
+bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, std::string& backupName) {
     existed = FileExists(path);
     backupName.clear();
     try {
-        ReplaceFileContent(path, text + "\r\n");
+        ReplaceFileContent(path, [&](const PieceSink& put) {
+            text(put);
+            put("\r\n");
+        });
         return true;
     } catch (const RunError&) {
         if (!existed) return false;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "foundation/FileUtil.h"
+
 namespace korvi {
 
 class ProgressSink;
@@ -17,6 +19,8 @@ class ProgressSink;
 // in the same folder, a box says so, `path` is replaced by that file's path
 // and the result is false; a file that did not exist gives false, no box.
 bool SaveTextSafe(std::string& path, const std::string& text, bool& existed, std::string& backupName);
+// The same for a text made piece by piece (it may be asked for twice).
+bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, std::string& backupName);
 
 // Cuts the text file into pieces named <outFolder>/<stem><i>.<ext> (i from 1),
 // each ending just before the last occurrence of `separator` in a block of

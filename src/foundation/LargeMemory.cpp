@@ -1,6 +1,15 @@
 #include "foundation/LargeMemory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <utility>
+#include <climits>
+#include <cstdint>
 
 namespace korvi {
 
@@ -10,12 +19,81 @@ namespace {
 constexpr int kOwnMappingFrom = 256 << 20;
 // Free memory at the top of the heap beyond this much goes back to the system.
 constexpr int kReturnAbove = 512 << 20;
+// The C library's own growth step of the heap beyond a request.
+constexpr int kDefaultTopPad = 128 << 10;
+constexpr std::uintptr_t kHugePage = 2 << 20;
+// Preparing memory pays only when it saves many faults.
+constexpr std::size_t kWorthReserving = 64 << 20;
+
+bool keepsLargeBlocks = false;
 
 }  // namespace
 
 void KeepLargeBlocksForReuse() {
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     mallopt(M_TRIM_THRESHOLD, kReturnAbove);
+    keepsLargeBlocks = true;
+}
+
+namespace {
+
+// The whole huge pages of the block, asked for as huge pages; empty when the
+// block is too small to pay for the extra mapping that the advice splits off
+// the heap.
+std::pair<char*, std::size_t> AdviseHugePages(void* data, std::size_t bytes) {
+    if (bytes < kWorthReserving) return {nullptr, 0};
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+    if (to <= from) return {nullptr, 0};
+    // A hint: without it the pages still come, one fault per 4 KB.
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    return {reinterpret_cast<char*>(from), to - from};
+}
+
+// Faults the pages in, a step at a time, until `stop` is set.
+void FaultIn(char* start, std::size_t bytes, const std::atomic<bool>& stop) {
+    constexpr std::size_t kStep = 32 << 20;
+    for (std::size_t done = 0; done < bytes && !stop; done += kStep)
+        madvise(start + done, std::min(kStep, bytes - done), MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
+void FaultInOnHugePages(void* data, std::size_t bytes) {
+    const auto [start, length] = AdviseHugePages(data, bytes);
+    const std::atomic<bool> never{false};
+    FaultIn(start, length, never);
+}
+
+HeapReserve::HeapReserve(std::size_t bytes) {
+    if (!keepsLargeBlocks || bytes < kWorthReserving) return;
+    const std::size_t topFree = mallinfo2().keepcost;
+    if (topFree >= bytes) return;
+    const std::size_t grow = std::min<std::size_t>(bytes - topFree, INT_MAX - kHugePage);
+    char* const before = static_cast<char*>(sbrk(0));
+    // A block just too big for the top of the heap makes the heap grow, and
+    // the padding makes it grow by the whole amount at once. Freeing the block
+    // while that padding stands keeps the grown heap.
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_TOP_PAD, static_cast<int>(grow));
+    // (volatile: a block freed unused may otherwise be dropped by the compiler)
+    void* volatile probe = malloc(topFree + 4096);
+    free(probe);
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+    active_ = true;
+    // A thread whose blocks come from a heap of its own leaves the break as it was.
+    char* const after = static_cast<char*>(sbrk(0));
+    if (after <= before) return;
+    // The reader fills the heap from its start while the rest is faulted in.
+    const auto [start, length] = AdviseHugePages(before, static_cast<std::size_t>(after - before));
+    faulting_ = std::thread(FaultIn, start, length, std::cref(stopFaulting_));
+}
+
+HeapReserve::~HeapReserve() {
+    // A reader that ends early (a bad file) does not wait for the rest.
+    stopFaulting_ = true;
+    if (faulting_.joinable()) faulting_.join();
+    if (active_) mallopt(M_TRIM_THRESHOLD, kReturnAbove);
 }
 
 }  // namespace korvi

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <thread>
+
 namespace korvi {
 
 // Analyses allocate and free arrays of tens of megabytes again and again (a
@@ -9,5 +13,29 @@ namespace korvi {
 // the work done on the data. Called once at start-up, this keeps freed large
 // blocks in the process for reuse (up to a bounded amount).
 void KeepLargeBlocksForReuse();
+
+// Asks for huge pages on the whole pages of a block of 64 MB or more and
+// faults them in at once, so that filling a fresh block of hundreds of
+// megabytes does not take one page fault per 4 KB. Smaller blocks are left
+// as they are. Harmless where the system offers neither.
+void FaultInOnHugePages(void* data, std::size_t bytes);
+
+// A reader that is about to keep about `bytes` in many small blocks (the
+// records of a large file) holds one of these meanwhile: the heap grows by
+// that much in one step, faulted in on huge pages, and freeing inside the
+// scope hands none of it back. Does nothing unless KeepLargeBlocksForReuse
+// was called, or when the thread's blocks do not come from the main heap.
+class HeapReserve {
+public:
+    explicit HeapReserve(std::size_t bytes);
+    ~HeapReserve();
+    HeapReserve(const HeapReserve&) = delete;
+    HeapReserve& operator=(const HeapReserve&) = delete;
+
+private:
+    bool active_ = false;
+    std::atomic<bool> stopFaulting_{false};
+    std::thread faulting_;
+};
 
 }  // namespace korvi

@@ -63,6 +63,23 @@ TEST_F(SafeSaveAndChop, SaveTextSafeWritesNewAndExistingFiles) {
     EXPECT_EQ(Listing(temp_.path()), std::vector<std::string>{"infile"});
 }
 
+// Many small pieces that cross the writer's blocks, then one larger than a block.
+TEST_F(SafeSaveAndChop, ATextMadePieceByPieceReachesTheFileWhole) {
+    const ContentPieces pieces = [](const PieceSink& put) {
+        for (int i = 0; i < 300000; ++i) put("piece " + std::to_string(i) + "\n");
+        put(std::string(5 << 20, 'x'));
+        put("end");
+    };
+    std::string expected;
+    pieces([&expected](std::string_view piece) { expected += piece; });
+    std::string path = Make("big.txt", "old");
+    bool existed = false;
+    std::string backup;
+    EXPECT_TRUE(SaveTextSafe(path, pieces, existed, backup));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(GetFileText(path), expected + "\r\n");
+}
+
 TEST_F(SafeSaveAndChop, SaveTextSafeOfANewFileInAMissingFolderFailsQuietly) {
     std::string path = temp_ / "missing/infile";
     bool existed = true;

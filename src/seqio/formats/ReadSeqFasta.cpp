@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/RunError.h"
 
 namespace korvi::seqio {
@@ -130,6 +132,10 @@ SeqRecords ParseFASTA(std::string_view sText, const std::string& sFile) {
 SeqRecords ReadFASTAFile(const std::string& sFile) {
     std::ifstream in(sFile, std::ios::binary);
     if (!in) FailFileOpen("ReadFASTAFile", sFile, errno);
+    // The sequences take about as many bytes as the file.
+    std::error_code noSize;
+    const std::uintmax_t size = std::filesystem::file_size(sFile, noSize);
+    const HeapReserve reserve(noSize ? 0 : static_cast<std::size_t>(size));
     FastaReader reader(sFile);
     std::string block(kReadBlock, '\0');
     while (in) {
@@ -220,28 +226,40 @@ SeqRecords ParseUniGeneCDS(const std::string& sFile, int What, ProgressSink& pro
     return records;
 }
 
+namespace {
+
+// The FASTA text, handed to `put` piece by piece.
+template <typename Put>
+void PutFASTAText(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
+                  bool bIsNuc, Put&& put) {
+    const std::string_view unit = bIsNuc ? " bases\r\n" : " AA\r\n";
+    for (long i = 0; i < lNumSeq; ++i) {
+        put(">");
+        put(sSeqName[i]);
+        put(" ");
+        put(std::to_string(sSeq[i].size()));
+        put(unit);
+        put(sSeq[i]);
+        put("\r\n");
+    }
+}
+
+}  // namespace
+
 std::string BuildFASTAText(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                            long lNumSeq, bool bIsNuc) {
     std::size_t total = 0;
     for (long i = 0; i < lNumSeq; ++i) total += sSeq[i].size() + sSeqName[i].size() + 20;
     std::string text;
     text.reserve(total);
-    const char* unit = bIsNuc ? " bases\r\n" : " AA\r\n";
-    for (long i = 0; i < lNumSeq; ++i) {
-        text += '>';
-        text += sSeqName[i];
-        text += ' ';
-        text += std::to_string(sSeq[i].size());
-        text += unit;
-        text += sSeq[i];
-        text += "\r\n";
-    }
+    PutFASTAText(sSeq, sSeqName, lNumSeq, bIsNuc, [&text](std::string_view piece) { text += piece; });
     return text;
 }
 
 void WriteFASTA(const std::string& sFile, const std::vector<std::string>& sSeq,
                 const std::vector<std::string>& sSeqName, long lNumSeq, bool bIsNuc) {
-    SaveSeqText("WriteFASTA", sFile, BuildFASTAText(sSeq, sSeqName, lNumSeq, bIsNuc));
+    SaveSeqText("WriteFASTA", sFile,
+                [&](const PieceSink& put) { PutFASTAText(sSeq, sSeqName, lNumSeq, bIsNuc, put); });
 }
 
 }  // namespace korvi::seqio

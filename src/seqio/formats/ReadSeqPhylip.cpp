@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqTextLayouts.h"
 #include "foundation/HostRequests.h"
@@ -34,6 +35,11 @@ void ReadCounts(const std::string& source, const std::string& file, const std::v
                         " characters, more than the file holds.");
     ResizeRecords(records, static_cast<std::size_t>(count));
     records.lSeqLen = static_cast<std::int32_t>(length);
+}
+
+// What the sequences of the stated length take, so that their room is taken at once.
+std::size_t SequenceBytes(const SeqRecords& records) {
+    return records.sSeq.size() * static_cast<std::size_t>(records.lSeqLen);
 }
 
 std::string SequenceLabel(const SeqRecords& records, std::size_t i) {
@@ -85,8 +91,9 @@ bool ReadPhylipBlocks(const std::vector<TextLine>& lines, SeqRecords& records, S
     for (std::size_t i = 0; i < n; ++i) {
         auto [name, start] = splitFirst(lines[i + 1]);
         records.sSeqName[i] = std::string(name);
+        records.sSeq[i].clear();
         records.sSeq[i].reserve(static_cast<std::size_t>(records.lSeqLen));
-        records.sSeq[i].assign(start);
+        AppendWithoutBlanks(records.sSeq[i], start);
     }
     // Later blocks repeat the names when their first line begins with name 0
     // as a word of its own (a name found inside sequence letters is no name).
@@ -94,8 +101,7 @@ bool ReadPhylipBlocks(const std::vector<TextLine>& lines, SeqRecords& records, S
     const bool laterNames = lines.size() > n + 1 && !first.empty() && lines[n + 1].text.starts_with(first) &&
                             (lines[n + 1].text.size() == first.size() || lines[n + 1].text[first.size()] == ' ');
     for (std::size_t t = n + 1; t < lines.size(); ++t)
-        records.sSeq[(t - 1) % n] += laterNames ? cutLater(lines[t].text) : lines[t].text;
-    for (std::string& sequence : records.sSeq) std::erase(sequence, ' ');
+        AppendWithoutBlanks(records.sSeq[(t - 1) % n], laterNames ? cutLater(lines[t].text) : lines[t].text);
     if (!AllOfLength(records)) return false;
     for (std::string& name : records.sSeqName) std::replace(name.begin(), name.end(), ' ', '_');
     return true;
@@ -118,7 +124,7 @@ void ReadPhylipSequential(const std::vector<TextLine>& lines, SeqRecords& record
                             kPhylipMismatch + SequenceLabel(records, j) + " ends with " +
                                 std::to_string(records.sSeq[j].size()) + " characters; the first line says " +
                                 std::to_string(length) + ".");
-            records.sSeq[j] += WithoutBlanks(lines[t].text);
+            AppendWithoutBlanks(records.sSeq[j], lines[t].text);
         }
     }
 }
@@ -180,6 +186,7 @@ SeqRecords ReadPhylip(std::string_view sText, const std::string& sFile) {
                     "the first line must give the number of sequences, a blank and the length.");
     SeqRecords records;
     ReadCounts("ReadPhylip", sFile, lines, lines[0].text.substr(0, blank), lines[0].text.substr(blank + 1), records);
+    const HeapReserve room(SequenceBytes(records));
     std::vector<long> startLines(records.sSeq.size(), 0);
     if (lines.size() >= 3 && lines[1].text.size() == lines[2].text.size()) {
         for (std::size_t i = 0; i < startLines.size(); ++i) startLines[i] = lines[i + 1].number;
@@ -237,7 +244,7 @@ void ReadPAMLSequential(const std::vector<TextLine>& lines, SeqRecords& records,
                                 std::to_string(records.sSeq[j].size()) + " characters; the first line says " +
                                 std::to_string(length) + ".");
             if (!pairedBlanks && IsCounterLine(lines[t].text)) continue;
-            records.sSeq[j] += WithoutBlanks(lines[t].text);
+            AppendWithoutBlanks(records.sSeq[j], lines[t].text);
         }
     }
 }
@@ -274,6 +281,7 @@ SeqRecords ReadPAML(std::string_view sText, const std::string& sFile) {
         FailSeqRead("ReadPAML", sFile, lines[0].number, "PAML format with Option G is not supported");
     SeqRecords records;
     ReadCounts("ReadPAML", sFile, lines, fields[0], fields[1], records);
+    const HeapReserve room(SequenceBytes(records));
     std::vector<long> startLines(records.sSeq.size(), 0);
     if (count == 2 && lines[1].text.find("  ") != std::string_view::npos)
         ReadPAMLSequential(lines, records, startLines, true, sFile);
@@ -312,20 +320,39 @@ void WritePAMLSeq(const std::string& sFile, const std::vector<std::string>& sSeq
     SaveSeqText("WritePAMLSeq", sFile, PAMLSeqText(sSeq, sSeqName, lNumSeq, lSeqLen));
 }
 
-std::string PhylipInterleavedText(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
-                                  long lNumSeq, long lSeqLen, int NameWidth, std::string& changes) {
+namespace {
+
+// The file's text handed to `put`; the names are those that fit the field.
+void PutPhylipInterleavedFile(const std::vector<std::string>& sSeq, const std::vector<std::string>& fieldNames,
+                              long lNumSeq, long lSeqLen, int NameWidth, const PieceSink& put) {
+    put(std::to_string(lNumSeq) + " " + std::to_string(lSeqLen) + kCrLf);
+    PutPhylipInterleavedText(sSeq, fieldNames, lSeqLen, lNumSeq, NameWidth, 60, put);
+}
+
+std::vector<std::string> PhylipFieldNames(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                                          long lNumSeq, long lSeqLen, int NameWidth, std::string& changes) {
     RequireSeqLength("WritePhylipInterleaved", sSeq, sSeqName, lNumSeq, lSeqLen);
     const std::vector<std::string> names(sSeqName.begin(), sSeqName.begin() + lNumSeq);
-    return std::to_string(lNumSeq) + " " + std::to_string(lSeqLen) + kCrLf +
-           BuildPhylipInterleavedText(sSeq, UniqueCutNames(names, NameWidth, changes), lSeqLen, lNumSeq, NameWidth,
-                                      60);
+    return UniqueCutNames(names, NameWidth, changes);
+}
+
+}  // namespace
+
+std::string PhylipInterleavedText(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                                  long lNumSeq, long lSeqLen, int NameWidth, std::string& changes) {
+    const std::vector<std::string> names = PhylipFieldNames(sSeq, sSeqName, lNumSeq, lSeqLen, NameWidth, changes);
+    std::string text;
+    PutPhylipInterleavedFile(sSeq, names, lNumSeq, lSeqLen, NameWidth, [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 void WritePhylipInterleaved(const std::string& sFile, const std::vector<std::string>& sSeq,
                             const std::vector<std::string>& sSeqName, long lNumSeq, long lSeqLen, int NameWidth) {
     std::string changes;
-    SaveSeqText("WritePhylipInterleaved", sFile,
-                PhylipInterleavedText(sSeq, sSeqName, lNumSeq, lSeqLen, NameWidth, changes));
+    const std::vector<std::string> names = PhylipFieldNames(sSeq, sSeqName, lNumSeq, lSeqLen, NameWidth, changes);
+    SaveSeqText("WritePhylipInterleaved", sFile, [&](const PieceSink& put) {
+        PutPhylipInterleavedFile(sSeq, names, lNumSeq, lSeqLen, NameWidth, put);
+    });
     ReportChangedNames(sFile, changes);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/RunError.h"
 
 namespace korvi::seqio {
@@ -21,18 +23,46 @@ void ResizeRecords(SeqRecords& records, std::size_t count) {
     records.lNumSeq = static_cast<std::int32_t>(count);
 }
 
-std::vector<TextLine> SplitTextLines(std::string_view text) {
+namespace {
+
+// The number of lines SplitTextLines finds.
+std::size_t CountLines(std::string_view text) {
+    std::size_t count = 1;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, '\n', end - at))); ++at) ++count;
+    for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, '\r', end - at))); ++at)
+        if (at + 1 == end || at[1] != '\n') ++count;
+    return count;
+}
+
+// Room for the lines of the text, faulted in at once when it is large.
+std::vector<TextLine> LinesRoom(std::string_view text) {
     std::vector<TextLine> lines;
+    lines.reserve(CountLines(text));
+    FaultInOnHugePages(lines.data(), lines.capacity() * sizeof(TextLine));
+    return lines;
+}
+
+// Calls `visit` with every line and its number, breaks being CR LF, LF or a lone CR.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
     long number = 1;
     std::size_t start = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
         if (c != '\n' && c != '\r') continue;
-        lines.push_back({text.substr(start, at - start), number++});
+        visit(text.substr(start, at - start), number++);
         if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
         start = at + 1;
     }
-    lines.push_back({text.substr(start), number});
+    visit(text.substr(start), number);
+}
+
+}  // namespace
+
+std::vector<TextLine> SplitTextLines(std::string_view text) {
+    std::vector<TextLine> lines = LinesRoom(text);
+    ForEachLine(text, [&lines](std::string_view line, long number) { lines.push_back({line, number}); });
     return lines;
 }
 
@@ -50,11 +80,11 @@ std::string_view TrimView(std::string_view text) {
 }
 
 std::vector<TextLine> NonEmptyTrimmedLines(std::string_view text) {
-    std::vector<TextLine> lines;
-    for (const TextLine& line : SplitTextLines(text)) {
-        const std::string_view trimmed = TrimView(line.text);
-        if (!trimmed.empty()) lines.push_back({trimmed, line.number});
-    }
+    std::vector<TextLine> lines = LinesRoom(text);
+    ForEachLine(text, [&lines](std::string_view line, long number) {
+        const std::string_view trimmed = TrimView(line);
+        if (!trimmed.empty()) lines.push_back({trimmed, number});
+    });
     return lines;
 }
 
@@ -64,6 +94,14 @@ std::string WithoutBlanks(std::string_view text, std::string_view also) {
     for (char c : text)
         if (c != ' ' && also.find(c) == std::string_view::npos) out += c;
     return out;
+}
+
+void AppendWithoutBlanks(std::string& to, std::string_view text) {
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t blank = std::min(text.find(' ', from), text.size());
+        to.append(text, from, blank - from);
+        from = blank + 1;
+    }
 }
 
 void FailSeqRead(const std::string& source, const std::string& file, long line, const std::string& reason) {
@@ -223,6 +261,10 @@ void ReportChangedNames(const std::string& file, const std::string& changes) {
 }
 
 void SaveSeqText(const std::string& source, const std::string& file, const std::string& text) {
+    SaveSeqText(source, file, WholeText(text));
+}
+
+void SaveSeqText(const std::string& source, const std::string& file, const ContentPieces& text) {
     std::string path = file;
     bool existed = false;
     std::string backup;

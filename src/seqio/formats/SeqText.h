@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/FileUtil.h"
+
 namespace korvi::seqio {
 
 // What a reader returns: sequence i and its name for i = 0 .. lNumSeq - 1,
@@ -47,6 +49,8 @@ std::string_view TrimView(std::string_view text);
 
 // The text with every blank removed (and with every byte of `also`).
 std::string WithoutBlanks(std::string_view text, std::string_view also = {});
+// Appends the text to `to` without its blanks.
+void AppendWithoutBlanks(std::string& to, std::string_view text);
 
 // Gathers interleaved blocks of "name piece" lines: the first block gives the
 // names and the number of sequences; the k-th line of every later block feeds
@@ -119,5 +123,7 @@ void ReportChangedNames(const std::string& file, const std::string& changes);
 // error 75 from `source`, naming the file; when an existing file could not be
 // replaced the text has been saved beside it and the user has been told.
 void SaveSeqText(const std::string& source, const std::string& file, const std::string& text);
+// The same for a text made piece by piece, which is never held whole.
+void SaveSeqText(const std::string& source, const std::string& file, const ContentPieces& text);
 
 }  // namespace korvi::seqio

@@ -54,18 +54,11 @@ std::string BuildGroupedBlocks(const std::vector<std::string>& sequences, const 
     return out;
 }
 
-std::string BuildPhylipInterleavedText(const std::vector<std::string>& matrix, const std::vector<std::string>& names,
-                                       long length, long count, int nameWidth, int blockWidth) {
+void PutPhylipInterleavedText(const std::vector<std::string>& matrix, const std::vector<std::string>& names,
+                              long length, long count, int nameWidth, int blockWidth, const PieceSink& put) {
     const long blocks = length <= blockWidth ? 1 : (length + blockWidth - 1) / blockWidth;
     const long fullBlocks = length > blockWidth ? length / blockWidth : 0;
-    const std::size_t lineHead = static_cast<std::size_t>(nameWidth) + 2;
-    // One buffer of blanks, sized in advance, into which names and rows are copied.
-    std::string out(static_cast<std::size_t>(count) * (blocks * (lineHead + 2) + length) + fullBlocks * 2, ' ');
-    std::size_t at = 0;
-    const auto put = [&](const char* bytes, std::size_t n) {
-        out.replace(at, n, bytes, n);
-        at += n;
-    };
+    const std::string lineHead(static_cast<std::size_t>(nameWidth) + 2, ' ');
     for (long block = 0; block < blocks; ++block) {
         const long from = block * blockWidth;
         const long take = std::min<long>(blockWidth, length - from);
@@ -73,16 +66,24 @@ std::string BuildPhylipInterleavedText(const std::vector<std::string>& matrix, c
             const std::string& row = matrix[i];
             RequireLength(row, from + take);
             if (block == 0) {
-                const std::size_t n = std::min(names[i].size(), static_cast<std::size_t>(nameWidth));
-                out.replace(at, n, names[i], 0, n);
+                const std::string_view name = std::string_view(names[i]).substr(0, static_cast<std::size_t>(nameWidth));
+                put(name);
+                put(std::string_view(lineHead).substr(name.size()));
+            } else {
+                put(lineHead);
             }
-            at += lineHead;
-            put(row.data() + from, static_cast<std::size_t>(take));
-            put(kCrLf.data(), kCrLf.size());
+            put(std::string_view(row).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(take)));
+            put(kCrLf);
         }
-        if (block < fullBlocks) put(kCrLf.data(), kCrLf.size());
+        if (block < fullBlocks) put(kCrLf);
     }
-    out.resize(at);
+}
+
+std::string BuildPhylipInterleavedText(const std::vector<std::string>& matrix, const std::vector<std::string>& names,
+                                       long length, long count, int nameWidth, int blockWidth) {
+    std::string out;
+    PutPhylipInterleavedText(matrix, names, length, count, nameWidth, blockWidth,
+                             [&out](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileUtil.h"
+
 namespace korvi::seqio {
 
 // Blocks of groupLen * groupsPerLine characters: per full block one line per
@@ -27,6 +29,9 @@ std::string BuildGroupedBlocks(const std::vector<std::string>& sequences, const 
 // `matrix` holds each sequence's first `length` characters.
 std::string BuildPhylipInterleavedText(const std::vector<std::string>& matrix, const std::vector<std::string>& names,
                                        long length, long count, int nameWidth, int blockWidth);
+// The same body handed to `put` piece by piece.
+void PutPhylipInterleavedText(const std::vector<std::string>& matrix, const std::vector<std::string>& names,
+                              long length, long count, int nameWidth, int blockWidth, const PieceSink& put);
 
 // The grouped sequence lines of one EMBL entry: lines of groupsPerLine
 // groups of groupLen characters after `indent` blanks, each group followed by
