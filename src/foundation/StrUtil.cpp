@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi {
 

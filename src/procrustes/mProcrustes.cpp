@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/DataTool.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/MatB.h"
