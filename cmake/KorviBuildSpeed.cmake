@@ -32,7 +32,10 @@ set(KORVI_TEST_COMPILE_OPTIONS -O0 -g0)
 # therefore be unique within a folder. Configure with -DKORVI_UNITY=OFF to
 # compile file by file, for instance to rebuild only the file being edited.
 option(KORVI_UNITY "Compile the sources of each folder in batches" ON)
-set(KORVI_UNITY_BATCH 8 CACHE STRING "Most sources in one unity batch")
+set(KORVI_UNITY_BATCH 8 CACHE STRING "Most sources in one unity batch of the program")
+# Test files are compiled without optimisation, so parsing GoogleTest and Qt
+# is most of their cost; larger batches pay.
+set(KORVI_TEST_UNITY_BATCH 16 CACHE STRING "Most sources in one unity batch of a test program")
 
 # Files compiled on their own because a name in their anonymous namespace is
 # also defined by another file of their folder (paths from the project root).
@@ -73,7 +76,7 @@ set(KORVI_UNITY_ALONE
   tests/tree/build/SeqTreeCrossCheckTest.cpp
 )
 
-function(korvi_unity_batches target)
+function(korvi_unity_batches target batch_size)
   if(NOT KORVI_UNITY)
     return()
   endif()
@@ -94,7 +97,7 @@ function(korvi_unity_batches target)
     if(NOT DEFINED count_${key})
       set(count_${key} 0)
     endif()
-    math(EXPR batch "${count_${key}} / ${KORVI_UNITY_BATCH}")
+    math(EXPR batch "${count_${key}} / ${batch_size}")
     math(EXPR count_${key} "${count_${key}} + 1")
     cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
     string(MAKE_C_IDENTIFIER "${name}_${batch}" group)
