@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "seqio/formats/ABITrace.h"
 
 using namespace korvi::seqio;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::calc {
 

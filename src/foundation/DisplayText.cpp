@@ -6,7 +6,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 

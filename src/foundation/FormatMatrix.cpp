@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/DistMatrix.h"
 #include "numeric/MatB.h"

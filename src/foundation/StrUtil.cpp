@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi {
 

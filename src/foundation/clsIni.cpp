@@ -12,8 +12,8 @@
 #include <fstream>
 #include <memory>
 
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 
 namespace korvi {
 

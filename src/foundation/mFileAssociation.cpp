@@ -6,7 +6,7 @@
 
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 
 namespace korvi {

@@ -5,8 +5,8 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 #include "numeric/MatB.h"
 #include "stats/StatDescriptive.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::numeric {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/MatB.h"
 
 namespace korvi::numeric {

@@ -6,7 +6,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/MatB.h"
 
 namespace korvi::numeric {

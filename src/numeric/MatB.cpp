@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/DistMatrix.h"
 #include "stats/StatDescriptive.h"
 

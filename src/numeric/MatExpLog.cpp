@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/LapackEigen.h"
 #include "numeric/MatB.h"

@@ -1,6 +1,6 @@
 #include "numeric/Matrix.h"
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::numeric {
 

@@ -9,7 +9,7 @@
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/DataTool.h"
 #include "numeric/KoNumRec.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/LapackEigen.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::numeric {
 

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "stats/StatDescriptive.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "stats/StatDescriptive.h"

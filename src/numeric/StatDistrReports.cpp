@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "stats/MathStat.h"

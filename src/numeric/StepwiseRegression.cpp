@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "numeric/mCDF.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 
 namespace korvi::numeric {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::numeric {
 

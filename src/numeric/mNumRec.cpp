@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "foundation/KoSortRank.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "stats/MathStat.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/TwoDoubles.h"
 #include "numeric/DataTool.h"
 #include "numeric/KoNumRec.h"

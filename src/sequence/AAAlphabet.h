@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::sequence {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 #include "numeric/Matrix.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/SiteFreq.h"

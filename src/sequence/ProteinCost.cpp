@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "sequence/AAAlphabet.h"
 
 namespace korvi::sequence {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/SiteFreq.h"

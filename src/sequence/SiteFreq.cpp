@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 #include "stats/SeriesTests.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/KoInterpol.h"
 #include "stats/StatDescriptive.h"
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 #include "numeric/Matrix.h"
 
 namespace korvi::stats {

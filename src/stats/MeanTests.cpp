@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "foundation/KoSortRank.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "stats/StatsText.h"
 #include "numeric/StatDistr.h"

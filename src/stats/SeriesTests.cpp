@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/StatDistr.h"
 #include "stats/StatDescriptive.h"
 

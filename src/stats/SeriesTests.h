@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::stats {
 

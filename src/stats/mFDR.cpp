@@ -1,7 +1,7 @@
 #include "stats/mFDR.h"
 
 #include "foundation/KoSortRank.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "stats/StatsText.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/DistMatrix.h"
 #include "NumericTestUtil.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 #include "StatsTestSupport.h"
 #include "support/ScriptedHost.h"
 #include "stats/MathStat.h"

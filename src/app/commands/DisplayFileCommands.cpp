@@ -15,7 +15,7 @@
 #include "app/frmStart.h"
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqText.h"
 

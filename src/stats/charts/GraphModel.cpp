@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/DataTool.h"
 #include "stats/StatDescriptive.h"

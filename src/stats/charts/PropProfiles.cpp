@@ -1,6 +1,6 @@
 #include "stats/charts/PropProfiles.h"
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "stats/SeriesTests.h"
 
 namespace korvi::stats::charts {

@@ -7,7 +7,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/CancelRequest.h"
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "stats/VarianceTests.h"
 #include "tree/build/DistTreeReport.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::tree {

@@ -11,7 +11,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/WinAPI.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"

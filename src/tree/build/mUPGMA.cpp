@@ -1,7 +1,7 @@
 #include "tree/build/mUPGMA.h"
 
 #include "foundation/CancelRequest.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/ClusterMatrix.h"
 #include "tree/build/JoinedTree.h"

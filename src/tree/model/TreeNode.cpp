@@ -1,6 +1,6 @@
 #include "tree/model/TreeNode.h"
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::tree {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 
 namespace korvi::tree {

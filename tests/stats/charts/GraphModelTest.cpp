@@ -4,7 +4,7 @@
 #include <limits>
 #include <numeric>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "../StatsTestSupport.h"
 #include "stats/charts/GraphModel.h"
 #include "stats/charts/Scatter3D.h"

@@ -10,7 +10,7 @@
 
 #include "BuildTestSupport.h"
 #include "foundation/LineBreak.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "numeric/DistMatrix.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"

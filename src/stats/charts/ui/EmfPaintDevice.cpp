@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/ui/QtText.h"
 #include "tree/view/clsEMF.h"
 

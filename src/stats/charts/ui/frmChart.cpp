@@ -19,7 +19,7 @@
 #include "foundation/ui/QtText.h"
 #include "stats/charts/ui/GraphPlotting.h"
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::stats::charts {
 

@@ -1,0 +1,36 @@
+#pragma once
+// The error numbers and the one call that raises them. Most code only ever
+// raises, so it includes this small header; code that catches, extends or
+// builds its own RunError includes foundation/RunError.h.
+
+#include <string>
+
+namespace korvi {
+
+// The error numbers the program raises itself.
+namespace errnum {
+inline constexpr int UserDefined = 1;       // raised by PropagateError
+inline constexpr int InvalidCall = 5;       // invalid procedure call or argument
+inline constexpr int Overflow = 6;
+inline constexpr int OutOfMemory = 7;
+inline constexpr int SubscriptOutOfRange = 9;
+inline constexpr int DivisionByZero = 11;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int FileNotFound = 53;
+inline constexpr int BadFileMode = 54;
+inline constexpr int FileAlreadyOpen = 55;
+inline constexpr int DeviceIOError = 57;
+inline constexpr int FileAlreadyExists = 58;
+inline constexpr int DiskFull = 61;
+inline constexpr int InputPastEnd = 62;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathFileAccessError = 75;
+inline constexpr int PathNotFound = 76;
+inline constexpr int InvalidUseOfNull = 94;
+inline constexpr int DialogCancelled = 32755;
+}  // namespace errnum
+
+// Throws a RunError with the standard text of its number as description.
+[[noreturn]] void RaiseError(int number, const std::string& source = "KORVI");
+
+}  // namespace korvi
