@@ -44,6 +44,8 @@ set(KORVI_UNITY_ALONE
   src/foundation/FileUtil.cpp
   src/seqio/buffer/OpenSeqFile.cpp
   src/seqio/buffer/SeqBufferView.cpp
+  src/seqio/databases/GBLocus.cpp
+  src/seqio/databases/mEMBL.cpp
   src/seqio/formats/ReadSeqGCG.cpp
   src/seqio/formats/ReadSeqNexus.cpp
   src/seqio/formats/cSeqFmt.cpp
@@ -61,6 +63,7 @@ set(KORVI_UNITY_ALONE
   tests/numeric/MultiVarTest.cpp
   tests/seqio/IndependentToolsTest.cpp
   tests/seqio/NeXMLTest.cpp
+  tests/seqio/databases/ui/NetworkWindowsTest.cpp
   tests/seqio/NeXMLTraceOraclesTest.cpp
   tests/seqio/buffer/NeXMLTraceRoadTest.cpp
   tests/seqio/buffer/OpenRoadTest.cpp
@@ -74,6 +77,7 @@ set(KORVI_UNITY_ALONE
   tests/tree/build/FitchTest.cpp
   tests/tree/build/ResampleTest.cpp
   tests/tree/build/SeqTreeCrossCheckTest.cpp
+  tests/tree/build/ui/MPOptWindowTest.cpp
 )
 
 function(korvi_unity_batches target batch_size)

@@ -12,4 +12,6 @@ void setHost(Host* newHost) { installed = newHost; }
 
 Host* installedHost() { return installed; }
 
+void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
+
 }  // namespace korvi

@@ -79,4 +79,8 @@ Host* installedHost();
 // default button or Cancel, and shows nothing.
 Host& silentHost();
 
+// Tells the user something through the installed Host: an information box
+// with OK.
+void Inform(const std::string& text);
+
 }  // namespace korvi

@@ -14,12 +14,6 @@
 
 namespace korvi::app {
 
-namespace {
-
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
-}  // namespace
-
 void FileOpenUNIX_Click(frmStart& window, bool networkPresent) {
     const std::unique_ptr<seqio::BufferWindow> buffer = MainBufferWindow(window);
     buffer->setDisplayText({});

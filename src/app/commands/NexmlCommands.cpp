@@ -20,8 +20,6 @@ namespace korvi::app {
 
 namespace {
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 // The highlighted text, or the whole text of a file the user picks; empty
 // when nothing is highlighted and the dialog is cancelled.
 std::string HighlightedOrFile(frmStart& window, const char* extensions, const std::string& proposed) {

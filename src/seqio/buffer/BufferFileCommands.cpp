@@ -32,8 +32,6 @@ constexpr long kDetectBytes = 200000;
 constexpr long kMegabyte = 1048576;
 constexpr std::int32_t kMostListItems = 32768;
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 // The save dialog of the output formats; the chosen format's code, or -1.
 int AskOutputFile(const std::string& title, const std::string& folder, std::string& path) {
     FileDialogRequest request;

@@ -1,5 +1,6 @@
 #include "seqio/buffer/DoSeqMult.h"
 
+#include "foundation/LineBreak.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
@@ -12,10 +13,6 @@
 namespace korvi::seqio {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
-
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 // A job whose analysis this build does not have yet.
 bool NotAvailable(const std::string& job, std::string& sError) {

@@ -14,9 +14,6 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr const char* kFastaExtensions = "FAS,FASTA,ffn,fft,fsa,faa";
-
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 std::string PickSave(const std::string& title, const std::string& extensions) {
     FileDialogRequest request;

@@ -22,10 +22,7 @@ using sequence::tSeq;
 
 namespace {
 
-constexpr const char* kFastaExtensions = "FAS,FASTA,ffn,fft,fsa,faa";
 constexpr int kChecksBelow = 400;
-
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 bool Ask(const std::string& text, const std::string& title = "KORVI") {
     return host().message(text, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;

@@ -12,6 +12,9 @@
 
 namespace korvi::seqio {
 
+// The extensions the save dialogs offer for the FASTA files the roads write.
+inline constexpr const char* kFastaExtensions = "FAS,FASTA,ffn,fft,fsa,faa";
+
 struct GenBankRoadMode {
     bool bAskClear = true;  // ask before the buffer's sequences are replaced
     bool bAppend = false;   // keep the held sequences after the new ones

@@ -19,10 +19,6 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 // The dialog's filter position (1 FASTA, 2 PHYLIP, 3 NEXUS) of an input code.
 int FilterIndexOf(std::uint8_t code) {
     switch (static_cast<InFmt>(code)) {

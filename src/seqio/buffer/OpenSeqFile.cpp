@@ -18,8 +18,6 @@ namespace {
 
 constexpr long kDetectBytes = 200000;
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 // The GenBank and UniGene roads; nothing for the other formats.
 std::optional<bool> ReadDatabaseFile(BufferWindow& window, const std::string& sFile, std::int16_t code) {
     if (code == static_cast<std::int16_t>(InFmt::UniGene)) return ReadUniGeneFile(window, sFile);

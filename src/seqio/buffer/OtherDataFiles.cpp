@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* kBlankLine = "\r\n\r\n";
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 void NotAvailable(const std::string& what) { Inform(what + " is not available yet."); }
 
 void OpenDistanceMatrix(BufferWindow& window, OtherDataWindows& windows) {

@@ -21,8 +21,6 @@ namespace {
 
 constexpr const char* kNamesDiffer = "Sequence names between different sets are not identical.";
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 class QuietProgress : public ProgressSink {
 public:
     void setRange(double, double) override {}

@@ -16,8 +16,6 @@ namespace korvi::seqio {
 
 namespace {
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 void NoSequence() {
     EntrezRetrieved().bRetrieved = false;
     Inform("No sequence has been retrieved.");

@@ -36,8 +36,6 @@ constexpr SaveEntry kSaveEntries[] = {
     {"PAUP/NEXUS", "PAUPNEXUS", "*.NEX", OutFmt::NEXUS},
 };
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 }  // namespace
 
 std::string MakeFetchFolder() {

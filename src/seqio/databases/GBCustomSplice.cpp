@@ -27,8 +27,6 @@ std::string Excluded(const std::string& seq, const std::vector<std::pair<std::in
     return out;
 }
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 }  // namespace
 
 bool SpliceByLocation(const std::string& seq, const std::string& location, bool bExclusion, std::string& out,

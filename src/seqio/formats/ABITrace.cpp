@@ -27,8 +27,6 @@ int ChannelOf(char base) {
     }
 }
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 }  // namespace
 
 // ---- clsBinFile ------------------------------------------------------------------

@@ -21,7 +21,6 @@ const std::array<const char*, 26> kAAFreqNames{"Ala", "Arg", "Asn", "Asp", "Cys"
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 using Counts = std::array<double, 26>;
 
 std::string Num(double value, int width, int decimals) { return FormatNumFixed(value, width, decimals); }

@@ -16,8 +16,6 @@
 namespace korvi::sequence {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
 std::string Rule(long width, char c) { return std::string(static_cast<std::size_t>(width), c) + kCrLf; }
 std::string Right(const std::string& title, int width) { return PadFixed(title, width, false); }
 std::string Num(double value, int width, int decimals) { return FormatNumFixed(value, width, decimals); }

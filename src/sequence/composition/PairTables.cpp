@@ -10,7 +10,6 @@
 namespace korvi::sequence {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 enum { A = 0, G = 1, C = 2, U = 3 };
 
 double RoundEven(double x) { return std::nearbyint(x); }

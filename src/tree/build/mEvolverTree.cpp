@@ -22,8 +22,6 @@ namespace korvi::tree {
 namespace {
 
 constexpr std::size_t kOutBufLen = 20480000;
-constexpr const char* kCrLf = "\r\n";
-
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos)

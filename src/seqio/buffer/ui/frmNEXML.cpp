@@ -33,8 +33,6 @@ QComboBox* Combo(const char* name, const char* placeholder, QWidget* parent) {
     return combo;
 }
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 }  // namespace
 
 frmNEXML::frmNEXML(NeXMLDoc doc, QWidget* parent) : QDialog(parent), doc_(std::move(doc)) {

@@ -36,8 +36,6 @@ namespace {
 // The preview shows the head of a large file.
 constexpr long kPreviewBytes = 1000000;
 
-void Inform(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
-
 template <typename Slot>
 void OnClick(QPushButton* button, QObject* context, Slot slot) {
     QObject::connect(button, &QPushButton::clicked, context, [slot] { GuardCommand(slot); });

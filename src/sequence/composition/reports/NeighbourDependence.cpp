@@ -31,8 +31,6 @@ const std::array<double, 190> kNeighbourRefDistance{
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
 std::string Num(double value, int width, int decimals) { return FormatNumFixed(value, width, decimals); }
 std::string Name(int k) { return kAAFreqNames[k]; }
 

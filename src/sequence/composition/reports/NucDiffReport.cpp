@@ -21,7 +21,6 @@
 namespace korvi::sequence {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 const std::string kRule79(79, '=');
 const std::string kRule94(94, '=');
 

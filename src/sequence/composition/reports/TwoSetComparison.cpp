@@ -20,8 +20,6 @@
 namespace korvi::sequence {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
 const char* ModelLine(NucDiffDist dist) {
     static const char* lines[] = {"Proportion of different sites.",
                                   "JC69.",
