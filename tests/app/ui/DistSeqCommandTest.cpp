@@ -151,7 +151,7 @@ TEST_F(DistSeqCommand, CodonsTrimmedForTheWindowAreBackAfterACancel) {
     EXPECT_EQ(sequence::iNumUndo(), 0);
 }
 
-TEST_F(DistSeqCommand, StructureTreesAskToDropTheGapsOfAlignedSequences) {
+TEST_F(DistSeqCommand, StructureTreesDropTheGapsOnlyWhenAskedAndShowTheWindowsFailure) {
     Load({"a", "b", "c"}, {"GGGAA-CCC", "GGGAAUCCC", "GGAAACCCC"}, "NonProtein");
     ui.answerMessage(MsgResult::No);
     window->runCommand("PhyPheneticsRNA");
@@ -163,6 +163,18 @@ TEST_F(DistSeqCommand, StructureTreesAskToDropTheGapsOfAlignedSequences) {
     window->runCommand("PhyPheneticsRNA");
     EXPECT_EQ(sequence::tSeq().sSeq[0], "GGGAACCC");  // the gaps stay removed
     EXPECT_EQ(Display(), "before");
+
+    // Unaligned sequences go straight to the window; its failure is boxed,
+    // then the display holds the report and the reason.
+    sequence::tSeq().bAligned = false;
+    ui.messages.clear();
+    ui.answerMessage(MsgResult::OK);
+    WhenDistWindowShows([](tree::frmDistOpt&) {}, "cmdDone");
+    window->runCommand("PhyPheneticsRNA");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Error in frmDistOpt.RunDist");
+    const std::string shown = Display();
+    EXPECT_EQ(shown.substr(shown.find_first_not_of('\n')), "Error in StructDis");
 }
 
 }  // namespace
