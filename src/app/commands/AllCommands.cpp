@@ -2,6 +2,7 @@
 
 #include "app/commands/CompositionCommands.h"
 #include "app/commands/DisplayFileCommands.h"
+#include "app/commands/DistSeqCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/GenBankCommands.h"
@@ -34,6 +35,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterMultiSetCommands(table);
     RegisterGenBankCommands(table);
     RegisterParsimonyCommands(table);
+    RegisterDistSeqCommands(table);
 }
 
 }  // namespace korvi::app

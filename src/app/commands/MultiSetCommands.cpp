@@ -8,6 +8,7 @@
 #include "seqio/buffer/ui/frmMiscFile.h"
 #include "seqio/buffer/ui/frmMultFileTask.h"
 #include "tree/build/ui/frmDistOpt.h"
+#include "tree/build/ui/frmMPOpt.h"
 
 namespace korvi::app {
 
@@ -26,6 +27,10 @@ public:
         tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
         std::string trees;
         return tree::frmDistOpt::RunDistAlignMult(Nuc0AA1Cod2, outcome, bTreeOnly, sOut, sError, trees, &window_);
+    }
+    bool DoMPTreeMult(std::string& sOut) override {
+        bool bHasMultTree = false;
+        return tree::frmMPOpt::DoMPTreeMult(sOut, bHasMultTree, &window_);
     }
 
 private:

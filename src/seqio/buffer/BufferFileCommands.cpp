@@ -261,6 +261,32 @@ void FileSubset_Click(BufferWindow& window) {
     window.setDisplayText(GetFileText(path));
 }
 
+namespace {
+
+// The fetched copy into the buffer by the road of its format. The copy is
+// removed once read, so it goes on no recent-file list.
+bool ReadFetchedCopy(BufferWindow& window, const std::string& localFile, std::int16_t code, bool bAppend) {
+    if (code == static_cast<std::int16_t>(InFmt::GenBank) || code == static_cast<std::int16_t>(InFmt::UniGene)) {
+        GenBankRoadMode mode;
+        mode.bAskClear = false;  // the command has asked whether to replace or add
+        mode.bAppend = bAppend;
+        mode.bAddRecent = false;
+        return code == static_cast<std::int16_t>(InFmt::GenBank) ? ReadGenBankFile(window, localFile, mode).has_value()
+                                                                : ReadUniGeneFile(window, localFile, mode);
+    }
+    PostProcessSwitches sw = LoadSwitches(0, true, true);
+    sw.bAppend = bAppend;
+    sw.bAddRecent = false;
+    if (code == static_cast<std::int16_t>(InFmt::Trace)) {
+        // One read of base calls: no type to ask, no names or dots to check.
+        sw.bCheckIdentical = true;
+        sw.bCheckNames = sw.bAskDots = sw.bDotsToFirst = sw.bCheckAligned = sw.bAskSeqType = sw.bShowBuffer = false;
+    }
+    return LoadSeqFile(window, localFile, code, sw);
+}
+
+}  // namespace
+
 bool OpenFetchedFile(BufferWindow& window, const std::string& localFile, const std::string& source,
                      std::int16_t iChosenFmt, bool bAppend) {
     std::int16_t code = iChosenFmt;
@@ -272,19 +298,7 @@ bool OpenFetchedFile(BufferWindow& window, const std::string& localFile, const s
         ReportUnsupportedFormat();
         return false;
     }
-    if (code == static_cast<std::int16_t>(InFmt::GenBank) || code == static_cast<std::int16_t>(InFmt::UniGene)) {
-        Inform("Opening \"" + SeqFmt().InSeqFmt(code) + "\" files from an FTP server is not available yet.");
-        return false;
-    }
-    PostProcessSwitches sw = LoadSwitches(0, true, true);
-    sw.bAppend = bAppend;
-    sw.bAddRecent = false;  // the fetched copy is removed once read
-    if (code == static_cast<std::int16_t>(InFmt::Trace)) {
-        // One read of base calls: no type to ask, no names or dots to check.
-        sw.bCheckIdentical = true;
-        sw.bCheckNames = sw.bAskDots = sw.bDotsToFirst = sw.bCheckAligned = sw.bAskSeqType = sw.bShowBuffer = false;
-    }
-    if (!LoadSeqFile(window, localFile, code, sw)) return false;
+    if (!ReadFetchedCopy(window, localFile, code, bAppend)) return false;
     sSeqFile() = source;
     window.setStatusPanel(1, source);
     return true;

@@ -125,7 +125,9 @@ bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& r, co
                        "choose 'Run external programs' at the buttom of the list.");
                 return false;
             }
-            return NotAvailable("Maximum parsimony", sError);
+            if (windows.DoMPTreeMult(sOut)) return true;
+            sError.clear();  // the window was closed: nothing to report
+            return false;
         case MultJob::LikelihoodTrees:
             if (aminoAcids) {
                 Inform("This maximum likelihood function work with only nucleotide sequences at present.");

@@ -37,6 +37,9 @@ public:
     // trees were built (report in sOut), false with the reason in sError.
     virtual bool RunDistAlignMult(std::int16_t Nuc0AA1Cod2, bool bTreeOnly, std::string& sOut,
                                   std::string& sError) = 0;
+    // The parsimony window on the record's aligned sets: true when a run left
+    // its report in sOut, false when the window was closed without a run.
+    virtual bool DoMPTreeMult(std::string& sOut) = 0;
 };
 
 // Runs the job on every set of the record. True when it ran to its end (also

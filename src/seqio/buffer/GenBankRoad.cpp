@@ -99,20 +99,21 @@ std::string EndWithExonSets(BufferWindow& window, GBOutputs& out) {
     return "FirstExon.fas";
 }
 
-PostProcessSwitches RoadSwitches(std::int32_t lNumSeq, bool bAppend) {
+PostProcessSwitches RoadSwitches(std::int32_t lNumSeq, const GenBankRoadMode& mode) {
     PostProcessSwitches sw;
-    sw.bAppend = bAppend;
+    sw.bAppend = mode.bAppend;
     sw.bCheckIdentical = sw.bCheckNames = lNumSeq < kChecksBelow;
-    sw.bAskSeqType = sw.bTToU = sw.bClearUndo = sw.bAddRecent = sw.bShowBuffer = sw.bStatusBar = true;
+    sw.bAskSeqType = sw.bTToU = sw.bClearUndo = sw.bShowBuffer = sw.bStatusBar = true;
+    sw.bAddRecent = mode.bAddRecent;
     return sw;
 }
 
 // Puts the sequences into the buffer and shows them with the note in front.
-bool LoadExtracted(BufferWindow& window, SeqBuffer fresh, bool bAppend, InFmt format, const std::string& sFile,
-                   const std::string& note) {
+bool LoadExtracted(BufferWindow& window, SeqBuffer fresh, const GenBankRoadMode& mode, InFmt format,
+                   const std::string& sFile, const std::string& note) {
     fresh.sSeqType = tSeq().sSeqType;
     fresh.bIsRNA = tSeq().bIsRNA;
-    PostProcessSwitches sw = RoadSwitches(fresh.lNumSeq, bAppend);
+    PostProcessSwitches sw = RoadSwitches(fresh.lNumSeq, mode);
     if (!LoadRecords(window, std::move(fresh), sw, static_cast<std::int16_t>(format), sFile)) return false;
     if (!note.empty()) ShowSeqBuffer(window, tSeq(), note);
     return true;
@@ -150,7 +151,7 @@ std::optional<std::string> ReadGenBankFile(BufferWindow& window, const std::stri
     }
     std::string note = messages;
     if (note.empty() && choice.bBetween && choice.What2X <= 2) note = kCircularNote;
-    if (!LoadExtracted(window, std::move(out.tOut), mode.bAppend, InFmt::GenBank, path, note)) return std::nullopt;
+    if (!LoadExtracted(window, std::move(out.tOut), mode, InFmt::GenBank, path, note)) return std::nullopt;
     if (choice.What2X == 12) {
         host().message("5'splicing sites will be displayed, and 3'splicing sites will now be saved to a file for "
                        "future study. You will be prompoted for a file name.");
@@ -166,8 +167,8 @@ std::optional<std::string> ReadGenBankFile(BufferWindow& window, const std::stri
     return path;
 }
 
-bool ReadUniGeneFile(BufferWindow& window, const std::string& sPath) {
-    if (!AgreeToReplace({}) || sPath.empty()) return false;
+bool ReadUniGeneFile(BufferWindow& window, const std::string& sPath, GenBankRoadMode mode) {
+    if (!AgreeToReplace(mode) || sPath.empty()) return false;
     InputBoxRequest request;
     request.prompt = "UniGene files contain mainly reconstructed processed mRNAs including coding sequences (CDSs), "
                      "5'UTRs and 3'UTRs. You may enter 1 to extract CDS, 2 to extract 5'UTR and 3 for 3'UTR";
@@ -185,7 +186,7 @@ bool ReadUniGeneFile(BufferWindow& window, const std::string& sPath) {
     fresh.sSeqName = read.sSeqName;
     fresh.lNumSeq = read.lNumSeq;
     fresh.lSeqLen = read.lSeqLen;
-    return LoadExtracted(window, std::move(fresh), false, InFmt::UniGene, sPath, {});
+    return LoadExtracted(window, std::move(fresh), mode, InFmt::UniGene, sPath, {});
 }
 
 }  // namespace korvi::seqio

@@ -18,6 +18,7 @@ inline constexpr const char* kFastaExtensions = "FAS,FASTA,ffn,fft,fsa,faa";
 struct GenBankRoadMode {
     bool bAskClear = true;  // ask before the buffer's sequences are replaced
     bool bAppend = false;   // keep the held sequences after the new ones
+    bool bAddRecent = true; // off for a temporary copy, which no one can open again
 };
 
 // Reads a GenBank file (an empty path asks for one). The file the buffer now
@@ -27,6 +28,6 @@ std::optional<std::string> ReadGenBankFile(BufferWindow& window, const std::stri
                                            GenBankRoadMode mode = {});
 
 // Reads the coding sequences, 5' or 3' UTRs of a UniGene file.
-bool ReadUniGeneFile(BufferWindow& window, const std::string& sPath);
+bool ReadUniGeneFile(BufferWindow& window, const std::string& sPath, GenBankRoadMode mode = {});
 
 }  // namespace korvi::seqio

@@ -6,9 +6,12 @@
 
 #include "RecordingBufferWindow.h"
 #include "foundation/WinAPI.h"
+#include "seqio/buffer/BufferFileCommands.h"
+#include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/GenBankDatabase.h"
 #include "seqio/buffer/GenBankRoad.h"
 #include "seqio/databases/GBIndexCache.h"
+#include "seqio/formats/cSeqFmt.h"
 
 using namespace korvi;
 using namespace korvi::seqio;
@@ -205,6 +208,30 @@ TEST_F(GenBankRoad, FailedIndexAndUniGene) {
     ui.answerInput(std::nullopt);
     EXPECT_FALSE(ReadUniGeneFile(window, folder / "u.all"));
     EXPECT_EQ(sequence::tSeq().sSeq, std::vector<std::string>{"UGC"});
+}
+
+// A copy fetched from a server goes down its format's road, shows where it
+// came from and stays off the recent-file list (it is removed once read).
+TEST_F(GenBankRoad, FetchedCopiesShowTheServerAndStayOffTheRecentList) {
+    GenBankWindow window;
+    window.choices.push_back(Choose(1));
+    window.answerType(0);
+    const std::string server = "ftp.example.org/pub/two.gb";
+    ASSERT_TRUE(OpenFetchedFile(window, gb, server, static_cast<std::int16_t>(InFmt::GenBank), false));
+    EXPECT_EQ(sequence::tSeq().sSeqName, (std::vector<std::string>{"g1", "g2"}));
+    EXPECT_EQ(window.panels[1], server);
+    EXPECT_EQ(sSeqFile(), server);
+
+    // UniGene, chosen as FASTA and added to the held sequences: its content
+    // decides the road, and nothing asks to clear the buffer.
+    WriteWholeFile(folder / "u.all", ">gnl|UG|Hs#S1 /cds=p(3,5) /gb=X\nAATGCC\n");
+    ui.answerInput("1");
+    window.answerType(0);
+    ASSERT_TRUE(OpenFetchedFile(window, folder / "u.all", "ftp.example.org/pub/u.all",
+                                static_cast<std::int16_t>(InFmt::FASTA), true));
+    EXPECT_EQ(sequence::tSeq().lNumSeq, 3);
+    EXPECT_EQ(window.panels[1], "ftp.example.org/pub/u.all");
+    EXPECT_TRUE(window.recent.empty());
 }
 
 TEST_F(GenBankRoad, DatabaseCommandSavesWhatWasFetched) {

@@ -452,7 +452,7 @@ TEST_F(Dispatcher, ConcatenationJoinsEverySetIntoTheBuffer) {
     EXPECT_EQ(ragged.lNumSet, 2);
 }
 
-TEST_F(Dispatcher, JobsWithoutTheirAnalysisSaySoAndOthersRun) {
+TEST_F(Dispatcher, JobsGoToTheirWindowsOrSayTheyAreMissing) {
     NoticeHost ui;
     UseHost use(ui);
     RecordingBufferWindow window;
@@ -487,6 +487,17 @@ TEST_F(Dispatcher, JobsWithoutTheirAnalysisSaySoAndOthersRun) {
               "MyNewFile.Phy and KORVI will save your sequences to MyNewFile_i.Phy, where i is {1, 2, ... 5}");
     EXPECT_TRUE(std::filesystem::exists(folder / "five_2.phy"));
     EXPECT_FALSE(std::filesystem::exists(folder / "five_3.phy"));
+
+    // Parsimony: nucleotide and codon sets go to its window, a closed window fails without a reason.
+    ASSERT_TRUE(DoSeqMult(window, windows, r, {2, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(sOut, "parsimony trees");
+    windows.parsimonyWindowClosed = true;
+    sError = "old";
+    EXPECT_FALSE(DoSeqMult(window, windows, r, {2, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(sError, "");
+    EXPECT_FALSE(DoSeqMult(window, windows, protein, {2, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(ui.messages.back().text.substr(0, 60), "This maximum parsimony function work with only nucleotide se");
+    EXPECT_EQ(windows.parsimonyRuns, 2);
 
     MultSetData hole = Aligned({{"AC", "AC"}, {"AC", "AC"}});
     hole.vSeqSet[1].reset();

@@ -1,6 +1,6 @@
 #pragma once
-// Stands in for the job chooser and the distance window of the multi-set
-// jobs: choices come from a queue, distance runs are recorded.
+// Stands in for the job chooser and the tree windows of the multi-set jobs:
+// choices come from a queue, distance and parsimony runs are recorded.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@ public:
     std::deque<std::optional<seqio::MultJobChoice>> choices;  // nullopt: closed without Run
     int shown = 0;
     std::vector<std::int16_t> distanceKinds;
+    int parsimonyRuns = 0;
+    bool parsimonyWindowClosed = false;  // the parsimony window is closed without a run
 
     bool MultDoWhat(bool, std::int32_t, std::int32_t, seqio::MultJobChoice& choice) override {
         ++shown;
@@ -34,6 +36,12 @@ public:
     bool RunDistAlignMult(std::int16_t kind, bool, std::string& sOut, std::string&) override {
         distanceKinds.push_back(kind);
         sOut = "distance trees";
+        return true;
+    }
+    bool DoMPTreeMult(std::string& sOut) override {
+        ++parsimonyRuns;
+        if (parsimonyWindowClosed) return false;
+        sOut = "parsimony trees";
         return true;
     }
 };

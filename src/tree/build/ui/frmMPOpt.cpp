@@ -22,6 +22,7 @@
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
+#include "seqio/buffer/MultSetData.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::tree {
@@ -48,6 +49,17 @@ public:
 private:
     QLabel* label_;
 };
+
+// The sets of the multi-set record as the run takes them (a FASTA record
+// keeps every name of its file: only the first of each set's count name the
+// sequences).
+MPDataSets RunInput(const seqio::MultSetData& record) {
+    MPDataSets input;
+    input.names.assign(record.sSeqName.begin(), record.sSeqName.begin() + record.lNumSeqPerSet);
+    for (std::int32_t k = 0; k < record.lNumSet; ++k) input.sets.push_back(seqio::SetSeqs(record, k));
+    input.lengths = record.lSetSeqLen;
+    return input;
+}
 
 void Warn(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::None) {
     host().message(text, MsgButtons::OK, icon, title);
@@ -135,8 +147,8 @@ void frmMPOpt::BuildControls() {
 
 void frmMPOpt::Form_Load() {
     const MPOptState& state = State();
-    const std::vector<std::string>& names = state.bMultSetInput ? state.tMultSet.names : state.tSeqIn.sSeqName;
-    const std::int32_t n = state.bMultSetInput ? static_cast<std::int32_t>(names.size()) : state.tSeqIn.lNumSeq;
+    const std::vector<std::string>& names = state.bMultSetInput ? seqio::tMultSet().sSeqName : state.tSeqIn.sSeqName;
+    const std::int32_t n = state.bMultSetInput ? seqio::tMultSet().lNumSeqPerSet : state.tSeqIn.lNumSeq;
     ProgressBar1_->hide();
     lblNumber_->hide();
     for (std::int32_t i = 0; i < n; ++i) cboOG_->addItem(toQString(names.at(static_cast<std::size_t>(i))));
@@ -275,7 +287,7 @@ void frmMPOpt::cmdDone_Click() {
         RunMPResampled(state.tSeqIn, iOutGroupOpt, iOutGroupNum, iJumble, iNumJumble, iBoot1Jack2, iNumDataSet, run,
                        progressSink_.get());
     else if (state.bMultSetInput)
-        RunMPMultSet(state.tMultSet, iOutGroupOpt, iOutGroupNum, iJumble, iNumJumble, run, progressSink_.get());
+        RunMPMultSet(RunInput(seqio::tMultSet()), iOutGroupOpt, iOutGroupNum, iJumble, iNumJumble, run, progressSink_.get());
     else {
         std::string unused;
         RunMPOneSet(state.tSeqIn, iOutGroupOpt, iOutGroupNum, iJumble, iNumJumble, false, unused, run);
@@ -312,10 +324,8 @@ bool frmMPOpt::DoMPTree(const MPSequences& tSeq, const std::string& sDataFile, s
     return ShowAndHandBack(sOut, bHasMultTree, parent);
 }
 
-bool frmMPOpt::DoMPTreeMult(const MPDataSets& tMultSet, std::string& sOut, bool& bHasMultTree, QWidget* parent) {
-    MPOptState& state = State();
-    state.tMultSet = tMultSet;
-    state.bMultSetInput = true;
+bool frmMPOpt::DoMPTreeMult(std::string& sOut, bool& bHasMultTree, QWidget* parent) {
+    State().bMultSetInput = true;
     return ShowAndHandBack(sOut, bHasMultTree, parent);
 }
 

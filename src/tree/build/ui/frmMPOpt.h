@@ -29,8 +29,7 @@ namespace korvi::tree {
 // What outlives one showing of the window.
 struct MPOptState {
     MPSequences tSeqIn;            // the sequences, most divergent pair first
-    bool bMultSetInput = false;
-    MPDataSets tMultSet;           // the several data sets of DoMPTreeMult
+    bool bMultSetInput = false;    // the input is the program's multi-set record
     std::string sDataFile;         // the data file, beside which the all-trees file goes
     std::string sUserTreeFile;
     std::int32_t lNumUserTree = 0;
@@ -51,9 +50,9 @@ public:
     // and sTree receives the trees of a plain search.
     static bool DoMPTree(const MPSequences& tSeq, const std::string& sDataFile, std::string& sOut,
                          bool& bHasMultTree, bool bTreeOnly, std::string& sTree, QWidget* parent = nullptr);
-    // Several data sets of the same sequences: no resampling, no user trees.
-    static bool DoMPTreeMult(const MPDataSets& tMultSet, std::string& sOut, bool& bHasMultTree,
-                             QWidget* parent = nullptr);
+    // The data sets of the multi-set record (read, not copied): no
+    // resampling, no user trees.
+    static bool DoMPTreeMult(std::string& sOut, bool& bHasMultTree, QWidget* parent = nullptr);
 
     // ---- event handlers (also fired when code changes the control).
     void chkJumble_Click();

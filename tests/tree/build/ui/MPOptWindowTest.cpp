@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "seqio/buffer/MultSetData.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -221,16 +222,22 @@ TEST(MPOptWindow, EntryPointsHandBackOnlyWhatARunLeft) {
     EXPECT_TRUE(frmMPOpt::DoMPTree(FiveClear(), "", sOut, several, true, tree));
     EXPECT_EQ(tree, "(A,(B,(C,(D,E))));\n");
 
-    MPDataSets sets;
-    sets.names = {"A", "B", "C", "D"};
-    sets.sets = {{"AAC", "AAC", "CCC", "CCA"}, {"AAG", "AAG", "CCG", "CCG"}};
-    sets.lengths = {3, 3};
+    seqio::MultSetData& sets = seqio::tMultSet();
+    sets.sSeqName = {"A", "B", "C", "D", "W", "X", "Y", "Z"};  // a FASTA multi-set file leaves all its names
+    sets.lNumSeqPerSet = 4;
+    sets.vSeqSet = {std::vector<std::string>{"AAC", "AAC", "CCC", "CCA"},
+                    std::vector<std::string>{"AAG", "AAG", "CCG", "CCG"}};
+    sets.lSetSeqLen = {3, 3};
+    sets.lNumSet = 2;
     WhenShows([](frmMPOpt& window) {
+        EXPECT_EQ(Find<QComboBox>(window, "cboOG")->count(), 4);
         EXPECT_FALSE(Find<QCheckBox>(window, "chkResample")->isEnabled());
         EXPECT_FALSE(Find<QCheckBox>(window, "chkUserTree")->isEnabled());
         Click(window, "cmdDone");
     });
-    ASSERT_TRUE(frmMPOpt::DoMPTreeMult(sets, sOut, several));
+    const bool done = frmMPOpt::DoMPTreeMult(sOut, several);
+    sets = seqio::MultSetData{};
+    ASSERT_TRUE(done);
     EXPECT_NE(sOut.find("Raw tree output from MP:\r\n(A,(B,(C,D)));\n(A,(B,(C,D)));\n"), std::string::npos);
 }
 
