@@ -10,6 +10,7 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/RunError.h"
 #include "seqio/databases/GBLocus.h"
 #include "seqio/databases/GBSplice.h"
@@ -20,6 +21,10 @@ namespace {
 
 using LocusWork = std::function<void(const GBLocus&)>;
 
+// Free heap kept ready for the pieces of the next records: far more than one
+// record yields, far less than a large file's output.
+constexpr std::size_t kHeapHeadroom = 32 << 20;
+
 // Reads every LOCUS of the index that holds the key (every LOCUS with an
 // empty key) and hands it to `work`.
 GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, ProgressSink& progress,
@@ -29,7 +34,9 @@ GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, Progre
     progress.setRange(0, static_cast<double>(tIndex.lNumLocus));
     GBLocus locus;
     std::string record;
+    HeapHeadroom headroom(kHeapHeadroom);
     for (std::int64_t i = 0; i < tIndex.lNumLocus; ++i) {
+        headroom.keep();
         ReadFileRange(file, tIndex.lLocusPos[i], LocusEnd(tIndex, i), record);
         if (ReadLocusRecord(record, bytKey, locus)) work(locus);
         if (i + 1 < tIndex.lNumLocus) progress.setValue(static_cast<double>(i));

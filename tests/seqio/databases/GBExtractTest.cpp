@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "GBOracle.h"
+#include "foundation/Random.h"
 #include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBLocus.h"
 #include "seqio/databases/GBSplice.h"
@@ -254,6 +255,33 @@ TEST(GBLocusRecord, LengthsAndBrokenRecords) {
         EXPECT_TRUE(ReadLocusRecord(rec.substr(0, rec.size() - 1), {}, locus));
         EXPECT_EQ(locus.bytSeq, "acgtnryk");
     }
+}
+
+TEST(GBLocusRecord, SequenceLinesOfAnyLayoutKeepEveryLetter) {
+    // Lines of every width and gap, CR LF, stray digits and bytes past ASCII:
+    // what is kept equals a plain byte-by-byte filter of the same text.
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    scripted.answerMessage(MsgResult::OK);
+    Random random(11);
+    std::string lines;
+    for (int line = 0; line < 400; ++line) {
+        lines += std::to_string(line * 17 + 1);
+        for (int run = static_cast<int>(random.between(0, 9)); run > 0; --run) {
+            lines.append(static_cast<std::size_t>(random.between(1, 3)), ' ');
+            for (int k = static_cast<int>(random.between(1, 23)); k > 0; --k)
+                lines += "acgtNRYK-.0\xe9"[random.between(0, 11)];
+        }
+        lines += line % 3 ? "\n" : "\r\n";
+    }
+    std::string expected;
+    for (char c : lines)
+        if (static_cast<unsigned char>(c) > '9') expected += c;
+    std::string rec = Record("L5", "Homo sapiens", {}, "acgt");
+    rec.replace(rec.find("ORIGIN"), std::string::npos, "ORIGIN\n" + lines + "//\n");
+    GBLocus locus;
+    EXPECT_TRUE(ReadLocusRecord(rec, {}, locus));
+    EXPECT_EQ(locus.bytSeq, expected);
 }
 
 void WriteFile(const std::string& path, const std::string& text) { test::WriteWholeFile(path, text); }
