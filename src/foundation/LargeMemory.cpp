@@ -30,7 +30,7 @@ HeapHeadroom::~HeapHeadroom() {
 }
 
 void HeapHeadroom::keep() {
-    if (mallinfo2().keepcost >= bytes_) return;
+    if (unavailable_ || mallinfo2().keepcost >= bytes_) return;
     // The block comes from the top and goes back to it when freed: the top
     // then spans it, with the advice in place.
     const std::size_t grown = 2 * bytes_;
@@ -39,6 +39,9 @@ void HeapHeadroom::keep() {
     AskForHugePages(block, grown);
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     std::free(block);
+    // A block of its own mapping went back to the system: nothing to keep.
+    unavailable_ = mallinfo2().keepcost < bytes_;
+    if (unavailable_) return;
     if (filler_.joinable()) filler_.join();
     // Faulting in never changes what free memory holds; should the heap
     // shrink meanwhile, the kernel just refuses the rest.

@@ -30,6 +30,7 @@ public:
 
 private:
     std::size_t bytes_;
+    bool unavailable_ = false;
     std::thread filler_;
 };
 

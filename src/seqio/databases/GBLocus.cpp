@@ -114,7 +114,10 @@ char* KeepLetters(std::string_view from, char* to) {
     return to;
 }
 
-void Inform(const std::string& text, MsgIcon icon) { host().message(text, MsgButtons::OK, icon); }
+void Note(GBLocus& out, std::string text, bool error) {
+    out.sNote = std::move(text);
+    out.bNoteIsError = error;
+}
 
 }  // namespace
 
@@ -152,7 +155,19 @@ void ParseLocusHeader(std::string_view bytLocus, std::string& sLocusName, std::s
     sSpecies = FindSpecies(bytLocus);
 }
 
-bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out) {
+bool ReadLocusRecord(std::string_view bytLocus, std::string_view bytKey, GBLocus& out) {
+    const bool read = ReadLocusRecordQuietly(bytLocus, bytKey, out);
+    TellLocusNote(out);
+    return read;
+}
+
+void TellLocusNote(const GBLocus& locus) {
+    if (!locus.sNote.empty())
+        host().message(locus.sNote, MsgButtons::OK, locus.bNoteIsError ? MsgIcon::Exclamation : MsgIcon::Information);
+}
+
+bool ReadLocusRecordQuietly(std::string_view rec, std::string_view bytKey, GBLocus& out) {
+    out.sNote.clear();
     std::size_t afterLen = 0;
     ParseLocusHeader(rec, out.sLocusName, out.sSpecies, out.lRecordedLen, afterLen);
     out.bytFeat.clear();
@@ -167,10 +182,11 @@ bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out
     }
     const std::size_t origin = FindOrigin(rec, out.lRecordedLen, searchFrom);
     if (origin == npos) {
-        Inform((bytKey.empty() ? "Get1LocusSeqOnly: Error reading " : "Get1Locus: Error reading ") + out.sLocusName +
-                   "\r\n. The locus does not have an 'ORIGIN line, and is\r\ntherefore not a valid GenBank LOCUS. "
-                   "Will quit the reading now.",
-               MsgIcon::Exclamation);
+        Note(out,
+             (bytKey.empty() ? "Get1LocusSeqOnly: Error reading " : "Get1Locus: Error reading ") + out.sLocusName +
+                 "\r\n. The locus does not have an 'ORIGIN line, and is\r\ntherefore not a valid GenBank LOCUS. "
+                 "Will quit the reading now.",
+             true);
         return false;
     }
     if (!bytKey.empty()) {
@@ -184,7 +200,7 @@ bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out
     const std::size_t seqStart = std::min(rec.size(), LineEnd(rec, origin));
     const std::size_t closing = FindClosing(rec, seqStart);
     if (closing == npos) {
-        Inform("This LOCUS is incomplete, i.e., not ended with '//'", MsgIcon::Information);
+        Note(out, "This LOCUS is incomplete, i.e., not ended with '//'", false);
         return false;
     }
     out.bytSeq.resize(closing - seqStart);
@@ -192,9 +208,10 @@ bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out
     out.bytSeq.resize(static_cast<std::size_t>(kept - out.bytSeq.data()));
     const auto observed = static_cast<std::int64_t>(out.bytSeq.size());
     if (observed != out.lRecordedLen)
-        Inform("LOCUS: " + out.sLocusName + ": Observed and recorded sequences not of equal length. (" +
-                   std::to_string(observed) + " vs. " + std::to_string(out.lRecordedLen) + ")",
-               MsgIcon::Information);
+        Note(out,
+             "LOCUS: " + out.sLocusName + ": Observed and recorded sequences not of equal length. (" +
+                 std::to_string(observed) + " vs. " + std::to_string(out.lRecordedLen) + ")",
+             false);
     return true;
 }
 

@@ -322,6 +322,45 @@ TEST(GBDrivers, NamesPrefixesAndCompleteOnly) {
     EXPECT_EQ(whole.sSeqName, std::vector<std::string>{"L1_Homo_sapiens"});
 }
 
+TEST(GBDrivers, ManyRecordsComeOutInFileOrderWithTheirMessages) {
+    // More records than are read ahead at a time; every seventh states a
+    // wrong length and one has no ORIGIN line.
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    std::string file;
+    std::vector<std::string> names;
+    std::vector<std::string> expectedMessages;
+    for (int k = 0; k < 90; ++k) {
+        const std::string name = "R" + std::to_string(k);
+        const std::string bases = Bases(static_cast<std::size_t>(30 + k));
+        std::string rec = Record(name, "Homo sapiens", {Feature("CDS", "2..9", "/gene=\"g" + std::to_string(k) + "\"")},
+                                 bases);
+        if (k == 41) {
+            rec.replace(rec.find("ORIGIN"), 6, "ORIGIX");
+            expectedMessages.push_back("Get1Locus: Error reading R41");
+        } else if (k % 7 == 3) {
+            rec.replace(rec.find(" bp"), 0, "0");
+            expectedMessages.push_back("LOCUS: " + name + ": Observed and recorded");
+            names.push_back("g" + std::to_string(k));
+        } else {
+            names.push_back("g" + std::to_string(k));
+        }
+        file += rec;
+    }
+    WriteFile(temp / "many.gb", file);
+    const GBIndex index = IndexOf(temp / "many.gb");
+    for (std::size_t k = 0; k < expectedMessages.size(); ++k) scripted.answerMessage(MsgResult::OK);
+    SeqBuffer out;
+    std::string messages;
+    EXPECT_EQ(ExtractFeatureSeqs(index, out, kKeyCDS, {}, messages, host().progress()), GBExtractEnd::Done);
+    EXPECT_EQ(out.sSeqName, names);
+    ASSERT_EQ(scripted.messages.size(), expectedMessages.size());
+    for (std::size_t k = 0; k < expectedMessages.size(); ++k)
+        EXPECT_EQ(scripted.messages[k].text.rfind(expectedMessages[k], 0), 0u) << scripted.messages[k].text;
+    EXPECT_EQ(out.sSeq[5], Bases(35).substr(1, 8));
+}
+
 TEST(GBDrivers, IntergenicPiecesSortedAndMerged) {
     test::ScriptedHost scripted;
     test::UseHost use(scripted);
