@@ -3,7 +3,9 @@
 // same file with SeqIO.parse and extracting every CDS with
 // feature.location.extract, in the same run. Prints MB/s of both and their
 // ratio; the aim is at least ten times Biopython's speed. A plain program:
-// one pass is the measurement. An argument gives another size in MB.
+// one pass is the measurement. An argument gives another size in MB; a
+// second names a file to make once and keep (for profiling), and with a
+// third, "ours", Biopython is left out.
 
 #include <unistd.h>
 
@@ -13,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/Random.h"
 #include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBIndex.h"
@@ -90,11 +94,13 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksForReuse();  // as the program does at start-up
     const std::int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 1024;
     const fs::path folder = fs::temp_directory_path() / ("korvi-bench-gb-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const std::string file = (folder / "big.gb").string();
-    {
+    const std::string file = argc > 2 ? std::string(argv[2]) : (folder / "big.gb").string();
+    const bool withBiopython = argc <= 3 || std::string_view(argv[3]) != "ours";
+    if (!fs::exists(file)) {
         std::ofstream out(file, std::ios::binary);
         Random& random = Random::global();
         random.seed(7);
@@ -124,7 +130,8 @@ int main(int argc, char** argv) {
     const std::string command = "/usr/bin/python3 -W ignore " + (folder / "bio.py").string() + " " + file;
     double bio = 0;
     long bioCDS = 0;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
+    FILE* pipe = withBiopython ? popen(command.c_str(), "r") : nullptr;
+    if (pipe) {
         if (std::fscanf(pipe, "%lf %ld", &bio, &bioCDS) != 2) bio = 0;
         pclose(pipe);
     }
@@ -137,5 +144,5 @@ int main(int argc, char** argv) {
     if (bio > 0)
         std::printf("Biopython SeqIO.parse + extract: %.2f s (%.1f MB/s); ratio %.1fx (aim: at least 10x)\n", bio,
                     mb / bio, bio / ours);
-    return bio > 0 ? 0 : 1;
+    return bio > 0 || !withBiopython ? 0 : 1;
 }

@@ -38,4 +38,25 @@ private:
     std::thread faulting_;
 };
 
+// Work that appends many small blocks (a hundred thousand sequences) faults
+// the heap in page by page as it grows, and each fresh page is cleared on the
+// spot. Told now and then during such work, this keeps at least `bytes` free
+// at the heap's top (growing it by twice as much when short), asks for huge
+// pages there and has a second thread fault them in ahead of the work. Works
+// after KeepLargeBlocksForReuse (with `bytes` below its own-mapping size);
+// harmless otherwise.
+class HeapHeadroom {
+public:
+    explicit HeapHeadroom(std::size_t bytes) : bytes_(bytes) {}
+    HeapHeadroom(const HeapHeadroom&) = delete;
+    HeapHeadroom& operator=(const HeapHeadroom&) = delete;
+    ~HeapHeadroom();
+    void keep();
+
+private:
+    std::size_t bytes_;
+    bool unavailable_ = false;
+    std::thread filler_;
+};
+
 }  // namespace korvi

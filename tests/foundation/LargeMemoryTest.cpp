@@ -1,11 +1,18 @@
+// The heap reserve and the heap headroom: the heap grows in large steps while
+// many small blocks are appended, and the blocks taken from it are plain
+// usable memory.
+
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "foundation/LargeMemory.h"
+
+namespace {
 
 using namespace korvi;
 
@@ -25,3 +32,20 @@ TEST(HeapReserve, TheHeapGrowsOnceForTheReservedBlocks) {
     EXPECT_EQ(sbrk(0), grown);
     for (std::size_t i = 0; i < blocks.size(); i += 997) EXPECT_EQ(blocks[i], std::string(kBlock, blocks[i][0]));
 }
+
+TEST(HeapHeadroom, KeepsFreeSpaceAtTheTopWhileBlocksAreTaken) {
+    KeepLargeBlocksForReuse();
+    constexpr std::size_t kBytes = 16 << 20;
+    HeapHeadroom headroom(kBytes);
+    std::vector<std::string> pieces;
+    for (int round = 0; round < 3; ++round) {
+        headroom.keep();
+        EXPECT_GE(mallinfo2().keepcost, kBytes) << round;
+        // Enough small blocks to use up the headroom between two calls.
+        for (int k = 0; k < 6000; ++k) pieces.emplace_back(3000, static_cast<char>('a' + round));
+    }
+    EXPECT_EQ(pieces.front(), std::string(3000, 'a'));
+    EXPECT_EQ(pieces.back(), std::string(3000, 'c'));
+}
+
+}  // namespace

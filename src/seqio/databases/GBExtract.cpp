@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/RunError.h"
 #include "seqio/databases/GBLocus.h"
 #include "seqio/databases/GBSplice.h"
@@ -20,18 +25,118 @@ namespace {
 
 using LocusWork = std::function<void(const GBLocus&)>;
 
+// Free heap kept ready for the pieces of the next records: far more than one
+// record yields, far less than a large file's output, and no more than a
+// small file's output can need.
+std::size_t HeapHeadroomFor(const GBIndex& index) {
+    constexpr std::int64_t kMost = 32 << 20;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(index.lFileLen / 4, 0, kMost));
+}
+
+// Readers on threads of their own read and cut the records ahead of the
+// work, which takes them in file order on the calling thread (the Host is
+// only told from there). Record i lives in slot i % slots until the work is
+// done with it; each reader has its own file handle.
+class LocusReaders {
+public:
+    LocusReaders(const GBIndex& index, std::string_view key) : index_(index), key_(key) {
+        const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
+        slots_.resize(static_cast<std::size_t>(4 * readers));
+        for (int k = 0; k < readers && index.lNumLocus > 0; ++k) threads_.emplace_back([this] { read(); });
+    }
+    LocusReaders(const LocusReaders&) = delete;
+    LocusReaders& operator=(const LocusReaders&) = delete;
+    ~LocusReaders() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    // Record i, once read; whether it was read whole (ReadLocusRecordQuietly).
+    // A reader's error is thrown here, in turn.
+    const GBLocus& take(std::int64_t i, bool& read) {
+        Slot& slot = slotOf(i);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return slot.ready; });
+        if (slot.error) std::rethrow_exception(slot.error);
+        read = slot.read;
+        return slot.locus;
+    }
+    void release(std::int64_t i) {
+        {
+            std::lock_guard lock(mutex_);
+            slotOf(i).ready = false;
+            ++released_;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    struct Slot {
+        GBLocus locus;
+        bool read = false;
+        bool ready = false;
+        std::exception_ptr error;
+    };
+
+    Slot& slotOf(std::int64_t i) { return slots_[static_cast<std::size_t>(i) % slots_.size()]; }
+
+    void read() {
+        std::ifstream file(index_.sFileName, std::ios::binary);
+        std::string record;
+        const auto free = [&] { return next_ < released_ + static_cast<std::int64_t>(slots_.size()); };
+        for (;;) {
+            std::int64_t i = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || next_ >= index_.lNumLocus || free(); });
+                if (stop_ || next_ >= index_.lNumLocus) return;
+                i = next_++;
+            }
+            Slot& slot = slotOf(i);
+            try {
+                ReadFileRange(file, index_.lLocusPos[i], LocusEnd(index_, i), record);
+                slot.read = ReadLocusRecordQuietly(record, key_, slot.locus);
+            } catch (...) {
+                slot.error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex_);
+                slot.ready = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const GBIndex& index_;
+    std::string_view key_;
+    std::vector<Slot> slots_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::int64_t next_ = 0;      // the next record a reader takes on
+    std::int64_t released_ = 0;  // records the work is done with
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
 // Reads every LOCUS of the index that holds the key (every LOCUS with an
-// empty key) and hands it to `work`.
+// empty key) and hands it to `work`, in file order.
 GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, ProgressSink& progress,
                           const LocusWork& work) {
-    std::ifstream file(tIndex.sFileName, std::ios::binary);
-    if (!file) throw FileError(errno ? errno : ENOENT);
+    if (!std::ifstream(tIndex.sFileName, std::ios::binary)) throw FileError(errno ? errno : ENOENT);
     progress.setRange(0, static_cast<double>(tIndex.lNumLocus));
-    GBLocus locus;
-    std::string record;
+    HeapHeadroom headroom(HeapHeadroomFor(tIndex));
+    LocusReaders readers(tIndex, bytKey);
     for (std::int64_t i = 0; i < tIndex.lNumLocus; ++i) {
-        ReadFileRange(file, tIndex.lLocusPos[i], LocusEnd(tIndex, i), record);
-        if (ReadLocusRecord(record, bytKey, locus)) work(locus);
+        headroom.keep();
+        bool read = false;
+        const GBLocus& locus = readers.take(i, read);
+        TellLocusNote(locus);
+        if (read) work(locus);
+        readers.release(i);
         if (i + 1 < tIndex.lNumLocus) progress.setValue(static_cast<double>(i));
         host().yieldEvents();
         if (i + 1 < tIndex.lNumLocus && (progress.cancelRequested() || CancelRequested())) return GBExtractEnd::Cancelled;

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
@@ -60,6 +65,89 @@ void ScanWindow(std::string_view window, std::int64_t base, std::int64_t fresh, 
     }
 }
 
+// Below this many chunks starting threads costs more than it saves.
+constexpr std::int64_t kChunksForHelpers = 64;
+
+// The chunks are scanned on several threads, each with its own file handle
+// and window; what each chunk finds is kept apart and joined in file order.
+// The calling thread scans too, moves the progress and polls the Stop.
+class ChunkScan {
+public:
+    ChunkScan(const std::string& file, std::int64_t length, std::int64_t chunk)
+        : file_(file), length_(length), chunk_(chunk), finds_(static_cast<std::size_t>((length + chunk - 1) / chunk)) {}
+    ChunkScan(const ChunkScan&) = delete;
+    ChunkScan& operator=(const ChunkScan&) = delete;
+    ~ChunkScan() {
+        stop_ = true;
+        for (std::thread& t : helpers_) t.join();
+    }
+
+    void run(GBIndex& index, ProgressSink& progress) {
+        const auto chunks = static_cast<std::int64_t>(finds_.size());
+        progress.setRange(0, static_cast<double>(chunks));
+        const int helpers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
+        for (int k = 0; k < helpers && chunks >= kChunksForHelpers; ++k) helpers_.emplace_back([this] { scanAll(nullptr); });
+        scanAll(&progress);
+        for (std::thread& t : helpers_) t.join();
+        helpers_.clear();
+        if (error_) std::rethrow_exception(error_);
+        for (const GBIndex& found : finds_) {
+            index.lLocusPos.insert(index.lLocusPos.end(), found.lLocusPos.begin(), found.lLocusPos.end());
+            for (const FlagSearch& search : kFlags) index.*search.flag = index.*search.flag || found.*search.flag;
+        }
+    }
+
+private:
+    // With the progress (the calling thread) a Stop or an error ends every
+    // scanner's work; a helper's error is kept for the calling thread.
+    void scanAll(ProgressSink* progress) {
+        try {
+            std::ifstream file(file_, std::ios::binary);
+            std::string window;
+            for (std::int64_t i = next_++; i < static_cast<std::int64_t>(finds_.size()) && !stop_; i = next_++) {
+                if (progress) ThrowIfCancelled("IndexGenBankFile");
+                scanChunk(file, i, window);
+                const std::int64_t done = ++done_;
+                if (progress) progress->setValue(static_cast<double>(done));
+            }
+        } catch (...) {
+            stop_ = true;
+            if (progress) throw;
+            std::lock_guard lock(errorMutex_);
+            if (!error_) error_ = std::current_exception();
+        }
+    }
+
+    void scanChunk(std::ifstream& file, std::int64_t i, std::string& window) {
+        const std::int64_t fresh = i * chunk_;
+        const std::int64_t base = std::max<std::int64_t>(0, fresh - kOverlap);
+        const std::int64_t end = std::min(length_, fresh + chunk_);
+        window.resize(static_cast<std::size_t>(end - base));
+        file.clear();
+        file.seekg(base);
+        file.read(window.data(), static_cast<std::streamsize>(window.size()));
+        if (file.gcount() != static_cast<std::streamsize>(window.size()))
+            throw RunError(errnum::InputPastEnd, "IndexGenBankFile", "The file changed while it was read: " + file_);
+        ScanWindow(window, base, fresh, finds_[static_cast<std::size_t>(i)]);
+    }
+
+    const std::string& file_;
+    std::int64_t length_;
+    std::int64_t chunk_;
+    std::vector<GBIndex> finds_;
+    std::atomic<std::int64_t> next_{0};
+    std::atomic<std::int64_t> done_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex errorMutex_;
+    std::exception_ptr error_;
+    std::vector<std::thread> helpers_;
+};
+
+void ScanChunks(const std::string& sFile, std::int64_t length, std::int64_t chunk, GBIndex& index,
+                ProgressSink& progress) {
+    ChunkScan(sFile, length, chunk).run(index, progress);
+}
+
 void ReadFirstLine(const std::string& sFile, std::int64_t& lFirstSeqLen, bool& bFirstCircular) {
     const std::string head = GetFileTextPart(sFile, 1, 80);
     std::size_t p = head.find(' ', std::min<std::size_t>(13, head.size()));
@@ -106,24 +194,8 @@ bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& o
         return false;
     }
     const std::int64_t chunk = chunkSize > 0 ? std::max(chunkSize, kOverlap) : GenBankChunkSize(GetFreeMemory());
-    std::ifstream file(sFile, std::ios::binary);
-    if (!file) throw FileError(errno ? errno : ENOENT);
-    const std::int64_t numChunks = (length + chunk - 1) / chunk;
-    oProgressBar.setRange(0, static_cast<double>(numChunks));
-    std::string window;
-    for (std::int64_t i = 0; i < numChunks; ++i) {
-        ThrowIfCancelled("IndexGenBankFile");
-        const std::int64_t fresh = i * chunk;
-        const std::int64_t base = std::max<std::int64_t>(0, fresh - kOverlap);
-        const std::int64_t end = std::min(length, fresh + chunk);
-        window.resize(static_cast<std::size_t>(end - base));
-        file.seekg(base);
-        file.read(window.data(), static_cast<std::streamsize>(window.size()));
-        if (file.gcount() != static_cast<std::streamsize>(window.size()))
-            throw RunError(errnum::InputPastEnd, "IndexGenBankFile", "The file changed while it was read: " + sFile);
-        ScanWindow(window, base, fresh, tIndex);
-        oProgressBar.setValue(static_cast<double>(i + 1));
-    }
+    if (!std::ifstream(sFile, std::ios::binary)) throw FileError(errno ? errno : ENOENT);
+    ScanChunks(sFile, length, chunk, tIndex, oProgressBar);
     tIndex.lNumLocus = static_cast<std::int64_t>(tIndex.lLocusPos.size());
     oProgressBar.setValue(0);
     if (tIndex.lNumLocus == 0) {

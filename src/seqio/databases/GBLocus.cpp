@@ -1,6 +1,8 @@
 #include "seqio/databases/GBLocus.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/Host.h"
@@ -74,7 +76,48 @@ std::size_t FindClosing(std::string_view rec, std::size_t from) {
     return npos;
 }
 
-void Inform(const std::string& text, MsgIcon icon) { host().message(text, MsgButtons::OK, icon); }
+// One bit per byte of the word, the top bit of each byte: set for the bytes
+// above '9' (letters, and bytes past ASCII), which are the ones kept.
+std::uint64_t LetterBits(std::uint64_t word) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kToTop = 0x4646464646464646ULL;  // 0x3A + 0x46 = 0x80
+    constexpr std::uint64_t kTop = 0x8080808080808080ULL;
+    return (((word & kLow7) + kToTop) | word) & kTop;
+}
+
+// Copies the bytes above '9' of the sequence lines to `to` and returns the
+// end of what was kept; `to` has room for all of `from`. Eight bytes at a
+// time: a word is stored whole and the end moves past its leading letters,
+// then past the blanks, digits and line breaks that follow.
+char* KeepLetters(std::string_view from, char* to) {
+    static_assert(std::endian::native == std::endian::little, "the byte order of the words is assumed");
+    const char* at = from.data();
+    const char* const end = at + from.size();
+    constexpr int kWord = 8;
+    while (end - at >= kWord) {
+        std::uint64_t word;
+        std::memcpy(&word, at, kWord);
+        std::memcpy(to, at, kWord);
+        const std::uint64_t letters = LetterBits(word);
+        const int leading = std::countr_one(letters | ~0x8080808080808080ULL) / 8;
+        to += leading;
+        at += leading;
+        if (leading == kWord) continue;
+        const std::uint64_t rest = letters >> (8 * leading);
+        const int others = rest ? std::countr_zero(rest) / 8 : kWord - leading;
+        at += others;
+    }
+    for (; at < end; ++at) {
+        *to = *at;
+        to += static_cast<unsigned char>(*at) > '9';
+    }
+    return to;
+}
+
+void Note(GBLocus& out, std::string text, bool error) {
+    out.sNote = std::move(text);
+    out.bNoteIsError = error;
+}
 
 }  // namespace
 
@@ -112,7 +155,19 @@ void ParseLocusHeader(std::string_view bytLocus, std::string& sLocusName, std::s
     sSpecies = FindSpecies(bytLocus);
 }
 
-bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out) {
+bool ReadLocusRecord(std::string_view bytLocus, std::string_view bytKey, GBLocus& out) {
+    const bool read = ReadLocusRecordQuietly(bytLocus, bytKey, out);
+    TellLocusNote(out);
+    return read;
+}
+
+void TellLocusNote(const GBLocus& locus) {
+    if (!locus.sNote.empty())
+        host().message(locus.sNote, MsgButtons::OK, locus.bNoteIsError ? MsgIcon::Exclamation : MsgIcon::Information);
+}
+
+bool ReadLocusRecordQuietly(std::string_view rec, std::string_view bytKey, GBLocus& out) {
+    out.sNote.clear();
     std::size_t afterLen = 0;
     ParseLocusHeader(rec, out.sLocusName, out.sSpecies, out.lRecordedLen, afterLen);
     out.bytFeat.clear();
@@ -127,10 +182,11 @@ bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out
     }
     const std::size_t origin = FindOrigin(rec, out.lRecordedLen, searchFrom);
     if (origin == npos) {
-        Inform((bytKey.empty() ? "Get1LocusSeqOnly: Error reading " : "Get1Locus: Error reading ") + out.sLocusName +
-                   "\r\n. The locus does not have an 'ORIGIN line, and is\r\ntherefore not a valid GenBank LOCUS. "
-                   "Will quit the reading now.",
-               MsgIcon::Exclamation);
+        Note(out,
+             (bytKey.empty() ? "Get1LocusSeqOnly: Error reading " : "Get1Locus: Error reading ") + out.sLocusName +
+                 "\r\n. The locus does not have an 'ORIGIN line, and is\r\ntherefore not a valid GenBank LOCUS. "
+                 "Will quit the reading now.",
+             true);
         return false;
     }
     if (!bytKey.empty()) {
@@ -144,23 +200,18 @@ bool ReadLocusRecord(std::string_view rec, std::string_view bytKey, GBLocus& out
     const std::size_t seqStart = std::min(rec.size(), LineEnd(rec, origin));
     const std::size_t closing = FindClosing(rec, seqStart);
     if (closing == npos) {
-        Inform("This LOCUS is incomplete, i.e., not ended with '//'", MsgIcon::Information);
+        Note(out, "This LOCUS is incomplete, i.e., not ended with '//'", false);
         return false;
     }
-    // Every byte is written and the end moves on only past a letter: no
-    // branch per byte.
     out.bytSeq.resize(closing - seqStart);
-    char* kept = out.bytSeq.data();
-    for (std::size_t k = seqStart; k < closing; ++k) {
-        *kept = rec[k];
-        kept += static_cast<unsigned char>(rec[k]) > '9';
-    }
+    const char* kept = KeepLetters(rec.substr(seqStart, closing - seqStart), out.bytSeq.data());
     out.bytSeq.resize(static_cast<std::size_t>(kept - out.bytSeq.data()));
     const auto observed = static_cast<std::int64_t>(out.bytSeq.size());
     if (observed != out.lRecordedLen)
-        Inform("LOCUS: " + out.sLocusName + ": Observed and recorded sequences not of equal length. (" +
-                   std::to_string(observed) + " vs. " + std::to_string(out.lRecordedLen) + ")",
-               MsgIcon::Information);
+        Note(out,
+             "LOCUS: " + out.sLocusName + ": Observed and recorded sequences not of equal length. (" +
+                 std::to_string(observed) + " vs. " + std::to_string(out.lRecordedLen) + ")",
+             false);
     return true;
 }
 

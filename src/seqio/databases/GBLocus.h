@@ -17,6 +17,8 @@ struct GBLocus {
     std::string bytFeat;           // from "FEATURES" to the end of the line before ORIGIN
     std::int64_t lKeyPos = -1;     // first line of the wanted key in bytFeat
     std::string bytSeq;            // the sequence letters, as in the file
+    std::string sNote;             // what the reader has to tell (ReadLocusRecordQuietly)
+    bool bNoteIsError = false;     // an error (exclamation) rather than information
 };
 
 // The header: name (column 13 up to the next blank), the stated length (the
@@ -33,6 +35,10 @@ void ParseLocusHeader(std::string_view bytLocus, std::string& sLocusName, std::s
 // whose length differs from the LOCUS line is kept after a message. LF, CR LF
 // and CR line breaks are read alike.
 bool ReadLocusRecord(std::string_view bytLocus, std::string_view bytKey, GBLocus& out);
+// The same without the Host: the message is left in out.sNote (empty when
+// there is none), for a thread of its own; TellLocusNote shows it later.
+bool ReadLocusRecordQuietly(std::string_view bytLocus, std::string_view bytKey, GBLocus& out);
+void TellLocusNote(const GBLocus& locus);
 
 // The bytes lFrom .. lTo (0-based, inclusive) of an open file, into `bytes`
 // (whose memory serves again for the next record).

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "GBOracle.h"
+#include "foundation/Random.h"
 #include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBLocus.h"
 #include "seqio/databases/GBSplice.h"
@@ -256,6 +257,33 @@ TEST(GBLocusRecord, LengthsAndBrokenRecords) {
     }
 }
 
+TEST(GBLocusRecord, SequenceLinesOfAnyLayoutKeepEveryLetter) {
+    // Lines of every width and gap, CR LF, stray digits and bytes past ASCII:
+    // what is kept equals a plain byte-by-byte filter of the same text.
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    scripted.answerMessage(MsgResult::OK);
+    Random random(11);
+    std::string lines;
+    for (int line = 0; line < 400; ++line) {
+        lines += std::to_string(line * 17 + 1);
+        for (int run = static_cast<int>(random.between(0, 9)); run > 0; --run) {
+            lines.append(static_cast<std::size_t>(random.between(1, 3)), ' ');
+            for (int k = static_cast<int>(random.between(1, 23)); k > 0; --k)
+                lines += "acgtNRYK-.0\xe9"[random.between(0, 11)];
+        }
+        lines += line % 3 ? "\n" : "\r\n";
+    }
+    std::string expected;
+    for (char c : lines)
+        if (static_cast<unsigned char>(c) > '9') expected += c;
+    std::string rec = Record("L5", "Homo sapiens", {}, "acgt");
+    rec.replace(rec.find("ORIGIN"), std::string::npos, "ORIGIN\n" + lines + "//\n");
+    GBLocus locus;
+    EXPECT_TRUE(ReadLocusRecord(rec, {}, locus));
+    EXPECT_EQ(locus.bytSeq, expected);
+}
+
 void WriteFile(const std::string& path, const std::string& text) { test::WriteWholeFile(path, text); }
 
 TEST(GBDrivers, NamesPrefixesAndCompleteOnly) {
@@ -292,6 +320,45 @@ TEST(GBDrivers, NamesPrefixesAndCompleteOnly) {
     SeqBuffer whole;
     ExtractWholeSeqs(index, whole, 2, host().progress());
     EXPECT_EQ(whole.sSeqName, std::vector<std::string>{"L1_Homo_sapiens"});
+}
+
+TEST(GBDrivers, ManyRecordsComeOutInFileOrderWithTheirMessages) {
+    // More records than are read ahead at a time; every seventh states a
+    // wrong length and one has no ORIGIN line.
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    std::string file;
+    std::vector<std::string> names;
+    std::vector<std::string> expectedMessages;
+    for (int k = 0; k < 90; ++k) {
+        const std::string name = "R" + std::to_string(k);
+        const std::string bases = Bases(static_cast<std::size_t>(30 + k));
+        std::string rec = Record(name, "Homo sapiens", {Feature("CDS", "2..9", "/gene=\"g" + std::to_string(k) + "\"")},
+                                 bases);
+        if (k == 41) {
+            rec.replace(rec.find("ORIGIN"), 6, "ORIGIX");
+            expectedMessages.push_back("Get1Locus: Error reading R41");
+        } else if (k % 7 == 3) {
+            rec.replace(rec.find(" bp"), 0, "0");
+            expectedMessages.push_back("LOCUS: " + name + ": Observed and recorded");
+            names.push_back("g" + std::to_string(k));
+        } else {
+            names.push_back("g" + std::to_string(k));
+        }
+        file += rec;
+    }
+    WriteFile(temp / "many.gb", file);
+    const GBIndex index = IndexOf(temp / "many.gb");
+    for (std::size_t k = 0; k < expectedMessages.size(); ++k) scripted.answerMessage(MsgResult::OK);
+    SeqBuffer out;
+    std::string messages;
+    EXPECT_EQ(ExtractFeatureSeqs(index, out, kKeyCDS, {}, messages, host().progress()), GBExtractEnd::Done);
+    EXPECT_EQ(out.sSeqName, names);
+    ASSERT_EQ(scripted.messages.size(), expectedMessages.size());
+    for (std::size_t k = 0; k < expectedMessages.size(); ++k)
+        EXPECT_EQ(scripted.messages[k].text.rfind(expectedMessages[k], 0), 0u) << scripted.messages[k].text;
+    EXPECT_EQ(out.sSeq[5], Bases(35).substr(1, 8));
 }
 
 TEST(GBDrivers, IntergenicPiecesSortedAndMerged) {
