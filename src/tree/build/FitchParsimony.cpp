@@ -104,7 +104,7 @@ void SplitInformativeColumns(const std::vector<std::string_view>& rows, std::int
 namespace {
 
 // Fitch's join of two state sets over `blocks` blocks; returns the steps.
-inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
+[[gnu::always_inline]] inline std::int64_t FitchJoinAnyCpu(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
     std::int64_t steps = 0;
     for (std::int32_t w = 0; w < blocks; ++w, a += 4, b += 4, out += 4) {
         const std::uint64_t i0 = a[0] & b[0], i1 = a[1] & b[1], i2 = a[2] & b[2], i3 = a[3] & b[3];
@@ -120,7 +120,7 @@ inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const 
 
 // Steps that joining the subtree with set s onto the edge between sets a and
 // b adds; stops counting once above `limit`.
-inline std::int64_t InsertionSteps(const std::uint64_t* a, const std::uint64_t* b, const std::uint64_t* s,
+[[gnu::always_inline]] inline std::int64_t InsertionStepsAnyCpu(const std::uint64_t* a, const std::uint64_t* b, const std::uint64_t* s,
                                    std::int32_t blocks, std::int64_t limit) {
     std::int64_t steps = 0;
     for (std::int32_t w = 0; w < blocks; ++w, a += 4, b += 4, s += 4) {
@@ -132,6 +132,30 @@ inline std::int64_t InsertionSteps(const std::uint64_t* a, const std::uint64_t* 
         if (steps > limit) return steps;
     }
     return steps;
+}
+
+// The two kernels above compiled once more for processors with a population
+// count instruction (where the search spends most of its time), chosen at run time.
+const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
+
+[[gnu::target("popcnt")]] std::int64_t FitchJoinPopcnt(std::uint64_t* out, const std::uint64_t* a,
+                                                      const std::uint64_t* b, std::int32_t blocks) {
+    return FitchJoinAnyCpu(out, a, b, blocks);
+}
+
+[[gnu::target("popcnt")]] std::int64_t InsertionStepsPopcnt(const std::uint64_t* a, const std::uint64_t* b,
+                                                           const std::uint64_t* s, std::int32_t blocks,
+                                                           std::int64_t limit) {
+    return InsertionStepsAnyCpu(a, b, s, blocks, limit);
+}
+
+inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
+    return kHasPopcnt ? FitchJoinPopcnt(out, a, b, blocks) : FitchJoinAnyCpu(out, a, b, blocks);
+}
+
+inline std::int64_t InsertionSteps(const std::uint64_t* a, const std::uint64_t* b, const std::uint64_t* s,
+                                   std::int32_t blocks, std::int64_t limit) {
+    return kHasPopcnt ? InsertionStepsPopcnt(a, b, s, blocks, limit) : InsertionStepsAnyCpu(a, b, s, blocks, limit);
 }
 
 void AddSiteSteps(const FitchSites& data, std::int32_t block, std::uint64_t none, std::int32_t* siteSteps) {
@@ -197,6 +221,11 @@ std::int64_t ScoreNode(const FitchSites& data, const MyNode& node, std::vector<s
 // has three neighbours, a tip one (slot 0). Unused slots hold -1.
 using Adjacency = std::vector<std::array<std::int32_t, 3>>;
 
+// The neighbourhoods a climb searches: a subtree pruned and regrafted
+// elsewhere, or the tree cut on an edge and its two parts joined again on any
+// pair of their edges.
+enum class Rearrangements { PruneAndRegraft, BisectAndReconnect };
+
 inline int SlotOf(const Adjacency& adj, std::int32_t u, std::int32_t v) {
     const auto& a = adj[static_cast<std::size_t>(u)];
     return a[0] == v ? 0 : a[1] == v ? 1 : 2;
@@ -211,7 +240,9 @@ public:
         sets_.assign(nodes * 3 * static_cast<std::size_t>(words_), 0);
         scratch_.assign(sets_.size(), 0);
         cost_.assign(nodes * 3, 0);
-        scratchCost_.assign(nodes * 3, 0);
+        above_.assign(nodes * static_cast<std::size_t>(words_), 0);
+        rerooted_.assign(static_cast<std::size_t>(words_), 0);
+        parentOf_.assign(nodes, -1);
     }
 
     const Adjacency& adjacency() const { return adj_; }
@@ -226,7 +257,7 @@ public:
         root_ = order[0];
         for (std::size_t k = 3; k < order.size(); ++k) {
             const std::int32_t t = order[k];
-            Compute(root_, adj_[static_cast<std::size_t>(root_)][0], sets_, cost_);
+            Compute(root_, adj_[static_cast<std::size_t>(root_)][0]);
             std::int64_t best = INT64_MAX;
             std::pair<std::int32_t, std::int32_t> where{-1, -1};
             ForEachEdge([&](std::int32_t u, std::int32_t v) {
@@ -244,22 +275,26 @@ public:
     // Length of the tree as it stands, every directed set brought up to date.
     std::int64_t Recompute() {
         const std::int32_t r = root_, s = adj_[static_cast<std::size_t>(r)][0];
-        Compute(r, s, sets_, cost_);
+        Compute(r, s);
         std::vector<std::uint64_t> tmp(static_cast<std::size_t>(words_));
         return Cost(cost_, r, s) + Cost(cost_, s, r) + FitchJoin(tmp.data(), Set(sets_, r, s), Set(sets_, s, r), blocks_);
     }
 
+    // A pruned subtree regrafted on the edge (u, v); with x >= 0 (tree
+    // bisection and reconnection) the subtree first rerooted on the edge from
+    // x to its neighbour y towards the pruning point.
     struct Move {
         std::int32_t p;
         int slot;
         std::int32_t u, v;
+        std::int32_t x = -1, y = -1;
     };
 
-    // Every pruning and regrafting of the tree (sets up to date) that gives a
-    // tree of at most `limit` steps: `visit(total, move)` sees its length and
-    // returns true to stop the scan. The tree is left as it was.
+    // Every rearrangement of the kind given of the tree (sets up to date)
+    // that gives a tree of at most `limit` steps: `visit(total, move)` sees
+    // its length and returns true to stop the scan. The tree is left as it was.
     template <class Visit>
-    bool ForEachRearrangement(std::int64_t limit, Visit&& visit) {
+    bool ForEachRearrangement(std::int64_t limit, Rearrangements kind, Visit&& visit) {
         std::vector<std::uint64_t> tmp(static_cast<std::size_t>(words_));
         std::vector<std::pair<std::int64_t, Move>> found;
         for (std::int32_t p = n_; p < 2 * n_ - 2; ++p) {
@@ -268,21 +303,35 @@ public:
                 const std::int32_t a = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>((j + 1) % 3)];
                 const std::int32_t b = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>((j + 2) % 3)];
                 const std::uint64_t* subtree = Set(sets_, s, p);
+                const std::uint64_t* fromA = Set(sets_, a, p);
+                const std::uint64_t* fromB = Set(sets_, b, p);
                 const std::int64_t subtreeCost = Cost(cost_, s, p);
+                const std::int64_t rest = Cost(cost_, a, p) + Cost(cost_, b, p) + FitchJoin(tmp.data(), fromA, fromB, blocks_);
+                const std::int64_t room = std::max<std::int64_t>(limit - rest - subtreeCost, -1);
                 // The rest of the tree, with a and b joined directly.
                 adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, p))] = b;
                 adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, p))] = a;
-                Compute(a, b, scratch_, scratchCost_);
-                const std::int64_t rest = Cost(scratchCost_, a, b) + Cost(scratchCost_, b, a) +
-                                          FitchJoin(tmp.data(), Set(scratch_, a, b), Set(scratch_, b, a), blocks_);
-                const std::int64_t room = std::max<std::int64_t>(limit - rest - subtreeCost, -1);
+                ComputeRest(a, b, fromA, fromB);
+                // Steps of joining `set` onto the k-th edge of the rest.
+                auto extra = [&](std::size_t k, const std::uint64_t* set) {
+                    const auto [u, v] = order_[k];
+                    return InsertionSteps(k == 0 ? Set(scratch_, u, v) : Set(sets_, u, v), Set(scratch_, v, u), set,
+                                          blocks_, room);
+                };
                 found.clear();
-                ForEachEdge([&](std::int32_t u, std::int32_t v) {
-                    if ((u == a && v == b) || (u == b && v == a)) return;
-                    const std::int64_t extra =
-                        InsertionSteps(Set(scratch_, u, v), Set(scratch_, v, u), subtree, blocks_, room);
-                    if (extra <= room) found.push_back({rest + subtreeCost + extra, Move{p, j, u, v}});
-                });
+                for (std::size_t k = 1; k < order_.size(); ++k) {
+                    const std::int64_t steps = extra(k, subtree);
+                    if (steps <= room) found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
+                }
+                if (kind == Rearrangements::BisectAndReconnect && s >= n_)
+                    ForEachRerooting(s, p, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted) {
+                        for (std::size_t k = 0; k < order_.size(); ++k) {
+                            const std::int64_t steps = extra(k, rerooted);
+                            if (steps <= room)
+                                found.push_back({rest + subtreeCost + steps,
+                                                 Move{p, j, order_[k].first, order_[k].second, x, y}});
+                        }
+                    });
                 adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, b))] = p;
                 adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, a))] = p;
                 for (const auto& [total, move] : found)
@@ -296,14 +345,26 @@ public:
     Adjacency Moved(const Move& m) const {
         Adjacency adj = adj_;
         auto& ap = adj[static_cast<std::size_t>(m.p)];
+        const std::int32_t s = ap[static_cast<std::size_t>(m.slot)];
         const std::int32_t a = ap[static_cast<std::size_t>((m.slot + 1) % 3)];
         const std::int32_t b = ap[static_cast<std::size_t>((m.slot + 2) % 3)];
-        adj[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj, a, m.p))] = b;
-        adj[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj, b, m.p))] = a;
-        adj[static_cast<std::size_t>(m.u)][static_cast<std::size_t>(SlotOf(adj, m.u, m.v))] = m.p;
-        adj[static_cast<std::size_t>(m.v)][static_cast<std::size_t>(SlotOf(adj, m.v, m.u))] = m.p;
+        Relink(adj, a, m.p, b);
+        Relink(adj, b, m.p, a);
+        Relink(adj, m.u, m.v, m.p);
+        Relink(adj, m.v, m.u, m.p);
         ap[static_cast<std::size_t>((m.slot + 1) % 3)] = m.u;
         ap[static_cast<std::size_t>((m.slot + 2) % 3)] = m.v;
+        if (m.x >= 0) {
+            // s leaves the place between its two children and splits (x, y).
+            std::int32_t c[2], k = 0;
+            for (const std::int32_t z : adj[static_cast<std::size_t>(s)])
+                if (z != m.p) c[k++] = z;
+            Relink(adj, c[0], s, c[1]);
+            Relink(adj, c[1], s, c[0]);
+            Relink(adj, m.x, m.y, s);
+            Relink(adj, m.y, m.x, s);
+            adj[static_cast<std::size_t>(s)] = {m.p, m.x, m.y};
+        }
         return adj;
     }
 
@@ -343,6 +404,44 @@ public:
     }
 
 private:
+    // u's neighbour `from` becomes `to`.
+    static void Relink(Adjacency& adj, std::int32_t u, std::int32_t from, std::int32_t to) {
+        adj[static_cast<std::size_t>(u)][static_cast<std::size_t>(SlotOf(adj, u, from))] = to;
+    }
+
+    // The subtree at s (seen from p) rerooted on each of its edges (x, y), y
+    // the neighbour towards s, other than the two at s (which give the subtree
+    // as it is): `visit(x, y, set)` sees the root's state set. Only the smaller
+    // part of a bisection is rerooted, the larger one receiving it on any of
+    // its edges, so each reconnection is tried once (twice at an even split).
+    template <class F>
+    void ForEachRerooting(std::int32_t s, std::int32_t p, F&& visit) {
+        inner_.clear();
+        std::int32_t tips = 0;
+        Walk(adj_, s, p, [&](std::int32_t x, std::int32_t parent) {
+            inner_.push_back({x, parent});
+            parentOf_[static_cast<std::size_t>(x)] = parent;
+            tips += x < n_;
+        });
+        if (2 * tips > n_) return;
+        // above_ of x: the states of the subtree, x's own part left out.
+        for (const auto& [x, y] : inner_) {
+            if (x == s) continue;
+            std::uint64_t* above = above_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(words_);
+            std::int32_t sibling = -1, grand = -1;
+            for (const std::int32_t z : adj_[static_cast<std::size_t>(y)])
+                if (z != x) (z == parentOf_[static_cast<std::size_t>(y)] ? grand : sibling) = z;
+            if (y == s) {
+                std::copy_n(Set(sets_, sibling, y), words_, above);
+                continue;
+            }
+            FitchJoin(above, above_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(words_),
+                      Set(sets_, sibling, y), blocks_);
+            FitchJoin(rerooted_.data(), Set(sets_, x, y), above, blocks_);
+            visit(x, y, rerooted_.data());
+        }
+    }
+
     void Link(std::int32_t inner, int slot, std::int32_t tip) {
         adj_[static_cast<std::size_t>(inner)][static_cast<std::size_t>(slot)] = tip;
         adj_[static_cast<std::size_t>(tip)][0] = inner;
@@ -384,9 +483,10 @@ private:
         for (const auto& [x, parent] : order_) f(x, parent);
     }
 
-    // Every directed set of the tree, from the edge (r, s) outwards; also
-    // records the edges in order_ ((r, s) first).
-    void Compute(std::int32_t r, std::int32_t s, std::vector<std::uint64_t>& sets, std::vector<std::int64_t>& cost) {
+    // Records the edges in order_: (r, s) first, then each side of it in
+    // preorder, every edge as (node, its neighbour towards (r, s)). Returns
+    // where s's side starts.
+    std::size_t OrderEdges(std::int32_t r, std::int32_t s) {
         order_.clear();
         order_.push_back({r, s});
         std::size_t sideR = 0;
@@ -397,19 +497,47 @@ private:
             });
             if (side == r) sideR = order_.size();
         }
+        return sideR;
+    }
+
+    // The state sets of the tree with a pruned subtree left out (a and b
+    // joined; fromA, fromB their sets in the whole tree) that point towards
+    // the edge (a, b), in scratch_; those pointing away from it are the whole
+    // tree's. Fills order_ with the edges of that tree.
+    void ComputeRest(std::int32_t a, std::int32_t b, const std::uint64_t* fromA, const std::uint64_t* fromB) {
+        OrderEdges(a, b);
+        std::copy_n(fromA, words_, Set(scratch_, a, b));
+        std::copy_n(fromB, words_, Set(scratch_, b, a));
+        parentOf_[static_cast<std::size_t>(a)] = b;
+        parentOf_[static_cast<std::size_t>(b)] = a;
+        for (std::size_t k = 1; k < order_.size(); ++k) {
+            const auto [x, parent] = order_[k];
+            parentOf_[static_cast<std::size_t>(x)] = parent;
+            const std::int32_t above = parentOf_[static_cast<std::size_t>(parent)];
+            std::int32_t sibling = -1;
+            for (const std::int32_t z : adj_[static_cast<std::size_t>(parent)])
+                if (z != x && z != above) sibling = z;
+            FitchJoin(Set(scratch_, parent, x), Set(scratch_, above, parent), Set(sets_, sibling, parent), blocks_);
+        }
+    }
+
+    // Every directed set of the tree, from the edge (r, s) outwards; also
+    // records the edges in order_.
+    void Compute(std::int32_t r, std::int32_t s) {
+        const std::size_t sideR = OrderEdges(r, s);
         auto up = [&](std::int32_t x, std::int32_t parent) {
-            std::uint64_t* out = Set(sets, x, parent);
+            std::uint64_t* out = Set(sets_, x, parent);
             if (x < n_) {
                 std::copy_n(data_.tip(x), words_, out);
-                Cost(cost, x, parent) = 0;
+                Cost(cost_, x, parent) = 0;
                 return;
             }
             const auto& a = adj_[static_cast<std::size_t>(x)];
             std::int32_t c[2], k = 0;
             for (const std::int32_t y : a)
                 if (y != parent) c[k++] = y;
-            Cost(cost, x, parent) = Cost(cost, c[0], x) + Cost(cost, c[1], x) +
-                                    FitchJoin(out, Set(sets, c[0], x), Set(sets, c[1], x), blocks_);
+            Cost(cost_, x, parent) = Cost(cost_, c[0], x) + Cost(cost_, c[1], x) +
+                                    FitchJoin(out, Set(sets_, c[0], x), Set(sets_, c[1], x), blocks_);
         };
         // Postorder (children before parents) on both sides of the root edge.
         for (std::size_t k = order_.size(); k-- > sideR;) up(order_[k].first, order_[k].second);
@@ -422,8 +550,8 @@ private:
             std::int32_t c[2], k = 0;
             for (const std::int32_t y : adj_[static_cast<std::size_t>(parent)])
                 if (y != x) c[k++] = y;
-            Cost(cost, parent, x) = Cost(cost, c[0], parent) + Cost(cost, c[1], parent) +
-                                    FitchJoin(Set(sets, parent, x), Set(sets, c[0], parent), Set(sets, c[1], parent), blocks_);
+            Cost(cost_, parent, x) = Cost(cost_, c[0], parent) + Cost(cost_, c[1], parent) +
+                                    FitchJoin(Set(sets_, parent, x), Set(sets_, c[0], parent), Set(sets_, c[1], parent), blocks_);
         };
         for (std::size_t k = 1; k < order_.size(); ++k) down(order_[k].first, order_[k].second);
     }
@@ -450,8 +578,10 @@ private:
     std::int32_t root_ = 0;
     Adjacency adj_;
     std::vector<std::uint64_t> sets_, scratch_;
-    std::vector<std::int64_t> cost_, scratchCost_;
-    std::vector<std::pair<std::int32_t, std::int32_t>> order_;
+    std::vector<std::int64_t> cost_;
+    std::vector<std::uint64_t> above_, rerooted_;
+    std::vector<std::int32_t> parentOf_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> order_, inner_;
     mutable std::vector<std::pair<std::int32_t, std::int32_t>> walkStack_;
 };
 
@@ -474,15 +604,15 @@ struct TreePool {
     }
 };
 
-// Hill climbing by subtree pruning and regrafting: takes every shortening
-// move until none is left; returns the length reached.
-std::int64_t ClimbBySPR(SearchTree& tree, std::int64_t length) {
+// Hill climbing: takes every shortening rearrangement until none is left;
+// returns the length reached.
+std::int64_t Climb(SearchTree& tree, std::int64_t length, Rearrangements kind = Rearrangements::PruneAndRegraft) {
     for (bool improved = true; improved;) {
         improved = false;
         ThrowIfCancelled("SearchParsimony");
         SearchTree::Move move{};
         std::int64_t found = length;
-        tree.ForEachRearrangement(length - 1, [&](std::int64_t total, const SearchTree::Move& m) {
+        tree.ForEachRearrangement(length - 1, kind, [&](std::int64_t total, const SearchTree::Move& m) {
             found = total;
             move = m;
             return true;
@@ -501,19 +631,24 @@ std::int64_t ClimbBySPR(SearchTree& tree, std::int64_t length) {
 std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, std::int32_t outgroup, std::int64_t length,
                      std::int32_t rounds) {
     // Goes on while rounds keep finding shorter trees: until `rounds` rounds
-    // in a row find none, or ten times `rounds` in all.
-    for (std::int32_t round = 0, idle = 0; idle < rounds && round < 10 * rounds; ++round, ++idle) {
+    // (or, on more taxa, as many rounds as taxa) in a row find none, or ten
+    // times that in all. Larger trees have more local optima to get out of.
+    const std::int32_t patience = std::max(rounds, data.taxa());
+    FitchSites heavier = data;  // every sample has as many sites, so the buffers below serve them all
+    SearchTree perturbed(heavier, outgroup);
+    std::vector<std::int32_t> sample(static_cast<std::size_t>(data.sites()));
+    for (std::int32_t round = 0, idle = 0; idle < patience && round < 10 * patience; ++round, ++idle) {
         ThrowIfCancelled("SearchParsimony");
         // A bootstrap sample of the sites: some count twice or more, about a third not at all.
-        std::vector<std::int32_t> reweighted(static_cast<std::size_t>(data.sites()));
-        for (std::int32_t& k : reweighted) k = static_cast<std::int32_t>(Random::global().between(0, data.sites() - 1));
-        const FitchSites heavier(data, reweighted);
-        SearchTree perturbed(heavier, outgroup);
+        for (std::int32_t& k : sample) k = static_cast<std::int32_t>(Random::global().between(0, data.sites() - 1));
+        heavier = FitchSites(data, sample);
         perturbed.setAdjacency(tree.adjacency());
-        ClimbBySPR(perturbed, perturbed.Recompute());
+        Climb(perturbed, perturbed.Recompute());
         const Adjacency before = tree.adjacency();
         tree.setAdjacency(perturbed.adjacency());
-        const std::int64_t reached = ClimbBySPR(tree, tree.Recompute());
+        // Bisection and reconnection on the data themselves: a wider search
+        // from each perturbed tree than pruning and regrafting alone.
+        const std::int64_t reached = Climb(tree, tree.Recompute(), Rearrangements::BisectAndReconnect);
         if (reached < length) idle = -1;
         if (reached <= length)
             length = reached;
@@ -535,7 +670,7 @@ void ExplorePlateau(SearchTree& tree, TreePool& pool, std::size_t firstNew) {
         queue.pop_front();
         const std::int64_t length = tree.Recompute();
         std::optional<Adjacency> shorter;
-        tree.ForEachRearrangement(length, [&](std::int64_t total, const SearchTree::Move& m) {
+        tree.ForEachRearrangement(length, Rearrangements::PruneAndRegraft, [&](std::int64_t total, const SearchTree::Move& m) {
             if (total < length) {
                 shorter = tree.Moved(m);
                 return true;
@@ -547,7 +682,7 @@ void ExplorePlateau(SearchTree& tree, TreePool& pool, std::size_t firstNew) {
         });
         if (shorter) {
             tree.setAdjacency(*shorter);
-            const std::int64_t better = ClimbBySPR(tree, tree.Recompute());
+            const std::int64_t better = Climb(tree, tree.Recompute());
             pool.Reset(better);
             pool.Add(tree.adjacency(), tree.TopologyKey(tree.adjacency()));
             queue.assign(1, 0);
@@ -598,7 +733,7 @@ ParsimonySearchResult SearchParsimony(const FitchSites& data, const std::vector<
             for (std::int32_t i = n - 1; i > 0; --i)
                 std::swap(order[static_cast<std::size_t>(i)],
                           order[static_cast<std::size_t>(Random::global().between(0, i))]);
-        const std::int64_t climbed = ClimbBySPR(tree, tree.BuildByAddition(order));
+        const std::int64_t climbed = Climb(tree, tree.BuildByAddition(order));
         const std::int64_t length = Ratchet(tree, data, outgroup, climbed, options.ratchetRounds);
         if (length <= pool.length) {
             if (length < pool.length) pool.Reset(length);

@@ -2,7 +2,8 @@
 // Fitch parsimony of nucleotide characters: state sets packed 64 sites to a
 // word (one word per nucleotide), the score of given trees with the steps of
 // every site, and the search for the shortest trees by stepwise addition in
-// one or several random orders followed by subtree pruning and regrafting.
+// one or several random orders, subtree pruning and regrafting, and a ratchet
+// that climbs by tree bisection and reconnection.
 //
 // A character is the set of nucleotides it may stand for: A, C, G and T/U
 // one each, the two- and three-base codes their unions, and every other
@@ -71,7 +72,7 @@ struct ParsimonySearchOptions {
     // Rounds per addition order of reweighting random sites, climbing on the
     // reweighted data and then on the data as they are (a way out of local
     // optima): the search stops after this many rounds in a row without a
-    // shorter tree.
+    // shorter tree, or as many as there are taxa if they are more.
     std::int32_t ratchetRounds = 20;
     ProgressSink* progress = nullptr;  // one step per addition order; polls Stop
 };

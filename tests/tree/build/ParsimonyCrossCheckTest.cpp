@@ -235,12 +235,7 @@ TEST(ParsimonyCrossCheck, SearchIsNeverLongerThanDnaparsOrTheRatchet) {
                                          length, trees, chars, 0),
                   0);
         EXPECT_LE(length, dnapars) << "case " << k;
-        // On long branches the ratchet, run far longer, may find a few steps
-        // less (well under 1 percent); on realistic trees it never does.
-        if (k % 2 == 1)
-            EXPECT_LE(length, ratchet) << "case " << k;
-        else
-            EXPECT_LE(length, ratchet * 1.005) << "case " << k;
+        EXPECT_LE(length, ratchet) << "case " << k;
         EXPECT_GE(trees, 1);
         double sum = 0;
         for (const std::int32_t s : sites) sum += s;
