@@ -169,7 +169,7 @@ SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
         sequence = ReduceGroups(sequence);
         if (sequence.size() != static_cast<std::size_t>(records.lSeqLen))
             FailSeqRead(kSource, sFile, 0,
-                        "Sequence length does not match the specification in DIMENSIONS: sequence " +
+                        "Sequence length does not match the length given in DIMENSIONS: sequence " +
                             std::to_string(k + 1) + " (\"" + records.sSeqName[k] + "\") has " +
                             std::to_string(sequence.size()) + " characters, NCHAR=" +
                             std::to_string(records.lSeqLen) + ".");
