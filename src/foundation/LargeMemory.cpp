@@ -6,15 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
-#include <utility>
 #include <climits>
 #include <cstdint>
-
-#include <cstdint>
 #include <cstdlib>
-
-#include <sys/mman.h>
+#include <functional>
+#include <utility>
 
 #include "foundation/HugePages.h"
 
@@ -49,12 +45,9 @@ namespace {
 // the heap.
 std::pair<char*, std::size_t> AdviseHugePages(void* data, std::size_t bytes) {
     if (bytes < kWorthReserving) return {nullptr, 0};
-    const auto from = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-    if (to <= from) return {nullptr, 0};
     // A hint: without it the pages still come, one fault per 4 KB.
-    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-    return {reinterpret_cast<char*>(from), to - from};
+    AskForHugePages(data, bytes);
+    return WholeHugePages(data, bytes);
 }
 
 // Faults the pages in, a step at a time, until `stop` is set.
