@@ -5,12 +5,33 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/DOSOutput.h"
 
 namespace korvi::bench {
+
+// Sequences that drift from one random root (RNA letters), each at a rate of
+// its own between 2 and 32 %; a share `gapShare` of the changes are gaps.
+inline std::vector<std::string> DriftFromRoot(int count, int length, unsigned seed, double gapShare = 0.0) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> base(0, 3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    static const char bases[] = "AGCU";
+    std::string root;
+    for (int k = 0; k < length; ++k) root += bases[base(rng)];
+    std::vector<std::string> seqs;
+    for (int s = 0; s < count; ++s) {
+        std::string seq = root;
+        const double rate = 0.02 + 0.3 * unit(rng);
+        for (char& c : seq)
+            if (unit(rng) < rate) c = gapShare > 0 && unit(rng) < gapShare ? '-' : bases[base(rng)];
+        seqs.push_back(seq);
+    }
+    return seqs;
+}
 
 // What the R lines printed; empty (with the reason in `error`) when R did
 // not run. The sequences may hold U for T.

@@ -4,38 +4,15 @@
 // the variances, which this program's TN93 does not compute).
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "ApePeer.h"
 #include "distance/mGenDistNuc.h"
 
-namespace {
-
-std::vector<std::string> Simulate(int count, int length) {
-    std::mt19937 rng(5000);
-    std::uniform_int_distribution<int> base(0, 3);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    static const char bases[] = "AGCU";
-    std::string root;
-    for (int k = 0; k < length; ++k) root += bases[base(rng)];
-    std::vector<std::string> seqs;
-    for (int s = 0; s < count; ++s) {
-        std::string seq = root;
-        const double rate = 0.02 + 0.3 * unit(rng);
-        for (char& c : seq)
-            if (unit(rng) < rate) c = bases[base(rng)];
-        seqs.push_back(seq);
-    }
-    return seqs;
-}
-
-}  // namespace
-
 int main() {
     constexpr int kCount = 2000, kLength = 5000;
-    const auto seqs = Simulate(kCount, kLength);
+    const auto seqs = korvi::bench::DriftFromRoot(kCount, kLength, 5000);
     const auto start = std::chrono::steady_clock::now();
     const auto d = korvi::distance::TN93DistMatrix(seqs, kCount, kLength, 0.5);
     const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

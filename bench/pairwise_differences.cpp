@@ -4,7 +4,6 @@
 // nucleotide-difference window over every pair of the same data.
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,24 +13,6 @@
 #include "sequence/composition/reports/NucDiffReport.h"
 
 namespace {
-
-std::vector<std::string> Simulate(int count, int length) {
-    std::mt19937 rng(10000);
-    std::uniform_int_distribution<int> base(0, 3);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    static const char bases[] = "AGCU";
-    std::string root;
-    for (int k = 0; k < length; ++k) root += bases[base(rng)];
-    std::vector<std::string> seqs;
-    for (int s = 0; s < count; ++s) {
-        std::string seq = root;
-        const double rate = 0.02 + 0.3 * unit(rng);
-        for (char& c : seq)
-            if (unit(rng) < rate) c = unit(rng) < 0.02 ? '-' : bases[base(rng)];
-        seqs.push_back(seq);
-    }
-    return seqs;
-}
 
 struct NoProgress : korvi::ProgressSink {
     void setRange(double, double) override {}
@@ -46,7 +27,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 int main() {
     constexpr int kCount = 2000, kLength = 10000;
-    const auto seqs = Simulate(kCount, kLength);
+    const auto seqs = korvi::bench::DriftFromRoot(kCount, kLength, 10000, 0.02);
     using korvi::sequence::NucPairCounter;
 
     auto start = std::chrono::steady_clock::now();
