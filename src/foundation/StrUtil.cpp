@@ -175,45 +175,71 @@ std::string RightAligned(const std::string& text, int width) {
     return std::string(width - shown, ' ') + text;
 }
 
+// Places the text right-aligned in field[0, width), or its leftmost `width`
+// characters when it is longer.
+void PlaceInField(char* field, int width, const char* text, std::size_t length) {
+    const auto room = static_cast<std::size_t>(width);
+    if (length >= room) {
+        std::copy(text, text + room, field);
+        return;
+    }
+    std::fill(field, field + (room - length), ' ');
+    std::copy(text, text + length, field + (room - length));
+}
+
+// The number text from its rounded units (`length` digits without leading
+// zeros, none for zero): sign, at least one digit before the point, exactly
+// `decimals` after it. `out` holds length + decimals + 3 characters; returns
+// the text's length.
+std::size_t FixedText(const char* units, long length, int decimals, bool negative, char* out) {
+    char* at = out;
+    if (negative) *at++ = '-';
+    const long whole = length - decimals;
+    if (whole > 0) {
+        at = std::copy(units, units + whole, at);
+    } else {
+        *at++ = '0';
+    }
+    if (decimals > 0) {
+        *at++ = '.';
+        if (whole < 0) at = std::fill_n(at, -whole, '0');
+        const long fromUnit = std::max(whole, 0L);
+        at = std::copy(units + fromUnit, units + length, at);
+    }
+    return static_cast<std::size_t>(at - out);
+}
+
 }  // namespace
 
-void AppendNumFixed(std::string& out, double value, int width, int decimals) {
+void PutNumFixed(char* field, double value, int width, int decimals) {
     if (width < 0 || decimals < 0) RaiseError(errnum::InvalidCall, "FormatNumFixed");
     if (!std::isfinite(value)) {
-        out += RightAligned(NonFiniteText(value), width);
+        const std::string text = NonFiniteText(value);
+        PlaceInField(field, width, text.data(), text.size());
         return;
     }
     const double magnitude = std::fabs(value);
-    char small[64];
-    std::string large;
-    long length = 0;
-    const char* units = small;
     if (std::uint64_t whole = 0; RoundedByProduct(magnitude, decimals, whole)) {
-        length = whole == 0 ? 0 : std::to_chars(small, small + sizeof small, whole).ptr - small;
-    } else {
-        const DecimalDigits digits = ToDecimalDigits(magnitude, -1);
-        const long keep = magnitude == 0 ? -1 : static_cast<long>(digits.exponent) + decimals + 1;
-        char* scratch = small;
-        if (keep + 2 > static_cast<long>(sizeof small)) {
-            large.resize(keep + 2);
-            scratch = large.data();
-        }
-        units = RoundedUnits(digits, keep, scratch, length);
+        char units[24];
+        const long length = whole == 0 ? 0 : std::to_chars(units, units + sizeof units, whole).ptr - units;
+        char text[48];  // decimals below 16 here
+        PlaceInField(field, width, text, FixedText(units, length, decimals, value < 0 && length > 0, text));
+        return;
     }
+    const DecimalDigits digits = ToDecimalDigits(magnitude, -1);
+    const long keep = magnitude == 0 ? -1 : static_cast<long>(digits.exponent) + decimals + 1;
+    std::string scratch(std::max(keep, 0L) + 2, '0');
+    long length = 0;
+    const char* units = RoundedUnits(digits, keep, scratch.data(), length);
+    std::string text(length + decimals + 3, ' ');
+    PlaceInField(field, width, text.data(), FixedText(units, length, decimals, value < 0 && length > 0, text.data()));
+}
 
-    const bool negative = value < 0 && length > 0;
-    const long padded = std::max<long>(length, decimals + 1);  // zeros before a short fraction
-    const long textLength = (negative ? 1 : 0) + padded + (decimals > 0 ? 1 : 0);
+void AppendNumFixed(std::string& out, double value, int width, int decimals) {
+    if (width < 0 || decimals < 0) RaiseError(errnum::InvalidCall, "FormatNumFixed");
     const std::size_t start = out.size();
-    out.resize(start + std::max<long>(textLength, width), ' ');
-    char* at = out.data() + out.size() - textLength;
-    if (negative) *at++ = '-';
-    for (long k = 0; k < padded; ++k) {
-        if (k == padded - decimals) *at++ = '.';
-        *at++ = k < padded - length ? '0' : units[k - (padded - length)];
-    }
-    // A number wider than the field keeps its leftmost characters.
     out.resize(start + width);
+    PutNumFixed(out.data() + start, value, width, decimals);
 }
 
 std::string FormatNumFixed(double value, int width, int decimals) {

@@ -49,6 +49,9 @@ std::string FormatNumFixed(double value, int width, int decimals);
 // FormatNumFixed appended to `out`, with no text of its own in between: long
 // reports format millions of numbers.
 void AppendNumFixed(std::string& out, double value, int width, int decimals);
+// FormatNumFixed written over field[0, width), which the caller has made room
+// for: a report whose layout is known beforehand is filled in place.
+void PutNumFixed(char* field, double value, int width, int decimals);
 
 // The integer in plain decimal form, right-aligned in exactly `width`
 // characters (cut on the right when too long).

@@ -1,13 +1,16 @@
 #include "procrustes/LandmarkAnalysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+#include <system_error>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "foundation/CancelRequest.h"
@@ -147,26 +150,62 @@ void AppendHeading(std::string& out, int labelWidth, int d) {
     out.append(kCrLf);
 }
 
-void AppendPairBlock(std::string& out, const std::string& nameI, const std::string& nameJ,
-                     const std::vector<std::string>& paddedLabels, const Matrix& A, const Matrix& B) {
-    out.append(kCrLf).append(nameI).append("..").append(nameJ).append(kCrLf);
-    for (std::size_t k = 0; k < A.rows(); ++k) {
-        out += paddedLabels[k];
-        for (std::size_t c = 0; c < A.cols(); ++c) AppendNumFixed(out, A(k, c), kNumberWidth, kDecimals);
-        for (std::size_t c = 0; c < B.cols(); ++c) AppendNumFixed(out, B(k, c), kNumberWidth, kDecimals);
-        out.append(kCrLf);
+// Every number of the matched text takes kNumberWidth characters, so each
+// pair's block has a length known before it is written: blocks can be written
+// in place and in any order. Each file's own columns are formatted once, not
+// once for every pair it is in.
+class MatchedBlocks {
+public:
+    MatchedBlocks(std::vector<std::string> paddedLabels, const std::vector<std::string>& nameOf, int d)
+        : nameOf_(nameOf), d_(d), labels_(std::move(paddedLabels)), rowStarts_{0}, rowsOf_(nameOf.size()) {
+        for (const auto& label : labels_) rowStarts_.push_back(rowStarts_.back() + label.size() + d * kNumberWidth);
     }
-}
 
-std::size_t MatchedTextSize(const std::vector<std::string>& names, int labelWidth, int m, int d) {
-    const std::size_t n = names.size();
-    const std::size_t lineLength = labelWidth + 2 * kNumberWidth * d + kCrLf.size();
-    std::size_t nameLengths = 0;
-    for (const auto& name : names) nameLengths += name.size();
-    const std::size_t pairs = n * (n - 1) / 2;
-    return kHeading.size() + 2 * kCrLf.size() + lineLength + (n - 1) * nameLengths +
-           pairs * (2 + 2 * kCrLf.size() + m * lineLength);
-}
+    // Formats the file's rows: label and coordinates.
+    void addFile(std::size_t file, const Matrix& configuration) {
+        std::string& rows = rowsOf_[file];
+        rows.reserve(rowStarts_.back());
+        for (std::size_t k = 0; k < labels_.size(); ++k) {
+            rows += labels_[k];
+            for (int c = 0; c < d_; ++c) AppendNumFixed(rows, configuration(k, c), kNumberWidth, kDecimals);
+        }
+    }
+
+    std::size_t blockSize(std::size_t i, std::size_t j) const {
+        const std::size_t m = labels_.size();
+        return 2 * kCrLf.size() + nameOf_[i].size() + 2 + nameOf_[j].size() + rowStarts_.back() +
+               m * (d_ * kNumberWidth + kCrLf.size());
+    }
+
+    // Writes the block of files i and j, file j turned onto file i, from `at`
+    // (blockSize(i, j) characters).
+    void put(char* at, std::size_t i, std::size_t j, const Matrix& turned) const {
+        at = Put(at, kCrLf);
+        at = Put(Put(Put(at, nameOf_[i]), ".."), nameOf_[j]);
+        at = Put(at, kCrLf);
+        const std::string& rows = rowsOf_[i];
+        for (std::size_t k = 0; k + 1 < rowStarts_.size(); ++k) {
+            at = Put(at, std::string_view(rows).substr(rowStarts_[k], rowStarts_[k + 1] - rowStarts_[k]));
+            for (int c = 0; c < d_; ++c, at += kNumberWidth) PutNumFixed(at, turned(k, c), kNumberWidth, kDecimals);
+            at = Put(at, kCrLf);
+        }
+    }
+
+    void append(std::string& text, std::size_t i, std::size_t j, const Matrix& turned) const {
+        const std::size_t start = text.size();
+        text.resize(start + blockSize(i, j));
+        put(text.data() + start, i, j, turned);
+    }
+
+private:
+    static char* Put(char* at, std::string_view piece) { return std::copy(piece.begin(), piece.end(), at); }
+
+    const std::vector<std::string>& nameOf_;
+    int d_;
+    std::vector<std::string> labels_;
+    std::vector<std::size_t> rowStarts_;  // where each row starts in a file's rows
+    std::vector<std::string> rowsOf_;
+};
 
 // ---- Reading --------------------------------------------------------------------
 
@@ -292,13 +331,130 @@ public:
     PairProgress& operator=(const PairProgress&) = delete;
 
     void at(std::size_t pair) {
-        bar_.setValue(static_cast<double>(pair));
+        show(pair);
         ThrowIfCancelled("RunLandmarkAnalysis");
     }
+    void show(std::size_t pair) { bar_.setValue(static_cast<double>(pair)); }
 
 private:
     ProgressSink& bar_;
 };
+
+// ---- Pairs fitted ahead -------------------------------------------------------------
+
+// With the matched text wanted, formatting the blocks is most of the run, and
+// every pair can be fitted and written on its own. So the pairs are fitted
+// ahead on every core, in batches taken in pair order, without asking the
+// user anything; the loop of the run then takes the results up to the first
+// pair that raised an error or did not converge, and fits that pair and the
+// rest itself, exactly as without the pairs done ahead.
+
+struct FilePair {
+    std::size_t i, j;
+};
+
+constexpr std::size_t kPairsPerBatch = 64;
+
+struct AheadWork {
+    const std::vector<FilePair>& pairs;
+    const std::vector<std::size_t>& offsets;  // where each pair's block starts in the text
+    const std::vector<Matrix>& configurations;
+    const std::vector<double>& sumsOfSquares;
+    const MatchedBlocks& blocks;
+    int m, d;
+    char* text;
+    std::vector<double>& distances;
+};
+
+struct AheadState {
+    std::atomic<std::size_t> nextBatch{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::size_t> reached;  // for each batch, its first pair not done
+};
+
+// The pair as the loop fits it; false leaves it to the loop.
+bool FitAhead(const AheadWork& work, std::size_t q, Matrix& turned) noexcept {
+    try {
+        const auto [i, j] = work.pairs[q];
+        const Matrix& A = work.configurations[i];
+        const Matrix& B = work.configurations[j];
+        double rss = 0.0, unused = 0.0;
+        if (!FitResidual(A, B, work.m, work.d, work.sumsOfSquares[i] + work.sumsOfSquares[j], rss) ||
+            !FitStandardized(A, B, work.m, work.d, turned, unused))
+            return false;
+        work.distances[numeric::PairIndex(i, j)] = std::sqrt(rss);
+        work.blocks.put(work.text + work.offsets[q], i, j, turned);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Takes batches until none is left or the work stops; a pair left to the
+// loop stops it, since nothing after that pair is used. `beforeBatch` runs
+// before each batch is taken.
+void FitBatches(const AheadWork& work, AheadState& state, const std::function<void()>& beforeBatch) {
+    Matrix turned;
+    for (;;) {
+        beforeBatch();
+        if (state.stop) return;
+        const std::size_t batch = state.nextBatch++;
+        const std::size_t first = batch * kPairsPerBatch;
+        if (first >= work.pairs.size()) return;
+        const std::size_t last = std::min(first + kPairsPerBatch, work.pairs.size());
+        std::size_t q = first;
+        while (q < last && FitAhead(work, q, turned)) ++q;
+        state.reached[batch] = q;
+        if (q < last) state.stop = true;
+    }
+}
+
+// How many leading pairs were fitted and written: all of them, or those
+// before the first pair left to the loop or not reached because the user
+// pressed Stop (the loop's next step then stops the run).
+std::size_t FitPairsAhead(const AheadWork& work, PairProgress& progress) {
+    if (work.pairs.empty()) return 0;
+    const std::size_t batches = (work.pairs.size() + kPairsPerBatch - 1) / kPairsPerBatch;
+    AheadState state;
+    for (std::size_t batch = 0; batch < batches; ++batch) state.reached.push_back(batch * kPairsPerBatch);
+    {
+        const std::size_t threadCount = std::min<std::size_t>(std::thread::hardware_concurrency(), batches);
+        std::vector<std::jthread> threads;
+        try {
+            while (threads.size() + 1 < threadCount) threads.emplace_back([&] { FitBatches(work, state, [] {}); });
+        } catch (const std::system_error&) {
+            // Fewer threads, same result.
+        }
+        // This thread shows the progress and listens for Stop.
+        FitBatches(work, state, [&] {
+            const FilePair& next = work.pairs[std::min(state.nextBatch * kPairsPerBatch, work.pairs.size() - 1)];
+            progress.show(numeric::PairIndex(next.i, next.j));
+            if (CancelRequested()) state.stop = true;
+        });
+    }
+    for (std::size_t batch = 0; batch < batches; ++batch)
+        if (state.reached[batch] < std::min((batch + 1) * kPairsPerBatch, work.pairs.size()))
+            return state.reached[batch];
+    return work.pairs.size();
+}
+
+// The pairs of the files read, in the order the run's loop takes them.
+std::vector<FilePair> PairsOfPresentFiles(const std::vector<bool>& present) {
+    std::vector<FilePair> pairs;
+    for (std::size_t i = 1; i < present.size(); ++i)
+        for (std::size_t j = 0; j < i && present[i]; ++j)
+            if (present[j]) pairs.push_back({i, j});
+    return pairs;
+}
+
+// Where each pair's block starts, the text's end last.
+std::vector<std::size_t> BlockOffsets(const std::vector<FilePair>& pairs, const MatchedBlocks& blocks,
+                                      std::size_t start) {
+    std::vector<std::size_t> offsets{start};
+    offsets.reserve(pairs.size() + 1);
+    for (const auto& [i, j] : pairs) offsets.push_back(offsets.back() + blocks.blockSize(i, j));
+    return offsets;
+}
 
 }  // namespace
 
@@ -386,21 +542,36 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     std::size_t longest = 10;
     for (const auto& name : uniqueNames) longest = std::max(longest, TextWidth(name));
     const int labelWidth = static_cast<int>(longest) + 1;
-    if (options.bOutMatrix) {
-        if (GuardStep([&] { text.reserve(MatchedTextSize(uniqueNames, labelWidth, m, d) + kRoomAround); }) ==
-            StepResult::Aborted)
-            return std::nullopt;
-        AskForHugePages(text.data(), text.capacity());
-        AppendHeading(text, labelWidth, d);
-    }
     std::vector<std::string> paddedLabels;
     for (const auto& label : state.labels) paddedLabels.push_back(PadFixed(label, labelWidth, true));
+    MatchedBlocks blocks(std::move(paddedLabels), nameOf, d);
 
     std::vector<double> sumsOfSquares(n, 0.0);
-    for (std::size_t k = 0; k < n; ++k)
-        if (present[k]) sumsOfSquares[k] = SumOfSquares(configurations[k]);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!present[k]) continue;
+        sumsOfSquares[k] = SumOfSquares(configurations[k]);
+        if (options.bOutMatrix) blocks.addFile(k, configurations[k]);
+    }
 
     std::vector<double> distances(numeric::PairCount(n), 0.0);
+    PairProgress progress(numeric::PairCount(n));
+    const std::vector<FilePair> pairs = PairsOfPresentFiles(present);
+    std::vector<std::size_t> offsets;
+    std::size_t fittedAhead = 0;
+    if (options.bOutMatrix) {
+        std::string heading;
+        AppendHeading(heading, labelWidth, d);
+        offsets = BlockOffsets(pairs, blocks, heading.size());
+        if (GuardStep([&] { text.reserve(offsets.back() + kRoomAround); }) == StepResult::Aborted)
+            return std::nullopt;
+        AskForHugePages(text.data(), text.capacity());
+        text = heading;
+        text.resize(offsets.back());
+        fittedAhead = FitPairsAhead(
+            {pairs, offsets, configurations, sumsOfSquares, blocks, m, d, text.data(), distances}, progress);
+        text.resize(offsets[fittedAhead]);
+    }
+
     Matrix turned;
     std::size_t i = 0, j = 0, mark = 0;
     bool converged = true;
@@ -414,14 +585,14 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
         if (!options.bOutMatrix) return;
         double unused = 0.0;
         converged = FitStandardized(configurations[i], configurations[j], m, d, turned, unused);
-        if (converged) AppendPairBlock(text, nameOf[i], nameOf[j], paddedLabels, configurations[i], turned);
+        if (converged) blocks.append(text, i, j, turned);
     };
-    PairProgress progress(numeric::PairCount(n));
+    std::size_t q = 0;  // the pair's place among the pairs of the files read
     for (i = 1; i < n; ++i) {
-        const std::size_t blocksOfI = text.size();
+        const std::size_t blocksOfI = q < fittedAhead ? offsets[q] : text.size();
         for (j = 0; j < i && present[i]; ++j) {
             progress.at(numeric::PairIndex(i, j));
-            if (!present[j]) continue;
+            if (!present[j] || q++ < fittedAhead) continue;
             mark = text.size();
             const StepResult step = GuardStep(fitPair, rememberReason);
             if (!converged) {

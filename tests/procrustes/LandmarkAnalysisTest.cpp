@@ -436,6 +436,35 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
               "Will quit now.");
 }
 
+// A run of many files fits its pairs in batches on several threads and
+// writes each block in its place: every block and distance is that of the
+// two files run alone.
+TEST_F(LandmarkAnalysisTest, EveryPairOfALargeRunIsThePairRunAlone) {
+    const int count = 70;  // 2,415 pairs: many batches
+    std::vector<std::string> files;
+    for (int f = 0; f < count; ++f) {
+        Matrix face(6, 2);
+        for (int k = 0; k < 6; ++k)
+            for (int c = 0; c < 2; ++c) face(k, c) = std::sin(1.7 * f + 2.3 * k + 0.9 * c) + 0.1 * k * (c + 1);
+        files.push_back(folder / ("face" + std::to_string(100 + f) + ".txt"));
+        Write(files.back(), FaceText(face, {}));
+    }
+    const auto all = RunLandmarkAnalysis(Options({}), files);
+    ASSERT_TRUE(all);
+    std::string blocks;
+    std::vector<double> distances;
+    for (int i = 1; i < count; ++i)
+        for (int j = 0; j < i; ++j) {
+            const auto pair = RunLandmarkAnalysis(Options({}), {files[j], files[i]});
+            ASSERT_TRUE(pair);
+            blocks += pair->matchedText.substr(pair->matchedText.find("\r\n\r\nface") + 2);
+            distances.push_back(pair->MatArray.packed()[0]);
+        }
+    const std::size_t heading = all->matchedText.find("\r\n\r\nface");
+    EXPECT_TRUE(all->matchedText.substr(heading + 2) == blocks);
+    EXPECT_EQ(all->MatArray.packed(), distances);
+}
+
 // Stop between two pairs: the run leaves with the cancel error before the
 // next fit, the bar is back at 0, and no box is shown.
 TEST_F(LandmarkAnalysisTest, StopEndsTheRunBetweenPairs) {
@@ -453,8 +482,9 @@ TEST_F(LandmarkAnalysisTest, StopEndsTheRunBetweenPairs) {
     EXPECT_EQ(ui.progressCalls.front().b, 6.0);  // six pairs
     EXPECT_EQ(ui.progressCalls.back().kind, test::ProgressCall::Value);
     EXPECT_EQ(ui.progressCalls.back().a, 0.0);
-    // Four polls before the files were read, three over the pairs.
-    EXPECT_EQ(ui.cancelPolls, 4 + 3);
+    // Four polls before the files were read, two around the pairs fitted
+    // ahead, and the one that stops the run before the first pair is taken.
+    EXPECT_EQ(ui.cancelPolls, 4 + 2 + 1);
 }
 
 TEST(LandmarkFileName, CutAtTheFirstDotWithNewickCharactersReplaced) {
