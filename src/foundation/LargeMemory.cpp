@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "foundation/HugePages.h"
 
@@ -61,8 +64,21 @@ void FaultIn(char* start, std::size_t bytes, const std::atomic<bool>& stop) {
 
 void FaultInOnHugePages(void* data, std::size_t bytes) {
     const auto [start, length] = AdviseHugePages(data, bytes);
+    if (length == 0) return;
+    // The faulting thread clears each fresh page: the work is shared out.
+    const std::size_t pages = length / kHugePage;
+    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, pages);
     const std::atomic<bool> never{false};
-    FaultIn(start, length, never);
+    std::vector<std::jthread> helpers;
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t from = pages * part / parts * kHugePage, to = pages * (part + 1) / parts * kHugePage;
+        try {
+            helpers.emplace_back(FaultIn, start + from, to - from, std::cref(never));
+        } catch (const std::system_error&) {
+            FaultIn(start + from, to - from, never);
+        }
+    }
+    FaultIn(start, pages / parts * kHugePage, never);
 }
 
 HeapReserve::HeapReserve(std::size_t bytes) {

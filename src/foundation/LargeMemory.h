@@ -15,9 +15,9 @@ namespace korvi {
 void KeepLargeBlocksForReuse();
 
 // Asks for huge pages on the whole pages of a block of 64 MB or more and
-// faults them in at once, so that filling a fresh block of hundreds of
-// megabytes does not take one page fault per 4 KB. Smaller blocks are left
-// as they are. Harmless where the system offers neither.
+// faults them in at once, on every core, so that filling a fresh block of
+// hundreds of megabytes does not take one page fault per 4 KB. Smaller blocks
+// are left as they are. Harmless where the system offers neither.
 void FaultInOnHugePages(void* data, std::size_t bytes);
 
 // A reader that is about to keep about `bytes` in many small blocks (the

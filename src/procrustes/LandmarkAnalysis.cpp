@@ -18,6 +18,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/HugePages.h"
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "procrustes/mProcrustes.h"
@@ -565,6 +566,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
         if (GuardStep([&] { text.reserve(offsets.back() + kRoomAround); }) == StepResult::Aborted)
             return std::nullopt;
         AskForHugePages(text.data(), text.capacity());
+        FaultInOnHugePages(text.data(), text.capacity());
         text = heading;
         text.resize(offsets.back());
         fittedAhead = FitPairsAhead(
