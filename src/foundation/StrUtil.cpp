@@ -1,6 +1,7 @@
 #include "foundation/StrUtil.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -209,6 +210,44 @@ std::size_t FixedText(const char* units, long length, int decimals, bool negativ
     return static_cast<std::size_t>(at - out);
 }
 
+// "00" to "99", for writing two digits at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int k = 0; k < 100; ++k) {
+        pairs[2 * k] = static_cast<char>('0' + k / 10);
+        pairs[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+    return pairs;
+}();
+
+char* TwoDigitsBefore(char* at, std::uint64_t twoDigits) {
+    at -= 2;
+    std::copy_n(kDigitPairs.data() + 2 * twoDigits, 2, at);
+    return at;
+}
+
+// FixedText of rounded units that fit a 64-bit integer, written backwards so
+// that it ends at `end` (reports format millions of numbers). Returns where
+// the text starts.
+char* UnitsTextBackwards(std::uint64_t units, int decimals, bool negative, char* end) {
+    char* at = end;
+    int left = decimals;
+    for (; left >= 2; left -= 2, units /= 100) at = TwoDigitsBefore(at, units % 100);
+    if (left == 1) {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0) *--at = '.';
+    for (; units >= 100; units /= 100) at = TwoDigitsBefore(at, units % 100);
+    if (units >= 10) {
+        at = TwoDigitsBefore(at, units);
+    } else {
+        *--at = static_cast<char>('0' + units);
+    }
+    if (negative) *--at = '-';
+    return at;
+}
+
 }  // namespace
 
 void PutNumFixed(char* field, double value, int width, int decimals) {
@@ -220,10 +259,10 @@ void PutNumFixed(char* field, double value, int width, int decimals) {
     }
     const double magnitude = std::fabs(value);
     if (std::uint64_t whole = 0; RoundedByProduct(magnitude, decimals, whole)) {
-        char units[24];
-        const long length = whole == 0 ? 0 : std::to_chars(units, units + sizeof units, whole).ptr - units;
-        char text[48];  // decimals below 16 here
-        PlaceInField(field, width, text, FixedText(units, length, decimals, value < 0 && length > 0, text));
+        char text[32];  // at most 16 digits and 15 decimals here
+        char* const end = text + sizeof text;
+        const char* start = UnitsTextBackwards(whole, decimals, value < 0 && whole != 0, end);
+        PlaceInField(field, width, start, static_cast<std::size_t>(end - start));
         return;
     }
     const DecimalDigits digits = ToDecimalDigits(magnitude, -1);
