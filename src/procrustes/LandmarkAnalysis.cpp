@@ -572,6 +572,9 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
         fittedAhead = FitPairsAhead(
             {pairs, offsets, configurations, sumsOfSquares, blocks, m, d, text.data(), distances}, progress);
         text.resize(offsets[fittedAhead]);
+        // A Stop pressed while the pairs were fitted ends the run even when
+        // every pair was done.
+        ThrowIfCancelled("RunLandmarkAnalysis");
     }
 
     Matrix turned;
@@ -593,8 +596,12 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     for (i = 1; i < n; ++i) {
         const std::size_t blocksOfI = q < fittedAhead ? offsets[q] : text.size();
         for (j = 0; j < i && present[i]; ++j) {
+            if (q < fittedAhead) {
+                q += present[j] ? 1 : 0;
+                continue;
+            }
             progress.at(numeric::PairIndex(i, j));
-            if (!present[j] || q++ < fittedAhead) continue;
+            if (!present[j]) continue;
             mark = text.size();
             const StepResult step = GuardStep(fitPair, rememberReason);
             if (!converged) {

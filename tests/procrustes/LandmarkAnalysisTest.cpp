@@ -465,26 +465,36 @@ TEST_F(LandmarkAnalysisTest, EveryPairOfALargeRunIsThePairRunAlone) {
     EXPECT_EQ(all->MatArray.packed(), distances);
 }
 
-// Stop between two pairs: the run leaves with the cancel error before the
-// next fit, the bar is back at 0, and no box is shown.
-TEST_F(LandmarkAnalysisTest, StopEndsTheRunBetweenPairs) {
+// Stop during the fits: the run leaves with the cancel error, the bar is back
+// at 0, and no box is shown. Without the matched text the run stops between
+// two pairs; with it, the pairs are fitted ahead and the run stops as soon as
+// that work notices the Stop.
+TEST_F(LandmarkAnalysisTest, StopEndsTheRunDuringTheFits) {
     const auto files = WriteFaces({"f1.txt", "f2.txt", "f3.txt", "f4.txt"});
-    ui.requestCancelAfter(3);
-    try {
-        RunLandmarkAnalysis(Options({}), files);
-        FAIL() << "the run was not stopped";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::DialogCancelled);
+    struct Case {
+        bool matchedText;
+        int stopAtUpdate;
+        int pollsAfterReading;
+    };
+    for (const Case& c : {Case{false, 3, 3}, Case{true, 1, 2}}) {
+        ui.progressCalls.clear();
+        ui.cancelPolls = 0;
+        ui.requestCancelAfter(c.stopAtUpdate);
+        try {
+            RunLandmarkAnalysis(Options({}, c.matchedText), files);
+            ADD_FAILURE() << "the run was not stopped";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.number(), errnum::DialogCancelled);
+        }
+        EXPECT_TRUE(ui.messages.empty());
+        ASSERT_FALSE(ui.progressCalls.empty());
+        EXPECT_EQ(ui.progressCalls.front().kind, test::ProgressCall::Range);
+        EXPECT_EQ(ui.progressCalls.front().b, 6.0);  // six pairs
+        EXPECT_EQ(ui.progressCalls.back().kind, test::ProgressCall::Value);
+        EXPECT_EQ(ui.progressCalls.back().a, 0.0);
+        // One poll for each of the four files read, then the fits' own.
+        EXPECT_EQ(ui.cancelPolls, 4 + c.pollsAfterReading) << c.matchedText;
     }
-    EXPECT_TRUE(ui.messages.empty());
-    ASSERT_FALSE(ui.progressCalls.empty());
-    EXPECT_EQ(ui.progressCalls.front().kind, test::ProgressCall::Range);
-    EXPECT_EQ(ui.progressCalls.front().b, 6.0);  // six pairs
-    EXPECT_EQ(ui.progressCalls.back().kind, test::ProgressCall::Value);
-    EXPECT_EQ(ui.progressCalls.back().a, 0.0);
-    // Four polls before the files were read, two around the pairs fitted
-    // ahead, and the one that stops the run before the first pair is taken.
-    EXPECT_EQ(ui.cancelPolls, 4 + 2 + 1);
 }
 
 TEST(LandmarkFileName, CutAtTheFirstDotWithNewickCharactersReplaced) {
