@@ -81,62 +81,47 @@ void FaultInOnHugePages(void* data, std::size_t bytes) {
     FaultIn(start, pages / parts * kHugePage, never);
 }
 
-HeapReserve::HeapReserve(std::size_t bytes) {
-    if (!keepsLargeBlocks || bytes < kWorthReserving) return;
+HeapReserve::HeapReserve(std::size_t bytes) : bytes_(bytes) {
+    if (!keepsLargeBlocks) return;
+    active_ = true;
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     const std::size_t topFree = mallinfo2().keepcost;
-    if (topFree >= bytes) return;
-    const std::size_t grow = std::min<std::size_t>(bytes - topFree, INT_MAX - kHugePage);
+    if (bytes >= kWorthReserving && topFree < bytes) grow(bytes - topFree);
+}
+
+HeapReserve::~HeapReserve() {
+    // Work that ends early (a bad file) does not wait for the rest.
+    stopFaulting_ = true;
+    if (faulting_.joinable()) faulting_.join();
+    if (keepsLargeBlocks) mallopt(M_TRIM_THRESHOLD, kReturnAbove);
+}
+
+void HeapReserve::keep() {
+    if (active_ && mallinfo2().keepcost < bytes_) grow(2 * bytes_);
+}
+
+void HeapReserve::grow(std::size_t bytes) {
+    const std::size_t topFree = mallinfo2().keepcost;
+    const std::size_t step = std::min<std::size_t>(bytes, INT_MAX - kHugePage);
     char* const before = static_cast<char*>(sbrk(0));
     // A block just too big for the top of the heap makes the heap grow, and
-    // the padding makes it grow by the whole amount at once. Freeing the block
-    // while that padding stands keeps the grown heap.
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    mallopt(M_TOP_PAD, static_cast<int>(grow));
+    // the padding makes it grow by the whole step at once. Freeing the block
+    // while the trim threshold stands keeps the grown heap.
+    mallopt(M_TOP_PAD, static_cast<int>(step));
     // (volatile: a block freed unused may otherwise be dropped by the compiler)
     void* volatile probe = malloc(topFree + 4096);
     free(probe);
     mallopt(M_TOP_PAD, kDefaultTopPad);
-    active_ = true;
     // A thread whose blocks come from a heap of its own leaves the break as it was.
     char* const after = static_cast<char*>(sbrk(0));
-    if (after <= before) return;
-    // The reader fills the heap from its start while the rest is faulted in.
+    if (after <= before) {
+        active_ = false;
+        return;
+    }
+    // The work fills the heap from its start while the rest is faulted in.
     const auto [start, length] = AdviseHugePages(before, static_cast<std::size_t>(after - before));
-    faulting_ = std::thread(FaultIn, start, length, std::cref(stopFaulting_));
-}
-
-HeapReserve::~HeapReserve() {
-    // A reader that ends early (a bad file) does not wait for the rest.
-    stopFaulting_ = true;
     if (faulting_.joinable()) faulting_.join();
-    if (active_) mallopt(M_TRIM_THRESHOLD, kReturnAbove);
-}
-
-HeapHeadroom::~HeapHeadroom() {
-    if (filler_.joinable()) filler_.join();
-}
-
-void HeapHeadroom::keep() {
-    if (unavailable_ || mallinfo2().keepcost >= bytes_) return;
-    // The block comes from the top and goes back to it when freed: the top
-    // then spans it, with the advice in place.
-    const std::size_t grown = 2 * bytes_;
-    void* block = std::malloc(grown);
-    if (!block) return;
-    AskForHugePages(block, grown);
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    std::free(block);
-    // A block of its own mapping went back to the system: nothing to keep.
-    unavailable_ = mallinfo2().keepcost < bytes_;
-    if (unavailable_) return;
-    if (filler_.joinable()) filler_.join();
-    // Faulting in never changes what free memory holds; should the heap
-    // shrink meanwhile, the kernel just refuses the rest.
-    filler_ = std::thread([start, grown] {
-        constexpr std::uintptr_t kPage = 4096;
-        const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-        madvise(reinterpret_cast<void*>(first), start + grown - first, MADV_POPULATE_WRITE);
-    });
+    faulting_ = std::thread(FaultIn, start, length, std::cref(stopFaulting_));
 }
 
 }  // namespace korvi

@@ -20,11 +20,16 @@ void KeepLargeBlocksForReuse();
 // are left as they are. Harmless where the system offers neither.
 void FaultInOnHugePages(void* data, std::size_t bytes);
 
-// A reader that is about to keep about `bytes` in many small blocks (the
-// records of a large file) holds one of these meanwhile: the heap grows by
-// that much in one step, faulted in on huge pages, and freeing inside the
-// scope hands none of it back. Does nothing unless KeepLargeBlocksForReuse
-// was called, or when the thread's blocks do not come from the main heap.
+// Work that will keep many small blocks (the records of a large file, the
+// pieces cut from a hundred thousand records) faults the heap in page by page
+// as it grows, and each fresh page is cleared on the spot. Such work holds one
+// of these meanwhile: the heap's free top is grown to `bytes` in one step, on
+// huge pages that a second thread faults in ahead of the work, and freeing
+// inside the scope hands none of it back. Work whose total is not known
+// asks for less and calls keep() now and then: whenever less than `bytes` is
+// left free, the top grows by twice as much. Does nothing unless
+// KeepLargeBlocksForReuse was called, or when the thread's blocks do not come
+// from the main heap.
 class HeapReserve {
 public:
     explicit HeapReserve(std::size_t bytes);
@@ -32,31 +37,15 @@ public:
     HeapReserve(const HeapReserve&) = delete;
     HeapReserve& operator=(const HeapReserve&) = delete;
 
-private:
-    bool active_ = false;
-    std::atomic<bool> stopFaulting_{false};
-    std::thread faulting_;
-};
-
-// Work that appends many small blocks (a hundred thousand sequences) faults
-// the heap in page by page as it grows, and each fresh page is cleared on the
-// spot. Told now and then during such work, this keeps at least `bytes` free
-// at the heap's top (growing it by twice as much when short), asks for huge
-// pages there and has a second thread fault them in ahead of the work. Works
-// after KeepLargeBlocksForReuse (with `bytes` below its own-mapping size);
-// harmless otherwise.
-class HeapHeadroom {
-public:
-    explicit HeapHeadroom(std::size_t bytes) : bytes_(bytes) {}
-    HeapHeadroom(const HeapHeadroom&) = delete;
-    HeapHeadroom& operator=(const HeapHeadroom&) = delete;
-    ~HeapHeadroom();
     void keep();
 
 private:
+    void grow(std::size_t bytes);
+
     std::size_t bytes_;
-    bool unavailable_ = false;
-    std::thread filler_;
+    bool active_ = false;
+    std::atomic<bool> stopFaulting_{false};
+    std::thread faulting_;
 };
 
 }  // namespace korvi

@@ -1,6 +1,5 @@
-// The heap reserve and the heap headroom: the heap grows in large steps while
-// many small blocks are appended, and the blocks taken from it are plain
-// usable memory.
+// The heap reserve: the heap grows in large steps while many small blocks are
+// appended, and the blocks taken from it are plain usable memory.
 
 #include <gtest/gtest.h>
 
@@ -33,10 +32,11 @@ TEST(HeapReserve, TheHeapGrowsOnceForTheReservedBlocks) {
     for (std::size_t i = 0; i < blocks.size(); i += 997) EXPECT_EQ(blocks[i], std::string(kBlock, blocks[i][0]));
 }
 
-TEST(HeapHeadroom, KeepsFreeSpaceAtTheTopWhileBlocksAreTaken) {
+// Work of unknown total keeps free space at the top as it goes.
+TEST(HeapReserve, KeepsFreeSpaceAtTheTopWhileBlocksAreTaken) {
     KeepLargeBlocksForReuse();
     constexpr std::size_t kBytes = 16 << 20;
-    HeapHeadroom headroom(kBytes);
+    HeapReserve headroom(kBytes);
     std::vector<std::string> pieces;
     for (int round = 0; round < 3; ++round) {
         headroom.keep();

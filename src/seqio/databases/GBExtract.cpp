@@ -28,7 +28,7 @@ using LocusWork = std::function<void(const GBLocus&)>;
 // Free heap kept ready for the pieces of the next records: far more than one
 // record yields, far less than a large file's output, and no more than a
 // small file's output can need.
-std::size_t HeapHeadroomFor(const GBIndex& index) {
+std::size_t HeapReserveFor(const GBIndex& index) {
     constexpr std::int64_t kMost = 32 << 20;
     return static_cast<std::size_t>(std::clamp<std::int64_t>(index.lFileLen / 4, 0, kMost));
 }
@@ -128,7 +128,7 @@ GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, Progre
                           const LocusWork& work) {
     if (!std::ifstream(tIndex.sFileName, std::ios::binary)) throw FileError(errno ? errno : ENOENT);
     progress.setRange(0, static_cast<double>(tIndex.lNumLocus));
-    HeapHeadroom headroom(HeapHeadroomFor(tIndex));
+    HeapReserve headroom(HeapReserveFor(tIndex));
     LocusReaders readers(tIndex, bytKey);
     for (std::int64_t i = 0; i < tIndex.lNumLocus; ++i) {
         headroom.keep();
