@@ -44,9 +44,10 @@ std::string PickFile(bool save, const std::string& title, const std::string& ext
     return path ? *path : std::string();
 }
 
-// The index from the cache, or built (and cached) now; false after the
+// The index from the cache, or built now (and cached, unless the file is a
+// temporary copy, whose index no one could use again); false after the
 // messages when the file cannot be indexed.
-bool IndexOf(BufferWindow& window, const std::string& sFile, GBIndex& index, bool& built) {
+bool IndexOf(BufferWindow& window, const std::string& sFile, bool cache, GBIndex& index, bool& built) {
     built = !ReadGBIndexCache(sFile, index);
     if (!built) return true;
     window.setStatusPanel(3, "Please wait ...");
@@ -56,7 +57,7 @@ bool IndexOf(BufferWindow& window, const std::string& sFile, GBIndex& index, boo
         host().message("GenBank parsing error.");
         return false;
     }
-    WriteGBIndexCache(index);
+    if (cache) WriteGBIndexCache(index);
     return true;
 }
 
@@ -133,7 +134,7 @@ std::optional<std::string> ReadGenBankFile(BufferWindow& window, const std::stri
     if (path.empty()) return std::nullopt;
     GBIndex index;
     bool built = false;
-    if (!IndexOf(window, path, index, built)) return std::nullopt;
+    if (!IndexOf(window, path, mode.bAddRecent, index, built)) return std::nullopt;
     GBChoice choice;
     if (!window.getWhat2X(index, choice)) return std::nullopt;
     std::int64_t lMinLen = 0;

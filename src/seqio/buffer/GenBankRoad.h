@@ -18,7 +18,8 @@ inline constexpr const char* kFastaExtensions = "FAS,FASTA,ffn,fft,fsa,faa";
 struct GenBankRoadMode {
     bool bAskClear = true;  // ask before the buffer's sequences are replaced
     bool bAppend = false;   // keep the held sequences after the new ones
-    bool bAddRecent = true; // off for a temporary copy, which no one can open again
+    bool bAddRecent = true; // off for a temporary copy, which no one can open again:
+                            // no recent-file entry, no cached index
 };
 
 // Reads a GenBank file (an empty path asks for one). The file the buffer now

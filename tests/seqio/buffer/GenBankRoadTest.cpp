@@ -211,7 +211,8 @@ TEST_F(GenBankRoad, FailedIndexAndUniGene) {
 }
 
 // A copy fetched from a server goes down its format's road, shows where it
-// came from and stays off the recent-file list (it is removed once read).
+// came from and stays off the recent-file list and out of the index cache (it
+// is removed once read).
 TEST_F(GenBankRoad, FetchedCopiesShowTheServerAndStayOffTheRecentList) {
     GenBankWindow window;
     window.choices.push_back(Choose(1));
@@ -221,6 +222,7 @@ TEST_F(GenBankRoad, FetchedCopiesShowTheServerAndStayOffTheRecentList) {
     EXPECT_EQ(sequence::tSeq().sSeqName, (std::vector<std::string>{"g1", "g2"}));
     EXPECT_EQ(window.panels[1], server);
     EXPECT_EQ(sSeqFile(), server);
+    EXPECT_FALSE(std::filesystem::exists(GBIndexCachePath(gb)));
 
     // UniGene, chosen as FASTA and added to the held sequences: its content
     // decides the road, and nothing asks to clear the buffer.
