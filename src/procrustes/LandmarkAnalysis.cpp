@@ -8,8 +8,8 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -565,6 +565,7 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
         offsets = BlockOffsets(pairs, blocks, heading.size());
         if (GuardStep([&] { text.reserve(offsets.back() + kRoomAround); }) == StepResult::Aborted)
             return std::nullopt;
+        // Huge pages for a report of any size; a large one faulted in at once.
         AskForHugePages(text.data(), text.capacity());
         FaultInOnHugePages(text.data(), text.capacity());
         text = heading;
