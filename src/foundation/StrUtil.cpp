@@ -130,8 +130,11 @@ bool RoundedByProduct(double magnitude, int decimals, std::uint64_t& units) {
     if (decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
     const double product = magnitude * kPowersOfTen[decimals];
     if (!(product < 0x1p52)) return false;
-    const double whole = std::floor(product);
-    const double fraction = product - whole;  // exact below 2^52
+    // Truncation is floor here (the product is not negative), and a plain
+    // conversion is much cheaper than floor where the processor lacks a
+    // rounding instruction.
+    const auto whole = static_cast<std::int64_t>(product);
+    const double fraction = product - static_cast<double>(whole);  // exact below 2^52
     if (std::fabs(fraction - 0.5) <= product * 0x1p-50) return false;
     units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     return true;
@@ -220,16 +223,18 @@ constexpr auto kDigitPairs = [] {
     return pairs;
 }();
 
-char* TwoDigitsBefore(char* at, std::uint64_t twoDigits) {
+template <typename Unsigned>
+char* TwoDigitsBefore(char* at, Unsigned twoDigits) {
     at -= 2;
     std::copy_n(kDigitPairs.data() + 2 * twoDigits, 2, at);
     return at;
 }
 
-// FixedText of rounded units that fit a 64-bit integer, written backwards so
-// that it ends at `end` (reports format millions of numbers). Returns where
-// the text starts.
-char* UnitsTextBackwards(std::uint64_t units, int decimals, bool negative, char* end) {
+// The digits and point of FixedText (no sign), written backwards so that
+// they end at `end` (reports format millions of numbers). Returns where they
+// start.
+template <typename Unsigned>
+char* UnitsTextBackwardsIn(Unsigned units, int decimals, char* end) {
     char* at = end;
     int left = decimals;
     for (; left >= 2; left -= 2, units /= 100) at = TwoDigitsBefore(at, units % 100);
@@ -244,27 +249,53 @@ char* UnitsTextBackwards(std::uint64_t units, int decimals, bool negative, char*
     } else {
         *--at = static_cast<char>('0' + units);
     }
-    if (negative) *--at = '-';
     return at;
+}
+
+// Most numbers fit 32 bits, whose digits come cheaper.
+char* UnitsTextBackwards(std::uint64_t units, int decimals, char* end) {
+    if (units <= UINT32_MAX) return UnitsTextBackwardsIn(static_cast<std::uint32_t>(units), decimals, end);
+    return UnitsTextBackwardsIn(units, decimals, end);
+}
+
+// Blanks over [from, to), eight at a time.
+void FillBlanks(char* from, char* to) {
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (to - from < 8) {
+        std::fill(from, to, ' ');
+        return;
+    }
+    for (; to - from > 8; from += 8) std::copy_n(kBlanks, 8, from);
+    std::copy_n(kBlanks, 8, to - 8);
+}
+
+// True when the text of the rounded units fits a field of `width`: at least
+// one digit before the point and `decimals` after it, with sign and point.
+bool FitsField(std::uint64_t units, int decimals, bool negative, int width) {
+    static constexpr auto kPowersOfTen = [] {
+        std::array<std::uint64_t, 20> powers{1};
+        for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+        return powers;
+    }();
+    const int digitRoom = width - (negative ? 1 : 0) - (decimals > 0 ? 1 : 0);
+    if (decimals + 1 > digitRoom) return false;
+    return digitRoom >= static_cast<int>(kPowersOfTen.size()) || units < kPowersOfTen[digitRoom];
 }
 
 }  // namespace
 
-void PutNumFixed(char* field, double value, int width, int decimals) {
-    if (width < 0 || decimals < 0) RaiseError(errnum::InvalidCall, "FormatNumFixed");
+namespace {
+
+// Every number but the common one: not finite, too near a half for the
+// product to decide its rounding, or too wide for the field. Kept out of line
+// so that the common number's way stays short.
+[[gnu::noinline]] void PutNumFixedByDigits(char* field, double value, int width, int decimals) {
     if (!std::isfinite(value)) {
         const std::string text = NonFiniteText(value);
         PlaceInField(field, width, text.data(), text.size());
         return;
     }
     const double magnitude = std::fabs(value);
-    if (std::uint64_t whole = 0; RoundedByProduct(magnitude, decimals, whole)) {
-        char text[32];  // at most 16 digits and 15 decimals here
-        char* const end = text + sizeof text;
-        const char* start = UnitsTextBackwards(whole, decimals, value < 0 && whole != 0, end);
-        PlaceInField(field, width, start, static_cast<std::size_t>(end - start));
-        return;
-    }
     const DecimalDigits digits = ToDecimalDigits(magnitude, -1);
     const long keep = magnitude == 0 ? -1 : static_cast<long>(digits.exponent) + decimals + 1;
     std::string scratch(std::max(keep, 0L) + 2, '0');
@@ -272,6 +303,25 @@ void PutNumFixed(char* field, double value, int width, int decimals) {
     const char* units = RoundedUnits(digits, keep, scratch.data(), length);
     std::string text(length + decimals + 3, ' ');
     PlaceInField(field, width, text.data(), FixedText(units, length, decimals, value < 0 && length > 0, text.data()));
+}
+
+}  // namespace
+
+void PutNumFixed(char* field, double value, int width, int decimals) {
+    if (width < 0 || decimals < 0) RaiseError(errnum::InvalidCall, "FormatNumFixed");
+    // (the product of an infinity or NaN decides nothing)
+    if (std::uint64_t whole = 0; RoundedByProduct(std::fabs(value), decimals, whole)) {
+        const bool negative = value < 0 && whole != 0;
+        if (FitsField(whole, decimals, negative, width)) {
+            FillBlanks(field, field + width);
+            // The sign's place is a blank unless the digits fill the field,
+            // which then leaves no room for a sign: no branch on the sign.
+            char* const start = UnitsTextBackwards(whole, decimals, field + width);
+            if (start > field) start[-1] = negative ? '-' : ' ';
+            return;
+        }
+    }
+    PutNumFixedByDigits(field, value, width, decimals);
 }
 
 void AppendNumFixed(std::string& out, double value, int width, int decimals) {

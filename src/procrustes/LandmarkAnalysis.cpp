@@ -345,20 +345,23 @@ private:
 
 // With the matched text wanted, formatting the blocks is most of the run, and
 // every pair can be fitted and written on its own. So the pairs are fitted
-// ahead on every core, in batches taken in pair order, without asking the
-// user anything; the loop of the run then takes the results up to the first
-// pair that raised an error or did not converge, and fits that pair and the
-// rest itself, exactly as without the pairs done ahead.
+// ahead on every core, a row of pairs (file i with each earlier file) at a
+// time, rows taken in order, without asking the user anything; the loop of the
+// run then starts at the first pair that raised an error or did not converge,
+// and fits that pair and the rest itself, exactly as without the work ahead.
 
-struct FilePair {
-    std::size_t i, j;
+// Where the loop of the run starts: row i at file j, whose block would start
+// at textEnd. Row n when every pair was fitted ahead.
+struct LoopStart {
+    std::size_t i = 1, j = 0, textEnd = 0;
 };
 
-constexpr std::size_t kPairsPerBatch = 64;
+// A thread of its own pays for itself from about this many pairs.
+constexpr std::size_t kPairsPerThread = 256;
 
 struct AheadWork {
-    const std::vector<FilePair>& pairs;
-    const std::vector<std::size_t>& offsets;  // where each pair's block starts in the text
+    const std::vector<bool>& present;
+    const std::vector<std::size_t>& rowStarts;  // where each row's blocks start in the text
     const std::vector<Matrix>& configurations;
     const std::vector<double>& sumsOfSquares;
     const MatchedBlocks& blocks;
@@ -368,15 +371,15 @@ struct AheadWork {
 };
 
 struct AheadState {
-    std::atomic<std::size_t> nextBatch{0};
+    std::atomic<std::size_t> nextRow{1};
     std::atomic<bool> stop{false};
-    std::vector<std::size_t> reached;  // for each batch, its first pair not done
+    std::vector<LoopStart> rowEnds;  // for each row, its first pair not done (j = i when all are)
 };
 
-// The pair as the loop fits it; false leaves it to the loop.
-bool FitAhead(const AheadWork& work, std::size_t q, Matrix& turned) noexcept {
+// The pair as the loop fits it, its block written at `at`; false leaves it to
+// the loop.
+bool FitAhead(const AheadWork& work, std::size_t i, std::size_t j, char* at, Matrix& turned) noexcept {
     try {
-        const auto [i, j] = work.pairs[q];
         const Matrix& A = work.configurations[i];
         const Matrix& B = work.configurations[j];
         double rss = 0.0, unused = 0.0;
@@ -384,77 +387,81 @@ bool FitAhead(const AheadWork& work, std::size_t q, Matrix& turned) noexcept {
             !FitStandardized(A, B, work.m, work.d, turned, unused))
             return false;
         work.distances[numeric::PairIndex(i, j)] = std::sqrt(rss);
-        work.blocks.put(work.text + work.offsets[q], i, j, turned);
+        work.blocks.put(at, i, j, turned);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-// Takes batches until none is left or the work stops; a pair left to the
-// loop stops it, since nothing after that pair is used. `beforeBatch` runs
-// before each batch is taken.
-void FitBatches(const AheadWork& work, AheadState& state, const std::function<void()>& beforeBatch) {
+// The row's pairs up to the first one left to the loop: where that one is.
+LoopStart FitRow(const AheadWork& work, std::size_t i, Matrix& turned) {
+    std::size_t at = work.rowStarts[i];
+    for (std::size_t j = 0; j < i && work.present[i]; ++j) {
+        if (!work.present[j]) continue;
+        if (!FitAhead(work, i, j, work.text + at, turned)) return {i, j, at};
+        at += work.blocks.blockSize(i, j);
+    }
+    return {i, i, at};
+}
+
+// Takes rows until none is left or the work stops; a pair left to the loop
+// stops it, since nothing after that pair is used. `beforeRow` runs before
+// each row is taken.
+void FitRows(const AheadWork& work, AheadState& state, const std::function<void()>& beforeRow) {
     Matrix turned;
     for (;;) {
-        beforeBatch();
+        beforeRow();
         if (state.stop) return;
-        const std::size_t batch = state.nextBatch++;
-        const std::size_t first = batch * kPairsPerBatch;
-        if (first >= work.pairs.size()) return;
-        const std::size_t last = std::min(first + kPairsPerBatch, work.pairs.size());
-        std::size_t q = first;
-        while (q < last && FitAhead(work, q, turned)) ++q;
-        state.reached[batch] = q;
-        if (q < last) state.stop = true;
+        const std::size_t i = state.nextRow++;
+        if (i >= work.present.size()) return;
+        state.rowEnds[i] = FitRow(work, i, turned);
+        if (state.rowEnds[i].j < i) state.stop = true;
     }
 }
 
-// How many leading pairs were fitted and written: all of them, or those
-// before the first pair left to the loop or not reached because the user
-// pressed Stop (the loop's next step then stops the run).
-std::size_t FitPairsAhead(const AheadWork& work, PairProgress& progress) {
-    if (work.pairs.empty()) return 0;
-    const std::size_t batches = (work.pairs.size() + kPairsPerBatch - 1) / kPairsPerBatch;
+// Where the loop of the run takes over: after every pair, or at the first
+// pair left to it or not reached because the user pressed Stop (the run then
+// stops before the loop).
+LoopStart FitPairsAhead(const AheadWork& work, PairProgress& progress) {
+    const std::size_t n = work.present.size();
     AheadState state;
-    for (std::size_t batch = 0; batch < batches; ++batch) state.reached.push_back(batch * kPairsPerBatch);
+    // Rows nobody reached start the loop at their first pair.
+    for (std::size_t i = 0; i < n; ++i) state.rowEnds.push_back({i, 0, work.rowStarts[i]});
     {
-        const std::size_t threadCount = std::min<std::size_t>(std::thread::hardware_concurrency(), batches);
+        const std::size_t threadCount = std::clamp<std::size_t>(
+            numeric::PairCount(std::count(work.present.begin(), work.present.end(), true)) / kPairsPerThread, 1,
+            std::max(1u, std::thread::hardware_concurrency()));
         std::vector<std::jthread> threads;
         try {
-            while (threads.size() + 1 < threadCount) threads.emplace_back([&] { FitBatches(work, state, [] {}); });
+            while (threads.size() + 1 < threadCount) threads.emplace_back([&] { FitRows(work, state, [] {}); });
         } catch (const std::system_error&) {
             // Fewer threads, same result.
         }
         // This thread shows the progress and listens for Stop.
-        FitBatches(work, state, [&] {
-            const FilePair& next = work.pairs[std::min(state.nextBatch * kPairsPerBatch, work.pairs.size() - 1)];
-            progress.show(numeric::PairIndex(next.i, next.j));
+        FitRows(work, state, [&] {
+            const std::size_t next = std::min<std::size_t>(state.nextRow, n - 1);
+            progress.show(numeric::PairIndex(next, 0));
             if (CancelRequested()) state.stop = true;
         });
     }
-    for (std::size_t batch = 0; batch < batches; ++batch)
-        if (state.reached[batch] < std::min((batch + 1) * kPairsPerBatch, work.pairs.size()))
-            return state.reached[batch];
-    return work.pairs.size();
+    for (std::size_t i = 1; i < n; ++i)
+        if (state.rowEnds[i].j < i) return state.rowEnds[i];
+    return {n, 0, work.rowStarts[n]};
 }
 
-// The pairs of the files read, in the order the run's loop takes them.
-std::vector<FilePair> PairsOfPresentFiles(const std::vector<bool>& present) {
-    std::vector<FilePair> pairs;
-    for (std::size_t i = 1; i < present.size(); ++i)
+// Where each row's blocks start in the text (the rows of files i = 0 to n - 1),
+// the text's end last.
+std::vector<std::size_t> RowStarts(const std::vector<bool>& present, const MatchedBlocks& blocks,
+                                   std::size_t start) {
+    std::vector<std::size_t> starts{start};
+    for (std::size_t i = 0; i < present.size(); ++i) {
+        std::size_t end = starts.back();
         for (std::size_t j = 0; j < i && present[i]; ++j)
-            if (present[j]) pairs.push_back({i, j});
-    return pairs;
-}
-
-// Where each pair's block starts, the text's end last.
-std::vector<std::size_t> BlockOffsets(const std::vector<FilePair>& pairs, const MatchedBlocks& blocks,
-                                      std::size_t start) {
-    std::vector<std::size_t> offsets{start};
-    offsets.reserve(pairs.size() + 1);
-    for (const auto& [i, j] : pairs) offsets.push_back(offsets.back() + blocks.blockSize(i, j));
-    return offsets;
+            if (present[j]) end += blocks.blockSize(i, j);
+        starts.push_back(end);
+    }
+    return starts;
 }
 
 }  // namespace
@@ -556,23 +563,22 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
 
     std::vector<double> distances(numeric::PairCount(n), 0.0);
     PairProgress progress(numeric::PairCount(n));
-    const std::vector<FilePair> pairs = PairsOfPresentFiles(present);
-    std::vector<std::size_t> offsets;
-    std::size_t fittedAhead = 0;
+    std::vector<std::size_t> rowStarts;
+    LoopStart loopStart;
     if (options.bOutMatrix) {
         std::string heading;
         AppendHeading(heading, labelWidth, d);
-        offsets = BlockOffsets(pairs, blocks, heading.size());
-        if (GuardStep([&] { text.reserve(offsets.back() + kRoomAround); }) == StepResult::Aborted)
+        rowStarts = RowStarts(present, blocks, heading.size());
+        if (GuardStep([&] { text.reserve(rowStarts.back() + kRoomAround); }) == StepResult::Aborted)
             return std::nullopt;
         // Huge pages for a report of any size; a large one faulted in at once.
         AskForHugePages(text.data(), text.capacity());
         FaultInOnHugePages(text.data(), text.capacity());
         text = heading;
-        text.resize(offsets.back());
-        fittedAhead = FitPairsAhead(
-            {pairs, offsets, configurations, sumsOfSquares, blocks, m, d, text.data(), distances}, progress);
-        text.resize(offsets[fittedAhead]);
+        text.resize(rowStarts.back());
+        loopStart = FitPairsAhead(
+            {present, rowStarts, configurations, sumsOfSquares, blocks, m, d, text.data(), distances}, progress);
+        text.resize(loopStart.textEnd);
         // A Stop pressed while the pairs were fitted ends the run even when
         // every pair was done.
         ThrowIfCancelled("RunLandmarkAnalysis");
@@ -593,14 +599,10 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
         converged = FitStandardized(configurations[i], configurations[j], m, d, turned, unused);
         if (converged) blocks.append(text, i, j, turned);
     };
-    std::size_t q = 0;  // the pair's place among the pairs of the files read
-    for (i = 1; i < n; ++i) {
-        const std::size_t blocksOfI = q < fittedAhead ? offsets[q] : text.size();
-        for (j = 0; j < i && present[i]; ++j) {
-            if (q < fittedAhead) {
-                q += present[j] ? 1 : 0;
-                continue;
-            }
+    for (i = loopStart.i; i < n; ++i) {
+        const bool firstRow = i == loopStart.i;
+        const std::size_t blocksOfI = firstRow && options.bOutMatrix ? rowStarts[i] : text.size();
+        for (j = firstRow ? loopStart.j : 0; j < i && present[i]; ++j) {
             progress.at(numeric::PairIndex(i, j));
             if (!present[j]) continue;
             mark = text.size();

@@ -66,6 +66,13 @@ TEST(FormatNumFixed, RoundsHalfAwayFromZeroOnTheDecimalText) {
         {3, 6, 2, "  3.00"},
         {0.1, 12, 10, "0.1000000000"},
         {7, 0, 2, ""},
+        {-1.25, 5, 2, "-1.25"},           // sign and digits fill the field
+        {-12.25, 5, 2, "-12.2"},          // one too wide with its sign
+        {-0.125, 9, 6, "-0.125000"},
+        {12345.678901, 14, 6, "  12345.678901"},  // beyond 32 bits of units
+        {1.5, 14, 7, "     1.5000000"},
+        {-3.25, 8, 3, "  -3.250"},
+        {-3.25, 9, 3, "   -3.250"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatNumFixed(c.value, c.width, c.decimals), c.expected) << c.value << " " << c.decimals;

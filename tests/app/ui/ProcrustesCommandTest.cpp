@@ -316,12 +316,12 @@ TEST_F(ProcrustesCommandTest, StopLeavesTheDisplayAndTheFilesAsTheyWere) {
     for (std::size_t k = 0; k < files.size(); ++k) EXPECT_EQ(test::ReadWholeFile(files[k]), before[k]);
     EXPECT_EQ(sequence::tSeq(), sequences);
 
-    // The six pairs are fitted ahead in one batch (two updates); Stop comes as
+    // The six pairs are fitted ahead row by row (four updates); Stop comes as
     // the bar goes back to 0, and the tree stops at its first step in the real
     // distance window.
     ui.answerMessage(MsgResult::Yes);
     ui.answerFiles(files);
-    ui.requestCancelAfter(3);
+    ui.requestCancelAfter(5);
     RunThroughDistanceWindow([&] { Run(PressRun); });
     EXPECT_TRUE(ui.trees.empty());
     const std::string shown = Shown();
