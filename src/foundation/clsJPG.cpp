@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi {
 
@@ -78,7 +78,7 @@ std::string HexCode(int code) {
 
 std::ifstream OpenForReading(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(errno);
+    if (!in) RaiseFileError(errno);
     return in;
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "foundation/RunError.h"
+#include "foundation/HostRequests.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/ReadingFrame.h"
 #include "sequence/Translate.h"
 #include "stats/MathStat.h"
-#include "foundation/HostRequests.h"
 
 namespace korvi::sequence {
 
@@ -61,8 +61,8 @@ std::string AlignCodonsToAA(std::string_view nucleotides, const std::string& nam
         if (aminoAcids[i] == '-') continue;
         const std::size_t from = frame - 1 + 3 * codon++;
         if (from + 3 > nucleotides.size())
-            throw RunError(errnum::SubscriptOutOfRange, "AlignCodonsToAA",
-                           "The nucleotide sequence " + name + " ends before its aligned amino acids do.");
+            RaiseError(errnum::SubscriptOutOfRange, "AlignCodonsToAA",
+                       "The nucleotide sequence " + name + " ends before its aligned amino acids do.");
         out.replace(3 * static_cast<std::size_t>(i), 3, nucleotides.substr(from, 3));
     }
     return out;

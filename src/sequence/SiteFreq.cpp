@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 #include "stats/SeriesTests.h"
@@ -48,9 +48,9 @@ KORVI_VECTORIZE int AddLetterLanes(const unsigned char* p, std::int32_t len, std
 
 void RequireLength(const std::string& sequence, std::int32_t m, const char* source) {
     if (static_cast<std::int64_t>(sequence.size()) < m)
-        throw RunError(errnum::SubscriptOutOfRange, source,
-                       "A sequence is shorter than the " + std::to_string(m) +
-                           " sites asked for: the sequences are not aligned.");
+        RaiseError(
+            errnum::SubscriptOutOfRange, source,
+            "A sequence is shorter than the " + std::to_string(m) + " sites asked for: the sequences are not aligned.");
 }
 
 std::string Rule(char c, int width) { return std::string(width, c) + kCRLF; }

@@ -8,21 +8,12 @@
 #include <random>
 #include <sstream>
 
-#include "foundation/RunError.h"
 #include "numeric/Matrix.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::numeric::testing {
 
-// The error a call raises: number, source and description.
-inline RunError Raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return RunError(0, "", "");
-}
+using korvi::test::Raised;
 
 inline ::testing::AssertionResult MatrixNear(const Matrix& actual, const Matrix& expected, double tol) {
     if (actual.rows() != expected.rows() || actual.cols() != expected.cols())

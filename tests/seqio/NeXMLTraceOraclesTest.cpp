@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/ABITrace.h"
 #include "seqio/formats/NeXMLModel.h"
 #include "seqio/formats/NeXMLWrite.h"
 #include "seqio/formats/TraceLib.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/model/NHTreeRead.h"
@@ -241,14 +241,10 @@ TEST(TraceLib, AFileTheLibraryCannotReadRaisesTheError) {
     test::WriteWholeFile(temp / "x.txt", "not a trace");
     std::string report = "kept", sequence = "kept", name = "kept";
     std::int32_t length = 7;
-    try {
-        ReadOneTraceFile(temp / "x.txt", report, sequence, name, length);
-        ADD_FAILURE() << "read";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), 1);
-        EXPECT_EQ(e.source(), "ReadOneTraceFile");
-        EXPECT_EQ(e.description(), "Function ReadAnyFormat failed. " + temp / "x.txt" + " not a trace file? Please check.");
-    }
+    const CaughtError e = test::Raised([&] { ReadOneTraceFile(temp / "x.txt", report, sequence, name, length); });
+    EXPECT_EQ(e.number, 1);
+    EXPECT_EQ(e.source, "ReadOneTraceFile");
+    EXPECT_EQ(e.description, "Function ReadAnyFormat failed. " + temp / "x.txt" + " not a trace file? Please check.");
     EXPECT_EQ(sequence, "kept");
     EXPECT_EQ(length, 7);
 }

@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
 #include "sequence/GenCode.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::sequence::testing {
 
 // The number of the RunError the call raises, or 0 when it raises none.
-inline int RunErrorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline int RunErrorNumber(const std::function<void()>& call) { return test::Raised(call).number; }
 
 // Loads a code into tGenCode for one test and puts the Standard code back.
 class WithCode {

@@ -4,7 +4,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/databases/GBLocation.h"
 #include "seqio/databases/GBLocus.h"
@@ -43,7 +43,7 @@ bool IsPseudo(const CDSRow& row) { return Has(row.cds, "pseudo") || Has(row.gene
 void ForEachCDS(const std::string& text, ProgressSink& progress, const std::function<void(const CDSRow&)>& take) {
     std::size_t locus = FindAtLineStart(text, "LOCUS", 0);
     if (locus == std::string::npos)
-        throw RunError(errnum::InvalidCall, "ListGeneInfo", "The file holds no LOCUS line: it is not a GenBank file.");
+        RaiseError(errnum::InvalidCall, "ListGeneInfo", "The file holds no LOCUS line: it is not a GenBank file.");
     progress.setRange(0, static_cast<double>(text.size()));
     while (locus != std::string::npos) {
         const std::size_t nextLocus = FindAtLineStart(text, "LOCUS", locus + 1);
@@ -92,7 +92,7 @@ void ForEachCDS(const std::string& text, ProgressSink& progress, const std::func
 
 std::string ReadText(const std::string& sFile) {
     const std::string text = GetFileText(sFile);
-    if (text.empty()) throw RunError(errnum::FileNotFound, "ListGeneInfo", "The file cannot be read: " + sFile);
+    if (text.empty()) RaiseError(errnum::FileNotFound, "ListGeneInfo", "The file cannot be read: " + sFile);
     return text;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::seqio {
 
@@ -222,7 +222,7 @@ void ReadFileRange(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std
     file.seekg(lFrom);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.gcount() != static_cast<std::streamsize>(bytes.size()))
-        throw RunError(errnum::InputPastEnd, "ReadFileRange", "The GenBank file is shorter than its index says.");
+        RaiseError(errnum::InputPastEnd, "ReadFileRange", "The GenBank file is shorter than its index says.");
 }
 
 bool Get1Locus(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std::string_view bytKey, GBLocus& out) {

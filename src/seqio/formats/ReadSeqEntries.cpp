@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/CharFilters.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::seqio {
 
@@ -193,9 +193,9 @@ SeqRecords ReadFitch(std::string_view sText, const std::string& sFile) {
 SeqRecords ReadrRNASecStructStr(std::string_view sText, const std::string& sFile) {
     sText = CheckSeqText("ReadrRNASecStructStr", sFile, sText);
     if (sText.find("seq:") == std::string_view::npos)
-        throw RunError(errnum::UserDefined, "ReadrRNASecStructStr",
-                       "Reading failed. Please check to see if the file contains rRNA sequences aligned with "
-                       "secondary structure information.");
+        RaiseError(errnum::UserDefined, "ReadrRNASecStructStr",
+                   "Reading failed. Please check to see if the file contains rRNA sequences aligned with "
+                   "secondary structure information.");
     Entries entries("ReadrRNASecStructStr", sFile);
     for (std::size_t at = sText.find("seq:"); at != std::string_view::npos; at = sText.find("seq:", at)) {
         const std::size_t lineEnd = std::min(sText.find_first_of("\r\n", at), sText.size());

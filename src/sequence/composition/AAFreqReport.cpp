@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/CatchError.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/Matrix.h"
 #include "numeric/StatDistr.h"
@@ -32,9 +32,7 @@ std::string RegressionBlock(const Counts& counts, const std::array<std::uint8_t,
     const std::vector<double> x(codons.begin(), codons.end()), y(counts.begin(), counts.begin() + 20);
     double a = 0, b = 0, se = 0, r = 0, t = 0, P = 0;
     predicted.assign(20, 0.0);
-    try {
-        stats::LinearRegression(x, y, 20, a, b, se, r, t, P);
-    } catch (const RunError&) {
+    if (CatchRunError([&] { stats::LinearRegression(x, y, 20, a, b, se, r, t, P); })) {
         predicted.clear();
         return std::string("The regression is undefined for these counts.") + kCrLf + kCrLf;
     }

@@ -16,6 +16,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "stats/StatsData.h"
+#include "stats/StatsInputError.h"
 #include "stats/ui/StatsControls.h"
 
 namespace korvi::stats {

@@ -35,6 +35,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/RichTextBox.h"
 #include "foundation/ui/SimpTool.h"
+#include "stats/StatsInputError.h"
 #include "stats/ui/StatsControls.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/ProgressBarSink.h"
