@@ -43,22 +43,13 @@ set(KORVI_UNITY_ALONE
   src/distance/mGenDistMatText.cpp
   src/foundation/FileUtil.cpp
   src/seqio/buffer/OpenSeqFile.cpp
-  src/seqio/buffer/SeqBufferView.cpp
-  src/seqio/databases/GBLocus.cpp
-  src/seqio/databases/mEMBL.cpp
   src/seqio/formats/ReadSeqGCG.cpp
   src/seqio/formats/ReadSeqNexus.cpp
-  src/seqio/formats/cSeqFmt.cpp
-  src/sequence/AASeqUtil.cpp
   src/sequence/ColoredSeqViews.cpp
-  src/sequence/SeqUtil.cpp
-  src/sequence/SiteFreq.cpp
-  src/sequence/composition/NucFreqReport.cpp
   src/sequence/composition/PairTables.cpp
   src/sequence/composition/reports/NucDiffReport.cpp
   src/sequence/composition/reports/TwoSetComparison.cpp
   src/sequence/composition/ui/frmNucFreq.cpp
-  src/stats/ui/frmStats.cpp
   src/tree/model/TreeTool.cpp
   tests/numeric/MultiVarTest.cpp
   tests/seqio/IndependentToolsTest.cpp

@@ -8,15 +8,15 @@
 
 namespace korvi::sequence {
 
+void RequireSequences(const std::vector<std::string>& sequences, std::int32_t n, const char* source) {
+    if (n < 0 || static_cast<std::size_t>(n) > sequences.size()) RaiseError(errnum::SubscriptOutOfRange, source);
+}
+
 namespace {
 
 bool IsBase(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'U'; }
 bool IsResolvedOrGap(char c) { return IsBase(c) || c == '-'; }
 bool IsLenientUnresolved(char c) { return c == '-' || c == '?' || c == 'N'; }
-
-void RequireSequences(const std::vector<std::string>& sequences, std::int32_t n, const char* source) {
-    if (n < 0 || static_cast<std::size_t>(n) > sequences.size()) RaiseError(errnum::SubscriptOutOfRange, source);
-}
 
 void RequireAligned(const std::vector<std::string>& sequences, std::int32_t n, std::int32_t length,
                     const char* source) {

@@ -21,7 +21,6 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
 // Bytes carried over from the previous chunk: the longest pattern and the
 // byte before it, so that a pattern cut by a border is found whole and its
 // line start can be checked.
@@ -43,7 +42,7 @@ const std::array<FlagSearch, 6> kFlags = {{{kKeyCDS, &GBIndex::bHasCDS},
 // by line start; only occurrences that end past `fresh` (the first byte not
 // seen before) count.
 void ScanWindow(std::string_view window, std::int64_t base, std::int64_t fresh, GBIndex& index) {
-    const char lineBreak = window.find('\n') != npos ? '\n' : '\r';
+    const char lineBreak = window.find('\n') != std::string_view::npos ? '\n' : '\r';
     std::size_t pos = 0;
     if (base > 0) {
         const void* next = std::memchr(window.data(), lineBreak, window.size());
