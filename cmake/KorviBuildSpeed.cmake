@@ -52,23 +52,14 @@ set(KORVI_UNITY_ALONE
   src/sequence/composition/ui/frmNucFreq.cpp
   src/tree/model/TreeTool.cpp
   tests/numeric/MultiVarTest.cpp
-  tests/seqio/IndependentToolsTest.cpp
-  tests/seqio/NeXMLTest.cpp
   tests/seqio/databases/ui/NetworkWindowsTest.cpp
   tests/seqio/NeXMLTraceOraclesTest.cpp
-  tests/seqio/buffer/NeXMLTraceRoadTest.cpp
-  tests/seqio/buffer/OpenRoadTest.cpp
-  tests/seqio/ui/NeXMLTraceWindowsTest.cpp
   tests/sequence/OracleCrossCheckTest.cpp
-  tests/sequence/SiteWiseOpsTest.cpp
   tests/sequence/composition/AAFreqReportTest.cpp
   tests/sequence/composition/NucFreqReportTest.cpp
   tests/stats/StatsOracleTest.cpp
-  tests/tree/build/FastMECrossCheckTest.cpp
-  tests/tree/build/FitchTest.cpp
   tests/tree/build/ResampleTest.cpp
   tests/tree/build/SeqTreeCrossCheckTest.cpp
-  tests/tree/build/ui/MPOptWindowTest.cpp
 )
 
 function(korvi_unity_batches target batch_size)
