@@ -42,7 +42,6 @@ set(KORVI_TEST_UNITY_BATCH 16 CACHE STRING "Most sources in one unity batch of a
 set(KORVI_UNITY_ALONE
   src/distance/mGenDistMatText.cpp
   src/foundation/FileUtil.cpp
-  src/seqio/buffer/OpenSeqFile.cpp
   src/seqio/formats/ReadSeqGCG.cpp
   src/seqio/formats/ReadSeqNexus.cpp
   src/sequence/ColoredSeqViews.cpp
@@ -51,15 +50,6 @@ set(KORVI_UNITY_ALONE
   src/sequence/composition/reports/TwoSetComparison.cpp
   src/sequence/composition/ui/frmNucFreq.cpp
   src/tree/model/TreeTool.cpp
-  tests/numeric/MultiVarTest.cpp
-  tests/seqio/databases/ui/NetworkWindowsTest.cpp
-  tests/seqio/NeXMLTraceOraclesTest.cpp
-  tests/sequence/OracleCrossCheckTest.cpp
-  tests/sequence/composition/AAFreqReportTest.cpp
-  tests/sequence/composition/NucFreqReportTest.cpp
-  tests/stats/StatsOracleTest.cpp
-  tests/tree/build/ResampleTest.cpp
-  tests/tree/build/SeqTreeCrossCheckTest.cpp
 )
 
 function(korvi_unity_batches target batch_size)

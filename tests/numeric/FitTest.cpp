@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "NumericTestUtil.h"
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "support/RunErrorChecks.h"
@@ -16,7 +17,7 @@
 namespace korvi::numeric {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) { return SplitAt(text, "\r\n"); }
+using testing::Lines;
 
 // Frequency table of counts drawn by `draw` over `sites` sites.
 template <typename Draw>

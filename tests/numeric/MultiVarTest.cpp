@@ -7,6 +7,7 @@
 #include <numeric>
 #include <random>
 
+#include "NumericTestUtil.h"
 #include "foundation/StrUtil.h"
 #include "numeric/MultiVar.h"
 #include "numeric/StatDistr.h"
@@ -19,7 +20,7 @@
 namespace korvi::numeric {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) { return SplitAt(text, "\r\n"); }
+using testing::Lines;
 
 TEST(PrincipalComponents, TwoVariablesWithCorrelationOneHalf) {
     Matrix X{{1, 1}, {2, 3}, {3, 2}}, scores, vectors(2, 2);

@@ -7,13 +7,19 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "foundation/StrUtil.h"
 #include "numeric/Matrix.h"
 #include "support/RunErrorChecks.h"
 
 namespace korvi::numeric::testing {
 
 using korvi::test::Raised;
+
+// The lines of a report.
+inline std::vector<std::string> Lines(const std::string& text) { return SplitAt(text, "\r\n"); }
 
 inline ::testing::AssertionResult MatrixNear(const Matrix& actual, const Matrix& expected, double tol) {
     if (actual.rows() != expected.rows() || actual.cols() != expected.cols())

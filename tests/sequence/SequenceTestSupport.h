@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "foundation/DOSOutput.h"
 #include "foundation/Host.h"
 #include "sequence/GenCode.h"
 #include "support/RunErrorChecks.h"
@@ -29,6 +32,19 @@ private:
         GetGenCode(id, tGenCode(), name);
     }
 };
+
+// Runs a program (in `folder` when given) and returns its output; the run
+// must succeed.
+inline std::string RunOracle(const std::vector<std::string>& arguments, const std::string& folder = "") {
+    DOSOutput dos;
+    std::string error, output;
+    EXPECT_TRUE(dos.ExecuteCommand({arguments, folder}, error, true, output)) << arguments[0] << ": " << error;
+    EXPECT_TRUE(dos.lastRun().succeeded()) << arguments[0] << ": " << output;
+    return output;
+}
+
+// Whether the text holds the part.
+inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A progress bar that keeps what it was told.
 struct RecordingProgress : ProgressSink {

@@ -83,7 +83,7 @@ TEST(JackknifeSites, KeepsHalfTheColumnsOrCodonsDistinct) {
     };
     for (const Case c : {Case{7, false, 3}, Case{8, false, 4}, Case{9, true, 3}, Case{12, true, 6},
                          Case{14, true, 6}, Case{2, false, 1}, Case{6, true, 3}}) {
-        SCOPED_TRACE(testing::Message() << c.L << (c.codon ? " codon" : " site"));
+        SCOPED_TRACE(::testing::Message() << c.L << (c.codon ? " codon" : " site"));
         const auto input = DistinctColumns(3, c.L);
         Random random(c.L);
         std::vector<std::string> out;
