@@ -40,16 +40,7 @@ set(KORVI_TEST_UNITY_BATCH 16 CACHE STRING "Most sources in one unity batch of a
 # Files compiled on their own because a name in their anonymous namespace is
 # also defined by another file of their folder (paths from the project root).
 set(KORVI_UNITY_ALONE
-  src/distance/mGenDistMatText.cpp
-  src/foundation/FileUtil.cpp
-  src/seqio/formats/ReadSeqGCG.cpp
-  src/seqio/formats/ReadSeqNexus.cpp
-  src/sequence/ColoredSeqViews.cpp
-  src/sequence/composition/PairTables.cpp
-  src/sequence/composition/reports/NucDiffReport.cpp
   src/sequence/composition/reports/TwoSetComparison.cpp
-  src/sequence/composition/ui/frmNucFreq.cpp
-  src/tree/model/TreeTool.cpp
 )
 
 function(korvi_unity_batches target batch_size)
