@@ -60,7 +60,7 @@ TEST(LoopCancel, EachLongLoopStopsAtItsNextPoll) {
         test::ScriptedHost ui;
         test::UseHost use(ui);
         ui.requestCancelAfter(loop.updatesBeforeStop);
-        const CaughtError e = Raised([&] { loop.run(host().progress()); });
+        const CaughtError e = test::Raised([&] { loop.run(host().progress()); });
         EXPECT_EQ(e.number, errnum::DialogCancelled) << loop.name;
         EXPECT_EQ(e.source, loop.name);
     }

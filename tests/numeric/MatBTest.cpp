@@ -47,7 +47,7 @@ TEST(MatMultTranspose, ShapesOfBothProducts) {
 
 TEST(MatMultTranspose, MismatchRaisesErrorOneAndLeavesResult) {
     Matrix C{{9}};
-    const CaughtError e = Raised([&] {
+    const CaughtError e = test::Raised([&] {
         MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, true);
     });
     EXPECT_EQ(e.number, errnum::UserDefined);
@@ -60,7 +60,7 @@ TEST(MatMultTranspose, MismatchRaisesErrorOneAndLeavesResult) {
 TEST(MatMultTranspose, MismatchInsideAHandlerStillStopsTheCaller) {
     Matrix C{{9}};
     test::WhileHandling({53, "ReadFile", "File not found"}, [&] {
-        const CaughtError e = Raised([&] { MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false); });
+        const CaughtError e = test::Raised([&] { MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false); });
         EXPECT_NE(e.description.find("Can't do AB' because ColDimA <> ColDimB"), std::string::npos)
             << "a stale result must not be used";
     });

@@ -16,8 +16,6 @@
 
 namespace korvi::numeric::testing {
 
-using korvi::test::Raised;
-
 // The lines of a report.
 inline std::vector<std::string> Lines(const std::string& text) { return SplitAt(text, "\r\n"); }
 

@@ -113,14 +113,14 @@ TEST(BetaI, WorkedValuesAndBadArgument) {
     EXPECT_NEAR(BetaI(2, 3, 0.4), 0.5248, 1e-12);
     EXPECT_EQ(BetaI(2, 3, 0), 0);
     EXPECT_EQ(BetaI(2, 3, 1), 1);
-    const CaughtError badX = Raised([&] { BetaI(2, 3, -0.1); });
+    const CaughtError badX = test::Raised([&] { BetaI(2, 3, -0.1); });
     EXPECT_EQ(badX.source, "BetaI");
     EXPECT_EQ(badX.description, "bad argument X in BETAI");
     // The continued fraction itself: I_x(a, b) = x^a (1-x)^b / (a B(a, b)) * cf.
     const double a = 2, b = 3, x = 0.2;
     const double front = std::pow(x, a) * std::pow(1 - x, b) / (a * std::exp(LnGamma(a) + LnGamma(b) - LnGamma(a + b)));
     EXPECT_NEAR(front * BETACF(a, b, x), BetaI(a, b, x), 1e-7);
-    EXPECT_EQ(Raised([&] { BETACF(1e6, 1e6, 0.5); }).description, "A or B too big, or ITMAX too small");
+    EXPECT_EQ(test::Raised([&] { BETACF(1e6, 1e6, 0.5); }).description, "A or B too big, or ITMAX too small");
 }
 
 TEST(CholeskySolve, FactorsSolvesAndRefuses) {
@@ -153,7 +153,7 @@ TEST(MultipleRegression, ExactLineAndSingularDesign) {
     const Matrix collinear{{1, 1}, {2, 2}, {3, 3}, {5, 5}};
     b.assign(3, -7);
     report = "kept";
-    const CaughtError e = Raised([&] {
+    const CaughtError e = test::Raised([&] {
         MultipleRegression(collinear, {1, 2, 3, 4}, 2, 4, {"a", "b"}, "y", b, fitted, residuals, report);
     });
     EXPECT_EQ(e.source, "MultipleRegression");

@@ -62,7 +62,7 @@ TEST(AMean, WeightedMeanAndEmptyInput) {
     EXPECT_EQ(host.messages[0].text,
               "AMean:\r\nThe input array is empty. The result is unpredictable if you choose to ignore.");
     EXPECT_EQ(host.messages[0].buttons, MsgButtons::AbortRetryIgnore);
-    const CaughtError e = Raised([&] { AMean({}, 0, {}, sum); });
+    const CaughtError e = test::Raised([&] { AMean({}, 0, {}, sum); });
     EXPECT_EQ(e.number, errnum::UserDefined);
     EXPECT_EQ(e.source, "AMean");
     EXPECT_EQ(e.description, "The input array is empty.");
@@ -86,7 +86,7 @@ TEST(GetMultMean, BothOrientations) {
     GetMultMean(M, means, 2, 3, false);
     EXPECT_EQ(means[0], 2);
     EXPECT_EQ(means[1], 5);
-    const CaughtError e = Raised([&] { GetMultMean(M, means, 2, 0, false); });
+    const CaughtError e = test::Raised([&] { GetMultMean(M, means, 2, 0, false); });
     EXPECT_EQ(e.source, "GetMultMean");
     EXPECT_EQ(e.description, "The input array is empty.");
 }

@@ -7,9 +7,7 @@
 
 namespace korvi::stats::testing {
 
-using korvi::test::Raised;
-
 // The number of the RunError that `call` raises, 0 when it raises none.
-inline int ErrorNumber(const std::function<void()>& call) { return Raised(call).number; }
+inline int ErrorNumber(const std::function<void()>& call) { return test::Raised(call).number; }
 
 }  // namespace korvi::stats::testing

@@ -19,8 +19,6 @@
 namespace korvi::stats {
 namespace {
 
-using testing::Raised;
-
 double Round4(double x) { return std::round(x * 1e4) / 1e4; }
 
 TEST(StudentizedRangeTable, GridsAndListedEntries) {
@@ -125,7 +123,7 @@ TEST(StudentizedRangeCriticalValue, TableEntriesAndExtrapolation) {
 TEST(StudentizedRangeCriticalValue, AlphaOutsideTheTableIsAnError) {
     for (const auto& [alpha, description] :
          std::vector<std::pair<double, std::string>>{{0.6, "Alpha > 0.5"}, {0.0005, "Alpha < 0.001"}}) {
-        const CaughtError e = Raised([&] { GetqCV(10, alpha); });
+        const CaughtError e = test::Raised([&] { GetqCV(10, alpha); });
         EXPECT_EQ(e.number, 1);
         EXPECT_EQ(e.source, "GetqCV");
         EXPECT_EQ(e.description, description);
@@ -155,7 +153,7 @@ TEST(StudentizedRangeProbability, InterpolatesTheLevelsOverTheCriticalValues) {
     GetqCVRow(21, levels, n, cv);
     EXPECT_NEAR(GetqProb(21, cv[3]), 0.05, 1e-15);
 
-    const CaughtError e = Raised([] { GetqProb(1, 2.0); });
+    const CaughtError e = test::Raised([] { GetqProb(1, 2.0); });
     EXPECT_EQ(e.number, 1);
     EXPECT_EQ(e.source, "GetqProb");
     EXPECT_EQ(e.description, "k<2!");
