@@ -40,44 +40,7 @@ set(KORVI_TEST_UNITY_BATCH 16 CACHE STRING "Most sources in one unity batch of a
 # Files compiled on their own because a name in their anonymous namespace is
 # also defined by another file of their folder (paths from the project root).
 set(KORVI_UNITY_ALONE
-  src/distance/mGenDistMatText.cpp
-  src/foundation/FileUtil.cpp
-  src/seqio/buffer/OpenSeqFile.cpp
-  src/seqio/buffer/SeqBufferView.cpp
-  src/seqio/databases/GBLocus.cpp
-  src/seqio/databases/mEMBL.cpp
-  src/seqio/formats/ReadSeqGCG.cpp
-  src/seqio/formats/ReadSeqNexus.cpp
-  src/seqio/formats/cSeqFmt.cpp
-  src/sequence/AASeqUtil.cpp
-  src/sequence/ColoredSeqViews.cpp
-  src/sequence/SeqUtil.cpp
-  src/sequence/SiteFreq.cpp
-  src/sequence/composition/NucFreqReport.cpp
-  src/sequence/composition/PairTables.cpp
-  src/sequence/composition/reports/NucDiffReport.cpp
   src/sequence/composition/reports/TwoSetComparison.cpp
-  src/sequence/composition/ui/frmNucFreq.cpp
-  src/stats/ui/frmStats.cpp
-  src/tree/model/TreeTool.cpp
-  tests/numeric/MultiVarTest.cpp
-  tests/seqio/IndependentToolsTest.cpp
-  tests/seqio/NeXMLTest.cpp
-  tests/seqio/databases/ui/NetworkWindowsTest.cpp
-  tests/seqio/NeXMLTraceOraclesTest.cpp
-  tests/seqio/buffer/NeXMLTraceRoadTest.cpp
-  tests/seqio/buffer/OpenRoadTest.cpp
-  tests/seqio/ui/NeXMLTraceWindowsTest.cpp
-  tests/sequence/OracleCrossCheckTest.cpp
-  tests/sequence/SiteWiseOpsTest.cpp
-  tests/sequence/composition/AAFreqReportTest.cpp
-  tests/sequence/composition/NucFreqReportTest.cpp
-  tests/stats/StatsOracleTest.cpp
-  tests/tree/build/FastMECrossCheckTest.cpp
-  tests/tree/build/FitchTest.cpp
-  tests/tree/build/ResampleTest.cpp
-  tests/tree/build/SeqTreeCrossCheckTest.cpp
-  tests/tree/build/ui/MPOptWindowTest.cpp
 )
 
 function(korvi_unity_batches target batch_size)

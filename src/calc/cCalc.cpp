@@ -10,7 +10,7 @@
 #include "calc/CalcHelp.h"
 #include "calc/CalcMath.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/TreeText.h"
 
@@ -543,7 +543,7 @@ std::optional<double> cCalc::CallFunction(const std::string& callText) {
         }
         // An argument without a value (its evaluation nested too deep) cannot
         // be bound: the line is abandoned.
-        if (text.empty()) throw RunError(errnum::TypeMismatch, "cCalc", "Type mismatch");
+        if (text.empty()) RaiseError(errnum::TypeMismatch, "cCalc", "Type mismatch");
         if (!HasRoomForSymbol()) continue;
         if (static_cast<int>(values_.size()) >= kMaxVariables) {
             SetError(kVariableTableFull);

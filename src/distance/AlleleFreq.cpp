@@ -6,8 +6,8 @@
 
 #include "distance/mGenDist.h"
 #include "foundation/FormatMatrix.h"
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 
 namespace korvi::distance {
 namespace {
@@ -99,8 +99,8 @@ void SettleUnshared(numeric::Matrix& D, std::size_t n, bool withDiagonal) {
 void RowDistances(const numeric::Matrix& F, std::int32_t rows, std::int32_t columns, std::int32_t loci,
                   std::int32_t mode, numeric::Matrix& D, bool skipSelf) {
     if (mode == 1 && columns == loci)
-        throw RunError(errnum::InvalidCall, "GetAlleleFreqDist",
-                       "The chord distance needs a locus with more than one allele.");
+        RaiseError(errnum::InvalidCall, "GetAlleleFreqDist",
+                   "The chord distance needs a locus with more than one allele.");
     for (std::int32_t i = 0; i < rows; ++i)
         for (std::int32_t j = 0; j <= i; ++j) D.at(i, j) = DistanceOf(SumsOf(F, i, j, columns, skipSelf), mode, columns, loci);
     if (mode == 0) SettleUnshared(D, static_cast<std::size_t>(rows), true);
@@ -223,8 +223,8 @@ void AlleleFreqDistMatrix(AlleleModel model, const AlleleFreqData& data, numeric
     D.reset(P, P);
     if (model == AlleleModel::Dsmm) {
         if (vAlleleSize.size() < static_cast<std::size_t>(data.lNumAllele))
-            throw RunError(errnum::InvalidCall, "AlleleFreqDistMatrix",
-                           "The stepwise-mutation distance needs the repeat number of every allele.");
+            RaiseError(errnum::InvalidCall, "AlleleFreqDistMatrix",
+                       "The stepwise-mutation distance needs the repeat number of every allele.");
         for (std::int32_t i = 1; i < P; ++i)
             for (std::int32_t j = 0; j < i; ++j) {
                 double sum = 0.0;

@@ -8,7 +8,7 @@
 #include "distance/mGenDist.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::distance {
 namespace {
@@ -82,8 +82,7 @@ Proteome CountProteome(const std::string& file, const std::string& text, std::ve
         F4[8000 * c[n - 4] + 400 * c[n - 3] + 20 * c[n - 2] + c[n - 1]] += 1;
         F3[400 * c[n - 3] + 20 * c[n - 2] + c[n - 1]] += 1;
     }
-    if (!(W > 0.0))
-        throw RunError(errnum::InvalidCall, "CVTreeDist", file + " holds no protein of five or more letters.");
+    if (!(W > 0.0)) RaiseError(errnum::InvalidCall, "CVTreeDist", file + " holds no protein of five or more letters.");
     for (std::size_t l = 0; l < p.kmers.size(); ++l) {
         position[p.kmers[l]] = 0;
         T5[p.kmers[l]] += static_cast<std::int64_t>(counts[l]);
@@ -123,9 +122,9 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
     double N1 = 0, N2 = 0;
     bar.setRange(0, static_cast<double>(n));
     for (std::size_t i = 0; i < n; ++i) {
-        std::optional<RunError> error;
+        std::optional<CaughtError> error;
         const std::string text = GetFileText(sFiles[i], &error);
-        if (error) throw RunError(error->number(), "CVTreeDist", sFiles[i] + ": " + error->description());
+        if (error) RaiseError(error->number, "CVTreeDist", sFiles[i] + ": " + error->description);
         names.push_back(CVTreeOTUName(sFiles[i], text));
         proteomes.push_back(CountProteome(sFiles[i], text, position, F4, F3, T5, N1, N2));
         bar.setValue(static_cast<double>(i));

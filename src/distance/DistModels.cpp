@@ -5,14 +5,14 @@
 #include "distance/mGenDistAA.h"
 #include "distance/mGenDistNuc.h"
 #include "distance/mGenDistProp.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::distance {
 namespace {
 
 [[noreturn]] void NotHere(const char* name) {
-    throw RunError(errnum::InvalidCall, "Distances",
-                   std::string("The model \"") + name + "\" is estimated by the composite or codon analyses.");
+    RaiseError(errnum::InvalidCall, "Distances",
+               std::string("The model \"") + name + "\" is estimated by the composite or codon analyses.");
 }
 
 std::vector<std::string> Names(const sequence::SeqBuffer& b) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::distance {
 namespace {
@@ -93,8 +93,8 @@ std::uint8_t GetAAPropIndex(const std::string& sName) {
 
 std::array<double, 22> GetAAPropTable(std::int32_t iProp) {
     if (iProp < 0 || iProp >= kNumAAProps)
-        throw RunError(errnum::SubscriptOutOfRange, "GetAAPropTable",
-                       "There is no amino-acid property number " + std::to_string(iProp) + ".");
+        RaiseError(errnum::SubscriptOutOfRange, "GetAAPropTable",
+                   "There is no amino-acid property number " + std::to_string(iProp) + ".");
     std::array<double, 22> table{};
     for (int a = 0; a < 20; ++a) table[a] = kValues[iProp][a];
     table[20] = (table[3] + table[2]) / 2.0;

@@ -5,7 +5,7 @@
 
 #include "distance/mGenDist.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "sequence/composition/NucDiff.h"
 #include "sequence/composition/NucFreq.h"
 
@@ -135,7 +135,8 @@ double PAlignedAA(double p, std::int32_t iAADist) {
 
 void AdjustTripletGaps(std::string& Seq1, const std::string& Seq2, std::int32_t n) {
     if (n > static_cast<std::int32_t>(std::min(Seq1.size(), Seq2.size())))
-        throw RunError(errnum::SubscriptOutOfRange, "AdjustTripletGaps", "The aligned sequences are shorter than the alignment.");
+        RaiseError(errnum::SubscriptOutOfRange, "AdjustTripletGaps",
+                   "The aligned sequences are shorter than the alignment.");
     const auto T = [](char x, char y) { return NucMatchScore(x, y); };
     std::vector<std::int32_t> hits;
     for (std::int32_t k = 0; k + 2 < n;) {
@@ -184,7 +185,7 @@ std::vector<double> PhyPANucDistMatrix(const std::vector<std::string>& vSeq, std
                                        const std::string& sCode, double dblAlpha, bool bCodon,
                                        const PairAligner& align) {
     if (sCode.size() < 15)
-        throw RunError(errnum::SubscriptOutOfRange, "PhyPANucDistMatrix", "The nucleotide alphabet needs 15 letters.");
+        RaiseError(errnum::SubscriptOutOfRange, "PhyPANucDistMatrix", "The nucleotide alphabet needs 15 letters.");
     const std::size_t n = static_cast<std::size_t>(std::max(lNumSeq, 0));
     std::vector<std::int32_t> lengths;
     for (std::size_t s = 0; s < n; ++s) lengths.push_back(static_cast<std::int32_t>(vSeq.at(s).size()));

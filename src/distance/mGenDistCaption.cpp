@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "foundation/LineBreak.h"
+
 namespace korvi::distance {
 namespace {
-
-constexpr const char* kCRLF = "\r\n";
 
 struct Paper {
     const char* citation;
@@ -54,7 +54,7 @@ const Paper kPamilo93{"Pamilo and Bianchi 1993",
                       "interdependence between the genes. Mol. Biol. Evol. 10:271-281."};
 const char* kOwnEntry = "KORVI team. 2013. KORVI: a workbench for molecular sequence analysis and molecular evolution.";
 
-std::string Entry(const Paper& p) { return std::string(p.entry) + kCRLF; }
+std::string Entry(const Paper& p) { return std::string(p.entry) + kCrLf; }
 
 std::string ShortNumber(double value) {
     char text[32];
@@ -161,7 +161,7 @@ void GetDistMethodText(std::int32_t iModel, std::int32_t Nuc0AA1Cod2, double dbl
         AminoAcid(iModel, sMethod, sRef);
     else if (Nuc0AA1Cod2 == 2)
         Codon(iModel, dblWeight, sMethod, sRef);
-    if (bAddOwnRef) sRef += std::string(kOwnEntry) + kCRLF;
+    if (bAddOwnRef) sRef += std::string(kOwnEntry) + kCrLf;
 }
 
 }  // namespace korvi::distance

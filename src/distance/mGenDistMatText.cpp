@@ -37,7 +37,7 @@ std::vector<Token> Tokenise(const std::string& text) {
     return tokens;
 }
 
-std::optional<double> Number(const std::string& s) {
+std::optional<double> ParsedNumber(const std::string& s) {
     std::string_view v(s);
     if (v.size() > 1 && v[0] == '+' && v[1] != '-') v.remove_prefix(1);
     double value = 0.0;
@@ -78,22 +78,22 @@ BlockPlan Plan(Layout layout, std::size_t n) {
     return p;
 }
 
-std::string At(const Token& t) { return "Line " + std::to_string(t.line) + ": "; }
+std::string TokenPlace(const Token& t) { return "Line " + std::to_string(t.line) + ": "; }
 
 // The first value of the layout that is not a number, or nullptr.
 const Token* FirstBadValue(const std::vector<Token>& tokens, const BlockPlan& plan, std::size_t blocks) {
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::size_t base = 1 + b * (plan.size + 1);
-        if (b > 0 && !Number(tokens[base - 1].text)) return &tokens[base - 1];
+        if (b > 0 && !ParsedNumber(tokens[base - 1].text)) return &tokens[base - 1];
         for (const auto& [offset, index] : plan.values)
-            if (!Number(tokens[base + offset].text)) return &tokens[base + offset];
+            if (!ParsedNumber(tokens[base + offset].text)) return &tokens[base + offset];
     }
     return nullptr;
 }
 
 std::size_t NumericNames(const std::vector<Token>& tokens, const BlockPlan& plan) {
     std::size_t count = 0;
-    for (std::size_t offset : plan.names) count += Number(tokens[1 + offset].text) ? 1 : 0;
+    for (std::size_t offset : plan.names) count += ParsedNumber(tokens[1 + offset].text) ? 1 : 0;
     return count;
 }
 
@@ -110,11 +110,11 @@ bool GetMatFromFileStr(const std::string& sText, std::vector<numeric::DistMatrix
     const auto [end, error] =
         std::from_chars(tokens[0].text.data(), tokens[0].text.data() + tokens[0].text.size(), count);
     if (error != std::errc{} || end != tokens[0].text.data() + tokens[0].text.size()) {
-        sError = At(tokens[0]) + "the number of OTUs \"" + tokens[0].text + "\" is not a whole number.";
+        sError = TokenPlace(tokens[0]) + "the number of OTUs \"" + tokens[0].text + "\" is not a whole number.";
         return false;
     }
     if (count < 2 || count > 100000) {
-        sError = At(tokens[0]) + "a distance matrix needs from 2 to 100000 OTUs, not " + tokens[0].text + ".";
+        sError = TokenPlace(tokens[0]) + "a distance matrix needs from 2 to 100000 OTUs, not " + tokens[0].text + ".";
         return false;
     }
     const std::size_t n = static_cast<std::size_t>(count), T = tokens.size();
@@ -137,7 +137,7 @@ bool GetMatFromFileStr(const std::string& sText, std::vector<numeric::DistMatrix
         fitting.push_back({layout, std::move(plan), blocks});
     }
     if (fitting.empty()) {
-        sError = badValue ? At(*badValue) + "\"" + badValue->text + "\" is not a distance."
+        sError = badValue ? TokenPlace(*badValue) + "\"" + badValue->text + "\" is not a distance."
                           : "GetMatFromFileStr failed. Is there any OTU name or distance values containing a space?";
         return false;
     }
@@ -155,20 +155,21 @@ bool GetMatFromFileStr(const std::string& sText, std::vector<numeric::DistMatrix
     std::vector<std::vector<double>> matrices(chosen->blocks, std::vector<double>(n * (n - 1) / 2));
     for (std::size_t b = 0; b < chosen->blocks; ++b) {
         const std::size_t base = 1 + b * (chosen->plan.size + 1);
-        if (b > 0 && *Number(tokens[base - 1].text) != static_cast<double>(n)) {
-            sError = At(tokens[base - 1]) + "matrix " + std::to_string(b + 1) + " gives the count " +
+        if (b > 0 && *ParsedNumber(tokens[base - 1].text) != static_cast<double>(n)) {
+            sError = TokenPlace(tokens[base - 1]) + "matrix " + std::to_string(b + 1) + " gives the count " +
                      tokens[base - 1].text + " where the first gives " + std::to_string(n) + ".";
             return false;
         }
         for (std::size_t k = 0; k < n && b > 0; ++k) {
             const Token& name = tokens[base + chosen->plan.names[k]];
             if (name.text != names[k]) {
-                sError = At(name) + "matrix " + std::to_string(b + 1) + " names \"" + name.text +
+                sError = TokenPlace(name) + "matrix " + std::to_string(b + 1) + " names \"" + name.text +
                          "\" where the first matrix has \"" + names[k] + "\".";
                 return false;
             }
         }
-        for (const auto& [offset, index] : chosen->plan.values) matrices[b][index] = *Number(tokens[base + offset].text);
+        for (const auto& [offset, index] : chosen->plan.values)
+            matrices[b][index] = *ParsedNumber(tokens[base + offset].text);
     }
     MatArray.clear();
     for (auto& m : matrices) MatArray.emplace_back(names, std::move(m));

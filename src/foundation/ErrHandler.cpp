@@ -176,7 +176,7 @@ ErrorAction HandleError(int number) {
 }
 
 void PropagateError(const std::string& source, const std::string& description) {
-    if (!currentError) throw RunError(errnum::UserDefined, source, description);
+    if (!currentError) RaiseError(errnum::UserDefined, source, description);
     currentError->appendSource(", " + source + "\r\n");
     currentError->appendDescription(", " + description + "\r\n");
 }

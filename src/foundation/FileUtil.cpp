@@ -21,7 +21,7 @@
 
 namespace korvi {
 
-RunError FileError(int err, bool creating) {
+int FileErrorNumber(int err, bool creating) {
     int number = errnum::PathFileAccessError;
     switch (err) {
         case ENOENT: number = creating ? errnum::PathNotFound : errnum::FileNotFound; break;
@@ -34,8 +34,10 @@ RunError FileError(int err, bool creating) {
         case EIO: number = errnum::DeviceIOError; break;
         default: break;
     }
-    return RunError(number, "KORVI", StandardErrorText(number));
+    return number;
 }
+
+void RaiseFileError(int err, bool creating) { RaiseError(FileErrorNumber(err, creating)); }
 
 namespace {
 
@@ -52,7 +54,7 @@ public:
     void close() {
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0) throw FileError(errno);
+        if (::close(fd) != 0) RaiseFileError(errno);
     }
 
 private:
@@ -60,10 +62,10 @@ private:
 };
 
 void RequireOpenFile(const Descriptor& fd) {
-    if (fd.get() < 0) throw FileError(errno);
+    if (fd.get() < 0) RaiseFileError(errno);
     struct stat info;
-    if (::fstat(fd.get(), &info) != 0) throw FileError(errno);
-    if (S_ISDIR(info.st_mode)) throw FileError(EISDIR);
+    if (::fstat(fd.get(), &info) != 0) RaiseFileError(errno);
+    if (S_ISDIR(info.st_mode)) RaiseFileError(EISDIR);
 }
 
 // Runs a file operation; an error without a context of its own names the
@@ -99,7 +101,7 @@ std::string ReadBytes(const std::string& path, off_t offset, long length) {
             const ssize_t got = ::pread(fd.get(), buffer, want, offset + static_cast<off_t>(text.size()));
             if (got < 0) {
                 if (errno == EINTR) continue;
-                throw FileError(errno);
+                RaiseFileError(errno);
             }
             if (got == 0) break;
             text.append(buffer, got);
@@ -113,7 +115,7 @@ void WriteAll(int fd, std::string_view text) {
         const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            throw FileError(errno);
+            RaiseFileError(errno);
         }
         done += put;
     }
@@ -197,13 +199,13 @@ std::string EnvironmentValue(const char* name) {
     return value ? value : "";
 }
 
-void HandBack(std::optional<RunError>* slot, RunError& error) {
-    if (slot) *slot = error;
+void HandBack(std::optional<CaughtError>* slot, const RunError& error) {
+    if (slot) *slot = CaughtError{error.number(), error.source(), error.description(), error.context()};
 }
 
 }  // namespace
 
-std::string GetFileText(const std::string& path, std::optional<RunError>* error) {
+std::string GetFileText(const std::string& path, std::optional<CaughtError>* error) {
     try {
         return ReadBytes(path, 0, -1);
     } catch (...) {
@@ -218,13 +220,13 @@ std::string GetFileText(const std::string& path, std::optional<RunError>* error)
 }
 
 std::string GetFileTextOrRaise(const std::string& path) {
-    std::optional<RunError> failure;
+    std::optional<CaughtError> failure;
     std::string text = GetFileText(path, &failure);
-    if (failure) throw *failure;
+    if (failure) RaiseError(failure->number, failure->source, failure->description, failure->context);
     return text;
 }
 
-std::string GetFileTextPart(const std::string& path, long start, long length, std::optional<RunError>* error) {
+std::string GetFileTextPart(const std::string& path, long start, long length, std::optional<CaughtError>* error) {
     try {
         if (start < 1 || length < 0) RaiseError(errnum::InvalidCall, "GetFileTextPart");
         return ReadBytes(path, static_cast<off_t>(start - 1), length);
@@ -266,7 +268,7 @@ void ReplaceFileContent(const std::string& path, const ContentPieces& bytes) {
         const auto slash = path.rfind('/');
         std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".korvi-XXXXXX";
         Descriptor fd(::mkstemp(temporary.data()));
-        if (fd.get() < 0) throw FileError(errno, true);
+        if (fd.get() < 0) RaiseFileError(errno, true);
         try {
             struct stat old;
             mode_t mode;
@@ -277,11 +279,11 @@ void ReplaceFileContent(const std::string& path, const ContentPieces& bytes) {
                 ::umask(mask);
                 mode = 0666 & ~mask;
             }
-            if (::fchmod(fd.get(), mode) != 0) throw FileError(errno, true);
+            if (::fchmod(fd.get(), mode) != 0) RaiseFileError(errno, true);
             WritePieces(fd.get(), bytes);
-            if (::fsync(fd.get()) != 0) throw FileError(errno, true);
+            if (::fsync(fd.get()) != 0) RaiseFileError(errno, true);
             fd.close();
-            if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError(errno, true);
+            if (::rename(temporary.c_str(), path.c_str()) != 0) RaiseFileError(errno, true);
         } catch (...) {
             ::unlink(temporary.c_str());
             throw;
@@ -294,7 +296,7 @@ void WriteTextFile(const std::string& path, const std::string& text) { WriteText
 void WriteTextFile(const std::string& path, const ContentPieces& text) {
     NamingFile(path, [&] {
         Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-        if (fd.get() < 0) throw FileError(errno, true);
+        if (fd.get() < 0) RaiseFileError(errno, true);
         WritePieces(fd.get(), [&](const PieceSink& put) {
             text(put);
             put("\r\n");

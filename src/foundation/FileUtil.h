@@ -16,15 +16,15 @@
 #include <string_view>
 #include <vector>
 
-namespace korvi {
+#include "foundation/CatchError.h"
 
-class RunError;
+namespace korvi {
 
 // The whole file as text. On any failure (missing, unreadable, a folder) the
 // result is "" (never a text of blanks), the file is closed, no box is shown,
 // and the error, extended by "Error in function GetFileText", is handed back
 // in `error` when given.
-std::string GetFileText(const std::string& path, std::optional<RunError>* error = nullptr);
+std::string GetFileText(const std::string& path, std::optional<CaughtError>* error = nullptr);
 
 // The whole file as GetFileText reads it, for callers whose error box offers
 // to read it again: a file that cannot be read raises GetFileText's error.
@@ -33,7 +33,7 @@ std::string GetFileTextOrRaise(const std::string& path);
 // `length` bytes from the 1-based `start` (fewer when the file ends first);
 // "" on failure, with the error in `error` when given.
 std::string GetFileTextPart(const std::string& path, long start, long length,
-                            std::optional<RunError>* error = nullptr);
+                            std::optional<CaughtError>* error = nullptr);
 
 // The file's L bytes followed by one zero byte (indices 0..L).
 std::vector<unsigned char> GetFileBytes(const std::string& path);
@@ -95,10 +95,13 @@ std::string GetSpecialFolder(int which);
 // Makes the folder current (error 76 when it cannot be).
 void ChangeDriveDir(const std::string& path);
 
-// The run-time error of a failed system call on a file (errno value): a
-// missing name is a missing file (53) when reading, a missing folder (76)
-// when creating.
-RunError FileError(int err, bool creating = false);
+// The run-time error number of a failed system call on a file (errno
+// value): a missing name is a missing file (53) when reading, a missing
+// folder (76) when creating.
+int FileErrorNumber(int err, bool creating = false);
+
+// Raises FileErrorNumber's error with its standard text.
+[[noreturn]] void RaiseFileError(int err, bool creating = false);
 
 // ---- File dialogs -------------------------------------------------------------
 

@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <fstream>
 
+#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
@@ -19,15 +20,14 @@ bool SaveTextSafe(std::string& path, const std::string& text, bool& existed, std
 bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, std::string& backupName) {
     existed = FileExists(path);
     backupName.clear();
-    try {
+    const auto replace = [&] {
         ReplaceFileContent(path, [&](const PieceSink& put) {
             text(put);
             put("\r\n");
         });
-        return true;
-    } catch (const RunError&) {
-        if (!existed) return false;
-    }
+    };
+    if (!CatchRunError(replace)) return true;
+    if (!existed) return false;
     std::string folder = path.find('/') == std::string::npos ? "./" : FolderPart(path);
     std::string prefix;
     const std::string fallback = GetTempFileNameEx(folder, prefix);
@@ -70,7 +70,7 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
     if (pieceSize < 1) RaiseError(errnum::InvalidCall, "ChopTextFile");
     if (!MayGoOn(pieceSize)) return;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(errno);
+    if (!in) RaiseFileError(errno);
 
     const long long length = fileLength < 0 ? 4294967296LL : fileLength;
     progress.setRange(0, static_cast<double>(length / pieceSize + 1));

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi {
 
@@ -30,7 +30,7 @@ std::string GetLoginUserName() {
     passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
-        throw RunError(errnum::InvalidCall, "GetLoginUserName", "Invalid procedure call or argument");
+        RaiseError(errnum::InvalidCall, "GetLoginUserName", "Invalid procedure call or argument");
     return TrimBlanks(found->pw_name);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The error numbers and the one call that raises them. Most code only ever
-// raises, so it includes this small header; code that catches, extends or
-// builds its own RunError includes foundation/RunError.h.
+// The error numbers, their standard texts and the calls that raise them.
+// Most code only ever raises, so it includes this small header; code that
+// catches or extends a RunError includes foundation/RunError.h (or reads a
+// caught error through foundation/CatchError.h).
 
 #include <string>
 
@@ -30,7 +31,19 @@ inline constexpr int InvalidUseOfNull = 94;
 inline constexpr int DialogCancelled = 32755;
 }  // namespace errnum
 
+// The standard text of a run-time error number ("File not found" for 53);
+// a generic text for numbers without one.
+std::string StandardErrorText(int number);
+
 // Throws a RunError with the standard text of its number as description.
 [[noreturn]] void RaiseError(int number, const std::string& source = "KORVI");
+
+// Throws a RunError with this description.
+[[noreturn]] void RaiseError(int number, const std::string& source, const std::string& description);
+
+// Throws a RunError with this description and the context the error box
+// shows below it (the file, the line or the text that failed).
+[[noreturn]] void RaiseError(int number, const std::string& source, const std::string& description,
+                             const std::string& context);
 
 }  // namespace korvi

@@ -1,6 +1,9 @@
 #include "foundation/RunError.h"
 
+#include <algorithm>
 #include <map>
+
+#include "foundation/CatchError.h"
 
 namespace korvi {
 
@@ -134,6 +137,33 @@ std::string StandardErrorText(int number) {
 
 void RaiseError(int number, const std::string& source) {
     throw RunError(number, source, StandardErrorText(number));
+}
+
+void RaiseError(int number, const std::string& source, const std::string& description) {
+    throw RunError(number, source, description);
+}
+
+void RaiseError(int number, const std::string& source, const std::string& description, const std::string& context) {
+    throw RunError(number, source, description).setContext(context);
+}
+
+std::optional<CaughtError> CatchRunError(const std::function<void()>& step) {
+    try {
+        step();
+        return std::nullopt;
+    } catch (const RunError& error) {
+        return CaughtError{error.number(), error.source(), error.description(), error.context()};
+    }
+}
+
+bool StoppedOnError(std::initializer_list<int> numbers, const std::function<void()>& step) {
+    try {
+        step();
+        return false;
+    } catch (const RunError& error) {
+        if (std::find(numbers.begin(), numbers.end(), error.number()) == numbers.end()) throw;
+        return true;
+    }
 }
 
 }  // namespace korvi

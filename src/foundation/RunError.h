@@ -40,8 +40,4 @@ private:
     std::string context_;
 };
 
-// The standard text of a run-time error number ("File not found" for 53);
-// a generic text for numbers without one.
-std::string StandardErrorText(int number);
-
 }  // namespace korvi

@@ -8,7 +8,6 @@
 #include "foundation/CharFilters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/StrUtil.h"
-#include "foundation/RunError.h"
 
 namespace korvi {
 
@@ -122,7 +121,7 @@ bool TablesFromFiles(const std::string& file1, const std::string& file2, int key
         int& last;
     } files[] = {{file1, tables.table1, tables.last1}, {file2, tables.table2, tables.last2}};
     for (const auto& f : files) {
-        std::optional<RunError> error;
+        std::optional<CaughtError> error;
         std::string text = GetFileText(f.path, &error);
         if (error) {
             problem = "Cannot read the file " + f.path;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi {
 
@@ -68,9 +68,8 @@ void RemoveTrackedTempFiles() {
             std::error_code ec;
             std::filesystem::remove(file.path, ec);
             if (ec)
-                throw RunError(errnum::PathFileAccessError, "RemoveTrackedTempFiles",
-                               "Path/File access error: " + file.path)
-                    .setContext("File: " + file.path);
+                RaiseError(errnum::PathFileAccessError, "RemoveTrackedTempFiles",
+                           "Path/File access error: " + file.path, "File: " + file.path);
         }
         ForgetTempFile(file.path);
     }

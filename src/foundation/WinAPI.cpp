@@ -18,7 +18,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 
 namespace korvi {
@@ -69,8 +69,8 @@ std::string GetTempFileNameEx(std::string& folder, std::string& prefix) {
         }
         if (errno != EEXIST) break;
     }
-    throw RunError(errnum::InvalidCall, "GetTempFileNameEx", StandardErrorText(errnum::InvalidCall))
-        .setContext("No new file can be made in the folder " + folder);
+    RaiseError(errnum::InvalidCall, "GetTempFileNameEx", StandardErrorText(errnum::InvalidCall),
+               "No new file can be made in the folder " + folder);
 }
 
 std::int32_t FreeMemoryFromMeminfo(std::string_view meminfo) {

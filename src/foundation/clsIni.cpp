@@ -151,7 +151,7 @@ bool IsFolder(const std::string& path) {
     }
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
+bool WriteAllBytes(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
@@ -173,7 +173,7 @@ bool CopyTail(const std::string& oldPath, std::size_t skip, int fd) {
     if (!old) return true;  // the old file is not longer than the record
     char buffer[1 << 16];
     while (old.read(buffer, sizeof buffer) || old.gcount() > 0)
-        if (!WriteAll(fd, buffer, static_cast<std::size_t>(old.gcount()))) return false;
+        if (!WriteAllBytes(fd, buffer, static_cast<std::size_t>(old.gcount()))) return false;
     return true;
 }
 
@@ -271,7 +271,7 @@ void clsIni::WriteIni() {
     std::string temporary = path_ + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) RaiseWriteError(errno);
-    const bool written = WriteAll(fd, bytes.data(), bytes.size()) && CopyTail(path_, bytes.size(), fd);
+    const bool written = WriteAllBytes(fd, bytes.data(), bytes.size()) && CopyTail(path_, bytes.size(), fd);
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         ::unlink(temporary.c_str());

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi {
 
@@ -32,7 +32,7 @@ struct WalkEvents {
 };
 
 // Reads n bytes; false when the stream ends first.
-bool ReadBytes(std::istream& in, unsigned char* bytes, std::streamsize n) {
+bool ReadExactly(std::istream& in, unsigned char* bytes, std::streamsize n) {
     in.read(reinterpret_cast<char*>(bytes), n);
     return in.gcount() == n;
 }
@@ -43,22 +43,22 @@ int Big16(const unsigned char* b) { return (b[0] << 8) | b[1]; }
 JpegWalkStatus Walk(std::istream& in, const WalkEvents& events, bool& sawStartOfScan) {
     sawStartOfScan = false;
     unsigned char b[6];
-    if (!ReadBytes(in, b, 2) || b[0] != 0xFF || b[1] != 0xD8) return JpegWalkStatus::NotJpeg;
+    if (!ReadExactly(in, b, 2) || b[0] != 0xFF || b[1] != 0xD8) return JpegWalkStatus::NotJpeg;
     while (true) {
-        if (!ReadBytes(in, b, 2)) return JpegWalkStatus::EndOfFile;
+        if (!ReadExactly(in, b, 2)) return JpegWalkStatus::EndOfFile;
         if (b[0] != 0xFF) return JpegWalkStatus::NoMarker;
         const int code = b[1];
         if (code == kStartOfScan) {
             sawStartOfScan = true;
             return JpegWalkStatus::FrameRead;
         }
-        if (!ReadBytes(in, b, 2)) return JpegWalkStatus::EndOfFile;
+        if (!ReadExactly(in, b, 2)) return JpegWalkStatus::EndOfFile;
         const long length = Big16(b);
         // A length below its own two bytes would walk backwards for ever.
         if (length < 2) return JpegWalkStatus::NoMarker;
         const std::streamoff next = static_cast<std::streamoff>(in.tellg()) + length - 2;
         if (IsStartOfFrame(code)) {
-            if (!ReadBytes(in, b, 6)) return JpegWalkStatus::EndOfFile;
+            if (!ReadExactly(in, b, 6)) return JpegWalkStatus::EndOfFile;
             const FrameHeader frame{b[0], Big16(b + 1), Big16(b + 3), b[5]};
             if (events.frame) events.frame(code, frame);
         } else if (events.otherSegment) {
@@ -78,7 +78,7 @@ std::string HexCode(int code) {
 
 std::ifstream OpenForReading(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(errno);
+    if (!in) RaiseFileError(errno);
     return in;
 }
 

@@ -3,23 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "foundation/RunError.h"
+#include "foundation/HostRequests.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/ReadingFrame.h"
+#include "sequence/SiteWiseOps.h"
 #include "sequence/Translate.h"
 #include "stats/MathStat.h"
-#include "foundation/HostRequests.h"
 
 namespace korvi::sequence {
 
 namespace {
-
-constexpr const char* kCRLF = "\r\n";
-
-void RequireSequences(const std::vector<std::string>& sequences, std::int32_t n, const char* source) {
-    if (n < 0 || static_cast<std::size_t>(n) > sequences.size()) RaiseError(errnum::SubscriptOutOfRange, source);
-}
 
 bool IsUnresolvedAA(char c) { return c == '-' || c == '?' || c == 'B' || c == 'X' || c == 'Z'; }
 
@@ -41,11 +37,11 @@ bool AllEqual(const std::array<double, 20>& values) {
 std::string DetailBlock(const std::string& name, const std::array<double, 20>& counts,
                         const std::array<double, 20>& reference, double index) {
     const std::string rule(33, '=');
-    std::string block = "Output for sequence: " + name + kCRLF + "AA  ObsFreq         w" + kCRLF + rule + kCRLF;
+    std::string block = "Output for sequence: " + name + kCrLf + "AA  ObsFreq         w" + kCrLf + rule + kCrLf;
     for (int k = 0; k < 20; ++k)
         block += std::string("  ") + kAAAlphabetical[k] + FormatNumFixed(counts[k], 10, 0) +
-                 FormatNumFixed(reference[k], 10, 3) + kCRLF;
-    return block + rule + kCRLF + "AAAI = " + FormatNumFixed(index, 6, 4) + kCRLF + kCRLF;
+                 FormatNumFixed(reference[k], 10, 3) + kCrLf;
+    return block + rule + kCrLf + "AAAI = " + FormatNumFixed(index, 6, 4) + kCrLf + kCrLf;
 }
 
 }  // namespace
@@ -61,8 +57,8 @@ std::string AlignCodonsToAA(std::string_view nucleotides, const std::string& nam
         if (aminoAcids[i] == '-') continue;
         const std::size_t from = frame - 1 + 3 * codon++;
         if (from + 3 > nucleotides.size())
-            throw RunError(errnum::SubscriptOutOfRange, "AlignCodonsToAA",
-                           "The nucleotide sequence " + name + " ends before its aligned amino acids do.");
+            RaiseError(errnum::SubscriptOutOfRange, "AlignCodonsToAA",
+                       "The nucleotide sequence " + name + " ends before its aligned amino acids do.");
         out.replace(3 * static_cast<std::size_t>(i), 3, nucleotides.substr(from, 3));
     }
     return out;
@@ -210,12 +206,12 @@ void ComputeAAAI(const std::vector<std::string>& sequences, const std::vector<st
         progress.setValue(i);
     }
     if (n == 1) {
-        text += (detail ? std::string() : "AAAI = " + FormatNumFixed(index[0], 6, 4)) + kCRLF;
+        text += (detail ? std::string() : "AAAI = " + FormatNumFixed(index[0], 6, 4)) + kCrLf;
     } else if (n > 1) {
-        text += std::string("SeqName                 SeqLen       AAAI") + kCRLF + std::string(42, '-') + kCRLF;
+        text += std::string("SeqName                 SeqLen       AAAI") + kCrLf + std::string(42, '-') + kCrLf;
         for (std::int32_t i = 0; i < n; ++i)
             text += PadFixed(names[i], 20, true) + FormatNumFixed(static_cast<double>(sequences[i].size()), 10, 0) +
-                    FormatNumFixed(index[i], 10, 5) + kCRLF;
+                    FormatNumFixed(index[i], 10, 5) + kCrLf;
     }
     report += text;
     aaai = std::move(index);

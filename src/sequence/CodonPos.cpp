@@ -3,7 +3,7 @@
 #include <array>
 #include <functional>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/GenCode.h"
 #include "sequence/ReadingFrame.h"
@@ -17,13 +17,12 @@ int PositionOf(std::size_t site, int frame) { return static_cast<int>((site + 3 
 
 void CheckPosition(std::int16_t position) {
     if (position < 1 || position > 3)
-        throw RunError(errnum::InvalidCall, "ExtractCodonPos",
-                       "Codon position " + std::to_string(position) + " (1 to 3).");
+        RaiseError(errnum::InvalidCall, "ExtractCodonPos", "Codon position " + std::to_string(position) + " (1 to 3).");
 }
 
 std::int16_t AlignedFrame(const SeqBuffer& buffer, const char* source) {
     if (buffer.iReadingFrame < 1 || buffer.iReadingFrame > 3)
-        throw RunError(errnum::InvalidCall, source, "The reading frame of the aligned data is not known.");
+        RaiseError(errnum::InvalidCall, source, "The reading frame of the aligned data is not known.");
     return buffer.iReadingFrame;
 }
 

@@ -29,7 +29,7 @@ std::vector<Block> BlocksOf(std::size_t length, std::int32_t blockWidth, std::in
     return blocks;
 }
 
-std::string RulerLine(std::size_t nameWidth, const Block& b) {
+std::string CodonRulerLine(std::size_t nameWidth, const Block& b) {
     std::size_t blanks = nameWidth + b.e + (b.e - b.s) / 3 + 2;
     if (!b.first) blanks -= b.s;
     return std::string(blanks, ' ') + std::to_string(b.e) + kCrLf;
@@ -97,7 +97,7 @@ std::string FormatCodonView(const std::vector<std::string>& sequences, const std
     std::string view;
     for (const Block& b : BlocksOf(sequences[0].size(), blockWidth, frame)) {
         const std::string marks = MarksOf(sequences, b, progress);
-        view += RulerLine(width, b);
+        view += CodonRulerLine(width, b);
         for (std::int32_t i = 0; i <= m; ++i) {
             view += CodonAndLabelLines(sequences[i], PadFixed(names.at(i), width, true), b, labels);
             progress.setValue(i);
@@ -114,7 +114,7 @@ std::string FormatCodonViewSeq(const std::string& sequence, const std::string& n
     const auto labels = CodonLabels(threeLetter);
     std::string view;
     for (const Block& b : BlocksOf(sequence.size(), blockWidth, frame))
-        view += RulerLine(name.size(), b) + CodonAndLabelLines(sequence, name, b, labels) + kCrLf + kCrLf;
+        view += CodonRulerLine(name.size(), b) + CodonAndLabelLines(sequence, name, b, labels) + kCrLf + kCrLf;
     return view;
 }
 

@@ -1,7 +1,7 @@
 #include "sequence/GenCode.h"
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 
@@ -93,8 +93,8 @@ const std::vector<std::string>& AA3Names() {
 
 const BuiltInCode& CheckedCode(std::int16_t id, const char* source) {
     if (id < 1 || id > kNumGenCodes)
-        throw RunError(errnum::SubscriptOutOfRange, source,
-                       "There is no genetic code number " + std::to_string(id) + " (1 to 18).");
+        RaiseError(errnum::SubscriptOutOfRange, source,
+                   "There is no genetic code number " + std::to_string(id) + " (1 to 18).");
     return kCodes[id - 1];
 }
 

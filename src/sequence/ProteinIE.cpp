@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/KoInterpol.h"
@@ -11,7 +12,6 @@ namespace korvi::sequence {
 
 namespace {
 
-constexpr const char* kCRLF = "\r\n";
 constexpr std::array<const char*, 9> kGroupLabel = {"Arg", "Lys", "His", "Tyr", "Cys", "Glu", "Asp", "NH2", "COOH"};
 constexpr std::array<double, 9> kPK = {12.50, 10.79, 6.50, 10.95, 8.30, 4.25, 3.91, 8.56, 3.56};
 constexpr char kGroupResidue[] = "RKHYCED";
@@ -130,20 +130,20 @@ bool ProteinIEReport(const std::string& sequence, std::string& report) {
     }
 
     const std::string shortRule(30, '-'), longRule(66, '-');
-    std::string text = std::string("Amino Acid  Frequency      pK") + kCRLF + shortRule + kCRLF;
+    std::string text = std::string("Amino Acid  Frequency      pK") + kCrLf + shortRule + kCrLf;
     for (int g = 0; g < kNumIEGroups; ++g)
         text += PadFixed(kGroupLabel[g], 10, true) + FormatNumFixed(counts[g], 11, 0) + FormatNumFixed(kPK[g], 8, 2) +
-                kCRLF;
-    text += shortRule + kCRLF + kCRLF + "          Protonated                  Deprotonated" + kCRLF +
-            "       ---------------------   ---------------------------  Net" + kCRLF +
-            "  pH   Arg   Lys   His   NH2   Tyr   Cys   Glu   Asp  COOH  Charge" + kCRLF + longRule + kCRLF;
+                kCrLf;
+    text += shortRule + kCrLf + kCrLf + "          Protonated                  Deprotonated" + kCrLf +
+            "       ---------------------   ---------------------------  Net" + kCrLf +
+            "  pH   Arg   Lys   His   NH2   Tyr   Cys   Glu   Asp  COOH  Charge" + kCrLf + longRule + kCrLf;
     for (int j = 0; j < kNumPHGrid; ++j) {
         text += FormatNumFixed(PHGrid()[j], 4, 1);
         for (int g : {Arg, Lys, His, NH2, Tyr, Cys, Glu, Asp, COOH}) text += FormatNumFixed(amounts(j, g), 6, 2);
-        text += FormatNumFixed(charge[j], 8, 2) + kCRLF;
+        text += FormatNumFixed(charge[j], 8, 2) + kCrLf;
     }
-    text += longRule + kCRLF + kCRLF + "Isoelectric Point = " + FormatNumFixed(PointOfZeroCharge(charge), 6, 2) +
-            kCRLF + kCRLF;
+    text += longRule + kCrLf + kCrLf + "Isoelectric Point = " + FormatNumFixed(PointOfZeroCharge(charge), 6, 2) +
+            kCrLf + kCrLf;
     report = text;
     return true;
 }
@@ -155,11 +155,12 @@ bool ProteinIEAll(const std::vector<std::string>& sequences, const std::vector<s
         RaiseError(errnum::SubscriptOutOfRange, "ProteinIEAll");
     const ChargeModel model;
     const std::string shortRule(23, '-'), longRule(78, '-');
-    std::string text = std::string("pK values used in computing isoelectric point:") + kCRLF + "Amino Acid      pK" +
-                       kCRLF + shortRule + kCRLF;
-    for (int g = 0; g < kNumIEGroups; ++g) text += PadFixed(kGroupLabel[g], 10, true) + FormatNumFixed(kPK[g], 8, 2) + kCRLF;
-    text += shortRule + kCRLF + kCRLF +
-            "SequenceName         Length   Arg   Lys   His   Tyr   Cys   Glu   Asp      IE" + kCRLF + longRule + kCRLF;
+    std::string text = std::string("pK values used in computing isoelectric point:") + kCrLf + "Amino Acid      pK" +
+                       kCrLf + shortRule + kCrLf;
+    for (int g = 0; g < kNumIEGroups; ++g)
+        text += PadFixed(kGroupLabel[g], 10, true) + FormatNumFixed(kPK[g], 8, 2) + kCrLf;
+    text += shortRule + kCrLf + kCrLf +
+            "SequenceName         Length   Arg   Lys   His   Tyr   Cys   Glu   Asp      IE" + kCrLf + longRule + kCrLf;
 
     // Columns: length, the seven residue groups, the isoelectric point.
     std::array<ColumnSums, 9> sums{};
@@ -178,7 +179,7 @@ bool ProteinIEAll(const std::vector<std::string>& sequences, const std::vector<s
                 text += FormatNumFixed(counts[g], 6, 0);
             }
             sums[8].Add(point);
-            text += FormatNumFixed(point, 8, 2) + kCRLF;
+            text += FormatNumFixed(point, 8, 2) + kCrLf;
         }
         progress.setValue(j);
     }
@@ -191,8 +192,9 @@ bool ProteinIEAll(const std::vector<std::string>& sequences, const std::vector<s
         meanLine += SummaryField(sums[c].sum / u, u >= 1, width, decimals);
         sdLine += SummaryField(std::sqrt(std::max(0.0, variance)), u >= 2, width, decimals);
     }
-    text += longRule + kCRLF + meanLine + kCRLF + sdLine + kCRLF + kCRLF + "Total number of sequences: " +
-            std::to_string(n) + kCRLF + "Total number of sequences used: " + std::to_string(points.size()) + kCRLF;
+    text += longRule + kCrLf + meanLine + kCrLf + sdLine + kCrLf + kCrLf +
+            "Total number of sequences: " + std::to_string(n) + kCrLf +
+            "Total number of sequences used: " + std::to_string(points.size()) + kCrLf;
     report = text;
     numUsed += static_cast<std::int32_t>(points.size());
     ie = std::move(points);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/CancelRequest.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "sequence/GenCode.h"
 #include "sequence/Translate.h"
 
@@ -36,8 +36,8 @@ bool IsCleanCodon(const char* codon) { return CodonIndex(codon[0], codon[1], cod
 
 void CheckFrame(std::int16_t frame, const char* source) {
     if (frame < 1 || frame > 3)
-        throw RunError(errnum::InvalidCall, source,
-                       "The reading frame of the data is not known (" + std::to_string(frame) + ").");
+        RaiseError(errnum::InvalidCall, source,
+                   "The reading frame of the data is not known (" + std::to_string(frame) + ").");
 }
 
 // The clean whole codons of frame f, in order.
@@ -84,8 +84,8 @@ std::int16_t SeqAlignNuc2AA(std::string_view nucleotides, const std::string& nam
     ++p;  // one past the first residue that is not a gap
     while (p + 4 <= n && aminoAcids.substr(p, 4).find('-') != std::string_view::npos) ++p;
     if (p + 4 > n)
-        throw RunError(errnum::SubscriptOutOfRange, "SeqAlignNuc2AA",
-                       "The amino-acid sequence " + name + " has no four residues free of gaps to match.");
+        RaiseError(errnum::SubscriptOutOfRange, "SeqAlignNuc2AA",
+                   "The amino-acid sequence " + name + " has no four residues free of gaps to match.");
     const std::string_view probe = aminoAcids.substr(p, 4);
 
     for (std::size_t c = 3; c + 12 <= nucleotides.size(); ++c) {
@@ -98,9 +98,9 @@ std::int16_t SeqAlignNuc2AA(std::string_view nucleotides, const std::string& nam
                       "\r\n";
         return frame;
     }
-    throw RunError(errnum::UserDefined, "SeqAlignNuc2AA",
-                   "Can't find matching amino acid segment " + std::string(probe) +
-                       " in the translated amino acid sequences.");
+    RaiseError(
+        errnum::UserDefined, "SeqAlignNuc2AA",
+        "Can't find matching amino acid segment " + std::string(probe) + " in the translated amino acid sequences.");
 }
 
 void TrimToCleanCodons(std::vector<std::string>& sequences, std::int16_t& frame, std::int32_t count,
@@ -118,8 +118,8 @@ void TrimToCleanCodons(std::vector<std::string>& sequences, std::int16_t& frame,
         if (clean) kept.push_back(at);
     }
     if (kept.empty())
-        throw RunError(errnum::SubscriptOutOfRange, "TrimToCleanCodons",
-                       "No codon column is free of gaps and ambiguity codes in every sequence.");
+        RaiseError(errnum::SubscriptOutOfRange, "TrimToCleanCodons",
+                   "No codon column is free of gaps and ambiguity codes in every sequence.");
     for (std::int32_t i = 0; i < count; ++i) {
         std::string trimmed;
         trimmed.reserve(3 * kept.size());
@@ -142,8 +142,8 @@ void TrimSeqsToOwnFrame(std::vector<std::string>& sequences, std::int32_t count,
         trimmed[i] = CleanCodonsOfFrame(sequence, frame);
         if (trimmed[i].empty()) {
             progress.setValue(0);
-            throw RunError(errnum::SubscriptOutOfRange, "TrimSeqsToOwnFrame",
-                           "Sequence " + std::to_string(i + 1) + " has no codon free of gaps and ambiguity codes.");
+            RaiseError(errnum::SubscriptOutOfRange, "TrimSeqsToOwnFrame",
+                       "Sequence " + std::to_string(i + 1) + " has no codon free of gaps and ambiguity codes.");
         }
     }
     std::move(trimmed.begin(), trimmed.end(), sequences.begin());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
@@ -14,8 +15,6 @@
 namespace korvi::sequence {
 
 namespace {
-
-constexpr const char* kCRLF = "\r\n";
 
 // A uniform draw in [0, 1) in single precision.
 float SingleUniform() {
@@ -41,7 +40,7 @@ std::string IsoformTable(const std::vector<std::vector<std::int32_t>>& cells, co
     std::string text;
     for (const auto& row : cells) {
         for (std::int32_t value : row) text += PadFixed(value == 0 ? empty : std::to_string(value), 12, false);
-        text += kCRLF;
+        text += kCrLf;
     }
     return text;
 }
@@ -146,8 +145,8 @@ void ReportIsoformAlignment(const std::vector<std::string>& names, const std::ve
         exons[row][isoform[i]] = exon[i];
         exonLengths[row][isoform[i]] = lengths[i];
     }
-    report = "Isoform alignment for gene: " + TextBefore(names[0], "|") + kCRLF + kCRLF +
-             IsoformTable(exons, "Skipped") + kCRLF + "Exon length:" + kCRLF + kCRLF +
+    report = "Isoform alignment for gene: " + TextBefore(names[0], "|") + kCrLf + kCrLf +
+             IsoformTable(exons, "Skipped") + kCrLf + "Exon length:" + kCrLf + kCrLf +
              IsoformTable(exonLengths, "Null");
 }
 

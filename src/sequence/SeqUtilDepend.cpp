@@ -9,11 +9,11 @@
 #include <limits>
 
 #include "foundation/PatternSearch.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
-#include "sequence/composition/NucFreq.h"
 #include "sequence/SeqBuffer.h"
+#include "sequence/composition/NucFreq.h"
 
 namespace korvi::sequence {
 
@@ -27,8 +27,7 @@ std::vector<std::string> ReportLines(std::string& text) {
 }
 
 [[noreturn]] void ReportIncomplete(const char* source, const std::string& what) {
-    throw RunError(errnum::InputPastEnd, source,
-                   "This is not a complete ancestral reconstruction report: " + what + ".");
+    RaiseError(errnum::InputPastEnd, source, "This is not a complete ancestral reconstruction report: " + what + ".");
 }
 
 std::size_t FindLine(const std::vector<std::string>& lines, std::size_t from,

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 #include "stats/SeriesTests.h"
@@ -12,7 +13,6 @@ namespace korvi::sequence {
 
 namespace {
 
-constexpr const char* kCRLF = "\r\n";
 // Sites counted per block: the block's byte-wide counters stay in the cache
 // while every sequence streams through it.
 constexpr std::int32_t kSiteBlock = 4096;
@@ -48,12 +48,12 @@ KORVI_VECTORIZE int AddLetterLanes(const unsigned char* p, std::int32_t len, std
 
 void RequireLength(const std::string& sequence, std::int32_t m, const char* source) {
     if (static_cast<std::int64_t>(sequence.size()) < m)
-        throw RunError(errnum::SubscriptOutOfRange, source,
-                       "A sequence is shorter than the " + std::to_string(m) +
-                           " sites asked for: the sequences are not aligned.");
+        RaiseError(
+            errnum::SubscriptOutOfRange, source,
+            "A sequence is shorter than the " + std::to_string(m) + " sites asked for: the sequences are not aligned.");
 }
 
-std::string Rule(char c, int width) { return std::string(width, c) + kCRLF; }
+std::string Rule(char c, int width) { return std::string(width, c) + kCrLf; }
 
 bool LengthInRange(std::size_t length, std::int32_t minLength, std::int32_t maxLength) {
     return static_cast<std::int64_t>(length) >= minLength && static_cast<std::int64_t>(length) <= maxLength;
@@ -117,8 +117,8 @@ void SiteNucFreqFrom5End(const std::vector<std::string>& sequences, std::int32_t
                          numeric::Matrix& freq, std::string& report, ProgressSink& progress) {
     const auto counts = CountSiteLetters(sequences, n, m, "ACGU", 256, "SiteNucFreqFrom5End", &progress);
     freq.reset(static_cast<std::size_t>(m), 5);
-    std::string text = "Site-specific nucleotide frequency distribution" + std::string(kCRLF) + Rule('=', 49) +
-                       " Site       A       G       C       U  Entropy" + kCRLF + Rule('-', 49);
+    std::string text = "Site-specific nucleotide frequency distribution" + kCrLf + Rule('=', 49) +
+                       " Site       A       G       C       U  Entropy" + kCrLf + Rule('-', 49);
     text.reserve(text.size() + static_cast<std::size_t>(m) * 50 + 60);
     for (std::int32_t j = 0; j < m; ++j) {
         double* row = freq.row(j);
@@ -128,13 +128,13 @@ void SiteNucFreqFrom5End(const std::vector<std::string>& sequences, std::int32_t
         if (resolved <= 0) {
             // No base to take a share of: the site has no frequencies and no entropy.
             for (int k = 0; k < 4; ++k) text += PadFixed("NA", 8, false);
-            text += PadFixed("NA", 9, false) + kCRLF;
+            text += PadFixed("NA", 9, false) + kCrLf;
             continue;
         }
         const double entropy = SiteEntropyOfCounts(row, 4, resolved);
         for (int k = 0; k < 4; ++k) row[k] = row[k] * 100 / resolved;
         for (int k : {0, 2, 1, 3}) text += FormatNumFixed(row[k], 8, 3);
-        text += FormatNumFixed(entropy, 9, 5) + kCRLF;
+        text += FormatNumFixed(entropy, 9, 5) + kCrLf;
     }
     report = text + Rule('=', 49);
     progress.setValue(0);
@@ -156,13 +156,12 @@ void SiteNucFreqFrom3End(const std::vector<std::string>& sequences, std::int32_t
         }
         progress.setValue(i);
     }
-    std::string text = "Site-specific nucleotide frequency distribution (counted from the end)" +
-                       std::string(kCRLF) + Rule('=', 48) + " Site       A       G       C       U        Sum" +
-                       kCRLF + Rule('-', 48);
+    std::string text = "Site-specific nucleotide frequency distribution (counted from the end)" + kCrLf +
+                       Rule('=', 48) + " Site       A       G       C       U        Sum" + kCrLf + Rule('-', 48);
     for (std::size_t p = 0; p < longest; ++p) {
         text += FormatIntFixed(static_cast<long>(p + 1), 5);
         for (int k : {0, 2, 1, 3}) text += FormatNumFixed(counts(p, k), 8, 0);
-        text += FormatNumFixed(counts(p, 0) + counts(p, 1) + counts(p, 2) + counts(p, 3), 11, 0) + kCRLF;
+        text += FormatNumFixed(counts(p, 0) + counts(p, 1) + counts(p, 2) + counts(p, 3), 11, 0) + kCrLf;
     }
     freq = std::move(counts);
     report = text + Rule('=', 48);

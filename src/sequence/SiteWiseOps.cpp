@@ -4,9 +4,13 @@
 #include <functional>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::sequence {
+
+void RequireSequences(const std::vector<std::string>& sequences, std::int32_t n, const char* source) {
+    if (n < 0 || static_cast<std::size_t>(n) > sequences.size()) RaiseError(errnum::SubscriptOutOfRange, source);
+}
 
 namespace {
 
@@ -14,18 +18,14 @@ bool IsBase(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'U'; }
 bool IsResolvedOrGap(char c) { return IsBase(c) || c == '-'; }
 bool IsLenientUnresolved(char c) { return c == '-' || c == '?' || c == 'N'; }
 
-void RequireSequences(const std::vector<std::string>& sequences, std::int32_t n, const char* source) {
-    if (n < 0 || static_cast<std::size_t>(n) > sequences.size()) RaiseError(errnum::SubscriptOutOfRange, source);
-}
-
 void RequireAligned(const std::vector<std::string>& sequences, std::int32_t n, std::int32_t length,
                     const char* source) {
     RequireSequences(sequences, n, source);
     for (std::int32_t i = 0; i < n; ++i)
         if (static_cast<std::int64_t>(sequences[i].size()) < length)
-            throw RunError(errnum::SubscriptOutOfRange, source,
-                           "Sequence " + std::to_string(i + 1) + " is shorter than the " + std::to_string(length) +
-                               " sites of the alignment: the sequences are not aligned.");
+            RaiseError(errnum::SubscriptOutOfRange, source,
+                       "Sequence " + std::to_string(i + 1) + " is shorter than the " + std::to_string(length) +
+                           " sites of the alignment: the sequences are not aligned.");
 }
 
 // Keeps the columns for which keep(column) holds; the column is the n bytes
@@ -78,9 +78,9 @@ void DotsToFirstSeqOver(std::vector<std::string>& sequences, std::int32_t n, con
     RequireLengths(sequences, n, lengths, source);
     for (std::int32_t i = 1; i < n; ++i) {
         if (lengths[i] > static_cast<std::int64_t>(sequences[0].size()))
-            throw RunError(errnum::SubscriptOutOfRange, source,
-                           "The first sequence is shorter than sequence " + std::to_string(i + 1) +
-                               ", whose dots stand for its characters.");
+            RaiseError(errnum::SubscriptOutOfRange, source,
+                       "The first sequence is shorter than sequence " + std::to_string(i + 1) +
+                           ", whose dots stand for its characters.");
     }
     for (std::int32_t i = 1; i < n; ++i)
         for (std::int32_t j = 0; j < lengths[i]; ++j)

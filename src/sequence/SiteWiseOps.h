@@ -17,6 +17,10 @@ namespace korvi::sequence {
 
 using SeqLengths = std::vector<std::int32_t>;
 
+// Raises error 9, from `source`, when `sequences` holds fewer than n (or n is
+// negative).
+void RequireSequences(const std::vector<std::string>& sequences, std::int32_t n, const char* source);
+
 // Keeps the sites where not all sequences hold the same byte. With one
 // sequence the user is told that two are needed, and nothing changes.
 void KeepPolymorphicSites(std::vector<std::string>& sequences, std::int32_t n, std::int32_t& length);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "sequence/GenCode.h"
 
 namespace korvi::sequence {
@@ -92,10 +92,10 @@ char TranslateCodon(std::string_view codon) {
 
 std::string TranslateSeq(std::string_view sequence, int frame, const std::array<char, 64>& AAByCodon) {
     if (frame < 1 || frame > 3)
-        throw RunError(errnum::InvalidCall, "TranslateSeq", "Reading frame " + std::to_string(frame) + " (1 to 3).");
+        RaiseError(errnum::InvalidCall, "TranslateSeq", "Reading frame " + std::to_string(frame) + " (1 to 3).");
     if (sequence.size() < static_cast<std::size_t>(frame) + 2)
-        throw RunError(errnum::SubscriptOutOfRange, "TranslateSeq",
-                       "The sequence has no whole codon in reading frame " + std::to_string(frame) + ".");
+        RaiseError(errnum::SubscriptOutOfRange, "TranslateSeq",
+                   "The sequence has no whole codon in reading frame " + std::to_string(frame) + ".");
     const auto& letter = Resolved(AAByCodon).letter;
     const std::size_t numCodons = (sequence.size() - frame + 1) / 3;
     std::string protein(numCodons, ' ');

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/StrUtil.h"
+#include "stats/StatsInputError.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::stats {

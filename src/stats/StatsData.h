@@ -12,17 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
-
 namespace korvi::stats {
-
-// Data the user gave that a procedure cannot use; the description says what
-// and where, for a plain message to the user.
-class StatsInputError : public RunError {
-public:
-    StatsInputError(const std::string& source, const std::string& description)
-        : RunError(errnum::TypeMismatch, source, description) {}
-};
 
 struct StatsDataTable {
     std::vector<std::string> RowLabels;  // empty without row labels

@@ -14,6 +14,7 @@
 #include "stats/MeanTests.h"
 #include "stats/StatProcANOVA.h"
 #include "stats/StatProcNLIN.h"
+#include "stats/StatsInputError.h"
 #include "stats/StatsText.h"
 #include "stats/mLOWESS.h"
 #include "tree/build/mUPGMA.h"

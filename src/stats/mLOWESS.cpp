@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "stats/StatsText.h"
 
@@ -206,7 +206,7 @@ bool LowessRobust(const std::vector<double>& x, const std::vector<double>& y, in
     }
     RequirePoints(std::min(robustnessWeights.size(), residuals.size()), n, "LowessRobust");
     if (NumStep < 0)
-        throw RunError(errnum::InvalidCall, "LowessRobust", "The number of robustness steps must be 0 or more.");
+        RaiseError(errnum::InvalidCall, "LowessRobust", "The number of robustness steps must be 0 or more.");
     const SortedPoints p = SortByX(x, y, n, sort);
     const double range = p.x[n - 1] - p.x[0];
     const double d = delta ? *delta : range / 50;

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "calc/cCalc.h"
+#include "foundation/CatchError.h"
 #include "foundation/DOSOutput.h"
-#include "foundation/RunError.h"
-#include "foundation/StrUtil.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -89,13 +89,10 @@ private:
 
 // The calculator's answer: the value printed after " = ", or "error".
 std::string CalculatorAnswer(korvi::calc::cCalc& calc, const std::string& expr) {
-    try {
-        const std::string out = calc.fqjVALStr(expr);
-        const std::size_t at = out.rfind(" = ");
-        return at == std::string::npos ? "error" : out.substr(at + 3, out.size() - at - 5);
-    } catch (const korvi::RunError&) {
-        return "error";
-    }
+    std::string out;
+    if (korvi::CatchRunError([&] { out = calc.fqjVALStr(expr); })) return "error";
+    const std::size_t at = out.rfind(" = ");
+    return at == std::string::npos ? "error" : out.substr(at + 3, out.size() - at - 5);
 }
 
 TEST(PythonCrossCheck, FiveHundredRandomExpressionsAgreeToSinglePrecision) {

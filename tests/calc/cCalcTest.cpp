@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "calc/cCalc.h"
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
-using korvi::RunError;
 using korvi::calc::cCalc;
 
 namespace {
@@ -28,12 +27,7 @@ protected:
         return at == std::string::npos ? out : out.substr(at + 3, out.size() - at - 5);
     }
     int FaultOf(const std::string& line) {
-        try {
-            calc.fqjVALStr(line);
-        } catch (const RunError& e) {
-            return e.number();
-        }
-        return 0;
+        return korvi::test::Raised([&] { calc.fqjVALStr(line); }).number;
     }
 };
 

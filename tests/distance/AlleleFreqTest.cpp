@@ -11,7 +11,7 @@
 #include "DistanceTestSupport.h"
 #include "distance/AlleleFreq.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 namespace korvi::distance {
@@ -95,7 +95,7 @@ TEST(AlleleFreq, BadFilesAreRefusedWithTheLine) {
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.text << " -> " << r.error;
     }
-    EXPECT_THROW(Compute("2 2\n1 1\nA 1 1\nB 1 1\n", AlleleModel::CavalliSforza), RunError);
+    EXPECT_RUN_ERROR(Compute("2 2\n1 1\nA 1 1\nB 1 1\n", AlleleModel::CavalliSforza));
 }
 
 // gendist's outfile: the square matrix after the count line.

@@ -5,7 +5,7 @@
 #include "distance/DistModels.h"
 #include "distance/mGenDistAA.h"
 #include "distance/mGenDistNuc.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::distance {
 namespace {
@@ -25,12 +25,12 @@ TEST(DistModels, ListPositionsSelectTheDrivers) {
     EXPECT_EQ(tn93.names(), (std::vector<std::string>{"n0", "n1", "n2"}));
     EXPECT_EQ(tn93.packed(), TN93DistMatrix(nuc.sSeq, 3, 10, 0.5));
     EXPECT_EQ(NucDistances(nuc, 2, 0).packed(), JC69DistMatrix(nuc.sSeq, 3, 10));
-    EXPECT_THROW(NucDistances(nuc, 10, 0), RunError);
+    EXPECT_RUN_ERROR(NucDistances(nuc, 10, 0));
     const auto aa = Buffer({"ACDEFGHIKL", "ACDEFGHIKM", "ACDQFGHIKL"});
     EXPECT_EQ(AADistances(aa, 2).packed(), AADistMatrix(aa.sSeq, 3, 10, 2));
     EXPECT_EQ(AADistances(aa, 6).count(), 3);
     EXPECT_EQ(AADistances(aa, 12).count(), 3);
-    EXPECT_THROW(CodonDistances(Buffer({"AAACCC", "AAACCG"}), 0), RunError);
+    EXPECT_RUN_ERROR(CodonDistances(Buffer({"AAACCC", "AAACCG"}), 0));
     EXPECT_EQ(CodonDistances(Buffer({"AAACCC", "AAACCG"}), 4).count(), 2);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/Host.h"
 #include "foundation/PatternSearch.h"
 #include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi {
@@ -92,7 +93,7 @@ TEST(Cancel, RunUnlessCancelledTellsAStopFromOtherErrors) {
     done.clear();
     EXPECT_FALSE(RunUnlessCancelled([&] { TenSteps(done); }));
     EXPECT_EQ(done.size(), 3u);
-    EXPECT_THROW(RunUnlessCancelled([] { RaiseError(errnum::FileNotFound); }), RunError);
+    EXPECT_RUN_ERROR(RunUnlessCancelled([] { RaiseError(errnum::FileNotFound); }));
     EXPECT_TRUE(IsCancel(RunError(errnum::DialogCancelled, "x", "y")));
     EXPECT_FALSE(IsCancel(RunError(errnum::FileNotFound, "x", "y")));
     EXPECT_FALSE(IsCancel(std::runtime_error("other")));
@@ -130,7 +131,7 @@ TEST(Cancel, PatternSearchStopsBetweenSequences) {
     const std::vector<std::string> sequences{"AAAAC", "CAAAA", "GAAAG", "TTTTT"};
     const std::vector<std::string> names{"s1", "s2", "s3", "s4"};
     ui.requestCancelAfter(2);
-    EXPECT_THROW(FindExactRuns(sequences, names, 4, 'A', 3, 1, host().progress()), RunError);
+    EXPECT_RUN_ERROR(FindExactRuns(sequences, names, 4, 'A', 3, 1, host().progress()));
     EXPECT_EQ(ui.cancelPolls, 3);  // sequence 0 and 1 searched, sequence 2 not begun
 }
 

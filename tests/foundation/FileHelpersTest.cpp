@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;
@@ -54,35 +54,31 @@ TEST_F(FileHelpers, GetFileTextReadsBytesAsTheyAre) {
 TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
     const int before = OpenDescriptors();
     for (const std::string& bad : {Path("missing.txt"), dir_, Path("no/such/dir.txt")}) {
-        std::optional<RunError> error;
+        std::optional<CaughtError> error;
         std::string text = "unchanged";
         EXPECT_NO_THROW(text = GetFileText(bad, &error));
         EXPECT_EQ(text, "") << bad;
         ASSERT_TRUE(error.has_value()) << bad;
-        EXPECT_NE(error->source().find("Error in function GetFileText"), std::string::npos);
+        EXPECT_NE(error->source.find("Error in function GetFileText"), std::string::npos);
     }
-    std::optional<RunError> error;
+    std::optional<CaughtError> error;
     GetFileText(Path("missing.txt"), &error);
-    EXPECT_EQ(error->number(), errnum::FileNotFound);
+    EXPECT_EQ(error->number, errnum::FileNotFound);
     EXPECT_EQ(OpenDescriptors(), before);  // a folder is opened, then refused: closed again
 }
 
 TEST_F(FileHelpers, GetFileTextOrRaiseRaisesWhatGetFileTextHandsBack) {
     EXPECT_EQ(GetFileTextOrRaise(Make("a.txt", "a\r\n")), "a\r\n");
-    try {
-        GetFileTextOrRaise(Path("missing.txt"));
-        FAIL() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::FileNotFound);
-        EXPECT_NE(e.source().find("Error in function GetFileText"), std::string::npos);
-    }
+    const CaughtError e = test::Raised([&] { GetFileTextOrRaise(Path("missing.txt")); });
+    EXPECT_EQ(e.number, errnum::FileNotFound);
+    EXPECT_NE(e.source.find("Error in function GetFileText"), std::string::npos);
 }
 
 TEST_F(FileHelpers, GetFileTextPartAndBytes) {
     const std::string path = Make("ten.txt", "0123456789");
     EXPECT_EQ(GetFileTextPart(path, 3, 4), "2345");
     EXPECT_EQ(GetFileTextPart(path, 8, 10), "789");
-    std::optional<RunError> error;
+    std::optional<CaughtError> error;
     EXPECT_EQ(GetFileTextPart(Path("missing"), 1, 4, &error), "");
     EXPECT_TRUE(error.has_value());
 
@@ -90,12 +86,7 @@ TEST_F(FileHelpers, GetFileTextPartAndBytes) {
     ASSERT_EQ(bytes.size(), 11u);
     EXPECT_EQ(bytes[0], '0');
     EXPECT_EQ(bytes[10], 0);
-    try {
-        GetFileBytes(Path("missing"));
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::FileNotFound);
-    }
+    EXPECT_RUN_ERROR(GetFileBytes(Path("missing")), errnum::FileNotFound);
 
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(GetFileBytesAt(in, 3, 2), (std::vector<unsigned char>{'2', '3', '4'}));
@@ -108,12 +99,7 @@ TEST_F(FileHelpers, WriteTextFileEndsWithOneCrLf) {
     EXPECT_EQ(GetFileText(Path("out.txt")), "x\ny\r\n");
     WriteTextFile(Path("out.txt"), "");
     EXPECT_EQ(GetFileText(Path("out.txt")), "\r\n");
-    try {
-        WriteTextFile(Path("no/such/out.txt"), "x");
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::PathNotFound);
-    }
+    EXPECT_RUN_ERROR(WriteTextFile(Path("no/such/out.txt"), "x"), errnum::PathNotFound);
 }
 
 // Files may grow to `bytes` only while it lives (a full disk, in effect).
@@ -145,11 +131,9 @@ TEST_F(FileHelpers, ReplaceFileContentKeepsTheOldFileWhenWritingFails) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 
-    try {
+    {
         FileSizeLimit full(4);
-        ReplaceFileContent(path, "longer than four bytes");
-        FAIL() << "the write should have failed";
-    } catch (const RunError&) {
+        EXPECT_RUN_ERROR(ReplaceFileContent(path, "longer than four bytes")) << "the write should have failed";
     }
     EXPECT_EQ(GetFileText(path), "new");
     std::vector<std::string> left;
@@ -159,7 +143,7 @@ TEST_F(FileHelpers, ReplaceFileContentKeepsTheOldFileWhenWritingFails) {
     const std::string longName = Path(std::string(250, 'n'));
     ReplaceFileContent(longName, "x");
     EXPECT_EQ(GetFileText(longName), "x");
-    EXPECT_THROW(ReplaceFileContent(Path("no/such/file"), "x"), RunError);
+    EXPECT_RUN_ERROR(ReplaceFileContent(Path("no/such/file"), "x"));
 }
 
 TEST(PathPieces, FileNameFolderAndBackslash) {
@@ -227,10 +211,5 @@ TEST_F(FileHelpers, SpecialFoldersAndChangeDir) {
     ChangeDriveDir(dir_);
     EXPECT_EQ(fs::current_path(), fs::path(dir_));
     fs::current_path(before);
-    try {
-        ChangeDriveDir(Path("missing"));
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::PathNotFound);
-    }
+    EXPECT_RUN_ERROR(ChangeDriveDir(Path("missing")), errnum::PathNotFound);
 }

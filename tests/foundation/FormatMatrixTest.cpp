@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/FormatMatrix.h"
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "support/RunErrorChecks.h"
 
 using namespace korvi;
 using numeric::Matrix;
@@ -55,13 +55,8 @@ TEST(FormatDistMatrix, WidthsFollowTheLongestNameAndTheLargestValue) {
 }
 
 TEST(FormatDistMatrix, ShortVectorOrMissingNameIsASubscriptError) {
-    try {
-        FormatDistMatrix(std::vector<double>{0.1}, 3, {"a", "b", "c"}, 4);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::SubscriptOutOfRange);
-    }
-    EXPECT_THROW(FormatDistMatrix(std::vector<double>{0.1}, 2, {"a"}, 4), RunError);
+    EXPECT_RUN_ERROR(FormatDistMatrix(std::vector<double>{0.1}, 3, {"a", "b", "c"}, 4), errnum::SubscriptOutOfRange);
+    EXPECT_RUN_ERROR(FormatDistMatrix(std::vector<double>{0.1}, 2, {"a"}, 4));
 }
 
 TEST(FormatSymMatrix, DiagonalIncludedInColumnsOneWiderThanTheNames) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "support/RunErrorChecks.h"
 
 using namespace korvi;
 
@@ -84,14 +84,7 @@ TEST(FormatNumFixed, RoundsHalfAwayFromZeroOnTheDecimalText) {
     EXPECT_EQ(FormatNumFixed(-1e70, 75, 2), "-1" + std::string(70, '0') + ".00");
 }
 
-TEST(FormatNumFixed, NegativeWidthIsAnInvalidCall) {
-    try {
-        FormatNumFixed(1, -1, 0);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::InvalidCall);
-    }
-}
+TEST(FormatNumFixed, NegativeWidthIsAnInvalidCall) { EXPECT_RUN_ERROR(FormatNumFixed(1, -1, 0), errnum::InvalidCall); }
 
 TEST(FormatNumFixed, IgnoresACommaDecimalLocale) {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locales-all must be installed";
@@ -119,8 +112,8 @@ TEST(FixedFields, MaxNameLen) {
     EXPECT_EQ(MaxNameLen(names, 3), 4);
     EXPECT_EQ(MaxNameLen(names, 1), 2);
     EXPECT_EQ(MaxNameLen(names, 0), 2);
-    EXPECT_THROW(MaxNameLen({}, 1), RunError);
-    EXPECT_THROW(MaxNameLen(names, 4), RunError);
+    EXPECT_RUN_ERROR(MaxNameLen({}, 1));
+    EXPECT_RUN_ERROR(MaxNameLen(names, 4));
 }
 
 TEST(WordWrap, BreaksAtWidthAndNeverCutsAWord) {
@@ -176,16 +169,12 @@ TEST(LineBreaks, GetLine2SkipsBlankLinesAndNeedsAFinalBreak) {
 
 TEST(LineBreaks, GetLine2AtPositionZeroRaisesOrExtendsTheCurrentError) {
     long pos = 0;
-    try {
-        GetLine2("a\n", pos, "\n", 1);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.source(), "GetLine2");
-        EXPECT_EQ(e.description(), "CurrentPos=0");
-    }
-    RunError pending(53, "Reader", "File not found");
-    ErrorScope scope(pending);
-    EXPECT_EQ(GetLine2("a\n", pos, "\n", 1), "");
+    const CaughtError e = test::Raised([&] { GetLine2("a\n", pos, "\n", 1); });
+    EXPECT_EQ(e.source, "GetLine2");
+    EXPECT_EQ(e.description, "CurrentPos=0");
+    const CaughtError handled = test::WhileHandling({53, "Reader", "File not found"}, [&] {
+        EXPECT_EQ(GetLine2("a\n", pos, "\n", 1), "");
+    });
     EXPECT_EQ(pos, 0);
-    EXPECT_EQ(pending.description(), "File not found, CurrentPos=0\r\n");
+    EXPECT_EQ(handled.description, "File not found, CurrentPos=0\r\n");
 }

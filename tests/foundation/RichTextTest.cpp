@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
 #include "foundation/RichText.h"
 #include "foundation/rtfUtil.h"
+#include "support/RunErrorChecks.h"
 
 using namespace korvi;
 
@@ -183,11 +183,7 @@ TEST(rtfUtil, ResidueColourCodes) {
 TEST(rtfUtil, rtfConvAcceptsOnlyTheFiveColours) {
     EXPECT_EQ(rtfConv("ACGU", 2), "\\cf2 ACGU");
     EXPECT_EQ(rtfConv("x", 0), "\\cf0 x");
-    try {
-        rtfConv("x", 5);
-        FAIL() << "no error raised";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.source(), "rtfConv");
-        EXPECT_EQ(e.description(), "Color code not specified in Enum Color");
-    }
+    const CaughtError e = test::Raised([&] { rtfConv("x", 5); });
+    EXPECT_EQ(e.source, "rtfConv");
+    EXPECT_EQ(e.description, "Color code not specified in Enum Color");
 }

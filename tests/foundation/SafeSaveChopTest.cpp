@@ -11,12 +11,12 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
+#include "foundation/HostRequests.h"
 #include "foundation/TempFiles.h"
-#include "foundation/RunError.h"
 #include "foundation/WinAPI.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "foundation/HostRequests.h"
 
 using namespace korvi;
 namespace fs = std::filesystem;
@@ -100,7 +100,7 @@ TEST_F(SafeSaveAndChop, AFailedSaveNeverDestroysTheOldFile) {
     rlimit full = saved;
     full.rlim_cur = 4;  // the disk is full after four bytes
     ::setrlimit(RLIMIT_FSIZE, &full);
-    EXPECT_THROW(SaveTextSafe(path, "a text longer than four bytes", existed, backup), RunError);
+    EXPECT_RUN_ERROR(SaveTextSafe(path, "a text longer than four bytes", existed, backup));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(existed);
@@ -161,13 +161,9 @@ TEST_F(SafeSaveAndChop, ChopAsksBeforeUsingMoreThanTheFreeMemory) {
 
 TEST_F(SafeSaveAndChop, ChopOfAMissingFileOrAZeroPieceSizeRaises) {
     AnswerMemoryQuestion();
-    try {
-        ChopTextFile(temp_ / "missing.txt", 100, temp_.path(), 0, ">", ui_.progress());
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::FileNotFound);
-    }
-    EXPECT_THROW(ChopTextFile(temp_ / "missing.txt", 0, temp_.path(), 0, ">", ui_.progress()), RunError);
+    EXPECT_RUN_ERROR(ChopTextFile(temp_ / "missing.txt", 100, temp_.path(), 0, ">", ui_.progress()),
+                     errnum::FileNotFound);
+    EXPECT_RUN_ERROR(ChopTextFile(temp_ / "missing.txt", 0, temp_.path(), 0, ">", ui_.progress()));
 }
 
 TEST(NetworkPresent, AgreesWithTheKernelsInterfaceFlags) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "support/RunErrorChecks.h"
 
 using namespace korvi;
 using Parts = std::vector<std::string>;
@@ -20,7 +20,7 @@ TEST(Splitters, SplitByCharTrimsAndCountsRunsAsOne) {
 
     std::string three = "x y z";
     Parts small(2);
-    EXPECT_THROW(SplitByChar(three, count, small, ' '), RunError);
+    EXPECT_RUN_ERROR(SplitByChar(three, count, small, ' '));
 }
 
 TEST(Splitters, SplitRuns) {
@@ -70,8 +70,8 @@ TEST(SmallTools, BeforeAfterUpToRemove) {
     EXPECT_EQ(TextBefore(".x", "."), "");
     EXPECT_EQ(TextBefore("abc", "."), "");
     EXPECT_EQ(TextUpTo("key=value;rest", 5, ";"), "value");
-    EXPECT_THROW(TextUpTo("abc", 1, ";"), RunError);
-    EXPECT_THROW(TextUpTo("abc", 0, "b"), RunError);
+    EXPECT_RUN_ERROR(TextUpTo("abc", 1, ";"));
+    EXPECT_RUN_ERROR(TextUpTo("abc", 0, "b"));
     EXPECT_EQ(RemoveString("a--b--c", "--"), "abc");
     EXPECT_EQ(RemoveString("aaa", "aa"), "a");
     EXPECT_EQ(RemoveString("abc", ""), "abc");
@@ -111,7 +111,7 @@ TEST(TabTables, TransposeTabTable) {
     EXPECT_EQ(TransposeTabTable(text, "\r\n"), "a\t1\t\r\nb\t2\t\r\nc\t3\t\r\n");
     EXPECT_EQ(text, "a\t1\t\r\nb\t2\t\r\nc\t3\t\r\n");
     std::string ragged = "a\tb\r\n1\r\n";
-    EXPECT_THROW(TransposeTabTable(ragged, "\r\n"), RunError);
+    EXPECT_RUN_ERROR(TransposeTabTable(ragged, "\r\n"));
     std::string empty;
     EXPECT_EQ(TransposeTabTable(empty, "\n"), "");
 }

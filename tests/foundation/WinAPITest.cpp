@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
 #include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;
@@ -62,12 +62,8 @@ TEST_F(TempFiles, EveryCallMakesANewFile) {
 TEST_F(TempFiles, AMissingFolderOrAPathInThePrefixRaisesErrorFive) {
     const std::vector<std::pair<std::string, std::string>> cases = {{dir_ + "/missing", "qel"}, {dir_, "../up"}};
     for (auto [folder, prefix] : cases) {
-        try {
-            GetTempFileNameEx(folder, prefix);
-            ADD_FAILURE() << "no error for " << folder << " " << prefix;
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), errnum::InvalidCall);
-        }
+        EXPECT_RUN_ERROR(GetTempFileNameEx(folder, prefix), errnum::InvalidCall)
+            << "no error for " << folder << " " << prefix;
     }
     EXPECT_TRUE(fs::is_empty(dir_));
     EXPECT_FALSE(fs::exists(dir_ + "/missing"));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/clsIni.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;
@@ -226,12 +226,7 @@ TEST_F(SettingsRecord, AnIndexOutsideTheListRaisesSubscriptOutOfRange) {
     for (const auto& access : {+[](clsIni& i) { (void)i.RecentFile(0); },
                                +[](clsIni& i) { (void)i.RecentFormat(0); },
                                +[](clsIni& i) { (void)i.RecentSeqType(0); }}) {
-        try {
-            access(ini);
-            ADD_FAILURE() << "no error";
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), errnum::SubscriptOutOfRange);
-        }
+        EXPECT_RUN_ERROR(access(ini), errnum::SubscriptOutOfRange);
     }
 }
 
@@ -253,23 +248,13 @@ TEST_F(SettingsRecord, TheLoginIsKeptScrambledAndComesBackAsGiven) {
         EXPECT_EQ(ini.record().ftpLogin[i], '!');
         EXPECT_EQ(ini.record().ftpLogin[i + 1], '!');
     }
-    try {
-        ini.StoreFTPLogin("no bar");
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::InvalidCall);
-    }
+    EXPECT_RUN_ERROR(ini.StoreFTPLogin("no bar"), errnum::InvalidCall);
 }
 
 TEST_F(SettingsRecord, AFailedWriteRaisesToTheCallerButNotAtCreation) {
     const std::string nowhere = dir_ + "/missing/KORVI.INI";
     clsIni ini(nowhere, home_);  // creation ignores the failure
-    try {
-        ini.WriteIni();
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::PathNotFound);
-    }
+    EXPECT_RUN_ERROR(ini.WriteIni(), errnum::PathNotFound);
     EXPECT_FALSE(fs::exists(dir_ + "/missing"));
 }
 

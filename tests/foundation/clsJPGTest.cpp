@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/DOSOutput.h"
-#include "foundation/RunError.h"
 #include "foundation/clsJPG.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 namespace korvi {
@@ -127,12 +127,7 @@ TEST(clsJPG, ScanBeforeAnyFrameKeepsTheCallersValues) {
 TEST(clsJPG, MissingFileRaisesItsError) {
     std::int16_t status = 0;
     std::int32_t width = 0, height = 0;
-    try {
-        clsJPG().ReadJpegSize("/nonexistent/korvi.jpg", status, width, height);
-        FAIL() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::FileNotFound);
-    }
+    EXPECT_RUN_ERROR(clsJPG().ReadJpegSize("/nonexistent/korvi.jpg", status, width, height), errnum::FileNotFound);
 }
 
 // Output of a program run without a shell.

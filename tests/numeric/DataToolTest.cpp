@@ -5,14 +5,14 @@
 #include <map>
 #include <numeric>
 
+#include "NumericTestUtil.h"
 #include "foundation/Host.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 #include "numeric/DataTool.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/MatB.h"
 #include "numeric/NumRecKeltaro.h"
-#include "NumericTestUtil.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::numeric {
 namespace {
@@ -55,17 +55,12 @@ TEST(StandardizeMatrix, ManyRowsDoNotOverflowTheVarianceDivisor) {
 
 TEST(StandardizeMatrix, NoSpreadRaisesAndLeavesTheRestAsItWas) {
     Matrix M{{1, 0.3, 5}, {3, 0.3, 6}, {5, 0.3, 9}};
-    try {
-        StandardizeMatrix(M, 3, 3, true);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::DivisionByZero);
-    }
+    EXPECT_RUN_ERROR(StandardizeMatrix(M, 3, 3, true), errnum::DivisionByZero);
     EXPECT_NEAR(M(0, 0), -1, 1e-15);  // done before the failure
     EXPECT_EQ(M(0, 1), 0.3);
     EXPECT_EQ(M(2, 2), 9.0);
     Matrix single{{1, 2}};
-    EXPECT_THROW(StandardizeMatrix(single, 1, 2, true), RunError);
+    EXPECT_RUN_ERROR(StandardizeMatrix(single, 1, 2, true));
 }
 
 TEST(StandardizeMatrixMissing, PresentValuesOnly) {
@@ -115,7 +110,7 @@ TEST(RescaleToMeanSD, TargetsMeanAndSd) {
     EXPECT_TRUE(RescaleToMeanSD({1, 2, 3}, 3, 10, 2, result));
     EXPECT_EQ(result, (std::vector<double>{8, 10, 12}));
     std::vector<double> untouched{7};
-    EXPECT_THROW(RescaleToMeanSD({4}, 1, 0, 1, untouched), RunError);
+    EXPECT_RUN_ERROR(RescaleToMeanSD({4}, 1, 0, 1, untouched));
     EXPECT_EQ(untouched, std::vector<double>{7});
 }
 

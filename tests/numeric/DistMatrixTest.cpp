@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "NumericTestUtil.h"
 #include "foundation/RaiseError.h"
 #include "numeric/DistMatrix.h"
-#include "NumericTestUtil.h"
 
 namespace korvi::numeric {
 namespace {
-
-using testing::Raised;
 
 const std::vector<std::string> kABCD{"a", "b", "c", "d"};
 
@@ -39,12 +37,11 @@ TEST(DistMatrix, PackedOrderAndTheSquareForm) {
 }
 
 TEST(DistMatrix, ShapesThatDoNotFitRaiseError9) {
-    EXPECT_EQ(Raised([] { DistMatrix(kABCD, {1, 2, 3, 4, 5}); }).number(), errnum::SubscriptOutOfRange);
-    EXPECT_EQ(Raised([] { DistMatrix::FromSquare(kABCD, Matrix(3, 4)); }).number(), errnum::SubscriptOutOfRange);
-    EXPECT_EQ(Raised([] { DistMatrix(kABCD).pair(6); }).number(), errnum::SubscriptOutOfRange);
+    EXPECT_EQ(test::Raised([] { DistMatrix(kABCD, {1, 2, 3, 4, 5}); }).number, errnum::SubscriptOutOfRange);
+    EXPECT_EQ(test::Raised([] { DistMatrix::FromSquare(kABCD, Matrix(3, 4)); }).number, errnum::SubscriptOutOfRange);
+    EXPECT_EQ(test::Raised([] { DistMatrix(kABCD).pair(6); }).number, errnum::SubscriptOutOfRange);
     for (int taxon : {-1, 4})
-        EXPECT_EQ(Raised([taxon] { DistMatrix(kABCD).SwapTaxonToFirst(taxon); }).number(),
-                  errnum::SubscriptOutOfRange);
+        EXPECT_EQ(test::Raised([taxon] { DistMatrix(kABCD).SwapTaxonToFirst(taxon); }).number, errnum::SubscriptOutOfRange);
 }
 
 // Whatever taxon comes first, every two names keep their distance.

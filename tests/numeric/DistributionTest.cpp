@@ -7,15 +7,12 @@
 #include <functional>
 #include <numeric>
 
-#include "foundation/RunError.h"
 #include "numeric/StatDistr.h"
 #include "NumericTestUtil.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::numeric {
 namespace {
-
-using testing::Raised;
 
 TEST(LnGamma, WorkedValuesAndRange) {
     EXPECT_NEAR(LnGamma(1), 0, 1e-11);
@@ -24,12 +21,12 @@ TEST(LnGamma, WorkedValuesAndRange) {
     EXPECT_NEAR(LnGamma(10), std::log(362880.0), 1e-12);
     EXPECT_NO_THROW(LnGamma(1E8));
     for (double alpha : {0.0, -1.5, 1E8 + 1}) {
-        const RunError e = Raised([&] { LnGamma(alpha); });
-        EXPECT_EQ(e.number(), errnum::UserDefined);
-        EXPECT_EQ(e.source(), "LnGamma");
-        EXPECT_EQ(e.description().rfind("Alpha <= 0 or > 1E8.\r\n Alpha = ", 0), 0u) << e.description();
+        const CaughtError e = test::Raised([&] { LnGamma(alpha); });
+        EXPECT_EQ(e.number, errnum::UserDefined);
+        EXPECT_EQ(e.source, "LnGamma");
+        EXPECT_EQ(e.description.rfind("Alpha <= 0 or > 1E8.\r\n Alpha = ", 0), 0u) << e.description;
     }
-    EXPECT_EQ(Raised([] { LnGamma(-1.5); }).description(), "Alpha <= 0 or > 1E8.\r\n Alpha = -1.5");
+    EXPECT_EQ(test::Raised([] { LnGamma(-1.5); }).description, "Alpha <= 0 or > 1E8.\r\n Alpha = -1.5");
 }
 
 TEST(ChiSqd, WorkedValuesTailsAndErrors) {
@@ -42,12 +39,12 @@ TEST(ChiSqd, WorkedValuesTailsAndErrors) {
     // Both far tails come out right, where the series prefactor underflows.
     EXPECT_NEAR(ChiSqd(3000, 800), 0, 1e-300);
     EXPECT_NEAR(1 - ChiSqd(3000, 1500), 1, 1e-15);
-    const RunError zeroDf = Raised([] { ChiSqd(0, 5); });
-    EXPECT_EQ(zeroDf.source(), "ChiSqd");
-    EXPECT_EQ(zeroDf.description(), "Input values invalid.\r\nDF =  0; Chi-Square =  5");
-    EXPECT_EQ(Raised([] { ChiSqd(3, -1); }).description(), "Input values invalid.\r\nDF =  3; Chi-Square = -1");
-    const RunError gamma = Raised([] { IncGammaRatio(0, 1); });
-    EXPECT_EQ(gamma.description(), "P or Y values invalid.\r\n P =  0; Y =  1Function: IncGammaRatio");
+    const CaughtError zeroDf = test::Raised([] { ChiSqd(0, 5); });
+    EXPECT_EQ(zeroDf.source, "ChiSqd");
+    EXPECT_EQ(zeroDf.description, "Input values invalid.\r\nDF =  0; Chi-Square =  5");
+    EXPECT_EQ(test::Raised([] { ChiSqd(3, -1); }).description, "Input values invalid.\r\nDF =  3; Chi-Square = -1");
+    const CaughtError gamma = test::Raised([] { IncGammaRatio(0, 1); });
+    EXPECT_EQ(gamma.description, "P or Y values invalid.\r\n P =  0; Y =  1Function: IncGammaRatio");
 }
 
 TEST(NormalTailProb, WorkedValues) {
@@ -94,7 +91,7 @@ TEST(NegBinProb, LargeShapesNeedNoPoissonSwitch) {
     for (int x = 0; x < 400; ++x) sum += NegBinProb(3.0, 500.0, x);
     EXPECT_NEAR(sum, 1, 1e-12);
     EXPECT_NEAR(NegBinProb(2, 1, 0), 1.0 / 3, 1e-15);
-    EXPECT_EQ(Raised([] { NegBinProb(2, 0, 1); }).source(), "LnGamma");
+    EXPECT_EQ(test::Raised([] { NegBinProb(2, 0, 1); }).source, "LnGamma");
 }
 
 TEST(ContingencyTest, TwoByTwoWithAndWithoutYates) {
@@ -133,7 +130,7 @@ TEST(ContingencyTest, OneRowIsToldAndRaised) {
     test::UseHost use(ui);
     ui.answerMessage(MsgResult::OK);
     ContingencyResult r;
-    EXPECT_EQ(Raised([&] { ContingencyTest(Matrix{{1, 2, 3}}, 1, 3, r); }).number(), errnum::DivisionByZero);
+    EXPECT_EQ(test::Raised([&] { ContingencyTest(Matrix{{1, 2, 3}}, 1, 3, r); }).number, errnum::DivisionByZero);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "The input is an array, not an matrix");
 }
@@ -155,7 +152,7 @@ TEST(MannWhitneyUDistribution, Frequencies) {
     // Larger samples still sum to C(m + n, m).
     MannWhitneyUDistribution(7, 9, F, false);
     EXPECT_EQ(std::accumulate(F.begin(), F.end(), 0.0), 11440);
-    EXPECT_EQ(Raised([&] { MannWhitneyUDistribution(0, 3, F, false); }).number(), errnum::SubscriptOutOfRange);
+    EXPECT_EQ(test::Raised([&] { MannWhitneyUDistribution(0, 3, F, false); }).number, errnum::SubscriptOutOfRange);
 }
 
 TEST(TCrit, WorkedValues) {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <random>
 
+#include "NumericTestUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/Markov.h"
-#include "NumericTestUtil.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::numeric {
 namespace {
@@ -127,9 +127,9 @@ TEST(JacobiEigen, DiagonalAndOrderOneNeedNoRotation) {
 TEST(JacobiEigen, RefusesInputThatWouldNeverConverge) {
     Matrix A{{1, NAN}, {NAN, 1}};
     Matrix V;
-    EXPECT_THROW(JacobiEigen(A, 2, V, 1e-8), RunError);
+    EXPECT_RUN_ERROR(JacobiEigen(A, 2, V, 1e-8));
     Matrix B{{1, 0.5}, {0.5, 1}};
-    EXPECT_THROW(JacobiEigen(B, 2, V, 0), RunError);
+    EXPECT_RUN_ERROR(JacobiEigen(B, 2, V, 0));
 }
 
 TEST(JacobiEigen, AgreesWithLapackOnRandomSymmetricMatrices) {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "support/RunErrorChecks.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
 #include "numeric/DataTool.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/Matrix.h"
@@ -60,13 +60,9 @@ TEST(LoopCancel, EachLongLoopStopsAtItsNextPoll) {
         test::ScriptedHost ui;
         test::UseHost use(ui);
         ui.requestCancelAfter(loop.updatesBeforeStop);
-        try {
-            loop.run(host().progress());
-            ADD_FAILURE() << loop.name << " ran to its end";
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), errnum::DialogCancelled) << loop.name;
-            EXPECT_EQ(e.source(), loop.name);
-        }
+        const CaughtError e = test::Raised([&] { loop.run(host().progress()); });
+        EXPECT_EQ(e.number, errnum::DialogCancelled) << loop.name;
+        EXPECT_EQ(e.source, loop.name);
     }
 }
 

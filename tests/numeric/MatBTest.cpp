@@ -3,14 +3,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
+#include "NumericTestUtil.h"
 #include "numeric/DistMatrix.h"
 #include "numeric/Graphics.h"
 #include "numeric/MatB.h"
 #include "numeric/MathOnly.h"
 #include "numeric/Trigonometry.h"
-#include "NumericTestUtil.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::numeric {
 namespace {
@@ -27,12 +26,7 @@ TEST(MatMult, FillsOnlyTheProductBlockOfALargerResult) {
 
 TEST(MatMult, CountsBeyondTheMatrixRaiseSubscriptError) {
     Matrix A(2, 2), B(2, 2), C(1, 1, 7.0);
-    try {
-        MatMult(A, B, C, 2, 2, 2);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::SubscriptOutOfRange);
-    }
+    EXPECT_RUN_ERROR(MatMult(A, B, C, 2, 2, 2), errnum::SubscriptOutOfRange);
     EXPECT_EQ(C(0, 0), 7.0);
 }
 
@@ -53,28 +47,23 @@ TEST(MatMultTranspose, ShapesOfBothProducts) {
 
 TEST(MatMultTranspose, MismatchRaisesErrorOneAndLeavesResult) {
     Matrix C{{9}};
-    try {
+    const CaughtError e = test::Raised([&] {
         MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, true);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::UserDefined);
-        EXPECT_EQ(e.source(), "MatMultTranspose");
-        EXPECT_EQ(e.description(), "Can't do A'B because RowDimA <> RowDimB");
-    }
+    });
+    EXPECT_EQ(e.number, errnum::UserDefined);
+    EXPECT_EQ(e.source, "MatMultTranspose");
+    EXPECT_EQ(e.description, "Can't do A'B because RowDimA <> RowDimB");
     EXPECT_EQ(C, Matrix{{9}});
-    EXPECT_THROW(MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false), RunError);
+    EXPECT_RUN_ERROR(MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false));
 }
 
 TEST(MatMultTranspose, MismatchInsideAHandlerStillStopsTheCaller) {
-    RunError inFlight(53, "ReadFile", "File not found");
-    ErrorScope scope(inFlight);
     Matrix C{{9}};
-    try {
-        MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false);
-        FAIL() << "a stale result must not be used";
-    } catch (const RunError& e) {
-        EXPECT_NE(e.description().find("Can't do AB' because ColDimA <> ColDimB"), std::string::npos);
-    }
+    test::WhileHandling({53, "ReadFile", "File not found"}, [&] {
+        const CaughtError e = test::Raised([&] { MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false); });
+        EXPECT_NE(e.description.find("Can't do AB' because ColDimA <> ColDimB"), std::string::npos)
+            << "a stale result must not be used";
+    });
     EXPECT_EQ(C, Matrix{{9}});
 }
 
@@ -167,14 +156,9 @@ TEST(ElementRoutines, LogarithmsAndArcCos) {
     EXPECT_NEAR(Log2(8), 3, 1e-15);
     EXPECT_NEAR(Log10(1000), 3, 1e-15);
     for (double bad : {1.0, -1.0, 1.5}) {
-        try {
-            ArcCos(bad);
-            FAIL() << bad;
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), bad == 1.5 ? errnum::InvalidCall : errnum::DivisionByZero);
-        }
+        EXPECT_RUN_ERROR(ArcCos(bad), bad == 1.5 ? errnum::InvalidCall : errnum::DivisionByZero) << bad;
     }
-    EXPECT_THROW(Log2(0), RunError);
+    EXPECT_RUN_ERROR(Log2(0));
 }
 
 }  // namespace

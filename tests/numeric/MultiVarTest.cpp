@@ -7,19 +7,20 @@
 #include <numeric>
 #include <random>
 
-#include "foundation/RunError.h"
+#include "NumericTestUtil.h"
+#include "foundation/StrUtil.h"
 #include "numeric/MultiVar.h"
 #include "numeric/StatDistr.h"
 #include "numeric/StepwiseRegression.h"
 #include "numeric/ThinPointsForScreen.h"
 #include "numeric/mNumRec.h"
-#include "foundation/StrUtil.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::numeric {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) { return SplitAt(text, "\r\n"); }
+using testing::Lines;
 
 TEST(PrincipalComponents, TwoVariablesWithCorrelationOneHalf) {
     Matrix X{{1, 1}, {2, 3}, {3, 2}}, scores, vectors(2, 2);
@@ -116,7 +117,7 @@ TEST(CharToBinary, PolymorphicSitesOnly) {
     EXPECT_TRUE(CharToBinary({"AC", "AC"}, 2, 2, I, columns, labels));
     EXPECT_EQ(columns, 0);
     EXPECT_TRUE(labels.empty());
-    EXPECT_THROW(CharToBinary({"ACG", "A"}, 2, 3, I, columns, labels), RunError);
+    EXPECT_RUN_ERROR(CharToBinary({"ACG", "A"}, 2, 3, I, columns, labels));
 }
 
 const Matrix kTable{{5, 1, 0, 2}, {1, 6, 2, 0}, {0, 2, 7, 1}, {3, 0, 1, 4}};
@@ -187,10 +188,10 @@ TEST(DoCA, NegativeCellAsksBeforeShifting) {
 TEST(DoCA, LimitsOfTheTable) {
     Matrix F = kTable;
     std::string report;
-    EXPECT_THROW(DoCA(F, 4, 4, kRows, kCols, 4, false, report, nullptr, false), RunError);
+    EXPECT_RUN_ERROR(DoCA(F, 4, 4, kRows, kCols, 4, false, report, nullptr, false));
     Matrix empty = kTable;
     for (int j = 0; j < 4; ++j) empty(2, j) = 0;
-    EXPECT_THROW(DoCA(empty, 4, 4, kRows, kCols, 2, false, report, nullptr, false), RunError);
+    EXPECT_RUN_ERROR(DoCA(empty, 4, 4, kRows, kCols, 2, false, report, nullptr, false));
 }
 
 TEST(SymmetricEigenSorted, JacobiAndLapackAgree) {
@@ -288,12 +289,10 @@ TEST(StepwiseRegression, AlternationIsBoundedAndTold) {
 TEST(StepwiseRegression, LimitsOfTheData) {
     std::vector<double> b, fitted, residuals;
     std::string report;
-    EXPECT_THROW(StepwiseRegression(1, 4, Matrix{{1, 2}, {1, 3}, {1, 5}, {1, 4}}, {"c"}, 0.2, 0.25, b, fitted,
-                                    residuals, false, report),
-                 RunError);
-    EXPECT_THROW(StepwiseRegression(3, 3, Matrix(3, 4, 1.0), {"a", "b", "c"}, 0.2, 0.25, b, fitted, residuals, false,
-                                    report),
-                 RunError);
+    EXPECT_RUN_ERROR(StepwiseRegression(1, 4, Matrix{{1, 2}, {1, 3}, {1, 5}, {1, 4}}, {"c"}, 0.2, 0.25, b, fitted,
+                                        residuals, false, report));
+    EXPECT_RUN_ERROR(
+        StepwiseRegression(3, 3, Matrix(3, 4, 1.0), {"a", "b", "c"}, 0.2, 0.25, b, fitted, residuals, false, report));
 }
 
 // ---- Plot-point thinning ----------------------------------------------------

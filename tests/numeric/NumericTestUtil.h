@@ -7,22 +7,17 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "numeric/Matrix.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::numeric::testing {
 
-// The error a call raises: number, source and description.
-inline RunError Raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return RunError(0, "", "");
-}
+// The lines of a report.
+inline std::vector<std::string> Lines(const std::string& text) { return SplitAt(text, "\r\n"); }
 
 inline ::testing::AssertionResult MatrixNear(const Matrix& actual, const Matrix& expected, double tol) {
     if (actual.rows() != expected.rows() || actual.cols() != expected.cols())

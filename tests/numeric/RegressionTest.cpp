@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "foundation/RunError.h"
 #include "numeric/PrintUtil.h"
 #include "numeric/StatDistr.h"
 #include "numeric/clsFunc.h"
 #include "numeric/mCDF.h"
 #include "numeric/mNumRec.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::numeric {
 namespace {
@@ -29,7 +29,7 @@ TEST(DescriptiveMoments, WorkedSamples) {
     EXPECT_FALSE(DescriptiveMoments({4, 4, 4, 4}, 4, mean, sd, skewness, kurtosis));
     EXPECT_EQ(sd, 0);
     EXPECT_EQ(kurtosis, 0);
-    EXPECT_THROW(DescriptiveMoments({4}, 1, mean, sd, skewness, kurtosis), RunError);
+    EXPECT_RUN_ERROR(DescriptiveMoments({4}, 1, mean, sd, skewness, kurtosis));
     // 50 000 values: the integer products of the classic form would overflow.
     std::vector<double> big(50000);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<double>(i % 7);
@@ -48,8 +48,8 @@ TEST(InverseCDF, CriticalValuesOfF) {
     for (int df2 : {1, 3, 8, 30, 200})
         for (double p : {0.999, 0.5, 0.25, 0.2, 0.05, 0.01})
             EXPECT_LT(std::fabs(FProb(1, df2, InverseCDF(p, 1, df2)) - p), 1e-4) << df2 << " " << p;
-    EXPECT_THROW(InverseCDF(0.05, 0, 10), RunError);
-    EXPECT_THROW(InverseCDF(0.05, 1, 0), RunError);
+    EXPECT_RUN_ERROR(InverseCDF(0.05, 0, 10));
+    EXPECT_RUN_ERROR(InverseCDF(0.05, 1, 0));
 }
 
 TEST(clsFunc, LogGammaOnly) {
@@ -58,7 +58,7 @@ TEST(clsFunc, LogGammaOnly) {
     EXPECT_NEAR(f.FUNC(2, 0), 0, 1e-11);
     EXPECT_NEAR(f.FUNC(0.5, 0), 0.5723649429247001, 1e-12);
     EXPECT_EQ(f.FUNC(3.7, 1), 0);
-    EXPECT_THROW(f.FUNC(-0.5, 0), RunError);
+    EXPECT_RUN_ERROR(f.FUNC(-0.5, 0));
 }
 
 TEST(SpearmanRankCorr, WorkedExamplesAndReport) {
@@ -104,7 +104,7 @@ TEST(SpearmanRankCorr, TieToleranceAndTooFewPairs) {
     SpearmanRankCorr(x, y, 4, df, rs, p, false, report);
     EXPECT_EQ(x, (std::vector<double>{4, 3, 2, 1}));
     std::vector<double> a{1, 2}, b{2, 1};
-    EXPECT_THROW(SpearmanRankCorr(a, b, 2, df, rs, p, false, report), RunError);
+    EXPECT_RUN_ERROR(SpearmanRankCorr(a, b, 2, df, rs, p, false, report));
 }
 
 TEST(BetaI, WorkedValuesAndBadArgument) {
@@ -113,23 +113,14 @@ TEST(BetaI, WorkedValuesAndBadArgument) {
     EXPECT_NEAR(BetaI(2, 3, 0.4), 0.5248, 1e-12);
     EXPECT_EQ(BetaI(2, 3, 0), 0);
     EXPECT_EQ(BetaI(2, 3, 1), 1);
-    try {
-        BetaI(2, 3, -0.1);
-        ADD_FAILURE();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.source(), "BetaI");
-        EXPECT_EQ(e.description(), "bad argument X in BETAI");
-    }
+    const CaughtError badX = test::Raised([&] { BetaI(2, 3, -0.1); });
+    EXPECT_EQ(badX.source, "BetaI");
+    EXPECT_EQ(badX.description, "bad argument X in BETAI");
     // The continued fraction itself: I_x(a, b) = x^a (1-x)^b / (a B(a, b)) * cf.
     const double a = 2, b = 3, x = 0.2;
     const double front = std::pow(x, a) * std::pow(1 - x, b) / (a * std::exp(LnGamma(a) + LnGamma(b) - LnGamma(a + b)));
     EXPECT_NEAR(front * BETACF(a, b, x), BetaI(a, b, x), 1e-7);
-    try {
-        BETACF(1e6, 1e6, 0.5);
-        ADD_FAILURE();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.description(), "A or B too big, or ITMAX too small");
-    }
+    EXPECT_EQ(test::Raised([&] { BETACF(1e6, 1e6, 0.5); }).description, "A or B too big, or ITMAX too small");
 }
 
 TEST(CholeskySolve, FactorsSolvesAndRefuses) {
@@ -162,12 +153,10 @@ TEST(MultipleRegression, ExactLineAndSingularDesign) {
     const Matrix collinear{{1, 1}, {2, 2}, {3, 3}, {5, 5}};
     b.assign(3, -7);
     report = "kept";
-    try {
+    const CaughtError e = test::Raised([&] {
         MultipleRegression(collinear, {1, 2, 3, 4}, 2, 4, {"a", "b"}, "y", b, fitted, residuals, report);
-        ADD_FAILURE();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.source(), "MultipleRegression");
-    }
+    });
+    EXPECT_EQ(e.source, "MultipleRegression");
     EXPECT_EQ(b, (std::vector<double>(3, -7)));
     EXPECT_EQ(report, "kept");
 }

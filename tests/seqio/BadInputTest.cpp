@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "SeqTestUtil.h"
+#include "foundation/CatchError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/ReadSeqEntries.h"
 #include "seqio/formats/ReadSeqFasta.h"
@@ -13,7 +15,6 @@
 #include "seqio/formats/ReadSeqMega.h"
 #include "seqio/formats/ReadSeqNexus.h"
 #include "seqio/formats/ReadSeqPhylip.h"
-#include "SeqTestUtil.h"
 
 using namespace korvi;
 using namespace korvi::seqio;
@@ -78,10 +79,7 @@ TEST(BadInput, EveryLineBreakAndAUtf8MarkReadTheSame) {
 TEST(BadInput, OtherFormatsNeverCrash) {
     for (const Format& reader : Formats())
         for (const Format& text : Formats()) {
-            try {
-                reader.reader(text.sample, "t");
-            } catch (const RunError&) {
-            }
+            CatchRunError([&] { reader.reader(text.sample, "t"); });
         }
 }
 
@@ -91,11 +89,10 @@ TEST(BadInput, AFileCutShortFailsWhenItStatesItsLengths) {
         SCOPED_TRACE(f.name);
         const SeqRecords whole = f.reader(f.sample, "");
         for (std::size_t cut = 0; cut < f.sample.size(); ++cut) {
-            try {
+            CatchRunError([&] {
                 const SeqRecords part = f.reader(f.sample.substr(0, cut), "");
                 EXPECT_EQ(part.sSeq, whole.sSeq) << "cut at " << cut;
-            } catch (const RunError&) {
-            }
+            });
         }
     }
 }

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
+#include "SeqTestUtil.h"
 #include "seqio/formats/ReadSeqFasta.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "SeqTestUtil.h"
 
 using namespace korvi;
 using namespace korvi::seqio;
@@ -117,13 +117,9 @@ TEST(FastaFiles, WritesOneLinePerSequence) {
 
 TEST(FastaFiles, AFailedWriteLeavesNoFileAndSays) {
     test::TempFolder temp;
-    try {
-        WriteFASTA(temp / "missing/o.fas", {"AC"}, {"a"}, 1, true);
-        ADD_FAILURE();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::PathFileAccessError);
-        EXPECT_NE(e.description().find("missing/o.fas"), std::string::npos);
-    }
+    const CaughtError e = test::Raised([&] { WriteFASTA(temp / "missing/o.fas", {"AC"}, {"a"}, 1, true); });
+    EXPECT_EQ(e.number, errnum::PathFileAccessError);
+    EXPECT_NE(e.description.find("missing/o.fas"), std::string::npos);
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "SeqTestUtil.h"
 #include "foundation/CharFilters.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/ReadSeqEMBL.h"
 #include "seqio/formats/ReadSeqEntries.h"
 #include "seqio/formats/ReadSeqGCG.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "SeqTestUtil.h"
 
 using namespace korvi;
 using namespace korvi::seqio;
@@ -124,14 +125,11 @@ TEST(EntryFiles, BadFilesFail) {
     ExpectFailure(ReadNBRFDescribed, {"NBRF: no *", ">P1;x\na - b\nACGT\n", "\"t.x\", line 1: the entry's sequence"});
     ExpectFailure(ReadNBRFLinearDNA, {"NBRF: no entry (no endless search)", "DL without sum\nACGT", "\"t.x\": no entry found"});
     ExpectFailure(ReadFitch, {"Fitch: empty", "\n \n", "\"t.x\": no entry found."});
-    try {
-        ReadrRNASecStructStr("ACGT", "");
-        ADD_FAILURE();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.source(), "ReadrRNASecStructStr");
-        EXPECT_EQ(e.description(), "Reading failed. Please check to see if the file contains rRNA sequences aligned "
-                                   "with secondary structure information.");
-    }
+    const CaughtError e = test::Raised([&] { ReadrRNASecStructStr("ACGT", ""); });
+    EXPECT_EQ(e.source, "ReadrRNASecStructStr");
+    EXPECT_EQ(e.description,
+              "Reading failed. Please check to see if the file contains rRNA sequences aligned "
+              "with secondary structure information.");
 }
 
 TEST(EntryFiles, NBRFChoosesItsLayoutFromTheFile) {
@@ -140,13 +138,9 @@ TEST(EntryFiles, NBRFChoosesItsLayoutFromTheFile) {
     test::WriteWholeFile(temp / "l.nbrf", ">DL;a\na, 3 bases, 1 checksum.\n ACG*\n");
     EXPECT_EQ(ReadNBRF(temp / "d.nbrf").sSeqName, Names{"proteina"});
     EXPECT_EQ(ReadNBRF(temp / "l.nbrf").sSeq, Names{"ACG"});
-    try {
-        ReadNBRF(temp / "missing.nbrf");
-        ADD_FAILURE();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::FileNotFound);
-        EXPECT_EQ(e.description(), "\"" + (temp / "missing.nbrf") + "\": File not found.");
-    }
+    const CaughtError e = test::Raised([&] { ReadNBRF(temp / "missing.nbrf"); });
+    EXPECT_EQ(e.number, errnum::FileNotFound);
+    EXPECT_EQ(e.description, "\"" + (temp / "missing.nbrf") + "\": File not found.");
 }
 
 TEST(EmblOutput, WritesEntries) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
+#include "foundation/CatchError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/ReadSeqEMBL.h"
 #include "seqio/formats/ReadSeqEntries.h"
@@ -123,14 +123,13 @@ TEST(IndependentTools, FilesTheyWriteAreReadHereAndDetected) {
         std::int16_t code = -1;
         SeqFmt().GetFileTypeStr(body, code);
         EXPECT_EQ(code, f.code);
-        try {
+        const auto failed = CatchRunError([&] {
             const SeqRecords r = f.read(path, body);
             const auto normal = f.normal ? f.normal : [](Names s) { return s; };
             EXPECT_EQ(r.sSeqName, Names(kNames.begin(), kNames.begin() + f.count));
             EXPECT_EQ(normal(r.sSeq), Names(kSeqs.begin(), kSeqs.begin() + f.count));
-        } catch (const RunError& e) {
-            ADD_FAILURE() << e.description();
-        }
+        });
+        if (failed) ADD_FAILURE() << failed->description;
     }
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
 #include "seqio/formats/NeXMLExport.h"
 #include "seqio/formats/NeXMLModel.h"
 #include "seqio/formats/NeXMLWrite.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -165,7 +165,7 @@ TEST(NeXMLRead, FollowsTheDocumentsRules) {
     EXPECT_EQ(doc.colDataSets.at(0).Matrix.at(0).sDataSeq, "ACTtG");
     EXPECT_EQ(doc.colDataSets.at(1).GetData().sDataStr,
               "2 3\r\no2         1.5 2 0.25 \r\na_very_long_id 3 \r\n");
-    EXPECT_THROW(doc.colDataSets.at(2).GetData(), RunError) << "a restriction row shorter than the first";
+    EXPECT_RUN_ERROR(doc.colDataSets.at(2).GetData()) << "a restriction row shorter than the first";
     EXPECT_EQ(DataKindOf(doc.colDataSets.at(3).sXsiType), NeXMLDataKind::Other);
     EXPECT_EQ(doc.colDataSets.at(3).GetData().lNumOTU, 0);
 
@@ -197,12 +197,8 @@ TEST(NeXMLRead, BrokenTreesFailTheirConversionOnly) {
         SCOPED_TRACE(c.what);
         NeXMLDoc doc = Load(Doc("<otus id=\"s\"><otu id=\"o\"/></otus><trees otus=\"s\"><tree id=\"t\">" + c.tree +
                                 "</tree></trees>"));
-        try {
-            Newick(doc.colTrees.at(0), &doc.colOTUSets.at(0));
-            ADD_FAILURE() << "converted";
-        } catch (const RunError& e) {
-            EXPECT_NE(e.description().find(c.says), std::string::npos) << e.description();
-        }
+        const CaughtError e = test::Raised([&] { Newick(doc.colTrees.at(0), &doc.colOTUSets.at(0)); });
+        EXPECT_NE(e.description.find(c.says), std::string::npos) << e.description;
     }
 }
 
@@ -238,12 +234,8 @@ TEST(NeXMLRead, RefusesBadDocumentsWithAMessage) {
                              Doc("<otus id=\"s\"><otu id=\"o\" label=\"&x;&y;\"/></otus>"));
     EXPECT_EQ(entities.colOTUSets.at(0).colOTUS.at(0).find("SECRET"), std::string::npos);
 
-    try {
-        LoadNEXMLText(Doc("<otus id=\"a\"/><otus id=\"a\"/>"), "d.xml", doc);
-        ADD_FAILURE() << "a repeated id was accepted";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), 457);
-    }
+    EXPECT_RUN_ERROR(LoadNEXMLText(Doc("<otus id=\"a\"/><otus id=\"a\"/>"), "d.xml", doc), 457)
+        << "a repeated id was accepted";
 }
 
 TEST(NeXMLExport, TablesAndTreeTexts) {
@@ -253,7 +245,7 @@ TEST(NeXMLExport, TablesAndTreeTexts) {
     EXPECT_EQ(table.names, (Names{"a", "b", "c"}));
     EXPECT_EQ(table.values, (Names{"1 2", "3.5 4", "-1 0"}));
     for (std::string bad : {"0 3\na 1", "3 0\na 1", "x 3\na 1"}) EXPECT_FALSE(ReadNonSeqTable(bad, table)) << bad;
-    for (std::string broken : {"3 2\na 1\nb 2", "2 2\na 1\nb"}) EXPECT_THROW(ReadNonSeqTable(broken, table), RunError);
+    for (std::string broken : {"3 2\na 1\nb 2", "2 2\na 1\nb"}) EXPECT_RUN_ERROR(ReadNonSeqTable(broken, table));
 
     std::string refusal;
     EXPECT_EQ(CutNewickTrees("#title\n((a,b),c);\n(a,(b,c));\n[end]", refusal), "((a,b),c);\n(a,(b,c));");

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/ABITrace.h"
 #include "seqio/formats/NeXMLModel.h"
 #include "seqio/formats/NeXMLWrite.h"
 #include "seqio/formats/TraceLib.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/model/NHTreeRead.h"
@@ -34,7 +34,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 // The oracle's lines by their first fields: key "kind\tfile\treader\titem" -> last field.
-std::map<std::string, std::string> RunOracles(const test::TempFolder& temp) {
+std::map<std::string, std::string> RunNeXMLOracles(const test::TempFolder& temp) {
     const std::string script = std::string(KORVI_SOURCE_DIR) + "/tests/seqio/oracles/nexml_trace_oracles.py";
     const std::string log = temp / "oracle.out";
     const int status = std::system(("/usr/bin/python3 " + script + " " + temp.path() + " > " + log + " 2>&1").c_str());
@@ -121,7 +121,7 @@ std::string NAsDash(std::string bases) {
     return bases;
 }
 
-const Names kNames = {"Homo", "Pan_t", "12"};
+const Names kTraceNames = {"Homo", "Pan_t", "12"};
 const Names kRnaSeqs = {"ACGUUAGC-A", "ACGUUAGCUA", "ACCUUAG-UA"};
 const Names kTrees = {"((Homo:0.1,Pan_t:0.2):0.05,(12:0.3,1:1.5):0.125);",
                       "(((12:1,Homo:2):0.5,1:0.25):0.75,(Pan_t:3,Gorilla:0.5):1e-05);"};
@@ -132,7 +132,7 @@ TEST(NeXMLTraceOracles, IndependentReadersAgree) {
     test::TempFolder temp;
     test::ScriptedHost ui;
     test::UseHost use(ui);
-    WriteNeXML(temp / "ours-dna.xml", kRnaSeqs, kNames, 3, false, true);
+    WriteNeXML(temp / "ours-dna.xml", kRnaSeqs, kTraceNames, 3, false, true);
     WriteNeXML(temp / "ours-protein.xml", {"MKVL*", "MRV-A"}, {"p1", "p2"}, 2, true, false);
     SeqToNEXML({"1.5 -2 0.25", "3 1e-05 7"}, {"x", "y"}, 2, NeXMLDataType::Continuous, "FromKORVI", "l",
                temp / "ours-continuous.xml");
@@ -142,7 +142,7 @@ TEST(NeXMLTraceOracles, IndependentReadersAgree) {
                                   errors))
         << errors;
 
-    const std::map<std::string, std::string> found = RunOracles(temp);
+    const std::map<std::string, std::string> found = RunNeXMLOracles(temp);
     auto result = [&](const std::string& key) {
         const auto it = found.find(key);
         EXPECT_NE(it, found.end()) << "the oracles gave no " << key;
@@ -150,9 +150,9 @@ TEST(NeXMLTraceOracles, IndependentReadersAgree) {
     };
 
     // DendroPy reads our characters; DNA comes out with T.
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
+    for (std::size_t i = 0; i < kTraceNames.size(); ++i) {
         std::string dna = ReplaceAll(kRnaSeqs[i], "U", "T");
-        std::string symbols = result("chars\tours-dna.xml\tdendropy\t" + kNames[i]);
+        std::string symbols = result("chars\tours-dna.xml\tdendropy\t" + kTraceNames[i]);
         EXPECT_EQ(RemoveString(symbols, " "), dna);
     }
     EXPECT_EQ(RemoveString(result("chars\tours-protein.xml\tdendropy\tp2"), " "), "MRV-A");
@@ -241,14 +241,10 @@ TEST(TraceLib, AFileTheLibraryCannotReadRaisesTheError) {
     test::WriteWholeFile(temp / "x.txt", "not a trace");
     std::string report = "kept", sequence = "kept", name = "kept";
     std::int32_t length = 7;
-    try {
-        ReadOneTraceFile(temp / "x.txt", report, sequence, name, length);
-        ADD_FAILURE() << "read";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), 1);
-        EXPECT_EQ(e.source(), "ReadOneTraceFile");
-        EXPECT_EQ(e.description(), "Function ReadAnyFormat failed. " + temp / "x.txt" + " not a trace file? Please check.");
-    }
+    const CaughtError e = test::Raised([&] { ReadOneTraceFile(temp / "x.txt", report, sequence, name, length); });
+    EXPECT_EQ(e.number, 1);
+    EXPECT_EQ(e.source, "ReadOneTraceFile");
+    EXPECT_EQ(e.description, "Function ReadAnyFormat failed. " + temp / "x.txt" + " not a trace file? Please check.");
     EXPECT_EQ(sequence, "kept");
     EXPECT_EQ(length, 7);
 }

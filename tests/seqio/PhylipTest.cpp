@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
-#include "seqio/formats/ReadSeqPhylip.h"
 #include "SeqTestUtil.h"
+#include "seqio/formats/ReadSeqPhylip.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -152,7 +152,7 @@ TEST(PhylipFiles, WritesInterleavedAndMakesCutNamesUnique) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("Homo_sapiens_b -> Homo_sapi1"), std::string::npos);
     EXPECT_EQ(test::ReadWholeFile(temp / "o.phy"), text + "\r\n");
-    EXPECT_THROW(PhylipInterleavedText({s, "CC"}, {"a", "b"}, 2, 130, 10, changes), RunError);
+    EXPECT_RUN_ERROR(PhylipInterleavedText({s, "CC"}, {"a", "b"}, 2, 130, 10, changes));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "foundation/RunError.h"
 #include "seqio/formats/cSeqFmt.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 using namespace korvi;
@@ -39,8 +39,8 @@ TEST(SeqFormatRegistry, NamesExtensionsAndFilters) {
     const std::string qt = fmt.OutFileFilterQt();
     EXPECT_EQ(qt.rfind("Pearson/FASTA (*.FAS *.fas);;MEGA files (*.MEG *.meg);;", 0), 0u);
     EXPECT_TRUE(fmt.InFileFilterQt().ends_with(";;Unknown (*)"));
-    EXPECT_THROW(fmt.InSeqFmt(23), RunError);
-    EXPECT_THROW(fmt.OutFileExt(-1), RunError);
+    EXPECT_RUN_ERROR(fmt.InSeqFmt(23));
+    EXPECT_RUN_ERROR(fmt.OutFileExt(-1));
 }
 
 struct DetectCase {

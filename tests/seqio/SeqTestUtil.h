@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/RunError.h"
+#include "foundation/CatchError.h"
 #include "seqio/formats/SeqText.h"
 
 namespace korvi::test {
@@ -25,24 +25,19 @@ struct ReadCase {
 
 inline void ExpectRead(TextReader reader, const ReadCase& c) {
     SCOPED_TRACE(c.what);
-    try {
+    const auto failed = CatchRunError([&] {
         const seqio::SeqRecords r = reader(c.text, "t");
         EXPECT_EQ(r.sSeqName, c.names);
         EXPECT_EQ(r.sSeq, c.sequences);
         EXPECT_EQ(r.lNumSeq, static_cast<int>(c.names.size()));
-    } catch (const RunError& e) {
-        ADD_FAILURE() << e.description();
-    }
+    });
+    if (failed) ADD_FAILURE() << failed->description;
 }
 
 // The description of the failure of reading the text as "t.x"; "no failure" when it reads.
 inline std::string FailureOf(TextReader reader, const std::string& text) {
-    try {
-        reader(text, "t.x");
-    } catch (const RunError& e) {
-        return e.description();
-    }
-    return "no failure";
+    const auto failed = CatchRunError([&] { reader(text, "t.x"); });
+    return failed ? failed->description : "no failure";
 }
 
 struct FailCase {

@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "foundation/RunError.h"
 #include "sequence/CodonCount.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::sequence {
 namespace {
@@ -39,8 +39,8 @@ TEST(CodonCounts, PairsOfAlignedCodons) {
     EXPECT_EQ(total, 2);
 
     numeric::Matrix kept(2, 2, 5.0);
-    EXPECT_THROW(GetCodonPairCounts("AUGA", "AUGA", kept), RunError);
-    EXPECT_THROW(GetCodonPairCounts("AUGAAA", "AUG", kept), RunError);
+    EXPECT_RUN_ERROR(GetCodonPairCounts("AUGA", "AUGA", kept));
+    EXPECT_RUN_ERROR(GetCodonPairCounts("AUGAAA", "AUG", kept));
     EXPECT_EQ(kept, numeric::Matrix(2, 2, 5.0));
 }
 
@@ -87,13 +87,8 @@ TEST(CodonCompare, TransitionsAndTransversionsByCodonPosition) {
 
 TEST(CodonCompare, NoSitesOrTooShortFail) {
     std::array<double, 4> ts, tv;
-    try {
-        CountTsTvByCodonPos("", "", 0, ts, tv);
-        ADD_FAILURE();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), 11);
-    }
-    EXPECT_THROW(CountTsTvByCodonPos("AUG", "AU", 3, ts, tv), RunError);
+    EXPECT_RUN_ERROR(CountTsTvByCodonPos("", "", 0, ts, tv), 11);
+    EXPECT_RUN_ERROR(CountTsTvByCodonPos("AUG", "AU", 3, ts, tv));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/RunError.h"
 #include "sequence/CodonPos.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::sequence {
 namespace {
@@ -87,10 +87,10 @@ TEST(ExtractCodonPos, BadArgumentsChangeNothing) {
     SeqBuffer b = Aligned({"AUGGCA"}, 0);
     const SeqBuffer before = b;
     std::string report;
-    EXPECT_THROW(ExtractCodonPos(1, b, report), RunError);
-    EXPECT_THROW(ExtractCodonPos12(b, report), RunError);
+    EXPECT_RUN_ERROR(ExtractCodonPos(1, b, report));
+    EXPECT_RUN_ERROR(ExtractCodonPos12(b, report));
     b.iReadingFrame = 1;
-    EXPECT_THROW(ExtractCodonPos(4, b, report), RunError);
+    EXPECT_RUN_ERROR(ExtractCodonPos(4, b, report));
     b.iReadingFrame = 0;
     EXPECT_EQ(b, before);
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <numeric>
 
-#include "foundation/RunError.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/GenCode.h"
 #include "sequence/ReverseComplement.h"
 #include "sequence/SeqUtil.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::sequence {
@@ -134,12 +134,7 @@ TEST(GenCode, AnUnknownNumberFailsAndLeavesTheRecordWhole) {
         GenCodeTable code = Loaded(2);
         const GenCodeTable before = code;
         std::string name = "VertMtDNA";
-        try {
-            GetGenCode(id, code, name);
-            ADD_FAILURE() << "code " << id << " loaded";
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), 9);
-        }
+        EXPECT_RUN_ERROR(GetGenCode(id, code, name), 9) << "code " << id << " loaded";
         EXPECT_EQ(name, "VertMtDNA");
         EXPECT_EQ(code.AAByCodon, before.AAByCodon);
         EXPECT_EQ(code.NumCodonPerAA, before.NumCodonPerAA);
@@ -157,7 +152,7 @@ TEST(GenCode, TheTRNALoadNamesTheWrongNumberBeforeItFails) {
     EXPECT_TRUE(ui.messages.empty());
 
     ui.answerMessage(MsgResult::OK);
-    EXPECT_THROW(ChangeGenCodeForTRNA(25, code), RunError);
+    EXPECT_RUN_ERROR(ChangeGenCodeForTRNA(25, code));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Error in ChangeGenCodeForTRNA: InGenCodID = 25");
     EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);

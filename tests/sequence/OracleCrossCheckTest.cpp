@@ -11,14 +11,16 @@
 #include <random>
 #include <sstream>
 
-#include "foundation/DOSOutput.h"
 #include "sequence/CodonCount.h"
 #include "sequence/GenCode.h"
+#include "sequence/SequenceTestSupport.h"
 #include "sequence/Translate.h"
 #include "support/TempFolder.h"
 
 namespace korvi::sequence {
 namespace {
+
+using testing::RunOracle;
 
 constexpr std::int16_t kPublishedCodes = 17;
 
@@ -27,14 +29,6 @@ GenCodeTable Code(std::int16_t id) {
     std::string name;
     GetGenCode(id, code, name);
     return code;
-}
-
-std::string RunOracle(const std::vector<std::string>& arguments) {
-    DOSOutput dos;
-    std::string error, output;
-    EXPECT_TRUE(dos.ExecuteCommand({arguments, ""}, error, true, output)) << arguments[0] << ": " << error;
-    EXPECT_TRUE(dos.lastRun().succeeded()) << arguments[0] << ": " << output;
-    return output;
 }
 
 std::string ToDNA(std::string s) {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "SequenceTestSupport.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
 #include "sequence/GenCode.h"
 #include "sequence/ReadingFrame.h"
-#include "SequenceTestSupport.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::sequence {
@@ -97,14 +97,10 @@ TEST(SeqAlignNuc2AA, FrameOfTheFirstMatchingWindow) {
 TEST(SeqAlignNuc2AA, NoMatchAndNoProbeFail) {
     const auto& code = tGenCode().AAByCodon;
     std::string report;
-    try {
-        SeqAlignNuc2AA("GCGGCACCCCCCCCCCCCGGG", "s1", "MKLVFG", code, report);
-        ADD_FAILURE() << "matched";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), 1);
-        EXPECT_EQ(e.source(), "SeqAlignNuc2AA");
-        EXPECT_EQ(e.description(), "Can't find matching amino acid segment LVFG in the translated amino acid sequences.");
-    }
+    const CaughtError e = test::Raised([&] { SeqAlignNuc2AA("GCGGCACCCCCCCCCCCCGGG", "s1", "MKLVFG", code, report); });
+    EXPECT_EQ(e.number, 1);
+    EXPECT_EQ(e.source, "SeqAlignNuc2AA");
+    EXPECT_EQ(e.description, "Can't find matching amino acid segment LVFG in the translated amino acid sequences.");
     // Residues after the probe start never give four without a gap.
     EXPECT_EQ(RunErrorNumber([&] { SeqAlignNuc2AA("AAACUGGUGUUUAAACUGGUGUUU", "s", "MKL-VF-G", code, report); }),
               9);

@@ -11,7 +11,6 @@
 #include <random>
 #include <sstream>
 
-#include "foundation/DOSOutput.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/AASeqUtil.h"
@@ -29,16 +28,7 @@ namespace korvi::sequence {
 namespace {
 
 using testing::RecordingProgress;
-
-// Runs a program (in `folder` when given) and returns its output; the run
-// must succeed.
-std::string RunOracle(const std::vector<std::string>& arguments, const std::string& folder = "") {
-    DOSOutput dos;
-    std::string error, output;
-    EXPECT_TRUE(dos.ExecuteCommand({arguments, folder}, error, true, output)) << arguments[0] << ": " << error;
-    EXPECT_TRUE(dos.lastRun().succeeded()) << arguments[0] << ": " << output;
-    return output;
-}
+using testing::RunOracle;
 
 // The numbers of a text, in order.
 std::vector<double> Numbers(const std::string& text) {

@@ -6,21 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "foundation/DOSOutput.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
 #include "sequence/GenCode.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::sequence::testing {
 
 // The number of the RunError the call raises, or 0 when it raises none.
-inline int RunErrorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline int RunErrorNumber(const std::function<void()>& call) { return test::Raised(call).number; }
 
 // Loads a code into tGenCode for one test and puts the Standard code back.
 class WithCode {
@@ -36,6 +32,19 @@ private:
         GetGenCode(id, tGenCode(), name);
     }
 };
+
+// Runs a program (in `folder` when given) and returns its output; the run
+// must succeed.
+inline std::string RunOracle(const std::vector<std::string>& arguments, const std::string& folder = "") {
+    DOSOutput dos;
+    std::string error, output;
+    EXPECT_TRUE(dos.ExecuteCommand({arguments, folder}, error, true, output)) << arguments[0] << ": " << error;
+    EXPECT_TRUE(dos.lastRun().succeeded()) << arguments[0] << ": " << output;
+    return output;
+}
+
+// Whether the text holds the part.
+inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A progress bar that keeps what it was told.
 struct RecordingProgress : ProgressSink {

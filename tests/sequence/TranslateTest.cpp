@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/RunError.h"
+#include "SequenceTestSupport.h"
 #include "sequence/GenCode.h"
 #include "sequence/ReadingFrame.h"
 #include "sequence/Translate.h"
-#include "SequenceTestSupport.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::sequence {
 namespace {
@@ -105,7 +105,7 @@ TEST(TranslateAllSeqs, NothingIsReplacedWhenOneSequenceFails) {
     const auto before = sequences;
     std::int32_t length = 9;
     std::string report;
-    EXPECT_THROW(TranslateAllSeqs(sequences, {"a", "b", "c"}, 3, length, Code(), report), RunError);
+    EXPECT_RUN_ERROR(TranslateAllSeqs(sequences, {"a", "b", "c"}, 3, length, Code(), report));
     EXPECT_EQ(sequences, before);
     EXPECT_EQ(length, 9);
 }

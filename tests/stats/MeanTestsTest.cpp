@@ -19,7 +19,6 @@ namespace korvi::stats {
 namespace {
 
 using testing::ErrorNumber;
-using testing::Raised;
 
 TEST(TCrit05Table, TableEntriesFormulaAboveTwoHundredAndNoEntryBelowOne) {
     const std::vector<std::pair<int, double>> listed{
@@ -36,10 +35,10 @@ TEST(TCrit05Table, TableEntriesFormulaAboveTwoHundredAndNoEntryBelowOne) {
 TEST(OneWayANOVA, EmptyGroupIsNamedAndOutputsStay) {
     OneWayANOVAResult r;
     r.F = 42;
-    const RunError e = Raised([&] { OneWayANOVA({{1, 2}, {}, {3, 4}}, 3, {2, 0, 2}, r); });
-    EXPECT_EQ(e.number(), 1);
-    EXPECT_EQ(e.source(), "OneWayANOVA");
-    EXPECT_EQ(e.description(), "Group 2 is empty.");
+    const CaughtError e = test::Raised([&] { OneWayANOVA({{1, 2}, {}, {3, 4}}, 3, {2, 0, 2}, r); });
+    EXPECT_EQ(e.number, 1);
+    EXPECT_EQ(e.source, "OneWayANOVA");
+    EXPECT_EQ(e.description, "Group 2 is empty.");
     EXPECT_EQ(r.F, 42);
 }
 

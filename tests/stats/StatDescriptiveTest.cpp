@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "foundation/RunError.h"
 #include "StatsTestSupport.h"
-#include "support/ScriptedHost.h"
 #include "stats/StatDescriptive.h"
+#include "support/RunErrorChecks.h"
+#include "support/ScriptedHost.h"
 
 namespace korvi::stats {
 namespace {
@@ -62,14 +62,10 @@ TEST(AMean, WeightedMeanAndEmptyInput) {
     EXPECT_EQ(host.messages[0].text,
               "AMean:\r\nThe input array is empty. The result is unpredictable if you choose to ignore.");
     EXPECT_EQ(host.messages[0].buttons, MsgButtons::AbortRetryIgnore);
-    try {
-        AMean({}, 0, {}, sum);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::UserDefined);
-        EXPECT_EQ(e.source(), "AMean");
-        EXPECT_EQ(e.description(), "The input array is empty.");
-    }
+    const CaughtError e = test::Raised([&] { AMean({}, 0, {}, sum); });
+    EXPECT_EQ(e.number, errnum::UserDefined);
+    EXPECT_EQ(e.source, "AMean");
+    EXPECT_EQ(e.description, "The input array is empty.");
     EXPECT_EQ(sum, 9);
 }
 
@@ -90,13 +86,9 @@ TEST(GetMultMean, BothOrientations) {
     GetMultMean(M, means, 2, 3, false);
     EXPECT_EQ(means[0], 2);
     EXPECT_EQ(means[1], 5);
-    try {
-        GetMultMean(M, means, 2, 0, false);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.source(), "GetMultMean");
-        EXPECT_EQ(e.description(), "The input array is empty.");
-    }
+    const CaughtError e = test::Raised([&] { GetMultMean(M, means, 2, 0, false); });
+    EXPECT_EQ(e.source, "GetMultMean");
+    EXPECT_EQ(e.description, "The input array is empty.");
 }
 
 }  // namespace

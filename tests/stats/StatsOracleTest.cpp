@@ -88,7 +88,7 @@ std::vector<double> AsDoubles(const std::vector<T>& v) {
     return std::vector<double>(v.begin(), v.end());
 }
 
-const char* const kScript = R"R(
+const char* const kStatsOracleScript = R"R(
 out <- character(0)
 put <- function(name, v) for (i in seq_along(v)) out <<- c(out, sprintf("%s %d %.17g", name, i - 1, as.numeric(v[i])))
 put("qt", qt(0.975, 1:200))
@@ -131,7 +131,7 @@ protected:
                << "\nlx <- " << Vector(data_->lx) << "\nly <- " << Vector(data_->ly) << "\ngx <- " << Vector(data_->gx)
                << "\ngy <- " << Vector(data_->gy) << "\np <- " << Vector(data_->p) << "\nqk <- " << Vector(data_->qk)
                << "\nqq <- " << Vector(data_->qq) << "\n"
-               << kScript;
+               << kStatsOracleScript;
         script.close();
         const std::string command = "Rscript " + (folder / "oracle.R") + " > " + (folder / "out.txt") + " 2> " + (folder / "err.txt");
         ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadWholeFile(folder / "err.txt");

@@ -17,8 +17,6 @@
 namespace korvi::stats {
 namespace {
 
-using testing::Raised;
-
 StatsDataTable Read(std::string text, char delimiter, bool rowLabels, bool colLabels) {
     StatsDataTable table;
     ReadDataTable(text, table, rowLabels, colLabels, delimiter, "\n");
@@ -46,8 +44,8 @@ TEST(ReadDataTable, BlankLinesDropAndDelimitersBecomeTabs) {
 }
 
 TEST(ReadDataTable, ARowWithoutAllItsCellsIsNamed) {
-    const RunError e = Raised([] { Read("a\tb\tc\n1\t2\t3\n4\t5", '\t', false, true); });
-    EXPECT_EQ(e.description(), "Row 2 of the data has 2 cells, but the table has 3 columns.");
+    const CaughtError e = test::Raised([] { Read("a\tb\tc\n1\t2\t3\n4\t5", '\t', false, true); });
+    EXPECT_EQ(e.description, "Row 2 of the data has 2 cells, but the table has 3 columns.");
 }
 
 TEST(ParseIndexList, RangesAndSingleColumnsAreOneBased) {
@@ -75,8 +73,8 @@ TEST(SaveChoiceFor, TreesAndText) {
 
 TEST(CellNumber, TextInANumberColumnIsNamed) {
     EXPECT_EQ(CellNumber(" 2.5 ", "row 1, column x"), 2.5);
-    const RunError e = Raised([] { CellNumber("n/a", "row 4, column x"); });
-    EXPECT_EQ(e.description(), "The cell at row 4, column x (\"n/a\") is not a number.");
+    const CaughtError e = test::Raised([] { CellNumber("n/a", "row 4, column x"); });
+    EXPECT_EQ(e.description, "The cell at row 4, column x (\"n/a\") is not a number.");
 }
 
 class StatsRuns : public ::testing::Test {
@@ -110,12 +108,12 @@ TEST_F(StatsRuns, AnovaOfThreeGroupsCutsLongNames) {
 }
 
 TEST_F(StatsRuns, AnovaRefusesOneGroupLoneValuesAndText) {
-    EXPECT_EQ(Raised([&] { Run(StatsProcedure::OneWayANOVA, ">a\n1 2\n"); }).number(), 13);
-    EXPECT_EQ(Raised([&] { Run(StatsProcedure::OneWayANOVA, ">a\n1 2\n>b\n3\n>c\n4 5\n"); }).description(),
+    EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::OneWayANOVA, ">a\n1 2\n"); }).number, 13);
+    EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::OneWayANOVA, ">a\n1 2\n>b\n3\n>c\n4 5\n"); }).description,
               "Group b has fewer than two values.");
-    EXPECT_EQ(Raised([&] { Run(StatsProcedure::OneWayANOVA, ">a\n1 x\n>b\n3 4\n"); }).description(),
+    EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::OneWayANOVA, ">a\n1 x\n>b\n3 4\n"); }).description,
               "The cell at group a, value 2 (\"x\") is not a number.");
-    EXPECT_EQ(Raised([&] { Run(StatsProcedure::OneWayANOVA, ">a\n1 1\n>b\n3 3\n>c\n4 4\n"); }).description(),
+    EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::OneWayANOVA, ">a\n1 1\n>b\n3 3\n>c\n4 4\n"); }).description,
               "The values within every group are equal: the F ratio is not defined.");
 }
 
@@ -127,8 +125,8 @@ TEST_F(StatsRuns, MannWhitneyTakesTheIdsBesideTheValues) {
     // Values first, ids second.
     const std::string swapped = "v\tg\n0.1\tm\n0.3\tm\n0.5\tf\n";
     EXPECT_NE(Run(StatsProcedure::MannWhitney, swapped, {0}).find("             m           f"), std::string::npos);
-    const RunError third = Raised([&] { Run(StatsProcedure::MannWhitney, data + "3\t0.9\n", {1}); });
-    EXPECT_EQ(third.description(),
+    const CaughtError third = test::Raised([&] { Run(StatsProcedure::MannWhitney, data + "3\t0.9\n", {1}); });
+    EXPECT_EQ(third.description,
               "The Mann-Whitney test compares two groups, but row 7 holds a third group id, 3, beside 1 and 2.");
 }
 
@@ -197,9 +195,9 @@ TEST_F(StatsRuns, PrincipalComponentsReport) {
 TEST_F(StatsRuns, AVariableWithoutSpreadIsNamedAsTheCause) {
     const std::string data = "a\tb\tc\n1\t2\t5\n2\t4\t5\n3\t5\t5\n4\t9\t5\n";
     const std::string message = "A variable has the same value in every case, so its correlations are not defined.";
-    EXPECT_EQ(Raised([&] { Run(StatsProcedure::ClusterAnalysis, data); }).description(), message);
+    EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::ClusterAnalysis, data); }).description, message);
     EXPECT_TRUE(ui.trees.empty());
-    EXPECT_EQ(Raised([&] { Run(StatsProcedure::PCA, data); }).description(), message);
+    EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::PCA, data); }).description, message);
 }
 
 TEST_F(StatsRuns, AMillionRowsAndAHundredThousandColumns) {

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
 #include "numeric/Matrix.h"
 #include "StatsTestSupport.h"
 #include "stats/MathStat.h"
@@ -20,8 +18,6 @@
 
 namespace korvi::stats {
 namespace {
-
-using testing::Raised;
 
 double Round4(double x) { return std::round(x * 1e4) / 1e4; }
 
@@ -127,18 +123,18 @@ TEST(StudentizedRangeCriticalValue, TableEntriesAndExtrapolation) {
 TEST(StudentizedRangeCriticalValue, AlphaOutsideTheTableIsAnError) {
     for (const auto& [alpha, description] :
          std::vector<std::pair<double, std::string>>{{0.6, "Alpha > 0.5"}, {0.0005, "Alpha < 0.001"}}) {
-        const RunError e = Raised([&] { GetqCV(10, alpha); });
-        EXPECT_EQ(e.number(), 1);
-        EXPECT_EQ(e.source(), "GetqCV");
-        EXPECT_EQ(e.description(), description);
+        const CaughtError e = test::Raised([&] { GetqCV(10, alpha); });
+        EXPECT_EQ(e.number, 1);
+        EXPECT_EQ(e.source, "GetqCV");
+        EXPECT_EQ(e.description, description);
     }
     // With an error already being handled the report is appended to it and
     // the routine goes on with its stand-in result.
-    RunError pending(5, "Caller", "first");
-    ErrorScope scope(pending);
-    EXPECT_EQ(GetqCV(10, 0.6), 0.899);
-    EXPECT_EQ(GetqCV(10, 0.0005), 8.999);
-    EXPECT_EQ(GetqProb(1, 3.0), 9);
+    test::WhileHandling({5, "Caller", "first"}, [] {
+        EXPECT_EQ(GetqCV(10, 0.6), 0.899);
+        EXPECT_EQ(GetqCV(10, 0.0005), 8.999);
+        EXPECT_EQ(GetqProb(1, 3.0), 9);
+    });
 }
 
 TEST(StudentizedRangeProbability, InterpolatesTheLevelsOverTheCriticalValues) {
@@ -157,10 +153,10 @@ TEST(StudentizedRangeProbability, InterpolatesTheLevelsOverTheCriticalValues) {
     GetqCVRow(21, levels, n, cv);
     EXPECT_NEAR(GetqProb(21, cv[3]), 0.05, 1e-15);
 
-    const RunError e = Raised([] { GetqProb(1, 2.0); });
-    EXPECT_EQ(e.number(), 1);
-    EXPECT_EQ(e.source(), "GetqProb");
-    EXPECT_EQ(e.description(), "k<2!");
+    const CaughtError e = test::Raised([] { GetqProb(1, 2.0); });
+    EXPECT_EQ(e.number, 1);
+    EXPECT_EQ(e.source, "GetqProb");
+    EXPECT_EQ(e.description, "k<2!");
 }
 
 // The only test of this program that calls GetqProb with k above 100, since

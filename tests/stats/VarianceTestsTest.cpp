@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "stats/VarianceTests.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 namespace korvi::stats {
@@ -112,7 +112,7 @@ TEST(BartlettTest, ZeroVarianceIsAnError) {
     std::vector<double> variance{0.0, 0.5};
     std::vector<long> df{3, 3};
     std::string report;
-    EXPECT_THROW(BartlettTest(variance, df, 2, report, "Tree"), RunError);
+    EXPECT_RUN_ERROR(BartlettTest(variance, df, 2, report, "Tree"));
 }
 
 TEST(SNKVarianceTest, TwoVariancesGiveOneRowLabelledByInputNumbers) {

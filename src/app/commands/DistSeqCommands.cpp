@@ -10,6 +10,7 @@
 #include "foundation/CharFilters.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/LineBreak.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/SeqBufferView.h"
 #include "sequence/ReadingFrame.h"
@@ -21,8 +22,6 @@ namespace korvi::app {
 namespace {
 
 using tree::Done0Cancel1Error2;
-
-constexpr const char* kCrLf = "\r\n";
 
 void Inform(const std::string& text, const std::string& title = {}) {
     host().message(text, MsgButtons::OK, MsgIcon::Information, title);

@@ -19,11 +19,11 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/HostRequests.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
-#include "foundation/HostRequests.h"
 
 namespace korvi::app {
 
@@ -156,7 +156,7 @@ void frmViewer::File1_Click(const std::string& path) {
         // A non-number is an error for the usual box: Ignore shows the file as text.
         const StepResult read = GuardStep([&] {
             choice = toQString(TrimBlanks(*answer)).toInt(&isNumber);
-            if (!isNumber) throw RunError(errnum::TypeMismatch, "frmViewer", "Type mismatch");
+            if (!isNumber) RaiseError(errnum::TypeMismatch, "frmViewer", "Type mismatch");
         });
         if (read == StepResult::Aborted) return;
         road = !isNumber || choice == 1 ? ViewerRoad::Text : ViewerRoad::Picture;
@@ -177,7 +177,7 @@ void frmViewer::ShowPicture(const std::string& path) {
     QImageReader reader(toQString(path));
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
-    if (picture.isNull()) throw RunError(481, "frmViewer", "Invalid picture: " + fromQString(reader.errorString()));
+    if (picture.isNull()) RaiseError(481, "frmViewer", "Invalid picture: " + fromQString(reader.errorString()));
     Picture1->setPixmap(QPixmap::fromImage(picture));
     Picture1->adjustSize();
 }

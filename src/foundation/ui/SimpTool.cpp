@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi {
@@ -53,7 +53,7 @@ void FindInText(QTextEdit& textBox, std::optional<std::string> searchText) {
 void FindNextInText(QTextEdit& textBox) {
     const QString tag = textBox.property(kTagProperty).toString();
     const auto dot = tag.lastIndexOf('.');
-    if (dot < 0) throw RunError(errnum::InvalidCall, "FindNextInText", "Invalid procedure call or argument");
+    if (dot < 0) RaiseError(errnum::InvalidCall, "FindNextInText", "Invalid procedure call or argument");
     const QString wanted = tag.left(dot);
     const qsizetype start = tag.mid(dot + 1).toLongLong();
     if (!selectNext(textBox, wanted, std::max<qsizetype>(start - 1, 0))) FindInText(textBox, fromQString(wanted));
@@ -73,7 +73,7 @@ void CenterVertically(const QWidget& reference, QWidget& control) {
 
 int PicturePageCount(double pictureHeight, double pageHeight) {
     const float pages = std::ceil(static_cast<float>(pictureHeight / pageHeight));
-    if (!(pages <= 255.0f)) throw RunError(errnum::Overflow, "PrintPicturePaged", "Overflow");
+    if (!(pages <= 255.0f)) RaiseError(errnum::Overflow, "PrintPicturePaged", "Overflow");
     return static_cast<int>(std::max(pages, 0.0f));
 }
 

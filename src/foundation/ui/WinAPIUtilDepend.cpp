@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/ui/WinAPI.h"
 
 namespace korvi {
@@ -31,7 +31,7 @@ void sortByNumber(QListWidget& target) {
     for (int i = 0; i < target.count(); ++i) {
         const QString text = target.item(i)->text();
         const auto dot = text.indexOf('.');
-        if (dot < 0) throw RunError(errnum::InvalidCall, "ShiftList", StandardErrorText(errnum::InvalidCall));
+        if (dot < 0) RaiseError(errnum::InvalidCall, "ShiftList");
         items.push_back({leadingNumber(text.left(dot)), text.mid(dot + 1)});
     }
     std::stable_sort(items.begin(), items.end(),

@@ -28,7 +28,6 @@ using sequence::tSeq;
 
 namespace {
 
-constexpr long kDetectBytes = 200000;
 constexpr long kMegabyte = 1048576;
 constexpr std::int32_t kMostListItems = 32768;
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "seqio/formats/SeqText.h"
 
 namespace korvi::seqio {

@@ -16,8 +16,6 @@ using sequence::SeqBuffer;
 
 namespace {
 
-constexpr long kDetectBytes = 200000;
-
 // The GenBank and UniGene roads; nothing for the other formats.
 std::optional<bool> ReadDatabaseFile(BufferWindow& window, const std::string& sFile, std::int16_t code) {
     if (code == static_cast<std::int16_t>(InFmt::UniGene)) return ReadUniGeneFile(window, sFile);

@@ -16,8 +16,11 @@ namespace korvi::seqio {
 // The path of the current input file.
 std::string& sSeqFile();
 
-// The input-format code of the file from its content (its first 200,000
-// bytes): 22 when it is not recognised or cannot be read.
+// How much of a file its format is recognised from.
+inline constexpr long kDetectBytes = 200000;
+
+// The input-format code of the file from its content (its first
+// kDetectBytes bytes): 22 when it is not recognised or cannot be read.
 std::int16_t DetectSeqFileFormat(const std::string& sFile);
 
 // Reads the file in the format and puts it into the buffer through the

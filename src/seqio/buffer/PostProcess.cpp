@@ -5,6 +5,7 @@
 
 #include "foundation/CharFilters.h"
 #include "foundation/Host.h"
+#include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "seqio/buffer/SeqBufferView.h"
 #include "sequence/GenCode.h"
@@ -18,7 +19,6 @@ using sequence::SeqBuffer;
 
 namespace {
 
-constexpr const char* kCRLF = "\r\n";
 constexpr std::int32_t kChecksBelow = 400;
 
 bool IsResolvedNuc(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'U' || c == '-'; }
@@ -113,9 +113,9 @@ void SetReadingFrame(SeqBuffer& b) {
     std::vector<std::int32_t> stops;
     b.iReadingFrame = sequence::GetBestReadingFrame(b.sSeq, b.lNumSeq, b.lSeqLen, stops);
     if (stops.empty()) return;
-    std::string text = std::string("The following sequences have embedded stop codons:") + kCRLF;
+    std::string text = std::string("The following sequences have embedded stop codons:") + kCrLf;
     text.reserve(text.size() + 50 * stops.size());
-    for (std::int32_t index : stops) text += std::to_string(index) + " " + b.sSeqName[index] + kCRLF;
+    for (std::int32_t index : stops) text += std::to_string(index) + " " + b.sSeqName[index] + kCrLf;
     host().message(text, MsgButtons::OK, MsgIcon::Information, "Warning!");
 }
 
@@ -145,7 +145,7 @@ std::string CheckIdentical(SeqBuffer& b, const std::string& sSeqFile) {
         "violated. Be warned.\r\n\r\nIf you subsequently decide to delete duplicate sequences, click\r\n\r\n"
         "  Seq|Delete duplicate sequences.",
         MsgButtons::OK, MsgIcon::Information);
-    return "\r\n\r\nThe following sequence pairs are identical to each other:\r\n" + pairs + kCRLF;
+    return "\r\n\r\nThe following sequence pairs are identical to each other:\r\n" + pairs + kCrLf;
 }
 
 std::string CheckNames(const SeqBuffer& b) {

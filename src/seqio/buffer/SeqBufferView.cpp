@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "seqio/buffer/BufferWindow.h"
@@ -12,7 +13,6 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr const char* kCRLF = "\r\n";
 constexpr std::size_t kBlockWidth = 32000;
 
 // Numbers 10, 20, ... ending in their own column, short of the last column.
@@ -43,7 +43,7 @@ void AppendLine(std::string& out, std::size_t W, std::string_view head, std::str
     out.append(W - head.size(), ' ');
     out.append(body.substr(0, std::min(body.size(), width)));
     if (body.size() < width) out.append(width - body.size(), ' ');
-    out.append(kCRLF);
+    out.append(kCrLf);
 }
 
 // The view in column blocks [from, from + width) of every line.
@@ -110,7 +110,7 @@ std::string SeqBufferViewText(const std::vector<std::string>& sSeq, const std::v
         AppendBlock(view, v, copies, names, 0, v.L, bAligned && shown >= 2, &progress);
     }
     progress.setValue(0);
-    return messages + view + kCRLF + sNote;
+    return messages + view + kCrLf + sNote;
 }
 
 void ShowSeqBuffer(BufferWindow& window, const std::vector<std::string>& sSeq,
@@ -132,11 +132,11 @@ std::string SeqNameLenTableText(const std::vector<std::string>& names, const std
         std::string line = name;
         line.append(w - std::min(w, name.size()), ' ');
         line.append(length.size() < 12 ? 12 - length.size() : 0, ' ');
-        return line + length + kCRLF;
+        return line + length + kCrLf;
     };
     std::string table = row("SeqName", "SeqLen");
     for (std::int32_t i = 0; i < n; ++i) table += row(names[i], std::to_string(lengths[i]));
-    return table + kCRLF;
+    return table + kCrLf;
 }
 
 std::string DataSummaryText(const sequence::SeqBuffer& buffer, std::time_t now) {
@@ -144,14 +144,14 @@ std::string DataSummaryText(const sequence::SeqBuffer& buffer, std::time_t now) 
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string text = std::string("Date and time: ") + stamp + kCRLF;
-    text += "Number of sequences: " + std::to_string(buffer.lNumSeq) + kCRLF;
-    text += "Sequence type is: " + buffer.sSeqType + kCRLF;
+    std::string text = std::string("Date and time: ") + stamp + kCrLf;
+    text += "Number of sequences: " + std::to_string(buffer.lNumSeq) + kCrLf;
+    text += "Sequence type is: " + buffer.sSeqType + kCrLf;
     if (buffer.bAligned) {
-        text += std::string("Sequences are aligned") + kCRLF;
-        text += "Aligned sequence length is " + std::to_string(buffer.lSeqLen) + kCRLF;
+        text += std::string("Sequences are aligned") + kCrLf;
+        text += "Aligned sequence length is " + std::to_string(buffer.lSeqLen) + kCrLf;
     } else {
-        text += std::string("Sequences are unaligned") + kCRLF;
+        text += std::string("Sequences are unaligned") + kCrLf;
     }
     return text;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/CatchError.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/formats/ReadSeqFasta.h"
@@ -95,11 +95,9 @@ bool BatchConvertFiles(const std::vector<std::string>& files, std::int16_t iInFm
         SeqRecords set;
         bool converted = false;
         bool read = false;
-        try {
-            read = ReadSeqFile(file, code, set.sSeq, set.sSeqName, set.lNumSeq, set.lSeqLen, progress);
-        } catch (const RunError&) {
-            // A file that does not read is listed in the report, not shown one box at a time.
-        }
+        // A file that does not read is listed in the report, not shown one box at a time.
+        CatchRunError(
+            [&] { read = ReadSeqFile(file, code, set.sSeq, set.sSeqName, set.lNumSeq, set.lSeqLen, progress); });
         if (read) GuardStep([&] {
             const std::string out = AddBackslash(outDir) + FileNamePart(file, false) + outExt;
             if (phylip) {

@@ -5,10 +5,10 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
-#include "foundation/RunError.h"
 #include "seqio/databases/FTPClient.h"
 #include "seqio/formats/TraceLib.h"
 #include "seqio/formats/cSeqFmt.h"
@@ -41,7 +41,7 @@ constexpr SaveEntry kSaveEntries[] = {
 std::string MakeFetchFolder() {
     std::string pattern = GetTempDir() + "qelftpXXXXXX";
     if (!::mkdtemp(pattern.data()))
-        throw RunError(errnum::PathFileAccessError, "MakeFetchFolder", "No folder for fetched files could be made.");
+        RaiseError(errnum::PathFileAccessError, "MakeFetchFolder", "No folder for fetched files could be made.");
     return pattern;
 }
 

@@ -15,7 +15,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "seqio/databases/GBLocus.h"
 #include "seqio/databases/GBSplice.h"
 
@@ -126,7 +126,7 @@ private:
 // empty key) and hands it to `work`, in file order.
 GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, ProgressSink& progress,
                           const LocusWork& work) {
-    if (!std::ifstream(tIndex.sFileName, std::ios::binary)) throw FileError(errno ? errno : ENOENT);
+    if (!std::ifstream(tIndex.sFileName, std::ios::binary)) RaiseFileError(errno ? errno : ENOENT);
     progress.setRange(0, static_cast<double>(tIndex.lNumLocus));
     HeapReserve headroom(HeapReserveFor(tIndex));
     LocusReaders readers(tIndex, bytKey);

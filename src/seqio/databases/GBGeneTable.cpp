@@ -4,7 +4,8 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/databases/GBLocation.h"
 #include "seqio/databases/GBLocus.h"
@@ -13,8 +14,6 @@
 namespace korvi::seqio {
 
 namespace {
-
-constexpr std::string_view kCRLF = "\r\n";
 
 struct CDSRow {
     std::string sLocusName;
@@ -43,7 +42,7 @@ bool IsPseudo(const CDSRow& row) { return Has(row.cds, "pseudo") || Has(row.gene
 void ForEachCDS(const std::string& text, ProgressSink& progress, const std::function<void(const CDSRow&)>& take) {
     std::size_t locus = FindAtLineStart(text, "LOCUS", 0);
     if (locus == std::string::npos)
-        throw RunError(errnum::InvalidCall, "ListGeneInfo", "The file holds no LOCUS line: it is not a GenBank file.");
+        RaiseError(errnum::InvalidCall, "ListGeneInfo", "The file holds no LOCUS line: it is not a GenBank file.");
     progress.setRange(0, static_cast<double>(text.size()));
     while (locus != std::string::npos) {
         const std::size_t nextLocus = FindAtLineStart(text, "LOCUS", locus + 1);
@@ -92,7 +91,7 @@ void ForEachCDS(const std::string& text, ProgressSink& progress, const std::func
 
 std::string ReadText(const std::string& sFile) {
     const std::string text = GetFileText(sFile);
-    if (text.empty()) throw RunError(errnum::FileNotFound, "ListGeneInfo", "The file cannot be read: " + sFile);
+    if (text.empty()) RaiseError(errnum::FileNotFound, "ListGeneInfo", "The file cannot be read: " + sFile);
     return text;
 }
 
@@ -102,14 +101,14 @@ void ListGeneInfo(const std::string& sFile, bool bIncludeLocus, std::string& sOu
     const std::string text = ReadText(sFile);
     std::string out = bIncludeLocus ? "LOCUS       " : "";
     out += "GeneName    Locus_Tag   Protein_ID  Pseudo Product";
-    out += kCRLF;
+    out += kCrLf;
     ForEachCDS(text, oProgressBar, [&](const CDSRow& row) {
         if (!row.underGene) return;
         if (bIncludeLocus) out += PadFixed(row.sLocusName, 12, true);
         out += PadFixed(Value(row.cds, "gene"), 12, true) + PadFixed(Value(row.cds, "locus_tag"), 12, true) +
                PadFixed(Value(row.cds, "protein_id"), 12, true) + (IsPseudo(row) ? "    Y  " : "    N  ") +
                PadFixed(Value(row.cds, "product"), 40, true);
-        out += kCRLF;
+        out += kCrLf;
     });
     sOut = std::move(out);
 }
@@ -127,7 +126,7 @@ void ListPseudoCDS(const std::string& sFile, std::vector<bool>& bPseudo, std::in
         if (bList && pseudo)
             out += PadFixed(Value(row.cds, "gene"), 12, true) + PadFixed(Value(row.cds, "locus_tag"), 12, true) +
                    PadFixed(Value(row.cds, "protein_id"), 12, true) + PadFixed(Value(row.cds, "product"), 40, true) +
-                   std::string(kCRLF);
+                   kCrLf;
     });
     lNumCDS = static_cast<std::int64_t>(bPseudo.size());
     if (bList) sOut = std::move(out);

@@ -14,14 +14,13 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/WinAPI.h"
 
 namespace korvi::seqio {
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
 // Bytes carried over from the previous chunk: the longest pattern and the
 // byte before it, so that a pattern cut by a border is found whole and its
 // line start can be checked.
@@ -43,7 +42,7 @@ const std::array<FlagSearch, 6> kFlags = {{{kKeyCDS, &GBIndex::bHasCDS},
 // by line start; only occurrences that end past `fresh` (the first byte not
 // seen before) count.
 void ScanWindow(std::string_view window, std::int64_t base, std::int64_t fresh, GBIndex& index) {
-    const char lineBreak = window.find('\n') != npos ? '\n' : '\r';
+    const char lineBreak = window.find('\n') != std::string_view::npos ? '\n' : '\r';
     std::size_t pos = 0;
     if (base > 0) {
         const void* next = std::memchr(window.data(), lineBreak, window.size());
@@ -127,7 +126,7 @@ private:
         file.seekg(base);
         file.read(window.data(), static_cast<std::streamsize>(window.size()));
         if (file.gcount() != static_cast<std::streamsize>(window.size()))
-            throw RunError(errnum::InputPastEnd, "IndexGenBankFile", "The file changed while it was read: " + file_);
+            RaiseError(errnum::InputPastEnd, "IndexGenBankFile", "The file changed while it was read: " + file_);
         ScanWindow(window, base, fresh, finds_[static_cast<std::size_t>(i)]);
     }
 
@@ -183,7 +182,7 @@ bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& o
                       std::int64_t& lFirstSeqLen, bool& bFirstCircular, std::int64_t chunkSize) {
     std::error_code error;
     const auto length = static_cast<std::int64_t>(std::filesystem::file_size(sFile, error));
-    if (error) throw FileError(error.value());
+    if (error) RaiseFileError(error.value());
     tIndex = GBIndex{};
     tIndex.sFileName = sFile;
     tIndex.lFileLen = length;
@@ -194,7 +193,7 @@ bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& o
         return false;
     }
     const std::int64_t chunk = chunkSize > 0 ? std::max(chunkSize, kOverlap) : GenBankChunkSize(GetFreeMemory());
-    if (!std::ifstream(sFile, std::ios::binary)) throw FileError(errno ? errno : ENOENT);
+    if (!std::ifstream(sFile, std::ios::binary)) RaiseFileError(errno ? errno : ENOENT);
     ScanChunks(sFile, length, chunk, tIndex, oProgressBar);
     tIndex.lNumLocus = static_cast<std::int64_t>(tIndex.lLocusPos.size());
     oProgressBar.setValue(0);

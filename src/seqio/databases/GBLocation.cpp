@@ -6,17 +6,10 @@ namespace {
 
 constexpr int kMaxDigits = 12;
 
-bool IsBreak(char c) { return c == '\n' || c == '\r'; }
-
 // Past the line break at lPos (CR LF counts as one break).
 std::size_t PastBreak(std::string_view text, std::size_t lPos) {
     if (lPos < text.size() && text[lPos] == '\r') ++lPos;
     if (lPos < text.size() && text[lPos] == '\n') ++lPos;
-    return lPos;
-}
-
-std::size_t LineEnd(std::string_view text, std::size_t lPos) {
-    while (lPos < text.size() && !IsBreak(text[lPos])) ++lPos;
     return lPos;
 }
 
@@ -125,7 +118,7 @@ bool ParseLocationText(std::string_view raw, GBFeature& f) {
     std::string compact;
     compact.reserve(raw.size());
     for (char c : raw)
-        if (c != ' ' && !IsBreak(c) && c != '\t') compact += c;
+        if (c != ' ' && !IsLineBreak(c) && c != '\t') compact += c;
     std::string_view text = compact;
     Reject(f);
     f.bStartPartial = f.bEndPartial = false;
@@ -138,6 +131,11 @@ bool ParseLocationText(std::string_view raw, GBFeature& f) {
     }
     SetPartialFlags(f, bJoin);
     return true;
+}
+
+std::size_t LineEnd(std::string_view text, std::size_t lPos) {
+    while (lPos < text.size() && !IsLineBreak(text[lPos])) ++lPos;
+    return lPos;
 }
 
 std::size_t NextLineStart(std::string_view text, std::size_t lPos) { return PastBreak(text, LineEnd(text, lPos)); }

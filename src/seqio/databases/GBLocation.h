@@ -73,6 +73,17 @@ GBRange LastSegment(const GBFeature& tFeature);
 // of the table when none follows).
 std::size_t NextLineStart(std::string_view text, std::size_t lPos);
 
+// CR or LF.
+inline bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// Offset of the line break that ends the line holding lPos (the size of the
+// text when the line is the last and unended).
+std::size_t LineEnd(std::string_view text, std::size_t lPos);
+
+// The column (0-based) where a feature's location starts on its key line, in
+// GenBank and EMBL feature tables alike.
+inline constexpr std::size_t kLocationColumn = 21;
+
 // The qualifiers of one feature, from lFrom (the first line after the
 // location) up to the next line that does not carry the indentation: name
 // (without "/") and value, quotes removed. A value continued over several

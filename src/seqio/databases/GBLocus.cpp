@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
+#include "seqio/databases/GBLocation.h"
 
 namespace korvi::seqio {
 
@@ -14,20 +15,13 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool IsBreak(char c) { return c == '\n' || c == '\r'; }
-
-std::size_t LineEnd(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && !IsBreak(text[pos])) ++pos;
-    return pos;
-}
-
 std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
     return pos;
 }
 
 std::size_t WordEnd(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && text[pos] != ' ' && !IsBreak(text[pos])) ++pos;
+    while (pos < text.size() && text[pos] != ' ' && !IsLineBreak(text[pos])) ++pos;
     return pos;
 }
 
@@ -71,7 +65,7 @@ std::size_t FindClosing(std::string_view rec, std::size_t from) {
     while (pos > from) {
         pos = rec.rfind("//", pos - 1);
         if (pos == npos || pos < from) return npos;
-        if (pos == 0 || IsBreak(rec[pos - 1])) return pos;
+        if (pos == 0 || IsLineBreak(rec[pos - 1])) return pos;
     }
     return npos;
 }
@@ -127,7 +121,7 @@ std::size_t FindAtLineStart(std::string_view text, std::string_view pattern, std
     // would stop a plain search at every blank of the feature table.
     const char lineBreak = text.find('\n') != npos ? '\n' : '\r';
     std::size_t pos = from;
-    if (pos > 0 && !IsBreak(text[pos - 1])) {
+    if (pos > 0 && !IsLineBreak(text[pos - 1])) {
         const void* next = std::memchr(text.data() + pos, lineBreak, text.size() - pos);
         if (!next) return npos;
         pos = static_cast<std::size_t>(static_cast<const char*>(next) - text.data()) + 1;
@@ -222,7 +216,7 @@ void ReadFileRange(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std
     file.seekg(lFrom);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.gcount() != static_cast<std::streamsize>(bytes.size()))
-        throw RunError(errnum::InputPastEnd, "ReadFileRange", "The GenBank file is shorter than its index says.");
+        RaiseError(errnum::InputPastEnd, "ReadFileRange", "The GenBank file is shorter than its index says.");
 }
 
 bool Get1Locus(std::istream& file, std::int64_t lFrom, std::int64_t lTo, std::string_view bytKey, GBLocus& out) {

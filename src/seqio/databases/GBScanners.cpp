@@ -9,8 +9,6 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr std::size_t kLocationColumn = 21;
-
 const std::string* FindQualifier(const GBQualifiers& qualifiers, std::string_view name) {
     for (const auto& [key, value] : qualifiers)
         if (key == name) return &value;

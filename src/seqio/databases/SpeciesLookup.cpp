@@ -6,7 +6,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/NetWorkAPI.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Transfer.h"
 #include "seqio/databases/NetworkSettings.h"
@@ -28,7 +28,7 @@ std::string JoinBatch(const std::vector<std::string>& ids, std::pair<std::int32_
 // Line k of an answer; a missing line is error 9, as the batch expects one per entry.
 const std::string& LineOf(const std::vector<std::string>& lines, std::size_t k, const char* source) {
     if (k >= lines.size())
-        throw RunError(errnum::SubscriptOutOfRange, source, "The answer holds fewer lines than the batch asked for.");
+        RaiseError(errnum::SubscriptOutOfRange, source, "The answer holds fewer lines than the batch asked for.");
     return lines[k];
 }
 
@@ -54,8 +54,6 @@ std::vector<std::string> ParseLinkTaxID(const std::string& answer, std::int32_t 
     }
     return ids;
 }
-
-RunError CancelError(const char* source) { return RunError(errnum::DialogCancelled, source, "Cancel was selected."); }
 
 // Runs each batch under the error box; false when a batch was aborted or stopped.
 bool EachBatch(const std::vector<std::pair<std::int32_t, std::int32_t>>& batches, ProgressSink& progress,
@@ -91,7 +89,7 @@ std::string BuildEmailValue() {
 std::optional<std::string> SpeciesLookup::send(const std::string& url, std::int32_t MaxRetry, bool needText) {
     for (std::int32_t sent = 1;; ++sent) {
         TransferResult answer = session_.fetch(url);
-        if (answer.outcome == TransferOutcome::Cancelled) throw CancelError("SpeciesLookup");
+        if (answer.outcome == TransferOutcome::Cancelled) RaiseError(errnum::DialogCancelled, "SpeciesLookup");
         const bool accepted = answer.ok() && answer.body.find("unavailable") == std::string::npos &&
                               answer.body.find("Error") == std::string::npos && (!needText || !answer.body.empty());
         if (accepted) return std::move(answer.body);

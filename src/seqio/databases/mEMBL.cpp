@@ -16,7 +16,6 @@ namespace korvi::seqio {
 namespace {
 
 constexpr std::string_view kCDSKey = "FT   CDS ";
-constexpr std::size_t kLocationColumn = 21;
 
 // join(complement(a),complement(b)) reads as complement(join(b,a)): both
 // give the reverse complements of a and b in the order listed.

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "seqio/formats/SeqText.h"
 
 namespace korvi::seqio {
@@ -14,7 +15,7 @@ namespace {
 constexpr std::int64_t kEntrySize = 28;
 
 [[noreturn]] void Damaged(const std::string& what) {
-    throw RunError(errnum::InputPastEnd, "clsABI", "the file is damaged. " + what);
+    RaiseError(errnum::InputPastEnd, "clsABI", "the file is damaged. " + what);
 }
 
 int ChannelOf(char base) {
@@ -37,9 +38,9 @@ bool clsBinFile::Holds(std::int64_t p, std::int64_t count) const {
 
 void clsBinFile::Require(std::int64_t p, std::int64_t count) const {
     if (!Holds(p, count))
-        throw RunError(errnum::InputPastEnd, "clsBinFile",
-                       "The file ends before byte " + std::to_string(p + count) + " (it has " +
-                           std::to_string(size()) + " bytes).");
+        RaiseError(errnum::InputPastEnd, "clsBinFile",
+                   "The file ends before byte " + std::to_string(p + count) + " (it has " + std::to_string(size()) +
+                       " bytes).");
 }
 
 std::uint8_t clsBinFile::ReadByte(std::int64_t p) const {
@@ -136,15 +137,13 @@ bool clsABI::ReadWith(const std::string& path, std::string& errorText, Step step
         errorText = "Not an ABI file.";
         return false;
     }
-    try {
+    const auto failed = CatchRunError([&] {
         const Directory dir = ReadDirectory(file);
         if (dir.pbas2.at < 0) Damaged("It holds no base calls (no second PBAS entry).");
         step(file, dir);
-        return true;
-    } catch (const RunError& e) {
-        errorText = ": " + e.description();
-        return false;
-    }
+    });
+    if (failed) errorText = ": " + failed->description;
+    return !failed;
 }
 
 bool clsABI::ReadTrace(const std::string& path, std::string& errorText, ProgressSink* progress, bool withProgress,
@@ -216,11 +215,8 @@ void ReadABITraceFiles(const std::vector<std::string>& paths, std::vector<std::s
     for (const std::string& path : paths) {
         std::string bases, errorText;
         bool read = false;
-        try {
-            read = reader.ReadBaseCalls(path, bases, errorText);
-        } catch (const RunError& e) {
-            errorText = ": " + e.description();
-        }
+        if (const auto failed = CatchRunError([&] { read = reader.ReadBaseCalls(path, bases, errorText); }))
+            errorText = ": " + failed->description;
         if (!read) {
             Inform(path + errorText);
             continue;

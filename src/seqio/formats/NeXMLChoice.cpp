@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqText.h"
 
@@ -13,8 +13,8 @@ namespace {
 const std::string& LabelOf(const cNEXMLOTUSet& otus, const std::string& id) {
     const std::string* label = otus.colOTUS.find(id);
     if (!label)
-        throw RunError(errnum::SubscriptOutOfRange, "cmdDataToKORVI",
-                       "The OTU \"" + id + "\" is not in the OTU set \"" + otus.sID + "\".");
+        RaiseError(errnum::SubscriptOutOfRange, "cmdDataToKORVI",
+                   "The OTU \"" + id + "\" is not in the OTU set \"" + otus.sID + "\".");
     return *label;
 }
 

@@ -1,6 +1,6 @@
 #include "seqio/formats/NeXMLExport.h"
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqText.h"
 
@@ -15,16 +15,16 @@ bool ReadNonSeqTable(std::string& text, NonSeqTable& table) {
     const std::int32_t characters = blank == std::string::npos ? 0 : LeadingInt(header.substr(blank + 1));
     if (n <= 0 || characters == 0) return false;
     if (lines.size() < static_cast<std::size_t>(n) + 1)
-        throw RunError(errnum::SubscriptOutOfRange, "FileSaveNonSeq",
-                       "The header announces " + std::to_string(n) + " rows, but only " +
-                           std::to_string(lines.size() - 1) + " lines follow it.");
+        RaiseError(errnum::SubscriptOutOfRange, "FileSaveNonSeq",
+                   "The header announces " + std::to_string(n) + " rows, but only " + std::to_string(lines.size() - 1) +
+                       " lines follow it.");
     NonSeqTable read;
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::string row = TrimBlanks(lines[static_cast<std::size_t>(i)]);
         const std::size_t split = row.find(' ');
         if (split == std::string::npos)
-            throw RunError(errnum::InvalidCall, "FileSaveNonSeq",
-                           "Row " + std::to_string(i) + " (\"" + row + "\") has no values after its name.");
+            RaiseError(errnum::InvalidCall, "FileSaveNonSeq",
+                       "Row " + std::to_string(i) + " (\"" + row + "\") has no values after its name.");
         read.names.push_back(row.substr(0, split));
         read.values.push_back(row.substr(split + 1));
     }

@@ -205,13 +205,13 @@ double EdgeLength(const cNEXMLTreeEdge& edge) {
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || errno == ERANGE)
-        throw RunError(errnum::TypeMismatch, "GetTree",
-                       "The edge \"" + edge.sID + "\" has the length \"" + edge.sLength + "\", which is no number.");
+        RaiseError(errnum::TypeMismatch, "GetTree",
+                   "The edge \"" + edge.sID + "\" has the length \"" + edge.sLength + "\", which is no number.");
     return value;
 }
 
 [[noreturn]] void FailTree(const cNEXMLTree& tree, const std::string& reason) {
-    throw RunError(errnum::InvalidCall, "GetTree", "Tree \"" + tree.sID + "\": " + reason);
+    RaiseError(errnum::InvalidCall, "GetTree", "Tree \"" + tree.sID + "\": " + reason);
 }
 
 struct GraphNode {
@@ -354,8 +354,8 @@ std::string RestrictionText(const cNEXMLDataSet& set) {
     std::string text = CountLine(set.Matrix.size(), static_cast<long>(m));
     for (const cNEXMLRow& row : set.Matrix) {
         if (row.sDataSeq.size() < m)
-            throw RunError(errnum::SubscriptOutOfRange, "GetData",
-                           "Row \"" + row.sID + "\" of data set \"" + set.sID + "\" is shorter than the first row.");
+            RaiseError(errnum::SubscriptOutOfRange, "GetData",
+                       "Row \"" + row.sID + "\" of data set \"" + set.sID + "\" is shorter than the first row.");
         std::string spaced;
         for (std::size_t i = 0; i < m; ++i) {
             if (i) spaced += ' ';

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "tree/model/MyNode.h"
 
 namespace korvi::seqio {
@@ -26,7 +26,7 @@ class KeyedList {
 public:
     T& add(const std::string& key, T value) {
         if (!index_.emplace(key, items_.size()).second)
-            throw RunError(457, "NeXML", "The id \"" + key + "\" is used twice in one list of the document.");
+            RaiseError(457, "NeXML", "The id \"" + key + "\" is used twice in one list of the document.");
         keys_.push_back(key);
         items_.push_back(std::move(value));
         return items_.back();

@@ -6,8 +6,9 @@
 #include <unordered_map>
 #include <pugixml.hpp>
 
+#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 
@@ -115,7 +116,7 @@ const char* DataTypeName(NeXMLDataType type) {
         case NeXMLDataType::Dna: return "nex:DnaSeqs";
         case NeXMLDataType::Continuous: return "nex:ContinuousSeqs";
     }
-    throw RunError(errnum::InvalidCall, "SeqToNEXML", "Unknown characters type.");
+    RaiseError(errnum::InvalidCall, "SeqToNEXML", "Unknown characters type.");
 }
 
 // The tips' names in the order of the tree text.
@@ -292,11 +293,8 @@ bool MultNHTreeToNEXML(std::string& sTree, const std::string& sOTUSID, const std
         std::unique_ptr<tree::MyNode> root;
         std::string message;
         bool ok = false;
-        try {
-            ok = tree::ReadNHTree(lines[i], root, false, message, "");
-        } catch (const RunError& e) {
-            message = e.description();
-        }
+        if (const auto failed = CatchRunError([&] { ok = tree::ReadNHTree(lines[i], root, false, message, ""); }))
+            message = failed->description;
         if (!ok || !root) {
             sErr += message + "\r\nError in ReadNHTree within MultNHTreeToNEXML: Tree " + std::to_string(i) + "\r\n";
             all = false;

@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "foundation/CharFilters.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::seqio {
 
 namespace {
 
 using Lines = std::vector<TextLine>;
-
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 std::vector<std::string_view> Words(std::string_view text) {
     std::vector<std::string_view> words;
@@ -82,13 +80,13 @@ SeqRecords ReadIG(std::string_view sText, const std::string& sFile) {
     const Lines lines = SplitTextLines(CheckSeqText("ReadIG", sFile, sText));
     Entries entries("ReadIG", sFile);
     std::size_t t = 0;
-    while (t < lines.size() && !StartsWith(lines[t].text, ";")) ++t;
+    while (t < lines.size() && !lines[t].text.starts_with(";")) ++t;
     while (t < lines.size()) {
-        while (t < lines.size() && StartsWith(lines[t].text, ";")) ++t;
+        while (t < lines.size() && lines[t].text.starts_with(";")) ++t;
         if (t >= lines.size()) entries.fail(lines.back().number, "the entry has no name line after its comment.");
         std::string name(TrimView(lines[t++].text));
         std::string sequence;
-        for (; t < lines.size() && !StartsWith(lines[t].text, ";"); ++t)
+        for (; t < lines.size() && !lines[t].text.starts_with(";"); ++t)
             sequence += WithoutBlanks(lines[t].text, "0123456789");
         entries.add(std::move(name), std::move(sequence));
     }
@@ -99,13 +97,13 @@ SeqRecords ReadStrider(std::string_view sText, const std::string& sFile) {
     const Lines lines = SplitTextLines(CheckSeqText("ReadStrider", sFile, sText));
     Entries entries("ReadStrider", sFile);
     for (std::size_t t = 0; t < lines.size();) {
-        if (!StartsWith(lines[t++].text, "; ###")) continue;
-        while (t < lines.size() && !StartsWith(lines[t].text, ";")) ++t;
+        if (!lines[t++].text.starts_with("; ###")) continue;
+        while (t < lines.size() && !lines[t].text.starts_with(";")) ++t;
         if (t >= lines.size()) entries.fail(lines.back().number, "the entry has no name line.");
         const std::vector<std::string_view> words = Words(lines[t].text);
         if (words.size() < 4) entries.fail(lines[t].number, "the name line has fewer than four words.");
         const long nameLine = lines[t].number;
-        for (++t; t < lines.size() && StartsWith(lines[t].text, ";"); ++t) {
+        for (++t; t < lines.size() && lines[t].text.starts_with(";"); ++t) {
         }
         const std::optional<std::string> sequence = TextUpToMark(lines, t, "//");
         if (!sequence) entries.fail(nameLine, "the entry's sequence is not closed by \"//\".");
@@ -119,9 +117,9 @@ SeqRecords ReadCODATA(std::string_view sText, const std::string& sFile) {
     Entries entries("ReadCODATA", sFile);
     for (std::size_t t = 0; t < lines.size();) {
         const TextLine& entry = lines[t++];
-        if (!StartsWith(entry.text, "ENTRY")) continue;
+        if (!entry.text.starts_with("ENTRY")) continue;
         const std::vector<std::string_view> words = Words(entry.text.substr(5));
-        while (t < lines.size() && !StartsWith(lines[t].text, "SEQUENCE")) ++t;
+        while (t < lines.size() && !lines[t].text.starts_with("SEQUENCE")) ++t;
         if (t >= lines.size()) entries.fail(entry.number, "the entry has no SEQUENCE line.");
         ++t;
         const std::optional<std::string> sequence = TextUpToMark(lines, t, "///");
@@ -141,7 +139,7 @@ SeqRecords ReadNBRFDescribed(std::string_view sText, const std::string& sFile) {
     Entries entries("ReadNBRF", sFile);
     for (std::size_t t = 0; t < lines.size();) {
         const TextLine& header = lines[t++];
-        if (!StartsWith(header.text, ">")) continue;
+        if (!header.text.starts_with(">")) continue;
         while (t < lines.size() && TrimView(lines[t].text).empty()) ++t;
         if (t >= lines.size()) entries.fail(header.number, "the entry has no title line.");
         const std::string_view title = TrimView(lines[t++].text);
@@ -193,9 +191,9 @@ SeqRecords ReadFitch(std::string_view sText, const std::string& sFile) {
 SeqRecords ReadrRNASecStructStr(std::string_view sText, const std::string& sFile) {
     sText = CheckSeqText("ReadrRNASecStructStr", sFile, sText);
     if (sText.find("seq:") == std::string_view::npos)
-        throw RunError(errnum::UserDefined, "ReadrRNASecStructStr",
-                       "Reading failed. Please check to see if the file contains rRNA sequences aligned with "
-                       "secondary structure information.");
+        RaiseError(errnum::UserDefined, "ReadrRNASecStructStr",
+                   "Reading failed. Please check to see if the file contains rRNA sequences aligned with "
+                   "secondary structure information.");
     Entries entries("ReadrRNASecStructStr", sFile);
     for (std::size_t at = sText.find("seq:"); at != std::string_view::npos; at = sText.find("seq:", at)) {
         const std::size_t lineEnd = std::min(sText.find_first_of("\r\n", at), sText.size());

@@ -9,7 +9,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/LargeMemory.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::seqio {
 
@@ -142,7 +142,7 @@ SeqRecords ReadFASTAFile(const std::string& sFile) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         reader.feed(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
     }
-    if (in.bad()) throw RunError(errnum::DeviceIOError, "ReadFASTAFile", "Cannot read the file \"" + sFile + "\".");
+    if (in.bad()) RaiseError(errnum::DeviceIOError, "ReadFASTAFile", "Cannot read the file \"" + sFile + "\".");
     return reader.finish();
 }
 

@@ -23,7 +23,7 @@ bool IsNumber(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string_view FirstWord(std::string_view line) { return line.substr(0, line.find(' ')); }
+std::string_view FirstBlankWord(std::string_view line) { return line.substr(0, line.find(' ')); }
 std::string_view LastWord(std::string_view line) {
     const std::size_t blank = line.rfind(' ');
     return blank == std::string_view::npos ? line : line.substr(blank + 1);
@@ -67,7 +67,7 @@ SeqRecords ReadGCGSingle(std::string_view sText, const std::string& sFile) {
     // The header line "name  Length: n ... .." names the sequence where it can.
     const std::string_view header = TrimView(dots->text);
     const bool named = header.find(" Length:") != std::string_view::npos;
-    records.sSeqName[0] = std::string(FirstWord(named ? header : TrimView(nameLine->text)));
+    records.sSeqName[0] = std::string(FirstBlankWord(named ? header : TrimView(nameLine->text)));
     std::string& sequence = records.sSeq[0];
     for (auto line = dots + 1; line != lines.end(); ++line) {
         const std::string_view trimmed = TrimView(line->text);
@@ -85,7 +85,7 @@ SeqRecords ReadMSF(std::string_view sText, const std::string& sFile) {
     if (line == lines.end())
         FailSeqRead("ReadMSF", sFile, lines.back().number, "no \"//\" line ends the header of the MSF file.");
     const auto isRuler = [](std::string_view text) {
-        return text.empty() || (FirstWord(text).ends_with('1') && LastWord(text).ends_with('0'));
+        return text.empty() || (FirstBlankWord(text).ends_with('1') && LastWord(text).ends_with('0'));
     };
     for (++line; line != lines.end() && isRuler(TrimView(line->text)); ++line) {
     }
@@ -93,7 +93,7 @@ SeqRecords ReadMSF(std::string_view sText, const std::string& sFile) {
     for (; line != lines.end(); ++line) {
         const TextLine trimmed{TrimView(line->text), line->number};
         if (trimmed.text.empty() || IsNumber(trimmed.text) ||
-            (IsNumber(FirstWord(trimmed.text)) && IsNumber(LastWord(trimmed.text)))) {
+            (IsNumber(FirstBlankWord(trimmed.text)) && IsNumber(LastWord(trimmed.text)))) {
             blocks.endBlock();
             continue;
         }

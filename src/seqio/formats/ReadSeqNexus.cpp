@@ -11,14 +11,14 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr const char* kSource = "ReadPAUPStr";
+constexpr const char* kNexusSource = "ReadPAUPStr";
 
 // The numeric value after the first "=" that follows the word in the header.
 long SettingValue(const std::string& header, const std::string& word, const std::string& file) {
     const std::size_t at = header.find(word);
     const std::size_t equals = at == std::string::npos ? at : header.find('=', at);
     if (equals == std::string::npos)
-        FailSeqRead(kSource, file, 0, "the DIMENSIONS command gives no " + word + "=.");
+        FailSeqRead(kNexusSource, file, 0, "the DIMENSIONS command gives no " + word + "=.");
     return LeadingInt(std::string_view(header).substr(equals + 1, 30));
 }
 
@@ -49,7 +49,7 @@ std::pair<std::string, std::string_view> SplitNameToken(const TextLine& line, co
     if (text[0] == '\'' && (end == std::string_view::npos || text[end - 1] != '\'')) {
         end = text.find('\'', 1);
         if (end == std::string_view::npos)
-            FailSeqRead(kSource, file, line.number, "a quoted name has no closing quote.");
+            FailSeqRead(kNexusSource, file, line.number, "a quoted name has no closing quote.");
         ++end;
     }
     const std::string token = WithoutBlanks(text.substr(0, end), "'");
@@ -81,7 +81,7 @@ std::string CleanMatrix(std::string_view rest, long firstLine, const std::string
         if (!quoted && c == '[') {
             const std::size_t close = rest.find(']', at);
             if (close == std::string_view::npos)
-                FailSeqRead(kSource, file, firstLine + LineAt(rest, at) - 1, "a comment \"[\" is never closed by \"]\".");
+                FailSeqRead(kNexusSource, file, firstLine + LineAt(rest, at) - 1, "a comment \"[\" is never closed by \"]\".");
             text.append(close - at + 1, ' ');
             at = close;
             continue;
@@ -97,7 +97,7 @@ void ReadInterleavedMatrix(const std::vector<TextLine>& lines, SeqRecords& recor
     bool firstBlock = true;
     for (const TextLine& line : lines) {
         auto [name, rest] = SplitNameToken(line, file);
-        if (rest.empty()) FailSeqRead(kSource, file, line.number, "the matrix line holds a name but no characters.");
+        if (rest.empty()) FailSeqRead(kNexusSource, file, line.number, "the matrix line holds a name but no characters.");
         if (firstBlock) records.sSeqName[k] = name;
         records.sSeq[k] += WithoutBlanks(rest);
         if (++k == n) {
@@ -112,7 +112,7 @@ void ReadSequentialMatrix(const std::vector<TextLine>& lines, SeqRecords& record
     std::size_t t = 0;
     for (std::size_t k = 0; k < records.sSeq.size(); ++k) {
         if (t >= lines.size())
-            FailSeqRead(kSource, file, lines.empty() ? 0 : lines.back().number,
+            FailSeqRead(kNexusSource, file, lines.empty() ? 0 : lines.back().number,
                         "the matrix ends before sequence " + std::to_string(k + 1) + " of " +
                             std::to_string(records.sSeq.size()) + ".");
         auto [name, rest] = SplitNameToken(lines[t++], file);
@@ -127,7 +127,7 @@ void ReadSequentialMatrix(const std::vector<TextLine>& lines, SeqRecords& record
 }  // namespace
 
 SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
-    sText = CheckSeqText(kSource, sFile, sText);
+    sText = CheckSeqText(kNexusSource, sFile, sText);
     // Commands are looked for outside comments, which may name anything
     // (a sequence called MATRIX or NCHAR among them).
     const std::string uncommented = BlankComments(sText);
@@ -135,12 +135,12 @@ SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     // The first MATRIX in any case: a name written in capitals further on is no keyword.
     const std::size_t keyword = upper.find("MATRIX");
-    if (keyword == std::string::npos) FailSeqRead(kSource, sFile, 0, "the file has no MATRIX command.");
+    if (keyword == std::string::npos) FailSeqRead(kNexusSource, sFile, 0, "the file has no MATRIX command.");
     const std::string header = upper.substr(0, keyword);
     if (header.rfind("#NEXUS", 0) != 0)
-        FailSeqRead(kSource, sFile, 1, "The file is not a PAUP/NEXUS file because it does not begin with '#NEXUS'");
+        FailSeqRead(kNexusSource, sFile, 1, "The file is not a PAUP/NEXUS file because it does not begin with '#NEXUS'");
     const std::size_t lineEnd = sText.find_first_of("\r\n", keyword + 5);
-    if (lineEnd == std::string_view::npos) FailSeqRead(kSource, sFile, LineAt(sText, keyword), "the matrix is empty.");
+    if (lineEnd == std::string_view::npos) FailSeqRead(kNexusSource, sFile, LineAt(sText, keyword), "the matrix is empty.");
     const long matrixLine = LineAt(sText, lineEnd) + 1;
 
     SeqRecords records;
@@ -156,7 +156,7 @@ SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
     std::vector<TextLine> lines = NonEmptyTrimmedLines(matrix);
     for (TextLine& line : lines) line.number += matrixLine - 2;
     if (ntax < 1 || records.lSeqLen < 1 || ntax > static_cast<long>(lines.size()))
-        FailSeqRead(kSource, sFile, 0,
+        FailSeqRead(kNexusSource, sFile, 0,
                     "the DIMENSIONS command (NTAX=" + std::to_string(ntax) + " NCHAR=" +
                         std::to_string(records.lSeqLen) + ") does not fit the matrix.");
     ResizeRecords(records, static_cast<std::size_t>(ntax));
@@ -168,7 +168,7 @@ SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
         std::string& sequence = records.sSeq[k];
         sequence = ReduceGroups(sequence);
         if (sequence.size() != static_cast<std::size_t>(records.lSeqLen))
-            FailSeqRead(kSource, sFile, 0,
+            FailSeqRead(kNexusSource, sFile, 0,
                         "Sequence length does not match the length given in DIMENSIONS: sequence " +
                             std::to_string(k + 1) + " (\"" + records.sSeqName[k] + "\") has " +
                             std::to_string(sequence.size()) + " characters, NCHAR=" +

@@ -13,7 +13,7 @@
 #include "foundation/FileUtilDepend.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::seqio {
 
@@ -108,7 +108,7 @@ void FailSeqRead(const std::string& source, const std::string& file, long line, 
     std::string where;
     if (!file.empty()) where = "\"" + file + "\"";
     if (line > 0) where += (where.empty() ? "line " : ", line ") + std::to_string(line);
-    throw RunError(errnum::UserDefined, source, where.empty() ? reason : where + ": " + reason);
+    RaiseError(errnum::UserDefined, source, where.empty() ? reason : where + ": " + reason);
 }
 
 InterleavedBlocks::InterleavedBlocks(std::string source, std::string file)
@@ -155,14 +155,14 @@ void RequireEqualLengths(const std::string& source, const std::string& file, con
 }
 
 void FailFileOpen(const std::string& source, const std::string& file, int err) {
-    const RunError error = FileError(err);
-    throw RunError(error.number(), source, "\"" + file + "\": " + StandardErrorText(error.number()) + ".");
+    const int number = FileErrorNumber(err);
+    RaiseError(number, source, "\"" + file + "\": " + StandardErrorText(number) + ".");
 }
 
 std::string ReadSeqFileText(const std::string& source, const std::string& file) {
-    std::optional<RunError> error;
+    std::optional<CaughtError> error;
     std::string text = GetFileText(file, &error);
-    if (error) throw RunError(error->number(), source, "\"" + file + "\": " + StandardErrorText(error->number()) + ".");
+    if (error) RaiseError(error->number, source, "\"" + file + "\": " + StandardErrorText(error->number) + ".");
     return text;
 }
 
@@ -249,9 +249,9 @@ void RequireSeqLength(const std::string& source, const std::vector<std::string>&
                       const std::vector<std::string>& sSeqName, long lNumSeq, long length) {
     for (long i = 0; i < lNumSeq; ++i)
         if (static_cast<long>(sSeq[i].size()) < length)
-            throw RunError(errnum::InvalidCall, source,
-                           "Sequence \"" + sSeqName[i] + "\" has " + std::to_string(sSeq[i].size()) +
-                               " characters, fewer than the alignment length " + std::to_string(length) + ".");
+            RaiseError(errnum::InvalidCall, source,
+                       "Sequence \"" + sSeqName[i] + "\" has " + std::to_string(sSeq[i].size()) +
+                           " characters, fewer than the alignment length " + std::to_string(length) + ".");
 }
 
 void ReportChangedNames(const std::string& file, const std::string& changes) {
@@ -269,7 +269,7 @@ void SaveSeqText(const std::string& source, const std::string& file, const Conte
     bool existed = false;
     std::string backup;
     if (!SaveTextSafe(path, text, existed, backup) && !existed)
-        throw RunError(errnum::PathFileAccessError, source, "Cannot write the file \"" + file + "\".");
+        RaiseError(errnum::PathFileAccessError, source, "Cannot write the file \"" + file + "\".");
 }
 
 }  // namespace korvi::seqio

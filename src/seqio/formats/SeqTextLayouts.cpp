@@ -1,6 +1,6 @@
 #include "seqio/formats/SeqTextLayouts.h"
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 
 namespace korvi::seqio {
@@ -9,7 +9,7 @@ namespace {
 
 void RequireLength(const std::string& sequence, long length) {
     if (static_cast<long>(sequence.size()) < length)
-        throw RunError(errnum::InvalidCall, "SeqTextLayouts", "A sequence is shorter than the length to write.");
+        RaiseError(errnum::InvalidCall, "SeqTextLayouts", "A sequence is shorter than the length to write.");
 }
 
 // Appends characters [from, from + count) of the sequence in groups of

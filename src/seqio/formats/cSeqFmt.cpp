@@ -67,8 +67,6 @@ const std::string& At(const std::vector<std::string>& table, int code) {
     return table[static_cast<std::size_t>(code)];
 }
 
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
 std::string Upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -87,8 +85,8 @@ std::vector<std::string> FirstNonEmptyLines(std::string window) {
 }
 
 InFmt DetectFormat(std::string_view text) {
-    if (StartsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
-    if (StartsWith(text, ">gnl|UG")) return InFmt::UniGene;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.starts_with(">gnl|UG")) return InFmt::UniGene;
     const std::string head = Upper(text.substr(0, 5));
     if (head == "#MEGA") return InFmt::MEGA;
     if (head == "#NEXU") return InFmt::NEXUS;
@@ -102,12 +100,12 @@ InFmt DetectFormat(std::string_view text) {
         return InFmt::rRNA;
 
     const std::vector<std::string> L = FirstNonEmptyLines(std::string(window));
-    if (StartsWith(L[0], "\\\\\\")) return InFmt::CODATA;
-    if (StartsWith(L[0], ";")) return L[0].find("Strider") != std::string::npos ? InFmt::Strider : InFmt::IG;
-    if (StartsWith(L[0], ">")) return L[0].size() > 3 && L[0][3] == ';' ? InFmt::NBRF : InFmt::FASTA;
-    if (StartsWith(L[0], "LOCUS")) return InFmt::GenBank;
-    if (StartsWith(L[0], "ID")) return InFmt::EMBL;
-    if (StartsWith(L[0], "Recon") || StartsWith(L[0], "Ances") || StartsWith(L[0], "PAMP ")) return InFmt::RST;
+    if (L[0].starts_with("\\\\\\")) return InFmt::CODATA;
+    if (L[0].starts_with(";")) return L[0].find("Strider") != std::string::npos ? InFmt::Strider : InFmt::IG;
+    if (L[0].starts_with(">")) return L[0].size() > 3 && L[0][3] == ';' ? InFmt::NBRF : InFmt::FASTA;
+    if (L[0].starts_with("LOCUS")) return InFmt::GenBank;
+    if (L[0].starts_with("ID")) return InFmt::EMBL;
+    if (L[0].starts_with("Recon") || L[0].starts_with("Ances") || L[0].starts_with("PAMP ")) return InFmt::RST;
     if (Upper(L[0].substr(0, 7)) == "CLUSTAL") return InFmt::Clustal;
     if (L[0].find("MSF") != std::string::npos) return InFmt::MSF;
     if (LeadingValue(L[0]) > 0)

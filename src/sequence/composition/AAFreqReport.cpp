@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/CatchError.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/Matrix.h"
 #include "numeric/StatDistr.h"
@@ -23,8 +23,6 @@ namespace {
 
 using Counts = std::array<double, 26>;
 
-std::string Num(double value, int width, int decimals) { return FormatNumFixed(value, width, decimals); }
-
 // The regression block of one table, or a line saying why there is none:
 // equal counts, equal codon numbers or a perfect line leave it undefined.
 std::string RegressionBlock(const Counts& counts, const std::array<std::uint8_t, 20>& codons,
@@ -32,17 +30,15 @@ std::string RegressionBlock(const Counts& counts, const std::array<std::uint8_t,
     const std::vector<double> x(codons.begin(), codons.end()), y(counts.begin(), counts.begin() + 20);
     double a = 0, b = 0, se = 0, r = 0, t = 0, P = 0;
     predicted.assign(20, 0.0);
-    try {
-        stats::LinearRegression(x, y, 20, a, b, se, r, t, P);
-    } catch (const RunError&) {
+    if (CatchRunError([&] { stats::LinearRegression(x, y, 20, a, b, se, r, t, P); })) {
         predicted.clear();
         return std::string("The regression is undefined for these counts.") + kCrLf + kCrLf;
     }
     for (int k = 0; k < 20; ++k) predicted[k] = a + b * x[k];
-    return std::string("Pearson R    ") + Num(r, 8, 4) + kCrLf + "Intercept    " + Num(a, 8, 4) + kCrLf +
-           "Slope        " + Num(b, 8, 4) + kCrLf + "SigmaB       " + Num(se, 8, 4) + kCrLf + "T:           " +
-           Num(t, 8, 4) + kCrLf + "DF:          " + Num(18, 3, 0) + kCrLf + "Prob:        " + Num(P, 8, 4) +
-           " (One-tailed test)" + kCrLf + kCrLf;
+    return std::string("Pearson R    ") + FormatNumFixed(r, 8, 4) + kCrLf + "Intercept    " + FormatNumFixed(a, 8, 4) +
+           kCrLf + "Slope        " + FormatNumFixed(b, 8, 4) + kCrLf + "SigmaB       " + FormatNumFixed(se, 8, 4) +
+           kCrLf + "T:           " + FormatNumFixed(t, 8, 4) + kCrLf + "DF:          " + FormatNumFixed(18, 3, 0) +
+           kCrLf + "Prob:        " + FormatNumFixed(P, 8, 4) + " (One-tailed test)" + kCrLf + kCrLf;
 }
 
 // One table: counts, percentages of all 26 codes, codons, predicted counts
@@ -56,16 +52,18 @@ std::string FormatAAFreqTable(const Counts& counts, const std::array<std::uint8_
     std::string text = std::string("AA    Number  Percent  Cod/AA      Pred     Resid") + kCrLf + std::string(49, '=') +
                        kCrLf;
     for (int k = 0; k < 20; ++k) {
-        text += std::string(kAAFreqNames[k]) + Num(counts[k], 9, 0) + Num(percent(counts[k]), 9, 2) +
-                Num(codons[k], 8, 0);
-        if (!predicted.empty()) text += Num(predicted[k], 10, 1) + Num(counts[k] - predicted[k], 10, 1);
+        text += std::string(kAAFreqNames[k]) + FormatNumFixed(counts[k], 9, 0) +
+                FormatNumFixed(percent(counts[k]), 9, 2) + FormatNumFixed(codons[k], 8, 0);
+        if (!predicted.empty())
+            text += FormatNumFixed(predicted[k], 10, 1) + FormatNumFixed(counts[k] - predicted[k], 10, 1);
         text += kCrLf;
     }
     double other = 0;
     for (int k = 21; k < 26; ++k) other += counts[k];
-    text += "end" + Num(counts[20], 9, 0) + Num(percent(counts[20]), 9, 2) + kCrLf;
-    text += "Other" + Num(other, 7, 0) + Num(percent(other), 9, 2) + kCrLf + std::string(49, '=') + kCrLf;
-    text += "Sum" + Num(total, 9, 0) + kCrLf + kCrLf;
+    text += "end" + FormatNumFixed(counts[20], 9, 0) + FormatNumFixed(percent(counts[20]), 9, 2) + kCrLf;
+    text += "Other" + FormatNumFixed(other, 7, 0) + FormatNumFixed(percent(other), 9, 2) + kCrLf +
+            std::string(49, '=') + kCrLf;
+    text += "Sum" + FormatNumFixed(total, 9, 0) + kCrLf + kCrLf;
     text += std::string("Testing relationship bewteen the number of amino acid") + kCrLf +
             "and the number of codons per amino acid:" + kCrLf + std::string(44, '-') + kCrLf;
     return text + regression;
@@ -142,7 +140,7 @@ std::string AAFreqReport(const AAFreqInput& in, ProgressSink& progress) {
     report += std::string(kCrLf) + std::string(182, '-') + kCrLf;
     for (std::size_t i = 0; i < n; ++i) {
         report += PadFixed(in.names[in.chosen[i]], nameWidth, true);
-        for (double c : rows[i]) report += Num(c, 6, 0);
+        for (double c : rows[i]) report += FormatNumFixed(c, 6, 0);
         report += kCrLf;
     }
     report += rule + kCrLf;

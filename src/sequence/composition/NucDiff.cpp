@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "sequence/composition/NucFreq.h"
 
 namespace korvi::sequence {
@@ -28,9 +28,9 @@ public:
     double& operator()(unsigned char x, unsigned char y) { return cells_[x * kTallySize + y]; }
     void Add(unsigned char x, unsigned char y, const char* source) {
         if (x >= kTallySize || y >= kTallySize)
-            throw RunError(errnum::SubscriptOutOfRange, source,
-                           std::string("The character '") + static_cast<char>(x >= kTallySize ? x : y) +
-                               "' is not an upper-case sequence letter.");
+            RaiseError(errnum::SubscriptOutOfRange, source,
+                       std::string("The character '") + static_cast<char>(x >= kTallySize ? x : y) +
+                           "' is not an upper-case sequence letter.");
         cells_[x * kTallySize + y] += 1.0;
     }
 
@@ -107,7 +107,7 @@ std::int32_t RoundHalfEven(double x) { return static_cast<std::int32_t>(std::nea
 
 void RequireLength(const std::string& s1, const std::string& s2, std::int32_t n, const char* source) {
     if (n < 0 || s1.size() < static_cast<std::size_t>(n) || s2.size() < static_cast<std::size_t>(n))
-        throw RunError(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
+        RaiseError(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
 }
 
 __attribute__((target("popcnt"))) void MaskCountsPopcnt(const std::uint64_t* const* a, const std::uint64_t* const* b,
@@ -289,8 +289,8 @@ void CountDinucSubstitutions(const std::vector<std::vector<std::uint8_t>>& nucCo
         const auto& a = nucCode.at(pair[0]);
         const auto& b = nucCode.at(pair[1]);
         if (a.size() < static_cast<std::size_t>(lSeqLen) || b.size() < static_cast<std::size_t>(lSeqLen))
-            throw RunError(errnum::SubscriptOutOfRange, "CountDinucSubstitutions",
-                           "A sequence is shorter than the alignment.");
+            RaiseError(errnum::SubscriptOutOfRange, "CountDinucSubstitutions",
+                       "A sequence is shorter than the alignment.");
         for (std::int32_t j = 0; j + 1 < lSeqLen; ++j) {
             if (a[j] > 3 || a[j + 1] > 3 || b[j] > 3 || b[j + 1] > 3) continue;
             const int d1 = 4 * a[j] + a[j + 1], d2 = 4 * b[j] + b[j + 1];

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::sequence {
 namespace {
@@ -93,12 +93,12 @@ std::array<std::array<double, 4>, 4> SharedDinucCounts(const std::string& seq) {
 
 void RequireNucBytes(const std::string& seq, std::size_t length, const char* source) {
     if (seq.size() < length)
-        throw RunError(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
+        RaiseError(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
     for (std::size_t k = 0; k < length; ++k)
         if (static_cast<unsigned char>(seq[k]) >= 90)
-            throw RunError(errnum::SubscriptOutOfRange, source,
-                           std::string("The character '") + seq[k] + "' at site " + std::to_string(k + 1) +
-                               " is not an upper-case sequence letter.");
+            RaiseError(errnum::SubscriptOutOfRange, source,
+                       std::string("The character '") + seq[k] + "' at site " + std::to_string(k + 1) +
+                           " is not an upper-case sequence letter.");
 }
 
 bool GetBaseFreqAmbig(const std::vector<std::string>& seqs, std::int32_t count,
@@ -123,7 +123,7 @@ void CountBasesAmbig(const std::string& seq, std::array<double, 4>& counts, Base
 
 void GetPairFreqIUPAC(const std::string& seq, std::array<double, 4>& baseCnt,
                       std::array<std::array<double, 4>, 4>* dinuc) {
-    if (seq.empty()) throw RunError(errnum::SubscriptOutOfRange, "GetPairFreqIUPAC", "The sequence is empty.");
+    if (seq.empty()) RaiseError(errnum::SubscriptOutOfRange, "GetPairFreqIUPAC", "The sequence is empty.");
     Tally tally{};
     TallyBytes(seq, seq.size(), tally, "GetPairFreqIUPAC");
     baseCnt = SharedTotals(tally);
@@ -135,8 +135,7 @@ bool GetVarSiteBaseFreq(const std::vector<std::string>& seqs, std::int32_t count
     std::array<double, 4> tally{};
     for (std::int32_t i = 0; i < count; ++i)
         if (seqs.at(i).size() < static_cast<std::size_t>(length))
-            throw RunError(errnum::SubscriptOutOfRange, "GetVarSiteBaseFreq",
-                           "A sequence is shorter than the alignment.");
+            RaiseError(errnum::SubscriptOutOfRange, "GetVarSiteBaseFreq", "A sequence is shorter than the alignment.");
     for (std::int32_t c = 0; c < length; ++c) {
         const char first = seqs[0][c];
         bool variable = false;
@@ -176,8 +175,8 @@ std::vector<std::array<double, 4>> GetSiteBaseCountAmbig(const std::vector<std::
     for (std::int32_t j = 0; j < count; ++j) {
         const std::string& seq = seqs.at(j);
         if (seq.size() < static_cast<std::size_t>(length))
-            throw RunError(errnum::SubscriptOutOfRange, "GetSiteBaseCountAmbig",
-                           "A sequence is shorter than the alignment.");
+            RaiseError(errnum::SubscriptOutOfRange, "GetSiteBaseCountAmbig",
+                       "A sequence is shorter than the alignment.");
         for (std::int32_t i = 0; i < length; ++i) {
             const unsigned char c = static_cast<unsigned char>(seq[i]);
             if (c >= 90) continue;
@@ -204,16 +203,15 @@ NucDinucTables CountNucDinucAmbig(const std::vector<std::string>& seqs, const st
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& seq = seqs[i];
         const std::string source = "CountNucDinucAmbig";
-        if (seq.empty())
-            throw RunError(errnum::SubscriptOutOfRange, source, "The sequence " + names.at(i) + " is empty.");
+        if (seq.empty()) RaiseError(errnum::SubscriptOutOfRange, source, "The sequence " + names.at(i) + " is empty.");
         Tally tally{};
         TallyBytes(seq, seq.size(), tally, source.c_str());
         const auto acgu = SharedTotals(tally);
         const double sum = acgu[0] + acgu[1] + acgu[2] + acgu[3];
         if (!(sum > 0.0))
-            throw RunError(errnum::Overflow, source,
-                           "The sequence " + names.at(i) +
-                               " holds no nucleotide (only gaps, N or other signs), so its frequencies are undefined.");
+            RaiseError(errnum::Overflow, source,
+                       "The sequence " + names.at(i) +
+                           " holds no nucleotide (only gaps, N or other signs), so its frequencies are undefined.");
         if (bKeepAmbiguous)
             for (int k = 0; k < 15; ++k)
                 t.codeCount[i][k] = static_cast<std::int32_t>(tally[static_cast<unsigned char>(kCodes[k].code)]);

@@ -18,8 +18,6 @@ namespace {
 
 std::string Rule(long width, char c) { return std::string(static_cast<std::size_t>(width), c) + kCrLf; }
 std::string Right(const std::string& title, int width) { return PadFixed(title, width, false); }
-std::string Num(double value, int width, int decimals) { return FormatNumFixed(value, width, decimals); }
-
 struct ChiSquare {
     double x2 = 0;
     double p = 1;
@@ -101,9 +99,10 @@ std::string PartI(const std::vector<std::string>& names, const NucDinucTables& t
         double x2 = 0;
         for (double c : t.nucCount[i]) x2 += (c - e) * (c - e) / e;
         text += PadFixed(names[i], W, true);
-        for (double c : t.nucCount[i]) text += Num(c, 10, d ? 1 : 0);
-        text += Num(sum, 13, 0) + Num(x2, d ? 13 : 11, d ? 2 : 3) + Num(1 - numeric::ChiSqd(3, x2), 8, 4);
-        for (double p : Proportions(t.nucCount[i], sum)) text += Num(p, d ? 10 : 9, 4);
+        for (double c : t.nucCount[i]) text += FormatNumFixed(c, 10, d ? 1 : 0);
+        text += FormatNumFixed(sum, 13, 0) + FormatNumFixed(x2, d ? 13 : 11, d ? 2 : 3) +
+                FormatNumFixed(1 - numeric::ChiSqd(3, x2), 8, 4);
+        for (double p : Proportions(t.nucCount[i], sum)) text += FormatNumFixed(p, d ? 10 : 9, 4);
         text += kCrLf;
     }
     text += Rule(W + 112, '=') +
@@ -128,8 +127,8 @@ std::string PartII(const std::vector<std::string>& names, const NucDinucTables& 
         const ChiSquare c =
             DinucAssociation(t.dinucCount[i], Proportions(t.nucCount[i], t.nucSum[i]), t.dinucSum[i]);
         text += PadFixed(names[i], W, true);
-        for (double v : t.dinucCount[i]) text += Num(v, 10, 2);
-        text += Num(t.dinucSum[i], 12, 0) + Num(c.x2, 8, 3) + Num(c.p, 8, 4) + kCrLf;
+        for (double v : t.dinucCount[i]) text += FormatNumFixed(v, 10, 2);
+        text += FormatNumFixed(t.dinucSum[i], 12, 0) + FormatNumFixed(c.x2, 8, 3) + FormatNumFixed(c.p, 8, 4) + kCrLf;
     }
     text += Rule(W + 190, '=') +
             "The chisqure tests test again the null hypothesis of random dinucleotide association." + kCrLf + kCrLf;
@@ -152,7 +151,7 @@ std::string PartIII(const std::vector<std::string>& names, const NucDinucTables&
     text += std::string(kCrLf) + Rule(W + 152, '-');
     for (std::size_t i = 0; i < names.size(); ++i) {
         text += PadFixed(names[i], W, true);
-        for (std::int32_t c : t.codeCount[i]) text += Num(c, 10, 0);
+        for (std::int32_t c : t.codeCount[i]) text += FormatNumFixed(c, 10, 0);
         text += kCrLf;
     }
     return text + Rule(W + 152, '=');
@@ -172,9 +171,9 @@ std::string Summary(const NucDinucTables& t, bool bDinuc) {
     const auto plain4 = [](double v) { return TrimBlanks(FormatNumFixed(v, 40, 4)); };
     std::string text = std::string("Summary output:") + kCrLf + "Nuc" + Right("A", 15) + Right("C", 14) +
                        Right("G", 14) + Right("T", 14) + kCrLf + "ObsN";
-    for (double v : T) text += Num(v, 14, 0);
+    for (double v : T) text += FormatNumFixed(v, 14, 0);
     text += std::string(kCrLf) + "Prop";
-    for (double v : p) text += Num(v, 14, 4);
+    for (double v : p) text += FormatNumFixed(v, 14, 4);
     text += std::string(kCrLf) + kCrLf + "GC% = " + plain4(gc / n) + kCrLf + "GT% = " + plain4(gt / n) + kCrLf + kCrLf;
     if (!bDinuc) return text;
     std::array<double, 16> D{};
@@ -189,12 +188,12 @@ std::string Summary(const NucDinucTables& t, bool bDinuc) {
     text += std::string(kCrLf) + "ObsN";
     double sum = 0;
     for (double v : D) {
-        text += Num(v, 12, 0);
+        text += FormatNumFixed(v, 12, 0);
         sum += v;
     }
     text += std::string(kCrLf) + "ExpN";
     for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 4; ++y) text += Num(N2 * p[x] * p[y], 12, 2);
+        for (int y = 0; y < 4; ++y) text += FormatNumFixed(N2 * p[x] * p[y], 12, 2);
     const ChiSquare c = DinucAssociation(D, p, N2);
     return text + kCrLf + "Sum = " + PlainNumberText(sum) + kCrLf + "X2  = " + plain4(c.x2) + kCrLf +
            "p   = " + plain4(c.p) + kCrLf;

@@ -16,6 +16,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "stats/StatsData.h"
+#include "stats/StatsInputError.h"
 #include "stats/ui/StatsControls.h"
 
 namespace korvi::stats {
@@ -30,8 +31,6 @@ const char* const kHelp =
     "File should contain at least two tab-delimited columns for X and Y variables. You specify which column is Y "
     "and\nwhich is X. The first row is taken as column headings.\n\n"
     "If X and Y are at 2nd and 5th columns in the file, specify 2 and 5 respectively.";
-
-void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 // The whole text as a number, or nothing.
 std::optional<double> NumberOf(const QLineEdit* box) {
@@ -122,17 +121,17 @@ void frmGetXY::cmdRun_Click() {
     if (Plain0Lowess1_ == 1) {
         const std::optional<double> F = NumberOf(txtF_);
         if (!F || *F < 0.01 || *F > 0.99) {
-            Tell("Smoothing factor F should be between 0.01 and 0.99.");
+            Inform("Smoothing factor F should be between 0.01 and 0.99.");
             return;
         }
         const std::optional<double> steps = NumberOf(txtNumStep_);
         if (!steps) {
-            Tell("'Num. step' should be a whole number equal or greater than 0");
+            Inform("'Num. step' should be a whole number equal or greater than 0");
             return;
         }
         const int NumStep = static_cast<int>(std::nearbyint(*steps));
         if (NumStep < 0) {
-            Tell("'Num. step' should be equal or greater than 0");
+            Inform("'Num. step' should be equal or greater than 0");
             return;
         }
         if (NumStep == 0 && host().message("If 'Num. step' = 0 then nonrobust result will be returned. Proceed?",

@@ -35,6 +35,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/RichTextBox.h"
 #include "foundation/ui/SimpTool.h"
+#include "stats/StatsInputError.h"
 #include "stats/ui/StatsControls.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/ProgressBarSink.h"
@@ -51,8 +52,6 @@ constexpr long kPreviewBytes = 10485760;
 std::string BoxText(const QString& text) {
     return ReplaceAll(fromQString(QString(text).replace(QChar(0x2029), '\n')), "\n", "\r\n");
 }
-
-void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, QObject* owner) {
     QAction* action = menu->addAction(caption);
@@ -419,7 +418,7 @@ bool frmStats::ReadRunOptions(StatsRunOptions& o) {
     o.lineBreak = DetectLineBreak(o.data);
     o.delimiter = optTab_->isChecked() ? '\t' : optComma_->isChecked() ? ',' : ' ';
     if (const auto message = DelimiterCheckMessage(o.data, o.delimiter)) {
-        Tell(*message);
+        Inform(*message);
         (optTab_->isChecked() ? optTab_ : optComma_->isChecked() ? optComma_ : optSpace_)->setFocus();
         return false;
     }
@@ -432,7 +431,7 @@ void frmStats::cmdRun_Click() {
     const std::string protocol = fromQString(cboMinor_->currentText());
     const StatsProcedure procedure = ProcedureFor(fromQString(cboMajor_->currentText()), protocol);
     if (procedure == StatsProcedure::None) {
-        Tell("\"" + protocol + "\" is not implemented.");
+        Inform("\"" + protocol + "\" is not implemented.");
         return;
     }
     // A million rows take seconds: the cursor says the window works.
@@ -446,7 +445,7 @@ void frmStats::cmdRun_Click() {
         report = RunStatsProcedure(procedure, options);
     } catch (const StatsInputError& e) {
         // The data stay in the box as the user gave them.
-        Tell(e.description());
+        Inform(e.description());
         return;
     }
     if (!report.empty()) SetBoxText(report, true);
@@ -465,13 +464,13 @@ void frmStats::FileSave_Click() {
     if (path.empty()) return;
     if (!selection.empty()) {
         WriteTextFile(path, selection);
-        Tell("Selected text has been saved to " + path + " in text format.");
+        Inform("Selected text has been saved to " + path + " in text format.");
         return;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << BoxText(RichTextBox1_->toPlainText());
     if (!out.flush()) RaiseError(errnum::PathFileAccessError, "FileSave");
-    Tell("Buffer has been saved to " + path + " in text format.");
+    Inform("Buffer has been saved to " + path + " in text format.");
 }
 
 void frmStats::EditCopy2Excel_Click() {
@@ -500,7 +499,7 @@ void frmStats::EditFindAll_Click() {
     }
     long start = 1;
     const long n = HighlightAll(*RichTextBox1_, *text, start);
-    Tell(std::to_string(n) + " occurrences of " + *text + " found.");
+    Inform(std::to_string(n) + " occurrences of " + *text + " found.");
 }
 
 void frmStats::EditChangeFont_Click() {

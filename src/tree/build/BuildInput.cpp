@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 
 namespace korvi::tree {
 
@@ -11,8 +11,8 @@ void CheckTreeInput(const numeric::DistMatrix& DistMat, std::optional<int> outgr
                     const std::string& source) {
     const int n = DistMat.count();
     if (n < minOTUs)
-        throw RunError(errnum::InvalidCall, source,
-                       "At least " + std::to_string(minOTUs) + " OTUs are needed to build this tree");
+        RaiseError(errnum::InvalidCall, source,
+                   "At least " + std::to_string(minOTUs) + " OTUs are needed to build this tree");
     if (outgroup && (*outgroup < 0 || *outgroup >= n)) RaiseError(errnum::SubscriptOutOfRange, source);
 }
 

@@ -6,9 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/build/FitchParsimony.h"
 #include "tree/model/MyNode.h"
@@ -42,11 +43,9 @@ std::unique_ptr<MyNode> ReadScoredTree(const std::string& text,
                                        const std::unordered_map<std::string, std::int32_t>& position) {
     std::unique_ptr<MyNode> root;
     std::string error;
-    try {
-        if (!ParseNHTreeText(text, root, error) || !root) return nullptr;
-    } catch (const RunError&) {
-        return nullptr;  // unreadable tree text: the file is refused
-    }
+    bool parsed = false;
+    // Unreadable tree text: the file is refused.
+    if (CatchRunError([&] { parsed = ParseNHTreeText(text, root, error); }) || !parsed || !root) return nullptr;
     std::vector<int> seen(position.size(), 0);
     if (!IndexTips(*root, position, seen)) return nullptr;
     for (const int s : seen)

@@ -7,9 +7,10 @@
 #include <memory>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/CatchError.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "tree/build/BuildInput.h"
 #include "tree/build/JoinedTree.h"
 #include "tree/model/MyNode.h"
@@ -55,7 +56,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 // the reader cannot go on either way.
 [[noreturn]] void FailUserTree(const std::string& source, const std::string& description) {
     PropagateError(source, description);
-    throw RunError(errnum::UserDefined, source, description);
+    RaiseError(errnum::UserDefined, source, description);
 }
 
 const char* const kStructureText =
@@ -494,11 +495,8 @@ std::unique_ptr<MyNode> ParseUserTree(const std::string& text) {
     std::unique_ptr<MyNode> root;
     std::string error;
     bool balanced = false;
-    try {
-        balanced = ParseNHTreeText(text, root, error);
-    } catch (const RunError& e) {
-        FailUserTree(kReadSource, e.description());
-    }
+    if (const auto failed = CatchRunError([&] { balanced = ParseNHTreeText(text, root, error); }))
+        FailUserTree(kReadSource, failed->description);
     if (!balanced) {
         // More "(" than ")": the text stops inside the tree.
         const bool unclosed = std::ranges::count(text, '(') > std::ranges::count(text, ')');

@@ -10,8 +10,8 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 #include "tree/model/MyNode.h"
 
 namespace korvi::tree {

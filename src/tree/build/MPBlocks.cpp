@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::tree {
 

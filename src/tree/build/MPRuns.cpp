@@ -6,13 +6,14 @@
 #include <span>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
 #include "numeric/StatDistr.h"
@@ -122,13 +123,11 @@ std::string IndexLines(const MPSequences& SeqIn, const std::vector<std::int32_t>
     double CI = 0, RI = 0, RC = 0;
     std::int32_t informative = 0;
     const std::vector<std::uint8_t> sites = MakeSiteMatrix(SeqIn.sSeq, SeqIn.lNumSeq, SeqIn.lSeqLen);
-    try {
-        ComputeSiteIndices(sites, SeqIn.lNumSeq, SeqIn.lSeqLen, siteSteps, CI, RI, RC, informative);
-    } catch (const RunError& e) {
-        if (e.number() != errnum::DivisionByZero) throw;
+    if (StoppedOnError({errnum::DivisionByZero}, [&] {
+            ComputeSiteIndices(sites, SeqIn.lNumSeq, SeqIn.lSeqLen, siteSteps, CI, RI, RC, informative);
+        }))
         return "# of informative sites = " + std::to_string(informative) + kCrLf +
                "CI, RI and RC are not defined without parsimony-informative sites." + kCrLf;
-    }
     return "# of informative sites = " + std::to_string(informative) + kCrLf + "Consistency Index (CI) = " +
            FormatFixed(CI, 4) + kCrLf + "Retension Index (RI)   = " + FormatFixed(RI, 4) + kCrLf +
            "Rescaled CI (RC)       = " + FormatFixed(RC, 4) + kCrLf;
@@ -214,11 +213,10 @@ std::string CheckUserTrees(const std::string& text, const std::vector<std::strin
         if (!IsRootedTree(tree)) return "The trees are unrooted. DNAMP takes only rooted trees.";
         std::unique_ptr<MyNode> root;
         std::string error;
-        try {
-            if (!ParseNHTreeText(tree, root, error)) return error;
-        } catch (const RunError& e) {
-            return e.description();
-        }
+        bool parsed = false;
+        if (const auto failed = CatchRunError([&] { parsed = ParseNHTreeText(tree, root, error); }))
+            return failed->description;
+        if (!parsed) return error;
         std::vector<std::string> tips;
         std::int32_t count = 0;
         bool rooted = false;
@@ -553,11 +551,10 @@ bool EvalOne(const std::vector<std::string>& sSeq, const std::vector<std::string
         return false;
     }
     std::int32_t informative = 0;
-    try {
-        ComputeSiteIndices(MakeSiteMatrix(sSeq, lNumSeq, lSeqLen), lNumSeq, lSeqLen, siteSteps, CI, RI, RC,
-                           informative);
-    } catch (const RunError& e) {
-        if (e.number() != errnum::DivisionByZero) throw;
+    if (StoppedOnError({errnum::DivisionByZero}, [&] {
+            ComputeSiteIndices(MakeSiteMatrix(sSeq, lNumSeq, lSeqLen), lNumSeq, lSeqLen, siteSteps, CI, RI, RC,
+                               informative);
+        })) {
         Tell("The tree is " + PlainNumberText(NumStep) +
                  " steps long, but CI, RI and RC are not defined: no site is parsimony-informative.",
              "Tree evaluation", MsgIcon::Information);

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/CatchError.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/HostRequests.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/build/KORVIDLL.h"
 #include "tree/model/Bipartitions.h"
@@ -15,7 +17,6 @@
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
-#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 
@@ -49,7 +50,8 @@ TreeSet ReadTreeSet(const std::string& text, std::int32_t& declaredTrees) {
     TreeSet set;
     std::istringstream header(text.substr(0, text.find('\n')));
     if (!(header >> set.n >> declaredTrees) || set.n < 1 || declaredTrees < 1)
-        throw RunError(errnum::InvalidCall, "ECalculateBiPartitions", "The first line must hold the numbers of OTUs and trees.");
+        RaiseError(errnum::InvalidCall, "ECalculateBiPartitions",
+                   "The first line must hold the numbers of OTUs and trees.");
     const std::size_t bodyStart = text.find('\n');
     std::size_t from = bodyStart == std::string::npos ? text.size() : bodyStart + 1;
     for (std::size_t semicolon; (semicolon = text.find(';', from)) != std::string::npos; from = semicolon + 1) {
@@ -60,14 +62,14 @@ TreeSet ReadTreeSet(const std::string& text, std::int32_t& declaredTrees) {
         std::unique_ptr<MyNode> root;
         std::string error;
         if (!ReadNHTree(piece, root, false, error, ""))
-            throw RunError(errnum::InvalidCall, "ECalculateBiPartitions",
-                           "Tree " + std::to_string(set.trees.size() + 1) + ": " + error);
+            RaiseError(errnum::InvalidCall, "ECalculateBiPartitions",
+                       "Tree " + std::to_string(set.trees.size() + 1) + ": " + error);
         set.trees.push_back(std::move(root));
     }
     if (static_cast<std::int32_t>(set.trees.size()) != declaredTrees)
-        throw RunError(errnum::InvalidCall, "ECalculateBiPartitions",
-                       "The text holds " + std::to_string(set.trees.size()) + " trees, not " +
-                           std::to_string(declaredTrees) + ".");
+        RaiseError(errnum::InvalidCall, "ECalculateBiPartitions",
+                   "The text holds " + std::to_string(set.trees.size()) + " trees, not " +
+                       std::to_string(declaredTrees) + ".");
     return set;
 }
 
@@ -126,9 +128,9 @@ std::string OneAgainstOthers(const TreeSet& set, SplitCollection& splits) {
                                                                     inner.end());
     const bool resolved = std::all_of(partitions.begin(), partitions.end(), [](const auto& p) { return p.second >= 0; });
     if (!resolved || static_cast<std::int32_t>(partitions.size()) != n - 3)
-        throw RunError(errnum::InvalidCall, "ECalculateBiPartitions",
-                       "Tree 1 is not fully resolved: it has " + std::to_string(splits.SplitsOfTree(0).size()) +
-                           " bipartitions, not " + std::to_string(n - 3) + ".");
+        RaiseError(errnum::InvalidCall, "ECalculateBiPartitions",
+                   "Tree 1 is not fully resolved: it has " + std::to_string(splits.SplitsOfTree(0).size()) +
+                       " bipartitions, not " + std::to_string(n - 3) + ".");
 
     std::string out = std::to_string(n) + " OTUs, " + std::to_string(t) +
                       " trees. Correct internal branches of trees 2 to " + std::to_string(t) +
@@ -183,8 +185,8 @@ std::string AllPairs(const TreeSet& set, SplitCollection& splits) {
             out += FormatIntFixed(shared[static_cast<std::size_t>(j) * t + k], 6);
         out += kCrLf;
         if (out.size() >= kOutBufLen)
-            throw RunError(errnum::InvalidCall, "ECalculateBiPartitions",
-                           "The table of shared bipartitions does not fit the output buffer.");
+            RaiseError(errnum::InvalidCall, "ECalculateBiPartitions",
+                       "The table of shared bipartitions does not fit the output buffer.");
     }
     return out;
 }
@@ -216,8 +218,8 @@ std::size_t FindLine(const std::vector<std::string>& lines, std::size_t from, Te
 
 const std::string& LineAt(const std::vector<std::string>& lines, std::size_t k) {
     if (k >= lines.size())
-        throw RunError(errnum::SubscriptOutOfRange, "GetBiPartitionDist",
-                       "The comparison's output lacks the lines the report needs.");
+        RaiseError(errnum::SubscriptOutOfRange, "GetBiPartitionDist",
+                   "The comparison's output lacks the lines the report needs.");
     return lines[k];
 }
 
@@ -233,7 +235,7 @@ Partition ReadPartitionLine(const std::string& line) {
     const std::size_t open = line.find('(');
     const std::size_t close = line.find(')', open == std::string::npos ? 0 : open);
     if (open == std::string::npos || close == std::string::npos)
-        throw RunError(errnum::InvalidCall, "GetBiPartitionDist", "A partition line has no branch: " + line);
+        RaiseError(errnum::InvalidCall, "GetBiPartitionDist", "A partition line has no branch: " + line);
     p.libraryBranch = Trim(line.substr(open + 1, close - open - 1));
     const std::size_t dot = line.find('.', open);
     const auto a = static_cast<std::int32_t>(ReadLenientNumber(std::string_view(line).substr(open + 1)));
@@ -363,7 +365,8 @@ void OneAgainstOthersReport(const std::string& output, std::int32_t t, std::int3
         out += FormatIntFixed(k + 1, 4) + PadFixed(partitions[k].reportBranch, 9, false);
         for (std::int32_t otu : partitions[k].otus) {
             if (otu < 1 || otu > n)
-                throw RunError(errnum::SubscriptOutOfRange, "GetBiPartitionDist", "A partition names OTU " + std::to_string(otu) + ".");
+                RaiseError(errnum::SubscriptOutOfRange, "GetBiPartitionDist",
+                           "A partition names OTU " + std::to_string(otu) + ".");
             out += " " + names[otu - 1];
         }
         out += kCrLf;
@@ -433,8 +436,7 @@ void ShowConsensus(const std::string& placeholderText, std::int32_t n, std::int3
             text.erase(at, 1);
         std::ofstream stream(file, std::ios::binary);
         stream << text;
-        if (!stream)
-            throw RunError(errnum::PathFileAccessError, "GetBiPartitionDist", "Cannot write " + file + ".");
+        if (!stream) RaiseError(errnum::PathFileAccessError, "GetBiPartitionDist", "Cannot write " + file + ".");
     }
     std::string consensus = ConsenseTreeFile(file, n, false, t);
     if (consensus.empty())
@@ -460,7 +462,7 @@ std::vector<std::string> SplitTreeList(const std::string& text) {
 
 std::int32_t ECalculateBiPartitions(std::string& sOutBuf, std::string& sErrBuf, const std::string& sTreeSet,
                                     std::int32_t mode) {
-    try {
+    const auto failed = CatchRunError([&] {
         std::int32_t declared = 0;
         const TreeSet set = ReadTreeSet(sTreeSet, declared);
         std::vector<std::string> taxa;
@@ -468,18 +470,15 @@ std::int32_t ECalculateBiPartitions(std::string& sOutBuf, std::string& sErrBuf, 
             taxa.push_back(std::to_string(k));
         SplitCollection splits(std::move(taxa), false);
         sOutBuf = mode == 1 ? OneAgainstOthers(set, splits) : AllPairs(set, splits);
-        return 1;
-    } catch (const RunError& error) {
-        sErrBuf = error.description();
-        return 0;
-    }
+    });
+    if (failed) sErrBuf = failed->description;
+    return failed ? 0 : 1;
 }
 
 bool GetBiPartitionDist(std::int32_t lNumTree, const std::vector<std::string>& sTree,
                         std::int32_t OneVsAll1AllPairs2, bool bFullOutput, std::vector<double>& dblNumShared,
                         std::int32_t& lNumPartition, std::string& sOut) {
-    if (sTree.empty())
-        throw RunError(errnum::InvalidCall, "GetBiPartitionDist", "No tree was given.");
+    if (sTree.empty()) RaiseError(errnum::InvalidCall, "GetBiPartitionDist", "No tree was given.");
     std::vector<std::string> names;
     std::int32_t n = 0;
     bool rooted = false;

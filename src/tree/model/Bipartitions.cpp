@@ -4,7 +4,7 @@
 #include <bit>
 #include <utility>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 
 namespace korvi::tree {
 
@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kSource = "Bipartitions";
 
 [[noreturn]] void BadTree(std::int32_t treeNumber, const std::string& what) {
-    throw RunError(errnum::InvalidCall, kSource, "Tree " + std::to_string(treeNumber) + " " + what);
+    RaiseError(errnum::InvalidCall, kSource, "Tree " + std::to_string(treeNumber) + " " + what);
 }
 
 struct Visit {
@@ -57,7 +57,7 @@ SplitCollection::SplitCollection(std::vector<std::string> taxa, bool rooted)
     : taxa_(std::move(taxa)), rooted_(rooted), words_((taxa_.size() + 63) / 64) {
     for (std::size_t k = 0; k < taxa_.size(); ++k)
         if (!taxonIndex_.emplace(taxa_[k], static_cast<std::int32_t>(k)).second)
-            throw RunError(errnum::InvalidCall, kSource, "The taxon " + taxa_[k] + " is named twice in the first tree.");
+            RaiseError(errnum::InvalidCall, kSource, "The taxon " + taxa_[k] + " is named twice in the first tree.");
 }
 
 std::int32_t SplitCollection::TipTaxon(const MyNode& tip, std::int32_t treeNumber) const {

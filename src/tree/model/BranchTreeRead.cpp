@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/TreeText.h"
 
@@ -10,9 +10,7 @@ namespace korvi::tree {
 
 namespace {
 
-[[noreturn]] void BadBranch(const std::string& what) {
-    throw RunError(errnum::InvalidCall, "BranchListToTree", what);
-}
+[[noreturn]] void BadBranch(const std::string& what) { RaiseError(errnum::InvalidCall, "BranchListToTree", what); }
 
 struct Branch {
     std::size_t parent;

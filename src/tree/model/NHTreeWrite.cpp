@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/TreeText.h"
@@ -64,9 +64,7 @@ const char* const kPlusMinus = "\xC2\xB1";
 
 std::string AgeSummary(const MyNode& node, bool singleAsGeneral) {
     const std::vector<double>& t = node.T;
-    if (t.empty())
-        throw RunError(errnum::InvalidCall, "TreeToNHWithAgeStats",
-                       "A node of the tree has no time estimates.");
+    if (t.empty()) RaiseError(errnum::InvalidCall, "TreeToNHWithAgeStats", "A node of the tree has no time estimates.");
     const double n = static_cast<double>(t.size());
     double sum = 0.0;
     double squares = 0.0;
@@ -156,7 +154,7 @@ void GetThreeRootedTrees(const std::string& treeText, const std::vector<std::str
     if (!ParseNHTreeText(treeText, root, errorText))
         return;
     if (root->Children.size() < 3)
-        throw RunError(errnum::InvalidCall, "GetThreeRootedTrees", "The tree's root has fewer than three children.");
+        RaiseError(errnum::InvalidCall, "GetThreeRootedTrees", "The tree's root has fewer than three children.");
     auto& children = root->Children;
     // (C,(A,B)), ((A,C),B), ((B,C),A): the pair joined, then the third.
     const int joins[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
@@ -242,8 +240,7 @@ void GetTreeOTUNames(const std::string& treeText, std::vector<std::string>& name
         }
     }
     names = BlankSeparatedParts(joined);
-    if (names.empty())
-        throw RunError(errnum::InvalidCall, "GetTreeOTUNames", "The tree text holds no name.");
+    if (names.empty()) RaiseError(errnum::InvalidCall, "GetTreeOTUNames", "The tree text holds no name.");
     leafCount = CountTreeOTUs(treeText, rooted);
 }
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/TreeText.h"
 
@@ -14,9 +14,7 @@ namespace korvi::tree {
 
 namespace {
 
-[[noreturn]] void BadNexus(const std::string& what) {
-    throw RunError(errnum::InvalidCall, "TranslateNexusTree", what);
-}
+[[noreturn]] void BadNexus(const std::string& what) { RaiseError(errnum::InvalidCall, "TranslateNexusTree", what); }
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -192,7 +190,7 @@ bool PrepareTreeString(TreeTypeNH0Dated1MRC2& treeType, std::string& source, std
     }
     const std::size_t open = source.find('(');
     if (open == std::string::npos || open > semicolon)
-        throw RunError(errnum::InvalidCall, "PrepareTreeString", "The tree text holds no \"(\" before its \";\".");
+        RaiseError(errnum::InvalidCall, "PrepareTreeString", "The tree text holds no \"(\" before its \";\".");
     std::string tree = source.substr(open, semicolon - open + 1);
     RemoveChars(tree, " \t\r\n");
     const std::size_t colon = tree.find(':');

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "foundation/FileUtil.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
@@ -168,7 +168,8 @@ void MarkCladeSupport(std::string& treeText) {
         const std::string& piece = pieces[k];
         const std::size_t end = piece.find_first_of("),");
         if (end == std::string::npos)
-            throw RunError(errnum::InvalidCall, "MarkCladeSupport", "A value after \":\" is not followed by \")\" or \",\".");
+            RaiseError(errnum::InvalidCall, "MarkCladeSupport",
+                       "A value after \":\" is not followed by \")\" or \",\".");
         out += ":[" + piece.substr(0, end) + "]0.1" + piece.substr(end);
     }
     treeText.swap(out);

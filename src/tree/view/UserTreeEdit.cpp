@@ -5,13 +5,13 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/HostRequests.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
-#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 
@@ -160,8 +160,7 @@ void SetCladogramLengths(MyNode& node, double unit) {
 UserTreeEditor::UserTreeEditor(Mode mode) : mode_(mode) {}
 
 const std::string& UserTreeEditor::CurrentTree() const {
-    if (StoredTrees_.empty())
-        throw RunError(errnum::SubscriptOutOfRange, "frmUserTree", "There is no tree in the editor.");
+    if (StoredTrees_.empty()) RaiseError(errnum::SubscriptOutOfRange, "frmUserTree", "There is no tree in the editor.");
     return StoredTrees_.back();
 }
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/WinAPI.h"
 
 namespace korvi::tree {
@@ -121,7 +121,7 @@ std::int32_t TwipsToPixels(std::int32_t twips) {
     return twips >= 0 ? twips / kTwipsPerPixel : -((-twips + kTwipsPerPixel - 1) / kTwipsPerPixel);
 }
 
-[[noreturn]] void BadMetafile() { throw RunError(errnum::InvalidCall, "ReadEmfRecords", "Not a valid metafile."); }
+[[noreturn]] void BadMetafile() { RaiseError(errnum::InvalidCall, "ReadEmfRecords", "Not a valid metafile."); }
 
 }  // namespace
 
@@ -328,8 +328,7 @@ void clsEMF::emfEndDoc() {
     std::ofstream out(sEmfFileName, std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     out.close();
-    if (!out)
-        throw RunError(errnum::PathFileAccessError, "emfEndDoc", "Cannot write the metafile " + sEmfFileName + ".");
+    if (!out) RaiseError(errnum::PathFileAccessError, "emfEndDoc", "Cannot write the metafile " + sEmfFileName + ".");
     bEnded = true;
     bPictureHeld = true;
 }

@@ -12,12 +12,12 @@
 #include <deque>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/SimpTool.h"
 #include "foundation/ui/WinAPI.h"
 #include "foundation/ui/WinAPIUtilDepend.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 
 using namespace korvi;
 
@@ -113,7 +113,7 @@ TEST(ListHelpers, ShiftListWithSortOrdersByNumberAndDropsPadding) {
     fill(source, {"03. w"});
     fill(target, {"no number"});
     highlight(source, {0});
-    EXPECT_THROW(ShiftList(source, target, true), RunError);
+    EXPECT_RUN_ERROR(ShiftList(source, target, true));
     EXPECT_EQ(texts(target), (QStringList{"no number", "03. w"}));
     EXPECT_EQ(source.count(), 1);
 }
@@ -123,14 +123,10 @@ TEST(ListHelpers, ShiftListRefusesEmptySourceAndMissingHighlight) {
     RecordingHost recorder;
     QListWidget source, target;
     fill(target, {"1. a"});
-    try {
-        ShiftList(source, target, false);
-        FAIL() << "no error raised";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), 1);
-        EXPECT_EQ(e.source(), "ShiftList");
-        EXPECT_EQ(e.description(), "Nothing to shift. You may have clicked the wrong arrow.");
-    }
+    const CaughtError e = test::Raised([&] { ShiftList(source, target, false); });
+    EXPECT_EQ(e.number, 1);
+    EXPECT_EQ(e.source, "ShiftList");
+    EXPECT_EQ(e.description, "Nothing to shift. You may have clicked the wrong arrow.");
     fill(source, {"2. b"});
     ShiftList(source, target, false);
     ASSERT_EQ(recorder.messages.size(), 1u);
@@ -274,7 +270,7 @@ TEST(PrintPicturePaged, PageCountAndPrintedPages) {
     EXPECT_EQ(PicturePageCount(2000, 1000), 2);
     EXPECT_EQ(PicturePageCount(2300, 1000), 3);
     EXPECT_EQ(PicturePageCount(255000, 1000), 255);
-    EXPECT_THROW(PicturePageCount(255001, 1000), RunError);
+    EXPECT_RUN_ERROR(PicturePageCount(255001, 1000));
 
     QTemporaryDir folder;
     const QString file = folder.filePath("paged.pdf");

@@ -11,11 +11,11 @@
 
 #include "RecordingBufferWindow.h"
 #include "ScriptedMultSetWindows.h"
-#include "foundation/RunError.h"
 #include "seqio/buffer/BufferFileCommands.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "seqio/buffer/MultSetFile.h"
 #include "seqio/buffer/OtherDataFiles.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::test {
@@ -159,7 +159,7 @@ TEST_F(MultSetCommands, BinaryFileSavedAndReadBack) {
     WriteWholeFile(broken, MultSetBytes(saved).substr(0, 40));
     r = saved;
     ui.answerFile(broken);
-    EXPECT_THROW(FileReadMultSetBin_Click(window, windows), RunError);
+    EXPECT_RUN_ERROR(FileReadMultSetBin_Click(window, windows));
     EXPECT_EQ(tMultSet().lNumSet, 0);
 }
 

@@ -11,7 +11,6 @@
 
 #include "RecordingBufferWindow.h"
 #include "ScriptedMultSetWindows.h"
-#include "foundation/RunError.h"
 #include "seqio/buffer/DoSeqMult.h"
 #include "seqio/buffer/MultSetFile.h"
 #include "seqio/buffer/ReadMultSet.h"
@@ -19,6 +18,7 @@
 #include "seqio/buffer/mBatch.h"
 #include "seqio/formats/cSeqFmt.h"
 #include "sequence/GenCode.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::test {
@@ -42,12 +42,8 @@ MultSetData SampleRecord() {
 }
 
 std::string Describe(const std::string& bytes) {
-    try {
-        ParseMultSetBytes(bytes, "x.MultSet");
-    } catch (const RunError& e) {
-        return e.description();
-    }
-    return "read";
+    const auto failed = CatchRunError([&] { ParseMultSetBytes(bytes, "x.MultSet"); });
+    return failed ? failed->description : "read";
 }
 
 TEST(MultSetFile, LayoutIsPinnedByteForByte) {
@@ -249,7 +245,7 @@ TEST_F(MultSetRead, BatchOfFiles) {
     // A file that cannot be read, or that names its sequences otherwise, refuses the batch.
     const Strings bad = {files[0], Write("d.fas", "no record here\n"), files[2]};
     MultSetData kept = SampleRecord();
-    EXPECT_THROW(ReadBatchFiles(window, bad, static_cast<std::int16_t>(InFmt::FASTA), kept), RunError);
+    EXPECT_RUN_ERROR(ReadBatchFiles(window, bad, static_cast<std::int16_t>(InFmt::FASTA), kept));
     EXPECT_EQ(kept, SampleRecord());
     const Strings other = {files[0], Write("e.fas", ">p\nACGTAA\n>s\nACGTAA\n>r\nACGTAA\n")};
     EXPECT_FALSE(ReadBatchFiles(window, other, static_cast<std::int16_t>(InFmt::FASTA), kept));

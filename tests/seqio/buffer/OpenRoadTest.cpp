@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "RecordingBufferWindow.h"
-#include "support/ScriptedHost.h"
-#include "foundation/RunError.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/PostProcess.h"
 #include "seqio/formats/ReadSeqFasta.h"
@@ -17,6 +15,8 @@
 #include "seqio/formats/ReadSeqNexus.h"
 #include "seqio/formats/ReadSeqPhylip.h"
 #include "seqio/formats/cSeqFmt.h"
+#include "support/RunErrorChecks.h"
+#include "support/ScriptedHost.h"
 
 namespace korvi::test {
 namespace {
@@ -280,12 +280,8 @@ TEST_F(OpenRoad, FailuresKeepTheUsersData) {
         UseHost use(ui);
         RecordingBufferWindow window;
         WriteWholeFile(folder / "bad.phy", "2 10\nseq1 ACGT\nseq2 ACGT\n");
-        try {
-            seqio::OpenSequenceFile(window, folder / "bad.phy");
-            ADD_FAILURE() << "no error";
-        } catch (const RunError& e) {
-            EXPECT_NE(e.description().find("bad.phy"), std::string::npos) << e.description();
-        }
+        const CaughtError e = test::Raised([&] { seqio::OpenSequenceFile(window, folder / "bad.phy"); });
+        EXPECT_NE(e.description.find("bad.phy"), std::string::npos) << e.description;
         unchanged(window);
     }
     {

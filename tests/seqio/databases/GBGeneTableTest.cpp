@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/RunError.h"
 #include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBGeneTable.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -78,8 +78,8 @@ TEST(GBGeneTable, NotAGenBankFile) {
     test::TempFolder temp;
     test::WriteWholeFile(temp / "x.fa", ">a\nACGT\n");
     std::string table;
-    EXPECT_THROW(ListGeneInfo(temp / "x.fa", false, table, host().progress()), RunError);
-    EXPECT_THROW(ListGeneInfo(temp / "none.gb", false, table, host().progress()), RunError);
+    EXPECT_RUN_ERROR(ListGeneInfo(temp / "x.fa", false, table, host().progress()));
+    EXPECT_RUN_ERROR(ListGeneInfo(temp / "none.gb", false, table, host().progress()));
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/RunError.h"
 #include "seqio/databases/EntrezQuery.h"
 #include "seqio/databases/FTPClient.h"
 #include "seqio/databases/SpeciesLookup.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -85,15 +85,11 @@ TEST(EntrezText, ExpandUIDRanges) {
     EXPECT_EQ(seqio::ExpandUIDRanges("AB100-AB103"), "AB100,AB101,AB102,AB103");
     EXPECT_EQ(seqio::ExpandUIDRanges("X-Y"), "X,Y");
     EXPECT_EQ(seqio::ExpandUIDRanges(" 7 , AB1-AB2 ,Q9"), "7,AB1,AB2,Q9");
-    try {
-        seqio::ExpandUIDRanges("100-99999999");
-        FAIL() << "an unbounded range was written out";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::InvalidCall);
-        EXPECT_NE(e.description().find("more than 10000"), std::string::npos);
-    }
-    EXPECT_THROW(seqio::ExpandUIDRanges("AB1x-AB5"), RunError);
-    EXPECT_THROW(seqio::ExpandUIDRanges("A10000-A16000,B10000-B16000"), RunError);  // the bound holds in all
+    const CaughtError e = test::Raised([&] { seqio::ExpandUIDRanges("100-99999999"); });
+    EXPECT_EQ(e.number, errnum::InvalidCall);
+    EXPECT_NE(e.description.find("more than 10000"), std::string::npos);
+    EXPECT_RUN_ERROR(seqio::ExpandUIDRanges("AB1x-AB5"));
+    EXPECT_RUN_ERROR(seqio::ExpandUIDRanges("A10000-A16000,B10000-B16000"));  // the bound holds in all
 }
 
 // The identifier lists agree with Biopython's reader of the same answers.

@@ -17,10 +17,9 @@ namespace {
 
 using test::ScriptedHost;
 using test::UseHost;
+using testing::Has;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string RandomProtein(std::mt19937& rng, int length) {
+std::string UniformProtein(std::mt19937& rng, int length) {
     std::uniform_int_distribution<int> pick(0, 19);
     std::string s;
     for (int k = 0; k < length; ++k) s += "ARNDCQEGHILKMFPSTWYV"[pick(rng)];
@@ -65,7 +64,7 @@ TEST(AAFreqReport, DetailedBlocksHeterogeneityAndPlot) {
     ScriptedHost ui;
     UseHost use(ui);
     std::mt19937 rng(7);
-    AAFreqInput in = Input({RandomProtein(rng, 300), RandomProtein(rng, 200), RandomProtein(rng, 250)}, {0, 2});
+    AAFreqInput in = Input({UniformProtein(rng, 300), UniformProtein(rng, 200), UniformProtein(rng, 250)}, {0, 2});
     in.names[1] = "a_very_long_name";
     in.bDetail = true;
     const std::string report = Report(in, ui, MsgResult::Yes);
@@ -86,7 +85,7 @@ TEST(AAFreqReport, TwentySequencesGiveTheContingencyCoefficient) {
     std::vector<std::string> seqs;
     std::vector<std::int32_t> chosen;
     for (int i = 0; i < 20; ++i) {
-        seqs.push_back(RandomProtein(rng, 120));
+        seqs.push_back(UniformProtein(rng, 120));
         chosen.push_back(i);
     }
     const std::string report = Report(Input(seqs, chosen), ui);
@@ -128,7 +127,7 @@ TEST(NeighbourDependence, StopsInsideExcludeASequence) {
 TEST(NeighbourDependence, FullReportOnRandomProteins) {
     std::mt19937 rng(11);
     std::vector<std::string> seqs;
-    for (int i = 0; i < 6; ++i) seqs.push_back(RandomProtein(rng, 800));
+    for (int i = 0; i < 6; ++i) seqs.push_back(UniformProtein(rng, 800));
     testing::RecordingProgress progress;
     const std::string report = RunNeighbourCount(seqs, progress);
     std::size_t blocks = 0;

@@ -7,6 +7,7 @@
 #include "sequence/SequenceTestSupport.h"
 #include "sequence/composition/NucDiff.h"
 #include "sequence/composition/NucFreq.h"
+#include "support/RunErrorChecks.h"
 
 namespace korvi::sequence {
 namespace {
@@ -78,11 +79,8 @@ TEST(NucCounts, FrequencyTablesOfEachSequence) {
 
 TEST(NucCounts, SequencesWithoutBasesAreRefusedByName) {
     EXPECT_EQ(RunErrorNumber([] { CountNucDinucAmbig({"ACGU", "NN--"}, {"good", "bad"}, false, false); }), 6);
-    try {
-        CountNucDinucAmbig({"NN--"}, {"bad"}, false, false);
-    } catch (const RunError& e) {
-        EXPECT_NE(e.description().find("bad"), std::string::npos);
-    }
+    EXPECT_NE(test::Raised([] { CountNucDinucAmbig({"NN--"}, {"bad"}, false, false); }).description.find("bad"),
+              std::string::npos);
     EXPECT_EQ(RunErrorNumber([] { CountNucDinucAmbig({"ACZ"}, {"z"}, false, false); }), 9);
     EXPECT_EQ(RunErrorNumber([] { CountNucDinucAmbig({""}, {"e"}, false, false); }), 9);
 }

@@ -14,8 +14,7 @@ namespace {
 
 using test::ScriptedHost;
 using test::UseHost;
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testing::Has;
 
 PairCounts Counts(const std::string& a, const std::string& b, PairCounts& S) {
     PairCounts M{};

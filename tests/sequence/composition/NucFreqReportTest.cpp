@@ -14,6 +14,7 @@ namespace {
 
 using test::ScriptedHost;
 using test::UseHost;
+using testing::Has;
 
 NucFreqOptions Options(bool dinuc) {
     NucFreqOptions o;
@@ -23,8 +24,6 @@ NucFreqOptions Options(bool dinuc) {
     o.date = "Saturday, December 12, 2026";
     return o;
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string Report(const std::vector<std::string>& seqs, const NucFreqOptions& o, ScriptedHost& ui) {
     std::vector<std::string> names;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "tree/build/FastMEDriver.h"
 #include "tree/build/mktree2.h"
 
@@ -63,12 +63,9 @@ TEST(GetFastMEParam, RefusesCountsOutsideItsRange)
     std::int32_t listLen = 7, treeLen = 8;
     std::string list = "kept";
     for (int n : {0, 100000}) {
-        try {
-            GetFastMEParam(n, Placeholders(n == 0 ? 0 : 3), 4, listLen, list, treeLen);
-            FAIL() << "no error for " << n;
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), errnum::InvalidCall);
-        }
+        EXPECT_RUN_ERROR(GetFastMEParam(n, Placeholders(n == 0 ? 0 : 3), 4, listLen, list, treeLen),
+                         errnum::InvalidCall)
+            << "no error for " << n;
     }
     EXPECT_EQ(list, "kept");
     EXPECT_EQ(listLen, 7);

@@ -5,7 +5,7 @@
 #include "BuildTestSupport.h"
 #include "foundation/Host.h"
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "tree/build/Fitch.h"
 
@@ -165,15 +165,13 @@ TEST(BuildFitchTree, BadUserTreesStopWithAnError) {
         if (c.duplicateBox) ui.answerMessage(MsgResult::OK);
         FitchRun r;
         r.tree = c.userTree;
-        try {
+        const CaughtError e = test::Raised([&] {
             BuildFitchTree(numeric::DistMatrix::FromSquare(kABCDE, kFive), 0, false, 1, false, true, r.tree, r.length,
                            r.variance, false, nullptr);
-            ADD_FAILURE() << "no error for " << c.userTree;
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), 1) << c.userTree;
-            EXPECT_EQ(e.source(), c.source) << c.userTree;
-            EXPECT_EQ(e.description(), c.description) << c.userTree;
-        }
+        });
+        EXPECT_EQ(e.number, 1) << c.userTree;
+        EXPECT_EQ(e.source, c.source) << c.userTree;
+        EXPECT_EQ(e.description, c.description) << c.userTree;
         EXPECT_EQ(r.tree, c.userTree) << "outputs stay as they were";
         ASSERT_EQ(ui.messages.size(), c.duplicateBox ? 1u : 0u) << c.userTree;
         if (c.duplicateBox) {
@@ -210,12 +208,7 @@ TEST(BuildFitchTree, UserTreeTextForms) {
 }
 
 TEST(BuildFitchTree, FewerThanThreeOTUsRaiseAnError) {
-    try {
-        RunFitch(Lower(2, {1}), {"A", "B"}, 0);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::InvalidCall);
-    }
+    EXPECT_RUN_ERROR(RunFitch(Lower(2, {1}), {"A", "B"}, 0), errnum::InvalidCall);
 }
 
 }  // namespace

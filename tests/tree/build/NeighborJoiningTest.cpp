@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildTestSupport.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "tree/build/MyNJ.h"
 
 namespace korvi::tree {
@@ -87,12 +87,9 @@ TEST(BuildNJTree, BadInputRaisesErrorsAndLeavesNoText) {
     for (const BadCase& c : cases) {
         std::string tree = "stale";
         double len = 0;
-        try {
-            BuildNJTree(numeric::DistMatrix(testing::TipNames(c.n)), c.outgroup, false, tree, len);
-            ADD_FAILURE() << "no error for n = " << c.n << ", outgroup " << c.outgroup;
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), c.error);
-        }
+        EXPECT_RUN_ERROR(BuildNJTree(numeric::DistMatrix(testing::TipNames(c.n)), c.outgroup, false, tree, len),
+                         c.error)
+            << "no error for n = " << c.n << ", outgroup " << c.outgroup;
         EXPECT_EQ(tree, "");
     }
 }

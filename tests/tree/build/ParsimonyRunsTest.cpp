@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "foundation/Random.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/build/DNAParsDLL.h"
@@ -88,12 +88,10 @@ TEST(ParsimonyBlocks, SiteIndicesCountInformativeSitesOnly) {
     }
     double CI, RI, RC;
     std::int32_t informative = 0;
-    try {
-        ComputeSiteIndices(MakeSiteMatrix({"AA", "AC", "AG", "AU"}, 4, 2), 4, 2, {0, 3}, CI, RI, RC, informative);
-        FAIL() << "no informative site gave indices";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::DivisionByZero);
-    }
+    EXPECT_RUN_ERROR(
+        ComputeSiteIndices(MakeSiteMatrix({"AA", "AC", "AG", "AU"}, 4, 2), 4, 2, {0, 3}, CI, RI, RC, informative),
+        errnum::DivisionByZero)
+        << "no informative site gave indices";
 }
 
 // ---- the library at its edges ---------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "support/RunErrorChecks.h"
 #include "tree/build/Resample.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
 #include "numeric/StatDistr.h"
 
 namespace korvi::tree {
@@ -83,7 +83,7 @@ TEST(JackknifeSites, KeepsHalfTheColumnsOrCodonsDistinct) {
     };
     for (const Case c : {Case{7, false, 3}, Case{8, false, 4}, Case{9, true, 3}, Case{12, true, 6},
                          Case{14, true, 6}, Case{2, false, 1}, Case{6, true, 3}}) {
-        SCOPED_TRACE(testing::Message() << c.L << (c.codon ? " codon" : " site"));
+        SCOPED_TRACE(::testing::Message() << c.L << (c.codon ? " codon" : " site"));
         const auto input = DistinctColumns(3, c.L);
         Random random(c.L);
         std::vector<std::string> out;
@@ -113,15 +113,10 @@ TEST(ResampleColumns, TooFewColumnsRaiseSubscriptError) {
     };
     for (const Case c : {Case{ResampleKind::Bootstrap, 0, false}, Case{ResampleKind::Bootstrap, 2, true},
                          Case{ResampleKind::Jackknife, 1, false}, Case{ResampleKind::Jackknife, 5, true}}) {
-        try {
-            ResampleColumns(c.kind, c.L, c.codon);
-            ADD_FAILURE() << c.L;
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), errnum::SubscriptOutOfRange);
-        }
+        EXPECT_RUN_ERROR(ResampleColumns(c.kind, c.L, c.codon), errnum::SubscriptOutOfRange) << c.L;
     }
     std::vector<std::string> out;
-    EXPECT_THROW(BootstrapSites({"ACG", "AC"}, 2, 3, out, false), RunError);  // a row shorter than L
+    EXPECT_RUN_ERROR(BootstrapSites({"ACG", "AC"}, 2, 3, out, false));  // a row shorter than L
 }
 
 // Over many replicates every column (codon) is drawn equally often: a

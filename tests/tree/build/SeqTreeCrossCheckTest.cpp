@@ -99,7 +99,7 @@ std::vector<std::string> ReplicateTrees(const std::string& report) {
     return trees;
 }
 
-const char* const kScript = R"R(
+const char* const kSeqTreeOracleScript = R"R(
 suppressMessages(library(ape))
 args <- commandArgs(TRUE)
 input <- readLines(args[1])
@@ -171,7 +171,7 @@ TEST(SeqTreeCrossCheck, TreesSupportAndConsensusAgreeWithApe) {
     input += consensus[0] + "\n";
     for (const auto& tree : replicates) input += tree + "\n";
 
-    const auto lines = testing::RunRScript(kScript, input);
+    const auto lines = testing::RunRScript(kSeqTreeOracleScript, input);
     ASSERT_GE(lines.size(), models.size() + 2);
     for (std::size_t k = 0; k < models.size(); ++k) {
         std::istringstream row(lines[k]);

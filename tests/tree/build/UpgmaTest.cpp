@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildTestSupport.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "tree/build/mUPGMA.h"
 
 namespace korvi::tree {
@@ -69,12 +69,7 @@ TEST(BuildUPGMATree, ReadsOnlyTheLowerTriangle) {
 TEST(BuildUPGMATree, AnEmptyMatrixRaisesAnErrorAndLeavesNoText) {
     std::string tree = "stale";
     double len = 1;
-    try {
-        BuildUPGMATree(numeric::DistMatrix(), false, false, tree, len);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::InvalidCall);
-    }
+    EXPECT_RUN_ERROR(BuildUPGMATree(numeric::DistMatrix(), false, false, tree, len), errnum::InvalidCall);
     EXPECT_EQ(tree, "");
     EXPECT_EQ(len, 0);
 }

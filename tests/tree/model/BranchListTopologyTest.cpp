@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "tree/model/BranchTreeRead.h"
 #include "tree/model/ListTree.h"
@@ -50,7 +50,7 @@ TEST(BranchListToTree, Table) {
 
     for (const char* bad : {"5-4", "5..0", "0..1", "5..4 5..4", "4..5 5..4", "99999999..1"}) {
         std::string t;
-        EXPECT_THROW(BranchListToTree(bad, 3, root, rooted, t, message, false, true, "", names), RunError) << bad;
+        EXPECT_RUN_ERROR(BranchListToTree(bad, 3, root, rooted, t, message, false, true, "", names)) << bad;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(ListTreesStop, LeavesTheCallersTextAsItWas) {
     test::UseHost use(ui);
     ui.requestCancelAfter(5);
     std::string text = "the caller's trees";
-    EXPECT_THROW(ListTrees(7, TreeKind::Unrooted, CountUnrootedTrees(7), text), RunError);
+    EXPECT_RUN_ERROR(ListTrees(7, TreeKind::Unrooted, CountUnrootedTrees(7), text));
     EXPECT_EQ(text, "the caller's trees");
     EXPECT_EQ(ui.cancelPolls, 5);
 }
@@ -158,11 +158,11 @@ TEST_F(ListTreesTest, TooFewOrTooManyTaxa) {
     EXPECT_EQ(recorder.messages[0].title, "Error!");
     EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::OK);
     EXPECT_EQ(text, "kept");
-    EXPECT_THROW(ListTrees(22, TreeKind::Unrooted, 1, text), RunError);
-    EXPECT_THROW(ListTrees(12, TreeKind::Rooted, 1, text), RunError) << "too large for one text";
+    EXPECT_RUN_ERROR(ListTrees(22, TreeKind::Unrooted, 1, text));
+    EXPECT_RUN_ERROR(ListTrees(12, TreeKind::Rooted, 1, text)) << "too large for one text";
 
     std::string cut = "(12";
-    EXPECT_THROW(ExpandCompactTree(cut), RunError);
+    EXPECT_RUN_ERROR(ExpandCompactTree(cut));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "tree/model/NAryNode.h"
 #include "tree/model/TreeNode.h"
 #include "tree/model/TreeTestUtil.h"
@@ -46,7 +46,7 @@ TEST(MyNodeGetNumPair, CountsCherries) {
 
     MyNode single;
     single.AppendChild(std::make_unique<MyNode>()).Tip = true;
-    EXPECT_THROW(single.GetNumPair(n), RunError);
+    EXPECT_RUN_ERROR(single.GetNumPair(n));
 }
 
 TEST(MyNodeOTUNames, ListsLeavesBelowEveryNodeAndAppendsAgain) {
@@ -70,16 +70,11 @@ TEST(MyNodeScaleBranch, DividesLengthsAndSetsAges) {
     EXPECT_DOUBLE_EQ(root->Dist2Tip, 2);
 
     auto other = Read("((a:2,b:2):2,c:4);");
-    try {
-        other->ScaleBranch(0);
-        FAIL();
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), errnum::DivisionByZero);
-    }
+    EXPECT_RUN_ERROR(other->ScaleBranch(0), errnum::DivisionByZero);
     EXPECT_DOUBLE_EQ(other->Children[1]->BranchLen, 4) << "nothing is scaled before the failure";
 
     MyNode childless;  // an inner node without children
-    EXPECT_THROW(childless.ScaleBranch(1), RunError);
+    EXPECT_RUN_ERROR(childless.ScaleBranch(1));
 }
 
 TEST(TreeNodeRecords, RingsAndCheckedArrays) {
@@ -90,15 +85,15 @@ TEST(TreeNodeRecords, RingsAndCheckedArrays) {
     EXPECT_EQ(pool.size(), 3u);
 
     TreeNode& leaf = pool.NewNode();
-    EXPECT_THROW(leaf.GetNodeDist(0), RunError) << "no arrays before DimDW";
+    EXPECT_RUN_ERROR(leaf.GetNodeDist(0)) << "no arrays before DimDW";
     leaf.DimDW(3);
     leaf.SetNodeDist(2, 1.5);
     leaf.SetNodeWeight(0, 0.25);
     EXPECT_DOUBLE_EQ(leaf.GetNodeDist(2), 1.5);
     EXPECT_DOUBLE_EQ(leaf.GetNodeWeight(0), 0.25);
     EXPECT_DOUBLE_EQ(leaf.GetNodeWeight(1), 0.0);
-    EXPECT_THROW(leaf.SetNodeWeight(3, 1), RunError);
-    EXPECT_THROW(leaf.GetNodeDist(-1), RunError);
+    EXPECT_RUN_ERROR(leaf.SetNodeWeight(3, 1));
+    EXPECT_RUN_ERROR(leaf.GetNodeDist(-1));
 }
 
 TEST(NodeRelease, DeepChainsAreFreedWithoutRecursion) {

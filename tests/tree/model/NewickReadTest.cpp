@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "tree/model/TreeTestUtil.h"
 
 namespace korvi::tree {
@@ -86,12 +86,8 @@ TEST(ReadNHTree, MalformedTextRaisesAnError) {
     for (const char* text : cases) {
         std::unique_ptr<MyNode> root;
         std::string error;
-        try {
-            ReadNHTree(text, root, false, error, "");
-            ADD_FAILURE() << "read: " << text;
-        } catch (const RunError& e) {
-            EXPECT_NE(std::string(e.description()).find("input tree"), std::string::npos) << text;
-        }
+        const CaughtError e = test::Raised([&] { ReadNHTree(text, root, false, error, ""); });
+        EXPECT_NE(std::string(e.description).find("input tree"), std::string::npos) << text;
     }
 }
 
@@ -108,7 +104,7 @@ TEST(ReadNHTree, RootsOnOutgroup) {
     EXPECT_EQ(testing::Topology(*root), "(d,((a,b)),c);");
 
     MyNode* before = root.get();
-    EXPECT_THROW(ReadNHTree("((a,b),(c,d));", root, true, error, "zz"), RunError);
+    EXPECT_RUN_ERROR(ReadNHTree("((a,b),(c,d));", root, true, error, "zz"));
     EXPECT_EQ(root.get(), before);
 }
 
@@ -170,7 +166,7 @@ TEST(ReadNHTreeWithSupport, ReadsSupportsAndPreparesTheText) {
     EXPECT_FALSE(ReadNHTreeWithSupport(unbalanced, root, false, error, ""));
     EXPECT_EQ(error, "Left and right parentheses do not match.");
     std::string noSemicolon = "(a,b)";
-    EXPECT_THROW(ReadNHTreeWithSupport(noSemicolon, root, false, error, ""), RunError);
+    EXPECT_RUN_ERROR(ReadNHTreeWithSupport(noSemicolon, root, false, error, ""));
 }
 
 TEST(ReadNHTreeForDisplay, InnerNodesHaveNoParentLink) {
@@ -190,7 +186,7 @@ TEST(StripTreeComments, BlanksCommentsInPlaceAndReturnsCompactText) {
     std::string nested = "(a[a[b]c],b);";
     EXPECT_EQ(StripTreeComments(nested, 2), "(ac],b);") << "brackets do not nest";
     std::string open = "(a[x,b);";
-    EXPECT_THROW(StripTreeComments(open, 2), RunError);
+    EXPECT_RUN_ERROR(StripTreeComments(open, 2));
 }
 
 TEST(ReadNHTree, RandomBytesGiveAnAnswerOrAnError) {
@@ -203,14 +199,13 @@ TEST(ReadNHTree, RandomBytesGiveAnAnswerOrAnError) {
             c = round % 2 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
         std::unique_ptr<MyNode> root;
         std::string error;
-        try {
+        const auto failed = CatchRunError([&] {
             if (ReadNHTree(text, root, false, error, ""))
                 EXPECT_EQ(Write(*Read(Write(*root))), Write(*root));
             else
                 EXPECT_EQ(error.rfind("Error in input tree: Left and right parentheses do not match.", 0), 0u);
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), errnum::InvalidCall) << text;
-        }
+        });
+        if (failed) EXPECT_EQ(failed->number, errnum::InvalidCall) << text;
     }
 }
 

@@ -1,10 +1,10 @@
+#include "support/RunErrorChecks.h"
 #include "tree/view/NaryLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "foundation/RunError.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/view/Caterpillar.h"
@@ -204,13 +204,9 @@ TEST(NaryLayout, ReRootingTwiceWorksOnTheReRootedTree) {
 
 TEST(NaryLayout, UnreadableTextFailsWithTheWindowsMessage) {
     Layout layout;
-    try {
-        layout.PrepareTree(Type::NH, "((A,B);", false, false, nullptr);
-        FAIL() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.source(), "TreeToRootNode");
-        EXPECT_EQ(e.description(), "Failed to parse tree.");
-    }
+    const CaughtError e = test::Raised([&] { layout.PrepareTree(Type::NH, "((A,B);", false, false, nullptr); });
+    EXPECT_EQ(e.source, "TreeToRootNode");
+    EXPECT_EQ(e.description, "Failed to parse tree.");
 }
 
 TEST(NaryLayout, NarrowPictureIsWidenedToTwiceTheNameMargin) {

@@ -1,10 +1,10 @@
+#include "support/RunErrorChecks.h"
 #include "tree/view/clsEMF.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "foundation/RunError.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -153,8 +153,8 @@ TEST(clsEMF, PlaybackGivesBackTheCallsAndClampsTheViewport) {
 }
 
 TEST(clsEMF, ReaderRejectsBytesThatAreNoMetafile) {
-    EXPECT_THROW(ReadEmfRecords("not a metafile at all"), RunError);
-    EXPECT_THROW(ReadEmfRecords(""), RunError);
+    EXPECT_RUN_ERROR(ReadEmfRecords("not a metafile at all"));
+    EXPECT_RUN_ERROR(ReadEmfRecords(""));
 }
 
 }  // namespace

@@ -161,8 +161,9 @@ void frmNEXML::cmdDataToKORVI_Click() {
     NeXMLChosen chosen = ChosenFromData(set.GetData());
     if (chkToFullName_->isChecked()) {
         const cNEXMLOTUSet* otus = doc_.colOTUSets.find(set.sOTUS);
-        if (!otus) throw RunError(errnum::SubscriptOutOfRange, "cmdDataToKORVI", "The data set " + set.sID +
-                                                                                     " names no OTU set of the document.");
+        if (!otus)
+            RaiseError(errnum::SubscriptOutOfRange, "cmdDataToKORVI",
+                       "The data set " + set.sID + " names no OTU set of the document.");
         UseFullNames(chosen, *otus, NameLengthLimit(fromQString(txtNameLen_->text())));
     }
     vChosenData = std::move(chosen);

@@ -10,7 +10,7 @@
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/Matrix.h"
 #include "sequence/SiteWiseOps.h"
@@ -165,11 +165,11 @@ std::array<double, 4> PooledFrequencies(const std::vector<std::string>& seqs, st
 
 void CheckInput(const NucDiffInput& in) {
     if (in.seqs.size() != in.names.size())
-        throw RunError(errnum::SubscriptOutOfRange, "NucDiff", "Every sequence needs a name.");
+        RaiseError(errnum::SubscriptOutOfRange, "NucDiff", "Every sequence needs a name.");
     for (const auto& s : in.seqs)
         if (s.size() < static_cast<std::size_t>(in.lSeqLen))
-            throw RunError(errnum::SubscriptOutOfRange, "NucDiff",
-                           "The sequences are not aligned: one is shorter than the alignment.");
+            RaiseError(errnum::SubscriptOutOfRange, "NucDiff",
+                       "The sequences are not aligned: one is shorter than the alignment.");
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void ParsePairLabels(const std::vector<std::string>& labels, std::vector<std::in
     for (const auto& label : labels) {
         const std::size_t dot = label.find('.');
         if (dot == std::string::npos || dot + 2 > label.size())
-            throw RunError(errnum::TypeMismatch, "ParsePairLabels", "\"" + label + "\" is not a pair label.");
+            RaiseError(errnum::TypeMismatch, "ParsePairLabels", "\"" + label + "\" is not a pair label.");
         first.push_back(std::atoi(label.substr(0, dot).c_str()) - 1);
         second.push_back(std::atoi(label.substr(dot + 2).c_str()) - 1);
     }
@@ -204,7 +204,7 @@ std::string CompareChosenPairs(const NucDiffInput& in, const std::vector<std::st
     ParsePairLabels(pairLabels, first, second, distinct);
     for (std::int32_t s : distinct)
         if (s < 0 || static_cast<std::size_t>(s) >= n)
-            throw RunError(errnum::SubscriptOutOfRange, "CompareChosenPairs", "A pair names a missing sequence.");
+            RaiseError(errnum::SubscriptOutOfRange, "CompareChosenPairs", "A pair names a missing sequence.");
     // Working copies of the sequences of the chosen pairs, shortened together.
     std::vector<std::string> chosen;
     std::vector<std::int32_t> slot(n, -1);

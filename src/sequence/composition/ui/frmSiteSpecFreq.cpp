@@ -15,7 +15,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/ui/QtText.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/SeqChooser.h"
@@ -43,8 +43,8 @@ std::int32_t ReadInt(const QLineEdit& box) {
     bool ok = false;
     const long value = box.text().trimmed().toLong(&ok);
     if (!ok || value < INT32_MIN || value > INT32_MAX)
-        throw RunError(errnum::TypeMismatch, "frmSiteSpecFreq",
-                       "\"" + fromQString(box.text()) + "\" is not a whole number.");
+        RaiseError(errnum::TypeMismatch, "frmSiteSpecFreq",
+                   "\"" + fromQString(box.text()) + "\" is not a whole number.");
     return static_cast<std::int32_t>(value);
 }
 

@@ -27,14 +27,14 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/HostRequests.h"
+#include "foundation/RaiseError.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/QtText.h"
 #include "stats/charts/ChartRequest.h"
 #include "stats/charts/mStatGraph.h"
 #include "stats/charts/ui/EmfPaintDevice.h"
 #include "stats/charts/ui/GraphPlotting.h"
-#include "foundation/HostRequests.h"
 
 namespace korvi::stats::charts {
 
@@ -70,7 +70,7 @@ void WriteBytes(const std::string& path, const std::string& bytes, const char* s
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw RunError(errnum::PathFileAccessError, source, "Cannot write the file " + path + ".");
+    if (!out) RaiseError(errnum::PathFileAccessError, source, "Cannot write the file " + path + ".");
 }
 
 std::optional<std::string> Ask(const std::string& prompt, const std::string& title, const std::string& defaultText) {
@@ -716,7 +716,7 @@ QImage frmGraphics::PictureImage() const {
 void frmGraphics::SavePicture(const std::string& path, PictureKind kind) const {
     const QSize size = PictureSize();
     const QString file = toQString(path);
-    auto fail = [&] { throw RunError(errnum::PathFileAccessError, "SavePicture", "Cannot write the file " + path + "."); };
+    auto fail = [&] { RaiseError(errnum::PathFileAccessError, "SavePicture", "Cannot write the file " + path + "."); };
     switch (kind) {
         case PictureKind::Png:
         case PictureKind::Bmp:

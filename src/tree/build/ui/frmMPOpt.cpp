@@ -18,7 +18,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"

@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "foundation/RunError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/ui/QtText.h"
 #include "tree/model/TreeTool.h"
 
@@ -43,7 +43,7 @@ void TreeToolView::MakeNodesSelected(const std::vector<std::int32_t>& tvNodeInde
     for (std::int32_t k = 0; k < lNumNode; ++k) {
         QTreeWidgetItem* item = Node(tvNodeIndex.at(static_cast<std::size_t>(k)));
         if (!item)
-            throw RunError(errnum::SubscriptOutOfRange, "TreeTool", "No node " + std::to_string(tvNodeIndex[k]) + ".");
+            RaiseError(errnum::SubscriptOutOfRange, "TreeTool", "No node " + std::to_string(tvNodeIndex[k]) + ".");
         item->setSelected(true);
     }
 }
@@ -103,7 +103,7 @@ QTreeWidgetItem* TreeToolView::AddChildLeaf(QTreeWidgetItem* ParentNode, const M
     const QString key = toQString(ChildNode.Caption);
     for (const QTreeWidgetItem* item : Nodes())
         if (item->data(0, kKeyRole).toString() == key)
-            throw RunError(errnum::InvalidCall, "TreeTool", "The key " + ChildNode.Caption + " is already used.");
+            RaiseError(errnum::InvalidCall, "TreeTool", "The key " + ChildNode.Caption + " is already used.");
     QTreeWidgetItem* item = AddChildNode(ParentNode, ChildNode, HasBranch, Expanded);
     item->setData(0, kKeyRole, key);
     return item;
@@ -160,7 +160,7 @@ void TreeToolView::GetLociBelowNode(const QTreeWidgetItem* tvNode, std::vector<s
             continue;
         }
         if (NumTips < 0 || static_cast<std::size_t>(NumTips) >= GlobalRowName.size())
-            throw RunError(errnum::SubscriptOutOfRange, "TreeTool", "The name list is full.");
+            RaiseError(errnum::SubscriptOutOfRange, "TreeTool", "The name list is full.");
         GlobalRowName[static_cast<std::size_t>(NumTips++)] = fromQString(child->text(0));
     }
 }

@@ -28,12 +28,12 @@
 #include <fstream>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/RunError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/HostRequests.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
-#include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
@@ -45,9 +45,9 @@ namespace korvi::tree {
 namespace {
 
 // A picture file that cannot be written: the box names it.
-RunError CannotWrite(const char* source, const std::string& path) {
-    return RunError(errnum::PathFileAccessError, source, "Cannot write the file " + path + ".")
-        .setContext("Cannot write the file " + path + ".");
+[[noreturn]] void FailWrite(const char* source, const std::string& path) {
+    const std::string text = "Cannot write the file " + path + ".";
+    RaiseError(errnum::PathFileAccessError, source, text, text);
 }
 
 constexpr double kTwips = Naryform::kTwipsPerPixel;
@@ -529,8 +529,7 @@ void Naryform::FileSaveBMP_Click() {
     const std::string path = AskSavePath("Save", "BMP");
     if (path.empty())
         return;
-    if (!PictureImage().save(toQString(path), "BMP"))
-        throw CannotWrite("FileSaveBMP_Click", path);
+    if (!PictureImage().save(toQString(path), "BMP")) FailWrite("FileSaveBMP_Click", path);
     Inform("Graphic image has been saved to " + path + " in BMP format.");
 }
 
@@ -557,8 +556,7 @@ void Naryform::SaveMetafileTo(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out)
-        throw CannotWrite("FileSaveEMF_Click", path);
+    if (!out) FailWrite("FileSaveEMF_Click", path);
 }
 
 void Naryform::FileSaveEMF_Click() {
@@ -580,8 +578,7 @@ void Naryform::FileSaveSVG_Click() {
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle("Tree Tool");
     QPainter painter;
-    if (!painter.begin(&svg))
-        throw CannotWrite("FileSaveSVG_Click", path);
+    if (!painter.begin(&svg)) FailWrite("FileSaveSVG_Click", path);
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     PaintPicture(painter, picture, kTwips, picture.DrawWidth * kTwips);
     painter.end();
@@ -598,8 +595,7 @@ void Naryform::FileSavePDF_Click() {
         QPageSize(QSizeF(picture.Width / kTwipsPerPoint, picture.Height / kTwipsPerPoint), QPageSize::Point),
         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
-    if (!painter.begin(&pdf))
-        throw CannotWrite("FileSavePDF_Click", path);
+    if (!painter.begin(&pdf)) FailWrite("FileSavePDF_Click", path);
     PaintPicture(painter, picture, 1, picture.DrawWidth * kTwips);
     painter.end();
 }

@@ -38,22 +38,17 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::seqio {
 namespace {
 
 using namespace sequence;
+using test::Click;
+using test::Control;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-template <class T>
-T* Control(QWidget& window, const char* name) {
-    T* control = window.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
-void Click(QWidget& window, const char* name) { QTest::mouseClick(Control<QAbstractButton>(window, name), Qt::LeftButton); }
 
 Strings Items(QWidget& window) {
     Strings items;
@@ -77,7 +72,7 @@ void ChooseType(QWidget& window, int index) {
 
 // Works the window of type W once it shows (looked for every 20 ms, for 10 s).
 template <class W>
-void WhenShown(std::function<void(W&)> drive, int triesLeft = 500) {
+void WhenModalShown(std::function<void(W&)> drive, int triesLeft = 500) {
     QTimer::singleShot(20, [drive, triesLeft] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<W*>(w); window && window->isVisible() && QApplication::activeModalWidget() == window) {
@@ -86,7 +81,7 @@ void WhenShown(std::function<void(W&)> drive, int triesLeft = 500) {
                 return;
             }
         }
-        if (triesLeft > 0) return WhenShown<W>(drive, triesLeft - 1);
+        if (triesLeft > 0) return WhenModalShown<W>(drive, triesLeft - 1);
         ADD_FAILURE() << "the window was not shown";
     });
 }
@@ -133,7 +128,7 @@ private:
 TEST_F(NetworkWindows, FTPOpenModeWalksFoldersAndHandsOverTheFile) {
     test::LoopbackFTP server(served.path());
     FTPExchange exchange = FTPOpenExchange();
-    WhenShown<frmFTP>([&](frmFTP& w) {
+    WhenModalShown<frmFTP>([&](frmFTP& w) {
         EXPECT_EQ(w.windowTitle(), "Choose file on FTP server");
         EXPECT_EQ(Control<QLineEdit>(w, "txtServer")->text().toStdString(), "ftp.ncbi.nlm.nih.gov");
         EXPECT_EQ(Control<QLineEdit>(w, "txtUserID")->text(), "anonymous");
@@ -180,7 +175,7 @@ TEST_F(NetworkWindows, FTPOpenModeWalksFoldersAndHandsOverTheFile) {
 TEST_F(NetworkWindows, FTPLoginChecksAndRefusals) {
     test::LoopbackFTP server(served.path(), "alice", "s3cret");
     FTPExchange exchange = FTPOpenExchange();
-    WhenShown<frmFTP>([&](frmFTP& w) {
+    WhenModalShown<frmFTP>([&](frmFTP& w) {
         Control<QLineEdit>(w, "txtServer")->setText("  ");
         ui.answerMessage(MsgResult::OK);
         Click(w, "cmdLogin");
@@ -210,7 +205,7 @@ TEST_F(NetworkWindows, FTPLoginChecksAndRefusals) {
 
 TEST_F(NetworkWindows, RememberKeepsTheLoginScrambled) {
     FTPExchange exchange = FTPOpenExchange();
-    WhenShown<frmFTP>([&](frmFTP& w) {
+    WhenModalShown<frmFTP>([&](frmFTP& w) {
         Control<QLineEdit>(w, "txtServer")->setText(" host.example ");
         Control<QLineEdit>(w, "txtUserID")->setText("bob");
         Control<QLineEdit>(w, "txtPassword")->setText("Pa55word ");
@@ -225,7 +220,7 @@ TEST_F(NetworkWindows, RememberKeepsTheLoginScrambled) {
     EXPECT_NE(settings.find("host.example|"), std::string::npos);
     EXPECT_EQ(settings.find("Pa55word"), std::string::npos);
 
-    WhenShown<frmFTP>([&](frmFTP& w) {
+    WhenModalShown<frmFTP>([&](frmFTP& w) {
         EXPECT_EQ(Control<QLineEdit>(w, "txtServer")->text(), "host.example");
         EXPECT_EQ(Control<QLineEdit>(w, "txtUserID")->text(), "bob");
         EXPECT_EQ(Control<QLineEdit>(w, "txtPassword")->text(), "Pa55word ");
@@ -251,11 +246,11 @@ TEST_F(NetworkWindows, OpenCommandReadsTheFetchedFileIntoTheBuffer) {
     FillBuffer(true);
     const SeqBuffer before = tSeq();
     ui.answerMessage(MsgResult::No);  // add to the buffer
-    WhenShown<frmFTP>([&](frmFTP& w) {
+    WhenModalShown<frmFTP>([&](frmFTP& w) {
         Click(w, "cmdLogin");
         ChooseType(w, 0);
         ClickItem(w, "a.fas");
-        WhenShown<frmGetSeqType>([](frmGetSeqType& t) { Click(t, "cmdDone"); });
+        WhenModalShown<frmGetSeqType>([](frmGetSeqType& t) { Click(t, "cmdDone"); });
         Click(w, "cmdOpen");
     });
     app::FileOpenUNIX_Click(main, true);
@@ -269,7 +264,7 @@ TEST_F(NetworkWindows, OpenCommandReadsTheFetchedFileIntoTheBuffer) {
     tSeq() = before;
     ui.answerMessage(MsgResult::Yes);
     ui.answerMessage(MsgResult::OK);
-    WhenShown<frmFTP>([](frmFTP&) {});
+    WhenModalShown<frmFTP>([](frmFTP&) {});
     app::FileOpenUNIX_Click(main, true);
     EXPECT_EQ(ui.messages.back().text, "Operation cancelled.");
     EXPECT_EQ(tSeq(), before);
@@ -292,7 +287,7 @@ TEST_F(NetworkWindows, OpenCommandTakesATraceFile) {
     const std::optional<std::string> savedTemp = oldTemp ? std::optional<std::string>(oldTemp) : std::nullopt;
     setenv("TMPDIR", temp.path().c_str(), 1);
     ui.answerInput("2");  // the question on unresolved bases
-    WhenShown<frmFTP>([&](frmFTP& w) {
+    WhenModalShown<frmFTP>([&](frmFTP& w) {
         Click(w, "cmdLogin");
         ChooseType(w, 21);
         ClickItem(w, "read1.abi");
@@ -316,7 +311,7 @@ TEST_F(NetworkWindows, SaveCommandUploadsTheBuffer) {
     app::frmStart main;
     FillBuffer(false);
     sSeqFile() = "/data/primates.fas";
-    WhenShown<frmFTP>([&](frmFTP& w) {
+    WhenModalShown<frmFTP>([&](frmFTP& w) {
         Click(w, "cmdLogin");
         EXPECT_TRUE(Control<QPushButton>(w, "cmdSave")->isVisible());
         EXPECT_EQ(Control<QComboBox>(w, "cboFileType")->currentText(), "PHYLIP: *.PHY");
@@ -353,7 +348,7 @@ TEST_F(NetworkWindows, EntrezWindowChoicesAndAddress) {
     test::TempFolder folder;
     test::LoopbackEUtilities server(folder / "log");
     networkSettings().eutilsBaseURL = server.base() + "/entrez/eutils/";
-    WhenShown<frmEntrez>([&](frmEntrez& w) {
+    WhenModalShown<frmEntrez>([&](frmEntrez& w) {
         EXPECT_EQ(w.windowTitle(), "Entrez options");
         auto* db = Control<QComboBox>(w, "cboDB");
         auto* doc = Control<QComboBox>(w, "cboDocType");
@@ -400,7 +395,7 @@ TEST_F(NetworkWindows, EntrezQuitStopsASlowSearch) {
     networkSettings().eutilsBaseURL = server.base() + "/entrez/eutils/";
     networkSettings().timeoutSeconds = 30;
     EntrezRetrieved() = {};
-    WhenShown<frmEntrez>([&](frmEntrez& w) {
+    WhenModalShown<frmEntrez>([&](frmEntrez& w) {
         Click(w, "optGeneral");
         Control<QPlainTextEdit>(w, "txtTerm")->setPlainText("slow");
         QTimer::singleShot(300, &w, [&w] { Click(w, "cmdQuit"); });

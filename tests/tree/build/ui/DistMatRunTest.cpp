@@ -12,16 +12,16 @@
 #include <fstream>
 #include <memory>
 
-#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/Version.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "tree/build/ui/DistOptTestSupport.h"
 #include "tree/build/DistRuns.h"
 #include "tree/build/MyNJ.h"
 #include "tree/build/mUPGMA.h"
+#include "tree/build/ui/DistOptTestSupport.h"
 #include "tree/model/NHTreeRead.h"
 
 namespace korvi::tree {
@@ -238,12 +238,8 @@ TEST_F(DistMatRun, NoMatrixOrMatricesOverDifferentTaxaAreRefused) {
     const std::vector<std::vector<numeric::DistMatrix>> faults{
         {}, {FiveTaxa(), FiveTaxa({"A", "B", "C", "E", "D"})}};
     for (const auto& MatArray : faults) {
-        try {
-            frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, sTree);
-            ADD_FAILURE() << "no error for " << MatArray.size() << " matrices";
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), errnum::InvalidCall);
-        }
+        EXPECT_RUN_ERROR(frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, sTree), errnum::InvalidCall)
+            << "no error for " << MatArray.size() << " matrices";
     }
     EXPECT_EQ(sOut, "caller's report");
     EXPECT_TRUE(ui.messages.empty());

@@ -21,6 +21,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "tree/build/ui/DistOptTestSupport.h"
 #include "tree/build/ui/frmMPOpt.h"
 
 namespace korvi::tree {
@@ -28,16 +29,10 @@ namespace {
 
 using test::ScriptedHost;
 using test::UseHost;
+using testing::Find;
 
 MPSequences FiveClear() {
     return {{"AAAUUUU", "AAAUUUA", "GGGUUUA", "GGGCCCA", "GGGCCCA"}, {"A", "B", "C", "D", "E"}, 5, 7};
-}
-
-template <class Control>
-Control* Find(QWidget& window, const char* name) {
-    auto* control = window.findChild<Control*>(name);
-    if (!control) ADD_FAILURE() << "no control " << name;
-    return control;
 }
 
 // "Go!" is pressed with the mouse; boxes and options are clicked as the

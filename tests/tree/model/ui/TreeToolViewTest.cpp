@@ -1,13 +1,13 @@
 // The tree-view tool over a QTreeWidget: a tree planted and written back,
 // tips and names below a node, and the whole-view settings.
 
+#include "support/RunErrorChecks.h"
 #include "tree/model/ui/TreeToolView.h"
 
 #include <gtest/gtest.h>
 
 #include <QTreeWidget>
 
-#include "foundation/RunError.h"
 #include "support/QtApp.h"
 #include "tree/model/TreeTool.h"
 
@@ -73,7 +73,7 @@ TEST_F(TreeToolViewTest, SelectionAndWholeViewSettings) {
     MyNode leaf;
     leaf.Caption = "X";
     view.AddChildLeaf(top, leaf, false, false);
-    EXPECT_THROW(view.AddChildLeaf(top, leaf, false, false), RunError);
+    EXPECT_RUN_ERROR(view.AddChildLeaf(top, leaf, false, false));
     view.ClearNode();
     EXPECT_EQ(view.Count(), 0);
 }
