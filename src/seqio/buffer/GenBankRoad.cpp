@@ -22,8 +22,6 @@ using sequence::tSeq;
 
 namespace {
 
-constexpr int kChecksBelow = 400;
-
 bool Ask(const std::string& text, const std::string& title = "KORVI") {
     return host().message(text, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;
 }
@@ -100,11 +98,12 @@ std::string EndWithExonSets(BufferWindow& window, GBOutputs& out) {
     return "FirstExon.fas";
 }
 
+// Those of a sequence file, except that extracted pieces are never aligned
+// and hold no dots to ask about.
 PostProcessSwitches RoadSwitches(std::int32_t lNumSeq, const GenBankRoadMode& mode) {
-    PostProcessSwitches sw;
+    PostProcessSwitches sw = LoadSwitches(lNumSeq, true, true);
+    sw.bAskDots = sw.bDotsToFirst = sw.bCheckAligned = false;
     sw.bAppend = mode.bAppend;
-    sw.bCheckIdentical = sw.bCheckNames = lNumSeq < kChecksBelow;
-    sw.bAskSeqType = sw.bTToU = sw.bClearUndo = sw.bShowBuffer = sw.bStatusBar = true;
     sw.bAddRecent = mode.bAddRecent;
     return sw;
 }

@@ -17,7 +17,7 @@ namespace korvi::seqio {
 
 namespace {
 
-constexpr const char* kSource = "ExportMultiSets";
+constexpr const char* kExportSource = "ExportMultiSets";
 
 // The sequences as files hold them: T for the U of nucleotide data.
 std::vector<std::string> SetForFile(const MultSetData& r, std::int32_t k) {
@@ -142,7 +142,7 @@ bool ExportMultiSets(const MultSetData& r, ExportFmt format, std::int32_t F, con
             text += (k ? "\r\n" : "") + SetText(r, k, format);
             progress.setValue(k);
         }
-        SaveSeqText(kSource, path, text);
+        SaveSeqText(kExportSource, path, text);
         progress.setValue(0);
         message = "Exported one file: " + path + " with " + std::to_string(S) + " data sets.";
         return true;
@@ -165,7 +165,7 @@ bool ExportMultiSets(const MultSetData& r, ExportFmt format, std::int32_t F, con
         } else {
             std::string text;
             for (std::int32_t m = 0; m < sizes[j]; ++m, ++k) text += (m ? "\r\n" : "") + SetText(r, k, format);
-            SaveSeqText(kSource, file, text);
+            SaveSeqText(kExportSource, file, text);
         }
         progress.setValue(k);
     }

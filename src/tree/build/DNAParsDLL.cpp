@@ -19,7 +19,6 @@ namespace korvi::tree {
 
 namespace {
 
-constexpr std::int32_t kNameWidth = 20;
 constexpr std::int32_t kMaxTrees = 10000;
 
 std::int32_t Fail(DNAParsResult result) { return static_cast<std::int32_t>(result); }
@@ -146,7 +145,7 @@ std::int32_t DNAParsDLLWithProgress(std::int32_t outgroupOpt, std::int32_t outgr
     numTrees = 0;
     textLength = 0;
     if (n < 3 || L < 1 || seqBlock.size() / static_cast<std::size_t>(n) < static_cast<std::size_t>(L) ||
-        nameBlock.size() < static_cast<std::size_t>(n) * kNameWidth)
+        nameBlock.size() < static_cast<std::size_t>(n) * kDNAParsNameWidth)
         return Fail(DNAParsResult::BadInput);
     if (perSite == 1 && siteSteps.size() < static_cast<std::size_t>(L)) return Fail(DNAParsResult::NoRoom);
 
@@ -156,7 +155,7 @@ std::int32_t DNAParsDLLWithProgress(std::int32_t outgroupOpt, std::int32_t outgr
     std::unordered_map<std::string, std::int32_t> position;
     for (std::int32_t i = 0; i < n; ++i) {
         rows.push_back(std::string_view(sequences).substr(static_cast<std::size_t>(i) * L, static_cast<std::size_t>(L)));
-        names.push_back(TrimBlanks(nameBlock.substr(static_cast<std::size_t>(i) * kNameWidth, kNameWidth)));
+        names.push_back(TrimBlanks(nameBlock.substr(static_cast<std::size_t>(i) * kDNAParsNameWidth, kDNAParsNameWidth)));
         position[names.back()] = i;
     }
     if (perSite == 1) std::fill(siteSteps.begin(), siteSteps.begin() + L, 0);

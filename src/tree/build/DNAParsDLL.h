@@ -11,6 +11,9 @@
 
 namespace korvi::tree {
 
+// The width of every name in the name block the library reads.
+inline constexpr std::int32_t kDNAParsNameWidth = 20;
+
 // Results other than 0.
 enum class DNAParsResult : std::int32_t {
     Done = 0,

@@ -35,7 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int32_t kNameWidth = 20;
 constexpr double kMaxSNKRows = 100000;
 
 std::string Rule(char c, int width) { return std::string(static_cast<std::size_t>(width), c) + kCrLf; }
@@ -70,7 +69,7 @@ FoundTrees Search(std::string block, const std::vector<std::string>& placeholder
     FoundTrees found;
     std::int32_t textLength = 0;
     found.result = DNAParsDLLWithProgress(LibraryOutgroupOpt(iOutGroupOpt), iOutGroupNum, iJumble, iNumJumble, block,
-                                          MakeNameBlock(placeholders, n, kNameWidth), n, L, 0, "", {}, {}, {}, {},
+                                          MakeNameBlock(placeholders, n, kDNAParsNameWidth), n, L, 0, "", {}, {}, {}, {},
                                           siteSteps.empty() ? 0 : 1, siteSteps, found.length, found.count,
                                           textLength, showProgress);
     if (found.result == 0 && found.count > 0) found.text = block.substr(0, static_cast<std::size_t>(textLength));
@@ -361,7 +360,7 @@ void RunMPUserTrees(const MPSequences& SeqIn, std::int16_t iOutGroupOpt, std::in
     double length = 0;
     std::int32_t scored = 0, textLength = 0;
     const std::int32_t result = DNAParsDLLWithProgress(
-        LibraryOutgroupOpt(iOutGroupOpt), iOutGroupNum, 0, 1, block, MakeNameBlock(Placeholders(n), n, kNameWidth), n,
+        LibraryOutgroupOpt(iOutGroupOpt), iOutGroupNum, 0, 1, block, MakeNameBlock(Placeholders(n), n, kDNAParsNameWidth), n,
         L, 1, sUserTreeFile, StepDiffSE, StepDiffZ, StepDiff, TreeSteps, 1, siteSteps, length, scored, textLength, 0);
     std::string F = GetFileText(sUserTreeFile);
     std::error_code ignored;
@@ -540,7 +539,7 @@ bool EvalOne(const std::vector<std::string>& sSeq, const std::vector<std::string
         PrivateFolder folder;
         WriteTextFile(folder / "tree", "1\n" + tree);
         result = DNAParsDLLWithProgress(OutGroupOpt != 0 ? -1 : 0, OutGroupNum, 0, 1, block,
-                                        MakeNameBlock(placeholders, lNumSeq, kNameWidth), lNumSeq, lSeqLen, 1,
+                                        MakeNameBlock(placeholders, lNumSeq, kDNAParsNameWidth), lNumSeq, lSeqLen, 1,
                                         folder / "tree", {&se, 1}, {&z, 1}, {&diff, 1}, {&steps, 1}, 1, siteSteps,
                                         NumStep, count, textLength, 0);
     }
