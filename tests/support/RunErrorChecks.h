@@ -10,7 +10,6 @@
 
 #include "foundation/CatchError.h"
 #include "foundation/RaiseError.h"
-#include "support/RunErrorChecks.h"
 
 namespace korvi::test {
 
