@@ -63,7 +63,7 @@ std::vector<std::string> TrackedTempFiles() {
 }
 
 void RemoveTrackedTempFiles() {
-    for (const TrackedFile file : std::vector<TrackedFile>(Tracked())) {
+    for (const TrackedFile& file : std::vector<TrackedFile>(Tracked())) {
         if (SameFile(file)) {
             std::error_code ec;
             std::filesystem::remove(file.path, ec);
