@@ -1,0 +1,389 @@
+#include "analysis/simulation/EvolverCalls.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+
+#include "foundation/DOSOutput.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/RaiseError.h"
+#include "foundation/Random.h"
+#include "foundation/StrUtil.h"
+#include "tree/build/KORVIDLL.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::analysis::simulation {
+
+namespace {
+
+using tree::BlankSeparatedParts;
+using tree::IsWholeNumber;
+using tree::ReadLenientNumber;
+
+// Ten thousand sets of long sequences take minutes; far beyond that evolver
+// is taken as hung.
+constexpr std::chrono::hours kEvolverTimeLimit{6};
+
+// The rate file an empirical amino-acid model reads, in the run's folder.
+constexpr const char* kRateFile = "aarates.dat";
+
+const char* const kAALetters = "ARNDCQEGHILKMFPSTWYV";
+
+// Window index of a base letter in evolver's T, C, A, G order.
+constexpr int kTCAGIndex[4] = {3, 1, 0, 2};
+
+std::string Line(const std::string& text) { return text + "\n"; }
+
+std::string N(double value) { return PlainNumberText(value); }
+
+std::string TreeUpToLastSemicolon(const std::string& tree, bool keepSemicolon) {
+    const std::size_t last = tree.rfind(';');
+    if (last == std::string::npos) return tree;
+    return tree.substr(0, keepSemicolon ? last + 1 : last);
+}
+
+// ---- the adaptation to the evolver installed here ---------------------------
+
+// Lines of a control text (LF-separated; the last may lack its LF).
+std::vector<std::string> CtlLines(const std::string& ctl) {
+    std::vector<std::string> lines = SplitAt(ctl, "\n");
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+std::string CtlLine(const std::vector<std::string>& lines, std::size_t index) {
+    if (index >= lines.size()) RaiseError(errnum::InvalidCall, "evolver control text", "The control text is cut short.");
+    return lines[index];
+}
+
+// This evolver numbers TN93 6 and GTR 7, wants two kappas for TN93 and five
+// rates for GTR, and a tree that ends in ";". JC69 and K80 get equal base
+// frequencies and JC69 and F81 no transition bias, which the models mean.
+std::string AdaptBaseCtl(const std::string& ctl) {
+    std::vector<std::string> lines = CtlLines(ctl);
+    lines.at(4) = CtlLine(lines, 4) + ";";
+    const auto model = static_cast<BaseModel>(std::lround(ReadLenientNumber(CtlLine(lines, 5))));
+    const double kappa = ReadLenientNumber(CtlLine(lines, 6));
+    switch (model) {
+        case BaseModel::JC69:
+        case BaseModel::F81: lines[6] = "1"; break;
+        case BaseModel::TN93:
+            lines[5] = "6";
+            lines[6] = N(kappa) + " " + N(kappa);
+            break;
+        case BaseModel::GTR: {
+            // Rates of TC, TA, TG, CA, CG relative to AG: transitions kappa
+            // times the transversions.
+            lines[5] = "7";
+            const std::string tv = kappa > 0 ? N(1 / kappa) : "1";
+            lines[6] = "1 " + tv + " " + tv + " " + tv + " " + tv;
+            break;
+        }
+        default: break;
+    }
+    if (model == BaseModel::JC69 || model == BaseModel::K80) lines.at(8) = "0.25 0.25 0.25 0.25";
+    return JoinLines(lines);
+}
+
+// Stop codons of the universal code, which this evolver refuses to give a
+// frequency, lose theirs; the sense codons share it. The genetic-code line
+// ends the file.
+std::string AdaptCodonCtl(const std::string& ctl) {
+    std::vector<std::string> lines = CtlLines(ctl);
+    if (lines.size() < 25) RaiseError(errnum::InvalidCall, "evolver control text", "The control text is cut short.");
+    std::vector<double> freq;
+    for (std::size_t i = 9; i < 25; ++i)
+        for (const auto& field : BlankSeparatedParts(lines[i])) freq.push_back(ReadLenientNumber(field));
+    if (freq.size() != 64) RaiseError(errnum::InvalidCall, "evolver control text", "The codon frequencies are not 64.");
+    for (const int stop : {10, 11, 14}) freq[stop] = 0;  // TAA, TAG, TGA in T, C, A, G order
+    double sum = 0;
+    for (const double f : freq) sum += f;
+    if (sum <= 0) RaiseError(errnum::InvalidCall, "evolver control text", "No sense codon has a frequency.");
+    for (std::size_t row = 0; row < 16; ++row) {
+        std::string text;
+        for (std::size_t k = 0; k < 4; ++k) text += FormatNumFixed(freq[row * 4 + k] / sum, 11, 8);
+        lines[9 + row] = text;
+    }
+    lines.resize(25);
+    lines.push_back("0");
+    return JoinLines(lines);
+}
+
+std::string AdaptAACtl(const std::string& ctl) {
+    std::vector<std::string> lines = CtlLines(ctl);
+    lines.at(8) = TrimBlanks(CtlLine(lines, 8)) + " " + kRateFile;
+    return JoinLines(lines);
+}
+
+// The numbers of line 3: sequences, sites (codons) and sets.
+void CtlSizes(const std::string& ctl, std::int32_t& nSeq, std::int32_t& nSite, std::int32_t& nSet) {
+    const std::vector<std::string> parts = BlankSeparatedParts(CtlLine(CtlLines(ctl), 2));
+    if (parts.size() < 3) RaiseError(errnum::InvalidCall, "evolver control text", "Line 3 needs three numbers.");
+    nSeq = static_cast<std::int32_t>(ReadLenientNumber(parts[0]));
+    nSite = static_cast<std::int32_t>(ReadLenientNumber(parts[1]));
+    nSet = static_cast<std::int32_t>(ReadLenientNumber(parts[2]));
+}
+
+std::string Tail(const std::string& text) {
+    const std::string said = TrimWhiteSpace(text);
+    return said.substr(said.size() - std::min<std::size_t>(said.size(), 2000));
+}
+
+// One evolver run in a private folder on the adapted control file.
+std::int16_t RunEvolver(const char* option, const char* ctlName, const std::string& ctl, std::int32_t lettersPerSite,
+                        const std::string* matrix, std::string& sOut, std::string& sError) {
+    if (access(EvolverProgramPath().c_str(), X_OK) != 0) {
+        sError = "The simulation program " + EvolverProgramPath() +
+                 " was not found. Please install the Debian package paml.";
+        return 0;
+    }
+    std::int32_t nSeq = 0, nSite = 0, nSet = 0;
+    CtlSizes(ctl, nSeq, nSite, nSet);
+    tree::PrivateFolder folder;
+    WriteTextFile(folder / ctlName, ctl);
+    if (matrix) WriteTextFile(folder / kRateFile, *matrix);
+    DOSOutput dos;
+    std::string err, printed;
+    const ConsoleCommand command{{EvolverProgramPath(), option, ctlName}, folder.path(), kEvolverTimeLimit};
+    if (!dos.ExecuteCommand(command, err, true, printed)) {
+        sError = "The simulation program " + EvolverProgramPath() + " failed: " + err + ".";
+        return 0;
+    }
+    // evolver ends with status 0 after many of its errors: only a complete
+    // mc.paml counts as a simulation.
+    std::string why;
+    if (!FileExists(folder / "mc.paml")) {
+        why = "it wrote no simulated sequences";
+    } else if (ReadMcPaml(GetFileTextOrRaise(folder / "mc.paml"), nSeq, nSite * lettersPerSite, nSet, sOut, why)) {
+        return 1;
+    }
+    sError = "The simulation program " + EvolverProgramPath() + " failed: " + why + ".";
+    const std::string said = Tail(printed);
+    if (!said.empty()) sError += "\n\n" + said;
+    return 0;
+}
+
+void ShowFailure(const std::string& sError) { host().message(TrimWhiteSpace(sError), MsgButtons::OK, MsgIcon::None, ""); }
+
+// The simulated lines: blanks trimmed, T written as U for nucleotides.
+std::vector<std::string> SimulatedLines(std::string text, bool rna) {
+    if (rna) std::replace(text.begin(), text.end(), 'T', 'U');
+    return SplitAt(TrimWhiteSpace(text), "\n");
+}
+
+std::string AAFreqLine(const StateFreq& freq, int from) {
+    std::string line;
+    for (int i = from; i < from + 10; ++i) line += FormatNumFixed(freq[i], 7, 4);
+    return line;
+}
+
+}  // namespace
+
+std::int64_t EvolverSeed(std::int64_t scale) {
+    return static_cast<std::int64_t>(std::floor(Random::global().uniform() * static_cast<double>(scale)));
+}
+
+std::string BaseControlText(std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumRep, double dblTreeLen,
+                            const std::string& sTree, BaseModel bModel, double dblKappa, double dblAlpha,
+                            std::int32_t lNumCat, const StateFreq& dblFreq, std::int64_t seed) {
+    std::string text = Line("0") + Line(std::to_string(seed));
+    text += Line(std::to_string(lNumSeq) + " " + std::to_string(lNumSite) + " " + std::to_string(lNumRep));
+    text += Line(N(dblTreeLen)) + Line(TreeUpToLastSemicolon(sTree, false));
+    text += Line(std::to_string(static_cast<int>(bModel))) + Line(N(dblKappa));
+    text += Line(N(dblAlpha) + " " + std::to_string(lNumCat));
+    std::string freq;
+    for (const int i : kTCAGIndex) freq += (freq.empty() ? "" : " ") + tree::FormatFixed(dblFreq[i], 5);
+    return text + Line(freq) + Line(" T    C    A    G");
+}
+
+std::string CodonControlText(std::int32_t lNumSeq, std::int32_t lNumCodon, std::int32_t lNumRep, double dblTreeLen,
+                             const std::string& sTree, double dblOmega, double dblKappa, const StateFreq& dblFreq,
+                             std::int64_t seed) {
+    std::string text = Line("0") + Line(std::to_string(seed));
+    text += Line(std::to_string(lNumSeq) + " " + std::to_string(lNumCodon) + " " + std::to_string(lNumRep));
+    text += Line("") + Line(N(dblTreeLen)) + Line(sTree) + Line("") + Line(N(dblOmega)) + Line(N(dblKappa));
+    for (const int first : kTCAGIndex)
+        for (const int second : kTCAGIndex) {
+            std::string row;
+            for (const int third : kTCAGIndex) row += FormatNumFixed(dblFreq[16 * first + 4 * second + third], 11, 8);
+            text += Line(row);
+        }
+    return text;
+}
+
+std::string AAControlText(std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet, double dblTreeLen,
+                          const std::string& sTree, AAModel lModel, double dblAlpha, std::int32_t lNumCat,
+                          const StateFreq& dblFreq, std::int64_t seed) {
+    std::string text = Line("0") + Line(std::to_string(seed));
+    text += Line(std::to_string(lNumSeq) + " " + std::to_string(lNumSite) + " " + std::to_string(lNumSet));
+    text += Line("") + Line(N(dblTreeLen)) + Line(TreeUpToLastSemicolon(sTree, true)) + Line("");
+    text += Line(FormatNumFixed(dblAlpha, 4, 2) + " " + std::to_string(lNumCat));
+    text += Line(std::to_string(static_cast<int>(lModel))) + Line("");
+    text += Line(AAFreqLine(dblFreq, 0)) + Line(AAFreqLine(dblFreq, 10));
+    return text + Line(" A R N D C Q E G H I") + " L K M F P S T W Y V";
+}
+
+std::string AAMatrixText(AAMatrix lMatrix) {
+    static const char* const kFiles[] = {"dayhoff.dat", "wag.dat", "jones.dat", "mtmam.dat"};
+    const int code = static_cast<int>(lMatrix);
+    const std::string path =
+        std::string("/usr/lib/paml/data/dat/") + kFiles[code >= 0 && code <= 2 ? code : 3];
+    if (!FileExists(path))
+        RaiseError(errnum::FileNotFound, "AAMatrixText",
+                   "The amino-acid matrix " + path + " was not found. Please install the Debian package paml.");
+    std::string text = GetFileTextOrRaise(path);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+const std::string& EvolverProgramPath() {
+    static const std::string path = "/usr/lib/paml/bin/evolver";
+    return path;
+}
+
+bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
+                std::string& sOut, std::string& why) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(lNumSeq) * lNumSet * (lNumSite + 1));
+    std::int32_t sets = 0, seqInSet = lNumSeq;
+    std::size_t lineNo = 0;
+    for (const std::string& raw : SplitAt(text, "\n")) {
+        ++lineNo;
+        const std::string line = TrimWhiteSpace(raw);
+        if (line.empty()) continue;
+        const std::string where = " (line " + std::to_string(lineNo) + " of mc.paml)";
+        if (seqInSet == lNumSeq) {
+            const std::vector<std::string> parts = BlankSeparatedParts(line);
+            if (parts.size() != 2 || !IsWholeNumber(parts[0]) || !IsWholeNumber(parts[1])) {
+                why = "a data set does not begin with its size" + where;
+                return false;
+            }
+            if (ReadLenientNumber(parts[0]) != lNumSeq || ReadLenientNumber(parts[1]) != lNumSite) {
+                why = "a data set has the size " + parts[0] + " x " + parts[1] + " instead of " +
+                      std::to_string(lNumSeq) + " x " + std::to_string(lNumSite) + where;
+                return false;
+            }
+            if (++sets > lNumSet) {
+                why = "it holds more than " + std::to_string(lNumSet) + " data sets";
+                return false;
+            }
+            seqInSet = 0;
+            continue;
+        }
+        const std::string name = "S" + std::to_string(seqInSet + 1);
+        if (line.compare(0, name.size(), name) != 0 || line.size() == name.size() || !std::isspace(static_cast<unsigned char>(line[name.size()]))) {
+            why = "sequence " + name + " of data set " + std::to_string(sets) + " is missing" + where;
+            return false;
+        }
+        std::string seq;
+        for (std::size_t i = name.size(); i < line.size(); ++i)
+            if (!std::isspace(static_cast<unsigned char>(line[i]))) seq += line[i];
+        if (static_cast<std::int32_t>(seq.size()) != lNumSite) {
+            why = "sequence " + name + " of data set " + std::to_string(sets) + " has " + std::to_string(seq.size()) +
+                  " letters instead of " + std::to_string(lNumSite) + where;
+            return false;
+        }
+        out += seq;
+        out += '\n';
+        ++seqInSet;
+    }
+    if (sets != lNumSet || seqInSet != lNumSeq) {
+        why = "it is cut short after " + std::to_string(sets) + " of " + std::to_string(lNumSet) + " data sets";
+        return false;
+    }
+    sOut = std::move(out);
+    return true;
+}
+
+std::int16_t ESimulateBaseSets(const std::string& sCtl, std::string& sOut, std::string& sError) {
+    return RunEvolver("5", "MCbase.dat", AdaptBaseCtl(sCtl), 1, nullptr, sOut, sError);
+}
+
+std::int16_t ESimulateCodonSets(const std::string& sCtl, std::string& sOut, std::string& sError) {
+    return RunEvolver("6", "MCcodon.dat", AdaptCodonCtl(sCtl), 3, nullptr, sOut, sError);
+}
+
+std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix, std::string& sOut,
+                             std::string& sError) {
+    return RunEvolver("7", "MCaa.dat", AdaptAACtl(sCtl), 1, &sMatrix, sOut, sError);
+}
+
+bool SimulateBaseSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen,
+                      double dblTreeLen, const std::string& sTree, BaseModel bModel, double dblKappa,
+                      double dblAlpha, std::int32_t lNumCat, const StateFreq& dblFreq) {
+    const std::string ctl = BaseControlText(lNumSeq, lSeqLen, 1, dblTreeLen, sTree, bModel, dblKappa, dblAlpha,
+                                            lNumCat, dblFreq, EvolverSeed(1000000));
+    std::string out, error;
+    if (!ESimulateBaseSets(ctl, out, error)) {
+        ShowFailure(error);
+        return false;
+    }
+    sSeq = SimulatedLines(out, true);
+    return true;
+}
+
+bool SimulateCodonSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen,
+                       double dblTreeLen, const std::string& sTree, double dblOmega, double dblKappa,
+                       double /*dblAlpha*/, std::int32_t /*lNumCat*/, const StateFreq& dblFreq) {
+    const std::string ctl =
+        CodonControlText(lNumSeq, lSeqLen / 3, 1, dblTreeLen, sTree, dblOmega, dblKappa, dblFreq, EvolverSeed(1000));
+    std::string out, error;
+    if (!ESimulateCodonSets(ctl, out, error)) {
+        ShowFailure(error);
+        return false;
+    }
+    sSeq = SimulatedLines(out, true);
+    return true;
+}
+
+bool SimulateAASets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen, double dblTreeLen,
+                    AAModel bModel, const std::string& sTree, double dblAlpha, std::int32_t lNumCat,
+                    const StateFreq& dblFreq, AAMatrix lMatrix) {
+    const std::string ctl = AAControlText(lNumSeq, lSeqLen, 1, dblTreeLen, sTree, bModel, dblAlpha, lNumCat, dblFreq,
+                                          EvolverSeed(1000000));
+    std::string out, error;
+    if (!ESimulateAASets(ctl, AAMatrixText(lMatrix), out, error)) {
+        ShowFailure(error);
+        return false;
+    }
+    sSeq = SimulatedLines(out, false);
+    return true;
+}
+
+bool SimulateAASetsMulti(seqio::MultSetData& tMultSet, std::int32_t lNumSeq, std::int32_t lSeqLen,
+                         std::int32_t lNumSet, double dblTreeLen, AAModel bModel, const std::string& sTree,
+                         double dblAlpha, std::int32_t lNumCat, const StateFreq& dblFreq, AAMatrix lMatrix) {
+    const std::string ctl = AAControlText(lNumSeq, lSeqLen, lNumSet, dblTreeLen, sTree, bModel, dblAlpha, lNumCat,
+                                          dblFreq, EvolverSeed(1000000));
+    std::string out, error;
+    if (!ESimulateAASets(ctl, AAMatrixText(lMatrix), out, error)) {
+        ShowFailure(error);
+        return false;
+    }
+    const std::vector<std::string> lines = SimulatedLines(out, false);
+    seqio::ClearDataSets(tMultSet);
+    tMultSet.sFileName = "simulated data";
+    tMultSet.vSeqSet.resize(static_cast<std::size_t>(lNumSet));
+    for (std::int32_t s = 0; s < lNumSet; ++s)
+        tMultSet.vSeqSet[s].emplace(lines.begin() + static_cast<std::ptrdiff_t>(s) * lNumSeq,
+                                    lines.begin() + static_cast<std::ptrdiff_t>(s + 1) * lNumSeq);
+    tMultSet.lNumSeqPerSet = lNumSeq;
+    tMultSet.lSetSeqLen.assign(static_cast<std::size_t>(lNumSet), lSeqLen);
+    tMultSet.lNumSet = lNumSet;
+    tMultSet.bAligned = true;
+    tMultSet.bIsNuc = false;
+    tMultSet.Nuc0AA1Cod2 = 1;
+    return true;
+}
+
+}  // namespace korvi::analysis::simulation

@@ -1,0 +1,192 @@
+// The simulation window's frequencies and tree, and the analysis of several
+// simulated sets with the many-data-set window stood in for.
+
+#include <gtest/gtest.h>
+
+#include "analysis/simulation/SimSetAnalysis.h"
+#include "analysis/simulation/SimuInput.h"
+#include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
+#include "sequence/GenCode.h"
+#include "support/ScriptedHost.h"
+
+namespace korvi::analysis::simulation {
+namespace {
+
+TEST(SimuFreq, ObservedAndEqualTexts) {
+    const auto& codons = sequence::CodonTexts();
+    EXPECT_EQ(FreqText(SimuType::Nucleotide, false, {}, codons), "A 0.25\r\nC 0.25\r\nG 0.25\r\nT 0.25\r\n");
+    const StateFreq nuc = FreqOfSeqs(SimuType::Nucleotide, {"AACG", "UURY"}, 2, 4);
+    // R and Y share out over A/G and C/U.
+    EXPECT_EQ(FreqText(SimuType::Nucleotide, true, nuc, codons),
+              "A 0.31250\r\nC 0.18750\r\nG 0.18750\r\nT 0.31250\r\n");
+    const std::string aa = FreqText(SimuType::AminoAcid, false, {}, codons);
+    EXPECT_EQ(SplitAt(aa, kCrLf).size(), 21u);
+    EXPECT_EQ(aa.substr(0, 9), "A 0.05000");
+    const std::string cod = FreqText(SimuType::Codon, false, {}, codons);
+    EXPECT_EQ(cod.substr(0, 11), codons[0] + " 0.01563");
+
+    const StateFreq counted = FreqOfSeqs(SimuType::AminoAcid, {"AAX-", "RA"}, 2, 4);
+    EXPECT_DOUBLE_EQ(counted[0], 0.75);
+    EXPECT_DOUBLE_EQ(counted[1], 0.25);
+    const StateFreq codonCounts = FreqOfSeqs(SimuType::Codon, {"AAAAAC", "AAANNN"}, 2, 6);
+    EXPECT_NEAR(codonCounts[0], 2.0 / 3, 1e-12);
+    EXPECT_NEAR(codonCounts[1], 1.0 / 3, 1e-12);
+}
+
+TEST(SimuFreq, ReadsTheBoxAndRefusesBadValues) {
+    std::string why;
+    std::string codonText;
+    for (const auto& c : sequence::CodonTexts()) codonText += c + " 0.01563\r\n";
+    const auto codon = ReadFreqText(SimuType::Codon, codonText, why);
+    ASSERT_TRUE(codon) << why;
+    EXPECT_DOUBLE_EQ((*codon)[63], 0.01563);
+
+    const struct {
+        const char* text;
+        const char* reason;
+    } bad[] = {
+        {"A 0.5\nC 0.5\nG 0.5\n", "line 4"},
+        {"A 0.25\nC abc\nG 0.25\nT 0.25\n", "line 2 of the frequency box is not a number"},
+        {"A -0.25\nC 0.5\nG 0.5\nT 0.25\n", "line 1 of the frequency box is negative"},
+        {"A 0.3\nC 0.3\nG 0.3\nT 0.3\n", "The frequencies add up to 1.2000 which is different from 1"},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(ReadFreqText(SimuType::Nucleotide, b.text, why));
+        EXPECT_NE(why.find(b.reason), std::string::npos) << why;
+    }
+    const auto nuc = ReadFreqText(SimuType::Nucleotide, "A 0.1\nC 0.2\nG 0.3\nT 0.405\n", why);
+    ASSERT_TRUE(nuc) << why;
+    EXPECT_DOUBLE_EQ((*nuc)[3], 0.405);
+}
+
+TEST(SimuTree, FileTreesAreNumberedInLeafOrder) {
+    const auto tree = TreeOfFileText("#x\n(A:0.1,B:0.2,\n(C:0.3,D:0.4):0.05);\n(E,F,G);");
+    ASSERT_TRUE(tree);
+    std::string why;
+    const auto numbered = NumberTreeLeaves(*tree, why);
+    ASSERT_TRUE(numbered) << why;
+    EXPECT_EQ(numbered->sTree, "(1:0.1,2:0.2,(3:0.3,4:0.4):0.05);");
+    EXPECT_EQ(numbered->sTreeOTU, (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_DOUBLE_EQ(numbered->length, 1.05);
+
+    // Blanks and comments go before the names are listed; twelve leaves keep
+    // their numbers apart.
+    const auto commented = TreeOfFileText("(Homo sapiens[note]:0.1,(P1,P2,P3,P4,P5,P6,P7,P8,P9,P10,P11):0.2);");
+    ASSERT_TRUE(commented);
+    const auto twelve = NumberTreeLeaves(*commented, why);
+    ASSERT_TRUE(twelve) << why;
+    EXPECT_EQ(twelve->sTreeOTU.front(), "Homosapiens");
+    EXPECT_EQ(twelve->sTree, "(1:0.1,(2,3,4,5,6,7,8,9,10,11,12):0.2);");
+
+    EXPECT_FALSE(TreeOfFileText("no tree here"));
+    EXPECT_FALSE(TreeOfFileText("(A,B)"));
+    const struct {
+        const char* tree;
+        const char* reason;
+    } bad[] = {
+        {"((A,B),C;", "cannot be read"},
+        {"(A,A,B);", "The name A is on two leaves"},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(NumberTreeLeaves(b.tree, why)) << b.tree;
+        EXPECT_NE(why.find(b.reason), std::string::npos) << why;
+    }
+    EXPECT_NE(SimulationSizeProblem(SimuType::Nucleotide, 5, 100, 1, 4).find("The tree has 4 leaves"),
+              std::string::npos);
+    EXPECT_NE(SimulationSizeProblem(SimuType::Codon, 4, 2, 1, 4), "");
+    EXPECT_NE(SimulationSizeProblem(SimuType::AminoAcid, 4, 10, 0, 4), "");
+    EXPECT_EQ(SimulationSizeProblem(SimuType::Nucleotide, 500, 1000000, 10000, 500), "");
+}
+
+TEST(SimSetTable, LinesOf32Characters) {
+    EXPECT_EQ(SharedPartitionLine(1, 3, 3), "   1         3      Y   100.0000\r\n");
+    EXPECT_EQ(SharedPartitionLine(2, 2, 3), "   2         2      N    66.6667\r\n");
+    EXPECT_EQ(SharedPartitionLine(2, 0, 0), "   2         0      N         NA\r\n");
+}
+
+// The many-data-set window stood in for: it reports the trees it is told,
+// on the names the record holds.
+struct FakeSeqMult {
+    seqio::MultSetData* record = nullptr;
+    std::vector<std::string> trees;  // on names "1", "2", ...
+    bool succeed = true;
+    std::vector<std::string> namesSeen;
+    bool operator()(std::int16_t kind, tree::Done0Cancel1Error2& outcome, std::string& out, std::string&) {
+        EXPECT_EQ(kind, 1);
+        namesSeen = record->sSeqName;
+        out = "Phylogenetics with KORVI\r\n\r\nTrees:\r\n";
+        for (const auto& t : trees) out += t + "\n";
+        out += "\r\n\r\nMajority-rule consensus tree from 2 data sets.\r\n\r\n(1,2,(3,4));";
+        outcome = succeed ? tree::Done0Cancel1Error2::Done : tree::Done0Cancel1Error2::Error;
+        return succeed;
+    }
+};
+
+TEST(SimSetAnalysis, TreesOnlyComparisonAndCancel) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    seqio::MultSetData record;
+    const std::string simTree = "((1:0.1,2:0.2):0.05,(3:0.3,4:0.4):0.1);";
+    const std::vector<std::string> names{"A", "B", "C", "D"};
+    FakeSeqMult fake{&record, {"((1:0.1,2:0.2):0.05,3:0.3,4:0.4);", "((1:0.1,3:0.2):0.05,2:0.3,4:0.4);"}};
+    auto call = [&](std::int16_t k, tree::Done0Cancel1Error2& o, std::string& s, std::string& e) {
+        return fake(k, o, s, e);
+    };
+
+    ui.answerInput("1");
+    std::string report = AnalyseSimulatedSets(record, 4, 2, false, simTree, names, call);
+    EXPECT_EQ(fake.namesSeen, names);
+    EXPECT_EQ(report.find("Part 2."), std::string::npos);
+    EXPECT_EQ(ui.inputs[0].title, "Input");
+    EXPECT_EQ(ui.inputs[0].defaultText, "2");
+    EXPECT_EQ(ui.inputs[0].prompt, SimSetChoicePrompt(2));
+
+    ui.answerInput(std::nullopt);  // Cancel: trees and consensus only, named S1 ...
+    AnalyseSimulatedSets(record, 4, 2, true, simTree, names, call);
+    EXPECT_EQ(fake.namesSeen, (std::vector<std::string>{"S1", "S2", "S3", "S4"}));
+
+    ui.answerInput("2");
+    report = AnalyseSimulatedSets(record, 4, 2, false, simTree, names, call);
+    EXPECT_EQ(fake.namesSeen, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_NE(report.find("((A:0.1,B:0.2):0.05,C:0.3,D:0.4);\n((A:0.1,C:0.2):0.05,B:0.3,D:0.4);"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("(A,B,(C,D));"), std::string::npos);
+    EXPECT_NE(report.find("Part 2. Bipartitions shared with input tree which has 1 non-trivial bi-partitions)\r\n"
+                          "Tree NumShared InTree? PartTrue%\r\n"
+                          "   1         1      Y   100.0000\r\n"
+                          "   2         0      N     0.0000\r\n"
+                          "Mean of recovered bipartitions = 0.5000\r\nPartition% Recovered = 50.0000%"),
+              std::string::npos)
+        << report;
+
+    fake.succeed = false;
+    ui.answerInput("abc");  // no leading number reads 0: the comparison
+    report = AnalyseSimulatedSets(record, 4, 2, false, simTree, names, call);
+    EXPECT_EQ(report.find("Part 2."), std::string::npos);
+}
+
+TEST(SimSetAnalysis, TwelveLeavesGetTheirOwnNames) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    seqio::MultSetData record;
+    std::vector<std::string> names;
+    std::string tree = "(";
+    for (int k = 1; k <= 12; ++k) {
+        names.push_back("N" + std::to_string(k) + "x");
+        tree += std::to_string(k) + ":0." + std::to_string(k) + (k < 12 ? "," : ");");
+    }
+    FakeSeqMult fake{&record, {tree, tree}};
+    auto call = [&](std::int16_t k, tree::Done0Cancel1Error2& o, std::string& s, std::string& e) {
+        return fake(k, o, s, e);
+    };
+    ui.answerInput("2");
+    const std::string report = AnalyseSimulatedSets(record, 12, 2, false, tree, names, call);
+    EXPECT_NE(report.find("N1x:0.1,N2x:0.2"), std::string::npos) << report;
+    EXPECT_NE(report.find("N12x:0.12);"), std::string::npos) << report;
+    EXPECT_NE(report.find("which has 0 non-trivial"), std::string::npos) << report;
+    EXPECT_NE(report.find("Partition% Recovered = 0.0000%"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace korvi::analysis::simulation
