@@ -95,6 +95,17 @@ tree::UserTreeList UserTreeOnPlaceholders(const TreeBuildOpt& tTreeOpt, const tr
     return userTree;
 }
 
+// The first name padded to the names' column, as PHYLIP reads a lower
+// triangle: every name fills the column, the first one too.
+std::string PhylipBlock(const std::vector<double>& packed, const std::vector<std::string>& names, int decimals) {
+    const int n = static_cast<int>(names.size());
+    std::string block = FormatDistMatrix(packed, n, names, decimals);
+    const std::size_t first = block.find(kCrLf, kCrLf.size()) + kCrLf.size();
+    const int width = std::max<int>(10, static_cast<int>(MaxNameLen(names, n)));
+    block.insert(first + names[0].size(), static_cast<std::size_t>(std::max(0, width - static_cast<int>(names[0].size()))), ' ');
+    return block;
+}
+
 }  // namespace
 
 bool BuildSetTrees(const TreeBuildOpt& tTreeOpt, const GenDistOpt& tDistOpt, tree::DistInputKind kind,
@@ -177,7 +188,7 @@ bool WriteSetDistMatrices(const GenDistOpt& tDistOpt, tree::DistInputKind kind, 
         std::string details;
         if (tree::ComputeSeqDistMatrix(seqio::SetSeqs(data, s), names, n, data.lSetSeqLen.at(0), kind, false, model,
                                        matrix, details))
-            text += FormatDistMatrix(matrix.packed(), n, names, iDecimals);
+            text += PhylipBlock(matrix.packed(), names, iDecimals);
         else
             skipped += (skipped.empty() ? "" : ", ") + std::to_string(s + 1);
         if (pbSets) pbSets->setValue(s + 1);
