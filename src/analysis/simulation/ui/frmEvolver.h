@@ -1,0 +1,74 @@
+#pragma once
+// The simulation window: nucleotide, amino-acid or codon sequences evolving
+// along a tree, simulated by evolver. One data set comes back to the caller;
+// several amino-acid sets go to the multi-set record and are analysed there.
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+#include "analysis/simulation/SimuInput.h"
+
+class QComboBox;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace korvi::analysis::simulation {
+
+class frmEvolver : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEvolver(QWidget* parent = nullptr);
+
+    // Every argument in and out. lInOutSeqType: 1 nucleotide, 2 amino acid,
+    // 3 codon (0 out when no sequences came in). True after a successful
+    // simulation: with lNumSet 1 the sequences, names ("S1", ... when none
+    // came in), count, length (whole codons for codon data) and type of the
+    // simulated set; with more sets the report in sOut, the sets in tMultSet.
+    static bool GetSimuSeq(std::int32_t& lInOutSeqType, std::int32_t& lInOutNumSeq, std::int32_t& lInOutSeqLen,
+                           std::vector<std::string>& sSeq, std::vector<std::string>& sName, std::int32_t& lNumSet,
+                           std::string& sOut, QWidget* parent = nullptr);
+
+    void TabStrip1_Click(int index);
+    void cboModel_Click();
+    void cboGenCode_Click();
+    void optTree_Click(int Index);
+    void cmdDone_Click();
+
+private:
+    void Form_Load();
+    void WriteFreqText(SimuType type);
+    bool UseTree(const std::string& tree);
+    bool RunSimulation(SimuType type);
+
+    QTabBar* TabStrip1_;
+    QStackedWidget* frames_;
+    QComboBox* cboModel0_;
+    QComboBox* cboModel1_;
+    QCheckBox* chkSubMat_;
+    QComboBox* cboSubMat_;
+    QComboBox* cboGenCode_;
+    QLabel* lblGenCodeInfo_;
+    QLineEdit* txtKappa0_;
+    QLineEdit* txtAlpha0_;
+    QLineEdit* txtNumCat0_;
+    QLineEdit* txtAlpha1_;
+    QLineEdit* txtNumCat1_;
+    QLineEdit* txtOmega_;
+    QLineEdit* txtKappa1_;
+    QRadioButton* optTree0_;
+    QRadioButton* optTree1_;
+    QLineEdit* txtTreeLen_;
+    QLineEdit* txtNumSeq_;
+    QLineEdit* txtSeqLen_;
+    QLineEdit* txtNumSet_;
+    QPlainTextEdit* txtFreq_;
+};
+
+}  // namespace korvi::analysis::simulation

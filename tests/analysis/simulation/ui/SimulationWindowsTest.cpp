@@ -1,0 +1,193 @@
+// The simulation window and the many-data-set tree window, driven through
+// their controls with the scripted Host.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "analysis/simulation/ui/frmEvolver.h"
+#include "analysis/simulation/ui/frmSeqMult.h"
+#include "foundation/Random.h"
+#include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
+
+namespace korvi::analysis::simulation {
+namespace {
+
+using test::Click;
+using test::Control;
+
+std::string Text(QWidget& w, const char* name) { return Control<QLineEdit>(w, name)->text().toStdString(); }
+void Type(QWidget& w, const char* name, const char* text) { Control<QLineEdit>(w, name)->setText(text); }
+std::string FreqBox(QWidget& w) { return Control<QPlainTextEdit>(w, "txtFreq")->toPlainText().toStdString(); }
+
+class SimulationWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQApplication();
+        Random::global().seed(5);
+        test::WriteWholeFile(folder / "four.nhm", "(A:0.1,B:0.2,\n(C:0.3,D:0.4):0.05);\n");
+        saved_ = seqio::tMultSet();
+    }
+    void TearDown() override { seqio::tMultSet() = saved_; }
+
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    test::TempFolder folder;
+
+private:
+    seqio::MultSetData saved_;
+};
+
+TEST_F(SimulationWindows, NoSequencesThenATreeFileThenOneNucleotideSet) {
+    std::int32_t type = 1, n = 0, len = 0, sets = 0;
+    std::vector<std::string> seqs, names;
+    std::string out = "kept";
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+        EXPECT_EQ(Control<QTabBar>(w, "TabStrip1")->currentIndex(), 0);
+        EXPECT_EQ(Text(w, "txtNumSeq"), "10");
+        EXPECT_EQ(Text(w, "txtSeqLen"), "1000");
+        EXPECT_EQ(Text(w, "txtNumSet"), "10");
+        EXPECT_EQ(FreqBox(w), "A 0.25\nC 0.25\nG 0.25\nT 0.25\n");
+        EXPECT_EQ(Control<QComboBox>(w, "cboModel0")->currentText(), "TN93");
+        Control<QPushButton>(w, "cmdDone")->click();  // no tree yet: the window stays
+        EXPECT_TRUE(w.isVisible());
+        Control<QPushButton>(w, "cmdCancel")->click();
+    });
+    EXPECT_FALSE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Please either input a tree from a file or create a new tree.");
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(out, "kept");
+
+    ui.answerFile(folder / "four.nhm");
+    test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+        Click(w, "optTree0");
+        EXPECT_EQ(Text(w, "txtTreeLen"), "1.05");
+        EXPECT_EQ(Text(w, "txtNumSeq"), "4");
+        Type(w, "txtSeqLen", "250");
+        Control<QPushButton>(w, "cmdDone")->click();
+    });
+    ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+    EXPECT_EQ(sets, 1);  // one nucleotide set whatever the box says
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(len, 250);
+    EXPECT_EQ(names, (std::vector<std::string>{"S1", "S2", "S3", "S4"}));
+    ASSERT_EQ(seqs.size(), 4u);
+    EXPECT_EQ(seqs[3].find_first_not_of("ACGU"), std::string::npos);
+
+    // The tree stays for the next showing; a codon length not divisible by 3
+    // comes back as whole codons.
+    n = 0;
+    test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+        Control<QTabBar>(w, "TabStrip1")->setCurrentIndex(2);
+        w.TabStrip1_Click(2);
+        EXPECT_NE(FreqBox(w).find(" 0.01563"), std::string::npos);
+        Type(w, "txtNumSeq", "4");
+        Type(w, "txtSeqLen", "301");
+        Control<QPushButton>(w, "cmdDone")->click();
+    });
+    ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+    EXPECT_EQ(type, 3);
+    EXPECT_EQ(len, 300);
+    EXPECT_EQ(seqs[0].size(), 300u);
+}
+
+TEST_F(SimulationWindows, AminoAcidDataThenSeveralSetsCompared) {
+    std::int32_t type = 2, n = 4, len = 12, sets = 0;
+    std::vector<std::string> seqs{"ARNDCQEGHILK", "ARNDCQEGHILK", "MFPSTWYVARND", "AAAAAAAAAAAA"};
+    std::vector<std::string> names{"A", "B", "C", "D"};
+    std::string out;
+    ui.answerFile(folder / "four.nhm");
+    ui.answerInput("2");
+    test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+        EXPECT_EQ(Control<QTabBar>(w, "TabStrip1")->currentIndex(), 1);
+        EXPECT_EQ(Control<QComboBox>(w, "cboModel1")->currentText(), "Proportional");
+        EXPECT_FALSE(Control<QComboBox>(w, "cboSubMat")->isEnabled());
+        EXPECT_EQ(FreqBox(w).substr(0, 10), "A 0.31250\n");
+        Control<QComboBox>(w, "cboModel1")->setCurrentIndex(2);
+        w.cboModel_Click();
+        EXPECT_TRUE(Control<QComboBox>(w, "cboSubMat")->isEnabled());
+        Click(w, "optTree0");
+        Type(w, "txtNumSet", "3");
+        Type(w, "txtSeqLen", "300");
+        test::WhenShown<frmSeqMult>([](frmSeqMult& m) {
+            Click(m, "optMethodNJ");
+            Control<QPushButton>(m, "cmdDone")->click();
+        });
+        Control<QPushButton>(w, "cmdDone")->click();
+    });
+    ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+    EXPECT_EQ(sets, 3);
+    EXPECT_EQ(seqs[0], "ARNDCQEGHILK");  // the buffer's sequences stay
+    EXPECT_NE(out.find("Majority-rule consensus tree from 3 data sets."), std::string::npos) << out;
+    EXPECT_NE(out.find("Part 2. Bipartitions shared with input tree which has 1 non-trivial bi-partitions)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(seqio::tMultSet().lNumSet, 3);
+    EXPECT_EQ(seqio::tMultSet().sSeqName, (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST_F(SimulationWindows, SeqMultDefaultsCancelAndMatricesOnly) {
+    seqio::MultSetData& record = seqio::tMultSet();
+    record = {};
+    record.vSeqSet = {std::vector<std::string>{"ACGUACGUAC", "ACGUACGUAA", "ACGAACGUAC", "UCGUACGUAC"},
+                      std::vector<std::string>{"ACGUACGUAC", "ACGUACGUUU", "ACGAACGUAC", "UCGUACGAAC"}};
+    record.sSeqName = {"w", "x", "y", "z"};
+    record.lNumSeqPerSet = 4;
+    record.lSetSeqLen = {10, 10};
+    record.lNumSet = 2;
+
+    tree::Done0Cancel1Error2 outcome{};
+    std::string out = "out", error = "error";
+    test::WhenShown<frmSeqMult>([](frmSeqMult& m) {
+        EXPECT_EQ(Control<QComboBox>(m, "cboNucAADis")->currentText(), "MLCompositeF84");
+        EXPECT_FALSE(Control<QWidget>(m, "chkEstimateK")->isVisible());
+        EXPECT_TRUE(Control<QRadioButton>(m, "optMethodFastME")->isChecked());
+        EXPECT_EQ(Control<QComboBox>(m, "cboInitialTree")->currentText(), "GME");
+        EXPECT_EQ(Control<QComboBox>(m, "cboTreeEval")->currentText(), "bNNI+Balanced");
+        EXPECT_EQ(Control<QComboBox>(m, "cboOG")->currentText(), "w");
+        Click(m, "optMethodFitch");
+        EXPECT_TRUE(Control<QWidget>(m, "chkGlobal")->isVisible());
+        Click(m, "optMethodNJ");
+        EXPECT_FALSE(Control<QWidget>(m, "chkGlobal")->isVisible());
+        Control<QPushButton>(m, "cmdCancel")->click();
+    });
+    EXPECT_FALSE(frmSeqMult::RunSeqMult(0, outcome, out, error));
+    EXPECT_EQ(outcome, tree::Done0Cancel1Error2::Cancel);
+    EXPECT_EQ(out, "out");
+    EXPECT_EQ(error, "error");
+
+    test::WhenShown<frmSeqMult>([](frmSeqMult& m) {
+        EXPECT_EQ(Control<QComboBox>(m, "cboCodDis")->currentText(), "Li93Ka");
+        EXPECT_FALSE(Control<QWidget>(m, "frNucAADis")->isVisible());
+        Control<QPushButton>(m, "cmdCancel")->click();
+    });
+    EXPECT_FALSE(frmSeqMult::RunSeqMult(2, outcome, out, error));
+
+    // Matrices only without an input file: the path is asked for.
+    seqio::sSeqFile().clear();
+    ui.answerFile(folder / "sets.dis");
+    test::WhenShown<frmSeqMult>([](frmSeqMult& m) {
+        Control<QComboBox>(m, "cboNucAADis")->setCurrentIndex(2);
+        Click(m, "chkOutDisOnly");
+        Control<QPushButton>(m, "cmdDone")->click();
+    });
+    ASSERT_TRUE(frmSeqMult::RunSeqMult(0, outcome, out, error)) << error;
+    EXPECT_EQ(outcome, tree::Done0Cancel1Error2::Done);
+    EXPECT_EQ(out, "Distance matrices have been saved to " + folder / "sets.dis");
+    EXPECT_NE(test::ReadWholeFile(folder / "sets.dis").find("\r\n4\r\nw         \r\nx "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvi::analysis::simulation
