@@ -1,0 +1,57 @@
+#pragma once
+// The two-column frequency grid of the random-sequence and shotgun windows:
+// a label per residue or codon and its frequency as text. A left click on a
+// value edits it in place; Enter or Down stores the value and goes on to the
+// next row, Up to the one before; a value that is not a number from 0 to 1
+// is dropped without a word and the cell keeps its text.
+
+#include <QTableWidget>
+
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QLineEdit;
+class QRadioButton;
+
+namespace korvi::analysis::simulation {
+
+// A text box read as the option windows read it: its leading number (0 when
+// it has none), or that number rounded to a whole one, halves to the even
+// neighbour (a number beyond a long is refused with error 6).
+double BoxNumber(const QLineEdit* box);
+long BoxWholeNumber(const QLineEdit* box);
+
+// "The frequencies add up to 1.0200 which is different from 1" when the sum
+// of the values is off 1 by more than 0.01, else "".
+std::string FreqSumProblem(const std::vector<double>& values);
+
+// An option button of a group, made with its name; and the group with none
+// of its buttons selected (a length option without loaded data).
+QRadioButton* GroupedOption(const char* name, const QString& caption, QWidget* parent, QButtonGroup* group);
+void UncheckAll(QButtonGroup* group);
+
+class FreqGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit FreqGrid(QWidget* parent = nullptr);
+
+    // Replaces every row (whatever was typed is gone).
+    void setRows(const std::vector<std::string>& labels, const std::vector<std::string>& values);
+    void clearRows() { setRowCount(0); }
+    // The value texts, and the leading number of each ("---" and other text
+    // without a number read 0).
+    std::vector<std::string> valueTexts() const;
+    std::vector<double> values() const;
+
+    // The check a typed value passes before it is stored.
+    static bool AcceptedFreqText(const std::string& text);
+
+    // Opens the editor on the value of that row.
+    void editRow(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+}  // namespace korvi::analysis::simulation
