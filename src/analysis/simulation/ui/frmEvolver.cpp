@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "analysis/simulation/SimSetAnalysis.h"
+#include "analysis/simulation/ui/FreqGrid.h"
 #include "analysis/simulation/ui/frmSeqMult.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -28,7 +29,6 @@
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/GenCode.h"
-#include "stats/StatsData.h"
 #include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::analysis::simulation {
@@ -80,12 +80,6 @@ const GenCodeEntry kGenCodes[18] = {
     {"ThraustochytriumMT", 23, "Thraustochytrium Mitochondrial"},
     {"PycnococcusProvasoliiMT", 24, "Pycnococcus Provasolii Mitochondrial"},
 };
-
-double Number(const QLineEdit* box) { return stats::LeadingNumber(fromQString(box->text())); }
-std::int32_t Whole(const QLineEdit* box) {
-    const double value = std::nearbyint(Number(box));
-    return value > 2e9 ? 2000000000 : value < -2e9 ? -2000000000 : static_cast<std::int32_t>(value);
-}
 
 QComboBox* Combo(const char* name, QWidget* parent, const QStringList& items, int selected) {
     auto* box = Named(new QComboBox(parent), name);
@@ -167,6 +161,7 @@ frmEvolver::frmEvolver(QWidget* parent) : QDialog(parent) {
     txtNumSeq_ = Box("txtNumSeq", "", frSeq);
     txtSeqLen_ = Box("txtSeqLen", "300", frSeq);
     txtNumSet_ = Box("txtNumSet", "10", frSeq);
+    for (auto* box : {txtNumSeq_, txtSeqLen_, txtNumSet_}) box->setMinimumWidth(90);
     txtFreq_ = Named(new QPlainTextEdit(frSeq), "txtFreq");
     txtFreq_->setFont(QFont("Monospace"));
     auto* seqForm = new QFormLayout(frSeq);
@@ -309,17 +304,17 @@ void frmEvolver::optTree_Click(int Index) {
 
 bool frmEvolver::RunSimulation(SimuType type) {
     EvolverState& s = State();
-    const double treeLen = Number(txtTreeLen_);
+    const double treeLen = BoxNumber(txtTreeLen_);
     switch (type) {
         case SimuType::Nucleotide:
             s.lNumSet = 1;
             return SimulateBaseSets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, s.sTree,
-                                    static_cast<BaseModel>(cboModel0_->currentIndex()), Number(txtKappa0_),
-                                    Number(txtAlpha0_), Whole(txtNumCat0_), s.dblFreq);
+                                    static_cast<BaseModel>(cboModel0_->currentIndex()), BoxNumber(txtKappa0_),
+                                    BoxNumber(txtAlpha0_), BoxWholeNumber(txtNumCat0_), s.dblFreq);
         case SimuType::Codon:
             s.lNumSet = 1;
-            if (!SimulateCodonSets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, s.sTree, Number(txtOmega_),
-                                   Number(txtKappa1_), Number(txtAlpha0_), Whole(txtNumCat0_), s.dblFreq))
+            if (!SimulateCodonSets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, s.sTree, BoxNumber(txtOmega_),
+                                   BoxNumber(txtKappa1_), BoxNumber(txtAlpha0_), BoxWholeNumber(txtNumCat0_), s.dblFreq))
                 return false;
             s.lSeqLen = s.lSeqLen / 3 * 3;
             return true;
@@ -327,10 +322,10 @@ bool frmEvolver::RunSimulation(SimuType type) {
             const auto model = static_cast<AAModel>(cboModel1_->currentIndex());
             const auto matrix = static_cast<AAMatrix>(model == AAModel::Empirical ? cboSubMat_->currentIndex() : 0);
             if (s.lNumSet == 1)
-                return SimulateAASets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, model, s.sTree, Number(txtAlpha1_),
-                                      Whole(txtNumCat1_), s.dblFreq, matrix);
+                return SimulateAASets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, model, s.sTree, BoxNumber(txtAlpha1_),
+                                      BoxWholeNumber(txtNumCat1_), s.dblFreq, matrix);
             if (!SimulateAASetsMulti(seqio::tMultSet(), s.lNumSeq, s.lSeqLen, s.lNumSet, treeLen, model, s.sTree,
-                                     Number(txtAlpha1_), Whole(txtNumCat1_), s.dblFreq, matrix))
+                                     BoxNumber(txtAlpha1_), BoxWholeNumber(txtNumCat1_), s.dblFreq, matrix))
                 return false;
             s.sOutText = AnalyseSimulatedSets(
                 seqio::tMultSet(), s.lNumSeq, s.lNumSet, s.bNoInputData, s.sTree, s.sTreeOTU,
@@ -350,7 +345,7 @@ void frmEvolver::cmdDone_Click() {
         return;
     }
     const auto type = static_cast<SimuType>(TabStrip1_->currentIndex() + 1);
-    const std::int32_t numSeq = Whole(txtNumSeq_), seqLen = Whole(txtSeqLen_), numSet = Whole(txtNumSet_);
+    const std::int32_t numSeq = BoxWholeNumber(txtNumSeq_), seqLen = BoxWholeNumber(txtSeqLen_), numSet = BoxWholeNumber(txtNumSet_);
     const std::string problem = SimulationSizeProblem(type, numSeq, seqLen, type == SimuType::AminoAcid ? numSet : 1,
                                                       static_cast<std::int32_t>(s.sTreeOTU.size()));
     if (!problem.empty()) {

@@ -38,7 +38,7 @@ frmSeqLabSimulation::frmSeqLabSimulation(QWidget* parent) : QDialog(parent) {
 
     frFreq_ = Frame("frFreq", "Specify nuc. freq.", this);
     lstFreq_ = new FreqGrid(frFreq_);
-    lstFreq_->setFixedHeight(4 * lstFreq_->verticalHeader()->defaultSectionSize() + 4);
+    lstFreq_->setFixedHeight(4 * lstFreq_->verticalHeader()->defaultSectionSize() + 2 * lstFreq_->frameWidth() + 6);
     (new QVBoxLayout(frFreq_))->addWidget(lstFreq_);
 
     auto* cmdCancel = Button("cmdCancel", "Cancel", this);

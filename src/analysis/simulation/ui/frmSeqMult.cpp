@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "analysis/simulation/SetTrees.h"
+#include "analysis/simulation/ui/FreqGrid.h"
 #include "distance/DistModels.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -25,7 +26,6 @@
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/OpenSeqFile.h"
-#include "stats/StatsData.h"
 #include "foundation/RaiseError.h"
 #include "tree/build/DistRuns.h"
 #include "tree/model/Phylogeny.h"
@@ -44,12 +44,14 @@ void Fill(QComboBox* box, const std::array<const char*, N>& items, std::size_t c
     box->setCurrentIndex(selected);
 }
 
-QComboBox* EmptyCombo(const char* name, QWidget* parent) { return Named(new QComboBox(parent), name); }
+QComboBox* EmptyCombo(const char* name, QWidget* parent) {
+    auto* box = Named(new QComboBox(parent), name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
+}
 QRadioButton* Option(const char* name, const QString& caption, QWidget* parent) {
     return Named(new QRadioButton(caption, parent), name);
 }
-
-double LeadNumber(const QLineEdit* box) { return stats::LeadingNumber(fromQString(box->text())); }
 
 }  // namespace
 
@@ -201,13 +203,13 @@ void frmSeqMult::chkJumble_Click() {
         txtNumJumble_->setText("0");
         return;
     }
-    if (!optMethodFitch_->isChecked() || LeadNumber(txtNumJumble_) >= 1) return;
+    if (!optMethodFitch_->isChecked() || BoxNumber(txtNumJumble_) >= 1) return;
     InputBoxRequest request;
     request.prompt = "Enter a small integer, e.g., 5 or 10 (A number too large is both unnecessary and time-consuming).";
     request.title = "Number of times to jumble:";
     request.defaultText = "1";
     txtNumJumble_->setText(toQString(host().inputBox(request).value_or("")));
-    if (LeadNumber(txtNumJumble_) == 0) {
+    if (BoxNumber(txtNumJumble_) == 0) {
         host().message("You have cancelled the operation of entering a number (Just in case you do not know that you "
                        "have clicked the Cancel button and wonder why the program is not proceeding).",
                        MsgButtons::OK, MsgIcon::Information, "Info");
@@ -258,7 +260,7 @@ std::string frmSeqMult::ChosenDistance() const {
 
 void frmSeqMult::cmdDone_Click() {
     GenDistOpt dist;
-    dist.dblAlpha = LeadNumber(txtAlpha_);
+    dist.dblAlpha = BoxNumber(txtAlpha_);
     const std::string weight = fromQString(txtKsKaWt_->text());
     if (!tree::IsWholeNumber(weight)) RaiseError(errnum::TypeMismatch, "frmSeqMult");
     dist.dblKsKaWt = tree::ReadLenientNumber(weight);
@@ -293,7 +295,7 @@ void frmSeqMult::cmdDone_Click() {
     } else if (optMethodFitch_->isChecked()) {
         opt.iMethod = 2;
         opt.tFitch.bJumble = chkJumble_->isChecked();
-        opt.tFitch.iNumJumble = static_cast<short>(std::lround(LeadNumber(txtNumJumble_)));
+        opt.tFitch.iNumJumble = static_cast<short>(std::lround(BoxNumber(txtNumJumble_)));
         opt.tFitch.bGlobal = chkGlobal_->isChecked();
     } else {
         opt.iMethod = 3;
