@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,9 +16,12 @@
 #include "foundation/StrUtil.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "SimTestSupport.h"
 
 namespace korvi::analysis::simulation {
 namespace {
+
+using testing::RunIn;
 
 constexpr int kSets = 6;
 constexpr int kSeqs = 8;
@@ -69,15 +71,6 @@ std::string Consensus(const std::string& report) {
     const std::size_t heading = report.find("Majority-rule consensus tree from");
     const std::size_t from = report.find(kCrLf + kCrLf, heading) + 4;
     return report.substr(from, report.find(';', from) + 1 - from);
-}
-
-std::string RunIn(const std::string& folder, const std::string& command) {
-    FILE* pipe = popen(("cd '" + folder + "' && " + command).c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
-    return output;
 }
 
 TEST(SetTrees, ReportLayoutAndRefusals) {
