@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <string_view>
 #include <cmath>
 
 #include "foundation/DOSOutput.h"
@@ -253,24 +254,31 @@ const std::string& EvolverProgramPath() {
 
 bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
                 std::string& sOut, std::string& why) {
+    // Tens of megabytes for many sets: read in place, line by line.
     std::string out;
     out.reserve(static_cast<std::size_t>(lNumSeq) * lNumSet * (lNumSite + 1));
     std::int32_t sets = 0, seqInSet = lNumSeq;
     std::size_t lineNo = 0;
-    for (const std::string& raw : SplitAt(text, "\n")) {
+    const std::string_view all(text);
+    for (std::size_t pos = 0; pos < all.size();) {
+        std::size_t end = all.find('\n', pos);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(pos, end - pos);
+        pos = end + 1;
         ++lineNo;
-        const std::string line = TrimWhiteSpace(raw);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
         if (line.empty()) continue;
-        const std::string where = " (line " + std::to_string(lineNo) + " of mc.paml)";
+        const auto where = [lineNo] { return " (line " + std::to_string(lineNo) + " of mc.paml)"; };
         if (seqInSet == lNumSeq) {
-            const std::vector<std::string> parts = BlankSeparatedParts(line);
+            const std::vector<std::string> parts = BlankSeparatedParts(std::string(line));
             if (parts.size() != 2 || !IsWholeNumber(parts[0]) || !IsWholeNumber(parts[1])) {
-                why = "a data set does not begin with its size" + where;
+                why = "a data set does not begin with its size" + where();
                 return false;
             }
             if (ReadLenientNumber(parts[0]) != lNumSeq || ReadLenientNumber(parts[1]) != lNumSite) {
                 why = "a data set has the size " + parts[0] + " x " + parts[1] + " instead of " +
-                      std::to_string(lNumSeq) + " x " + std::to_string(lNumSite) + where;
+                      std::to_string(lNumSeq) + " x " + std::to_string(lNumSite) + where();
                 return false;
             }
             if (++sets > lNumSet) {
@@ -281,19 +289,25 @@ bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNum
             continue;
         }
         const std::string name = "S" + std::to_string(seqInSet + 1);
-        if (line.compare(0, name.size(), name) != 0 || line.size() == name.size() || !std::isspace(static_cast<unsigned char>(line[name.size()]))) {
-            why = "sequence " + name + " of data set " + std::to_string(sets) + " is missing" + where;
+        if (line.substr(0, name.size()) != name || line.size() == name.size() ||
+            !std::isspace(static_cast<unsigned char>(line[name.size()]))) {
+            why = "sequence " + name + " of data set " + std::to_string(sets) + " is missing" + where();
             return false;
         }
-        std::string seq;
-        for (std::size_t i = name.size(); i < line.size(); ++i)
-            if (!std::isspace(static_cast<unsigned char>(line[i]))) seq += line[i];
-        if (static_cast<std::int32_t>(seq.size()) != lNumSite) {
-            why = "sequence " + name + " of data set " + std::to_string(sets) + " has " + std::to_string(seq.size()) +
-                  " letters instead of " + std::to_string(lNumSite) + where;
+        const std::size_t before = out.size();
+        // The letters come in blocks between blanks: copied a block at a time.
+        for (std::size_t i = name.size(); i < line.size();) {
+            const std::size_t blank = line.find_first_of(" \t", i);
+            const std::size_t stop = blank == std::string_view::npos ? line.size() : blank;
+            out.append(line.data() + i, stop - i);
+            i = stop + 1;
+        }
+        const std::size_t letters = out.size() - before;
+        if (static_cast<std::int32_t>(letters) != lNumSite) {
+            why = "sequence " + name + " of data set " + std::to_string(sets) + " has " + std::to_string(letters) +
+                  " letters instead of " + std::to_string(lNumSite) + where();
             return false;
         }
-        out += seq;
         out += '\n';
         ++seqInSet;
     }
