@@ -1,19 +1,13 @@
 #include "analysis/simulation/ui/FreqGrid.h"
 
-#include <QButtonGroup>
 #include <QHeaderView>
-#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include <cmath>
-
 #include "foundation/Host.h"
-#include "foundation/RaiseError.h"
-#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "stats/StatsData.h"
 #include "tree/model/TreeText.h"
@@ -63,34 +57,6 @@ private:
 };
 
 }  // namespace
-
-double BoxNumber(const QLineEdit* box) { return stats::LeadingNumber(fromQString(box->text())); }
-
-long BoxWholeNumber(const QLineEdit* box) {
-    const double value = std::nearbyint(BoxNumber(box));
-    if (std::fabs(value) > 2147483647.0) RaiseError(errnum::Overflow, "BoxWholeNumber");
-    return static_cast<long>(value);
-}
-
-std::string FreqSumProblem(const std::vector<double>& values) {
-    double sum = 0;
-    for (const double v : values) sum += v;
-    if (std::fabs(sum - 1) <= 0.01) return "";
-    return "The frequencies add up to " + FormatNumFixed(sum, 6, 4) + " which is different from 1";
-}
-
-QRadioButton* GroupedOption(const char* name, const QString& caption, QWidget* parent, QButtonGroup* group) {
-    auto* option = new QRadioButton(caption, parent);
-    option->setObjectName(name);
-    group->addButton(option);
-    return option;
-}
-
-void UncheckAll(QButtonGroup* group) {
-    group->setExclusive(false);
-    for (auto* b : group->buttons()) b->setChecked(false);
-    group->setExclusive(true);
-}
 
 FreqGrid::FreqGrid(QWidget* parent) : QTableWidget(parent) {
     setObjectName("lstFreq");

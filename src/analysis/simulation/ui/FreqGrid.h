@@ -10,26 +10,7 @@
 #include <string>
 #include <vector>
 
-class QButtonGroup;
-class QLineEdit;
-class QRadioButton;
-
 namespace korvi::analysis::simulation {
-
-// A text box read as the option windows read it: its leading number (0 when
-// it has none), or that number rounded to a whole one, halves to the even
-// neighbour (a number beyond a long is refused with error 6).
-double BoxNumber(const QLineEdit* box);
-long BoxWholeNumber(const QLineEdit* box);
-
-// "The frequencies add up to 1.0200 which is different from 1" when the sum
-// of the values is off 1 by more than 0.01, else "".
-std::string FreqSumProblem(const std::vector<double>& values);
-
-// An option button of a group, made with its name; and the group with none
-// of its buttons selected (a length option without loaded data).
-QRadioButton* GroupedOption(const char* name, const QString& caption, QWidget* parent, QButtonGroup* group);
-void UncheckAll(QButtonGroup* group);
 
 class FreqGrid : public QTableWidget {
     Q_OBJECT

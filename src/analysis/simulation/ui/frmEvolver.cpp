@@ -17,7 +17,7 @@
 #include <cmath>
 
 #include "analysis/simulation/SimSetAnalysis.h"
-#include "analysis/simulation/ui/FreqGrid.h"
+#include "analysis/simulation/ui/SimWindowParts.h"
 #include "analysis/simulation/ui/frmSeqMult.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -181,13 +181,9 @@ frmEvolver::frmEvolver(QWidget* parent) : QDialog(parent) {
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addWidget(frSeq);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
-    buttons->addWidget(cmdDone);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow(cmdCancel, cmdDone));
 
     connect(TabStrip1_, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i); });
     connect(cboModel1_, qOverload<int>(&QComboBox::activated), this, &frmEvolver::cboModel_Click);

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "analysis/simulation/ui/FreqGrid.h"
+#include "analysis/simulation/ui/SimWindowParts.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
@@ -30,16 +31,10 @@ frmRandCodSeq::frmRandCodSeq(QWidget* parent) : QDialog(parent) {
                    Qt::MSWindowsFixedSizeDialogHint);
 
     txtNumSeq_ = Box("txtNumSeq", "10", this);
-    auto* frSeqLen = Frame("frSeqLen", "Sequence lengths", this);
-    auto* lenGroup = new QButtonGroup(this);
-    optSameAsInput_ = GroupedOption("optSameAsInput", "Same distribution as input seq", frSeqLen, lenGroup);
-    optSameLen_ = GroupedOption("optSameLen", "Equal length", frSeqLen, lenGroup);
-    optSameAsInput_->setChecked(true);
-    txtSeqLen_ = Box("txtSeqLen", "1000", frSeqLen);
-    auto* lenLayout = new QGridLayout(frSeqLen);
-    lenLayout->addWidget(optSameAsInput_, 0, 0, 1, 2);
-    lenLayout->addWidget(optSameLen_, 1, 0);
-    lenLayout->addWidget(txtSeqLen_, 1, 1);
+    const SeqLengthFrame lengths = MakeSeqLengthFrame(this);
+    optSameAsInput_ = lengths.optSameAsInput;
+    optSameLen_ = lengths.optSameLen;
+    txtSeqLen_ = lengths.txtSeqLen;
 
     auto* frFreq = Frame("frFreq", "Frequencies to use", this);
     auto* freqGroup = new QButtonGroup(this);
@@ -61,20 +56,16 @@ frmRandCodSeq::frmRandCodSeq(QWidget* parent) : QDialog(parent) {
     number->addWidget(Label("lblNumSeq", "Number of sequences: ", this));
     number->addWidget(txtNumSeq_);
     left->addLayout(number);
-    left->addWidget(frSeqLen);
+    left->addWidget(lengths.frame);
     left->addWidget(frFreq);
     left->addWidget(chkAdd_);
     left->addStretch();
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addWidget(lstFreq_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
-    buttons->addWidget(cmdGo);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow(cmdCancel, cmdGo));
 
     for (int i = 0; i < 3; ++i) connect(optFreq_[i], &QRadioButton::clicked, this, [this, i] { optFreq_Click(i); });
     connect(cmdGo, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdGo_Click(); }); });
@@ -112,21 +103,11 @@ void frmRandCodSeq::optFreq_Click(int index) {
 }
 
 void frmRandCodSeq::cmdGo_Click() {
-    const long typed = BoxWholeNumber(txtNumSeq_);
-    if (typed <= 0) {
-        host().message("Please type in an integer for the number of sequences.");
-        return;
-    }
-    lNumSeq_ = typed;
+    const std::optional<long> typed = CheckedSeqCount(txtNumSeq_);
+    if (!typed) return;
+    lNumSeq_ = *typed;
     bSeqLenSameAsInput_ = !bNoInputData_ && optSameAsInput_->isChecked();
-    if (!bSeqLenSameAsInput_) {
-        const long length = BoxWholeNumber(txtSeqLen_);
-        if (length <= 0) {
-            host().message("Please type in an integer for the length of sequences.");
-            return;
-        }
-        lSeqLen_ = length;
-    }
+    if (!CheckedSeqLength(bSeqLenSameAsInput_, txtSeqLen_, lSeqLen_)) return;
     const std::vector<double> values = lstFreq_->values();
     for (int i = 0; i < 64 && i < static_cast<int>(values.size()); ++i) dblCodFreq_[i] = values[i];
     if (const std::string problem = FreqSumProblem(values); !problem.empty()) {

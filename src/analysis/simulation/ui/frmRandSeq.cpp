@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/simulation/ui/FreqGrid.h"
+#include "analysis/simulation/ui/SimWindowParts.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/ui/NamedControls.h"
@@ -40,16 +41,10 @@ frmRandSeq::frmRandSeq(QWidget* parent) : QDialog(parent) {
     optSeqType0_->setChecked(true);
     txtNumSeq_ = Box("txtNumSeq", "10", this);
 
-    auto* frSeqLen = Frame("frSeqLen", "Sequence lengths", this);
-    auto* lenGroup = new QButtonGroup(this);
-    optSameAsInput_ = GroupedOption("optSameAsInput", "Same distribution as input seq", frSeqLen, lenGroup);
-    optSameLen_ = GroupedOption("optSameLen", "Equal length", frSeqLen, lenGroup);
-    optSameAsInput_->setChecked(true);
-    txtSeqLen_ = Box("txtSeqLen", "1000", frSeqLen);
-    auto* lenLayout = new QGridLayout(frSeqLen);
-    lenLayout->addWidget(optSameAsInput_, 0, 0, 1, 2);
-    lenLayout->addWidget(optSameLen_, 1, 0);
-    lenLayout->addWidget(txtSeqLen_, 1, 1);
+    const SeqLengthFrame lengths = MakeSeqLengthFrame(this);
+    optSameAsInput_ = lengths.optSameAsInput;
+    optSameLen_ = lengths.optSameLen;
+    txtSeqLen_ = lengths.txtSeqLen;
 
     auto* frFreq = Frame("frFreq", "", this);
     auto* freqGroup = new QButtonGroup(this);
@@ -72,16 +67,12 @@ frmRandSeq::frmRandSeq(QWidget* parent) : QDialog(parent) {
     top->addWidget(optSeqType1_, 0, 1);
     top->addWidget(Label("lblNumSeq", "Number of sequences: ", this), 1, 0);
     top->addWidget(txtNumSeq_, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
-    buttons->addWidget(cmdGo);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(frSeqLen);
+    layout->addWidget(lengths.frame);
     layout->addWidget(frFreq);
     layout->addWidget(chkAdd_);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow(cmdCancel, cmdGo));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(optSeqType0_, &QRadioButton::clicked, this, [this] { optSeqType_Click(0); });
@@ -131,13 +122,10 @@ void frmRandSeq::optFreq_Click(int index) {
 void frmRandSeq::optSameAsInput_Click() { txtNumSeq_->setText(QString::number(lNumInputSeq_)); }
 
 void frmRandSeq::cmdGo_Click() {
-    const long typed = BoxWholeNumber(txtNumSeq_);
-    if (typed <= 0) {
-        host().message("Please type in an integer for the number of sequences.");
-        return;
-    }
+    const std::optional<long> typed = CheckedSeqCount(txtNumSeq_);
+    if (!typed) return;
     if (optSameAsInput_->isChecked()) {
-        if (typed != lNumInputSeq_) {
+        if (*typed != lNumInputSeq_) {
             const std::string n = std::to_string(lNumInputSeq_);
             if (host().message("For the 'Sequence length' option, when you choose 'Same distribution as input seq.', "
                                "the number of sequences should be the same as the input sequences, i.e., " + n +
@@ -147,18 +135,11 @@ void frmRandSeq::cmdGo_Click() {
         }
         lNumSeq_ = lNumInputSeq_;
     } else {
-        lNumSeq_ = typed;
+        lNumSeq_ = *typed;
     }
     bIsNucSeq_ = optSeqType0_->isChecked();
     bSeqLenSameAsInput_ = !bNoInputData_ && optSameAsInput_->isChecked();
-    if (!bSeqLenSameAsInput_) {
-        const long length = BoxWholeNumber(txtSeqLen_);
-        if (length <= 0) {
-            host().message("Please type in an integer for the length of sequences.");
-            return;
-        }
-        lSeqLen_ = length;
-    }
+    if (!CheckedSeqLength(bSeqLenSameAsInput_, txtSeqLen_, lSeqLen_)) return;
     const std::vector<double> values = lstFreq_->values();
     (bIsNucSeq_ ? dblNucFreq_ : dblAAFreq_) = values;
     bAddToExisting_ = chkAdd_->isChecked();

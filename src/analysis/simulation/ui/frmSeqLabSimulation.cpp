@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/simulation/ui/FreqGrid.h"
+#include "analysis/simulation/ui/SimWindowParts.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/ui/NamedControls.h"
@@ -43,16 +44,12 @@ frmSeqLabSimulation::frmSeqLabSimulation(QWidget* parent) : QDialog(parent) {
 
     auto* cmdCancel = Button("cmdCancel", "Cancel", this);
     auto* cmdDone = Button("cmdDone", "OK", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
-    buttons->addWidget(cmdDone);
     auto* columns = new QHBoxLayout;
     columns->addWidget(frame);
     columns->addWidget(frFreq_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow(cmdCancel, cmdDone));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdDone, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdDone_Click(); }); });

@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "analysis/simulation/SetTrees.h"
-#include "analysis/simulation/ui/FreqGrid.h"
+#include "analysis/simulation/ui/SimWindowParts.h"
 #include "distance/DistModels.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -128,15 +128,11 @@ frmSeqMult::frmSeqMult(std::int16_t Nuc0AA1Cod2, QWidget* parent) : QDialog(pare
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
-    buttons->addWidget(cmdDone);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addWidget(ProgressBar1_);
     layout->addWidget(ProgressBar2_);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow(cmdCancel, cmdDone));
 
     connect(cboNucAADis_, qOverload<int>(&QComboBox::activated), this, &frmSeqMult::cboNucAADis_Click);
     connect(chkBranchSwap_, &QCheckBox::clicked, this, &frmSeqMult::chkBranchSwap_Click);
