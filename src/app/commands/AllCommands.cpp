@@ -12,6 +12,7 @@
 #include "app/commands/NetworkCommands.h"
 #include "app/commands/NexmlCommands.h"
 #include "app/commands/SeqFileCommands.h"
+#include "app/commands/SeqMakeCommands.h"
 #include "app/commands/SeqTypeCommands.h"
 #include "app/commands/StructureCommands.h"
 #include "app/commands/ToolCommands.h"
@@ -36,6 +37,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterAnalysisCommands(table);
     RegisterBioinfoHMMCommands(table);
     RegisterStructureCommands(table);
+    RegisterSeqMakeCommands(table);
 }
 
 }  // namespace korvi::app

@@ -204,6 +204,9 @@ void frmEvolver::Form_Load() {
     TabStrip1_->setCurrentIndex(tab);
     State().iCurTab = tab + 1;
     cboModel_Click();
+    // Codon data start under the code the list shows, which becomes the
+    // program's current code.
+    if (s.lSeqType == SimuType::Codon) cboGenCode_Click();
     WriteFreqText(s.lSeqType);
 }
 
