@@ -67,6 +67,27 @@ std::string CtlLine(const std::vector<std::string>& lines, std::size_t index) {
     return lines[index];
 }
 
+// This evolver refuses frequencies that do not sum to 1 within its own
+// tolerance, which values of 4 or 5 decimals miss: the lines from `first`
+// on are written again, scaled to sum 1, with 8 decimals.
+void RescaleFreqLines(std::vector<std::string>& lines, std::size_t first, std::size_t count) {
+    std::vector<std::vector<double>> rows;
+    double sum = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        rows.emplace_back();
+        for (const auto& field : BlankSeparatedParts(CtlLine(lines, i))) {
+            rows.back().push_back(ReadLenientNumber(field));
+            sum += rows.back().back();
+        }
+    }
+    if (sum <= 0) RaiseError(errnum::InvalidCall, "evolver control text", "No state has a frequency.");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string text;
+        for (const double f : rows[r]) text += (text.empty() ? "" : " ") + tree::FormatFixed(f / sum, 8);
+        lines[first + r] = text;
+    }
+}
+
 // This evolver numbers TN93 6 and GTR 7, wants two kappas for TN93 and five
 // rates for GTR, and a tree that ends in ";". JC69 and K80 get equal base
 // frequencies and JC69 and F81 no transition bias, which the models mean.
@@ -93,6 +114,7 @@ std::string AdaptBaseCtl(const std::string& ctl) {
         default: break;
     }
     if (model == BaseModel::JC69 || model == BaseModel::K80) lines.at(8) = "0.25 0.25 0.25 0.25";
+    RescaleFreqLines(lines, 8, 1);
     return JoinLines(lines);
 }
 
@@ -123,6 +145,7 @@ std::string AdaptCodonCtl(const std::string& ctl) {
 std::string AdaptAACtl(const std::string& ctl) {
     std::vector<std::string> lines = CtlLines(ctl);
     lines.at(8) = TrimBlanks(CtlLine(lines, 8)) + " " + kRateFile;
+    RescaleFreqLines(lines, 10, 2);
     return JoinLines(lines);
 }
 

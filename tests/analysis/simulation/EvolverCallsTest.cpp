@@ -144,6 +144,14 @@ TEST(EvolverRuns, OneSetOfEachKind) {
     for (const auto& s : aa) all += s;
     EXPECT_NE(all.find('T'), std::string::npos);  // threonine stays T
     EXPECT_EQ(all.find_first_not_of("ARNDCQEGHILKMFPSTWYV"), std::string::npos);
+    // Observed frequencies whose 4-decimal texts do not sum to 1 (0.3333 x 3)
+    // still run: evolver gets them scaled to 1.
+    StateFreq thirds{};
+    thirds[0] = thirds[1] = thirds[2] = 1.0 / 3;
+    ASSERT_TRUE(SimulateAASets(aa, 5, 100, 1, AAModel::Proportional, kTree5, 0, 0, thirds, AAMatrix::WAG));
+    all.clear();
+    for (const auto& s : aa) all += s;
+    EXPECT_EQ(all.find_first_not_of("ARN"), std::string::npos);
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -312,6 +312,8 @@ bool frmEvolver::RunSimulation(SimuType type) {
                                     BoxNumber(txtAlpha0_), BoxWholeNumber(txtNumCat0_), s.dblFreq);
         case SimuType::Codon:
             s.lNumSet = 1;
+            // The code the list shows is the one the data are stored under.
+            cboGenCode_Click();
             if (!SimulateCodonSets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, s.sTree, BoxNumber(txtOmega_),
                                    BoxNumber(txtKappa1_), BoxNumber(txtAlpha0_), BoxWholeNumber(txtNumCat0_), s.dblFreq))
                 return false;

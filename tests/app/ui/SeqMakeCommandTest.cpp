@@ -1,0 +1,148 @@
+// "Generate random Nuc/AA sequences" and "Simulate sequence evolution" on
+// the main window, through their option windows with the scripted Host.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include "analysis/simulation/ui/frmEvolver.h"
+#include "analysis/simulation/ui/frmRandSeq.h"
+#include "analysis/simulation/ui/frmSeqMult.h"
+#include "app/frmStart.h"
+#include "foundation/Random.h"
+#include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/RecordingBufferWindow.h"
+#include "sequence/SeqBuffer.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
+
+namespace korvi::app {
+namespace {
+
+using analysis::simulation::frmEvolver;
+using analysis::simulation::frmRandSeq;
+using analysis::simulation::frmSeqMult;
+using namespace sequence;
+
+void Press(QWidget& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
+void Write(QWidget& w, const char* name, const char* text) { w.findChild<QLineEdit*>(name)->setText(text); }
+
+class SeqMakeCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQApplication();
+        Random::global().seed(3);
+        ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+        savedSets_ = seqio::tMultSet();
+        window = std::make_unique<frmStart>();
+        window->RichTextBox1()->setPlainText("before");
+        test::WriteWholeFile(folder / "tree.nhm", "((one:0.1,two:0.2):0.1,(three:0.1,four:0.3):0.1);");
+    }
+    void TearDown() override {
+        window.reset();
+        ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+        seqio::tMultSet() = savedSets_;
+    }
+    std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
+
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    test::TempFolder folder;
+    std::unique_ptr<frmStart> window;
+
+private:
+    seqio::MultSetData savedSets_;
+};
+
+TEST_F(SeqMakeCommand, RandomSequencesReplaceJoinOrAreRefused) {
+    test::WhenShown<frmRandSeq>([](frmRandSeq& w) { Press(w, "cmdGo"); });
+    window->runCommand("SeqRandomSeq");
+    EXPECT_EQ(tSeq().lNumSeq, 10);
+    EXPECT_EQ(tSeq().lSeqLen, 1000);
+    EXPECT_EQ(tSeq().sSeqType, "NonProtein");
+    EXPECT_EQ(tSeq().sSeqName[9], "RndSeq10");
+    EXPECT_NE(Display().find("RndSeq10"), std::string::npos);
+    EXPECT_TRUE(window->menuEnabled("SeqViewPlain"));
+
+    // Three more, joined to the ten, take the numbers 11 to 13.
+    test::WhenShown<frmRandSeq>([](frmRandSeq& w) {
+        EXPECT_EQ(w.findChild<QLineEdit*>("txtNumSeq")->text(), "10");
+        test::Click(w, "optSameLen");
+        Write(w, "txtNumSeq", "3");
+        Write(w, "txtSeqLen", "40");
+        Press(w, "cmdGo");
+    });
+    window->runCommand("SeqRandomSeq");
+    EXPECT_EQ(tSeq().lNumSeq, 13);
+    EXPECT_EQ(tSeq().sSeqName[12], "RndSeq13");
+    EXPECT_FALSE(tSeq().bAligned);
+
+    // Amino acids cannot join nucleotides: the buffer stays.
+    const SeqBuffer before = tSeq();
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<frmRandSeq>([](frmRandSeq& w) {
+        test::Click(w, "optSeqType1");
+        test::Click(w, "optSameLen");
+        Write(w, "txtNumSeq", "2");
+        Press(w, "cmdGo");
+    });
+    window->runCommand("SeqRandomSeq");
+    EXPECT_EQ(tSeq(), before);
+    EXPECT_EQ(ui.messages.back().text, "Random amino acid sequences cannot be added to nucleotide sequences.");
+
+    test::WhenShown<frmRandSeq>([](frmRandSeq& w) { Press(w, "cmdCancel"); });
+    window->runCommand("SeqRandomSeq");
+    EXPECT_EQ(tSeq(), before);
+    EXPECT_NE(Display().find("RndSeq13"), std::string::npos);  // shown again
+}
+
+TEST_F(SeqMakeCommand, SimulationReplacesTheBufferOrReportsSeveralSets) {
+    tSeq() = test::MakeBuffer({"a", "b", "c", "d"}, {"MKTAYIAK", "MKTAHIAK", "MRTAYLAK", "MKSAYIAR"}, "AA");
+    // Cancel empties the display and leaves the buffer.
+    test::WhenShown<frmEvolver>([](frmEvolver& w) { Press(w, "cmdCancel"); });
+    window->runCommand("FileSimulate");
+    EXPECT_EQ(Display(), "");
+    EXPECT_EQ(tSeq().lNumSeq, 4);
+
+    // Several amino-acid sets: the report, the buffer as it was.
+    ui.answerFile(folder / "tree.nhm");
+    ui.answerInput("1");
+    test::WhenShown<frmEvolver>([](frmEvolver& w) {
+        test::Click(w, "optTree0");
+        Write(w, "txtNumSet", "3");
+        Write(w, "txtSeqLen", "200");
+        test::WhenShown<frmSeqMult>([](frmSeqMult& m) {
+            test::Click(m, "optMethodNJ");
+            Press(m, "cmdDone");
+        });
+        Press(w, "cmdDone");
+    });
+    window->runCommand("FileSimulate");
+    EXPECT_NE(Display().find("Majority-rule consensus tree from 3 data sets."), std::string::npos) << Display();
+    EXPECT_EQ(tSeq().sSeq[0], "MKTAYIAK");
+
+    // One codon set replaces the buffer under the code the window shows.
+    test::WhenShown<frmEvolver>([](frmEvolver& w) {
+        w.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(2);
+        w.TabStrip1_Click(2);
+        Write(w, "txtSeqLen", "30");
+        Press(w, "cmdDone");
+    });
+    window->runCommand("FileSimulate");
+    EXPECT_EQ(tSeq().lNumSeq, 4);
+    EXPECT_EQ(tSeq().lSeqLen, 30);
+    EXPECT_EQ(tSeq().sSeqName, (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(tSeq().sSeqType, "VertMtDNA");
+    EXPECT_EQ(tSeq().iReadingFrame, 1);
+    EXPECT_TRUE(tSeq().bIsRNA);
+    EXPECT_NE(Display().find("three"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvi::app
