@@ -1,7 +1,7 @@
 // Shows one window of the sequence simulation until it is closed, for
 // tools/screenshot-simulation.sh: "evolver-nuc", "evolver-aa", "evolver-codon"
 // (the simulation window on each tab), "seqmult", "randseq", "randcodseq" and
-// "shotgun".
+// "shotgun", and the chooser of "Get Complementary Sequences" ("getcomp").
 
 #include <QApplication>
 #include <QTabBar>
@@ -18,6 +18,8 @@
 #include "foundation/ui/QtHost.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/GenCode.h"
+#include "sequence/SeqBuffer.h"
+#include "sequence/editing/ui/frmGetComp.h"
 
 using namespace korvi::analysis::simulation;
 
@@ -62,6 +64,13 @@ int main(int argc, char* argv[]) {
         bool same = false, add = false;
         std::uint8_t option = 0;
         frmRandCodSeq::GetRndCodSeqParam(n, same, len, codons, freq, 61, option, add);
+    } else if (what == "getcomp") {
+        auto& b = korvi::sequence::tSeq();
+        b.sSeqName = {"Human", "Chimp", "Gorilla", "Orangutan", "Gibbon", "Macaque", "Baboon", "Marmoset", "Tarsier",
+                      "Lemur", "Loris", "Galago"};
+        b.sSeq.assign(b.sSeqName.size(), "ACGU");
+        b.lNumSeq = static_cast<std::int32_t>(b.sSeqName.size());
+        korvi::sequence::frmGetComp::ChooseAndComplement();
     } else {
         long len = 0, genomes = 0, clones = 0, fragment = 0;
         std::vector<double> freq;

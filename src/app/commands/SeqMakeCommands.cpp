@@ -11,7 +11,9 @@
 #include "seqio/buffer/SeqBufferView.h"
 #include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
+#include "sequence/editing/Complement.h"
 #include "sequence/editing/RandomSeqs.h"
+#include "sequence/editing/ui/frmGetComp.h"
 #include "sequence/editing/SimulatedSet.h"
 
 namespace korvi::app {
@@ -77,7 +79,22 @@ void FileSimulate_Click(frmStart& window) {
     ShowBuffer(*buffer);
 }
 
+void SeqGetComp_Click(frmStart& window) {
+    const auto buffer = MainBufferWindow(window);
+    if (tSeq().lNumSeq == 0) {
+        host().message("Please read a sequence file first.", MsgButtons::OK, MsgIcon::Information);
+        return;
+    }
+    if (const std::string problem = sequence::ComplementProblem(tSeq()); !problem.empty()) {
+        host().message(problem, MsgButtons::OK, MsgIcon::Information);
+        return;
+    }
+    sequence::frmGetComp::ChooseAndComplement(&window);
+    ShowBuffer(*buffer);
+}
+
 void RegisterSeqMakeCommands(CommandTable& table) {
+    table.add("SeqGetComp", SeqGetComp_Click);
     table.add("SeqRandomSeq", SeqRandomSeq_Click);
     table.add("FileSimulate", FileSimulate_Click);
 }

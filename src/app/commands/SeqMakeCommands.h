@@ -1,6 +1,7 @@
 #pragma once
 // The Sequences-menu commands that make sequences: random nucleotide or
-// amino-acid sequences, and sequences simulated along a tree.
+// amino-acid sequences, sequences simulated along a tree, and the reverse
+// complements of chosen sequences.
 
 namespace korvi::app {
 
@@ -9,6 +10,7 @@ class frmStart;
 
 void SeqRandomSeq_Click(frmStart& window);
 void FileSimulate_Click(frmStart& window);
+void SeqGetComp_Click(frmStart& window);
 
 void RegisterSeqMakeCommands(CommandTable& table);
 

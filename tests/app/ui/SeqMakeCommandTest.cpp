@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -17,6 +18,7 @@
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "sequence/SeqBuffer.h"
+#include "sequence/editing/ui/frmGetComp.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -142,6 +144,38 @@ TEST_F(SeqMakeCommand, SimulationReplacesTheBufferOrReportsSeveralSets) {
     EXPECT_EQ(tSeq().iReadingFrame, 1);
     EXPECT_TRUE(tSeq().bIsRNA);
     EXPECT_NE(Display().find("three"), std::string::npos);
+}
+
+TEST_F(SeqMakeCommand, ComplementsOfChosenSequences) {
+    tSeq() = test::MakeBuffer({"one", "two", "three"}, {"ACGU-N", "AAAA", "CCGU"}, "NonProtein");
+    ui.answerMessage(MsgResult::OK);  // "Go!" with nothing chosen
+    ui.answerMessage(MsgResult::OK);  // done
+    test::WhenShown<sequence::frmGetComp>([](sequence::frmGetComp& w) {
+        auto* available = w.findChild<QListWidget*>("List1");
+        ASSERT_EQ(available->count(), 3);
+        EXPECT_EQ(available->item(0)->text(), "1. one");
+        Press(w, "cmdDone");
+        EXPECT_TRUE(w.isVisible());
+        available->item(2)->setSelected(true);
+        Press(w, "cmdShiftRight");
+        EXPECT_EQ(w.findChild<QListWidget*>("List2")->item(0)->text(), "3. three");
+        Press(w, "cmdDone");
+    });
+    window->runCommand("SeqGetComp");
+    EXPECT_EQ(ui.messages[0].title, "Help");
+    EXPECT_EQ(ui.messages[1].text, "It's done. You should now realign the sequences using CLUSTAL");
+    EXPECT_EQ(tSeq().sSeq, (std::vector<std::string>{"ACGU-N", "AAAA", "ACGG"}));
+    EXPECT_NE(Display().find("three"), std::string::npos);
+
+    // The close box changes nothing; amino acids are refused before the chooser.
+    const SeqBuffer before = tSeq();
+    test::WhenShown<sequence::frmGetComp>([](sequence::frmGetComp& w) { w.close(); });
+    window->runCommand("SeqGetComp");
+    EXPECT_EQ(tSeq(), before);
+    tSeq().sSeqType = "AA";
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("SeqGetComp");
+    EXPECT_NE(ui.messages.back().text.find("Amino acid sequences have no complementary sequences"), std::string::npos);
 }
 
 }  // namespace
