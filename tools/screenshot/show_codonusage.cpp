@@ -2,16 +2,20 @@
 // tools/screenshot-codonusage.sh: the Nc window ("defaults" as it opens,
 // "question" with the box that unchecking NcX brings up) and the codon-usage
 // window in its four modes ("rscu", "cai", "aaai", "site") and with the frame
-// that adds a species ("modify").
+// that adds a species ("modify"), and the ITE window ("ite" with the list of
+// reference files, "ite-user" with the user's file chosen).
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <string>
 
 #include "analysis/codonusage/ui/frmCodFreq.h"
+#include "analysis/codonusage/ui/frmITE.h"
 #include "analysis/codonusage/ui/frmNc.h"
 #include "foundation/Host.h"
 #include "foundation/ui/QtHost.h"
@@ -36,6 +40,14 @@ int main(int argc, char* argv[]) {
         if (what == "question")
             QTimer::singleShot(300, [nc] { nc->findChild<QCheckBox*>("chkNcX")->click(); });
         window = nc;
+    } else if (what == "ite" || what == "ite-user") {
+        auto* ite = new korvi::analysis::codonusage::frmITE;
+        if (what == "ite-user")
+            QTimer::singleShot(300, [ite] {
+                ite->findChild<QRadioButton*>("optUser")->click();
+                ite->findChild<QLineEdit*>("txtCodUsageFile")->setText("/home/user/Bsubtilis.ITE");
+            });
+        window = ite;
     } else {
         const frmCodFreq::Mode mode = what == "rscu"   ? frmCodFreq::Mode::RSCU
                                       : what == "aaai" ? frmCodFreq::Mode::AAAI

@@ -45,7 +45,7 @@ int BaseCode(char c) {
 }
 
 int CodonIndexOf(const std::string& codon) {
-    if (codon.size() < 3) return -1;
+    if (codon.size() != 3) return -1;
     int index = 0;
     for (int k = 0; k < 3; ++k) {
         const int b = BaseCode(codon[static_cast<std::size_t>(k)]);

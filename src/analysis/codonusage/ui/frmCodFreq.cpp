@@ -166,6 +166,9 @@ frmCodFreq::frmCodFreq(Mode mode, QWidget* parent) : QDialog(parent), mode_(mode
     layout->addWidget(frModifyCut_);
     layout->addWidget(frOutput_);
     layout->addLayout(buttons);
+    // The window takes the size of what shows: the chooser or the editing
+    // frame, with or without the reference species.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const auto guarded = [this](void (frmCodFreq::*handler)()) {
         return [this, handler] { GuardCommand([this, handler] { (this->*handler)(); }); };

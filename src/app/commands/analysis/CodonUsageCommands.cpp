@@ -7,6 +7,7 @@
 #include "analysis/codonusage/CodSeqUtil.h"
 #include "analysis/codonusage/mGPR.h"
 #include "analysis/codonusage/ui/frmCodFreq.h"
+#include "analysis/codonusage/ui/frmITE.h"
 #include "analysis/codonusage/ui/frmNc.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
@@ -214,12 +215,28 @@ void AnaCodNc_Click(AnalysisRun& run) {
     run.showReport(report);
 }
 
+void AnaCodonUsageITE_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (!CheckHasSequences(b) || !CheckGeneticCodeSet(b)) return;
+    // The index works on copies: the buffer keeps its sequences and first codons.
+    std::vector<std::string> seqs(b.sSeq.begin(), b.sSeq.begin() + b.lNumSeq);
+    std::vector<std::string> names(b.sSeqName.begin(), b.sSeqName.begin() + b.lNumSeq);
+    std::vector<double> ITE;
+    std::string report;
+    long kept = 0;
+    if (!analysis::codonusage::frmITE::DoITE(seqs, names, b.lNumSeq, ITE, report, kept, run.parent())) return;
+    run.showReport(report);
+    OfferIndexHistogram(ITE, "ITE");
+    run.offerToSave(report);
+}
+
 void RegisterCodonUsageCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaCodUsageRSCU", AnaCodUsageRSCU_Click},
                                 {"AnaCodUsageCAI", AnaCodUsageCAI_Click},
                                 {"AnaCodUsageCAAI", AnaCodUsageCAAI_Click},
                                 {"AnaAAAI", AnaAAAI_Click},
-                                {"AnaCodNc", AnaCodNc_Click}});
+                                {"AnaCodNc", AnaCodNc_Click},
+                                {"AnaCodonUsageITE", AnaCodonUsageITE_Click}});
 }
 
 }  // namespace korvi::app

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -255,6 +256,7 @@ TEST_F(CodFreqCommand, AddAndChangeSpeciesOnACopy) {
     const auto before = ReadCutFile(file).size();
     ui.answerMessage(MsgResult::OK);  // added
     ui.answerMessage(MsgResult::OK);  // modified
+    ui.answerMessage(MsgResult::OK);  // copied to the clipboard
     WhenShown(
         [&](frmCodFreq& w) {
             Find<QPushButton>(w, "cmdAdd")->click();
@@ -270,6 +272,18 @@ TEST_F(CodFreqCommand, AddAndChangeSpeciesOnACopy) {
             Find<QPushButton>(w, "cmdChangeNow")->click();
             EXPECT_EQ(species->itemText(0), "Mine");
             EXPECT_TRUE(Find<QGroupBox>(w, "frChooseSeq")->isVisibleTo(&w));
+            // The table viewer of the chosen species, closed at once.
+            QTimer::singleShot(0, [] {
+                QWidget* grid = QApplication::activeModalWidget();
+                ASSERT_NE(grid, nullptr);
+                EXPECT_EQ(grid->windowTitle(), "Ref. codon freq. for Mine                ");
+                grid->close();
+            });
+            Find<QPushButton>(w, "cmdView")->click();
+            const QStringList clip = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+            ASSERT_EQ(clip.size(), 65);
+            EXPECT_EQ(clip[0], "Amino acid\tCodon\tCodon Freq.");
+            EXPECT_EQ(clip[64], "F\tUUU\t63");
         },
         "cmdCancel");
     window->runCommand("AnaCodUsageCAI");
@@ -277,9 +291,10 @@ TEST_F(CodFreqCommand, AddAndChangeSpeciesOnACopy) {
     ASSERT_EQ(after.size(), before + 1);
     EXPECT_EQ(after[0].shortName.substr(0, 5), "Mine ");
     EXPECT_EQ(after.back().counts[63], 63);
-    ASSERT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 3u);
     EXPECT_EQ(ui.messages[0].text, "The record has been successfully added to the record.");
     EXPECT_EQ(ui.messages[1].text, "The record has been successfully modified.");
+    EXPECT_EQ(ui.messages[2].text.rfind("The data has also been copied to the clipboard.", 0), 0u);
 }
 
 }  // namespace
