@@ -338,12 +338,22 @@ std::array<int, 64> FamilySizes(const std::array<char, 64>& AAByCodon) {
     return size;
 }
 
+// The codon and letter that open each row of a detailed block.
+std::array<std::string, 64> RowStarts(const LetterOrder& order) {
+    std::array<std::string, 64> starts;
+    for (std::size_t row = 0; row < 64; ++row) starts[row] = "  " + order.names[row] + "   " + order.letters[row];
+    return starts;
+}
+
 void AppendCAIDetail(std::string& sOut, const std::string& name, const std::array<double, 64>& x,
-                     const CAIInputs& in, const LetterOrder& order, const CAIResult& r) {
-    sOut += "Output for sequence: " + name + kCrLf + "Codon  AA   ObsFreq         w" + kCrLf + kRule33 + kCrLf;
+                     const CAIInputs& in, const LetterOrder& order, const std::array<std::string, 64>& starts,
+                     const CAIResult& r) {
+    sOut += "Output for sequence: ";
+    sOut += name;
+    sOut += kCrLf + "Codon  AA   ObsFreq         w" + kCrLf + kRule33 + kCrLf;
     for (std::size_t row = 0; row < 64; ++row) {
         const auto k = static_cast<std::size_t>(order.index[row]);
-        sOut += "  " + order.names[row] + "   " + order.letters[row];
+        sOut += starts[row];
         AppendNumFixed(sOut, x[k], 10, 0);
         AppendNumFixed(sOut, in.w[k], 10, 3);
         sOut += kCrLf;
@@ -358,7 +368,9 @@ void ReportCAIForms(const std::vector<std::string>& sSeq, const std::vector<std:
     const sequence::GenCodeTable& code = sequence::tGenCode();
     const std::array<int, 64> familySize = FamilySizes(code.AAByCodon);
     const LetterOrder order = SortByLetter(code.AAByCodon, code.SortedCodon);
+    const std::array<std::string, 64> starts = RowStarts(order);
     const auto n = static_cast<std::size_t>(lNumSeq);
+    if (bDetailedOut) sOut.reserve(sOut.size() + n * (64 * 33 + 200));
     CAI.assign(n, 0);
     std::vector<double> CAI2(n, 0);
     std::string insufficient;
@@ -375,7 +387,7 @@ void ReportCAIForms(const std::vector<std::string>& sSeq, const std::vector<std:
             insufficient += sSeqName[i] + kCrLf;
             ++numInsufficient;
         }
-        if (bDetailedOut) AppendCAIDetail(sOut, sSeqName[i], x, in, order, r);
+        if (bDetailedOut) AppendCAIDetail(sOut, sSeqName[i], x, in, order, starts, r);
         progress.setValue(static_cast<double>(i));
     }
     progress.setValue(0);

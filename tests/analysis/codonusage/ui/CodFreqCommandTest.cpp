@@ -27,6 +27,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "analysis/codonusage/ui/CodonCommandFixture.h"
 
 namespace korvi::analysis::codonusage {
 namespace {
@@ -74,26 +75,18 @@ std::string Gene(int i) {
     return s + "GCUGCAUAA";
 }
 
-class CodFreqCommand : public ::testing::Test {
+class CodFreqCommand : public test::CodonCommandTest {
 protected:
     void SetUp() override {
-        test::EnsureQApplication();
-        savedBuffer_ = sequence::tSeq();
-        savedCode_ = sequence::tGenCode();
-        std::string shortName;
-        sequence::GetGenCode(1, sequence::tGenCode(), shortName);
+        CodonCommandTest::SetUp();
         for (const char* name : {"EmbossCut.Bin", "BacteriaTRNA.BIN", "ArchaeaTRNA.BIN", "EukaryoteTRNA.BIN"})
             fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/data/" + name, data / name);
         SetReferenceDataFolder(data.path());
         SetBuffer(5, "Protein");
-        window = std::make_unique<app::frmStart>();
-        window->RichTextBox1()->setPlainText("before");
     }
     void TearDown() override {
-        window.reset();
         SetReferenceDataFolder("");
-        sequence::tSeq() = savedBuffer_;
-        sequence::tGenCode() = savedCode_;
+        CodonCommandTest::TearDown();
     }
     void SetBuffer(int n, const char* type) {
         sequence::SeqBuffer& b = sequence::tSeq();
@@ -105,17 +98,8 @@ protected:
         b.lNumSeq = n;
         b.sSeqType = type;
     }
-    std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
-    bool Shows(const std::string& text) const { return Display().find(text) != std::string::npos; }
 
     test::TempFolder data;
-    test::ScriptedHost ui;
-    test::UseHost use{ui};
-    std::unique_ptr<app::frmStart> window;
-
-private:
-    sequence::SeqBuffer savedBuffer_;
-    sequence::GenCodeTable savedCode_;
 };
 
 TEST_F(CodFreqCommand, RSCUInChosenOrderWithTheLengthFilter) {

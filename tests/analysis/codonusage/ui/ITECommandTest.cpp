@@ -21,6 +21,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "analysis/codonusage/ui/CodonCommandFixture.h"
 
 namespace korvi::analysis::codonusage {
 namespace {
@@ -34,22 +35,11 @@ void WhenShown(std::function<void(frmITE&)> look, const char* press) {
     });
 }
 
-class ITECommand : public ::testing::Test {
+class ITECommand : public test::CodonCommandTest {
 protected:
     void SetUp() override {
-        test::EnsureQApplication();
-        savedBuffer_ = sequence::tSeq();
-        savedCode_ = sequence::tGenCode();
-        std::string shortName;
-        sequence::GetGenCode(1, sequence::tGenCode(), shortName);
+        CodonCommandTest::SetUp();
         SetBuffer(5);
-        window = std::make_unique<app::frmStart>();
-        window->RichTextBox1()->setPlainText("before");
-    }
-    void TearDown() override {
-        window.reset();
-        sequence::tSeq() = savedBuffer_;
-        sequence::tGenCode() = savedCode_;
     }
     void SetBuffer(int n) {
         sequence::SeqBuffer& b = sequence::tSeq();
@@ -63,16 +53,6 @@ protected:
         b.lNumSeq = n;
         b.sSeqType = "Protein";
     }
-    std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
-    bool Shows(const std::string& text) const { return Display().find(text) != std::string::npos; }
-
-    test::ScriptedHost ui;
-    test::UseHost use{ui};
-    std::unique_ptr<app::frmStart> window;
-
-private:
-    sequence::SeqBuffer savedBuffer_;
-    sequence::GenCodeTable savedCode_;
 };
 
 TEST_F(ITECommand, ShippedFileWithDefaultsThenCancel) {
