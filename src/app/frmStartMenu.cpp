@@ -125,6 +125,7 @@ std::vector<MenuEntry> BuildTable() {
              Sub("AnaCodUsage", "Codon &Usage",
                  {Item("AnaCodUsageRSCU", "Relative synonymous codon usage"),
                   Item("AnaCodUsageCAI", "Codon adaptation index (CAI)"),
+                  Item("AnaCodUsageCAAI", "Codon-anticodon adaptation index"),
                   Item("AnaCodNc", "Nc: Effective number of codons (PLV13)"),
                   Item("AnaCodonUsageITE", "Index of translation efficiency"),
                   Item("AnaCodUsageNucBysite", "Nucleotide frequency by codon sites")}),

@@ -214,6 +214,32 @@ std::vector<std::array<char, 3>> GetStopCodons(const GenCodeTable& code) {
     return stops;
 }
 
+void GetStopCodonStrings(std::int32_t& lNumStop, std::vector<std::string>& sStopCodon, const GenCodeTable& code) {
+    sStopCodon.clear();
+    for (const auto& stop : GetStopCodons(code)) sStopCodon.emplace_back(stop.begin(), stop.end());
+    lNumStop = static_cast<std::int32_t>(sStopCodon.size());
+}
+
+void GetStopCodonIndices(std::int32_t& lNumStop, std::vector<std::array<char, 3>>& bStopCodon,
+                         std::vector<std::uint8_t>& bStopIndex, const GenCodeTable& code) {
+    bStopCodon = GetStopCodons(code);
+    bStopIndex.clear();
+    for (int x = 0; x < 64; ++x)
+        if (code.AAByCodon[x] == '*') bStopIndex.push_back(static_cast<std::uint8_t>(x));
+    lNumStop = static_cast<std::int32_t>(bStopCodon.size());
+}
+
+void CountNucByCodonPos(std::string_view bSeq, numeric::Matrix& dCount, bool bAccumulate) {
+    if (!bAccumulate)
+        for (std::size_t r = 0; r < dCount.rows(); ++r)
+            for (std::size_t c = 0; c < dCount.cols(); ++c) dCount(r, c) = 0;
+    for (std::size_t start = 0; start + 3 <= bSeq.size(); start += 3)
+        for (std::size_t p = 0; p < 3; ++p) {
+            const std::size_t n = std::string_view("ACGU").find(bSeq[start + p]);
+            if (n != std::string_view::npos) dCount(p, n) += 1;
+        }
+}
+
 void SeqTypeToIDs(const std::string& sSeqType, std::int16_t& SeqtypeID, std::int16_t& GenCodID) {
     if (sSeqType == "NonProtein") {
         SeqtypeID = 0;

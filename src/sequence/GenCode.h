@@ -11,8 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "numeric/Matrix.h"
 #include "sequence/SeqBuffer.h"
 
 namespace korvi::sequence {
@@ -107,5 +109,18 @@ void RecodeTUForSeqType(std::vector<std::string>& sSeq, std::int32_t count, cons
 // The stop codons of `code` in codon-index order (for the Standard code UAA,
 // UAG, UGA): element [s][j] is letter j of stop codon s.
 std::vector<std::array<char, 3>> GetStopCodons(const GenCodeTable& code = tGenCode());
+
+// The same stop codons as texts ("UAA", "UAG", "UGA") and as codon indices
+// (48, 50, 56), in the same order; lNumStop is their number.
+void GetStopCodonStrings(std::int32_t& lNumStop, std::vector<std::string>& sStopCodon,
+                         const GenCodeTable& code = tGenCode());
+void GetStopCodonIndices(std::int32_t& lNumStop, std::vector<std::array<char, 3>>& bStopCodon,
+                         std::vector<std::uint8_t>& bStopIndex, const GenCodeTable& code = tGenCode());
+
+// Adds 1 to dCount(p, n) for every A, C, G or U at position p (0..2) of every
+// whole codon of the sequence (n: A 0, C 1, G 2, U 3); other letters and a
+// trailing partial codon are not counted. Without bAccumulate every cell of
+// dCount (at least 3 x 4; wider is left as wide) starts from 0.
+void CountNucByCodonPos(std::string_view bSeq, numeric::Matrix& dCount, bool bAccumulate);
 
 }  // namespace korvi::sequence

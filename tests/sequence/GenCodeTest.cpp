@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "numeric/Matrix.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/GenCode.h"
 #include "sequence/ReverseComplement.h"
@@ -266,6 +267,41 @@ TEST(ReverseComplement, BothCasesAndOtherCodes) {
     EXPECT_EQ(ReverseComplementStr("ARN-"), "-NRU");
     EXPECT_EQ(ReverseComplementStr("GAUCACCUCCUUA"), "UAAGGAGGUGAUC");
     EXPECT_EQ(ReverseComplementStr(""), "");
+}
+
+TEST(StopCodons, TextsIndicesAndLettersInCodonOrder) {
+    std::int32_t n = 0;
+    std::vector<std::string> texts;
+    std::vector<std::array<char, 3>> letters;
+    std::vector<std::uint8_t> indices;
+    GetStopCodonStrings(n, texts, Loaded(1));
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"UAA", "UAG", "UGA"}));
+    GetStopCodonIndices(n, letters, indices, Loaded(1));
+    EXPECT_EQ(indices, (std::vector<std::uint8_t>{48, 50, 56}));
+    EXPECT_EQ(letters[2], (std::array<char, 3>{85, 71, 65}));
+    GetStopCodonStrings(n, texts, Loaded(2));
+    EXPECT_EQ(texts, (std::vector<std::string>{"AGA", "AGG", "UAA", "UAG"}));
+    EXPECT_EQ(GetStopCodons(Loaded(2)).size(), 4u);
+    // A code with one stop codon gives one entry everywhere.
+    for (std::int16_t id = 1; id <= kNumGenCodes; ++id) {
+        GetStopCodonIndices(n, letters, indices, Loaded(id));
+        GetStopCodonStrings(n, texts, Loaded(id));
+        ASSERT_EQ(letters.size(), static_cast<std::size_t>(n)) << id;
+        ASSERT_EQ(indices.size(), static_cast<std::size_t>(n)) << id;
+        for (std::int32_t k = 0; k < n; ++k) EXPECT_EQ(Loaded(id).SortedCodon[indices[k]], texts[k]) << id;
+        if (GenCodeShortName(id) == "CiliateNuc") EXPECT_EQ(texts, std::vector<std::string>{"UGA"});
+    }
+}
+
+TEST(CountNucByCodonPos, WholeCodonsOfACGUOnly) {
+    numeric::Matrix count(3, 6, 9);
+    CountNucByCodonPos("AUGGCUUAA", count, false);
+    EXPECT_EQ(count, (numeric::Matrix{{1, 0, 1, 1, 0, 0}, {1, 1, 0, 1, 0, 0}, {1, 0, 1, 1, 0, 0}}));
+    CountNucByCodonPos("AUGC", count, false);
+    EXPECT_EQ(count, (numeric::Matrix{{1, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 1, 0, 0, 0}}));
+    CountNucByCodonPos("ATG", count, true);  // T is not a base
+    EXPECT_EQ(count, (numeric::Matrix{{2, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 2, 0, 0, 0}}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the small program that shows the options window of the effective number of codons, against the libraries
+# Builds the small program that shows the options windows of the codon-usage analyses, against the libraries
 # of build/, and prints its path.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)

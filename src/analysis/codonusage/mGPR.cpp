@@ -1,12 +1,18 @@
 #include "analysis/codonusage/mGPR.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
+#include "analysis/codonusage/CodSeqUtil.h"
 #include "analysis/structure/RNAMFEOptions.h"
+#include "foundation/CancelRequest.h"
+#include "foundation/CatchError.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
+#include "foundation/RaiseError.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "sequence/CodonCount.h"
@@ -315,6 +321,295 @@ void ComputeNc(const std::vector<std::string>& sSeq, const std::vector<std::stri
     const std::vector<std::string> names(sSeqName.begin(), sSeqName.begin() + lNumSeq);
     AppendSummary(sOut, names, results, progress);
     sOut = NcHeader(shortest, PseudoCount, bWeighted, bNcX) + sOut;
+}
+
+}  // namespace korvi::analysis::codonusage
+
+// ---- Index of translation elongation ----------------------------------------------
+
+namespace korvi::analysis::codonusage {
+
+namespace {
+
+[[noreturn]] void RaiseITEFile(const std::string& file, long line, const std::string& what) {
+    RaiseError(errnum::TypeMismatch, "ReadITEWeights",
+               "The .ITE file " + file + " cannot be used: " + what +
+                   (line > 0 ? " (line " + std::to_string(line) + ")." : "."));
+}
+
+double ITECount(const std::string& text, const std::string& file, long line) {
+    const auto value = structure::NumericText(text);
+    if (!value || !(*value >= 0)) RaiseITEFile(file, line, "the count \"" + text + "\" is not a number of 0 or more");
+    return *value;
+}
+
+// Weights of the codons at `members` (positions in entries).
+void WeighITEGroup(std::vector<ITEEntry>& entries, const std::vector<std::size_t>& members, bool& capped) {
+    double H = 0, L = 0;
+    for (std::size_t m : members) {
+        H += entries[m].NHEG;
+        L += entries[m].NLEG;
+    }
+    if (H == 0 || L == 0) return;
+    double R = 0;
+    for (std::size_t m : members)
+        if (entries[m].NLEG > 0) R = std::max(R, (entries[m].NHEG / H) / (entries[m].NLEG / L));
+    for (std::size_t m : members) {
+        ITEEntry& e = entries[m];
+        if (e.NLEG == 0) {
+            // Unbounded ratio: the codon is as good as any; absent from both
+            // sets it tells nothing.
+            e.weight = e.NHEG > 0 ? 1 : 0;
+            capped = capped || e.NHEG > 0;
+        } else {
+            e.weight = R > 0 ? (e.NHEG / H) / (e.NLEG / L) / R : 0;
+        }
+        e.used = true;
+    }
+}
+
+std::vector<std::size_t> Span(std::size_t first, std::size_t last) {
+    std::vector<std::size_t> members;
+    for (std::size_t k = first; k <= last; ++k) members.push_back(k);
+    return members;
+}
+
+// Codons of one box in the order xxA, xxG, xxC, xxU: R-ending before Y-ending.
+void SortFamilyByCodon(std::vector<ITEEntry>& entries, std::size_t first, std::size_t last) {
+    std::vector<std::string> keys;
+    std::vector<std::size_t> at;
+    for (std::size_t k = first; k <= last; ++k) {
+        std::string key = entries[k].codon;
+        if (!key.empty() && key.back() == 'G') key.back() = 'B';
+        keys.push_back(key);
+        at.push_back(k);
+    }
+    std::vector<std::size_t> order = at;
+    CocktailSortKeyed1(keys, order, 0, static_cast<long>(keys.size()) - 1);
+    std::vector<ITEEntry> sorted;
+    for (std::size_t k : order) sorted.push_back(entries[k]);
+    std::copy(sorted.begin(), sorted.end(), entries.begin() + static_cast<long>(first));
+}
+
+void WeighITEFamily(std::vector<ITEEntry>& e, std::size_t f, std::size_t k, int method, bool& capped) {
+    const std::size_t l = f + k - 1;
+    if (k == 1) return;
+    if (k == 2) {
+        ITEPairWeights(e, f, l, capped);
+        return;
+    }
+    SortFamilyByCodon(e, f, l);
+    const bool pairs = method == 0 || method == 3;
+    if (k == 3) {
+        if (method == 1 || method == 2) ITEFamilyWeights(e, f, l, capped);
+        else if (e[f + 1].codon.back() == 'G') ITEPairWeights(e, f, f + 1, capped);
+        else ITEPairWeights(e, f + 1, f + 2, capped);
+    } else if ((k == 4 || k == 6 || k == 8) && method == 2) {
+        ITEFamilyWeights(e, f, l, capped);
+    } else if ((k == 4 || k == 6 || k == 8) && pairs) {
+        for (std::size_t p = f; p < l; p += 2) ITEPairWeights(e, p, p + 1, capped);
+    } else if (k == 4) {
+        ITEFamilyWeights(e, f, l, capped);
+    } else if (k == 6) {
+        if (e[f + 1].codon.substr(0, 2) != e[f + 2].codon.substr(0, 2)) {
+            ITEPairWeights(e, f, f + 1, capped);
+            ITEFamilyWeights(e, f + 2, l, capped);
+        } else {
+            ITEFamilyWeights(e, f, f + 3, capped);
+            ITEPairWeights(e, f + 4, l, capped);
+        }
+    } else if (k == 8) {
+        ITEFamilyWeights(e, f, f + 3, capped);
+        ITEFamilyWeights(e, f + 4, l, capped);
+    }
+}
+
+std::vector<ITEEntry> ReadITEEntries(const std::string& sFile, std::string& sRefName) {
+    std::string text = ReplaceAll(GetFileTextOrRaise(sFile), "\t", " ");
+    const std::string lineBreak = DetectLineBreak(text);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    const char b = lineBreak.empty() ? '\n' : lineBreak[0];
+    for (std::size_t at; (at = text.find(b, start)) != std::string::npos; start = at + 1)
+        lines.push_back(text.substr(start, at - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    if (lines.empty() || lines[0].empty() || lines[0][0] != '#')
+        RaiseITEFile(sFile, 1, "the first line is not \"#\" and the name of the reference set");
+    sRefName = lines[0].substr(1, 100);
+    std::size_t first = 1;
+    while (first < lines.size() && TrimBlanks(lines[first]).rfind('#', 0) == 0) ++first;
+    if (lines.size() < first + 64)
+        RaiseITEFile(sFile, 0, "it has " + std::to_string(lines.size() > first ? lines.size() - first : 0) +
+                                   " data lines, not the 64 of the codons");
+    std::vector<ITEEntry> entries(64);
+    for (std::size_t i = 0; i < 64; ++i) {
+        const auto lineNumber = static_cast<long>(first + i + 1);
+        std::vector<std::string> parts;
+        long count = 0;
+        SplitRuns(TrimBlanks(lines[first + i]), count, parts, " ");
+        if (count < 4) RaiseITEFile(sFile, lineNumber, "a line needs the amino acid, the codon and two counts");
+        ITEEntry& e = entries[i];
+        e.aa = parts[0];
+        e.codon = parts[1];
+        for (char& c : e.codon) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        e.NHEG = ITECount(parts[2], sFile, lineNumber);
+        e.NLEG = ITECount(parts[3], sFile, lineNumber);
+    }
+    std::array<std::string, 64> codons;
+    for (std::size_t i = 0; i < 64; ++i) codons[i] = entries[i].codon;
+    const auto error = CatchRunError([&] { RecordPlaces(codons); });
+    if (error) RaiseITEFile(sFile, 0, error->description);
+    return entries;
+}
+
+std::string ITEName(const std::string& path) {
+    std::string head = GetFileTextPart(path, 2, 80);
+    const std::string lineBreak = DetectLineBreak(head);
+    if (!lineBreak.empty()) head = head.substr(0, head.find(lineBreak[0]));
+    const std::size_t blank = head.find(' ');
+    if (blank == std::string::npos) return TrimBlanks(head);
+    const std::size_t second = head.find(' ', blank + 2);
+    return TrimBlanks(second == std::string::npos ? head : head.substr(0, second));
+}
+
+}  // namespace
+
+const std::vector<std::string>& ITEMethodTexts() {
+    static const std::vector<std::string> texts{"R-ending and Y-ending codon subfamily",
+                                                "Break 8-fold and 6-fold families into 2",
+                                                "All synonymous codons in a family", "R-ending codon subfamilies only"};
+    return texts;
+}
+
+void ITEPairWeights(std::vector<ITEEntry>& entries, std::size_t first, std::size_t last, bool& capped) {
+    WeighITEGroup(entries, {first, last}, capped);
+}
+
+void ITEFamilyWeights(std::vector<ITEEntry>& entries, std::size_t first, std::size_t last, bool& capped) {
+    WeighITEGroup(entries, Span(first, last), capped);
+}
+
+void ReadITEWeights(const std::string& sFile, std::array<double, 64>& weights, std::string& sRefName, int method,
+                    std::array<bool, 64>& bUsed, bool* capped) {
+    std::vector<ITEEntry> entries = ReadITEEntries(sFile, sRefName);
+    std::vector<std::string> codes;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < 64; ++i) {
+        codes.push_back(entries[i].aa);
+        order.push_back(i);
+    }
+    QuickSortKeyed1(codes, order, 0, 63);
+    std::vector<ITEEntry> sorted;
+    for (std::size_t i : order) sorted.push_back(entries[i]);
+    bool anyCapped = false;
+    // Every family closes where its code changes, the last one included.
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= 64; ++i) {
+        if (i < 64 && sorted[i].aa == sorted[start].aa) continue;
+        if (sorted[start].aa != "*") WeighITEFamily(sorted, start, i - start, method, anyCapped);
+        start = i;
+    }
+    if (method == 3)
+        for (ITEEntry& e : sorted)
+            if (e.codon.back() == 'C' || e.codon.back() == 'U' || e.codon.back() == 'T') e.used = false;
+    std::array<std::string, 64> codons;
+    for (std::size_t i = 0; i < 64; ++i) codons[i] = sorted[i].codon;
+    const std::array<int, 64> place = RecordPlaces(codons);
+    for (std::size_t i = 0; i < 64; ++i) {
+        weights[static_cast<std::size_t>(place[i])] = sorted[i].weight;
+        bUsed[static_cast<std::size_t>(place[i])] = sorted[i].used;
+    }
+    if (capped) *capped = anyCapped;
+}
+
+void ListITEFiles(const std::string& folder, std::vector<std::string>& names, std::vector<std::string>& files) {
+    names.clear();
+    files.clear();
+    std::vector<std::string> all;
+    bool found = false;
+    ListDirMatches(AddBackslash(folder) + "*", all, found);
+    for (const std::string& file : all) {
+        std::string extension = file.size() > 4 ? file.substr(file.size() - 4) : "";
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension != ".ite") continue;
+        files.push_back(file);
+        names.push_back(ITEName(AddBackslash(folder) + file));
+    }
+    if (!names.empty()) QuickSortKeyed1(names, files, 0, static_cast<long>(names.size()) - 1);
+}
+
+void ComputeITE(std::vector<std::string>& sSeq, std::vector<std::string>& sName, long& lNumSeq, const ITERun& run,
+                const std::array<double, 64>& weights, const std::array<bool, 64>& bUsed, std::string& sOut,
+                std::vector<double>& ITE, ProgressSink& progress) {
+    progress.setRange(0, static_cast<double>(lNumSeq));
+    // A codon of weight 0 says nothing about elongation: it stays out, as
+    // an unused codon does.
+    std::array<double, 64> lnW{};
+    std::array<bool, 64> enters{};
+    for (std::size_t x = 0; x < 64; ++x) {
+        enters[x] = bUsed[x] && weights[x] > 0;
+        if (enters[x]) lnW[x] = std::log(weights[x]);
+    }
+    std::vector<std::string> keptSeq, keptName;
+    for (long i = 0; i < lNumSeq; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (static_cast<long>(sSeq[k].size()) < run.lMinLen) continue;
+        keptSeq.push_back(run.bExclude1stCodon ? sSeq[k].substr(std::min<std::size_t>(3, sSeq[k].size())) : sSeq[k]);
+        keptName.push_back(sName[k]);
+    }
+    sSeq = keptSeq;
+    sName = keptName;
+    lNumSeq = static_cast<long>(sSeq.size());
+    const auto n = static_cast<std::size_t>(lNumSeq);
+    ITE.assign(n, 0);
+    std::string without;
+    for (std::size_t i = 0; i < n; ++i) {
+        ThrowIfCancelled("ComputeITE");
+        std::array<double, 64> counts{};
+        sequence::AddCodonCounts(sSeq[i], counts, false);
+        double N = 0, S = 0;
+        for (std::size_t x = 0; x < 64; ++x)
+            if (enters[x]) {
+                N += counts[x];
+                S += counts[x] * lnW[x];
+            }
+        if (N != 0) ITE[i] = std::exp(S / N);
+        else without += sName[i] + kCrLf;
+        progress.setValue(static_cast<double>(i));
+    }
+    progress.setValue(0);
+
+    sOut += "Outpt of I_TE (Index of Translation Efficiency) according to Xia (2015)" + kCrLf + kCrLf;
+    sOut += "Reference set from: " + run.sRefName + kCrLf + "ITE file: " + run.sFile + kCrLf +
+            "Minimum sequence length: " + std::to_string(run.lMinLen) + kCrLf + "Option: " + run.sMethod + kCrLf;
+    if (run.capped)
+        sOut += "Note: a codon absent from the lowly expressed genes of its group has the weight 1." + kCrLf;
+    sOut += run.bExclude1stCodon ? "First codon excluded." + kCrLf + kCrLf : kCrLf + kCrLf;
+    std::size_t L = 0;
+    for (const std::string& name : sName) L = std::max(L, TextWidth(name));
+    const auto width = static_cast<int>(L);
+    if (n == 1) {
+        sOut += "ITE = " + FormatNumFixed(ITE[0], 6, 4) + kCrLf;
+    } else {
+        const std::string rule(L + 20, '-');
+        sOut += PadFixed("SeqName", width, true) + "    SeqLen       ITE" + kCrLf + rule + kCrLf;
+        for (std::size_t i = 0; i < n; ++i) {
+            sOut += PadFixed(sName[i], width, true);
+            AppendNumFixed(sOut, static_cast<double>(sSeq[i].size()), 10, 0);
+            AppendNumFixed(sOut, ITE[i], 10, 5);
+            sOut += kCrLf;
+        }
+        sOut += rule + kCrLf;
+    }
+    double mean = 0, sd = 0;
+    stats::MeanStdDev(ITE, static_cast<int>(n), mean, sd);
+    sOut += PadFixed("Mean", width + 10, true) + FormatNumFixed(mean, 10, 5) + kCrLf + PadFixed("STD", width + 10, true) +
+            FormatNumFixed(sd, 10, 5) + kCrLf;
+    if (!without.empty())
+        sOut += "The following sequences do not contain sufficient information for computing ITE:" + kCrLf + without;
+    sOut += kCrLf +
+            "Xia, X. 2015. A major controversy in codon-anticodon adaptation resolved by a new codon usage index. "
+            "Genetics 199:573-579.";
 }
 
 }  // namespace korvi::analysis::codonusage

@@ -1,7 +1,8 @@
 #pragma once
 // Codon-usage computations over the codon sequences of the buffer: the
-// effective number of codons (Nc) and the Nc expected from third-position
-// composition alone (ExpNc).
+// effective number of codons (Nc), the Nc expected from third-position
+// composition alone (ExpNc), and the index of translation elongation (ITE)
+// with the codon weights of its reference files.
 
 #include <array>
 #include <optional>
@@ -70,5 +71,55 @@ std::optional<double> CheckNcPseudoCount(const std::string& text, bool& backToBo
 void ComputeNc(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
                bool bDetailed, double PseudoCount, bool bWeighted, bool bNcX, std::string& sOut,
                ProgressSink& progress);
+
+// ---- Index of translation elongation ------------------------------------------
+
+// One data line of an .ITE reference file while its weights are worked out.
+struct ITEEntry {
+    std::string aa, codon;
+    double NHEG = 0, NLEG = 0;
+    double weight = 0;
+    bool used = false;
+};
+
+// The grouping methods, in the order of the window's list.
+const std::vector<std::string>& ITEMethodTexts();
+
+// Weights of entries first..last (a pair, or a group taken together): each
+// codon's share in highly over its share in lowly expressed genes, over the
+// largest such ratio. A pair or group with no count in either set stays
+// unused. A codon that the lowly expressed genes of its group lack gets
+// weight 1 (its ratio has no bound) and sets `capped`; lacking in both sets
+// it gets 0.
+void ITEPairWeights(std::vector<ITEEntry>& entries, std::size_t first, std::size_t last, bool& capped);
+void ITEFamilyWeights(std::vector<ITEEntry>& entries, std::size_t first, std::size_t last, bool& capped);
+
+// Reads an .ITE file ("#" and the reference name, further "#" lines, then 64
+// lines: amino acid, codon, N_HEG, N_LEG) and weighs its codons by the
+// method (0 to 3); weights and used flags by codon index. A missing file, a
+// line without its four fields, a count that is not a number, or codons that
+// are not the 64 codons raise an error naming the file. `capped` tells
+// whether a weight was capped at 1.
+void ReadITEWeights(const std::string& sFile, std::array<double, 64>& weights, std::string& sRefName, int method,
+                    std::array<bool, 64>& bUsed, bool* capped = nullptr);
+
+// The reference sets of the .ITE files of a folder (their first two words),
+// sorted, with the file names along; none when the folder holds none.
+void ListITEFiles(const std::string& folder, std::vector<std::string>& names, std::vector<std::string>& files);
+
+struct ITERun {
+    std::string sRefName, sFile, sMethod;
+    long lMinLen = 9;
+    bool bExclude1stCodon = false;
+    bool capped = false;
+};
+
+// Keeps the sequences of at least lMinLen letters (names along, count cut to
+// them), drops their first codon when asked, and appends the ITE report of
+// what is left to sOut: the geometric mean of the weights of each sequence's
+// used codons of positive weight.
+void ComputeITE(std::vector<std::string>& sSeq, std::vector<std::string>& sName, long& lNumSeq, const ITERun& run,
+                const std::array<double, 64>& weights, const std::array<bool, 64>& bUsed, std::string& sOut,
+                std::vector<double>& ITE, ProgressSink& progress);
 
 }  // namespace korvi::analysis::codonusage

@@ -68,6 +68,10 @@ void AnalysisRun::offerToSave(const std::string& report) {
     if (host().message("Do you wish to save the output to a file", MsgButtons::YesNo) !=
         MsgResult::Yes)
         return;
+    saveReport(report);
+}
+
+void AnalysisRun::saveReport(const std::string& report) {
     std::string path = FileDialogPick("Save file", "Out,Txt", 2, oIni().DefaultSaveDir(), "");
     if (path.empty()) return;
     bool existed = false;

@@ -77,6 +77,8 @@ public:
     // Asks whether to save the report, then where, and writes it; each No or
     // cancel ends the offer quietly.
     void offerToSave(const std::string& report);
+    // The same without the question: the save dialog at once.
+    void saveReport(const std::string& report);
 
 private:
     AnalysisDisplay& display_;

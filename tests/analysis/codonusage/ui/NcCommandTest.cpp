@@ -18,6 +18,7 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "analysis/codonusage/ui/CodonCommandFixture.h"
 
 namespace korvi::analysis::codonusage {
 namespace {
@@ -35,39 +36,17 @@ void WhenShown(std::function<void(frmNc&)> look, const char* press) {
 
 void SetPseudoCount(frmNc& w, const char* text) { w.findChild<QLineEdit*>("txtPseudoCount")->setText(text); }
 
-class NcCommand : public ::testing::Test {
+class NcCommand : public test::CodonCommandTest {
 protected:
     void SetUp() override {
-        test::EnsureQApplication();
-        savedBuffer_ = sequence::tSeq();
-        savedCode_ = sequence::tGenCode();
-        std::string shortName;
-        sequence::GetGenCode(1, sequence::tGenCode(), shortName);
+        CodonCommandTest::SetUp();
         sequence::SeqBuffer& b = sequence::tSeq();
-        b = {};
         b.sSeq = {"AUGGAAGAGGAAAAAUUUUUC", "AUGGAUGACGACCCC"};
         b.sSeqName = {"one", "two"};
         b.lNumSeq = 2;
         b.lSeqLen = 21;
         b.sSeqType = "Protein";
-        window = std::make_unique<app::frmStart>();
-        window->RichTextBox1()->setPlainText("before");
     }
-    void TearDown() override {
-        window.reset();
-        sequence::tSeq() = savedBuffer_;
-        sequence::tGenCode() = savedCode_;
-    }
-    std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
-    bool Shows(const std::string& text) const { return Display().find(text) != std::string::npos; }
-
-    test::ScriptedHost ui;
-    test::UseHost use{ui};
-    std::unique_ptr<app::frmStart> window;
-
-private:
-    sequence::SeqBuffer savedBuffer_;
-    sequence::GenCodeTable savedCode_;
 };
 
 TEST_F(NcCommand, CancelThenDefaultsThenDetailedWithFirstCodon) {

@@ -1,0 +1,607 @@
+#include "analysis/codonusage/CodSeqUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
+#include "foundation/KoSortRank.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
+#include "sequence/CodonCount.h"
+#include "sequence/GenCode.h"
+#include "stats/StatDescriptive.h"
+
+namespace korvi::analysis::codonusage {
+
+namespace {
+
+constexpr double kLn2 = 0.693147180559945;
+const std::string kRule33(33, '=');
+
+double Log2(double x) { return std::log(x) / kLn2; }
+
+// Maximum entropy of k codons; the published constants for 2 to 4.
+double MaxEntropy(long k) {
+    switch (k) {
+        case 2: return 1;
+        case 3: return 1.584962501;
+        case 4: return 2;
+        default: return Log2(static_cast<double>(k));
+    }
+}
+
+int BaseCode(char c) {
+    switch (c) {
+        case 'A': return 0;
+        case 'C': return 1;
+        case 'G': return 2;
+        case 'T':
+        case 'U': return 3;
+        default: return -1;
+    }
+}
+
+int CodonIndexOf(const std::string& codon) {
+    if (codon.size() != 3) return -1;
+    int index = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int b = BaseCode(codon[static_cast<std::size_t>(k)]);
+        if (b < 0) return -1;
+        index = index * 4 + b;
+    }
+    return index;
+}
+
+[[noreturn]] void RaiseBadRecord(const std::string& why) {
+    RaiseError(errnum::SubscriptOutOfRange, "CodSeqUtil",
+               "The reference table is not a table of the 64 codons: " + why);
+}
+
+// w and w2 of one group of codons (a family of 2 to 4 codons or one part of a
+// larger family): w by the group's largest count, w2 from its evenness.
+void WeighGroup(const std::vector<std::size_t>& members, const std::array<double, 64>& counts,
+                std::array<double, 64>& w, std::array<double, 64>& w2) {
+    const auto k = static_cast<long>(members.size());
+    if (k == 0) return;
+    if (k == 1) {
+        w[members[0]] = 1;  // the only codon of its part: nothing to compare it with
+        return;
+    }
+    std::vector<double> x;
+    for (std::size_t m : members) x.push_back(counts[m]);
+    const double most = *std::max_element(x.begin(), x.end());
+    const double even = 1 - FamilyEntropy(x.data(), k) / MaxEntropy(k);
+    for (std::size_t m : members) {
+        w[m] = counts[m] / most;
+        w2[m] = even;
+    }
+}
+
+std::size_t LongestName(const std::vector<std::string>& names, long n) {
+    std::size_t v = 0;
+    for (long i = 0; i < n; ++i) v = std::max(v, TextWidth(names[static_cast<std::size_t>(i)]));
+    return v;
+}
+
+// Rows of the codon tables ordered by amino-acid letter (stop codons first),
+// in the order the keyed sort leaves within an amino acid.
+struct LetterOrder {
+    std::array<char, 64> letters{};
+    CodonNames names{};
+    std::array<int, 64> index{};
+};
+
+LetterOrder SortByLetter(const std::array<char, 64>& AAByCodon, const CodonNames& names) {
+    LetterOrder order;
+    order.letters = AAByCodon;
+    order.names = names;
+    std::iota(order.index.begin(), order.index.end(), 0);
+    QuickSortKeyed2(order.letters, order.names, order.index, 0, 63);
+    return order;
+}
+
+}  // namespace
+
+std::array<int, 64> RecordPlaces(const CodonNames& codons) {
+    std::array<int, 64> place{};
+    std::array<bool, 64> seen{};
+    bool hasT = false, hasU = false;
+    for (std::size_t i = 0; i < 64; ++i) {
+        const std::string& c = codons[i];
+        const int x = CodonIndexOf(c);
+        if (x < 0) RaiseBadRecord("\"" + c + "\" is not a codon.");
+        if (seen[static_cast<std::size_t>(x)]) RaiseBadRecord(c + " appears twice.");
+        seen[static_cast<std::size_t>(x)] = true;
+        hasT = hasT || c.find('T') < 3;
+        hasU = hasU || c.find('U') < 3;
+        place[i] = x;
+    }
+    if (hasT && hasU) RaiseBadRecord("the codons mix T and U.");
+    return place;
+}
+
+double FamilyEntropy(const double* x, long k) {
+    if (k < 2) return 0;
+    double S = 0, sum = 0;
+    for (long j = 0; j < k; ++j) {
+        S += x[j];
+        sum += x[j] * Log2(x[j]);
+    }
+    return Log2(S) - sum / S;
+}
+
+void ComputeRefWeights(const CodonNames& codons, std::array<double, 64>& counts, const CodonLetters& letters,
+                       CodonValues& w, CodonValues& w2) {
+    const std::array<int, 64> place = RecordPlaces(codons);
+    std::array<double, 64> wRecord{}, w2Record{};
+    if (std::any_of(counts.begin(), counts.end(), [](double c) { return !(c >= 0); }))
+        RaiseBadRecord("a count is negative.");
+    for (double& c : counts) c += 1;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+        if (letters[i + 1] == letters[i]) continue;
+        const std::size_t n = i - first + 1;
+        if (letters[i] != '*' && n > 1) {
+            std::vector<std::size_t> part1, part2;
+            for (std::size_t k = first; k <= i; ++k)
+                (n <= 4 || codons[k][0] == codons[first][0] ? part1 : part2).push_back(k);
+            WeighGroup(part1, counts, wRecord, w2Record);
+            WeighGroup(part2, counts, wRecord, w2Record);
+        }
+        first = i + 1;
+    }
+    for (std::size_t i = 0; i < 64; ++i) {
+        w[static_cast<std::size_t>(place[i])] = wRecord[i];
+        w2[static_cast<std::size_t>(place[i])] = w2Record[i];
+    }
+}
+
+std::array<double, 20> ComputeAATotals(const CodonLetters& letters, const std::array<double, 64>& counts) {
+    std::array<double, 20> total{};
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+        if (letters[i] == '*') continue;
+        if (j >= total.size())
+            RaiseError(errnum::SubscriptOutOfRange, "ComputeAATotals",
+                       "The reference table holds more than 20 amino acids.");
+        total[j] += counts[i];
+        if (letters[i + 1] != letters[i]) ++j;
+    }
+    return total;
+}
+
+void RecordByCodonIndex(const CodonNames& codons, const std::array<double, 64>& counts, const CodonLetters& letters,
+                        CodonNames& namesOut, CodonLetters& lettersOut, CodonValues& countsOut) {
+    const std::array<int, 64> place = RecordPlaces(codons);
+    namesOut = sequence::CodonTexts();
+    lettersOut.fill(0);
+    for (std::size_t i = 0; i < 64; ++i) {
+        const auto x = static_cast<std::size_t>(place[i]);
+        lettersOut[x] = letters[i];
+        countsOut[x] = counts[i];
+    }
+}
+
+// ---- RSCU ---------------------------------------------------------------------
+
+void ComputeRSCU(CodonNames& names, CodonValues& counts, CodonLetters& letters, CodonValues& RSCU, bool bPrint,
+                 std::string& sOut) {
+    QuickSortKeyed2(letters, names, counts, 0, 63);
+    std::size_t first = 0;
+    double S = 0;
+    for (std::size_t j = 0; j < 64; ++j) {
+        S += counts[j];
+        if (letters[j] == letters[j + 1]) continue;
+        const std::size_t n = j - first + 1;
+        if (S == 0) {
+            for (std::size_t k = first; k <= j; ++k) RSCU[k] = 0;
+        } else if (n == 6) {
+            QuickSortKeyed2(names, letters, counts, static_cast<long>(first), static_cast<long>(j));
+            const bool twoFirst = names[first][0] != names[first + 2][0];
+            const std::size_t twoStart = twoFirst ? first : first + 4;
+            const double S2 = counts[twoStart] + counts[twoStart + 1];
+            const double S4 = S - S2;
+            for (std::size_t k = first; k <= j; ++k) {
+                const bool inTwo = k >= twoStart && k < twoStart + 2;
+                const double total = inTwo ? S2 : S4;
+                RSCU[k] = total == 0 ? 0 : (inTwo ? 2 : 4) * counts[k] / total;
+            }
+        } else {
+            for (std::size_t k = first; k <= j; ++k) RSCU[k] = static_cast<double>(n) * counts[k] / S;
+        }
+        S = 0;
+        first = j + 1;
+    }
+    if (!bPrint) return;
+    sOut = "Codon  AA   ObsFreq      RSCU" + kCrLf + kRule33 + kCrLf;
+    for (std::size_t k = 0; k < 64; ++k) {
+        sOut += "  " + names[k] + "   " + letters[k];
+        AppendNumFixed(sOut, counts[k], 10, 0);
+        AppendNumFixed(sOut, RSCU[k], 10, 3);
+        sOut += kCrLf;
+    }
+    sOut += kRule33 + kCrLf;
+}
+
+namespace {
+
+struct RSCUInputs {
+    CodonNames names = sequence::CodonTexts();
+    CodonLetters letters{};
+    explicit RSCUInputs(const std::array<char, 64>& AAByCodon) {
+        std::copy(AAByCodon.begin(), AAByCodon.end(), letters.begin());
+    }
+};
+
+// One row of a wide table: the name, then the 64 fields, then CR LF, written
+// over its place in the pre-sized table.
+template <class Field>
+void PutWideRow(std::string& table, std::size_t row, std::size_t width, const std::string& name, Field field) {
+    std::string line = PadFixed(name, static_cast<int>(width), true);
+    for (std::size_t k = 0; k < 64; ++k) field(line, k);
+    line += kCrLf;
+    table.replace(row * (width + 514), line.size(), line);
+}
+
+}  // namespace
+
+void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
+                const std::array<char, 64>& AAByCodon, bool bDetailedOut, std::string& sOut) {
+    CodonValues RSCU{};
+    if (!bDetailedOut) {
+        RSCUInputs in(AAByCodon);
+        std::array<double, 64> counts{};
+        for (long i = 0; i < lNumSeq; ++i) sequence::AddCodonCounts(sSeq[static_cast<std::size_t>(i)], counts, true);
+        ComputeRSCU(in.names, counts, in.letters, RSCU, true, sOut);
+        return;
+    }
+    const std::size_t longest = LongestName(sSeqName, lNumSeq);
+    const std::size_t width = longest >= 8 ? longest + 1 : 8;
+    const std::size_t rows = static_cast<std::size_t>(lNumSeq) + 1;
+    std::string countTable(rows * (width + 514), ' '), rscuTable = countTable;
+    std::array<double, 64> pooled{};
+    RSCUInputs last(AAByCodon);
+    const auto putRows = [&](std::size_t row, const std::string& name, const CodonValues& counts) {
+        PutWideRow(countTable, row, width, name, [&](std::string& line, std::size_t k) {
+            AppendNumFixed(line, counts[k], 8, 0);
+        });
+        PutWideRow(rscuTable, row, width, name, [&](std::string& line, std::size_t k) {
+            AppendNumFixed(line, RSCU[k], 8, 5);
+        });
+    };
+    for (long i = 0; i < lNumSeq; ++i) {
+        ThrowIfCancelled("ReportRSCU");
+        last = RSCUInputs(AAByCodon);
+        std::array<double, 64> counts{};
+        sequence::AddCodonCounts(sSeq[static_cast<std::size_t>(i)], counts, false);
+        for (std::size_t k = 0; k < 64; ++k) pooled[k] += counts[k];
+        std::string unused;
+        ComputeRSCU(last.names, counts, last.letters, RSCU, false, unused);
+        putRows(static_cast<std::size_t>(i), sSeqName[static_cast<std::size_t>(i)], counts);
+    }
+    if (lNumSeq > 1) {
+        last = RSCUInputs(AAByCodon);
+        std::string unused;
+        ComputeRSCU(last.names, pooled, last.letters, RSCU, false, unused);
+        putRows(static_cast<std::size_t>(lNumSeq), "Pooled", pooled);
+    }
+    std::string header = PadFixed("SeqName", static_cast<int>(width), true);
+    for (std::size_t k = 0; k < 64; ++k) header += PadFixed(last.names[k], 8, false);
+    header += kCrLf + std::string(width, ' ');
+    for (std::size_t k = 0; k < 64; ++k) header += PadFixed(std::string(1, last.letters[k]), 8, false);
+    header += kCrLf;
+    sOut = "Codon frequencies and RSCU are tabulated separately below:" + kCrLf + kCrLf + header + countTable +
+           kCrLf + kCrLf + header + rscuTable;
+}
+
+// ---- CAI ----------------------------------------------------------------------
+
+namespace {
+
+struct CAIInputs {
+    const CodonValues& w;
+    const CodonValues* w2;  // the weighted form; null for CAI and CAI2
+};
+
+struct CAIResult {
+    double CAI = 0, CAI2 = 0;
+    bool sufficient = false;
+};
+
+CAIResult CAIOfCounts(const std::array<double, 64>& x, const CAIInputs& in, const std::array<int, 64>& familySize) {
+    double N1 = 0, L = 0, N2 = 0, T = 0;
+    for (std::size_t k = 0; k < 64; ++k) {
+        if (familySize[k] < 2) continue;
+        const double weight = in.w2 ? (*in.w2)[k] : 1;
+        if (in.w[k] > 0) {
+            N1 += x[k] * weight;
+            L += x[k] * std::log(in.w[k]) * weight;
+        }
+        N2 += x[k];
+        T += x[k] * in.w[k];
+    }
+    CAIResult r;
+    if (N1 == 0) return r;
+    r.sufficient = true;
+    r.CAI = std::exp(L / N1);
+    r.CAI2 = T / N2;
+    return r;
+}
+
+std::array<int, 64> FamilySizes(const std::array<char, 64>& AAByCodon) {
+    std::array<int, 64> size{};
+    for (std::size_t k = 0; k < 64; ++k)
+        size[k] = static_cast<int>(std::count(AAByCodon.begin(), AAByCodon.end(), AAByCodon[k]));
+    return size;
+}
+
+// The codon and letter that open each row of a detailed block.
+std::array<std::string, 64> RowStarts(const LetterOrder& order) {
+    std::array<std::string, 64> starts;
+    for (std::size_t row = 0; row < 64; ++row) starts[row] = "  " + order.names[row] + "   " + order.letters[row];
+    return starts;
+}
+
+void AppendCAIDetail(std::string& sOut, const std::string& name, const std::array<double, 64>& x,
+                     const CAIInputs& in, const LetterOrder& order, const std::array<std::string, 64>& starts,
+                     const CAIResult& r) {
+    sOut += "Output for sequence: ";
+    sOut += name;
+    sOut += kCrLf + "Codon  AA   ObsFreq         w" + kCrLf + kRule33 + kCrLf;
+    for (std::size_t row = 0; row < 64; ++row) {
+        const auto k = static_cast<std::size_t>(order.index[row]);
+        sOut += starts[row];
+        AppendNumFixed(sOut, x[k], 10, 0);
+        AppendNumFixed(sOut, in.w[k], 10, 3);
+        sOut += kCrLf;
+    }
+    sOut += kRule33 + kCrLf + "CAI = " + FormatNumFixed(r.CAI, 6, 4) + kCrLf + kCrLf;
+    if (!in.w2) sOut += "CAI2 = " + FormatNumFixed(r.CAI2, 6, 4) + kCrLf + kCrLf;
+}
+
+void ReportCAIForms(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
+                    const CAIInputs& in, bool bDetailedOut, std::string& sOut, std::vector<double>& CAI,
+                    ProgressSink& progress) {
+    const sequence::GenCodeTable& code = sequence::tGenCode();
+    const std::array<int, 64> familySize = FamilySizes(code.AAByCodon);
+    const LetterOrder order = SortByLetter(code.AAByCodon, code.SortedCodon);
+    const std::array<std::string, 64> starts = RowStarts(order);
+    const auto n = static_cast<std::size_t>(lNumSeq);
+    if (bDetailedOut) sOut.reserve(sOut.size() + n * (64 * 33 + 200));
+    CAI.assign(n, 0);
+    std::vector<double> CAI2(n, 0);
+    std::string insufficient;
+    long numInsufficient = 0;
+    progress.setRange(0, static_cast<double>(lNumSeq));
+    for (std::size_t i = 0; i < n; ++i) {
+        ThrowIfCancelled(in.w2 ? "ReportCAIBySeq" : "ReportCAI");
+        std::array<double, 64> x{};
+        sequence::AddCodonCounts(sSeq[i], x, false);
+        const CAIResult r = CAIOfCounts(x, in, familySize);
+        CAI[i] = r.CAI;
+        CAI2[i] = r.CAI2;
+        if (!r.sufficient) {
+            insufficient += sSeqName[i] + kCrLf;
+            ++numInsufficient;
+        }
+        if (bDetailedOut) AppendCAIDetail(sOut, sSeqName[i], x, in, order, starts, r);
+        progress.setValue(static_cast<double>(i));
+    }
+    progress.setValue(0);
+
+    const auto v = static_cast<int>(LongestName(sSeqName, lNumSeq));
+    const int valueColumns = in.w2 ? 1 : 2;
+    const std::string rule(static_cast<std::size_t>(v + 10 + 10 * valueColumns), '-');
+    if (n == 1) {
+        if (!bDetailedOut) sOut += "CAI = " + FormatNumFixed(CAI[0], 6, 4);
+        sOut += kCrLf;
+    } else {
+        sOut += PadFixed("SeqName", v, true) + (in.w2 ? "    SeqLen       CAI" : "    SeqLen       CAI      CAI2") +
+                kCrLf + rule + kCrLf;
+        for (std::size_t i = 0; i < n; ++i) {
+            sOut += PadFixed(sSeqName[i], v, true);
+            AppendNumFixed(sOut, static_cast<double>(sSeq[i].size()), 10, 0);
+            AppendNumFixed(sOut, CAI[i], 10, 5);
+            if (!in.w2) AppendNumFixed(sOut, CAI2[i], 10, 5);
+            sOut += kCrLf;
+            progress.setValue(static_cast<double>(i));
+        }
+        progress.setValue(0);
+        sOut += rule + kCrLf;
+    }
+    const int count = static_cast<int>(n);
+    double mean = 0, sd = 0, mean2 = 0, sd2 = 0;
+    stats::MeanStdDev(CAI, count, mean, sd);
+    stats::MeanStdDev(CAI2, count, mean2, sd2);
+    sOut += PadFixed("Mean", v + 10, true) + FormatNumFixed(mean, 10, 5);
+    if (!in.w2) sOut += FormatNumFixed(mean2, 10, 5);
+    sOut += kCrLf + PadFixed("STD", v + 10, true) + FormatNumFixed(sd, 10, 5);
+    if (!in.w2) sOut += FormatNumFixed(sd2, 10, 5);
+    sOut += kCrLf;
+    if (numInsufficient > 0)
+        sOut += "The following sequences do not contain sufficient information for computing CAI:" + kCrLf +
+                insufficient;
+}
+
+}  // namespace
+
+void ReportCAI(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
+               const CodonValues& wSortedByCod, bool bDetailedOut, std::string& sOut, std::vector<double>& CAI,
+               ProgressSink& progress) {
+    ReportCAIForms(sSeq, sSeqName, lNumSeq, {wSortedByCod, nullptr}, bDetailedOut, sOut, CAI, progress);
+}
+
+void ReportCAIBySeq(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
+                    const CodonValues& wSortedByCod, const CodonValues& w2, bool bDetailedOut, std::string& sOut,
+                    std::vector<double>& CAI, ProgressSink& progress) {
+    ReportCAIForms(sSeq, sSeqName, lNumSeq, {wSortedByCod, &w2}, bDetailedOut, sOut, CAI, progress);
+}
+
+// ---- CAAI ---------------------------------------------------------------------
+
+void FamilyChiSquare(double ObsA, double ObsB, double RefA, double RefB, double& chi, double& S, double& N) {
+    const double n = ObsA + ObsB;
+    if (n == 0) {
+        chi = 0;
+        return;
+    }
+    const double lean = (ObsA - ObsB) * (RefA - RefB);
+    const double sign = lean > 0 ? 1 : lean < 0 ? -1 : 0;
+    chi = sign * (ObsA - ObsB) * (ObsA - ObsB) / n;
+    S += chi;
+    N += n;
+}
+
+namespace {
+
+// One class pair: the sorted positions of its two classes.
+struct ClassPair {
+    std::vector<std::size_t> A, B;
+};
+
+bool EndsInPyrimidine(const std::string& codon) {
+    const char c = codon[2];
+    return c == 'U' || c == 'T' || c == 'C';
+}
+
+void SplitByThird(const std::vector<std::size_t>& members, const CodonNames& names, std::vector<ClassPair>& pairs) {
+    ClassPair p;
+    for (std::size_t m : members) (EndsInPyrimidine(names[m]) ? p.A : p.B).push_back(m);
+    pairs.push_back(p);
+}
+
+void AddFamilyPairs(std::size_t s, std::size_t i, const CodonNames& names, std::vector<ClassPair>& pairs) {
+    const std::size_t m = i - s + 1;
+    if (m == 1) return;
+    std::vector<std::size_t> all(m);
+    std::iota(all.begin(), all.end(), s);
+    if (m == 2) {
+        pairs.push_back({{s}, {i}});
+    } else if (m <= 4) {
+        SplitByThird(all, names, pairs);
+    } else {
+        std::vector<std::size_t> same, other;
+        for (std::size_t k : all) (names[k][0] == names[s][0] ? same : other).push_back(k);
+        if (same.size() == 2) {
+            pairs.push_back({{same[0]}, {same[1]}});
+            SplitByThird(other, names, pairs);
+        } else {
+            ClassPair first;
+            if (!other.empty()) first.A = {other.front()};
+            if (other.size() > 1) first.B = {other.back()};
+            pairs.push_back(first);
+            SplitByThird(same, names, pairs);
+        }
+    }
+}
+
+double Sum(const std::vector<std::size_t>& members, const std::array<int, 64>& index, const CodonValues& values) {
+    double total = 0;
+    for (std::size_t m : members) total += values[static_cast<std::size_t>(index[m])];
+    return total;
+}
+
+std::string OrNA(double value, int width, int decimals) {
+    return std::isnan(value) ? PadFixed("n/a", width, false) : FormatNumFixed(value, width, decimals);
+}
+
+}  // namespace
+
+void ReportCAAI(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
+                const CodonNames& names, const CodonLetters& letters, const CodonValues& reference,
+                bool bDetailedOut, std::string& sOut, std::vector<double>& CAAI, ProgressSink& progress) {
+    // The class pairs of the reference, on sorted copies; the counts of every
+    // sequence are then read through the same order.
+    CodonLetters sortedLetters = letters;
+    CodonNames sortedNames = names;
+    std::array<int, 64> index{};
+    std::iota(index.begin(), index.end(), 0);
+    QuickSortKeyed2(sortedLetters, sortedNames, index, 0, 63);
+    std::vector<ClassPair> pairs;
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+        if (sortedLetters[i] == '*') {
+            s = i + 1;
+        } else if (sortedLetters[i] != sortedLetters[i + 1]) {
+            AddFamilyPairs(s, i, sortedNames, pairs);
+            s = i + 1;
+        }
+    }
+    std::vector<std::size_t> tableRows;
+    for (const ClassPair& p : pairs) {
+        std::vector<std::size_t> members = p.A;
+        members.insert(members.end(), p.B.begin(), p.B.end());
+        std::sort(members.begin(), members.end());
+        tableRows.insert(tableRows.end(), members.begin(), members.end());
+    }
+
+    const auto n = static_cast<std::size_t>(lNumSeq);
+    CAAI.assign(n, NAN);
+    double smallest = INFINITY, largest = -INFINITY;
+    progress.setRange(0, static_cast<double>(lNumSeq));
+    for (std::size_t q = 0; q < n; ++q) {
+        ThrowIfCancelled("ReportCAAI");
+        CodonValues x{};
+        sequence::AddCodonCounts(sSeq[q], x, false);
+        double S = 0, N = 0;
+        std::vector<std::array<double, 3>> chiRows;
+        for (const ClassPair& p : pairs) {
+            const double ObsA = Sum(p.A, index, x), ObsB = Sum(p.B, index, x);
+            double chi = 0;
+            FamilyChiSquare(ObsA, ObsB, Sum(p.A, index, reference), Sum(p.B, index, reference), chi, S, N);
+            chiRows.push_back({ObsA, ObsB, chi});
+        }
+        if (N > 0) {
+            CAAI[q] = S / N;
+            smallest = std::min(smallest, CAAI[q]);
+            largest = std::max(largest, CAAI[q]);
+        }
+        if (bDetailedOut) {
+            const std::string rule36(36, '=');
+            sOut += "Output for sequence: " + sSeqName[q] + kCrLf + "Table 1. Codon families used to compute CAAI" +
+                    kCrLf + rule36 + kCrLf + "Codon  RefAA RefCodFreq   ObsFreq" + kCrLf + std::string(36, '-') + kCrLf;
+            for (std::size_t r : tableRows) {
+                const auto k = static_cast<std::size_t>(index[r]);
+                sOut += "  " + sortedNames[r] + "      " + sortedLetters[r];
+                AppendNumFixed(sOut, reference[k], 11, 0);
+                AppendNumFixed(sOut, x[k], 10, 0);
+                sOut += kCrLf;
+            }
+            sOut += rule36 + kCrLf + kCrLf + "Table 2. Chi-square values in each codon used codon family." + kCrLf +
+                    kRule33 + kCrLf + "Family   Num1   Num2         Chi" + kCrLf + std::string(33, '-') + kCrLf;
+            for (std::size_t r = 0; r < chiRows.size(); ++r) {
+                sOut += PadFixed(std::to_string(r + 1), 6, false);
+                AppendNumFixed(sOut, chiRows[r][0], 7, 0);
+                AppendNumFixed(sOut, chiRows[r][1], 7, 0);
+                AppendNumFixed(sOut, chiRows[r][2], 12, 4);
+                sOut += kCrLf;
+            }
+            sOut += kRule33 + kCrLf + "CAAI = " + OrNA(CAAI[q], 6, 4) + kCrLf + kCrLf;
+        }
+        progress.setValue(static_cast<double>(q));
+    }
+    progress.setValue(0);
+
+    if (n == 1) {
+        if (!bDetailedOut) sOut += "CAAI = " + OrNA(CAAI[0], 6, 4);
+        sOut += kCrLf;
+        return;
+    }
+    const auto v = static_cast<int>(LongestName(sSeqName, lNumSeq));
+    const std::string rule(static_cast<std::size_t>(v + 31), '=');
+    sOut += rule + kCrLf + PadFixed("SeqName", v, true) + "    SeqLen      CAAI    NewCAAI" + kCrLf +
+            std::string(static_cast<std::size_t>(v + 31), '-') + kCrLf;
+    const bool spread = largest > smallest;
+    for (std::size_t q = 0; q < n; ++q) {
+        sOut += PadFixed(sSeqName[q], v, true);
+        AppendNumFixed(sOut, static_cast<double>(sSeq[q].size()), 10, 0);
+        sOut += OrNA(CAAI[q], 10, 5);
+        sOut += OrNA(spread ? (CAAI[q] - smallest) / (largest - smallest) : NAN, 11, 5) + kCrLf;
+    }
+    sOut += rule + kCrLf + "NewCAAI is CAAI rescaled to the 0-1 range." + kCrLf;
+}
+
+}  // namespace korvi::analysis::codonusage
