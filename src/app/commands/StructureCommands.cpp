@@ -5,6 +5,7 @@
 #include "analysis/structure/FstrFile.h"
 #include "analysis/structure/RNAMFEOptions.h"
 #include "analysis/structure/SecondaryStruct.h"
+#include "analysis/structure/ui/RNAPlot.h"
 #include "analysis/structure/ui/frmRNAMFE.h"
 #include "app/LargeTextView.h"
 #include "app/commands/CommandTable.h"
@@ -109,7 +110,15 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
     });
 }
 
+void GraphPlotRNA_Click() {
+    GuardCommand([] {
+        const sequence::SeqBuffer& b = sequence::tSeq();
+        RNAPlot::PlotRNA(b.sSeq, b.sSeqName, b.lNumSeq);
+    });
+}
+
 void RegisterStructureCommands(CommandTable& table) {
+    table.add("GraphPlotRNA", [](frmStart&) { GraphPlotRNA_Click(); });
     table.add("AnaRNAMFE", [](frmStart& window) { AnaRNAMFE_Click(window); });
     table.add("AnaRNAMFEStruct", [](frmStart& window) { AnaRNAMFEStruct_Click(window); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Structure menu's RNA folding commands: minimum folding energies of the
 // buffer's sequences, whole or in sliding windows, and the energies of the
-// structures of a sequence-and-structure file.
+// structures of a sequence-and-structure file; and the Graphics command that
+// plots the buffer's folded structures.
 
 namespace korvi::app {
 
@@ -10,6 +11,7 @@ class frmStart;
 
 void AnaRNAMFE_Click(frmStart& window);
 void AnaRNAMFEStruct_Click(frmStart& window);
+void GraphPlotRNA_Click();
 
 void RegisterStructureCommands(CommandTable& table);
 
