@@ -300,5 +300,24 @@ TEST_F(RNAPlotWindow, AnticodonCommandAsksThenReports) {
     EXPECT_EQ(sequence::tGenCode().lTransTableID, codeBefore.lTransTableID);
 }
 
+TEST_F(RNAPlotWindow, OligoCommandsReportOrRefuseProteins) {
+    LoadBuffer({"ACGU", "GC"}, {"ACGU", "GC"});
+    window->runCommand("AnaTm");
+    std::string shown = window->RichTextBox1()->toPlainText().toStdString();
+    EXPECT_EQ(shown.rfind("Relative melting temperature", 0), 0u) << shown;
+    EXPECT_NE(shown.find("ACGU" + std::string(26, ' ') + "   0.35737"), std::string::npos) << shown;
+    window->runCommand("AnaGibbsFE");
+    shown = window->RichTextBox1()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("GC" + std::string(28, ' ') + "  -0.28000"), std::string::npos) << shown;
+
+    sequence::tSeq().sSeqType = "AA";
+    window->RichTextBox1()->setPlainText("before");
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("AnaTm");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "This function is for nucleotide sequences, not for amino acid sequences.");
+    EXPECT_EQ(window->RichTextBox1()->toPlainText(), "before");
+}
+
 }  // namespace
 }  // namespace korvi::analysis::structure
