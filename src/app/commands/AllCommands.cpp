@@ -5,6 +5,7 @@
 #include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/GenBankCommands.h"
+#include "app/commands/GenomicsCommands.h"
 #include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
@@ -36,6 +37,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterAnalysisCommands(table);
     RegisterBioinfoHMMCommands(table);
     RegisterStructureCommands(table);
+    RegisterGenomicsCommands(table);
 }
 
 }  // namespace korvi::app
