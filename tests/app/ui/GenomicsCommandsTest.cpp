@@ -81,5 +81,36 @@ TEST_F(GenomicsCommands, LeadersOfTheBufferOrAMessage) {
     EXPECT_NE(Display().find("one"), std::string::npos) << Display();
 }
 
+TEST_F(GenomicsCommands, GeneLocationsReplaceTheBufferOnlyOnceReadAndShowTheirDistances) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    b.sSeq = {"ACGU"};
+    b.sSeqName = {"kept"};
+    b.lNumSeq = 1;
+    b.lSeqLen = 4;
+    ui.answerMessage(MsgResult::No);
+    window->runCommand("GenomeDist2Prev");
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFile("");
+    window->runCommand("GenomeDist2Prev");
+    EXPECT_EQ(b.sSeqName, std::vector<std::string>{"kept"}) << "a cancelled dialog keeps the buffer";
+
+    test::TempFolder folder;
+    test::WriteWholeFile(folder / "genome.gb",
+                         "LOCUS       G1  60 bp    DNA     circular\nFEATURES             Location/Qualifiers\n"
+                         "     CDS             1..9\n                     /locus_tag=\"g1\"\n"
+                         "     CDS             complement(20..28)\n                     /locus_tag=\"g2\"\n"
+                         "     CDS             40..48\n                     /locus_tag=\"g3\"\n"
+                         "ORIGIN\n        1 atgaaataaa atgaaattta tttcatcata atgcccctaa ccccccgggg aaaaaccccc\n//\n");
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFile(folder / "genome.gb");
+    window->runCommand("GenomeDist2Prev");
+    ASSERT_EQ(b.lNumSeq, 3) << Display();
+    EXPECT_EQ(b.sSeqName[1].substr(b.sSeqName[1].find('|')), "|C20_28");
+    EXPECT_NE(Display().find("Dist2PrevG"), std::string::npos) << Display();
+    EXPECT_NE(Display().find("Runs test"), std::string::npos);
+    ASSERT_EQ(ui.charts.size(), 1u);
+    EXPECT_EQ(ui.charts[0].yName, "Proportion");
+}
+
 }  // namespace
 }  // namespace korvi::app
