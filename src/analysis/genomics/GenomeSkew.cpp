@@ -1,6 +1,9 @@
 #include "analysis/genomics/GenomeSkew.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -16,43 +19,72 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// counts[letter][i]: how many of the first i bases are that letter (A, C, G, U).
-struct CumulativeCounts {
-    std::array<std::vector<std::int64_t>, 4> counts;
-    std::int64_t length = 0;
+// The letter (A 0, C 1, G 2, U 3) of every byte, -1 for the others.
+constexpr std::array<std::int8_t, 256> kLetter = [] {
+    std::array<std::int8_t, 256> t{};
+    t.fill(-1);
+    t['A'] = 0;
+    t['C'] = 1;
+    t['G'] = 2;
+    t['U'] = 3;
+    return t;
+}();
 
-    explicit CumulativeCounts(const std::string& seq) : length(static_cast<std::int64_t>(seq.size())) {
-        for (auto& c : counts) c.assign(seq.size() + 1, 0);
-        for (std::size_t i = 0; i < seq.size(); ++i) {
-            for (auto& c : counts) c[i + 1] = c[i];
-            switch (seq[i]) {
-                case 'A': ++counts[0][i + 1]; break;
-                case 'C': ++counts[1][i + 1]; break;
-                case 'G': ++counts[2][i + 1]; break;
-                case 'U': ++counts[3][i + 1]; break;
-                default: break;
-            }
+// The letter counts of consecutive windows: each window is the previous one
+// with the bases it left behind taken off and the new ones added, or counted
+// whole when windows do not overlap; bases past the end of a circular genome
+// come from its beginning. Every count is exact, and every base is read at
+// most twice.
+class WindowCounter {
+public:
+    WindowCounter(const std::string& seq, std::int64_t W) : seq_(seq), n_(static_cast<std::int64_t>(seq.size())), W_(W) {}
+
+    const std::array<std::int64_t, 4>& at(std::int64_t first) {
+        if (!started_ || first - last_ >= W_) {
+            counts_.fill(0);
+            add(first, first + W_, 1);
+        } else {
+            add(last_, first, -1);
+            add(last_ + W_, first + W_, 1);
+        }
+        started_ = true;
+        last_ = first;
+        return counts_;
+    }
+
+private:
+    void add(std::int64_t from, std::int64_t to, int sign) {
+        for (std::int64_t p = from; p < to; ++p) {
+            const int letter = kLetter[static_cast<unsigned char>(seq_[p < n_ ? p : p % n_])];
+            if (letter >= 0) counts_[letter] += sign;
         }
     }
-    // Letter counts of bases first .. first + width - 1, wrapping past the end.
-    std::array<std::int64_t, 4> window(std::int64_t first, std::int64_t width) const {
-        std::array<std::int64_t, 4> n{};
-        const std::int64_t whole = width / length, rest = width % length;
-        const std::int64_t end = first + rest;
-        for (int b = 0; b < 4; ++b) {
-            const auto& c = counts[b];
-            n[b] = whole * c[length] +
-                   (end <= length ? c[end] - c[first] : c[length] - c[first] + c[end - length]);
-        }
-        return n;
-    }
+
+    const std::string& seq_;
+    std::int64_t n_, W_;
+    std::array<std::int64_t, 4> counts_{};
+    std::int64_t last_ = 0;
+    bool started_ = false;
 };
 
 double Skew(std::int64_t a, std::int64_t b) {
     return a + b == 0 ? kNoValue : static_cast<double>(a - b) / static_cast<double>(a + b);
 }
 
-std::string SkewCell(double value) { return std::isnan(value) ? PadFixed("NA", 13, false) : FormatNumFixed(value, 13, 4); }
+// A whole number right-aligned in a field of `width` characters (cut when longer).
+void PutWhole(char* field, std::int64_t value, int width) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    const auto length = static_cast<int>(end - digits);
+    std::memcpy(field + std::max(0, width - length), digits, static_cast<std::size_t>(std::min(length, width)));
+}
+
+void PutSkew(char* field, double value) {
+    if (std::isnan(value))
+        std::memcpy(field + 11, "NA", 2);
+    else
+        PutNumFixed(field, value, 13, 4);
+}
 
 }  // namespace
 
@@ -65,7 +97,7 @@ void GetSkew(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSi
     const std::int64_t windows = bCircular ? (n + S - 1) / S : (n >= W ? (n - W) / S + 1 : 0);
     if (windows < 1 || windows > std::numeric_limits<std::int32_t>::max())
         RaiseError(errnum::SubscriptOutOfRange, "GetSkew", "The sequence does not hold one whole window.");
-    const CumulativeCounts cumulative(seq);
+    WindowCounter counter(seq, W);
     lNumWin = static_cast<std::int32_t>(windows);
     dblGCSkew.assign(windows, 0.0);
     dblATSkew.assign(windows, 0.0);
@@ -73,7 +105,7 @@ void GetSkew(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSi
     ProgressBar1.setRange(0, static_cast<double>(windows));
     const std::int32_t shift = bMidWinForX ? static_cast<std::int32_t>(std::nearbyint(W / 2.0)) : 0;
     for (std::int64_t k = 0; k < windows; ++k) {
-        const auto c = cumulative.window(k * S, W);
+        const auto& c = counter.at(k * S);
         dblGCSkew[k] = Skew(c[2], c[1]);
         dblATSkew[k] = Skew(c[0], c[3]);
         lWinPos[k] = static_cast<std::int32_t>(k * S) + shift;
@@ -96,13 +128,18 @@ std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCirc
                       std::string(N + 38, '=') + kCrLf + PadFixed("Window", N + 1, false) +
                       (bMidWinForX ? " Mid-winddow" : "      Start") + "  (G-C)/(G+C)  (A-T)/(A+T)" + kCrLf +
                       std::string(N + 38, '-') + kCrLf;
-    out.reserve(out.size() + (count + 4) * static_cast<std::size_t>(N + 40));
+    // Rows of a fixed width, filled in place: genomes give millions of them.
+    const std::size_t rowWidth = static_cast<std::size_t>(N) + 40;
+    const std::size_t header = out.size();
+    out.resize(header + count * rowWidth, ' ');
     for (std::size_t k = 0; k < count; ++k) {
-        out += PadFixed(std::to_string(k), N, false);
-        out += PadFixed(std::to_string(lWinPos[k]), 12, false);
-        out += SkewCell(dblGCSkew[k]);
-        out += SkewCell(dblATSkew[k]);
-        out += kCrLf;
+        char* row = out.data() + header + k * rowWidth;
+        PutWhole(row, static_cast<std::int64_t>(k), N);
+        PutWhole(row + N, lWinPos[k], 12);
+        PutSkew(row + N + 12, dblGCSkew[k]);
+        PutSkew(row + N + 25, dblATSkew[k]);
+        row[N + 38] = '\r';
+        row[N + 39] = '\n';
     }
     return out + std::string(N + 40, '=');
 }
