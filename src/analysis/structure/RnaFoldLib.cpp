@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "analysis/structure/RnaFold.h"
+#include "analysis/structure/RnaLayout.h"
 #include "analysis/structure/StructTreeDist.h"
 #include "foundation/CancelRequest.h"
 
@@ -157,6 +159,46 @@ std::int32_t getDistMatCol(std::int32_t noGU, std::int32_t noGUClosing, std::int
         for (auto& t : pool) t.join();
     }
     distances = std::move(result);
+    return 1;
+}
+
+std::int32_t svg_rna_plot2(const std::string& seq, const std::string& structure, std::int32_t layout,
+                           std::int32_t length, std::vector<float>& X, std::vector<float>& Y, float& minX,
+                           float& minY, float& maxX, float& maxY, std::vector<std::int32_t>& pairStart,
+                           std::vector<std::int32_t>& pairEnd, std::int32_t& pairCount, std::int32_t& errorFlag) {
+    errorFlag = 1;
+    if (layout != 1 || length < 1 || length > kMaxFoldLength || !UsableLength(seq, length) ||
+        structure.size() < static_cast<std::size_t>(length) || X.size() < static_cast<std::size_t>(length) ||
+        Y.size() < static_cast<std::size_t>(length))
+        return 0;
+    const std::string_view shape = std::string_view(structure).substr(0, length);
+    const auto partner = ParseDotBracket(shape);
+    if (!partner) return 0;
+    const auto pairs = static_cast<std::size_t>(std::count(shape.begin(), shape.end(), '('));
+    if (pairStart.size() < pairs || pairEnd.size() < pairs) return 0;
+    std::optional<RnaLayoutPoints> points;
+    try {
+        points = LayoutRnaStructure(shape);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (!points) return 0;
+    for (std::int32_t k = 0; k < length; ++k) {
+        X[k] = static_cast<float>(points->x[k]);
+        Y[k] = static_cast<float>(points->y[k]);
+    }
+    minX = *std::min_element(X.begin(), X.begin() + length);
+    maxX = *std::max_element(X.begin(), X.begin() + length);
+    minY = *std::min_element(Y.begin(), Y.begin() + length);
+    maxY = *std::max_element(Y.begin(), Y.begin() + length);
+    pairCount = 0;
+    for (std::int32_t k = 0; k < length; ++k)
+        if ((*partner)[k] > k) {
+            pairStart[pairCount] = k + 1;
+            pairEnd[pairCount] = (*partner)[k] + 1;
+            ++pairCount;
+        }
+    errorFlag = 0;
     return 1;
 }
 

@@ -47,4 +47,14 @@ std::int32_t getDistMatCol(std::int32_t noGU, std::int32_t noGUClosing, std::int
                            const std::string& joined, std::int32_t n, const std::vector<std::int32_t>& lengths,
                            double T, std::vector<double>& distances);
 
+// The picture of a structure: the coordinates of every base (X and Y hold at
+// least `length` elements), their extremes, and the pairs as 1-based
+// positions (pairStart and pairEnd hold at least as many elements as there
+// are pairs). Layout 1, the only one, puts every loop on a circle and keeps
+// helices straight. errorFlag is 0 on success.
+std::int32_t svg_rna_plot2(const std::string& seq, const std::string& structure, std::int32_t layout,
+                           std::int32_t length, std::vector<float>& X, std::vector<float>& Y, float& minX,
+                           float& minY, float& maxX, float& maxY, std::vector<std::int32_t>& pairStart,
+                           std::vector<std::int32_t>& pairEnd, std::int32_t& pairCount, std::int32_t& errorFlag);
+
 }  // namespace korvi::analysis::structure

@@ -5,6 +5,7 @@
 #include "app/commands/EditCommands.h"
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/GenBankCommands.h"
+#include "app/commands/GenomicsCommands.h"
 #include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
@@ -38,6 +39,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterBioinfoHMMCommands(table);
     RegisterStructureCommands(table);
     RegisterSeqMakeCommands(table);
+    RegisterGenomicsCommands(table);
 }
 
 }  // namespace korvi::app

@@ -1,5 +1,6 @@
 #include "app/commands/GraphicsCommands.h"
 
+#include "analysis/structure/DNAstruct.h"
 #include "app/commands/CommandTable.h"
 #include "app/commands/SeqTypeCommands.h"
 #include "app/frmStart.h"
@@ -79,7 +80,8 @@ void PlotProfile(frmStart& window, ProfileKind kind) {
 }  // namespace
 
 GraphicsPropertyServices& PropertyServices() {
-    static GraphicsPropertyServices services{distance::GetAAPropProfile, {}, {}};
+    static GraphicsPropertyServices services{distance::GetAAPropProfile, analysis::structure::DinucPropProfile,
+                                             analysis::structure::TetranucPropProfile};
     return services;
 }
 

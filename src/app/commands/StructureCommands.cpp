@@ -5,6 +5,8 @@
 #include "analysis/structure/FstrFile.h"
 #include "analysis/structure/RNAMFEOptions.h"
 #include "analysis/structure/SecondaryStruct.h"
+#include "analysis/structure/SeqLab.h"
+#include "analysis/structure/ui/RNAPlot.h"
 #include "analysis/structure/ui/frmRNAMFE.h"
 #include "app/LargeTextView.h"
 #include "app/commands/CommandTable.h"
@@ -109,7 +111,39 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
     });
 }
 
+// The two oligonucleotide reports share their checks.
+void ShowOligoReport(frmStart& window,
+                     std::string (*report)(const std::vector<std::string>&, const std::vector<std::string>&,
+                                           std::int32_t)) {
+    GuardCommand([&] {
+        const sequence::SeqBuffer& b = sequence::tSeq();
+        if (b.lNumSeq <= 0) {
+            korvi::Inform("Please read a sequence file first.");
+            return;
+        }
+        if (b.sSeqType == "AA") {
+            host().message("This function is for nucleotide sequences, not for amino acid sequences.");
+            return;
+        }
+        ShowReportText(*window.RichTextBox1(), report(b.sSeqName, b.sSeq, b.lNumSeq));
+    });
+}
+
+void AnaTm_Click(frmStart& window) { ShowOligoReport(window, MeltingTempReport); }
+
+void AnaGibbsFE_Click(frmStart& window) { ShowOligoReport(window, FreeEnergyReport); }
+
+void GraphPlotRNA_Click() {
+    GuardCommand([] {
+        const sequence::SeqBuffer& b = sequence::tSeq();
+        RNAPlot::PlotRNA(b.sSeq, b.sSeqName, b.lNumSeq);
+    });
+}
+
 void RegisterStructureCommands(CommandTable& table) {
+    table.add("GraphPlotRNA", [](frmStart&) { GraphPlotRNA_Click(); });
+    table.add("AnaTm", [](frmStart& window) { AnaTm_Click(window); });
+    table.add("AnaGibbsFE", [](frmStart& window) { AnaGibbsFE_Click(window); });
     table.add("AnaRNAMFE", [](frmStart& window) { AnaRNAMFE_Click(window); });
     table.add("AnaRNAMFEStruct", [](frmStart& window) { AnaRNAMFEStruct_Click(window); });
 }

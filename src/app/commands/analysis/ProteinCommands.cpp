@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "analysis/structure/tRNAAnticodon.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/FormatMatrix.h"
@@ -12,11 +13,13 @@
 #include "foundation/StrUtil.h"
 #include "numeric/Matrix.h"
 #include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/ui/frmGetSeqType.h"
 #include "sequence/ProteinIE.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/SiteFreq.h"
 #include "sequence/composition/reports/ProteinCostReport.h"
 #include "sequence/composition/ui/frmAAFreq.h"
+#include "sequence/GenCode.h"
 #include "sequence/composition/ui/frmSiteSpecFreq.h"
 #include "stats/MathStat.h"
 
@@ -174,8 +177,32 @@ void AnaProtEnergeticCost_Click(AnalysisRun& run) {
     run.showReport(report);
 }
 
+void AnaAnticodontRNA_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (!CheckHasSequences(b)) return;
+    if (host().message("Are you sure that the sequences in KORVI's buffer are tRNA sequences?", MsgButtons::YesNo,
+                       MsgIcon::None) != MsgResult::Yes)
+        return;
+    const auto FoldT = AskNumber("Organism temperature, e.g., 37 for human", "Input", "37");
+    if (!FoldT) return;
+    std::int16_t type = 2, codeID = 1;
+    if (!seqio::frmGetSeqType::GetSeqTypeParam(type, codeID, true, run.parent())) return;
+    // The code chosen for the tRNAs reads their anticodons only; the code of
+    // the data in the buffer stays as it was.
+    sequence::GenCodeTable table;
+    sequence::ChangeGenCodeForTRNA(codeID, table);
+    const analysis::structure::tRNAGenCode code{table.AAByCodon, table.lTransTableID, table.sGenCodeName};
+    std::string report;
+    run.step([&] {
+        analysis::structure::FindtRNAAnticodon({0, 0, 1}, b.sSeqName, b.sSeq, b.lNumSeq, report, &host().progress(),
+                                               *FoldT, code);
+    });
+    run.showReport(report);
+}
+
 void RegisterProteinCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaAAFreq", AnaAAFreq_Click},
+                                {"AnaAnticodontRNA", AnaAnticodontRNA_Click},
                                 {"AnaSiteSpecAAFreq", AnaSiteSpecAAFreq_Click},
                                 {"AnaProtIE", AnaProtIE_Click},
                                 {"AnaProtEnergeticCost", AnaProtEnergeticCost_Click}});

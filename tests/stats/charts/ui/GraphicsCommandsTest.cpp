@@ -134,10 +134,11 @@ TEST_F(GraphicsCommandsTest, CancelAndMissingTablesChangeNothing) {
         EXPECT_EQ(options.findChild<QComboBox*>("cboProperty")->currentText(), "Stacking Energy");
         ClickOK(options);
     });
-    ui.answerMessage(MsgResult::OK);
     GraphDinucProp_Click(window);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "The property tables for this profile are not part of this build yet.");
+    EXPECT_TRUE(ui.messages.empty());
+    const auto& data = GraphWindow().data();
+    EXPECT_EQ(data.zName, "Stacking Energy");
+    EXPECT_EQ(data.points(), 9);  // one value per step of two bases
 }
 
 TEST_F(GraphicsCommandsTest, UnalignedBufferKeepsOneSequenceChosen) {

@@ -1,0 +1,30 @@
+// Feeds arbitrary bytes to the reader of CDS location names: a name it
+// accepts has a "|", coordinates from 1 with the lower first, and is written
+// back by its parts.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "analysis/genomics/GeneLocation.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string name(reinterpret_cast<const char*>(data), size);
+    const auto loc = korvi::analysis::genomics::ParseCDSLocationName(name);
+    if (!loc) return 0;
+    Check(loc->lower >= 1 && loc->lower <= loc->higher);
+    const std::size_t bar = name.find('|');
+    Check(bar != std::string::npos);
+    Check(name.substr(bar + 1) == std::string(loc->complement ? "C" : "") + std::to_string(loc->lower) + "_" +
+                                      std::to_string(loc->higher) ||
+          name.find_first_of("+0", bar + 1) != std::string::npos);
+    return 0;
+}

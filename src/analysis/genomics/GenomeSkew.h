@@ -1,0 +1,32 @@
+#pragma once
+// Nucleotide skews of a genome in sliding windows: (G-C)/(G+C) and
+// (A-U)/(A+U) per window of W bases moved in steps of S, the genome linear
+// or circular. Letters are counted from one cumulative table per letter, so
+// every window costs the same whatever its size and every count is exact.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvi {
+class ProgressSink;
+}
+
+namespace korvi::analysis::genomics {
+
+// The skews of every window, the window's x position (its first base,
+// 0-based, or its mid-point), their number and the report. A linear sequence
+// has a window at every multiple of S that leaves W bases; a circular one at
+// every multiple of S below its length, running on into its beginning. A
+// window without G and C (or A and U) has no value for that skew (NaN, "NA" in
+// the report). W below 2, S below 1 or no whole window raise error 9.
+void GetSkew(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSize, std::vector<double>& dblGCSkew,
+             std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin,
+             std::string& sOut, bool bCircular, bool bMidWinForX, ProgressSink& ProgressBar1);
+
+// The fixed-width window table every skew routine writes.
+std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCircular, bool bMidWinForX,
+                       const std::vector<double>& dblGCSkew, const std::vector<double>& dblATSkew,
+                       const std::vector<std::int32_t>& lWinPos);
+
+}  // namespace korvi::analysis::genomics
