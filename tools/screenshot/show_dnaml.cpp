@@ -1,0 +1,50 @@
+// Shows the likelihood search window until it is closed, for
+// tools/screenshot-dnaml.sh: "nucleotides" as DNAML opens it, "proteins" as
+// ProtML opens it (four groups), "sets" as the job chooser opens it for
+// several data sets, "resampling" with resampling and rearrangement chosen.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+
+#include <string>
+
+#include "foundation/Host.h"
+#include "foundation/ui/QtHost.h"
+#include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "seqio/buffer/MultSetData.h"
+#include "sequence/SeqBuffer.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    korvi::QtHost qtHost;
+    korvi::setHost(&qtHost);
+    const std::string what = argc > 1 ? argv[1] : "nucleotides";
+    const std::vector<std::string> nuc{"ACGUUGCAAGCUAGCUAGGA", "ACGUUGCAAGCUUGCUAGGA", "ACGAUGCAUGCUAGCUAGCA",
+                                       "ACGAUGCAUGCUAGCAAGCA", "UCGAUGCAUGGUAGCAAGCA", "UCGAUCCAUGGUAGCAAGCA"};
+    const std::vector<std::string> names{"Human", "Chimpanzee", "Gorilla", "Orangutan", "Gibbon", "Macaque"};
+    korvi::phylo::DNAMLOptState& s = korvi::phylo::frmDNAMLOpt::State();
+    if (what == "sets") {
+        korvi::phylo::MLDataSets sets;
+        sets.names = names;
+        sets.lNumSeqPerSet = 6;
+        sets.sets = {nuc, nuc};
+        sets.lengths = {20, 20};
+        korvi::phylo::PrepareDNAMLMultData(s, sets);
+    } else if (what == "proteins") {
+        const std::vector<std::string> prot{"MKVLAAGIVGLL", "MKVLSAGIVGLL", "MRVLAAGLVGLI",
+                                            "MRILAEGLVGLI", "MRILAEGMIGLV", "MRILSEGMIGLV"};
+        korvi::phylo::PrepareDNAMLData(s, prot, names, 6, 12, true);
+    } else {
+        korvi::phylo::PrepareDNAMLData(s, nuc, names, 6, 20, false);
+    }
+    auto* window = new korvi::phylo::frmDNAMLOpt;
+    window->move(20, 20);
+    window->show();
+    if (what == "resampling")
+        QTimer::singleShot(300, [window] {
+            window->findChild<QCheckBox*>("chkGlobal")->click();
+            window->findChild<QCheckBox*>("chkResample")->click();
+        });
+    return app.exec();
+}
