@@ -21,6 +21,7 @@
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
+#include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "tree/build/ui/frmMPOpt.h"
 
 namespace korvi::app {
@@ -85,6 +86,45 @@ TEST(MultSetParsimony, EverySetIsSearchedAndTheReportIsShown) {
     ASSERT_NE(raw, std::string::npos) << shown;
     EXPECT_NE(shown.find("(A,(B,(C,D)));", raw), std::string::npos) << shown;
     EXPECT_EQ(ui.messages.back().text, "Do you wish to save the output?");
+    seqio::tMultSet() = seqio::MultSetData{};
+}
+
+// The likelihood job opens the likelihood search window on every set.
+TEST(MultSetParsimony, TheLikelihoodJobSearchesEverySet) {
+    test::EnsureQApplication();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    test::TempFolder folder;
+    const std::string file = folder / "sets.fas";
+    test::WriteWholeFile(file, ">A\nAACGUAGC\n>B\nAACGUAGG\n>C\nCCCGAAGC\n>D\nCCAGAAGC\n"
+                               ">A\nAAGGUACC\n>B\nAAGGUACC\n>C\nCCGGAACG\n>D\nCCGGAUCG\n");
+    frmStart window;
+    ui.answerMessage(MsgResult::Yes);  // read several sets
+    ui.answerFile(file);
+    ui.answerInput("4");               // sequences per set
+    ui.answerMessage(MsgResult::No);   // no saving of the report
+    OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
+        test::Click(type, "Option1(0)");  // non-coding nucleotides
+        test::Click(type, "cmdDone");
+    });
+    OnceShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
+        auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
+        jobs->setCurrentIndex(static_cast<int>(seqio::MultJob::LikelihoodTrees));
+        emit jobs->activated(jobs->currentIndex());
+        test::Click(chooser, "cmdRun");
+    });
+    OnceShown<phylo::frmDNAMLOpt>([](phylo::frmDNAMLOpt& options) {
+        EXPECT_EQ(test::Control<QComboBox>(options, "cboOutGroup")->count(), 4);
+        test::Click(options, "cmdGo");
+    });
+    window.runCommand("FileOpenMultSet");
+    std::string shown = window.RichTextBox1()->toPlainText().toStdString();
+    for (char& c : shown)
+        if (c == '\n') c = ' ';
+    EXPECT_NE(shown.find("Phylogenetic analysis of 2 sets of aligned sequences"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Raw trees:"), std::string::npos) << shown;
+    ASSERT_EQ(ui.trees.size(), 1u);
+    EXPECT_EQ(ui.trees[0].treeType, 2);
     seqio::tMultSet() = seqio::MultSetData{};
 }
 

@@ -17,10 +17,8 @@ import re
 import subprocess
 import sys
 
-SIMULATE = r"""
-suppressMessages(library(phangorn))
-set.seed(5150)
-dir <- commandArgs(TRUE)[1]
+# phangorn's Q of F84 with the expected transition/transversion ratio.
+F84 = r"""
 f84 <- function(ratio, bf) {
   fR <- bf[1] + bf[3]; fY <- bf[2] + bf[4]
   within <- ratio * fR * fY - bf[1] * bf[3] - bf[2] * bf[4]
@@ -28,6 +26,12 @@ f84 <- function(ratio, bf) {
   xi <- within / (within + across); xv <- 1 - xi
   c(xv, xv + xi / fR, xv, xv, xv + xi / fY, xv)
 }
+"""
+
+SIMULATE = F84 + r"""
+suppressMessages(library(phangorn))
+set.seed(5150)
+dir <- commandArgs(TRUE)[1]
 put <- function(d, file) {
   x <- toupper(as.character(d))
   writeLines(paste(rownames(x), apply(x, 1, paste, collapse = "")), file)
@@ -45,16 +49,9 @@ t <- rtree(10, tip.label = paste0("xzxz", 0:9)); t$edge.length <- t$edge.length 
 put(simSeq(t, l = 300, type = "AA", model = "WAG"), file.path(dir, "aa.txt"))
 """
 
-CHECK = r"""
+CHECK = F84 + r"""
 suppressMessages(library(phangorn))
 dir <- commandArgs(TRUE)[1]
-f84 <- function(ratio, bf) {
-  fR <- bf[1] + bf[3]; fY <- bf[2] + bf[4]
-  within <- ratio * fR * fY - bf[1] * bf[3] - bf[2] * bf[4]
-  across <- bf[1] * bf[3] / fR + bf[2] * bf[4] / fY
-  xi <- within / (within + across); xv <- 1 - xi
-  c(xv, xv + xi / fR, xv, xv, xv + xi / fY, xv)
-}
 lines <- readLines(file.path(dir, "nuc.txt"))
 parts <- strsplit(lines, " ")
 x <- t(sapply(parts, function(p) strsplit(tolower(p[2]), "")[[1]]))
