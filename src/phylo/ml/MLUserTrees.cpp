@@ -34,12 +34,12 @@ std::vector<std::string> TipLabels(const std::string& tree) {
     return tips;
 }
 
-// The first tree whose tips are not exactly the n placeholders, said in the
-// sequences' names; "" when every tree is sound.
+}  // namespace
+
 std::string TipProblem(const std::vector<std::string>& trees, const std::vector<std::string>& names, std::int32_t n) {
     const std::string prefix = tree::sTmpNamePrefix();
     for (std::size_t k = 0; k < trees.size(); ++k) {
-        const std::string which = "Tree " + std::to_string(k + 1) + " of the file ";
+        const std::string which = "Tree " + std::to_string(k + 1) + " ";
         std::vector<int> seen(static_cast<std::size_t>(n), 0);
         for (const std::string& tip : TipLabels(trees[k])) {
             std::size_t index = 0;
@@ -55,6 +55,8 @@ std::string TipProblem(const std::vector<std::string>& trees, const std::vector<
     }
     return "";
 }
+
+namespace {
 
 bool IsLengthEnd(char c) { return c == ',' || c == ')' || c == ';' || c == '[' || c == '\r' || c == '\n'; }
 

@@ -33,6 +33,11 @@ bool LoadUserTreeFile(const std::string& path, const std::vector<std::string>& n
 // False when it holds no tree.
 bool CleanTreeFileText(std::string text, UserTreeWindow window, std::string& cleaned);
 
+// The first tree (placeholder form) whose tips are not exactly the n
+// placeholders, said in the sequences' names ("Tree k names X,
+// which is not a sequence in the buffer."); "" when every tree is sound.
+std::string TipProblem(const std::vector<std::string>& trees, const std::vector<std::string>& names, std::int32_t n);
+
 // The star tree of the names (the tree editor's start for a partial tree).
 std::string StarTree(const std::vector<std::string>& names, std::int32_t n);
 

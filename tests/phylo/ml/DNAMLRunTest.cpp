@@ -206,10 +206,10 @@ TEST(DNAMLRun, TreeFilesRefusedWithTheirReason) {
         {"no tree here", "does not contain a valid tree. Please try another file."},
         {"(A,B,(C,D)", "does not contain a valid tree. Please try another file."},
         {"(A,B,(C,D,AB));", "Input tree has 5 OTUs, but there are 6 sequences. The two numbers do not match."},
-        {"(A,B,(C,D,AB),X);", "Tree 1 of the file names X, which is not a sequence in the buffer."},
-        {"(A,B,(C,D,AB),A);", "Tree 1 of the file names A more than once."},
-        {"(A,B,(C,D,AB),1);(A,B,(C,D,AB),AB);", "Tree 2 of the file names AB more than once."},
-        {"(A,B,(C,D,AB),1);(A,B,(C,D),AB);", "Tree 2 of the file does not name the sequence 1."},
+        {"(A,B,(C,D,AB),X);", "Tree 1 names X, which is not a sequence in the buffer."},
+        {"(A,B,(C,D,AB),A);", "Tree 1 names A more than once."},
+        {"(A,B,(C,D,AB),1);(A,B,(C,D,AB),AB);", "Tree 2 names AB more than once."},
+        {"(A,B,(C,D,AB),1);(A,B,(C,D),AB);", "Tree 2 does not name the sequence 1."},
         {"(A,B,(C,D,AB),1[x);", "does not contain a valid tree."},
     };
     for (const Case& k : cases) {

@@ -3,9 +3,12 @@
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/Host.h"
+#include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
+#include "phylo/ml/BestNucModel.h"
 #include "phylo/ml/DNAMLRun.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "phylo/ml/ui/frmMLBestModel.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
 
@@ -28,6 +31,14 @@ bool RefuseType(AnalysisRun& run, const std::string& message) {
     run.showSeqBuffer();
     return false;
 }
+
+const char kIndelWarning[] =
+    "This function does not use information in indels. Some people have used sequences that differ only in "
+    "indels. Such analysis will produce unpredictable output. You are adviced to check your sequences by "
+    "clicking 'Sequence|Get rid of segment|Sitewise deletion of unresolved nucleotides' which will tell you "
+    "whether some or all sequences have become identical and whether you should combine identical sequences "
+    "into one (the sequence name will then be a concatenated one). You can then save or analyze this new set "
+    "of sequences. Do you want to quit this function (so that you can check your sequences first)?";
 
 // The model-based window with its ancestral states comes with its own
 // issue; until then the command ends after its checks.
@@ -86,14 +97,7 @@ void PhylDNAMLPlus_Click(AnalysisRun& run) {
                         "sequences.");
         return;
     }
-    if (Agrees(
-        "This function does not use information in indels. Some people have used sequences that differ only in "
-        "indels. Such analysis will produce unpredictable output. You are adviced to check your sequences by "
-        "clicking 'Sequence|Get rid of segment|Sitewise deletion of unresolved nucleotides' which will tell you "
-        "whether some or all sequences have become identical and whether you should combine identical sequences "
-        "into one (the sequence name will then be a concatenated one). You can then save or analyze this new set "
-        "of sequences. Do you want to quit this function (so that you can check your sequences first)?"))
-        return;
+    if (Agrees(kIndelWarning)) return;
     std::string sOut;
     bool bGetAnc = false;
     if (!DoDNAMLPlus(sOut, bGetAnc)) return;
@@ -106,10 +110,33 @@ void PhylDNAMLPlus_Click(AnalysisRun& run) {
     run.showSeqBuffer();
 }
 
+void PhylBestNucModel_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (!CheckHasSequencesForClock(b)) return;
+    if (b.sSeqType == "AA") {
+        Agrees("This test is used only for nucleotide sequences, but KORVI reports that you have amino acid "
+               "sequences. If KORVI has misreported, do you like to send me an email?");
+        return;
+    }
+    if (!Require(b.bAligned, "Please align the sequences first by clicking" + kCrLf + kCrLf +
+                                 "  Sequence|Align sequences with Clustal"))
+        return;
+    if (Agrees(kIndelWarning)) return;
+    std::string sOut, sErr;
+    if (phylo::frmMLBestModel::BestNucModel(b.sSeq, b.sSeqName, b.lNumSeq, b.lSeqLen, sOut, sErr, run.parent())) {
+        run.showReport(sOut + kCrLf + kCrLf + phylo::kPamlCredit);
+        return;
+    }
+    // A closed window, or a failed fit whose reason the user has been told,
+    // leaves the display as it was.
+    if (!sErr.empty()) run.showReport(sErr + kCrLf + kCrLf + "Partial output:" + kCrLf + kCrLf + sOut);
+}
+
 void RegisterLikelihoodCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"PhylFastDNAML", PhylFastDNAML_Click},
                                 {"PhylDNAMLPlus", PhylDNAMLPlus_Click},
-                                {"PhylMLProtML", PhylMLProtML_Click}});
+                                {"PhylMLProtML", PhylMLProtML_Click},
+                                {"PhylBestNucModel", PhylBestNucModel_Click}});
 }
 
 }  // namespace korvi::app

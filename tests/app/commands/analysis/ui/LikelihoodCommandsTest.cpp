@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,13 +18,17 @@
 #include <QTimer>
 
 #include "app/frmStart.h"
+#include "phylo/ml/BestNucModel.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "phylo/ml/ui/frmMLBestModel.h"
 #include "seqio/buffer/DoSeqMult.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
+#include "tree/view/ui/frmUserTree.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::app {
@@ -285,6 +290,79 @@ TEST(LikelihoodCommands, SeveralDataSetsFromTheJobChooser) {
     EXPECT_NE(sOut.find("Phylogenetic analysis of 2 sets of aligned\r\nsequences"), std::string::npos) << sOut;
     EXPECT_NE(sOut.find(phylo::kDNAMLCredit), std::string::npos);
     r = seqio::MultSetData{};
+}
+
+TEST(LikelihoodCommands, BestModelChecks) {
+    test::EnsureQApplication();
+    ScriptedHost ui;
+    UseHost use(ui);
+    frmStart window;
+    sequence::tSeq() = sequence::SeqBuffer{};
+    ui.answerMessage(MsgResult::OK);
+    window.runCommand("PhylBestNucModel");
+    EXPECT_EQ(ui.messages.back().text, "There is no sequence to test the molecular clock hypothesis.");
+    LoadForML(kMLProt, "AA");
+    ui.answerMessage(MsgResult::No);
+    window.runCommand("PhylBestNucModel");
+    EXPECT_EQ(ui.messages.back().text.substr(0, 50), "This test is used only for nucleotide sequences, b");
+    LoadForML(kMLNuc, "NonProtein", false);
+    ui.answerMessage(MsgResult::OK);
+    window.runCommand("PhylBestNucModel");
+    EXPECT_EQ(ui.messages.back().text, "Please align the sequences first by clicking\r\n\r\n  Sequence|Align sequences with Clustal");
+    // Closed without a run: the display keeps its text.
+    LoadForML(kMLNuc, "NonProtein");
+    window.RichTextBox1()->setPlainText("kept");
+    ui.answerMessage(MsgResult::No);
+    ui.answerMessage(MsgResult::OK);  // Go! before a tree
+    test::WhenShown<phylo::frmMLBestModel>([&](phylo::frmMLBestModel& w) {
+        Click(w, "cmdGo");
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(ui.messages.back().text,
+                  "You should select 'New tree' or 'Tree from tree file' to obtain an unrooted tree first.");
+    });
+    window.runCommand("PhylBestNucModel");
+    EXPECT_EQ(ShownText(window), "kept");
+}
+
+TEST(LikelihoodCommands, BestModelFromATreeFile) {
+    test::EnsureQApplication();
+    ScriptedHost ui;
+    UseHost use(ui);
+    test::TempFolder folder;
+    test::WriteWholeFile(folder / "t.nhm", "((s1,s2),s3,(s4,s5));");
+    test::WriteWholeFile(folder / "rooted.nhm", "(((s1,s2),s3),(s4,s5));");
+    LoadForML(kMLNuc, "NonProtein");
+    frmStart window;
+    ui.answerMessage(MsgResult::No);  // the indel warning: go on
+    ui.answerFile(folder / "rooted.nhm");
+    ui.answerMessage(MsgResult::OK);  // rooted tree refused
+    ui.answerFile(folder / "t.nhm");
+    auto exportTree = [] {
+        QTimer::singleShot(0, [] {
+            auto* editor = qobject_cast<tree::frmUserTree*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->findChild<QAction*>("FileExit")->trigger();
+        });
+    };
+    test::WhenShown<phylo::frmMLBestModel>([&](phylo::frmMLBestModel& w) {
+        exportTree();
+        Click(w, "optUserTree");
+        EXPECT_EQ(ui.messages.back().text,
+                  "The tree is rooted. For evaluating substitution models you should use an unrooted tree.");
+        EXPECT_TRUE(w.tree().empty());
+        exportTree();
+        Click(w, "optUserTree");
+        EXPECT_EQ(w.tree(), "((xzxz0,xzxz1),xzxz2,(xzxz3,xzxz4));");
+        EXPECT_FALSE(Control<QRadioButton>(w, "optNewTree")->isEnabled());
+        Click(w, "cmdGo");
+    });
+    window.runCommand("PhylBestNucModel");
+    const std::string shown = ShownText(window);
+    EXPECT_NE(shown.find("Finding the best nucleotide substitution model:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("((s1,s2),s3,(s4,s5));"), std::string::npos);
+    EXPECT_NE(shown.find("Comparison     lnL_General lnL_Special"), std::string::npos);
+    EXPECT_NE(shown.find(phylo::kPamlCredit), std::string::npos);
+    EXPECT_EQ(sequence::tSeq().sSeq, kMLNuc);
 }
 
 }  // namespace
