@@ -1,7 +1,9 @@
 // Shows the likelihood search window until it is closed, for
 // tools/screenshot-dnaml.sh: "nucleotides" as DNAML opens it, "proteins" as
 // ProtML opens it (four groups), "sets" as the job chooser opens it for
-// several data sets, "resampling" with resampling and rearrangement chosen.
+// several data sets, "resampling" with resampling and rearrangement chosen;
+// "bestmodel" the best-model window, "bestmodel-gamma" with variable rates
+// asked for before a tree exists.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include "foundation/Host.h"
 #include "foundation/ui/QtHost.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "phylo/ml/ui/frmMLBestModel.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/SeqBuffer.h"
 
@@ -23,6 +26,14 @@ int main(int argc, char* argv[]) {
     const std::vector<std::string> nuc{"ACGUUGCAAGCUAGCUAGGA", "ACGUUGCAAGCUUGCUAGGA", "ACGAUGCAUGCUAGCUAGCA",
                                        "ACGAUGCAUGCUAGCAAGCA", "UCGAUGCAUGGUAGCAAGCA", "UCGAUCCAUGGUAGCAAGCA"};
     const std::vector<std::string> names{"Human", "Chimpanzee", "Gorilla", "Orangutan", "Gibbon", "Macaque"};
+    if (what.rfind("bestmodel", 0) == 0) {
+        auto* best = new korvi::phylo::frmMLBestModel(nuc, names, 6, 20);
+        best->move(20, 20);
+        best->show();
+        if (what == "bestmodel-gamma")
+            QTimer::singleShot(300, [best] { best->findChild<QCheckBox*>("chkVarRate")->click(); });
+        return app.exec();
+    }
     korvi::phylo::DNAMLOptState& s = korvi::phylo::frmDNAMLOpt::State();
     if (what == "sets") {
         korvi::phylo::MLDataSets sets;

@@ -97,10 +97,63 @@ TEST(BestNucModel, ReportLayout) {
     EXPECT_NE(gamma.find("\r\nGTR            8    -1000.0000     2016.0000           n/a"), std::string::npos);
 }
 
-// AIC, AICc and BIC recomputed in R from the lnL and parameter counts, and
-// every p value as pchisq(X2, df, lower.tail = FALSE).
-TEST(BestNucModel, CriteriaAndPValuesAgreeWithR) {
+// Data simulated by phangorn under JC69, HKY85 and GTR on a tree of 30 taxa:
+// the model of least BIC among baseml's eight fits is the one modelTest
+// chooses among the models both offer.
+void ExpectModelTestChoices(const test::TempFolder& folder) {
+    const std::string script = folder / "sim.R";
+    std::ofstream(script) << R"(
+suppressMessages(library(phangorn))
+set.seed(31)
+dir <- commandArgs(TRUE)[1]
+tr <- rtree(30, tip.label = paste0("xzxz", 0:29)); tr$edge.length <- tr$edge.length * 0.2
+ut <- unroot(tr)
+bf <- c(0.35, 0.15, 0.2, 0.3)
+sets <- list(JC = simSeq(tr, l = 2000),
+             HKY = simSeq(tr, l = 2000, bf = bf, Q = c(1, 4, 1, 1, 4, 1)),
+             GTR = simSeq(tr, l = 2000, bf = bf, Q = c(1, 5, 0.5, 0.8, 3, 1)))
+for (m in names(sets)) {
+  d <- sets[[m]]
+  x <- toupper(as.character(d))
+  writeLines(paste(rownames(x), apply(x, 1, paste, collapse = "")), file.path(dir, paste0(m, ".txt")))
+  mt <- modelTest(d, ut, model = c("JC", "F81", "K80", "HKY", "TrN", "GTR"), G = FALSE, I = FALSE)
+  writeLines(mt$Model[which.min(mt$BIC)], file.path(dir, paste0(m, ".choice")))
+}
+writeLines(write.tree(ut), file.path(dir, "tree.tre"))
+)";
+    ASSERT_EQ(std::system(("Rscript --vanilla " + script + " " + folder.path() + " > /dev/null 2>&1").c_str()), 0);
+    std::string tree;
+    std::ifstream(folder / "tree.tre") >> tree;
+    // baseml's list position of each model modelTest offers.
+    const std::vector<std::pair<std::string, std::size_t>> shared{{"GTR", 0}, {"TrN", 1}, {"HKY", 3},
+                                                                  {"F81", 5}, {"K80", 6}, {"JC", 7}};
+    for (const char* set : {"JC", "HKY", "GTR"}) {
+        std::ifstream in(folder / (std::string(set) + ".txt"));
+        std::vector<std::string> names(30), seqs(30);
+        for (std::string name, seq; in >> name >> seq;) {
+            const auto k = static_cast<std::size_t>(std::stoi(name.substr(4)));
+            names[k] = name;
+            seqs[k] = seq;
+        }
+        ml::EightModelFits fits;
+        ASSERT_TRUE(ml::RunBasemlEightModels(seqs, names, 30, 2000, tree, ml::EightModelOpt{}, fits)) << set;
+        std::string choice, best;
+        std::ifstream(folder / (std::string(set) + ".choice")) >> choice;
+        double bestBIC = 1e300;
+        for (const auto& [label, i] : shared) {
+            const double bic = NucModelCriteria(fits.lnL[i], kNucModelParams[i], 2000).BIC;
+            if (bic < bestBIC) bestBIC = bic, best = label;
+        }
+        EXPECT_EQ(best, choice) << set;
+    }
+}
+
+// AIC, AICc and BIC recomputed in R from the lnL and parameter counts, every
+// p value as pchisq(X2, df, lower.tail = FALSE), and the model chosen by BIC
+// on simulated data as modelTest chooses it.
+TEST(BestNucModel, AgreesWithR) {
     test::TempFolder folder;
+    ExpectModelTestChoices(folder);
     std::ofstream in(folder / "fits.txt");
     in.precision(17);
     std::vector<std::string> ours;
