@@ -3,6 +3,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/LineBreak.h"
 #include "phylo/ml/MLTables.h"
+#include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::phylo {
@@ -160,6 +161,65 @@ std::string PartialTreeReport(const DNAMLReportSettings& s, const std::string& t
     return Frame(SearchCaption(s, " Generated with KORVI", kCrossLong),
                  std::string("Maximum likelihood tree:") + kCrLf + ReportLines(trees) + table,
                  TreeTestReferences(several), kCrLf);
+}
+
+namespace {
+
+const char kCited[] = " Generated with KORVI (KORVI team 2013)";
+
+std::string PlusOpening(const char* what, const DNAMLPlusReportSettings& s) {
+    return std::string("Caption for your manuscript: ") + what + " based on a maximum likelihood method, with the " +
+           s.model + " substitution model," + (s.bClock ? " a molecular clock" : " no molecular clock");
+}
+
+std::string Rates(const DNAMLPlusReportSettings& s, const char* joint, const char* end) {
+    return std::string(joint) +
+           (s.bVarRate ? "rate heterogeneity among sites modelled by a gamma distribution" : "no rate heterogeneity among sites") +
+           end;
+}
+
+}  // namespace
+
+std::string PlusResamplingReport(const DNAMLPlusReportSettings& s, std::int32_t lNumResample, bool bBootstrap,
+                                 const std::string& sConsTree, const std::string& failedNote) {
+    const std::string caption = PlusOpening("Consensus tree", s) + Rates(s, " ", "") + ", and " +
+                                std::to_string(lNumResample) + (bBootstrap ? " bootstrap " : " jackknife ") +
+                                "samples." + kCited + QuickAdd(s) + kCrossLong + CrossCounts(s, true) +
+                                (s.bJumble ? " The input order is randomized for phylogenetic reconstruction of "
+                                             "each resample."
+                                           : "") +
+                                " " + s.outgroup + " is chosen as the outgroup to root the tree.";
+    std::string report = WordWrap(caption, 80) + kCrLf + "Consensus tree:" + sConsTree + kCrLf;
+    if (!failedNote.empty()) report += WordWrap(failedNote, 80) + kCrLf;
+    return report;
+}
+
+std::string PlusSearchReport(const DNAMLPlusReportSettings& s, bool partialTree, const std::string& trees,
+                             const std::string& sParamText, const std::string& siteTable,
+                             const std::vector<std::string>& names) {
+    const std::string caption = PlusOpening("Phylogenetic tree", s) + Rates(s, " and ", "") + "." + kCited +
+                                QuickAdd(s) + (partialTree ? kCrossLong : kCrossShort) + CrossCounts(s, false) +
+                                TreesKept(s) + JumbleSearch(s) + " " + s.outgroup +
+                                " is chosen as the outgroup to root the tree.";
+    std::string main = ReportLines(trees) + kBlank + sParamText + kBlank + siteTable;
+    std::vector<std::string> shown = names;
+    tree::ReplaceIndexByOTUName(static_cast<std::int32_t>(shown.size()), main, shown, true, -1,
+                                tree::sTmpNamePrefix());
+    return WordWrap(caption, 80) + kBlank + main + kCrLf + kCrLf;
+}
+
+std::string PlusUserTreeReport(const DNAMLPlusReportSettings& s, const std::string& trees,
+                               const std::string& sParamText, const std::string& siteTable) {
+    const bool several = s.lNumUserTree > 1;
+    const std::string opening =
+        several ? "Caption for your manuscript: Evaluation of " + std::to_string(s.lNumUserTree) +
+                      " trees based on a maximum likelihood method, with the " + s.model + " substitution model,"
+                : "Caption for your manuscript: Evaluated tree based on a maximum likelihood method, with the " +
+                      s.model + " substitution model,";
+    const std::string caption = opening + (s.bClock ? " a molecular clock" : " no molecular clock") +
+                                Rates(s, " and ", ".") + FixedLengths(s) + kCited;
+    return WordWrap(caption, 80) + kBlank + ReportLines(trees) + kBlank + sParamText + (several ? "" : siteTable) +
+           kCrLf + TreeTestReferences(several) + kCrLf;
 }
 
 }  // namespace korvi::phylo

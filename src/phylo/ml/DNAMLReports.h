@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace korvi::phylo {
 
@@ -46,5 +47,23 @@ std::string UserTreeReport(const DNAMLReportSettings& s, std::int32_t lNumUserTr
 std::string MultSetUserTreeReport(const DNAMLReportSettings& s, std::int32_t numSets, const std::string& trees,
                                   const std::string& sSetTable);
 std::string PartialTreeReport(const DNAMLReportSettings& s, const std::string& trees, const std::string& table);
+
+// ---- the model-based window -------------------------------------------------
+
+struct DNAMLPlusReportSettings : DNAMLReportSettings {
+    bool bClock = false;
+    bool bVarRate = false;
+    std::int32_t lNumUserTree = 0;
+};
+
+std::string PlusResamplingReport(const DNAMLPlusReportSettings& s, std::int32_t lNumResample, bool bBootstrap,
+                                 const std::string& sConsTree, const std::string& failedNote);
+// Search and partial-tree runs: the evaluated trees with their names, the
+// parameter table and, when given, the site-pattern table.
+std::string PlusSearchReport(const DNAMLPlusReportSettings& s, bool partialTree, const std::string& trees,
+                             const std::string& sParamText, const std::string& siteTable,
+                             const std::vector<std::string>& names);
+std::string PlusUserTreeReport(const DNAMLPlusReportSettings& s, const std::string& trees,
+                               const std::string& sParamText, const std::string& siteTable);
 
 }  // namespace korvi::phylo

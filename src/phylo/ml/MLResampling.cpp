@@ -284,7 +284,7 @@ ResampledMLResult RunResampledML(const MLDataSet& tData, const std::vector<std::
                 continue;
             }
             if (options.bEstimateTTR) EstimateInto(w, seqs, n, L, ProgressBar2);
-            inputs[r] = BuildShortHeader(w, DNAMLWindow::Search, n, L, iOutgroup, options.bJumble) +
+            inputs[r] = BuildShortHeader(w, options.window, n, L, iOutgroup, options.bJumble) +
                         BuildSeqBlock(seqs, tData.sSeqName, L, n, 10);
         }
         SearchAll(inputs, treeLen, batch, ProgressBar, first);

@@ -78,6 +78,7 @@ struct ResampledMLOptions {
     bool bBootstrap = true;
     bool bEstimateTTR = false;
     bool bJumble = false;
+    DNAMLWindow window = DNAMLWindow::Search;  // whose header: the model-based one carries its kappa
 };
 
 // The outcome of a resampled or multi-set run.
