@@ -3,7 +3,9 @@
 // ProtML opens it (four groups), "sets" as the job chooser opens it for
 // several data sets, "resampling" with resampling and rearrangement chosen;
 // "bestmodel" the best-model window, "bestmodel-gamma" with variable rates
-// asked for before a tree exists.
+// asked for before a tree exists; "plus" the model-based window with the
+// clock ticked, "plus-gamma" with variable rates (the shape estimated by
+// baseml), "plus-resampling" with resampling chosen.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include "foundation/ui/QtHost.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "phylo/ml/ui/frmMLBestModel.h"
+#include "phylo/ml/ui/frmDNAMLPlus.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/SeqBuffer.h"
 
@@ -32,6 +35,19 @@ int main(int argc, char* argv[]) {
         best->show();
         if (what == "bestmodel-gamma")
             QTimer::singleShot(300, [best] { best->findChild<QCheckBox*>("chkVarRate")->click(); });
+        return app.exec();
+    }
+    if (what.rfind("plus", 0) == 0) {
+        std::vector<std::string> longer;
+        for (const std::string& q : nuc) longer.push_back(q + q + q + q);
+        korvi::phylo::PrepareDNAMLPlusData(korvi::phylo::frmDNAMLPlus::PlusState(), longer, names, 6, 80, true);
+        auto* plus = new korvi::phylo::frmDNAMLPlus;
+        plus->move(20, 20);
+        plus->show();
+        QTimer::singleShot(300, [plus, what] {
+            const char* box = what == "plus" ? "chkClock" : what == "plus-gamma" ? "chkVarRate" : "chkResample";
+            plus->findChild<QCheckBox*>(box)->click();
+        });
         return app.exec();
     }
     korvi::phylo::DNAMLOptState& s = korvi::phylo::frmDNAMLOpt::State();

@@ -8,6 +8,7 @@
 #include "phylo/ml/BestNucModel.h"
 #include "phylo/ml/DNAMLRun.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "phylo/ml/ui/frmDNAMLPlus.h"
 #include "phylo/ml/ui/frmMLBestModel.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
@@ -39,13 +40,6 @@ const char kIndelWarning[] =
     "whether some or all sequences have become identical and whether you should combine identical sequences "
     "into one (the sequence name will then be a concatenated one). You can then save or analyze this new set "
     "of sequences. Do you want to quit this function (so that you can check your sequences first)?";
-
-// The model-based window with its ancestral states comes with its own
-// issue; until then the command ends after its checks.
-bool DoDNAMLPlus(std::string& /*sOut*/, bool& /*bGetAnc*/) {
-    Inform("\"DNAML+\" is not available in this build yet.");
-    return false;
-}
 
 }  // namespace
 
@@ -100,7 +94,7 @@ void PhylDNAMLPlus_Click(AnalysisRun& run) {
     if (Agrees(kIndelWarning)) return;
     std::string sOut;
     bool bGetAnc = false;
-    if (!DoDNAMLPlus(sOut, bGetAnc)) return;
+    if (!phylo::frmDNAMLPlus::DoDNAMLPlus(sOut, bGetAnc, run.parent())) return;
     if (!bGetAnc) {
         run.showReport(sOut);
         return;

@@ -71,10 +71,17 @@ frmDNAMLOpt::frmDNAMLOpt(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
+frmDNAMLOpt::frmDNAMLOpt(QWidget* parent, std::nullptr_t) : QDialog(parent) {
+    BuildControls();
+    ConnectHandlers();
+}
+
+DNAMLOptState& frmDNAMLOpt::S() const { return State(); }
+
 frmDNAMLOpt::~frmDNAMLOpt() = default;
 
 std::int32_t frmDNAMLOpt::NumOTU() const {
-    const DNAMLOptState& s = State();
+    const DNAMLOptState& s = S();
     return s.bMult ? s.multSets.lNumSeqPerSet : s.tSeqCopy.lNumSeq;
 }
 
@@ -220,7 +227,7 @@ void frmDNAMLOpt::ConnectHandlers() {
 }
 
 void frmDNAMLOpt::Form_Load() {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     const std::int32_t n = NumOTU();
     chkResample_->setChecked(false);
     s.bResample = false;
@@ -298,7 +305,7 @@ void frmDNAMLOpt::Form_Load() {
 }
 
 void frmDNAMLOpt::ApplyRunMode(std::int16_t iRunMode) {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     const std::int32_t n = NumOTU();
     auto showKeep = [&](bool shown) {
         for (QWidget* wdg : std::initializer_list<QWidget*>{lblTree2Keep_, lblNumTree2Keep_, udNumTree2Keep_})
@@ -328,7 +335,7 @@ void frmDNAMLOpt::ApplyRunMode(std::int16_t iRunMode) {
         }
         UserTreeFile file;
         const std::int32_t sets = s.bMult ? static_cast<std::int32_t>(s.multSets.sets.size()) : 0;
-        if (!LoadUserTreeFile(path, s.sOTUName, n, UserTreeWindow::Search, sets, file)) return;
+        if (!LoadUserTreeFile(path, s.sOTUName, n, TreeFileReading(), sets, file)) return;
         s.sUserTree = file.sUserTree;
         s.sUserTreeList = file.sUserTreeList;
         s.lNumUserTree = file.lNumUserTree;
@@ -368,7 +375,7 @@ void frmDNAMLOpt::ApplyRunMode(std::int16_t iRunMode) {
 }
 
 void frmDNAMLOpt::cboRunmode_Click() {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     const int k = cboRunMode_->currentIndex();
     if (k == 1 && s.bJumble) {
         Inform(std::string("Warning:  The User-Tree and Jumble options conflict:") + kCrLf +
@@ -394,7 +401,7 @@ void frmDNAMLOpt::cboRunmode_Click() {
 }
 
 void frmDNAMLOpt::cboNucFreq_Click() {
-    const DNAMLOptState& s = State();
+    const DNAMLOptState& s = S();
     const int k = cboNucFreq_->currentIndex();
     fgrNucFreq_->setCurrentCell(0, 1);
     for (int r = 0; r < 4; ++r) {
@@ -406,7 +413,7 @@ void frmDNAMLOpt::cboNucFreq_Click() {
 }
 
 void frmDNAMLOpt::chkResample_Click() {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     const bool checked = chkResample_->isChecked();
     if (checked && NumOTU() == 3) {
         Inform("You have only three OTUs, i.e., only one possible tree. So all resamplings will produce the same tree.");
@@ -450,13 +457,13 @@ void frmDNAMLOpt::HideResampleOptions() {
     chkGlobal_->setEnabled(true);
     lblNumTree2Keep_->setEnabled(true);
     lblNumTree2Keep_->setText("1");
-    udNumTree2Keep_->setEnabled(!State().bMult);
+    udNumTree2Keep_->setEnabled(!S().bMult);
 }
 
-void frmDNAMLOpt::optBootstrap_Click() { State().bBootstrap = optBootstrap_->isChecked(); }
+void frmDNAMLOpt::optBootstrap_Click() { S().bBootstrap = optBootstrap_->isChecked(); }
 
 void frmDNAMLOpt::chkJumble_Click() {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     s.bJumble = chkJumble_->isChecked();
     if (s.bJumble && s.w.bUserTree) {
         Inform(std::string("Warning:  The Jumble and User-Tree options conflict:") + kCrLf +
@@ -477,7 +484,7 @@ void frmDNAMLOpt::chkJumble_Click() {
 }
 
 void frmDNAMLOpt::chkGlobal_Click() {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     s.w.bGlobal = !s.w.bGlobal;
     for (QWidget* wdg : std::initializer_list<QWidget*>{lblN1Desc_, lblN2Desc_, lblN1_, lblN2_, udN1_, udN2_})
         wdg->setVisible(s.w.bGlobal);
@@ -486,7 +493,7 @@ void frmDNAMLOpt::chkGlobal_Click() {
 }
 
 void frmDNAMLOpt::chkUseBranch_Click() {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     s.w.bUseBranchLen = chkUseBranch_->isChecked();
     if (s.w.bUseBranchLen && s.w.bGlobal) {
         Inform(std::string("The global and user-lengths options conflict") + kCrLf +
@@ -498,23 +505,23 @@ void frmDNAMLOpt::chkUseBranch_Click() {
     }
 }
 
-void frmDNAMLOpt::chkQuickAdd_Click() { State().w.bQuickAdd = chkQuickAdd_->isChecked(); }
+void frmDNAMLOpt::chkQuickAdd_Click() { S().w.bQuickAdd = chkQuickAdd_->isChecked(); }
 
 void frmDNAMLOpt::optEstimateTTR_Click() { txtUserTTR_->setVisible(optUserTTR_->isChecked()); }
 
 void frmDNAMLOpt::udN1_Change() {
     lblN1_->setText(QString::number(udN1_->value()));
-    State().w.lNumCrossGlobal = udN1_->value();
+    S().w.lNumCrossGlobal = udN1_->value();
 }
 
 void frmDNAMLOpt::udN2_Change() {
     lblN2_->setText(QString::number(udN2_->value()));
-    State().w.lNumCrossLocal = udN2_->value();
+    S().w.lNumCrossLocal = udN2_->value();
 }
 
 void frmDNAMLOpt::udNumTree2Keep_Change() {
     lblNumTree2Keep_->setText(QString::number(udNumTree2Keep_->value()));
-    State().lNumTree2Keep = udNumTree2Keep_->value();
+    S().lNumTree2Keep = udNumTree2Keep_->value();
 }
 
 void frmDNAMLOpt::fgrNucFreq_KeyPress(int KeyAscii) {
@@ -557,7 +564,7 @@ bool frmDNAMLOpt::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDNAMLOpt::cmdGo_Click() {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     DNAMLRunChoice choice;
     choice.bEstimateTTR = optEstimateTTR_->isChecked();
     choice.txtUserTTR = fromQString(txtUserTTR_->text());
@@ -572,7 +579,7 @@ void frmDNAMLOpt::cmdGo_Click() {
 }
 
 void frmDNAMLOpt::cmdCancel_Click() {
-    DNAMLOptState& s = State();
+    DNAMLOptState& s = S();
     s.sReport.clear();
     s.dblFreqAll = {};
     s.dblFreqVar = {};

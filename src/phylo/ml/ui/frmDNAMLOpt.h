@@ -13,10 +13,12 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "phylo/ml/DNAMLRun.h"
+#include "phylo/ml/MLUserTrees.h"
 
 class QCheckBox;
 class QComboBox;
@@ -63,10 +65,17 @@ public:
     void udNumTree2Keep_Change();
     void fgrNucFreq_KeyPress(int KeyAscii);
     void fgrNucFreq_LeaveCell();
-    void cmdGo_Click();
+    virtual void cmdGo_Click();
     void cmdCancel_Click();
 
 protected:
+    // For a derived window: builds and connects the controls, leaves the
+    // loading to the derived constructor.
+    frmDNAMLOpt(QWidget* parent, std::nullptr_t);
+    // The state the handlers work on: this window's, or the derived one's.
+    virtual DNAMLOptState& S() const;
+    // How the user-tree files of run mode 1 are read.
+    virtual UserTreeWindow TreeFileReading() const { return UserTreeWindow::Search; }
     // The window's part of preparing a run mode; the plain loaders do the rest.
     virtual void ApplyRunMode(std::int16_t iRunMode);
     void BuildControls();

@@ -19,7 +19,9 @@
 
 #include "app/frmStart.h"
 #include "phylo/ml/BestNucModel.h"
+#include "phylo/ml/DNAMLPlusRun.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "phylo/ml/ui/frmDNAMLPlus.h"
 #include "phylo/ml/ui/frmMLBestModel.h"
 #include "seqio/buffer/DoSeqMult.h"
 #include "seqio/buffer/MultSetData.h"
@@ -115,16 +117,56 @@ TEST(LikelihoodCommands, ChecksBeforeTheWindow) {
     window.runCommand("PhylDNAMLPlus");
     EXPECT_EQ(ui.messages.back().text, "The sequences in KORVI include reconstructed sequences and are not be used for "
                                        "phylogenetic reconstruction.");
-    // The indel warning: Yes quits; No goes on to the model-based window,
-    // which this build does not have yet.
+    // The indel warning: Yes quits; No goes on to the model-based window.
     sequence::tSeq().sSeqName.back() = "s5";
     ui.answerMessage(MsgResult::Yes);
     window.runCommand("PhylDNAMLPlus");
     EXPECT_EQ(ui.messages.back().buttons, MsgButtons::YesNo);
-    ui.answerMessage(MsgResult::No);
-    ui.answerMessage(MsgResult::OK);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(LikelihoodCommands, DNAMLPlusSearchAndAncestralStates) {
+    test::EnsureQApplication();
+    ScriptedHost ui;
+    UseHost use(ui);
+    LoadForML(kMLNuc, "NonProtein");
+    seqio::sSeqFile() = "/data/seq.fas";
+    frmStart window;
+    ui.answerMessage(MsgResult::No);  // the indel warning: go on
+    test::WhenShown<phylo::frmDNAMLPlus>([](phylo::frmDNAMLPlus& w) {
+        EXPECT_EQ(w.windowTitle(), "Phylogenetics with maximum likelihood");
+        EXPECT_EQ(Control<QComboBox>(w, "cboSubModel")->currentText(), "F84");
+        EXPECT_FALSE(Control<QCheckBox>(w, "chkVarRate")->isEnabled());  // 47 sites: no estimate
+        Control<QComboBox>(w, "cboSubModel")->setCurrentIndex(4);
+        Click(w, "cmdGo");
+    });
     window.runCommand("PhylDNAMLPlus");
-    EXPECT_EQ(ui.messages.back().text, "\"DNAML+\" is not available in this build yet.");
+    std::string shown = ShownText(window);
+    EXPECT_NE(shown.find("with the HKY85 substitution model, no molecular clock and no rate heterogeneity"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find(phylo::kDNAMLPlusCredit), std::string::npos);
+    ASSERT_EQ(ui.trees.size(), 1u);
+
+    // One user tree with ancestral states: the display shows the buffer.
+    test::TempFolder folder;
+    test::WriteWholeFile(folder / "t.nhm", "((s1,s2),s3,(s4,s5));");
+    ui.answerMessage(MsgResult::No);
+    ui.answerFile(folder / "t.nhm");
+    ui.answerMessage(MsgResult::OK);  // the reminder to check the trees
+    test::WhenShown<phylo::frmDNAMLPlus>([](phylo::frmDNAMLPlus& w) {
+        Control<QComboBox>(w, "cboRunMode")->setCurrentIndex(1);
+        EXPECT_TRUE(Control<QCheckBox>(w, "chkGetAnc")->isVisible());
+        Click(w, "chkGetAnc");
+        Click(w, "cmdGo");
+    });
+    window.runCommand("PhylDNAMLPlus");
+    EXPECT_EQ(seqio::sSeqFile(), "/data/seq.RST");
+    EXPECT_GT(sequence::tSeq().lNumSeq, 5);
+    EXPECT_EQ(sequence::tSeq().sSeqName.back().substr(0, 6), "node #");
+    shown = ShownText(window);
+    EXPECT_NE(shown.find("node #"), std::string::npos) << shown;
+    sequence::tSeq() = sequence::SeqBuffer{};
 }
 
 TEST(LikelihoodCommands, DNAMLSearchReachesTheDisplayAndTheTreeWindow) {
