@@ -174,23 +174,6 @@ bool ReadAlpha(DNAMLPlusState& s, const DNAMLPlusChoice& c) {
     return true;
 }
 
-bool ReadPlusFrequencies(DNAMLPlusState& s, const DNAMLPlusChoice& c) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!tree::IsWholeNumber(c.freqCells[i]) || !(tree::ReadLenientNumber(c.freqCells[i]) > 0.0)) {
-            Inform("Each nucleotide frequency must be a number above 0. Please check.");
-            return false;
-        }
-        s.w.dblFreq[i] = tree::ReadLenientNumber(c.freqCells[i]);
-        sum += s.w.dblFreq[i];
-    }
-    if (std::abs(sum - 1.0) > 0.001) {
-        Inform("The nucleotide frequencies do not sum up to 1. Please check.");
-        return false;
-    }
-    return true;
-}
-
 bool RunResampling(DNAMLPlusState& s, const DNAMLPlusChoice& c, ProgressSink* bar) {
     const std::string& text = c.txtNumResample;
     if (!tree::IsWholeNumber(text) || text.find_first_of(".eE") != std::string::npos ||
@@ -257,7 +240,7 @@ void PrepareDNAMLPlusData(DNAMLPlusState& s, const std::vector<std::string>& seq
 
 DNAMLRunEnd RunDNAMLPlus(DNAMLPlusState& s, const DNAMLPlusChoice& c, ProgressSink* bar) {
     s.sReport.clear();
-    if (!ReadPlusFrequencies(s, c) || !ReadAlpha(s, c)) return DNAMLRunEnd::Refused;
+    if (!ReadGridFrequencies(c.freqCells, s.w.dblFreq) || !ReadAlpha(s, c)) return DNAMLRunEnd::Refused;
     if (s.bResample) {
         if (!RunResampling(s, c, bar)) return DNAMLRunEnd::Refused;
     } else if (s.iRunMode == 1) {

@@ -193,24 +193,6 @@ void MultUserTree(DNAMLOptState& s, const DNAMLRunChoice& c, ProgressSink* bar1,
                                       MultSetTreeTable(collected, sets.lengths, s.dblSetTTR, setLnL));
 }
 
-// The frequencies of the grid, or false after the message.
-bool ReadFrequencies(DNAMLOptState& s, const DNAMLRunChoice& c) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!tree::IsWholeNumber(c.freqCells[i]) || !(tree::ReadLenientNumber(c.freqCells[i]) > 0.0)) {
-            Inform("Each nucleotide frequency must be a number above 0. Please check.");
-            return false;
-        }
-        s.w.dblFreq[i] = tree::ReadLenientNumber(c.freqCells[i]);
-        sum += s.w.dblFreq[i];
-    }
-    if (std::fabs(sum - 1.0) > 0.001) {
-        Inform("The nucleotide frequencies do not sum up to 1. Please check.");
-        return false;
-    }
-    return true;
-}
-
 // The count of resamples, or false after the message.
 bool ReadResampleCount(DNAMLOptState& s, const DNAMLRunChoice& c) {
     const std::string& text = c.txtNumResample;
@@ -233,6 +215,25 @@ bool ReadResampleCount(DNAMLOptState& s, const DNAMLRunChoice& c) {
 }
 
 }  // namespace
+
+bool ReadGridFrequencies(const std::array<std::string, 4>& cells, std::array<double, 4>& freq) {
+    double sum = 0.0;
+    std::array<double, 4> read{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!tree::IsWholeNumber(cells[i]) || !(tree::ReadLenientNumber(cells[i]) > 0.0)) {
+            Inform("Each nucleotide frequency must be a number above 0. Please check.");
+            return false;
+        }
+        read[i] = tree::ReadLenientNumber(cells[i]);
+        sum += read[i];
+    }
+    if (std::fabs(sum - 1.0) > 0.001) {
+        Inform("The nucleotide frequencies do not sum up to 1. Please check.");
+        return false;
+    }
+    freq = read;
+    return true;
+}
 
 std::string TetraGroupProblem(const std::vector<std::string>& seqs, std::int32_t lNumSeq, std::int32_t lSeqLen) {
     for (std::int32_t i = 0; i < lNumSeq; ++i) {
@@ -300,7 +301,7 @@ DNAMLRunEnd RunDNAMLOpt(DNAMLOptState& s, const DNAMLRunChoice& c, ProgressSink*
         }
         s.w.dblTTR = tree::ReadLenientNumber(c.txtUserTTR);
     }
-    if (!s.bMult && !ReadFrequencies(s, c)) return DNAMLRunEnd::Refused;
+    if (!s.bMult && !ReadGridFrequencies(c.freqCells, s.w.dblFreq)) return DNAMLRunEnd::Refused;
     bool done = true;
     if (s.bResample) {
         if (!ReadResampleCount(s, c)) return DNAMLRunEnd::BadResampleCount;

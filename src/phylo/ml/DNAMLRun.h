@@ -84,6 +84,10 @@ void PrepareDNAMLData(DNAMLOptState& s, const std::vector<std::string>& seqs, co
 // The preparation of DoDNAMLMult: the names of the sets only.
 void PrepareDNAMLMultData(DNAMLOptState& s, MLDataSets sets);
 
+// The four frequencies of the grid's cells, or false after the message
+// (a cell that is not a number above 0, a sum off 1 by more than 0.001).
+bool ReadGridFrequencies(const std::array<std::string, 4>& cells, std::array<double, 4>& freq);
+
 // The run of "Run". Refusals are shown through the Host; a failed library
 // call raises its error; a Stop raises the cancel error.
 DNAMLRunEnd RunDNAMLOpt(DNAMLOptState& s, const DNAMLRunChoice& choice, ProgressSink* bar1, ProgressSink* bar2);

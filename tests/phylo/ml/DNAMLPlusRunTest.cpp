@@ -8,6 +8,7 @@
 #include "foundation/Random.h"
 #include "phylo/ml/DNAMLPlusRun.h"
 #include "sequence/SeqBuffer.h"
+#include "phylo/ml/PrimateTestSeqs.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::phylo {
@@ -16,13 +17,7 @@ namespace {
 using test::ScriptedHost;
 using test::UseHost;
 
-const std::vector<std::string> kPlusSeqs{
-    "ACGUUGCAAGCUAGCUAGGAUCCAUGCAAGUCGAUCGAUCGGAUCCAACGAUGCAUGCUAGCUAGCAUCC",
-    "ACGUUGCAAGCUUGCUAGGAUCCAUGCAAGUCGAUCGUUCGGAUCCAACGAUGCAUGCUAGCUAGCAUCC",
-    "ACGAUGCAUGCUAGCUAGCAUCCAUGGAAGUCGAUCGAUCGGUUCCAACGAUGCAUGCUAGCUAGCAUCA",
-    "ACGAUGCAUGCUAGCAAGCAUCCUUGGAAGUCGAACGAUCGGUUCCAACGAUGCAUGCUAGCAAGCAUCA",
-    "UCGAUGCAUGGUAGCAAGCAUCCUUGGAAGACGAACGAUCGCUUCCAACGAUGCAUGGUAGCAAGCAUGA",
-    "UCGAUCCAUGGUAGCAAGCAUGCUUGGAAGACGAACCAUCGCUUCGAACGAUCCAUGGUAGCAAGCAUGA"};
+const std::vector<std::string>& kPlusSeqs = kPrimateSeqs;
 const std::vector<std::string> kPlusNames{"Human", "Chimp", "Gorilla", "Orang", "Gibbon", "Macaque"};
 
 std::string Unwrapped(std::string text) {

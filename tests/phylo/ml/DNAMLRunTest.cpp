@@ -11,6 +11,7 @@
 #include "phylo/ml/DNAMLRun.h"
 #include "phylo/ml/MLUserTrees.h"
 #include "support/RunErrorChecks.h"
+#include "phylo/ml/PrimateTestSeqs.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -20,13 +21,7 @@ namespace {
 using test::ScriptedHost;
 using test::UseHost;
 
-const std::vector<std::string> kRunSeqs{
-    "ACGUUGCAAGCUAGCUAGGAUCCAUGCAAGUCGAUCGAUCGGAUCCAACGAUGCAUGCUAGCUAGCAUCC",
-    "ACGUUGCAAGCUUGCUAGGAUCCAUGCAAGUCGAUCGUUCGGAUCCAACGAUGCAUGCUAGCUAGCAUCC",
-    "ACGAUGCAUGCUAGCUAGCAUCCAUGGAAGUCGAUCGAUCGGUUCCAACGAUGCAUGCUAGCUAGCAUCA",
-    "ACGAUGCAUGCUAGCAAGCAUCCUUGGAAGUCGAACGAUCGGUUCCAACGAUGCAUGCUAGCAAGCAUCA",
-    "UCGAUGCAUGGUAGCAAGCAUCCUUGGAAGACGAACGAUCGCUUCCAACGAUGCAUGGUAGCAAGCAUGA",
-    "UCGAUCCAUGGUAGCAAGCAUGCUUGGAAGACGAACCAUCGCUUCGAACGAUCCAUGGUAGCAAGCAUGA"};
+const std::vector<std::string>& kRunSeqs = kPrimateSeqs;
 const std::vector<std::string> kRunNames{"Hu(man)", "Chimp", "Gorilla", "1", "Gibbon", "Macaque"};
 
 // The report with its lines joined, so that a sentence is found wherever the
