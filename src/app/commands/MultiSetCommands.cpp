@@ -3,6 +3,7 @@
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
+#include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "seqio/buffer/OtherDataFiles.h"
 #include "seqio/buffer/ui/frmMiscFile.h"
@@ -32,6 +33,7 @@ public:
         bool bHasMultTree = false;
         return tree::frmMPOpt::DoMPTreeMult(sOut, bHasMultTree, &window_);
     }
+    bool DoDNAMLMult(std::string& sOut) override { return phylo::frmDNAMLOpt::DoDNAMLMult(sOut, &window_); }
 
 private:
     frmStart& window_;

@@ -133,7 +133,9 @@ bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& r, co
                 Inform("This maximum likelihood function work with only nucleotide sequences at present.");
                 return false;
             }
-            return NotAvailable("Maximum likelihood (DNAML)", sError);
+            if (windows.DoDNAMLMult(sOut)) return true;
+            sError.clear();  // the window was closed: nothing to report
+            return false;
         case MultJob::Saturation: return NotAvailable("The substitution-saturation test", sError);
         case MultJob::Concatenate: return Concatenate(window, r, sOut, sError);
         case MultJob::External: return NotAvailable("Running external programs", sError);

@@ -40,6 +40,10 @@ public:
     // The parsimony window on the record's aligned sets: true when a run left
     // its report in sOut, false when the window was closed without a run.
     virtual bool DoMPTreeMult(std::string& sOut) = 0;
+    // The likelihood search window on the record's nucleotide sets: true
+    // when a run left its report in sOut, false when the window was closed
+    // without a run.
+    virtual bool DoDNAMLMult(std::string& sOut) = 0;
 };
 
 // Runs the job on every set of the record. True when it ran to its end (also

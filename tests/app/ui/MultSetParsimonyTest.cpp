@@ -21,6 +21,7 @@
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
+#include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "tree/build/ui/frmMPOpt.h"
 
 namespace korvi::app {
@@ -52,13 +53,15 @@ void OnceShown(std::function<void(W&)> drive) {
     timer->start(5);
 }
 
-TEST(MultSetParsimony, EverySetIsSearchedAndTheReportIsShown) {
-    test::EnsureQApplication();
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
+// Reads the sets of the FASTA text (four sequences each) through File >
+// multiple data sets, chooses `job` and works its window with `drive`; the
+// display's text afterwards.
+template <class W>
+std::string RunSetsJob(test::ScriptedHost& ui, const std::string& fasta, seqio::MultJob job,
+                       std::function<void(W&)> drive) {
     test::TempFolder folder;
     const std::string file = folder / "sets.fas";
-    test::WriteWholeFile(file, ">A\nAAC\n>B\nAAC\n>C\nCCC\n>D\nCCA\n>A\nAAG\n>B\nAAG\n>C\nCCG\n>D\nCCG\n");
+    test::WriteWholeFile(file, fasta);
     frmStart window;
     ui.answerMessage(MsgResult::Yes);  // read several sets
     ui.answerFile(file);
@@ -68,24 +71,54 @@ TEST(MultSetParsimony, EverySetIsSearchedAndTheReportIsShown) {
         test::Click(type, "Option1(0)");  // non-coding nucleotides
         test::Click(type, "cmdDone");
     });
-    OnceShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
+    OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
         auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
-        jobs->setCurrentIndex(static_cast<int>(seqio::MultJob::ParsimonyOrAlign));
+        jobs->setCurrentIndex(static_cast<int>(job));
         emit jobs->activated(jobs->currentIndex());
         test::Click(chooser, "cmdRun");
     });
-    OnceShown<tree::frmMPOpt>([](tree::frmMPOpt& options) {
-        EXPECT_EQ(test::Control<QComboBox>(options, "cboOG")->count(), 4);
-        test::Click(options, "cmdDone");
-    });
+    OnceShown<W>(std::move(drive));
     window.runCommand("FileOpenMultSet");
-    const std::string shown = window.RichTextBox1()->toPlainText().toStdString();
+    seqio::tMultSet() = seqio::MultSetData{};
+    return window.RichTextBox1()->toPlainText().toStdString();
+}
+
+TEST(MultSetParsimony, EverySetIsSearchedAndTheReportIsShown) {
+    test::EnsureQApplication();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const std::string shown = RunSetsJob<tree::frmMPOpt>(
+        ui, ">A\nAAC\n>B\nAAC\n>C\nCCC\n>D\nCCA\n>A\nAAG\n>B\nAAG\n>C\nCCG\n>D\nCCG\n",
+        seqio::MultJob::ParsimonyOrAlign, [](tree::frmMPOpt& options) {
+            EXPECT_EQ(test::Control<QComboBox>(options, "cboOG")->count(), 4);
+            test::Click(options, "cmdDone");
+        });
     EXPECT_NE(shown.find("maximum parsimony methods on 2 of aligned sequences"), std::string::npos) << shown;
     const std::size_t raw = shown.find("Raw tree output from MP:");
     ASSERT_NE(raw, std::string::npos) << shown;
     EXPECT_NE(shown.find("(A,(B,(C,D)));", raw), std::string::npos) << shown;
     EXPECT_EQ(ui.messages.back().text, "Do you wish to save the output?");
-    seqio::tMultSet() = seqio::MultSetData{};
+}
+
+// The likelihood job opens the likelihood search window on every set.
+TEST(MultSetParsimony, TheLikelihoodJobSearchesEverySet) {
+    test::EnsureQApplication();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    std::string shown = RunSetsJob<phylo::frmDNAMLOpt>(
+        ui,
+        ">A\nAACGUAGC\n>B\nAACGUAGG\n>C\nCCCGAAGC\n>D\nCCAGAAGC\n"
+        ">A\nAAGGUACC\n>B\nAAGGUACC\n>C\nCCGGAACG\n>D\nCCGGAUCG\n",
+        seqio::MultJob::LikelihoodTrees, [](phylo::frmDNAMLOpt& options) {
+            EXPECT_EQ(test::Control<QComboBox>(options, "cboOutGroup")->count(), 4);
+            test::Click(options, "cmdGo");
+        });
+    for (char& c : shown)
+        if (c == '\n') c = ' ';
+    EXPECT_NE(shown.find("Phylogenetic analysis of 2 sets of aligned sequences"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Raw trees:"), std::string::npos) << shown;
+    ASSERT_EQ(ui.trees.size(), 1u);
+    EXPECT_EQ(ui.trees[0].treeType, 2);
 }
 
 }  // namespace

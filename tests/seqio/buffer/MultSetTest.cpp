@@ -504,7 +504,10 @@ TEST_F(Dispatcher, JobsGoToTheirWindowsOrSayTheyAreMissing) {
     MultSetData r = Aligned({{"ACGUAC", "ACGUAA"}, {"ACGUAC", "ACGUAA"}}, 2);
     std::string sOut, sError;
     for (int job : {5, 6, 7}) EXPECT_TRUE(DoSeqMult(window, windows, r, {job, false, 0, ""}, sOut, sError)) << job;
-    for (int job : {3, 4, 9}) {
+    ASSERT_TRUE(DoSeqMult(window, windows, r, {3, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(windows.likelihoodRuns, 1);
+    EXPECT_EQ(sOut, "likelihood trees");
+    for (int job : {4, 9}) {
         sError.clear();
         EXPECT_FALSE(DoSeqMult(window, windows, r, {job, false, 0, ""}, sOut, sError)) << job;
         EXPECT_NE(sError.find("is not available yet"), std::string::npos) << sError;

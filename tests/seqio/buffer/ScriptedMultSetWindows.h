@@ -21,6 +21,7 @@ public:
     std::vector<std::int16_t> distanceKinds;
     int parsimonyRuns = 0;
     bool parsimonyWindowClosed = false;  // the parsimony window is closed without a run
+    int likelihoodRuns = 0;
 
     bool MultDoWhat(bool, std::int32_t, std::int32_t, seqio::MultJobChoice& choice) override {
         ++shown;
@@ -42,6 +43,11 @@ public:
         ++parsimonyRuns;
         if (parsimonyWindowClosed) return false;
         sOut = "parsimony trees";
+        return true;
+    }
+    bool DoDNAMLMult(std::string& sOut) override {
+        ++likelihoodRuns;
+        sOut = "likelihood trees";
         return true;
     }
 };

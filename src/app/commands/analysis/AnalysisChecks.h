@@ -38,6 +38,9 @@ bool CheckAminoAcid(const sequence::SeqBuffer& b);
 // No sequence to test the clock on.
 bool CheckHasSequencesForClock(const sequence::SeqBuffer& b);
 
+// A Yes/No question without icon: true when the user answered Yes.
+bool Agrees(const std::string& question, const std::string& title = "KORVI");
+
 // Shows a command's own refusal (OK button) and returns false.
 bool Refuse(const std::string& message, MsgIcon icon = MsgIcon::Information, const std::string& title = "KORVI");
 // A command's own check: true when the condition holds, else its refusal.

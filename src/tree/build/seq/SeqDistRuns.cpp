@@ -155,4 +155,25 @@ bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, 
     return true;
 }
 
+bool QuickTreeFromSeq(bool bNuc, const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                      int lNumOTU, int lSeqLen, std::string& sError, std::string& sNHTree, ProgressSink* ProgressBar,
+                      double& F84TTR) {
+    OTUSeqSet otus;
+    otus.SeqBytes.assign(sSeq.begin(), sSeq.begin() + lNumOTU);
+    otus.sOTUName.assign(sSeqName.begin(), sSeqName.begin() + lNumOTU);
+    otus.lNumOTU = lNumOTU;
+    otus.lSeqLen = lSeqLen;
+    DistModelOpt model;
+    model.iModel = bNuc ? 10 : 1;
+    model.sModel = bNuc ? "MLCompositeF84" : "PoissonP";
+    TreeMethodOpt method;
+    method.iMethod = static_cast<short>(DistTreeMethod::FastME);
+    method.sMethod = "FastME";
+    method.tFastME = FastMEOpt{1, 1, 1};
+    std::string report;
+    return DistTreeFromSeq(method, model, UserTreeList{}, otus,
+                           bNuc ? DistInputKind::Nucleotide : DistInputKind::AminoAcid, false, true, report, sError,
+                           sNHTree, ProgressBar, &F84TTR);
+}
+
 }  // namespace korvi::tree

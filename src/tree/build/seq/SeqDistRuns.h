@@ -47,4 +47,12 @@ bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, 
                      std::string& sOut, std::string& sError, std::string& sNHTreeOut, ProgressSink* ProgressBar,
                      double* F84TTR = nullptr);
 
+// A quick FastME tree (GME start, swapping, balanced lengths) of the first n
+// aligned sequences: composite-likelihood F84 distances for nucleotides
+// (their ratio into F84TTR), Poisson distances for amino acids. Nothing is
+// shown. False, with the reason in sError, when no tree was made.
+bool QuickTreeFromSeq(bool bNuc, const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                      int lNumOTU, int lSeqLen, std::string& sError, std::string& sNHTree, ProgressSink* ProgressBar,
+                      double& F84TTR);
+
 }  // namespace korvi::tree

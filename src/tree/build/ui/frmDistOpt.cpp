@@ -863,28 +863,9 @@ bool frmDistOpt::RunDistUnalignMult(short Nuc0AA1Cod2, int GapOpen, int GapExten
 bool frmDistOpt::GetQuickTree(bool bNuc, Done0Cancel1Error2& Done0Cancel1Error2, const std::vector<std::string>& sSeq,
                               const std::vector<std::string>& sSeqName, int lNumOTU, int lSeqLen, std::string& sError,
                               std::string& sNHTree, ProgressSink* ProgressBar1, double& F84TTR) {
-    DistOptState& state = State();
-    StoreInput(state, bNuc ? DistInputKind::Nucleotide : DistInputKind::AminoAcid, false, false, true);
-    StoreSequences(state, sSeq, sSeqName, lNumOTU, lSeqLen);
-    DistModelOpt model;
-    model.iModel = bNuc ? 10 : 1;
-    model.sModel = bNuc ? "MLCompositeF84" : "PoissonP";
-    // The window's set-up defaults: GME start, swapping, balanced lengths.
-    TreeMethodOpt method;
-    method.iMethod = static_cast<short>(DistTreeMethod::FastME);
-    method.sMethod = "FastME";
-    method.tFastME = FastMEOpt{1, 1, 1};
-    state.iDoneCancelError = Done0Cancel1Error2::Error;
-    if (DistTreeFromSeq(method, model, state.tUserTree, state.tOTU, state.iInputKind, false, true, state.sOutText,
-                        state.sErrText, state.sNHTreeOut, ProgressBar1, &F84TTR))
-        state.iDoneCancelError = Done0Cancel1Error2::Done;
-    sNHTree = state.sNHTreeOut;
-    sError = state.sErrText;
-    state.sOutText.clear();
-    state.sErrText.clear();
-    Done0Cancel1Error2 = state.iDoneCancelError;
-    state.CleanUp();
-    return Done0Cancel1Error2 == Done0Cancel1Error2::Done;
+    const bool made = QuickTreeFromSeq(bNuc, sSeq, sSeqName, lNumOTU, lSeqLen, sError, sNHTree, ProgressBar1, F84TTR);
+    Done0Cancel1Error2 = made ? Done0Cancel1Error2::Done : Done0Cancel1Error2::Error;
+    return made;
 }
 
 bool frmDistOpt::GetQuickTreeDistMat(const numeric::DistMatrix& DistMatCol, std::string& /*sError*/,
