@@ -20,6 +20,10 @@ bool Require(bool condition, const std::string& message, MsgIcon icon) {
     return condition || Refuse(message, icon);
 }
 
+bool Agrees(const std::string& question, const std::string& title) {
+    return host().message(question, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;
+}
+
 bool Refuse(const std::string& message, MsgIcon icon, const std::string& title) {
     host().message(message, MsgButtons::OK, icon, title);
     return false;

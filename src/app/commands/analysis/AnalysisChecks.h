@@ -40,6 +40,8 @@ bool CheckHasSequencesForClock(const sequence::SeqBuffer& b);
 
 // Shows a command's own refusal (OK button) and returns false.
 bool Refuse(const std::string& message, MsgIcon icon = MsgIcon::Information, const std::string& title = "KORVI");
+// A Yes/No question (no icon); true for Yes.
+bool Agrees(const std::string& question, const std::string& title = "KORVI");
 // A command's own check: true when the condition holds, else its refusal.
 bool Require(bool condition, const std::string& message, MsgIcon icon = MsgIcon::Information);
 
