@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "numeric/BrentMinimize.h"
 
 namespace korvi::analysis::comparative {
 
@@ -19,79 +21,22 @@ constexpr double kTinyDenominator = 1e-20;
 // falling (a rate floored at its lower limit gives equal values for ever).
 constexpr int kBracketPasses = 50;
 
-constexpr double kGoldenSection = 0.381966;
-constexpr double kAbsoluteGuard = 1e-10;
-
-double Sign(double value) { return value > 0.0 ? 1.0 : (value < 0.0 ? -1.0 : 0.0); }
-
 void SetBar(ProgressSink* bar, double value) {
     if (bar) bar->setValue(value);
 }
 
-// Brent's method proper; fx is f(bx).
-double Brent(const Objective1& f, double ax, double bx, double cx, double fx, double tol, std::int32_t itmax,
-             ProgressSink* bar, double& xmin) {
-    // A descending triple would leave a > b, and the stopping test would then
-    // hold at once and return bx unrefined.
-    double a = std::min(ax, cx);
-    double b = std::max(ax, cx);
-    double x = bx, w = bx, v = bx;
-    double fw = fx, fv = fx;
-    double d = 0.0, e = 0.0;
+// Brent's method on the sorted ends: a descending triple would otherwise
+// meet the stopping test at once and return bx unrefined. The objectives here
+// never move a point inside a bracket of positive rates, so they are handed
+// a copy.
+double Brent(const Objective1& f, double ax, double bx, double cx, std::optional<double> fx, double tol,
+             std::int32_t itmax, ProgressSink* bar, double& xmin) {
     if (bar) bar->setRange(0, itmax);
-    for (std::int32_t iter = 1; iter <= itmax; ++iter) {
-        const double xm = 0.5 * (a + b);
-        const double tol1 = tol * std::fabs(x) + kAbsoluteGuard;
-        const double tol2 = 2.0 * tol1;
-        if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) break;
-        bool golden = true;
-        if (std::fabs(e) > tol1) {
-            const double r = (x - w) * (fx - fv);
-            double q = (x - v) * (fx - fw);
-            double p = (x - v) * q - (x - w) * r;
-            q = 2.0 * (q - r);
-            if (q > 0.0) p = -p;
-            q = std::fabs(q);
-            const double etemp = e;
-            e = d;
-            if (!(std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x) || p >= q * (b - x))) {
-                golden = false;
-                d = p / q;
-                const double u = x + d;
-                if (u - a < tol2 || b - u < tol2) d = tol1 * Sign(xm - x);
-            }
-        }
-        if (golden) {
-            e = x >= xm ? a - x : b - x;
-            d = kGoldenSection * e;
-        }
-        double u = std::fabs(d) >= tol1 ? x + d : x + tol1 * Sign(d);
-        const double fu = f(u);
-        if (fu <= fx) {
-            if (u >= x)
-                a = x;
-            else
-                b = x;
-            v = w, fv = fw;
-            w = x, fw = fx;
-            x = u, fx = fu;
-        } else {
-            if (u < x)
-                a = u;
-            else
-                b = u;
-            if (fu <= fw || w == x) {
-                v = w, fv = fw;
-                w = u, fw = fu;
-            } else if (fu <= fv || v == x || v == w) {
-                v = u, fv = fu;
-            }
-        }
-        SetBar(bar, iter);
-    }
+    const double fmin = numeric::BrentMinimize(
+        std::min(ax, cx), bx, std::max(ax, cx), xmin,
+        [&f](double x) { return f(x); }, tol, itmax, fx, [bar](int iter) { SetBar(bar, iter); });
     SetBar(bar, 0);
-    xmin = x;
-    return fx;
+    return fmin;
 }
 
 std::vector<double> Combine(double a, const std::vector<double>& x, double b, const std::vector<double>& y) {
@@ -161,9 +106,7 @@ void BracketMinLnL(const Objective1& f, double& ax, double& bx, double& cx, doub
 
 double BrentMinLnL(const Objective1& f, double ax, double bx, double cx, double tol, std::int32_t itmax,
                    ProgressSink* bar, double& xmin) {
-    double start = bx;
-    const double fx = f(start);
-    return Brent(f, ax, start, cx, fx, tol, itmax, bar, xmin);
+    return Brent(f, ax, bx, cx, std::nullopt, tol, itmax, bar, xmin);
 }
 
 double BrentMinRate(const Objective1& f, double ax, double bx, double cx, double fx, double tol,
