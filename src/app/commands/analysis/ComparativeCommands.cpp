@@ -1,6 +1,7 @@
 #include "app/commands/analysis/ComparativeCommands.h"
 
 #include "analysis/comparative/BinaryTreeEvaluation.h"
+#include "analysis/comparative/ui/frmCompBiol.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/FileUtil.h"
@@ -84,8 +85,14 @@ void PhylMLBinary_Click(AnalysisRun& run) {
     run.showReport(analysis::comparative::OneTreeBinaryReport(one.two, one.one));
 }
 
+void PhylMLContrast_Click(AnalysisRun& run) {
+    std::string report;
+    analysis::comparative::frmCompBiol::DoContrast(report, run.parent());
+    run.showReport(report);
+}
+
 void RegisterComparativeCommands(CommandTable& table) {
-    AddAnalysisCommands(table, {{"PhylMLBinary", PhylMLBinary_Click}});
+    AddAnalysisCommands(table, {{"PhylMLBinary", PhylMLBinary_Click}, {"PhylMLContrast", PhylMLContrast_Click}});
 }
 
 }  // namespace korvi::app

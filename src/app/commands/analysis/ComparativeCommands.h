@@ -1,6 +1,6 @@
 #pragma once
 // Phylogenetics commands on characters of species: the likelihood of trees
-// with binary data.
+// with binary data, and the comparative methods window.
 
 namespace korvi::app {
 
@@ -8,6 +8,7 @@ class AnalysisRun;
 class CommandTable;
 
 void PhylMLBinary_Click(AnalysisRun& run);
+void PhylMLContrast_Click(AnalysisRun& run);
 
 void RegisterComparativeCommands(CommandTable& table);
 
