@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "analysis/comparative/TreePruning.h"
 #include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormatMatrix.h"
@@ -256,13 +257,9 @@ void DoWeightedContrasts(const std::string& dataPath, const std::string& treePat
         return;
     }
     std::vector<std::string> trees;
-    std::int32_t treeCount = 0;
     bool rooted = false;
-    std::string error;
-    if (!tree::TreeNoFrill(treePath, false, trees, treeCount, rooted, error, false)) {
-        host().message("Error in " + treePath + ": " + error, MsgButtons::OK, MsgIcon::Information);
-        return;
-    }
+    if (!ReadCharacterTrees(treePath, trees, rooted)) return;
+    const auto treeCount = static_cast<std::int32_t>(trees.size());
     std::string text = "Weighted independent contrasts as illustrated in Felsenstein (1985, Am. Nat. 125: 1-15)." +
                        kCrLf + kCrLf;
     std::string failures;

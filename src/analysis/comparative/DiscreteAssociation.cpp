@@ -229,13 +229,9 @@ void DoDiscreteAssociation(const std::string& dataPath, const std::string& treeP
         return;
     }
     std::vector<std::string> trees;
-    std::int32_t treeCount = 0;
     bool rooted = false;
-    std::string error;
-    if (!tree::TreeNoFrill(treePath, false, trees, treeCount, rooted, error, false)) {
-        host().message("Error in " + treePath + ": " + error, MsgButtons::OK, MsgIcon::Information);
-        return;
-    }
+    if (!ReadCharacterTrees(treePath, trees, rooted)) return;
+    const auto treeCount = static_cast<std::int32_t>(trees.size());
     std::vector<std::string> labels;
     const PairMatrix pairs = PairsOf(read.states, labels);
     std::vector<TreeAssociation> results;

@@ -7,8 +7,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "tree/model/MyNode.h"
+#include "tree/model/Phylogeny.h"
 
 namespace korvi::analysis::comparative {
 
@@ -108,6 +110,14 @@ Matrix4 Stochastic(Matrix4 p) {
 }
 
 }  // namespace
+
+bool ReadCharacterTrees(const std::string& path, std::vector<std::string>& trees, bool& rooted) {
+    std::int32_t count = 0;
+    std::string error;
+    if (tree::TreeNoFrill(path, false, trees, count, rooted, error, false)) return true;
+    host().message("Error in " + path + ": " + error, MsgButtons::OK, MsgIcon::Information);
+    return false;
+}
 
 void RequireDistinctNames(const std::vector<std::string>& names, const char* source, const std::string& rowsNoun) {
     std::unordered_set<std::string> seen;

@@ -38,6 +38,11 @@ std::string TreeFitProblem(const tree::MyNode& root, const std::vector<std::stri
 PruningTree LayOutTree(const tree::MyNode& root, const std::vector<std::string>& names, const char* source,
                        const std::string& rowsNoun = "sequences");
 
+// The trees of a tree file for the character analyses, as clean Newick
+// strings, and whether the first is rooted; false after the information box
+// "Error in <path>: <why>" when the file holds no tree.
+bool ReadCharacterTrees(const std::string& path, std::vector<std::string>& trees, bool& rooted);
+
 // Raises error 5 naming the first name that appears twice.
 void RequireDistinctNames(const std::vector<std::string>& names, const char* source, const std::string& rowsNoun);
 
