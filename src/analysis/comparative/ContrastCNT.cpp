@@ -17,7 +17,6 @@
 #include "stats/MeanTests.h"
 #include "tree/model/MyNode.h"
 #include "tree/model/NHTreeRead.h"
-#include "tree/model/Phylogeny.h"
 
 namespace korvi::analysis::comparative {
 

@@ -16,7 +16,6 @@
 #include "seqio/formats/ReadSeqFasta.h"
 #include "sequence/SeqUtil.h"
 #include "tree/model/NHTreeRead.h"
-#include "tree/model/Phylogeny.h"
 
 namespace korvi::analysis::comparative {
 
