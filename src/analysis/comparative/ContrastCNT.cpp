@@ -64,7 +64,6 @@ std::string ReadPhylipLayout(const std::vector<std::string>& lines, std::int64_t
                              const std::string& path, ContrastTraits& t) {
     const std::string layout = "The file " + path + " is not in PHYLIP format.";
     if (n < 1 || g < 1 || static_cast<std::int64_t>(lines.size()) - 1 != n) return layout;
-    for (std::int64_t v = 0; v < g; ++v) t.variables.push_back("V" + std::to_string(v + 1));
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = SplitAt(SpacesToTab(TrimBlanks(lines[i])), "\t");
         if (fields.empty() || TrimBlanks(fields[0]).empty()) return layout;
@@ -79,6 +78,9 @@ std::string ReadPhylipLayout(const std::vector<std::string>& lines, std::int64_t
         }
         t.values.push_back(std::move(row));
     }
+    // Named only now: the lines have shown that g values exist, whatever
+    // number the first line announced.
+    for (std::int64_t v = 0; v < g; ++v) t.variables.push_back("V" + std::to_string(v + 1));
     return {};
 }
 

@@ -95,6 +95,7 @@ TEST(Contrasts, TablesAndTreesItRefuses) {
         {"2\t2\nx\tA\tB\nV1\t1\t2\n", false, kPrimates, " is not in the correct tab-delimited format."},
         {"2\t1\nx\tA\tB\nV1\t1\tabc\n", false, kPrimates, "The value \"abc\" of variable V1 is not a number."},
         {"2 2\nA 1 2\nB 1\n", true, kPrimates, "Species B has fewer than 2 values."},
+        {"2 1500000000000\nA 1\nB 2\n", true, kPrimates, "Species A has fewer than 1500000000000 values."},
         {"2 1\nHomo 1\nhomo 2\n", true, kPrimates, "The species names Homo and homo differ only in letter case."},
         {kHelpExample, true, "(((Homo:0.2,Pongo:0.2,Macaca:0.4):0.1,Ateles:0.6):0.3,Galago:1);",
          "Tree 1 has a polytomy; contrasts need a binary tree."},
