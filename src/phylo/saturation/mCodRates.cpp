@@ -358,61 +358,6 @@ double EvaluateRate(RateTestState& s, RateModel model, RateParam param, bool tie
 
 // ---- The one-dimensional search ------------------------------------------------
 
-double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
-                     double lTol, int lMaxIter) {
-    constexpr double kGolden = 0.381966;
-    constexpr double kAbsTol = 1e-10;
-    const auto sign = [](double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; };
-    double a = ax, b = cx;
-    double x = bx, w = bx, v = bx;
-    double fx = f(bx), fw = fx, fv = fx;
-    double d = 0, e = 0;
-    for (int iter = 1; iter <= lMaxIter; ++iter) {
-        const double xm = (a + b) / 2;
-        const double tol1 = lTol * std::fabs(x) + kAbsTol, tol2 = 2 * tol1;
-        if (std::fabs(x - xm) <= tol2 - (b - a) / 2) break;
-        bool golden = true;
-        if (std::fabs(e) > tol1) {
-            const double r = (x - w) * (fx - fv);
-            double q = (x - v) * (fx - fw);
-            double p = (x - v) * q - (x - w) * r;
-            q = 2 * (q - r);
-            if (q > 0) p = -p;
-            q = std::fabs(q);
-            const double etemp = e;
-            e = d;
-            if (std::fabs(p) < std::fabs(q * etemp / 2) && p > q * (a - x) && p < q * (b - x)) {
-                golden = false;
-                d = p / q;
-                const double u = x + d;
-                if (u - a < tol2 || b - u < tol2) d = tol1 * sign(xm - x);
-            }
-        }
-        if (golden) {
-            e = x >= xm ? a - x : b - x;
-            d = kGolden * e;
-        }
-        const double u = std::fabs(d) >= tol1 ? x + d : x + tol1 * sign(d);
-        const double fu = f(u);
-        if (fu <= fx) {
-            (u >= x ? a : b) = x;
-            v = w, fv = fw;
-            w = x, fw = fx;
-            x = u, fx = fu;
-        } else {
-            (u < x ? a : b) = u;
-            if (fu <= fw || w == x) {
-                v = w, fv = fw;
-                w = u, fw = fu;
-            } else if (fu <= fv || v == x || v == w) {
-                v = u, fv = fu;
-            }
-        }
-    }
-    xmin = x;
-    return fx;
-}
-
 RateBracket WalkToBracket(double r, double lnLAtR, const std::function<double(double)>& lnLAt) {
     RateBracket k{0, r, 0, 0, lnLAtR, 0};
     k.xa = r - kWalkStep;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/BrentMinimize.h"
 #include "numeric/Matrix.h"
 
 namespace korvi {
@@ -118,10 +119,7 @@ double EvaluateRate(RateTestState& s, RateModel model, RateParam param, bool tie
 
 // ---- The one-dimensional search ------------------------------------------------
 
-// Brent's method on f over the bracket ax <= bx <= cx; xmin receives the best
-// point, the result is f there.
-double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
-                     double lTol, int lMaxIter);
+using numeric::BrentMinimize;
 // Three rates xa <= xb <= xc with their log-likelihoods; lb is the highest
 // unless the walk stopped at its guard near 0 or at its step limit.
 struct RateBracket {

@@ -2,6 +2,7 @@
 
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/LikelihoodCommands.h"
+#include "app/commands/analysis/ComparativeCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
@@ -15,6 +16,7 @@ namespace korvi::app {
 void RegisterAnalysisCommands(CommandTable& table) {
     RegisterCodonUsageCommands(table);
     RegisterLikelihoodCommands(table);
+    RegisterComparativeCommands(table);
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
     RegisterProteinCommands(table);

@@ -1,0 +1,277 @@
+#include "analysis/comparative/Likelihood.h"
+
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "analysis/comparative/Minimisers.h"
+#include "analysis/comparative/TreePruning.h"
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
+#include "foundation/RaiseError.h"
+
+namespace korvi::analysis::comparative {
+
+namespace {
+
+// The floor under a rate that a minimiser has stepped below zero.
+constexpr double kRateFloor = 1e-7;
+const std::string kImpossible = " has likelihood 0 on this tree: tips joined by branches of length 0 differ in state.";
+
+std::uint8_t StateBits(std::uint8_t state) { return state == 0 ? 1 : (state == 1 ? 2 : 3); }
+
+// The distinct columns (as state bits per row) in order of first appearance.
+struct Patterns {
+    std::vector<std::string> columns;
+    std::vector<std::int32_t> counts;
+    std::vector<std::int32_t> ofSite;
+};
+
+std::string ColumnBits(const StateMatrix& m, std::int32_t col) {
+    std::string bits(static_cast<std::size_t>(m.rows), '\0');
+    for (std::int32_t i = 0; i < m.rows; ++i) bits[static_cast<std::size_t>(i)] = static_cast<char>(StateBits(m.at(i, col)));
+    return bits;
+}
+
+Patterns CompressColumns(const StateMatrix& m) {
+    Patterns p;
+    std::unordered_map<std::string, std::int32_t> index;
+    for (std::int32_t j = 0; j < m.cols; ++j) {
+        std::string bits = ColumnBits(m, j);
+        const auto [it, added] = index.emplace(bits, static_cast<std::int32_t>(p.columns.size()));
+        if (added) {
+            p.columns.push_back(std::move(bits));
+            p.counts.push_back(0);
+        }
+        ++p.counts[static_cast<std::size_t>(it->second)];
+        p.ofSite.push_back(it->second);
+    }
+    return p;
+}
+
+// Freq0 = zeros / (zeros + ones); even weights when nothing is observed.
+StateVector<2> ObservedFreq(const StateMatrix& m, std::int32_t firstCol, std::int32_t lastCol) {
+    double zeros = 0.0, ones = 0.0;
+    for (std::int32_t i = 0; i < m.rows; ++i)
+        for (std::int32_t j = firstCol; j <= lastCol; ++j) {
+            const std::uint8_t s = m.at(i, j);
+            if (s == 0) zeros += 1.0;
+            if (s == 1) ones += 1.0;
+        }
+    if (zeros + ones == 0.0) return {0.5, 0.5};
+    const double freq0 = zeros / (zeros + ones);
+    return {freq0, 1.0 - freq0};
+}
+
+class TwoStateLikelihood {
+public:
+    explicit TwoStateLikelihood(const PruningTree& tree) : tree_(tree), pruner_(tree), transitions_(tree.size()) {}
+
+    void setRates(double alpha, double beta) {
+        for (std::size_t i = 0; i < tree_.size(); ++i)
+            transitions_[i] = TwoStateTransition(alpha, beta, tree_.branchLen[i]);
+    }
+    double logLikelihood(const std::string& column, const StateVector<2>& freq) {
+        return pruner_.logLikelihood(reinterpret_cast<const std::uint8_t*>(column.data()), transitions_, freq);
+    }
+
+private:
+    const PruningTree& tree_;
+    Pruner<2> pruner_;
+    std::vector<Transition<2>> transitions_;
+};
+
+// Minus the log-likelihood, +infinity for an impossible pattern, so that a
+// minimiser turns away from it.
+double NegativeOf(double lnL) { return std::isfinite(lnL) ? -lnL : std::numeric_limits<double>::infinity(); }
+
+// The data and tree of a whole-data fit, and its objective at given rates.
+class WholeDataFit {
+public:
+    WholeDataFit(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, std::int32_t lNumSeq,
+                 std::int32_t lSeqLen, const std::string& states, const tree::MyNode& root, const char* source)
+        : coded_(CodeBinaryStates(sSeq, sSeqName, lNumSeq, lSeqLen, states)),
+          tree_(Prepare(sSeqName, lNumSeq, root, source)),
+          patterns_(CompressColumns(coded_)),
+          freq_(ObservedFreq(coded_, 0, coded_.cols - 1)),
+          likelihood_(tree_),
+          patternLnL_(patterns_.columns.size()) {}
+
+    double treeLength() const { return tree_.length; }
+
+    double negLnL(double alpha, double beta) {
+        likelihood_.setRates(alpha, beta);
+        double sum = 0.0;
+        for (std::size_t k = 0; k < patterns_.columns.size(); ++k) {
+            patternLnL_[k] = likelihood_.logLikelihood(patterns_.columns[k], freq_);
+            sum += patterns_.counts[k] * patternLnL_[k];
+        }
+        return NegativeOf(sum);
+    }
+
+    // An impossible site makes every rate equally bad: say which one.
+    void requirePossible(double alpha, double beta, const char* source) {
+        if (std::isfinite(negLnL(alpha, beta))) return;
+        for (std::size_t j = 0; j < patterns_.ofSite.size(); ++j)
+            if (!std::isfinite(patternLnL_[static_cast<std::size_t>(patterns_.ofSite[j])]))
+                RaiseError(errnum::InvalidCall, source, "Site " + std::to_string(j + 1) + kImpossible);
+    }
+
+    void fillPatterns(BinaryFit& fit) const {
+        fit.patternCount = static_cast<std::int32_t>(patterns_.columns.size());
+        fit.counts.assign(static_cast<std::size_t>(coded_.cols), 0);
+        std::copy(patterns_.counts.begin(), patterns_.counts.end(), fit.counts.begin());
+        fit.patternLnL = patternLnL_;
+    }
+
+private:
+    static PruningTree Prepare(const std::vector<std::string>& names, std::int32_t count, const tree::MyNode& root,
+                               const char* source) {
+        const std::vector<std::string> rows(names.begin(), names.begin() + count);
+        RequireDistinctNames(rows, source, "sequences");
+        return LayOutTree(root, rows, source);
+    }
+
+    StateMatrix coded_;
+    PruningTree tree_;
+    Patterns patterns_;
+    StateVector<2> freq_;
+    TwoStateLikelihood likelihood_;
+    std::vector<double> patternLnL_;
+};
+
+void FloorNegative(double& rate) {
+    if (rate < 0.0) rate = kRateFloor;
+}
+
+void RequireRows(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, std::int32_t count,
+                 const char* source) {
+    if (count < 1 || sSeq.size() < static_cast<std::size_t>(count) || sSeqName.size() < static_cast<std::size_t>(count))
+        RaiseError(errnum::SubscriptOutOfRange, source);
+}
+
+}  // namespace
+
+StateMatrix CodeBinaryStates(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                             std::int32_t lNumSeq, std::int32_t lSeqLen, const std::string& states) {
+    RequireRows(sSeq, sSeqName, lNumSeq, "CodeBinaryStates");
+    if (states.empty() || lSeqLen < 0) RaiseError(errnum::InvalidCall, "CodeBinaryStates");
+    StateMatrix m;
+    m.rows = lNumSeq;
+    m.cols = lSeqLen;
+    m.cells.reserve(static_cast<std::size_t>(lNumSeq) * static_cast<std::size_t>(lSeqLen));
+    for (std::int32_t i = 0; i < lNumSeq; ++i) {
+        const std::string& seq = sSeq[static_cast<std::size_t>(i)];
+        if (seq.size() < static_cast<std::size_t>(lSeqLen))
+            RaiseError(errnum::InvalidCall, "CodeBinaryStates",
+                       "Sequence " + sSeqName[static_cast<std::size_t>(i)] + " is shorter than the others.");
+        for (std::int32_t j = 0; j < lSeqLen; ++j) {
+            const char c = seq[static_cast<std::size_t>(j)];
+            if (c == states.front())
+                m.cells.push_back(0);
+            else if (c == states.back())
+                m.cells.push_back(1);
+            else if (c == '-' || c == '?')
+                m.cells.push_back(kMissingState);
+            else
+                RaiseError(errnum::InvalidCall, "CodeBinaryStates",
+                           "Sequence " + sSeqName[static_cast<std::size_t>(i)] + " has \"" + std::string(1, c) +
+                               "\" at site " + std::to_string(j + 1) + ", which is neither of the states \"" +
+                               std::string(1, states.front()) + "\" and \"" + std::string(1, states.back()) + "\".");
+        }
+    }
+    return m;
+}
+
+bool FitBinaryTwoParam(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                       std::int32_t lNumSeq, std::int32_t lSeqLen, const std::string& states,
+                       const tree::MyNode& root, ProgressSink& bar, BinaryFit& fit) {
+    WholeDataFit data(sSeq, sSeqName, lNumSeq, lSeqLen, states, root, "FitBinaryTwoParam");
+    const double start = 1.0 / data.treeLength();
+    data.requirePossible(start, start, "FitBinaryTwoParam");
+    const ObjectiveN negLnL = [&](std::vector<double>& x) {
+        FloorNegative(x[0]);
+        FloorNegative(x[1]);
+        return data.negLnL(x[0], x[1]);
+    };
+    Simplex simplex{{start, start}, {1.5 * start, start}, {start, 1.5 * start}};
+    std::vector<double> point, values;
+    SimplexMinLnL(negLnL, 2, simplex, 1.2, 0.6, 1e-10, 500, &bar, point, values);
+    fit.Alpha = point[0];
+    fit.Beta = point[1];
+    fit.lnL = -point[2];
+    data.fillPatterns(fit);
+    return true;
+}
+
+bool FitBinaryOneParam(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                       std::int32_t lNumSeq, std::int32_t lSeqLen, const std::string& states,
+                       const tree::MyNode& root, ProgressSink& bar, BinaryFit& fit) {
+    WholeDataFit data(sSeq, sSeqName, lNumSeq, lSeqLen, states, root, "FitBinaryOneParam");
+    const double start = 1.0 / data.treeLength();
+    data.requirePossible(start, start, "FitBinaryOneParam");
+    const Objective1 negLnL = [&](double& x) {
+        FloorNegative(x);
+        return data.negLnL(x, x);
+    };
+    double ax = start / 100.0, bx = start, cx = 0.0, fa = 0.0, fb = 0.0, fc = 0.0;
+    BracketMinLnL(negLnL, ax, bx, cx, fa, fb, fc);
+    double alpha = 0.0;
+    BrentMinLnL(negLnL, ax, bx, cx, 1e-9, 200, &bar, alpha);
+    // Brent's last evaluation need not be its best point: the pattern values
+    // handed back belong to the returned rate.
+    fit.lnL = -negLnL(alpha);
+    fit.Alpha = alpha;
+    fit.Beta = alpha;
+    data.fillPatterns(fit);
+    return true;
+}
+
+bool GetLnL2ParamBySite(const StateMatrix& coded, const std::vector<std::string>& names, const tree::MyNode& root,
+                        ProgressSink& bar, std::vector<CharacterFit>& fits) {
+    if (names.size() < static_cast<std::size_t>(coded.rows)) RaiseError(errnum::SubscriptOutOfRange, "GetLnL2ParamBySite");
+    const std::vector<std::string> rows(names.begin(), names.begin() + coded.rows);
+    RequireDistinctNames(rows, "GetLnL2ParamBySite", "sequences");
+    const PruningTree tree = LayOutTree(root, rows, "GetLnL2ParamBySite");
+    TwoStateLikelihood likelihood(tree);
+    std::unordered_map<std::string, CharacterFit> fitted;
+    fits.assign(static_cast<std::size_t>(coded.cols), CharacterFit{});
+    bar.setRange(0, coded.cols);
+    for (std::int32_t j = 0; j < coded.cols; ++j) {
+        ThrowIfCancelled("GetLnL2ParamBySite");
+        const std::string column = ColumnBits(coded, j);
+        if (const auto known = fitted.find(column); known != fitted.end()) {
+            fits[static_cast<std::size_t>(j)] = known->second;
+        } else {
+            CharacterFit fit;
+            fit.Freq = ObservedFreq(coded, j, j);
+            const ObjectiveN negLnL = [&](std::vector<double>& x) {
+                for (double& rate : x)
+                    if (rate <= 0.0) rate = kRateFloor;
+                likelihood.setRates(x[0], x[1]);
+                return NegativeOf(likelihood.logLikelihood(column, fit.Freq));
+            };
+            const double alpha = fit.Freq[0] / tree.length, beta = fit.Freq[1] / tree.length;
+            // Half the start Alpha is the step of both rates; a character
+            // without state 0 starts Alpha at 0, and its step comes from Beta
+            // so that the simplex is not flat.
+            const double step = alpha > 0.0 ? alpha / 2.0 : beta / 2.0;
+            Simplex simplex{{alpha, beta}, {alpha + step, beta}, {alpha, beta + step}};
+            std::vector<double> start = simplex[0];
+            if (!std::isfinite(negLnL(start)))
+                RaiseError(errnum::InvalidCall, "GetLnL2ParamBySite", "Character " + std::to_string(j + 1) + kImpossible);
+            std::vector<double> point, values;
+            SimplexMinLnL(negLnL, 2, simplex, 1.2, 0.6, 1e-10, 500, nullptr, point, values);
+            fit.Alpha = point[0];
+            fit.Beta = point[1];
+            fit.lnL = -point[2];
+            fitted.emplace(column, fit);
+            fits[static_cast<std::size_t>(j)] = fit;
+        }
+        bar.setValue(j);
+    }
+    bar.setValue(0);
+    return true;
+}
+
+}  // namespace korvi::analysis::comparative

@@ -1,0 +1,300 @@
+// The binary-character and correlated-evolution likelihoods against R's
+// phytools (fitMk at fixed rates and its own maximum-likelihood fits) on
+// characters simulated along a random tree, with the chi-square tail, J0 and
+// the minimisers' test functions against base R: one R run for all.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/comparative/Likelihood.h"
+#include "analysis/comparative/Minimisers.h"
+#include "analysis/comparative/TreePruning.h"
+#include "analysis/comparative/clsAmoebaF.h"
+#include "analysis/comparative/clsBrent.h"
+#include "analysis/comparative/mDiscrete.h"
+#include "foundation/Random.h"
+#include "numeric/StatDistr.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+#include "tree/model/NHTreeRead.h"
+
+namespace korvi::analysis::comparative {
+namespace {
+
+// A random rooted binary tree built by joining random pairs of subtrees.
+struct SimTree {
+    struct Node {
+        std::vector<int> children;
+        double length = 0.0;
+        std::string name;
+    };
+    std::vector<Node> nodes;
+    int root = -1;
+
+    SimTree(int tips, Random& random) {
+        std::vector<int> open;
+        for (int i = 0; i < tips; ++i) {
+            nodes.push_back({{}, 0.05 + 0.4 * random.uniform(), "t" + std::to_string(i + 1)});
+            open.push_back(i);
+        }
+        while (open.size() > 1) {
+            const auto a = static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(open.size()) - 1));
+            const int first = open[a];
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(a));
+            const auto b = static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(open.size()) - 1));
+            const int second = open[b];
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(b));
+            nodes.push_back({{first, second}, 0.05 + 0.3 * random.uniform(), ""});
+            open.push_back(static_cast<int>(nodes.size()) - 1);
+        }
+        root = open.front();
+    }
+
+    std::string newick(int node) const {
+        const Node& n = nodes[static_cast<std::size_t>(node)];
+        std::ostringstream out;
+        out.precision(17);
+        if (n.children.empty())
+            out << n.name;
+        else
+            out << "(" << newick(n.children[0]) << "," << newick(n.children[1]) << ")";
+        if (node != root) out << ":" << n.length;
+        return out.str();
+    }
+
+    // Joint states of the tips (in tip order) under the 4 x 4 rate matrix.
+    std::vector<int> simulate(const std::array<double, 16>& q, int rootState, Random& random) const {
+        std::vector<int> state(nodes.size(), -1);
+        state[static_cast<std::size_t>(root)] = rootState;
+        descend(root, q, state, random);
+        return {state.begin(), state.begin() + static_cast<std::ptrdiff_t>(tipCount())};
+    }
+    std::size_t tipCount() const { return (nodes.size() + 1) / 2; }
+
+private:
+    void descend(int node, const std::array<double, 16>& q, std::vector<int>& state, Random& random) const {
+        for (int child : nodes[static_cast<std::size_t>(node)].children) {
+            const Transition<4> p = ExpRateMatrix4(q, nodes[static_cast<std::size_t>(child)].length);
+            double u = random.uniform();
+            int s = 0;
+            const int from = state[static_cast<std::size_t>(node)];
+            while (s < 3 && u >= p[static_cast<std::size_t>(from * 4 + s)]) u -= p[static_cast<std::size_t>(from * 4 + s++)];
+            state[static_cast<std::size_t>(child)] = s;
+            descend(child, q, state, random);
+        }
+    }
+};
+
+std::array<double, 16> Rates(double a1, double b1, double d1, double g1, double a2, double b2, double d2,
+                             double g2) {
+    std::array<double, 16> q{0, a1, b1, 0, d1, 0, 0, b2, g1, 0, 0, a2, 0, g2, d2, 0};
+    for (int i = 0; i < 4; ++i) {
+        double out = 0.0;
+        for (int j = 0; j < 4; ++j)
+            if (j != i) out += q[static_cast<std::size_t>(i * 4 + j)];
+        q[static_cast<std::size_t>(i * 5)] = -out;
+    }
+    return q;
+}
+
+std::string RVector(const std::vector<double>& v) {
+    std::ostringstream out;
+    out.precision(17);
+    out << "c(";
+    for (std::size_t i = 0; i < v.size(); ++i) out << (i ? "," : "") << v[i];
+    out << ")";
+    return out.str();
+}
+
+// What R prints: one "key value" per line.
+std::map<std::string, double> ReadValues(const std::string& path) {
+    std::map<std::string, double> values;
+    std::ifstream in(path);
+    std::string key;
+    double value = 0.0;
+    while (in >> key >> value) values[key] = value;
+    return values;
+}
+
+const char* kOracle = R"(
+suppressMessages(library(phytools))
+source(commandArgs(TRUE)[1])
+tr <- read.tree(text = tree)
+n <- length(names); m <- nchar(rows[1])
+cell <- function(i, j) substr(rows[i], j, j)
+tips2 <- function(j) {
+  x <- matrix(0, n, 2, dimnames = list(names, c("0", "1")))
+  for (i in 1:n) { s <- cell(i, j); if (s == "0") x[i, 1] <- 1 else if (s == "1") x[i, 2] <- 1 else x[i, ] <- 1 }
+  x
+}
+tips4 <- function(a, b) {
+  x <- matrix(0, n, 4, dimnames = list(names, c("0", "1", "2", "3")))
+  first <- tips2(a); second <- tips2(b)
+  for (i in 1:n) x[i, ] <- c(first[i, 1] * second[i, ], first[i, 2] * second[i, ])
+  x
+}
+Q2 <- function(a, b) matrix(c(-a, a, b, -b), 2, 2, byrow = TRUE, dimnames = list(c("0", "1"), c("0", "1")))
+Q4 <- function(r) {
+  q <- matrix(0, 4, 4, dimnames = list(c("0", "1", "2", "3"), c("0", "1", "2", "3")))
+  q[1, 2] <- r[1]; q[1, 3] <- r[2]; q[2, 1] <- r[3]; q[3, 1] <- r[4]
+  q[3, 4] <- r[5]; q[2, 4] <- r[6]; q[4, 3] <- r[7]; q[4, 2] <- r[8]
+  diag(q) <- -rowSums(q); q
+}
+dependent <- matrix(c(0,1,2,0, 3,0,0,6, 4,0,0,5, 0,8,7,0), 4, 4, byrow = TRUE)
+independent <- matrix(c(0,1,2,0, 3,0,0,2, 4,0,0,1, 0,4,3,0), 4, 4, byrow = TRUE)
+out <- function(key, value) cat(key, sprintf("%.15g", value), "\n")
+fixed <- function(x, q, pi) fitMk(tr, x, fixedQ = q, pi = pi)$logLik
+out("whole2", sum(sapply(1:m, function(j) fixed(tips2(j), Q2(whole2[1], whole2[2]), wholeFreq))))
+out("whole1", sum(sapply(1:m, function(j) fixed(tips2(j), Q2(whole1, whole1), wholeFreq))))
+for (j in 1:m) {
+  pi <- c(siteFreq0[j], 1 - siteFreq0[j])
+  out(paste0("site", j), fixed(tips2(j), Q2(siteAlpha[j], siteBeta[j]), pi))
+  out(paste0("siteML", j), fitMk(tr, tips2(j), model = "ARD", pi = pi)$logLik)
+}
+for (k in seq_along(pairA)) {
+  x <- tips4(pairA[k], pairB[k]); pi <- pairFreq[k, ]
+  r4 <- pairFour[k, ]
+  out(paste0("pair8_", k), fixed(x, Q4(pairEight[k, ]), pi))
+  out(paste0("pair4_", k), fixed(x, Q4(c(r4, r4)), pi))
+  if (k %in% fittedPairs) {
+    out(paste0("pairML8_", k), fitMk(tr, x, model = dependent, pi = pi)$logLik)
+    out(paste0("pairML4_", k), fitMk(tr, x, model = independent, pi = pi)$logLik)
+  }
+}
+for (k in seq_along(chiD)) out(paste0("p", k), pchisq(chiD[k], 4, lower.tail = FALSE))
+out("J0_1", besselJ(1, 0)); out("J0_10", besselJ(10, 0)); out("J0_3.5", besselJ(3.5, 0))
+o <- optimize(function(x) x^2 - x, c(0, 1), tol = 1e-9)
+out("optimizeMin", o$minimum); out("optimizeValue", o$objective)
+out("optimAmoeba", optim(c(0, 0, 0), function(p) 0.6 - besselJ(sum((p - c(0.5, 0.6, 0.7))^2), 0))$value)
+)";
+
+TEST(BinaryOracle, LikelihoodsAndFitsAgreeWithPhytools) {
+    if (!std::filesystem::exists("/usr/bin/Rscript")) GTEST_SKIP() << "R is not installed";
+    Random random(20240517);
+    const SimTree sim(30, random);
+    const std::string newick = sim.newick(sim.root) + ";";
+    const std::size_t n = sim.tipCount();
+    std::vector<std::string> names, rows(n);
+    for (std::size_t i = 0; i < n; ++i) names.push_back(sim.nodes[i].name);
+
+    // Characters 1-2 evolve together, 3-4 apart, 5 alone with missing values,
+    // 6 constant.
+    const std::vector<int> pair12 = sim.simulate(Rates(0.2, 0.3, 1.5, 0.4, 1.8, 2.0, 0.2, 0.3), 0, random);
+    const std::vector<int> pair34 = sim.simulate(Rates(1.0, 0.6, 0.8, 1.2, 1.0, 0.6, 0.8, 1.2), 1, random);
+    const std::vector<int> lone = sim.simulate(Rates(1.2, 0.0, 0.7, 0.0, 1.2, 0.0, 0.7, 0.0), 0, random);
+    for (std::size_t i = 0; i < n; ++i) {
+        rows[i] += std::to_string(pair12[i] / 2) + std::to_string(pair12[i] % 2);
+        rows[i] += std::to_string(pair34[i] / 2) + std::to_string(pair34[i] % 2);
+        rows[i] += i % 7 == 3 ? '-' : (i % 11 == 5 ? '?' : static_cast<char>('0' + lone[i] % 2));
+        rows[i] += '0';
+    }
+    const auto chars = static_cast<std::int32_t>(rows[0].size());
+
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    std::unique_ptr<tree::MyNode> root;
+    std::string error;
+    ASSERT_TRUE(tree::ReadNHTree(newick, root, false, error, ""));
+    const auto count = static_cast<std::int32_t>(n);
+    BinaryFit two, one;
+    FitBinaryTwoParam(rows, names, count, chars, "01", *root, host.progress(), two);
+    FitBinaryOneParam(rows, names, count, chars, "01", *root, host.progress(), one);
+    const StateMatrix coded = CodeBinaryStates(rows, names, count, chars, "01");
+    std::vector<CharacterFit> sites;
+    GetLnL2ParamBySite(coded, names, *root, host.progress(), sites);
+    const std::vector<std::pair<int, int>> pairs{{0, 1}, {0, 2}, {2, 3}, {1, 4}, {3, 5}};
+    PairMatrix joint;
+    joint.rows = count;
+    joint.cols = static_cast<std::int32_t>(pairs.size());
+    for (std::int32_t i = 0; i < count; ++i)
+        for (const auto& [a, b] : pairs) joint.cells.push_back(JointStateBits(coded.at(i, a), coded.at(i, b)));
+    std::vector<PairFit> pairFits;
+    Random::global().seed(7);
+    GetLnL8And4ParamByPair(joint, names, *root, host.progress(), pairFits);
+
+    double zeros = 0.0, ones = 0.0;
+    for (std::uint8_t s : coded.cells) zeros += s == 0, ones += s == 1;
+    std::ostringstream data;
+    data.precision(17);
+    data << "tree <- \"" << newick << "\"\nnames <- c(";
+    for (std::size_t i = 0; i < n; ++i) data << (i ? "," : "") << '"' << names[i] << '"';
+    data << ")\nrows <- c(";
+    for (std::size_t i = 0; i < n; ++i) data << (i ? "," : "") << '"' << rows[i] << '"';
+    data << ")\nwholeFreq <- " << RVector({zeros / (zeros + ones), ones / (zeros + ones)}) << "\n";
+    data << "whole2 <- " << RVector({two.Alpha, two.Beta}) << "\nwhole1 <- " << one.Alpha << "\n";
+    std::vector<double> alpha, beta, freq0, pairA, pairB, eight, four, freq, chiD;
+    for (const CharacterFit& s : sites) alpha.push_back(s.Alpha), beta.push_back(s.Beta), freq0.push_back(s.Freq[0]);
+    data << "siteAlpha <- " << RVector(alpha) << "\nsiteBeta <- " << RVector(beta) << "\nsiteFreq0 <- "
+         << RVector(freq0) << "\n";
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        pairA.push_back(pairs[k].first + 1), pairB.push_back(pairs[k].second + 1);
+        eight.insert(eight.end(), pairFits[k].eight.begin() + 1, pairFits[k].eight.end());
+        four.insert(four.end(), pairFits[k].four.begin() + 1, pairFits[k].four.end());
+        freq.insert(freq.end(), pairFits[k].Freq.begin(), pairFits[k].Freq.end());
+    }
+    chiD = {0.0, 0.5, 3.2, 9.49, 25.0, 80.0};
+    data << "pairA <- " << RVector(pairA) << "\npairB <- " << RVector(pairB) << "\n";
+    data << "pairEight <- matrix(" << RVector(eight) << ", ncol = 8, byrow = TRUE)\n";
+    data << "pairFour <- matrix(" << RVector(four) << ", ncol = 4, byrow = TRUE)\n";
+    data << "pairFreq <- matrix(" << RVector(freq) << ", ncol = 4, byrow = TRUE)\n";
+    data << "chiD <- " << RVector(chiD) << "\n";
+    // R's own fits are slow: the dependent pair, an independent one and the
+    // one with a constant character and missing values.
+    data << "fittedPairs <- c(1, 3, 5)\n";
+
+    test::TempFolder dir;
+    test::WriteWholeFile(dir / "data.R", data.str());
+    test::WriteWholeFile(dir / "oracle.R", kOracle);
+    const std::string command =
+        "Rscript '" + (dir / "oracle.R") + "' '" + (dir / "data.R") + "' > '" + (dir / "r.txt") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::map<std::string, double> r = ReadValues(dir / "r.txt");
+    ASSERT_TRUE(r.contains("optimAmoeba"));
+    ASSERT_TRUE(r.contains("pairML8_1") && r.contains("pairML4_3") && r.contains("pairML8_5"));
+
+    EXPECT_NEAR(two.lnL, r["whole2"], 1e-8);
+    EXPECT_NEAR(one.lnL, r["whole1"], 1e-8);
+    for (std::int32_t j = 0; j < chars; ++j) {
+        const std::string k = std::to_string(j + 1);
+        EXPECT_NEAR(sites[j].lnL, r["site" + k], 1e-8) << k;
+        EXPECT_GE(sites[j].lnL, r["siteML" + k] - 1e-4) << k;
+    }
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const std::string k = std::to_string(p + 1);
+        EXPECT_NEAR(pairFits[p].lnL8, r["pair8_" + k], 1e-8) << k;
+        EXPECT_NEAR(pairFits[p].lnL4, r["pair4_" + k], 1e-8) << k;
+        if (!r.contains("pairML8_" + k)) continue;
+        EXPECT_GE(pairFits[p].lnL8, r["pairML8_" + k] - 1e-4) << k;
+        EXPECT_GE(pairFits[p].lnL4, r["pairML4_" + k] - 1e-4) << k;
+    }
+    // The dependent pair is told apart from the independent one.
+    EXPECT_GT(2 * (pairFits[0].lnL8 - pairFits[0].lnL4), 2 * (pairFits[2].lnL8 - pairFits[2].lnL4));
+    for (std::size_t k = 0; k < chiD.size(); ++k)
+        EXPECT_NEAR(1.0 - numeric::ChiSqd(4, chiD[k]), r["p" + std::to_string(k + 1)], 1e-10) << chiD[k];
+
+    const clsAmoebaF amoeba;
+    EXPECT_NEAR(amoeba.BESSJ0(1.0), r["J0_1"], 1e-8);
+    EXPECT_NEAR(amoeba.BESSJ0(10.0), r["J0_10"], 1e-8);
+    EXPECT_NEAR(amoeba.BESSJ0(3.5), r["J0_3.5"], 1e-8);
+    const Objective1 parabola = [](double& x) { return clsBrent().ReturnValue(x); };
+    double xmin = 0.0;
+    EXPECT_NEAR(BrentMinLnL(parabola, 0.0, 0.3, 1.0, 1e-9, 200, nullptr, xmin), r["optimizeValue"], 1e-12);
+    EXPECT_NEAR(xmin, r["optimizeMin"], 1e-6);
+    Simplex s{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    std::vector<double> point, values;
+    const ObjectiveN f = [&](std::vector<double>& x) { return amoeba.AMOEB({0.0, x[0], x[1], x[2]}, 3); };
+    SimplexMinLnL(f, 3, s, 1.2, 0.6, 1e-10, 500, nullptr, point, values);
+    EXPECT_LE(point[3], r["optimAmoeba"] + 1e-6);
+}
+
+}  // namespace
+}  // namespace korvi::analysis::comparative
