@@ -5,6 +5,7 @@
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
+#include "app/commands/analysis/SubstPatternCommands.h"
 #include "app/commands/analysis/SummaryCommands.h"
 #include "app/commands/analysis/TreeBuildCommands.h"
 #include "app/commands/analysis/TreeViewCommands.h"
@@ -17,6 +18,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterNucleotideCommands(table);
     RegisterProteinCommands(table);
     RegisterRelativeRateCommands(table);
+    RegisterSubstPatternCommands(table);
     RegisterSummaryCommands(table);
     RegisterTreeBuildCommands(table);
     RegisterTreeViewCommands(table);
