@@ -146,6 +146,12 @@ LSTreeFit Finish(FitTree& t, std::int32_t n, const std::vector<double>& dist, do
             fit.RSS += Weight(dist[fit.fitted.size()], power) * r * r;
             fit.fitted.push_back(d);
         }
+    // What is left of an exact fit is rounding; the tests that follow take
+    // the logarithm of the sum, so an exact fit must read as one.
+    double total = 0.0;
+    for (std::size_t p = 0; p < dist.size() && p < fit.fitted.size(); ++p)
+        total += Weight(dist[p], power) * dist[p] * dist[p];
+    if (fit.RSS <= 1e-20 * total) fit.RSS = 0.0;
     tree::TreeToNHString(*t.root, fit.tree, fit.treeLength);
     fit.tree += ";";
     fit.treeLength = 0.0;
