@@ -1,5 +1,6 @@
 #include "app/commands/analysis/AnalysisCommands.h"
 
+#include "app/commands/analysis/ClockCommands.h"
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
@@ -13,6 +14,7 @@
 namespace korvi::app {
 
 void RegisterAnalysisCommands(CommandTable& table) {
+    RegisterClockCommands(table);
     RegisterCodonUsageCommands(table);
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
