@@ -1,6 +1,7 @@
 #include "phylo/clock/ClockLRT.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "foundation/FileUtil.h"
 #include "foundation/LineBreak.h"
@@ -25,7 +26,8 @@ double NextLnL(const std::string& text, std::size_t& from) {
     const std::size_t start = close == std::string::npos ? close : text.find_first_not_of(" \t", close + 2);
     double value = 0.0;
     if (start == std::string::npos ||
-        std::from_chars(text.data() + start, text.data() + text.size(), value).ec != std::errc())
+        std::from_chars(text.data() + start, text.data() + text.size(), value).ec != std::errc() ||
+        !std::isfinite(value))
         RaiseError(errnum::InvalidCall, "RunClockLRT",
                    "The output of baseml does not hold the log-likelihoods of the two trees.");
     from = start;

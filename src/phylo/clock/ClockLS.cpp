@@ -1,5 +1,6 @@
 #include "phylo/clock/ClockLS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,8 @@
 #include "tree/build/DistOptRecords.h"
 #include "tree/build/Resample.h"
 #include "tree/build/seq/SeqDistRuns.h"
+#include "tree/model/NHTreeRead.h"
+#include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
 
@@ -194,6 +197,35 @@ std::vector<double> GetChosenDistMatrix(const ClockSeqData& data, const DistChoi
                                    "distance or leave one of them out.");
     }
     return packed;
+}
+
+bool ReadClockTreeFile(const std::string& fileText, const std::vector<std::string>& names, std::int32_t n,
+                       std::string& tree, bool& unrooted, std::string& message) {
+    std::string text = TrimWhiteSpace(fileText);
+    std::vector<std::string> leaves;
+    std::int32_t count = 0;
+    bool rooted = false;
+    tree::GetTreeOTUNames(text, leaves, count, rooted);
+    if (count != n) {
+        message = "Number of sequences: " + std::to_string(n) + kCrLf + "Number of OTUs in the input tree: " +
+                  std::to_string(count) + kCrLf +
+                  "Number of sequences and the number of OTUs in the tree should be the same.";
+        return false;
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        if (std::find(leaves.begin(), leaves.end(), names.at(static_cast<std::size_t>(i))) == leaves.end()) {
+            message = "OTU name #" + std::to_string(i + 1) + ": " + names[static_cast<std::size_t>(i)] +
+                      " is not found in the user tree. Please make sure that the OTU names in the tree match those "
+                      "in the sequence or distance matrix file. You should first use the input sequence/distance "
+                      "data to build a tree and use this tree to test the molecular clock.";
+            return false;
+        }
+    tree::TreeTypeNH0Dated1MRC2 type{};
+    bool noBranch = false;
+    if (!tree::PrepareTreeString(type, text, tree, noBranch, message)) return false;
+    if (!noBranch) tree::RemoveBranchLen(tree);
+    unrooted = !rooted;
+    return true;
 }
 
 ClockLSStats ClockStatistics(double rssWith, double rssWithout, std::int32_t N) {

@@ -54,6 +54,14 @@ enum class ClockDataKind : std::int16_t { Nucleotide = 0, AminoAcid = 1, Codon =
 std::vector<double> GetChosenDistMatrix(const ClockSeqData& data, const DistChoice& choice, ClockDataKind kind,
                                         std::string& compositeText);
 
+// The tree of a tree file (Newick or NEXUS text) for the clock windows: true
+// with one Newick tree without branch lengths in `tree`, and `unrooted` set
+// when its root has more than two descendants; false with the message to
+// show when its leaves are not the n names (another count, a name missing,
+// compared with case) or the text holds no tree.
+bool ReadClockTreeFile(const std::string& fileText, const std::vector<std::string>& names, std::int32_t n,
+                       std::string& tree, bool& unrooted, std::string& message);
+
 // The statistics of the two fits of one matrix of N OTUs. AICu and lnLRSS
 // are missing where they do not exist (too few distances for the
 // parameters, an exact fit).

@@ -191,36 +191,15 @@ void frmClockLS::optUserTree_Click() {
     };
     const std::string path = FileDialogPick("Open tree file", "dnd,tre,mrc,nhm", 1, oIni().DefaultOpenDir(), "");
     if (path.empty()) return clear();
-    std::string text = TrimWhiteSpace(GetFileText(path));
-    std::vector<std::string> leaves;
-    std::int32_t count = 0;
-    bool rooted = false;
-    tree::GetTreeOTUNames(text, leaves, count, rooted);
-    if (count != data_.lNumSeq) {
-        Info("Number of sequences: " + std::to_string(data_.lNumSeq) + kCrLf + "Number of OTUs in the input tree: " +
-             std::to_string(count) + kCrLf +
-             "Number of sequences and the number of OTUs in the tree should be the same.");
+    std::string prepared, message;
+    bool unrooted = false;
+    if (!ReadClockTreeFile(GetFileText(path), data_.sSeqName, data_.lNumSeq, prepared, unrooted, message)) {
+        Info(message);
         return clear();
     }
-    for (std::int32_t i = 0; i < data_.lNumSeq; ++i)
-        if (std::find(leaves.begin(), leaves.end(), data_.sSeqName[i]) == leaves.end()) {
-            Info("OTU name #" + std::to_string(i + 1) + ": " + data_.sSeqName[i] +
-                 " is not found in the user tree. Please make sure that the OTU names in the tree match those in the "
-                 "sequence or distance matrix file. You should first use the input sequence/distance data to build a "
-                 "tree and use this tree to test the molecular clock.");
-            return clear();
-        }
-    if (!rooted)
+    if (unrooted)
         Info("Your input tree is not rooted, i.e., the root node has more than two descendents. In the tree panel "
              "that comes next, you should drag the nodes to each other so that the tree becomes bifurcating.");
-    tree::TreeTypeNH0Dated1MRC2 type{};
-    std::string prepared, error;
-    bool noBranch = false;
-    if (!tree::PrepareTreeString(type, text, prepared, noBranch, error)) {
-        Info(error);
-        return clear();
-    }
-    if (!noBranch) tree::RemoveBranchLen(prepared);
     EditTree(prepared);
 }
 
