@@ -1,5 +1,6 @@
 // Shows the least-squares clock window until it is closed, for
-// tools/screenshot-clock.sh: "nucleotide", "codon" or "matrix" data.
+// tools/screenshot-clock.sh: "nucleotide", "codon" or "matrix" data, or
+// "lrt", the window of the likelihood-ratio test.
 #include <QApplication>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "foundation/Host.h"
 #include "foundation/ui/QtHost.h"
 #include "phylo/clock/ui/frmClockLS.h"
+#include "phylo/clock/ui/frmMLClockOptions.h"
 
 int main(int argc, char* argv[]) {
     using namespace korvi::phylo::clock;
@@ -23,7 +25,13 @@ int main(int argc, char* argv[]) {
     const ClockDataKind k = kind == "codon" ? ClockDataKind::Codon
                             : kind == "matrix" ? ClockDataKind::Matrices
                                                : ClockDataKind::Nucleotide;
-    auto* window = new frmClockLS(k, data, korvi::numeric::Matrix(15, 1, 0.1));
-    window->show();
+    if (kind == "lrt") {
+        ClockLRTData lrt;
+        lrt.names = data.sSeqName;
+        lrt.n = 6;
+        (new frmMLClockOptions(lrt))->show();
+    } else {
+        (new frmClockLS(k, data, korvi::numeric::Matrix(15, 1, 0.1)))->show();
+    }
     return app.exec();
 }

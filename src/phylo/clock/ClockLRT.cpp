@@ -8,7 +8,10 @@
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
+#include "distance/composite/mMLComposite.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "sequence/SiteWiseOps.h"
+#include "tree/build/seq/BasemlAlpha.h"
 #include "tree/build/BASEMLDLL.h"
 #include "tree/build/KORVIDLL.h"
 #include "tree/model/Phylogeny.h"
@@ -37,6 +40,33 @@ double NextLnL(const std::string& text, std::size_t& from) {
 std::string Label(const char* text) { return PadFixed(text, 30, true); }
 
 }  // namespace
+
+ClockLRTData PrepareClockLRT(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                             std::int32_t lNumSeq, std::int32_t lSeqLen) {
+    ClockLRTData d;
+    d.n = lNumSeq;
+    d.L = lSeqLen;
+    d.seqs.assign(sSeq.begin(), sSeq.begin() + lNumSeq);
+    d.names.assign(sSeqName.begin(), sSeqName.begin() + lNumSeq);
+    for (std::int32_t i = 0; i < lNumSeq; ++i) d.placeholders.push_back(tree::sTmpNamePrefix() + std::to_string(i));
+    sequence::DeleteUnresolvedNucSites(d.seqs, d.L, d.n, true, true);
+    std::vector<double> packed, ratio;
+    std::string text;
+    if (d.n >= 2 && d.L > 0 &&
+        distance::composite::MLCompositeDist(d.seqs, d.n, d.L, distance::composite::CompositeModel::F84, packed, text,
+                                             false, 100, 100, &ratio, &d.placeholders) &&
+        !ratio.empty()) {
+        d.kappa = ratio[0];
+        d.distances = numeric::DistMatrix(d.placeholders, packed);
+    }
+    return d;
+}
+
+bool EstimateClockAlpha(const ClockLRTData& data, const std::string& unrootedTree, double& alpha, std::string& sError) {
+    std::string tree = unrootedTree;
+    return tree::EstimateAlphaByBaseml(data.seqs, data.placeholders, data.n, data.L, data.kappa, true, tree,
+                                       data.distances, alpha, sError);
+}
 
 void ReadClockLnL(const std::string& outText, double& L0, double& L1) {
     std::size_t from = 0;

@@ -7,7 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "numeric/DistMatrix.h"
+
 namespace korvi::phylo::clock {
+
+// The data of the likelihood-ratio window: the sequences without the
+// columns that hold anything but A, C, G, U, their placeholder names, and
+// the F84 ratio and distances of the composite estimate (ratio 2 when it
+// fails), the starting kappa of the fits.
+struct ClockLRTData {
+    std::vector<std::string> seqs, names, placeholders;
+    std::int32_t n = 0, L = 0;
+    double kappa = 2.0;
+    numeric::DistMatrix distances;
+};
+ClockLRTData PrepareClockLRT(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                             std::int32_t lNumSeq, std::int32_t lSeqLen);
+
+// The gamma shape estimated by baseml on the unrooted tree (placeholders);
+// false when it could not be estimated (the reason in sError).
+bool EstimateClockAlpha(const ClockLRTData& data, const std::string& unrootedTree, double& alpha, std::string& sError);
 
 // The two log-likelihoods baseml wrote for the two trees, in that order; an
 // output without them raises error 5.

@@ -16,19 +16,14 @@
 
 #include "distance/DistModels.h"
 #include "foundation/ErrHandler.h"
-#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
-#include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
-#include "tree/model/NHTreeRead.h"
-#include "tree/model/NarySupport.h"
-#include "tree/model/Phylogeny.h"
+#include "phylo/clock/ui/ClockTreeChoice.h"
 #include "tree/model/TreeText.h"
-#include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::phylo::clock {
 
@@ -143,8 +138,8 @@ frmClockLS::frmClockLS(ClockDataKind kind, ClockSeqData data, numeric::Matrix Ma
 
     connect(cboNucAADis_, &QComboBox::currentIndexChanged, this, [this] { GuardCommand([this] { cboNucAADis_Click(); }); });
     connect(chkResample_, &QCheckBox::toggled, this, [this] { GuardCommand([this] { chkResample_Click(); }); });
-    connect(optNewTree_, &QRadioButton::clicked, this, [this] { GuardCommand([this] { optNewTree_Click(); }); });
-    connect(optUserTree_, &QRadioButton::clicked, this, [this] { GuardCommand([this] { optUserTree_Click(); }); });
+    connect(optNewTree_, &QRadioButton::clicked, this, [this] { GuardCommand([this] { ChooseTree(false); }); });
+    connect(optUserTree_, &QRadioButton::clicked, this, [this] { GuardCommand([this] { ChooseTree(true); }); });
     connect(done, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdDone_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -162,45 +157,17 @@ void frmClockLS::chkResample_Click() {
     frResample_->setVisible(kind_ != ClockDataKind::Matrices && chkResample_->isChecked());
 }
 
-void frmClockLS::EditTree(std::string treeText) {
-    std::string out;
-    bool rooted = false;
-    if (!tree::frmUserTree::DrawUserTree(treeText, out, true, true, rooted, false, false, nullptr, this)) return;
-    tree::ReplaceOTUNameByIndex(out, data_.sSeqName, data_.lNumSeq, true, tree::sTmpNamePrefix());
-    const std::size_t end = out.find(';');
-    const std::size_t start = end == std::string::npos ? end : out.find('(', end);
-    if (start == std::string::npos) return;
-    sTreeUnrooted_ = out.substr(0, end + 1);
-    sTreeRooted_ = out.substr(start);
+void frmClockLS::ChooseTree(bool fromFile) {
+    QRadioButton* option = fromFile ? optUserTree_ : optNewTree_;
+    if (!ChooseClockTree(fromFile, data_.sSeqName, data_.lNumSeq, this, sTreeUnrooted_, sTreeRooted_)) {
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+        return;
+    }
     // One tree per showing of the window.
     optNewTree_->setEnabled(false);
     optUserTree_->setEnabled(false);
-}
-
-void frmClockLS::optNewTree_Click() {
-    std::string star = "(";
-    for (std::int32_t i = 0; i < data_.lNumSeq; ++i) star += (i ? "," : "") + data_.sSeqName[i];
-    EditTree(star + ");");
-}
-
-void frmClockLS::optUserTree_Click() {
-    const auto clear = [this] {
-        optUserTree_->setAutoExclusive(false);
-        optUserTree_->setChecked(false);
-        optUserTree_->setAutoExclusive(true);
-    };
-    const std::string path = FileDialogPick("Open tree file", "dnd,tre,mrc,nhm", 1, oIni().DefaultOpenDir(), "");
-    if (path.empty()) return clear();
-    std::string prepared, message;
-    bool unrooted = false;
-    if (!ReadClockTreeFile(GetFileText(path), data_.sSeqName, data_.lNumSeq, prepared, unrooted, message)) {
-        Info(message);
-        return clear();
-    }
-    if (unrooted)
-        Info("Your input tree is not rooted, i.e., the root node has more than two descendents. In the tree panel "
-             "that comes next, you should drag the nodes to each other so that the tree becomes bifurcating.");
-    EditTree(prepared);
 }
 
 void frmClockLS::cmdDone_Click() {

@@ -47,11 +47,10 @@ public:
 private:
     void cboNucAADis_Click();
     void chkResample_Click();
-    void optNewTree_Click();
-    void optUserTree_Click();
+    // "New tree" or "Tree from tree file": the tree editor; on export the
+    // two texts are kept.
+    void ChooseTree(bool fromFile);
     void cmdDone_Click();
-    // The tree editor on `tree`; on export the two texts are kept.
-    void EditTree(std::string tree);
 
     ClockDataKind kind_;
     ClockSeqData data_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 
 #include "app/frmStart.h"
 #include "phylo/clock/ui/frmClockLS.h"
+#include "phylo/clock/ui/frmMLClockOptions.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
@@ -165,6 +167,47 @@ TEST_F(ClockCommand, ATreeFileThatDoesNotMatchIsRefused) {
     EXPECT_EQ(ui.messages[0].text, "Number of sequences: 6\r\nNumber of OTUs in the input tree: 5\r\nNumber of sequences "
                                    "and the number of OTUs in the tree should be the same.");
     EXPECT_EQ(ui.messages[1].text.rfind("OTU name #6: f is not found in the user tree.", 0), 0u);
+    EXPECT_EQ(Display(), "before");
+}
+
+TEST_F(ClockCommand, TheLikelihoodRatioTestRunsBasemlOnTheChosenTree) {
+    LoadForClock(kClockNuc, "NonProtein");
+    ui.answerMessage(MsgResult::No);  // go on despite the indel note
+    ui.answerMessage(MsgResult::OK);  // Go! before a tree is chosen
+    ui.answerFile(treeFile);
+    WhenModal<phylo::clock::frmMLClockOptions>([](phylo::clock::frmMLClockOptions& w) {
+        EXPECT_EQ(w.findChild<QComboBox*>("cboModel")->currentText(), "TN93");
+        w.findChild<QComboBox*>("cboModel")->setCurrentIndex(1);
+        w.findChild<QPushButton*>("cmdGo")->click();
+        EXPECT_FALSE(w.findChild<QCheckBox*>("chkVarRate")->isEnabled());
+        ExportTreeWhenShown();
+        w.findChild<QRadioButton*>("optUserTree")->click();
+        EXPECT_TRUE(w.findChild<QCheckBox*>("chkVarRate")->isEnabled());
+        w.findChild<QPushButton*>("cmdGo")->click();
+    });
+    window->runCommand("PhylMolClockLRT");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text.rfind("You should select 'New tree' or 'Tree from tree file'", 0), 0u);
+    const std::string report = Display();
+    EXPECT_EQ(report.rfind("Testing the null hypothesis that different lineages evolve at the same rate.", 0), 0u)
+        << report;
+    EXPECT_NE(report.find("((((a,b),c),(d,e)),f);"), std::string::npos);
+    EXPECT_NE(report.find("Substitution model:                     K80"), std::string::npos);
+    EXPECT_NE(report.find("PAML"), std::string::npos);
+}
+
+TEST_F(ClockCommand, TheLikelihoodRatioTestRefusesAminoAcidsAndKeepsTheDisplayOnClose) {
+    LoadForClock({"MKVLAG", "MKLLAG", "MRLLAG"}, "AA");
+    ui.answerMessage(MsgResult::Yes);
+    window->runCommand("PhylMolClockLRT");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
+    LoadForClock(kClockNuc, "NonProtein");
+    ui.answerMessage(MsgResult::Yes);  // quit to check the sequences
+    window->runCommand("PhylMolClockLRT");
+    ui.answerMessage(MsgResult::No);
+    WhenModal<phylo::clock::frmMLClockOptions>([](phylo::clock::frmMLClockOptions& w) { w.close(); });
+    window->runCommand("PhylMolClockLRT");
     EXPECT_EQ(Display(), "before");
 }
 
