@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "distance/DistanceTestSupport.h"
 #include "phylo/clock/DistClock.h"
 #include "support/RunErrorChecks.h"
+#include "support/TempFolder.h"
 
 namespace korvi::phylo::clock {
 namespace {
@@ -124,6 +126,51 @@ TEST(DistClock, FitsAgreeWithPhangorn) {
             }
     }
     EXPECT_GT(negativeCases, 5);  // the constrained fits were put to work
+}
+
+// PHYLIP's fitch and kitsch on the same user tree and weights print the
+// sum over both triangles; the exact fit is never above half of it.
+TEST(DistClock, NeverAboveTheSumOfSquaresPhylipPrints) {
+    if (!std::ifstream("/usr/lib/phylip/bin/fitch")) GTEST_SKIP() << "PHYLIP (Debian package phylip) is not installed";
+    const Strings names{"A", "B", "C", "D", "E", "F"};
+    const char* const tree = "((((A,B),C),(D,E)),F);";
+    for (int seed = 1; seed <= 3; ++seed) {
+        // Distances of a clock tree, disturbed by up to 30 %.
+        std::vector<double> d{0.30, 0.50, 0.45, 0.60, 0.65, 0.40, 0.70, 0.75, 0.50, 0.30, 0.90, 0.95, 0.85, 0.80, 0.85};
+        for (std::size_t k = 0; k < d.size(); ++k) d[k] *= 1.0 + 0.3 * std::sin(seed * 7.0 + 3.0 * k);
+        test::TempFolder folder;
+        {
+            std::ofstream in(folder.path() + "/infile");
+            in << "    6\n";
+            for (int i = 0; i < 6; ++i) {
+                in << names[i] << std::string(10 - names[i].size(), ' ');
+                for (int j = 0; j < 6; ++j) {
+                    const double v = i == j ? 0 : d[i > j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i];
+                    in << " " << std::to_string(v);
+                }
+                in << "\n";
+            }
+            std::ofstream(folder.path() + "/intree") << tree << "\n";
+        }
+        for (bool clock : {false, true}) {
+            const std::string program = clock ? "kitsch" : "fitch";
+            distance::testing::RunProgram({"/bin/sh", "-c",
+                                           "rm -f outfile outtree; printf 'U\\nP\\n2\\nY\\n' | /usr/lib/phylip/bin/" +
+                                               program + " >/dev/null"},
+                                          folder.path());
+            std::ifstream out(folder.path() + "/outfile");
+            double printed = -1;
+            for (std::string line; std::getline(out, line);)
+                if (const auto at = line.find("Sum of squares ="); at != std::string::npos) {
+                    std::istringstream value(line.substr(at + 16));
+                    double v = 0;
+                    if (value >> v) printed = v;
+                }
+            ASSERT_GT(printed, 0) << program << " printed no sum of squares";
+            const LSTreeFit fit = clock ? kitschDLL(6, names, d, tree, false, 2) : fitchDLL(6, names, d, tree, false, 2);
+            EXPECT_LE(fit.RSS, printed / 2 + 5e-4) << program << " seed " << seed;
+        }
+    }
 }
 
 }  // namespace
