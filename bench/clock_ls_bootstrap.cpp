@@ -49,13 +49,6 @@ std::vector<std::string> Named(const std::string& prefix) {
     return names;
 }
 
-double SecondsOf(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 ? seconds : -1;
-}
-
 // The numbers after "Sum of squares =" (the tree diagrams' lines have none).
 std::vector<double> PrintedSums(const std::string& path) {
     std::vector<double> sums;
@@ -105,7 +98,7 @@ void ClockTestOfBootstrapReplicates(benchmark::State& state) {
         "printf 'U\\nM\\n" + n + "\\n13\\nY\\n' | /usr/lib/phylip/bin/fitch >/dev/null && mv outfile fitch.out && " +
         "rm -f outtree && echo '" + Balanced(names, 0, kSeqs) + ";' > intree && " +
         "printf 'U\\nM\\n" + n + "\\n13\\nY\\n' | /usr/lib/phylip/bin/kitsch >/dev/null && mv outfile kitsch.out";
-    state.counters["phylip_seconds"] = SecondsOf(pipeline);
+    state.counters["phylip_seconds"] = korvi::bench::SecondsOfCommand(pipeline);
 
     // Each PHYLIP replicate fitted here as well.
     std::vector<korvi::numeric::DistMatrix> matrices;

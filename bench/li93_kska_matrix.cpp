@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ApePeer.h"
 #include "analysis/substpattern/MatDisLi.h"
 #include "sequence/GenCode.h"
 
@@ -48,13 +49,6 @@ std::vector<std::string> DriftingGenes() {
     return genes;
 }
 
-double SecondsOf(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 ? seconds : -1;
-}
-
 void Li93MatrixOf200Genes(benchmark::State& state) {
     using namespace korvi::analysis::substpattern;
     const std::vector<std::string> genes = DriftingGenes();
@@ -85,8 +79,8 @@ void Li93MatrixOf200Genes(benchmark::State& state) {
                                            "weighting = 0\ncommonf3x4 = 0\nndata = 1\n";
     }
     const std::string cd = "cd '" + dir.string() + "' && ";
-    state.counters["ape_dnds_seconds"] = SecondsOf(cd + "Rscript dnds.R >/dev/null 2>&1");
-    state.counters["yn00_seconds"] = SecondsOf(cd + "/usr/lib/paml/bin/yn00 yn00.ctl >/dev/null 2>&1");
+    state.counters["ape_dnds_seconds"] = korvi::bench::SecondsOfCommand(cd + "Rscript dnds.R >/dev/null 2>&1");
+    state.counters["yn00_seconds"] = korvi::bench::SecondsOfCommand(cd + "/usr/lib/paml/bin/yn00 yn00.ctl >/dev/null 2>&1");
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(Li93MatrixOf200Genes)->Unit(benchmark::kSecond)->Iterations(1);
