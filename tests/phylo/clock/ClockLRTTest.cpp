@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "distance/DistanceTestSupport.h"
 #include "foundation/FileUtil.h"
 #include "foundation/StrUtil.h"
+#include "numeric/StatDistr.h"
 #include "phylo/clock/ClockLRT.h"
 #include "seqio/formats/ReadSeqPhylip.h"
 #include "support/RunErrorChecks.h"
@@ -75,11 +77,15 @@ TEST(ClockLRT, FitsEqualBasemlByHandAndTheProbabilityR) {
     EXPECT_NE(out.find("Substitution model:                     K80\r\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("Alpha:"), std::string::npos);
     EXPECT_NE(out.find("Degree of freedom:                   4\r\n"), std::string::npos) << out;
-    const double X = ValueAfter(out, "Likelihood ratio chisquare:");
-    std::istringstream r(distance::testing::RunProgram(
-        {"/usr/bin/Rscript", "-e", "cat(sprintf('%.12f', pchisq(" + std::to_string(X) + ", 4, lower.tail = FALSE)))"}));
+    // The probability of the unrounded statistic against R's, and as printed.
+    const double X = 2 * (DirectLnL(kLRTUnrooted, 0) - DirectLnL(kLRTRooted, 1));
+    EXPECT_NEAR(ValueAfter(out, "Likelihood ratio chisquare:"), X, 5e-4);
+    char call[128];
+    std::snprintf(call, sizeof call, "cat(sprintf('%%.15g', pchisq(%.17g, 4, lower.tail = FALSE)))", X);
+    std::istringstream r(distance::testing::RunProgram({"/usr/bin/Rscript", "-e", call}));
     double P = 0;
     r >> P;
+    EXPECT_NEAR(1 - numeric::ChiSqd(4, X), P, 1e-8);
     EXPECT_NEAR(ValueAfter(out, "Prob.:"), P, 5e-5);
     EXPECT_TRUE(err.empty());
     EXPECT_TRUE(ui.messages.empty());
