@@ -1,7 +1,7 @@
 #pragma once
-// "LS test of the molecular clock": the distance, the tree (built in the
-// tree editor or read from a tree file), the fitting options and the
-// resampling of the least-squares clock test. Run hands them to the plain
+// "LS test of the molecular clock": the tree (built in the tree editor or
+// read from a tree file) and the fitting options, with the distance panel
+// (distance and resampling) of the least-squares clock windows. Run hands them to the plain
 // runs of phylo/clock/ClockLS.h; the window computes nothing itself.
 
 #include <QDialog>
@@ -29,6 +29,8 @@ class ProgressBarSink;
 
 namespace korvi::phylo::clock {
 
+class ClockDistancePanel;
+
 class frmClockLS : public QDialog {
     Q_OBJECT
 public:
@@ -45,8 +47,6 @@ public:
                             const std::vector<std::string>& sSeq, std::int32_t lSeqLen, QWidget* parent = nullptr);
 
 private:
-    void cboNucAADis_Click();
-    void chkResample_Click();
     // "New tree" or "Tree from tree file": the tree editor; on export the
     // two texts are kept.
     void ChooseTree(bool fromFile);
@@ -63,17 +63,7 @@ private:
     QRadioButton* optUserTree_;
     QCheckBox* chkNegAllowed_;
     QLineEdit* txtPower_;
-    QGroupBox* frNucAADis_;
-    QComboBox* cboNucAADis_;
-    QLabel* lblAlpha_;
-    QLineEdit* txtAlpha_;
-    QGroupBox* frCodDis_;
-    QComboBox* cboCodDis_;
-    QLineEdit* txtKsKaWt_;
-    QCheckBox* chkResample_;
-    QGroupBox* frResample_;
-    QRadioButton* optBootstrap_;
-    QLineEdit* txtNumSet_;
+    ClockDistancePanel* panel_;
     QProgressBar* ProgressBar1_;
     std::unique_ptr<ProgressBarSink> progress_;
 };
