@@ -3,6 +3,8 @@
 // alignment: written as DNA FASTA into a temporary folder, read there into
 // `x` by ape, then the benchmark's own lines of R run and print their timings.
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -57,6 +59,14 @@ inline std::string RunApeOnAlignment(const std::string& tag, const std::vector<s
     dos.ExecuteCommand({{"/usr/bin/Rscript", (folder / "t.R").string()}, folder.string()}, error, true, output);
     std::filesystem::remove_all(folder);
     return output;
+}
+
+// The seconds a shell command takes, or -1 when it fails.
+inline double SecondsOfCommand(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1;
 }
 
 }  // namespace korvi::bench

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/RunError.h"
+#include "phylo/clock/ClockLS.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
@@ -39,6 +40,13 @@ void CheckRoundTrip(const MyNode& root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        // The clock windows' check of a tree file against six names.
+        std::string tree, message;
+        bool unrooted = false;
+        korvi::phylo::clock::ReadClockTreeFile(text, {"A", "B", "C", "D", "E", "F"}, 6, tree, unrooted, message);
+    } catch (const korvi::RunError&) {
+    }
     std::string error;
     std::unique_ptr<MyNode> root;
     try {

@@ -5,6 +5,7 @@
 #include "foundation/ErrHandler.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "seqio/buffer/MultSetCommands.h"
+#include "phylo/clock/ui/frmClockLS.h"
 #include "seqio/buffer/OtherDataFiles.h"
 #include "seqio/buffer/ui/frmMiscFile.h"
 #include "seqio/buffer/ui/frmMultFileTask.h"
@@ -50,6 +51,17 @@ public:
         std::string tree;
         tree::frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, tree, &window_);
         return static_cast<int>(outcome);
+    }
+    bool ClockTestLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) override {
+        numeric::Matrix columns(MatArray.at(0).packed().size(), MatArray.size());
+        for (std::size_t m = 0; m < MatArray.size(); ++m)
+            for (std::size_t k = 0; k < columns.rows(); ++k) columns(k, m) = MatArray[m].packed().at(k);
+        tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
+        std::string sError;
+        const auto& names = MatArray[0].names();
+        return phylo::clock::frmClockLS::ClockTestLS(phylo::clock::ClockDataKind::Matrices, outcome, names,
+                                                     static_cast<std::int32_t>(names.size()), sOut, sError, columns,
+                                                     {}, 0, &window_);
     }
 
 private:

@@ -44,7 +44,11 @@ void OpenDistanceMatrix(BufferWindow& window, OtherDataWindows& windows) {
             else host().message(sError, MsgButtons::OK, MsgIcon::Critical);
             return;
         }
-        case 2: NotAvailable("Testing the molecular clock on a distance matrix"); return;
+        case 2: {
+            std::string sOut;
+            if (windows.ClockTestLS(MatArray, sOut)) window.setDisplayText(sOut);
+            return;
+        }
         case 3: NotAvailable("Dating with internal node calibration on a distance matrix"); return;
         case 4: NotAvailable("Tip-dating on a distance matrix"); return;
         default: return;

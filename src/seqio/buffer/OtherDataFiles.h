@@ -26,6 +26,9 @@ public:
     // 1 cancelled by the user, 2 failed (reason in sError).
     virtual int RunDistMat(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut,
                            std::string& sError) = 0;
+    // The least-squares clock test on the matrices: true with the report in
+    // sOut after a run, false when the window was cancelled.
+    virtual bool ClockTestLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) = 0;
 };
 
 void FileOpenOther_Click(BufferWindow& window, OtherDataWindows& windows);

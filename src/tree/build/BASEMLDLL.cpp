@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/DOSOutput.h"
@@ -62,19 +63,23 @@ std::string InFolder(const std::string& folder, const std::string& path) {
     return !path.empty() && path.front() == '/' ? path : folder + "/" + path;
 }
 
-// The control file of one of the eight fits, run in a sub-folder: the model
-// is replaced and the output goes to the sub-folder. Input files named
+// The control file of one run in a sub-folder: the keys of `replaced` get
+// their new values and the output goes to the sub-folder. Input files named
 // relative to the caller's folder are linked into the sub-folder under the
-// same names, so that each output reads as a run in the caller's folder would.
-std::string EightModelsCtl(const std::vector<std::string>& lines, std::int32_t model, const std::string& folder,
-                           const std::string& sub) {
+// same names (unless replaced), so that each output reads as a run in the
+// caller's folder would.
+std::string SubFolderCtl(const std::vector<std::string>& lines,
+                         const std::vector<std::pair<std::string, std::string>>& replaced, const std::string& folder,
+                         const std::string& sub) {
     std::string text;
-    bool modelSet = false;
+    std::vector<bool> written(replaced.size(), false);
     for (const auto& line : lines) {
         const CtlEntry entry = ReadCtlEntry(line);
-        if (entry.key == "model") {
-            text += KeyLine("        model = ", Decimal(model));
-            modelSet = true;
+        const auto hit = std::find_if(replaced.begin(), replaced.end(),
+                                      [&](const auto& r) { return r.first == entry.key; });
+        if (hit != replaced.end()) {
+            text += entry.key + " = " + hit->second + "\r\n";
+            written[static_cast<std::size_t>(hit - replaced.begin())] = true;
         } else if (entry.key == "outfile") {
             continue;
         } else if ((entry.key == "seqfile" || entry.key == "treefile") && !entry.value.empty() &&
@@ -89,7 +94,8 @@ std::string EightModelsCtl(const std::vector<std::string>& lines, std::int32_t m
             text += line + "\r\n";
         }
     }
-    if (!modelSet) text += KeyLine("        model = ", Decimal(model));
+    for (std::size_t k = 0; k < replaced.size(); ++k)
+        if (!written[k]) text += replaced[k].first + " = " + replaced[k].second + "\r\n";
     return text + KeyLine("      outfile = ", kDefaultOutfile);
 }
 
@@ -136,22 +142,10 @@ std::int32_t RunOnTrees(const std::string& folder, const std::string& controlFil
     return 2;
 }
 
-std::int32_t RunEightModels(const std::string& folder, const std::string& controlFile) {
-    const std::vector<std::string> lines = CtlLines(InFolder(folder, controlFile));
-    const std::string outfile = OutfileOf(folder, lines);
-    std::error_code ignored;
-    fs::remove(outfile, ignored);
-
-    std::vector<ConsoleCommand> commands;
-    std::vector<std::string> subFolders;
-    for (const std::int32_t model : kEightModels) {
-        const std::string sub = folder + "/model" + Decimal(model);
-        fs::remove_all(sub, ignored);
-        fs::create_directory(sub);
-        WriteTextFile(sub + "/baseml.ctl", EightModelsCtl(lines, model, folder, sub));
-        commands.push_back(BasemlCommand(sub, "baseml.ctl"));
-        subFolders.push_back(sub);
-    }
+// Runs the commands of the sub-folders, as many at once as there are cores,
+// joins their outputs in order into `outfile` and removes the sub-folders.
+std::int32_t RunSubFolders(const std::vector<ConsoleCommand>& commands, const std::vector<std::string>& subFolders,
+                           const std::string& outfile) {
     struct RemoveSubFolders {
         const std::vector<std::string>& folders;
         ~RemoveSubFolders() {
@@ -174,6 +168,75 @@ std::int32_t RunEightModels(const std::string& folder, const std::string& contro
     }
     ReplaceFileContent(outfile, joined);
     return 0;
+}
+
+std::string FreshSubFolder(const std::string& folder, const std::string& name) {
+    const std::string sub = folder + "/" + name;
+    std::error_code ignored;
+    fs::remove_all(sub, ignored);
+    fs::create_directory(sub);
+    return sub;
+}
+
+std::int32_t RunEightModels(const std::string& folder, const std::string& controlFile) {
+    const std::vector<std::string> lines = CtlLines(InFolder(folder, controlFile));
+    const std::string outfile = OutfileOf(folder, lines);
+    std::error_code ignored;
+    fs::remove(outfile, ignored);
+    std::vector<ConsoleCommand> commands;
+    std::vector<std::string> subFolders;
+    for (const std::int32_t model : kEightModels) {
+        const std::string sub = FreshSubFolder(folder, "model" + Decimal(model));
+        WriteTextFile(sub + "/baseml.ctl", SubFolderCtl(lines, {{"model", Decimal(model)}}, folder, sub));
+        commands.push_back(BasemlCommand(sub, "baseml.ctl"));
+        subFolders.push_back(sub);
+    }
+    return RunSubFolders(commands, subFolders, outfile);
+}
+
+// The sequence count of the tree file's "n 2" line, then its two trees,
+// each ending in ";".
+std::vector<std::string> TwoTrees(const std::string& treeFile) {
+    std::string text = GetFileTextOrRaise(treeFile);
+    const std::size_t lineEnd = std::min(text.find('\n'), text.size());
+    const std::vector<std::string> header = SplitAt(TrimWhiteSpace(text.substr(0, lineEnd)), " ");
+    text = text.substr(lineEnd);
+    std::vector<std::string> trees{header.empty() ? std::string("0") : header.front()};
+    for (std::size_t start = 0, end; (end = text.find(';', start)) != std::string::npos; start = end + 1) {
+        const std::string tree = TrimWhiteSpace(text.substr(start, end + 1 - start));
+        if (tree.size() > 1) trees.push_back(tree);
+    }
+    return trees;
+}
+
+// The clock test: the first tree without a clock, the second (rooted) with
+// one, each in its own run; the outputs joined in that order.
+std::int32_t RunClockPair(const std::string& folder, const std::string& controlFile) {
+    const std::vector<std::string> lines = CtlLines(InFolder(folder, controlFile));
+    const std::string outfile = OutfileOf(folder, lines);
+    std::string treeFile = "xzTree";
+    for (const auto& line : lines)
+        if (const CtlEntry entry = ReadCtlEntry(line); entry.key == "treefile" && !entry.value.empty())
+            treeFile = entry.value;
+    const std::string treePath = InFolder(folder, treeFile);
+    const std::vector<std::string> trees = FileExists(treePath) ? TwoTrees(treePath) : std::vector<std::string>{};
+    if (trees.size() != 3) {
+        TellBasemlFailed("The clock test needs two trees in " + treeFile + ", the unrooted and the rooted one.");
+        return 4;
+    }
+    std::error_code ignored;
+    fs::remove(outfile, ignored);
+    std::vector<ConsoleCommand> commands;
+    std::vector<std::string> subFolders;
+    for (int clock = 0; clock < 2; ++clock) {
+        const std::string sub = FreshSubFolder(folder, "clock" + Decimal(clock));
+        WriteTextFile(sub + "/clocktree", trees[0] + " 1\r\n" + trees[static_cast<std::size_t>(clock) + 1] + "\r\n");
+        WriteTextFile(sub + "/baseml.ctl",
+                      SubFolderCtl(lines, {{"clock", Decimal(clock)}, {"treefile", "clocktree"}}, folder, sub));
+        commands.push_back(BasemlCommand(sub, "baseml.ctl"));
+        subFolders.push_back(sub);
+    }
+    return RunSubFolders(commands, subFolders, outfile);
 }
 
 }  // namespace
@@ -221,9 +284,10 @@ std::int32_t BASEMLDLL(const std::string& folder, const std::string& controlFile
     }
     switch (mode) {
         case 0: return RunOnTrees(folder, controlFile);
+        case 1: return RunClockPair(folder, controlFile);
         case 2: return RunEightModels(folder, controlFile);
         default:
-            TellBasemlFailed("The molecular clock test of baseml is not available in this build.");
+            TellBasemlFailed("There is no baseml run of mode " + Decimal(mode) + ".");
             return 3;
     }
 }

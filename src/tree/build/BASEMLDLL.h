@@ -68,7 +68,9 @@ const std::string& BasemlProgramPath();
 //           and JC69 (models 7 down to 0): eight runs, each in a sub-folder of
 //           its own, as many at once as there are cores; their outputs are
 //           joined in that order into the control file's outfile;
-//   mode 1: the clock test, not available in this build.
+//   mode 1: the clock test: the first tree of the tree file without a clock,
+//           the second (rooted) with one, each run in a sub-folder of its
+//           own; their outputs are joined in that order into the outfile;
 // 0 when every run ended with status 0 and wrote its output file; otherwise
 // the user is told why (a missing program names the Debian package) and the
 // result is not 0.

@@ -193,6 +193,11 @@ public:
         sOut = "the tree";
         return 0;
     }
+    bool ClockTestLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) override {
+        runs.push_back(MatArray);
+        sOut = "the clock test";
+        return true;
+    }
 };
 
 TEST_F(MultSetCommands, OtherDataFilesEmptyTheBufferOnlyOnceAMatrixIsRead) {
@@ -223,6 +228,13 @@ TEST_F(MultSetCommands, OtherDataFilesEmptyTheBufferOnlyOnceAMatrixIsRead) {
     EXPECT_EQ(windows.runs[0].at(0).names(), (Strings{"A", "B", "C", "D"}));
     EXPECT_EQ(window.display, "the tree");
     EXPECT_EQ(sequence::tSeq().lNumSeq, 0);
+
+    windows.kinds.push_back(std::uint8_t{2});
+    ui.answerFile(lower);
+    ui.answerInput("2");
+    FileOpenOther_Click(window, windows);
+    ASSERT_EQ(windows.runs.size(), 2u);
+    EXPECT_EQ(window.display, "the clock test");
 }
 
 }  // namespace

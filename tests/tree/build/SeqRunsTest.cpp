@@ -85,7 +85,7 @@ TEST_F(SeqRuns, ModelsAndInputThisVersionCannotComputeEndWithAMessage) {
         bool unaligned;
         const char* message;
     };
-    for (const Case& c : {Case{DistInputKind::Codon, Model(1, "Li93Ka"), false, "Li93Ka"},
+    for (const Case& c : {Case{DistInputKind::Codon, Model(5, "NoSuchModel"), false, "NoSuchModel"},
                           Case{DistInputKind::Nucleotide, Model(6, "TN93"), true, "unaligned"}}) {
         error.clear();
         EXPECT_FALSE(DistTreeFromSeq(Method(DistTreeMethod::NJ), c.model, {}, FiveSeqs(), c.kind, c.unaligned, false,
@@ -234,9 +234,9 @@ TEST_F(SeqRuns, ResamplingRefusesTooFewDataSetsAndModelsItCannotCompute) {
                                          DistInputKind::Nucleotide, out, error, nullptr));
     EXPECT_EQ(error, "Resampling needs at least two data sets.");
     bootstrap.lNumSet = 10;
-    EXPECT_FALSE(ResampledSeqToConsensus(Method(DistTreeMethod::NJ), bootstrap, Model(1, "Li93Ka"), FiveSeqs(), {},
-                                         DistInputKind::Codon, out, error, nullptr));
-    EXPECT_NE(error.find("Li93Ka"), std::string::npos);
+    EXPECT_FALSE(ResampledSeqToConsensus(Method(DistTreeMethod::NJ), bootstrap, Model(5, "NoSuchModel"), FiveSeqs(),
+                                         {}, DistInputKind::Codon, out, error, nullptr));
+    EXPECT_NE(error.find("NoSuchModel"), std::string::npos);
     EXPECT_TRUE(ui.trees.empty());
 }
 

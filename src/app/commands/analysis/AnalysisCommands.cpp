@@ -1,5 +1,6 @@
 #include "app/commands/analysis/AnalysisCommands.h"
 
+#include "app/commands/analysis/ClockCommands.h"
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/LikelihoodCommands.h"
 #include "app/commands/analysis/ComparativeCommands.h"
@@ -7,6 +8,7 @@
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
+#include "app/commands/analysis/SubstPatternCommands.h"
 #include "app/commands/analysis/SummaryCommands.h"
 #include "app/commands/analysis/TreeBuildCommands.h"
 #include "app/commands/analysis/TreeViewCommands.h"
@@ -14,6 +16,7 @@
 namespace korvi::app {
 
 void RegisterAnalysisCommands(CommandTable& table) {
+    RegisterClockCommands(table);
     RegisterCodonUsageCommands(table);
     RegisterLikelihoodCommands(table);
     RegisterComparativeCommands(table);
@@ -21,6 +24,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterNucleotideCommands(table);
     RegisterProteinCommands(table);
     RegisterRelativeRateCommands(table);
+    RegisterSubstPatternCommands(table);
     RegisterSummaryCommands(table);
     RegisterTreeBuildCommands(table);
     RegisterTreeViewCommands(table);

@@ -1,5 +1,6 @@
 #include "tree/build/seq/SeqDistRuns.h"
 
+#include "analysis/substpattern/MatDisLi.h"
 #include "distance/DistModels.h"
 #include "distance/composite/mLSComposite3.h"
 #include "distance/composite/mMLComposite.h"
@@ -10,6 +11,7 @@
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "foundation/FormatMatrix.h"
+#include "sequence/GenCode.h"
 #include "tree/build/DistRuns.h"
 #include "tree/build/DistTreeReport.h"
 #include "tree/model/Phylogeny.h"
@@ -76,7 +78,7 @@ bool SeqDistModelComputed(DistInputKind kind, int iModel) {
     switch (kind) {
         case DistInputKind::Nucleotide: return iModel >= 0 && iModel <= 14;
         case DistInputKind::AminoAcid: return iModel >= 0 && iModel <= 14;
-        case DistInputKind::Codon: return iModel == 3 || iModel == 4;
+        case DistInputKind::Codon: return iModel >= 0 && iModel <= 4;
         default: return false;
     }
 }
@@ -110,6 +112,13 @@ bool ComputeSeqDistMatrix(const std::vector<std::string>& seqs, const std::vecto
         std::vector<double> packed;
         if (!CompositeDistances(seqs, names, n, L, DistOpt.iModel, packed, details, summary, F84TTR)) return false;
         matrix = numeric::DistMatrix({names.begin(), names.begin() + n}, std::move(packed));
+        return true;
+    }
+    if (kind == DistInputKind::Codon && DistOpt.iModel <= 2) {
+        matrix = numeric::DistMatrix({names.begin(), names.begin() + n},
+                                     analysis::substpattern::Li93CodonDistances(
+                                         seqs, n, L, sequence::tGenCode().lTransTableID, DistOpt.iModel,
+                                         DistOpt.dblKsKaWeight));
         return true;
     }
     sequence::SeqBuffer buffer;

@@ -17,16 +17,15 @@ class ProgressSink;
 namespace korvi::tree {
 
 // Whether this version computes the model of that list position for that
-// kind of data (the Li (1993) estimates it does not), and the message for a
-// model it does not.
+// kind of data, and the message for a model it does not.
 bool SeqDistModelComputed(DistInputKind kind, int iModel);
 std::string UnavailableModelText(const DistModelOpt& DistOpt);
 
 // The distances of the first n sequences (L sites each) under the model
-// DistOpt chooses for that kind of data, labelled by `names`. False, with
-// the reason in `details`, for a model or input this version cannot compute
-// (the Li (1993) estimates, unaligned sequences) and for data a composite
-// estimate refuses. A composite estimate puts its summary into `summary`
+// DistOpt chooses for that kind of data, labelled by `names`. The Li (1993)
+// codon distances use the current genetic code. False, with the reason in
+// `details`, for a model or input this version cannot compute (unaligned
+// sequences) and for data a composite estimate refuses. A composite estimate puts its summary into `summary`
 // when given; "MLCompositeF84" hands its transition/transversion ratio to
 // F84TTR instead when that is given.
 bool ComputeSeqDistMatrix(const std::vector<std::string>& seqs, const std::vector<std::string>& names, int n, int L,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/substpattern/MatDisLi.h"
 #include "distance/mAAProperty.h"
 #include "distance/mGTRDist.h"
 #include "distance/mGapDist.h"
@@ -21,6 +22,7 @@
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "sequence/composition/NucDiff.h"
+#include "sequence/GenCode.h"
 #include "sequence/composition/NucFreq.h"
 #include "tree/build/Resample.h"
 #include "tree/build/seq/SeqDistRuns.h"
@@ -174,7 +176,18 @@ std::string AARow(const std::string& a, const std::string& b, int L, const DistM
     return FormatNumFixed(d, 8, 4);
 }
 
-std::string CodonRow(const std::string& a, const std::string& b) {
+// The Li (1993) entries give the detail report of the pair; the others a row.
+std::string CodonRow(const std::string& a, const std::string& b, int iModel, const std::vector<std::string>& names) {
+    if (iModel <= 2) {
+        std::vector<std::string> pair{a, b};
+        std::vector<double> Ks, Ka;
+        bool undefined = false;
+        std::string text;
+        analysis::substpattern::ReportLi93Detail(pair, names, 2, static_cast<std::int32_t>(a.size()),
+                                                 sequence::tGenCode().lTransTableID, text, {1}, {2}, 1, Ks, Ka,
+                                                 undefined, nullptr);
+        return text;
+    }
     double d = 0.0, var = kUnset;
     if (!distance::GetPairCodonLogDetDistVar(a, b, d, var)) var = kUnset;
     return Row(d, {SDOf(var)});
@@ -216,7 +229,7 @@ bool TwoSeqDistReport(const OTUSeqSet& tOTU, DistInputKind kind, const DistModel
         switch (kind) {
             case DistInputKind::Nucleotide: return NucRow(seqs[0], seqs[1], length, DistModelOpt, ambig);
             case DistInputKind::AminoAcid: return AARow(seqs[0], seqs[1], length, DistModelOpt);
-            default: return CodonRow(seqs[0], seqs[1]);
+            default: return CodonRow(seqs[0], seqs[1], iModel, tOTU.sOTUName);
         }
     };
     if (!resampled) {

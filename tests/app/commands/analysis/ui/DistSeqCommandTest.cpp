@@ -195,5 +195,43 @@ TEST_F(DistSeqCommand, StructureTreesDropTheGapsOnlyWhenAskedAndShowTheWindowsFa
     EXPECT_EQ(shown.substr(shown.find_first_not_of('\n')), "Error in StructDis");
 }
 
+const Strings kCodonNames{"s1", "s2", "s3", "s4"};
+const Strings kGenes{"AUGGCUAAAGAAGGUUUCCUGACCAGCGGAUAUUGGCACCAGAAC", "AUGGCCAAGGAGGGAUUUCUAACGAGUGGCUACUGGCAUCAAAAU",
+                     "AUGGCAAAAGAUGGCUUCUUGACAAGCGGGUAUUGGCAUCAGAAC", "AUGGCGAGAGAAGGUUUUCUCACUUCCGGAUACUGGCACCAAAAC"};
+
+// Works the window on codon data: the codon-based distances, the program
+// keeping whole codons, and the codon distance at `model`.
+void RunCodonDistance(frmStart& window, test::ScriptedHost& ui, int model) {
+    ui.answerMessage(MsgResult::No);
+    ui.answerMessage(MsgResult::Yes);
+    WhenDistWindowShows(
+        [model](tree::frmDistOpt& w) { w.findChild<QComboBox*>("cboCodDis")->setCurrentIndex(model); }, "cmdDone");
+    window.runCommand("PhylDistAligned");
+}
+
+TEST_F(DistSeqCommand, EachLi93DistanceBuildsATree) {
+    const char* names[] = {"Li93Ks", "Li93Ka", "Li93Weighted"};
+    for (int model = 0; model < 3; ++model) {
+        Load(kCodonNames, kGenes, "Standard");
+        ui.trees.clear();
+        RunCodonDistance(*window, ui, model);
+        const std::string report = Display();
+        EXPECT_EQ(report.rfind("Tree caption: Phylogenetic tree from 4 aligned sequences of 45 sites", 0), 0u)
+            << names[model] << "\n" << report;
+        EXPECT_NE(report.find(std::string("We used the ") + names[model] + " distance"), std::string::npos) << report;
+        EXPECT_EQ(ui.trees.size(), 1u) << names[model];
+    }
+}
+
+TEST_F(DistSeqCommand, TwoCodingSequencesGiveTheLi93DetailOfTheirPair) {
+    Load({"s1", "s2"}, {kGenes[0], kGenes[1]}, "Standard");
+    RunCodonDistance(*window, ui, 2);
+    const std::string report = Display();
+    EXPECT_NE(report.find("Genetic Distance: Li93Weighted"), std::string::npos) << report;
+    EXPECT_NE(report.find("Data for illustrating Li (1993) method"), std::string::npos) << report;
+    EXPECT_NE(report.find("s1 - s2"), std::string::npos) << report;
+    EXPECT_TRUE(ui.trees.empty());
+}
+
 }  // namespace
 }  // namespace korvi::app
