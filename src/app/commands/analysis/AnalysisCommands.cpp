@@ -3,6 +3,7 @@
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
+#include "app/commands/analysis/PairwiseTreeCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
 #include "app/commands/analysis/SummaryCommands.h"
@@ -15,6 +16,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterCodonUsageCommands(table);
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
+    RegisterPairwiseTreeCommands(table);
     RegisterProteinCommands(table);
     RegisterRelativeRateCommands(table);
     RegisterSummaryCommands(table);
