@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "align/pairwise/PairwiseTestSupport.h"
 #include "support/RunErrorChecks.h"
 
 namespace korvi::align {
@@ -12,25 +13,9 @@ namespace {
 constexpr std::uint8_t kGap = '-';
 const std::string kBases = "ACGT";
 
-// +5 for the same base, -4 otherwise.
-ScoreTable MatchMismatch() {
-    ScoreTable t(4);
-    for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b) t.at(a, b) = a == b ? 5 : -4;
-    return t;
-}
-
-CodedSeq Code(const std::string& s) {
-    CodedSeq out;
-    for (char c : s) out.push_back(c == '-' ? kGap : static_cast<std::uint8_t>(kBases.find(c)));
-    return out;
-}
-
-std::string Text(const CodedSeq& s) {
-    std::string out;
-    for (std::uint8_t c : s) out += c == kGap ? '-' : kBases[c];
-    return out;
-}
+ScoreTable MatchMismatch() { return testing::PlusFiveMinusFour(); }
+CodedSeq Code(const std::string& s) { return testing::Coded(s, kBases); }
+std::string Text(const CodedSeq& s) { return testing::Letters(s, kBases); }
 
 struct Aligned {
     std::string a, b;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "align/pairwise/PairwiseTestSupport.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -14,24 +15,9 @@ namespace {
 constexpr std::uint8_t kAnchorGap = '-';
 const std::string kACGT = "ACGU";
 
-ScoreTable PlusFiveMinusFour() {
-    ScoreTable t(4);
-    for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b) t.at(a, b) = a == b ? 5 : -4;
-    return t;
-}
-
-CodedSeq Coded(const std::string& s) {
-    CodedSeq out;
-    for (char c : s) out.push_back(c == '-' ? kAnchorGap : static_cast<std::uint8_t>(kACGT.find(c)));
-    return out;
-}
-
-std::string Letters(const CodedSeq& s) {
-    std::string out;
-    for (std::uint8_t c : s) out += c == kAnchorGap ? '-' : kACGT[c];
-    return out;
-}
+using testing::PlusFiveMinusFour;
+CodedSeq Coded(const std::string& s) { return testing::Coded(s, kACGT); }
+std::string Letters(const CodedSeq& s) { return testing::Letters(s, kACGT); }
 
 std::string Hit(int q, int s, int len, int qs, int ss) {
     return "S" + std::to_string(q) + ",S" + std::to_string(s) + ",100.000," + std::to_string(len) + ",0,0," +

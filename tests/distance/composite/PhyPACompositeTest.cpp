@@ -36,16 +36,7 @@ std::vector<std::string> Evolver(const std::string& folder) {
     std::ofstream(folder + "/MCbase.dat") << "0\n2027\n4 3000 1\n-1\n((s0:0.04,s1:0.06):0.03,s2:0.08,s3:0.12);\n"
                                           << "6\n4 2\n0 0\n0.22 0.28 0.3 0.2\n";
     testing::RunProgram({"/usr/lib/paml/bin/evolver", "5", "MCbase.dat"}, folder);
-    std::vector<std::string> seqs(4);
-    std::ifstream in(folder + "/mc.paml");
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string name, chunk;
-        if (!(fields >> name) || name[0] != 's') continue;
-        std::string& seq = seqs.at(std::stoul(name.substr(1)));
-        while (fields >> chunk) seq += chunk;
-    }
-    return seqs;
+    return testing::ReadEvolverSeqs(folder + "/mc.paml", 4);
 }
 
 std::vector<double> Numbers(const std::string& line) {
