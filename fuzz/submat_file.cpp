@@ -22,8 +22,12 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (const auto& [recordSize, entries, side] :
-         {std::tuple{kAARecordSize, kAAEntries, 24}, std::tuple{kNucRecordSize, kNucEntries, 15}}) {
+    struct Kind {
+        std::size_t recordSize, entries;
+        int side;
+    };
+    for (const Kind& kind : {Kind{kAARecordSize, kAAEntries, 24}, Kind{kNucRecordSize, kNucEntries, 15}}) {
+        const auto [recordSize, entries, side] = kind;
         for (std::int32_t index : {-1, 0, 1, 2, 24, 25}) {
             std::vector<std::int32_t> out{7};
             std::string why;
