@@ -319,11 +319,16 @@ std::vector<std::pair<std::size_t, std::size_t>> GuideTree(std::vector<float> d,
     return merges;
 }
 
+// Items between single blanks; two blanks in a row hold an empty item.
 std::vector<std::string> SplitBlanks(const std::string& text) {
-    std::istringstream in(text);
     std::vector<std::string> items;
-    for (std::string item; in >> item;) items.push_back(item);
-    return items;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = text.find(' ', start);
+        items.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+        if (blank == std::string::npos) return items;
+        start = blank + 1;
+    }
 }
 
 Profile AlignAll(const std::vector<std::string>& seqs, const ZrtScoring& scoring) {
@@ -364,13 +369,10 @@ std::int32_t mapMainDll(const std::string& sNames, std::int32_t /*lNamesLen*/, c
                         std::vector<std::int32_t>& order) {
     const std::vector<std::string> names = SplitBlanks(sNames);
     std::vector<std::string> seqs = SplitBlanks(sSeqs);
-    if (lNumSeq < 1 || names.size() != static_cast<std::size_t>(lNumSeq) || seqs.size() > names.size()) {
+    if (lNumSeq < 1 || names.size() != static_cast<std::size_t>(lNumSeq) || seqs.size() != names.size()) {
         sError = "The sequences and their names do not match: " + std::to_string(lNumSeq) + " sequences expected.";
         return 0;
     }
-    // An empty sequence leaves no item between the blanks: missing ones
-    // are empty.
-    seqs.resize(names.size());
     for (std::string& s : seqs) s.erase(std::remove(s.begin(), s.end(), kGapChar), s.end());
     if (lMinLenForConstPenalty < 1 || lGapOpen < 0 || lGapExtend < 0) {
         sError = "The gap penalties must not be negative and the minimum length for constant-cost insertion must be "

@@ -1,5 +1,6 @@
 #include "app/commands/AllCommands.h"
 
+#include "app/commands/AlignmentCommands.h"
 #include "app/commands/BioinfoHMMCommands.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/commands/EditCommands.h"
@@ -36,6 +37,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterAnalysisCommands(table);
     RegisterBioinfoHMMCommands(table);
     RegisterStructureCommands(table);
+    RegisterAlignmentCommands(table);
 }
 
 }  // namespace korvi::app
