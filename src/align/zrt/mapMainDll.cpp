@@ -331,6 +331,87 @@ std::vector<std::string> SplitBlanks(const std::string& text) {
     }
 }
 
+// The score of rows a and b as a pair of the alignment: residue pairs and
+// gap blocks (columns with gaps in both left out).
+double PairOfRows(const std::string& a, const std::string& b, const Scorer& scorer, const ZrtScoring& scoring) {
+    double total = 0;
+    char run = 0;  // 'a' or 'b': which row the current gap block is in
+    std::int32_t length = 0;
+    const auto close = [&] {
+        if (length) total -= ZrtGapCost(length, scoring);
+        run = 0;
+        length = 0;
+    };
+    for (std::size_t c = 0; c < std::min(a.size(), b.size()); ++c) {
+        const bool ga = a[c] == kGapChar, gb = b[c] == kGapChar;
+        if (ga && gb) continue;
+        if (!ga && !gb) {
+            close();
+            total += scorer.score(scorer.index(a[c]), scorer.index(b[c]));
+            continue;
+        }
+        const char here = ga ? 'a' : 'b';
+        if (run != here) close();
+        run = here;
+        ++length;
+    }
+    close();
+    return total;
+}
+
+// The profile without the columns that hold only gaps.
+Profile WithoutEmptyColumns(Profile p) {
+    std::vector<bool> keep(p.length(), false);
+    for (const std::string& r : p.rows)
+        for (std::size_t c = 0; c < r.size(); ++c) keep[c] = keep[c] || r[c] != kGapChar;
+    for (std::string& r : p.rows) {
+        std::string kept;
+        for (std::size_t c = 0; c < r.size(); ++c)
+            if (keep[c]) kept += r[c];
+        r = std::move(kept);
+    }
+    return p;
+}
+
+// Each row in turn taken out and aligned again to the others, kept when its
+// pairs with them score better: rounds until nothing improves (at most two).
+void Refine(Profile& all, const Scorer& scorer, const GapModels& g, const ZrtScoring& scoring) {
+    const std::size_t n = all.rows.size();
+    if (n < 3) return;
+    for (int round = 0; round < 2; ++round) {
+        bool improved = false;
+        for (std::size_t r = 0; r < n; ++r) {
+            const auto rowScore = [&](const Profile& p, std::size_t row) {
+                double sum = 0;
+                for (std::size_t k = 0; k < p.rows.size(); ++k)
+                    if (k != row) sum += PairOfRows(p.rows[row], p.rows[k], scorer, scoring);
+                return sum;
+            };
+            const double before = rowScore(all, r);
+            Profile rest;
+            for (std::size_t k = 0; k < n; ++k)
+                if (k != r) rest.rows.push_back(all.rows[k]), rest.members.push_back(all.members[k]);
+            rest = WithoutEmptyColumns(std::move(rest));
+            std::string bare = all.rows[r];
+            bare.erase(std::remove(bare.begin(), bare.end(), kGapChar), bare.end());
+            std::vector<char> path;
+            AlignProfiles(Single(bare, all.members[r]), rest, scorer, g, &path);
+            Profile joined = Join(Single(bare, all.members[r]), rest, path);
+            if (rowScore(joined, 0) <= before + 1e-9) continue;
+            // Back into the old row order.
+            Profile back;
+            back.members = all.members;
+            back.rows.resize(n);
+            back.rows[r] = joined.rows[0];
+            for (std::size_t k = 0, m = 1; k < n; ++k)
+                if (k != r) back.rows[k] = joined.rows[m++];
+            all = std::move(back);
+            improved = true;
+        }
+        if (!improved) return;
+    }
+}
+
 Profile AlignAll(const std::vector<std::string>& seqs, const ZrtScoring& scoring) {
     const Scorer scorer(scoring, seqs);
     const GapModels g = ModelsOf(scoring);
@@ -345,6 +426,7 @@ Profile AlignAll(const std::vector<std::string>& seqs, const ZrtScoring& scoring
         clusters[a] = Profile{};
         clusters[b] = Profile{};
     }
+    Refine(clusters.back(), scorer, g, scoring);
     return clusters.back();
 }
 
@@ -399,6 +481,14 @@ std::int32_t mapMainDll(const std::string& sNames, std::int32_t /*lNamesLen*/, c
     order = aligned.members;
     sError.clear();
     return 1;
+}
+
+double ZrtSumOfPairs(const std::vector<std::string>& rows, const ZrtScoring& scoring) {
+    const Scorer scorer(scoring, rows);
+    double total = 0;
+    for (std::size_t p = 0; p < rows.size(); ++p)
+        for (std::size_t q = p + 1; q < rows.size(); ++q) total += PairOfRows(rows[p], rows[q], scorer, scoring);
+    return total;
 }
 
 double ZrtGapCost(std::int32_t k, const ZrtScoring& scoring) {

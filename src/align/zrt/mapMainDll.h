@@ -50,6 +50,11 @@ struct ZrtScoring {
 double ZrtPairScore(const std::string& a, const std::string& b, const ZrtScoring& scoring, std::string* alignedA = nullptr,
                     std::string* alignedB = nullptr);
 
+// The sum-of-pairs score of aligned rows: every pair's own alignment (the
+// columns where both have gaps left out), its residue pairs scored and each
+// gap block priced by ZrtGapCost, end gaps included.
+double ZrtSumOfPairs(const std::vector<std::string>& rows, const ZrtScoring& scoring);
+
 // The cost of a block of k gap columns.
 double ZrtGapCost(std::int32_t k, const ZrtScoring& scoring);
 
