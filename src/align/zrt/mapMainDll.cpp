@@ -456,6 +456,13 @@ std::int32_t mapMainDll(const std::string& sNames, std::int32_t /*lNamesLen*/, c
         return 0;
     }
     for (std::string& s : seqs) s.erase(std::remove(s.begin(), s.end(), kGapChar), s.end());
+    // The output ends every row with ";": a sequence holding one cannot be
+    // handed back.
+    for (std::size_t k = 0; k < seqs.size(); ++k)
+        if (seqs[k].find(';') != std::string::npos) {
+            sError = "Sequence " + std::to_string(k + 1) + " holds the character \";\", which is not a residue.";
+            return 0;
+        }
     if (lMinLenForConstPenalty < 1 || lGapOpen < 0 || lGapExtend < 0) {
         sError = "The gap penalties must not be negative and the minimum length for constant-cost insertion must be "
                  "at least 1.";

@@ -164,6 +164,8 @@ TEST(ZrtEngine, BadInputIsRefusedWithAMessage) {
     EXPECT_EQ(error, "All sequences are empty.");
     EXPECT_EQ(mapMainDll("xzxz0 xzxz1", 11, "ACG ACG", 7, 2, 5, -1, 1, 1, 1, 1, "", 0, nullptr, error, out, order), 0);
     EXPECT_EQ(out, "old");
+    EXPECT_EQ(mapMainDll("xzxz0 xzxz1", 11, "AC;G ACG", 8, 2, 5, -1, 1, 1, 1, 0, "", 0, nullptr, error, out, order), 0);
+    EXPECT_EQ(error, "Sequence 1 holds the character \";\", which is not a residue.");
     // One sequence, and an empty one beside others.
     ASSERT_EQ(mapMainDll("xzxz0", 5, "ACGU", 4, 1, 5, -1, 1, 1, 1, 0, "", 0, nullptr, error, out, order), 1);
     EXPECT_EQ(out, "ACGU;");
