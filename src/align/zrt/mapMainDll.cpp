@@ -246,7 +246,7 @@ std::vector<float> Distances(const std::vector<std::string>& seqs, const Scorer&
     double work = 0;
     for (const std::string& s : seqs) work += static_cast<double>(s.size());
     work = work * work / 2;  // about the cells of all pairwise alignments
-    if (n <= 2000 && work <= 2e9) {
+    if (n <= 300 && work <= 2e8) {
         distance::composite::ForChunks(n - 1, 1, [&](std::size_t begin, std::size_t end) {
             for (std::size_t r = begin; r < end; ++r) {
                 const std::size_t i = r + 1;

@@ -16,9 +16,11 @@
 // neither). Input gaps ("-") are not residues and are dropped.
 //
 // Progressive scheme: distances 1 - identity of the pairwise alignments of
-// all pairs (up to 2,000 sequences; beyond, shared 3-letter words), a UPGMA
-// guide tree, and profile-profile alignment up the tree with columns scored
-// by the mean score over the residue pairs they hold.
+// all pairs (for up to 300 sequences and about 2 x 10^8 cells of dynamic
+// programming; beyond, 1 - the share of shared 3-letter words), a UPGMA
+// guide tree, profile-profile alignment up the tree with columns scored by
+// the mean score over the residue pairs they hold, then each row realigned
+// to the others while the sum of its pair scores rises (two rounds at most).
 
 #include <cstdint>
 #include <string>
