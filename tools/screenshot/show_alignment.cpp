@@ -1,7 +1,9 @@
 // Shows a window of the aligners until it is closed, for
 // tools/screenshot-alignment.sh: the pairwise-alignment parameters for
 // "pairwise-nucleotide", "pairwise-protein" or "pairwise-codon" data, the ZRT
-// multiple-alignment parameters for "zrt-nucleotide" or "zrt-protein".
+// multiple-alignment parameters for "zrt-nucleotide" or "zrt-protein", a
+// window of the ZRT program family by its name ("frmZRTCDA", ...; protein
+// data).
 
 #include <QApplication>
 
@@ -9,6 +11,7 @@
 
 #include "align/pairwise/ui/frmPairwiseAlnParam.h"
 #include "align/zrt/ui/frmZRTAlnParam.h"
+#include "align/zrt/ui/frmZRTFamily.h"
 #include "foundation/Host.h"
 #include "foundation/ui/QtHost.h"
 
@@ -18,7 +21,9 @@ int main(int argc, char* argv[]) {
     korvi::setHost(&qtHost);
     const std::string what = argc > 1 ? argv[1] : "pairwise-nucleotide";
     QWidget* window = nullptr;
-    if (what.rfind("zrt-", 0) == 0)
+    if (what.rfind("frmZRT", 0) == 0)
+        window = new korvi::align::frmZRTFamily(korvi::align::ZrtWindow(what), false);
+    else if (what.rfind("zrt-", 0) == 0)
         window = new korvi::align::frmZRTAlnParam(what == "zrt-nucleotide", false);
     else
         window = new korvi::align::frmPairwiseAlnParam(what == "pairwise-protein" ? 1 : what == "pairwise-codon" ? 2 : 0);
