@@ -71,8 +71,7 @@ void AlignFamily(benchmark::State& state, int n, int length) {
             state.SkipWithError(error.c_str());
             return;
         }
-        rows.clear();
-        for (std::size_t p = 0, q; (q = out.find(';', p)) != std::string::npos; p = q + 1) rows.push_back(out.substr(p, q - p));
+        rows = korvi::align::ZrtRows(out);
     }
     state.counters["zrt_sum_of_pairs"] = korvi::align::ZrtSumOfPairs(rows, s);
     const auto dir = std::filesystem::temp_directory_path() / "korvi_bench_zrt";

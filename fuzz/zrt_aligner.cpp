@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!error.empty());
         return 0;
     }
-    std::vector<std::string> rows;
-    for (std::size_t p = 0, q; (q = out.find(';', p)) != std::string::npos; p = q + 1) rows.push_back(out.substr(p, q - p));
+    const std::vector<std::string> rows = ZrtRows(out);
     Check(rows.size() == seqs.size() && order.size() == seqs.size());
     std::vector<std::int32_t> sorted = order;
     std::sort(sorted.begin(), sorted.end());

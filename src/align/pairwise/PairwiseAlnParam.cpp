@@ -39,18 +39,6 @@ std::int32_t DefaultAt(const char* list, int index) {
     return std::stoi(parts[static_cast<std::size_t>(index)]);
 }
 
-// A whole number from a box: blanks around it allowed, decimals rounded
-// half to even; nothing for text that is no number or too large.
-std::optional<std::int32_t> PenaltyOf(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    const double whole = std::nearbyint(value);
-    if (!(std::fabs(whole) <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(whole);
-}
-
 int CodonDifferences(int i, int j) {
     int n = 0;
     for (int w = 16; w >= 1; w /= 4) n += (i / w) % 4 != (j / w) % 4;
@@ -112,6 +100,16 @@ bool BuildCodonScoreMatrix(ScoreTable& CodMat, const std::array<char, 64>& AAByC
     return true;
 }
 
+std::optional<std::int32_t> WholeNumberText(const std::string& text) {
+    const std::string t = TrimBlanks(text);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    const double whole = std::nearbyint(value);
+    if (!(std::fabs(whole) <= 2147483647.0)) return std::nullopt;
+    return static_cast<std::int32_t>(whole);
+}
+
 std::int32_t FullAlignmentLimit(std::int64_t freeBytes, bool aminoAcids) {
     if (freeBytes <= 0) return 4000;
     return static_cast<std::int32_t>(std::nearbyint(std::sqrt(static_cast<double>(freeBytes) / (aminoAcids ? 100 : 50))));
@@ -119,13 +117,13 @@ std::int32_t FullAlignmentLimit(std::int64_t freeBytes, bool aminoAcids) {
 
 AlnParamGo CheckAlnParamGo(int Nuc0AA1Cod2, int index, const std::string& gapOpenText,
                            const std::string& gapExtendText, AlnParam& param) {
-    const auto open = PenaltyOf(gapOpenText);
+    const auto open = WholeNumberText(gapOpenText);
     if (!open || *open < 0) {
         host().message(open ? "The gap-open penalty is a nonnegative integer. It should be greater than 0."
                             : "Please enter a number.");
         return AlnParamGo::BadGapOpen;
     }
-    const auto extend = PenaltyOf(gapExtendText);
+    const auto extend = WholeNumberText(gapExtendText);
     if (!extend || *extend < 0) {
         host().message(extend ? "The gap-extend penalty is a nonnegative integer. It should be greater than 0."
                               : "Please enter a number.");

@@ -1,12 +1,8 @@
 #include "align/zrt/ZrtFamilyParam.h"
 
-#include <charconv>
-#include <cmath>
-#include <optional>
-
+#include "align/pairwise/PairwiseAlnParam.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
-#include "foundation/StrUtil.h"
 
 namespace korvi::align {
 
@@ -142,15 +138,6 @@ bool Refused(ZrtRule rule, std::int32_t v) {
     return true;
 }
 
-std::optional<std::int32_t> WholeNumberOf(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    const double whole = std::nearbyint(value);
-    if (!(std::fabs(whole) <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(whole);
-}
 
 }  // namespace
 
@@ -180,7 +167,7 @@ ZrtRefusal CheckZrtFamilyGo(const ZrtWindowSpec& spec, const std::map<std::strin
     for (const ZrtFieldSpec& f : spec.fields) {
         if (f.mismatch && useMatrix) continue;
         const auto at = texts.find(f.name);
-        const auto number = WholeNumberOf(at == texts.end() ? std::string() : at->second);
+        const auto number = WholeNumberText(at == texts.end() ? std::string() : at->second);
         if (!number || Refused(f.rule, *number)) {
             host().message(f.message, MsgButtons::OK, MsgIcon::None, "");
             return {f.name, f.putBack};

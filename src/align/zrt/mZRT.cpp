@@ -1,10 +1,7 @@
 #include "align/zrt/mZRT.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <numeric>
-#include <optional>
 
 #include "align/pairwise/PairwiseAlnParam.h"
 #include "align/pairwise/SubMatFiles.h"
@@ -19,15 +16,6 @@ namespace korvi::align {
 
 namespace {
 
-std::optional<std::int32_t> WholeNumber(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    const double whole = std::nearbyint(value);
-    if (!(std::fabs(whole) <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(whole);
-}
 
 }  // namespace
 
@@ -56,20 +44,20 @@ ZrtField CheckZrtParamGo(const std::string& minLen, const std::string& match, co
         host().message(message, MsgButtons::OK, MsgIcon::None, "");
         return field;
     };
-    const auto lc = WholeNumber(minLen);
+    const auto lc = WholeNumberText(minLen);
     if (!lc || *lc <= 0) return refuse(ZrtField::MinLen, "The minimum length for constant-cost insertion is a positive integer.");
-    const auto m = WholeNumber(match);
+    const auto m = WholeNumberText(match);
     if (!m || *m <= 0) return refuse(ZrtField::Match, "Match score should be a positive integer.");
     std::int32_t mis = param.lMismatch;
     if (!useMatrix) {
-        const auto x = WholeNumber(mismatch);
+        const auto x = WholeNumberText(mismatch);
         if (!x || *x >= 0) return refuse(ZrtField::Mismatch, "Mismatch score should be smaller than 0.");
         mis = *x;
     }
-    const auto o = WholeNumber(gapOpen);
+    const auto o = WholeNumberText(gapOpen);
     if (!o || *o < 0)
         return refuse(ZrtField::GapOpen, "The gap-open penalty is a nonnegative integer. It should be greater than 0.");
-    const auto e = WholeNumber(gapExtend);
+    const auto e = WholeNumberText(gapExtend);
     if (!e || *e < 0)
         return refuse(ZrtField::GapExtend, "The gap-extend penalty is a nonnegative integer. It should be greater than 0.");
     param = ZrtParam{*lc, *o, *e, *m, mis, useMatrix, useMatrix ? matrixIndex : param.lSubMatInd, keepOrder};
@@ -106,7 +94,7 @@ bool MapAlign(std::vector<std::string>& sSeq, std::int32_t lNumSeq, bool bIsAA, 
         sError = TrimBlanks(error);
         return false;
     }
-    std::vector<std::string> rows = SplitAt(output.substr(0, output.rfind(';')), ";");
+    std::vector<std::string> rows = ZrtRows(output);
     if (rows.size() != n || order.size() != n) {
         sError = "The aligner returned " + std::to_string(rows.size()) + " sequences for " + std::to_string(n) + ".";
         return false;

@@ -490,6 +490,13 @@ std::int32_t mapMainDll(const std::string& sNames, std::int32_t /*lNamesLen*/, c
     return 1;
 }
 
+std::vector<std::string> ZrtRows(const std::string& sOutput) {
+    std::vector<std::string> rows;
+    for (std::size_t p = 0, q; (q = sOutput.find(';', p)) != std::string::npos; p = q + 1)
+        rows.push_back(sOutput.substr(p, q - p));
+    return rows;
+}
+
 double ZrtSumOfPairs(const std::vector<std::string>& rows, const ZrtScoring& scoring) {
     const Scorer scorer(scoring, rows);
     double total = 0;

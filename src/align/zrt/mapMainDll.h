@@ -40,6 +40,10 @@ std::int32_t mapMainDll(const std::string& sNames, std::int32_t lNamesLen, const
                         const std::int32_t* SubMat, std::string& sError, std::string& sOutput,
                         std::vector<std::int32_t>& order);
 
+// The rows of an output: the texts before each ";" (what follows the last
+// one is ignored).
+std::vector<std::string> ZrtRows(const std::string& sOutput);
+
 // The score of two sequences aligned globally by the engine's pairwise
 // program (end gaps cost like others), with the aligned pair; exposed for
 // tests.

@@ -76,8 +76,7 @@ TEST(ZrtClustal, AlignmentsScoreAtLeastAsWellAsClustalws) {
         ASSERT_EQ(mapMainDll(names, 0, joined, 0, static_cast<std::int32_t>(seqs.size()), s.lMinLenForConstPenalty,
                              s.lMismatch, s.lMatch, s.lGapOpen, s.lGapExtend, 0, "", 0, nullptr, error, out, order),
                   1);
-        std::vector<std::string> rows;
-        for (std::size_t p = 0, q; (q = out.find(';', p)) != std::string::npos; p = q + 1) rows.push_back(out.substr(p, q - p));
+        const std::vector<std::string> rows = ZrtRows(out);
         ours += ZrtSumOfPairs(rows, s);
 
         DOSOutput dos;

@@ -136,8 +136,7 @@ TEST(ZrtEngine, RandomSetsKeepEverySequenceWholeInOneLength) {
                              error, out, order),
                   1)
             << error;
-        std::vector<std::string> rows;
-        for (std::size_t p = 0, q; (q = out.find(';', p)) != std::string::npos; p = q + 1) rows.push_back(out.substr(p, q - p));
+        const std::vector<std::string> rows = ZrtRows(out);
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(n));
         std::vector<std::int32_t> sorted = order;
         std::sort(sorted.begin(), sorted.end());
