@@ -82,14 +82,19 @@ bool UnalignedDistances(const std::vector<std::string>& seqs, const std::vector<
     return true;
 }
 
+// Unaligned input has no sites of its own: its caption names the pairwise
+// alignment instead.
 std::string OneTreeReport(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, DistInputKind kind, int n,
-                          int L, const std::string& outgroupName, const std::string& tree, double treeLength,
-                          const std::string* userTree, const std::string& matrixText, const std::string& details) {
+                          int L, bool unaligned, const std::string& outgroupName, const std::string& tree,
+                          double treeLength, const std::string* userTree, const std::string& matrixText,
+                          const std::string& details) {
     std::string refList;
-    std::string caption = "Tree caption: Phylogenetic tree from " + std::to_string(n) + " aligned sequences of " +
-                          std::to_string(L) + " sites, based on the ";
+    std::string caption = "Tree caption: Phylogenetic tree from " + std::to_string(n) +
+                          (unaligned ? " unaligned sequences, based on the PhyPA method and "
+                                     : " aligned sequences of " + std::to_string(L) + " sites, based on the ");
     caption += TreeMethodPhrase(TreeOpt, refList);
-    caption += "We used the " + DistOpt.sModel + " distance " + DistModelPhrase(DistOpt, kind, refList);
+    caption += (unaligned ? "We performed pairwise alignment and used the " : "We used the ") + DistOpt.sModel +
+               " distance " + DistModelPhrase(DistOpt, kind, refList);
     caption += " The tree length (sum of branch lengths) is " + FormatFixed(treeLength, 5) +
                ", and branch lengths are proportional to the number of substitutions per site.";
     if (TreeOpt.method() != DistTreeMethod::UPGMA) caption += " The tree is rooted by outgroup " + outgroupName + ".";
@@ -210,7 +215,8 @@ bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, 
         sNHTreeOut = tree;
         return true;
     }
-    sOut = OneTreeReport(TreeOpt, DistOpt, kind, n, tOTU.lSeqLen, OutgroupName(TreeOpt, tOTU.sOTUName), tree,
+    sOut = OneTreeReport(TreeOpt, DistOpt, kind, n, tOTU.lSeqLen, unaligned != nullptr,
+                         OutgroupName(TreeOpt, tOTU.sOTUName), tree,
                          treeLength, StartsFromUserTree(TreeOpt) ? &tUserTree.sTree.at(0) : nullptr,
                          DistMatrixText(TreeOpt, matrix), summary);
     host().showTree(TreeShowRequest{tree, "Tree", 0, true});

@@ -155,7 +155,8 @@ TEST_F(PairwiseTreeCommand, EachKindOfDataGivesATreeAndItsScoringScheme) {
         ui.answerMessage(MsgResult::Yes);  // all pairwise alignments: proceed
         RunThroughBothWindows();
         const std::string report = Display();
-        EXPECT_EQ(report.rfind("Tree caption: Phylogenetic tree from 5 ", 0), 0u) << c.type << report;
+        EXPECT_EQ(report.rfind("Tree caption: Phylogenetic tree from 5 unaligned sequences, based on the PhyPA", 0), 0u)
+            << c.type << report;
         EXPECT_NE(report.find(std::string(c.model) + " distance"), std::string::npos) << c.type << report;
         EXPECT_NE(report.find("[1] Scoring scheme: "), std::string::npos) << report;
         EXPECT_NE(report.find("Gap extension penalty = "), std::string::npos) << report;
