@@ -377,7 +377,9 @@ Profile WithoutEmptyColumns(Profile p) {
 // pairs with them score better: rounds until nothing improves (at most two).
 void Refine(Profile& all, const Scorer& scorer, const GapModels& g, const ZrtScoring& scoring) {
     const std::size_t n = all.rows.size();
-    if (n < 3) return;
+    // Each row's pass costs time in proportion to the whole alignment: past
+    // a thousand rows the progressive alignment stands as it is.
+    if (n < 3 || n > 1000) return;
     for (int round = 0; round < 2; ++round) {
         bool improved = false;
         for (std::size_t r = 0; r < n; ++r) {

@@ -19,8 +19,9 @@
 // all pairs (for up to 300 sequences and about 2 x 10^8 cells of dynamic
 // programming; beyond, 1 - the share of shared 3-letter words), a UPGMA
 // guide tree, profile-profile alignment up the tree with columns scored by
-// the mean score over the residue pairs they hold, then each row realigned
-// to the others while the sum of its pair scores rises (two rounds at most).
+// the mean score over the residue pairs they hold, then (up to 1,000
+// sequences) each row realigned to the others while the sum of its pair
+// scores rises (two rounds at most).
 
 #include <cstdint>
 #include <string>

@@ -154,6 +154,27 @@ TEST(ZrtEngine, RandomSetsKeepEverySequenceWholeInOneLength) {
     }
 }
 
+TEST(ZrtEngine, FiveThousandShortSequences) {
+    std::mt19937 rng(5000);
+    std::string names, joined;
+    std::vector<std::string> seqs;
+    for (int k = 0; k < 5000; ++k) {
+        seqs.push_back(RandomWord(rng, "ACGU", 4, 10));
+        names += (k ? " xzxz" : "xzxz") + std::to_string(k);
+        joined += (k ? " " : "") + seqs.back();
+    }
+    std::string error, out;
+    std::vector<std::int32_t> order;
+    ASSERT_EQ(mapMainDll(names, 0, joined, 0, 5000, 24, -2, 1, 5, 2, 0, "", 0, nullptr, error, out, order), 1) << error;
+    const std::vector<std::string> rows = ZrtRows(out);
+    ASSERT_EQ(rows.size(), 5000u);
+    for (std::size_t m = 0; m < rows.size(); m += 97) {
+        std::string bare = rows[m];
+        bare.erase(std::remove(bare.begin(), bare.end(), '-'), bare.end());
+        EXPECT_EQ(bare, seqs[static_cast<std::size_t>(order[m])]);
+    }
+}
+
 TEST(ZrtEngine, BadInputIsRefusedWithAMessage) {
     std::string error, out = "old";
     std::vector<std::int32_t> order;
