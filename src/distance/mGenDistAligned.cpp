@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "distance/composite/PairWork.h"
 #include "distance/mGenDist.h"
+#include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "sequence/composition/NucDiff.h"
@@ -65,6 +67,7 @@ public:
     void Done(std::size_t k) {
         host().progress().setValue(static_cast<double>(k));
         if (k % every_ == 0) host().yieldEvents();
+        ThrowIfCancelled("PairwiseAlignment");
     }
 
 private:
@@ -92,7 +95,7 @@ Fit LeastSquares(const std::vector<double>& x, const std::vector<double>& y) {
 }
 
 // Rescales each distance by its expected value from the alignment score.
-void AdjustByScores(std::vector<double>& D, const std::vector<std::int32_t>& A) {
+void AdjustByScoresImpl(std::vector<double>& D, const std::vector<std::int32_t>& A) {
     std::vector<std::size_t> defined;
     for (std::size_t k = 0; k < D.size(); ++k)
         if (D[k] != kUndefinedDist) defined.push_back(k);
@@ -121,7 +124,8 @@ void AdjustByScores(std::vector<double>& D, const std::vector<std::int32_t>& A) 
     if (!fit.ok) return;  // scores without spread say nothing about the distances
     for (std::size_t k : defined) {
         const double t = logScale ? std::exp(fit.a + fit.b * A[k]) - 1e-6 : fit.a + fit.b * A[k];
-        D[k] = D[k] * (t + 1.0) / (D[k] + 1.0);
+        // A predicted distance below -1 would turn the distance negative.
+        D[k] = D[k] * std::max(t + 1.0, 0.0) / (D[k] + 1.0);
     }
 }
 
@@ -132,6 +136,8 @@ double PAlignedAA(double p, std::int32_t iAADist) {
 }
 
 }  // namespace
+
+void AdjustByScores(std::vector<double>& D, const std::vector<std::int32_t>& A) { AdjustByScoresImpl(D, A); }
 
 void AdjustTripletGaps(std::string& Seq1, const std::string& Seq2, std::int32_t n) {
     if (n > static_cast<std::int32_t>(std::min(Seq1.size(), Seq2.size())))
@@ -181,28 +187,39 @@ void AdjustTripletGaps(std::string& Seq1, const std::string& Seq2, std::int32_t 
     }
 }
 
-std::vector<double> PhyPANucDistMatrix(const std::vector<std::string>& vSeq, std::int32_t lNumSeq,
-                                       const std::string& sCode, double dblAlpha, bool bCodon,
-                                       const PairAligner& align) {
+void ForEachPairAligned(std::int32_t lNumSeq, std::size_t every,
+                        const std::function<void(std::size_t, std::size_t, std::size_t)>& pair) {
+    const std::size_t n = static_cast<std::size_t>(std::max(lNumSeq, 0));
+    if (n < 2) return;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    pairs.reserve(n * (n - 1) / 2);
+    for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j) pairs.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
+    PairProgress progress(pairs.size(), every);
+    composite::ForChunks(
+        pairs.size(), 1,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) pair(k, pairs[k].first, pairs[k].second);
+        },
+        [&](std::size_t done) { progress.Done(done); });
+}
+
+void ForEachAlignedNucPair(const std::vector<std::string>& vSeq, std::int32_t lNumSeq, const std::string& sCode,
+                           bool bCodon, const PairAligner& align,
+                           const std::function<void(std::size_t, AlignedLetters&)>& counted) {
     if (sCode.size() < 15)
         RaiseError(errnum::SubscriptOutOfRange, "PhyPANucDistMatrix", "The nucleotide alphabet needs 15 letters.");
     const std::size_t n = static_cast<std::size_t>(std::max(lNumSeq, 0));
-    std::vector<std::int32_t> lengths;
-    for (std::size_t s = 0; s < n; ++s) lengths.push_back(static_cast<std::int32_t>(vSeq.at(s).size()));
-    std::array<double, 4> freq{0.25, 0.25, 0.25, 0.25};
-    if (n > 0) sequence::GetBaseFreqAmbig(vSeq, lNumSeq, lengths, freq, sequence::BaseOrder::AGCU);
-    const auto ambig = sequence::GetAmbigBaseProb(freq);
-
     std::vector<std::vector<std::uint8_t>> coded(n);
     std::array<std::uint8_t, 90> letterCode;
     letterCode.fill(14);
     for (int k = 0; k < 15; ++k) letterCode[static_cast<unsigned char>(sCode[k])] = static_cast<std::uint8_t>(k);
     for (std::size_t s = 0; s < n; ++s) {
         if (bCodon) {
-            coded[s] = CodonIndices(vSeq[s]);
+            coded[s] = CodonIndices(vSeq.at(s));
             continue;
         }
-        sequence::RequireNucBytes(vSeq[s], vSeq[s].size(), "PhyPANucDistMatrix");
+        sequence::RequireNucBytes(vSeq.at(s), vSeq[s].size(), "PhyPANucDistMatrix");
         for (unsigned char c : vSeq[s]) coded[s].push_back(letterCode[c]);
     }
     static const auto codonText = CodonTexts();
@@ -211,35 +228,45 @@ std::vector<double> PhyPANucDistMatrix(const std::vector<std::string>& vSeq, std
         for (std::int32_t k = 0; k < len; ++k) out += a[k] < 15 ? sCode[a[k]] : '-';
         return out;
     };
-    std::vector<double> packed(n < 2 ? 0 : n * (n - 1) / 2);
-    PairProgress progress(packed.size(), 5);
-    std::size_t k = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        for (std::size_t j = 0; j < i; ++j, ++k) {
-            std::vector<std::uint8_t> a = coded[i], b = coded[j];
-            std::int32_t alnLen = 0, score = 0;
-            std::string A, B;
-            if (!bCodon) {
-                align(a, b, alnLen, score, kGap, static_cast<std::int32_t>(k));
-                A = letters(a, alnLen);
-                B = letters(b, alnLen);
-            } else {
-                align(a, b, alnLen, score, kCodonGap, static_cast<std::int32_t>(k));
-                for (std::int32_t c = 0; c < alnLen; ++c) {
-                    A += a[c] == kCodonGap ? std::string("---") : codonText[a[c]];
-                    B += b[c] == kCodonGap ? std::string("---") : codonText[b[c]];
-                }
-                alnLen *= 3;
-                AdjustTripletGaps(A, B, alnLen);
-                AdjustTripletGaps(B, A, alnLen);
+    ForEachPairAligned(lNumSeq, 5, [&](std::size_t k, std::size_t i, std::size_t j) {
+        std::vector<std::uint8_t> a = coded[i], b = coded[j];
+        AlignedLetters pair;
+        std::int32_t alnLen = 0;
+        if (!bCodon) {
+            align(a, b, alnLen, pair.score, kGap, static_cast<std::int32_t>(k));
+            pair.A = letters(a, alnLen);
+            pair.B = letters(b, alnLen);
+        } else {
+            align(a, b, alnLen, pair.score, kCodonGap, static_cast<std::int32_t>(k));
+            for (std::int32_t c = 0; c < alnLen; ++c) {
+                pair.A += a[c] == kCodonGap ? std::string("---") : codonText[a[c]];
+                pair.B += b[c] == kCodonGap ? std::string("---") : codonText[b[c]];
             }
-            sequence::PairCounts S{}, N{};
-            std::int32_t L = alnLen;
-            sequence::GetPairFreq(A, B, S, N, L, ambig);
-            double ratio = 0.0;
-            packed[k] = GetTN93Dist(S, N, L, dblAlpha, ratio);
-            progress.Done(k);
+            alnLen *= 3;
+            AdjustTripletGaps(pair.A, pair.B, alnLen);
+            AdjustTripletGaps(pair.B, pair.A, alnLen);
         }
+        counted(k, pair);
+    });
+}
+
+std::vector<double> PhyPANucDistMatrix(const std::vector<std::string>& vSeq, std::int32_t lNumSeq,
+                                       const std::string& sCode, double dblAlpha, bool bCodon,
+                                       const PairAligner& align) {
+    const std::size_t n = static_cast<std::size_t>(std::max(lNumSeq, 0));
+    std::vector<std::int32_t> lengths;
+    for (std::size_t s = 0; s < n; ++s) lengths.push_back(static_cast<std::int32_t>(vSeq.at(s).size()));
+    std::array<double, 4> freq{0.25, 0.25, 0.25, 0.25};
+    if (n > 0) sequence::GetBaseFreqAmbig(vSeq, lNumSeq, lengths, freq, sequence::BaseOrder::AGCU);
+    const auto ambig = sequence::GetAmbigBaseProb(freq);
+    std::vector<double> packed(n < 2 ? 0 : n * (n - 1) / 2);
+    ForEachAlignedNucPair(vSeq, lNumSeq, sCode, bCodon, align, [&](std::size_t k, AlignedLetters& pair) {
+        sequence::PairCounts S{}, N{};
+        std::int32_t L = static_cast<std::int32_t>(pair.A.size());
+        sequence::GetPairFreq(pair.A, pair.B, S, N, L, ambig);
+        double ratio = 0.0;
+        packed[k] = GetTN93Dist(S, N, L, dblAlpha, ratio);
+    });
     return packed;
 }
 
@@ -254,22 +281,18 @@ std::vector<double> PhyPAAADistMatrix(const std::vector<std::string>& vSeq, std:
         for (unsigned char c : vSeq.at(s)) coded[s].push_back(letterCode[c]);
     std::vector<double> D(n < 2 ? 0 : n * (n - 1) / 2);
     std::vector<std::int32_t> A(D.size(), 0);
-    PairProgress progress(D.size(), 10);
-    std::size_t k = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        for (std::size_t j = 0; j < i; ++j, ++k) {
-            std::vector<std::uint8_t> a = coded[i], b = coded[j];
-            std::int32_t alnLen = 0;
-            align(a, b, alnLen, A[k], kGap, static_cast<std::int32_t>(k));
-            std::int32_t compared = 0, differing = 0;
-            for (std::int32_t c = 0; c < alnLen; ++c) {
-                if (a[c] == kGap || b[c] == kGap) continue;
-                ++compared;
-                if (a[c] != b[c]) ++differing;
-            }
-            D[k] = compared == 0 ? kUndefinedDist : PAlignedAA(static_cast<double>(differing) / compared, iAADist);
-            progress.Done(k + 1);
+    ForEachPairAligned(lNumSeq, 10, [&](std::size_t k, std::size_t i, std::size_t j) {
+        std::vector<std::uint8_t> a = coded[i], b = coded[j];
+        std::int32_t alnLen = 0;
+        align(a, b, alnLen, A[k], kGap, static_cast<std::int32_t>(k));
+        std::int32_t compared = 0, differing = 0;
+        for (std::int32_t c = 0; c < alnLen; ++c) {
+            if (a[c] == kGap || b[c] == kGap) continue;
+            ++compared;
+            if (a[c] != b[c]) ++differing;
         }
+        D[k] = compared == 0 ? kUndefinedDist : PAlignedAA(static_cast<double>(differing) / compared, iAADist);
+    });
     if (D.size() > 6) AdjustByScores(D, A);
     return D;
 }

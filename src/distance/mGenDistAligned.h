@@ -36,6 +36,35 @@ std::vector<double> PhyPANucDistMatrix(const std::vector<std::string>& vSeq, std
 std::vector<double> PhyPAAADistMatrix(const std::vector<std::string>& vSeq, std::int32_t lNumSeq,
                                       const std::string& sCode, std::int32_t iAADist, const PairAligner& align);
 
+// Runs pair(k, i, j) for every pair i > j, k its packed index, on every
+// core; the Host's bar shows the pairs done and pending window events are
+// served every `every` pairs (on the calling thread only). The aligner a
+// pair calls must not talk to the Host.
+void ForEachPairAligned(std::int32_t lNumSeq, std::size_t every,
+                        const std::function<void(std::size_t, std::size_t, std::size_t)>& pair);
+
+// One nucleotide pair aligned and back in letters ("-" in the gaps; codon
+// data expanded to their letters with the gap triplets adjusted), and its
+// alignment score.
+struct AlignedLetters {
+    std::string A, B;
+    std::int32_t score = 0;
+};
+
+// Codes the sequences as PhyPANucDistMatrix describes, aligns every pair
+// (first the later sequence) and hands it to counted(k, pair), on every
+// core.
+void ForEachAlignedNucPair(const std::vector<std::string>& vSeq, std::int32_t lNumSeq, const std::string& sCode,
+                           bool bCodon, const PairAligner& align,
+                           const std::function<void(std::size_t, AlignedLetters&)>& counted);
+
+// Rescales each distance d by the regression of the distances on the
+// alignment scores (linear below a largest distance of 0.5, else on
+// ln(d + 1e-6)): d (1 + predicted) / (1 + d), never below 0. Undefined
+// distances (kUndefinedDist) stay out and unchanged; scores without spread
+// change nothing.
+void AdjustByScores(std::vector<double>& D, const std::vector<std::int32_t>& A);
+
 // Moves each run of gap triplets of Seq1 by one or two letters where that
 // matches the neighbouring letters of Seq2 better (match 1, transition -1,
 // transversion -2).

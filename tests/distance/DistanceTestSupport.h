@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,21 @@ inline std::string RunProgram(const std::vector<std::string>& arguments, const s
     EXPECT_TRUE(dos.ExecuteCommand({arguments, folder}, error, true, output)) << arguments[0] << ": " << error;
     EXPECT_EQ(dos.lastRun().exitCode, 0) << arguments[0] << ": " << output;
     return output;
+}
+
+// The sequences s0, s1, ... of an evolver run's mc.paml, joined over their
+// blocks; `count` sequences.
+inline std::vector<std::string> ReadEvolverSeqs(const std::string& file, int count) {
+    std::vector<std::string> seqs(static_cast<std::size_t>(count));
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name, chunk;
+        if (!(fields >> name) || name[0] != 's') continue;
+        std::string& seq = seqs.at(std::stoul(name.substr(1)));
+        while (fields >> chunk) seq += chunk;
+    }
+    return seqs;
 }
 
 }  // namespace korvi::distance::testing

@@ -1,5 +1,6 @@
 #include "app/commands/AllCommands.h"
 
+#include "app/commands/AlignmentCommands.h"
 #include "app/commands/BioinfoHMMCommands.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/commands/EditCommands.h"
@@ -40,6 +41,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterStructureCommands(table);
     RegisterSeqMakeCommands(table);
     RegisterGenomicsCommands(table);
+    RegisterAlignmentCommands(table);
 }
 
 }  // namespace korvi::app

@@ -1,5 +1,6 @@
 #include "app/commands/MultiSetCommands.h"
 
+#include "align/pairwise/ui/frmPairwiseAlnParam.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
@@ -29,6 +30,18 @@ public:
         tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
         std::string trees;
         return tree::frmDistOpt::RunDistAlignMult(Nuc0AA1Cod2, outcome, bTreeOnly, sOut, sError, trees, &window_);
+    }
+    bool GetAlnParam(std::int16_t Nuc0AA1Cod2, seqio::PairwiseScheme& scheme) override {
+        return align::frmPairwiseAlnParam::GetAlnParam(Nuc0AA1Cod2, scheme.lGapOpen, scheme.lGapExtend, scheme.sCode,
+                                                       scheme.CodeLen, scheme.SubMat, scheme.sScoreMatName, &window_);
+    }
+    bool RunDistUnalignMult(std::int16_t Nuc0AA1Cod2, const seqio::PairwiseScheme& scheme, std::string& sOut,
+                            std::string& sError) override {
+        tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
+        std::string trees;
+        return tree::frmDistOpt::RunDistUnalignMult(Nuc0AA1Cod2, scheme.lGapOpen, scheme.lGapExtend, scheme.sCode,
+                                                    scheme.CodeLen, scheme.SubMat, outcome, false, sOut, sError,
+                                                    trees, &window_);
     }
     bool DoMPTreeMult(std::string& sOut) override {
         bool bHasMultTree = false;

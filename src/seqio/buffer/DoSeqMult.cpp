@@ -43,23 +43,45 @@ bool SaveSets(BufferWindow& window, MultSetData& r, const MultJobChoice& choice,
     return written;
 }
 
-// Codon sets may be measured as nucleotides: the user decides.
+// Codon sets may be measured as nucleotides (aligned sets) or aligned as
+// nucleotides (unaligned sets): the user decides.
 std::int16_t DistanceKind(const MultSetData& r) {
     if (r.Nuc0AA1Cod2 != 2) return static_cast<std::int16_t>(r.Nuc0AA1Cod2);
-    const MsgResult answer = host().message(
-        std::string("The sequences in KORVI are codon sequences. Do you wish to treat them as nucleotide sequences "
-                    "(with nucleotide-based substitution models which tend to produce better trees than with "
-                    "codon-based models) or codon sequences (with distances based on synonymous/nonsynonymous "
-                    "substitutions)?") +
-            kCrLf + kCrLf + "No for nucleotide-based distances" + kCrLf + "Yes for codon-based distances",
-        MsgButtons::YesNo, MsgIcon::None, "Warning");
+    const std::string question =
+        r.bAligned
+            ? std::string("The sequences in KORVI are codon sequences. Do you wish to treat them as nucleotide "
+                          "sequences (with nucleotide-based substitution models which tend to produce better trees "
+                          "than with codon-based models) or codon sequences (with distances based on "
+                          "synonymous/nonsynonymous substitutions)?") +
+                  kCrLf + kCrLf + "No for nucleotide-based distances" + kCrLf + "Yes for codon-based distances"
+            : UnalignedCodonQuestion();
+    const MsgResult answer = host().message(question, MsgButtons::YesNo, MsgIcon::None, "Warning");
     return answer == MsgResult::No ? 0 : 2;
+}
+
+// Unaligned sets: every pair of each set aligned with the scheme the user
+// chooses, which heads the report.
+bool UnalignedDistanceTrees(MultSetWindows& windows, std::int16_t kind, std::string& sOut, std::string& sError) {
+    PairwiseScheme scheme;
+    if (!windows.GetAlnParam(kind, scheme)) {
+        sError = "Error in frmPairwiseAlnParam.GetAlnParam";
+        return false;
+    }
+    std::string reason;
+    if (!windows.RunDistUnalignMult(kind, scheme, sOut, reason)) {
+        sError = "Error in frmDistOpt.RunDistUnaligned" + (reason.empty() ? std::string() : kCrLf + reason);
+        return false;
+    }
+    sOut = "[1] Scoring scheme: " + kCrLf + "Gap open penalty      = " + std::to_string(scheme.lGapOpen) + kCrLf +
+           "Gap extension penalty = " + std::to_string(scheme.lGapExtend) + kCrLf +
+           "Match-mismatch matrix = " + scheme.sScoreMatName + kCrLf + kCrLf + kCrLf + sOut;
+    return true;
 }
 
 bool DistanceTrees(MultSetWindows& windows, const MultSetData& r, const MultJobChoice& choice, std::string& sOut,
                    std::string& sError) {
-    if (!r.bAligned) return NotAvailable("Distance trees from pairwise alignments", sError);
     const std::int16_t kind = DistanceKind(r);
+    if (!r.bAligned) return UnalignedDistanceTrees(windows, kind, sOut, sError);
     std::string reason;
     if (windows.RunDistAlignMult(kind, choice.bTreeOnly, sOut, reason)) return true;
     sError = "Error in frmDistOpt.RunDistAlignMult" + (reason.empty() ? std::string() : kCrLf + reason);
@@ -101,6 +123,22 @@ bool Concatenate(BufferWindow& window, MultSetData& r, std::string& sOut, std::s
 }
 
 }  // namespace
+
+std::string UnalignedCodonQuestion() {
+    return std::string("The sequences in KORVI are unaligned codon sequences. They will be pairwise aligned with a 64 "
+                       "by 64 substitution score matrix (S) which combines Blosum62 matrix (B) and a matrix of "
+                       "nucleotide differences between two codons.") +
+           kCrLf + kCrLf +
+           "For example, S(codon1,codon2) = B(aa1,aa2) \xE2\x80\x93 ND(codon1,codon2), where aa1 and aa2 are the amino "
+           "acids corresponding to codon1 and codon2, B(aa1,aa2) is the BLOSUM62 score between aa1 and aa2, and "
+           "ND(codon1,codon2) is the number of nucleotides differing between the two codons, e.g., ND(AAA,CAA) = 1, "
+           "ND(AAG,CAA) = 2, and so on. Codon-based alignment ensures that all indels will be of length 3 or "
+           "multiples of 3. If you suspect the presence of ambiguous codes or any frameshifting substitutions in the "
+           "sequences, click 'No' so that sequences will be aligned as nucleotide sequences instead of codon "
+           "sequences." +
+           kCrLf + kCrLf + "Click Yes to align as codon sequences (better and faster, but assume fully resolved sequences)" +
+           kCrLf + "Click No to align as nucleotide sequences";
+}
 
 bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& r, const MultJobChoice& choice,
                std::string& sOut, std::string& sError) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "numeric/Matrix.h"
+
 #include "seqio/buffer/BufferWindow.h"
 #include "seqio/buffer/MultSetData.h"
 
@@ -27,6 +29,16 @@ struct MultJobChoice {
 // The windows the multi-set jobs show: the job chooser and the windows of
 // the analyses they hand the sets to. The executable implements it; tests
 // stand in for it.
+// The scoring scheme of pairwise alignment as the parameter window gives it.
+struct PairwiseScheme {
+    std::int32_t lGapOpen = 0;
+    std::int32_t lGapExtend = 0;
+    std::string sCode;
+    std::int32_t CodeLen = 0;
+    numeric::Matrix SubMat;
+    std::string sScoreMatName;
+};
+
 class MultSetWindows {
 public:
     virtual ~MultSetWindows() = default;
@@ -37,6 +49,14 @@ public:
     // trees were built (report in sOut), false with the reason in sError.
     virtual bool RunDistAlignMult(std::int16_t Nuc0AA1Cod2, bool bTreeOnly, std::string& sOut,
                                   std::string& sError) = 0;
+    // The pairwise-alignment parameter window for the kind: true with the
+    // scoring scheme after "Go", false when it was cancelled.
+    virtual bool GetAlnParam(std::int16_t Nuc0AA1Cod2, PairwiseScheme& scheme) = 0;
+    // The distance-method window on the record's unaligned sets, every pair
+    // aligned with the scheme: true when the trees were built (report in
+    // sOut), false with the reason in sError.
+    virtual bool RunDistUnalignMult(std::int16_t Nuc0AA1Cod2, const PairwiseScheme& scheme, std::string& sOut,
+                                    std::string& sError) = 0;
     // The parsimony window on the record's aligned sets: true when a run left
     // its report in sOut, false when the window was closed without a run.
     virtual bool DoMPTreeMult(std::string& sOut) = 0;
@@ -45,6 +65,10 @@ public:
     // without a run.
     virtual bool DoDNAMLMult(std::string& sOut) = 0;
 };
+
+// The question asked before unaligned codon sequences are aligned codon by
+// codon (Yes) or as nucleotides (No).
+std::string UnalignedCodonQuestion();
 
 // Runs the job on every set of the record. True when it ran to its end (also
 // for the jobs with nothing to do); false when it was refused, cancelled or

@@ -5,12 +5,18 @@
 // and method choices travel as list indices, so the order of the window's
 // lists is part of this interface.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/structure/SecondaryStruct.h"
 #include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
+
+namespace korvi::align {
+struct BlastAnchors;
+}
 
 namespace korvi::tree {
 
@@ -77,6 +83,18 @@ struct OTUSeqSet {
     int lSeqLen = 0;  // 0 for unaligned input and for a matrix
 };
 
+// How unaligned sequences are aligned pair by pair: the gap penalties, the
+// letters that index the score table and the table (codon indices for codon
+// data), and the BLAST+ anchors of every pair when the caller collected them
+// (approximate alignment of long sequences).
+struct PairwiseScoring {
+    std::int32_t lGapOpen = 0;
+    std::int32_t lGapExtend = 0;
+    std::string sCode;
+    numeric::Matrix SubMat;
+    std::shared_ptr<const align::BlastAnchors> anchors;
+};
+
 struct UserTreeList {
     std::vector<std::string> sTree;
     int lNumTree = 0;
@@ -94,6 +112,7 @@ struct DistOptState {
     bool bUnalignedInput = false;
     bool bMultSetInput = false;
     bool bBlastAnchored = false;
+    std::shared_ptr<const align::BlastAnchors> tAnchors;
     OTUSeqSet tOTU;
     // The user's distance matrices over the names of tOTU: one, or one per
     // resampled data set.
@@ -118,6 +137,12 @@ struct DistOptState {
     bool bOutTreeLen = false;
 
     bool isSequenceInput() const { return static_cast<short>(iInputKind) <= 2; }
+    // The pairwise scoring of unaligned input, or null for aligned input.
+    std::unique_ptr<PairwiseScoring> pairwiseScoring() const {
+        if (!bUnalignedInput) return nullptr;
+        return std::make_unique<PairwiseScoring>(
+            PairwiseScoring{lGapOpen, lGapExtend, sCodeIn, SubMatIn, bBlastAnchored ? tAnchors : nullptr});
+    }
     // What every public method but the matrix-only quick tree does before it
     // returns: the copied data and the user trees go.
     void CleanUp();

@@ -255,15 +255,7 @@ protected:
             std::ofstream(dir + "/MCbase.dat") << "0\n" << 1001 + 2 * a << "\n" << kTreeTaxa << " 5000 1\n-1\n"
                                                << trees()[a].newick << "\n6\n4 2\n0 0\n0.22 0.28 0.3 0.2\n";
             testing::RunProgram({"/usr/lib/paml/bin/evolver", "5", "MCbase.dat"}, dir);
-            std::vector<std::string> seqs(kTreeTaxa);
-            std::ifstream in(dir + "/mc.paml");
-            for (std::string line; std::getline(in, line);) {
-                std::istringstream fields(line);
-                std::string name, chunk;
-                if (!(fields >> name) || name[0] != 's') continue;
-                std::string& seq = seqs.at(std::stoul(name.substr(1)));
-                while (fields >> chunk) seq += chunk;
-            }
+            const std::vector<std::string> seqs = testing::ReadEvolverSeqs(dir + "/mc.paml", kTreeTaxa);
             treeSeqs().push_back(seqs);
             read(seqs, "t" + std::to_string(a));
             script << "out('ape', " << a << ", format(as.vector(dist.dna(x, 'TN93')), digits=17))\n";

@@ -518,6 +518,22 @@ TEST_F(Dispatcher, JobsGoToTheirWindowsOrSayTheyAreMissing) {
     EXPECT_EQ(windows.distanceKinds, (std::vector<std::int16_t>{0}));
     EXPECT_EQ(sOut, "distance trees");
 
+    // Unaligned sets: the scoring scheme is asked, then heads the report;
+    // codon sets may be aligned as nucleotides.
+    MultSetData unaligned = r;
+    unaligned.bAligned = false;
+    ui.answerMessage(MsgResult::Yes);
+    sError.clear();
+    EXPECT_FALSE(DoSeqMult(window, windows, unaligned, {1, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(sError, "Error in frmPairwiseAlnParam.GetAlnParam");
+    windows.scheme = PairwiseScheme{20, 2, "ARNDCQEGHILKMFPSTWYVBZX", 23, {}, "Blosum62"};
+    ui.answerMessage(MsgResult::No);
+    ASSERT_TRUE(DoSeqMult(window, windows, unaligned, {1, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(windows.unalignedKinds, (std::vector<std::int16_t>{0}));
+    EXPECT_EQ(sOut, "[1] Scoring scheme: \r\nGap open penalty      = 20\r\nGap extension penalty = 2\r\n"
+                    "Match-mismatch matrix = Blosum62\r\n\r\n\r\nunaligned distance trees");
+    EXPECT_EQ(ui.messages.back().text.substr(0, 47), "The sequences in KORVI are unaligned codon sequ");
+
     MultSetData protein = Aligned({{"MEF", "MEL"}, {"MEF", "MEL"}}, 1);
     EXPECT_FALSE(DoSeqMult(window, windows, protein, {3, false, 0, ""}, sOut, sError));
     EXPECT_EQ(ui.messages.back().text, "This maximum likelihood function work with only nucleotide sequences at present.");

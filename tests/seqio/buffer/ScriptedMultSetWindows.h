@@ -19,6 +19,9 @@ public:
     std::deque<std::optional<seqio::MultJobChoice>> choices;  // nullopt: closed without Run
     int shown = 0;
     std::vector<std::int16_t> distanceKinds;
+    std::vector<std::int16_t> unalignedKinds;
+    // The scheme the parameter window hands back; none: it is cancelled.
+    std::optional<seqio::PairwiseScheme> scheme;
     int parsimonyRuns = 0;
     bool parsimonyWindowClosed = false;  // the parsimony window is closed without a run
     int likelihoodRuns = 0;
@@ -37,6 +40,16 @@ public:
     bool RunDistAlignMult(std::int16_t kind, bool, std::string& sOut, std::string&) override {
         distanceKinds.push_back(kind);
         sOut = "distance trees";
+        return true;
+    }
+    bool GetAlnParam(std::int16_t, seqio::PairwiseScheme& chosen) override {
+        if (scheme) chosen = *scheme;
+        return scheme.has_value();
+    }
+    bool RunDistUnalignMult(std::int16_t kind, const seqio::PairwiseScheme&, std::string& sOut,
+                            std::string&) override {
+        unalignedKinds.push_back(kind);
+        sOut = "unaligned distance trees";
         return true;
     }
     bool DoMPTreeMult(std::string& sOut) override {

@@ -59,7 +59,7 @@ protected:
 
 TEST_F(SeqRuns, OneTreeReportReadsAsWritten) {
     ASSERT_TRUE(DistTreeFromSeq(Method(DistTreeMethod::NJ), Model(2, "JC69"), {}, FiveSeqs(),
-                                DistInputKind::Nucleotide, false, false, out, error, tree, nullptr));
+                                DistInputKind::Nucleotide, nullptr, false, out, error, tree, nullptr));
     EXPECT_TRUE(StartsWith(out,"Tree caption: Phylogenetic tree from 5 aligned sequences of 20 sites, based on the NJ method"));
     for (const char* piece : {"We used the JC69 distance (Jukes", "The tree length (sum of branch lengths) is ",
                               "The tree is rooted by outgroup A.", "Results are generated from KORVI (2013) Version: ",
@@ -72,7 +72,7 @@ TEST_F(SeqRuns, OneTreeReportReadsAsWritten) {
     // UPGMA: no outgroup sentence; tree only: nothing shown, no report.
     out.clear();
     ASSERT_TRUE(DistTreeFromSeq(Method(DistTreeMethod::UPGMA), Model(0, "P"), {}, FiveSeqs(),
-                                DistInputKind::Nucleotide, false, true, out, error, tree, nullptr));
+                                DistInputKind::Nucleotide, nullptr, true, out, error, tree, nullptr));
     EXPECT_EQ(out, "");
     EXPECT_EQ(ui.trees.size(), 1u);
     EXPECT_NE(tree.find("(A:"), std::string::npos);
@@ -85,16 +85,20 @@ TEST_F(SeqRuns, ModelsAndInputThisVersionCannotComputeEndWithAMessage) {
         bool unaligned;
         const char* message;
     };
+    // Unaligned sequences get the distances from pairwise alignment only.
+    PairwiseScoring scoring;
+    scoring.SubMat = numeric::Matrix(15, 15, 1.0);
     for (const Case& c : {Case{DistInputKind::Codon, Model(5, "NoSuchModel"), false, "NoSuchModel"},
-                          Case{DistInputKind::Nucleotide, Model(6, "TN93"), true, "unaligned"}}) {
+                          Case{DistInputKind::Nucleotide, Model(2, "JC69"), true, "JC69"}}) {
         error.clear();
-        EXPECT_FALSE(DistTreeFromSeq(Method(DistTreeMethod::NJ), c.model, {}, FiveSeqs(), c.kind, c.unaligned, false,
+        EXPECT_FALSE(DistTreeFromSeq(Method(DistTreeMethod::NJ), c.model, {}, FiveSeqs(), c.kind,
+                                     c.unaligned ? &scoring : nullptr, false,
                                      out, error, tree, nullptr));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     OTUSeqSet two = FiveSeqs();
     two.lNumOTU = 2;
-    EXPECT_FALSE(DistTreeFromSeq(Method(DistTreeMethod::NJ), Model(0, "P"), {}, two, DistInputKind::Nucleotide, false,
+    EXPECT_FALSE(DistTreeFromSeq(Method(DistTreeMethod::NJ), Model(0, "P"), {}, two, DistInputKind::Nucleotide, nullptr,
                                  false, out, error, tree, nullptr));
     EXPECT_EQ(error, "A tree needs at least three sequences.");
     EXPECT_TRUE(ui.trees.empty());
@@ -104,7 +108,7 @@ TEST_F(SeqRuns, SaturatedPairsStillGiveATree) {
     OTUSeqSet data = FiveSeqs();
     data.SeqBytes[4] = "CUAACGAGCUAACGAGCUAA";  // beyond what JC69 can measure against the others
     ASSERT_TRUE(DistTreeFromSeq(Method(DistTreeMethod::NJ), Model(2, "JC69"), {}, data, DistInputKind::Nucleotide,
-                                false, false, out, error, tree, nullptr))
+                                nullptr, false, out, error, tree, nullptr))
         << error;
     EXPECT_NE(out.find("9.00000"), std::string::npos);
 }
@@ -258,7 +262,7 @@ seqio::MultSetData ThreeSets() {
 
 TEST_F(SeqRuns, SeveralDataSetsReportAndTreeOnlyInTheOTUNames) {
     ASSERT_TRUE(DistTreesMultSet(Method(DistTreeMethod::NJ), Model(3, "K80"), {}, ThreeSets(),
-                                 DistInputKind::Nucleotide, false, false, true, true, out, error, tree, nullptr,
+                                 DistInputKind::Nucleotide, nullptr, false, true, true, out, error, tree, nullptr,
                                  nullptr))
         << error;
     EXPECT_TRUE(StartsWith(out,"Tree caption: Phylogenetic tree from 3 sets of sequences each with 5 aligned sequences in "
@@ -269,7 +273,7 @@ TEST_F(SeqRuns, SeveralDataSetsReportAndTreeOnlyInTheOTUNames) {
     EXPECT_EQ(out.find("xzxz"), std::string::npos);
 
     ASSERT_TRUE(DistTreesMultSet(Method(DistTreeMethod::NJ), Model(3, "K80"), {}, ThreeSets(),
-                                 DistInputKind::Nucleotide, false, true, false, false, out, error, tree, nullptr,
+                                 DistInputKind::Nucleotide, nullptr, true, false, false, out, error, tree, nullptr,
                                  nullptr));
     EXPECT_EQ(tree.find("xzxz"), std::string::npos);
     EXPECT_NE(tree.find("A:"), std::string::npos);
@@ -287,7 +291,7 @@ TEST_F(SeqRuns, EveryCompositeDistanceRunsForEveryRun) {
     for (int i = 0; i < 5; ++i) {
         const DistModelOpt model = Model(10 + i, names[i]);
         ASSERT_TRUE(DistTreeFromSeq(Method(DistTreeMethod::NJ), model, {}, FiveSeqs(), DistInputKind::Nucleotide,
-                                    false, false, out, error, tree, nullptr))
+                                    nullptr, false, out, error, tree, nullptr))
             << names[i] << ": " << error;
         EXPECT_TRUE(Holds(out, "\r\nDetails of distance computation:\r\nComposite ")) << out;
         EXPECT_TRUE(Holds(out, i < 2 ? "lnL = -" : "SS = ")) << out;
@@ -297,7 +301,7 @@ TEST_F(SeqRuns, EveryCompositeDistanceRunsForEveryRun) {
                                             DistInputKind::Nucleotide, out, error, nullptr, nullptr, random))
             << names[i] << ": " << error;
         EXPECT_TRUE(DistTreesMultSet(Method(DistTreeMethod::FastME), model, {}, ThreeSets(), DistInputKind::Nucleotide,
-                                     false, false, true, false, out, error, tree, nullptr, nullptr))
+                                     nullptr, false, true, false, out, error, tree, nullptr, nullptr))
             << names[i] << ": " << error;
     }
 }
@@ -307,7 +311,7 @@ TEST_F(SeqRuns, ACompositePairWithoutACommonSiteIsNamed) {
     data.SeqBytes[3] = std::string(10, '-') + data.SeqBytes[3].substr(10);
     data.SeqBytes[4] = data.SeqBytes[4].substr(0, 10) + std::string(10, '-');
     EXPECT_FALSE(DistTreeFromSeq(Method(DistTreeMethod::NJ), Model(11, "MLCompositeTN93"), {}, data,
-                                 DistInputKind::Nucleotide, false, false, out, error, tree, nullptr));
+                                 DistInputKind::Nucleotide, nullptr, false, out, error, tree, nullptr));
     EXPECT_TRUE(Holds(error, "The sequences E and D share no site")) << error;
 }
 
@@ -315,7 +319,7 @@ TEST_F(SeqRuns, SeveralDataSetsWithAnEmptySetAreRefused) {
     seqio::MultSetData sets = ThreeSets();
     sets.vSeqSet[1].reset();
     EXPECT_FALSE(DistTreesMultSet(Method(DistTreeMethod::NJ), Model(3, "K80"), {}, sets, DistInputKind::Nucleotide,
-                                  false, false, false, false, out, error, tree, nullptr, nullptr));
+                                  nullptr, false, false, false, out, error, tree, nullptr, nullptr));
     EXPECT_EQ(error, "Data set 2 holds no sequences.");
 }
 

@@ -150,7 +150,7 @@ TEST(SeqTreeCrossCheck, TreesSupportAndConsensusAgreeWithApe) {
                                            testing::Model(5, "F84"), testing::Model(6, "TN93"), testing::Model(9, "Lake94")};
     for (const auto& model : models) {
         std::string out, error, tree;
-        ASSERT_TRUE(DistTreeFromSeq(NJ(), model, {}, data, DistInputKind::Nucleotide, false, true, out, error, tree,
+        ASSERT_TRUE(DistTreeFromSeq(NJ(), model, {}, data, DistInputKind::Nucleotide, nullptr, true, out, error, tree,
                                     nullptr))
             << error;
         input += tree + "\n";

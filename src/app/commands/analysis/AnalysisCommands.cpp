@@ -6,6 +6,7 @@
 #include "app/commands/analysis/ComparativeCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
+#include "app/commands/analysis/PairwiseTreeCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
 #include "app/commands/analysis/SubstPatternCommands.h"
@@ -22,6 +23,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterComparativeCommands(table);
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
+    RegisterPairwiseTreeCommands(table);
     RegisterProteinCommands(table);
     RegisterRelativeRateCommands(table);
     RegisterSubstPatternCommands(table);

@@ -203,7 +203,7 @@ bool ResampledSeqToConsensus(const TreeMethodOpt& TreeOpt, const ResampleOpt& Re
         CopyColumns(tOTU.SeqBytes, n, ResampleColumns(resample, L, codon, random), replicate);
         numeric::DistMatrix matrix;
         std::string details;
-        if (!ComputeSeqDistMatrix(replicate, placeholders, n, static_cast<int>(replicate.front().size()), kind, false,
+        if (!ComputeSeqDistMatrix(replicate, placeholders, n, static_cast<int>(replicate.front().size()), kind, nullptr,
                                   DistOpt, matrix, details)) {
             // Every replicate would fail alike: the model is not computed here.
             sErrText = details;
@@ -248,7 +248,7 @@ bool ResampledSeqToConsensus(const TreeMethodOpt& TreeOpt, const ResampleOpt& Re
 }
 
 bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, const UserTreeList& tUserTree,
-                      const seqio::MultSetData& data, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
+                      const seqio::MultSetData& data, DistInputKind kind, const PairwiseScoring* unaligned, bool bGetTreeOnly,
                       bool bOutDistMat, bool bOutTreeLen, std::string& sOut, std::string& sError,
                       std::string& sNHTreeOut, ProgressSink* ProgressBar1, ProgressSink* ProgressBar2) {
     const int n = data.lNumSeqPerSet;
@@ -270,7 +270,7 @@ bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt,
     for (int k = 0; k < S; ++k) {
         ThrowIfCancelled("DistTreesMultSet");
         numeric::DistMatrix matrix;
-        if (!ComputeSeqDistMatrix(seqio::SetSeqs(data, k), placeholders, n, data.lSetSeqLen.at(k), kind, bUnaligned, DistOpt, matrix,
+        if (!ComputeSeqDistMatrix(seqio::SetSeqs(data, k), placeholders, n, data.lSetSeqLen.at(k), kind, unaligned, DistOpt, matrix,
                                   sError))
             return false;
         if (bOutDistMat) matrices += DistMatrixText(TreeOpt, numeric::DistMatrix(data.sSeqName, matrix.packed())) + kCrLf;
@@ -295,10 +295,10 @@ bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt,
 
     std::string refList;
     std::string caption = "Tree caption: Phylogenetic tree from " + std::to_string(S) + " sets of sequences each with " +
-                          std::to_string(n) + (bUnaligned ? " unaligned sequences in " : " aligned sequences in ") +
+                          std::to_string(n) + (unaligned ? " unaligned sequences in " : " aligned sequences in ") +
                           data.sFileName + ", based on the ";
     caption += TreeMethodPhrase(TreeOpt, refList);
-    caption += std::string(bUnaligned ? "We performed pairwise alignment and used the " : "We used the ") +
+    caption += std::string(unaligned ? "We performed pairwise alignment and used the " : "We used the ") +
                DistOpt.sModel + " distance " + DistModelPhrase(DistOpt, kind, refList);
     if (TreeOpt.method() != DistTreeMethod::UPGMA)
         caption += " The tree is rooted by outgroup " + data.sSeqName.at(TreeOpt.lOutgroup) + ".";

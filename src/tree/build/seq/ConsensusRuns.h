@@ -77,7 +77,7 @@ bool ResampledSeqToConsensus(const TreeMethodOpt& TreeOpt, const ResampleOpt& Re
 // included). False, with the message in sError, when a set gives no
 // distances or no tree.
 bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, const UserTreeList& tUserTree,
-                      const seqio::MultSetData& data, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
+                      const seqio::MultSetData& data, DistInputKind kind, const PairwiseScoring* unaligned, bool bGetTreeOnly,
                       bool bOutDistMat, bool bOutTreeLen, std::string& sOut, std::string& sError,
                       std::string& sNHTreeOut, ProgressSink* ProgressBar1, ProgressSink* ProgressBar2);
 

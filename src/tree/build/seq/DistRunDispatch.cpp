@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "align/pairwise/mBlastAnchoredPairwiseAlign.h"
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
@@ -23,6 +24,13 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
         for (numeric::DistMatrix& matrix : state.MatArrayIn) matrix.SwapTaxonToFirst(lOutgroup);
     } else if (otu.SeqBytes.size() > static_cast<std::size_t>(lOutgroup)) {
         std::swap(otu.SeqBytes[0], otu.SeqBytes[lOutgroup]);
+        if (state.tAnchors) {
+            // The anchors follow their sequences.
+            std::vector<std::int32_t> order(otu.SeqBytes.size());
+            for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
+            std::swap(order[0], order[static_cast<std::size_t>(lOutgroup)]);
+            state.tAnchors = std::make_shared<const align::BlastAnchors>(align::PermuteAnchors(*state.tAnchors, order));
+        }
     }
     std::swap(otu.sOTUName.at(0), otu.sOTUName.at(lOutgroup));
 }
@@ -49,7 +57,7 @@ bool EvalUserTreesFromSeq(DistOptState& state, const TreeMethodOpt& TreeMethodOp
     const OTUSeqSet& otu = state.tOTU;
     numeric::DistMatrix matrix;
     if (!ComputeSeqDistMatrix(otu.SeqBytes, otu.sOTUName, otu.lNumOTU, otu.lSeqLen, state.iInputKind,
-                              state.bUnalignedInput, DistModelOpt, matrix, state.sErrText))
+                              state.pairwiseScoring().get(), DistModelOpt, matrix, state.sErrText))
         return false;
     return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, matrix, state.sOutText, state.sErrText,
                                 ProgressBar1);
@@ -77,10 +85,10 @@ bool RunSequences(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, const
                                        state.sOutText, state.sErrText, ProgressBar1, TreeOnly(state));
     if (state.tUserTree.lNumTree >= 2) return EvalUserTreesFromSeq(state, TreeMethodOpt, DistModelOpt, ProgressBar1);
     if (state.bMultSetInput)
-        return DistTreesMultSet(TreeMethodOpt, DistModelOpt, state.tUserTree, seqio::tMultSet(), kind, state.bUnalignedInput,
+        return DistTreesMultSet(TreeMethodOpt, DistModelOpt, state.tUserTree, seqio::tMultSet(), kind, state.pairwiseScoring().get(),
                                 state.bGetTreeOnly, state.bOutDistMat, state.bOutTreeLen, state.sOutText,
                                 state.sErrText, state.sNHTreeOut, ProgressBar1, ProgressBar2);
-    return DistTreeFromSeq(TreeMethodOpt, DistModelOpt, state.tUserTree, state.tOTU, kind, state.bUnalignedInput,
+    return DistTreeFromSeq(TreeMethodOpt, DistModelOpt, state.tUserTree, state.tOTU, kind, state.pairwiseScoring().get(),
                            state.bGetTreeOnly, state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
 }
 

@@ -1,7 +1,11 @@
 #include "tree/build/seq/SeqDistRuns.h"
 
 #include "analysis/substpattern/MatDisLi.h"
+#include "align/pairwise/AffineFunc.h"
+#include "align/pairwise/mBlastAnchoredPairwiseAlign.h"
 #include "distance/DistModels.h"
+#include "distance/composite/mMLCompositePhyPA.h"
+#include "distance/mGenDistAligned.h"
 #include "distance/composite/mLSComposite3.h"
 #include "distance/composite/mMLComposite.h"
 #include "distance/mGenDistCaption.h"
@@ -21,18 +25,78 @@ namespace korvi::tree {
 
 namespace {
 
-const char* const kUnalignedText =
-    "Distances of unaligned sequences need pairwise alignment, which this version of KORVI does not offer. Please "
-    "align the sequences first.";
+// The aligner of every pair: on the pair's BLAST+ anchors when the caller
+// collected them, otherwise in full; end gaps pay.
+distance::PairAligner PairAlignerOf(const PairwiseScoring& scoring, const align::ScoreTable& table) {
+    return [&scoring, &table](std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b, std::int32_t& alnLen,
+                              std::int32_t& score, std::uint8_t gap, std::int32_t pairIndex) {
+        const auto la = static_cast<std::int32_t>(a.size()), lb = static_cast<std::int32_t>(b.size());
+        if (scoring.anchors)
+            align::AnchoredPairwiseAlign(a, b, la, lb, scoring.lGapOpen, scoring.lGapExtend, table, true, true, alnLen,
+                                         score, pairIndex, gap, *scoring.anchors);
+        else
+            align::AffineAlignPair(a, b, la, lb, scoring.lGapOpen, scoring.lGapExtend, table, true, true, alnLen,
+                                   score, gap);
+    };
+}
 
+// Distances of unaligned sequences, each pair aligned by itself: TN93 and
+// the composite likelihood for nucleotides (codon by codon for codon data),
+// p, Poisson and Grishin for amino acids.
+bool UnalignedDistances(const std::vector<std::string>& seqs, const std::vector<std::string>& names, int n,
+                        DistInputKind kind, const DistModelOpt& DistOpt, const PairwiseScoring& scoring,
+                        std::vector<double>& packed, std::string& details, std::string* summary, double* F84TTR) {
+    const align::ScoreTable table = align::ScoreTable::FromMatrix(scoring.SubMat);
+    const distance::PairAligner aligner = PairAlignerOf(scoring, table);
+    const std::vector<std::string> used(seqs.begin(), seqs.begin() + n);
+    const int m = DistOpt.iModel;
+    if (kind == DistInputKind::AminoAcid) {
+        if (m < 0 || m > 2) {
+            details = UnavailableModelText(DistOpt);
+            return false;
+        }
+        packed = distance::PhyPAAADistMatrix(used, n, scoring.sCode, m, aligner);
+        return true;
+    }
+    const bool codon = kind == DistInputKind::Codon;
+    if (m == 6) {
+        packed = distance::PhyPANucDistMatrix(used, n, scoring.sCode, DistOpt.dblAlpha, codon, aligner);
+        return true;
+    }
+    if (m != 10 && m != 11) {
+        details = UnavailableModelText(DistOpt);
+        return false;
+    }
+    using distance::composite::CompositeModel;
+    std::vector<double> ratio;
+    const bool wantRatio = F84TTR && m == 10 && !codon;
+    std::string text;
+    if (!distance::composite::MLCompositeDistPhyPA(used, n, m == 10 ? CompositeModel::F84 : CompositeModel::TN93,
+                                                   packed, codon, scoring.sCode, aligner, text, 100, 100,
+                                                   wantRatio ? &ratio : nullptr, &names)) {
+        details = text;
+        return false;
+    }
+    if (wantRatio)
+        *F84TTR = ratio.at(0);
+    else if (summary)
+        *summary = text;
+    return true;
+}
+
+// Unaligned input has no sites of its own: its caption names the pairwise
+// alignment instead.
 std::string OneTreeReport(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, DistInputKind kind, int n,
-                          int L, const std::string& outgroupName, const std::string& tree, double treeLength,
-                          const std::string* userTree, const std::string& matrixText, const std::string& details) {
+                          int L, bool unaligned, const std::string& outgroupName, const std::string& tree,
+                          double treeLength, const std::string* userTree, const std::string& matrixText,
+                          const std::string& details) {
     std::string refList;
-    std::string caption = "Tree caption: Phylogenetic tree from " + std::to_string(n) + " aligned sequences of " +
-                          std::to_string(L) + " sites, based on the ";
+    std::string caption = "Tree caption: Phylogenetic tree from " + std::to_string(n) +
+                          (unaligned ? " unaligned sequences, based on the PhyPA method and "
+                                     : " aligned sequences of " + std::to_string(L) + " sites, based on the ");
     caption += TreeMethodPhrase(TreeOpt, refList);
-    caption += "We used the " + DistOpt.sModel + " distance " + DistModelPhrase(DistOpt, kind, refList);
+    caption += (unaligned ? "We performed pairwise alignment and used the " : "We used the ") + DistOpt.sModel +
+               " distance " + DistModelPhrase(DistOpt, kind, refList);
     caption += " The tree length (sum of branch lengths) is " + FormatFixed(treeLength, 5) +
                ", and branch lengths are proportional to the number of substitutions per site.";
     if (TreeOpt.method() != DistTreeMethod::UPGMA) caption += " The tree is rooted by outgroup " + outgroupName + ".";
@@ -97,12 +161,15 @@ std::string DistModelPhrase(const DistModelOpt& DistOpt, DistInputKind kind, std
 }
 
 bool ComputeSeqDistMatrix(const std::vector<std::string>& seqs, const std::vector<std::string>& names, int n, int L,
-                          DistInputKind kind, bool bUnaligned, const DistModelOpt& DistOpt,
+                          DistInputKind kind, const PairwiseScoring* unaligned, const DistModelOpt& DistOpt,
                           numeric::DistMatrix& matrix, std::string& details, std::string* summary,
                           double* F84TTR) {
-    if (bUnaligned) {
-        details = kUnalignedText;
-        return false;
+    if (unaligned) {
+        std::vector<double> packed;
+        if (!UnalignedDistances(seqs, names, n, kind, DistOpt, *unaligned, packed, details, summary, F84TTR))
+            return false;
+        matrix = numeric::DistMatrix({names.begin(), names.begin() + n}, std::move(packed));
+        return true;
     }
     if (!SeqDistModelComputed(kind, DistOpt.iModel)) {
         details = UnavailableModelText(DistOpt);
@@ -135,7 +202,7 @@ bool ComputeSeqDistMatrix(const std::vector<std::string>& seqs, const std::vecto
 }
 
 bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, const UserTreeList& tUserTree,
-                     const OTUSeqSet& tOTU, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
+                     const OTUSeqSet& tOTU, DistInputKind kind, const PairwiseScoring* unaligned, bool bGetTreeOnly,
                      std::string& sOut, std::string& sError, std::string& sNHTreeOut, ProgressSink* ProgressBar,
                      double* F84TTR) {
     const int n = tOTU.lNumOTU;
@@ -145,7 +212,7 @@ bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, 
     }
     numeric::DistMatrix matrix;
     std::string details, summary;
-    if (!ComputeSeqDistMatrix(tOTU.SeqBytes, tOTU.sOTUName, n, tOTU.lSeqLen, kind, bUnaligned, DistOpt, matrix,
+    if (!ComputeSeqDistMatrix(tOTU.SeqBytes, tOTU.sOTUName, n, tOTU.lSeqLen, kind, unaligned, DistOpt, matrix,
                               details, &summary, F84TTR)) {
         sError = details;
         return false;
@@ -157,7 +224,8 @@ bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, 
         sNHTreeOut = tree;
         return true;
     }
-    sOut = OneTreeReport(TreeOpt, DistOpt, kind, n, tOTU.lSeqLen, OutgroupName(TreeOpt, tOTU.sOTUName), tree,
+    sOut = OneTreeReport(TreeOpt, DistOpt, kind, n, tOTU.lSeqLen, unaligned != nullptr,
+                         OutgroupName(TreeOpt, tOTU.sOTUName), tree,
                          treeLength, StartsFromUserTree(TreeOpt) ? &tUserTree.sTree.at(0) : nullptr,
                          DistMatrixText(TreeOpt, matrix), summary);
     host().showTree(TreeShowRequest{tree, "Tree", 0, true});
@@ -181,7 +249,7 @@ bool QuickTreeFromSeq(bool bNuc, const std::vector<std::string>& sSeq, const std
     method.tFastME = FastMEOpt{1, 1, 1};
     std::string report;
     return DistTreeFromSeq(method, model, UserTreeList{}, otus,
-                           bNuc ? DistInputKind::Nucleotide : DistInputKind::AminoAcid, false, true, report, sError,
+                           bNuc ? DistInputKind::Nucleotide : DistInputKind::AminoAcid, nullptr, true, report, sError,
                            sNHTree, ProgressBar, &F84TTR);
 }
 

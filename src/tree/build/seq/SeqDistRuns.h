@@ -29,7 +29,7 @@ std::string UnavailableModelText(const DistModelOpt& DistOpt);
 // when given; "MLCompositeF84" hands its transition/transversion ratio to
 // F84TTR instead when that is given.
 bool ComputeSeqDistMatrix(const std::vector<std::string>& seqs, const std::vector<std::string>& names, int n, int L,
-                          DistInputKind kind, bool bUnaligned, const DistModelOpt& DistOpt,
+                          DistInputKind kind, const PairwiseScoring* unaligned, const DistModelOpt& DistOpt,
                           numeric::DistMatrix& matrix, std::string& details, std::string* summary = nullptr,
                           double* F84TTR = nullptr);
 
@@ -42,7 +42,7 @@ std::string DistModelPhrase(const DistModelOpt& DistOpt, DistInputKind kind, std
 // Host. False, with the message in sError, when no tree was made. F84TTR,
 // when given, receives the ratio of "MLCompositeF84".
 bool DistTreeFromSeq(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt, const UserTreeList& tUserTree,
-                     const OTUSeqSet& tOTU, DistInputKind kind, bool bUnaligned, bool bGetTreeOnly,
+                     const OTUSeqSet& tOTU, DistInputKind kind, const PairwiseScoring* unaligned, bool bGetTreeOnly,
                      std::string& sOut, std::string& sError, std::string& sNHTreeOut, ProgressSink* ProgressBar,
                      double* F84TTR = nullptr);
 

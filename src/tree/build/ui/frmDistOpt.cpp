@@ -116,6 +116,7 @@ void DistOptState::CleanUp() {
     if (tOTU.lNumOTU > 0) tOTU = OTUSeqSet{};
     if (tUserTree.lNumTree > 0) tUserTree = UserTreeList{};
     SubMatIn = numeric::Matrix{};
+    tAnchors.reset();
 }
 
 DistOptState& frmDistOpt::State() {
@@ -819,13 +820,14 @@ bool frmDistOpt::RunDistUnaligned(short Nuc0AA1Cod2, int GapOpen, int GapExtend,
                                   const numeric::Matrix& SubMat, Done0Cancel1Error2& Done0Cancel1Error2,
                                   bool bGetTreeOnly, const std::vector<std::string>& sSeq,
                                   const std::vector<std::string>& sSeqName, int lNumOTU, std::string& sOut,
-                                  std::string& sError, std::string& sNHTree, bool bBlastAnchoredAlign,
-                                  QWidget* parent) {
+                                  std::string& sError, std::string& sNHTree,
+                                  std::shared_ptr<const align::BlastAnchors> anchors, QWidget* parent) {
     DistOptState& state = State();
     StoreInput(state, KindOf(Nuc0AA1Cod2), true, false, bGetTreeOnly);
     StoreSequences(state, sSeq, sSeqName, lNumOTU, 0);
     StoreAlignmentScoring(state, GapOpen, GapExtend, sCode, CodeLen, SubMat);
-    state.bBlastAnchored = bBlastAnchoredAlign;
+    state.bBlastAnchored = anchors != nullptr;
+    state.tAnchors = std::move(anchors);
     SeedRandom();
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, sNHTree, parent);
 }
@@ -856,6 +858,8 @@ bool frmDistOpt::RunDistUnalignMult(short Nuc0AA1Cod2, int GapOpen, int GapExten
     DistOptState& state = State();
     StoreInput(state, KindOf(Nuc0AA1Cod2), true, true, bGetTreeOnly);
     StoreAlignmentScoring(state, GapOpen, GapExtend, sCode, CodeLen, SubMat);
+    state.bBlastAnchored = false;  // the sets are aligned in full
+    state.tAnchors.reset();
     SeedRandom();
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, NHTreeMult, parent);
 }

@@ -58,7 +58,8 @@ public:
                                  int CodeLen, const numeric::Matrix& SubMat, Done0Cancel1Error2& Done0Cancel1Error2,
                                  bool bGetTreeOnly, const std::vector<std::string>& sSeq,
                                  const std::vector<std::string>& sSeqName, int lNumOTU, std::string& sOut,
-                                 std::string& sError, std::string& sNHTree, bool bBlastAnchoredAlign,
+                                 std::string& sError, std::string& sNHTree,
+                                 std::shared_ptr<const align::BlastAnchors> anchors,
                                  QWidget* parent = nullptr);
     static bool RunDistStructure(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                                  int lNumOTU, Done0Cancel1Error2& Done0Cancel1Error2, bool bGetTreeOnly,

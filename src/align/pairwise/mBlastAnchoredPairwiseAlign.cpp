@@ -1,0 +1,278 @@
+#include "align/pairwise/mBlastAnchoredPairwiseAlign.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <thread>
+
+#include "foundation/DOSOutput.h"
+#include "foundation/Host.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
+#include "tree/build/KORVIDLL.h"
+
+namespace korvi::align {
+
+namespace {
+
+constexpr std::size_t kPairFields = 12;
+
+bool ParseInt(std::string_view text, std::int64_t& value) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The index behind a placeholder "S<k>", or -1.
+std::int64_t PlaceholderIndex(std::string_view id) {
+    std::int64_t k = -1;
+    if (id.size() < 2 || id.front() != 'S' || !ParseInt(id.substr(1), k)) return -1;
+    return k;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+// One hit line into its pair's record; false when the line is no usable hit.
+bool AddHit(std::string_view line, const std::vector<std::int32_t>& lengths, BlastAnchors& anchors) {
+    const auto f = SplitFields(line);
+    if (f.size() < kPairFields) return false;
+    const std::int64_t d = PlaceholderIndex(f[0]), e = PlaceholderIndex(f[1]);
+    const auto n = static_cast<std::int64_t>(lengths.size());
+    if (d < 0 || e < 0 || d >= n || e >= n || d <= e) return false;
+    std::int64_t len = 0, qs = 0, qe = 0, ss = 0, se = 0;
+    if (!ParseInt(f[3], len) || !ParseInt(f[6], qs) || !ParseInt(f[7], qe) || !ParseInt(f[8], ss) ||
+        !ParseInt(f[9], se))
+        return false;
+    // Ungapped plus-strand hits: each piece is as long as the hit and lies
+    // inside its sequence, so the aligner can copy it as it stands.
+    if (len < 1 || qs < 1 || ss < 1 || qe - qs + 1 != len || se - ss + 1 != len || qe > lengths[d] || se > lengths[e])
+        return false;
+    PairAnchors& p = anchors.tPairAnchors[static_cast<std::size_t>(d * (d - 1) / 2 + e)];
+    p.lAnchorLen.push_back(static_cast<std::int32_t>(len));
+    p.lQStart.push_back(static_cast<std::int32_t>(qs - 1));
+    p.lQEnd.push_back(static_cast<std::int32_t>(qe - 1));
+    p.lSStart.push_back(static_cast<std::int32_t>(ss - 1));
+    p.lSEnd.push_back(static_cast<std::int32_t>(se - 1));
+    ++p.lNumAnchor;
+    return true;
+}
+
+// Copies n codes of `from` starting at `start` into `to` at `at`.
+void CopyCodes(const CodedSeq& from, std::int32_t start, std::int32_t n, CodedSeq& to, std::int32_t at) {
+    if (n <= 0) return;
+    std::copy_n(from.begin() + start, n, to.begin() + at);
+}
+
+std::string RunnerMessage(const std::string& step, const std::string& why) {
+    return step + kCrLf + kCrLf + why + kCrLf + kCrLf + "Will quit now.";
+}
+
+// Runs one BLAST+ program in the folder; false after telling the user.
+bool RunBlastProgram(const std::vector<std::string>& arguments, const std::string& folder, const std::string& step) {
+    DOSOutput dos;
+    std::string err, out;
+    if (!dos.ExecuteCommand(ConsoleCommand{arguments, folder, {}}, err, true, out)) {
+        if (err == "File or command not found")
+            err += " (" + arguments.front() + "; please install the Debian package ncbi-blast+)";
+        Inform(RunnerMessage(step, err));
+        return false;
+    }
+    if (!dos.lastRun().succeeded()) {
+        const std::string tail = out.size() > 1500 ? out.substr(out.size() - 1500) : out;
+        Inform(RunnerMessage(step, arguments.front() + " failed (exit status " +
+                                       std::to_string(dos.lastRun().exitCode) + "):" + kCrLf + tail));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int BlastThreadCount(unsigned cores) {
+    const int n = static_cast<int>(std::max(1u, cores));
+    return n > 3 ? n - 1 : n;
+}
+
+void ChainAnchors(PairAnchors& p) {
+    const std::size_t n = static_cast<std::size_t>(p.lNumAnchor);
+    if (n < 2) return;
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return p.lQStart[a] < p.lQStart[b]; });
+    PairAnchors kept;
+    for (std::size_t k : order) {
+        if (kept.lNumAnchor > 0 && !(p.lQStart[k] > kept.lQEnd.back() && p.lSStart[k] > kept.lSEnd.back())) continue;
+        kept.lAnchorLen.push_back(p.lAnchorLen[k]);
+        kept.lQStart.push_back(p.lQStart[k]);
+        kept.lQEnd.push_back(p.lQEnd[k]);
+        kept.lSStart.push_back(p.lSStart[k]);
+        kept.lSEnd.push_back(p.lSEnd[k]);
+        ++kept.lNumAnchor;
+    }
+    p = std::move(kept);
+}
+
+void ParseBlastHits(const std::string& text, const std::vector<std::int32_t>& lengths, BlastAnchors& anchors) {
+    const std::size_t n = lengths.size();
+    anchors.lNumAnchorPairs = static_cast<std::int32_t>(n < 2 ? 0 : n * (n - 1) / 2);
+    anchors.tPairAnchors.assign(static_cast<std::size_t>(anchors.lNumAnchorPairs), PairAnchors{});
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) AddHit(std::string_view(text).substr(start, end - start), lengths, anchors);
+        start = end + 1;
+    }
+    for (PairAnchors& p : anchors.tPairAnchors) ChainAnchors(p);
+}
+
+BlastAnchors PermuteAnchors(const BlastAnchors& anchors, const std::vector<std::int32_t>& oldIndexOf) {
+    const std::size_t n = oldIndexOf.size();
+    if (n * (n < 1 ? 0 : n - 1) / 2 != static_cast<std::size_t>(anchors.lNumAnchorPairs))
+        RaiseError(errnum::InvalidCall, "PermuteAnchors");
+    BlastAnchors out;
+    out.lNumAnchorPairs = anchors.lNumAnchorPairs;
+    out.tPairAnchors.resize(anchors.tPairAnchors.size());
+    for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::size_t a = static_cast<std::size_t>(oldIndexOf[i]), b = static_cast<std::size_t>(oldIndexOf[j]);
+            const std::size_t hi = std::max(a, b), lo = std::min(a, b);
+            PairAnchors p = anchors.tPairAnchors.at(hi * (hi - 1) / 2 + lo);
+            if (a < b) {
+                std::swap(p.lQStart, p.lSStart);
+                std::swap(p.lQEnd, p.lSEnd);
+            }
+            out.tPairAnchors[i * (i - 1) / 2 + j] = std::move(p);
+        }
+    return out;
+}
+
+bool BlastAllPairs(std::uint8_t Nuc0AA1, const std::vector<std::string>& sSeq,
+                   const std::vector<std::string>& /*sSeqName*/, std::int32_t lNumSeq, BlastAnchors& anchors) {
+    const std::size_t n = static_cast<std::size_t>(std::max(lNumSeq, 0));
+    if (sSeq.size() < n) RaiseError(errnum::SubscriptOutOfRange, "BlastAllPairs");
+    const bool nuc = Nuc0AA1 == 0;
+    tree::PrivateFolder folder;
+    const std::string db = "seqs.fas", hits = "hits.csv";
+    {
+        std::ofstream fasta(folder / db, std::ios::binary);
+        for (std::size_t k = 0; k < n; ++k)
+            fasta << ">S" << k << ' ' << sSeq[k].size() << (nuc ? " bases" : " AA") << '\n' << sSeq[k] << '\n';
+        if (!fasta) RaiseError(errnum::DeviceIOError, "BlastAllPairs", "The sequences could not be written for BLAST+.");
+    }
+    if (!RunBlastProgram({"makeblastdb", "-in", db, "-dbtype", nuc ? "nucl" : "prot", "-parse_seqids"}, folder.path(),
+                         "Error in creating BlastDB"))
+        return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(folder / (db + ".nin"), ec) && !std::filesystem::exists(folder / (db + ".pin"), ec)) {
+        Inform("Database creation failed.");
+        return false;
+    }
+    const std::string threads = std::to_string(BlastThreadCount(std::thread::hardware_concurrency()));
+    std::vector<std::string> search =
+        nuc ? std::vector<std::string>{"blastn", "-db", db, "-query", db, "-evalue", "0.00000001", "-word_size", "11",
+                                       "-ungapped", "-strand", "plus"}
+            : std::vector<std::string>{"blastp", "-db", db, "-query", db, "-evalue", "0.00000001", "-word_size", "3",
+                                       "-comp_based_stats", "F", "-ungapped"};
+    for (const char* a : {"-max_target_seqs", "1000000", "-outfmt", "10", "-num_threads"}) search.emplace_back(a);
+    search.push_back(threads);
+    search.push_back("-out");
+    search.push_back(hits);
+    if (!RunBlastProgram(search, folder.path(), nuc ? "Error in BlastN" : "Error in BlastP")) return false;
+    std::ifstream in(folder / hits, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() < 10) {
+        host().message("Error in options.", MsgButtons::OK, MsgIcon::None);
+        return false;
+    }
+    std::vector<std::int32_t> lengths(n);
+    for (std::size_t k = 0; k < n; ++k) lengths[k] = static_cast<std::int32_t>(sSeq[k].size());
+    ParseBlastHits(text, lengths, anchors);
+    return true;
+}
+
+void AnchoredPairwiseAlign(CodedSeq& Seq1, CodedSeq& Seq2, std::int32_t lLen1, std::int32_t lLen2,
+                           std::int32_t lGapOpen, std::int32_t lGapExtend, const ScoreTable& SubMat,
+                           bool /*bEndGapPenalty*/, bool /*bGetAln*/, std::int32_t& lAlnLen, std::int32_t& lAlnScore,
+                           std::int32_t lPairIndex, std::uint8_t GapCode, const BlastAnchors& anchors) {
+    if (lPairIndex < 0 || lPairIndex >= anchors.lNumAnchorPairs)
+        RaiseError(errnum::SubscriptOutOfRange, "AnchoredPairwiseAlign");
+    const PairAnchors& A = anchors.tPairAnchors[static_cast<std::size_t>(lPairIndex)];
+    const std::int32_t n = A.lNumAnchor;
+    if (n > 0 && (A.lQEnd[n - 1] >= lLen1 || A.lSEnd[n - 1] >= lLen2))
+        RaiseError(errnum::SubscriptOutOfRange, "AnchoredPairwiseAlign", "The anchors do not fit the sequences.");
+    if (static_cast<std::size_t>(std::max(lLen1, 0)) > Seq1.size() || static_cast<std::size_t>(std::max(lLen2, 0)) > Seq2.size())
+        RaiseError(errnum::SubscriptOutOfRange, "AnchoredPairwiseAlign");
+    if (n == 0)
+        return AffineAlignPair(Seq1, Seq2, lLen1, lLen2, lGapOpen, lGapExtend, SubMat, true, true, lAlnLen, lAlnScore,
+                               GapCode);
+    const std::size_t room = static_cast<std::size_t>(lLen1) + lLen2;
+    CodedSeq R1(room, GapCode), R2(room, GapCode);
+    std::int32_t u = 0;
+    // Aligns Seq1[q0, q1) with Seq2[s0, s1) and puts the result at u.
+    const auto alignStretch = [&](std::int32_t q0, std::int32_t q1, std::int32_t s0, std::int32_t s1) {
+        CodedSeq a(Seq1.begin() + q0, Seq1.begin() + q1), b(Seq2.begin() + s0, Seq2.begin() + s1);
+        std::int32_t h = 0, score = 0;
+        AffineAlignPair(a, b, q1 - q0, s1 - s0, lGapOpen, lGapExtend, SubMat, true, true, h, score, GapCode);
+        CopyCodes(a, 0, h, R1, u);
+        CopyCodes(b, 0, h, R2, u);
+        u += h;
+    };
+    const auto copyAnchor = [&](std::int32_t k) {
+        CopyCodes(Seq1, A.lQStart[k], A.lAnchorLen[k], R1, u);
+        CopyCodes(Seq2, A.lSStart[k], A.lAnchorLen[k], R2, u);
+        u += A.lAnchorLen[k];
+    };
+    const std::int32_t q = A.lQStart[0], s = A.lSStart[0];
+    if (q > 0 && s > 0) {
+        alignStretch(0, q, 0, s);
+    } else {
+        // A head in one sequence only stands against gaps.
+        CopyCodes(Seq1, 0, q, R1, 0);
+        CopyCodes(Seq2, 0, s, R2, q);
+        u = q + s;
+    }
+    copyAnchor(0);
+    for (std::int32_t k = 1; k < n; ++k) {
+        const std::int32_t v = A.lQStart[k] - A.lQEnd[k - 1] - 1, w = A.lSStart[k] - A.lSEnd[k - 1] - 1;
+        if (v > 0 && w > 0) {
+            alignStretch(A.lQEnd[k - 1] + 1, A.lQStart[k], A.lSEnd[k - 1] + 1, A.lSStart[k]);
+        } else {
+            CopyCodes(Seq2, A.lSStart[k] - w, w, R2, u);
+            CopyCodes(Seq1, A.lQStart[k] - v, v, R1, u + w);
+            u += v + w;
+        }
+        copyAnchor(k);
+    }
+    const std::int32_t z = n - 1;
+    const std::int32_t v = lLen1 - A.lQEnd[z] - 1, w = lLen2 - A.lSEnd[z] - 1;
+    if (v > 0 && w > 0) {
+        alignStretch(A.lQEnd[z] + 1, lLen1, A.lSEnd[z] + 1, lLen2);
+    } else {
+        CopyCodes(Seq1, A.lQEnd[z] + 1, v, R1, u);
+        CopyCodes(Seq2, A.lSEnd[z] + 1, w, R2, u);
+        u += v + w;
+    }
+    lAlnLen = u;
+    R1.resize(static_cast<std::size_t>(u));
+    R2.resize(static_cast<std::size_t>(u));
+    Seq1 = std::move(R1);
+    Seq2 = std::move(R2);
+    std::int32_t opens = 0, extensions = 0;
+    ScoreAlignedPair(Seq1, Seq2, lAlnLen, SubMat, lGapOpen, lGapExtend, opens, extensions, lAlnScore, GapCode);
+}
+
+}  // namespace korvi::align

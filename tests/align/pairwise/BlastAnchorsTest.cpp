@@ -1,0 +1,180 @@
+#include "align/pairwise/mBlastAnchoredPairwiseAlign.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "align/pairwise/PairwiseTestSupport.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+namespace korvi::align {
+namespace {
+
+constexpr std::uint8_t kAnchorGap = '-';
+const std::string kACGT = "ACGU";
+
+using testing::PlusFiveMinusFour;
+CodedSeq Coded(const std::string& s) { return testing::Coded(s, kACGT); }
+std::string Letters(const CodedSeq& s) { return testing::Letters(s, kACGT); }
+
+std::string Hit(int q, int s, int len, int qs, int ss) {
+    return "S" + std::to_string(q) + ",S" + std::to_string(s) + ",100.000," + std::to_string(len) + ",0,0," +
+           std::to_string(qs) + "," + std::to_string(qs + len - 1) + "," + std::to_string(ss) + "," +
+           std::to_string(ss + len - 1) + ",1e-30,99.0";
+}
+
+TEST(BlastAnchors, ThreadsLeaveOneCoreFreeAboveThree) {
+    EXPECT_EQ(BlastThreadCount(1), 1);
+    EXPECT_EQ(BlastThreadCount(2), 2);
+    EXPECT_EQ(BlastThreadCount(3), 3);
+    EXPECT_EQ(BlastThreadCount(4), 3);
+    EXPECT_EQ(BlastThreadCount(8), 7);
+    EXPECT_EQ(BlastThreadCount(0), 1);
+}
+
+TEST(BlastAnchors, EveryHitLineCountsAndOnlyUsableHitsStay) {
+    std::string text = Hit(1, 0, 50, 1, 1) + "\r\n";      // the first line is a hit: no header
+    text += Hit(0, 1, 50, 1, 1) + "\r\n";                 // the lower index as query: ignored
+    text += Hit(1, 1, 60, 1, 1) + "\r\n";                 // a sequence on itself
+    text += "garbage line\r\n" + Hit(9, 0, 5, 1, 1) + "\r\n";  // not a hit of the set
+    text += Hit(2, 1, 30, 75, 61) + "\r\n";               // runs past the end of sequence 2
+    text += "S2,S0,90.0,20,2,0,11,30,1,25,1e-5,30\n";      // gapped: lengths disagree
+    text += Hit(2, 0, 10, 41, 31) + "\n" + Hit(2, 0, 20, 11, 1);  // two hits of one pair, last line unterminated
+    BlastAnchors anchors;
+    ParseBlastHits(text, {60, 60, 80}, anchors);
+    ASSERT_EQ(anchors.lNumAnchorPairs, 3);
+    const PairAnchors& p10 = anchors.tPairAnchors[0];
+    ASSERT_EQ(p10.lNumAnchor, 1);
+    EXPECT_EQ(p10.lQStart[0], 0);
+    EXPECT_EQ(p10.lSEnd[0], 49);
+    const PairAnchors& p20 = anchors.tPairAnchors[1];
+    ASSERT_EQ(p20.lNumAnchor, 2);  // chained in query order
+    EXPECT_EQ(p20.lQStart, (std::vector<std::int32_t>{10, 40}));
+    EXPECT_EQ(p20.lSStart, (std::vector<std::int32_t>{0, 30}));
+    EXPECT_EQ(anchors.tPairAnchors[2].lNumAnchor, 0);
+
+    // Any number of hits per pair.
+    std::string many;
+    for (int k = 0; k < 1000; ++k) many += Hit(1, 0, 5, 1 + 10 * k, 1 + 10 * k) + "\n";
+    ParseBlastHits(many, {10000, 10000}, anchors);
+    EXPECT_EQ(anchors.tPairAnchors[0].lNumAnchor, 1000);
+    ParseBlastHits("", {10, 10}, anchors);
+    EXPECT_EQ(anchors.tPairAnchors[0].lNumAnchor, 0);
+}
+
+TEST(BlastAnchors, TheChainDropsOverlapsAndCrossings) {
+    PairAnchors p;
+    const auto add = [&](int qs, int ss, int len) {
+        p.lQStart.push_back(qs), p.lQEnd.push_back(qs + len - 1), p.lSStart.push_back(ss),
+            p.lSEnd.push_back(ss + len - 1), p.lAnchorLen.push_back(len), ++p.lNumAnchor;
+    };
+    add(50, 60, 10);  // kept
+    add(0, 0, 20);    // kept, comes first
+    add(15, 25, 10);  // overlaps the first in the query
+    add(70, 40, 10);  // after in the query, before in the subject
+    add(60, 70, 5);   // right after the one at 50: adjacent, kept
+    ChainAnchors(p);
+    EXPECT_EQ(p.lNumAnchor, 3);
+    EXPECT_EQ(p.lQStart, (std::vector<std::int32_t>{0, 50, 60}));
+    EXPECT_EQ(p.lSStart, (std::vector<std::int32_t>{0, 60, 70}));
+}
+
+TEST(BlastAnchors, APairIsAlignedBetweenItsAnchors) {
+    BlastAnchors anchors;
+    // Pair (1, 0): identical, one hit over the whole length.
+    // Pair (2, 0): a head only in the subject, two adjacent anchors in the
+    // query with two subject residues between them, a tail in both.
+    ParseBlastHits(Hit(1, 0, 12, 1, 1) + "\n" + Hit(2, 0, 4, 1, 3) + "\n" + Hit(2, 0, 4, 5, 9) + "\n",
+                   {12, 12, 11}, anchors);
+    const ScoreTable table = PlusFiveMinusFour();
+    CodedSeq a = Coded("ACGUACGUAACC"), b = Coded("ACGUACGUAACC");
+    std::int32_t len = 0, score = 0;
+    AnchoredPairwiseAlign(a, b, 12, 12, 6, 1, table, true, true, len, score, 0, kAnchorGap, anchors);
+    EXPECT_EQ(Letters(a), "ACGUACGUAACC");
+    EXPECT_EQ(score, 60);
+
+    const std::string subject = "GGACGUCCUUGAAU", query = "ACGUUUGAGCA";
+    a = Coded(query), b = Coded(subject);
+    AnchoredPairwiseAlign(a, b, 11, 14, 6, 1, table, true, true, len, score, 1, kAnchorGap, anchors);
+    EXPECT_EQ(Letters(b), "GGACGUCCUUGAA-U");
+    EXPECT_EQ(Letters(a), "--ACGU--UUGAGCA");
+    std::int32_t opens = 0, extensions = 0, rescored = 0;
+    ScoreAlignedPair(a, b, len, table, 6, 1, opens, extensions, rescored, kAnchorGap);
+    EXPECT_EQ(score, rescored);
+
+    // A pair without anchors is aligned in full.
+    CodedSeq x = Coded("ACGUACGU"), y = Coded("ACGACGU");
+    BlastAnchors none;
+    ParseBlastHits("", {8, 7}, none);
+    AnchoredPairwiseAlign(x, y, 8, 7, 6, 1, table, true, true, len, score, 0, kAnchorGap, none);
+    EXPECT_EQ(score, 35 - 6);
+}
+
+std::string RandomBases(std::size_t n, std::mt19937& rng) {
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::string s;
+    for (std::size_t k = 0; k < n; ++k) s += kACGT[static_cast<std::size_t>(pick(rng))];
+    return s;
+}
+
+TEST(BlastAnchors, BlastPlusAnchorsLongPairsWithoutBeatingTheFullAlignment) {
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    std::mt19937 rng(43);
+    const std::string base = RandomBases(1500, rng);
+    std::string near = base, far = base, shifted = base.substr(0, 700) + RandomBases(30, rng) + base.substr(700);
+    for (std::size_t k = 0; k < near.size(); k += 150) near[k] = near[k] == 'A' ? 'C' : 'A';
+    std::uniform_real_distribution<double> u(0, 1);
+    for (char& c : far)
+        if (u(rng) < 0.12) c = kACGT[static_cast<std::size_t>(u(rng) * 4)];
+    const std::vector<std::string> seqs{base, base, near, far, shifted};
+    const std::vector<std::string> names{"a b", "gi|1|x", "c", "d", "e"};  // names never reach BLAST+
+    BlastAnchors anchors;
+    ASSERT_TRUE(BlastAllPairs(0, seqs, names, 5, anchors));
+    ASSERT_EQ(anchors.lNumAnchorPairs, 10);
+    const ScoreTable table = PlusFiveMinusFour();
+    for (std::size_t i = 1, k = 0; i < seqs.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j, ++k) {
+            EXPECT_GT(anchors.tPairAnchors[k].lNumAnchor, 0) << i << "," << j;
+            CodedSeq a = Coded(seqs[i]), b = Coded(seqs[j]), fa = a, fb = b;
+            std::int32_t len = 0, anchored = 0, full = 0;
+            AnchoredPairwiseAlign(a, b, static_cast<std::int32_t>(seqs[i].size()),
+                                  static_cast<std::int32_t>(seqs[j].size()), 10, 1, table, true, true, len, anchored,
+                                  static_cast<std::int32_t>(k), kAnchorGap, anchors);
+            AffineAlignPair(fa, fb, static_cast<std::int32_t>(seqs[i].size()), static_cast<std::int32_t>(seqs[j].size()),
+                            10, 1, table, true, true, len, full, kAnchorGap);
+            EXPECT_LE(anchored, full) << i << "," << j;
+            if (i <= 2) EXPECT_EQ(anchored, full) << i << "," << j;  // identical and near-identical pairs
+        }
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Amino acids go through blastp.
+    const std::vector<std::string> proteins{"MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQAPILSRVGDGTQDNLSGAEKAVQVKVKALPDAQFEVV",
+                                            "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQAPILSRVGDGTQDNLSGAEKAVQVKVKALPDAQFEVV",
+                                            "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQ"};
+    ASSERT_TRUE(BlastAllPairs(1, proteins, {"p", "q", "r"}, 3, anchors));
+    EXPECT_GT(anchors.tPairAnchors[0].lNumAnchor, 0);
+}
+
+TEST(BlastAnchors, MissingBlastPlusIsNamedAndNothingIsLeft) {
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    ui.answerMessage(MsgResult::OK);
+    test::TempFolder nowhere;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", nowhere.path().c_str(), 1);
+    BlastAnchors anchors;
+    const bool found = BlastAllPairs(0, {"ACGUACGUAC", "ACGUACGUAC"}, {"a", "b"}, 2, anchors);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(found);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& text = ui.messages[0].text;
+    EXPECT_EQ(text.substr(0, 29), "Error in creating BlastDB\r\n\r\n");
+    EXPECT_NE(text.find("ncbi-blast+"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 18), "\r\n\r\nWill quit now.");
+}
+
+}  // namespace
+}  // namespace korvi::align

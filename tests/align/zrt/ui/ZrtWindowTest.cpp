@@ -1,0 +1,135 @@
+// The ZRT parameter window and the alignment command: defaults by data
+// kind, the matrix box, a refused value put back, Go and the close box;
+// "Align Sequences Using Clustalw" on short buffers aligning through it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "align/zrt/ui/frmZRTAlnParam.h"
+#include "app/frmStart.h"
+#include "sequence/SeqBuffer.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+
+namespace korvi::align {
+namespace {
+
+template <class T>
+T* Child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+void WhenZrtWindowShows(std::function<void(QWidget&)> work) {
+    QTimer::singleShot(0, [work] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->objectName(), "frmZRTAlnParam");
+        work(*w);
+    });
+}
+
+class ZrtWindow : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureQApplication(); }
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+};
+
+TEST_F(ZrtWindow, OpensWithTheDefaultsOfTheDataKind) {
+    frmZRTAlnParam dna(true, false), aa(false, true);
+    EXPECT_EQ(Child<QLineEdit>(dna, "txtMinLenForConstPenalty")->text(), "24");
+    EXPECT_EQ(Child<QLineEdit>(dna, "txtMisMatch")->text(), "-2");
+    EXPECT_EQ(Child<QComboBox>(dna, "cboSubMat")->count(), 2);
+    EXPECT_EQ(Child<QComboBox>(dna, "cboSubMat")->currentText(), "Transition bias");
+    EXPECT_FALSE(Child<QComboBox>(dna, "cboSubMat")->isEditable());
+    EXPECT_EQ(Child<QLineEdit>(aa, "txtGapOpen")->text(), "11");
+    EXPECT_EQ(Child<QComboBox>(aa, "cboSubMat")->count(), 25);
+    EXPECT_EQ(Child<QComboBox>(aa, "cboSubMat")->currentText(), "Blosum62");
+    EXPECT_FALSE(Child<QCheckBox>(aa, "chkKeepOriginalOrder")->isVisibleTo(&aa));
+    // The matrix box shows the list or the two scores.
+    EXPECT_TRUE(Child<QComboBox>(dna, "cboSubMat")->isVisibleTo(&dna));
+    EXPECT_FALSE(Child<QLineEdit>(dna, "txtMatch")->isVisibleTo(&dna));
+    Child<QCheckBox>(dna, "chkSubMat")->click();
+    EXPECT_FALSE(Child<QComboBox>(dna, "cboSubMat")->isVisibleTo(&dna));
+    EXPECT_TRUE(Child<QLineEdit>(dna, "txtMatch")->isVisibleTo(&dna));
+}
+
+TEST_F(ZrtWindow, GoPutsARefusedDefaultBackAndHandsOverTheValues) {
+    std::int32_t lc = 0, open = 0, extend = 0, match = 0, mismatch = 0, index = -1;
+    bool matrix = true, keep = false;
+    ui.answerMessage(MsgResult::OK);
+    WhenZrtWindowShows([](QWidget& w) {
+        Child<QLineEdit>(w, "txtGapOpen")->setText("-3");
+        Child<QPushButton>(w, "cmdDone")->click();
+        EXPECT_EQ(Child<QLineEdit>(w, "txtGapOpen")->text(), "5");  // back to the default
+        Child<QCheckBox>(w, "chkSubMat")->click();
+        Child<QLineEdit>(w, "txtMinLenForConstPenalty")->setText("3");
+        Child<QCheckBox>(w, "chkKeepOriginalOrder")->click();
+        Child<QPushButton>(w, "cmdDone")->click();
+    });
+    ASSERT_TRUE(frmZRTAlnParam::GetAlnParam(true, lc, open, extend, match, mismatch, matrix, index, false, keep));
+    EXPECT_EQ(ui.messages.at(0).text, "The gap-open penalty is a nonnegative integer. It should be greater than 0.");
+    EXPECT_EQ(lc, 3);
+    EXPECT_EQ(open, 5);
+    EXPECT_EQ(mismatch, -2);
+    EXPECT_FALSE(matrix);
+    EXPECT_TRUE(keep);
+
+    lc = 99;
+    WhenZrtWindowShows([](QWidget& w) { w.close(); });
+    EXPECT_FALSE(frmZRTAlnParam::GetAlnParam(false, lc, open, extend, match, mismatch, matrix, index, false, keep));
+    EXPECT_EQ(lc, 99);
+}
+
+TEST_F(ZrtWindow, ShortSequencesAreAlignedByTheClustalCommand) {
+    using namespace sequence;
+    app::frmStart window;
+    SeqBuffer& b = tSeq();
+    const std::vector<std::string> input{"ACGUACGU", "ACGACGU", "ACGUAGU"};
+    b.sSeq = input;
+    b.sSeqName = {"x", "y", "z"};
+    b.lNumSeq = 3;
+    b.lSeqLen = 8;
+    b.bAligned = false;
+    b.sSeqType = "NonProtein";
+    WhenZrtWindowShows([](QWidget& w) {
+        Child<QCheckBox>(w, "chkKeepOriginalOrder")->click();
+        Child<QPushButton>(w, "cmdDone")->click();
+    });
+    window.runCommand("AlignClustal");
+    EXPECT_TRUE(b.bAligned);
+    EXPECT_EQ(b.lSeqLen, static_cast<std::int32_t>(b.sSeq[0].size()));
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        std::string bare = b.sSeq[k];
+        bare.erase(std::remove(bare.begin(), bare.end(), '-'), bare.end());
+        EXPECT_EQ(bare, input[k]);
+        EXPECT_EQ(b.sSeq[k].size(), b.sSeq[0].size());
+    }
+    const std::string shown = window.RichTextBox1()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("Substitution matrix used: Transition bias"), std::string::npos) << shown;
+
+    // Proteins of five letters or more go to Clustal; a cancel changes nothing.
+    b.sSeq = {"MKV", "MKL"};
+    b.lNumSeq = 2;
+    b.sSeqType = "AA";
+    b.bAligned = false;
+    WhenZrtWindowShows([](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
+    window.runCommand("AlignClustal");
+    EXPECT_FALSE(b.bAligned);
+    EXPECT_EQ(b.sSeq[0], "MKV");
+    ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+}
+
+}  // namespace
+}  // namespace korvi::align
