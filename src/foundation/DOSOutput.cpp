@@ -112,8 +112,9 @@ std::string secondsText(std::chrono::milliseconds span) {
     return std::string(text, done.ptr);
 }
 
-// Spawns the program with its standard output and error on writeFd and no
-// standard input; 0 with a message in sErrStr when it cannot start.
+// Spawns the program with its standard output and error on writeFd and its
+// standard input from the command's file (none when it names none); 0 with a
+// message in sErrStr when it cannot start.
 pid_t startProgram(const ConsoleCommand& command, int writeFd, std::string& sErrStr) {
     if (command.arguments.empty() || command.arguments.front().empty()) {
         sErrStr = "Command Line empty";
@@ -123,8 +124,13 @@ pid_t startProgram(const ConsoleCommand& command, int writeFd, std::string& sErr
         sErrStr = "Working folder not found: " + command.workingFolder;
         return 0;
     }
+    if (!command.standardInput.empty() && !std::filesystem::is_regular_file(command.standardInput)) {
+        sErrStr = "Input file not found: " + command.standardInput;
+        return 0;
+    }
     SpawnSetup setup;
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const std::string& input = command.standardInput.empty() ? std::string("/dev/null") : command.standardInput;
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDERR_FILENO);
     if (!command.workingFolder.empty())

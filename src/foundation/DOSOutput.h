@@ -4,7 +4,8 @@
 // captures what it prints.
 //
 // How a run goes:
-//   - The program gets no standard input (/dev/null). Its standard output and
+//   - The program reads the command's standard-input file, or nothing
+//     (/dev/null) when none is named. Its standard output and
 //     standard error share one pipe, so both arrive interleaved in the order the
 //     program wrote them.
 //   - The program is given as an argument list, never through a shell: a path
@@ -52,6 +53,8 @@ struct ConsoleCommand {
     std::string workingFolder;
     // Zero: no limit.
     std::chrono::milliseconds timeLimit{0};
+    // The file the program reads as its standard input; empty: none.
+    std::string standardInput{};
 };
 
 // How the last run ended.

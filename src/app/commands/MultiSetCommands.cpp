@@ -3,6 +3,7 @@
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
+#include "phylo/external/ui/frmExternal.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "seqio/buffer/OtherDataFiles.h"
 #include "seqio/buffer/ui/frmMiscFile.h"
@@ -32,6 +33,7 @@ public:
         bool bHasMultTree = false;
         return tree::frmMPOpt::DoMPTreeMult(sOut, bHasMultTree, &window_);
     }
+    bool RunExternal(std::string& sOut) override { return phylo::external::frmExternal::RunExternal(sOut, &window_); }
 
 private:
     frmStart& window_;

@@ -360,8 +360,14 @@ double EvaluateRate(RateTestState& s, RateModel model, RateParam param, bool tie
 
 double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
                      double lTol, int lMaxIter) {
+    return BrentMinimize(ax, bx, cx, xmin, f, lTol, lMaxIter, BrentExtras{});
+}
+
+double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
+                     double lTol, int lMaxIter, const BrentExtras& extras) {
     constexpr double kGolden = 0.381966;
-    constexpr double kAbsTol = 1e-10;
+    const double kAbsTol = extras.guard;
+    int ties = 0;
     const auto sign = [](double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; };
     double a = ax, b = cx;
     double x = bx, w = bx, v = bx;
@@ -394,6 +400,10 @@ double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::f
         }
         const double u = std::fabs(d) >= tol1 ? x + d : x + tol1 * sign(d);
         const double fu = f(u);
+        if (extras.stopAtSecondTie && fu == fx && ++ties == 2) {
+            x = u;
+            break;
+        }
         if (fu <= fx) {
             (u >= x ? a : b) = x;
             v = w, fv = fw;
@@ -408,6 +418,7 @@ double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::f
                 v = u, fv = fu;
             }
         }
+        if (extras.afterIteration) extras.afterIteration(iter);
     }
     xmin = x;
     return fx;

@@ -122,6 +122,16 @@ double EvaluateRate(RateTestState& s, RateModel model, RateParam param, bool tie
 // point, the result is f there.
 double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
                      double lTol, int lMaxIter);
+// What some callers add to the search: the absolute part of the tolerance
+// (tol·|x| + guard), a stop at the second trial whose value equals the best
+// exactly (x then moves to that trial), and a call after every iteration.
+struct BrentExtras {
+    double guard = 1e-10;
+    bool stopAtSecondTie = false;
+    std::function<void(int iteration)> afterIteration;
+};
+double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
+                     double lTol, int lMaxIter, const BrentExtras& extras);
 // Three rates xa <= xb <= xc with their log-likelihoods; lb is the highest
 // unless the walk stopped at its guard near 0 or at its step limit.
 struct RateBracket {

@@ -40,6 +40,9 @@ public:
     // The parsimony window on the record's aligned sets: true when a run left
     // its report in sOut, false when the window was closed without a run.
     virtual bool DoMPTreeMult(std::string& sOut) = 0;
+    // The launcher of the external programs: false only when it failed;
+    // sOut receives the text a program handed back, else stays as it was.
+    virtual bool RunExternal(std::string& sOut) = 0;
 };
 
 // Runs the job on every set of the record. True when it ran to its end (also

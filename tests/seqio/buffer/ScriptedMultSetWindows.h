@@ -21,6 +21,8 @@ public:
     std::vector<std::int16_t> distanceKinds;
     int parsimonyRuns = 0;
     bool parsimonyWindowClosed = false;  // the parsimony window is closed without a run
+    int launcherRuns = 0;
+    bool launcherFails = false;
 
     bool MultDoWhat(bool, std::int32_t, std::int32_t, seqio::MultJobChoice& choice) override {
         ++shown;
@@ -42,6 +44,12 @@ public:
         ++parsimonyRuns;
         if (parsimonyWindowClosed) return false;
         sOut = "parsimony trees";
+        return true;
+    }
+    bool RunExternal(std::string& sOut) override {
+        ++launcherRuns;
+        if (launcherFails) return false;
+        sOut = "external program output";
         return true;
     }
 };

@@ -1,6 +1,7 @@
 #include "app/commands/analysis/AnalysisCommands.h"
 
 #include "app/commands/analysis/CodonUsageCommands.h"
+#include "app/commands/analysis/ExternalCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
@@ -13,6 +14,7 @@ namespace korvi::app {
 
 void RegisterAnalysisCommands(CommandTable& table) {
     RegisterCodonUsageCommands(table);
+    RegisterExternalCommands(table);
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
     RegisterProteinCommands(table);

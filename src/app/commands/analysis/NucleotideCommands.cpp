@@ -32,10 +32,6 @@ bool IsAncestralInput() {
     return ext == "RST" || ext == "MP";
 }
 
-bool Agrees(const std::string& question) {
-    return host().message(question, MsgButtons::YesNo) == MsgResult::Yes;
-}
-
 // The nucleotide-difference window on working copies of the buffer.
 void RunNucDiff(AnalysisRun& run, bool bTwoSets, bool bLarge) {
     const sequence::SeqBuffer& b = sequence::tSeq();

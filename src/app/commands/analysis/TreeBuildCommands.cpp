@@ -27,10 +27,6 @@ namespace {
 
 using tree::Done0Cancel1Error2;
 
-bool Agrees(const std::string& question, const std::string& title = "KORVI") {
-    return host().message(question, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;
-}
-
 // Codon data may be measured as nucleotides, or as codons trimmed (when the
 // user lets the program) to clean whole codons.
 short DistanceKind(sequence::SeqBuffer& b, BufferGuard& guard) {

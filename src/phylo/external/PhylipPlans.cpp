@@ -1,0 +1,357 @@
+#include "phylo/external/PhylipPlans.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
+#include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
+#include "phylo/external/OptionText.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::phylo::external {
+
+namespace {
+
+std::string SetsAndTrees(std::size_t sets, std::size_t trees) {
+    return "You have " + std::to_string(sets) + " data sets and " + std::to_string(trees);
+}
+
+std::string JoinTrees(const std::vector<std::string>& trees) {
+    std::string joined;
+    for (std::size_t i = 0; i < trees.size(); ++i) joined += (i ? kCrLf : "") + trees[i];
+    return joined;
+}
+
+std::string EstimationStatus(bool protein, int mode) {
+    if (protein || mode == 2) return "Estimating gamma distribution parameter alpha by Brent. Please wait.";
+    if (mode == 1) return "Estimating transition/transversion ratio by Brent. Please wait.";
+    return "Estimating transition/transversion ratio and gamma distribution parameter alpha by Simplex. Please wait.";
+}
+
+std::string EvaluationChoice(bool protein, int mode, std::size_t trees) {
+    std::string text = "You have one set of data and " + std::to_string(trees) + " user trees to evaluate. You have chosen to";
+    if (!protein && mode == 1)
+        return text + " estimate the transition/transversion ratio (R). You may choose" + kCrLf +
+               "1. optimized R to evaluate all trees or" + kCrLf + "2. estimate R for each input tree.";
+    if (!protein && mode == 3)
+        return text +
+               " estimate the transition/transversion ratio and  the alpha parameter of gamma distribution for rate "
+               "heterogeneity over sites. You may choose" +
+               kCrLf + "1. optimized R and alpha to evaluate all trees or" + kCrLf +
+               "2. estimate R and alpha for each input tree.";
+    return text +
+           " estimate the alpha parameter of gamma distribution for rate heterogeneity over sites. You may choose" +
+           kCrLf + "1. optimized alpha to evaluate all trees or" + kCrLf + "2. estimate alpha for each input tree.";
+}
+
+std::string PairedTreesQuestion(std::size_t sets, std::size_t trees) {
+    return SetsAndTrees(sets, trees) +
+           " user trees. User tree 1 will be evaluated by data set 1, user tree2 will be evaluated by data set 2, and "
+           "so on. This is useful when you" +
+           kCrLf + "1. have simulated N sets of sequences," + kCrLf +
+           "2. used likelihood|parsimony|distance methods to build N trees, and" + kCrLf +
+           "3. wish to know if those N parsimony or distance trees actually have higher likelihood than those from "
+           "the likelihood method (which could happen with limited search of tree space in the likelihood method)." +
+           kCrLf + kCrLf + "Proceed?";
+}
+
+}  // namespace
+
+bool IsProtein(PhylipProgram program) {
+    return program == PhylipProgram::ProML || program == PhylipProgram::ProMLK;
+}
+
+long PhylipSeed(double r) { return static_cast<long>(std::floor(r * 1000 + 0.6)) * 4 + 1; }
+
+bool PreparePhylipRun(const PhylipOptions& o, long seed, PhylipRunSettings& s, std::string& focus) {
+    s = PhylipRunSettings{};
+    s.seed = seed;
+    const bool protein = IsProtein(o.program);
+    const bool clock = IsClockProgram(o.program);
+    if (o.gamma && !o.estimateAlpha) {
+        const std::optional<double> alpha = OptionNumber(o.alpha);
+        if (!alpha || *alpha <= 0)
+            return RefuseOption("Please enter a positive value for 'Alpha parameter'", "txtAlpha", focus);
+        if (*alpha < 0.1 && !ConfirmOption("Are you sure that you want to set the alpha parameter to " +
+                                     KeyNumber(*alpha) +
+                                     " (which means unusually high rate heterogeneity over sites)?")) {
+            focus = "txtAlpha";
+            return false;
+        }
+        s.c = std::sqrt(1 / *alpha);
+    }
+    if (!protein && !o.estimateRatio) {
+        const std::optional<double> ratio = OptionNumber(o.ratio);
+        if (!ratio || *ratio <= 0)
+            return RefuseOption("Please enter a positive value for 'Transition/transversion ratio'", "txtT", focus);
+        if (*ratio < 0.5 && !ConfirmOption("Are you sure that you want to set 'Transition/transversion ratio' to " +
+                                     KeyNumber(*ratio) + " (which is unusually small)?")) {
+            focus = "txtT";
+            return false;
+        }
+        s.R = *ratio;
+    }
+    const bool ratioEstimated = !protein && o.estimateRatio;
+    const bool alphaEstimated = o.gamma && o.estimateAlpha;
+    s.mode = ratioEstimated && alphaEstimated ? 3 : ratioEstimated ? 1 : alphaEstimated ? 2 : 0;
+
+    std::vector<std::string>& p = s.prefix;
+    if (o.userTree) {
+        p.push_back("U");
+        if (o.useBranchLengths) p.push_back("L");
+    } else {
+        // The clock programs have no "S" item: the letter would be refused.
+        if (!o.speedy && !clock) p.push_back("S");
+        if (o.globalRearrangement) p.push_back("G");
+        if (o.jumble) {
+            const std::optional<long> jumbles = OptionCount(o.numJumble);
+            if (!jumbles || *jumbles < 1)
+                return RefuseOption("You have chosen 'Randommize input order of sequences', but have not entered a valid "
+                              "integer (>0) for 'Number of jumble'",
+                              "txtNumJumble", focus);
+            p.insert(p.end(), {"J", std::to_string(seed), std::to_string(*jumbles)});
+        }
+    }
+    if (protein)
+        for (int i = 0; i < o.model; ++i) p.push_back("P");
+    if (o.ancestral) p.push_back("5");
+    // Nor an "O" item: in the clock programs it would switch the tree file off.
+    if (o.outgroup > 1 && !clock) p.insert(p.end(), {"O", std::to_string(o.outgroup)});
+    if (o.gamma) {
+        p.push_back("R");
+        const std::optional<long> k = OptionCount(o.numCat);
+        if (!k || *k < 2)
+            return RefuseOption("You have chosen to estimate the shape parameter Alpha in the gamma distribution and need to "
+                          "input an integer greater than 1 in 'Number of categories' (usually 4-8)",
+                          "txtNumCat", focus);
+        // PHYLIP takes at most 9 categories and asks again otherwise, which
+        // ends a run fed from a keystroke file.
+        if (*k > 9)
+            return RefuseOption("PHYLIP's programs take at most 9 rate categories. Please enter an integer from 2 to 9 in "
+                          "'Number of categories'.",
+                          "txtNumCat", focus);
+        s.k = static_cast<int>(*k);
+    }
+    return true;
+}
+
+std::vector<std::string> MainTail(const PhylipOptions& o, const PhylipRunSettings& s) {
+    std::vector<std::string> tail;
+    if (!IsProtein(o.program)) tail.insert(tail.end(), {"T", KeyNumber(s.R)});
+    tail.push_back("Y");
+    if (o.gamma) tail.insert(tail.end(), {KeyNumber(s.c), std::to_string(s.k)});
+    return tail;
+}
+
+bool RunPhylipPlan(PhylipSession& session, const PhylipOptions& o, PhylipRunSettings& s, const PhylipData& data,
+                   const ShortNames& shortNames, const std::vector<std::string>& userTrees, PhylipPlanHooks& hooks,
+                   std::string& output, std::string& lastTree) {
+    const std::size_t sets = data.sets.size();
+    const std::size_t trees = userTrees.size();
+    const bool protein = IsProtein(o.program);
+    output.clear();
+    lastTree.clear();
+    if (o.userTree && trees == 0) {
+        Inform("Please open a user tree file, or choose 'Search for best tree'.");
+        return false;
+    }
+    if (sets > 1 && trees > 1 && trees != sets) {
+        Inform(SetsAndTrees(sets, trees) + " user tree. Each user tree will be evaluated against each data set, "
+               "totaling " + std::to_string(sets * trees) +
+               " evaluation. This function is not activated because of the risk of faulty user trees leading to "
+               "running errors. If you have a good reason to use this function and know what you are doing, please "
+               "let me know as korvi-support@example.org.");
+        return false;
+    }
+    if (sets > 1 && trees == 1 &&
+        !ConfirmOption(SetsAndTrees(sets, 1) + " user tree. The user tree will be evaluated against each data set. Proceed?"))
+        return false;
+    if (sets > 1 && trees > 1 && !ConfirmOption(PairedTreesQuestion(sets, trees))) return false;
+
+    int reply = 2;
+    if (sets == 1 && trees >= 2 && s.mode != 0) {
+        InputBoxRequest box{EvaluationChoice(protein, s.mode, trees), "Input", "1"};
+        const std::optional<std::string> answer = host().inputBox(box);
+        if (!answer) return false;
+        const std::optional<double> number = OptionNumber(*answer);
+        if (!number) {
+            Inform("Please enter 1 or 2.");
+            return false;
+        }
+        reply = *number == 1 ? 1 : 2;
+    }
+
+    auto status = [&](const std::string& text) {
+        if (hooks.status) hooks.status(text);
+        host().yieldEvents();
+    };
+    auto estimate = [&](std::size_t set, bool onStartingTree) {
+        if (s.mode == 0) return;
+        status(EstimationStatus(protein, s.mode));
+        StartingTree forSet = [&](std::string& newick, double& ratio) {
+            return hooks.startingTree && hooks.startingTree(set, newick, ratio);
+        };
+        const StartingTree* tree = onStartingTree ? &forSet : nullptr;
+        const bool ok = protein ? EstimateAlpha(session, tree, s.c, s.k, hooks.progress)
+                                : EstimateModelParams(session, tree, s.R, s.c, s.mode, s.k, hooks.progress,
+                                                      *hooks.random);
+        if (ok) return;
+        if (!protein) s.R = kFallbackRatio;
+        s.c = kFallbackRate;
+    };
+    auto mainRun = [&](bool withSeed) {
+        std::vector<std::string> keys = s.prefix;
+        const std::vector<std::string> tail = MainTail(o, s);
+        keys.insert(keys.end(), tail.begin(), tail.end());
+        if (withSeed) keys.push_back(std::to_string(s.seed));
+        PhylipRunResult result = session.run(keys);
+        if (result.ran) lastTree = result.outtree;
+        return result;
+    };
+    auto progress = [&](double minimum, double maximum, double value) {
+        if (!hooks.progress) return;
+        hooks.progress->setRange(minimum, maximum);
+        hooks.progress->setValue(value);
+    };
+    const std::string reconstruction = "Phylogenetic reconstruction. Please wait.";
+
+    if (sets == 1) {
+        session.writeInfile(data.sets[0], shortNames.names, data.lengths[0]);
+        if (trees == 0) {  // A1
+            estimate(0, true);
+            status(reconstruction);
+            const PhylipRunResult r = mainRun(false);
+            output = r.ran ? r.outfile + kCrLf + kCrLf + r.outtree : "Error:" + kCrLf + r.error;
+            return true;
+        }
+        if (trees >= 2 && (s.mode == 0 || reply == 1)) {  // A3, A4 with reply 1
+            if (s.mode != 0) {
+                estimate(0, true);
+                status("Evaluating user trees. Please wait.");
+            } else {
+                status("Evaluating multiple trees. Please wait.");
+            }
+            session.writeIntree(JoinTrees(userTrees));
+            const PhylipRunResult r = mainRun(true);
+            output = r.ran ? r.outfile + kCrLf + r.outtree
+                           : "Error in tree evaluation:" + kCrLf + r.error + kCrLf;
+            return true;
+        }
+        for (std::size_t i = 0; i < trees; ++i) {  // A2
+            progress(0, static_cast<double>(trees), static_cast<double>(i));
+            session.writeIntree(userTrees[i]);
+            estimate(0, false);
+            status(reconstruction);
+            const PhylipRunResult r = mainRun(false);
+            output += r.ran ? r.outfile + kCrLf + r.outtree
+                            : "Error in evaluating tree " + std::to_string(i + 1) + ":" + r.error + kCrLf;
+        }
+        progress(0, static_cast<double>(trees), 0);
+        return true;
+    }
+
+    if (trees == 1) session.writeIntree(userTrees[0]);
+    for (std::size_t i = 0; i < sets; ++i) {  // B1, B2, B3
+        progress(0, static_cast<double>(sets), static_cast<double>(i));
+        session.writeInfile(data.sets[i], shortNames.names, data.lengths[i]);
+        if (trees > 1) session.writeIntree(userTrees[i]);
+        estimate(i, trees == 0);
+        status(reconstruction);
+        const PhylipRunResult r = mainRun(false);
+        if (r.ran)
+            output += r.outfile + kCrLf + kCrLf + r.outtree;
+        else if (trees == 0)
+            output += "Error in analyzing data set " + std::to_string(i + 1) + kCrLf + r.error;
+        else
+            output += "Error in evaluating tree " + std::to_string(trees == 1 ? 1 : i + 1) + ":" +
+                      (trees == 1 ? " " : "") + r.error + kCrLf;
+    }
+    progress(0, static_cast<double>(sets), 0);
+    return true;
+}
+
+std::string FinishPhylipOutput(PhylipProgram program, const std::vector<std::string>& names,
+                               const ShortNames& shortNames, const std::string& lastTree, std::string& output) {
+    std::string tree = lastTree;
+    tree::RemoveChars(tree, "\r\n");
+    if (!shortNames.shortened) return tree;
+    std::map<std::string, std::string> original;
+    for (std::size_t i = 0; i < names.size() && i < shortNames.names.size(); ++i)
+        original.emplace(shortNames.names[i], tree::NewickName(names[i]));
+    tree = tree::RewriteTipLabels(tree, [&](std::string_view label) -> std::optional<std::string> {
+        const auto found = original.find(std::string(label));
+        if (found == original.end()) return std::nullopt;
+        return found->second;
+    });
+    const bool protein = IsProtein(program);
+    if (!protein && !tree.empty()) output += kCrLf + "Tree with original sequence names:" + kCrLf + tree;
+    output += kCrLf + kCrLf +
+              "The shortened sequence names used in the output correspond to the following original sequence names:" +
+              kCrLf + kCrLf + "ShortName   OriginalName" + kCrLf + std::string(protein ? 29 : 47, '-') + kCrLf;
+    for (std::size_t i = 0; i < names.size() && i < shortNames.names.size(); ++i)
+        output += PadFixed(shortNames.names[i], 12, true) + names[i] + kCrLf;
+    return tree;
+}
+
+std::vector<std::string> PrepareUserTrees(const std::string& path, const std::string& fileText,
+                                          const std::vector<std::string>& names,
+                                          const std::vector<std::string>& shortNames, std::string& problem) {
+    problem.clear();
+    std::string text = TrimWhiteSpace(fileText);
+    tree::RemoveChars(text, "\r\n ");
+    std::string lined;
+    for (const char ch : text) {
+        lined += ch;
+        if (ch == ';') lined += '\n';
+    }
+    std::map<std::string, std::string> toShort;
+    for (std::size_t i = 0; i < names.size() && i < shortNames.size(); ++i) {
+        std::string bare = names[i];
+        tree::RemoveChars(bare, " ");
+        for (const std::string& form : {names[i], tree::NewickName(names[i]), bare}) toShort.emplace(form, shortNames[i]);
+    }
+    std::set<std::string> labels;
+    lined = tree::RewriteTipLabels(lined, [&](std::string_view label) -> std::optional<std::string> {
+        const auto found = toShort.find(std::string(label));
+        labels.insert(found == toShort.end() ? std::string(label) : found->second);
+        if (found == toShort.end()) return std::nullopt;
+        return found->second;
+    });
+    const std::size_t close = lined.rfind(')');
+    if (lined.empty() || lined[0] != '(' || close == std::string::npos || close + 1 >= lined.size() ||
+        lined[close + 1] != ';') {
+        problem = "The tree file " + path +
+                  " does not contain a tree a valid tree. Runmode is reset to 'Search for best tree'";
+        return {};
+    }
+    std::vector<std::string> trees;
+    for (const std::string& piece : SplitAt(lined, "\n")) {
+        if (piece.empty()) continue;
+        // Text after the last tree would be read as one more.
+        if (piece.front() != '(' || piece.back() != ';') {
+            problem = "The tree file " + path +
+                      " does not contain a tree a valid tree. Runmode is reset to 'Search for best tree'";
+            return {};
+        }
+        trees.push_back(piece);
+    }
+    const std::set<std::string> known(shortNames.begin(), shortNames.end());
+    for (const std::string& label : labels)
+        if (known.count(label) == 0) {
+            problem = "The tree file " + path + " holds the name \"" + label +
+                      "\", which is not in the sequence data. Runmode is reset to 'Search for best tree'";
+            return {};
+        }
+    return trees;
+}
+
+std::string UserTreeInfo(std::size_t count) {
+    return count == 1 ? "User tree file has 1 user tree"
+                      : "User tree file has " + std::to_string(count) + " user trees";
+}
+
+}  // namespace korvi::phylo::external

@@ -1,0 +1,192 @@
+#include "phylo/external/PhylipRun.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+
+#include "foundation/DOSOutput.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
+#include "phylo/external/OptionText.h"
+#include "phylo/external/PamlRun.h"
+#include "seqio/formats/ReadSeqPhylip.h"
+#include "tree/build/KORVIDLL.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::phylo::external {
+
+namespace {
+
+constexpr std::size_t kNameWidth = 10;
+
+std::string ReadAndRemove(const std::string& path) {
+    std::string text = FileExists(path) ? GetFileText(path) : std::string();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return text;
+}
+
+}  // namespace
+
+PhylipProgram PhylipProgramFor(bool protein, bool clock) {
+    if (protein) return clock ? PhylipProgram::ProMLK : PhylipProgram::ProML;
+    return clock ? PhylipProgram::DNAMLK : PhylipProgram::DNAML;
+}
+
+bool IsClockProgram(PhylipProgram program) {
+    return program == PhylipProgram::DNAMLK || program == PhylipProgram::ProMLK;
+}
+
+std::string PhylipProgramName(PhylipProgram program) {
+    switch (program) {
+        case PhylipProgram::DNAML: return "dnaml";
+        case PhylipProgram::DNAMLK: return "dnamlk";
+        case PhylipProgram::ProML: return "proml";
+        case PhylipProgram::ProMLK: break;
+    }
+    return "promlk";
+}
+
+const std::string& PhylipDefaultFolder() {
+    static const std::string folder = "/usr/lib/phylip/bin/";
+    return folder;
+}
+
+std::optional<std::string> LocatePhylipProgram(PhylipProgram program, const std::string& folder) {
+    const std::string path = folder + PhylipProgramName(program);
+    if (access(path.c_str(), X_OK) == 0 && !FolderExists(path)) return path;
+    MessageBoxRequest box;
+    box.text = "The directory: " + folder + " does not contain " + PhylipProgramName(program) +
+               ". It comes with the Debian package \"phylip\".";
+    box.icon = MsgIcon::Information;
+    box.title = "Error";
+    host().messageBox(box);
+    return std::nullopt;
+}
+
+ShortNames MakeShortNames(const std::vector<std::string>& names) {
+    ShortNames out;
+    std::vector<std::string> cut;
+    for (const std::string& name : names) {
+        std::string shortName = tree::NewickName(name.substr(0, kNameWidth));
+        if (shortName != name) out.shortened = true;
+        cut.push_back(std::move(shortName));
+    }
+    if (!out.shortened) {
+        out.names = names;
+        return out;
+    }
+    // A generated name must differ from every name, those still to come included.
+    std::set<std::string> taken(cut.begin(), cut.end());
+    std::set<std::string> given;
+    for (const std::string& name : cut) {
+        std::string chosen = name;
+        for (int d = 1; given.count(chosen) != 0; ++d) {
+            const std::string suffix = "_" + std::to_string(d);
+            chosen = name.substr(0, kNameWidth - suffix.size()) + suffix;
+            if (taken.count(chosen) != 0) chosen = name;  // try the next counter
+        }
+        given.insert(chosen);
+        taken.insert(chosen);
+        out.names.push_back(chosen);
+    }
+    return out;
+}
+
+std::string KeystrokeText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + kCrLf;
+    return text + kCrLf;
+}
+
+// Fifteen significant digits, as the windows always wrote their numbers.
+std::string KeyNumber(double value) {
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    return std::string(text, end.ptr);
+}
+
+std::optional<double> NegLnLikelihood(const std::string& outfile) {
+    const std::size_t label = outfile.find("Ln Likelihood");
+    if (label == std::string::npos) return std::nullopt;
+    std::size_t at = label + 15;
+    if (at >= outfile.size()) return std::nullopt;
+    const std::size_t end = outfile.find_first_of("\r\n", at);
+    std::string field = outfile.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    field = TrimWhiteSpace(field);
+    std::size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(field, &used);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (used == 0 || !std::isfinite(value)) return std::nullopt;
+    return -value;
+}
+
+PhylipSession::PhylipSession(std::string programPath, DOSOutput& runner)
+    : program_(std::move(programPath)), runner_(runner), folder_(std::make_unique<tree::PrivateFolder>()) {}
+
+PhylipSession::~PhylipSession() = default;
+
+const std::string& PhylipSession::folder() const { return folder_->path(); }
+
+void PhylipSession::writeInfile(const std::vector<std::string>& seqs, const std::vector<std::string>& shortNames,
+                                std::int32_t length) {
+    std::string changes;
+    WriteFileBytes(*folder_ / "infile",
+               seqio::PhylipInterleavedText(seqs, shortNames, static_cast<long>(shortNames.size()), length,
+                                            static_cast<int>(kNameWidth), changes));
+}
+
+void PhylipSession::writeIntree(const std::string& trees) { WriteFileBytes(*folder_ / "intree", trees + kCrLf); }
+
+void PhylipSession::removeIntree() {
+    std::error_code ignored;
+    std::filesystem::remove(*folder_ / "intree", ignored);
+}
+
+bool PhylipSession::hasIntree() const { return FileExists(*folder_ / "intree"); }
+
+PhylipRunResult PhylipSession::run(const std::vector<std::string>& keys) {
+    const std::string keyFile = *folder_ / "keys";
+    WriteFileBytes(keyFile, KeystrokeText(keys));
+    ConsoleCommand command{{program_}, folder_->path(), kPhylipTimeLimit, keyFile};
+    PhylipRunResult result;
+    std::string printed;
+    const bool started = runner_.ExecuteCommand(command, result.error, false, printed);
+    result.outfile = ReadAndRemove(*folder_ / "outfile");
+    result.outtree = ReadAndRemove(*folder_ / "outtree");
+    if (!started) return result;
+    if (runner_.lastRun().exitCode != 0)
+        result.error = "The program ended with status " + std::to_string(runner_.lastRun().exitCode);
+    else if (result.outfile.empty())
+        result.error = "The program wrote no outfile";
+    else if (result.outtree.empty())
+        result.error = "The program wrote no outtree";
+    else {
+        result.ran = true;
+        return result;
+    }
+    const std::string said = LastWords(runner_.output());
+    if (!said.empty()) result.error += ": " + said;
+    return result;
+}
+
+double PhylipSession::objective(const std::vector<std::string>& keys) {
+    const PhylipRunResult result = run(keys);
+    const std::optional<double> value = result.ran ? NegLnLikelihood(result.outfile) : std::nullopt;
+    return value ? *value : std::numeric_limits<double>::infinity();
+}
+
+}  // namespace korvi::phylo::external

@@ -1,0 +1,95 @@
+#pragma once
+// One PHYLIP likelihood program (dnaml, dnamlk, proml, promlk) run around its
+// work files: "infile" and "intree" are written into a private folder, the
+// program reads its menu answers from a keystroke file as standard input and
+// leaves "outfile" and "outtree" there. Nothing is written anywhere else, so
+// no file of the user's, whatever its name, is ever touched.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvi {
+class DOSOutput;
+}
+namespace korvi::tree {
+class PrivateFolder;
+}
+
+namespace korvi::phylo::external {
+
+enum class PhylipProgram { DNAML, DNAMLK, ProML, ProMLK };
+
+PhylipProgram PhylipProgramFor(bool protein, bool clock);
+bool IsClockProgram(PhylipProgram program);
+// "dnaml", "dnamlk", "proml" or "promlk".
+std::string PhylipProgramName(PhylipProgram program);
+// Where Debian's package "phylip" puts the programs, ending in "/".
+const std::string& PhylipDefaultFolder();
+// The program in the folder, or nothing when it is not there (the message
+// naming the package has then been shown).
+std::optional<std::string> LocatePhylipProgram(PhylipProgram program,
+                                               const std::string& folder = PhylipDefaultFolder());
+
+// The names written into "infile": at most 10 characters each, none holding
+// a character that tree text reserves. Names that need neither change stay as
+// they are (and `shortened` stays clear); otherwise every name is cut to 10
+// characters, and a cut name equal to one before it becomes its first
+// characters, "_" and a counter, checked against every name so that no two
+// are the same.
+struct ShortNames {
+    std::vector<std::string> names;
+    bool shortened = false;
+};
+ShortNames MakeShortNames(const std::vector<std::string>& names);
+
+// The keystroke file's text: each line ended by CR LF, then one more CR LF.
+std::string KeystrokeText(const std::vector<std::string>& lines);
+// A number as a keystroke line (general number form, "." as decimal sign).
+std::string KeyNumber(double value);
+
+// The negative log-likelihood in an outfile: the number after the first
+// "Ln Likelihood" label; nothing when the text holds none.
+std::optional<double> NegLnLikelihood(const std::string& outfile);
+
+struct PhylipRunResult {
+    bool ran = false;      // ran to its end with status 0 and wrote its outfile and outtree
+    std::string error;     // why not
+    std::string outfile;
+    std::string outtree;
+};
+
+// The private folder of a series of runs of one program, with its runner.
+class PhylipSession {
+public:
+    PhylipSession(std::string programPath, DOSOutput& runner);
+    ~PhylipSession();
+
+    void writeInfile(const std::vector<std::string>& seqs, const std::vector<std::string>& shortNames,
+                     std::int32_t length);
+    void writeIntree(const std::string& trees);
+    void removeIntree();
+    bool hasIntree() const;
+
+    // One run with these menu answers. "outfile" and "outtree" are gone again
+    // afterwards, so that the next run never finds them.
+    PhylipRunResult run(const std::vector<std::string>& keys);
+    // The run's negative log-likelihood, +infinity when the run failed or
+    // reported none: a failure can never look like the best value.
+    double objective(const std::vector<std::string>& keys);
+
+    const std::string& folder() const;
+
+private:
+    std::string program_;
+    DOSOutput& runner_;
+    std::unique_ptr<tree::PrivateFolder> folder_;
+};
+
+// Long searches of many taxa run for hours; Stop ends them sooner.
+constexpr std::chrono::hours kPhylipTimeLimit{24};
+
+}  // namespace korvi::phylo::external
