@@ -26,32 +26,6 @@
 namespace korvi::app {
 namespace {
 
-// Works the window of type W once it is up. Reading the sets turns the event
-// loop (its progress), so a single zero-time shot would come too early: this
-// looks again every few milliseconds, for ten seconds at most. A window
-// left open by `drive` is closed, so that its modal show always ends.
-template <class W>
-void OnceShown(std::function<void(W&)> drive) {
-    auto* timer = new QTimer;
-    auto looks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, looks, drive] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        }
-        if (++*looks < 2000) return;
-        timer->stop();
-        timer->deleteLater();
-        ADD_FAILURE() << "the window was not shown";
-    });
-    timer->start(5);
-}
-
 TEST(MultSetParsimony, EverySetIsSearchedAndTheReportIsShown) {
     test::EnsureQApplication();
     test::ScriptedHost ui;
@@ -64,17 +38,17 @@ TEST(MultSetParsimony, EverySetIsSearchedAndTheReportIsShown) {
     ui.answerFile(file);
     ui.answerInput("4");               // sequences per set
     ui.answerMessage(MsgResult::No);   // no saving of the report
-    OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
+    test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
         test::Click(type, "Option1(0)");  // non-coding nucleotides
         test::Click(type, "cmdDone");
     });
-    OnceShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
+    test::OnceShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
         auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
         jobs->setCurrentIndex(static_cast<int>(seqio::MultJob::ParsimonyOrAlign));
         emit jobs->activated(jobs->currentIndex());
         test::Click(chooser, "cmdRun");
     });
-    OnceShown<tree::frmMPOpt>([](tree::frmMPOpt& options) {
+    test::OnceShown<tree::frmMPOpt>([](tree::frmMPOpt& options) {
         EXPECT_EQ(test::Control<QComboBox>(options, "cboOG")->count(), 4);
         test::Click(options, "cmdDone");
     });
