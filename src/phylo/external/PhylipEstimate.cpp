@@ -136,17 +136,19 @@ bool PlantStartingTree(PhylipSession& session, const StartingTree* startingTree,
     return true;
 }
 
-void TellEveryRunFailed() {
-    Inform("No run of the estimation went through, so the transition/transversion ratio 2 and the rate value "
-           "1.414 (alpha 0.5) are used.");
-}
-
 }  // namespace
 
-bool EstimateModelParams(PhylipSession& session, const StartingTree* startingTree, double& R, double& c, int mode,
-                         int k, ProgressSink* progress, Random& random) {
+const std::string& EveryRunFailedNote() {
+    static const std::string note =
+        "No run of the estimation went through, so the transition/transversion ratio 2 and the rate value 1.414 "
+        "(alpha 0.5) are used.";
+    return note;
+}
+
+EstimateOutcome EstimateModelParams(PhylipSession& session, const StartingTree* startingTree, double& R, double& c,
+                                    int mode, int k, ProgressSink* progress, Random& random) {
     double R0 = kFallbackRatio;
-    if (!PlantStartingTree(session, startingTree, R0)) return false;
+    if (!PlantStartingTree(session, startingTree, R0)) return EstimateOutcome::NoStartingTree;
     double value = 0, x = 0;
     switch (mode) {
         case 1: {
@@ -174,26 +176,21 @@ bool EstimateModelParams(PhylipSession& session, const StartingTree* startingTre
         }
     }
     if (startingTree) session.removeIntree();
-    if (std::isfinite(value)) return true;
-    TellEveryRunFailed();
-    return false;
+    return std::isfinite(value) ? EstimateOutcome::Estimated : EstimateOutcome::EveryRunFailed;
 }
 
-bool EstimateAlpha(PhylipSession& session, const StartingTree* startingTree, double& c, int k,
-                   ProgressSink* progress) {
+EstimateOutcome EstimateAlpha(PhylipSession& session, const StartingTree* startingTree, double& c, int k,
+                              ProgressSink* progress) {
     double R0 = kFallbackRatio;
-    if (!PlantStartingTree(session, startingTree, R0)) return false;
+    if (!PlantStartingTree(session, startingTree, R0)) return EstimateOutcome::NoStartingTree;
     double x = 0;
     const double value = PhylipBrent(kRateLow, kRateStart, kRateHigh, kRateTol, kRateGuard, kMaxIter, false,
                                      [&](double rate) { return session.objective(PromlGammaKeys(rate, k)); }, x,
                                      progress);
     if (startingTree) session.removeIntree();
-    if (std::isfinite(value)) {
-        c = x;
-        return true;
-    }
-    TellEveryRunFailed();
-    return false;
+    if (!std::isfinite(value)) return EstimateOutcome::EveryRunFailed;
+    c = x;
+    return EstimateOutcome::Estimated;
 }
 
 }  // namespace korvi::phylo::external

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace korvi {
 class ProgressSink;
@@ -52,15 +53,20 @@ std::vector<std::string> DnamlRatioKeys(double R, double c, int k);
 std::vector<std::string> DnamlGammaKeys(double R, double c, int k);
 std::vector<std::string> PromlGammaKeys(double c, int k);
 
-// Estimation mode 1 (R by Brent), 2 (c by Brent) or 3 (both by the simplex)
-// for dnaml or dnamlk, on a starting tree when one is given, else on the
-// user tree in "intree". False, with R and c as they were, when the
-// starting tree cannot be built or no run went through.
-bool EstimateModelParams(PhylipSession& session, const StartingTree* startingTree, double& R, double& c, int mode,
-                         int k, ProgressSink* progress, Random& random);
+enum class EstimateOutcome { Estimated, NoStartingTree, EveryRunFailed };
+
+// Estimation mode 1 (R by Brent), 2 (c by Brent) or 3 (both by the simplex,
+// its first vertices drawn from `random`) for dnaml or dnamlk, on a starting
+// tree when one is given, else on the user tree in "intree". R and c change
+// only when estimated.
+EstimateOutcome EstimateModelParams(PhylipSession& session, const StartingTree* startingTree, double& R, double& c,
+                                    int mode, int k, ProgressSink* progress, Random& random);
 // c for proml or promlk by Brent, on a starting tree when one is given, else
-// on the user tree in "intree"; false as above.
-bool EstimateAlpha(PhylipSession& session, const StartingTree* startingTree, double& c, int k,
-                   ProgressSink* progress);
+// on the user tree in "intree".
+EstimateOutcome EstimateAlpha(PhylipSession& session, const StartingTree* startingTree, double& c, int k,
+                              ProgressSink* progress);
+
+// The note when no run of an estimation went through.
+const std::string& EveryRunFailedNote();
 
 }  // namespace korvi::phylo::external

@@ -1,13 +1,19 @@
 #include "phylo/external/PhylipPlans.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <set>
 
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
+#include "foundation/Random.h"
 #include "foundation/StrUtil.h"
 #include "phylo/external/OptionText.h"
 #include "tree/model/TreeText.h"
@@ -57,6 +63,168 @@ std::string PairedTreesQuestion(std::size_t sets, std::size_t trees) {
            "3. wish to know if those N parsimony or distance trees actually have higher likelihood than those from "
            "the likelihood method (which could happen with limited search of tree space in the likelihood method)." +
            kCrLf + kCrLf + "Proceed?";
+}
+
+// Estimation for one set or tree, on the starting tree when one is given,
+// with the fallback values when it cannot be done. Each set draws its own
+// random numbers, so that sets run one after another or at once give the
+// same text.
+EstimateOutcome EstimateFor(PhylipSession& session, bool protein, PhylipRunSettings& s, const StartingTree* tree,
+                            ProgressSink* progress, std::size_t set) {
+    if (s.mode == 0) return EstimateOutcome::Estimated;
+    Random random(static_cast<std::uint64_t>(s.seed) * 1000003u + set);
+    const EstimateOutcome outcome = protein ? EstimateAlpha(session, tree, s.c, s.k, progress)
+                                            : EstimateModelParams(session, tree, s.R, s.c, s.mode, s.k, progress,
+                                                                  random);
+    if (outcome != EstimateOutcome::Estimated) {
+        if (!protein) s.R = kFallbackRatio;
+        s.c = kFallbackRate;
+    }
+    return outcome;
+}
+
+std::vector<std::string> MainKeys(const PhylipOptions& o, const PhylipRunSettings& s, bool withSeed) {
+    std::vector<std::string> keys = s.prefix;
+    const std::vector<std::string> tail = MainTail(o, s);
+    keys.insert(keys.end(), tail.begin(), tail.end());
+    if (withSeed) keys.push_back(std::to_string(s.seed));
+    return keys;
+}
+
+// Hands the program runs of worker threads to the calling thread, which
+// starts each round of them at once: the runs of the sets are independent,
+// and only the calling thread may wait for Stop.
+class RunBroker {
+public:
+    explicit RunBroker(std::size_t workers) : live_(workers) {}
+
+    // A worker's run, in the place `order` among the workers.
+    ConcurrentRun submit(std::size_t order, const ConsoleCommand& command) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (stopped_) return Stopped();
+        pending_.push_back(Request{order, command, {}});
+        std::future<ConcurrentRun> done = pending_.back().done.get_future();
+        changed_.notify_all();
+        lock.unlock();
+        return done.get();
+    }
+    void finished() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --live_;
+        changed_.notify_all();
+    }
+    // Runs every round until all workers have finished; the output of each
+    // run goes to `console`, in the workers' order.
+    void serve(std::size_t atOnce, const std::function<void(std::string_view)>& console) {
+        for (;;) {
+            std::vector<Request> round;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [this] { return live_ == 0 || pending_.size() == live_; });
+                if (live_ == 0) return;
+                round.swap(pending_);
+            }
+            std::sort(round.begin(), round.end(), [](const Request& a, const Request& b) { return a.order < b.order; });
+            std::vector<ConsoleCommand> commands;
+            for (const Request& r : round) commands.push_back(r.command);
+            std::vector<ConcurrentRun> runs;
+            try {
+                runs = ExecuteConcurrently(commands, atOnce);
+            } catch (...) {
+                Stop(round);
+                throw;
+            }
+            for (std::size_t i = 0; i < round.size(); ++i) {
+                if (console) {
+                    console(runs[i].output);
+                    console({});
+                }
+                round[i].done.set_value(std::move(runs[i]));
+            }
+        }
+    }
+
+private:
+    struct Request {
+        std::size_t order;
+        ConsoleCommand command;
+        std::promise<ConcurrentRun> done;
+    };
+    static ConcurrentRun Stopped() {
+        ConcurrentRun run;
+        run.error = "Stopped";
+        return run;
+    }
+    // Every later run fails at once, so the workers end soon; waits for them.
+    void Stop(std::vector<Request>& round) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopped_ = true;
+        for (Request& r : round) r.done.set_value(Stopped());
+        changed_.wait(lock, [this] { return live_ == 0; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Request> pending_;
+    std::size_t live_;
+    bool stopped_ = false;
+};
+
+// What one set's worker leaves.
+struct SetPiece {
+    PhylipRunResult result;
+    EstimateOutcome outcome = EstimateOutcome::Estimated;
+    std::exception_ptr error;
+};
+
+// Plan B1 with the sets at once: the starting trees are built here, then
+// each set runs its estimation and its search on a worker of its own.
+std::vector<SetPiece> RunSetsAtOnce(PhylipSession& session, const PhylipOptions& o, const PhylipRunSettings& s,
+                                    const PhylipData& data, const ShortNames& shortNames, PhylipPlanHooks& hooks) {
+    const std::size_t sets = data.sets.size();
+    const bool protein = IsProtein(o.program);
+    struct Start {
+        bool built = false;
+        std::string newick;
+        double ratio = 0;
+    };
+    std::vector<Start> starts(sets);
+    if (s.mode != 0)
+        for (std::size_t i = 0; i < sets; ++i)
+            starts[i].built = hooks.startingTree && hooks.startingTree(i, starts[i].newick, starts[i].ratio);
+    RunBroker broker(sets);
+    std::vector<SetPiece> pieces(sets);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < sets; ++i)
+        workers.emplace_back([&, i] {
+            try {
+                PhylipSession own(session.program(),
+                                  [&broker, i](const ConsoleCommand& command) { return broker.submit(i, command); });
+                own.writeInfile(data.sets[i], shortNames.names, data.lengths[i]);
+                PhylipRunSettings settings = s;
+                const StartingTree start = [&starts, i](std::string& newick, double& ratio) {
+                    newick = starts[i].newick;
+                    ratio = starts[i].ratio;
+                    return starts[i].built;
+                };
+                pieces[i].outcome = EstimateFor(own, protein, settings, &start, nullptr, i);
+                pieces[i].result = own.run(MainKeys(o, settings, false));
+            } catch (...) {
+                pieces[i].error = std::current_exception();
+            }
+            broker.finished();
+        });
+    std::exception_ptr stopped;
+    try {
+        broker.serve(hooks.atOnce, hooks.console);
+    } catch (...) {
+        stopped = std::current_exception();
+    }
+    for (std::thread& worker : workers) worker.join();
+    if (stopped) std::rethrow_exception(stopped);
+    for (const SetPiece& piece : pieces)
+        if (piece.error) std::rethrow_exception(piece.error);
+    return pieces;
 }
 
 }  // namespace
@@ -189,26 +357,22 @@ bool RunPhylipPlan(PhylipSession& session, const PhylipOptions& o, PhylipRunSett
         if (hooks.status) hooks.status(text);
         host().yieldEvents();
     };
-    auto estimate = [&](std::size_t set, bool onStartingTree) {
-        if (s.mode == 0) return;
-        status(EstimationStatus(protein, s.mode));
+    bool toldEveryRunFailed = false;
+    auto tellFailure = [&](EstimateOutcome outcome) {
+        if (outcome != EstimateOutcome::EveryRunFailed || toldEveryRunFailed) return;
+        toldEveryRunFailed = true;
+        Inform(EveryRunFailedNote());
+    };
+    auto estimate = [&](PhylipRunSettings& settings, std::size_t set, bool onStartingTree) {
+        if (settings.mode == 0) return;
+        status(EstimationStatus(protein, settings.mode));
         StartingTree forSet = [&](std::string& newick, double& ratio) {
             return hooks.startingTree && hooks.startingTree(set, newick, ratio);
         };
-        const StartingTree* tree = onStartingTree ? &forSet : nullptr;
-        const bool ok = protein ? EstimateAlpha(session, tree, s.c, s.k, hooks.progress)
-                                : EstimateModelParams(session, tree, s.R, s.c, s.mode, s.k, hooks.progress,
-                                                      *hooks.random);
-        if (ok) return;
-        if (!protein) s.R = kFallbackRatio;
-        s.c = kFallbackRate;
+        tellFailure(EstimateFor(session, protein, settings, onStartingTree ? &forSet : nullptr, hooks.progress, set));
     };
-    auto mainRun = [&](bool withSeed) {
-        std::vector<std::string> keys = s.prefix;
-        const std::vector<std::string> tail = MainTail(o, s);
-        keys.insert(keys.end(), tail.begin(), tail.end());
-        if (withSeed) keys.push_back(std::to_string(s.seed));
-        PhylipRunResult result = session.run(keys);
+    auto mainRun = [&](const PhylipRunSettings& settings, bool withSeed) {
+        PhylipRunResult result = session.run(MainKeys(o, settings, withSeed));
         if (result.ran) lastTree = result.outtree;
         return result;
     };
@@ -222,21 +386,21 @@ bool RunPhylipPlan(PhylipSession& session, const PhylipOptions& o, PhylipRunSett
     if (sets == 1) {
         session.writeInfile(data.sets[0], shortNames.names, data.lengths[0]);
         if (trees == 0) {  // A1
-            estimate(0, true);
+            estimate(s, 0, true);
             status(reconstruction);
-            const PhylipRunResult r = mainRun(false);
+            const PhylipRunResult r = mainRun(s, false);
             output = r.ran ? r.outfile + kCrLf + kCrLf + r.outtree : "Error:" + kCrLf + r.error;
             return true;
         }
         if (trees >= 2 && (s.mode == 0 || reply == 1)) {  // A3, A4 with reply 1
             if (s.mode != 0) {
-                estimate(0, true);
+                estimate(s, 0, true);
                 status("Evaluating user trees. Please wait.");
             } else {
                 status("Evaluating multiple trees. Please wait.");
             }
             session.writeIntree(JoinTrees(userTrees));
-            const PhylipRunResult r = mainRun(true);
+            const PhylipRunResult r = mainRun(s, true);
             output = r.ran ? r.outfile + kCrLf + r.outtree
                            : "Error in tree evaluation:" + kCrLf + r.error + kCrLf;
             return true;
@@ -244,9 +408,10 @@ bool RunPhylipPlan(PhylipSession& session, const PhylipOptions& o, PhylipRunSett
         for (std::size_t i = 0; i < trees; ++i) {  // A2
             progress(0, static_cast<double>(trees), static_cast<double>(i));
             session.writeIntree(userTrees[i]);
-            estimate(0, false);
+            PhylipRunSettings forTree = s;
+            estimate(forTree, 0, false);
             status(reconstruction);
-            const PhylipRunResult r = mainRun(false);
+            const PhylipRunResult r = mainRun(forTree, false);
             output += r.ran ? r.outfile + kCrLf + r.outtree
                             : "Error in evaluating tree " + std::to_string(i + 1) + ":" + r.error + kCrLf;
         }
@@ -254,21 +419,31 @@ bool RunPhylipPlan(PhylipSession& session, const PhylipOptions& o, PhylipRunSett
         return true;
     }
 
+    auto pieceOf = [&](std::size_t i, const PhylipRunResult& r) {
+        if (r.ran) return r.outfile + kCrLf + kCrLf + r.outtree;
+        if (trees == 0) return "Error in analyzing data set " + std::to_string(i + 1) + kCrLf + r.error;
+        return "Error in evaluating tree " + std::to_string(trees == 1 ? 1 : i + 1) + ":" + (trees == 1 ? " " : "") +
+               r.error + kCrLf;
+    };
+    if (trees == 0 && hooks.atOnce > 1) {  // B1, the sets at once
+        status(s.mode != 0 ? EstimationStatus(protein, s.mode) : reconstruction);
+        const std::vector<SetPiece> pieces = RunSetsAtOnce(session, o, s, data, shortNames, hooks);
+        for (std::size_t i = 0; i < sets; ++i) {
+            tellFailure(pieces[i].outcome);
+            output += pieceOf(i, pieces[i].result);
+            if (pieces[i].result.ran) lastTree = pieces[i].result.outtree;
+        }
+        return true;
+    }
     if (trees == 1) session.writeIntree(userTrees[0]);
     for (std::size_t i = 0; i < sets; ++i) {  // B1, B2, B3
         progress(0, static_cast<double>(sets), static_cast<double>(i));
         session.writeInfile(data.sets[i], shortNames.names, data.lengths[i]);
         if (trees > 1) session.writeIntree(userTrees[i]);
-        estimate(i, trees == 0);
+        PhylipRunSettings forSet = s;
+        estimate(forSet, i, trees == 0);
         status(reconstruction);
-        const PhylipRunResult r = mainRun(false);
-        if (r.ran)
-            output += r.outfile + kCrLf + kCrLf + r.outtree;
-        else if (trees == 0)
-            output += "Error in analyzing data set " + std::to_string(i + 1) + kCrLf + r.error;
-        else
-            output += "Error in evaluating tree " + std::to_string(trees == 1 ? 1 : i + 1) + ":" +
-                      (trees == 1 ? " " : "") + r.error + kCrLf;
+        output += pieceOf(i, mainRun(forSet, false));
     }
     progress(0, static_cast<double>(sets), 0);
     return true;
@@ -314,38 +489,38 @@ std::vector<std::string> PrepareUserTrees(const std::string& path, const std::st
         tree::RemoveChars(bare, " ");
         for (const std::string& form : {names[i], tree::NewickName(names[i]), bare}) toShort.emplace(form, shortNames[i]);
     }
-    std::set<std::string> labels;
-    lined = tree::RewriteTipLabels(lined, [&](std::string_view label) -> std::optional<std::string> {
-        const auto found = toShort.find(std::string(label));
-        labels.insert(found == toShort.end() ? std::string(label) : found->second);
-        if (found == toShort.end()) return std::nullopt;
-        return found->second;
-    });
+    const std::string invalid =
+        "The tree file " + path + " does not contain a tree a valid tree. Runmode is reset to 'Search for best tree'";
     const std::size_t close = lined.rfind(')');
     if (lined.empty() || lined[0] != '(' || close == std::string::npos || close + 1 >= lined.size() ||
         lined[close + 1] != ';') {
-        problem = "The tree file " + path +
-                  " does not contain a tree a valid tree. Runmode is reset to 'Search for best tree'";
+        problem = invalid;
         return {};
     }
+    const std::set<std::string> known(shortNames.begin(), shortNames.end());
     std::vector<std::string> trees;
     for (const std::string& piece : SplitAt(lined, "\n")) {
         if (piece.empty()) continue;
         // Text after the last tree would be read as one more.
         if (piece.front() != '(' || piece.back() != ';') {
-            problem = "The tree file " + path +
-                      " does not contain a tree a valid tree. Runmode is reset to 'Search for best tree'";
+            problem = invalid;
             return {};
         }
-        trees.push_back(piece);
-    }
-    const std::set<std::string> known(shortNames.begin(), shortNames.end());
-    for (const std::string& label : labels)
-        if (known.count(label) == 0) {
-            problem = "The tree file " + path + " holds the name \"" + label +
+        // Each tree on its own: a comment left open in one must not hide the names of the next.
+        std::string unknown;
+        trees.push_back(tree::RewriteTipLabels(piece, [&](std::string_view label) -> std::optional<std::string> {
+            const auto found = toShort.find(std::string(label));
+            const std::string shortName = found == toShort.end() ? std::string(label) : found->second;
+            if (known.count(shortName) == 0 && unknown.empty()) unknown = shortName;
+            if (found == toShort.end()) return std::nullopt;
+            return found->second;
+        }));
+        if (!unknown.empty()) {
+            problem = "The tree file " + path + " holds the name \"" + unknown +
                       "\", which is not in the sequence data. Runmode is reset to 'Search for best tree'";
             return {};
         }
+    }
     return trees;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "phylo/external/PhylipEstimate.h"
@@ -14,7 +15,6 @@
 
 namespace korvi {
 class ProgressSink;
-class Random;
 }  // namespace korvi
 
 namespace korvi::phylo::external {
@@ -74,9 +74,13 @@ struct PhylipData {
 struct PhylipPlanHooks {
     std::function<void(const std::string&)> status;  // the status line
     ProgressSink* progress = nullptr;
+    // How many programs may run at once: with more than one, the sets of
+    // plan B1 run side by side (same text as one after another), their
+    // console output shown round by round.
+    std::size_t atOnce = 1;
+    std::function<void(std::string_view)> console;
     // A starting tree for set i (0-based) under the short names, with its F84 ratio.
     std::function<bool(std::size_t set, std::string& newick, double& f84Ratio)> startingTree;
-    Random* random = nullptr;
 };
 
 // The run plan for the number of sets and user trees (trees under the short

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 
@@ -28,8 +29,10 @@ namespace {
 
 constexpr std::size_t kNameWidth = 10;
 
+// Plain reads: sessions may run on worker threads, away from the error box.
 std::string ReadAndRemove(const std::string& path) {
-    std::string text = FileExists(path) ? GetFileText(path) : std::string();
+    std::ifstream file(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     return text;
@@ -134,8 +137,22 @@ std::optional<double> NegLnLikelihood(const std::string& outfile) {
     return -value;
 }
 
+ProgramRunner RunnerOf(DOSOutput& runner) {
+    return [&runner](const ConsoleCommand& command) {
+        ConcurrentRun run;
+        std::string printed;
+        runner.ExecuteCommand(command, run.error, false, printed);
+        run.result = runner.lastRun();
+        run.output = runner.output();
+        return run;
+    };
+}
+
 PhylipSession::PhylipSession(std::string programPath, DOSOutput& runner)
-    : program_(std::move(programPath)), runner_(runner), folder_(std::make_unique<tree::PrivateFolder>()) {}
+    : PhylipSession(std::move(programPath), RunnerOf(runner)) {}
+
+PhylipSession::PhylipSession(std::string programPath, ProgramRunner runner)
+    : program_(std::move(programPath)), runner_(std::move(runner)), folder_(std::make_unique<tree::PrivateFolder>()) {}
 
 PhylipSession::~PhylipSession() = default;
 
@@ -163,13 +180,15 @@ PhylipRunResult PhylipSession::run(const std::vector<std::string>& keys) {
     WriteFileBytes(keyFile, KeystrokeText(keys));
     ConsoleCommand command{{program_}, folder_->path(), kPhylipTimeLimit, keyFile};
     PhylipRunResult result;
-    std::string printed;
-    const bool started = runner_.ExecuteCommand(command, result.error, false, printed);
+    const ConcurrentRun run = runner_(command);
     result.outfile = ReadAndRemove(*folder_ / "outfile");
     result.outtree = ReadAndRemove(*folder_ / "outtree");
-    if (!started) return result;
-    if (runner_.lastRun().exitCode != 0)
-        result.error = "The program ended with status " + std::to_string(runner_.lastRun().exitCode);
+    if (run.result.end != ProgramEnd::Exited) {
+        result.error = run.error;
+        return result;
+    }
+    if (run.result.exitCode != 0)
+        result.error = "The program ended with status " + std::to_string(run.result.exitCode);
     else if (result.outfile.empty())
         result.error = "The program wrote no outfile";
     else if (result.outtree.empty())
@@ -178,7 +197,7 @@ PhylipRunResult PhylipSession::run(const std::vector<std::string>& keys) {
         result.ran = true;
         return result;
     }
-    const std::string said = LastWords(runner_.output());
+    const std::string said = LastWords(run.output);
     if (!said.empty()) result.error += ": " + said;
     return result;
 }

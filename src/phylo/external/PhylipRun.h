@@ -7,14 +7,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace korvi {
-class DOSOutput;
-}
+#include "foundation/DOSOutput.h"
+
 namespace korvi::tree {
 class PrivateFolder;
 }
@@ -62,11 +62,19 @@ struct PhylipRunResult {
     std::string outtree;
 };
 
+// Runs one program as DOSOutput does and tells how it ended.
+using ProgramRunner = std::function<ConcurrentRun(const ConsoleCommand&)>;
+// The runner's programs one at a time, their output going to its handler.
+ProgramRunner RunnerOf(DOSOutput& runner);
+
 // The private folder of a series of runs of one program, with its runner.
 class PhylipSession {
 public:
     PhylipSession(std::string programPath, DOSOutput& runner);
+    PhylipSession(std::string programPath, ProgramRunner runner);
     ~PhylipSession();
+
+    const std::string& program() const { return program_; }
 
     void writeInfile(const std::vector<std::string>& seqs, const std::vector<std::string>& shortNames,
                      std::int32_t length);
@@ -85,7 +93,7 @@ public:
 
 private:
     std::string program_;
-    DOSOutput& runner_;
+    ProgramRunner runner_;
     std::unique_ptr<tree::PrivateFolder> folder_;
 };
 

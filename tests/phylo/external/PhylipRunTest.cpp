@@ -334,6 +334,10 @@ TEST_F(PhylipPlans, OneSetSeveralSetsAndUserTreesJoinTheirOutputs) {
         expected += byHand.outfile + kCrLf + kCrLf + byHand.outtree;
     }
     EXPECT_EQ(output, expected);
+    hooks.atOnce = 3;
+    ASSERT_TRUE(Run(Fixed(), three, {}, output, tree));
+    EXPECT_EQ(output, expected);
+    hooks.atOnce = 1;
 
     // A3: two user trees in one run, the seed last.
     PhylipOptions user = Fixed();
@@ -383,8 +387,11 @@ TEST_F(PhylipPlans, UserTreeFilesAreCheckedAndPutUnderShortNames) {
         EXPECT_TRUE(PrepareUserTrees("t.tre", bad, names, shortNames.names, problem).empty()) << bad;
         EXPECT_EQ(problem, "The tree file t.tre does not contain a tree a valid tree. Runmode is reset to 'Search for best tree'");
     }
-    EXPECT_TRUE(PrepareUserTrees("t.tre", "((Aspergillus1,Mouse),Gamma,Delta);", names, shortNames.names, problem).empty());
-    EXPECT_NE(problem.find("\"Mouse\""), std::string::npos) << problem;
+    // A comment left open in one tree must not hide the names of the next.
+    for (const char* unknown : {"((Aspergillus1,Mouse),Gamma,Delta);", "([(Gamma,Delta),Aspergillus1);\n(Gamma,Mouse,Delta);"}) {
+        EXPECT_TRUE(PrepareUserTrees("t.tre", unknown, names, shortNames.names, problem).empty()) << unknown;
+        EXPECT_NE(problem.find("\"Mouse\""), std::string::npos) << problem;
+    }
 }
 
 // R's optimize and optim(Nelder-Mead) on the same functions.
@@ -444,18 +451,56 @@ TEST(PhylipMinimisers, TiesStopTheRatioSearchAndNothingFiniteStopsTheSimplex) {
     EXPECT_TRUE(std::isinf(best.value));
 }
 
-TEST(PhylipEstimates, EveryRunFailingGivesTheFallbackAndAMessage) {
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
-    ui.answerMessage(MsgResult::OK);
-    DOSOutput runner;
-    PhylipSession session("/bin/false", runner);
+TEST_F(PhylipPlans, EveryEstimationRunFailingGivesTheFallbackAndOneMessage) {
+    DOSOutput failing;
+    PhylipSession session("/bin/false", failing);
     session.writeIntree("((Alpha,Beta),Gamma,(Delta,Epsilon));");
     double R = 5, c = 0;
-    EXPECT_FALSE(EstimateModelParams(session, nullptr, R, c, 1, 4, nullptr, Random::global()));
+    EXPECT_EQ(EstimateModelParams(session, nullptr, R, c, 1, 4, nullptr, Random::global()),
+              EstimateOutcome::EveryRunFailed);
     EXPECT_EQ(R, 5);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Through a plan: the note once, then the main run's failure in the output.
+    PhylipOptions o;
+    o.jumble = false;
+    PhylipRunSettings s;
+    std::string focus, output, tree;
+    ASSERT_TRUE(PreparePhylipRun(o, 5, s, focus));
+    hooks.startingTree = [](std::size_t, std::string& newick, double& ratio) {
+        newick = "((Alpha,Beta),Gamma,((Delta,Epsilon),Zeta));";
+        ratio = 2;
+        return true;
+    };
+    ui.answerMessage(MsgResult::OK);
+    ASSERT_TRUE(RunPhylipPlan(session, o, s, Data(1), MakeShortNames(kDnaNames), {}, hooks, output, tree));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("No run of the estimation went through"), std::string::npos);
+    EXPECT_EQ(ui.messages[0].text, EveryRunFailedNote());
+    EXPECT_EQ(output, "Error:" + kCrLf + "The program ended with status 1");
+    EXPECT_EQ(s.R, kFallbackRatio);
+}
+
+TEST_F(PhylipPlans, SetsRunAtOnceGiveTheTextOfSetsRunOneAfterAnother) {
+    PhylipOptions o;
+    o.jumble = false;
+    o.gamma = true;  // ratio and alpha by the simplex
+    hooks.startingTree = [](std::size_t set, std::string& newick, double& ratio) {
+        newick = set == 1 ? "((Alpha,Gamma),Beta,((Delta,Epsilon),Zeta));" : "((Alpha,Beta),Gamma,((Delta,Epsilon),Zeta));";
+        ratio = 2 + static_cast<double>(set);
+        return true;
+    };
+    std::string oneByOne, atOnce, tree;
+    ASSERT_TRUE(Run(o, Data(4), {}, oneByOne, tree));
+    hooks.atOnce = 4;
+    std::string console;
+    hooks.console = [&console](std::string_view block) { console += block; };
+    ASSERT_TRUE(Run(o, Data(4), {}, atOnce, tree));
+    EXPECT_EQ(atOnce, oneByOne);
+    EXPECT_NE(console.find("Maximum Likelihood"), std::string::npos);
+    std::size_t runs = 0;
+    for (std::size_t at = atOnce.find("Ln Likelihood ="); at != std::string::npos; at = atOnce.find("Ln Likelihood =", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 4u);
 }
 
 // The ratio that repeated dnaml runs find on one tree against R's optimize
@@ -470,7 +515,7 @@ TEST(PhylipEstimates, TheRatioEqualsPhangornsOptimum) {
     session.writeInfile(kDna, kDnaNames, static_cast<std::int32_t>(kDna[0].size()));
     session.writeIntree(tree);
     double R = 2, c = 0;
-    ASSERT_TRUE(EstimateModelParams(session, nullptr, R, c, 1, 4, nullptr, Random::global()));
+    ASSERT_EQ(EstimateModelParams(session, nullptr, R, c, 1, 4, nullptr, Random::global()), EstimateOutcome::Estimated);
 
     test::TempFolder folder;
     std::string changes;

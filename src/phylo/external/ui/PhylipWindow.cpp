@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <thread>
+
 #include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -348,7 +351,8 @@ void PhylipWindow::cmdOK_Click() {
     PhylipPlanHooks hooks;
     hooks.status = [this](const std::string& text) { lblInfo_->setText(toQString(text)); };
     hooks.progress = &bar;
-    hooks.random = &Random::global();
+    hooks.atOnce = std::max(1u, std::thread::hardware_concurrency());
+    hooks.console = [this](std::string_view block) { txtScreen_->objDOS_ReceiveOutputs(block); };
     hooks.startingTree = [this](std::size_t set, std::string& newick, double& ratio) {
         return StartingTree(set, newick, ratio);
     };
