@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <set>
 
 #include "foundation/DOSOutput.h"
@@ -19,6 +20,7 @@
 #include "phylo/external/PhylipRun.h"
 #include "seqio/formats/ReadSeqPhylip.h"
 #include "support/ScriptedHost.h"
+#include "tree/build/BASEMLDLL.h"
 #include "support/TempFolder.h"
 
 namespace korvi::phylo::external {
@@ -538,6 +540,73 @@ TEST(PhylipEstimates, TheRatioEqualsPhangornsOptimum) {
     const std::vector<std::string> lines = SplitAt(TrimWhiteSpace(printed), "\n");
     const double phangorn = std::stod(lines.back());
     EXPECT_NEAR(R, phangorn, 1e-3 * std::max(1.0, phangorn)) << printed;
+}
+
+
+// Sequences down a balanced tree of eight tips, each site's rate drawn from
+// a gamma distribution of shape `alpha`, two thirds of the changes transitions.
+Strings GammaSites(double alpha, int sites, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::gamma_distribution<double> rate(alpha, 1 / alpha);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const std::string bases = "ACGT";
+    const auto transition = [](char b) { return b == 'A' ? 'G' : b == 'G' ? 'A' : b == 'C' ? 'T' : 'C'; };
+    std::vector<double> rates(static_cast<std::size_t>(sites));
+    for (double& r : rates) r = rate(rng);
+    std::string root;
+    for (int i = 0; i < sites; ++i) root += bases[static_cast<std::size_t>(unit(rng) * 4)];
+    const auto evolve = [&](const std::string& from, double t) {
+        std::string to = from;
+        for (std::size_t i = 0; i < to.size(); ++i) {
+            if (unit(rng) >= 1 - std::exp(-rates[i] * t)) continue;
+            if (unit(rng) < 2.0 / 3) {
+                to[i] = transition(to[i]);
+            } else {
+                const std::string others = to[i] == 'A' || to[i] == 'G' ? "CT" : "AG";
+                to[i] = others[unit(rng) < 0.5 ? 0 : 1];
+            }
+        }
+        return to;
+    };
+    Strings level = {root};
+    for (int depth = 0; depth < 3; ++depth) {
+        Strings next;
+        for (const std::string& s : level) next.insert(next.end(), {evolve(s, 0.12), evolve(s, 0.12)});
+        level = next;
+    }
+    return level;
+}
+
+TEST(PhylipEstimates, TheGammaShapeIsNearBasemlsOnTheSameTree) {
+    const Strings seqs = GammaSites(0.5, 800, 3);
+    Strings names;
+    for (int i = 0; i < 8; ++i) names.push_back("xzxz" + std::to_string(i));
+    const std::string tree = "(((xzxz0,xzxz1),(xzxz2,xzxz3)),((xzxz4,xzxz5),(xzxz6,xzxz7)));";
+    DOSOutput runner;
+    PhylipSession session(ProgramPath(PhylipProgram::DNAML), runner);
+    session.writeInfile(seqs, names, 800);
+    session.writeIntree(tree);
+    double R = 2, c = 0;
+    ASSERT_EQ(EstimateModelParams(session, nullptr, R, c, 2, 4, nullptr, Random::global()), EstimateOutcome::Estimated);
+    const double ours = 1 / (c * c);
+
+    test::TempFolder folder;
+    seqio::WritePAMLSeq(folder / "xzSeq", seqs, names, 8, 800);
+    WriteWholeFile(folder / "xzTree", "8 1\n" + tree + "\n");
+    tree::BasemlCtl ctl;
+    ctl.model = 3;
+    ctl.fix_alpha = 0;
+    ctl.alpha = 0.5;
+    ctl.ncatG = 4;
+    ctl.fix_blength = 0;
+    tree::WriteBasemlCtl(folder / "xzCtrl", ctl);
+    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && /usr/lib/paml/bin/baseml xzCtrl > /dev/null 2>&1").c_str()), 0);
+    const std::string out = ReadWholeFile(folder / "xzOut");
+    const std::size_t at = out.find("alpha (gamma, K=4) =");
+    ASSERT_NE(at, std::string::npos) << out;
+    const double baseml = std::stod(out.substr(at + 20));
+    EXPECT_LT(ours, 2 * baseml) << ours << " against " << baseml;
+    EXPECT_GT(ours, baseml / 2) << ours << " against " << baseml;
 }
 
 }  // namespace
