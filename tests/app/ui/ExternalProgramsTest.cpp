@@ -16,6 +16,7 @@
 #include "app/frmStart.h"
 #include "foundation/clsIni.h"
 #include "phylo/external/ui/PhylipWindow.h"
+#include "phylo/external/ui/frmBASEML.h"
 #include "phylo/external/ui/frmExternal.h"
 #include "phylo/external/ui/frmPhyML.h"
 #include "seqio/buffer/MultSetData.h"
@@ -167,7 +168,23 @@ TEST_F(ExternalPrograms, DnamlDnamlkAndPromlRunFromTheMenu) {
         ASSERT_FALSE(ui.trees.empty());
         EXPECT_NE(ui.trees.back().newick.find("Taxon_number_5"), std::string::npos) << ui.trees.back().newick;
         EXPECT_EQ(ui.messages.back().text, "Do you wish to save the output?");
+        // Nothing of the program's was left in the current folder.
+        for (const char* file : {"infile", "intree", "outfile", "outtree"}) EXPECT_FALSE(std::filesystem::exists(file));
     }
+}
+
+TEST_F(ExternalPrograms, PamlModulesGoToTheirWindows) {
+    Load(kDna, "NonProtein");
+    std::string sOut = "untouched";
+    test::OnceShown<frmExternal>([](frmExternal& launcher) {
+        Pick(launcher, 0, 0);
+        test::Click(launcher, "cmdRun");
+    });
+    test::OnceShown<phylo::external::frmBASEML>([](phylo::external::frmBASEML& baseml) { baseml.close(); });
+    EXPECT_TRUE(frmExternal::RunExternal(sOut));
+    // Closed without a run: nothing handed back, no note.
+    EXPECT_EQ(sOut, "untouched");
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ExternalPrograms, PhyMLRunsFromTheMenuAndKeepsItsFiles) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <random>
 #include <set>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/DOSOutput.h"
 #include "foundation/LineBreak.h"
 #include "foundation/Random.h"
@@ -275,6 +277,23 @@ TEST(PhylipSessions, RunsThatFailSayWhyAndCountAsInfinity) {
     {
         PhylipSession session("/nonexistent/dnaml", runner);
         EXPECT_EQ(session.run({"Y"}).error, "File or command not found");
+    }
+    {
+        // A program that crashes, and one that hangs until Stop.
+        test::TempFolder folder;
+        WriteWholeFile(folder / "crash", "#!/bin/sh\nkill -SEGV $$\n");
+        WriteWholeFile(folder / "hang", "#!/bin/sh\nexec sleep 60\n");
+        std::filesystem::permissions(folder / "crash", std::filesystem::perms::owner_all);
+        std::filesystem::permissions(folder / "hang", std::filesystem::perms::owner_all);
+        PhylipSession crashing(folder / "crash", runner);
+        EXPECT_EQ(crashing.run({"Y"}).error, "The program ended with signal 11");
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.requestCancelAfter(0);
+        PhylipSession hanging(folder / "hang", runner);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(RunUnlessCancelled([&] { hanging.run({"Y"}); }));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     }
     test::ScriptedHost ui;
     test::UseHost use(ui);
