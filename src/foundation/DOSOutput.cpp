@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/RaiseError.h"
 
 extern char** environ;
 
@@ -222,7 +223,11 @@ bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrS
         for (;;) {
             // Stop kills the program and its descendants like the time limit
             // does (below), then leaves with the cancel error.
-            ThrowIfCancelled("ExecuteCommand");
+            if (command.stopWhen) {
+                if (command.stopWhen->load()) RaiseError(errnum::DialogCancelled, "ExecuteCommand");
+            } else {
+                ThrowIfCancelled("ExecuteCommand");
+            }
             pollfd waitFor{readEnd.get(), POLLIN, 0};
             int ready = ::poll(&waitFor, 1, waitMs(limited, deadline));
             if (ready < 0 && errno == EINTR) continue;

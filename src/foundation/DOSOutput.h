@@ -37,6 +37,7 @@
 //
 //     objDOS.ReceiveOutputs = [&](std::string_view block) { appendToConsole(block); };
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -55,6 +56,9 @@ struct ConsoleCommand {
     std::chrono::milliseconds timeLimit{0};
     // The file the program reads as its standard input; empty: none.
     std::string standardInput{};
+    // Runs on worker threads must not ask the Host: there this flag, set by
+    // the thread that watches Stop, takes the place of Stop.
+    const std::atomic<bool>* stopWhen = nullptr;
 };
 
 // How the last run ended.

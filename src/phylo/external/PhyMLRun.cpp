@@ -101,14 +101,8 @@ bool PhyMLArguments(const PhyMLOptions& o, long seed, const std::string& dataFil
         if (o.estimateT) {
             ratio = {"-t", "e"};
         } else {
-            const std::optional<double> t = OptionNumber(o.t);
-            if (!t || *t <= 0)
-                return RefuseOption("Please enter a positive value for 'Transition/transversion ratio'", "txtT", focus);
-            if (*t < 0.5 && !ConfirmOption("Are you sure that you want to set 'Transition/transversion ratio' to " +
-                                     KeyNumber(*t) + " (which is unusually small)?")) {
-                focus = "txtT";
-                return false;
-            }
+            const std::optional<double> t = RatioOption(o.t, focus);
+            if (!t) return false;
             ratio = {"-t", KeyNumber(*t)};
         }
     }
@@ -122,22 +116,12 @@ bool PhyMLArguments(const PhyMLOptions& o, long seed, const std::string& dataFil
         if (o.estimateAlpha) {
             args.insert(args.end(), {"-a", "e"});
         } else {
-            const std::optional<double> alpha = OptionNumber(o.alpha);
-            if (!alpha || *alpha <= 0)
-                return RefuseOption("Please enter a positive value for 'Alpha parameter'", "txtAlpha", focus);
-            if (*alpha < 0.1 && !ConfirmOption("Are you sure that you want to set the alpha parameter to " +
-                                         KeyNumber(*alpha) +
-                                         " (which means unusually high rate heterogeneity over sites)?")) {
-                focus = "txtAlpha";
-                return false;
-            }
+            const std::optional<double> alpha = AlphaOption(o.alpha, focus);
+            if (!alpha) return false;
             args.insert(args.end(), {"-a", KeyNumber(*alpha)});
         }
-        const std::optional<long> k = OptionCount(o.numCat);
-        if (!k || *k < 2)
-            return RefuseOption("You have chosen to estimate the shape parameter Alpha in the gamma distribution and need to "
-                          "input an integer greater than 1 in 'Number of categories' (usually 4-8)",
-                          "txtNumCat", focus);
+        const std::optional<long> k = CategoriesOption(o.numCat, focus);
+        if (!k) return false;
         args.insert(args.end(), {"-c", std::to_string(*k)});
     } else {
         args.insert(args.end(), {"-c", "1"});
@@ -155,23 +139,9 @@ bool PhyMLArguments(const PhyMLOptions& o, long seed, const std::string& dataFil
     if (o.printSiteLnL) args.push_back("--print_site_lnl");
     args.insert(args.end(), {"--r_seed", std::to_string(seed), "--no_memory_check", "--quiet"});
     if (o.sets > 1 && userTrees > 1) {
-        const std::string have = "You have " + std::to_string(o.sets) + " data sets and " + std::to_string(userTrees);
-        if (userTrees != static_cast<std::size_t>(o.sets))
-            return RefuseOption(have + " user tree. Each user tree will be evaluated against each data set, totaling " +
-                              std::to_string(o.sets * userTrees) +
-                              " evaluation. This function is not activated because of the risk of faulty user trees "
-                              "leading to running errors. If you have a good reason to use this function and know "
-                              "what you are doing, please let me know as korvi-support@example.org.",
-                          "optUserTree", focus);
-        if (!ConfirmOption(have +
-                     " user trees. User tree 1 will be evaluated by data set 1, user tree2 will be evaluated by data "
-                     "set 2, and so on. This is useful when you" +
-                     kCrLf + "1. have simulated N sets of sequences," + kCrLf +
-                     "2. used likelihood|parsimony|distance methods to build N trees, and" + kCrLf +
-                     "3. wish to know if those N parsimony or distance trees actually have higher likelihood than "
-                     "those from the likelihood method (which could happen with limited search of tree space in the "
-                     "likelihood method)." +
-                     kCrLf + kCrLf + "Proceed?")) {
+        const auto sets = static_cast<std::size_t>(o.sets);
+        if (userTrees != sets) return RefuseOption(UnpairedTreesMessage(sets, userTrees), "optUserTree", focus);
+        if (!ConfirmOption(PairedTreesQuestion(sets, userTrees))) {
             focus = "optUserTree";
             return false;
         }

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
-#include <future>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <optional>
 #include <set>
 
+#include "foundation/CancelRequest.h"
+#include "foundation/DOSOutput.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
 #include "phylo/external/OptionText.h"
@@ -54,16 +59,6 @@ std::string EvaluationChoice(bool protein, int mode, std::size_t trees) {
            kCrLf + "1. optimized alpha to evaluate all trees or" + kCrLf + "2. estimate alpha for each input tree.";
 }
 
-std::string PairedTreesQuestion(std::size_t sets, std::size_t trees) {
-    return SetsAndTrees(sets, trees) +
-           " user trees. User tree 1 will be evaluated by data set 1, user tree2 will be evaluated by data set 2, and "
-           "so on. This is useful when you" +
-           kCrLf + "1. have simulated N sets of sequences," + kCrLf +
-           "2. used likelihood|parsimony|distance methods to build N trees, and" + kCrLf +
-           "3. wish to know if those N parsimony or distance trees actually have higher likelihood than those from "
-           "the likelihood method (which could happen with limited search of tree space in the likelihood method)." +
-           kCrLf + kCrLf + "Proceed?";
-}
 
 // Estimation for one set or tree, on the starting tree when one is given,
 // with the fallback values when it cannot be done. Each set draws its own
@@ -91,90 +86,88 @@ std::vector<std::string> MainKeys(const PhylipOptions& o, const PhylipRunSetting
     return keys;
 }
 
-// Hands the program runs of worker threads to the calling thread, which
-// starts each round of them at once: the runs of the sets are independent,
-// and only the calling thread may wait for Stop.
-class RunBroker {
-public:
-    explicit RunBroker(std::size_t workers) : live_(workers) {}
-
-    // A worker's run, in the place `order` among the workers.
-    ConcurrentRun submit(std::size_t order, const ConsoleCommand& command) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (stopped_) return Stopped();
-        pending_.push_back(Request{order, command, {}});
-        std::future<ConcurrentRun> done = pending_.back().done.get_future();
-        changed_.notify_all();
-        lock.unlock();
-        return done.get();
-    }
-    void finished() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        --live_;
-        changed_.notify_all();
-    }
-    // Runs every round until all workers have finished; the output of each
-    // run goes to `console`, in the workers' order.
-    void serve(std::size_t atOnce, const std::function<void(std::string_view)>& console) {
-        for (;;) {
-            std::vector<Request> round;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [this] { return live_ == 0 || pending_.size() == live_; });
-                if (live_ == 0) return;
-                round.swap(pending_);
-            }
-            std::sort(round.begin(), round.end(), [](const Request& a, const Request& b) { return a.order < b.order; });
-            std::vector<ConsoleCommand> commands;
-            for (const Request& r : round) commands.push_back(r.command);
-            std::vector<ConcurrentRun> runs;
-            try {
-                runs = ExecuteConcurrently(commands, atOnce);
-            } catch (...) {
-                Stop(round);
-                throw;
-            }
-            for (std::size_t i = 0; i < round.size(); ++i) {
-                if (console) {
-                    console(runs[i].output);
-                    console({});
-                }
-                round[i].done.set_value(std::move(runs[i]));
-            }
-        }
-    }
-
-private:
-    struct Request {
-        std::size_t order;
-        ConsoleCommand command;
-        std::promise<ConcurrentRun> done;
-    };
-    static ConcurrentRun Stopped() {
-        ConcurrentRun run;
-        run.error = "Stopped";
-        return run;
-    }
-    // Every later run fails at once, so the workers end soon; waits for them.
-    void Stop(std::vector<Request>& round) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        stopped_ = true;
-        for (Request& r : round) r.done.set_value(Stopped());
-        changed_.wait(lock, [this] { return live_ == 0; });
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Request> pending_;
-    std::size_t live_;
-    bool stopped_ = false;
-};
-
 // What one set's worker leaves.
 struct SetPiece {
     PhylipRunResult result;
     EstimateOutcome outcome = EstimateOutcome::Estimated;
     std::exception_ptr error;
+};
+
+// The programs of several worker threads, at most `atOnce` of them at a
+// time. Only the calling thread asks the Host: it watches Stop and shows
+// each run's output when the run has ended.
+class SharedRunner {
+public:
+    explicit SharedRunner(std::size_t atOnce) : free_(atOnce) {}
+
+    ProgramRunner runner() {
+        return [this](const ConsoleCommand& command) {
+            ConsoleCommand mine = command;
+            mine.stopWhen = &stop_;
+            Slot slot(*this);
+            DOSOutput dos;
+            ConcurrentRun run;
+            std::string printed;
+            dos.ExecuteCommand(mine, run.error, false, printed);
+            run.result = dos.lastRun();
+            run.output = dos.output();
+            std::lock_guard<std::mutex> lock(mutex_);
+            shown_.push_back(run.output);
+            return run;
+        };
+    }
+    // Waits until `done` says every worker has ended, showing output as it
+    // comes and passing Stop on. True when Stop was pressed.
+    bool watch(const std::function<bool()>& done, const std::function<void(std::string_view)>& console) {
+        for (;;) {
+            std::vector<std::string> shown;
+            bool finished = false;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait_for(lock, std::chrono::milliseconds(50));
+                shown.swap(shown_);
+                finished = done();
+            }
+            for (const std::string& text : shown)
+                if (console) {
+                    console(text);
+                    console({});
+                }
+            if (finished) return stop_;
+            if (!stop_ && CancelRequested()) stop_ = true;
+            host().yieldEvents();
+        }
+    }
+    void notify() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        changed_.notify_all();
+    }
+    std::mutex& mutex() { return mutex_; }
+
+private:
+    // One of the places for a running program, held for the run.
+    class Slot {
+    public:
+        explicit Slot(SharedRunner& owner) : owner_(owner) {
+            std::unique_lock<std::mutex> lock(owner_.mutex_);
+            owner_.changed_.wait(lock, [this] { return owner_.free_ > 0; });
+            --owner_.free_;
+        }
+        ~Slot() {
+            std::lock_guard<std::mutex> lock(owner_.mutex_);
+            ++owner_.free_;
+            owner_.changed_.notify_all();
+        }
+
+    private:
+        SharedRunner& owner_;
+    };
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t free_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::string> shown_;
 };
 
 // Plan B1 with the sets at once: the starting trees are built here, then
@@ -192,14 +185,14 @@ std::vector<SetPiece> RunSetsAtOnce(PhylipSession& session, const PhylipOptions&
     if (s.mode != 0)
         for (std::size_t i = 0; i < sets; ++i)
             starts[i].built = hooks.startingTree && hooks.startingTree(i, starts[i].newick, starts[i].ratio);
-    RunBroker broker(sets);
+    SharedRunner shared(hooks.atOnce);
     std::vector<SetPiece> pieces(sets);
+    std::size_t ended = 0;
     std::vector<std::thread> workers;
     for (std::size_t i = 0; i < sets; ++i)
         workers.emplace_back([&, i] {
             try {
-                PhylipSession own(session.program(),
-                                  [&broker, i](const ConsoleCommand& command) { return broker.submit(i, command); });
+                PhylipSession own(session.program(), shared.runner());
                 own.writeInfile(data.sets[i], shortNames.names, data.lengths[i]);
                 PhylipRunSettings settings = s;
                 const StartingTree start = [&starts, i](std::string& newick, double& ratio) {
@@ -212,16 +205,22 @@ std::vector<SetPiece> RunSetsAtOnce(PhylipSession& session, const PhylipOptions&
             } catch (...) {
                 pieces[i].error = std::current_exception();
             }
-            broker.finished();
+            {
+                std::lock_guard<std::mutex> lock(shared.mutex());
+                ++ended;
+            }
+            shared.notify();
         });
-    std::exception_ptr stopped;
+    bool stopped = true;
     try {
-        broker.serve(hooks.atOnce, hooks.console);
+        stopped = shared.watch([&] { return ended == sets; }, hooks.console);
     } catch (...) {
-        stopped = std::current_exception();
+        // The console failed: the workers still have to end before we leave.
+        for (std::thread& worker : workers) worker.join();
+        throw;
     }
     for (std::thread& worker : workers) worker.join();
-    if (stopped) std::rethrow_exception(stopped);
+    if (stopped) RaiseError(errnum::DialogCancelled, "RunPhylipPlan");
     for (const SetPiece& piece : pieces)
         if (piece.error) std::rethrow_exception(piece.error);
     return pieces;
@@ -241,26 +240,13 @@ bool PreparePhylipRun(const PhylipOptions& o, long seed, PhylipRunSettings& s, s
     const bool protein = IsProtein(o.program);
     const bool clock = IsClockProgram(o.program);
     if (o.gamma && !o.estimateAlpha) {
-        const std::optional<double> alpha = OptionNumber(o.alpha);
-        if (!alpha || *alpha <= 0)
-            return RefuseOption("Please enter a positive value for 'Alpha parameter'", "txtAlpha", focus);
-        if (*alpha < 0.1 && !ConfirmOption("Are you sure that you want to set the alpha parameter to " +
-                                     KeyNumber(*alpha) +
-                                     " (which means unusually high rate heterogeneity over sites)?")) {
-            focus = "txtAlpha";
-            return false;
-        }
+        const std::optional<double> alpha = AlphaOption(o.alpha, focus);
+        if (!alpha) return false;
         s.c = std::sqrt(1 / *alpha);
     }
     if (!protein && !o.estimateRatio) {
-        const std::optional<double> ratio = OptionNumber(o.ratio);
-        if (!ratio || *ratio <= 0)
-            return RefuseOption("Please enter a positive value for 'Transition/transversion ratio'", "txtT", focus);
-        if (*ratio < 0.5 && !ConfirmOption("Are you sure that you want to set 'Transition/transversion ratio' to " +
-                                     KeyNumber(*ratio) + " (which is unusually small)?")) {
-            focus = "txtT";
-            return false;
-        }
+        const std::optional<double> ratio = RatioOption(o.ratio, focus);
+        if (!ratio) return false;
         s.R = *ratio;
     }
     const bool ratioEstimated = !protein && o.estimateRatio;
@@ -291,17 +277,14 @@ bool PreparePhylipRun(const PhylipOptions& o, long seed, PhylipRunSettings& s, s
     if (o.outgroup > 1 && !clock) p.insert(p.end(), {"O", std::to_string(o.outgroup)});
     if (o.gamma) {
         p.push_back("R");
-        const std::optional<long> k = OptionCount(o.numCat);
-        if (!k || *k < 2)
-            return RefuseOption("You have chosen to estimate the shape parameter Alpha in the gamma distribution and need to "
-                          "input an integer greater than 1 in 'Number of categories' (usually 4-8)",
-                          "txtNumCat", focus);
+        const std::optional<long> k = CategoriesOption(o.numCat, focus);
+        if (!k) return false;
         // PHYLIP takes at most 9 categories and asks again otherwise, which
         // ends a run fed from a keystroke file.
         if (*k > 9)
-            return RefuseOption("PHYLIP's programs take at most 9 rate categories. Please enter an integer from 2 to 9 in "
-                          "'Number of categories'.",
-                          "txtNumCat", focus);
+            return RefuseOption("PHYLIP's programs take at most 9 rate categories. Please enter an integer from 2 to 9 "
+                                "in 'Number of categories'.",
+                                "txtNumCat", focus);
         s.k = static_cast<int>(*k);
     }
     return true;
@@ -328,11 +311,7 @@ bool RunPhylipPlan(PhylipSession& session, const PhylipOptions& o, PhylipRunSett
         return false;
     }
     if (sets > 1 && trees > 1 && trees != sets) {
-        Inform(SetsAndTrees(sets, trees) + " user tree. Each user tree will be evaluated against each data set, "
-               "totaling " + std::to_string(sets * trees) +
-               " evaluation. This function is not activated because of the risk of faulty user trees leading to "
-               "running errors. If you have a good reason to use this function and know what you are doing, please "
-               "let me know as korvi-support@example.org.");
+        Inform(UnpairedTreesMessage(sets, trees));
         return false;
     }
     if (sets > 1 && trees == 1 &&
@@ -522,6 +501,23 @@ std::vector<std::string> PrepareUserTrees(const std::string& path, const std::st
         }
     }
     return trees;
+}
+
+TreeFileLoad LoadUserTreeFile(const std::string& startFolder, const std::vector<std::string>& names,
+                              const std::vector<std::string>& treeNames, std::string& path,
+                              std::vector<std::string>& trees) {
+    path = FileDialogPick("Open user tree file", "dnd,nhm,tree,tre,txt", 1, startFolder, "");
+    if (path.empty()) return TreeFileLoad::Cancelled;
+    if (!ConfirmOption("Are species names in the tree file the same as those in the sequence file.")) {
+        Inform("The species names in the tree file and the sequence file have to be the same. KORVI has switched the "
+               "selection back to 'Search best tree'.");
+        return TreeFileLoad::Refused;
+    }
+    std::string problem;
+    trees = PrepareUserTrees(path, GetFileText(path), names, treeNames, problem);
+    if (problem.empty()) return TreeFileLoad::Loaded;
+    Inform(problem);
+    return TreeFileLoad::Refused;
 }
 
 std::string UserTreeInfo(std::size_t count) {

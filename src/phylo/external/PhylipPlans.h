@@ -104,6 +104,15 @@ std::string FinishPhylipOutput(PhylipProgram program, const std::vector<std::str
 std::vector<std::string> PrepareUserTrees(const std::string& path, const std::string& fileText, const std::vector<std::string>& names,
                                           const std::vector<std::string>& shortNames, std::string& problem);
 
+// The user-tree file of the PHYLIP and PhyML windows: picked in a dialog
+// starting in `startFolder`, the names confirmed, then read and checked as
+// PrepareUserTrees does. Refused (with its message shown) when the user says
+// the names differ or the file holds no valid tree.
+enum class TreeFileLoad { Cancelled, Refused, Loaded };
+TreeFileLoad LoadUserTreeFile(const std::string& startFolder, const std::vector<std::string>& names,
+                              const std::vector<std::string>& treeNames, std::string& path,
+                              std::vector<std::string>& trees);
+
 // "User tree file has 1 user tree" or "User tree file has N user trees".
 std::string UserTreeInfo(std::size_t count);
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -109,13 +108,6 @@ std::string KeystrokeText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + kCrLf;
     return text + kCrLf;
-}
-
-// Fifteen significant digits, as the windows always wrote their numbers.
-std::string KeyNumber(double value) {
-    char text[40];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
-    return std::string(text, end.ptr);
 }
 
 std::optional<double> NegLnLikelihood(const std::string& outfile) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/DOSOutput.h"
+#include "phylo/external/OptionText.h"
 
 namespace korvi::tree {
 class PrivateFolder;
@@ -48,8 +49,6 @@ ShortNames MakeShortNames(const std::vector<std::string>& names);
 
 // The keystroke file's text: each line ended by CR LF, then one more CR LF.
 std::string KeystrokeText(const std::vector<std::string>& lines);
-// A number as a keystroke line (general number form, "." as decimal sign).
-std::string KeyNumber(double value);
 
 // The negative log-likelihood in an outfile: the number after the first
 // "Ln Likelihood" label; nothing when the text holds none.

@@ -501,6 +501,22 @@ TEST_F(PhylipPlans, EveryEstimationRunFailingGivesTheFallbackAndOneMessage) {
     EXPECT_EQ(s.R, kFallbackRatio);
 }
 
+TEST_F(PhylipPlans, StopEndsSetsRunningAtOnce) {
+    test::TempFolder folder;
+    WriteWholeFile(folder / "hang", "#!/bin/sh\nexec sleep 60\n");
+    std::filesystem::permissions(folder / "hang", std::filesystem::perms::owner_all);
+    PhylipSession session(folder / "hang", runner);
+    PhylipRunSettings s;
+    std::string focus, output, tree;
+    ASSERT_TRUE(PreparePhylipRun(Fixed(), 5, s, focus));
+    hooks.atOnce = 3;
+    ui.requestCancelAfter(0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RunUnlessCancelled(
+        [&] { RunPhylipPlan(session, Fixed(), s, Data(3), MakeShortNames(kDnaNames), {}, hooks, output, tree); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
 TEST_F(PhylipPlans, SetsRunAtOnceGiveTheTextOfSetsRunOneAfterAnother) {
     PhylipOptions o;
     o.jumble = false;

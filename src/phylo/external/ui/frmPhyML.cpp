@@ -217,28 +217,19 @@ void frmPhyML::optUserTree_Click() {
 
 void frmPhyML::LoadUserTreeFile() {
     const std::string folder = FolderPart(seqio::sSeqFile());
-    const std::string path =
-        FileDialogPick("Open user tree file", "dnd,nhm,tree,tre,txt", 1, folder.empty() ? oIni().DefaultOpenDir() : folder, "");
-    if (path.empty()) {
-        if (userTrees_.empty()) optBestTree_->setChecked(true);
-        return;
+    std::string path;
+    std::vector<std::string> trees;
+    switch (external::LoadUserTreeFile(folder.empty() ? oIni().DefaultOpenDir() : folder, data_.names, treeNames_, path, trees)) {
+        case TreeFileLoad::Cancelled:
+            if (userTrees_.empty()) optBestTree_->setChecked(true);
+            return;
+        case TreeFileLoad::Refused:
+            optBestTree_->setChecked(true);
+            txtIntree_->clear();
+            return;
+        case TreeFileLoad::Loaded: break;
     }
     txtIntree_->setText(toQString(path));
-    if (host().message("Are species names in the tree file the same as those in the sequence file.",
-                       MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) {
-        Inform("The species names in the tree file and the sequence file have to be the same. KORVI has switched the "
-               "selection back to 'Search best tree'.");
-        optBestTree_->setChecked(true);
-        txtIntree_->clear();
-        return;
-    }
-    std::string problem;
-    std::vector<std::string> trees = PrepareUserTrees(path, GetFileText(path), data_.names, treeNames_, problem);
-    if (!problem.empty()) {
-        Inform(problem);
-        optBestTree_->setChecked(true);
-        return;
-    }
     userTrees_ = std::move(trees);
     lblIntreeInfo_->setText(toQString(UserTreeInfo(userTrees_.size())));
 }
