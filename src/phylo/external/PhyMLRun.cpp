@@ -46,10 +46,18 @@ const std::string& PhyMLDefaultPath() {
     return path;
 }
 
-std::optional<std::string> LocatePhyMLProgram(const std::string& path) {
-    if (access(path.c_str(), X_OK) == 0 && !FolderExists(path)) return path;
+std::optional<std::string> LocatePhyMLProgram(std::string& remembered, const std::string& startFolder,
+                                              const std::string& standardPath) {
+    const auto usable = [](const std::string& path) {
+        return !path.empty() && access(path.c_str(), X_OK) == 0 && !FolderExists(path);
+    };
+    if (usable(standardPath)) return standardPath;
+    if (usable(remembered)) return remembered;
+    remembered = TrimWhiteSpace(FileDialogPick("Locate phyml.exe", "", 1, startFolder, ""));
+    if (usable(remembered)) return remembered;
+    remembered.clear();
     MessageBoxRequest box;
-    box.text = "PhyML was not found at " + path + ". It comes with the Debian package \"phyml\".";
+    box.text = "PhyML was not found at " + standardPath + ". It comes with the Debian package \"phyml\".";
     box.icon = MsgIcon::Information;
     box.title = "Error";
     host().messageBox(box);

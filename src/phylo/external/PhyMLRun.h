@@ -18,9 +18,12 @@ namespace korvi::phylo::external {
 // Where Debian's package "phyml" puts the program (called directly: the
 // wrapper in /usr/bin starts MPI).
 const std::string& PhyMLDefaultPath();
-// The program, or nothing when it is missing (the message naming the
-// package has then been shown).
-std::optional<std::string> LocatePhyMLProgram(const std::string& path = PhyMLDefaultPath());
+// The program at Debian's place, else the one the user chose before
+// (`remembered`), else one the user picks now ("Locate phyml.exe", starting
+// in `startFolder`), which is remembered. Nothing, after a message naming
+// the package, when none is found.
+std::optional<std::string> LocatePhyMLProgram(std::string& remembered, const std::string& startFolder,
+                                              const std::string& standardPath = PhyMLDefaultPath());
 
 const std::vector<std::string>& PhyMLNucModels();
 const std::vector<std::string>& PhyMLAAModels();

@@ -63,15 +63,25 @@ const std::string& PhylipDefaultFolder() {
     return folder;
 }
 
-std::optional<std::string> LocatePhylipProgram(PhylipProgram program, const std::string& folder) {
-    const std::string path = folder + PhylipProgramName(program);
-    if (access(path.c_str(), X_OK) == 0 && !FolderExists(path)) return path;
+std::optional<std::string> LocatePhylipProgram(PhylipProgram program, std::string& remembered,
+                                               const std::string& startFolder, const std::string& standardFolder) {
+    const auto in = [&](std::string folder) -> std::optional<std::string> {
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        const std::string path = folder + PhylipProgramName(program);
+        if (!folder.empty() && access(path.c_str(), X_OK) == 0 && !FolderExists(path)) return path;
+        return std::nullopt;
+    };
+    if (const auto path = in(standardFolder)) return path;
+    if (const auto path = in(remembered)) return path;
+    remembered = host().browseFolder("Phylip exe directory", startFolder).value_or("");
+    if (const auto path = in(remembered)) return path;
     MessageBoxRequest box;
-    box.text = "The directory: " + folder + " does not contain " + PhylipProgramName(program) +
-               ". It comes with the Debian package \"phylip\".";
+    box.text = "The directory: " + (remembered.empty() ? standardFolder : remembered) + " does not contain " +
+               PhylipProgramName(program) + ". It comes with the Debian package \"phylip\".";
     box.icon = MsgIcon::Information;
     box.title = "Error";
     host().messageBox(box);
+    remembered.clear();
     return std::nullopt;
 }
 

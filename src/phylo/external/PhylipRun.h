@@ -30,10 +30,14 @@ bool IsClockProgram(PhylipProgram program);
 std::string PhylipProgramName(PhylipProgram program);
 // Where Debian's package "phylip" puts the programs, ending in "/".
 const std::string& PhylipDefaultFolder();
-// The program in the folder, or nothing when it is not there (the message
-// naming the package has then been shown).
-std::optional<std::string> LocatePhylipProgram(PhylipProgram program,
-                                               const std::string& folder = PhylipDefaultFolder());
+// The program in Debian's folder, else in the folder the user chose before
+// (`remembered`), else in a folder the user picks now, starting in
+// `startFolder`; a folder that holds it is remembered. Nothing, after a
+// message naming the folder and the package, when it is not found (the
+// remembered folder is then emptied, so that the next call asks again).
+std::optional<std::string> LocatePhylipProgram(PhylipProgram program, std::string& remembered,
+                                               const std::string& startFolder,
+                                               const std::string& standardFolder = PhylipDefaultFolder());
 
 // The names written into "infile": at most 10 characters each, none holding
 // a character that tree text reserves. Names that need neither change stay as

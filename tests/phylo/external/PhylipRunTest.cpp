@@ -17,6 +17,7 @@
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
 #include "phylo/external/PamlRun.h"
+#include "phylo/external/PhyMLRun.h"
 #include "phylo/external/PhylipEstimate.h"
 #include "phylo/external/PhylipPlans.h"
 #include "phylo/external/PhylipRun.h"
@@ -295,12 +296,39 @@ TEST(PhylipSessions, RunsThatFailSayWhyAndCountAsInfinity) {
         EXPECT_FALSE(RunUnlessCancelled([&] { hanging.run({"Y"}); }));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     }
+}
+
+TEST(PhylipSessions, AProgramMissingAtItsPlaceIsAskedForOnceAndNamesItsPackage) {
     test::ScriptedHost ui;
     test::UseHost use(ui);
+    std::string remembered;
+    ui.answerFolder("/usr/lib/phylip/bin");
+    EXPECT_EQ(LocatePhylipProgram(PhylipProgram::DNAMLK, remembered, "/start", "/nonexistent/"),
+              "/usr/lib/phylip/bin/dnamlk");
+    EXPECT_EQ(ui.folders.at(0).title, "Phylip exe directory");
+    EXPECT_EQ(ui.folders.at(0).startFolder, "/start");
+    // Found again without asking.
+    EXPECT_EQ(LocatePhylipProgram(PhylipProgram::ProML, remembered, "/start", "/nonexistent/"),
+              "/usr/lib/phylip/bin/proml");
+    EXPECT_EQ(ui.folders.size(), 1u);
+    remembered = "/tmp";
+    ui.answerFolder("");
     ui.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(LocatePhylipProgram(PhylipProgram::DNAMLK, "/nonexistent/"));
-    EXPECT_EQ(ui.messages[0].text,
+    EXPECT_FALSE(LocatePhylipProgram(PhylipProgram::DNAMLK, remembered, "/start", "/nonexistent/"));
+    EXPECT_EQ(ui.messages.at(0).text,
               "The directory: /nonexistent/ does not contain dnamlk. It comes with the Debian package \"phylip\".");
+    EXPECT_EQ(remembered, "");
+    // PhyML: a program picked by the user, then the package named when none is picked.
+    std::string phyml;
+    ui.answerFile(PhyMLDefaultPath());
+    EXPECT_EQ(LocatePhyMLProgram(phyml, "/start", "/nonexistent/phyml"), PhyMLDefaultPath());
+    EXPECT_EQ(ui.fileDialogs.back().request.title, "Locate phyml.exe");
+    phyml.clear();
+    ui.answerFile("");
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_FALSE(LocatePhyMLProgram(phyml, "/start", "/nonexistent/phyml"));
+    EXPECT_EQ(ui.messages.back().text,
+              "PhyML was not found at /nonexistent/phyml. It comes with the Debian package \"phyml\".");
 }
 
 class PhylipPlans : public ::testing::Test {

@@ -376,7 +376,11 @@ void PhylipWindow::cmdOK_Click() {
 }
 
 bool PhylipWindow::Run(bool protein, bool bClock, std::string& sOut, QWidget* parent) {
-    const std::optional<std::string> path = LocatePhylipProgram(PhylipProgramFor(protein, bClock));
+    // The folder found once lasts until the program ends.
+    static std::string remembered;
+    const std::optional<std::string> path =
+        LocatePhylipProgram(PhylipProgramFor(protein, bClock), remembered,
+                            protein ? oIni().DefaultSaveDir() : oIni().DefaultOpenDir());
     if (!path) return false;
     PhylipWindow window(protein, bClock, parent);
     window.programPath_ = *path;

@@ -320,7 +320,8 @@ void frmPhyML::cmdOK_Click() {
 }
 
 bool frmPhyML::DoPhyMLexe(std::string& sOut, QWidget* parent) {
-    const std::optional<std::string> path = LocatePhyMLProgram();
+    static std::string remembered;  // the program the user picked, until the program ends
+    const std::optional<std::string> path = LocatePhyMLProgram(remembered, oIni().DefaultOpenDir());
     if (!path) return false;
     frmPhyML window(parent);
     window.programPath_ = *path;
