@@ -155,7 +155,9 @@ TEST_F(ExternalPrograms, DnamlDnamlkAndPromlRunFromTheMenu) {
     for (const Case& c : {Case{kDna, "NonProtein", 0}, Case{kDna, "NonProtein", 1}, Case{kProtein, "AA", 2}}) {
         Load(c.data, c.type);
         Launch<PhylipWindow>(1, c.module, [](PhylipWindow& w) {
+            EXPECT_TRUE(test::Control<QLineEdit>(w, "txtNumJumble")->isVisible());
             test::Click(w, "chkJumble");
+            EXPECT_FALSE(test::Control<QLineEdit>(w, "txtNumJumble")->isVisible());
             if (auto* ratio = w.findChild<QRadioButton*>("optUserT")) ratio->setChecked(true);
             test::Click(w, "cmdOK");
         });

@@ -26,6 +26,7 @@
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
 #include "phylo/external/ui/ConsolePane.h"
+#include "phylo/external/ui/ProgramWindowParts.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
@@ -57,12 +58,6 @@ PhylipData ExternalProgramData(bool& protein) {
 
 namespace {
 
-QRadioButton* PhylipOption(const char* name, const QString& caption, QWidget* parent, bool checked = false) {
-    QRadioButton* option = Named(new QRadioButton(caption, parent), name);
-    option->setChecked(checked);
-    return option;
-}
-
 QString PhylipCaption(PhylipProgram program) {
     switch (program) {
         case PhylipProgram::DNAML: return "Phylip's DNAML";
@@ -79,7 +74,7 @@ PhylipWindow::PhylipWindow(bool protein, bool bClock, QWidget* parent)
     : QDialog(parent), program_(PhylipProgramFor(protein, bClock)) {
     setObjectName(protein ? "frmPhylipProML" : "frmPhylipDNAML");
     BuildControls();
-    objDOS_.ReceiveOutputs = [this](std::string_view block) { txtScreen_->objDOS_ReceiveOutputs(block); };
+    objDOS_.ReceiveOutputs = [this](std::string_view block) { run_.txtScreen->objDOS_ReceiveOutputs(block); };
 }
 
 PhylipWindow::~PhylipWindow() = default;
@@ -91,8 +86,8 @@ void PhylipWindow::BuildControls() {
 
     QGroupBox* frRunmode = Frame("frRunmode", "Run mode", this);
     auto* run = new QGridLayout(frRunmode);
-    optBestTree_ = PhylipOption("optBestTree", "Search for best tree", frRunmode, true);
-    optUserTree_ = PhylipOption("optUserTree", "User tree", frRunmode);
+    optBestTree_ = NamedOption("optBestTree", "Search for best tree", frRunmode, true);
+    optUserTree_ = NamedOption("optUserTree", "User tree", frRunmode);
     txtIntree_ = Box("txtIntree", "", frRunmode);
     txtIntree_->setReadOnly(true);
     chkUseBranch_ = Check("chkUseBranch", "Use branch lengths", frRunmode);
@@ -123,37 +118,12 @@ void PhylipWindow::BuildControls() {
         options->addLayout(row);
     }
 
-    QGroupBox* frRateOverSite = Frame("frRateOverSite", "Rate over sites", this);
-    auto* rate = new QHBoxLayout(frRateOverSite);
-    optConstantRate_ = PhylipOption("optConstantRate", "Constant", frRateOverSite, true);
-    optGamma_ = PhylipOption("optGamma", "Gamma", frRateOverSite);
-    rate->addWidget(optConstantRate_);
-    rate->addWidget(optGamma_);
-    options->addWidget(frRateOverSite);
-
-    frAlpha_ = Frame("frAlpha", "Alpha parameter", this);
-    auto* alpha = new QGridLayout(frAlpha_);
-    optUserAlpha_ = PhylipOption("optUserAlpha", "Specify", frAlpha_);
-    optEstimateAlpha_ = PhylipOption("optEstimateAlpha", "Estimate", frAlpha_, true);
-    txtAlpha_ = Box("txtAlpha", "0.5", frAlpha_);
-    txtNumCat_ = Box("txtNumCat", protein ? "6" : "4", frAlpha_);
-    alpha->addWidget(optEstimateAlpha_, 0, 0);
-    alpha->addWidget(optUserAlpha_, 0, 1);
-    alpha->addWidget(txtAlpha_, 0, 2);
-    alpha->addWidget(Label("lblNumCat", "Number of categories:", frAlpha_), 1, 0, 1, 2);
-    alpha->addWidget(txtNumCat_, 1, 2);
-    options->addWidget(frAlpha_);
-
+    rate_ = BuildRateControls(this, protein ? "6" : "4");
+    options->addWidget(rate_.frRateOverSite);
+    options->addWidget(rate_.frAlpha);
     if (!protein) {
-        frSVratio_ = Frame("frSVratio", "Transition/transversion ratio", this);
-        auto* ratio = new QHBoxLayout(frSVratio_);
-        optEstimateT_ = PhylipOption("optEstimateT", "Estimate", frSVratio_, true);
-        optUserT_ = PhylipOption("optUserT", "Specify", frSVratio_);
-        txtT_ = Box("txtT", "2", frSVratio_);
-        ratio->addWidget(optEstimateT_);
-        ratio->addWidget(optUserT_);
-        ratio->addWidget(txtT_);
-        options->addWidget(frSVratio_);
+        ratio_ = BuildRatioControls(this);
+        options->addWidget(ratio_.frSVratio);
     }
 
     chkAncestral_ = Check("chkAncestral", "Reconstruct ancestral sequences", this);
@@ -180,26 +150,13 @@ void PhylipWindow::BuildControls() {
     options->addLayout(counts);
     options->addStretch(1);
 
-    auto* right = new QVBoxLayout;
-    txtScreen_ = new ConsolePane("", this);
-    txtScreen_->setMinimumSize(520, 360);
-    right->addWidget(txtScreen_, 1);
     ProgressBar1_ = Named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1_->setValue(0);
-    right->addWidget(ProgressBar1_);
-    lblInfo_ = Label("lblInfo", "Info", this);
-    right->addWidget(lblInfo_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK_ = Button("cmdOK", "OK", this);
-    cmdCancel_ = Button("cmdCancel", "Cancel", this);
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
-    right->addLayout(buttons);
+    run_ = BuildRunColumn(this, ProgressBar1_, "Info");
 
     auto* all = new QHBoxLayout(this);
     all->addLayout(options);
-    all->addLayout(right, 1);
+    all->addLayout(run_.layout, 1);
 
     auto guarded = [this](void (PhylipWindow::*handler)()) {
         return [this, handler] { GuardCommand([&] { (this->*handler)(); }); };
@@ -209,11 +166,11 @@ void PhylipWindow::BuildControls() {
     });
     connect(optUserTree_, &QRadioButton::clicked, this, guarded(&PhylipWindow::optUserTree_Click));
     connect(chkJumble_, &QCheckBox::toggled, this, guarded(&PhylipWindow::chkJumble_Click));
-    connect(optGamma_, &QRadioButton::toggled, this, guarded(&PhylipWindow::optRate_Click));
-    connect(optUserAlpha_, &QRadioButton::toggled, this, guarded(&PhylipWindow::optAlpha_Click));
-    if (optUserT_) connect(optUserT_, &QRadioButton::toggled, this, guarded(&PhylipWindow::optRatio_Click));
-    connect(cmdOK_, &QPushButton::clicked, this, guarded(&PhylipWindow::cmdOK_Click));
-    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(rate_.optGamma, &QRadioButton::toggled, this, guarded(&PhylipWindow::optRate_Click));
+    connect(rate_.optUserAlpha, &QRadioButton::toggled, this, guarded(&PhylipWindow::optAlpha_Click));
+    if (ratio_.optUserT) connect(ratio_.optUserT, &QRadioButton::toggled, this, guarded(&PhylipWindow::optRatio_Click));
+    connect(run_.cmdOK, &QPushButton::clicked, this, guarded(&PhylipWindow::cmdOK_Click));
+    connect(run_.cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PhylipWindow::Form_Load() {
@@ -254,33 +211,20 @@ void PhylipWindow::optUserTree_Click() {
 }
 
 void PhylipWindow::chkJumble_Click() {
-    lblNumJumble_->setVisible(chkJumble_->isChecked() && chkJumble_->isVisible());
-    txtNumJumble_->setVisible(chkJumble_->isChecked() && chkJumble_->isVisible());
+    // isVisible() is false until the window shows: the run mode decides instead.
+    const bool shown = chkJumble_->isChecked() && optBestTree_->isChecked();
+    lblNumJumble_->setVisible(shown);
+    txtNumJumble_->setVisible(shown);
 }
 
-void PhylipWindow::optRate_Click() { frAlpha_->setVisible(optGamma_->isChecked()); }
-void PhylipWindow::optAlpha_Click() { txtAlpha_->setVisible(optUserAlpha_->isChecked()); }
+void PhylipWindow::optRate_Click() { rate_.frAlpha->setVisible(rate_.optGamma->isChecked()); }
+void PhylipWindow::optAlpha_Click() { rate_.txtAlpha->setVisible(rate_.optUserAlpha->isChecked()); }
 void PhylipWindow::optRatio_Click() {
-    if (txtT_) txtT_->setVisible(optUserT_->isChecked());
+    if (ratio_.txtT) ratio_.txtT->setVisible(ratio_.optUserT->isChecked());
 }
 
 void PhylipWindow::LoadUserTreeFile() {
-    const std::string folder = FolderPart(seqio::sSeqFile());
-    std::string path;
-    std::vector<std::string> trees;
-    switch (external::LoadUserTreeFile(folder.empty() ? oIni().DefaultOpenDir() : folder, data_.names, shortNames_.names, path, trees)) {
-        case TreeFileLoad::Cancelled:
-            if (userTrees_.empty()) optBestTree_->setChecked(true);
-            return;
-        case TreeFileLoad::Refused:
-            optBestTree_->setChecked(true);
-            txtIntree_->clear();
-            return;
-        case TreeFileLoad::Loaded: break;
-    }
-    txtIntree_->setText(toQString(path));
-    userTrees_ = std::move(trees);
-    lblIntreeInfo_->setText(toQString(UserTreeInfo(userTrees_.size())));
+    LoadTreesInto(data_.names, shortNames_.names, optBestTree_, txtIntree_, lblIntreeInfo_, userTrees_);
 }
 
 PhylipOptions PhylipWindow::options() const {
@@ -292,13 +236,13 @@ PhylipOptions PhylipWindow::options() const {
     o.globalRearrangement = chkGlobalRearrangement_->isChecked();
     o.jumble = chkJumble_->isChecked();
     o.numJumble = fromQString(txtNumJumble_->text());
-    o.gamma = optGamma_->isChecked();
-    o.estimateAlpha = optEstimateAlpha_->isChecked();
-    o.alpha = fromQString(txtAlpha_->text());
-    o.numCat = fromQString(txtNumCat_->text());
-    if (optEstimateT_) {
-        o.estimateRatio = optEstimateT_->isChecked();
-        o.ratio = fromQString(txtT_->text());
+    o.gamma = rate_.optGamma->isChecked();
+    o.estimateAlpha = rate_.optEstimateAlpha->isChecked();
+    o.alpha = fromQString(rate_.txtAlpha->text());
+    o.numCat = fromQString(rate_.txtNumCat->text());
+    if (ratio_.optEstimateT) {
+        o.estimateRatio = ratio_.optEstimateT->isChecked();
+        o.ratio = fromQString(ratio_.txtT->text());
     }
     o.ancestral = chkAncestral_->isChecked();
     o.outgroup = cboSeqName_->currentIndex() + 1;
@@ -316,9 +260,9 @@ bool PhylipWindow::StartingTree(std::size_t set, std::string& newick, double& ra
 }
 
 void PhylipWindow::SetRunning(bool running) {
-    cmdOK_->setEnabled(!running);
-    cmdCancel_->setEnabled(!running);
-    if (running) lblInfo_->setText("Running " + toQString(PhylipProgramName(program_)) + "; Esc stops it.");
+    run_.cmdOK->setEnabled(!running);
+    run_.cmdCancel->setEnabled(!running);
+    if (running) run_.lblInfo->setText("Running " + toQString(PhylipProgramName(program_)) + "; Esc stops it.");
 }
 
 // Buttons off while the runs go on, on again however they end.
@@ -339,10 +283,10 @@ void PhylipWindow::cmdOK_Click() {
     const std::vector<std::string> trees = o.userTree ? userTrees_ : std::vector<std::string>{};
     ProgressBarSink bar(ProgressBar1_);
     PhylipPlanHooks hooks;
-    hooks.status = [this](const std::string& text) { lblInfo_->setText(toQString(text)); };
+    hooks.status = [this](const std::string& text) { run_.lblInfo->setText(toQString(text)); };
     hooks.progress = &bar;
     hooks.atOnce = std::max(1u, std::thread::hardware_concurrency());
-    hooks.console = [this](std::string_view block) { txtScreen_->objDOS_ReceiveOutputs(block); };
+    hooks.console = [this](std::string_view block) { run_.txtScreen->objDOS_ReceiveOutputs(block); };
     hooks.startingTree = [this](std::size_t set, std::string& newick, double& ratio) {
         return StartingTree(set, newick, ratio);
     };
@@ -357,9 +301,9 @@ void PhylipWindow::cmdOK_Click() {
         });
     }
     if (!finished) {
-        txtScreen_->objDOS_ReceiveOutputs("\nThe program was stopped.\n");
-        txtScreen_->objDOS_ReceiveOutputs({});
-        lblInfo_->setText("Stopped.");
+        run_.txtScreen->objDOS_ReceiveOutputs("\nThe program was stopped.\n");
+        run_.txtScreen->objDOS_ReceiveOutputs({});
+        run_.lblInfo->setText("Stopped.");
         return;
     }
     if (!completed) return;

@@ -12,6 +12,7 @@
 
 #include "foundation/DOSOutput.h"
 #include "phylo/external/PhylipPlans.h"
+#include "phylo/external/ui/ProgramWindowParts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -68,6 +69,9 @@ private:
     std::string output_;
     bool done_ = false;
     DOSOutput objDOS_;
+    RateControls rate_;
+    RatioControls ratio_;  // dnaml and dnamlk only
+    RunColumn run_;
 
     QRadioButton* optBestTree_ = nullptr;
     QRadioButton* optUserTree_ = nullptr;
@@ -79,27 +83,12 @@ private:
     QCheckBox* chkJumble_ = nullptr;
     QLabel* lblNumJumble_ = nullptr;
     QLineEdit* txtNumJumble_ = nullptr;
-    QRadioButton* optConstantRate_ = nullptr;
-    QRadioButton* optGamma_ = nullptr;
-    QGroupBox* frAlpha_ = nullptr;
-    QRadioButton* optUserAlpha_ = nullptr;
-    QRadioButton* optEstimateAlpha_ = nullptr;
-    QLineEdit* txtAlpha_ = nullptr;
-    QLineEdit* txtNumCat_ = nullptr;
-    QGroupBox* frSVratio_ = nullptr;
-    QRadioButton* optUserT_ = nullptr;
-    QRadioButton* optEstimateT_ = nullptr;
-    QLineEdit* txtT_ = nullptr;
     QComboBox* cboModel_ = nullptr;
     QCheckBox* chkAncestral_ = nullptr;
     QComboBox* cboSeqName_ = nullptr;
     QLineEdit* txtNumSeq_ = nullptr;
     QLineEdit* txtNumSet_ = nullptr;
-    ConsolePane* txtScreen_ = nullptr;
     QProgressBar* ProgressBar1_ = nullptr;
-    QLabel* lblInfo_ = nullptr;
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
 };
 
 class frmPhylipDNAML : public PhylipWindow {

@@ -25,6 +25,7 @@
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 #include "phylo/external/ui/ConsolePane.h"
+#include "phylo/external/ui/ProgramWindowParts.h"
 #include "phylo/external/ui/PhylipWindow.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
@@ -37,12 +38,6 @@ namespace korvi::phylo::external {
 using namespace korvi::named;
 
 namespace {
-
-QRadioButton* PhyMLChoice(const char* name, const QString& caption, QWidget* parent, bool checked = false) {
-    QRadioButton* option = Named(new QRadioButton(caption, parent), name);
-    option->setChecked(checked);
-    return option;
-}
 
 void FillList(QComboBox* list, const std::vector<std::string>& entries, int selected) {
     list->clear();
@@ -66,7 +61,7 @@ std::string PhyMLDataText(const PhylipData& data, const std::vector<std::string>
 frmPhyML::frmPhyML(QWidget* parent) : QDialog(parent) {
     setObjectName("frmPhyML");
     BuildControls();
-    objDOS_.ReceiveOutputs = [this](std::string_view block) { txtScreen_->objDOS_ReceiveOutputs(block); };
+    objDOS_.ReceiveOutputs = [this](std::string_view block) { run_.txtScreen->objDOS_ReceiveOutputs(block); };
 }
 
 void frmPhyML::BuildControls() {
@@ -89,9 +84,9 @@ void frmPhyML::BuildControls() {
 
     QGroupBox* frRunmode = Frame("frRunmode", "Run mode", this);
     auto* run = new QGridLayout(frRunmode);
-    optBestTree_ = PhyMLChoice("optBestTree", "Search for best tree", frRunmode, true);
+    optBestTree_ = NamedOption("optBestTree", "Search for best tree", frRunmode, true);
     cboSearch_ = Named(new QComboBox(frRunmode), "cboSearch");
-    optUserTree_ = PhyMLChoice("optUserTree", "User tree", frRunmode);
+    optUserTree_ = NamedOption("optUserTree", "User tree", frRunmode);
     txtIntree_ = Box("txtIntree", "", frRunmode);
     txtIntree_->setReadOnly(true);
     lblIntreeInfo_ = Label("lblIntreeInfo", "Intree info", frRunmode);
@@ -102,36 +97,11 @@ void frmPhyML::BuildControls() {
     run->addWidget(lblIntreeInfo_, 3, 0, 1, 2);
     options->addWidget(frRunmode, row++, 0, 1, 2);
 
-    frSVratio_ = Frame("frSVratio", "Transition/transversion ratio", this);
-    auto* ratio = new QHBoxLayout(frSVratio_);
-    optEstimateT_ = PhyMLChoice("optEstimateT", "Estimate", frSVratio_, true);
-    optUserT_ = PhyMLChoice("optUserT", "Specify", frSVratio_);
-    txtT_ = Box("txtT", "2", frSVratio_);
-    ratio->addWidget(optEstimateT_);
-    ratio->addWidget(optUserT_);
-    ratio->addWidget(txtT_);
-    options->addWidget(frSVratio_, row++, 0, 1, 2);
-
-    QGroupBox* frRate = Frame("frRateOverSite", "Rate over sites", this);
-    auto* rate = new QHBoxLayout(frRate);
-    optConstantRate_ = PhyMLChoice("optConstantRate", "Constant", frRate, true);
-    optGamma_ = PhyMLChoice("optGamma", "Gamma", frRate);
-    rate->addWidget(optConstantRate_);
-    rate->addWidget(optGamma_);
-    options->addWidget(frRate, row++, 0, 1, 2);
-
-    frAlpha_ = Frame("frAlpha", "Alpha parameter", this);
-    auto* alpha = new QGridLayout(frAlpha_);
-    optEstimateAlpha_ = PhyMLChoice("optEstimateAlpha", "Estimate", frAlpha_, true);
-    optUserAlpha_ = PhyMLChoice("optUserAlpha", "Specify", frAlpha_);
-    txtAlpha_ = Box("txtAlpha", "0.5", frAlpha_);
-    txtNumCat_ = Box("txtNumCat", "4", frAlpha_);
-    alpha->addWidget(optEstimateAlpha_, 0, 0);
-    alpha->addWidget(optUserAlpha_, 0, 1);
-    alpha->addWidget(txtAlpha_, 0, 2);
-    alpha->addWidget(Label("lblNumCat", "Number of categories:", frAlpha_), 1, 0, 1, 2);
-    alpha->addWidget(txtNumCat_, 1, 2);
-    options->addWidget(frAlpha_, row++, 0, 1, 2);
+    ratio_ = BuildRatioControls(this);
+    options->addWidget(ratio_.frSVratio, row++, 0, 1, 2);
+    rate_ = BuildRateControls(this, "4");
+    options->addWidget(rate_.frRateOverSite, row++, 0, 1, 2);
+    options->addWidget(rate_.frAlpha, row++, 0, 1, 2);
 
     chkBootstrap_ = Check("chkBootstrap", "Bootstrap", this);
     lblNumResample_ = Label("lblNumResample", "Num. samples", this);
@@ -148,22 +118,10 @@ void frmPhyML::BuildControls() {
     options->addWidget(cboSeqName_, row++, 1);
     options->setRowStretch(row, 1);
 
-    auto* right = new QVBoxLayout;
-    txtScreen_ = new ConsolePane("", this);
-    txtScreen_->setMinimumSize(520, 360);
-    right->addWidget(txtScreen_, 1);
-    lblInfo_ = Label("lblInfo", "", this);
-    right->addWidget(lblInfo_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK_ = Button("cmdOK", "OK", this);
-    cmdCancel_ = Button("cmdCancel", "Cancel", this);
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
-    right->addLayout(buttons);
+    run_ = BuildRunColumn(this, nullptr, "");
     auto* all = new QHBoxLayout(this);
     all->addLayout(options);
-    all->addLayout(right, 1);
+    all->addLayout(run_.layout, 1);
 
     auto guarded = [this](void (frmPhyML::*handler)()) {
         return [this, handler] { GuardCommand([&] { (this->*handler)(); }); };
@@ -171,11 +129,11 @@ void frmPhyML::BuildControls() {
     connect(cboModel_, &QComboBox::currentIndexChanged, this, guarded(&frmPhyML::cboModel_Click));
     connect(chkBootstrap_, &QCheckBox::toggled, this, guarded(&frmPhyML::chkBootstrap_Click));
     connect(optUserTree_, &QRadioButton::clicked, this, guarded(&frmPhyML::optUserTree_Click));
-    for (QRadioButton* option : {optBestTree_, optEstimateT_, optUserT_, optConstantRate_, optGamma_,
-                                 optEstimateAlpha_, optUserAlpha_})
+    for (QRadioButton* option : {optBestTree_, ratio_.optEstimateT, ratio_.optUserT, rate_.optConstantRate, rate_.optGamma,
+                                 rate_.optEstimateAlpha, rate_.optUserAlpha})
         connect(option, &QRadioButton::toggled, this, [this] { GuardCommand([this] { ShowFrames(); }); });
-    connect(cmdOK_, &QPushButton::clicked, this, guarded(&frmPhyML::cmdOK_Click));
-    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(run_.cmdOK, &QPushButton::clicked, this, guarded(&frmPhyML::cmdOK_Click));
+    connect(run_.cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmPhyML::Form_Load() {
@@ -194,10 +152,10 @@ void frmPhyML::Form_Load() {
 }
 
 void frmPhyML::ShowFrames() {
-    frSVratio_->setVisible(PhyMLModelHasRatio(options()));
-    txtT_->setVisible(optUserT_->isChecked());
-    frAlpha_->setVisible(optGamma_->isChecked());
-    txtAlpha_->setVisible(optUserAlpha_->isChecked());
+    ratio_.frSVratio->setVisible(PhyMLModelHasRatio(options()));
+    ratio_.txtT->setVisible(ratio_.optUserT->isChecked());
+    rate_.frAlpha->setVisible(rate_.optGamma->isChecked());
+    rate_.txtAlpha->setVisible(rate_.optUserAlpha->isChecked());
     const bool user = optUserTree_->isChecked();
     txtIntree_->setVisible(user);
     lblIntreeInfo_->setVisible(user);
@@ -216,22 +174,7 @@ void frmPhyML::optUserTree_Click() {
 }
 
 void frmPhyML::LoadUserTreeFile() {
-    const std::string folder = FolderPart(seqio::sSeqFile());
-    std::string path;
-    std::vector<std::string> trees;
-    switch (external::LoadUserTreeFile(folder.empty() ? oIni().DefaultOpenDir() : folder, data_.names, treeNames_, path, trees)) {
-        case TreeFileLoad::Cancelled:
-            if (userTrees_.empty()) optBestTree_->setChecked(true);
-            return;
-        case TreeFileLoad::Refused:
-            optBestTree_->setChecked(true);
-            txtIntree_->clear();
-            return;
-        case TreeFileLoad::Loaded: break;
-    }
-    txtIntree_->setText(toQString(path));
-    userTrees_ = std::move(trees);
-    lblIntreeInfo_->setText(toQString(UserTreeInfo(userTrees_.size())));
+    LoadTreesInto(data_.names, treeNames_, optBestTree_, txtIntree_, lblIntreeInfo_, userTrees_);
 }
 
 PhyMLOptions frmPhyML::options() const {
@@ -242,12 +185,12 @@ PhyMLOptions frmPhyML::options() const {
     o.optimization = cboOptimization_->currentIndex();
     o.userTree = optUserTree_->isChecked();
     o.search = fromQString(cboSearch_->currentText());
-    o.estimateT = optEstimateT_->isChecked();
-    o.t = fromQString(txtT_->text());
-    o.gamma = optGamma_->isChecked();
-    o.estimateAlpha = optEstimateAlpha_->isChecked();
-    o.alpha = fromQString(txtAlpha_->text());
-    o.numCat = fromQString(txtNumCat_->text());
+    o.estimateT = ratio_.optEstimateT->isChecked();
+    o.t = fromQString(ratio_.txtT->text());
+    o.gamma = rate_.optGamma->isChecked();
+    o.estimateAlpha = rate_.optEstimateAlpha->isChecked();
+    o.alpha = fromQString(rate_.txtAlpha->text());
+    o.numCat = fromQString(rate_.txtNumCat->text());
     o.bootstrap = chkBootstrap_->isChecked() && data_.sets.size() == 1;
     o.numResample = fromQString(txtNumResample_->text());
     o.printSiteLnL = chkPrintSiteL_->isChecked();
@@ -285,9 +228,9 @@ void frmPhyML::cmdOK_Click() {
         if (userTrees_.size() == 1) treeText = userTrees_[0] + "\n";
         else for (const std::string& tree : userTrees_) treeText += tree + kCrLf;
     }
-    cmdOK_->setEnabled(false);
-    cmdCancel_->setEnabled(false);
-    lblInfo_->setText("Running PhyML; Esc stops it.");
+    run_.cmdOK->setEnabled(false);
+    run_.cmdCancel->setEnabled(false);
+    run_.lblInfo->setText("Running PhyML; Esc stops it.");
     PhyMLRunResult result;
     bool finished = false;
     try {
@@ -296,16 +239,16 @@ void frmPhyML::cmdOK_Click() {
                               objDOS_);
         });
     } catch (...) {
-        cmdOK_->setEnabled(true);
-        cmdCancel_->setEnabled(true);
+        run_.cmdOK->setEnabled(true);
+        run_.cmdCancel->setEnabled(true);
         throw;
     }
-    cmdOK_->setEnabled(true);
-    cmdCancel_->setEnabled(true);
-    lblInfo_->clear();
+    run_.cmdOK->setEnabled(true);
+    run_.cmdCancel->setEnabled(true);
+    run_.lblInfo->clear();
     if (!finished) {
-        txtScreen_->objDOS_ReceiveOutputs("\nPhyML was stopped.\n");
-        txtScreen_->objDOS_ReceiveOutputs({});
+        run_.txtScreen->objDOS_ReceiveOutputs("\nPhyML was stopped.\n");
+        run_.txtScreen->objDOS_ReceiveOutputs({});
         return;
     }
     if (!result.ran) {

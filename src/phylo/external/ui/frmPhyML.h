@@ -11,6 +11,7 @@
 #include "foundation/DOSOutput.h"
 #include "phylo/external/PhyMLRun.h"
 #include "phylo/external/PhylipPlans.h"
+#include "phylo/external/ui/ProgramWindowParts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -56,6 +57,9 @@ private:
     std::string report_;
     bool done_ = false;
     DOSOutput objDOS_;
+    RateControls rate_;
+    RatioControls ratio_;
+    RunColumn run_;
 
     QLabel* lblNumSet_ = nullptr;
     QLabel* lblNumSeq_ = nullptr;
@@ -66,26 +70,11 @@ private:
     QRadioButton* optUserTree_ = nullptr;
     QLineEdit* txtIntree_ = nullptr;
     QLabel* lblIntreeInfo_ = nullptr;
-    QGroupBox* frSVratio_ = nullptr;
-    QRadioButton* optEstimateT_ = nullptr;
-    QRadioButton* optUserT_ = nullptr;
-    QLineEdit* txtT_ = nullptr;
-    QRadioButton* optConstantRate_ = nullptr;
-    QRadioButton* optGamma_ = nullptr;
-    QGroupBox* frAlpha_ = nullptr;
-    QRadioButton* optEstimateAlpha_ = nullptr;
-    QRadioButton* optUserAlpha_ = nullptr;
-    QLineEdit* txtAlpha_ = nullptr;
-    QLineEdit* txtNumCat_ = nullptr;
     QCheckBox* chkBootstrap_ = nullptr;
     QLabel* lblNumResample_ = nullptr;
     QLineEdit* txtNumResample_ = nullptr;
     QCheckBox* chkPrintSiteL_ = nullptr;
     QComboBox* cboSeqName_ = nullptr;
-    ConsolePane* txtScreen_ = nullptr;
-    QLabel* lblInfo_ = nullptr;
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
 };
 
 }  // namespace korvi::phylo::external
