@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/RaiseError.h"
 
 extern char** environ;
 
@@ -112,8 +113,9 @@ std::string secondsText(std::chrono::milliseconds span) {
     return std::string(text, done.ptr);
 }
 
-// Spawns the program with its standard output and error on writeFd and no
-// standard input; 0 with a message in sErrStr when it cannot start.
+// Spawns the program with its standard output and error on writeFd and its
+// standard input from the command's file (none when it names none); 0 with a
+// message in sErrStr when it cannot start.
 pid_t startProgram(const ConsoleCommand& command, int writeFd, std::string& sErrStr) {
     if (command.arguments.empty() || command.arguments.front().empty()) {
         sErrStr = "Command Line empty";
@@ -123,8 +125,13 @@ pid_t startProgram(const ConsoleCommand& command, int writeFd, std::string& sErr
         sErrStr = "Working folder not found: " + command.workingFolder;
         return 0;
     }
+    if (!command.standardInput.empty() && !std::filesystem::is_regular_file(command.standardInput)) {
+        sErrStr = "Input file not found: " + command.standardInput;
+        return 0;
+    }
     SpawnSetup setup;
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const std::string& input = command.standardInput.empty() ? std::string("/dev/null") : command.standardInput;
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDERR_FILENO);
     if (!command.workingFolder.empty())
@@ -216,7 +223,11 @@ bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrS
         for (;;) {
             // Stop kills the program and its descendants like the time limit
             // does (below), then leaves with the cancel error.
-            ThrowIfCancelled("ExecuteCommand");
+            if (command.stopWhen) {
+                if (command.stopWhen->load()) RaiseError(errnum::DialogCancelled, "ExecuteCommand");
+            } else {
+                ThrowIfCancelled("ExecuteCommand");
+            }
             pollfd waitFor{readEnd.get(), POLLIN, 0};
             int ready = ::poll(&waitFor, 1, waitMs(limited, deadline));
             if (ready < 0 && errno == EINTR) continue;

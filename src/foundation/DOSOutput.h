@@ -4,7 +4,8 @@
 // captures what it prints.
 //
 // How a run goes:
-//   - The program gets no standard input (/dev/null). Its standard output and
+//   - The program reads the command's standard-input file, or nothing
+//     (/dev/null) when none is named. Its standard output and
 //     standard error share one pipe, so both arrive interleaved in the order the
 //     program wrote them.
 //   - The program is given as an argument list, never through a shell: a path
@@ -36,6 +37,7 @@
 //
 //     objDOS.ReceiveOutputs = [&](std::string_view block) { appendToConsole(block); };
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -52,6 +54,11 @@ struct ConsoleCommand {
     std::string workingFolder;
     // Zero: no limit.
     std::chrono::milliseconds timeLimit{0};
+    // The file the program reads as its standard input; empty: none.
+    std::string standardInput{};
+    // Runs on worker threads must not ask the Host: there this flag, set by
+    // the thread that watches Stop, takes the place of Stop.
+    const std::atomic<bool>* stopWhen = nullptr;
 };
 
 // How the last run ended.

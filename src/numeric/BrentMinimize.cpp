@@ -5,14 +5,14 @@
 namespace korvi::numeric {
 
 double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
-                     double lTol, int lMaxIter, std::optional<double> fAtBx,
-                     const std::function<void(int)>& afterIteration) {
+                     double lTol, int lMaxIter, const BrentExtras& extras) {
     constexpr double kGolden = 0.381966;
-    constexpr double kAbsTol = 1e-10;
+    const double kAbsTol = extras.guard;
+    int ties = 0;
     const auto sign = [](double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; };
     double a = ax, b = cx;
     double x = bx, w = bx, v = bx;
-    double fx = fAtBx ? *fAtBx : f(bx), fw = fx, fv = fx;
+    double fx = extras.fAtBx ? *extras.fAtBx : f(bx), fw = fx, fv = fx;
     double d = 0, e = 0;
     for (int iter = 1; iter <= lMaxIter; ++iter) {
         const double xm = (a + b) / 2;
@@ -41,6 +41,10 @@ double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::f
         }
         const double u = std::fabs(d) >= tol1 ? x + d : x + tol1 * sign(d);
         const double fu = f(u);
+        if (extras.stopAtSecondTie && fu == fx && ++ties == 2) {
+            x = u;
+            break;
+        }
         if (fu <= fx) {
             (u >= x ? a : b) = x;
             v = w, fv = fw;
@@ -55,7 +59,7 @@ double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::f
                 v = u, fv = fu;
             }
         }
-        if (afterIteration) afterIteration(iter);
+        if (extras.afterIteration) extras.afterIteration(iter);
     }
     xmin = x;
     return fx;

@@ -7,12 +7,20 @@
 
 namespace korvi::numeric {
 
+// What some callers add to the search: f(bx) when they know it already, the
+// absolute part of the tolerance (tol*|x| + guard), a stop at the second trial
+// whose value equals the best exactly (x then moves to that trial), and a
+// call after each iteration (its number, from 1).
+struct BrentExtras {
+    std::optional<double> fAtBx;
+    double guard = 1e-10;
+    bool stopAtSecondTie = false;
+    std::function<void(int)> afterIteration;
+};
+
 // Brent's method on f over the bracket ax <= bx <= cx (a = ax and b = cx are
-// taken as given); xmin receives the best point, the result is f there. The
-// caller may hand over f(bx) when it knows it, and be told after each
-// iteration (its number, from 1).
+// taken as given); xmin receives the best point, the result is f there.
 double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
-                     double lTol, int lMaxIter, std::optional<double> fAtBx = {},
-                     const std::function<void(int)>& afterIteration = {});
+                     double lTol, int lMaxIter, const BrentExtras& extras = {});
 
 }  // namespace korvi::numeric

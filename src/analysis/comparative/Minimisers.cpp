@@ -32,9 +32,11 @@ void SetBar(ProgressSink* bar, double value) {
 double Brent(const Objective1& f, double ax, double bx, double cx, std::optional<double> fx, double tol,
              std::int32_t itmax, ProgressSink* bar, double& xmin) {
     if (bar) bar->setRange(0, itmax);
-    const double fmin = numeric::BrentMinimize(
-        std::min(ax, cx), bx, std::max(ax, cx), xmin,
-        [&f](double x) { return f(x); }, tol, itmax, fx, [bar](int iter) { SetBar(bar, iter); });
+    numeric::BrentExtras extras;
+    extras.fAtBx = fx;
+    extras.afterIteration = [bar](int iter) { SetBar(bar, iter); };
+    const double fmin = numeric::BrentMinimize(std::min(ax, cx), bx, std::max(ax, cx), xmin,
+                                               [&f](double x) { return f(x); }, tol, itmax, extras);
     SetBar(bar, 0);
     return fmin;
 }

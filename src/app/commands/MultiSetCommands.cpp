@@ -5,6 +5,7 @@
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "phylo/external/ui/frmExternal.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "phylo/clock/ui/frmClockLS.h"
 #include "seqio/buffer/OtherDataFiles.h"
@@ -48,6 +49,7 @@ public:
         return tree::frmMPOpt::DoMPTreeMult(sOut, bHasMultTree, &window_);
     }
     bool DoDNAMLMult(std::string& sOut) override { return phylo::frmDNAMLOpt::DoDNAMLMult(sOut, &window_); }
+    bool RunExternal(std::string& sOut) override { return phylo::external::frmExternal::RunExternal(sOut, &window_); }
 
 private:
     frmStart& window_;

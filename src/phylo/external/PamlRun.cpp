@@ -32,14 +32,6 @@ std::string FirstReportLine(PamlModule module) {
     return "Running PAMP failed.";
 }
 
-// The last lines the program printed: where PAML says what went wrong.
-std::string LastWords(const std::string& printed) {
-    const std::string tail = TrimWhiteSpace(printed);
-    std::size_t from = tail.size();
-    for (int lines = 0; lines < 3 && from != std::string::npos && from > 0; ++lines) from = tail.rfind('\n', from - 1);
-    return from == std::string::npos ? tail : TrimWhiteSpace(std::string_view(tail).substr(from));
-}
-
 // Why a started run does not count, or "" when it went through. PAML's
 // programs end some failures with status 0 and an empty output file.
 std::string RunFault(bool ran, const std::string& error, const DOSOutput& runner, const std::string& outFile) {
@@ -70,6 +62,13 @@ void LinkPamlTables(const std::string& workFolder) {
 }
 
 }  // namespace
+
+std::string LastWords(const std::string& printed) {
+    const std::string tail = TrimWhiteSpace(printed);
+    std::size_t from = tail.size();
+    for (int lines = 0; lines < 3 && from != std::string::npos && from > 0; ++lines) from = tail.rfind('\n', from - 1);
+    return from == std::string::npos ? tail : TrimWhiteSpace(std::string_view(tail).substr(from));
+}
 
 const std::string& PamlDefaultFolder() {
     static const std::string folder = "/usr/lib/paml/bin/";

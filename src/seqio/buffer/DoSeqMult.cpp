@@ -176,7 +176,11 @@ bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& r, co
             return false;
         case MultJob::Saturation: return NotAvailable("The substitution-saturation test", sError);
         case MultJob::Concatenate: return Concatenate(window, r, sOut, sError);
-        case MultJob::External: return NotAvailable("Running external programs", sError);
+        case MultJob::External:
+            if (windows.RunExternal(sOut)) return true;
+            Inform("RunExternal function failed.");
+            sError.clear();
+            return false;
         default: return true;
     }
 }

@@ -27,32 +27,6 @@
 namespace korvi::app {
 namespace {
 
-// Works the window of type W once it is up. Reading the sets turns the event
-// loop (its progress), so a single zero-time shot would come too early: this
-// looks again every few milliseconds, for ten seconds at most. A window
-// left open by `drive` is closed, so that its modal show always ends.
-template <class W>
-void OnceShown(std::function<void(W&)> drive) {
-    auto* timer = new QTimer;
-    auto looks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, looks, drive] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        }
-        if (++*looks < 2000) return;
-        timer->stop();
-        timer->deleteLater();
-        ADD_FAILURE() << "the window was not shown";
-    });
-    timer->start(5);
-}
-
 // Reads the sets of the FASTA text (four sequences each) through File >
 // multiple data sets, chooses `job` and works its window with `drive`; the
 // display's text afterwards.
@@ -67,17 +41,17 @@ std::string RunSetsJob(test::ScriptedHost& ui, const std::string& fasta, seqio::
     ui.answerFile(file);
     ui.answerInput("4");               // sequences per set
     ui.answerMessage(MsgResult::No);   // no saving of the report
-    OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
+    test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
         test::Click(type, "Option1(0)");  // non-coding nucleotides
         test::Click(type, "cmdDone");
     });
-    OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
+    test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
         auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
         jobs->setCurrentIndex(static_cast<int>(job));
         emit jobs->activated(jobs->currentIndex());
         test::Click(chooser, "cmdRun");
     });
-    OnceShown<W>(std::move(drive));
+    test::OnceShown<W>(std::move(drive));
     window.runCommand("FileOpenMultSet");
     seqio::tMultSet() = seqio::MultSetData{};
     return window.RichTextBox1()->toPlainText().toStdString();

@@ -507,11 +507,21 @@ TEST_F(Dispatcher, JobsGoToTheirWindowsOrSayTheyAreMissing) {
     ASSERT_TRUE(DoSeqMult(window, windows, r, {3, false, 0, ""}, sOut, sError));
     EXPECT_EQ(windows.likelihoodRuns, 1);
     EXPECT_EQ(sOut, "likelihood trees");
-    for (int job : {4, 9}) {
+    for (int job : {4}) {
         sError.clear();
         EXPECT_FALSE(DoSeqMult(window, windows, r, {job, false, 0, ""}, sOut, sError)) << job;
         EXPECT_NE(sError.find("is not available yet"), std::string::npos) << sError;
     }
+    // The launcher's text comes back; a failed launcher says so and leaves no reason.
+    ASSERT_TRUE(DoSeqMult(window, windows, r, {9, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(sOut, "external program output");
+    windows.launcherFails = true;
+    sError = "stale";
+    EXPECT_FALSE(DoSeqMult(window, windows, r, {9, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(ui.messages.back().text, "RunExternal function failed.");
+    EXPECT_TRUE(sError.empty());
+    EXPECT_EQ(windows.launcherRuns, 2);
+    windows.launcherFails = false;
     // Codon sets: the user may measure them as nucleotides.
     ui.answerMessage(MsgResult::No);
     ASSERT_TRUE(DoSeqMult(window, windows, r, {1, true, 0, ""}, sOut, sError));

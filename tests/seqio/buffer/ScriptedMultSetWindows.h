@@ -25,6 +25,8 @@ public:
     int parsimonyRuns = 0;
     bool parsimonyWindowClosed = false;  // the parsimony window is closed without a run
     int likelihoodRuns = 0;
+    int launcherRuns = 0;
+    bool launcherFails = false;
 
     bool MultDoWhat(bool, std::int32_t, std::int32_t, seqio::MultJobChoice& choice) override {
         ++shown;
@@ -61,6 +63,12 @@ public:
     bool DoDNAMLMult(std::string& sOut) override {
         ++likelihoodRuns;
         sOut = "likelihood trees";
+        return true;
+    }
+    bool RunExternal(std::string& sOut) override {
+        ++launcherRuns;
+        if (launcherFails) return false;
+        sOut = "external program output";
         return true;
     }
 };

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace korvi::test {
 
@@ -55,6 +56,32 @@ template <class W, class R>
 R WhileShown(const std::function<R()>& show, const std::function<void(W&)>& drive) {
     WhenShown<W>(drive);
     return show();
+}
+
+// Works the window of type W once it is up. Reading the sets turns the event
+// loop (its progress), so a single zero-time shot would come too early: this
+// looks again every few milliseconds, for ten seconds at most. A window
+// left open by `drive` is closed, so that its modal show always ends.
+template <class W>
+void OnceShown(std::function<void(W&)> drive) {
+    auto* timer = new QTimer;
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, looks, drive] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                drive(*window);
+                if (window->isVisible()) window->close();
+                return;
+            }
+        }
+        if (++*looks < 2000) return;
+        timer->stop();
+        timer->deleteLater();
+        ADD_FAILURE() << "the window was not shown";
+    });
+    timer->start(5);
 }
 
 }  // namespace korvi::test

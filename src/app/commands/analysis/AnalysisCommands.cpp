@@ -4,6 +4,7 @@
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/LikelihoodCommands.h"
 #include "app/commands/analysis/ComparativeCommands.h"
+#include "app/commands/analysis/ExternalCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/PairwiseTreeCommands.h"
@@ -21,6 +22,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterCodonUsageCommands(table);
     RegisterLikelihoodCommands(table);
     RegisterComparativeCommands(table);
+    RegisterExternalCommands(table);
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
     RegisterPairwiseTreeCommands(table);

@@ -1,0 +1,111 @@
+#include "phylo/external/OptionText.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "foundation/Host.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
+
+namespace korvi::phylo::external {
+
+std::optional<double> OptionNumber(const std::string& text) {
+    const std::string trimmed = TrimWhiteSpace(text);
+    if (trimmed.empty()) return std::nullopt;
+    try {
+        std::size_t used = 0;
+        const double value = std::stod(trimmed, &used);
+        if (used == trimmed.size() && std::isfinite(value)) return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<long> OptionCount(const std::string& text) {
+    const std::optional<double> value = OptionNumber(text);
+    if (!value || std::fabs(*value) > 1e9) return std::nullopt;
+    return static_cast<long>(std::nearbyint(*value));
+}
+
+bool ConfirmOption(const std::string& question) {
+    return host().message(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+bool RefuseOption(const std::string& message, const std::string& control, std::string& focus) {
+    Inform(message);
+    focus = control;
+    return false;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file) RaiseError(errnum::PathFileAccessError, "WriteFileBytes", "Cannot write " + path);
+}
+
+std::string KeyNumber(double value) {
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    return std::string(text, end.ptr);
+}
+
+std::optional<double> AlphaOption(const std::string& text, std::string& focus) {
+    const std::optional<double> alpha = OptionNumber(text);
+    if (!alpha || *alpha <= 0) {
+        RefuseOption("Please enter a positive value for 'Alpha parameter'", "txtAlpha", focus);
+        return std::nullopt;
+    }
+    if (*alpha < 0.1 && !ConfirmOption("Are you sure that you want to set the alpha parameter to " + KeyNumber(*alpha) +
+                                       " (which means unusually high rate heterogeneity over sites)?")) {
+        focus = "txtAlpha";
+        return std::nullopt;
+    }
+    return alpha;
+}
+
+std::optional<double> RatioOption(const std::string& text, std::string& focus) {
+    const std::optional<double> ratio = OptionNumber(text);
+    if (!ratio || *ratio <= 0) {
+        RefuseOption("Please enter a positive value for 'Transition/transversion ratio'", "txtT", focus);
+        return std::nullopt;
+    }
+    if (*ratio < 0.5 && !ConfirmOption("Are you sure that you want to set 'Transition/transversion ratio' to " +
+                                       KeyNumber(*ratio) + " (which is unusually small)?")) {
+        focus = "txtT";
+        return std::nullopt;
+    }
+    return ratio;
+}
+
+std::optional<long> CategoriesOption(const std::string& text, std::string& focus) {
+    const std::optional<long> k = OptionCount(text);
+    if (k && *k >= 2) return k;
+    RefuseOption("You have chosen to estimate the shape parameter Alpha in the gamma distribution and need to input an "
+                 "integer greater than 1 in 'Number of categories' (usually 4-8)",
+                 "txtNumCat", focus);
+    return std::nullopt;
+}
+
+std::string UnpairedTreesMessage(std::size_t sets, std::size_t trees) {
+    return "You have " + std::to_string(sets) + " data sets and " + std::to_string(trees) +
+           " user tree. Each user tree will be evaluated against each data set, totaling " +
+           std::to_string(sets * trees) +
+           " evaluation. This function is not activated because of the risk of faulty user trees leading to running "
+           "errors. If you have a good reason to use this function and know what you are doing, please let me know "
+           "as korvi-support@example.org.";
+}
+
+std::string PairedTreesQuestion(std::size_t sets, std::size_t trees) {
+    return "You have " + std::to_string(sets) + " data sets and " + std::to_string(trees) +
+           " user trees. User tree 1 will be evaluated by data set 1, user tree2 will be evaluated by data set 2, and "
+           "so on. This is useful when you" +
+           kCrLf + "1. have simulated N sets of sequences," + kCrLf +
+           "2. used likelihood|parsimony|distance methods to build N trees, and" + kCrLf +
+           "3. wish to know if those N parsimony or distance trees actually have higher likelihood than those from "
+           "the likelihood method (which could happen with limited search of tree space in the likelihood method)." +
+           kCrLf + kCrLf + "Proceed?";
+}
+
+}  // namespace korvi::phylo::external

@@ -1,0 +1,42 @@
+#pragma once
+// What the program windows share when they read their boxes and write their
+// programs' files: numbers in the C locale, counts rounded as the boxes
+// round them, the refusal and question boxes of OK, and files written byte
+// for byte.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace korvi::phylo::external {
+
+// A number, blanks around it aside; nothing when the text is no number.
+std::optional<double> OptionNumber(const std::string& text);
+// A count rounded to the nearest whole number (halves to the even one);
+// nothing when the text is no number or beyond any sensible count.
+std::optional<long> OptionCount(const std::string& text);
+// The Yes/No question of a doubtful value: true on Yes.
+bool ConfirmOption(const std::string& question);
+// The message of a refused value; `focus` names the control to go to.
+bool RefuseOption(const std::string& message, const std::string& control, std::string& focus);
+// The file holds exactly the text; error 75 when it cannot be written.
+void WriteFileBytes(const std::string& path, const std::string& text);
+
+// A number as the programs are given it: 15 significant digits at most,
+// no trailing zeros, "." as decimal sign.
+std::string KeyNumber(double value);
+
+// The boxes every program window checks, with their messages: a given alpha
+// (positive; below 0.1 confirmed), a given transition/transversion ratio
+// (positive; below 0.5 confirmed) and the number of rate categories (a whole
+// number above 1). Nothing when refused, `focus` then naming the box.
+std::optional<double> AlphaOption(const std::string& text, std::string& focus);
+std::optional<double> RatioOption(const std::string& text, std::string& focus);
+std::optional<long> CategoriesOption(const std::string& text, std::string& focus);
+
+// Several data sets and several user trees: the refusal when the counts
+// differ, the question when they agree.
+std::string UnpairedTreesMessage(std::size_t sets, std::size_t trees);
+std::string PairedTreesQuestion(std::size_t sets, std::size_t trees);
+
+}  // namespace korvi::phylo::external

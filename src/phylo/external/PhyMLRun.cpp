@@ -1,0 +1,236 @@
+#include "phylo/external/PhyMLRun.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/DOSOutput.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/HostRequests.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
+#include "phylo/external/OptionText.h"
+#include "phylo/external/PamlRun.h"
+#include "phylo/external/PhylipRun.h"
+#include "tree/build/KORVIDLL.h"
+
+namespace korvi::phylo::external {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::chrono::hours kPhyMLTimeLimit{72};
+
+// The kept names from base, or with "_2", "_3", ... after it when any of
+// them is taken: an earlier result is never overwritten.
+PhyMLKept FreeKeptNames(const std::string& base, bool bootstrap) {
+    for (int n = 1;; ++n) {
+        const PhyMLKept kept = PhyMLKeptNames(n == 1 ? base : base + "_" + std::to_string(n), bootstrap);
+        bool taken = false;
+        for (const std::string* name : {&kept.stats, &kept.tree, &kept.bootStats, &kept.bootTrees})
+            taken = taken || (!name->empty() && fs::exists(*name));
+        if (!taken) return kept;
+    }
+}
+
+}  // namespace
+
+const std::string& PhyMLDefaultPath() {
+    static const std::string path = "/usr/lib/phyml/bin/phyml";
+    return path;
+}
+
+std::optional<std::string> LocatePhyMLProgram(std::string& remembered, const std::string& startFolder,
+                                              const std::string& standardPath) {
+    const auto usable = [](const std::string& path) {
+        return !path.empty() && access(path.c_str(), X_OK) == 0 && !FolderExists(path);
+    };
+    if (usable(standardPath)) return standardPath;
+    if (usable(remembered)) return remembered;
+    remembered = TrimWhiteSpace(FileDialogPick("Locate phyml.exe", "", 1, startFolder, ""));
+    if (usable(remembered)) return remembered;
+    remembered.clear();
+    MessageBoxRequest box;
+    box.text = "PhyML was not found at " + standardPath + ". It comes with the Debian package \"phyml\".";
+    box.icon = MsgIcon::Information;
+    box.title = "Error";
+    host().messageBox(box);
+    return std::nullopt;
+}
+
+const std::vector<std::string>& PhyMLNucModels() {
+    static const std::vector<std::string> models{" JC69", " K80", " F81", " F84", " HKY85", " TN93", " GTR"};
+    return models;
+}
+
+const std::vector<std::string>& PhyMLAAModels() {
+    static const std::vector<std::string> models{" LG",    " WAG",   " JTT", " MtREV",    " Dayhoff", " DCMut", " RtREV",
+                                                 " CpREV", " VT",    " Blosum62", " MtMam", " MtArt", " HIVw", " HIVb"};
+    return models;
+}
+
+const std::vector<std::string>& PhyMLOptimizations() {
+    static const std::vector<std::string> entries{" tlr - tree topology, branch length and rates",
+                                                  " tl  - tree topology and branch length",
+                                                  " lr  - branch length and rates",
+                                                  " l   - branch length",
+                                                  " r   - rates",
+                                                  " n   - no parameter optimization"};
+    return entries;
+}
+
+bool PhyMLModelHasRatio(const PhyMLOptions& o) {
+    return !o.protein && (o.model == 1 || o.model == 3 || o.model == 4 || o.model == 5);
+}
+
+bool PhyMLArguments(const PhyMLOptions& o, long seed, const std::string& dataFile, const std::string& treeFile,
+                    std::size_t userTrees, std::vector<std::string>& args, std::string& focus) {
+    args = {"-i", dataFile};
+    if (o.sets <= 1) {
+        if (o.bootstrap) {
+            const std::optional<long> samples = OptionCount(o.numResample);
+            if (!samples || *samples < 2)
+                return RefuseOption("You have chosen to do bootstrapping. Please enter an integer greater than 1 in "
+                              "'Num. samples'",
+                              "txtNumResample", focus);
+            args.insert(args.end(), {"-b", std::to_string(*samples)});
+        }
+    } else {
+        args.insert(args.end(), {"-n", std::to_string(o.sets)});
+    }
+    std::vector<std::string> ratio;
+    if (PhyMLModelHasRatio(o)) {
+        if (o.estimateT) {
+            ratio = {"-t", "e"};
+        } else {
+            const std::optional<double> t = RatioOption(o.t, focus);
+            if (!t) return false;
+            ratio = {"-t", KeyNumber(*t)};
+        }
+    }
+    args.insert(args.end(), {"-d", o.protein ? "aa" : "nt"});
+    const std::vector<std::string>& models = o.protein ? PhyMLAAModels() : PhyMLNucModels();
+    const std::size_t model = static_cast<std::size_t>(o.model) < models.size() ? o.model : 0;
+    args.insert(args.end(), {"-m", TrimWhiteSpace(models[model])});
+    args.insert(args.end(), ratio.begin(), ratio.end());
+    args.insert(args.end(), {"-f", "e"});
+    if (o.gamma) {
+        if (o.estimateAlpha) {
+            args.insert(args.end(), {"-a", "e"});
+        } else {
+            const std::optional<double> alpha = AlphaOption(o.alpha, focus);
+            if (!alpha) return false;
+            args.insert(args.end(), {"-a", KeyNumber(*alpha)});
+        }
+        const std::optional<long> k = CategoriesOption(o.numCat, focus);
+        if (!k) return false;
+        args.insert(args.end(), {"-c", std::to_string(*k)});
+    } else {
+        args.insert(args.end(), {"-c", "1"});
+    }
+    if (o.userTree) {
+        if (userTrees == 0) return RefuseOption("Please open a user tree file, or choose 'Search for best tree'.",
+                                          "optUserTree", focus);
+        args.insert(args.end(), {"-u", treeFile});
+    } else {
+        args.insert(args.end(), {"-s", TrimWhiteSpace(o.search)});
+    }
+    const std::vector<std::string>& optimizations = PhyMLOptimizations();
+    const std::size_t opt = static_cast<std::size_t>(o.optimization) < optimizations.size() ? o.optimization : 0;
+    args.insert(args.end(), {"-o", TrimWhiteSpace(optimizations[opt].substr(0, 5))});
+    if (o.printSiteLnL) args.push_back("--print_site_lnl");
+    args.insert(args.end(), {"--r_seed", std::to_string(seed), "--no_memory_check", "--quiet"});
+    if (o.sets > 1 && userTrees > 1) {
+        const auto sets = static_cast<std::size_t>(o.sets);
+        if (userTrees != sets) return RefuseOption(UnpairedTreesMessage(sets, userTrees), "optUserTree", focus);
+        if (!ConfirmOption(PairedTreesQuestion(sets, userTrees))) {
+            focus = "optUserTree";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PhyMLTimeStamp(const std::tm& when) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[32];
+    std::snprintf(text, sizeof text, "%s_%02d_%04d_%02d_%02d_%02d", months[(when.tm_mon % 12 + 12) % 12],
+                  when.tm_mday, when.tm_year + 1900, when.tm_hour, when.tm_min, when.tm_sec);
+    return text;
+}
+
+PhyMLKept PhyMLKeptNames(const std::string& base, bool bootstrap) {
+    PhyMLKept kept{base + "_stats.txt", base + "_tree.txt", "", ""};
+    if (bootstrap) kept.bootStats = base + "_boot_stats.txt", kept.bootTrees = base + "_boot_tree.txt";
+    return kept;
+}
+
+std::string CheckPhyMLResults(const std::string& statsText, const std::string& treeText) {
+    if (statsText.find("Log-likelihood:") == std::string::npos)
+        return "PhyML's statistics file names no log-likelihood";
+    const std::size_t open = treeText.find('(');
+    const std::size_t end = treeText.rfind(';');
+    if (open == std::string::npos || end == std::string::npos || end < open) return "PhyML's tree file holds no tree";
+    return "";
+}
+
+PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::string>& args, bool bootstrap,
+                        const std::string& dataText, const std::string& userTreeText, const std::string& keptBase,
+                        DOSOutput& runner) {
+    PhyMLRunResult result;
+    tree::PrivateFolder folder;
+    WriteFileBytes(folder / kPhyMLDataFile, dataText);
+    if (!userTreeText.empty()) WriteFileBytes(folder / kPhyMLTreeFile, userTreeText);
+    ConsoleCommand command{{programPath}, folder.path(), kPhyMLTimeLimit};
+    command.arguments.insert(command.arguments.end(), args.begin(), args.end());
+    std::string printed;
+    if (!runner.ExecuteCommand(command, result.error, false, printed)) return result;
+    const std::string produced = folder / (kPhyMLDataFile + "_phyml_");
+    const PhyMLKept made{produced + "stats.txt", produced + "tree.txt", bootstrap ? produced + "boot_stats.txt" : "",
+                         bootstrap ? produced + "boot_trees.txt" : ""};
+    if (runner.lastRun().exitCode != 0)
+        result.error = "PhyML ended with status " + std::to_string(runner.lastRun().exitCode);
+    else
+        result.error = CheckPhyMLResults(GetFileText(made.stats), GetFileText(made.tree));
+    for (const std::string* name : {&made.bootStats, &made.bootTrees})
+        if (result.error.empty() && !name->empty() && !FileExists(*name))
+            result.error = "PhyML wrote no " + fs::path(*name).filename().string();
+    if (!result.error.empty()) {
+        const std::string said = LastWords(runner.output());
+        if (!said.empty()) result.error += ": " + said;
+        return result;
+    }
+    result.kept = FreeKeptNames(keptBase, bootstrap);
+    const std::pair<const std::string*, const std::string*> copies[] = {{&made.stats, &result.kept.stats},
+                                                                        {&made.tree, &result.kept.tree},
+                                                                        {&made.bootStats, &result.kept.bootStats},
+                                                                        {&made.bootTrees, &result.kept.bootTrees}};
+    for (const auto& [from, to] : copies) {
+        if (from->empty()) continue;
+        std::error_code failed;
+        fs::copy_file(*from, *to, failed);
+        if (failed) {
+            result.error = "Cannot write " + *to + ": " + failed.message();
+            return result;
+        }
+        if (!result.report.empty()) result.report += kCrLf;
+        result.report += *to + kCrLf + GetFileText(*to);
+    }
+    result.ran = true;
+    return result;
+}
+
+std::string PhyMLSavedMessage(const PhyMLKept& kept, bool bootstrap) {
+    std::string text = "The output has been saved to two files:" + kCrLf + "1. " + kept.stats + kCrLf + "2. " + kept.tree;
+    if (bootstrap) text += kCrLf + "3. " + kept.bootTrees + kCrLf + "4. " + kept.bootStats;
+    return text + kCrLf + kCrLf + "The output will also be shown in the display.";
+}
+
+}  // namespace korvi::phylo::external

@@ -1,0 +1,96 @@
+#pragma once
+// One PhyML run: its command line from the window's choices, the run in a
+// private folder, and the result files kept under names with the data file's
+// name and the date and time, beside the data (or in the default output
+// folder), never over a file that is there.
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvi {
+class DOSOutput;
+}
+
+namespace korvi::phylo::external {
+
+// Where Debian's package "phyml" puts the program (called directly: the
+// wrapper in /usr/bin starts MPI).
+const std::string& PhyMLDefaultPath();
+// The program at Debian's place, else the one the user chose before
+// (`remembered`), else one the user picks now ("Locate phyml.exe", starting
+// in `startFolder`), which is remembered. Nothing, after a message naming
+// the package, when none is found.
+std::optional<std::string> LocatePhyMLProgram(std::string& remembered, const std::string& startFolder,
+                                              const std::string& standardPath = PhyMLDefaultPath());
+
+const std::vector<std::string>& PhyMLNucModels();
+const std::vector<std::string>& PhyMLAAModels();
+const std::vector<std::string>& PhyMLOptimizations();
+
+// The window's choices, as its controls hold them.
+struct PhyMLOptions {
+    bool protein = false;
+    int sets = 1;
+    int model = 4;                    // position in the model list
+    int optimization = 0;             // position in the optimisation list
+    bool userTree = false;
+    std::string search = "BEST";
+    bool estimateT = true;
+    std::string t = "2";
+    bool gamma = false;
+    bool estimateAlpha = true;
+    std::string alpha = "0.5";
+    std::string numCat = "4";
+    bool bootstrap = false;
+    std::string numResample = "100";
+    bool printSiteLnL = false;
+};
+
+// The model's position has a ratio to fix or estimate (K80, F84, HKY85, TN93).
+bool PhyMLModelHasRatio(const PhyMLOptions& options);
+
+// The arguments after the program, in the window's order but for "-m",
+// which PhyML wants before "-t". The checks of OK come first, with their
+// messages and questions; false when one refused (`focus` names the control).
+// `userTrees` are those loaded; with several sets and several trees their
+// counts must agree.
+bool PhyMLArguments(const PhyMLOptions& options, long seed, const std::string& dataFile,
+                    const std::string& treeFile, std::size_t userTrees, std::vector<std::string>& args,
+                    std::string& focus);
+
+// "Dec_10_2026_14_05_09": the month's English short name, hours 00 to 23.
+std::string PhyMLTimeStamp(const std::tm& when);
+
+// The kept result files of one run.
+struct PhyMLKept {
+    std::string stats, tree, bootStats, bootTrees;
+};
+// base + "_stats.txt", "_tree.txt", "_boot_stats.txt", "_boot_tree.txt".
+PhyMLKept PhyMLKeptNames(const std::string& base, bool bootstrap);
+
+// Why PhyML's result files are not a finished run's, or "" when they are:
+// the statistics name the log-likelihood, the tree file holds trees.
+std::string CheckPhyMLResults(const std::string& statsText, const std::string& treeText);
+
+// A run: the data (PHYLIP text) goes into a private folder as "data.phy"
+// and the user trees as "usertree.txt" (the names the arguments give them),
+// PhyML runs there, and its result files are copied to the kept names made
+// from `keptBase` (a counter is added when a name is taken). True with the
+// report; false with the reason.
+inline const std::string kPhyMLDataFile = "data.phy";
+inline const std::string kPhyMLTreeFile = "usertree.txt";
+struct PhyMLRunResult {
+    bool ran = false;
+    std::string error;
+    std::string report;
+    PhyMLKept kept;
+};
+PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::string>& args, bool bootstrap,
+                        const std::string& dataText, const std::string& userTreeText, const std::string& keptBase,
+                        DOSOutput& runner);
+// The box after a run: the kept files' names.
+std::string PhyMLSavedMessage(const PhyMLKept& kept, bool bootstrap);
+
+}  // namespace korvi::phylo::external

@@ -1,0 +1,241 @@
+// Phylogenetics > "Run external programs" and the multi-set job of the same
+// name: the launcher's checks, and dnaml, dnamlk, proml and PhyML run from
+// their windows with their output in the display.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextEdit>
+
+#include <filesystem>
+
+#include "app/frmStart.h"
+#include "foundation/clsIni.h"
+#include "phylo/external/ui/PhylipWindow.h"
+#include "phylo/external/ui/frmBASEML.h"
+#include "phylo/external/ui/frmExternal.h"
+#include "phylo/external/ui/frmPhyML.h"
+#include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/ui/frmGetSeqType.h"
+#include "seqio/buffer/ui/frmMultFileTask.h"
+#include "sequence/SeqBuffer.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
+
+namespace korvi::app {
+namespace {
+
+using phylo::external::frmExternal;
+using phylo::external::frmPhyML;
+using phylo::external::PhylipWindow;
+using Strings = std::vector<std::string>;
+
+const Strings kDna = {
+    "TTCCCCCATGCAATTCGGAATCCTGTCCGTAATGTAGACGAAATAGAAGAGCGTTTTACGGAGGATACCAAATTCCTCCTTATTCAGGGCTTAATCAG",
+    "CTCCCCCATGCAATTCGGAATCCTGTCCGTAACGAAGGCGAAATAGAAGAGCGTCTTACGGAGGATACCAAATTCCTCCTTATTCAGGGCTTATTCAG",
+    "TTTCCTAATGCAATTCAAAATCATATTCGTAATGTGGCCGAAATAGTAAACCATATTATGGAGGATACTAACTCCCCTCTTATTCAGGAGCTAACCTG",
+    "TTTCCTAATGCAATTCACAATCATATTCGTAGTGTGGTCAAAGTAGTAAACCATATTATGGAGGATACTAACTCCCCTCTTATCCAGGGGCCAACCTG",
+    "ATTCCTCATGCAATTCAAAATCATGTCTGTAGTGTAGTCGAAATACTAAACTATTCTACGGTGGATGCCGAATTCCTCCTTATTCAGCATCTAACCTG"};
+const Strings kProtein = {"WAVDPFISCAAHQKTYILCTICPNACLRREQNWTKWYPWDGWDRCHTYPETLVNQFRNDS",
+                          "WAVDPFISCAAHQKQYILCTICPNACLRREQNWTKWYPWDVWDRCHTDPETLDNQFRNDS",
+                          "KWVAPFIPIVVHLITYILCTICPNACLRREENWTKWYPYLGWIGCHTYPETLVNQFRNWS",
+                          "KWVAPFIPIVVHLITGILCTICPNACLRRESNWVEWYPYLGWIGCHTYTETLVNQFRKWQ",
+                          "AHRAPFIYCAAHQIRYIMCTIPQHAVERREENWRKWYPPIGWDRCHTYMETLVNEFRNDV"};
+
+void Load(const Strings& seqs, const std::string& type) {
+    sequence::SeqBuffer b;
+    for (std::size_t k = 0; k < seqs.size(); ++k) b.sSeqName.push_back("Taxon_number_" + std::to_string(k + 1));
+    b.sSeq = seqs;
+    b.lNumSeq = static_cast<std::int32_t>(seqs.size());
+    b.lSeqLen = static_cast<std::int32_t>(seqs[0].size());
+    b.bAligned = true;
+    b.bIsRNA = type != "AA";
+    b.sSeqType = type;
+    sequence::tSeq() = b;
+}
+
+// Chooses the package and the module in the launcher as a user clicks them.
+void Pick(frmExternal& launcher, int package, int module = -1) {
+    auto* packages = test::Control<QListWidget>(launcher, "lstPackage");
+    packages->setCurrentRow(package);
+    launcher.lstPackage_Click();
+    if (module < 0) return;
+    test::Control<QListWidget>(launcher, "lstModule")->setCurrentRow(module);
+    launcher.lstModule_Click();
+}
+
+class ExternalPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQApplication();
+        window = std::make_unique<frmStart>();
+        window->RichTextBox1()->setPlainText("before");
+        seqio::sSeqFile() = "";
+        oIni().setDefaultSaveDir(out.path());
+    }
+    void TearDown() override {
+        window.reset();
+        sequence::tSeq() = sequence::SeqBuffer{};
+        seqio::tMultSet() = seqio::MultSetData{};
+    }
+    std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
+    // The launcher opens the module's window; `drive` works that window.
+    template <class W>
+    void Launch(int package, int module, std::function<void(W&)> drive) {
+        test::OnceShown<frmExternal>([package, module](frmExternal& launcher) {
+            Pick(launcher, package, module);
+            test::Click(launcher, "cmdRun");
+        });
+        test::OnceShown<W>(std::move(drive));
+    }
+    // The note on trees and the save question (No) after a run with output.
+    void ExpectNoteAndSaveQuestion() {
+        ui.answerMessage(MsgResult::OK);
+        ui.answerMessage(MsgResult::No);
+    }
+
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    test::TempFolder out;
+    std::unique_ptr<frmStart> window;
+};
+
+TEST_F(ExternalPrograms, TheLauncherChecksTheChoiceAgainstTheData) {
+    Load(kProtein, "AA");
+    std::string sOut = "untouched";
+    ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::OK);
+    const bool ended = test::WhileShown<frmExternal, bool>([&] { return frmExternal::RunExternal(sOut); },
+                                                           [this](frmExternal& launcher) {
+        test::Click(launcher, "cmdRun");
+        EXPECT_EQ(ui.messages.back().text, "Please choose a package in the leftmost listbox.");
+        Pick(launcher, 1);
+        // Amino acids: ProML comes chosen.
+        EXPECT_EQ(test::Control<QListWidget>(launcher, "lstModule")->currentRow(), 2);
+        const std::string shown = test::Control<QLabel>(launcher, "lblModDesc")->text().toStdString();
+        EXPECT_NE(shown.find("KORVI currently have amino acid sequences, so you should choose ProML or ProMLK."),
+                  std::string::npos);
+        Pick(launcher, 1, 0);
+        test::Click(launcher, "cmdRun");
+        EXPECT_EQ(ui.messages.back().text,
+                  "KORVI has amino acid sequences. You should choose ProML/ProMLK instead of DNAML");
+        Pick(launcher, 0);
+        test::Control<QListWidget>(launcher, "lstModule")->setCurrentRow(-1);
+        test::Click(launcher, "cmdRun");
+        EXPECT_EQ(ui.messages.back().text, "Please choose a package in the second listbox.");
+        EXPECT_TRUE(launcher.isVisible());
+        test::Click(launcher, "cmdCancel");
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(sOut, "untouched");
+    EXPECT_EQ(ui.messages.size(), 3u);
+}
+
+TEST_F(ExternalPrograms, NothingLoadedIsRefused) {
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("PhyRunExternal");
+    EXPECT_EQ(ui.messages.back().text, "You have not read in a sequence file yet. Open a sequence file first.");
+    EXPECT_EQ(Display(), "before");
+}
+
+TEST_F(ExternalPrograms, DnamlDnamlkAndPromlRunFromTheMenu) {
+    struct Case {
+        Strings data;
+        const char* type;
+        int module;
+    };
+    for (const Case& c : {Case{kDna, "NonProtein", 0}, Case{kDna, "NonProtein", 1}, Case{kProtein, "AA", 2}}) {
+        Load(c.data, c.type);
+        Launch<PhylipWindow>(1, c.module, [](PhylipWindow& w) {
+            EXPECT_TRUE(test::Control<QLineEdit>(w, "txtNumJumble")->isVisible());
+            test::Click(w, "chkJumble");
+            EXPECT_FALSE(test::Control<QLineEdit>(w, "txtNumJumble")->isVisible());
+            if (auto* ratio = w.findChild<QRadioButton*>("optUserT")) ratio->setChecked(true);
+            test::Click(w, "cmdOK");
+        });
+        ExpectNoteAndSaveQuestion();
+        window->runCommand("PhyRunExternal");
+        const std::string shown = Display();
+        EXPECT_NE(shown.find("Ln Likelihood ="), std::string::npos) << c.module << shown.substr(0, 400);
+        // Long names were shortened for the program and come back in the table.
+        EXPECT_NE(shown.find("Taxon_nu_1  Taxon_number_2"), std::string::npos) << c.module;
+        ASSERT_FALSE(ui.trees.empty());
+        EXPECT_NE(ui.trees.back().newick.find("Taxon_number_5"), std::string::npos) << ui.trees.back().newick;
+        EXPECT_EQ(ui.messages.back().text, "Do you wish to save the output?");
+        // Nothing of the program's was left in the current folder.
+        for (const char* file : {"infile", "intree", "outfile", "outtree"}) EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST_F(ExternalPrograms, PamlModulesGoToTheirWindows) {
+    Load(kDna, "NonProtein");
+    std::string sOut = "untouched";
+    test::OnceShown<frmExternal>([](frmExternal& launcher) {
+        Pick(launcher, 0, 0);
+        test::Click(launcher, "cmdRun");
+    });
+    test::OnceShown<phylo::external::frmBASEML>([](phylo::external::frmBASEML& baseml) { baseml.close(); });
+    EXPECT_TRUE(frmExternal::RunExternal(sOut));
+    // Closed without a run: nothing handed back, no note.
+    EXPECT_EQ(sOut, "untouched");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ExternalPrograms, PhyMLRunsFromTheMenuAndKeepsItsFiles) {
+    Load(kDna, "NonProtein");
+    Launch<frmPhyML>(2, -1, [](frmPhyML& w) { test::Click(w, "cmdOK"); });
+    ui.answerMessage(MsgResult::OK);  // the kept files
+    ExpectNoteAndSaveQuestion();
+    window->runCommand("PhyRunExternal");
+    const std::string shown = Display();
+    EXPECT_NE(shown.find("Log-likelihood:"), std::string::npos) << shown.substr(0, 400);
+    std::size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        kept += entry.path().filename().string().rfind("KORVI", 0) == 0;
+    EXPECT_EQ(kept, 2u);
+}
+
+TEST_F(ExternalPrograms, TheMultiSetJobRunsDnamlOnEverySet) {
+    const std::string file = out / "sets.fas";
+    std::string text;
+    for (int set = 0; set < 3; ++set)
+        for (std::size_t i = 0; i < kDna.size(); ++i)
+            text += ">T" + std::to_string(i + 1) + "\n" + kDna[i].substr(static_cast<std::size_t>(set) * 10) + "\n";
+    test::WriteWholeFile(file, text);
+    ui.answerMessage(MsgResult::Yes);  // read several sets
+    ui.answerFile(file);
+    ui.answerInput("5");               // sequences per set
+    test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
+        test::Click(type, "Option1(0)");
+        test::Click(type, "cmdDone");
+    });
+    test::OnceShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
+        auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
+        jobs->setCurrentIndex(static_cast<int>(seqio::MultJob::External));
+        emit jobs->activated(jobs->currentIndex());
+        test::Click(chooser, "cmdRun");
+    });
+    Launch<PhylipWindow>(1, 0, [](PhylipWindow& w) {
+        EXPECT_EQ(test::Control<QLineEdit>(w, "txtNumSet")->text(), "3");
+        test::Click(w, "chkJumble");
+        test::Click(w, "cmdOK");
+    });
+    ExpectNoteAndSaveQuestion();
+    window->runCommand("FileOpenMultSet");
+    const std::string shown = Display();
+    std::size_t runs = 0;
+    for (std::size_t at = shown.find("Ln Likelihood ="); at != std::string::npos; at = shown.find("Ln Likelihood =", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 3u) << shown.substr(0, 400);
+}
+
+}  // namespace
+}  // namespace korvi::app

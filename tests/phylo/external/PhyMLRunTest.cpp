@@ -1,0 +1,199 @@
+// PhyML runs: the command line of the window's choices, its checks, the time
+// stamp of the kept files, and a run against PhyML run by hand.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/DOSOutput.h"
+#include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
+#include "phylo/external/PhyMLRun.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+namespace korvi::phylo::external {
+namespace {
+
+using Strings = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kData =
+    "6 150\n"
+    "Alpha      TTCCCCCATGCAATTCGGAATCCTGTCCGTAATGTAGACGAAATAGAAGAGCGTTTTACGGAGGATACCAAATTCCTCCTTATTCAGGGCTTAATCAGAGATAAGCCAGGCCTCTCCGCCCCCTTACAAAAGCAGTTGCACCTAACCACG\n"
+    "Beta       CTCCCCCATGCAATTCGGAATCCTGTCCGTAACGAAGGCGAAATAGAAGAGCGTCTTACGGAGGATACCAAATTCCTCCTTATTCAGGGCTTATTCAGAAATAAGCCAGGGCTCTCCACCCCCTTATAAAAGCAGGTGCACCTAACCACG\n"
+    "Gamma      TTTCCTAATGCAATTCAAAATCATATTCGTAATGTGGCCGAAATAGTAAACCATATTATGGAGGATACTAACTCCCCTCTTATTCAGGAGCTAACCTGAGGTAGGCCAGGTCTCTCAGCCCCCTTATAAAAGCTGTTGCACCCAGCCAAG\n"
+    "Delta      TTTCCTAATGCAATTCACAATCATATTCGTAGTGTGGTCAAAGTAGTAAACCATATTATGGAGGATACTAACTCCCCTCTTATCCAGGGGCCAACCTGAGGTAGGCCAGGTCTCGCAGCACCCTTATAAAAGCTGCTGCACCCAGCTAAA\n"
+    "Epsilon    TTTCTTAATGCAACTCACAATCATATTCGTAGTGTGGTCAAAGTAGTAAACCATGTTTTTGAGGATACTAACTCCCCTCTTATCCAGGGGCCAACCTGGGGTAGGCCAGGTCTAGCAGCACCCTTATGAAAGCTGCTGTACCCAGCTAAG\n"
+    "Zeta       ATTCCTCATGCAATTCAAAATCATGTCTGTAGTGTAGTCGAAATACTAAACTATTCTACGGTGGATGCCGAATTCCTCCTTATTCAGCATCTAACCTGAGGTATAACAGGCCTCTACGCATCCTTATAAAACTTGTTGCACCTAGTCAAG\n";
+
+Strings Arguments(const PhyMLOptions& o, std::size_t trees = 0) {
+    Strings args;
+    std::string focus;
+    EXPECT_TRUE(PhyMLArguments(o, 9, "d.phy", "t.txt", trees, args, focus)) << focus;
+    return args;
+}
+
+TEST(PhyMLCommandLine, WorkedExamples) {
+    const Strings tail = {"--r_seed", "9", "--no_memory_check", "--quiet"};
+    auto with = [&](Strings head) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    // The typical run: HKY85 with its ratio estimated; "-m" before "-t", as PhyML 3.3 wants.
+    EXPECT_EQ(Arguments(PhyMLOptions{}),
+              with({"-i", "d.phy", "-d", "nt", "-m", "HKY85", "-t", "e", "-f", "e", "-c", "1", "-s", "BEST", "-o", "tlr"}));
+    PhyMLOptions sets;
+    sets.sets = 3;
+    sets.model = 0;
+    EXPECT_EQ(Arguments(sets), with({"-i", "d.phy", "-n", "3", "-d", "nt", "-m", "JC69", "-f", "e", "-c", "1", "-s",
+                                     "BEST", "-o", "tlr"}));
+    PhyMLOptions aa;
+    aa.protein = true;
+    aa.model = 1;
+    aa.gamma = true;
+    aa.numCat = "4.6";
+    aa.bootstrap = true;
+    aa.numResample = "2";
+    aa.optimization = 3;
+    aa.printSiteLnL = true;
+    EXPECT_EQ(Arguments(aa), (Strings{"-i", "d.phy", "-b", "2", "-d", "aa", "-m", "WAG", "-f", "e", "-a", "e", "-c",
+                                      "5", "-s", "BEST", "-o", "l", "--print_site_lnl", "--r_seed", "9",
+                                      "--no_memory_check", "--quiet"}));
+    PhyMLOptions user;
+    user.userTree = true;
+    user.model = 5;
+    user.estimateT = false;
+    user.t = "3.5";
+    user.gamma = true;
+    user.estimateAlpha = false;
+    user.alpha = "0.25";
+    EXPECT_EQ(Arguments(user, 1), with({"-i", "d.phy", "-d", "nt", "-m", "TN93", "-t", "3.5", "-f", "e", "-a", "0.25",
+                                        "-c", "4", "-u", "t.txt", "-o", "tlr"}));
+}
+
+TEST(PhyMLCommandLine, BadValuesAreRefusedOrQuestioned) {
+    struct Case {
+        const char* what;
+        PhyMLOptions options;
+        std::size_t trees;
+        std::optional<MsgResult> answer;
+        const char* message;
+    };
+    auto with = [](auto change) {
+        PhyMLOptions o;
+        change(o);
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {"one sample", with([](PhyMLOptions& o) { o.bootstrap = true, o.numResample = "1"; }), 0, {},
+         "You have chosen to do bootstrapping. Please enter an integer greater than 1 in 'Num. samples'"},
+        {"ratio 0.3, No", with([](PhyMLOptions& o) { o.estimateT = false, o.t = "0.3"; }), 0, MsgResult::No,
+         "Are you sure that you want to set 'Transition/transversion ratio' to 0.3 (which is unusually small)?"},
+        {"ratio text", with([](PhyMLOptions& o) { o.estimateT = false, o.t = "x"; }), 0, {},
+         "Please enter a positive value for 'Transition/transversion ratio'"},
+        {"1.4 categories", with([](PhyMLOptions& o) { o.gamma = true, o.numCat = "1.4"; }), 0, {},
+         "You have chosen to estimate the shape parameter Alpha in the gamma distribution and need to input an integer "
+         "greater than 1 in 'Number of categories' (usually 4-8)"},
+        {"no tree file", with([](PhyMLOptions& o) { o.userTree = true; }), 0, {},
+         "Please open a user tree file, or choose 'Search for best tree'."},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerMessage(c.answer.value_or(MsgResult::OK));
+        Strings args;
+        std::string focus;
+        EXPECT_FALSE(PhyMLArguments(c.options, 1, "d", "t", c.trees, args, focus)) << c.what;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+        EXPECT_EQ(ui.messages[0].text, c.message) << c.what;
+    }
+    // Two sets and three trees are refused; three and three are asked about.
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::No);
+    PhyMLOptions paired;
+    paired.userTree = true;
+    paired.sets = 2;
+    Strings args;
+    std::string focus;
+    EXPECT_FALSE(PhyMLArguments(paired, 1, "d", "t", 3, args, focus));
+    EXPECT_EQ(ui.messages[0].text.substr(0, 36), "You have 2 data sets and 3 user tree");
+    EXPECT_NE(ui.messages[0].text.find("totaling 6 evaluation."), std::string::npos);
+    paired.sets = 3;
+    EXPECT_FALSE(PhyMLArguments(paired, 1, "d", "t", 3, args, focus));
+    EXPECT_NE(ui.messages[1].text.find("user tree2 will be evaluated by data set 2"), std::string::npos);
+}
+
+TEST(PhyMLKeptFiles, TimeStampAndNames) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 10;
+    when.tm_hour = 14;
+    when.tm_min = 5;
+    when.tm_sec = 9;
+    EXPECT_EQ(PhyMLTimeStamp(when), "Dec_10_2026_14_05_09");
+    const PhyMLKept kept = PhyMLKeptNames("/data/gene.fas" + PhyMLTimeStamp(when) + "_phyml", true);
+    EXPECT_EQ(kept.tree, "/data/gene.fasDec_10_2026_14_05_09_phyml_tree.txt");
+    EXPECT_EQ(kept.stats, "/data/gene.fasDec_10_2026_14_05_09_phyml_stats.txt");
+    EXPECT_EQ(kept.bootTrees, "/data/gene.fasDec_10_2026_14_05_09_phyml_boot_tree.txt");
+    EXPECT_EQ(kept.bootStats, "/data/gene.fasDec_10_2026_14_05_09_phyml_boot_stats.txt");
+    EXPECT_EQ(PhyMLSavedMessage(kept, false),
+              "The output has been saved to two files:" + kCrLf + "1. " + kept.stats + kCrLf + "2. " + kept.tree +
+                  kCrLf + kCrLf + "The output will also be shown in the display.");
+    EXPECT_EQ(CheckPhyMLResults(". Log-likelihood: -5", "(a,b,c);"), "");
+    EXPECT_EQ(CheckPhyMLResults("", "(a,b,c);"), "PhyML's statistics file names no log-likelihood");
+    EXPECT_EQ(CheckPhyMLResults(". Log-likelihood: -5", ""), "PhyML's tree file holds no tree");
+}
+
+// Without the line that differs between two runs: the time used.
+std::string WithoutTimes(const std::string& text) {
+    std::string kept;
+    for (const std::string& line : SplitAt(text, "\n"))
+        if (line.find("Time used") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+TEST(PhyMLRuns, ResultsEqualPhyMLRunByHandAndAreNeverWrittenOverOthers) {
+    test::TempFolder folder;
+    PhyMLOptions o;
+    o.gamma = true;
+    Strings args;
+    std::string focus;
+    ASSERT_TRUE(PhyMLArguments(o, 5, kPhyMLDataFile, kPhyMLTreeFile, 0, args, focus));
+    DOSOutput runner;
+    const std::string base = folder / "gene.fasDec_10_2026_14_05_09_phyml";
+    const PhyMLRunResult first = RunPhyML(PhyMLDefaultPath(), args, false, kData, "", base, runner);
+    ASSERT_TRUE(first.ran) << first.error;
+    const PhyMLRunResult second = RunPhyML(PhyMLDefaultPath(), args, false, kData, "", base, runner);
+    ASSERT_TRUE(second.ran) << second.error;
+    EXPECT_EQ(second.kept.tree, base + "_2_tree.txt");
+    EXPECT_EQ(WithoutTimes(test::ReadWholeFile(first.kept.stats)), WithoutTimes(test::ReadWholeFile(second.kept.stats)));
+
+    // By hand: the same file and command line in a folder of its own.
+    test::TempFolder hand;
+    test::WriteWholeFile(hand / kPhyMLDataFile, kData);
+    std::string command = "cd '" + hand.path() + "' && " + PhyMLDefaultPath();
+    for (const std::string& a : args) command += " '" + a + "'";
+    ASSERT_EQ(std::system((command + " > /dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(test::ReadWholeFile(first.kept.tree), test::ReadWholeFile(hand / (kPhyMLDataFile + "_phyml_tree.txt")));
+    EXPECT_EQ(WithoutTimes(test::ReadWholeFile(first.kept.stats)),
+              WithoutTimes(test::ReadWholeFile(hand / (kPhyMLDataFile + "_phyml_stats.txt"))));
+    EXPECT_EQ(first.report, first.kept.stats + kCrLf + test::ReadWholeFile(first.kept.stats) + kCrLf + first.kept.tree +
+                                kCrLf + test::ReadWholeFile(first.kept.tree));
+    // Only the kept files were written beside the data.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
+    EXPECT_EQ(files, 4u);
+
+    // A failing run: data PhyML cannot read.
+    const PhyMLRunResult bad = RunPhyML(PhyMLDefaultPath(), args, false, "3 2\nno data\n", "", base, runner);
+    EXPECT_FALSE(bad.ran);
+    EXPECT_FALSE(bad.error.empty());
+}
+
+}  // namespace
+}  // namespace korvi::phylo::external
