@@ -133,7 +133,7 @@ bool BuildSetTrees(const TreeBuildOpt& tTreeOpt, const GenDistOpt& tDistOpt, tre
         numeric::DistMatrix matrix;
         std::string details, tree, error;
         double length = 0.0;
-        if (tree::ComputeSeqDistMatrix(seqio::SetSeqs(data, s), placeholders, n, data.lSetSeqLen.at(0), kind, false,
+        if (tree::ComputeSeqDistMatrix(seqio::SetSeqs(data, s), placeholders, n, data.lSetSeqLen.at(0), kind, nullptr,
                                        model, matrix, details) &&
             tree::BuildDistTree(tTreeOpt, userTree, matrix, tree, length, error, false, nullptr))
             collected.Add(tree, length, true);
@@ -186,7 +186,7 @@ bool WriteSetDistMatrices(const GenDistOpt& tDistOpt, tree::DistInputKind kind, 
         ThrowIfCancelled("WriteSetDistMatrices");
         numeric::DistMatrix matrix;
         std::string details;
-        if (tree::ComputeSeqDistMatrix(seqio::SetSeqs(data, s), names, n, data.lSetSeqLen.at(0), kind, false, model,
+        if (tree::ComputeSeqDistMatrix(seqio::SetSeqs(data, s), names, n, data.lSetSeqLen.at(0), kind, nullptr, model,
                                        matrix, details))
             text += PhylipBlock(matrix.packed(), names, iDecimals);
         else

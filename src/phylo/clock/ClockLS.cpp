@@ -181,7 +181,7 @@ std::vector<double> GetChosenDistMatrix(const ClockSeqData& data, const DistChoi
     std::string details;
     compositeText.clear();
     if (!tree::ComputeSeqDistMatrix(data.vSeqByte, data.sSeqName, data.lNumSeq, data.lSeqLen,
-                                    static_cast<tree::DistInputKind>(kind), false, opt, matrix, details,
+                                    static_cast<tree::DistInputKind>(kind), nullptr, opt, matrix, details,
                                     &compositeText))
         RaiseError(errnum::InvalidCall, kSource, details);
     std::vector<double> packed = matrix.packed();

@@ -87,10 +87,6 @@ void AnalysisRun::saveReport(const std::string& report) {
         host().message("The output has been save to file: " + path + ".");
 }
 
-bool Agrees(const std::string& question, const std::string& title) {
-    return host().message(question, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;
-}
-
 std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) {
     return host().inputBox({prompt, title, defaultText});

@@ -94,9 +94,6 @@ std::optional<std::string> AskText(const std::string& prompt, const std::string&
 std::optional<double> AskNumber(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText);
 
-// A Yes/No question: true on Yes.
-bool Agrees(const std::string& question, const std::string& title = "KORVI");
-
 using AnalysisHandler = std::function<void(AnalysisRun&)>;
 
 // Runs the handler inside the frame's trap; nothing escapes.
