@@ -120,11 +120,11 @@ TEST(SetTrees, ReportLayoutAndRefusals) {
     EXPECT_FALSE(BuildSetTrees(user, Nuc(2, "JC69"), tree::DistInputKind::Nucleotide, {}, data, out, error, nullptr,
                                false, nullptr));
 
-    // A Li (1993) distance is not computed here; too few sequences; no set.
+    // Li (1993) distances of codon sets give their trees; too few sequences; no set.
     seqio::MultSetData codon = data;
-    EXPECT_FALSE(BuildSetTrees(Method(tree::DistTreeMethod::NJ), {1, 0, 0.5, "Li93Ka"}, tree::DistInputKind::Codon, {},
-                               codon, out, error, nullptr, false, nullptr));
-    EXPECT_NE(error.find("Li93Ka"), std::string::npos);
+    EXPECT_TRUE(BuildSetTrees(Method(tree::DistTreeMethod::NJ), {1, 0, 0.5, "Li93Ka"}, tree::DistInputKind::Codon, {},
+                              codon, out, error, nullptr, false, nullptr))
+        << error;
     seqio::MultSetData two = data;
     two.lNumSeqPerSet = 2;
     EXPECT_FALSE(BuildSetTrees(Method(tree::DistTreeMethod::NJ), Nuc(3, "K80"), tree::DistInputKind::Nucleotide, {}, two,
