@@ -5,11 +5,14 @@
 
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
+#include "analysis/structure/mPDB.h"
+#include "foundation/FileUtil.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
+#include "foundation/clsIni.h"
 #include "numeric/Matrix.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/ProteinIE.h"
@@ -174,11 +177,23 @@ void AnaProtEnergeticCost_Click(AnalysisRun& run) {
     run.showReport(report);
 }
 
+void ProteinPDB_Click(AnalysisRun& run) {
+    std::vector<std::string> files;
+    std::string folder;
+    // The dialog gives full paths: the files are read wherever they are,
+    // without changing the process's current folder.
+    if (!FileDialogPickMulti("Open mulitple file", "ent", oIni().DefaultOpenDir(), files, folder)) return;
+    std::string report;
+    run.step([&] { report = analysis::structure::ReadPDBSecondaryStructure(files, host().progress()); });
+    run.showReport(report);
+}
+
 void RegisterProteinCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaAAFreq", AnaAAFreq_Click},
                                 {"AnaSiteSpecAAFreq", AnaSiteSpecAAFreq_Click},
                                 {"AnaProtIE", AnaProtIE_Click},
-                                {"AnaProtEnergeticCost", AnaProtEnergeticCost_Click}});
+                                {"AnaProtEnergeticCost", AnaProtEnergeticCost_Click},
+                                {"ProteinPDB", ProteinPDB_Click}});
 }
 
 }  // namespace korvi::app

@@ -1,7 +1,7 @@
 #pragma once
 // Seq. Analysis commands on amino-acid data: amino-acid frequencies,
 // site-specific amino-acid frequencies, isoelectric points and the energetic
-// cost of proteins.
+// cost of proteins, and the secondary structure of protein structure files.
 
 namespace korvi::app {
 
@@ -12,6 +12,7 @@ void AnaAAFreq_Click(AnalysisRun& run);
 void AnaSiteSpecAAFreq_Click(AnalysisRun& run);
 void AnaProtIE_Click(AnalysisRun& run);
 void AnaProtEnergeticCost_Click(AnalysisRun& run);
+void ProteinPDB_Click(AnalysisRun& run);
 
 void RegisterProteinCommands(CommandTable& table);
 

@@ -401,6 +401,20 @@ TEST_F(AnalysisCommands, ProteomeTreeReportsOrKeepsTheDisplayOnCancel) {
     EXPECT_NE(Display().find("Gamma"), std::string::npos) << Display();
 }
 
+TEST_F(AnalysisCommands, StructureFilesGiveTheSecondaryStructureTableOrKeepTheDisplayOnCancel) {
+    test::TempFolder folder;
+    const std::string file = folder / "1abc.ent";
+    std::ofstream(file) << "SEQRES   1 A    3  MET LYS LYS\n"
+                           "HELIX    1   1 LYS A    2  LYS A    3  1\n";
+    ui.answerFile("");
+    window->runCommand("ProteinPDB");
+    EXPECT_EQ(Display(), "before");
+    ui.answerFiles({file});
+    window->runCommand("ProteinPDB");
+    EXPECT_NE(Display().find("Lys       2       2       0       0"), std::string::npos) << Display();
+    EXPECT_NE(Display().find("Files that do not conform to specification:"), std::string::npos);
+}
+
 TEST_F(AnalysisCommands, UserTreeStartsFromAStarOfTheLoadedNames) {
     Load(Loaded({"A", "B", "C", "D"}, {"AC", "AC", "AG", "AG"}, "NonProtein", true));
     std::string opened;
