@@ -5,6 +5,7 @@
 
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
+#include "analysis/genomics/ui/frmPMF.h"
 #include "analysis/structure/mPDB.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormatMatrix.h"
@@ -188,12 +189,22 @@ void ProteinPDB_Click(AnalysisRun& run) {
     run.showReport(report);
 }
 
+void AnaPMF_Click(AnalysisRun& run) {
+    if (sequence::tSeq().sSeqType != "AA") {
+        Refuse("This function is for peptide mass fingerprinting. You need amino acid sequences.",
+               MsgIcon::Information);
+        return;
+    }
+    analysis::genomics::frmPMF::ShowPMF([&run](const std::string& report) { run.showReport(report); }, run.parent());
+}
+
 void RegisterProteinCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaAAFreq", AnaAAFreq_Click},
                                 {"AnaSiteSpecAAFreq", AnaSiteSpecAAFreq_Click},
                                 {"AnaProtIE", AnaProtIE_Click},
                                 {"AnaProtEnergeticCost", AnaProtEnergeticCost_Click},
-                                {"ProteinPDB", ProteinPDB_Click}});
+                                {"ProteinPDB", ProteinPDB_Click},
+                                {"AnaPMF", AnaPMF_Click}});
 }
 
 }  // namespace korvi::app
