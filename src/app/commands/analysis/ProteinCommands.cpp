@@ -6,11 +6,15 @@
 #include "analysis/structure/tRNAAnticodon.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
+#include "analysis/genomics/ui/frmPMF.h"
+#include "analysis/structure/mPDB.h"
+#include "foundation/FileUtil.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
+#include "foundation/clsIni.h"
 #include "numeric/Matrix.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
@@ -200,12 +204,34 @@ void AnaAnticodontRNA_Click(AnalysisRun& run) {
     run.showReport(report);
 }
 
+void ProteinPDB_Click(AnalysisRun& run) {
+    std::vector<std::string> files;
+    std::string folder;
+    // The dialog gives full paths: the files are read wherever they are,
+    // without changing the process's current folder.
+    if (!FileDialogPickMulti("Open mulitple file", "ent", oIni().DefaultOpenDir(), files, folder)) return;
+    std::string report;
+    run.step([&] { report = analysis::structure::ReadPDBSecondaryStructure(files, host().progress()); });
+    run.showReport(report);
+}
+
+void AnaPMF_Click(AnalysisRun& run) {
+    if (sequence::tSeq().sSeqType != "AA") {
+        Refuse("This function is for peptide mass fingerprinting. You need amino acid sequences.",
+               MsgIcon::Information);
+        return;
+    }
+    analysis::genomics::frmPMF::ShowPMF([&run](const std::string& report) { run.showReport(report); }, run.parent());
+}
+
 void RegisterProteinCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaAAFreq", AnaAAFreq_Click},
                                 {"AnaAnticodontRNA", AnaAnticodontRNA_Click},
                                 {"AnaSiteSpecAAFreq", AnaSiteSpecAAFreq_Click},
                                 {"AnaProtIE", AnaProtIE_Click},
-                                {"AnaProtEnergeticCost", AnaProtEnergeticCost_Click}});
+                                {"AnaProtEnergeticCost", AnaProtEnergeticCost_Click},
+                                {"ProteinPDB", ProteinPDB_Click},
+                                {"AnaPMF", AnaPMF_Click}});
 }
 
 }  // namespace korvi::app

@@ -1,7 +1,8 @@
 #pragma once
 // Seq. Analysis commands on amino-acid data: amino-acid frequencies,
 // site-specific amino-acid frequencies, isoelectric points and the energetic
-// cost of proteins; and the anticodons of tRNAs.
+// cost of proteins, the secondary structure of protein structure files and
+// peptide mass fingerprinting; and the anticodons of tRNAs.
 
 namespace korvi::app {
 
@@ -13,6 +14,8 @@ void AnaSiteSpecAAFreq_Click(AnalysisRun& run);
 void AnaProtIE_Click(AnalysisRun& run);
 void AnaProtEnergeticCost_Click(AnalysisRun& run);
 void AnaAnticodontRNA_Click(AnalysisRun& run);
+void ProteinPDB_Click(AnalysisRun& run);
+void AnaPMF_Click(AnalysisRun& run);
 
 void RegisterProteinCommands(CommandTable& table);
 

@@ -16,7 +16,9 @@
 #include <memory>
 
 #include <QListWidget>
+#include <QRadioButton>
 
+#include "analysis/genomics/ui/frmPMF.h"
 #include "app/frmStart.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
@@ -148,6 +150,8 @@ TEST_F(AnalysisCommands, RefusedOrCancelledCommandsLeaveBufferAndDisplayAlone) {
         {"PhylCVTree", kEmpty, "", false, {MsgResult::No}},
         {"PhylUserTree", one, ""},  // the tree-file dialog, cancelled
         {"PhylViewTree", kEmpty, ""},
+        {"ProteinPDB", kEmpty, ""},  // the file dialog, cancelled
+        {"AnaPMF", kNucleotides, "This function is for peptide mass fingerprinting. You need amino acid sequences."},
         {"AnaNucDiffSimple", kProteins,
          "This function is for nucleotide sequences, but you have amino acid sequences in KORVI's buffer."},
         {"PhyPheneticsRNA", kNucleotides,
@@ -164,6 +168,7 @@ TEST_F(AnalysisCommands, RefusedOrCancelledCommandsLeaveBufferAndDisplayAlone) {
         {"AnaSiteSpecAAFreq", kProteins, "", false, {}, true},
         {"AnaProtIE", kProteins, "", false, {}, true},
         {"PhyRFDist", kEmpty, "", false, {}, true},
+        {"AnaPMF", kProteins, "", false, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command + (" / " + c.message));
@@ -399,6 +404,44 @@ TEST_F(AnalysisCommands, ProteomeTreeReportsOrKeepsTheDisplayOnCancel) {
     }
     EXPECT_NE(Display(), "before");
     EXPECT_NE(Display().find("Gamma"), std::string::npos) << Display();
+}
+
+TEST_F(AnalysisCommands, StructureFilesGiveTheSecondaryStructureTable) {
+    test::TempFolder folder;
+    const std::string file = folder / "1abc.ent";
+    std::ofstream(file) << "SEQRES   1 A    3  MET LYS LYS\n"
+                           "HELIX    1   1 LYS A    2  LYS A    3  1\n";
+    ui.answerFiles({file});
+    window->runCommand("ProteinPDB");
+    EXPECT_NE(Display().find("Lys       2       2       0       0"), std::string::npos) << Display();
+    EXPECT_NE(Display().find("Files that do not conform to specification:"), std::string::npos);
+}
+
+TEST_F(AnalysisCommands, FingerprintRunsReportTheBestProteinsAndKeepTheDigestForTheNextOpening) {
+    test::TempFolder folder;
+    const std::string peaks = folder / "peaks.mgf";
+    std::ofstream(peaks) << "BEGIN IONS\nPEPMASS=900.1\n174.2 30\n260.3 10\nEND IONS\n";
+    Load(Loaded({"first", "second"}, {"GGKR", "MKPAKRG"}, "AA", false));
+    ui.answerFile(peaks);
+    test::WhenShown<analysis::genomics::frmPMF>([](analysis::genomics::frmPMF& w) {
+        test::Click(w, "cmdBrowse");
+        test::Click(w, "cmdRun");
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPMF");
+    EXPECT_NE(Display().find("1. first  hits: 1"), std::string::npos) << Display();
+    EXPECT_NE(Display().find("GGK"), std::string::npos);
+    EXPECT_NE(Display().find("2. second  hits: 1"), std::string::npos);
+    window->RichTextBox1()->setPlainText("before");
+    test::WhenShown<analysis::genomics::frmPMF>([](analysis::genomics::frmPMF& w) {
+        auto* previous = w.findChild<QRadioButton*>("optUsePreviousDigestion");
+        ASSERT_NE(previous, nullptr);
+        EXPECT_TRUE(previous->isEnabled() && previous->isChecked());
+        test::Click(w, "cmdRun");
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPMF");
+    EXPECT_NE(Display().find("GGK"), std::string::npos) << "the kept peak list and digest match again";
 }
 
 TEST_F(AnalysisCommands, UserTreeStartsFromAStarOfTheLoadedNames) {

@@ -1,0 +1,157 @@
+#include "analysis/genomics/PMF.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <numeric>
+
+#include "foundation/Host.h"
+#include "foundation/KoSortRank.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
+#include "sequence/ProteinCost.h"
+
+namespace korvi::analysis::genomics {
+
+namespace {
+
+struct Protease {
+    std::string name, ruleText;
+    CleavageRule rule;
+};
+
+const std::vector<Protease>& Proteases() {
+    static const std::vector<Protease> list{{"Trypsin", "K-, R-, /P", {"KR", true}},
+                                            {"Chymotrypsin", "F-, W-, Y-, /P", {"FWY", true}},
+                                            {"Asp N", "D-", {"D", false}},
+                                            {"Glu C", "E-, /P", {"E", true}},
+                                            {"Lys C", "K-, /P", {"K", true}}};
+    return list;
+}
+
+std::vector<std::string> ProteaseField(std::string Protease::*field) {
+    std::vector<std::string> out;
+    for (const Protease& p : Proteases()) out.push_back(p.*field);
+    return out;
+}
+
+bool StartsANumber(const std::string& s, std::size_t at) {
+    if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
+    if (at < s.size() && s[at] == '.') ++at;
+    return at < s.size() && s[at] >= '0' && s[at] <= '9';
+}
+
+}  // namespace
+
+const std::vector<std::string>& ProteaseNames() {
+    static const std::vector<std::string> names = ProteaseField(&Protease::name);
+    return names;
+}
+
+const std::vector<std::string>& ProteaseRuleTexts() {
+    static const std::vector<std::string> texts = ProteaseField(&Protease::ruleText);
+    return texts;
+}
+
+CleavageRule GetCleavageSites(int index) {
+    if (index < 0 || index >= static_cast<int>(Proteases().size())) return {"", true};
+    return Proteases()[static_cast<std::size_t>(index)].rule;
+}
+
+std::vector<std::string> CleaveProtein(const std::string& protein, const CleavageRule& rule) {
+    std::size_t length = protein.size();
+    if (length > 0 && protein.back() == '*') --length;
+    std::vector<std::string> peptides;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < length; ++k) {
+        if (rule.residues.find(protein[k]) == std::string::npos) continue;
+        if (k + 1 == length && rule.notBeforeP) continue;  // the end of the protein is no cut of its own
+        if (rule.notBeforeP && protein[k + 1] == 'P') continue;
+        peptides.push_back(protein.substr(start, k + 1 - start));
+        start = k + 1;
+    }
+    if (start + 1 < length) peptides.push_back(protein.substr(start, length - start));
+    return peptides;
+}
+
+Digest DigestProteins(const std::vector<std::string>& proteins, const CleavageRule& rule, ProgressSink& progress) {
+    progress.setRange(0, static_cast<double>(proteins.size()));
+    std::vector<std::string> peptides;
+    std::vector<std::int32_t> owner;
+    for (std::size_t j = 0; j < proteins.size(); ++j) {
+        for (std::string& p : CleaveProtein(proteins[j], rule)) {
+            peptides.push_back(std::move(p));
+            owner.push_back(static_cast<std::int32_t>(j));
+        }
+        progress.setValue(static_cast<double>(j));
+    }
+    if (peptides.empty()) RaiseError(5, "DigestProteins", "The proteins give no peptide of two or more residues.");
+    const std::vector<double> masses =
+        sequence::ComputePeptideMasses(peptides, static_cast<std::int32_t>(peptides.size()), progress);
+    std::vector<std::size_t> order(peptides.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return masses[a] < masses[b]; });
+    Digest digest;
+    for (const std::size_t k : order) {
+        digest.masses.push_back(masses[k]);
+        digest.protein.push_back(owner[k]);
+        digest.peptides.push_back(std::move(peptides[k]));
+    }
+    return digest;
+}
+
+double LeadingNumber(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos || !StartsANumber(text, first)) return 0;
+    return std::strtod(text.c_str() + first, nullptr);
+}
+
+std::vector<double> ReadPeakList(std::string text) {
+    const std::string lineBreak = DetectLineBreak(text);
+    std::vector<double> masses;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = lineBreak.empty() ? std::string::npos : text.find(lineBreak, start);
+        if (end == std::string::npos) end = text.size();
+        const double mass = LeadingNumber(text.substr(start, end - start));
+        if (mass > 0 && std::isfinite(mass)) masses.push_back(mass);
+        start = end + 1;
+    }
+    return masses;
+}
+
+std::optional<std::string> FindMatch(const std::vector<double>& query, const Digest& digest, double tolerance,
+                                     std::int32_t bestN, const std::vector<std::string>& proteinNames) {
+    // Per protein, the matched peptides with the measured mass each matched.
+    std::map<std::int32_t, std::vector<std::pair<double, std::size_t>>> hits;
+    const long n = static_cast<long>(digest.masses.size());
+    for (const double m : query) {
+        long count = 0, first = 0;
+        CountInRange(digest.masses, n, m - tolerance, m + tolerance, count, first);
+        for (long k = first; k < first + count; ++k)
+            hits[digest.protein[static_cast<std::size_t>(k)]].emplace_back(m, static_cast<std::size_t>(k));
+    }
+    if (hits.empty()) return std::nullopt;
+    std::vector<std::int32_t> ranked;
+    for (const auto& [protein, list] : hits) ranked.push_back(protein);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&](std::int32_t a, std::int32_t b) { return hits[a].size() > hits[b].size(); });
+    const std::size_t shown = std::min(ranked.size(), static_cast<std::size_t>(std::max(bestN, 0)));
+    std::string out = "Best " + std::to_string(shown) + " of " + std::to_string(ranked.size()) +
+                      " proteins with peptides matching a measured mass (tolerance " + PlainNumberText(tolerance) + "):" +
+                      kCrLf + kCrLf;
+    for (std::size_t r = 0; r < shown; ++r) {
+        const std::int32_t protein = ranked[r];
+        const auto index = static_cast<std::size_t>(protein);
+        out += std::to_string(r + 1) + ". " + (index < proteinNames.size() ? proteinNames[index] : "") + "  hits: " +
+               std::to_string(hits[protein].size()) + kCrLf;
+        for (const auto& [measured, k] : hits[protein])
+            out += "    " + FormatNumFixed(measured, 12, 3) + FormatNumFixed(digest.masses[k], 12, 3) + "  " +
+                   digest.peptides[k] + kCrLf;
+    }
+    return out;
+}
+
+}  // namespace korvi::analysis::genomics

@@ -1,0 +1,163 @@
+#include "analysis/genomics/ui/frmPMF.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "analysis/genomics/PMF.h"
+#include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "foundation/ui/NamedControls.h"
+#include "foundation/ui/ProgressBarSink.h"
+#include "foundation/ui/QtText.h"
+#include "sequence/SeqBuffer.h"
+
+namespace korvi::analysis::genomics {
+
+using namespace named;
+
+namespace {
+
+// What outlives the window: the last digest and the last peak list read.
+struct PMFSession {
+    Digest digest;
+    bool digested = false;
+    std::vector<double> query;
+};
+
+PMFSession& Session() {
+    static PMFSession session;
+    return session;
+}
+
+}  // namespace
+
+frmPMF::frmPMF(ReportSink showReport, QWidget* parent) : QDialog(parent), showReport_(std::move(showReport)) {
+    setObjectName("frmPMF");
+    setWindowTitle("Peptide mass fingerprinting");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* digestion = Frame("fraDigestion", "Peptide digestion options", this);
+    optUsePreviousDigestion_ = Named(new QRadioButton("Use previous digestion", digestion), "optUsePreviousDigestion");
+    optUseNewDigestion_ = Named(new QRadioButton("New digestion", digestion), "optUseNewDigestion");
+    cboProtease_ = Named(new QComboBox(digestion), "cboProtease");
+    cboProtease_->setEditable(true);
+    for (const std::string& name : ProteaseNames()) cboProtease_->addItem(toQString(name));
+    lblProteaseProperty_ = Label("lblProteaseProperty", toQString(ProteaseRuleTexts()[0]), digestion);
+    auto* digestionGrid = new QGridLayout(digestion);
+    digestionGrid->addWidget(optUsePreviousDigestion_, 0, 0, 1, 2);
+    digestionGrid->addWidget(optUseNewDigestion_, 1, 0, 1, 2);
+    digestionGrid->addWidget(Label("lblProtease", "Choose a protease", digestion), 2, 0);
+    digestionGrid->addWidget(cboProtease_, 2, 1);
+    digestionGrid->addWidget(lblProteaseProperty_, 3, 1);
+
+    auto* massFile = Frame("fraMassFile", "Peptide mass fingerprint file", this);
+    auto* cmdBrowse = Button("cmdBrowse", "Browse", massFile);
+    lstPMFQuery_ = Named(new QListWidget(massFile), "lstPMFQuery");
+    txtPrecision_ = Box("txtPrecision", "0.5", massFile);
+    auto* fileGrid = new QGridLayout(massFile);
+    fileGrid->addWidget(cmdBrowse, 0, 0);
+    fileGrid->addWidget(lstPMFQuery_, 1, 0, 1, 2);
+    fileGrid->addWidget(Label("lblPrecision", "Precision", massFile), 2, 0);
+    fileGrid->addWidget(txtPrecision_, 2, 1);
+
+    txtBestN_ = Box("txtBestN", "5", this);
+    txtBestN_->setAlignment(Qt::AlignRight);
+    ProgressBar1_ = Named(new QProgressBar(this), "ProgressBar1");
+    auto* cmdRun = Button("cmdRun", "Run", this);
+    auto* cmdCancel = Button("cmdCancel", "Cancel", this);
+    auto* best = new QHBoxLayout;
+    best->addWidget(Label("lblBestN", "Output best", this));
+    best->addWidget(txtBestN_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    buttons->addWidget(cmdRun);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(digestion);
+    layout->addWidget(massFile);
+    layout->addLayout(best);
+    layout->addWidget(ProgressBar1_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    optUsePreviousDigestion_->setEnabled(Session().digested);
+    (Session().digested ? optUsePreviousDigestion_ : optUseNewDigestion_)->setChecked(true);
+
+    connect(cboProtease_, &QComboBox::currentIndexChanged, this, &frmPMF::cboProtease_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmPMF::cmdBrowse_Click);
+    connect(cmdRun, &QPushButton::clicked, this, &frmPMF::cmdRun_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmPMF::ShowPMF(const ReportSink& showReport, QWidget* parent) {
+    frmPMF window(showReport, parent);
+    window.exec();
+}
+
+void frmPMF::cboProtease_Click() {
+    const int index = cboProtease_->currentIndex();
+    if (index >= 0 && index < static_cast<int>(ProteaseRuleTexts().size()))
+        lblProteaseProperty_->setText(toQString(ProteaseRuleTexts()[static_cast<std::size_t>(index)]));
+}
+
+void frmPMF::cmdBrowse_Click() {
+    GuardCommand([this] {
+        const std::string path = FileDialogPick("Open file", "TXT,MGF,MSM,TMP", 1, std::filesystem::current_path().string(), "");
+        if (path.empty()) return;
+        std::vector<double> masses = ReadPeakList(GetFileText(path));
+        if (masses.empty()) {
+            host().message("The input file: " + path + " does not containa list of peptide masses.",
+                           MsgButtons::OK, MsgIcon::Information);
+            return;
+        }
+        Session().query = std::move(masses);
+        lstPMFQuery_->clear();
+        for (const double m : Session().query) lstPMFQuery_->addItem(toQString(PlainNumberText(m)));
+    });
+}
+
+void frmPMF::cmdRun_Click() {
+    GuardCommand([this] {
+        PMFSession& s = Session();
+        if (s.query.empty()) {
+            host().message("You have to open a peptide mass fingerprint file containing a list of peptide masses.",
+                           MsgButtons::OK, MsgIcon::Information);
+            return;
+        }
+        const sequence::SeqBuffer& b = sequence::tSeq();
+        // A protease name typed into the box selects none: no cut at all.
+        const int protease = cboProtease_->findText(cboProtease_->currentText(), Qt::MatchExactly);
+        if (optUseNewDigestion_->isChecked() || !s.digested) {
+            ProgressBarSink progress(ProgressBar1_);
+            s.digested = false;
+            s.digest = DigestProteins(b.sSeq, GetCleavageSites(protease), progress);
+            s.digested = true;
+        }
+        const double tolerance = LeadingNumber(fromQString(txtPrecision_->text()));
+        const auto bestN = static_cast<std::int32_t>(std::nearbyint(LeadingNumber(fromQString(txtBestN_->text()))));
+        const auto report = FindMatch(s.query, s.digest, tolerance, bestN, b.sSeqName);
+        if (!report) {
+            host().message("Error in FindMatch", MsgButtons::OK, MsgIcon::Information);
+            return;
+        }
+        showReport_(*report);
+    });
+}
+
+}  // namespace korvi::analysis::genomics
