@@ -1,5 +1,6 @@
 #include "app/commands/analysis/AnalysisCommands.h"
 
+#include "app/commands/analysis/CodonSiteCommands.h"
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
@@ -12,6 +13,7 @@
 namespace korvi::app {
 
 void RegisterAnalysisCommands(CommandTable& table) {
+    RegisterCodonSiteCommands(table);
     RegisterCodonUsageCommands(table);
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);

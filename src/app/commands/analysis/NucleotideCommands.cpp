@@ -32,7 +32,7 @@ bool IsAncestralInput() {
     return ext == "RST" || ext == "MP";
 }
 
-bool Agrees(const std::string& question) {
+bool AnswersYes(const std::string& question) {
     return host().message(question, MsgButtons::YesNo) == MsgResult::Yes;
 }
 
@@ -81,14 +81,14 @@ void AnaSiteSpecNucFreq_Click(AnalysisRun& run) {
     numeric::Matrix freq;
     std::string report;
     if (!b.bAligned) {
-        if (!Agrees("This function is for site-specific nucleotide frequencies from the 3' end. Proceed?")) return;
+        if (!AnswersYes("This function is for site-specific nucleotide frequencies from the 3' end. Proceed?")) return;
         run.step([&] { sequence::SiteNucFreqFrom3End(b.sSeq, b.lNumSeq, freq, report, host().progress()); });
         run.showReport(report);
         return;
     }
     run.step([&] { sequence::SiteNucFreqFrom5End(b.sSeq, b.lNumSeq, b.lSeqLen, freq, report, host().progress()); });
     run.showReport(report);
-    if (Agrees("Graphic output?")) DrawSiteFrequencies(freq, b.lSeqLen);
+    if (AnswersYes("Graphic output?")) DrawSiteFrequencies(freq, b.lSeqLen);
 }
 
 void AnaNucDiffSimple_Click(AnalysisRun& run) {
