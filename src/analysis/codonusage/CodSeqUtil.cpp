@@ -634,6 +634,12 @@ bool TargetHasResidue(const std::string& target, long site) {
 
 }  // namespace
 
+std::string AAGroupLines() {
+    return "The 20 amino acids were coded into six groups:" + kCrLf + "1. Positive charge:K R H" + kCrLf +
+           "2. Negative charge: D E" + kCrLf + "3. Small polar: S C T N" + kCrLf + "4. Large polar: Q Y" + kCrLf +
+           "5. Small nonpolar: P A G V" + kCrLf + "6. Large nonpolar: I L M F W" + kCrLf;
+}
+
 void ComputeSiteEntropy(const std::vector<std::string>& sSeq, long lNumSeq, long& lSeqLen, bool bGroupedAA,
                         bool bAllSite, long ChosenSeqInd, std::vector<double>& Entropy,
                         std::vector<double>& NumAAPerSite) {

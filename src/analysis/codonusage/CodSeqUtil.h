@@ -82,6 +82,10 @@ void ReportCAAI(const std::vector<std::string>& sSeq, const std::vector<std::str
                 const CodonNames& names, const CodonLetters& letters, const CodonValues& reference,
                 bool bDetailedOut, std::string& sOut, std::vector<double>& CAAI, ProgressSink& progress);
 
+// The six residue groups of the grouped site entropy, one line each after a
+// heading, every line ended by CR LF.
+std::string AAGroupLines();
+
 // Shannon entropy in bits of the residues at every site 0..lSeqLen-1 of the
 // aligned sSeq[0..lNumSeq-1], over six physico-chemical groups (bGroupedAA)
 // or the 20 amino acids, with the number of residues counted. Gaps, "?", X,

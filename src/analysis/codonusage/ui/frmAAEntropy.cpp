@@ -86,11 +86,7 @@ bool frmAAEntropy::GetAAEntropy(const std::vector<std::string>& sSeq, const std:
 }
 
 void frmAAEntropy::cmdHelp_Click() {
-    host().message("The 20 amino acids were coded into six groups:" + kCrLf + "1. Positive charge:K R H" + kCrLf +
-                       "2. Negative charge: D E" + kCrLf + "3. Small polar: S C T N" + kCrLf +
-                       "4. Large polar: Q Y" + kCrLf + "5. Small nonpolar: P A G V" + kCrLf +
-                       "6. Large nonpolar: I L M F W" + kCrLf + kCrLf +
-                       "Entropy is based on the frequencies of these six groups.",
+    host().message(AAGroupLines() + kCrLf + "Entropy is based on the frequencies of these six groups.",
                    MsgButtons::OK, MsgIcon::Information, "Help");
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/codonusage/CodSeqUtil.h"
 #include "analysis/codonusage/ui/frmAAEntropy.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
@@ -22,10 +23,7 @@ std::string EntropyReport(long lNumSeq, bool bGroupedAA, const std::string& targ
     std::string out = "Shannon entropy (H) for " + std::to_string(lNumSeq) +
                       " amino acid sequences from KORVI" + kCrLf + kCrLf;
     if (bGroupedAA)
-        out += "The 20 amino acids were coded into six groups:" + kCrLf + "1. Positive charge:K R H" + kCrLf +
-               "2. Negative charge: D E" + kCrLf + "3. Small polar: S C T N" + kCrLf + "4. Large polar: Q Y" +
-               kCrLf + "5. Small nonpolar: P A G V" + kCrLf + "6. Large nonpolar: I L M F W" + kCrLf + kCrLf +
-               "H is based on the frequencies of these six groups" + kCrLf;
+        out += analysis::codonusage::AAGroupLines() + kCrLf + "H is based on the frequencies of these six groups" + kCrLf;
     else
         out += "H is based on the frequencies of 20 amino acids" + kCrLf;
     if (targetName.empty())
