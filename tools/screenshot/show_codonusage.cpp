@@ -3,7 +3,8 @@
 // "question" with the box that unchecking NcX brings up) and the codon-usage
 // window in its four modes ("rscu", "cai", "aaai", "site") and with the frame
 // that adds a species ("modify"), and the ITE window ("ite" with the list of
-// reference files, "ite-user" with the user's file chosen).
+// reference files, "ite-user" with the user's file chosen), and the
+// site-entropy window with a target sequence chosen ("entropy").
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 
 #include <string>
 
+#include "analysis/codonusage/ui/frmAAEntropy.h"
 #include "analysis/codonusage/ui/frmCodFreq.h"
 #include "analysis/codonusage/ui/frmITE.h"
 #include "analysis/codonusage/ui/frmNc.h"
@@ -40,6 +42,10 @@ int main(int argc, char* argv[]) {
         if (what == "question")
             QTimer::singleShot(300, [nc] { nc->findChild<QCheckBox*>("chkNcX")->click(); });
         window = nc;
+    } else if (what == "entropy") {
+        auto* entropy = new korvi::analysis::codonusage::frmAAEntropy(b.sSeqName);
+        QTimer::singleShot(300, [entropy] { entropy->findChild<QRadioButton*>("optTargetSeq")->click(); });
+        window = entropy;
     } else if (what == "ite" || what == "ite-user") {
         auto* ite = new korvi::analysis::codonusage::frmITE;
         if (what == "ite-user")

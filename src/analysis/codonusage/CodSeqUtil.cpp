@@ -604,4 +604,80 @@ void ReportCAAI(const std::vector<std::string>& sSeq, const std::vector<std::str
     sOut += rule + kCrLf + "NewCAAI is CAAI rescaled to the 0-1 range." + kCrLf;
 }
 
+namespace {
+
+// Class of every byte: 0..5 for the six groups or 0..19 for the amino acids;
+// everything else (the whole upper half and lower case included) is the
+// uncounted class.
+std::array<int, 256> ResidueClasses(bool bGroupedAA, int& counted) {
+    static const char* const kGroups[] = {"KRH", "DE", "SCTN", "QY", "PAGV", "ILMFW"};
+    static const char kAminoAcids[] = "ARNDCQEGHILKMFPSTWYV";
+    std::array<int, 256> classes{};
+    if (bGroupedAA) {
+        counted = 6;
+        classes.fill(counted);
+        for (int g = 0; g < counted; ++g)
+            for (const char* p = kGroups[g]; *p; ++p) classes[static_cast<unsigned char>(*p)] = g;
+    } else {
+        counted = 20;
+        classes.fill(counted);
+        for (int a = 0; a < counted; ++a) classes[static_cast<unsigned char>(kAminoAcids[a])] = a;
+    }
+    return classes;
+}
+
+bool TargetHasResidue(const std::string& target, long site) {
+    if (site >= static_cast<long>(target.size())) return false;
+    const char c = target[static_cast<std::size_t>(site)];
+    return c != '-' && c != '?';
+}
+
+}  // namespace
+
+std::string AAGroupLines() {
+    return "The 20 amino acids were coded into six groups:" + kCrLf + "1. Positive charge:K R H" + kCrLf +
+           "2. Negative charge: D E" + kCrLf + "3. Small polar: S C T N" + kCrLf + "4. Large polar: Q Y" + kCrLf +
+           "5. Small nonpolar: P A G V" + kCrLf + "6. Large nonpolar: I L M F W" + kCrLf;
+}
+
+void ComputeSiteEntropy(const std::vector<std::string>& sSeq, long lNumSeq, long& lSeqLen, bool bGroupedAA,
+                        bool bAllSite, long ChosenSeqInd, std::vector<double>& Entropy,
+                        std::vector<double>& NumAAPerSite) {
+    const auto sites = static_cast<std::size_t>(std::max(lSeqLen, 0L));
+    Entropy.resize(sites, 0.0);
+    NumAAPerSite.resize(sites, 0.0);
+    int counted = 0;
+    const std::array<int, 256> classes = ResidueClasses(bGroupedAA, counted);
+    std::vector<std::array<double, 21>> count(sites, std::array<double, 21>{});
+    for (long i = 0; i < lNumSeq; ++i) {
+        const std::string& seq = sSeq.at(static_cast<std::size_t>(i));
+        const std::size_t end = std::min(sites, seq.size());
+        for (std::size_t j = 0; j < end; ++j) count[j][static_cast<std::size_t>(classes[static_cast<unsigned char>(seq[j])])] += 1;
+    }
+    for (std::size_t j = 0; j < sites; ++j) {
+        double N = 0, S = 0;
+        for (int k = 0; k < counted; ++k) {
+            const double c = count[j][static_cast<std::size_t>(k)];
+            N += c;
+            if (c > 0) S += c * Log2(c);
+        }
+        NumAAPerSite[j] = N;
+        if (N > 0) Entropy[j] = std::fabs((S - N * Log2(N)) / N);
+    }
+    if (bAllSite) return;
+    if (ChosenSeqInd < 0 || ChosenSeqInd >= lNumSeq) RaiseError(9, "ComputeSiteEntropy", "No such target sequence.");
+    const std::string& target = sSeq.at(static_cast<std::size_t>(ChosenSeqInd));
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < sites; ++j) {
+        if (!TargetHasResidue(target, static_cast<long>(j))) continue;
+        Entropy[kept] = Entropy[j];
+        NumAAPerSite[kept] = NumAAPerSite[j];
+        ++kept;
+    }
+    Entropy.resize(kept);
+    NumAAPerSite.resize(kept);
+    lSeqLen = static_cast<long>(kept);
+}
+
 }  // namespace korvi::analysis::codonusage
+

@@ -82,4 +82,21 @@ void ReportCAAI(const std::vector<std::string>& sSeq, const std::vector<std::str
                 const CodonNames& names, const CodonLetters& letters, const CodonValues& reference,
                 bool bDetailedOut, std::string& sOut, std::vector<double>& CAAI, ProgressSink& progress);
 
+// The six residue groups of the grouped site entropy, one line each after a
+// heading, every line ended by CR LF.
+std::string AAGroupLines();
+
+// Shannon entropy in bits of the residues at every site 0..lSeqLen-1 of the
+// aligned sSeq[0..lNumSeq-1], over six physico-chemical groups (bGroupedAA)
+// or the 20 amino acids, with the number of residues counted. Gaps, "?", X,
+// B, Z, "*", lower case and any other code are not counted, nor are the sites
+// past the end of a short sequence. A site with nothing counted keeps its
+// Entropy value. Unless bAllSite, only the sites where sequence ChosenSeqInd
+// holds neither "-" nor "?" (nor has ended) are kept, moved to the front in
+// order, and both vectors and lSeqLen shrink to their number, which is 0 when
+// the target has none. The vectors are resized to lSeqLen on entry.
+void ComputeSiteEntropy(const std::vector<std::string>& sSeq, long lNumSeq, long& lSeqLen, bool bGroupedAA,
+                        bool bAllSite, long ChosenSeqInd, std::vector<double>& Entropy,
+                        std::vector<double>& NumAAPerSite);
+
 }  // namespace korvi::analysis::codonusage

@@ -13,6 +13,7 @@
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/RaiseError.h"
+#include "foundation/Random.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "sequence/CodonCount.h"
@@ -612,4 +613,95 @@ void ComputeITE(std::vector<std::string>& sSeq, std::vector<std::string>& sName,
             "Genetics 199:573-579.";
 }
 
+namespace {
+
+constexpr char kRnaBases[] = "ACGU";
+
+bool AllFiniteNonNegative(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v) && v >= 0; });
+}
+
+// Cumulative proportions of values[first .. first+count-1]; the last is 1.
+std::vector<double> Cumulative(const std::vector<double>& values, std::size_t first, std::size_t count) {
+    std::vector<double> cum(count);
+    double total = 0;
+    for (std::size_t t = 0; t < count; ++t) total += values[first + t];
+    double running = 0;
+    for (std::size_t t = 0; t < count; ++t) {
+        running += values[first + t];
+        cum[t] = running / total;
+    }
+    cum[count - 1] = 1;
+    return cum;
+}
+
+// The first entry whose cumulative value exceeds r: never one of weight 0.
+int Draw(const std::vector<double>& cum, double r) {
+    const auto at = std::upper_bound(cum.begin(), cum.end(), r);
+    return static_cast<int>(std::min<std::ptrdiff_t>(at - cum.begin(), static_cast<std::ptrdiff_t>(cum.size()) - 1));
+}
+
+}  // namespace
+
+std::string RandomCodonFreqProblem(int mode, const std::vector<double>& vFreq, const std::array<char, 64>& AAByCodon) {
+    const std::size_t expected = mode == 1 ? 12 : 64;
+    if (vFreq.size() != expected || !AllFiniteNonNegative(vFreq))
+        return "The frequencies must be " + std::to_string(expected) + " numbers, none of them negative.";
+    double senseWeight = 0;
+    if (mode == 1) {
+        for (int p = 0; p < 3; ++p) {
+            double total = 0;
+            for (int t = 0; t < 4; ++t) total += vFreq[static_cast<std::size_t>(4 * p + t)];
+            if (total <= 0) return "Codon position " + std::to_string(p + 1) + " has no nucleotide frequency above 0.";
+        }
+        for (int codon = 0; codon < 64; ++codon)
+            if (AAByCodon[static_cast<std::size_t>(codon)] != '*')
+                senseWeight += vFreq[static_cast<std::size_t>(codon / 16)] *
+                               vFreq[static_cast<std::size_t>(4 + codon / 4 % 4)] *
+                               vFreq[static_cast<std::size_t>(8 + codon % 4)];
+    } else {
+        for (int codon = 0; codon < 64; ++codon)
+            if (AAByCodon[static_cast<std::size_t>(codon)] != '*') senseWeight += vFreq[static_cast<std::size_t>(codon)];
+    }
+    if (senseWeight <= 0) return "These frequencies give no sense codon a chance, so no coding sequence can be drawn.";
+    return "";
+}
+
+void RandomCodonSeq(long lNumSeq, const std::vector<long>& lCodLen, int mode, const std::vector<double>& vFreq,
+                    const std::array<char, 64>& AAByCodon, std::vector<std::string>& sRandSeq,
+                    ProgressSink& progress) {
+    if (const std::string problem = RandomCodonFreqProblem(mode, vFreq, AAByCodon); !problem.empty())
+        RaiseError(5, "RandomCodonSeq", problem);
+    const bool byPosition = mode == 1;
+    std::vector<std::vector<double>> cum;
+    if (byPosition)
+        for (std::size_t p = 0; p < 3; ++p) cum.push_back(Cumulative(vFreq, 4 * p, 4));
+    else
+        cum.push_back(Cumulative(vFreq, 0, 64));
+    Random& random = Random::global();
+    const auto drawCodon = [&] {
+        if (!byPosition) return Draw(cum[0], random.uniform());
+        int codon = 0;
+        for (std::size_t p = 0; p < 3; ++p) codon = 4 * codon + Draw(cum[p], random.uniform());
+        return codon;
+    };
+    sRandSeq.assign(static_cast<std::size_t>(std::max(lNumSeq, 0L)), std::string());
+    progress.setRange(0, static_cast<double>(lNumSeq));
+    for (long i = 0; i < lNumSeq; ++i) {
+        std::string& seq = sRandSeq[static_cast<std::size_t>(i)];
+        const long codons = std::max(lCodLen.at(static_cast<std::size_t>(i)), 0L);
+        seq.reserve(static_cast<std::size_t>(3 * codons));
+        for (long k = 0; k < codons; ++k) {
+            int codon = drawCodon();
+            while (AAByCodon[static_cast<std::size_t>(codon)] == '*') codon = drawCodon();
+            seq += kRnaBases[codon / 16];
+            seq += kRnaBases[codon / 4 % 4];
+            seq += kRnaBases[codon % 4];
+        }
+        progress.setValue(static_cast<double>(i));
+    }
+    progress.setValue(0);
+}
+
 }  // namespace korvi::analysis::codonusage
+

@@ -122,4 +122,21 @@ void ComputeITE(std::vector<std::string>& sSeq, std::vector<std::string>& sName,
                 const std::array<double, 64>& weights, const std::array<bool, 64>& bUsed, std::string& sOut,
                 std::vector<double>& ITE, ProgressSink& progress);
 
+// Why random coding sequences cannot be drawn from these frequencies, or ""
+// when they can. Mode 1: vFreq holds the four nucleotides (A C G U) at each of
+// the three codon positions, position first; any other mode: the 64 codons by
+// codon index. A negative or non-finite entry, a position without weight, or
+// no weight left on a sense codon of AAByCodon is a problem.
+std::string RandomCodonFreqProblem(int mode, const std::vector<double>& vFreq, const std::array<char, 64>& AAByCodon);
+
+// lNumSeq random coding sequences of lCodLen[i] codons each, in A C G U,
+// drawn from the shared random generator codon by codon: by codon frequency,
+// or (mode 1) by nucleotide frequency at each position. The frequencies are
+// taken relative to their total (per position in mode 1); stop codons of
+// AAByCodon are drawn again, so the sense codons keep their relative
+// frequencies. Frequencies that RandomCodonFreqProblem refuses raise error 5.
+void RandomCodonSeq(long lNumSeq, const std::vector<long>& lCodLen, int mode, const std::vector<double>& vFreq,
+                    const std::array<char, 64>& AAByCodon, std::vector<std::string>& sRandSeq,
+                    ProgressSink& progress);
+
 }  // namespace korvi::analysis::codonusage

@@ -1,10 +1,11 @@
 #include "app/commands/analysis/AnalysisCommands.h"
 
 #include "app/commands/analysis/ClockCommands.h"
+#include "app/commands/analysis/CodonSiteCommands.h"
 #include "app/commands/analysis/CodonUsageCommands.h"
-#include "app/commands/analysis/LikelihoodCommands.h"
 #include "app/commands/analysis/ComparativeCommands.h"
 #include "app/commands/analysis/ExternalCommands.h"
+#include "app/commands/analysis/LikelihoodCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/PairwiseTreeCommands.h"
@@ -19,10 +20,11 @@ namespace korvi::app {
 
 void RegisterAnalysisCommands(CommandTable& table) {
     RegisterClockCommands(table);
+    RegisterCodonSiteCommands(table);
     RegisterCodonUsageCommands(table);
-    RegisterLikelihoodCommands(table);
     RegisterComparativeCommands(table);
     RegisterExternalCommands(table);
+    RegisterLikelihoodCommands(table);
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
     RegisterPairwiseTreeCommands(table);
