@@ -60,6 +60,13 @@ namespace {
 
 bool IsLengthEnd(char c) { return c == ',' || c == ')' || c == ';' || c == '[' || c == '\r' || c == '\n'; }
 
+// A length is 0 exactly when no digit before its exponent is. Judged on the
+// text, in no locale, so a length too large for a double is simply not 0.
+bool IsZeroNumber(const std::string& text) {
+    if (!tree::IsWholeNumber(text)) return false;
+    return text.substr(0, text.find_first_of("eE")).find_first_of("123456789") == std::string::npos;
+}
+
 }  // namespace
 
 bool CleanTreeFileText(std::string text, UserTreeWindow window, std::string& cleaned) {
@@ -180,8 +187,7 @@ std::string RaiseZeroLengths(const std::string& treeText) {
         std::size_t end = i;
         while (end < treeText.size() && !IsLengthEnd(treeText[end])) ++end;
         const std::string length = treeText.substr(i, end - i);
-        const bool zero = tree::IsWholeNumber(length) && tree::ReadLenientNumber(length) == 0.0;
-        out += zero ? std::string("0.0001") : length;
+        out += IsZeroNumber(length) ? std::string("0.0001") : length;
         i = end;
     }
     return out;

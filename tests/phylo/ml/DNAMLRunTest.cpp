@@ -246,6 +246,8 @@ TEST(DNAMLRun, ModelBasedReadingOfTreeFiles) {
     ui.answerMessage(MsgResult::OK);
     EXPECT_FALSE(LoadUserTreeFile(path, {"A", "B", "C", "D"}, 4, UserTreeWindow::ModelBased, 0, file));
     EXPECT_EQ(ui.messages.back().text, "Sequence name B not found in the tree");
+    // Lengths written as 0 are raised; one too large for a double keeps its text.
+    EXPECT_EQ(RaiseZeroLengths("(a:0e5,b:8E8222,c:-0.0,d:1e-400):00;"), "(a:0.0001,b:8E8222,c:0.0001,d:1e-400):0.0001;");
 }
 
 TEST(DNAMLRun, PartialTrees) {
