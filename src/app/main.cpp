@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include <clocale>
+
 #include "app/mMain.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
@@ -11,6 +13,10 @@
 int main(int argc, char* argv[]) {
     korvi::KeepLargeBlocksForReuse();
     QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; numbers in files,
+    // program outputs and boxes are read and written with "." everywhere,
+    // so the C library's number conversions stay in the C locale.
+    std::setlocale(LC_NUMERIC, "C");
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);
     korvi::tree::RegisterTreeWindow(qtHost);
