@@ -132,7 +132,11 @@ pid_t startProgram(const ConsoleCommand& command, int writeFd, std::string& sErr
     SpawnSetup setup;
     const std::string& input = command.standardInput.empty() ? std::string("/dev/null") : command.standardInput;
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDOUT_FILENO);
+    if (command.standardOutput.empty())
+        posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, command.standardOutput.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDERR_FILENO);
     if (!command.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&setup.actions, command.workingFolder.c_str());

@@ -56,6 +56,9 @@ struct ConsoleCommand {
     std::chrono::milliseconds timeLimit{0};
     // The file the program reads as its standard input; empty: none.
     std::string standardInput{};
+    // The file that receives the program's standard output (created or
+    // emptied; give a full path); empty: it joins standard error in the pipe.
+    std::string standardOutput{};
     // Runs on worker threads must not ask the Host: there this flag, set by
     // the thread that watches Stop, takes the place of Stop.
     const std::atomic<bool>* stopWhen = nullptr;

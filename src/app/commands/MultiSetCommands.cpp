@@ -1,5 +1,6 @@
 #include "app/commands/MultiSetCommands.h"
 
+#include "align/external/ui/frmExternalAlign.h"
 #include "align/pairwise/ui/frmPairwiseAlnParam.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
@@ -50,6 +51,14 @@ public:
     }
     bool DoDNAMLMult(std::string& sOut) override { return phylo::frmDNAMLOpt::DoDNAMLMult(sOut, &window_); }
     bool RunExternal(std::string& sOut) override { return phylo::external::frmExternal::RunExternal(sOut, &window_); }
+    bool ExternalAlignProg(std::int32_t Nuc0AA1Cod2, const std::string& program, bool asCodons,
+                           std::string& sError) override {
+        const auto which = program == "MAFFT"    ? align::ExternalProgram::MAFFT
+                           : program == "MUSCLE" ? align::ExternalProgram::MUSCLE
+                                                 : align::ExternalProgram::CLUSTAL;
+        return align::frmExternalAlign::ExternalAlignProg(static_cast<std::uint8_t>(Nuc0AA1Cod2), which, sError, true,
+                                                          asCodons, &window_);
+    }
 
 private:
     frmStart& window_;

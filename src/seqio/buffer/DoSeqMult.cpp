@@ -157,7 +157,8 @@ bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& r, co
         case MultJob::Convert: return SaveSets(window, r, choice, sError);
         case MultJob::DistanceTrees: return DistanceTrees(windows, r, choice, sOut, sError);
         case MultJob::ParsimonyOrAlign:
-            if (!r.bAligned) return NotAvailable("Alignment by " + choice.sOption, sError);
+            if (!r.bAligned)
+                return windows.ExternalAlignProg(r.Nuc0AA1Cod2, choice.sOption, choice.lOption == 2, sError);
             if (aminoAcids) {
                 Inform("This maximum parsimony function work with only nucleotide sequences at present. You may "
                        "choose 'Run external programs' at the buttom of the list.");

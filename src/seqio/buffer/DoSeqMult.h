@@ -67,6 +67,12 @@ public:
     // The launcher of the external programs: false only when it failed;
     // sOut receives the text a program handed back, else stays as it was.
     virtual bool RunExternal(std::string& sOut) = 0;
+    // The external-aligner window on the record's sets: program "MAFFT",
+    // "MUSCLE" or "CLUSTAL"; codon sets through their translations when
+    // asCodons. True when every set was aligned (the record then marked
+    // aligned); false with the reason in sError (empty after a cancel).
+    virtual bool ExternalAlignProg(std::int32_t Nuc0AA1Cod2, const std::string& program, bool asCodons,
+                                   std::string& sError) = 0;
 };
 
 // The question asked before unaligned codon sequences are aligned codon by

@@ -572,6 +572,15 @@ TEST_F(Dispatcher, JobsGoToTheirWindowsOrSayTheyAreMissing) {
     EXPECT_EQ(ui.messages.back().text.substr(0, 60), "This maximum parsimony function work with only nucleotide se");
     EXPECT_EQ(windows.parsimonyRuns, 2);
 
+    // Unaligned sets go to the aligner named by the choice, codon sets
+    // through their translations when asked; its failure comes back.
+    MultSetData toAlign = Aligned({{"AUGAAA", "AUGAAG"}}, 2);
+    toAlign.bAligned = false;
+    EXPECT_FALSE(DoSeqMult(window, windows, toAlign, {2, false, 2, "MUSCLE"}, sOut, sError));
+    EXPECT_EQ(sError, "aligner failed");
+    ASSERT_EQ(windows.alignerRuns.size(), 1u);
+    EXPECT_EQ(windows.alignerRuns[0], std::make_pair(std::string("MUSCLE"), true));
+
     MultSetData hole = Aligned({{"AC", "AC"}, {"AC", "AC"}});
     hole.vSeqSet[1].reset();
     EXPECT_FALSE(DoSeqMult(window, windows, hole, {0, false, 0, "1"}, sOut, sError));

@@ -27,6 +27,8 @@ public:
     int likelihoodRuns = 0;
     int launcherRuns = 0;
     bool launcherFails = false;
+    // The aligner calls: program and codon flag.
+    std::vector<std::pair<std::string, bool>> alignerRuns;
 
     bool MultDoWhat(bool, std::int32_t, std::int32_t, seqio::MultJobChoice& choice) override {
         ++shown;
@@ -70,6 +72,11 @@ public:
         if (launcherFails) return false;
         sOut = "external program output";
         return true;
+    }
+    bool ExternalAlignProg(std::int32_t, const std::string& program, bool asCodons, std::string& sError) override {
+        alignerRuns.emplace_back(program, asCodons);
+        sError = "aligner failed";
+        return false;
     }
 };
 
