@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "align/clustal/ui/SeqAlignOpt.h"
+#include "align/eval/mEvalAlign.h"
 #include "align/external/AlignCod2AA.h"
 #include "align/external/ui/frmExternalAlign.h"
 #include "align/zrt/mZRT.h"
@@ -212,8 +213,27 @@ void AlignCod2AA_Click(frmStart& window) {
     display->setDisplayText(align::WithCod2AANotes(view, result.notes));
 }
 
+void AlignEval_Click(frmStart& window) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (const auto refusal = align::EvalRefusal(b.sSeqType, b.sSeq, b.lNumSeq, b.lSeqLen)) {
+        host().message(*refusal, MsgButtons::OK, MsgIcon::Information, "");
+        return;
+    }
+    std::vector<std::string> seqs(b.sSeq.begin(), b.sSeq.begin() + b.lNumSeq);
+    std::vector<std::string> names(b.sSeqName.begin(), b.sSeqName.begin() + b.lNumSeq);
+    const std::string path = FileDialogPick("Open tree file", "dnd,nwk,txt", 1, oIni().DefaultOpenDir(), "");
+    if (path.empty()) {
+        host().message("No tree file is chosen.", MsgButtons::OK, MsgIcon::Information);
+        return;
+    }
+    std::string tree = GetFileText(path), report;
+    align::EvalAlignment(seqs, names, b.lNumSeq, b.lSeqLen, tree, report);
+    MainBufferWindow(window)->setDisplayText(report);
+}
+
 void RegisterAlignmentCommands(CommandTable& table) {
     table.add("AlignClustal", [](frmStart& window) { GuardCommand([&] { AlignClustal_Click(window); }); });
+    table.add("AlignEval", [](frmStart& window) { GuardCommand([&] { AlignEval_Click(window); }); });
     table.add("AlignCod2AA", [](frmStart& window) { GuardCommand([&] { AlignCod2AA_Click(window); }); });
     table.add("AlnMAFFT", [](frmStart& window) { GuardCommand([&] { AlnMAFFT_Click(window); }); });
     table.add("AlnMUSCLE", [](frmStart& window) { GuardCommand([&] { AlnMUSCLE_Click(window); }); });
