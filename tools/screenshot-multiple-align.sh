@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Shows the windows of the multiple aligners on a virtual screen and saves a
+# picture of the screen as PNG: clustal-dialog-nucleotide,
+# clustal-dialog-protein, clustal-options-nucleotide, clustal-options-protein,
+# mafft, mafft-codon, muscle and mafft-sets (default: all, in
+# build/screenshots/<name>.png).
+# Needs the project built, xvfb-run and ImageMagick's import.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=$root/build/screenshots
+mkdir -p "$out"
+helper=$(bash "$root/tools/screenshot/build-show-multiple-align.sh")
+all="clustal-dialog-nucleotide clustal-dialog-protein clustal-options-nucleotide clustal-options-protein mafft
+     mafft-codon muscle mafft-sets"
+for name in ${@:-$all}; do
+  xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+      "$1" "$2" & pid=$!
+      sleep 3
+      import -window root "$3"
+      kill "$pid"
+  ' _ "$helper" "$name" "$out/$name.png"
+  echo "$out/$name.png"
+done
