@@ -25,18 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The last lines a program printed: enough to say why it stopped.
-std::string LastWords(const std::string& output) {
-    std::string text = output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    std::size_t start = text.size();
-    for (int lines = 0; lines < 3 && start > 0; ++lines) {
-        const std::size_t br = text.find_last_of('\n', start - 1);
-        start = br == std::string::npos ? 0 : br;
-    }
-    return text.substr(start == 0 ? 0 : start + 1);
-}
-
 std::string OutfileOf(const std::vector<std::string>& pieces) {
     static const std::string key = "/OUTFILE=";
     for (const std::string& p : pieces)
@@ -96,6 +84,17 @@ std::string ProgramOnPath(const std::string& name) {
         if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return candidate.string();
     }
     return {};
+}
+
+std::string LastWords(const std::string& output) {
+    std::string text = output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    std::size_t start = text.size();
+    for (int lines = 0; lines < 3 && start > 0; ++lines) {
+        const std::size_t br = text.find_last_of('\n', start - 1);
+        start = br == std::string::npos ? 0 : br;
+    }
+    return text.substr(start == 0 ? 0 : start + 1);
 }
 
 std::string MissingProgramText(const std::string& program, const std::string& package) {

@@ -18,11 +18,6 @@ namespace korvi::align {
 
 namespace {
 
-std::string LastLines(const std::string& output) {
-    const std::size_t keep = 400;
-    return output.size() <= keep ? output : output.substr(output.size() - keep);
-}
-
 // Stops become X on the way out: MAFFT drops "*" from what it returns. The
 // rows come back with the letters that were sent, so only the gaps matter.
 std::vector<std::string> Translations(const std::vector<std::string>& codons, const std::array<char, 64>& code) {
@@ -57,7 +52,7 @@ bool RunAligner(const ExternalAlignJob& job, const tree::PrivateFolder& folder, 
         return false;
     }
     if (!runner.lastRun().succeeded()) {
-        error = name + " ended with status " + std::to_string(runner.lastRun().exitCode) + ": " + LastLines(printed);
+        error = name + " ended with status " + std::to_string(runner.lastRun().exitCode) + ": " + LastWords(printed);
         return false;
     }
     return true;

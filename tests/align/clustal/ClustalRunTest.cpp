@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "align/clustal/AlignedReadBack.h"
+#include "align/clustal/TmpDirSwap.h"
 #include "align/clustal/ClustalDLL.h"
 #include "foundation/DOSOutput.h"
 #include "seqio/formats/ReadSeqFasta.h"
@@ -139,23 +140,9 @@ TEST(ClustalUserTree, TipsBecomePlaceholdersAsWholeNames) {
     EXPECT_NE(error.find("more than once"), std::string::npos) << error;
 }
 
-// Runs every test's temporary files inside a folder whose path holds a blank.
 class ClustalRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::create_directories(temp / "a b");
-        const char* old = std::getenv("TMPDIR");
-        oldTmp = old ? old : "";
-        hadTmp = old != nullptr;
-        setenv("TMPDIR", (temp / "a b").c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadTmp)
-            setenv("TMPDIR", oldTmp.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-    bool TempIsEmpty() const { return fs::is_empty(temp / "a b"); }
+    bool TempIsEmpty() const { return tmp.empty(); }
 
     // clustalw itself on the same input, names as written.
     seqio::SeqRecords ByHand(const std::vector<std::string>& seqs, bool aa, const std::vector<std::string>& extra) {
@@ -173,8 +160,7 @@ protected:
     }
 
     test::TempFolder temp;
-    std::string oldTmp;
-    bool hadTmp = false;
+    test::TmpDirSwap tmp{temp / "a b"};
     test::ScriptedHost ui;
     test::UseHost use{ui};
 };

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "align/clustal/TmpDirSwap.h"
 #include "align/clustal/ui/SeqAlignOpt.h"
 #include "app/frmStart.h"
 #include "foundation/DOSOutput.h"
@@ -37,26 +38,14 @@ void PressGo(QWidget& w) { w.findChild<QPushButton*>("cmdDone")->click(); }
 
 class SeqAlignOptWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test::EnsureQApplication();
-        fs::create_directories(temp / "t mp");
-        const char* old = std::getenv("TMPDIR");
-        hadTmp = old != nullptr;
-        if (old) oldTmp = old;
-        setenv("TMPDIR", (temp / "t mp").c_str(), 1);
-    }
+    void SetUp() override { test::EnsureQApplication(); }
     void TearDown() override {
-        if (hadTmp)
-            setenv("TMPDIR", oldTmp.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
         sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
     }
-    bool TempIsEmpty() const { return fs::is_empty(temp / "t mp"); }
+    bool TempIsEmpty() const { return tmp.empty(); }
 
     test::TempFolder temp;
-    std::string oldTmp;
-    bool hadTmp = false;
+    test::TmpDirSwap tmp{temp / "t mp"};
     test::ScriptedHost ui;
     test::UseHost use{ui};
 };
