@@ -1,6 +1,7 @@
 #include "app/commands/analysis/AnalysisCommands.h"
 
 #include "app/commands/analysis/ClockCommands.h"
+#include "app/commands/analysis/CodDiffCommands.h"
 #include "app/commands/analysis/CodonSiteCommands.h"
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/ComparativeCommands.h"
@@ -20,6 +21,7 @@ namespace korvi::app {
 
 void RegisterAnalysisCommands(CommandTable& table) {
     RegisterClockCommands(table);
+    RegisterCodDiffCommands(table);
     RegisterCodonSiteCommands(table);
     RegisterCodonUsageCommands(table);
     RegisterComparativeCommands(table);
