@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "analysis/substpattern/ui/frmAADiff.h"
@@ -19,6 +20,7 @@
 #include "analysis/substpattern/ui/frmSeqSelection.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "app/commands/analysis/CodDiffCommands.h"
+#include "app/commands/analysis/NucleotideCommands.h"
 #include "foundation/HostRequests.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/GenCode.h"
@@ -345,6 +347,46 @@ TEST_F(CodDiffCommands, SequenceSelectionReturnsTheChosenIndices) {
     });
     EXPECT_FALSE(frmSeqSelection::GetSeqInd(names, 12, false, choice));
     EXPECT_EQ(choice.SeqInvolved.size(), 3u);
+}
+
+TEST_F(CodDiffCommands, DinucleotidePatternOfChosenPairs) {
+    Load({"ACGUA", "ACGAA", "NCGUU"}, "NonProtein");
+    WhenShown<frmSeqSelection>([](frmSeqSelection& w) {
+        test::Control<QListWidget>(w, "List1")->item(0)->setSelected(true);  // 1..2
+        Click(w, "cmdShiftRight");
+        Click(w, "cmdDone");
+    });
+    Run(AnaDiNucSub_Click);
+    // AC, CG twice each alike; GU against GA and UA against AA once each.
+    EXPECT_EQ(display.text.substr(0, 5), "DiNuc");
+    EXPECT_TRUE(sequence::sPairLabel().empty());
+    std::istringstream rows(display.text);
+    std::map<std::string, std::vector<double>> table;
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream cells(line);
+        std::string label;
+        cells >> label;
+        for (double v; cells >> v;) table[label].push_back(v);
+    }
+    EXPECT_EQ(table["AC"].at(1), 2.0);  // AC with AC
+    EXPECT_EQ(table["GT"].at(8), 1.0);  // GU with GA
+    EXPECT_EQ(table["TA"].at(0), 1.0);  // UA with AA
+    // Cancel: nothing.
+    display.text = "before";
+    WhenShown<frmSeqSelection>([](frmSeqSelection& w) { Click(w, "cmdCancel"); });
+    Run(AnaDiNucSub_Click);
+    EXPECT_EQ(display.text, "before");
+}
+
+TEST_F(CodDiffCommands, MatricesOfReconstructedDataPairTheObservedSequences) {
+    sequence::tSeq().sSeqName = {"s1", "s2", "node5", "node6"};
+    seqio::sSeqFile() = folder.path() + "/anc.RST";
+    WhenShown<frmCodDiff>([](frmCodDiff& w) {
+        EXPECT_EQ(test::Control<QListWidget>(w, "List1")->count(), 1);
+        AllPairsAndRun(w);
+    });
+    Run(AnaCodDiffMat_Click);
+    EXPECT_TRUE(Has(display.text, "anc.RST"));
 }
 
 }  // namespace coddiff_commands
