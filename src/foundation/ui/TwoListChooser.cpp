@@ -87,6 +87,13 @@ QGroupBox* SeqChooser::Build(QWidget* owner, const char* frameCaption, const cha
     return parent;
 }
 
+void SeqChooser::AddControl(QWidget* control, int row) {
+    QFont plain = control->font();
+    plain.setBold(false);
+    control->setFont(plain);
+    middle->addWidget(control, row, 0);
+}
+
 std::vector<std::int32_t> ChosenIndices(const QListWidget& list) {
     std::vector<std::int32_t> indices;
     for (int i = 0; i < list.count(); ++i) {

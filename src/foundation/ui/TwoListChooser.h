@@ -42,6 +42,10 @@ struct SeqChooser {
     QGroupBox* Build(QWidget* parent, const char* frameCaption, const char* leftCaption, const char* rightCaption,
                      const char* leftLabelName, const char* rightLabelName, ListOrder order = ListOrder::Sorted,
                      MoveOn moveOn = MoveOn::DoubleClick);
+
+    // Puts a window's own control (plain font, not the frame's bold one) into
+    // the button column at `row` (rows 0-3 hold the move buttons).
+    void AddControl(QWidget* control, int row);
 };
 
 // The window's object name and caption, and a title bar with only the close box.

@@ -36,9 +36,9 @@ frmAADiff::frmAADiff(QWidget* parent) : QDialog(parent) {
     chkMatOut_ = new QCheckBox("Output matrix", frame);
     chkMatOut_->setObjectName("chkMatOut");
     QPushButton* run = NamedButton(frame, "cmdDone", "Run");
-    chooser_.middle->addWidget(chkPooledOnly_, 4, 0);
-    chooser_.middle->addWidget(chkMatOut_, 5, 0);
-    chooser_.middle->addWidget(run, 6, 0);
+    chooser_.AddControl(chkPooledOnly_, 4);
+    chooser_.AddControl(chkMatOut_, 5);
+    chooser_.AddControl(run, 6);
     chooser_.middle->setRowStretch(7, 1);
     outer->addWidget(frame);
     connect(run, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdDone_Click(); }); });

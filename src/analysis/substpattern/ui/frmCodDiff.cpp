@@ -81,8 +81,8 @@ frmCodDiff::frmCodDiff(bool bIsRSTorMP, int reportCode, QWidget* parent) : QDial
     slide->addWidget(new QLabel("Step length", frSlideWindow_), 1, 0);
     slide->addWidget(txtStepLength_, 1, 1);
     frSlideWindow_->hide();
-    chooser_.middle->addWidget(chkSlideWindow_, 4, 0);
-    chooser_.middle->addWidget(frSlideWindow_, 5, 0);
+    chooser_.AddControl(chkSlideWindow_, 4);
+    chooser_.AddControl(frSlideWindow_, 5);
     chooser_.middle->setRowStretch(6, 1);
     outer->addWidget(frame);
     ProgressBar1_ = new QProgressBar(this);

@@ -24,8 +24,8 @@ frmSeqSelection::frmSeqSelection(const std::vector<std::string>& sSeqName, std::
     QPushButton* cancel = NamedButton(frame, "cmdCancel", "Cancel");
     QPushButton* ok = NamedButton(frame, "cmdDone", "OK");
     chooser_.middle->setRowMinimumHeight(4, 24);
-    chooser_.middle->addWidget(cancel, 5, 0);
-    chooser_.middle->addWidget(ok, 6, 0);
+    chooser_.AddControl(cancel, 5);
+    chooser_.AddControl(ok, 6);
     chooser_.middle->setRowStretch(7, 1);
     outer->addWidget(frame);
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
