@@ -72,10 +72,86 @@ std::int32_t ObservedCount(const sequence::SeqBuffer& b, const std::string& seqF
     return k;
 }
 
+// The codons of the pairs' sequences as codon indices (-1 for any text that
+// is not one of the 64 codons, gap codons included), made once per sequence
+// and report: the reports compare every chosen pair codon by codon.
+class CodonIndices {
+public:
+    CodonIndices(const sequence::SeqBuffer& b, std::int32_t nCodon)
+        : b_(b), nCodon_(nCodon), coded_(static_cast<std::size_t>(b.lNumSeq)) {}
+    const std::vector<std::int8_t>& of(std::int32_t seq) {
+        std::vector<std::int8_t>& codes = coded_.at(static_cast<std::size_t>(seq));
+        if (codes.empty() && nCodon_ > 0) {
+            const std::string& s = SeqOf(b_, seq);
+            codes.resize(static_cast<std::size_t>(nCodon_), -1);
+            for (std::int32_t c = 0; c < nCodon_ && 3 * static_cast<std::size_t>(c) + 3 <= s.size(); ++c) {
+                const std::size_t k = 3 * static_cast<std::size_t>(c);
+                codes[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(sequence::CodonIndex(s[k], s[k + 1], s[k + 2]));
+            }
+        }
+        return codes;
+    }
+
+private:
+    const sequence::SeqBuffer& b_;
+    std::int32_t nCodon_;
+    std::vector<std::vector<std::int8_t>> coded_;
+};
+
+// Whether codon c of the two sequences reads the same text (a codon cut
+// short by the end of a sequence is its shorter text).
+bool SameCodon(const std::string& s1, const std::string& s2, std::int32_t c) {
+    const std::size_t k = 3 * static_cast<std::size_t>(c);
+    if (k + 3 <= s1.size() && k + 3 <= s2.size()) return s1.compare(k, 3, s2, k, 3) == 0;
+    return CodonAt(s1, c) == CodonAt(s2, c);
+}
+
+// The difference pattern index (kDiffID order) of two different codon indices.
+int PatternOfCodons(int x, int y) {
+    static const std::array<std::array<std::int8_t, 64>, 64> table = [] {
+        std::array<std::array<std::int8_t, 64>, 64> t{};
+        for (int i = 0; i < 64; ++i)
+            for (int j = 0; j < 64; ++j) {
+                const int d1 = i / 16 != j / 16, d2 = i / 4 % 4 != j / 4 % 4, d3 = i % 4 != j % 4;
+                const int bits = 4 * d1 + 2 * d2 + d3;
+                // 100 010 001 110 101 011 111
+                static const std::int8_t order[8] = {-1, 2, 1, 5, 0, 4, 3, 6};
+                t[i][j] = order[bits];
+            }
+        return t;
+    }();
+    return table[x][y];
+}
+
 // ---- codon by codon ----------------------------------------------------
 
 struct Diss {
     std::vector<double> G, M, MyD;
+};
+
+// The three dissimilarities of an amino-acid pair with their columns of the
+// codon lines, looked up once per pair of letters.
+struct PairDiss {
+    std::int16_t i1 = 0, i2 = 0;
+    double G = 0, M = 0, MyD = 0;
+    std::string text;
+};
+
+class PairDissimilarities {
+public:
+    explicit PairDissimilarities(const CAADis& dis) : dis_(dis) {}
+    const PairDiss& of(char a1, char a2) {
+        PairDiss& v = cache_[static_cast<unsigned char>(a1)][static_cast<unsigned char>(a2)];
+        if (v.text.empty()) {
+            dis_.GetDistIAll(a1, a2, v.i1, v.i2, v.G, v.M, v.MyD);
+            v.text = FormatNumFixed(v.G, 9, 0) + FormatNumFixed(v.M, 9, 2) + FormatNumFixed(v.MyD, 9, 2);
+        }
+        return v;
+    }
+
+private:
+    const CAADis& dis_;
+    std::array<std::array<PairDiss, 91>, 91> cache_;
 };
 
 std::string ThreeNumbers(const std::array<double, 3>& v) { return Num(v[0], 9, 2) + Num(v[1], 9, 2) + Num(v[2], 9, 2); }
@@ -156,6 +232,10 @@ std::string CodDiffByCodonReport(const CodDiffData& data, const std::vector<SeqP
                       "      N  Codon1  Codon2  AA1  AA2 Grantham   Miyata      MyD" + kCrLf + Rule('=', 67);
     std::array<std::array<std::int64_t, 20>, 20> AAPairCount{};
     std::int64_t nTotalNS = 0;
+    CodonIndices codes(b, nCodon);
+    const auto& aa = sequence::tGenCode().AAByCodon;
+    const auto& codons = sequence::CodonTexts();
+    PairDissimilarities diss(dis);
     StartProgress(progress, pairs.size());
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         Advance(progress, k);
@@ -166,26 +246,34 @@ std::string CodDiffByCodonReport(const CodDiffData& data, const std::vector<SeqP
             continue;
         }
         Diss d;
+        const std::string &s1 = SeqOf(b, p.first), &s2 = SeqOf(b, p.second);
+        const std::vector<std::int8_t>&x1 = codes.of(p.first), &x2 = codes.of(p.second);
         for (std::int32_t c = 0; c < nCodon; ++c) {
-            const std::string c1 = CodonAt(SeqOf(b, p.first), c), c2 = CodonAt(SeqOf(b, p.second), c);
-            if (c1 == c2) continue;
-            const char a1 = sequence::TranslateCodon(c1), a2 = sequence::TranslateCodon(c2);
+            if (SameCodon(s1, s2, c)) continue;
+            const int i1 = x1[static_cast<std::size_t>(c)], i2 = x2[static_cast<std::size_t>(c)];
+            if (i1 < 0 || i2 < 0) continue;  // unresolved or gap codons
+            const char a1 = aa[static_cast<std::size_t>(i1)], a2 = aa[static_cast<std::size_t>(i2)];
             const bool stop = a1 == '*' || a2 == '*';
-            if (Unresolved(a1) || Unresolved(a2) || (a1 == a2 && !stop)) continue;
-            std::string line = Num(c + 1, 7, 0) + Right(c1, 8) + Right(c2, 8) + Right(std::string(1, a1), 5) +
-                               Right(std::string(1, a2), 5);
+            if (a1 == a2 && !stop) continue;
+            AppendNumFixed(out, c + 1, 7, 0);
+            out += "     ";
+            out += codons[static_cast<std::size_t>(i1)];
+            out += "     ";
+            out += codons[static_cast<std::size_t>(i2)];
+            out += "    ";
+            out += a1;
+            out += "    ";
+            out += a2;
             if (!stop) {
-                std::int16_t i1 = 0, i2 = 0;
-                double G = 0, M = 0, MyD = 0;
-                dis.GetDistIAll(a1, a2, i1, i2, G, M, MyD);
-                d.G.push_back(G);
-                d.M.push_back(M);
-                d.MyD.push_back(MyD);
-                ++AAPairCount[std::max(i1, i2)][std::min(i1, i2)];
+                const PairDiss& v = diss.of(a1, a2);
+                d.G.push_back(v.G);
+                d.M.push_back(v.M);
+                d.MyD.push_back(v.MyD);
+                ++AAPairCount[std::max(v.i1, v.i2)][std::min(v.i1, v.i2)];
                 ++nTotalNS;
-                line += Num(G, 9, 0) + Num(M, 9, 2) + Num(MyD, 9, 2);
+                out += v.text;
             }
-            out += line + kCrLf;
+            out += kCrLf;
         }
         out += Rule('-', 78);
         const int nNS = static_cast<int>(d.G.size());
@@ -197,6 +285,10 @@ std::string CodDiffByCodonReport(const CodDiffData& data, const std::vector<SeqP
             out += Left("Mean", 34) + ThreeNumbers(mean) + kCrLf + Left("Stdev", 34) + ThreeNumbers(sd) + kCrLf;
         }
         out += "Num NS: " + std::to_string(nNS) + kCrLf;
+        // Reports of many pairs run to hundreds of megabytes: room for all
+        // of them at once, as the first pairs suggest, spares the copies of
+        // a growing text.
+        if (k == 9 && pairs.size() > 100) out.reserve(out.size() / 10 * pairs.size() * 11 / 10);
     }
     out += Rule('=', 78) + kCrLf + "Summary output:" + kCrLf + Rule('=', 78) +
            "AA1 AA2    Freq Naa1+aa2 Grantham   Miyata      MyD" + kCrLf + Rule('=', 78);
@@ -248,12 +340,6 @@ struct PatternCounts {
     std::array<std::vector<double>, 7> G, M;  // per pattern, the nonsynonymous differences
 };
 
-int PatternIndex(const std::string& pattern) {
-    for (int k = 0; k < 7; ++k)
-        if (pattern == kDiffID[k]) return k;
-    return -1;
-}
-
 std::string PatternTable(bool bSyn, const std::array<std::int64_t, 7>& counts, std::int64_t nIdentical,
                          const PatternCounts* ns) {
     double sum = 0;
@@ -300,30 +386,34 @@ std::string CodDiffPatternReport(const CodDiffData& data, const std::vector<SeqP
                       kCrLf + "The meaning of the DiffID column:" + kCrLf + "1 - different site; 0 = identical site." +
                       kCrLf + kCrLf + Rule('=', 64);
     PatternCounts pooled;
+    CodonIndices codes(b, nCodon);
+    const auto& aa = sequence::tGenCode().AAByCodon;
+    PairDissimilarities diss(dis);
     StartProgress(progress, pairs.size());
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         Advance(progress, k + 1);
         const SeqPair& p = pairs[k];
         out += PairHeading(b, p);
         PatternCounts c;
+        const std::string &s1 = SeqOf(b, p.first), &s2 = SeqOf(b, p.second);
+        const std::vector<std::int8_t>&x1 = codes.of(p.first), &x2 = codes.of(p.second);
         for (std::int32_t j = 0; j < nCodon; ++j) {
-            const std::string c1 = CodonAt(SeqOf(b, p.first), j), c2 = CodonAt(SeqOf(b, p.second), j);
-            if (c1 == c2) {
+            if (SameCodon(s1, s2, j)) {
                 ++c.identical;
                 continue;
             }
-            const char a1 = sequence::TranslateCodon(c1), a2 = sequence::TranslateCodon(c2);
-            if (Unresolved(a1) || Unresolved(a2) || a1 == '*' || a2 == '*') continue;
-            const int pattern = PatternIndex(sequence::GetCodonDiffPattern(c1, c2));
-            if (pattern < 0) continue;
+            const int i1 = x1[static_cast<std::size_t>(j)], i2 = x2[static_cast<std::size_t>(j)];
+            if (i1 < 0 || i2 < 0) continue;  // unresolved or gap codons
+            const char a1 = aa[static_cast<std::size_t>(i1)], a2 = aa[static_cast<std::size_t>(i2)];
+            if (a1 == '*' || a2 == '*') continue;
+            const int pattern = PatternOfCodons(i1, i2);
             if (a1 == a2) {
                 ++c.syn[pattern];
                 continue;
             }
-            double G = 0, M = 0;
-            dis.GetDistGM(a1, a2, G, M);
-            c.G[pattern].push_back(G);
-            c.M[pattern].push_back(M);
+            const PairDiss& v = diss.of(a1, a2);
+            c.G[pattern].push_back(v.G);
+            c.M[pattern].push_back(v.M);
         }
         pooled.identical += c.identical;
         for (int t = 0; t < 7; ++t) {
