@@ -11,6 +11,7 @@
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/PairwiseTreeCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
+#include "app/commands/analysis/RecombCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
 #include "app/commands/analysis/SubstPatternCommands.h"
 #include "app/commands/analysis/SummaryCommands.h"
@@ -31,6 +32,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterNucleotideCommands(table);
     RegisterPairwiseTreeCommands(table);
     RegisterProteinCommands(table);
+    RegisterRecombCommands(table);
     RegisterRelativeRateCommands(table);
     RegisterSubstPatternCommands(table);
     RegisterSummaryCommands(table);
