@@ -42,18 +42,7 @@ int main(int argc, char* argv[]) {
     if (what == "simplot-chart" || what == "bootscan-chart") {
         RecombScanInput in{seqs, names, 5, 3000, 0, 2, "JC69", 0, 400, 100};
         const RecombScanResult r = what == "simplot-chart" ? Simplot(in, nullptr) : BootScan(in, 1, 100, nullptr);
-        korvi::ChartShowRequest chart;
-        chart.graphType = 6;
-        chart.x.assign(r.starts.begin(), r.starts.end());
-        for (std::size_t j = 0; j < 4; ++j) {
-            std::vector<double> s;
-            for (std::size_t i = 0; i < r.values.rows(); ++i) s.push_back(r.values(i, j));
-            chart.series.push_back(s);
-            chart.seriesNames.push_back(names[j]);
-        }
-        chart.xName = "Window Start";
-        chart.yName = "JC69";
-        qtHost.showChart(chart);
+        qtHost.showChart(ScanChart(r, names, "JC69"));
         return 0;
     }
     auto* window = new frmViralRecomb(seqs, names, 5, 3000, what == "aa" ? 1 : what == "codon" ? 2 : 0);

@@ -88,13 +88,7 @@ int main(int argc, char* argv[]) {
             std::vector<SeqPair> pairs;
             for (int i = 0; i < 12; ++i)
                 for (int j = i + 1; j < 12; ++j) pairs.push_back({i, j});
-            const AADiffResult r = AADiffReport(b, pairs, true, false);
-            chart.graphType = 9;
-            chart.x.assign(r.Miyata.begin(), r.Miyata.end());
-            chart.series.emplace_back(r.ISP.begin(), r.ISP.end());
-            chart.xName = "Miyata's D";
-            chart.yName = "Index of substitution propensity";
-            chart.yAllowNegative = true;
+            chart = ISPChart(AADiffReport(b, pairs, true, false));
         } else {
             const std::vector<std::string> labels{"01..02", "03..07"};
             Li93PairReport r = CodDiffLi93(b, PairsOfLabels(labels), labels, 120, 30);

@@ -183,4 +183,20 @@ RecombScanResult BootScan(const RecombScanInput& in, int Boot1Jack2, std::int32_
     return r;
 }
 
+ChartShowRequest ScanChart(const RecombScanResult& r, const std::vector<std::string>& names,
+                           const std::string& distName) {
+    ChartShowRequest chart;
+    chart.graphType = 6;
+    chart.x.assign(r.starts.begin(), r.starts.end());
+    for (std::size_t j = 0; j < r.values.cols(); ++j) {
+        std::vector<double> series;
+        for (std::size_t i = 0; i < r.values.rows(); ++i) series.push_back(r.values(i, j));
+        chart.series.push_back(std::move(series));
+        chart.seriesNames.push_back(names.at(j));
+    }
+    chart.xName = "Window Start";
+    chart.yName = distName;
+    return chart;
+}
+
 }  // namespace korvi::analysis::comparative

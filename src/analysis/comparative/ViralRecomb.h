@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/HostRequests.h"
 #include "foundation/Random.h"
 #include "numeric/Matrix.h"
 
@@ -53,5 +54,10 @@ RecombScanResult Simplot(const RecombScanInput& in, ProgressSink* progress);
 // window's percentages sum to less than 100; the report counts those windows.
 RecombScanResult BootScan(const RecombScanInput& in, int Boot1Jack2, std::int32_t R, ProgressSink* progress,
                           Random& random = Random::global());
+
+// The lines of a scan over the window starts, one per sequence besides the
+// query (names in the scan's order, the query last), titled by the distance.
+ChartShowRequest ScanChart(const RecombScanResult& r, const std::vector<std::string>& names,
+                           const std::string& distName);
 
 }  // namespace korvi::analysis::comparative

@@ -144,4 +144,15 @@ AADiffResult AADiffReport(const sequence::SeqBuffer& seq, const std::vector<SeqP
     return r;
 }
 
+ChartShowRequest ISPChart(const AADiffResult& r) {
+    ChartShowRequest chart;
+    chart.graphType = 9;
+    chart.x.assign(r.Miyata.begin(), r.Miyata.end());
+    chart.series.emplace_back(r.ISP.begin(), r.ISP.end());
+    chart.xName = "Miyata's D";
+    chart.yName = "Index of substitution propensity";
+    chart.yAllowNegative = true;
+    return chart;
+}
+
 }  // namespace korvi::analysis::substpattern

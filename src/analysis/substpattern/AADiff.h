@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/substpattern/CodDiff.h"
+#include "foundation/HostRequests.h"
 #include "sequence/SeqBuffer.h"
 
 namespace korvi::analysis::substpattern {
@@ -32,5 +33,9 @@ struct AADiffResult {
 // conserved) there is nothing to share by and the run fails with error 11.
 AADiffResult AADiffReport(const sequence::SeqBuffer& seq, const std::vector<SeqPair>& pairs, bool bPooledOnly,
                           bool bMatOut);
+
+// The scatter of the index of substitution propensity against Miyata's
+// distance, one point per amino-acid pair.
+ChartShowRequest ISPChart(const AADiffResult& r);
 
 }  // namespace korvi::analysis::substpattern

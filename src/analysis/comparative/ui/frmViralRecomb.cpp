@@ -275,18 +275,7 @@ void frmViralRecomb::RunScan() {
     report_ = r.report;
     bDone_ = true;
     accept();
-    ChartShowRequest chart;
-    chart.graphType = 6;
-    chart.x.assign(r.starts.begin(), r.starts.end());
-    for (std::size_t j = 0; j < r.values.cols(); ++j) {
-        std::vector<double> series;
-        for (std::size_t i = 0; i < r.values.rows(); ++i) series.push_back(r.values(i, j));
-        chart.series.push_back(std::move(series));
-        chart.seriesNames.push_back(in.names[j]);
-    }
-    chart.xName = "Window Start";
-    chart.yName = in.distName;
-    host().showChart(chart);
+    host().showChart(ScanChart(r, in.names, in.distName));
 }
 
 void frmViralRecomb::RunCompatibility() {

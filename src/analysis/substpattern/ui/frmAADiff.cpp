@@ -68,14 +68,7 @@ void frmAADiff::ShowAADiff(const DisplaySink& rtf, QWidget* parent) {
     window.exec();
     if (!window.bDone_) return;
     const AADiffResult& r = window.result_;
-    ChartShowRequest chart;
-    chart.graphType = 9;
-    chart.x.assign(r.Miyata.begin(), r.Miyata.end());
-    chart.series.emplace_back(r.ISP.begin(), r.ISP.end());
-    chart.xName = "Miyata's D";
-    chart.yName = "Index of substitution propensity";
-    chart.yAllowNegative = true;
-    host().showChart(chart);
+    host().showChart(ISPChart(r));
     GuardStep([&] { SaveReportAs(r.text, seqio::sSeqFile(), "File has been written as "); });
     rtf(r.text);
 }
