@@ -1,8 +1,12 @@
 #include "sequence/composition/NucDiff.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "foundation/FormatMatrix.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
+#include "numeric/Matrix.h"
 #include "sequence/composition/NucFreq.h"
 
 namespace korvi::sequence {
@@ -302,6 +306,30 @@ void CountDinucSubstitutions(const std::vector<std::vector<std::uint8_t>>& nucCo
             }
         }
     }
+}
+
+std::string DinucSubstitutionReport(const std::vector<std::string>& seqs, std::int32_t lSeqLen,
+                                    const std::vector<std::array<std::int32_t, 2>>& pairs,
+                                    const std::vector<std::int32_t>& involved) {
+    // Only the sequences of the chosen pairs are coded; the others stay 0.
+    std::vector<std::vector<std::uint8_t>> codes(seqs.size(), std::vector<std::uint8_t>(static_cast<std::size_t>(lSeqLen), 0));
+    for (std::int32_t k : involved) {
+        const std::string& s = seqs.at(static_cast<std::size_t>(k));
+        for (std::int32_t j = 0; j < lSeqLen; ++j) {
+            const char c = j < static_cast<std::int32_t>(s.size()) ? s[static_cast<std::size_t>(j)] : '-';
+            codes[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] =
+                c == 'A' ? 0 : c == 'C' ? 1 : c == 'G' ? 2 : c == 'U' ? 3 : 4;
+        }
+    }
+    DinucPairTable table{};
+    CountDinucSubstitutions(codes, lSeqLen, pairs, table);
+    const std::vector<std::string> labels = SplitAt("AA AC AG AT CA CC CG CT GA GC GG GT TA TC TG TT", " ");
+    numeric::Matrix values(16, 16);
+    for (std::size_t i = 0; i < 16; ++i)
+        for (std::size_t j = 0; j < 16; ++j) values(i, j) = table[i][j];
+    std::string out = FormatCountTable(labels, labels, 16, 16, values, {}, 1);
+    out.replace(0, std::min<std::size_t>(5, out.size()), "DiNuc");
+    return out;
 }
 
 }  // namespace korvi::sequence

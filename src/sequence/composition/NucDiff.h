@@ -56,6 +56,14 @@ using DinucPairTable = std::array<std::array<std::int32_t, 16>, 16>;
 void CountDinucSubstitutions(const std::vector<std::vector<std::uint8_t>>& nucCode, std::int32_t lSeqLen,
                              const std::vector<std::array<std::int32_t, 2>>& pairs, DinucPairTable& table);
 
+// The dinucleotide substitution table of the chosen pairs: the counts of
+// CountDinucSubstitutions over the involved sequences (bases A, C, G, U;
+// any other letter stops a dinucleotide), labelled AA ... TT, one decimal,
+// "DiNuc" in the corner.
+std::string DinucSubstitutionReport(const std::vector<std::string>& seqs, std::int32_t lSeqLen,
+                                    const std::vector<std::array<std::int32_t, 2>>& pairs,
+                                    const std::vector<std::int32_t>& involved);
+
 // The unordered sums of N below the diagonal.
 void FillPairSums(const PairCounts& N, PairCounts& S);
 

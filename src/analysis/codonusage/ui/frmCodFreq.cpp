@@ -30,7 +30,7 @@
 #include "foundation/ui/frmDataTool.h"
 #include "numeric/Matrix.h"
 #include "sequence/SeqBuffer.h"
-#include "sequence/composition/ui/SeqChooser.h"
+#include "foundation/ui/TwoListChooser.h"
 
 namespace korvi::analysis::codonusage {
 
@@ -68,10 +68,10 @@ const char* Caption(frmCodFreq::Mode mode) {
 }  // namespace
 
 frmCodFreq::frmCodFreq(Mode mode, QWidget* parent) : QDialog(parent), mode_(mode) {
-    sequence::SetUpDialog(*this, "frmCodFreq", "Codon usage");
+    SetUpDialog(*this, "frmCodFreq", "Codon usage");
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
 
-    sequence::SeqChooser chooser;
+    SeqChooser chooser;
     frChooseSeq_ = chooser.Build(this, "Choose Sequence for evaluating codon usage", "Available Sequences",
                                  "Chosen Sequences", "Label4", "Label3");
     frChooseSeq_->setObjectName("frChooseSeq");
@@ -183,7 +183,7 @@ frmCodFreq::frmCodFreq(Mode mode, QWidget* parent) : QDialog(parent), mode_(mode
     connect(cmdChangeNow, &QPushButton::clicked, this, guarded(&frmCodFreq::cmdChangeNow_Click));
     connect(cmdCancelModify, &QPushButton::clicked, this, [this] { CloseModifyFrame(); });
     connect(cmdHelp1_, &QPushButton::clicked, this, [] {
-        sequence::ShowHelp("The initiation codon can often be BUG codons (where B means 'not A') which still code for "
+        ShowHelp("The initiation codon can often be BUG codons (where B means 'not A') which still code for "
                            "amino acid Met. Such codons should be excluded from computing Nc.");
     });
     connect(cmdDone_, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
@@ -355,9 +355,9 @@ void frmCodFreq::cmdDone_Click() {
         if (List1_->count() == 0) {
             for (std::int32_t i = 0; i < b.lNumSeq; ++i) chosen_.push_back(i);
         } else {
-            chosen_ = sequence::ChosenIndices(*List2_);
+            chosen_ = ChosenIndices(*List2_);
             if (chosen_.empty()) {
-                sequence::ShowHelp("Please select sequences in the left (by highlighting) and click them to the right. "
+                ShowHelp("Please select sequences in the left (by highlighting) and click them to the right. "
                                    "Then click the Go button.");
                 cmdDone_->setEnabled(true);
                 return;

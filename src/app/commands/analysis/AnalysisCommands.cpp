@@ -1,6 +1,7 @@
 #include "app/commands/analysis/AnalysisCommands.h"
 
 #include "app/commands/analysis/ClockCommands.h"
+#include "app/commands/analysis/CodDiffCommands.h"
 #include "app/commands/analysis/CodonSiteCommands.h"
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/ComparativeCommands.h"
@@ -10,6 +11,7 @@
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/PairwiseTreeCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
+#include "app/commands/analysis/RecombCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
 #include "app/commands/analysis/SubstPatternCommands.h"
 #include "app/commands/analysis/SummaryCommands.h"
@@ -20,6 +22,7 @@ namespace korvi::app {
 
 void RegisterAnalysisCommands(CommandTable& table) {
     RegisterClockCommands(table);
+    RegisterCodDiffCommands(table);
     RegisterCodonSiteCommands(table);
     RegisterCodonUsageCommands(table);
     RegisterComparativeCommands(table);
@@ -29,6 +32,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterNucleotideCommands(table);
     RegisterPairwiseTreeCommands(table);
     RegisterProteinCommands(table);
+    RegisterRecombCommands(table);
     RegisterRelativeRateCommands(table);
     RegisterSubstPatternCommands(table);
     RegisterSummaryCommands(table);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "analysis/substpattern/ui/frmSeqSelection.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/Host.h"
@@ -12,6 +13,7 @@
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/SiteFreq.h"
+#include "sequence/composition/NucDiff.h"
 #include "sequence/composition/reports/NucDiffSimple.h"
 #include "sequence/composition/ui/frmNucDiff.h"
 #include "sequence/composition/ui/frmNucFreq.h"
@@ -115,12 +117,28 @@ void AnaTwoSets_Click(AnalysisRun& run) {
     RunNucDiff(run, true, false);
 }
 
+void AnaDiNucSub_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (!CheckHasSequences(b) ||
+        !Require(b.bAligned, "This function is for aligned sequences only. Operation aborted.") ||
+        !Require(b.lNumSeq >= 2, "At least two sequences are needed to compare sequence pairs."))
+        return;
+    analysis::substpattern::SeqIndChoice choice;
+    if (!analysis::substpattern::frmSeqSelection::GetSeqInd(b.sSeqName, b.lNumSeq, true, choice, run.parent())) return;
+    std::vector<std::array<std::int32_t, 2>> pairs;
+    for (const auto& p : choice.pairs) pairs.push_back({p.first, p.second});
+    std::string report;
+    run.step([&] { report = sequence::DinucSubstitutionReport(b.sSeq, b.lSeqLen, pairs, choice.SeqInvolved); });
+    run.showReport(report);
+}
+
 void RegisterNucleotideCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaNucFreq", AnaNucFreq_Click},
                                 {"AnaSiteSpecNucFreq", AnaSiteSpecNucFreq_Click},
                                 {"AnaNucDiffSimple", AnaNucDiffSimple_Click},
                                 {"AnaNucDiffDetailed", AnaNucDiffDetailed_Click},
-                                {"AnaTwoSets", AnaTwoSets_Click}});
+                                {"AnaTwoSets", AnaTwoSets_Click},
+                                {"AnaDiNucSub", AnaDiNucSub_Click}});
 }
 
 }  // namespace korvi::app

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sequence/composition/ui/SeqChooser.h"
+#include "foundation/ui/TwoListChooser.h"
 
 class QCheckBox;
 class QGroupBox;

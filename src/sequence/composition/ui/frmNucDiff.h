@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sequence/composition/ui/SeqChooser.h"
+#include "foundation/ui/TwoListChooser.h"
 
 class QCheckBox;
 class QComboBox;

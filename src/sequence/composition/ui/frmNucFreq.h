@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "sequence/composition/ui/SeqChooser.h"
+#include "foundation/ui/TwoListChooser.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -18,7 +18,7 @@
 #include "foundation/RaiseError.h"
 #include "foundation/ui/QtText.h"
 #include "sequence/SeqBuffer.h"
-#include "sequence/composition/ui/SeqChooser.h"
+#include "foundation/ui/TwoListChooser.h"
 
 namespace korvi::sequence {
 

@@ -1,4 +1,4 @@
-#include "sequence/composition/ui/SeqChooser.h"
+#include "foundation/ui/TwoListChooser.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -14,7 +14,7 @@
 #include "foundation/ui/WinAPI.h"
 #include "foundation/ui/WinAPIUtilDepend.h"
 
-namespace korvi::sequence {
+namespace korvi {
 
 QPushButton* NamedButton(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(caption, parent);
@@ -29,7 +29,8 @@ void SetUpDialog(QDialog& dialog, const char* name, const std::string& caption) 
 }
 
 QGroupBox* SeqChooser::Build(QWidget* owner, const char* frameCaption, const char* leftCaption,
-                             const char* rightCaption, const char* leftLabelName, const char* rightLabelName) {
+                             const char* rightCaption, const char* leftLabelName, const char* rightLabelName,
+                             ListOrder order, MoveOn moveOn) {
     auto* parent = new QGroupBox(frameCaption, owner);
     parent->setObjectName("Frame1");
     QFont bold = parent->font();
@@ -40,11 +41,11 @@ QGroupBox* SeqChooser::Build(QWidget* owner, const char* frameCaption, const cha
     leftTitle->setObjectName(leftLabelName);
     rightTitle = new QLabel(rightCaption, parent);
     rightTitle->setObjectName(rightLabelName);
-    const auto makeList = [parent](const char* name) {
+    const auto makeList = [parent, order](const char* name) {
         auto* list = new QListWidget(parent);
         list->setObjectName(name);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setSortingEnabled(true);
+        list->setSortingEnabled(order == ListOrder::Sorted);
         list->setMinimumSize(220, 260);
         QFont plain = list->font();
         plain.setBold(false);
@@ -80,9 +81,17 @@ QGroupBox* SeqChooser::Build(QWidget* owner, const char* frameCaption, const cha
                      guarded([=] { CopyAllListItems(*left, *right, right->count() > 0, true); }));
     QObject::connect(cmdShiftLeftAll, &QPushButton::clicked, parent,
                      guarded([=] { CopyAllListItems(*right, *left, left->count() > 0, true); }));
-    QObject::connect(left, &QListWidget::itemDoubleClicked, parent, guarded([=] { ShiftList(*left, *right, false); }));
-    QObject::connect(right, &QListWidget::itemDoubleClicked, parent, guarded([=] { ShiftList(*right, *left, false); }));
+    const auto moveSignal = moveOn == MoveOn::Click ? &QListWidget::itemClicked : &QListWidget::itemDoubleClicked;
+    QObject::connect(left, moveSignal, parent, guarded([=] { ShiftList(*left, *right, false); }));
+    QObject::connect(right, moveSignal, parent, guarded([=] { ShiftList(*right, *left, false); }));
     return parent;
+}
+
+void SeqChooser::AddControl(QWidget* control, int row) {
+    QFont plain = control->font();
+    plain.setBold(false);
+    control->setFont(plain);
+    middle->addWidget(control, row, 0);
 }
 
 std::vector<std::int32_t> ChosenIndices(const QListWidget& list) {
@@ -94,6 +103,12 @@ std::vector<std::int32_t> ChosenIndices(const QListWidget& list) {
     return indices;
 }
 
+std::vector<std::string> ListTexts(const QListWidget& list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.count(); ++i) texts.push_back(fromQString(list.item(i)->text()));
+    return texts;
+}
+
 void ShowHelp(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information, "Help"); }
 
-}  // namespace korvi::sequence
+}  // namespace korvi
