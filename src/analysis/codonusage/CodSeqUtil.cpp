@@ -691,17 +691,6 @@ namespace gcstop {
 
 const std::string kNA = "n/a";
 
-// Running sums of A, C, G, U and the GC proportion.
-struct Sums {
-    std::array<double, 5> S{}, Q{};
-    void add(const std::array<double, 5>& x) {
-        for (std::size_t k = 0; k < 5; ++k) {
-            S[k] += x[k];
-            Q[k] += x[k] * x[k];
-        }
-    }
-};
-
 void AppendSummaryRow(std::string& out, const std::string& label, const std::array<double, 5>& v, bool defined) {
     out += PadFixed(label, 21, true);
     for (std::size_t k = 0; k < 5; ++k) {
@@ -711,12 +700,12 @@ void AppendSummaryRow(std::string& out, const std::string& label, const std::arr
     out += kCrLf;
 }
 
-void AppendSummary(std::string& out, const Sums& sums, double n) {
+void AppendSummary(std::string& out, const GCStopTally& t, double n) {
     std::array<double, 5> mean{}, var{}, se{};
     for (std::size_t k = 0; k < 5; ++k) {
-        mean[k] = sums.S[k] / n;
+        mean[k] = t.sum[k] / n;
         if (n > 1) {
-            var[k] = std::max(0.0, (n * sums.Q[k] - sums.S[k] * sums.S[k]) / (n * (n - 1)));
+            var[k] = std::max(0.0, (n * t.sumSquares[k] - t.sum[k] * t.sum[k]) / (n * (n - 1)));
             se[k] = std::sqrt(var[k] / n);
         }
     }
@@ -788,56 +777,63 @@ void AppendANOVA(std::string& out, const std::vector<std::string>& stops, const 
 }  // namespace gcstop
 }  // namespace
 
-void GCByStopCodon(const sequence::SeqBuffer& buffer, std::string& sOut, long lMinLen, ProgressSink& progress) {
+GCStopTally TallyGCByStopCodon(const sequence::SeqBuffer& buffer, long lMinLen, ProgressSink& progress) {
+    GCStopTally t;
     std::int32_t numStop = 0;
-    std::vector<std::string> stops;
-    sequence::GetStopCodonStrings(numStop, stops);
+    sequence::GetStopCodonStrings(numStop, t.stops);
+    t.groups.resize(t.stops.size());
     progress.setRange(0, buffer.lNumSeq);
-    std::vector<std::vector<double>> groups(stops.size());
-    gcstop::Sums sums;
-    long incomplete = 0, notEnding = 0, used = 0;
-    std::string out = "Part I: Raw output." + kCrLf +
-                      "Gene Name             lSeqLen        A        C        G        T      %GC  End" + kCrLf +
-                      std::string(79, '=') + kCrLf;
     for (std::int32_t i = 0; i < buffer.lNumSeq; ++i) {
         const std::string& seq = buffer.sSeq[static_cast<std::size_t>(i)];
         const long length = static_cast<long>(seq.size());
         if (length > lMinLen) {
-            const auto stop = std::find(stops.begin(), stops.end(), length % 3 == 0 ? seq.substr(seq.size() - 3) : "");
+            const auto stop =
+                std::find(t.stops.begin(), t.stops.end(), length % 3 == 0 ? seq.substr(seq.size() - 3) : "");
             if (length % 3 != 0) {
-                ++incomplete;
-            } else if (stop == stops.end()) {
-                ++notEnding;
+                ++t.incomplete;
+            } else if (stop == t.stops.end()) {
+                ++t.notEnding;
             } else {
                 std::array<double, 4> base{};
                 sequence::CountBasesAmbig(seq, base, sequence::BaseOrder::ACGU);
                 const double L = std::nearbyint(base[0] + base[1] + base[2] + base[3]);
                 const double gc = (base[1] + base[2]) / L;
-                groups[static_cast<std::size_t>(stop - stops.begin())].push_back(gc);
-                sums.add({base[0], base[1], base[2], base[3], gc});
-                ++used;
-                out += PadFixed(buffer.sSeqName[static_cast<std::size_t>(i)], 20, true) + FormatNumFixed(L, 9, 0);
-                for (double b : base) out += FormatNumFixed(b, 9, 0);
-                out += FormatNumFixed(gc, 9, 5) + "  " + *stop + kCrLf;
+                t.groups[static_cast<std::size_t>(stop - t.stops.begin())].push_back(gc);
+                const std::array<double, 5> x{base[0], base[1], base[2], base[3], gc};
+                for (std::size_t k = 0; k < 5; ++k) {
+                    t.sum[k] += x[k];
+                    t.sumSquares[k] += x[k] * x[k];
+                }
+                ++t.used;
+                t.rows += PadFixed(buffer.sSeqName[static_cast<std::size_t>(i)], 20, true) + FormatNumFixed(L, 9, 0);
+                for (double b : base) t.rows += FormatNumFixed(b, 9, 0);
+                t.rows += FormatNumFixed(gc, 9, 5) + "  " + *stop + kCrLf;
             }
         }
         progress.setValue(i);
     }
-    if (used == 0) {
+    return t;
+}
+
+void GCByStopCodon(const sequence::SeqBuffer& buffer, std::string& sOut, long lMinLen, ProgressSink& progress) {
+    const GCStopTally t = TallyGCByStopCodon(buffer, lMinLen, progress);
+    if (t.used == 0) {
         sOut = "There is no sequence ending with a stop codon." + kCrLf;
         return;
     }
-    out += std::string(80, '=') + kCrLf;
-    gcstop::AppendSummary(out, sums, static_cast<double>(used));
+    std::string out = "Part I: Raw output." + kCrLf +
+                      "Gene Name             lSeqLen        A        C        G        T      %GC  End" + kCrLf +
+                      std::string(79, '=') + kCrLf + t.rows + std::string(80, '=') + kCrLf;
+    gcstop::AppendSummary(out, t, static_cast<double>(t.used));
     out += "Total number of sequences: " + std::to_string(buffer.lNumSeq) + kCrLf +
-           "Number of sequences containing incomplete codon: " + std::to_string(incomplete) + kCrLf +
-           "Number of sequences not ending with a stop codon: " + std::to_string(notEnding) + kCrLf +
-           "Number of sequences used in the operation: " + std::to_string(used) + kCrLf + std::string(80, '=') +
+           "Number of sequences containing incomplete codon: " + std::to_string(t.incomplete) + kCrLf +
+           "Number of sequences not ending with a stop codon: " + std::to_string(t.notEnding) + kCrLf +
+           "Number of sequences used in the operation: " + std::to_string(t.used) + kCrLf + std::string(80, '=') +
            kCrLf + kCrLf;
     out += "Part II: Descriptive statistics." + kCrLf +
            "Stop Codon      N    Mean %GC     STD %GC    Skewness    Kurtosis" + kCrLf;
-    for (std::size_t j = 0; j < stops.size(); ++j) gcstop::AppendGroupLine(out, stops[j], groups[j]);
-    gcstop::AppendANOVA(out, stops, groups, used);
+    for (std::size_t j = 0; j < t.stops.size(); ++j) gcstop::AppendGroupLine(out, t.stops[j], t.groups[j]);
+    gcstop::AppendANOVA(out, t.stops, t.groups, t.used);
     sOut = out;
 }
 

@@ -103,6 +103,19 @@ void ComputeSiteEntropy(const std::vector<std::string>& sSeq, long lNumSeq, long
                         bool bAllSite, long ChosenSeqInd, std::vector<double>& Entropy,
                         std::vector<double>& NumAAPerSite);
 
+// The genes that GC content by stop codon uses: the sequences longer than
+// lMinLen whose length is a multiple of 3 and whose last three letters are a
+// stop codon of the current code (compared case-sensitively). Their GC
+// proportions are grouped by that codon, in the order of GetStopCodonStrings.
+struct GCStopTally {
+    std::vector<std::string> stops;
+    std::vector<std::vector<double>> groups;
+    std::array<double, 5> sum{}, sumSquares{};  // A, C, G, U and the GC proportion over the used genes
+    long incomplete = 0, notEnding = 0, used = 0;
+    std::string rows;  // a report row per used gene
+};
+GCStopTally TallyGCByStopCodon(const sequence::SeqBuffer& buffer, long lMinLen, ProgressSink& progress);
+
 // Groups the sequences longer than lMinLen that end (case-sensitively) with
 // a stop codon of the current genetic code by that codon, and reports each
 // gene's base counts and GC proportion, the statistics of the GC proportion
