@@ -32,8 +32,8 @@ public:
     void cmdCancel_Click();
 
 private:
-    // The whole number in the box when it is at least `least` (or -1 where
-    // allowed); otherwise a message naming the box, and nothing.
+    // The whole number in the box when it is 1 or more (or -1 where allowed);
+    // otherwise a message naming the box, and nothing: the window stays.
     std::optional<long> SiteNumber(QLineEdit* box, const char* caption, bool minusOneToo);
     void EnableSegments(bool enabled);
 
