@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/Host.h"
@@ -115,12 +116,20 @@ void AnaTwoSets_Click(AnalysisRun& run) {
     RunNucDiff(run, true, false);
 }
 
+void AnaCpG_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    std::string report;
+    if (!motifs::frmCpG::CpGAnalysis(b.sSeq, b.sSeqName, b.lNumSeq, b.sSeqType, report, run.parent())) return;
+    run.showReport(report);
+}
+
 void RegisterNucleotideCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaNucFreq", AnaNucFreq_Click},
                                 {"AnaSiteSpecNucFreq", AnaSiteSpecNucFreq_Click},
                                 {"AnaNucDiffSimple", AnaNucDiffSimple_Click},
                                 {"AnaNucDiffDetailed", AnaNucDiffDetailed_Click},
-                                {"AnaTwoSets", AnaTwoSets_Click}});
+                                {"AnaTwoSets", AnaTwoSets_Click},
+                                {"AnaCpG", AnaCpG_Click}});
 }
 
 }  // namespace korvi::app

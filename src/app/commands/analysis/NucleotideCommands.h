@@ -2,7 +2,7 @@
 // Seq. Analysis commands on nucleotide composition and differences:
 // nucleotide and dinucleotide frequencies, site-specific frequencies, and
 // the pairwise differences (simple table, detailed output, one set against
-// another).
+// another), and the causes of CpG deficiency.
 
 namespace korvi::app {
 
@@ -14,6 +14,7 @@ void AnaSiteSpecNucFreq_Click(AnalysisRun& run);
 void AnaNucDiffSimple_Click(AnalysisRun& run);
 void AnaNucDiffDetailed_Click(AnalysisRun& run);
 void AnaTwoSets_Click(AnalysisRun& run);
+void AnaCpG_Click(AnalysisRun& run);
 
 void RegisterNucleotideCommands(CommandTable& table);
 
