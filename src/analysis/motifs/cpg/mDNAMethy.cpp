@@ -68,6 +68,62 @@ bool Fits(const char* pattern, const char* letters) {
     return true;
 }
 
+// The target rows each codon and each junction matches, worked out once: a
+// long scan then only looks them up. A junction is keyed by its first two
+// letters (bases only: every pattern names them) and the next two, each a
+// base or any other letter.
+struct RowMatches {
+    std::vector<std::size_t> from, to;
+};
+struct TargetMatches {
+    std::array<RowMatches, 64> codon;
+    std::array<RowMatches, 4 * 4 * 5 * 5> junction;
+};
+
+constexpr char kOtherLetter = '-';
+
+int LetterKey(char c) {
+    const int b = sequence::BaseCode(static_cast<unsigned char>(c));
+    return b < 0 ? 4 : b;
+}
+
+int JunctionKey(const char* letters) {
+    const int x = sequence::BaseCode(static_cast<unsigned char>(letters[0]));
+    const int y = sequence::BaseCode(static_cast<unsigned char>(letters[1]));
+    if (x < 0 || y < 0) return -1;
+    return ((x * 4 + y) * 5 + LetterKey(letters[2])) * 5 + LetterKey(letters[3]);
+}
+
+RowMatches MatchesOf(const char* letters, std::size_t first, std::size_t end) {
+    RowMatches m;
+    for (std::size_t r = first; r < end; ++r) {
+        if (Fits(kTargets[r].from, letters)) m.from.push_back(r);
+        if (Fits(kTargets[r].to, letters)) m.to.push_back(r);
+    }
+    return m;
+}
+
+TargetMatches BuildTargetMatches() {
+    static const char kLetters[5] = {'A', 'C', 'G', 'U', kOtherLetter};
+    TargetMatches t;
+    for (std::size_t c = 0; c < 64; ++c)
+        t.codon[c] = MatchesOf(sequence::CodonTexts()[c].c_str(), 0, kFirstJunctionRow);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            for (int z = 0; z < 5; ++z)
+                for (int w = 0; w < 5; ++w) {
+                    const char letters[4] = {kLetters[x], kLetters[y], kLetters[z], kLetters[w]};
+                    t.junction[static_cast<std::size_t>(JunctionKey(letters))] =
+                        MatchesOf(letters, kFirstJunctionRow, kTargets.size());
+                }
+    return t;
+}
+
+void AddMatches(const RowMatches& m, TargetCodonCounts& t) {
+    for (std::size_t r : m.from) t.fromObs[r] += 1;
+    for (std::size_t r : m.to) t.toObs[r] += 1;
+}
+
 // The frequency column of a pattern letter: A C G U, then R (A+G) and Y (C+U).
 int FreqColumn(char letter) {
     switch (letter) {
@@ -199,6 +255,7 @@ void AppendANOVA(std::string& out, const std::vector<CodonRow>& sense) {
 std::optional<TargetCodonCounts> CountTargetCodons(const std::vector<std::string>& sSeq, long lNumSeq,
                                                    ProgressSink& progress) {
     progress.setRange(0, static_cast<double>(lNumSeq));
+    static const TargetMatches matches = BuildTargetMatches();
     TargetCodonCounts t;
     t.F.reset(3, 6);
     double totalLength = 0;
@@ -206,16 +263,15 @@ std::optional<TargetCodonCounts> CountTargetCodons(const std::vector<std::string
         ThrowIfCancelled("DNAMethyNew");
         const std::string& s = sSeq[static_cast<std::size_t>(i)];
         sequence::CountNucByCodonPos(s, t.F, true);
-        for (std::size_t p = 0; p + 2 < s.size(); p += 3)
-            for (std::size_t r = 0; r < kFirstJunctionRow; ++r) {
-                if (Fits(kTargets[r].from, &s[p])) t.fromObs[r] += 1;
-                if (Fits(kTargets[r].to, &s[p])) t.toObs[r] += 1;
-            }
-        for (std::size_t p = 2; p + 3 < s.size(); p += 3)
-            for (std::size_t r = kFirstJunctionRow; r < kTargets.size(); ++r) {
-                if (Fits(kTargets[r].from, &s[p])) t.fromObs[r] += 1;
-                if (Fits(kTargets[r].to, &s[p])) t.toObs[r] += 1;
-            }
+        for (std::size_t p = 0; p + 2 < s.size(); p += 3) {
+            const int c = sequence::CodonIndex(static_cast<unsigned char>(s[p]), static_cast<unsigned char>(s[p + 1]),
+                                               static_cast<unsigned char>(s[p + 2]));
+            if (c >= 0) AddMatches(matches.codon[static_cast<std::size_t>(c)], t);
+        }
+        for (std::size_t p = 2; p + 3 < s.size(); p += 3) {
+            const int k = JunctionKey(&s[p]);
+            if (k >= 0) AddMatches(matches.junction[static_cast<std::size_t>(k)], t);
+        }
         totalLength += static_cast<double>(s.size());
         progress.setValue(static_cast<double>(i));
     }
