@@ -300,6 +300,15 @@ TEST(CpGOracles, AgreeWithEmbossAndR) {
     std::string report;
     ASSERT_TRUE(DNAMethyAllCod(seqs, 50, false, report, silentHost().progress()));
     EXPECT_NE(report.find(" Model    2" + FormatNumFixed(anova.ssBetween, 18, 3)), std::string::npos);
+    EXPECT_NE(report.find("Sum" + FormatNumFixed(all->J, 12, 0)), std::string::npos);
+    EXPECT_NE(report.rfind(gof + "\r\n\r\n"), std::string::npos);  // the junctions' test closes the report
+    // With the stop-codon tests: one for the true and one for the embedded stops as well.
+    ASSERT_TRUE(DNAMethyAllCod(seqs, 50, true, report, silentHost().progress()));
+    std::size_t gofTests = 0;
+    for (std::size_t at = report.find("Goodness-of-fit test"); at != std::string::npos;
+         at = report.find("Goodness-of-fit test", at + 1))
+        ++gofTests;
+    EXPECT_EQ(gofTests, 3u);
 }
 
 }  // namespace
