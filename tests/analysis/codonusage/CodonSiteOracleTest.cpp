@@ -23,6 +23,7 @@
 #include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
 #include "stats/MeanTests.h"
+#include "support/CommandOutput.h"
 #include "support/TempFolder.h"
 
 namespace korvi::analysis::codonusage {
@@ -70,16 +71,6 @@ from Bio.Data import CodonTable
 for n, table in sorted(CodonTable.unambiguous_rna_by_id.items()):
     print(n, " ".join(sorted(table.stop_codons)))
 )PY";
-
-std::string OutputOf(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
-}
 
 std::vector<std::string> LinesStarting(const std::string& text, const std::string& word) {
     std::vector<std::string> found;
@@ -152,8 +143,8 @@ TEST(CodonSiteOracles, AgreeWithEmbossSeqkitRAndBiopython) {
 
     // EMBOSS: the codons of frame 1, pooled over the genes.
     std::array<double, 64> compseq = CodonColumn(
-        OutputOf("compseq -sequence '" + shifted + "' -word 3 -frame 1 -outfile stdout -auto 2>/dev/null"), 1);
-    std::array<double, 64> cusp = CodonColumn(OutputOf("cusp -sequence '" + tFasta + "' -outfile stdout -auto 2>/dev/null"), 4);
+        test::CommandOutput("compseq -sequence '" + shifted + "' -word 3 -frame 1 -outfile stdout -auto 2>/dev/null"), 1);
+    std::array<double, 64> cusp = CodonColumn(test::CommandOutput("cusp -sequence '" + tFasta + "' -outfile stdout -auto 2>/dev/null"), 4);
     CodonSiteCodonCounts codons{}, pooled{};
     CodonSiteBaseCounts s1{}, s2{}, s3{}, p1{}, p2{}, p3{};
     CodonSitePairCounts pairs{}, pooledPairs{};
@@ -192,7 +183,7 @@ TEST(CodonSiteOracles, AgreeWithEmbossSeqkitRAndBiopython) {
     }
 
     // R: the di-codon tests, the analysis of variance and the entropies.
-    const std::string r = OutputOf("Rscript '" + script + "' '" + test::kEcoliGeneFile + "' '" + aln + "' 2>/dev/null");
+    const std::string r = test::CommandOutput("Rscript '" + script + "' '" + test::kEcoliGeneFile + "' '" + aln + "' 2>/dev/null");
     const std::vector<std::string> dicodon = LinesStarting(r, "dicodon");
     ASSERT_EQ(dicodon.size(), 1u) << r;
     const std::vector<double> rd = Numbers(dicodon[0]);
@@ -240,7 +231,7 @@ TEST(CodonSiteOracles, AgreeWithEmbossSeqkitRAndBiopython) {
     }
 
     // seqkit: the GC percentage of every gene, to its two decimals.
-    std::istringstream gcTable(OutputOf("seqkit fx2tab -n -g '" + tFasta + "'"));
+    std::istringstream gcTable(test::CommandOutput("seqkit fx2tab -n -g '" + tFasta + "'"));
     std::string line;
     for (long i = 0; std::getline(gcTable, line); ++i) {
         sequence::SeqBuffer one;
@@ -257,7 +248,7 @@ TEST(CodonSiteOracles, AgreeWithEmbossSeqkitRAndBiopython) {
 
     // Biopython: the stop codons of every published code, in index order.
     std::map<int, std::string> bio;
-    std::istringstream stops(OutputOf("/usr/bin/python3 '" + python + "'"));
+    std::istringstream stops(test::CommandOutput("/usr/bin/python3 '" + python + "'"));
     while (std::getline(stops, line)) bio[std::stoi(line)] = line.substr(line.find(' ') + 1);
     int compared = 0;
     for (std::int16_t id = 1; id <= sequence::kNumGenCodes; ++id) {

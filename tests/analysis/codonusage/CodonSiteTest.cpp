@@ -13,6 +13,7 @@
 #include "foundation/Host.h"
 #include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
+#include "support/StandardCodeTest.h"
 
 namespace korvi::analysis::codonusage {
 namespace {
@@ -147,18 +148,7 @@ TEST(DiCodons, ColumnOrderMatricesAndTests) {
     EXPECT_TRUE(Has(out, "no di-codon pair"));
 }
 
-class CodonSiteTables : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = sequence::tGenCode();
-        std::string name;
-        sequence::GetGenCode(1, sequence::tGenCode(), name);
-    }
-    void TearDown() override { sequence::tGenCode() = saved_; }
-
-private:
-    sequence::GenCodeTable saved_;
-};
+using CodonSiteTables = test::StandardCodeTest;
 
 TEST_F(CodonSiteTables, TwoSegmentsFollowTheHelpForNAndMinusOne) {
     // Codons: AUG GCU GCC UAA; a short one and one with N in codon 3.
@@ -201,7 +191,7 @@ TEST_F(CodonSiteTables, SitePairsWithTheSameSiteLieOnTheDiagonal) {
     EXPECT_EQ(out.substr(aug + 7 + 512, 10), "         2");  // ANG is not counted
 }
 
-class GCByStop : public CodonSiteTables {
+class GCByStop : public test::StandardCodeTest {
 protected:
     static std::string Run(std::vector<std::string> seqs, long minLen = 1) {
         sequence::SeqBuffer b;

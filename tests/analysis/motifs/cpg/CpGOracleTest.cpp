@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
@@ -21,6 +20,7 @@
 #include "sequence/GenCode.h"
 #include "sequence/SeqUtilDepend.h"
 #include "stats/MeanTests.h"
+#include "support/CommandOutput.h"
 #include "support/TempFolder.h"
 
 namespace korvi::motifs {
@@ -119,16 +119,6 @@ d <- abs(jun - E) - 0.5; adj <- ifelse(jun > E, jun - 0.5, jun + 0.5)
 for (k in 1:4) out("junction", k, jun[k], num(E[k]), num(d[k]^2 / E[k]), num(2 * adj[k] * log(adj[k] / E[k])))
 )R";
 
-std::string OutputOf(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
-}
-
 // The lines of `text` that start with `word`, split into fields after it.
 std::vector<std::vector<std::string>> Rows(const std::string& text, const std::string& word) {
     std::vector<std::vector<std::string>> rows;
@@ -192,7 +182,7 @@ TEST(CpGOracles, AgreeWithEmbossAndR) {
         const std::string one = dir / "one.fa";
         std::ofstream(one) << ">s\n" << ReplaceAll(seqs[i], "U", "T") << "\n";
         const std::string table =
-            OutputOf("compseq -sequence '" + one + "' -word 2 -calcfreq -outfile stdout -auto 2>/dev/null");
+            test::CommandOutput("compseq -sequence '" + one + "' -word 2 -calcfreq -outfile stdout -auto 2>/dev/null");
         const double L = static_cast<double>(seqs[i].size());
         std::map<std::string, double> ratio;
         std::istringstream in(table);
@@ -208,7 +198,7 @@ TEST(CpGOracles, AgreeWithEmbossAndR) {
         EXPECT_NEAR(cpa[i], ratio.at("CA"), 1e-6 * ratio.at("CA") + 1e-7) << i;
     }
 
-    const std::string r = OutputOf("Rscript '" + script + "' '" + whole + "' '" + cut + "' 2>/dev/null");
+    const std::string r = test::CommandOutput("Rscript '" + script + "' '" + whole + "' '" + cut + "' 2>/dev/null");
     std::vector<double> cpg2, second2, unused, gc2;
     sequence::DinucOddsRatios(seqs, 50, true, cpg2, second2, unused, gc2);
     const auto ra2 = Rows(r, "ra2");
@@ -233,7 +223,7 @@ TEST(CpGOracles, AgreeWithEmbossAndR) {
     const auto target = CountTargetCodons(seqs, 50, silentHost().progress());
     ASSERT_TRUE(target);
     const std::map<std::string, double> cuspWhole =
-        CuspCounts(OutputOf("cusp -sequence '" + whole + "' -outfile stdout -auto 2>/dev/null"));
+        CuspCounts(test::CommandOutput("cusp -sequence '" + whole + "' -outfile stdout -auto 2>/dev/null"));
     const auto rows = Rows(r, "target");
     ASSERT_EQ(rows.size(), 25u);
     for (const auto& row : rows) {
@@ -251,7 +241,7 @@ TEST(CpGOracles, AgreeWithEmbossAndR) {
     const auto all = CountAllCodons(seqs, 50, silentHost().progress());
     ASSERT_TRUE(all);
     const std::map<std::string, double> cuspTrimmed =
-        CuspCounts(OutputOf("cusp -sequence '" + cut + "' -outfile stdout -auto 2>/dev/null"));
+        CuspCounts(test::CommandOutput("cusp -sequence '" + cut + "' -outfile stdout -auto 2>/dev/null"));
     std::map<std::string, const MethyCodonRow*> byLabel;
     for (const MethyCodonRow& row : all->sense) byLabel[row.label] = &row;
     const auto codonRows = Rows(r, "allcodon");

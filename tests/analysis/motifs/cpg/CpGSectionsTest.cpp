@@ -10,24 +10,14 @@
 #include "analysis/motifs/cpg/mDNAMethy.h"
 #include "foundation/Host.h"
 #include "sequence/GenCode.h"
+#include "support/StandardCodeTest.h"
 
 namespace korvi::motifs {
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class CpGSections : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = sequence::tGenCode();
-        std::string name;
-        sequence::GetGenCode(1, sequence::tGenCode(), name);
-    }
-    void TearDown() override { sequence::tGenCode() = saved_; }
-
-private:
-    sequence::GenCodeTable saved_;
-};
+using CpGSections = test::StandardCodeTest;
 
 TEST_F(CpGSections, RelativeAbundanceOfOneAndBothStrands) {
     const std::vector<std::string> seqs{"CGCGAAUU", "AAAA"};
