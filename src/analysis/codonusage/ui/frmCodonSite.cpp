@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/codonusage/CodSeqUtil.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
 #include "foundation/ui/NamedControls.h"
@@ -166,7 +167,13 @@ void frmCodonSite::cmdDone_Click() {
     const sequence::SeqBuffer& b = sequence::tSeq();
     std::string out;
     if (optSeqByCP123_->isChecked()) {
-        sequence::NucFreqByCodonPos(b.sSeq, b.sSeqName, b.lNumSeq, b.bAligned, out);
+        // A failed table leaves the window open with the error shown.
+        bool made = false;
+        GuardCommand([&] {
+            sequence::NucFreqByCodonPos(b.sSeq, b.sSeqName, b.lNumSeq, b.bAligned, out);
+            made = true;
+        });
+        if (!made) return;
     } else {
         const auto s1 = SiteNumber(txtStart1_, "Segment 1's start site", false);
         if (!s1) return;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -196,6 +197,18 @@ TEST(CpGOracles, AgreeWithEmbossAndR) {
         EXPECT_NEAR(cpg[i], ratio.at("CG"), 1e-6 * ratio.at("CG") + 1e-7) << i;
         EXPECT_NEAR(tpg[i], ratio.at("TG"), 1e-6 * ratio.at("TG") + 1e-7) << i;
         EXPECT_NEAR(cpa[i], ratio.at("CA"), 1e-6 * ratio.at("CA") + 1e-7) << i;
+        if (i >= 5) continue;
+        // cpgplot with one window over the whole sequence: its one Obs/Exp is RA(CpG).
+        test::CommandOutput("cd '" + dir.path() + "' && cpgplot -sequence one.fa -window " +
+                            std::to_string(seqs[i].size()) + " -graph data -outfile one.cpg -auto >/dev/null 2>&1");
+        std::ifstream plot(dir / "cpgplot1.dat");
+        double peak = 0;
+        for (std::string point; std::getline(plot, point);) {
+            std::istringstream xy(point);
+            double x = 0, y = 0;
+            if (point[0] != '#' && xy >> x >> y) peak = std::max(peak, y);
+        }
+        EXPECT_NEAR(cpg[i], peak, 1e-5 * peak + 1e-6) << i;
     }
 
     const std::string r = test::CommandOutput("Rscript '" + script + "' '" + whole + "' '" + cut + "' 2>/dev/null");
