@@ -4,7 +4,9 @@
 // window in its four modes ("rscu", "cai", "aaai", "site") and with the frame
 // that adds a species ("modify"), and the ITE window ("ite" with the list of
 // reference files, "ite-user" with the user's file chosen), and the
-// site-entropy window with a target sequence chosen ("entropy").
+// site-entropy window with a target sequence chosen ("entropy"), the
+// codon-site window with each of its options ("codonsite", "codonsite-two",
+// "codonsite-pair") and the di-codon window ("dicodon").
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,8 @@
 
 #include "analysis/codonusage/ui/frmAAEntropy.h"
 #include "analysis/codonusage/ui/frmCodFreq.h"
+#include "analysis/codonusage/ui/frmCodonSite.h"
+#include "analysis/codonusage/ui/frmDiCodonFreq.h"
 #include "analysis/codonusage/ui/frmITE.h"
 #include "analysis/codonusage/ui/frmNc.h"
 #include "foundation/Host.h"
@@ -46,6 +50,13 @@ int main(int argc, char* argv[]) {
         auto* entropy = new korvi::analysis::codonusage::frmAAEntropy(b.sSeqName);
         QTimer::singleShot(300, [entropy] { entropy->findChild<QRadioButton*>("optTargetSeq")->click(); });
         window = entropy;
+    } else if (what.rfind("codonsite", 0) == 0) {
+        auto* site = new korvi::analysis::codonusage::frmCodonSite;
+        const char* option = what == "codonsite-two" ? "optTwoSiteFreq" : what == "codonsite-pair" ? "optAssociation" : nullptr;
+        if (option) QTimer::singleShot(300, [site, option] { site->findChild<QRadioButton*>(option)->click(); });
+        window = site;
+    } else if (what == "dicodon") {
+        window = new korvi::analysis::codonusage::frmDiCodonFreq;
     } else if (what == "ite" || what == "ite-user") {
         auto* ite = new korvi::analysis::codonusage::frmITE;
         if (what == "ite-user")

@@ -1,7 +1,8 @@
 // Shows a window of the motif analyses on a small data set until it is
 // closed, for tools/screenshot-motifs.sh: "pwm" (nucleotide options), "pwm-aa",
 // "counts" and "weights" (the two charts of a weight matrix), "pca" (the
-// motif PCA scatter) or "lda".
+// motif PCA scatter), "lda", or the CpG window for coding ("cpg") and for
+// non-coding data ("cpg-noncoding").
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "analysis/motifs/MotifOrdination.h"
+#include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "analysis/motifs/pwm/ComputePWM.h"
 #include "analysis/motifs/pwm/ui/frmPWM.h"
 #include "analysis/motifs/ui/frmLDA.h"
@@ -58,6 +60,12 @@ int main(int argc, char* argv[]) {
         window->findChild<QRadioButton*>("optUser")->setChecked(true);
         window->findChild<QCheckBox*>("chkAlpha")->setChecked(true);
         window->findChild<QCheckBox*>("chkEvalSig")->setChecked(true);
+        window->show();
+        return app.exec();
+    }
+    if (what == "cpg" || what == "cpg-noncoding") {
+        auto* window = new motifs::frmCpG(kSites, kNames, 10, what == "cpg" ? "Standard" : "NonProtein");
+        window->move(20, 20);
         window->show();
         return app.exec();
     }

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/CatchError.h"
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/LineBreak.h"
@@ -12,6 +13,10 @@
 #include "foundation/StrUtil.h"
 #include "sequence/CodonCount.h"
 #include "sequence/GenCode.h"
+#include "sequence/SeqBuffer.h"
+#include "sequence/composition/NucFreq.h"
+#include "numeric/PrintUtil.h"
+#include "stats/MeanTests.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::analysis::codonusage {
@@ -677,6 +682,240 @@ void ComputeSiteEntropy(const std::vector<std::string>& sSeq, long lNumSeq, long
     Entropy.resize(kept);
     NumAAPerSite.resize(kept);
     lSeqLen = static_cast<long>(kept);
+}
+
+// ---- GC content by stop codon -----------------------------------------------------
+
+namespace {
+namespace gcstop {
+
+const std::string kNA = "n/a";
+
+void AppendSummaryRow(std::string& out, const std::string& label, const std::array<double, 5>& v, bool defined) {
+    out += PadFixed(label, 21, true);
+    for (std::size_t k = 0; k < 5; ++k) {
+        const int width = k == 0 ? 18 : 9, decimals = k == 4 ? 5 : 2;
+        out += defined ? FormatNumFixed(v[k], width, decimals) : PadFixed(kNA, width, false);
+    }
+    out += kCrLf;
+}
+
+void AppendSummary(std::string& out, const GCStopTally& t, double n) {
+    std::array<double, 5> mean{}, var{}, se{};
+    for (std::size_t k = 0; k < 5; ++k) {
+        mean[k] = t.sum[k] / n;
+        if (n > 1) {
+            var[k] = std::max(0.0, (n * t.sumSquares[k] - t.sum[k] * t.sum[k]) / (n * (n - 1)));
+            se[k] = std::sqrt(var[k] / n);
+        }
+    }
+    AppendSummaryRow(out, "Mean", mean, true);
+    AppendSummaryRow(out, "Var", var, n > 1);
+    AppendSummaryRow(out, "Std Err", se, n > 1);
+    out += kCrLf;
+}
+
+void AppendGroupLine(std::string& out, const std::string& stop, const std::vector<double>& gc) {
+    const int n = static_cast<int>(gc.size());
+    out += stop + FormatNumFixed(n, 14, 0);
+    if (n == 0) {
+        out += PadFixed(kNA, 12, false) + PadFixed(kNA, 12, false) + kCrLf;
+        return;
+    }
+    double mean = 0, sd = 0, skew = 0, kurt = 0;
+    if (n <= 2) {
+        stats::MeanStdDev(gc, n, mean, sd);
+        out += FormatNumFixed(mean, 12, 3) + FormatNumFixed(sd, 12, 3) + kCrLf;
+        return;
+    }
+    const bool moments = numeric::DescriptiveMoments(gc, n, mean, sd, skew, kurt);
+    out += FormatNumFixed(mean, 12, 3) + FormatNumFixed(sd, 12, 3);
+    out += moments ? FormatNumFixed(skew, 12, 3) + FormatNumFixed(kurt, 12, 3) : "        NULL        NULL";
+    out += kCrLf;
+}
+
+// Why the groups have no analysis of variance, or "" when they have one.
+std::string WhyNoANOVA(const std::vector<std::string>& stops, const std::vector<std::vector<double>>& groups,
+                       long used) {
+    if (stops.size() < 2)
+        return "The genetic code has a single stop codon, so there is no second group to compare.";
+    for (std::size_t j = 0; j < stops.size(); ++j)
+        if (groups[j].empty())
+            return "No used sequence ends with " + stops[j] +
+                   ", so the analysis of variance needs a sequence ending with each stop codon.";
+    if (used <= static_cast<long>(stops.size()))
+        return "Each stop codon ends a single sequence, so the error term has no degree of freedom.";
+    return "";
+}
+
+void AppendANOVA(std::string& out, const std::vector<std::string>& stops, const std::vector<std::vector<double>>& groups,
+                 long used) {
+    out += "Part III: ANOVA Output." + kCrLf;
+    const std::string why = WhyNoANOVA(stops, groups, used);
+    if (!why.empty()) {
+        out += why + kCrLf;
+        return;
+    }
+    const int k = static_cast<int>(stops.size());
+    std::vector<int> sizes;
+    for (const auto& g : groups) sizes.push_back(static_cast<int>(g.size()));
+    stats::OneWayANOVAResult r;
+    if (StoppedOnError({errnum::DivisionByZero, errnum::Overflow}, [&] { stats::OneWayANOVA(groups, k, sizes, r); })) {
+        out += "The GC proportion does not vary within the stop-codon groups, so F has no value." + kCrLf;
+        return;
+    }
+    out += "Analysis of variance: GC by stop codon" + kCrLf + "                  Sum of         Mean" + kCrLf +
+           "Source   DF      Squares       Square  F Value       p" + kCrLf;
+    out += " Model" + FormatNumFixed(static_cast<double>(r.dfBetween), 5, 0) + FormatNumFixed(r.ssBetween, 13, 3) +
+           FormatNumFixed(r.msBetween, 13, 3) + FormatNumFixed(r.F, 9, 3) + FormatNumFixed(r.P, 8, 4) + kCrLf;
+    out += " Error" + FormatNumFixed(static_cast<double>(r.dfWithin), 5, 0) + FormatNumFixed(r.ssWithin, 13, 3) +
+           FormatNumFixed(r.msWithin, 13, 3) + kCrLf;
+    out += " Total" + FormatNumFixed(static_cast<double>(used - 1), 5, 0) + FormatNumFixed(r.ssTotal, 13, 3) + kCrLf +
+           kCrLf + "R-Square = " + FormatNumFixed(r.ssBetween / r.ssTotal, 7, 4);
+}
+
+}  // namespace gcstop
+}  // namespace
+
+GCStopTally TallyGCByStopCodon(const sequence::SeqBuffer& buffer, long lMinLen, ProgressSink& progress) {
+    GCStopTally t;
+    std::int32_t numStop = 0;
+    sequence::GetStopCodonStrings(numStop, t.stops);
+    t.groups.resize(t.stops.size());
+    progress.setRange(0, buffer.lNumSeq);
+    for (std::int32_t i = 0; i < buffer.lNumSeq; ++i) {
+        const std::string& seq = buffer.sSeq[static_cast<std::size_t>(i)];
+        const long length = static_cast<long>(seq.size());
+        if (length > lMinLen) {
+            const auto stop =
+                std::find(t.stops.begin(), t.stops.end(), length % 3 == 0 ? seq.substr(seq.size() - 3) : "");
+            if (length % 3 != 0) {
+                ++t.incomplete;
+            } else if (stop == t.stops.end()) {
+                ++t.notEnding;
+            } else {
+                std::array<double, 4> base{};
+                sequence::CountBasesAmbig(seq, base, sequence::BaseOrder::ACGU);
+                const double L = std::nearbyint(base[0] + base[1] + base[2] + base[3]);
+                const double gc = (base[1] + base[2]) / L;
+                t.groups[static_cast<std::size_t>(stop - t.stops.begin())].push_back(gc);
+                const std::array<double, 5> x{base[0], base[1], base[2], base[3], gc};
+                for (std::size_t k = 0; k < 5; ++k) {
+                    t.sum[k] += x[k];
+                    t.sumSquares[k] += x[k] * x[k];
+                }
+                ++t.used;
+                t.rows += PadFixed(buffer.sSeqName[static_cast<std::size_t>(i)], 20, true) + FormatNumFixed(L, 9, 0);
+                for (double b : base) t.rows += FormatNumFixed(b, 9, 0);
+                t.rows += FormatNumFixed(gc, 9, 5) + "  " + *stop + kCrLf;
+            }
+        }
+        progress.setValue(i);
+    }
+    return t;
+}
+
+void GCByStopCodon(const sequence::SeqBuffer& buffer, std::string& sOut, long lMinLen, ProgressSink& progress) {
+    const GCStopTally t = TallyGCByStopCodon(buffer, lMinLen, progress);
+    if (t.used == 0) {
+        sOut = "There is no sequence ending with a stop codon." + kCrLf;
+        return;
+    }
+    std::string out = "Part I: Raw output." + kCrLf +
+                      "Gene Name             lSeqLen        A        C        G        T      %GC  End" + kCrLf +
+                      std::string(79, '=') + kCrLf + t.rows + std::string(80, '=') + kCrLf;
+    gcstop::AppendSummary(out, t, static_cast<double>(t.used));
+    out += "Total number of sequences: " + std::to_string(buffer.lNumSeq) + kCrLf +
+           "Number of sequences containing incomplete codon: " + std::to_string(t.incomplete) + kCrLf +
+           "Number of sequences not ending with a stop codon: " + std::to_string(t.notEnding) + kCrLf +
+           "Number of sequences used in the operation: " + std::to_string(t.used) + kCrLf + std::string(80, '=') +
+           kCrLf + kCrLf;
+    out += "Part II: Descriptive statistics." + kCrLf +
+           "Stop Codon      N    Mean %GC     STD %GC    Skewness    Kurtosis" + kCrLf;
+    for (std::size_t j = 0; j < t.stops.size(); ++j) gcstop::AppendGroupLine(out, t.stops[j], t.groups[j]);
+    gcstop::AppendANOVA(out, t.stops, t.groups, t.used);
+    sOut = out;
+}
+
+// ---- Codon sites -----------------------------------------------------------------
+
+namespace {
+namespace codonsites {
+
+// The codon index at codon position `site` (0-based) of the sequence, or -1.
+int CodonAt(const std::string& s, long site) {
+    const auto p = static_cast<std::size_t>(site) * 3;
+    return sequence::CodonIndex(static_cast<unsigned char>(s[p]), static_cast<unsigned char>(s[p + 1]),
+                                static_cast<unsigned char>(s[p + 2]));
+}
+
+void CountRange(const std::string& s, long first, long end, std::array<double, 64>& counts) {
+    for (long c = first; c < end; ++c) {
+        const int k = CodonAt(s, c);
+        if (k >= 0) counts[static_cast<std::size_t>(k)] += 1;
+    }
+}
+
+std::string RowLabel(std::size_t c) {
+    const sequence::GenCodeTable& code = sequence::tGenCode();
+    return code.AA3ByCodon[c] + " " + code.SortedCodon[c];
+}
+
+}  // namespace codonsites
+}  // namespace
+
+void CodFreq2Seg(const std::vector<std::string>& sSeq, long lNumSeq, long s1, long k1, long s2, long k2, bool bToLast,
+                 std::string& sOut) {
+    std::array<double, 64> seg1{}, seg2{};
+    for (long i = 0; i < lNumSeq; ++i) {
+        const std::string& s = sSeq[static_cast<std::size_t>(i)];
+        const long codons = static_cast<long>(s.size() / 3);
+        const long end1 = s1 - 1 + k1;
+        const long end2 = bToLast ? codons : k2 == -1 ? codons - 1 : s2 - 1 + k2;
+        if (s1 < 1 || s2 < 1 || end1 > codons || end2 > codons || end2 < s2) continue;
+        codonsites::CountRange(s, s1 - 1, end1, seg1);
+        codonsites::CountRange(s, s2 - 1, end2, seg2);
+    }
+    const std::string end2Text =
+        bToLast ? "the last codon" : k2 == -1 ? "the second last codon" : std::to_string(s2 + k2 - 1);
+    std::string out = "Codon frequency for two segments:" + kCrLf + "Segment 1: Codon sites " + std::to_string(s1) +
+                      " to " + std::to_string(s1 + k1 - 1) + kCrLf + "Segment 2: Codon sites " + std::to_string(s2) +
+                      " to " + end2Text + kCrLf + std::string(31, '=') + kCrLf + "AA  Cod       Freq1       Freq2" +
+                      kCrLf + std::string(31, '-') + kCrLf;
+    out.reserve(out.size() + 65 * 33);
+    for (std::size_t c = 0; c < 64; ++c)
+        out += codonsites::RowLabel(c) + FormatNumFixed(seg1[c], 12, 0) + FormatNumFixed(seg2[c], 12, 0) + kCrLf;
+    sOut = out + std::string(31, '=') + kCrLf;
+}
+
+void CodAssociation2Site(const std::vector<std::string>& sSeq, long lNumSeq, long i, long j, std::string& sOut) {
+    std::vector<std::array<double, 64>> pairs(64);
+    for (long n = 0; n < lNumSeq; ++n) {
+        const std::string& s = sSeq[static_cast<std::size_t>(n)];
+        const long codons = static_cast<long>(s.size() / 3);
+        if (i < 1 || j < 1 || i > codons || j > codons) continue;
+        const int c1 = codonsites::CodonAt(s, i - 1), c2 = codonsites::CodonAt(s, j - 1);
+        if (c1 >= 0 && c2 >= 0) pairs[static_cast<std::size_t>(c1)][static_cast<std::size_t>(c2)] += 1;
+    }
+    const sequence::GenCodeTable& code = sequence::tGenCode();
+    std::string out = "Codon association between sites " + std::to_string(i) + " and " + std::to_string(j) + "." +
+                      kCrLf + kCrLf + "    AA ";
+    out.reserve(out.size() + 67 * 531);
+    for (std::size_t c = 0; c < 64; ++c) out += PadFixed(code.AA3ByCodon[c], 8, false);
+    out += kCrLf + "    Cod";
+    for (std::size_t c = 0; c < 64; ++c) out += PadFixed(code.SortedCodon[c], 8, false);
+    out += "       Sum" + kCrLf;
+    for (std::size_t c1 = 0; c1 < 64; ++c1) {
+        out += codonsites::RowLabel(c1);
+        double sum = 0;
+        for (double count : pairs[c1]) {
+            AppendNumFixed(out, count, 8, 0);
+            sum += count;
+        }
+        AppendNumFixed(out, sum, 10, 0);
+        out += kCrLf;
+    }
+    sOut = out;
 }
 
 }  // namespace korvi::analysis::codonusage

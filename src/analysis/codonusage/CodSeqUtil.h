@@ -15,6 +15,10 @@ namespace korvi {
 class ProgressSink;
 }
 
+namespace korvi::sequence {
+struct SeqBuffer;
+}
+
 namespace korvi::analysis::codonusage {
 
 using CodonNames = std::array<std::string, 64>;
@@ -98,5 +102,43 @@ std::string AAGroupLines();
 void ComputeSiteEntropy(const std::vector<std::string>& sSeq, long lNumSeq, long& lSeqLen, bool bGroupedAA,
                         bool bAllSite, long ChosenSeqInd, std::vector<double>& Entropy,
                         std::vector<double>& NumAAPerSite);
+
+// The genes that GC content by stop codon uses: the sequences longer than
+// lMinLen whose length is a multiple of 3 and whose last three letters are a
+// stop codon of the current code (compared case-sensitively). Their GC
+// proportions are grouped by that codon, in the order of GetStopCodonStrings.
+struct GCStopTally {
+    std::vector<std::string> stops;
+    std::vector<std::vector<double>> groups;
+    std::array<double, 5> sum{}, sumSquares{};  // A, C, G, U and the GC proportion over the used genes
+    long incomplete = 0, notEnding = 0, used = 0;
+    std::string rows;  // a report row per used gene
+};
+GCStopTally TallyGCByStopCodon(const sequence::SeqBuffer& buffer, long lMinLen, ProgressSink& progress);
+
+// Groups the sequences longer than lMinLen that end (case-sensitively) with
+// a stop codon of the current genetic code by that codon, and reports each
+// gene's base counts and GC proportion, the statistics of the GC proportion
+// per stop codon and its one-way analysis of variance among them. A
+// statistic without a value (one sequence, a group without sequences, a code
+// with one stop codon, no error degrees of freedom) is "n/a" or replaced by a
+// sentence saying why.
+void GCByStopCodon(const sequence::SeqBuffer& buffer, std::string& sOut, long lMinLen, ProgressSink& progress);
+
+// ---- Codon sites -----------------------------------------------------------------
+// Codon site s (from 1) covers letters 3s - 2 to 3s of every sequence. Codons
+// with a letter other than A, C, G, U are not counted.
+
+// The counts of every codon in two segments side by side: segment 1 is k1
+// codons from site s1; segment 2 runs from site s2 over k2 codons, or with
+// bToLast to each sequence's last whole codon, or with k2 = -1 to its second
+// last. A sequence is used only when it holds the whole of segment 1 and of
+// a counted segment 2 (at least one codon for the open ends).
+void CodFreq2Seg(const std::vector<std::string>& sSeq, long lNumSeq, long s1, long k1, long s2, long k2, bool bToLast,
+                 std::string& sOut);
+
+// The 64 x 64 table of the codons at site i (rows) and site j (columns) over
+// the sequences that reach both sites, with row sums.
+void CodAssociation2Site(const std::vector<std::string>& sSeq, long lNumSeq, long i, long j, std::string& sOut);
 
 }  // namespace korvi::analysis::codonusage

@@ -16,6 +16,8 @@
 #include "foundation/Random.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
+#include "numeric/Matrix.h"
+#include "numeric/StatDistr.h"
 #include "sequence/CodonCount.h"
 #include "stats/StatDescriptive.h"
 
@@ -703,5 +705,295 @@ void RandomCodonSeq(long lNumSeq, const std::vector<long>& lCodLen, int mode, co
     progress.setValue(0);
 }
 
-}  // namespace korvi::analysis::codonusage
+// ---- Composition by codon site ---------------------------------------------------
 
+namespace {
+namespace codonsite {
+
+std::string Rule(char c, int n) { return std::string(static_cast<std::size_t>(n), c) + kCrLf; }
+
+double SumOf(const CodonSiteBaseCounts& counts) {
+    double s = 0;
+    for (std::int64_t c : counts) s += static_cast<double>(c);
+    return s;
+}
+
+void AppendSiteRows(std::string& out, int site, const CodonSiteBaseCounts& counts) {
+    out += "   " + std::to_string(site) + "    Freq.";
+    for (std::int64_t c : counts) AppendNumFixed(out, static_cast<double>(c), 8, 0);
+    const double sum = SumOf(counts);
+    AppendNumFixed(out, sum, 10, 0);
+    out += kCrLf + "        Prop.";
+    double propSum = 0;
+    for (std::int64_t c : counts) {
+        const double p = sum > 0 ? static_cast<double>(c) / sum : 0;
+        propSum += p;
+        AppendNumFixed(out, p, 8, 3);
+    }
+    AppendNumFixed(out, propSum, 10, 3);
+    out += kCrLf;
+}
+
+// Expected counts of the 16 dinucleotides from the mean composition of sites s and t.
+std::array<double, 16> ExpectedPairs(const CodonSiteBaseCounts& s, const CodonSiteBaseCounts& t) {
+    std::array<double, 4> m{};
+    double M = 0;
+    for (std::size_t x = 0; x < 4; ++x) {
+        m[x] = (static_cast<double>(s[x]) + static_cast<double>(t[x])) / 2;
+        M += m[x];
+    }
+    std::array<double, 16> e{};
+    if (M > 0)
+        for (std::size_t k = 0; k < 16; ++k) e[k] = m[k / 4] * m[k % 4] / M;
+    return e;
+}
+
+}  // namespace codonsite
+}  // namespace
+
+const std::array<std::string, 16>& DinucleotideNames() {
+    static const std::array<std::string, 16> names = {"AA", "AC", "AG", "AU", "CA", "CC", "CG", "CU",
+                                                      "GA", "GC", "GG", "GU", "UA", "UC", "UG", "UU"};
+    return names;
+}
+
+void CountCodonSiteFreq(std::string_view sequence, long length, CodonSiteCodonCounts& codons,
+                        CodonSiteBaseCounts& site1, CodonSiteBaseCounts& site2, CodonSiteBaseCounts& site3,
+                        CodonSitePairCounts& dinuc) {
+    codons.fill(0);
+    site1.fill(0);
+    site2.fill(0);
+    site3.fill(0);
+    for (auto& pair : dinuc) pair.fill(0);
+    const std::size_t n = std::min(sequence.size(), static_cast<std::size_t>(std::max(length, 0L)));
+    int lastThird = 0;
+    bool lastCounted = false;
+    for (std::size_t p = 0; p + 2 < n; p += 3) {
+        const int first = sequence::BaseCode(static_cast<unsigned char>(sequence[p]));
+        if (first >= 0 && lastCounted) ++dinuc[2][static_cast<std::size_t>(4 * lastThird + first)];
+        const int c = sequence::CodonIndex(static_cast<unsigned char>(sequence[p]),
+                                           static_cast<unsigned char>(sequence[p + 1]),
+                                           static_cast<unsigned char>(sequence[p + 2]));
+        lastCounted = c >= 0;
+        if (lastCounted) {
+            ++codons[static_cast<std::size_t>(c)];
+            lastThird = c % 4;
+        }
+    }
+    for (std::size_t c = 0; c < 64; ++c) {
+        const std::int64_t k = codons[c];
+        site1[c / 16] += k;
+        site2[(c / 4) % 4] += k;
+        site3[c % 4] += k;
+        dinuc[0][c / 4] += k;
+        dinuc[1][c % 16] += k;
+    }
+}
+
+std::string ReportCodonSiteFreq(CodonNames& names, std::array<char, 64>& letters, double numCodons,
+                                const std::array<std::string, 16>& dinucNames, CodonSiteCodonCounts& codons,
+                                const CodonSiteBaseCounts& site1, const CodonSiteBaseCounts& site2,
+                                const CodonSiteBaseCounts& site3, const CodonSitePairCounts& dinuc) {
+    using codonsite::Rule;
+    QuickSortKeyed2(letters, names, codons, 0, 63);
+    std::string out;
+    out.reserve(7000);
+    out += "Codon frequencies:" + kCrLf + kCrLf + "AA1  Codon   Number     Prop" + kCrLf + Rule('=', 39);
+    double propSum = 0;
+    for (std::size_t k = 0; k < 64; ++k) {
+        const double count = static_cast<double>(codons[k]);
+        const double prop = numCodons > 0 ? count / numCodons : 0;
+        propSum += prop;
+        out += "  ";
+        out += letters[k];
+        out += PadFixed(names[k], 7, false);
+        AppendNumFixed(out, count, 9, 0);
+        AppendNumFixed(out, prop, 9, 3);
+        out += kCrLf;
+    }
+    out += Rule('=', 39) + "Sum";
+    AppendNumFixed(out, numCodons, 16, 0);
+    AppendNumFixed(out, propSum, 9, 3);
+    out += kCrLf + kCrLf + "Nucleotide frequencies by codon sites:" + kCrLf + kCrLf +
+           "CodSite             A       C       G       U       Sum" + kCrLf + Rule('=', 57);
+    codonsite::AppendSiteRows(out, 1, site1);
+    out += kCrLf;
+    codonsite::AppendSiteRows(out, 2, site2);
+    out += kCrLf;
+    codonsite::AppendSiteRows(out, 3, site3);
+    out += Rule('=', 57) + kCrLf + "Distribution of dinucleotides over codon sites" + kCrLf + Rule('=', 68) +
+           "                                Site" + kCrLf +
+           "           -------------------------------------------" + kCrLf +
+           "DiNuc          1,2               2,3               3,1" + kCrLf +
+           "        ---------------   ---------------   ---------------" + kCrLf +
+           "           Obs      Exp      Obs      Exp      Obs      Exp      Sum" + kCrLf + Rule('-', 68);
+    const std::array<std::array<double, 16>, 3> expected = {codonsite::ExpectedPairs(site1, site2),
+                                                            codonsite::ExpectedPairs(site2, site3),
+                                                            codonsite::ExpectedPairs(site1, site3)};
+    for (std::size_t k = 0; k < 16; ++k) {
+        out += "   " + dinucNames[k];
+        double sum = 0;
+        for (std::size_t pair = 0; pair < 3; ++pair) {
+            AppendNumFixed(out, static_cast<double>(dinuc[pair][k]), 9, 0);
+            AppendNumFixed(out, expected[pair][k], 9, 1);
+            sum += static_cast<double>(dinuc[pair][k]);
+        }
+        AppendNumFixed(out, sum, 9, 0);
+        out += kCrLf;
+    }
+    return out + Rule('=', 68);
+}
+
+void NucFreqByCodonSite(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
+                        std::array<char, 64>& AAByCodon, std::string& sOut, bool bDetailed) {
+    const std::array<char, 64> savedLetters = AAByCodon;
+    const CodonNames& codonNames = sequence::CodonTexts();
+    CodonSiteCodonCounts totalCodons{};
+    CodonSiteBaseCounts total1{}, total2{}, total3{};
+    CodonSitePairCounts totalPairs{};
+    // The table sorts names, letters and counts together; each table gets fresh copies.
+    auto table = [&](CodonSiteCodonCounts codons, const CodonSiteBaseCounts& s1, const CodonSiteBaseCounts& s2,
+                     const CodonSiteBaseCounts& s3, const CodonSitePairCounts& pairs) {
+        CodonNames names = codonNames;
+        double counted = 0;
+        for (std::int64_t c : codons) counted += static_cast<double>(c);
+        std::string text =
+            ReportCodonSiteFreq(names, AAByCodon, counted, DinucleotideNames(), codons, s1, s2, s3, pairs);
+        AAByCodon = savedLetters;
+        return text;
+    };
+    for (long i = 0; i < lNumSeq; ++i) {
+        const std::string& seq = sSeq[static_cast<std::size_t>(i)];
+        CodonSiteCodonCounts codons{};
+        CodonSiteBaseCounts s1{}, s2{}, s3{};
+        CodonSitePairCounts pairs{};
+        CountCodonSiteFreq(seq, static_cast<long>(seq.size()), codons, s1, s2, s3, pairs);
+        for (std::size_t c = 0; c < 64; ++c) totalCodons[c] += codons[c];
+        for (std::size_t x = 0; x < 4; ++x) {
+            total1[x] += s1[x];
+            total2[x] += s2[x];
+            total3[x] += s3[x];
+        }
+        for (std::size_t pair = 0; pair < 3; ++pair)
+            for (std::size_t k = 0; k < 16; ++k) totalPairs[pair][k] += pairs[pair][k];
+        if (bDetailed)
+            sOut += "Output from sequence: " + sSeqName[static_cast<std::size_t>(i)] + kCrLf +
+                    table(codons, s1, s2, s3, pairs);
+    }
+    if (!bDetailed && lNumSeq == 1)
+        sOut += "Output for sequence: " + sSeqName[0] + kCrLf + table(totalCodons, total1, total2, total3, totalPairs) +
+                kCrLf + kCrLf;
+    if (lNumSeq > 1 || (!bDetailed && lNumSeq != 1))
+        sOut += "Pooled output:" + kCrLf + table(totalCodons, total1, total2, total3, totalPairs) + kCrLf + kCrLf;
+    sOut += "Please note that the sum of the dinucleotide frequencies at the codon" + kCrLf +
+            "position (3,1) are one fewer for each sequence than those at the other" + kCrLf +
+            "two codon positions, i.e., fewer by n if you have n sequences." + kCrLf;
+}
+
+// ---- Di-codon frequencies ---------------------------------------------------------
+
+namespace {
+namespace dicodon {
+
+constexpr int kPairDF = 63 * 63;  // the degrees of freedom of the 64 x 64 table's tests
+
+std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+void AppendMatrices(std::string& out, const numeric::Matrix& F, const numeric::ContingencyResult& r) {
+    const CodonNames& codon = sequence::CodonTexts();
+    out.reserve(out.size() + 66 * 660 + 66 * 780);
+    out += "1. Observed di-codon frequencies" + kCrLf + Spaces(11);
+    for (std::size_t c2 = 0; c2 < 64; ++c2) out += codon[c2] + Spaces(7);
+    out += "    Sum" + kCrLf;
+    for (std::size_t c1 = 0; c1 < 64; ++c1) {
+        out += codon[c1] + " ";
+        for (std::size_t c2 = 0; c2 < 64; ++c2) AppendNumFixed(out, F(c1, c2), 10, 0);
+        AppendNumFixed(out, r.rowTotals[c1], 13, 0);
+        out += kCrLf;
+    }
+    out += "Sum ";
+    for (std::size_t c2 = 0; c2 < 64; ++c2) AppendNumFixed(out, r.colTotals[c2], 10, 0);
+    AppendNumFixed(out, r.total, 13, 0);
+    out += kCrLf + kCrLf + "2. Expected di-codon frequencies" + kCrLf + Spaces(14);
+    for (std::size_t c2 = 0; c2 < 64; ++c2) out += codon[c2] + Spaces(9);
+    out += kCrLf;
+    for (std::size_t c1 = 0; c1 < 64; ++c1) {
+        out += codon[c1] + "  ";
+        for (std::size_t c2 = 0; c2 < 64; ++c2) AppendNumFixed(out, r.expected(c1, c2), 12, 1);
+        out += kCrLf;
+    }
+    out += kCrLf + kCrLf;
+}
+
+void AppendColumn(std::string& out, const numeric::Matrix& F, const numeric::ContingencyResult& r) {
+    const CodonNames& codon = sequence::CodonTexts();
+    out.reserve(out.size() + 4097 * 32);
+    out += "CodPair          N        ExpN" + kCrLf;
+    for (std::size_t c1 = 0; c1 < 64; ++c1)
+        for (std::size_t c2 = 0; c2 < 64; ++c2) {
+            out += codon[c1] + "-" + codon[c2] + " ";
+            AppendNumFixed(out, F(c1, c2), 10, 0);
+            AppendNumFixed(out, r.expected(c1, c2), 12, 1);
+            out += kCrLf;
+        }
+}
+
+void AppendTests(std::string& out, const numeric::ContingencyResult& r) {
+    out += "Significance test:" + kCrLf + "Statistic                      Value     DF      Prob." + kCrLf +
+           std::string(54, '-') + kCrLf + "Chi-square";
+    AppendNumFixed(out, r.chiSquare, 26, 2);
+    AppendNumFixed(out, kPairDF, 7, 0);
+    AppendNumFixed(out, r.pChiSquare, 10, 4);
+    out += kCrLf + "Likelihood ratio chi-square";
+    AppendNumFixed(out, r.g, 9, 2);
+    AppendNumFixed(out, kPairDF, 7, 0);
+    AppendNumFixed(out, r.pG, 10, 4);
+    out += kCrLf + "Conting. coef. C";
+    AppendNumFixed(out, r.association, 20, 4);
+    out += kCrLf;
+}
+
+}  // namespace dicodon
+}  // namespace
+
+numeric::Matrix CountDiCodons(const std::vector<std::string>& sSeq, long lNumSeq, ProgressSink& progress) {
+    progress.setRange(0, static_cast<double>(lNumSeq));
+    numeric::Matrix F(64, 64);
+    for (long i = 0; i < lNumSeq; ++i) {
+        const std::string& s = sSeq[static_cast<std::size_t>(i)];
+        int previous = -1;
+        for (std::size_t p = 0; p + 2 < s.size(); p += 3) {
+            const int c = sequence::CodonIndex(static_cast<unsigned char>(s[p]), static_cast<unsigned char>(s[p + 1]),
+                                               static_cast<unsigned char>(s[p + 2]));
+            if (previous >= 0 && c >= 0) F(static_cast<std::size_t>(previous), static_cast<std::size_t>(c)) += 1;
+            previous = c;
+        }
+        progress.setValue(static_cast<double>(i));
+    }
+    progress.setValue(0);
+    return F;
+}
+
+void DiCodonFreq(const std::vector<std::string>& sSeq, long lNumSeq, bool bMatOut, bool bStatOut, std::string& sOut,
+                 ProgressSink& progress) {
+    const numeric::Matrix F = CountDiCodons(sSeq, lNumSeq, progress);
+    double pairs = 0;
+    for (std::size_t c1 = 0; c1 < 64; ++c1)
+        for (std::size_t c2 = 0; c2 < 64; ++c2) pairs += F(c1, c2);
+    if (pairs == 0) {
+        sOut = "No sequence holds two neighbouring codons of A, C, G and U, so there is no di-codon pair to count." +
+               kCrLf;
+        return;
+    }
+    numeric::ContingencyResult r;
+    numeric::ContingencyTest(F, 64, 64, r);
+    sOut.clear();
+    if (bMatOut)
+        dicodon::AppendMatrices(sOut, F, r);
+    else
+        dicodon::AppendColumn(sOut, F, r);
+    sOut += kCrLf + kCrLf;
+    if (bStatOut) dicodon::AppendTests(sOut, r);
+}
+
+}  // namespace korvi::analysis::codonusage

@@ -2,14 +2,18 @@
 // Codon-usage computations over the codon sequences of the buffer: the
 // effective number of codons (Nc), the Nc expected from third-position
 // composition alone (ExpNc), and the index of translation elongation (ITE)
-// with the codon weights of its reference files.
+// with the codon weights of its reference files; composition by codon site
+// and the di-codon contingency table.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/codonusage/CodSeqUtil.h"
+#include "numeric/Matrix.h"
 #include "sequence/GenCode.h"
 
 namespace korvi {
@@ -138,5 +142,52 @@ std::string RandomCodonFreqProblem(int mode, const std::vector<double>& vFreq, c
 void RandomCodonSeq(long lNumSeq, const std::vector<long>& lCodLen, int mode, const std::vector<double>& vFreq,
                     const std::array<char, 64>& AAByCodon, std::vector<std::string>& sRandSeq,
                     ProgressSink& progress);
+
+// ---- Composition by codon site ---------------------------------------------------
+
+using CodonSiteCodonCounts = std::array<std::int64_t, 64>;
+using CodonSiteBaseCounts = std::array<std::int64_t, 4>;                 // A C G U at one codon site
+using CodonSitePairCounts = std::array<std::array<std::int64_t, 16>, 3>;  // sites (1,2), (2,3), (3,1)
+
+// The 16 dinucleotides "AA" ... "UU" in index order (4 x + y).
+const std::array<std::string, 16>& DinucleotideNames();
+
+// Counts the whole codons of A, C, G and U from the first letter (`length`
+// letters of `sequence`), the bases at each codon site, and the neighbouring
+// site pairs (1,2), (2,3) within counted codons and (3,1) across two: a (3,1)
+// pair needs a counted codon and the valid first letter of the next one.
+// Every output starts from 0.
+void CountCodonSiteFreq(std::string_view sequence, long length, CodonSiteCodonCounts& codons,
+                        CodonSiteBaseCounts& site1, CodonSiteBaseCounts& site2, CodonSiteBaseCounts& site3,
+                        CodonSitePairCounts& dinuc);
+
+// One table: codon counts and proportions sorted by amino-acid letter (names,
+// letters and counts sorted together; the caller restores names and letters),
+// bases by codon site, and the observed and expected site-pair counts. The
+// proportions are over numCodons, the counted codons; a table over none shows
+// zeros.
+std::string ReportCodonSiteFreq(CodonNames& names, std::array<char, 64>& letters, double numCodons,
+                                const std::array<std::string, 16>& dinucNames, CodonSiteCodonCounts& codons,
+                                const CodonSiteBaseCounts& site1, const CodonSiteBaseCounts& site2,
+                                const CodonSiteBaseCounts& site3, const CodonSitePairCounts& dinuc);
+
+// The composition report of sequences 0..lNumSeq-1 appended to sOut: every
+// sequence's table with bDetailed, the single sequence's or the pooled table,
+// and the closing note. AAByCodon is left as it was.
+void NucFreqByCodonSite(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, long lNumSeq,
+                        std::array<char, 64>& AAByCodon, std::string& sOut, bool bDetailed);
+
+// ---- Di-codon frequencies ---------------------------------------------------------
+
+// F(c1, c2): how often codon c1 is followed by codon c2 in reading frame 1 of
+// sequences 0..lNumSeq-1; a pair needs two neighbouring codons of A, C, G, U.
+numeric::Matrix CountDiCodons(const std::vector<std::string>& sSeq, long lNumSeq, ProgressSink& progress);
+
+// Counts the di-codons (CountDiCodons), tests the 64 x 64 table for
+// association with 3969 degrees of freedom, and writes the observed and
+// expected counts as two matrices (bMatOut) or one column of pairs, then the
+// tests (bStatOut). Without any pair sOut says so.
+void DiCodonFreq(const std::vector<std::string>& sSeq, long lNumSeq, bool bMatOut, bool bStatOut, std::string& sOut,
+                 ProgressSink& progress);
 
 }  // namespace korvi::analysis::codonusage

@@ -16,6 +16,7 @@
 
 #include "analysis/codonusage/CodSeqUtil.h"
 #include "analysis/codonusage/CutRecord.h"
+#include "analysis/codonusage/EcoliGenes.h"
 #include "foundation/Host.h"
 #include "sequence/CodonCount.h"
 #include "sequence/GenCode.h"
@@ -27,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGenes = std::string(KORVI_TEST_DATA) + "/codonusage/ecoli200.fas";
+const std::string& kGenes = test::kEcoliGeneFile;
 const std::string kCut = "/usr/share/EMBOSS/data/CODONS/Eecoli.cut";
 
 // Per gene: seqinr's RSCU of every codon (NA left out), the RSCU of the
@@ -65,26 +66,6 @@ for (i in seq_len(nrow(cut))) {
 }
 )R";
 
-struct Genes {
-    std::vector<std::string> seqs, names;
-};
-
-Genes ReadGenes() {
-    Genes g;
-    std::ifstream in(kGenes);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        if (line[0] == '>') {
-            g.names.push_back(line.substr(1));
-            g.seqs.emplace_back();
-        } else {
-            g.seqs.back() += line;
-        }
-    }
-    return g;
-}
-
 int IndexOfLower(std::string codon) {
     for (char& c : codon) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -115,7 +96,7 @@ TEST(CodonIndicesOracles, AgreeWithCuspSeqinrAndTheWeightsDefinition) {
         GTEST_SKIP() << "emboss, R or seqinr is missing";
     test::ScriptedHost ui;
     test::UseHost use{ui};
-    const Genes genes = ReadGenes();
+    const test::EcoliGenes genes = test::ReadEcoliGenes();
     ASSERT_EQ(genes.seqs.size(), 200u);
     const auto n = static_cast<long>(genes.seqs.size());
 
@@ -241,7 +222,7 @@ TEST(CodonIndicesOracles, AgreeWithCuspSeqinrAndTheWeightsDefinition) {
                      "' >/dev/null 2>&1")
                         .c_str());
         std::system(("cd '" + dir.path() + "' && codonw yeast.fas -cai -nomenu -silent >/dev/null 2>&1").c_str());
-        Genes real;
+        test::EcoliGenes real;
         std::ifstream in(yeast);
         while (std::getline(in, line)) {
             if (line.empty()) continue;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "analysis/substpattern/ui/frmSeqSelection.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
@@ -132,13 +133,21 @@ void AnaDiNucSub_Click(AnalysisRun& run) {
     run.showReport(report);
 }
 
+void AnaCpG_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    std::string report;
+    if (!motifs::frmCpG::CpGAnalysis(b.sSeq, b.sSeqName, b.lNumSeq, b.sSeqType, report, run.parent())) return;
+    run.showReport(report);
+}
+
 void RegisterNucleotideCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaNucFreq", AnaNucFreq_Click},
                                 {"AnaSiteSpecNucFreq", AnaSiteSpecNucFreq_Click},
                                 {"AnaNucDiffSimple", AnaNucDiffSimple_Click},
                                 {"AnaNucDiffDetailed", AnaNucDiffDetailed_Click},
                                 {"AnaTwoSets", AnaTwoSets_Click},
-                                {"AnaDiNucSub", AnaDiNucSub_Click}});
+                                {"AnaDiNucSub", AnaDiNucSub_Click},
+                                {"AnaCpG", AnaCpG_Click}});
 }
 
 }  // namespace korvi::app

@@ -2,7 +2,8 @@
 // Seq. Analysis commands on nucleotide composition and differences:
 // nucleotide and dinucleotide frequencies, site-specific frequencies, and
 // the pairwise differences (simple table, detailed output, one set against
-// another) and the dinucleotide substitution pattern of chosen pairs.
+// another), the dinucleotide substitution pattern of chosen pairs and the
+// causes of CpG deficiency.
 
 namespace korvi::app {
 
@@ -15,6 +16,7 @@ void AnaNucDiffSimple_Click(AnalysisRun& run);
 void AnaNucDiffDetailed_Click(AnalysisRun& run);
 void AnaTwoSets_Click(AnalysisRun& run);
 void AnaDiNucSub_Click(AnalysisRun& run);
+void AnaCpG_Click(AnalysisRun& run);
 
 void RegisterNucleotideCommands(CommandTable& table);
 
