@@ -6,6 +6,7 @@
 #include "foundation/ErrHandler.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "phylo/external/ui/frmExternal.h"
+#include "phylo/saturation/ui/frmSubSatur.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "phylo/clock/ui/frmClockLS.h"
 #include "seqio/buffer/OtherDataFiles.h"
@@ -50,6 +51,9 @@ public:
     }
     bool DoDNAMLMult(std::string& sOut) override { return phylo::frmDNAMLOpt::DoDNAMLMult(sOut, &window_); }
     bool RunExternal(std::string& sOut) override { return phylo::external::frmExternal::RunExternal(sOut, &window_); }
+    bool DoSubSaturMult(bool bHasGap, bool bIsAA, std::string& sOut) override {
+        return phylo::frmSubSatur::DoSubSaturMult(bHasGap, bIsAA, sOut, &window_);
+    }
 
 private:
     frmStart& window_;

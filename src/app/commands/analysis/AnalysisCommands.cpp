@@ -11,6 +11,7 @@
 #include "app/commands/analysis/PairwiseTreeCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
+#include "app/commands/analysis/SaturationCommands.h"
 #include "app/commands/analysis/SubstPatternCommands.h"
 #include "app/commands/analysis/SummaryCommands.h"
 #include "app/commands/analysis/TreeBuildCommands.h"
@@ -30,6 +31,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterPairwiseTreeCommands(table);
     RegisterProteinCommands(table);
     RegisterRelativeRateCommands(table);
+    RegisterSaturationCommands(table);
     RegisterSubstPatternCommands(table);
     RegisterSummaryCommands(table);
     RegisterTreeBuildCommands(table);
