@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -11,8 +13,10 @@
 
 #include "app/frmStart.h"
 #include "foundation/clsIni.h"
+#include "phylo/saturation/ui/frmPhyloInfo.h"
 #include "phylo/saturation/ui/frmSteel.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
+#include "phylo/saturation/ui/frmVarSubSite.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
@@ -23,7 +27,9 @@
 namespace korvi::app {
 namespace {
 
+using phylo::frmPhyloInfo;
 using phylo::frmSteel;
+using phylo::frmVarSubSite;
 using phylo::frmSubSatur;
 using Strings = std::vector<std::string>;
 
@@ -280,6 +286,82 @@ TEST_F(SaturationCommands, SteelWindowAboveSixteenSequences) {
         [](frmSteel& w) { w.close(); });
     EXPECT_FALSE(closed);
     EXPECT_EQ(resample, -1);
+}
+
+TEST_F(SaturationCommands, PhyloInfoCancelShowsTheBufferAndRunReports) {
+    LoadSatData(kSix);
+    test::WhenShown<frmPhyloInfo>([](frmPhyloInfo& w) {
+        EXPECT_EQ(w.windowTitle(), "Measure phylogenetic signals");
+        EXPECT_EQ(test::Control<QComboBox>(w, "cboNucAADis")->currentText(), "MLCompositeTN93");
+        EXPECT_FALSE(test::Control<QWidget>(w, "frCodDis")->isVisible());
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPhyloInfo");
+    EXPECT_NE(Display().find("taxon1"), std::string::npos);  // the buffer view
+
+    ui.answerMessage(MsgResult::OK);  // 1.4 data sets
+    test::WhenShown<frmPhyloInfo>([](frmPhyloInfo& w) {
+        test::Control<QLineEdit>(w, "txtNumSet")->setText("1.4");
+        test::Click(w, "cmdDone");
+        ASSERT_TRUE(w.isVisible());
+        test::Control<QComboBox>(w, "cboNucAADis")->setCurrentIndex(0);  // P: defined for every replicate
+        test::Click(w, "optJackknife");
+        test::Control<QLineEdit>(w, "txtNumSet")->setText("2.5");
+        test::Click(w, "cmdDone");
+    });
+    window->runCommand("AnaPhyloInfo");
+    EXPECT_EQ(ui.messages.back().text, "You have chosen to output resmapling statistics, but the number of data sets "
+                                       "is not specified in the text box.");
+    EXPECT_EQ(ui.messages.back().title, "Info");
+    EXPECT_EQ(Display().rfind("Measure phylogenetic information of 6 aligned sequences of 16 sites, based on the P "
+                              "distance.",
+                              0),
+              0u);
+    EXPECT_NE(Display().find("The sequences are jackknifed 2 times."), std::string::npos);
+}
+
+TEST_F(SaturationCommands, PhyloInfoErrorLetPassShowsItsText) {
+    LoadSatData({"AAAA", "CCCC", "GGGG"});
+    ui.answerMessage(MsgResult::Ignore);  // the error box
+    test::WhenShown<frmPhyloInfo>([](frmPhyloInfo& w) {
+        test::Control<QComboBox>(w, "cboNucAADis")->setCurrentIndex(2);  // JC69: undefined for every pair
+        test::Click(w, "cmdDone");
+    });
+    window->runCommand("AnaPhyloInfo");
+    EXPECT_NE(Display().find("could not be computed"), std::string::npos) << Display();
+}
+
+TEST_F(SaturationCommands, SiteVariabilityChart) {
+    LoadSatData({"ACGU", "ACG"});
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("GraphSiteVar");
+    EXPECT_EQ(ui.messages.back().text, "Sequences are not aligned. This function is used with aligned sequences.");
+
+    Strings gapped = kSix;
+    gapped[1][2] = '-';
+    gapped[3][5] = 'R';
+    LoadSatData(gapped);
+    test::WhenShown<frmVarSubSite>([](frmVarSubSite& w) {
+        EXPECT_EQ(test::Control<QLabel>(w, "lblSeqTypeText")->text(), "nucleotide.");
+        EXPECT_EQ(test::Control<QSpinBox>(w, "udMinNumResolved")->maximum(), 6);
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("GraphSiteVar");
+    EXPECT_TRUE(ui.charts.empty());
+
+    for (const char* option : {"optFullyResolved", "optGapless"}) {
+        test::WhenShown<frmVarSubSite>([option](frmVarSubSite& w) {
+            test::Click(w, option);
+            test::Control<QSpinBox>(w, "spnWinSize")->setValue(3);
+            test::Click(w, "cmdGo");
+        });
+        window->runCommand("GraphSiteVar");
+    }
+    ASSERT_EQ(ui.charts.size(), 2u);
+    EXPECT_EQ(ui.charts[0].x.size(), 14u);  // the gapped and the ambiguous site are left out
+    EXPECT_EQ(ui.charts[1].x.size(), 15u);  // only the gapped one
+    EXPECT_EQ(ui.charts[0].xName, "Site numbering");
+    EXPECT_EQ(ui.charts[0].graphType, 6);
 }
 
 }  // namespace
