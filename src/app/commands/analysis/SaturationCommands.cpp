@@ -1,18 +1,29 @@
 #include "app/commands/analysis/SaturationCommands.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
+#include <cctype>
 #include <string>
 
+#include "app/commands/SeqFileCommands.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
+#include "app/frmStart.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
+#include "foundation/LineBreak.h"
 #include "phylo/saturation/SiteVar.h"
+#include "phylo/saturation/mSSPlot.h"
 #include "phylo/saturation/mSteel93Test.h"
 #include "phylo/saturation/ui/frmPhyloInfo.h"
+#include "phylo/saturation/ui/frmSSPlot.h"
 #include "phylo/saturation/ui/frmSteel.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
 #include "phylo/saturation/ui/frmVarSubSite.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/PostProcess.h"
 #include "sequence/SeqBuffer.h"
 
 namespace korvi::app {
@@ -111,10 +122,100 @@ void GraphSiteVar_Click(AnalysisRun& run) {
     host().showChart(chart);
 }
 
+namespace {
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Asks to remove the reconstructed ancestors that close a reconstruction
+// file; the removal can be undone. False when the user keeps them.
+bool LeaveOutReconstructed(AnalysisRun& run) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    const std::string path = seqio::sSeqFile();
+    const std::size_t dot = path.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : UpperCase(path.substr(dot + 1));
+    if ((ext != "RST" && ext != "MP") || b.lNumSeq < 1 ||
+        UpperCase(b.sSeqName[b.lNumSeq - 1]).find("NODE") == std::string::npos)
+        return true;
+    if (host().message("There are reconstructed ancestral sequences in KORVI's buffer. It is inappropriate to include "
+                       "reconstructed sequences for this operation. Do you want to delete reconstructed sequences",
+                       MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes) {
+        Refuse("Operation cancelled.");
+        return false;
+    }
+    std::int32_t kept = b.lNumSeq;
+    while (kept > 0 && UpperCase(b.sSeqName[kept - 1]).find("NODE") != std::string::npos) --kept;
+    sequence::PushSeqUndo(b, sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+    b.sSeq.resize(static_cast<std::size_t>(kept));
+    b.sSeqName.resize(static_cast<std::size_t>(kept));
+    b.lNumSeq = kept;
+    if (auto* window = qobject_cast<frmStart*>(run.parent()))
+        seqio::EnableMenusBySeqType(*MainBufferWindow(*window), b);
+    return true;
+}
+
+numeric::ScreenTwips ScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {28800, 21600};
+    constexpr double kTwipsPerPixel = 15;
+    return {screen->size().width() * kTwipsPerPixel, screen->size().height() * kTwipsPerPixel};
+}
+
+}  // namespace
+
+void GraphSaturation_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (!CheckHasSequences(b)) return;
+    if (!b.bAligned) {
+        Refuse("The sequences are not aligned!!!");
+        return;
+    }
+    if (b.sSeqType == "AA") {
+        host().message("The sequences in the buffer are reported to be amino acid sequences. Please email me if they "
+                       "were reported wrongly. Thanks.",
+                       MsgButtons::OK, MsgIcon::None);
+        run.showSeqBuffer();
+        return;
+    }
+    if (!LeaveOutReconstructed(run)) return;
+    phylo::SSPlotOptions options;
+    options.bCodBased = b.sSeqType != "NonProtein";
+    if (!phylo::frmSSPlot::SSPlotParam(options.GenDist, options.bCodBased, options.CodPos, options.lMinSharedSites,
+                                       run.parent()))
+        return;
+    ChartShowRequest chart;
+    if (options.bCodBased) {
+        run.step([&] {
+            chart = phylo::SSPlotCodonBased(b.sSeq, b.sSeqName, b.lNumSeq, b.lSeqLen, b.iReadingFrame, options,
+                                            host().progress(), ScreenSize());
+        });
+        host().showChart(chart);
+        run.showReport("");
+        return;
+    }
+    const std::int32_t n = phylo::SSPlotSeqsInUse(b.sSeqName, b.lNumSeq, seqio::sSeqFile());
+    std::string report;
+    bool computed = false;
+    run.step([&] {
+        computed = phylo::SSPlotNucBased(b.sSeq, b.sSeqName, n, b.lNumSeq, b.lSeqLen, options, report, chart,
+                                         host().progress(), ScreenSize());
+    });
+    if (!computed) {
+        host().message("Erorr in computing distances", MsgButtons::OK, MsgIcon::None);
+        run.showReport(phylo::SSPlotCaption() + kCrLf + kCrLf);
+        return;
+    }
+    host().showChart(chart);
+    run.showReport(phylo::SSPlotCaption() + kCrLf + kCrLf + report);
+}
+
 void RegisterSaturationCommands(CommandTable& table) {
     AddAnalysisCommands(table, {{"AnaSubSatQel", AnaSubSatQel_Click},
                                 {"AnaSubSatSteel", AnaSubSatSteel_Click},
                                 {"AnaPhyloInfo", AnaPhyloInfo_Click},
+                                {"GraphSaturation", GraphSaturation_Click},
                                 {"GraphSiteVar", GraphSiteVar_Click}});
 }
 

@@ -11,7 +11,9 @@ class CommandTable;
 void AnaSubSatQel_Click(AnalysisRun& run);
 void AnaSubSatSteel_Click(AnalysisRun& run);
 void AnaPhyloInfo_Click(AnalysisRun& run);
-// Graphics > "Variable subst. rates over sites".
+// Graphics > "Transition and transversion versus divergence" and
+// "Variable subst. rates over sites".
+void GraphSaturation_Click(AnalysisRun& run);
 void GraphSiteVar_Click(AnalysisRun& run);
 
 void RegisterSaturationCommands(CommandTable& table);

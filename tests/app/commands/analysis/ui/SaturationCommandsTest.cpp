@@ -14,10 +14,12 @@
 #include "app/frmStart.h"
 #include "foundation/clsIni.h"
 #include "phylo/saturation/ui/frmPhyloInfo.h"
+#include "phylo/saturation/ui/frmSSPlot.h"
 #include "phylo/saturation/ui/frmSteel.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
 #include "phylo/saturation/ui/frmVarSubSite.h"
 #include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
@@ -28,6 +30,7 @@ namespace korvi::app {
 namespace {
 
 using phylo::frmPhyloInfo;
+using phylo::frmSSPlot;
 using phylo::frmSteel;
 using phylo::frmVarSubSite;
 using phylo::frmSubSatur;
@@ -45,6 +48,7 @@ void LoadSatData(Strings seqs, const std::string& type = "NonProtein") {
     b.sSeq = std::move(seqs);
     b.sSeqType = type;
     b.bIsRNA = type != "AA";
+    b.iReadingFrame = 1;
     tSeq() = b;
 }
 
@@ -362,6 +366,90 @@ TEST_F(SaturationCommands, SiteVariabilityChart) {
     EXPECT_EQ(ui.charts[1].x.size(), 15u);  // only the gapped one
     EXPECT_EQ(ui.charts[0].xName, "Site numbering");
     EXPECT_EQ(ui.charts[0].graphType, 6);
+}
+
+TEST_F(SaturationCommands, SaturationPlotChecks) {
+    LoadSatData({"ACGU", "ACG"});
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("GraphSaturation");
+    EXPECT_EQ(ui.messages.back().text, "The sequences are not aligned!!!");
+
+    // Amino acids get their message even when the first holds a U.
+    LoadSatData({"MKUL", "MKVL", "MRVL", "MKIL"}, "AA");
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("GraphSaturation");
+    EXPECT_EQ(ui.messages.back().text.rfind("The sequences in the buffer are reported to be amino acid", 0), 0u);
+    EXPECT_NE(Display().find("taxon1"), std::string::npos);
+    EXPECT_TRUE(ui.charts.empty());
+}
+
+TEST_F(SaturationCommands, SaturationPlotOfWholeSequences) {
+    LoadSatData(kSix);
+    ui.answerMessage(MsgResult::OK);  // a minimum of 1
+    test::WhenShown<frmSSPlot>([](frmSSPlot& w) {
+        EXPECT_EQ(w.windowTitle(), "Ns & Nv versus Genetic Distance");
+        EXPECT_FALSE(test::Control<QRadioButton>(w, "optCodonBased")->isEnabled());
+        EXPECT_EQ(test::Control<QComboBox>(w, "cboGenDist")->currentText(), "F84");
+        test::Control<QLineEdit>(w, "txtMinShared")->setText("1");
+        test::Click(w, "cmdDone");
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(test::Control<QLineEdit>(w, "txtMinShared")->text(), "20");
+        test::Control<QLineEdit>(w, "txtMinShared")->setText("2");
+        test::Control<QComboBox>(w, "cboGenDist")->setCurrentIndex(1);  // K80
+        test::Click(w, "cmdDone");
+    });
+    window->runCommand("GraphSaturation");
+    EXPECT_EQ(ui.messages.back().text, "Minimum number of shared sites should be at least 2");
+    ASSERT_EQ(ui.charts.size(), 1u);
+    EXPECT_EQ(ui.charts[0].xName, "K80 distance");
+    EXPECT_EQ(ui.charts[0].x.size(), 15u);
+    EXPECT_EQ(Display().rfind("Fig. X. Substitution saturation plot. The x-axes 'F84 distance'", 0), 0u);
+    EXPECT_NE(Display().find("Transition and transversion versus K80 distance"), std::string::npos);
+    EXPECT_NE(Display().find("taxon5 taxon6 "), std::string::npos);
+}
+
+TEST_F(SaturationCommands, SaturationPlotOfCodonPositionsKeepsTheData) {
+    Strings coding = {"AUGAAACCCGGGUUUAAACCCGGGUUUGCA", "AUGAAGCCAGGGUUCAAGCCAGGGUUCGCU",
+                      "AUGAGACCUGGAUUUAGACCUGGAUUUGCG", "AUGCGACCUGCAUUACGACCUGCAUUAGCC"};
+    for (auto& s : coding) s += "A-";  // no whole codon at the end
+    LoadSatData(coding, "Standard");
+    const sequence::SeqBuffer before = sequence::tSeq();
+    test::WhenShown<frmSSPlot>([](frmSSPlot& w) {
+        EXPECT_FALSE(test::Control<QComboBox>(w, "cboCodPos")->isVisible());
+        test::Click(w, "optCodonBased");
+        EXPECT_TRUE(test::Control<QComboBox>(w, "cboCodPos")->isVisible());
+        test::Control<QComboBox>(w, "cboGenDist")->setCurrentIndex(0);  // JC69
+        test::Click(w, "cmdDone");
+    });
+    window->runCommand("GraphSaturation");
+    ASSERT_EQ(ui.charts.size(), 1u);
+    EXPECT_EQ(ui.charts[0].seriesNames, (std::vector<std::string>{"s (3rd)", "v (3rd)"}));
+    EXPECT_EQ(ui.charts[0].x.size(), 6u);
+    EXPECT_EQ(Display(), "");
+    EXPECT_EQ(sequence::tSeq().sSeq, before.sSeq);
+    EXPECT_EQ(sequence::tSeq().lSeqLen, before.lSeqLen);
+}
+
+TEST_F(SaturationCommands, ReconstructedAncestorsLeaveWithAnUndoLevel) {
+    Strings seqs = kSix;
+    LoadSatData(seqs);
+    sequence::tSeq().sSeqName[4] = "node #7";
+    sequence::tSeq().sSeqName[5] = "node #8";
+    seqio::sSeqFile() = "/tmp/anc.rst";
+    ui.answerMessage(MsgResult::No);
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("GraphSaturation");
+    EXPECT_EQ(ui.messages.back().text, "Operation cancelled.");
+    EXPECT_EQ(sequence::tSeq().lNumSeq, 6);
+
+    ui.answerMessage(MsgResult::Yes);
+    test::WhenShown<frmSSPlot>([](frmSSPlot& w) { test::Click(w, "cmdCancel"); });
+    window->runCommand("GraphSaturation");
+    EXPECT_EQ(sequence::tSeq().lNumSeq, 4);
+    EXPECT_EQ(sequence::iNumUndo(), 1);
+    sequence::PopSeqUndo();
+    EXPECT_EQ(sequence::tSeq().lNumSeq, 6);
+    seqio::sSeqFile().clear();
 }
 
 }  // namespace
