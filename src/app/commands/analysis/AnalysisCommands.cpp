@@ -9,6 +9,7 @@
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/PairwiseTreeCommands.h"
+#include "app/commands/analysis/PatternCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
 #include "app/commands/analysis/SaturationCommands.h"
@@ -29,6 +30,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
     RegisterPairwiseTreeCommands(table);
+    RegisterPatternCommands(table);
     RegisterProteinCommands(table);
     RegisterRelativeRateCommands(table);
     RegisterSaturationCommands(table);

@@ -20,16 +20,11 @@
 #include "foundation/RunError.h"
 #include "foundation/ui/QtText.h"
 #include "phylo/saturation/PhyloInfo.h"
+#include "phylo/saturation/ui/NamedWidget.h"
 
 namespace korvi::phylo {
 
 namespace {
-
-template <class W>
-W* InfoNamed(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 // The number the text begins with, 0 when it begins with none.
 double LeadingValue(const QString& text) {
@@ -47,51 +42,51 @@ frmPhyloInfo::frmPhyloInfo(std::int16_t Nuc0AA1Cod2, const std::vector<std::stri
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* outer = new QVBoxLayout(this);
 
-    auto* frNucAADis = InfoNamed(new QGroupBox("Nuc-based distances", this), "frNucAADis");
+    auto* frNucAADis = Named(new QGroupBox("Nuc-based distances", this), "frNucAADis");
     auto* nucGrid = new QGridLayout(frNucAADis);
-    nucGrid->addWidget(InfoNamed(new QLabel("Genetic Distance", frNucAADis), "lblNucAADis"), 0, 0);
-    cboNucAADis_ = InfoNamed(new QComboBox(frNucAADis), "cboNucAADis");
+    nucGrid->addWidget(Named(new QLabel("Genetic Distance", frNucAADis), "lblNucAADis"), 0, 0);
+    cboNucAADis_ = Named(new QComboBox(frNucAADis), "cboNucAADis");
     nucGrid->addWidget(cboNucAADis_, 1, 0);
-    auto* cmdHelp = InfoNamed(new QPushButton("?", frNucAADis), "cmdHelp");
+    auto* cmdHelp = Named(new QPushButton("?", frNucAADis), "cmdHelp");
     cmdHelp->setMaximumWidth(30);
     nucGrid->addWidget(cmdHelp, 1, 1);
-    auto* lblAlpha = InfoNamed(new QLabel("Alpha parameter:", frNucAADis), "lblAlpha");
-    txtAlpha_ = InfoNamed(new QLineEdit("0", frNucAADis), "txtAlpha");
+    auto* lblAlpha = Named(new QLabel("Alpha parameter:", frNucAADis), "lblAlpha");
+    txtAlpha_ = Named(new QLineEdit("0", frNucAADis), "txtAlpha");
     nucGrid->addWidget(lblAlpha, 2, 0);
     nucGrid->addWidget(txtAlpha_, 2, 1);
     lblAlpha->setVisible(false);
     txtAlpha_->setVisible(false);
     outer->addWidget(frNucAADis);
 
-    auto* frCodDis = InfoNamed(new QGroupBox("Codon-based distance", this), "frCodDis");
+    auto* frCodDis = Named(new QGroupBox("Codon-based distance", this), "frCodDis");
     auto* codGrid = new QGridLayout(frCodDis);
-    codGrid->addWidget(InfoNamed(new QLabel("Genetic Distance", frCodDis), "lblCodDis"), 0, 0);
-    cboCodDis_ = InfoNamed(new QComboBox(frCodDis), "cboCodDis");
+    codGrid->addWidget(Named(new QLabel("Genetic Distance", frCodDis), "lblCodDis"), 0, 0);
+    cboCodDis_ = Named(new QComboBox(frCodDis), "cboCodDis");
     codGrid->addWidget(cboCodDis_, 1, 0);
-    auto* lblKsKaWt = InfoNamed(new QLabel("Ks/Ka weight:", frCodDis), "lblKsKaWt");
-    txtKsKaWt_ = InfoNamed(new QLineEdit("0.5", frCodDis), "txtKsKaWt");
+    auto* lblKsKaWt = Named(new QLabel("Ks/Ka weight:", frCodDis), "lblKsKaWt");
+    txtKsKaWt_ = Named(new QLineEdit("0.5", frCodDis), "txtKsKaWt");
     codGrid->addWidget(lblKsKaWt, 2, 0);
     codGrid->addWidget(txtKsKaWt_, 2, 1);
     lblKsKaWt->setVisible(false);
     txtKsKaWt_->setVisible(false);
     outer->addWidget(frCodDis);
 
-    auto* frResample = InfoNamed(new QGroupBox("Resamling methods", this), "frResample");
+    auto* frResample = Named(new QGroupBox("Resamling methods", this), "frResample");
     auto* resampleGrid = new QGridLayout(frResample);
-    optBootstrap_ = InfoNamed(new QRadioButton("Bootstrapping", frResample), "optBootstrap");
-    auto* optJackknife = InfoNamed(new QRadioButton("Jackknifing", frResample), "optJackknife");
-    txtNumSet_ = InfoNamed(new QLineEdit("100", frResample), "txtNumSet");
+    optBootstrap_ = Named(new QRadioButton("Bootstrapping", frResample), "optBootstrap");
+    auto* optJackknife = Named(new QRadioButton("Jackknifing", frResample), "optJackknife");
+    txtNumSet_ = Named(new QLineEdit("100", frResample), "txtNumSet");
     resampleGrid->addWidget(optBootstrap_, 0, 0);
     resampleGrid->addWidget(optJackknife, 0, 1);
-    resampleGrid->addWidget(InfoNamed(new QLabel("Number of data sets:", frResample), "lblNumSet"), 1, 0);
+    resampleGrid->addWidget(Named(new QLabel("Number of data sets:", frResample), "lblNumSet"), 1, 0);
     resampleGrid->addWidget(txtNumSet_, 1, 1);
     optBootstrap_->setChecked(true);
     outer->addWidget(frResample);
 
-    auto* frMisc = InfoNamed(new QGroupBox(this), "frMisc");
+    auto* frMisc = Named(new QGroupBox(this), "frMisc");
     auto* misc = new QHBoxLayout(frMisc);
-    auto* cmdCancel = InfoNamed(new QPushButton("Cancel", frMisc), "cmdCancel");
-    auto* cmdDone = InfoNamed(new QPushButton("Run", frMisc), "cmdDone");
+    auto* cmdCancel = Named(new QPushButton("Cancel", frMisc), "cmdCancel");
+    auto* cmdDone = Named(new QPushButton("Run", frMisc), "cmdDone");
     misc->addWidget(cmdCancel);
     misc->addWidget(cmdDone);
     outer->addWidget(frMisc);

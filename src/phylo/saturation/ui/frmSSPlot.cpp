@@ -18,50 +18,41 @@
 #include "foundation/LineBreak.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/frmMyMsgBox.h"
+#include "phylo/saturation/ui/NamedWidget.h"
 
 namespace korvi::phylo {
-
-namespace {
-
-template <class W>
-W* PlotNamed(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 frmSSPlot::frmSSPlot(bool bCodonAllowed, QWidget* parent) : QDialog(parent), bCodonAllowed_(bCodonAllowed) {
     setObjectName("frmSSPlot");
     setWindowTitle("Ns & Nv versus Genetic Distance");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* outer = new QVBoxLayout(this);
-    auto* frNucBased = PlotNamed(new QGroupBox(this), "frNucBased");
+    auto* frNucBased = Named(new QGroupBox(this), "frNucBased");
     auto* mode = new QVBoxLayout(frNucBased);
-    optNucBased_ = PlotNamed(new QRadioButton("Nucleotide-based", frNucBased), "optNucBased");
-    optCodonBased_ = PlotNamed(new QRadioButton("Codon-based", frNucBased), "optCodonBased");
-    cboCodPos_ = PlotNamed(new QComboBox(frNucBased), "cboCodPos");
+    optNucBased_ = Named(new QRadioButton("Nucleotide-based", frNucBased), "optNucBased");
+    optCodonBased_ = Named(new QRadioButton("Codon-based", frNucBased), "optCodonBased");
+    cboCodPos_ = Named(new QComboBox(frNucBased), "cboCodPos");
     mode->addWidget(optNucBased_);
     mode->addWidget(optCodonBased_);
     mode->addWidget(cboCodPos_);
     cboCodPos_->setVisible(false);
     outer->addWidget(frNucBased);
 
-    outer->addWidget(PlotNamed(new QLabel("Genetic Distance", this), "lblGenDist"));
-    cboGenDist_ = PlotNamed(new QComboBox(this), "cboGenDist");
+    outer->addWidget(Named(new QLabel("Genetic Distance", this), "lblGenDist"));
+    cboGenDist_ = Named(new QComboBox(this), "cboGenDist");
     outer->addWidget(cboGenDist_);
     auto* shared = new QHBoxLayout;
-    shared->addWidget(PlotNamed(new QLabel("Minimum N of shared sites", this), "lblMinShared"));
-    txtMinShared_ = PlotNamed(new QLineEdit("20", this), "txtMinShared");
+    shared->addWidget(Named(new QLabel("Minimum N of shared sites", this), "lblMinShared"));
+    txtMinShared_ = Named(new QLineEdit("20", this), "txtMinShared");
     txtMinShared_->setMaximumWidth(50);
-    auto* cmdHelp = PlotNamed(new QPushButton("?", this), "cmdHelp");
+    auto* cmdHelp = Named(new QPushButton("?", this), "cmdHelp");
     cmdHelp->setMaximumWidth(30);
     shared->addWidget(txtMinShared_);
     shared->addWidget(cmdHelp);
     outer->addLayout(shared);
     auto* buttons = new QHBoxLayout;
-    auto* cmdCancel = PlotNamed(new QPushButton("Cancel", this), "cmdCancel");
-    auto* cmdDone = PlotNamed(new QPushButton("Go!", this), "cmdDone");
+    auto* cmdCancel = Named(new QPushButton("Cancel", this), "cmdCancel");
+    auto* cmdDone = Named(new QPushButton("Go!", this), "cmdDone");
     buttons->addWidget(cmdCancel);
     buttons->addStretch();
     buttons->addWidget(cmdDone);

@@ -15,16 +15,11 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/ui/QtText.h"
+#include "phylo/saturation/ui/NamedWidget.h"
 
 namespace korvi::phylo {
 
 namespace {
-
-template <class W>
-W* SteelNamed(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 // The whole number typed, or -1 when the text is none.
 std::int32_t TypedCount(const std::string& text) {
@@ -42,11 +37,11 @@ frmSteel::frmSteel(std::int32_t lNumSeq, SteelData byteDatatype, QWidget* parent
     setWindowTitle("Options for the extended Steel test");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* outer = new QVBoxLayout(this);
-    auto* frOption = SteelNamed(new QGroupBox(this), "frOption");
+    auto* frOption = Named(new QGroupBox(this), "frOption");
     outer->addWidget(frOption);
     auto* layout = new QVBoxLayout(frOption);
 
-    auto* frmDataType = SteelNamed(new QGroupBox("Type of data", frOption), "frmDataType");
+    auto* frmDataType = Named(new QGroupBox("Type of data", frOption), "frmDataType");
     auto* typeLayout = new QVBoxLayout(frmDataType);
     const char* captions[3] = {"Nucleotide sequences", "Amino acid sequences", "Binary characters"};
     for (int k = 0; k < 3; ++k) {
@@ -57,14 +52,14 @@ frmSteel::frmSteel(std::int32_t lNumSeq, SteelData byteDatatype, QWidget* parent
     optDatatype_[2]->setEnabled(false);
     layout->addWidget(frmDataType);
 
-    auto* frmOutOption = SteelNamed(new QGroupBox("Output options", frOption), "frmOutOption");
+    auto* frmOutOption = Named(new QGroupBox("Output options", frOption), "frmOutOption");
     auto* outLayout = new QVBoxLayout(frmOutOption);
-    chkOutFreq_ = SteelNamed(new QCheckBox("Output nucleotide or amino acid frequencies", frmOutOption), "chkOutFreq");
+    chkOutFreq_ = Named(new QCheckBox("Output nucleotide or amino acid frequencies", frmOutOption), "chkOutFreq");
     chkOutModelTest_ =
-        SteelNamed(new QCheckBox("Output tests of H0 (no phylogenetic signal)", frmOutOption), "chkOutModelTest");
+        Named(new QCheckBox("Output tests of H0 (no phylogenetic signal)", frmOutOption), "chkOutModelTest");
     chkOutQuartetTest_ =
-        SteelNamed(new QCheckBox("Detailed output for quartet tests", frmOutOption), "chkOutQuartetTest");
-    chkOutRank_ = SteelNamed(new QCheckBox("Rank OTU from best to worst", frmOutOption), "chkOutRank");
+        Named(new QCheckBox("Detailed output for quartet tests", frmOutOption), "chkOutQuartetTest");
+    chkOutRank_ = Named(new QCheckBox("Rank OTU from best to worst", frmOutOption), "chkOutRank");
     outLayout->addWidget(chkOutFreq_);
     outLayout->addWidget(chkOutModelTest_);
     auto* indented = new QHBoxLayout;
@@ -77,24 +72,24 @@ frmSteel::frmSteel(std::int32_t lNumSeq, SteelData byteDatatype, QWidget* parent
     chkOutModelTest_->setChecked(true);
     chkOutRank_->setChecked(true);
 
-    frMoreThan16_ = SteelNamed(new QGroupBox(frOption), "frMoreThan16");
+    frMoreThan16_ = Named(new QGroupBox(frOption), "frMoreThan16");
     auto* moreLayout = new QVBoxLayout(frMoreThan16_);
     auto* randomRow = new QHBoxLayout;
-    optRandom_ = SteelNamed(new QRadioButton("Random quartet resampling", frMoreThan16_), "optRandom");
-    txtNumResample_ = SteelNamed(new QLineEdit("1000", frMoreThan16_), "txtNumResample");
+    optRandom_ = Named(new QRadioButton("Random quartet resampling", frMoreThan16_), "optRandom");
+    txtNumResample_ = Named(new QLineEdit("1000", frMoreThan16_), "txtNumResample");
     randomRow->addWidget(optRandom_);
     randomRow->addWidget(txtNumResample_);
     moreLayout->addLayout(randomRow);
     optExhaustive_ =
-        SteelNamed(new QRadioButton("Resample all quartets (slow with NumSeq>40)", frMoreThan16_), "optExhaustive");
+        Named(new QRadioButton("Resample all quartets (slow with NumSeq>40)", frMoreThan16_), "optExhaustive");
     moreLayout->addWidget(optExhaustive_);
     optRandom_->setChecked(true);
     layout->addWidget(frMoreThan16_);
     frMoreThan16_->setVisible(lNumSeq_ > 16);
 
     auto* buttons = new QHBoxLayout;
-    auto* cndDone = SteelNamed(new QPushButton("OK", this), "cndDone");
-    auto* cmdCancel = SteelNamed(new QPushButton("Cancel", this), "cmdCancel");
+    auto* cndDone = Named(new QPushButton("OK", this), "cndDone");
+    auto* cmdCancel = Named(new QPushButton("Cancel", this), "cmdCancel");
     buttons->addWidget(cndDone);
     buttons->addWidget(cmdCancel);
     outer->addLayout(buttons);

@@ -26,16 +26,11 @@
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/formats/cSeqFmt.h"
+#include "phylo/saturation/ui/NamedWidget.h"
 
 namespace korvi::phylo {
 
 namespace {
-
-template <class W>
-W* SatNamed(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 // The number typed, whole text only; nothing when it is none.
 template <class T>
@@ -70,14 +65,14 @@ frmSubSatur::frmSubSatur(bool bMultSet, std::int32_t lNumSeq, bool bHasGap, bool
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* outer = new QVBoxLayout(this);
 
-    auto* frOption = SatNamed(new QGroupBox("Input options", this), "frOption");
+    auto* frOption = Named(new QGroupBox("Input options", this), "frOption");
     auto* grid = new QGridLayout(frOption);
-    lblPropInv_ = SatNamed(new QLabel("Proportion of invariant sites: ", frOption), "lblPropInv");
-    txtPropInv_ = SatNamed(new QLineEdit("0", frOption), "txtPropInv");
-    auto* cmdHelpPinv = SatNamed(new QPushButton("?", frOption), "cmdHelpPinv");
+    lblPropInv_ = Named(new QLabel("Proportion of invariant sites: ", frOption), "lblPropInv");
+    txtPropInv_ = Named(new QLineEdit("0", frOption), "txtPropInv");
+    auto* cmdHelpPinv = Named(new QPushButton("?", frOption), "cmdHelpPinv");
     cmdHelpPinv->setMaximumWidth(30);
-    lblJackknife_ = SatNamed(new QLabel("Number of replicates", frOption), "lblJackknife");
-    txtJackknife_ = SatNamed(new QLineEdit("60", frOption), "txtJackknife");
+    lblJackknife_ = Named(new QLabel("Number of replicates", frOption), "lblJackknife");
+    txtJackknife_ = Named(new QLineEdit("60", frOption), "txtJackknife");
     grid->addWidget(lblPropInv_, 0, 0);
     grid->addWidget(txtPropInv_, 0, 1);
     grid->addWidget(cmdHelpPinv, 0, 2);
@@ -87,15 +82,15 @@ frmSubSatur::frmSubSatur(bool bMultSet, std::int32_t lNumSeq, bool bHasGap, bool
     txtJackknife_->setVisible(false);
     outer->addWidget(frOption);
 
-    auto* frGapHandling = SatNamed(new QGroupBox("Option for site inclusion", this), "frGapHandling");
+    auto* frGapHandling = Named(new QGroupBox("Option for site inclusion", this), "frGapHandling");
     auto* sites = new QGridLayout(frGapHandling);
-    optAll_ = SatNamed(new QRadioButton("All sites", frGapHandling), "optAll");
+    optAll_ = Named(new QRadioButton("All sites", frGapHandling), "optAll");
     optFullyResolved_ =
-        SatNamed(new QRadioButton("Analyze only fully resolved sites", frGapHandling), "optFullyResolved");
-    optGapless_ = SatNamed(new QRadioButton("Analyze only gap-free sites", frGapHandling), "optGapless");
-    optGapAsUnknown_ = SatNamed(new QRadioButton("Sites with resolved nuc/aa >=", frGapHandling), "optGapAsUnknown");
-    udMinNumResolved_ = SatNamed(new QSpinBox(frGapHandling), "udMinNumResolved");
-    lblMinNumResolved_ = SatNamed(new QLabel("4", frGapHandling), "lblMinNumResolved");
+        Named(new QRadioButton("Analyze only fully resolved sites", frGapHandling), "optFullyResolved");
+    optGapless_ = Named(new QRadioButton("Analyze only gap-free sites", frGapHandling), "optGapless");
+    optGapAsUnknown_ = Named(new QRadioButton("Sites with resolved nuc/aa >=", frGapHandling), "optGapAsUnknown");
+    udMinNumResolved_ = Named(new QSpinBox(frGapHandling), "udMinNumResolved");
+    lblMinNumResolved_ = Named(new QLabel("4", frGapHandling), "lblMinNumResolved");
     udMinNumResolved_->setRange(1, std::max(lNumSeq, 4));
     udMinNumResolved_->setValue(4);
     sites->addWidget(optAll_, 0, 0, 1, 3);
@@ -107,11 +102,11 @@ frmSubSatur::frmSubSatur(bool bMultSet, std::int32_t lNumSeq, bool bHasGap, bool
     optAll_->setChecked(true);
     outer->addWidget(frGapHandling);
 
-    chkMultFile_ = SatNamed(new QCheckBox("Analyze multiple files on disk", this), "chkMultFile");
+    chkMultFile_ = Named(new QCheckBox("Analyze multiple files on disk", this), "chkMultFile");
     outer->addWidget(chkMultFile_);
     auto* info = new QHBoxLayout;
-    lblInfo_ = SatNamed(new QLabel("Jackknife subtrees of OTU: ", this), "lblInfo");
-    lblNumOTU_ = SatNamed(new QLabel("", this), "lblNumOTU");
+    lblInfo_ = Named(new QLabel("Jackknife subtrees of OTU: ", this), "lblInfo");
+    lblNumOTU_ = Named(new QLabel("", this), "lblNumOTU");
     info->addWidget(lblInfo_);
     info->addWidget(lblNumOTU_);
     info->addStretch();
@@ -120,8 +115,8 @@ frmSubSatur::frmSubSatur(bool bMultSet, std::int32_t lNumSeq, bool bHasGap, bool
     outer->addLayout(info);
 
     auto* buttons = new QHBoxLayout;
-    auto* cmdGo = SatNamed(new QPushButton("Go!", this), "cmdGo");
-    auto* cmdCancel = SatNamed(new QPushButton("Cancel", this), "cmdCancel");
+    auto* cmdGo = Named(new QPushButton("Go!", this), "cmdGo");
+    auto* cmdCancel = Named(new QPushButton("Cancel", this), "cmdCancel");
     buttons->addWidget(cmdGo);
     buttons->addWidget(cmdCancel);
     outer->addLayout(buttons);

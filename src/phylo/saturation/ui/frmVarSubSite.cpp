@@ -11,45 +11,37 @@
 
 #include <algorithm>
 
+#include "phylo/saturation/ui/NamedWidget.h"
+
 namespace korvi::phylo {
-
-namespace {
-
-template <class W>
-W* VarNamed(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 frmVarSubSite::frmVarSubSite(bool bIsAA, std::int32_t lMaxNumResolved, QWidget* parent) : QDialog(parent) {
     setObjectName("frmVarSubSite");
     setWindowTitle("Variable substitution over sites");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* outer = new QVBoxLayout(this);
-    auto* frOpt = VarNamed(new QGroupBox(this), "frOpt");
+    auto* frOpt = Named(new QGroupBox(this), "frOpt");
     auto* layout = new QGridLayout(frOpt);
-    layout->addWidget(VarNamed(new QLabel("The sequences in KORVI's buffer is ", frOpt), "lblSeqType"), 0, 0);
+    layout->addWidget(Named(new QLabel("The sequences in KORVI's buffer is ", frOpt), "lblSeqType"), 0, 0);
     layout->addWidget(
-        VarNamed(new QLabel(bIsAA ? "amino acid." : "nucleotide.", frOpt), "lblSeqTypeText"), 0, 1, 1, 2);
-    layout->addWidget(VarNamed(new QLabel("Window size: ", frOpt), "lblWinSizeLable"), 1, 0);
-    spnWinSize_ = VarNamed(new QSpinBox(frOpt), "spnWinSize");
+        Named(new QLabel(bIsAA ? "amino acid." : "nucleotide.", frOpt), "lblSeqTypeText"), 0, 1, 1, 2);
+    layout->addWidget(Named(new QLabel("Window size: ", frOpt), "lblWinSizeLable"), 1, 0);
+    spnWinSize_ = Named(new QSpinBox(frOpt), "spnWinSize");
     spnWinSize_->setRange(1, 100);
     spnWinSize_->setValue(1);
-    lblWinSize_ = VarNamed(new QLabel("1", frOpt), "lblWinSize");
+    lblWinSize_ = Named(new QLabel("1", frOpt), "lblWinSize");
     layout->addWidget(spnWinSize_, 1, 1);
     layout->addWidget(lblWinSize_, 1, 2);
 
-    auto* frGapHandling = VarNamed(new QGroupBox("Option for site inclusion", frOpt), "frGapHandling");
+    auto* frGapHandling = Named(new QGroupBox("Option for site inclusion", frOpt), "frGapHandling");
     auto* sites = new QGridLayout(frGapHandling);
     optFullyResolved_ =
-        VarNamed(new QRadioButton("Analyze only fully resolved sites", frGapHandling), "optFullyResolved");
-    optGapless_ = VarNamed(new QRadioButton("Analyze only gap-free sites", frGapHandling), "optGapless");
+        Named(new QRadioButton("Analyze only fully resolved sites", frGapHandling), "optFullyResolved");
+    optGapless_ = Named(new QRadioButton("Analyze only gap-free sites", frGapHandling), "optGapless");
     auto* optMinNumResolved =
-        VarNamed(new QRadioButton("Sites with resolved nuc/aa >=", frGapHandling), "optMinNumResolved");
-    lblMinNumResolved_ = VarNamed(new QLabel("4", frGapHandling), "lblMinNumResolved");
-    udMinNumResolved_ = VarNamed(new QSpinBox(frGapHandling), "udMinNumResolved");
+        Named(new QRadioButton("Sites with resolved nuc/aa >=", frGapHandling), "optMinNumResolved");
+    lblMinNumResolved_ = Named(new QLabel("4", frGapHandling), "lblMinNumResolved");
+    udMinNumResolved_ = Named(new QSpinBox(frGapHandling), "udMinNumResolved");
     udMinNumResolved_->setRange(1, std::max(lMaxNumResolved, 1));
     udMinNumResolved_->setValue(4);
     lblMinNumResolved_->setText(QString::number(udMinNumResolved_->value()));
@@ -63,8 +55,8 @@ frmVarSubSite::frmVarSubSite(bool bIsAA, std::int32_t lMaxNumResolved, QWidget* 
     outer->addWidget(frOpt);
 
     auto* buttons = new QHBoxLayout;
-    auto* cmdCancel = VarNamed(new QPushButton("Cancel", this), "cmdCancel");
-    auto* cmdGo = VarNamed(new QPushButton("Go!", this), "cmdGo");
+    auto* cmdCancel = Named(new QPushButton("Cancel", this), "cmdCancel");
+    auto* cmdGo = Named(new QPushButton("Go!", this), "cmdGo");
     buttons->addStretch();
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdGo);
