@@ -8,6 +8,7 @@
 #include "analysis/motifs/ui/frmMotif.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
+#include "foundation/CatchError.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
 #include "sequence/SeqBuffer.h"
@@ -26,9 +27,14 @@ void AnaPoly_Click(AnalysisRun& run) {
             kCrLf + "3. e.g., 'A,2-29,6'",
         "Input", "A,6,6");
     if (!answer || answer->empty()) return;
+    motifs::PolyXQuery query;
+    // An answer it cannot read gets its own message, not the error box.
+    if (const auto bad = CatchRunError([&] { query = motifs::ParsePolyXAnswer(*answer); })) {
+        Refuse(bad->description);
+        return;
+    }
     std::string report;
     run.step([&] {
-        const motifs::PolyXQuery query = motifs::ParsePolyXAnswer(*answer);
         report = motifs::PolyXReport(query, b.sSeq, b.sSeqName, b.lNumSeq, b.sSeqType == "AA", host().progress());
     });
     run.showReport(report);
