@@ -7,6 +7,7 @@
 #include "foundation/ErrHandler.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "phylo/external/ui/frmExternal.h"
+#include "phylo/saturation/ui/frmSubSatur.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "phylo/clock/ui/frmClockLS.h"
 #include "seqio/buffer/OtherDataFiles.h"
@@ -58,6 +59,9 @@ public:
                                                  : align::ExternalProgram::CLUSTAL;
         return align::frmExternalAlign::ExternalAlignProg(static_cast<std::uint8_t>(Nuc0AA1Cod2), which, sError, true,
                                                           asCodons, &window_);
+    }
+    bool DoSubSaturMult(bool bHasGap, bool bIsAA, std::string& sOut) override {
+        return phylo::frmSubSatur::DoSubSaturMult(bHasGap, bIsAA, sOut, &window_);
     }
 
 private:

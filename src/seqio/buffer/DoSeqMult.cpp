@@ -1,5 +1,7 @@
 #include "seqio/buffer/DoSeqMult.h"
 
+#include <algorithm>
+
 #include "foundation/LineBreak.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -45,6 +47,20 @@ bool SaveSets(BufferWindow& window, MultSetData& r, const MultJobChoice& choice,
 
 // Codon sets may be measured as nucleotides (aligned sets) or aligned as
 // nucleotides (unaligned sets): the user decides.
+bool Saturation(MultSetWindows& windows, const MultSetData& r, std::string& sOut, std::string& sError) {
+    if (!r.bAligned) {
+        Inform("Sequences are not aligned.");
+        sError.clear();
+        return false;
+    }
+    const std::vector<std::string>& first = SetSeqs(r, 0);
+    const bool bHasGap = std::any_of(first.begin(), first.end(),
+                                     [](const std::string& s) { return s.find('-') != std::string::npos; });
+    if (windows.DoSubSaturMult(bHasGap, r.Nuc0AA1Cod2 == 1, sOut)) return true;
+    sError.clear();  // the window was closed: nothing to report
+    return false;
+}
+
 std::int16_t DistanceKind(const MultSetData& r) {
     if (r.Nuc0AA1Cod2 != 2) return static_cast<std::int16_t>(r.Nuc0AA1Cod2);
     const std::string question =
@@ -175,7 +191,7 @@ bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& r, co
             if (windows.DoDNAMLMult(sOut)) return true;
             sError.clear();  // the window was closed: nothing to report
             return false;
-        case MultJob::Saturation: return NotAvailable("The substitution-saturation test", sError);
+        case MultJob::Saturation: return Saturation(windows, r, sOut, sError);
         case MultJob::Concatenate: return Concatenate(window, r, sOut, sError);
         case MultJob::External:
             if (windows.RunExternal(sOut)) return true;

@@ -64,6 +64,9 @@ public:
     // when a run left its report in sOut, false when the window was closed
     // without a run.
     virtual bool DoDNAMLMult(std::string& sOut) = 0;
+    // The saturation test window on the record's sets: true when a run left
+    // its report in sOut, false when the window was closed without a run.
+    virtual bool DoSubSaturMult(bool bHasGap, bool bIsAA, std::string& sOut) = 0;
     // The launcher of the external programs: false only when it failed;
     // sOut receives the text a program handed back, else stays as it was.
     virtual bool RunExternal(std::string& sOut) = 0;

@@ -507,11 +507,17 @@ TEST_F(Dispatcher, JobsGoToTheirWindowsOrSayTheyAreMissing) {
     ASSERT_TRUE(DoSeqMult(window, windows, r, {3, false, 0, ""}, sOut, sError));
     EXPECT_EQ(windows.likelihoodRuns, 1);
     EXPECT_EQ(sOut, "likelihood trees");
-    for (int job : {4}) {
-        sError.clear();
-        EXPECT_FALSE(DoSeqMult(window, windows, r, {job, false, 0, ""}, sOut, sError)) << job;
-        EXPECT_NE(sError.find("is not available yet"), std::string::npos) << sError;
-    }
+    // The saturation test gets the gap flag of the first set and the kind.
+    MultSetData gapped = Aligned({{"AC-UAC", "ACGUAA"}, {"ACGUAC", "ACGUAA"}}, 1);
+    ASSERT_TRUE(DoSeqMult(window, windows, gapped, {4, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(sOut, "saturation report");
+    ASSERT_TRUE(DoSeqMult(window, windows, r, {4, false, 0, ""}, sOut, sError));
+    EXPECT_EQ(windows.saturationRuns, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}}));
+    windows.saturationClosed = true;
+    sError = "stale";
+    EXPECT_FALSE(DoSeqMult(window, windows, r, {4, false, 0, ""}, sOut, sError));
+    EXPECT_TRUE(sError.empty());
+    windows.saturationClosed = false;
     // The launcher's text comes back; a failed launcher says so and leaves no reason.
     ASSERT_TRUE(DoSeqMult(window, windows, r, {9, false, 0, ""}, sOut, sError));
     EXPECT_EQ(sOut, "external program output");

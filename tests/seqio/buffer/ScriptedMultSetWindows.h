@@ -67,6 +67,16 @@ public:
         sOut = "likelihood trees";
         return true;
     }
+    // The saturation window's runs: the flags it was opened with; it closes
+    // without a run when saturationClosed is set.
+    std::vector<std::pair<bool, bool>> saturationRuns;
+    bool saturationClosed = false;
+    bool DoSubSaturMult(bool bHasGap, bool bIsAA, std::string& sOut) override {
+        saturationRuns.emplace_back(bHasGap, bIsAA);
+        if (saturationClosed) return false;
+        sOut = "saturation report";
+        return true;
+    }
     bool RunExternal(std::string& sOut) override {
         ++launcherRuns;
         if (launcherFails) return false;

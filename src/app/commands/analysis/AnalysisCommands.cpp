@@ -10,9 +10,11 @@
 #include "app/commands/analysis/MotifMatrixCommands.h"
 #include "app/commands/analysis/NucleotideCommands.h"
 #include "app/commands/analysis/PairwiseTreeCommands.h"
+#include "app/commands/analysis/PatternCommands.h"
 #include "app/commands/analysis/ProteinCommands.h"
 #include "app/commands/analysis/RecombCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
+#include "app/commands/analysis/SaturationCommands.h"
 #include "app/commands/analysis/SubstPatternCommands.h"
 #include "app/commands/analysis/SummaryCommands.h"
 #include "app/commands/analysis/TreeBuildCommands.h"
@@ -31,9 +33,11 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterMotifMatrixCommands(table);
     RegisterNucleotideCommands(table);
     RegisterPairwiseTreeCommands(table);
+    RegisterPatternCommands(table);
     RegisterProteinCommands(table);
     RegisterRecombCommands(table);
     RegisterRelativeRateCommands(table);
+    RegisterSaturationCommands(table);
     RegisterSubstPatternCommands(table);
     RegisterSummaryCommands(table);
     RegisterTreeBuildCommands(table);

@@ -1,0 +1,172 @@
+#include "phylo/saturation/ui/frmPhyloInfo.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "distance/DistModels.h"
+#include "foundation/ErrHandler.h"
+#include "foundation/Host.h"
+#include "foundation/RunError.h"
+#include "foundation/ui/QtText.h"
+#include "phylo/saturation/PhyloInfo.h"
+#include "phylo/saturation/ui/NamedWidget.h"
+
+namespace korvi::phylo {
+
+namespace {
+
+// The number the text begins with, 0 when it begins with none.
+double LeadingValue(const QString& text) {
+    const std::string s = fromQString(text.trimmed());
+    return std::strtod(s.c_str(), nullptr);
+}
+
+}  // namespace
+
+frmPhyloInfo::frmPhyloInfo(std::int16_t Nuc0AA1Cod2, const std::vector<std::string>& sSeq, std::int32_t lNumSeq,
+                           std::int32_t lSeqLen, QWidget* parent)
+    : QDialog(parent), kind_(Nuc0AA1Cod2), seqs_(sSeq), lNumSeq_(lNumSeq), lSeqLen_(lSeqLen) {
+    setObjectName("frmPhyloInfo");
+    setWindowTitle("Measure phylogenetic signals");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* outer = new QVBoxLayout(this);
+
+    auto* frNucAADis = Named(new QGroupBox("Nuc-based distances", this), "frNucAADis");
+    auto* nucGrid = new QGridLayout(frNucAADis);
+    nucGrid->addWidget(Named(new QLabel("Genetic Distance", frNucAADis), "lblNucAADis"), 0, 0);
+    cboNucAADis_ = Named(new QComboBox(frNucAADis), "cboNucAADis");
+    nucGrid->addWidget(cboNucAADis_, 1, 0);
+    auto* cmdHelp = Named(new QPushButton("?", frNucAADis), "cmdHelp");
+    cmdHelp->setMaximumWidth(30);
+    nucGrid->addWidget(cmdHelp, 1, 1);
+    auto* lblAlpha = Named(new QLabel("Alpha parameter:", frNucAADis), "lblAlpha");
+    txtAlpha_ = Named(new QLineEdit("0", frNucAADis), "txtAlpha");
+    nucGrid->addWidget(lblAlpha, 2, 0);
+    nucGrid->addWidget(txtAlpha_, 2, 1);
+    lblAlpha->setVisible(false);
+    txtAlpha_->setVisible(false);
+    outer->addWidget(frNucAADis);
+
+    auto* frCodDis = Named(new QGroupBox("Codon-based distance", this), "frCodDis");
+    auto* codGrid = new QGridLayout(frCodDis);
+    codGrid->addWidget(Named(new QLabel("Genetic Distance", frCodDis), "lblCodDis"), 0, 0);
+    cboCodDis_ = Named(new QComboBox(frCodDis), "cboCodDis");
+    codGrid->addWidget(cboCodDis_, 1, 0);
+    auto* lblKsKaWt = Named(new QLabel("Ks/Ka weight:", frCodDis), "lblKsKaWt");
+    txtKsKaWt_ = Named(new QLineEdit("0.5", frCodDis), "txtKsKaWt");
+    codGrid->addWidget(lblKsKaWt, 2, 0);
+    codGrid->addWidget(txtKsKaWt_, 2, 1);
+    lblKsKaWt->setVisible(false);
+    txtKsKaWt_->setVisible(false);
+    outer->addWidget(frCodDis);
+
+    auto* frResample = Named(new QGroupBox("Resamling methods", this), "frResample");
+    auto* resampleGrid = new QGridLayout(frResample);
+    optBootstrap_ = Named(new QRadioButton("Bootstrapping", frResample), "optBootstrap");
+    auto* optJackknife = Named(new QRadioButton("Jackknifing", frResample), "optJackknife");
+    txtNumSet_ = Named(new QLineEdit("100", frResample), "txtNumSet");
+    resampleGrid->addWidget(optBootstrap_, 0, 0);
+    resampleGrid->addWidget(optJackknife, 0, 1);
+    resampleGrid->addWidget(Named(new QLabel("Number of data sets:", frResample), "lblNumSet"), 1, 0);
+    resampleGrid->addWidget(txtNumSet_, 1, 1);
+    optBootstrap_->setChecked(true);
+    outer->addWidget(frResample);
+
+    auto* frMisc = Named(new QGroupBox(this), "frMisc");
+    auto* misc = new QHBoxLayout(frMisc);
+    auto* cmdCancel = Named(new QPushButton("Cancel", frMisc), "cmdCancel");
+    auto* cmdDone = Named(new QPushButton("Run", frMisc), "cmdDone");
+    misc->addWidget(cmdCancel);
+    misc->addWidget(cmdDone);
+    outer->addWidget(frMisc);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The lists of the data's kind, with the entry each kind starts on.
+    frNucAADis->setVisible(kind_ != 2);
+    frCodDis->setVisible(kind_ == 2);
+    if (kind_ == 0) {
+        frNucAADis->setTitle("Nucleotide-based distance");
+        for (const char* name : distance::kNucModelNames) cboNucAADis_->addItem(name);
+        cboNucAADis_->setCurrentIndex(11);
+    } else if (kind_ == 1) {
+        frNucAADis->setTitle("AA-based distance");
+        for (int k = 0; k < 5; ++k) cboNucAADis_->addItem(distance::kAAModelNames[k]);
+        cboNucAADis_->setCurrentIndex(2);
+    }
+    for (const char* name : distance::kCodonModelNames) cboCodDis_->addItem(name);
+    cboCodDis_->setCurrentIndex(0);
+
+    connect(cmdHelp, &QPushButton::clicked, this, [] {
+        GuardCommand([] {
+            host().message("If you have long sequences (e.g., > 1000 sites and not highly diverged), then you may "
+                           "choose one of those independently estimated distances such as 'F84 or TN93', instead of "
+                           "the default which is simultaneously estimated, to reduce computation time.",
+                           MsgButtons::OK, MsgIcon::None, "Help");
+        });
+    });
+    connect(cmdDone, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdDone_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void frmPhyloInfo::cmdDone_Click() {
+    PhyloInfoOptions options;
+    options.dist.dblAlpha = LeadingValue(txtAlpha_->text());
+    options.dist.dblKsKaWeight = LeadingValue(txtKsKaWt_->text());
+    const QComboBox* list = kind_ == 2 ? cboCodDis_ : cboNucAADis_;
+    options.dist.iModel = static_cast<short>(list->currentIndex());
+    options.dist.sModel = fromQString(list->currentText());
+    options.iBoot1Jack2 = optBootstrap_->isChecked() ? 1 : 2;
+    const double sets = std::nearbyint(LeadingValue(txtNumSet_->text()));
+    if (!(sets >= 2)) {
+        host().message("You have chosen to output resmapling statistics, but the number of data sets is not "
+                       "specified in the text box.",
+                       MsgButtons::OK, MsgIcon::Information, "Info");
+        txtNumSet_->setFocus();
+        return;
+    }
+    options.lNumResample = sets > 1e6 ? 1000000 : static_cast<std::int32_t>(sets);
+    status_ = tree::Done0Cancel1Error2::Error;
+    std::string failure;
+    GuardOptions guard;
+    guard.quietCancel = true;
+    guard.onError = [&failure](RunError& error) { failure = error.description(); };
+    switch (GuardStep([&] { sOut_ = DoPhyloInfo(options, seqs_, lNumSeq_, lSeqLen_, kind_, host().progress()); },
+                      guard)) {
+        case StepResult::Done:
+            status_ = tree::Done0Cancel1Error2::Done;
+            accept();
+            return;
+        case StepResult::Ignored:
+            sError_ = failure;
+            accept();
+            return;
+        case StepResult::Aborted:
+        case StepResult::Cancelled: return;  // the window stays for another choice
+    }
+}
+
+bool frmPhyloInfo::RunPhyloInfo(std::int16_t Nuc0AA1Cod2, tree::Done0Cancel1Error2& outcome,
+                                const std::vector<std::string>& /*sSeqName*/, const std::vector<std::string>& sSeq,
+                                std::int32_t lNumSeq, std::int32_t lSeqLen, std::string& sOut, std::string& sError,
+                                QWidget* parent) {
+    frmPhyloInfo window(Nuc0AA1Cod2, sSeq, lNumSeq, lSeqLen, parent);
+    const bool accepted = window.exec() == QDialog::Accepted;
+    outcome = accepted ? window.status_ : tree::Done0Cancel1Error2::Cancel;
+    if (outcome == tree::Done0Cancel1Error2::Cancel) return false;
+    sOut = window.sOut_;
+    sError = window.sError_;
+    return outcome == tree::Done0Cancel1Error2::Done;
+}
+
+}  // namespace korvi::phylo
