@@ -130,9 +130,12 @@ TEST(SeqEditPanels, KeyRulesPerModeAndPanel) {
         EXPECT_EQ(text.lines.size(), 4u);
         EXPECT_EQ(p.panel(EditPanel::Seqs).lines[3], "GGGG");
         ASSERT_EQ(ui.messages.size(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(ui.messages[0].text, c.message == M1 ? kAlignOnlyDeleteMsg : kAlignOnlyInsertMsg);
-        if (c.key == Key::Cut && c.lineAfter != "AC-GT") EXPECT_TRUE(cut.has_value());
+        }
+        if (c.key == Key::Cut) {
+            EXPECT_EQ(cut.has_value(), c.lineAfter != "AC-GT");
+        }
     }
 }
 
