@@ -8,9 +8,7 @@ namespace korvi {
 
 namespace {
 
-struct Rgb {
-    int red, green, blue;
-};
+using Rgb = RgbColor;
 
 constexpr std::array<Rgb, 5> kNucColors = {{{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 255}}};
 
@@ -55,35 +53,42 @@ std::string rtfConv(const std::string& sText, int iColor) {
     return ColourCode(iColor) + sText;
 }
 
-std::string ColorRNABases(const std::string& sText) {
+int ResidueColorIndex(char c, bool bIsAA) {
+    if (bIsAA) {
+        for (int i = 0; kResidueLetters[i] != '\0'; ++i)
+            if (kResidueLetters[i] == c) return i;
+        return -1;
+    }
+    switch (c) {
+        case 'A': return static_cast<int>(Color::Red);
+        case 'C': return static_cast<int>(Color::Blue);
+        case 'G': return static_cast<int>(Color::Magenta);
+        case 'U': return static_cast<int>(Color::Green);
+        default: return -1;
+    }
+}
+
+RgbColor ColorTableEntry(bool bIsAA, int index) {
+    if (bIsAA) return index >= 0 && index < static_cast<int>(kAAColors.size()) ? kAAColors[index] : kAAColors[0];
+    return index >= 0 && index < static_cast<int>(kNucColors.size()) ? kNucColors[index] : kNucColors[0];
+}
+
+namespace {
+
+std::string ColorLetters(const std::string& sText, bool bIsAA) {
     std::string out;
     out.reserve(sText.size() * 2);
     for (char c : sText) {
-        switch (c) {
-            case 'A': out += ColourCode(1); break;
-            case 'C': out += ColourCode(2); break;
-            case 'G': out += ColourCode(4); break;
-            case 'U': out += ColourCode(3); break;
-            default: break;
-        }
+        if (const int index = ResidueColorIndex(c, bIsAA); index >= 0) out += ColourCode(index);
         out += c;
     }
     return out;
 }
 
-std::string ColorResidues(const std::string& sText) {
-    std::string out;
-    out.reserve(sText.size() * 2);
-    for (char c : sText) {
-        for (int i = 0; kResidueLetters[i] != '\0'; ++i) {
-            if (kResidueLetters[i] == c) {
-                out += ColourCode(i);
-                break;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
+}  // namespace
+
+std::string ColorRNABases(const std::string& sText) { return ColorLetters(sText, false); }
+
+std::string ColorResidues(const std::string& sText) { return ColorLetters(sText, true); }
 
 }  // namespace korvi

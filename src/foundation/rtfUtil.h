@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/RichText.h"
+
 namespace korvi {
 
 // The entries of the nucleotide colour table.
@@ -24,5 +26,11 @@ std::string rtfConv(const std::string& sText, int iColor);
 // The text with the colour code of each residue letter put before it.
 std::string ColorRNABases(const std::string& sText);
 std::string ColorResidues(const std::string& sText);
+
+// The same colours for drawing: the colour-table index of a residue letter
+// (nucleotide or amino-acid table), or -1 for a letter without a colour of
+// its own, and the red, green and blue of a table entry.
+int ResidueColorIndex(char c, bool bIsAA);
+RgbColor ColorTableEntry(bool bIsAA, int index);
 
 }  // namespace korvi

@@ -100,16 +100,6 @@ bool BuildCodonScoreMatrix(ScoreTable& CodMat, const std::array<char, 64>& AAByC
     return true;
 }
 
-std::optional<std::int32_t> WholeNumberText(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    const double whole = std::nearbyint(value);
-    if (!(std::fabs(whole) <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(whole);
-}
-
 std::int32_t FullAlignmentLimit(std::int64_t freeBytes, bool aminoAcids) {
     if (freeBytes <= 0) return 4000;
     return static_cast<std::int32_t>(std::nearbyint(std::sqrt(static_cast<double>(freeBytes) / (aminoAcids ? 100 : 50))));

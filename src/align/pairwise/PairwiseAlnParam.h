@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "align/pairwise/AffineFunc.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::align {
 
@@ -36,11 +37,6 @@ std::int32_t DefaultGapExtend(int Nuc0AA1Cod2, int index);
 // stay the 23 amino-acid letters). False when the reader refused (inside an
 // error handler; see GetAASubMatCol); `param` is then unchanged.
 bool ReadScoringScheme(int Nuc0AA1Cod2, int index, std::int32_t gapOpen, std::int32_t gapExtend, AlnParam& param);
-
-// A whole number typed into a window's box: blanks around it allowed,
-// decimals rounded half to even; nothing for text that is no number or does
-// not fit 32 bits.
-std::optional<std::int32_t> WholeNumberText(const std::string& text);
 
 // The longest sequence aligned in full for that much free memory (bytes; 0
 // when unknown): the square root of a 100th (amino acids) or a 50th of it,

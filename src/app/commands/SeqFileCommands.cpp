@@ -14,6 +14,7 @@
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/BufferFileCommands.h"
 #include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/PostProcess.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
 #include "seqio/buffer/ui/frmNEXML.h"
 #include "seqio/buffer/ui/frmOutPHYL.h"
@@ -22,6 +23,8 @@
 #include "seqio/databases/ui/frmEntrez.h"
 #include "seqio/databases/ui/frmGBCustomSplice.h"
 #include "seqio/databases/ui/frmReadGBHuge.h"
+#include "sequence/SeqBuffer.h"
+#include "sequence/editing/ui/frmSeqEdit.h"
 
 namespace korvi::app {
 
@@ -107,6 +110,28 @@ CommandTable::Handler OnBuffer(void (*command)(seqio::BufferWindow&)) {
     };
 }
 
+// The sequence editor on the buffer. The editor works on a copy, so that
+// leaving it without accepting, or cancelling the type question afterwards,
+// leaves the buffer as it was.
+void SeqEdit_Click(frmStart& window) {
+    sequence::SeqBuffer edited = sequence::tSeq();
+    if (!sequence::frmSeqEdit::AlignSeq(edited.sSeq, edited.sSeqName, edited.lNumSeq, edited.lSeqLen,
+                                        edited.sSeqType, edited.bAligned, &window) ||
+        edited.lNumSeq == 0) {
+        return;
+    }
+    seqio::PostProcessSwitches sw;
+    sw.bCheckIdentical = sw.bCheckNames = sw.bCheckAligned = sw.bAskSeqType = true;
+    sw.bTToU = sw.bClearUndo = sw.bShowBuffer = true;
+    FrmStartBufferWindow buffer(window);
+    seqio::PreparedLoad prepared;
+    if (seqio::PrepareLoadedSeqs(buffer, edited, sw, nullptr, "", prepared) == seqio::PostProcessResult::Cancelled) {
+        host().message("Operation cancelled.", MsgButtons::OK, MsgIcon::Information);
+        return;
+    }
+    seqio::InstallLoadedBuffer(buffer, std::move(edited), sw, prepared, 0, "");
+}
+
 }  // namespace
 
 std::unique_ptr<seqio::BufferWindow> MainBufferWindow(frmStart& window) {
@@ -124,6 +149,7 @@ void RegisterSeqFileCommands(CommandTable& table) {
     table.add("FileAppend", OnBuffer(seqio::FileAppend_Click));
     table.add("FileConvert", OnBuffer(seqio::FileConvert_Click));
     table.add("FileSubset", OnBuffer(seqio::FileSubset_Click));
+    table.add("SeqEdit", [](frmStart& window) { GuardCommand([&] { SeqEdit_Click(window); }); });
     table.setRecentFile([](frmStart& window, int index) {
         GuardCommand([&] {
             FrmStartBufferWindow buffer(window);

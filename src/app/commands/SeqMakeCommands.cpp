@@ -21,6 +21,7 @@
 #include "sequence/editing/Complement.h"
 #include "sequence/editing/RandomSeqs.h"
 #include "sequence/editing/ui/frmGetComp.h"
+#include "sequence/editing/ui/frmSeqManipulate.h"
 #include "sequence/editing/SimulatedSet.h"
 
 namespace korvi::app {
@@ -210,7 +211,41 @@ void SeqGetComp_Click(frmStart& window) {
     ShowBuffer(*buffer);
 }
 
+// "Sequence manipulation". A window closed before any run gives the buffer
+// and its undo levels back exactly as they were, also with three levels.
+void SeqManipulate_Click(frmStart& window) {
+    const auto buffer = MainBufferWindow(window);
+    if (tSeq().lNumSeq == 0) {
+        host().message("There is no sequence in KORVI's buffer.");
+        return;
+    }
+    using namespace sequence;
+    const std::array<SeqBuffer, 3> levels = {tSeqUndo1(), tSeqUndo2(), tSeqUndo3()};
+    const std::int16_t depth = iNumUndo();
+    PushSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+    bool identical = false;
+    if (!frmSeqManipulate::SeqManipulate(identical, &window)) {
+        tSeq() = std::move(tSeqUndo1());
+        tSeqUndo1() = levels[0], tSeqUndo2() = levels[1], tSeqUndo3() = levels[2];
+        iNumUndo() = depth;
+        host().message("Error occurred in frmSeqManipulate.SeqManipulate.\r\nOriginal sequences restored.",
+                       MsgButtons::OK, MsgIcon::Information);
+        return;
+    }
+    ShowBuffer(*buffer);
+    if (identical) {
+        host().message("Some sequences have become identical. If you are doing phylogenetics, it is better to "
+                       "represent identical sequences by a single sequence with a single sequence name. You can do "
+                       "this by clicking 'Sequences|Delete duplicate sequences'",
+                       MsgButtons::OK, MsgIcon::Information);
+    }
+    buffer->setMenuEnabled("SeqRes", true);
+    host().message("You can restore the original sequence by clicking 'Sequences|Restore sequences'", MsgButtons::OK,
+                   MsgIcon::Information);
+}
+
 void RegisterSeqMakeCommands(CommandTable& table) {
+    table.add("SeqManipulate", [](frmStart& window) { GuardCommand([&] { SeqManipulate_Click(window); }); });
     table.add("SeqGetComp", SeqGetComp_Click);
     table.add("SeqRandomSeq", SeqRandomSeq_Click);
     table.add("SeqRandomCodSeq", SeqRandomCodSeq_Click);
