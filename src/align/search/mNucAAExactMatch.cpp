@@ -1,6 +1,9 @@
 #include "align/search/mNucAAExactMatch.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_map>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/LineBreak.h"
@@ -15,6 +18,68 @@ namespace {
 constexpr std::size_t kMostPatterns = 1'000'000;
 
 bool MotifLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '{' || c == '}'; }
+
+// The occurrences of every pattern (all of one length) in a text: per
+// pattern leftmost first and without overlap, patterns independent, listed
+// pattern by pattern in their order. One pattern is searched by itself;
+// several are found in one pass, since every window that fits the letters
+// allowed at each position is one of them (a bit per position, shifted
+// along the text, marks where such a window may still end).
+class PatternScanner {
+public:
+    explicit PatternScanner(const std::vector<std::string>& patterns) : patterns_(patterns) {
+        if (patterns.size() < 2) return;
+        length_ = patterns.front().size();
+        allowed_.assign(length_, std::array<bool, 256>{});
+        for (std::size_t p = 0; p < patterns.size(); ++p) {
+            for (std::size_t k = 0; k < length_; ++k) {
+                allowed_[k][static_cast<unsigned char>(patterns[p][k])] = true;
+                if (k < 64) bits_[static_cast<unsigned char>(patterns[p][k])] |= std::uint64_t{1} << k;
+            }
+            indices_[patterns[p]].push_back(p);
+        }
+    }
+
+    std::vector<std::pair<std::size_t, std::ptrdiff_t>> occurrences(const std::string& text) const {
+        std::vector<std::pair<std::size_t, std::ptrdiff_t>> found;
+        if (patterns_.size() < 2) {
+            for (const std::ptrdiff_t at : KMPFindAll(text, patterns_.front())) found.emplace_back(0, at);
+            return found;
+        }
+        const std::size_t L = length_;
+        std::vector<std::size_t> nextFree(patterns_.size(), 0);
+        const auto take = [&](std::size_t h) {
+            for (const std::size_t p : indices_.at(std::string_view(text).substr(h, L)))
+                if (h >= nextFree[p]) {
+                    found.emplace_back(p, static_cast<std::ptrdiff_t>(h));
+                    nextFree[p] = h + L;
+                }
+        };
+        if (L <= 64) {
+            const std::uint64_t end = std::uint64_t{1} << (L - 1);
+            std::uint64_t state = 0;
+            for (std::size_t j = 0; j < text.size(); ++j) {
+                state = ((state << 1) | 1) & bits_[static_cast<unsigned char>(text[j])];
+                if (state & end) take(j + 1 - L);
+            }
+        } else {
+            for (std::size_t h = 0; h + L <= text.size(); ++h) {
+                std::size_t k = 0;
+                while (k < L && allowed_[k][static_cast<unsigned char>(text[h + k])]) ++k;
+                if (k == L) take(h);
+            }
+        }
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return found;
+    }
+
+private:
+    const std::vector<std::string>& patterns_;
+    std::size_t length_ = 0;
+    std::array<std::uint64_t, 256> bits_{};
+    std::vector<std::array<bool, 256>> allowed_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> indices_;
+};
 
 }  // namespace
 
@@ -92,6 +157,7 @@ void SearchExactMotif(const std::vector<std::string>& sSeq, const std::vector<st
     ExpandMotifSets(sMotif, static_cast<std::int32_t>(sMotif.size()), patterns, lNumPattern, lPatLen);
     const std::size_t patLen = static_cast<std::size_t>(lPatLen), flank = static_cast<std::size_t>(lNumFlank);
     const std::size_t lWin = patLen + 2 * flank;
+    const PatternScanner scanner(patterns);
     std::vector<std::int32_t> counts(longestSeq, 0);
     std::string out;
     for (std::size_t i = 0; i < n; ++i) {
@@ -100,16 +166,16 @@ void SearchExactMotif(const std::vector<std::string>& sSeq, const std::vector<st
         out += PadFixed(sSeqName[i], static_cast<int>(longestName), true);
         AppendNumFixed(out, static_cast<double>(seq.size()), 8, 0);
         if (static_cast<std::int64_t>(seq.size()) >= lMinSeqLen)
-            for (const std::string& pattern : patterns)
-                for (const std::ptrdiff_t at : KMPFindAll(seq, pattern)) {
-                    const auto h = static_cast<std::size_t>(at);
-                    const bool flanked = h >= flank && h + patLen + flank <= seq.size();
-                    const std::string window = flanked ? seq.substr(h - flank, lWin) : seq.substr(h, patLen);
-                    AppendNumFixed(out, static_cast<double>(h), 10, 0);
-                    out.append(lWin + 1 - window.size(), ' ');
-                    out += window;
-                    ++counts[h];
-                }
+            for (const auto& [k, at] : scanner.occurrences(seq)) {
+                const auto h = static_cast<std::size_t>(at);
+                const bool flanked = h >= flank && h + patLen + flank <= seq.size();
+                const std::string_view window =
+                    std::string_view(seq).substr(flanked ? h - flank : h, flanked ? lWin : patLen);
+                AppendNumFixed(out, static_cast<double>(h), 10, 0);
+                out.append(lWin + 1 - window.size(), ' ');
+                out += window;
+                ++counts[h];
+            }
         out += kCrLf;
     }
     MatchCount = std::move(counts);

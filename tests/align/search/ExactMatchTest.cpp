@@ -72,6 +72,13 @@ TEST(ExactMatch, WorkedLineFlanksAndCounts) {
     EXPECT_EQ(many.size(), 299u);
     EXPECT_EQ(Search({"AAAA", "CAACCC", "AA"}, "AA", 0, 5, &many), "s1       4\r\ns2       6         1 AA\r\ns3       2\r\n");
     EXPECT_EQ(many, (std::vector<std::int32_t>{0, 1, 0, 0, 0, 0}));
+    // Sets in motifs longer than 64 positions take the position-by-position scan.
+    for (const std::size_t run : {std::size_t{10}, std::size_t{70}}) {
+        const std::string A(run, 'A'), seq = A + "C" + A + "G";
+        const std::string line = Search({seq}, A + "{GC}", 0, 0, &many);
+        EXPECT_LT(line.find(A + "G"), line.find(A + "C")) << run;  // the pattern of G comes first
+        EXPECT_EQ(many[0] + many[run + 1], 2) << run;
+    }
     std::vector<std::int32_t> c;
     std::string out;
     EXPECT_RUN_ERROR(SearchExactMotif({"A"}, {"a"}, 1, "", 0, 0, c, out), errnum::InvalidCall);
