@@ -7,6 +7,7 @@
 #include "align/search/ui/frmExactMatch.h"
 #include "align/search/ui/frmFASTA.h"
 #include "align/search/ui/frmLocalBLAST.h"
+#include "analysis/motifs/ui/frmSeqContextMotif.h"
 #include "app/commands/CommandTable.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
@@ -115,11 +116,22 @@ void SeqMotif_Click(frmStart& window) {
     display->setDisplayText(align::MotifLocationReport(b.sSeq[0], motifs.sSeqName, motifs.sSeq, seqio::sSeqFile()));
 }
 
+void SeqMotifContext_Click(frmStart& window) {
+    const auto& b = tSeq();
+    if (b.lNumSeq < 1) return Inform(kNoSequence);
+    const bool bIsCDS = b.sSeqType != "AA" && b.sSeqType != "NonProtein";
+    std::string folder = oIni().DefaultSaveDir(), sOut;
+    if (motifs::frmSeqContextMotif::SeqContextMotif(b.sSeq, b.sSeqName, b.lNumSeq, folder, bIsCDS, sOut,
+                                                    b.sSeqType == "AA", &window))
+        MainBufferWindow(window)->setDisplayText(sOut);
+}
+
 void RegisterSearchCommands(CommandTable& table) {
     table.add("AlignFASTA", [](frmStart& window) { GuardCommand([&] { AlignFASTA_Click(window); }); });
     table.add("AlignBLAST", [](frmStart& window) { GuardCommand([&] { AlignBLAST_Click(window); }); });
     table.add("AlignExact", [](frmStart& window) { GuardCommand([&] { AlignExact_Click(window); }); });
     table.add("SeqMotif", [](frmStart& window) { GuardCommand([&] { SeqMotif_Click(window); }); });
+    table.add("SeqMotifContext", [](frmStart& window) { GuardCommand([&] { SeqMotifContext_Click(window); }); });
 }
 
 }  // namespace korvi::app

@@ -19,8 +19,10 @@
 
 #include "align/search/ui/frmFASTA.h"
 #include "align/search/ui/frmLocalBLAST.h"
+#include "analysis/motifs/ui/frmSeqContextMotif.h"
 #include "app/frmStart.h"
 #include "foundation/HostRequests.h"
+#include "foundation/clsIni.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
@@ -276,6 +278,68 @@ TEST_F(SearchWindows, MotifNumberAndLocation) {
     EXPECT_NE(ui.messages[3].text.find("holds no motif"), std::string::npos);
     EXPECT_EQ(ui.messages[5].text, "There is no sequence in the buffer.");
     EXPECT_EQ(ui.messages[5].icon, MsgIcon::Information);
+}
+
+TEST_F(SearchWindows, MotifContextWindowAndCommand) {
+    // Coding data open in AUG mode with the motif controls off.
+    Load({"AUGGCCAUGAAACCCGGG", "GUAUGUAAGUAUGUCC"}, {"g1", "g2"}, "VertMtDNA");
+    const std::string folder = dir.path();
+    std::ofstream(dir / "NonInitOtherAUG.fas") << "stale";
+    WhenShown("frmSeqContextMotif", [folder](QWidget& w) {
+        EXPECT_TRUE(Child<QRadioButton>(w, "optAUG")->isChecked());
+        EXPECT_FALSE(Child<QLineEdit>(w, "txtMotif")->isEnabled());
+        EXPECT_EQ(Child<QLineEdit>(w, "txtFileName1")->text().toStdString(), folder + "/NonInit2ndAUG.fas");
+        EXPECT_FALSE(Child<QPushButton>(w, "cmdBrowseNegative")->isVisibleTo(&w));
+        Child<QLineEdit>(w, "txtNumFlankingLeft")->setText("0");
+        Child<QLineEdit>(w, "txtNumFlankingRight")->setText("0");
+        Child<QPushButton>(w, "cmdRun")->click();  // refused: no flanks
+        EXPECT_TRUE(w.isVisible());
+        Child<QLineEdit>(w, "txtNumFlankingLeft")->setText("5");
+        Child<QLineEdit>(w, "txtNumFlankingRight")->setText("5");
+        Child<QPushButton>(w, "cmdRun")->click();
+    });
+    ui.answerMessage(MsgResult::OK);
+    const std::string savedDefault = oIni().DefaultSaveDir();
+    oIni().setDefaultSaveDir(folder);
+    window.runCommand("SeqMotifContext");
+    EXPECT_NE(Shown().find("The sequence context for the first non-initiating AUG has been saved to " + folder +
+                           "/NonInit2ndAUG.fas"),
+              std::string::npos)
+        << Shown();
+    EXPECT_EQ(test::ReadWholeFile(dir / "NonInit2ndAUG.fas"), ">g1_0 13 bases\r\nUGGCCAUGAAACC\r\n\r\n");
+    EXPECT_EQ(test::ReadWholeFile(dir / "NonInitOtherAUG.fas"), "");  // no stale records stay
+
+    // Motif mode, the first file chosen with Browse.
+    ui.answerFile(dir / "mine.fas");
+    WhenShown("frmSeqContextMotif", [](QWidget& w) {
+        Child<QRadioButton>(w, "optMotif")->click();
+        EXPECT_TRUE(Child<QLineEdit>(w, "txtMotif")->isEnabled());
+        EXPECT_TRUE(Child<QLineEdit>(w, "txtFileName2")->text().endsWith("/OtherMotifContext.fas"));
+        Child<QPushButton>(w, "cmdBrowsePositive")->click();
+        Child<QLineEdit>(w, "txtNumFlankingLeft")->setText("2");
+        Child<QLineEdit>(w, "txtNumFlankingRight")->setText("2");
+        Child<QPushButton>(w, "cmdRun")->click();
+    });
+    window.runCommand("SeqMotifContext");
+    EXPECT_NE(Shown().find("Extraction of sequence context flanking motif GUAUGU"), std::string::npos) << Shown();
+    EXPECT_EQ(test::ReadWholeFile(dir / "mine.fas"), ">g2_1 10 bases\r\nAAGUAUGUCC\r\n\r\n");
+
+    // Cancel leaves the display; an empty buffer is told.
+    const std::string before = Shown();
+    WhenShown("frmSeqContextMotif", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
+    window.runCommand("SeqMotifContext");
+    EXPECT_EQ(Shown(), before);
+    Load({}, {}, "");
+    ui.answerMessage(MsgResult::OK);
+    window.runCommand("SeqMotifContext");
+    EXPECT_EQ(ui.messages.back().text, "There is no sequence in the buffer.");
+    oIni().setDefaultSaveDir(savedDefault);
+}
+
+TEST_F(SearchWindows, MotifContextOnAminoAcidsStartsInMotifMode) {
+    motifs::frmSeqContextMotif w({"MKRL"}, {"p"}, 1, "/tmp/", false, true);
+    EXPECT_TRUE(Child<QLineEdit>(w, "txtMotif")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(w, "txtFileName1")->text(), "/tmp/FirstMotifContext.fas");
 }
 
 }  // namespace
