@@ -1,8 +1,9 @@
 // Shows a window of the motif analyses on a small data set until it is
 // closed, for tools/screenshot-motifs.sh: "pwm" (nucleotide options), "pwm-aa",
 // "counts" and "weights" (the two charts of a weight matrix), "pca" (the
-// motif PCA scatter), "lda", or the CpG window for coding ("cpg") and for
-// non-coding data ("cpg-noncoding").
+// motif PCA scatter), "lda", the CpG window for coding ("cpg") and for
+// non-coding data ("cpg-noncoding"), "context-aug" (the context extraction on
+// coding data) or "context-motif" (on other data, in motif mode).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include "analysis/motifs/pwm/ComputePWM.h"
 #include "analysis/motifs/pwm/ui/frmPWM.h"
 #include "analysis/motifs/ui/frmLDA.h"
+#include "analysis/motifs/ui/frmSeqContextMotif.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
@@ -71,6 +73,13 @@ int main(int argc, char* argv[]) {
     }
     if (what == "lda") {
         auto* window = new motifs::frmLDA;
+        window->show();
+        return app.exec();
+    }
+    if (what == "context-aug" || what == "context-motif") {
+        const bool coding = what == "context-aug";
+        auto* window = new motifs::frmSeqContextMotif(kSites, kNames, 10, "/home/user/data/", coding, false);
+        if (!coding) window->findChild<QRadioButton*>("optMotif")->click();
         window->show();
         return app.exec();
     }

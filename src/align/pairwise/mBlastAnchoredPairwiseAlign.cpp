@@ -8,9 +8,8 @@
 #include <numeric>
 #include <thread>
 
-#include "foundation/DOSOutput.h"
+#include "align/pairwise/BlastPrograms.h"
 #include "foundation/Host.h"
-#include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
 #include "tree/build/KORVIDLL.h"
 
@@ -74,29 +73,6 @@ bool AddHit(std::string_view line, const std::vector<std::int32_t>& lengths, Bla
 void CopyCodes(const CodedSeq& from, std::int32_t start, std::int32_t n, CodedSeq& to, std::int32_t at) {
     if (n <= 0) return;
     std::copy_n(from.begin() + start, n, to.begin() + at);
-}
-
-std::string RunnerMessage(const std::string& step, const std::string& why) {
-    return step + kCrLf + kCrLf + why + kCrLf + kCrLf + "Will quit now.";
-}
-
-// Runs one BLAST+ program in the folder; false after telling the user.
-bool RunBlastProgram(const std::vector<std::string>& arguments, const std::string& folder, const std::string& step) {
-    DOSOutput dos;
-    std::string err, out;
-    if (!dos.ExecuteCommand(ConsoleCommand{arguments, folder, {}}, err, true, out)) {
-        if (err == "File or command not found")
-            err += " (" + arguments.front() + "; please install the Debian package ncbi-blast+)";
-        Inform(RunnerMessage(step, err));
-        return false;
-    }
-    if (!dos.lastRun().succeeded()) {
-        const std::string tail = out.size() > 1500 ? out.substr(out.size() - 1500) : out;
-        Inform(RunnerMessage(step, arguments.front() + " failed (exit status " +
-                                       std::to_string(dos.lastRun().exitCode) + "):" + kCrLf + tail));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace

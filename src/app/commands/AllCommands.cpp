@@ -13,6 +13,7 @@
 #include "app/commands/MultiSetCommands.h"
 #include "app/commands/NetworkCommands.h"
 #include "app/commands/NexmlCommands.h"
+#include "app/commands/SearchCommands.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/commands/SeqMakeCommands.h"
 #include "app/commands/SeqTypeCommands.h"
@@ -42,6 +43,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterSeqMakeCommands(table);
     RegisterGenomicsCommands(table);
     RegisterAlignmentCommands(table);
+    RegisterSearchCommands(table);
 }
 
 }  // namespace korvi::app
