@@ -4,6 +4,7 @@
 #include "app/commands/analysis/CodonSiteCommands.h"
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/ComparativeCommands.h"
+#include "app/commands/analysis/DatingCommands.h"
 #include "app/commands/analysis/ExternalCommands.h"
 #include "app/commands/analysis/LikelihoodCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
@@ -23,6 +24,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterCodonSiteCommands(table);
     RegisterCodonUsageCommands(table);
     RegisterComparativeCommands(table);
+    RegisterDatingCommands(table);
     RegisterExternalCommands(table);
     RegisterLikelihoodCommands(table);
     RegisterMotifMatrixCommands(table);
