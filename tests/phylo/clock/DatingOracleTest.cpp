@@ -107,9 +107,6 @@ std::vector<int> TipsBelow(const tree::MyNode& node, const std::vector<std::stri
 // Path lengths between the tips of a tree, packed in the names' order.
 std::vector<double> PathLengths(const tree::MyNode& root, const std::vector<std::string>& names) {
     const std::size_t n = names.size();
-    std::vector<std::vector<double>> toRoot(n);
-    std::vector<double> fromTip(n * (n - 1) / 2, 0);
-    std::function<void(const tree::MyNode&, double, std::vector<const tree::MyNode*>)> walk;
     std::map<std::pair<int, int>, double> out;
     // Length from each node down to each tip below it, joined at each node.
     std::function<std::map<int, double>(const tree::MyNode&)> down = [&](const tree::MyNode& node) {

@@ -34,9 +34,11 @@ TEST(TipDating, AgesAreMeasuredFromTheLatestSampling) {
     EXPECT_DOUBLE_EQ(t.dblLatestDate, 2001.5);
     EXPECT_EQ(t.dblTipAge, (std::vector<double>{11.5, 0, 6.25}));
     // Corrections in pair order (1,0), (2,0), (2,1).
+    // (1,0), (2,0), (2,1) get 0.1 (11.5 + 0), 0.1 (6.25 + 11.5), 0.1 (6.25 + 0); the clock
+    // tree puts the last two at their mean, 1.2.
     double ss = 0;
-    const double r = 0.1;
-    t.GetTipDateRSS(r, {0, 0, 0}, ss);
+    EXPECT_NEAR(t.GetTipDateRSS(0.1, {0, 0, 0}, ss), 0.66125 / 0.01, 1e-9);
+    EXPECT_NEAR(ss, 2 * 0.575 * 0.575, 1e-12);
     EXPECT_RUN_ERROR(TipDating(kTipTree, kNames, 3, {1995, 1995, 1995}), errnum::InvalidCall);
     EXPECT_RUN_ERROR(TipDating("(xzxz0,xzxz1,xzxz2);", kNames, 3, kDates), errnum::InvalidCall);
     EXPECT_RUN_ERROR(TipDating("((xzxz0,xzxz1),xzxz5);", kNames, 3, kDates), errnum::InvalidCall);
