@@ -7,6 +7,7 @@
 
 #include "foundation/RunError.h"
 #include "phylo/clock/ClockLS.h"
+#include "phylo/clock/DatingLS.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
@@ -45,6 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string tree, message;
         bool unrooted = false;
         korvi::phylo::clock::ReadClockTreeFile(text, {"A", "B", "C", "D", "E", "F"}, 6, tree, unrooted, message);
+    } catch (const korvi::RunError&) {
+    }
+    try {
+        // A tree with calibration times as inner labels, checked and dated on
+        // a clock-like matrix of its names.
+        const std::vector<std::string> six = {"A", "B", "C", "D", "E", "F"};
+        korvi::phylo::clock::CalibratedTree calibrated = korvi::phylo::clock::CalibratedTreeFromLabels(text);
+        korvi::phylo::clock::CheckCalibratedTree(calibrated, six, 6);
+        korvi::phylo::clock::DatingEngine engine(calibrated, six, 6);
+        engine.SetMatrix({1, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5});
+        engine.dblHardR = engine.GetHardR();
+        engine.EstimateNodeAges(*calibrated.MyRoot);
     } catch (const korvi::RunError&) {
     }
     std::string error;

@@ -10,6 +10,8 @@
 #include "phylo/saturation/ui/frmSubSatur.h"
 #include "seqio/buffer/MultSetCommands.h"
 #include "phylo/clock/ui/frmClockLS.h"
+#include "phylo/clock/ui/frmDatingLS.h"
+#include "phylo/clock/ui/frmTipDatingLS.h"
 #include "seqio/buffer/OtherDataFiles.h"
 #include "seqio/buffer/ui/frmMiscFile.h"
 #include "seqio/buffer/ui/frmMultFileTask.h"
@@ -68,6 +70,14 @@ private:
     frmStart& window_;
 };
 
+// The matrices as the clock and dating windows take them: one column each.
+numeric::Matrix Columns(const std::vector<numeric::DistMatrix>& MatArray) {
+    numeric::Matrix columns(MatArray.at(0).packed().size(), MatArray.size());
+    for (std::size_t m = 0; m < MatArray.size(); ++m)
+        for (std::size_t k = 0; k < columns.rows(); ++k) columns(k, m) = MatArray[m].packed().at(k);
+    return columns;
+}
+
 // The windows of the other data files, over the main window.
 class MainOtherDataWindows : public seqio::OtherDataWindows {
 public:
@@ -81,15 +91,29 @@ public:
         return static_cast<int>(outcome);
     }
     bool ClockTestLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) override {
-        numeric::Matrix columns(MatArray.at(0).packed().size(), MatArray.size());
-        for (std::size_t m = 0; m < MatArray.size(); ++m)
-            for (std::size_t k = 0; k < columns.rows(); ++k) columns(k, m) = MatArray[m].packed().at(k);
         tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
         std::string sError;
-        const auto& names = MatArray[0].names();
+        const auto& names = MatArray.at(0).names();
         return phylo::clock::frmClockLS::ClockTestLS(phylo::clock::ClockDataKind::Matrices, outcome, names,
-                                                     static_cast<std::int32_t>(names.size()), sOut, sError, columns,
-                                                     {}, 0, &window_);
+                                                     static_cast<std::int32_t>(names.size()), sOut, sError,
+                                                     Columns(MatArray), {}, 0, &window_);
+    }
+    bool RunDatingLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) override {
+        tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
+        std::string sError;
+        const auto& names = MatArray.at(0).names();
+        return phylo::clock::frmDatingLS::RunDatingLS(phylo::clock::ClockDataKind::Matrices, outcome, names,
+                                                      static_cast<std::int32_t>(names.size()), sOut, sError,
+                                                      Columns(MatArray), {}, 0, &window_);
+    }
+    bool RunTipDatingLS(const std::vector<numeric::DistMatrix>& MatArray, const std::vector<double>& TipDate,
+                        std::string& sOut) override {
+        tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
+        std::string sError;
+        const auto& names = MatArray.at(0).names();
+        return phylo::clock::frmTipDatingLS::RunTipDatingLS(phylo::clock::ClockDataKind::Matrices, outcome, names,
+                                                            static_cast<std::int32_t>(names.size()), TipDate, sOut,
+                                                            sError, Columns(MatArray), {}, 0, &window_);
     }
 
 private:

@@ -170,6 +170,28 @@ struct Tally {
 
 }  // namespace
 
+ClockSeqData CopyClockSeqData(ClockDataKind kind, const std::vector<std::string>& sSeqName, std::int32_t lNumSeq,
+                              const std::vector<std::string>& sSeq, std::int32_t lSeqLen) {
+    ClockSeqData data;
+    data.sSeqName.assign(sSeqName.begin(), sSeqName.begin() + lNumSeq);
+    data.lNumSeq = lNumSeq;
+    if (kind != ClockDataKind::Matrices) {
+        data.vSeqByte.assign(sSeq.begin(), sSeq.begin() + lNumSeq);
+        data.lSeqLen = lSeqLen;
+    }
+    return data;
+}
+
+ClockSeqData ResampleReplicate(const ClockSeqData& data, ClockDataKind kind, bool bootstrap, Random& random) {
+    ClockSeqData replicate = data;
+    tree::CopyColumns(data.vSeqByte, data.lNumSeq,
+                      tree::ResampleColumns(bootstrap ? tree::ResampleKind::Bootstrap : tree::ResampleKind::Jackknife,
+                                            data.lSeqLen, kind == ClockDataKind::Codon, random),
+                      replicate.vSeqByte);
+    replicate.lSeqLen = static_cast<std::int32_t>(replicate.vSeqByte.front().size());
+    return replicate;
+}
+
 std::vector<double> GetChosenDistMatrix(const ClockSeqData& data, const DistChoice& choice, ClockDataKind kind,
                                         std::string& compositeText) {
     tree::DistModelOpt opt;
@@ -313,18 +335,12 @@ bool RunClockLSResample(const ResampleChoice& resample, const DistChoice& choice
     if (resample.lNumSet < 2)
         RaiseError(errnum::InvalidCall, kSource, "Resampling needs at least two data sets.");
     const bool bootstrap = resample.iBoot1Jack2 == 1;
-    const bool codon = kind == ClockDataKind::Codon;
     Tally tally;
     std::string composite;
     if (progress) progress->setRange(0, resample.lNumSet);
     for (std::int32_t m = 0; m < resample.lNumSet; ++m) {
         ThrowIfCancelled(kSource);
-        ClockSeqData replicate = data;
-        tree::CopyColumns(data.vSeqByte, N,
-                          tree::ResampleColumns(bootstrap ? tree::ResampleKind::Bootstrap : tree::ResampleKind::Jackknife,
-                                                data.lSeqLen, codon, random),
-                          replicate.vSeqByte);
-        replicate.lSeqLen = static_cast<std::int32_t>(replicate.vSeqByte.front().size());
+        const ClockSeqData replicate = ResampleReplicate(data, kind, bootstrap, random);
         const std::vector<double> dist = GetChosenDistMatrix(replicate, choice, kind, composite);
         tally.add(dist, FitBoth(dist, N, sTreeRooted, sTreeUnrooted, negativeAllowed, power), N);
         if (progress) progress->setValue(m);

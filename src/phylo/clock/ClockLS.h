@@ -47,6 +47,14 @@ struct ClockSeqData {
 // Data kinds of the runs: 0 nucleotide, 1 amino acid, 2 codon, 4 matrices.
 enum class ClockDataKind : std::int16_t { Nucleotide = 0, AminoAcid = 1, Codon = 2, Matrices = 4 };
 
+// A window's copy of its caller's data: the names, and the sequences unless
+// the data are matrices.
+ClockSeqData CopyClockSeqData(ClockDataKind kind, const std::vector<std::string>& sSeqName, std::int32_t lNumSeq,
+                              const std::vector<std::string>& sSeq, std::int32_t lSeqLen);
+
+// One bootstrap or jackknife replicate of the sites (whole codons for codon data).
+ClockSeqData ResampleReplicate(const ClockSeqData& data, ClockDataKind kind, bool bootstrap, Random& random);
+
 // The packed distances (pairs (1,0), (2,0), (2,1), ...) of the chosen
 // distance; a composite estimate's summary goes to compositeText. A pair
 // whose distance is undefined (saturated) raises error 5 naming the pair;

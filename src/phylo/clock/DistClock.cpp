@@ -360,7 +360,9 @@ LSTreeFit kitschDLL(std::int32_t n, const std::vector<std::string>& names, const
         node->Dist2Tip = heightOf[v] >= 0 ? heights[heightOf[v]] : 0.0;
         if (v > 0) node->BranchLen = heights[heightOf[t.parent[v]]] - node->Dist2Tip;
     }
-    return Finish(t, n, dist, power);
+    LSTreeFit fit = Finish(t, n, dist, power);
+    for (const tree::MyNode* node : t.nodes) fit.heights.push_back(node->Dist2Tip);
+    return fit;
 }
 
 }  // namespace korvi::phylo::clock

@@ -16,6 +16,7 @@ struct LSTreeFit {
     double treeLength = 0.0;      // sum of the branch lengths
     std::string tree;             // Newick with 5-decimal lengths, ending in ";"
     std::vector<double> fitted;   // the tree's path lengths, packed like the distances
+    std::vector<double> heights;  // clock fits: each node's height, nodes in the tree's pre-order
 };
 
 // `dist` is the packed lower triangle (pairs (1,0), (2,0), (2,1), ...) of the

@@ -8,6 +8,7 @@
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/formats/SeqText.h"
+#include "sequence/SamplingTimes.h"
 #include "sequence/SeqBuffer.h"
 
 namespace korvi::seqio {
@@ -33,24 +34,16 @@ void OpenDistanceMatrix(BufferWindow& window, OtherDataWindows& windows) {
     // The file has been read: only now do the old data give way.
     ClearDataSets(tMultSet());
     sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
-    const std::optional<std::string> answer = host().inputBox({DistancePurposeQuestion(), "Input", "1"});
-    const std::int32_t purpose = answer ? LeadingInt(*answer) : 0;
-    switch (purpose) {
-        case 1: {
-            std::string sOut;
+    std::string sOut;
+    switch (DistanceMatrixPurposes(MatArray, windows, sOut)) {
+        case MatrixPurpose::Tree: {
             const int outcome = windows.RunDistMat(MatArray, sOut, sError);
             if (outcome == 0) window.setDisplayText(sOut);
             else if (outcome == 1) host().message("Operation cancelled by user.");
             else host().message(sError, MsgButtons::OK, MsgIcon::Critical);
             return;
         }
-        case 2: {
-            std::string sOut;
-            if (windows.ClockTestLS(MatArray, sOut)) window.setDisplayText(sOut);
-            return;
-        }
-        case 3: NotAvailable("Dating with internal node calibration on a distance matrix"); return;
-        case 4: NotAvailable("Tip-dating on a distance matrix"); return;
+        case MatrixPurpose::Shown: window.setDisplayText(sOut); return;
         default: return;
     }
 }
@@ -63,6 +56,31 @@ std::string DistancePurposeQuestion() {
            "3. Dating (with internal node calibration)." + kBlankLine +
            "4. Tip-dating (with OTU names in the format of 'Name@year', e.g,. Duck@1995. Enter 1, 2, 3 or 4 for "
            "relevant functions.";
+}
+
+MatrixPurpose DistanceMatrixPurposes(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
+                                     std::string& sOut) {
+    const std::optional<std::string> answer = host().inputBox({DistancePurposeQuestion(), "Input", "1"});
+    if (!answer) return MatrixPurpose::Cancelled;
+    bool shown = false;
+    switch (LeadingInt(*answer)) {
+        case 1: return MatrixPurpose::Tree;
+        case 2: shown = windows.ClockTestLS(MatArray, sOut); break;
+        case 3: shown = windows.RunDatingLS(MatArray, sOut); break;
+        case 4: {
+            const std::vector<std::string>& names = MatArray.at(0).names();
+            std::vector<double> TipDate;
+            std::string message;
+            if (!sequence::ReadSamplingTimes(names, static_cast<std::int32_t>(names.size()), {}, TipDate, message)) {
+                host().message(message, MsgButtons::OK, MsgIcon::Information);
+                return MatrixPurpose::NotShown;
+            }
+            shown = windows.RunTipDatingLS(MatArray, TipDate, sOut);
+            break;
+        }
+        default: break;
+    }
+    return shown ? MatrixPurpose::Shown : MatrixPurpose::NotShown;
 }
 
 void FileOpenOther_Click(BufferWindow& window, OtherDataWindows& windows) {

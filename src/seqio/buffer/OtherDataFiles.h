@@ -29,11 +29,28 @@ public:
     // The least-squares clock test on the matrices: true with the report in
     // sOut after a run, false when the window was cancelled.
     virtual bool ClockTestLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) = 0;
+    // Dating with calibration points on the matrices: true with the report
+    // in sOut after a run, false when the window was cancelled.
+    virtual bool RunDatingLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) = 0;
+    // Tip dating on the matrices with the OTUs' sampling times (decimal years).
+    virtual bool RunTipDatingLS(const std::vector<numeric::DistMatrix>& MatArray, const std::vector<double>& TipDate,
+                                std::string& sOut) = 0;
 };
 
 void FileOpenOther_Click(BufferWindow& window, OtherDataWindows& windows);
 
 // The text of the purpose question of a distance-matrix file.
 std::string DistancePurposeQuestion();
+
+// What became of the matrices after the purpose question: the question
+// cancelled; a tree wanted (answer 1: the caller builds it); a report in
+// sOut to show (clock test, dating, tip dating); nothing to show (a window
+// cancelled, names without sampling times after their message, another answer).
+enum class MatrixPurpose : std::uint8_t { Cancelled, Tree, Shown, NotShown };
+
+// Asks what the matrices are for and runs purposes 2 to 4; for tip dating
+// the sampling times are read from the OTU names ("Name@Year", "Name/Year").
+MatrixPurpose DistanceMatrixPurposes(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
+                                     std::string& sOut);
 
 }  // namespace korvi::seqio

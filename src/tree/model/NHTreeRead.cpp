@@ -227,8 +227,11 @@ private:
             const std::size_t close = text_.find(']', pos_);
             if (close == std::string_view::npos)
                 Malformed(source_, "a support value opened by \"[\" is not closed by \"]\".");
+            const std::string_view label = text_.substr(pos_ + 1, close - pos_ - 1);
             // Halves go to the even neighbour, as the support is a whole count.
-            node.BootstrapVal = std::nearbyint(ReadLenientNumber(text_.substr(pos_ + 1, close - pos_ - 1)));
+            node.BootstrapVal = std::nearbyint(ReadLenientNumber(label));
+            // A dated tree's label (an age, or an age with its deviation) is shown as written.
+            if (form_ == TreeForm::ForDisplay) node.Caption = std::string(label);
             pos_ = close + 1;
         }
         node.BranchLen = ReadLenientNumber(ReadText());

@@ -33,7 +33,8 @@ bool ReadNHTree(const std::string& treeText, std::unique_ptr<MyNode>& root, bool
 bool ReadNHTreeWithSupport(std::string& treeText, std::unique_ptr<MyNode>& root, bool reRoot,
                            std::string& errorText, const std::string& outgroup);
 
-// As ReadNHTreeWithSupport without re-rooting; inner nodes get no Parent link.
+// As ReadNHTreeWithSupport without re-rooting; inner nodes get no Parent link
+// and keep their label text as Caption (the dated trees' ages).
 bool ReadNHTreeForDisplay(std::string& treeText, std::unique_ptr<MyNode>& root, std::string& errorText,
                           const std::string& unused);
 

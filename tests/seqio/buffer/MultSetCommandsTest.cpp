@@ -198,6 +198,19 @@ public:
         sOut = "the clock test";
         return true;
     }
+    bool RunDatingLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) override {
+        runs.push_back(MatArray);
+        sOut = "the dating";
+        return true;
+    }
+    bool RunTipDatingLS(const std::vector<numeric::DistMatrix>& MatArray, const std::vector<double>& TipDate,
+                        std::string& sOut) override {
+        runs.push_back(MatArray);
+        times = TipDate;
+        sOut = "the tip dating";
+        return true;
+    }
+    std::vector<double> times;
 };
 
 TEST_F(MultSetCommands, OtherDataFilesEmptyTheBufferOnlyOnceAMatrixIsRead) {

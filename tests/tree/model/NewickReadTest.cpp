@@ -177,6 +177,11 @@ TEST(ReadNHTreeForDisplay, InnerNodesHaveNoParentLink) {
     EXPECT_EQ(root->Children[0]->Parent, nullptr);
     EXPECT_EQ(root->Children[0]->BootstrapVal, 12);
     EXPECT_EQ(root->Children[1]->Parent, root.get());
+    // A dated tree's label stays as written, for the tree window to show.
+    EXPECT_EQ(root->Children[0]->Caption, "12.5");
+    std::string dated = "((a:1,b:1):[1990.20\xC2\xB1" "1.50]0.5,c:1);";
+    ASSERT_TRUE(ReadNHTreeForDisplay(dated, root, error, ""));
+    EXPECT_EQ(root->Children[0]->Caption, "1990.20\xC2\xB1" "1.50");
 }
 
 TEST(StripTreeComments, BlanksCommentsInPlaceAndReturnsCompactText) {

@@ -5,6 +5,7 @@
 #include "app/commands/analysis/CodonSiteCommands.h"
 #include "app/commands/analysis/CodonUsageCommands.h"
 #include "app/commands/analysis/ComparativeCommands.h"
+#include "app/commands/analysis/DatingCommands.h"
 #include "app/commands/analysis/ExternalCommands.h"
 #include "app/commands/analysis/LikelihoodCommands.h"
 #include "app/commands/analysis/MotifMatrixCommands.h"
@@ -28,6 +29,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterCodonSiteCommands(table);
     RegisterCodonUsageCommands(table);
     RegisterComparativeCommands(table);
+    RegisterDatingCommands(table);
     RegisterExternalCommands(table);
     RegisterLikelihoodCommands(table);
     RegisterMotifMatrixCommands(table);

@@ -115,13 +115,7 @@ bool frmClockLS::ClockTestLS(ClockDataKind kind, tree::Done0Cancel1Error2& outco
                              const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, std::string& sOut,
                              std::string& sError, const numeric::Matrix& MatArray,
                              const std::vector<std::string>& sSeq, std::int32_t lSeqLen, QWidget* parent) {
-    ClockSeqData data;
-    data.sSeqName.assign(sSeqName.begin(), sSeqName.begin() + lNumSeq);
-    data.lNumSeq = lNumSeq;
-    if (kind != ClockDataKind::Matrices) {
-        data.vSeqByte.assign(sSeq.begin(), sSeq.begin() + lNumSeq);
-        data.lSeqLen = lSeqLen;
-    }
+    ClockSeqData data = CopyClockSeqData(kind, sSeqName, lNumSeq, sSeq, lSeqLen);
     frmClockLS window(kind, std::move(data), kind == ClockDataKind::Matrices ? MatArray : numeric::Matrix(), parent);
     window.exec();
     // The close box is a cancel, whatever an earlier showing left.
