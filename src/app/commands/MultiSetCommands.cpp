@@ -2,6 +2,8 @@
 
 #include "align/external/ui/frmExternalAlign.h"
 #include "align/pairwise/ui/frmPairwiseAlnParam.h"
+#include "analysis/comparative/ui/frmAlleleFreqOpt.h"
+#include "analysis/comparative/ui/frmCntML.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
@@ -114,6 +116,13 @@ public:
         return phylo::clock::frmTipDatingLS::RunTipDatingLS(phylo::clock::ClockDataKind::Matrices, outcome, names,
                                                             static_cast<std::int32_t>(names.size()), TipDate, sOut,
                                                             sError, Columns(MatArray), {}, 0, &window_);
+    }
+    bool GetAlleleFreqParam(std::int32_t NumLoci, seqio::AlleleFreqChoice& choice) override {
+        return analysis::comparative::frmAlleleFreqOpt::GetAlleleFreqParam(
+            choice.bDistance, choice.method, choice.lNumResample, choice.Boot1Jack2, NumLoci, choice.WhatToDo, &window_);
+    }
+    void RunCntML(std::string& sFileStr, bool bAlleleFreq) override {
+        analysis::comparative::frmCntML::RunCntML(sFileStr, window_.RichTextBox1(), bAlleleFreq, &window_);
     }
 
 private:

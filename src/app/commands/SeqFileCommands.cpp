@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "analysis/comparative/ui/frmCntML.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -68,9 +69,9 @@ public:
         seqio::NeXMLChosen chosen;
         if (!seqio::frmNEXML::ParseNEXML(path, isSeq, chosen, &window_)) return false;
         if (!isSeq) {
-            host().message("The data set holds continuous or discrete characters, not sequences. The likelihood "
-                           "analysis of such characters is not available yet.",
-                           MsgButtons::OK, MsgIcon::Information);
+            // Characters, not sequences: the likelihood trees of continuous
+            // characters take them, and the buffer stays empty.
+            analysis::comparative::frmCntML::RunCntML(chosen.dataText, window_.RichTextBox1(), false, &window_);
             return false;
         }
         records.sSeq = std::move(chosen.seqs);

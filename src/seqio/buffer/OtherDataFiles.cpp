@@ -1,9 +1,11 @@
 #include "seqio/buffer/OtherDataFiles.h"
 
+#include "distance/AlleleFreq.h"
 #include "distance/mGenDistMatText.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
+#include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
@@ -19,6 +21,29 @@ constexpr const char* kBlankLine = "\r\n\r\n";
 
 void NotAvailable(const std::string& what) { Inform(what + " is not available yet."); }
 
+void ClearBuffers() {
+    ClearDataSets(tMultSet());
+    sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+}
+
+// Shows what became of the matrices: the tree wanted of them, built here, or
+// the report of another purpose.
+void ShowMatrixOutcome(BufferWindow& window, OtherDataWindows& windows,
+                       const std::vector<numeric::DistMatrix>& MatArray, MatrixPurpose purpose, std::string& sOut) {
+    switch (purpose) {
+        case MatrixPurpose::Tree: {
+            std::string sError;
+            const int outcome = windows.RunDistMat(MatArray, sOut, sError);
+            if (outcome == 0) window.setDisplayText(sOut);
+            else if (outcome == 1) host().message("Operation cancelled by user.");
+            else host().message(sError, MsgButtons::OK, MsgIcon::Critical);
+            return;
+        }
+        case MatrixPurpose::Shown: window.setDisplayText(sOut); return;
+        default: return;
+    }
+}
+
 void OpenDistanceMatrix(BufferWindow& window, OtherDataWindows& windows) {
     const std::string path = FileDialogPick("Open file", "dis,phy,txt", 1, oIni().DefaultOpenDir(), "");
     if (path.empty()) return;
@@ -32,20 +57,58 @@ void OpenDistanceMatrix(BufferWindow& window, OtherDataWindows& windows) {
         return;
     }
     // The file has been read: only now do the old data give way.
-    ClearDataSets(tMultSet());
-    sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+    ClearBuffers();
     std::string sOut;
-    switch (DistanceMatrixPurposes(MatArray, windows, sOut)) {
-        case MatrixPurpose::Tree: {
-            const int outcome = windows.RunDistMat(MatArray, sOut, sError);
-            if (outcome == 0) window.setDisplayText(sOut);
-            else if (outcome == 1) host().message("Operation cancelled by user.");
-            else host().message(sError, MsgButtons::OK, MsgIcon::Critical);
-            return;
-        }
-        case MatrixPurpose::Shown: window.setDisplayText(sOut); return;
-        default: return;
+    ShowMatrixOutcome(window, windows, MatArray, DistanceMatrixPurposes(MatArray, windows, sOut), sOut);
+}
+
+// The text of a file picked in the open dialog of every file kind; nothing
+// when the dialog was cancelled.
+std::optional<std::string> PickedFileText() {
+    const std::string path = FileDialogPick("open", "*", 1, oIni().DefaultOpenDir(), "");
+    if (path.empty()) return std::nullopt;
+    sSeqFile() = path;
+    return GetFileTextOrRaise(path);
+}
+
+void OpenOtherDataFile(BufferWindow& window, OtherDataWindows& windows, bool bMicrosatellite) {
+    std::optional<std::string> text = PickedFileText();
+    if (!text) return;
+    DetectLineBreak(*text);
+    const std::int32_t loci = LociOnFirstLine(*text);
+    ClearBuffers();
+    window.setDisplayText(*text);
+    std::vector<std::int32_t> repeats;
+    if (bMicrosatellite && !TakeRepeatSection(*text, repeats)) {
+        Inform("The microsatellite file holds no \"NumRepeat\" section of repeat sizes.");
+        return;
     }
+    AlleleFreqChoice choice;
+    if (!windows.GetAlleleFreqParam(loci, choice)) return;
+    if (!choice.bDistance) {
+        windows.RunCntML(*text, true);
+        return;
+    }
+    std::vector<numeric::DistMatrix> MatArray;
+    std::int32_t lNumOTU = 0;
+    std::vector<std::string> names;
+    std::string sNote, sError;
+    const auto model = static_cast<distance::AlleleModel>(choice.method);
+    if (!distance::AlleleFreqDist(*text, model, choice.lNumResample, choice.Boot1Jack2, MatArray, lNumOTU, names,
+                                  sNote, model == distance::AlleleModel::Dsmm ? repeats : std::vector<std::int32_t>{},
+                                  sError)) {
+        host().message(sError, MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    std::string sOut;
+    ShowMatrixOutcome(window, windows, MatArray, RunMatrixPurpose(MatArray, windows, choice.WhatToDo, sOut), sOut);
+}
+
+void OpenCntMLFile(OtherDataWindows& windows) {
+    std::optional<std::string> text = PickedFileText();
+    if (!text) return;
+    ClearBuffers();
+    windows.RunCntML(*text, false);
 }
 
 }  // namespace
@@ -62,8 +125,13 @@ MatrixPurpose DistanceMatrixPurposes(const std::vector<numeric::DistMatrix>& Mat
                                      std::string& sOut) {
     const std::optional<std::string> answer = host().inputBox({DistancePurposeQuestion(), "Input", "1"});
     if (!answer) return MatrixPurpose::Cancelled;
+    return RunMatrixPurpose(MatArray, windows, LeadingInt(*answer), sOut);
+}
+
+MatrixPurpose RunMatrixPurpose(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
+                               std::int32_t purpose, std::string& sOut) {
     bool shown = false;
-    switch (LeadingInt(*answer)) {
+    switch (purpose) {
         case 1: return MatrixPurpose::Tree;
         case 2: shown = windows.ClockTestLS(MatArray, sOut); break;
         case 3: shown = windows.RunDatingLS(MatArray, sOut); break;
@@ -83,14 +151,46 @@ MatrixPurpose DistanceMatrixPurposes(const std::vector<numeric::DistMatrix>& Mat
     return shown ? MatrixPurpose::Shown : MatrixPurpose::NotShown;
 }
 
+std::int32_t LociOnFirstLine(const std::string& text) {
+    std::string first = text.substr(0, text.find_first_of("\r\n"));
+    first = TrimBlanks(first);
+    const std::size_t blank = first.find(' ');
+    std::int32_t loci = blank == std::string::npos ? 0 : LeadingInt(std::string_view(first).substr(blank));
+    const std::size_t tab = first.find('\t');
+    if (loci == 0 && tab != std::string::npos) loci = LeadingInt(std::string_view(first).substr(tab));
+    return loci;
+}
+
+bool TakeRepeatSection(std::string& text, std::vector<std::int32_t>& repeats) {
+    const std::size_t p = text.find("NumRepeat");
+    if (p == std::string::npos) return false;
+    // The section ends with the line before the first frequency ("0.").
+    const std::size_t q = text.find("0.", p + 10);
+    if (q == std::string::npos || q < 3) return false;
+    const std::size_t r = text.find_last_of("\r\n", q - 3);
+    if (r == std::string::npos || r < p) return false;
+    std::string section = text.substr(p, r - p);
+    for (char& c : section)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    section = TrimBlanks(section.substr(std::min<std::size_t>(10, section.size())));
+    long count = 0;
+    std::vector<std::string> parts;
+    SplitRuns(section, count, parts, " ");
+    repeats.clear();
+    for (long i = 0; i < count; ++i) repeats.push_back(LeadingInt(parts[static_cast<std::size_t>(i)]));
+    text = text.substr(0, p) + text.substr(r + 1);
+    return true;
+}
+
 void FileOpenOther_Click(BufferWindow& window, OtherDataWindows& windows) {
     std::uint8_t kind = 0;
     if (!windows.GetFileInd(kind)) return;
     switch (static_cast<MiscFileKind>(kind)) {
         case MiscFileKind::DistMatrix: OpenDistanceMatrix(window, windows); return;
-        case MiscFileKind::Continuous: NotAvailable("The likelihood analysis of continuous characters"); return;
+        case MiscFileKind::Continuous: OpenCntMLFile(windows); return;
         case MiscFileKind::SAGE: NotAvailable("The SAGE tag analysis"); return;
-        default: NotAvailable("The analysis of allele frequencies"); return;
+        case MiscFileKind::Microsatellite: OpenOtherDataFile(window, windows, true); return;
+        default: OpenOtherDataFile(window, windows, false); return;
     }
 }
 

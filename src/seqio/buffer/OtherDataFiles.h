@@ -1,8 +1,10 @@
 #pragma once
 // Opening data files that hold no sequences: distance matrices go to tree
-// building; allele frequencies, continuous characters and SAGE tag counts go
-// to their analyses once those are part of the program. The sequence buffer
-// and the multi-set record are emptied only when a file has been read.
+// building; allele frequencies to distances between populations or to the
+// likelihood trees of continuous characters, which also take continuous
+// characters; SAGE tag counts to their analysis once it is part of the
+// program. The sequence buffer and the multi-set record are emptied only when
+// a file has been read.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +17,15 @@ namespace korvi::seqio {
 
 // The kinds of data file the chooser offers.
 enum class MiscFileKind : std::uint8_t { AlleleFreq = 0, Continuous = 1, DistMatrix = 2, SAGE = 3, Microsatellite = 4 };
+
+// The answers of the allele-frequency options window.
+struct AlleleFreqChoice {
+    bool bDistance = true;
+    std::int16_t method = 0;  // 0 Cavalli-Sforza, 1 Nei, 2 Reynolds, 3 Dsmm
+    std::int32_t lNumResample = 0;
+    std::int16_t Boot1Jack2 = 1;
+    std::uint8_t WhatToDo = 1;  // 1 trees, 2 clock test, 3 dating
+};
 
 // The windows the command opens.
 class OtherDataWindows {
@@ -35,9 +46,22 @@ public:
     // Tip dating on the matrices with the OTUs' sampling times (decimal years).
     virtual bool RunTipDatingLS(const std::vector<numeric::DistMatrix>& MatArray, const std::vector<double>& TipDate,
                                 std::string& sOut) = 0;
+    // The allele-frequency options: false when the window was cancelled.
+    virtual bool GetAlleleFreqParam(std::int32_t NumLoci, AlleleFreqChoice& choice) = 0;
+    // The likelihood window of continuous characters on the file's text; its
+    // report goes to the display.
+    virtual void RunCntML(std::string& sFileStr, bool bAlleleFreq) = 0;
 };
 
 void FileOpenOther_Click(BufferWindow& window, OtherDataWindows& windows);
+
+// The number of loci on the first line of an allele-frequency text: the
+// value after its first blank, or after its first tab when that gives 0.
+std::int32_t LociOnFirstLine(const std::string& text);
+
+// The repeat sizes of a microsatellite file's "NumRepeat" section, which is
+// taken out of the text. False when the text holds no such section.
+bool TakeRepeatSection(std::string& text, std::vector<std::int32_t>& repeats);
 
 // The text of the purpose question of a distance-matrix file.
 std::string DistancePurposeQuestion();
@@ -52,5 +76,10 @@ enum class MatrixPurpose : std::uint8_t { Cancelled, Tree, Shown, NotShown };
 // the sampling times are read from the OTU names ("Name@Year", "Name/Year").
 MatrixPurpose DistanceMatrixPurposes(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
                                      std::string& sOut);
+
+// Runs purpose 2 (clock test), 3 (dating) or 4 (tip dating) of the matrices;
+// purpose 1 only answers that a tree is wanted.
+MatrixPurpose RunMatrixPurpose(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
+                               std::int32_t purpose, std::string& sOut);
 
 }  // namespace korvi::seqio

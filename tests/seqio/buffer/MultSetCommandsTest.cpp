@@ -211,6 +211,17 @@ public:
         return true;
     }
     std::vector<double> times;
+    std::deque<std::optional<AlleleFreqChoice>> alleleChoices;
+    std::vector<std::int32_t> lociAsked;
+    std::vector<std::pair<std::string, bool>> likelihoodRuns;
+    bool GetAlleleFreqParam(std::int32_t NumLoci, AlleleFreqChoice& choice) override {
+        lociAsked.push_back(NumLoci);
+        const auto next = alleleChoices.front();
+        alleleChoices.pop_front();
+        if (next) choice = *next;
+        return next.has_value();
+    }
+    void RunCntML(std::string& sFileStr, bool bAlleleFreq) override { likelihoodRuns.emplace_back(sFileStr, bAlleleFreq); }
 };
 
 TEST_F(MultSetCommands, OtherDataFilesEmptyTheBufferOnlyOnceAMatrixIsRead) {
@@ -219,8 +230,9 @@ TEST_F(MultSetCommands, OtherDataFilesEmptyTheBufferOnlyOnceAMatrixIsRead) {
     RecordingBufferWindow window;
     OtherWindows windows;
     windows.kinds = {std::uint8_t{1}, std::nullopt, std::uint8_t{2}, std::uint8_t{2}, std::uint8_t{2}};
-    FileOpenOther_Click(window, windows);
-    EXPECT_EQ(ui.messages.back().text, "The likelihood analysis of continuous characters is not available yet.");
+    ui.answerFile("");
+    FileOpenOther_Click(window, windows);  // a continuous file, the dialog cancelled
+    EXPECT_TRUE(windows.likelihoodRuns.empty());
     FileOpenOther_Click(window, windows);  // the chooser closed
     ui.answerFile("");
     FileOpenOther_Click(window, windows);  // the file dialog cancelled
@@ -248,6 +260,62 @@ TEST_F(MultSetCommands, OtherDataFilesEmptyTheBufferOnlyOnceAMatrixIsRead) {
     FileOpenOther_Click(window, windows);
     ASSERT_EQ(windows.runs.size(), 2u);
     EXPECT_EQ(window.display, "the clock test");
+}
+
+TEST_F(MultSetCommands, AlleleFrequenciesAndContinuousCharactersReachTheirAnalyses) {
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    OtherWindows windows;
+    const std::string alleles = folder / "alleles.txt";
+    const std::string allelesText = "3 2\n2 2\nA 0.5 0.5 0.3 0.7\nB 0.2 0.8 0.9 0.1\nC 0.4 0.6 0.6 0.4\n";
+    WriteWholeFile(alleles, allelesText);
+    const std::string continuous = folder / "cont.txt";
+    WriteWholeFile(continuous, "3 2\nA 1 2\nB 3 4\nC 5 6\n");
+
+    // The likelihood road gets the file's text; the display shows it first.
+    windows.kinds = {std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{1}};
+    AlleleFreqChoice ml;
+    ml.bDistance = false;
+    AlleleFreqChoice nei;
+    nei.method = 1;
+    windows.alleleChoices = {ml, nei, std::nullopt};
+    ui.answerFile(alleles);
+    FileOpenOther_Click(window, windows);
+    EXPECT_EQ(windows.lociAsked, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(window.display, allelesText);
+    ASSERT_EQ(windows.likelihoodRuns.size(), 1u);
+    EXPECT_EQ(windows.likelihoodRuns[0], std::make_pair(allelesText, true));
+
+    // The distance road builds the matrices of the populations.
+    ui.answerFile(alleles);
+    FileOpenOther_Click(window, windows);
+    ASSERT_EQ(windows.runs.size(), 1u);
+    EXPECT_EQ(windows.runs[0].at(0).names(), (Strings{"A", "B", "C"}));
+    EXPECT_EQ(window.display, "the tree");
+
+    ui.answerFile(alleles);
+    FileOpenOther_Click(window, windows);  // the options cancelled
+    EXPECT_EQ(windows.runs.size(), 1u);
+    EXPECT_EQ(windows.likelihoodRuns.size(), 1u);
+
+    ui.answerFile(continuous);
+    FileOpenOther_Click(window, windows);
+    ASSERT_EQ(windows.likelihoodRuns.size(), 2u);
+    EXPECT_EQ(windows.likelihoodRuns[1], std::make_pair(std::string("3 2\nA 1 2\nB 3 4\nC 5 6\n"), false));
+}
+
+TEST(OtherDataFiles, LociAndRepeatSections) {
+    EXPECT_EQ(LociOnFirstLine("5 3\n3 2 2\n"), 3);
+    EXPECT_EQ(LociOnFirstLine("  5\t4 \nrest"), 4);
+    EXPECT_EQ(LociOnFirstLine("5"), 0);
+    std::string text = "2 2\n2 2\nNumRepeat 12 14\n 20\nA 0.5 0.5\nB 0.1 0.9\n";
+    std::vector<std::int32_t> repeats;
+    ASSERT_TRUE(TakeRepeatSection(text, repeats));
+    EXPECT_EQ(repeats, (std::vector<std::int32_t>{12, 14, 20}));
+    EXPECT_EQ(text, "2 2\n2 2\nA 0.5 0.5\nB 0.1 0.9\n");
+    std::string none = "2 2\n2 2\nA 0.5 0.5\n";
+    EXPECT_FALSE(TakeRepeatSection(none, repeats));
 }
 
 }  // namespace

@@ -257,6 +257,8 @@ public:
     bool GetFileInd(std::uint8_t&) override { return false; }
     int RunDistMat(const std::vector<numeric::DistMatrix>&, std::string&, std::string&) override { return 1; }
     bool ClockTestLS(const std::vector<numeric::DistMatrix>&, std::string&) override { return false; }
+    bool GetAlleleFreqParam(std::int32_t, seqio::AlleleFreqChoice&) override { return false; }
+    void RunCntML(std::string&, bool) override {}
     bool RunDatingLS(const std::vector<numeric::DistMatrix>&, std::string& sOut) override {
         sOut = "dated";
         return true;

@@ -1,0 +1,160 @@
+// Reading continuous characters and allele frequencies: header or table,
+// mode, names, the switch record and the stored values.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "analysis/comparative/CntMLInput.h"
+#include "support/RunErrorChecks.h"
+
+namespace korvi::analysis::comparative {
+namespace {
+
+CntMLData ReadText(std::string text) {
+    CntMLData data;
+    std::string message;
+    EXPECT_TRUE(ReadCntMLText(text, data, message)) << message;
+    return data;
+}
+
+TEST(CntMLInput, HeaderOrTableToTurnRound) {
+    const CntMLData header = ReadText("3\t2\r\n\r\n  a 1 4 \r\nb 2 5\r\nc 3 6\r\n");
+    EXPECT_EQ(header.lines, (std::vector<std::string>{"3 2", "a 1 4", "b 2 5", "c 3 6"}));
+    EXPECT_EQ(header.species, 3);
+    EXPECT_EQ(header.loci, 2);
+
+    const CntMLData table = ReadText("a b c\n1 2 3\n4 5 6\n");
+    EXPECT_EQ(table.lines, (std::vector<std::string>{"3 2", "a 1 4", "b 2 5", "c 3 6"}));
+    EXPECT_FALSE(DetectGeneFrequencies(table));
+
+    // A value longer than any fixed field stays whole.
+    const std::string longValue = "1.2345678901234567890123456789012345";
+    EXPECT_EQ(ReadText("a b c\n" + longValue + " 2 3\n4 5 6\n").lines[1], "a " + longValue + " 4");
+
+    for (const char* notTwoColumns : {"a b\n1 2\n", "x 2\n", "5 x\n1 2\n", "one\n"}) {
+        std::string text = notTwoColumns;
+        CntMLData data;
+        std::string message;
+        EXPECT_FALSE(ReadCntMLText(text, data, message)) << notTwoColumns;
+        EXPECT_EQ(message, "Data file should contain at least two continuous variables.");
+    }
+    std::string shortLine = "a b c\n1 2 3\n4 5\n";
+    CntMLData data;
+    std::string message;
+    EXPECT_RUN_ERROR(ReadCntMLText(shortLine, data, message), errnum::SubscriptOutOfRange);
+}
+
+TEST(CntMLInput, ModeAndNames) {
+    CntMLData genes = ReadText("3 2\n2 3\nAlpha 0.5 0.2 0.3\nBeta 0.1 0.5 0.4\nGammaLong 0.3 0.3 0.3\n");
+    EXPECT_TRUE(DetectGeneFrequencies(genes));
+    ReadSpeciesNames(genes, 0);
+    EXPECT_EQ(genes.names, (std::vector<std::string>{"Alpha", "Beta", "GammaLong"}));
+    // Continuous characters read as gene frequencies: the first species is
+    // taken for the allele line and the last one is missing.
+    CntMLData characters = ReadText("3 2\nA 1 2\nB 3 4\nC 5 6\n");
+    const CaughtError wrong = test::Raised([&] { ReadSpeciesNames(characters, 0); });
+    EXPECT_EQ(wrong.source, kCntMLCaption);
+    EXPECT_EQ(wrong.description,
+              "Not enough species data in source file , maybe you choose the wrong input format setting .");
+
+    // One token more than loci on line 1: a species line.
+    EXPECT_FALSE(DetectGeneFrequencies(ReadText("3 2\nA 1 2\nB 3 4\nC 5 6\n")));
+}
+
+struct FrequencyCase {
+    const char* values;
+    std::vector<double> stored;
+    const char* error;  // a piece of the message, or nothing
+};
+
+TEST(CntMLInput, StoredFrequencies) {
+    const std::vector<FrequencyCase> cases = {
+        {"0.3 0.5", {std::sqrt(0.3), std::sqrt(0.5), std::sqrt(0.2)}, nullptr},
+        {"0.6 0.41", {std::sqrt(0.6) / std::sqrt(1.01), std::sqrt(0.41) / std::sqrt(1.01), 0}, nullptr},
+        {"0.7 0.35", {}, " error in species : 1."},
+        {"0.0000005 0", {0.0000005, 0, std::sqrt(1 - 0.0000005)}, nullptr},
+        {"0.2 -0.1", {}, "Allele Frequency 2 is negative in species : 1"},
+        {"0.2", {}, "Not enough allele data in this species : 1"},
+    };
+    for (const FrequencyCase& c : cases) {
+        ContMLParam param;
+        param.lNumLoci = 1;
+        param.lNumTotalCol = 3;
+        param.lNumFreeCol = 2;
+        numeric::Matrix matrix(2, 3);
+        const CaughtError error =
+            test::Raised([&] { ReadaSpeciesFrequency(std::string("Sp ") + c.values, 1, matrix, param, {3}); });
+        if (c.error) {
+            EXPECT_EQ(error.source, "ReadaSpeciesFrequency") << c.values;
+            EXPECT_NE(error.description.find(c.error), std::string::npos) << error.description;
+            continue;
+        }
+        EXPECT_EQ(error.number, 0) << c.values << ": " << error.description;
+        for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(matrix(1, j), c.stored[j], 1e-12) << c.values << " " << j;
+    }
+    // Continuous values are stored as read, negative ones included.
+    ContMLParam continuous;
+    continuous.iContChar = 1;
+    continuous.lNumLoci = continuous.lNumTotalCol = continuous.lNumFreeCol = 2;
+    numeric::Matrix matrix(1, 2);
+    ReadaSpeciesFrequency("Sp -1.5 2e3 extra", 0, matrix, continuous, {0, 0});
+    EXPECT_EQ(matrix(0, 0), -1.5);
+    EXPECT_EQ(matrix(0, 1), 2000);
+}
+
+TEST(CntMLInput, PreparedDataSet) {
+    CntMLData data = ReadText("3 2\n2 3\nAlpha 0.5 0.2 0.3\nBeta 0.1 0.5 0.4\nGammaLong 0.3 0.3 0.3\n");
+    ReadSpeciesNames(data, 0);
+    ContMLParam param;
+    PrepareCntMLData(data, param);
+    EXPECT_EQ(param.lNameWidth, 9);
+    EXPECT_EQ(param.lNumSpecies, 3);
+    EXPECT_EQ(param.lNumLoci, 2);
+    EXPECT_EQ(param.lNumTotalCol, 5);
+    EXPECT_EQ(param.lNumFreeCol, 3);
+    EXPECT_EQ(data.namesBuffer, "Alpha    Beta     GammaLong");
+    EXPECT_EQ(data.alleleCounts, (std::vector<std::int16_t>{2, 3}));
+    EXPECT_NEAR(data.matrix(0, 1), std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(data.matrix(2, 4), std::sqrt(0.4), 1e-12);
+    EXPECT_EQ(data.userTrees, std::string(1, '\0'));
+
+    // User trees: the count line after the species, then the trees.
+    CntMLData trees = ReadText("3 1\nA 1\nB 2\nC 3\n2\n(A,B,C);\n((A,B),C);\n");
+    ReadSpeciesNames(trees, 1);
+    ContMLParam user;
+    user.iContChar = 1;
+    user.iUserTree = 1;
+    PrepareCntMLData(trees, user);
+    EXPECT_EQ(user.lNumUserTree, 2);
+    EXPECT_EQ(trees.userTrees, "(A,B,C);\n((A,B),C);\n");
+
+    struct Refusal {
+        const char* text;
+        const char* message;
+    };
+    for (const Refusal& r : {Refusal{"3 1\nA 1\nB 2\nC 3\n", "No usertree data."},
+                             Refusal{"3 1\nA 1\nB 2\nC 3\n3\n(A,B,C);\n((A,B),C);\n", "Not enough usertree data."}}) {
+        CntMLData d = ReadText(r.text);
+        ReadSpeciesNames(d, 1);
+        const CaughtError error = test::Raised([&] { PrepareCntMLData(d, user); });
+        EXPECT_EQ(error.source, kCntMLCaption);
+        EXPECT_EQ(error.description, r.message);
+    }
+    CntMLData fewLoci = ReadText("3 3\n2 2\nA 0.5 0.5\nB 0.5 0.5\nC 0.5 0.5\n");
+    fewLoci.names = {"A", "B", "C"};
+    ContMLParam genes;
+    EXPECT_EQ(test::Raised([&] { PrepareCntMLData(fewLoci, genes); }).description,
+              "Not enough loci provided in source file.");
+    // A header promising far more characters than the lines hold is refused
+    // before any matrix is sized for it.
+    CntMLData huge = ReadText("3 2000000000\nA 1\nB 2\nC 3\n");
+    ReadSpeciesNames(huge, 1);
+    ContMLParam wide;
+    wide.iContChar = 1;
+    EXPECT_EQ(test::Raised([&] { PrepareCntMLData(huge, wide); }).source, "ReadaSpeciesFrequency");
+}
+
+}  // namespace
+}  // namespace korvi::analysis::comparative
