@@ -192,10 +192,10 @@ TEST_F(frmStartTest, EveryMenuControlExistsByName) {
 TEST_F(frmStartTest, CommandsWithoutHandlerSaySo) {
     host.answerMessage(MsgResult::OK);
     host.answerMessage(MsgResult::OK);
-    window->menuItem("AnaCpG")->trigger();
+    window->menuItem("AlignEval")->trigger();
     window->menuItem("GenomeZ")->trigger();
     ASSERT_EQ(host.messages.size(), 2u);
-    EXPECT_EQ(host.messages[0].text, "\"Causes of CpG deficiency\" is not available in this build yet.");
+    EXPECT_EQ(host.messages[0].text, "\"Evaluate a multiple alignment\" is not available in this build yet.");
     EXPECT_EQ(host.messages[1].text, "\"Z-curve\" is not available in this build yet.");
 
     int calls = 0;
