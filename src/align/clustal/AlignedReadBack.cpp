@@ -8,9 +8,10 @@ namespace korvi::align {
 
 namespace {
 
+// The Clustal reader turns a stop "*" into "?".
 char Comparable(char c) {
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper == 'T' ? 'U' : upper;
+    return upper == 'T' ? 'U' : upper == '*' ? '?' : upper;
 }
 
 bool SameResidues(const std::string& row, const std::string& input) {

@@ -27,7 +27,8 @@ struct AlignedBack {
 
 // The records must hold every placeholder exactly once (as a whole name), rows
 // of one length, and each row the residues of its input sequence (gaps "-"
-// aside, letters compared without case and with T and U alike). Each row is
+// aside, letters compared without case, with T and U alike and a stop "*"
+// alike with the "?" the Clustal reader makes of it). Each row is
 // rebuilt from the input's own residues in the output's gap pattern, so the
 // letters stay the caller's (MAFFT writes lower case, some aligners T for U).
 // False with the reason in `error` otherwise; `back` is then untouched.

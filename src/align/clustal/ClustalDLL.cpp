@@ -138,7 +138,7 @@ std::optional<std::string> UserTreeWithPlaceholders(const std::string& tree, con
     const std::vector<std::string> placeholders = PlaceholderNames(names.size(), false);
     std::vector<int> uses(names.size(), 0);
     std::string stranger;
-    const std::string rewritten = tree::RewriteTipLabels(tree, [&](std::string_view label) -> std::optional<std::string> {
+    const auto placeholder = [&](std::string_view label) -> std::optional<std::string> {
         for (std::size_t k = 0; k < names.size(); ++k)
             if (label == names[k] || label == tree::NewickName(names[k])) {
                 ++uses[k];
@@ -146,7 +146,8 @@ std::optional<std::string> UserTreeWithPlaceholders(const std::string& tree, con
             }
         if (stranger.empty()) stranger = std::string(label);
         return std::nullopt;
-    });
+    };
+    const std::string rewritten = tree::RewriteTipLabels(tree, placeholder);
     if (!stranger.empty()) {
         error = "The user tree names \"" + stranger + "\", which is not a sequence in the buffer.";
         return std::nullopt;

@@ -124,6 +124,9 @@ TEST(AlignedReadBack, OutputIsTakenOnlyWhenItMatchesWhatWasSent) {
     ASSERT_TRUE(TakeAlignmentBack(Records({"S1", "S0"}, {"a-gt", "acgt"}), names, sent, back, error)) << error;
     EXPECT_EQ(back.aligned, Args({"ACGU", "A-GU"}));
     EXPECT_EQ(back.order, (std::vector<std::size_t>{1, 0}));
+    // The Clustal reader's "?" for a stop.
+    ASSERT_TRUE(TakeAlignmentBack(Records({"S0", "S1"}, {"MK?", "M-?"}), names, {"MK*", "M*"}, back, error)) << error;
+    EXPECT_EQ(back.aligned, Args({"MK*", "M-*"}));
 }
 
 TEST(ClustalUserTree, TipsBecomePlaceholdersAsWholeNames) {

@@ -89,7 +89,8 @@ TEST(EvalAlign, RefusalsAndAFailingTree) {
     test::UseHost use(ui);
     Strings names{"a", "b", "c"};
     std::string tree = "(a,b,zz);";
-    const CaughtError e = test::Raised([&] { EvalTreeLikelihood({"ACGUACGU", "ACGUACGA", "ACGAACGU"}, names, 3, 8, tree); });
+    const CaughtError e =
+        test::Raised([&] { EvalTreeLikelihood({"ACGUACGU", "ACGUACGA", "ACGAACGU"}, names, 3, 8, tree); });
     EXPECT_EQ(e.number, 5);
     EXPECT_NE(e.description.find("The likelihood of the tree could not be computed"), std::string::npos)
         << e.description;
@@ -137,7 +138,8 @@ TEST(EvalAlignOracle, AgreesWithRAndDnaml) {
         std::ofstream aln(folder / "aln.txt");
         for (std::size_t k = 0; k < seqs.size(); ++k) aln << names[k] << " " << seqs[k] << "\n";
     }
-    const std::string tree = "((alpha:0.1,beta:0.1):0.05,(gamma:0.1,delta:0.2):0.1,(eps:0.1,(zeta:0.1,eta:0.1):0.1):0.2);";
+    const std::string tree =
+        "((alpha:0.1,beta:0.1):0.05,(gamma:0.1,delta:0.2):0.1,(eps:0.1,(zeta:0.1,eta:0.1):0.1):0.2);";
     std::ofstream(folder / "tree.nwk") << tree << "\n";
     const std::string command = std::string("/usr/bin/python3 ") + KORVI_SOURCE_DIR +
                                 "/tests/align/eval/eval_oracle.py " + folder.path();

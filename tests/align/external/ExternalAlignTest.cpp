@@ -36,7 +36,8 @@ std::string TForU(std::string s) {
 
 TEST(ExternalAlign, ArgumentListsFollowTheWindowsChoices) {
     ExternalAlignChoice c;
-    EXPECT_EQ(MafftArguments(c, false, "IN"), Strings({"--localpair", "--maxiterate", "16", "--inputorder", "--nuc", "IN"}));
+    EXPECT_EQ(MafftArguments(c, false, "IN"),
+              Strings({"--localpair", "--maxiterate", "16", "--inputorder", "--nuc", "IN"}));
     c.strategy = 2;
     EXPECT_EQ(MafftArguments(c, true, "IN"), Strings({"--retree", "2", "--maxiterate", "0", "--maxiterate", "16",
                                                       "--inputorder", "--amino", "IN"}));
@@ -140,7 +141,8 @@ TEST_F(ExternalRuns, CodonsThroughTranslationsEqualTranalignAndPal2nal) {
         }
         const Strings aligned =
             p == ExternalProgram::MAFFT
-                ? ByHand({"mafft", "--localpair", "--maxiterate", "16", "--inputorder", "--amino", "IN"}, proteins, true)
+                ? ByHand({"mafft", "--localpair", "--maxiterate", "16", "--inputorder", "--amino", "IN"}, proteins,
+                         true)
                 : ByHand({"muscle", "-align", "IN", "-output", "OUT", "-refineiters", "16"}, proteins, false);
         const Strings names = PlaceholderNames(codons.size(), true);
         Strings dna;
@@ -153,8 +155,9 @@ TEST_F(ExternalRuns, CodonsThroughTranslationsEqualTranalignAndPal2nal) {
         };
         test::WriteWholeFile(temp / "nuc.fa", fasta(dna));
         test::WriteWholeFile(temp / "prot.fa", fasta(aligned));
-        const seqio::SeqRecords tranalign = seqio::ParseFASTA(RunTool(
-            {"tranalign", "-asequence", temp / "nuc.fa", "-bsequence", temp / "prot.fa", "-outseq", "stdout", "-auto"}));
+        const seqio::SeqRecords tranalign = seqio::ParseFASTA(RunTool({"tranalign", "-asequence", temp / "nuc.fa",
+                                                                       "-bsequence", temp / "prot.fa", "-outseq",
+                                                                       "stdout", "-auto"}));
         const seqio::SeqRecords pal2nal =
             seqio::ParseFASTA(RunTool({"pal2nal.pl", temp / "prot.fa", temp / "nuc.fa", "-output", "fasta"}));
         for (std::size_t k = 0; k < codons.size(); ++k) {
