@@ -29,20 +29,38 @@ void RequireAligned(const std::vector<std::string>& sequences, std::int32_t n, s
 }
 
 // Keeps the columns for which keep(column) holds; the column is the n bytes
-// at one site.
+// at one site. The columns are read a block of sites at a time, each
+// sequence's part of the block in one pass, so that large alignments are read
+// in memory order rather than one byte from every sequence per site.
 void FilterColumns(std::vector<std::string>& sequences, std::int32_t n, std::int32_t& length, const char* source,
                    const std::function<bool(const std::string&)>& keep) {
     RequireAligned(sequences, n, length, source);
-    std::string column(static_cast<std::size_t>(n), ' ');
-    std::size_t kept = 0;
-    for (std::size_t s = 0; s < static_cast<std::size_t>(length); ++s) {
-        for (std::int32_t i = 0; i < n; ++i) column[i] = sequences[i][s];
-        if (!keep(column)) continue;
-        for (std::int32_t i = 0; i < n; ++i) sequences[i][kept] = column[i];
-        ++kept;
+    constexpr std::size_t kBlock = 256;
+    const auto rows = static_cast<std::size_t>(n);
+    const auto sites = static_cast<std::size_t>(length);
+    std::vector<char> kept(sites);
+    std::string block(kBlock * rows, ' ');  // site-major: the column of site k at k * rows
+    std::string column(rows, ' ');
+    for (std::size_t from = 0; from < sites; from += kBlock) {
+        const std::size_t width = std::min(kBlock, sites - from);
+        for (std::size_t i = 0; i < rows; ++i) {
+            const char* row = sequences[i].data() + from;
+            for (std::size_t k = 0; k < width; ++k) block[k * rows + i] = row[k];
+        }
+        for (std::size_t k = 0; k < width; ++k) {
+            column.assign(block, k * rows, rows);
+            kept[from + k] = keep(column) ? 1 : 0;
+        }
     }
-    for (std::int32_t i = 0; i < n; ++i) sequences[i].resize(kept);
-    length = static_cast<std::int32_t>(kept);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        std::string& seq = sequences[i];
+        count = 0;
+        for (std::size_t s = 0; s < sites; ++s)
+            if (kept[s]) seq[count++] = seq[s];
+        seq.resize(count);
+    }
+    length = static_cast<std::int32_t>(rows > 0 ? count : std::count(kept.begin(), kept.end(), 1));
 }
 
 bool AllSame(const std::string& column) {

@@ -63,6 +63,22 @@ std::int32_t KeepSequences(SeqBuffer& b, Keep keep) {
     return kept;
 }
 
+// Sorts by the keys, names and sequences moving along; the order is sorted
+// once and each sequence then moves once (not at every exchange).
+template <class Keys>
+void SortBy(SeqBuffer& b, Keys keys) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(b.lNumSeq));
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i) order[i] = i;
+    QuickSortKeyed1(keys, order, 0, b.lNumSeq - 1);
+    std::vector<std::string> seqs(order.size()), names(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        seqs[i] = std::move(b.sSeq[order[i]]);
+        names[i] = std::move(b.sSeqName[order[i]]);
+    }
+    b.sSeq = std::move(seqs);
+    b.sSeqName = std::move(names);
+}
+
 void CheckIdentical(const SeqBuffer& b, bool& bIdenticalSeq) {
     if (b.lNumSeq >= kIdenticalCheckLimit) return;
     std::string pairs;
@@ -332,8 +348,8 @@ RunEnd RunSeqManipulation(SeqBuffer& b, const SeqManipulateChoice& choice, bool&
     bool frameCheck = false;
     RunEnd end = RunEnd::Done;
     switch (choice.doWhat) {
-        case DoWhat::SortByName: QuickSortKeyed1(b.sSeqName, b.sSeq, 0, b.lNumSeq - 1); break;
-        case DoWhat::SortByLength: QuickSortKeyed2(lengths, b.sSeqName, b.sSeq, 0, b.lNumSeq - 1); break;
+        case DoWhat::SortByName: SortBy(b, std::vector<std::string>(b.sSeqName.begin(), b.sSeqName.begin() + b.lNumSeq)); break;
+        case DoWhat::SortByLength: SortBy(b, lengths); break;
         case DoWhat::Degenerate: DegenerateCodSeq(b.sSeq, b.lNumSeq, b.lSeqLen, tGenCode()); break;
         case DoWhat::PurinePyrimidine:
             for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
