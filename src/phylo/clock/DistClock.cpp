@@ -215,38 +215,61 @@ LSTreeFit Finish(FitTree& t, std::int32_t n, const std::vector<double>& dist, do
     return fit;
 }
 
-// min |R h - c| subject to rows g of G with g'h >= 0, R upper triangular:
-// the least-distance problem of Lawson and Hanson, solved by non-negative
-// least squares.
-std::vector<double> ConstrainedByRows(const Square& R, const std::vector<double>& c, const Square& G) {
-    const std::size_t m = c.size();
-    std::vector<double> h = BackSubstitute(R, c);
-    const bool feasible = std::all_of(G.begin(), G.end(), [&](const std::vector<double>& g) {
-        double s = 0.0;
-        for (std::size_t i = 0; i < m; ++i) s += g[i] * h[i];
-        return s >= 0.0;
-    });
-    if (feasible) return h;
-    // z = R h - c; the constraints G R^-1 z >= -G R^-1 c, one column each.
-    std::vector<Column> E;
-    for (const auto& g : G) {
-        std::vector<double> gh = ForwardSubstitute(R, g);
-        double rhs = 0.0;
-        for (std::size_t i = 0; i < m; ++i) rhs -= gh[i] * c[i];
-        gh.push_back(rhs);
-        E.push_back(std::move(gh));
+// The heights closest to the free ones (sum of g (H - h/g)^2) with every
+// inner node at least as high as its inner children and no inner node below
+// the tips: isotonic regression on the tree. Children before parents, each
+// node pools with the highest block hanging below it while that block lies
+// above it; the tips' height 0 is a bound that pins a block at 0.
+std::vector<double> TreeIsotonicHeights(const FitTree& t, const std::vector<int>& heightOf,
+                                        const std::vector<double>& g, const std::vector<double>& h) {
+    struct Block {
+        double w = 0.0, wv = 0.0;
+        bool pinned = false, tipBelow = false;
+        std::vector<int> members, below;
+        double value() const { return pinned ? 0.0 : wv / w; }
+    };
+    std::vector<Block> blocks;
+    std::vector<int> blockOfNode(t.nodes.size(), -1);
+    for (std::size_t v = t.nodes.size(); v-- > 0;) {
+        if (heightOf[v] < 0) continue;
+        Block b;
+        b.w = g[heightOf[v]];
+        b.wv = h[heightOf[v]];
+        b.members.push_back(heightOf[v]);
+        for (const auto& child : t.nodes[v]->Children) {
+            const int x = static_cast<int>(std::find(t.nodes.begin(), t.nodes.end(), child.get()) - t.nodes.begin());
+            if (heightOf[x] < 0)
+                b.tipBelow = true;
+            else
+                b.below.push_back(blockOfNode[x]);
+        }
+        for (;;) {
+            int highest = -1;
+            for (std::size_t k = 0; k < b.below.size(); ++k)
+                if (highest < 0 || blocks[b.below[k]].value() > blocks[b.below[highest]].value())
+                    highest = static_cast<int>(k);
+            const double top = highest < 0 ? -HUGE_VAL : blocks[b.below[highest]].value();
+            if (b.tipBelow && !b.pinned && 0.0 >= top && b.value() < 0.0) {
+                b.pinned = true;
+                continue;
+            }
+            if (highest < 0 || top <= b.value()) break;
+            Block& merged = blocks[b.below[highest]];
+            b.below.erase(b.below.begin() + highest);
+            b.w += merged.w;
+            b.wv += merged.wv;
+            b.pinned = b.pinned || merged.pinned;
+            b.members.insert(b.members.end(), merged.members.begin(), merged.members.end());
+            b.below.insert(b.below.end(), merged.below.begin(), merged.below.end());
+            merged.members.clear();
+        }
+        blockOfNode[v] = static_cast<int>(blocks.size());
+        blocks.push_back(std::move(b));
     }
-    std::vector<double> f(m + 1, 0.0);
-    f[m] = 1.0;
-    const std::vector<double> u = NonNegativeLeastSquares(E, f);
-    std::vector<double> r(m + 1, 0.0);
-    for (std::size_t k = 0; k < E.size(); ++k)
-        if (u[k] != 0.0)
-            for (std::size_t i = 0; i <= m; ++i) r[i] += E[k][i] * u[k];
-    r[m] -= 1.0;
-    std::vector<double> z(m);
-    for (std::size_t i = 0; i < m; ++i) z[i] = c[i] - r[i] / r[m];
-    return BackSubstitute(R, z);
+    std::vector<double> heights(g.size(), 0.0);
+    for (const Block& b : blocks)
+        for (int k : b.members) heights[k] = b.value();
+    return heights;
 }
 
 }  // namespace
@@ -338,23 +361,8 @@ LSTreeFit kitschDLL(std::int32_t n, const std::vector<std::string>& names, const
             if (heights[heightOf[t.parent[v]]] < (heightOf[v] >= 0 ? heights[heightOf[v]] : 0.0)) return true;
         return false;
     };
-    if (!negativeAllowed && negativeBranch()) {
-        // Every branch, tips' included, at least 0: parent height >= child height.
-        Square R(static_cast<std::size_t>(inner), std::vector<double>(static_cast<std::size_t>(inner), 0.0));
-        std::vector<double> c(static_cast<std::size_t>(inner));
-        for (int k = 0; k < inner; ++k) {
-            R[k][k] = std::sqrt(g[k]);
-            c[k] = h[k] / R[k][k];
-        }
-        Square rows;
-        for (std::size_t v = 1; v < t.nodes.size(); ++v) {
-            std::vector<double> row(static_cast<std::size_t>(inner), 0.0);
-            row[heightOf[t.parent[v]]] = 1.0;
-            if (heightOf[v] >= 0) row[heightOf[v]] = -1.0;
-            rows.push_back(std::move(row));
-        }
-        heights = ConstrainedByRows(R, c, rows);
-    }
+    // Every branch, tips' included, at least 0: parent height >= child height.
+    if (!negativeAllowed && negativeBranch()) heights = TreeIsotonicHeights(t, heightOf, g, h);
     for (std::size_t v = 0; v < t.nodes.size(); ++v) {
         tree::MyNode* node = t.nodes[v];
         node->Dist2Tip = heightOf[v] >= 0 ? heights[heightOf[v]] : 0.0;
