@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shows the windows of the pattern searches on a virtual screen and saves a
-# picture of the screen as PNG: motif (default: all, in
+# picture of the screen as PNG: motif, palinopt (default: all, in
 # build/screenshots/<name>.png). Needs the project built, xvfb-run and
 # ImageMagick's import.
 set -euo pipefail
@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$root/build/screenshots
 mkdir -p "$out"
 helper=$(bash "$root/tools/screenshot/build-show-patterns.sh")
-for name in ${@:-motif}; do
+for name in ${@:-motif palinopt}; do
   xvfb-run -a -s "-screen 0 900x600x24" bash -c '
       "$1" "$2" & pid=$!
       sleep 3

@@ -4,14 +4,20 @@
 #include <string>
 
 #include "analysis/motifs/Motif.h"
+#include "analysis/motifs/Palindrome.h"
 #include "analysis/motifs/PolyRuns.h"
 #include "analysis/motifs/ui/frmMotif.h"
+#include "analysis/motifs/ui/frmPalinOpt.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/CatchError.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
+#include "numeric/DistMatrix.h"
+#include "numeric/Matrix.h"
+#include "seqio/buffer/OtherDataFiles.h"
 #include "sequence/SeqBuffer.h"
+#include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app {
 
@@ -62,8 +68,82 @@ void AnaMotifScan_Click(AnalysisRun& run) {
     run.showReport(*report);
 }
 
+namespace {
+
+// Matrix m of the palindrome distances, labelled by the names.
+numeric::DistMatrix PalindromeMatrix(const numeric::Matrix& MatArray, std::size_t m,
+                                     const std::vector<std::string>& names, std::int32_t n) {
+    std::vector<double> packed(MatArray.rows());
+    for (std::size_t p = 0; p < packed.size(); ++p) packed[p] = MatArray(p, m);
+    return numeric::DistMatrix({names.begin(), names.begin() + n}, std::move(packed));
+}
+
+}  // namespace
+
+void PhyDistPalin_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (b.lNumSeq == 0) {
+        Refuse("Please read a sequence file first.");
+        return;
+    }
+    if (b.bAligned) {
+        for (std::int32_t i = 0; i < b.lNumSeq; ++i)
+            if (b.sSeq[i].find('-') != std::string::npos) {
+                Refuse("This function is for unaligned sequences with no gaps");
+                return;
+            }
+    }
+    if (b.sSeqType == "AA") {
+        run.showSeqBuffer();
+        Refuse("You are currently working on amino acid sequences. Please choose options relevant to amino acid "
+               "sequences.",
+               MsgIcon::Information, "Warning!");
+        return;
+    }
+    if (b.lNumSeq < 3) {
+        Refuse("Palindrome distances need at least three sequences to build a tree.");
+        return;
+    }
+    if (host().message("This function builds trees on the basis of palindrome-sharing. Proceed?", MsgButtons::YesNo,
+                       MsgIcon::None, "") != MsgResult::Yes)
+        return;
+    motifs::PalindromeOptions o;
+    if (!motifs::frmPalinOpt::GetParam(o.MinPalinLen, o.MaxPalinLen, o.MinStemLen, o.MaxLoopLen, o.MeanAbs0MeanSqr1,
+                                       o.NumResample, o.bBoot, o.bOut, run.parent()))
+        return;
+    numeric::Matrix MatArray;
+    std::string palindromes;
+    run.step([&] { MatArray = motifs::PalindromeTree(b.sSeq, b.lNumSeq, o, host().progress(), palindromes); });
+    // A cancelled purpose box is a cancel; a typed answer that is no number is the trap's.
+    const std::optional<double> purpose = AskNumber(seqio::DistancePurposeQuestion(), "Input", "1");
+    if (!purpose) return;
+    if (*purpose == 2 || *purpose == 3 || *purpose == 4) {
+        Refuse("The clock test and the dating of palindrome distances are not available yet.");
+        return;
+    }
+    if (*purpose != 1) return;
+    // The tree window counts every matrix it gets as a replicate: with
+    // resampling it gets the replicates only.
+    std::vector<numeric::DistMatrix> matrices;
+    for (std::size_t m = MatArray.cols() > 1 ? 1 : 0; m < MatArray.cols(); ++m)
+        matrices.push_back(PalindromeMatrix(MatArray, m, b.sSeqName, b.lNumSeq));
+    tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
+    std::string sOut, sError, tree;
+    if (tree::frmDistOpt::RunDistMat(std::move(matrices), outcome, false, sOut, sError, tree, run.parent())) {
+        run.showReport(palindromes + kCrLf + kCrLf + sOut);
+        return;
+    }
+    run.showReport(palindromes);
+    if (outcome == tree::Done0Cancel1Error2::Cancel)
+        host().message("Operation cancelled by user.");
+    else
+        host().message(sError, MsgButtons::OK, MsgIcon::Critical);
+}
+
 void RegisterPatternCommands(CommandTable& table) {
-    AddAnalysisCommands(table, {{"AnaMotifScan", AnaMotifScan_Click}, {"AnaPoly", AnaPoly_Click}});
+    AddAnalysisCommands(table, {{"AnaMotifScan", AnaMotifScan_Click},
+                                {"AnaPoly", AnaPoly_Click},
+                                {"PhyDistPalin", PhyDistPalin_Click}});
 }
 
 }  // namespace korvi::app

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+
+#include <random>
 #include <QTextEdit>
 
 #include "analysis/motifs/ui/frmMotif.h"
+#include "analysis/motifs/ui/frmPalinOpt.h"
 #include "app/frmStart.h"
 #include "sequence/SeqBuffer.h"
+#include "tree/build/ui/frmDistOpt.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/ui/WindowDriving.h"
@@ -25,7 +29,7 @@ void LoadPatternData(Strings seqs, const std::string& type) {
     SeqBuffer b;
     for (std::size_t k = 0; k < seqs.size(); ++k) b.sSeqName.push_back("seq" + std::to_string(k + 1));
     b.lNumSeq = static_cast<std::int32_t>(seqs.size());
-    b.lSeqLen = static_cast<std::int32_t>(seqs[0].size());
+    b.lSeqLen = seqs.empty() ? 0 : static_cast<std::int32_t>(seqs[0].size());
     b.sSeq = std::move(seqs);
     b.sSeqType = type;
     b.bIsRNA = type != "AA";
@@ -139,6 +143,90 @@ TEST_F(PatternCommands, MotifScanChecksAndReports) {
     });
     window->runCommand("AnaMotifScan");
     EXPECT_NE(Display().find("seq2                M "), std::string::npos);
+}
+
+Strings PalindromeSeqs() {
+    std::mt19937 rng(32);
+    std::uniform_int_distribution<int> base(0, 3);
+    Strings seqs;
+    for (int i = 0; i < 5; ++i) {
+        std::string s;
+        for (int k = 0; k < 300 + 20 * i; ++k) s += "ACGU"[base(rng)];
+        seqs.push_back(s);
+    }
+    return seqs;
+}
+
+TEST_F(PatternCommands, PalindromeTreeRefusals) {
+    LoadPatternData({}, "NonProtein");
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("PhyDistPalin");
+    EXPECT_EQ(ui.messages.back().text, "Please read a sequence file first.");
+
+    LoadPatternData({"ACGU-", "ACGUA", "ACGUU"}, "NonProtein");
+    sequence::tSeq().bAligned = true;
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("PhyDistPalin");
+    EXPECT_EQ(ui.messages.back().text, "This function is for unaligned sequences with no gaps");
+
+    LoadPatternData({"MKV", "MKL", "MRV"}, "AA");
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("PhyDistPalin");
+    EXPECT_EQ(ui.messages.back().title, "Warning!");
+    EXPECT_NE(Display().find("seq1"), std::string::npos);
+
+    LoadPatternData(PalindromeSeqs(), "NonProtein");
+    window->RichTextBox1()->setPlainText("before");
+    ui.answerMessage(MsgResult::No);
+    window->runCommand("PhyDistPalin");
+    ui.answerMessage(MsgResult::Yes);
+    test::WhenShown<motifs::frmPalinOpt>([](motifs::frmPalinOpt& w) {
+        test::Control<QLineEdit>(w, "txtMinPalinLen")->setText("4.5");
+        test::Click(w, "cmdOK");
+        ASSERT_TRUE(w.isVisible());
+        test::Click(w, "cmdCancel");
+    });
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("PhyDistPalin");
+    EXPECT_EQ(ui.messages.back().text, "Minimum palindrome length should be 5 (e.g., AANTT) or greater");
+    EXPECT_EQ(Display(), "before");
+}
+
+TEST_F(PatternCommands, PalindromeTreeForPurposeOne) {
+    LoadPatternData(PalindromeSeqs(), "NonProtein");
+    window->RichTextBox1()->setPlainText("before");
+    // Answer 5 and a cancelled box end quietly; 2 is not there yet.
+    for (const std::optional<std::string>& answer : {std::optional<std::string>("5"), std::optional<std::string>()}) {
+        ui.answerMessage(MsgResult::Yes);
+        ui.answerInput(answer);
+        test::WhenShown<motifs::frmPalinOpt>([](motifs::frmPalinOpt& w) { test::Click(w, "cmdOK"); });
+        window->runCommand("PhyDistPalin");
+        EXPECT_EQ(Display(), "before");
+    }
+    // The tree window cancelled: the (empty) table stays and the cancel is told.
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerInput("1");
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<motifs::frmPalinOpt>([](motifs::frmPalinOpt& w) {
+        test::Click(w, "chkOut");
+        test::Click(w, "cmdOK");
+        test::OnceShown<tree::frmDistOpt>([](tree::frmDistOpt& d) { test::Click(d, "cmdCancel"); });
+    });
+    window->runCommand("PhyDistPalin");
+    EXPECT_EQ(ui.messages.back().text, "Operation cancelled by user.");
+    EXPECT_EQ(Display().rfind("Palindrome          S1    S2    S3    S4    S5", 0), 0u);
+
+    // Resampled: the tree window gets the replicates.
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerInput("1");
+    test::WhenShown<motifs::frmPalinOpt>([](motifs::frmPalinOpt& w) {
+        test::Click(w, "chkResample");
+        test::Control<QLineEdit>(w, "txtNumResample")->setText("3");
+        test::Click(w, "cmdOK");
+        test::OnceShown<tree::frmDistOpt>([](tree::frmDistOpt& d) { test::Click(d, "cmdDone"); });
+    });
+    window->runCommand("PhyDistPalin");
+    EXPECT_NE(Display().find("seq5"), std::string::npos) << Display();
 }
 
 }  // namespace
