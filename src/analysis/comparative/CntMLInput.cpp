@@ -118,7 +118,8 @@ void PrepareCntMLData(CntMLData& data, ContMLParam& param) {
     param.lNumSpecies = static_cast<std::int32_t>(data.names.size());
     param.lNumLoci = data.loci;
     data.namesBuffer.clear();
-    for (const std::string& name : data.names) data.namesBuffer += PadFixed(name, static_cast<int>(width), true);
+    // Byte by byte: the buffer's fields are bytes, whatever characters they hold.
+    for (const std::string& name : data.names) data.namesBuffer += name + std::string(width - name.size(), ' ');
 
     // A header promising more columns than the first species line holds
     // would size arrays that the file cannot fill.

@@ -120,6 +120,15 @@ TEST(CntMLInput, PreparedDataSet) {
     EXPECT_NEAR(data.matrix(2, 4), std::sqrt(0.4), 1e-12);
     EXPECT_EQ(data.userTrees, std::string(1, '\0'));
 
+    // Fields are bytes, also for names of several-byte characters.
+    CntMLData accented = ReadText("4 1\nA\xc3\xa9 1\nB 2\nC 3\nD 4\n");
+    ReadSpeciesNames(accented, 1);
+    ContMLParam characters;
+    characters.iContChar = 1;
+    PrepareCntMLData(accented, characters);
+    EXPECT_EQ(characters.lNameWidth, 3);
+    EXPECT_EQ(accented.namesBuffer, "A\xc3\xa9" "B  C  D  ");
+
     // User trees: the count line after the species, then the trees.
     CntMLData trees = ReadText("3 1\nA 1\nB 2\nC 3\n2\n(A,B,C);\n((A,B),C);\n");
     ReadSpeciesNames(trees, 1);
