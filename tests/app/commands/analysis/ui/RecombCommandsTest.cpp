@@ -183,6 +183,28 @@ TEST_F(PhylRecomb, CodonDefaultsAndTheNucleotideSwitch) {
     Run();
 }
 
+TEST_F(PhylRecomb, AminoAcidsScanWithTheirOwnDistances) {
+    Load("AA", "ARNDCQEGHILKMFPSTWYV", 3, 400);
+    WhenShown<frmViralRecomb>([](frmViralRecomb& w) {
+        EXPECT_EQ(Control<QComboBox>(w, "cboDistance")->count(), 5);
+        EXPECT_EQ(Control<QComboBox>(w, "cboDistance")->currentText(), "PoissonP");
+        EXPECT_FALSE(Control<QCheckBox>(w, "chkNucBased")->isVisibleTo(&w));
+        EXPECT_FALSE(Control<QLineEdit>(w, "txtAlphaW")->isVisibleTo(&w));
+        Control<QLineEdit>(w, "txtWinSize")->setText("200");
+        Control<QComboBox>(w, "cboQuery")->setCurrentIndex(2);  // the last: the order stays
+        Click(w, "cmdRun");
+    });
+    Run();
+    ASSERT_EQ(ui.charts.size(), 1u);
+    EXPECT_EQ(ui.charts[0].seriesNames, (std::vector<std::string>{"v1", "v2"}));
+    EXPECT_EQ(ui.charts[0].yName, "PoissonP");
+    // A second showing cancelled after a finished run: nothing new.
+    display.text = "before";
+    WhenShown<frmViralRecomb>([](frmViralRecomb& w) { Click(w, "cmdCancel"); });
+    Run();
+    EXPECT_EQ(display.text, "before");
+}
+
 TEST_F(PhylRecomb, CompatibilityWithAndWithoutTheSavedMatrix) {
     const std::string target = folder.path() + "/matrix.rtf";
     ui.answerFile(target);
