@@ -80,16 +80,17 @@ numeric::Matrix Columns(const std::vector<numeric::DistMatrix>& MatArray) {
     return columns;
 }
 
-// The windows of the other data files, over the main window.
+// The windows of the other data files over a parent window; continuous
+// characters report to the display.
 class MainOtherDataWindows : public seqio::OtherDataWindows {
 public:
-    explicit MainOtherDataWindows(frmStart& window) : window_(window) {}
+    MainOtherDataWindows(QWidget* parent, QTextEdit* display) : parent_(parent), display_(display) {}
 
-    bool GetFileInd(std::uint8_t& byteFileInd) override { return seqio::frmMiscFile::GetFileInd(byteFileInd, &window_); }
+    bool GetFileInd(std::uint8_t& byteFileInd) override { return seqio::frmMiscFile::GetFileInd(byteFileInd, parent_); }
     int RunDistMat(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut, std::string& sError) override {
         tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
         std::string tree;
-        tree::frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, tree, &window_);
+        tree::frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, tree, parent_);
         return static_cast<int>(outcome);
     }
     bool ClockTestLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) override {
@@ -98,7 +99,7 @@ public:
         const auto& names = MatArray.at(0).names();
         return phylo::clock::frmClockLS::ClockTestLS(phylo::clock::ClockDataKind::Matrices, outcome, names,
                                                      static_cast<std::int32_t>(names.size()), sOut, sError,
-                                                     Columns(MatArray), {}, 0, &window_);
+                                                     Columns(MatArray), {}, 0, parent_);
     }
     bool RunDatingLS(const std::vector<numeric::DistMatrix>& MatArray, std::string& sOut) override {
         tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;
@@ -106,7 +107,7 @@ public:
         const auto& names = MatArray.at(0).names();
         return phylo::clock::frmDatingLS::RunDatingLS(phylo::clock::ClockDataKind::Matrices, outcome, names,
                                                       static_cast<std::int32_t>(names.size()), sOut, sError,
-                                                      Columns(MatArray), {}, 0, &window_);
+                                                      Columns(MatArray), {}, 0, parent_);
     }
     bool RunTipDatingLS(const std::vector<numeric::DistMatrix>& MatArray, const std::vector<double>& TipDate,
                         std::string& sOut) override {
@@ -115,18 +116,19 @@ public:
         const auto& names = MatArray.at(0).names();
         return phylo::clock::frmTipDatingLS::RunTipDatingLS(phylo::clock::ClockDataKind::Matrices, outcome, names,
                                                             static_cast<std::int32_t>(names.size()), TipDate, sOut,
-                                                            sError, Columns(MatArray), {}, 0, &window_);
+                                                            sError, Columns(MatArray), {}, 0, parent_);
     }
     bool GetAlleleFreqParam(std::int32_t NumLoci, seqio::AlleleFreqChoice& choice) override {
         return analysis::comparative::frmAlleleFreqOpt::GetAlleleFreqParam(
-            choice.bDistance, choice.method, choice.lNumResample, choice.Boot1Jack2, NumLoci, choice.WhatToDo, &window_);
+            choice.bDistance, choice.method, choice.lNumResample, choice.Boot1Jack2, NumLoci, choice.WhatToDo, parent_);
     }
     void RunCntML(std::string& sFileStr, bool bAlleleFreq) override {
-        analysis::comparative::frmCntML::RunCntML(sFileStr, window_.RichTextBox1(), bAlleleFreq, &window_);
+        analysis::comparative::frmCntML::RunCntML(sFileStr, display_, bAlleleFreq, parent_);
     }
 
 private:
-    frmStart& window_;
+    QWidget* parent_;
+    QTextEdit* display_;
 };
 
 CommandTable::Handler OnSets(void (*command)(seqio::BufferWindow&, seqio::MultSetWindows&)) {
@@ -141,13 +143,17 @@ CommandTable::Handler OnSets(void (*command)(seqio::BufferWindow&, seqio::MultSe
 
 }  // namespace
 
+std::unique_ptr<seqio::OtherDataWindows> OtherDataWindowsOver(QWidget* parent, QTextEdit* display) {
+    return std::make_unique<MainOtherDataWindows>(parent, display);
+}
+
 void RegisterMultiSetCommands(CommandTable& table) {
     table.add("FileOpenMultSet", OnSets(seqio::FileOpenMultSet_Click));
     table.add("FileOpenBatch", OnSets(seqio::FileOpenBatch_Click));
     table.add("FileReadMultSetBin", OnSets(seqio::FileReadMultSetBin_Click));
     table.add("FileOpenOther", [](frmStart& window) {
         GuardCommand([&] {
-            MainOtherDataWindows windows(window);
+            MainOtherDataWindows windows(&window, window.RichTextBox1());
             seqio::FileOpenOther_Click(*MainBufferWindow(window), windows);
         });
     });

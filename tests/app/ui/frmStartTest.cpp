@@ -191,20 +191,30 @@ TEST_F(frmStartTest, EveryMenuControlExistsByName) {
 
 TEST_F(frmStartTest, CommandsWithoutHandlerSaySo) {
     host.answerMessage(MsgResult::OK);
-    host.answerMessage(MsgResult::OK);
-    window->menuItem("AlignEval")->trigger();
-    window->menuItem("GenomeZ")->trigger();
-    ASSERT_EQ(host.messages.size(), 2u);
-    EXPECT_EQ(host.messages[0].text, "\"Evaluate a multiple alignment\" is not available in this build yet.");
-    EXPECT_EQ(host.messages[1].text, "\"Z-curve\" is not available in this build yet.");
+    window->runCommand("NoSuchCommand");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "\"NoSuchCommand\" is not available in this build yet.");
 
     int calls = 0;
-    window->commands().add("GenomeZ", [&](frmStart&) { ++calls; });
-    window->menuItem("GenomeZ")->trigger();
+    window->commands().add("NoSuchCommand", [&](frmStart&) { ++calls; });
+    window->runCommand("NoSuchCommand");
     EXPECT_EQ(calls, 1);
 
     for (const char* quiet : {"FileTest", "PhyDistFace", "PhylMPAA"}) window->runCommand(quiet);
-    EXPECT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages.size(), 1u);
+
+    // Menu items still without a handler answer with their own caption.
+    for (QAction* item : window->findChildren<QAction*>()) {
+        const std::string name = item->objectName().toStdString();
+        if (name.empty() || item->isSeparator() || item->menu() || item->text().isEmpty() ||
+            window->menuItem(name) != item || window->commands().find(name) || name.rfind("mnuFileList", 0) == 0)
+            continue;
+        host.answerMessage(MsgResult::OK);
+        item->trigger();
+        const std::string suffix = "\" is not available in this build yet.";
+        const std::string& text = host.messages.back().text;
+        EXPECT_TRUE(text.size() > suffix.size() + 1 && text.front() == '"' && text.ends_with(suffix)) << text;
+    }
 }
 
 // A misspelt name in an area's registration would leave its menu item

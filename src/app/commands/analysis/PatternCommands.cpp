@@ -1,13 +1,16 @@
 #include "app/commands/analysis/PatternCommands.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/motifs/Motif.h"
 #include "analysis/motifs/Palindrome.h"
 #include "analysis/motifs/PolyRuns.h"
 #include "analysis/motifs/ui/frmMotif.h"
 #include "analysis/motifs/ui/frmPalinOpt.h"
+#include "app/commands/MultiSetCommands.h"
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/CatchError.h"
@@ -117,11 +120,18 @@ void PhyDistPalin_Click(AnalysisRun& run) {
     // A cancelled purpose box is a cancel; a typed answer that is no number is the trap's.
     const std::optional<double> purpose = AskNumber(seqio::DistancePurposeQuestion(), "Input", "1");
     if (!purpose) return;
-    if (*purpose == 2 || *purpose == 3 || *purpose == 4) {
-        Refuse("The clock test and the dating of palindrome distances are not available yet.");
+    if (*purpose != 1) {
+        // The clock test and dating take the full-data matrix first.
+        std::vector<numeric::DistMatrix> all;
+        for (std::size_t m = 0; m < MatArray.cols(); ++m)
+            all.push_back(PalindromeMatrix(MatArray, m, b.sSeqName, b.lNumSeq));
+        const std::unique_ptr<seqio::OtherDataWindows> windows = OtherDataWindowsOver(run.parent(), nullptr);
+        std::string sOut;
+        if (seqio::RunMatrixPurpose(all, *windows, static_cast<std::int32_t>(*purpose), sOut) ==
+            seqio::MatrixPurpose::Shown)
+            run.showReport(palindromes + kCrLf + kCrLf + sOut);
         return;
     }
-    if (*purpose != 1) return;
     // The tree window counts every matrix it gets as a replicate: with
     // resampling it gets the replicates only.
     std::vector<numeric::DistMatrix> matrices;
