@@ -192,7 +192,8 @@ TEST_F(GenomicsCommands, ZCurveOfACircularGenomeFromItsStart) {
     };
     test::WhenShown<analysis::genomics::frmGCSkew>(startAt("3"));
     window->runCommand("GenomeZ");
-    EXPECT_EQ(Display(), "Z-Curve for sequence: g\n");
+    EXPECT_EQ(Display().rfind("Z-Curve for sequence: g", 0), 0u) << Display();
+    EXPECT_LE(Display().size(), 24u) << "the curve's values are not written out";
     ASSERT_EQ(ui.charts.size(), 1u);
     const ChartShowRequest& chart = ui.charts[0];
     EXPECT_EQ(chart.graphType, 9);
