@@ -97,6 +97,7 @@ TEST_F(GCSkewWindow, SizeChecksKeepTheWindowOpen) {
         w.show();
         Control<QLineEdit>(w, "txtWinSize")->setText(win);
         Control<QLineEdit>(w, "txtStepSize")->setText(step);
+        ui.answerMessage(MsgResult::OK);
         Click(w, "cmdGo");
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(w.skewOptions());
