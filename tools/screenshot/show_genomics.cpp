@@ -15,6 +15,7 @@
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
+#include "stats/charts/ui/frmGraphics.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);
+    korvi::stats::charts::RegisterGraphWindow(qtHost);
     const std::string name = argc > 1 ? argv[1] : "pmf";
     using korvi::analysis::genomics::frmGCSkew;
     const std::vector<std::string> names = {"E. coli K-12", "plasmid F", "phage lambda"};
