@@ -193,14 +193,14 @@ TEST_F(frmStartTest, CommandsWithoutHandlerSaySo) {
     host.answerMessage(MsgResult::OK);
     host.answerMessage(MsgResult::OK);
     window->menuItem("AnaCpG")->trigger();
-    window->menuItem("GenomeZ")->trigger();
+    window->menuItem("Graph2DGel")->trigger();
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].text, "\"Causes of CpG deficiency\" is not available in this build yet.");
-    EXPECT_EQ(host.messages[1].text, "\"Z-curve\" is not available in this build yet.");
+    EXPECT_EQ(host.messages[1].text, "\"In silico 2D-SDS-PAGE\" is not available in this build yet.");
 
     int calls = 0;
-    window->commands().add("GenomeZ", [&](frmStart&) { ++calls; });
-    window->menuItem("GenomeZ")->trigger();
+    window->commands().add("Graph2DGel", [&](frmStart&) { ++calls; });
+    window->menuItem("Graph2DGel")->trigger();
     EXPECT_EQ(calls, 1);
 
     for (const char* quiet : {"FileTest", "PhyDistFace", "PhylMPAA"}) window->runCommand(quiet);
