@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Shows the peptide mass fingerprinting window on a virtual screen and saves a
-# picture of the screen as PNG (build/screenshots/pmf.png). Needs the project
-# built, xvfb-run and ImageMagick's import.
+# Shows windows of the Genomics menu on a virtual screen and saves a picture
+# of the screen as PNG: pmf (peptide mass fingerprinting), skew and zcurve
+# (the skew options in both modes), skew-chart (a GC skew in the chart window)
+# (default: all, in build/screenshots/<name>.png). Needs the project built,
+# xvfb-run and ImageMagick's import.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$root/build/screenshots
 mkdir -p "$out"
 helper=$(bash "$root/tools/screenshot/build-show-genomics.sh")
-xvfb-run -a -s "-screen 0 640x720x24" bash -c '
-    "$1" & pid=$!
-    sleep 3
-    import -window root "$2"
-    kill "$pid"
-' _ "$helper" "$out/pmf.png"
-echo "$out/pmf.png"
+for name in ${@:-pmf skew zcurve skew-chart}; do
+  xvfb-run -a -s "-screen 0 800x720x24" bash -c '
+      "$1" "$2" & pid=$!
+      sleep 3
+      import -window root "$3"
+      kill "$pid"
+  ' _ "$helper" "$name" "$out/$name.png"
+  echo "$out/$name.png"
+done

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the small program that shows the peptide mass fingerprinting window, against the libraries
+# Builds the small program that shows the windows of the Genomics menu, against the libraries
 # of build/, and prints its path.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)

@@ -144,4 +144,37 @@ std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCirc
     return out + std::string(N + 40, '=');
 }
 
+void RelabelForTCAG(std::string& seq) {
+    for (char& c : seq) {
+        if (c == 'A') c = 'U';
+        else if (c == 'G') c = 'A';
+        else if (c == 'U') c = 'G';
+    }
+}
+
+namespace {
+
+void ReplaceFirst(std::string& text, const std::string& from, const std::string& to, int times) {
+    std::size_t at = 0;
+    for (int i = 0; i < times; ++i) {
+        at = text.find(from, at);
+        if (at == std::string::npos) return;
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+}
+
+}  // namespace
+
+void RelabelSkewReport(std::string& report, int WinSize012) {
+    if (WinSize012 == 1) {
+        ReplaceFirst(report, "GC", "TC", 2);
+        ReplaceFirst(report, "AT", "GA", 1);
+    } else if (WinSize012 == 2) {
+        ReplaceFirst(report, "GC", "TC", 1);
+        ReplaceFirst(report, "AT", "GA", 2);
+    }
+    ReplaceFirst(report, "(G-C)/(G+C)  (A-T)/(A+T)", "(T-C)/(T+C)  (G-A)/(G+A)", 1);
+}
+
 }  // namespace korvi::analysis::genomics

@@ -29,4 +29,13 @@ std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCirc
                        const std::vector<double>& dblGCSkew, const std::vector<double>& dblATSkew,
                        const std::vector<std::int32_t>& lWinPos);
 
+// The TC & AG pair through the GC & AT routines: A becomes U, G becomes A and
+// U becomes G, all at once, so that the routines' G counts T, their C counts
+// C, their A counts G and their U counts A. Other characters stay.
+void RelabelForTCAG(std::string& seq);
+
+// Renames the GC & AT labels of a skew report made from relabelled letters
+// (`WinSize012`: 0 fixed window, 1 or 2 the skew that chose the size).
+void RelabelSkewReport(std::string& report, int WinSize012);
+
 }  // namespace korvi::analysis::genomics

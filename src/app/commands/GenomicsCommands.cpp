@@ -1,6 +1,9 @@
 #include "app/commands/GenomicsCommands.h"
 
 #include "analysis/genomics/GeneLocation.h"
+#include "analysis/genomics/GenomeSkew.h"
+#include "analysis/genomics/ZCurve.h"
+#include "analysis/genomics/ui/frmGCSkew.h"
 #include "app/LargeTextView.h"
 #include "app/commands/CommandTable.h"
 #include "app/commands/SeqFileCommands.h"
@@ -8,6 +11,8 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/HostRequests.h"
+#include "foundation/LineBreak.h"
 #include "foundation/clsIni.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/PostProcess.h"
@@ -16,6 +21,112 @@
 #include "sequence/ui/frmAnalyze5UTR.h"
 
 namespace korvi::app {
+
+namespace {
+
+const char kSkewCitation[] =
+    "Skews as defined in: Lobry JR (1996) Asymmetric substitution patterns in the two DNA strands of bacteria. "
+    "Mol Biol Evol 13:660-665.";
+
+// The skews and the Z-curve read nucleotides: the buffer must hold some.
+bool HasNucleotideSequences() {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (b.lNumSeq < 1) {
+        host().message("There is no sequence in KORVI's buffer.");
+        return false;
+    }
+    if (b.sSeqType == "AA") {
+        host().message("The sequences in KORVI are amino acid sequences; this analysis needs nucleotide sequences.");
+        return false;
+    }
+    return true;
+}
+
+void ShowSkewChart(const std::vector<std::int32_t>& lWinPos, const std::vector<double>& skew, bool bMidWinForX,
+                   const std::string& name) {
+    ChartShowRequest chart;
+    chart.title = name;
+    chart.graphType = 6;
+    chart.xName = bMidWinForX ? "Window mid-point" : "Window start";
+    chart.yName = name;
+    chart.x.assign(lWinPos.begin(), lWinPos.end());
+    chart.series = {skew};
+    chart.xAllowNegative = false;
+    chart.yAllowNegative = true;
+    host().showChart(chart);
+}
+
+}  // namespace
+
+void GenomeAc_Click(frmStart& window) {
+    GuardCommand([&] {
+        if (!HasNucleotideSequences()) return;
+        const sequence::SeqBuffer& b = sequence::tSeq();
+        const auto opt = analysis::genomics::frmGCSkew::GetGCSkewOpt(b.lSeqLen, b.lNumSeq, b.sSeqName, &window);
+        if (!opt) return;
+        if (opt->bChooseCP || opt->WinSize012 != 0) {
+            host().message("Optimized window sizes and skews over coding sequences are not available in this build "
+                           "yet; choose a fixed window size.");
+            return;
+        }
+        std::string bytes = b.sSeq[opt->lSeqInd];
+        if (bytes.empty()) {
+            host().message("The sequence is empty.");
+            return;
+        }
+        if (!opt->bCircular && static_cast<std::int64_t>(bytes.size()) < opt->lWinSize) {
+            host().message("The window is longer than the sequence.");
+            return;
+        }
+        const bool tc = opt->GC0TC1 == 1;
+        if (tc) analysis::genomics::RelabelForTCAG(bytes);
+        std::vector<double> dblGCSkew, dblATSkew;
+        std::vector<std::int32_t> lWinPos;
+        std::int32_t lNumWin = 0;
+        std::string sOut;
+        analysis::genomics::GetSkew(bytes, opt->lWinSize, opt->lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut,
+                                    opt->bCircular, opt->bMidWinForX, host().progress());
+        if (tc) analysis::genomics::RelabelSkewReport(sOut, opt->WinSize012);
+        const std::string header = "Nucleotide skews for sequence: " + b.sSeqName[opt->lSeqInd] + kCrLf;
+        ShowReportText(*window.RichTextBox1(), header + sOut + kCrLf + kCrLf + kSkewCitation + kCrLf);
+        if (!opt->bGraphicOut) return;
+        ShowSkewChart(lWinPos, dblGCSkew, opt->bMidWinForX, tc ? "(T-C)/(T+C)" : "(G-C)/(G+C)");
+        ShowSkewChart(lWinPos, dblATSkew, opt->bMidWinForX, tc ? "(G-A)/(G+A)" : "(A-T)/(A+T)");
+    });
+}
+
+void GenomeZ_Click(frmStart& window) {
+    GuardCommand([&] {
+        if (!HasNucleotideSequences()) return;
+        const sequence::SeqBuffer& b = sequence::tSeq();
+        const auto opt = analysis::genomics::frmGCSkew::GetZCurveOpt(b.lSeqLen, b.lNumSeq, b.sSeqName, &window);
+        if (!opt) return;
+        const std::string& seq = b.sSeq[opt->lSeqInd];
+        if (opt->bCircular && opt->lStart > static_cast<std::int64_t>(seq.size())) {
+            host().message("The start position lies beyond the end of the sequence (" + std::to_string(seq.size()) +
+                           " bases).");
+            return;
+        }
+        const auto curve = analysis::genomics::ZCurve(seq, opt->bCircular ? opt->lStart : 1);
+        ShowReportText(*window.RichTextBox1(), "Z-Curve for sequence: " + b.sSeqName[opt->lSeqInd] + kCrLf);
+        if (!opt->bGraphicOut || seq.empty()) return;
+        // Row i, the values after i bases, stands at site i; the origin at 0.
+        ChartShowRequest chart;
+        chart.title = "Z-Curve";
+        chart.graphType = 9;
+        chart.xName = "Site";
+        chart.yName = "Z-Curve";
+        chart.series.assign(3, {});
+        for (std::size_t i = 0; i < curve.size(); ++i) {
+            chart.x.push_back(static_cast<double>(i));
+            for (int c = 0; c < 3; ++c) chart.series[c].push_back(curve[i][c]);
+        }
+        chart.seriesNames = {"Xn", "Yn", "Zn"};
+        chart.xAllowNegative = false;
+        chart.yAllowNegative = true;
+        host().showChart(chart);
+    });
+}
 
 void GenomeGeneInfo_Click(frmStart& window) {
     GuardCommand([&] {
@@ -53,9 +164,11 @@ void GenomeDist2Prev_Click(frmStart& window) {
 }
 
 void RegisterGenomicsCommands(CommandTable& table) {
+    table.add("GenomeAc", GenomeAc_Click);
     table.add("GenomeDist2Prev", GenomeDist2Prev_Click);
     table.add("GenomeGeneInfo", GenomeGeneInfo_Click);
     table.add("Genome5UTR", Genome5UTR_Click);
+    table.add("GenomeZ", GenomeZ_Click);
 }
 
 }  // namespace korvi::app

@@ -1,6 +1,7 @@
 #pragma once
-// The Genomics menu's commands on GenBank genomes and leaders: the distances
-// between neighbouring genes, the gene table of a GenBank file, and the
+// The Genomics menu's commands on genomes and leaders: nucleotide skews and
+// the Z-curve along a sequence of the buffer, the distances between
+// neighbouring genes, the gene table of a GenBank file, and the
 // Shine-Dalgarno matches of the leaders in the buffer.
 
 namespace korvi::app {
@@ -8,9 +9,11 @@ namespace korvi::app {
 class CommandTable;
 class frmStart;
 
+void GenomeAc_Click(frmStart& window);
 void GenomeDist2Prev_Click(frmStart& window);
 void GenomeGeneInfo_Click(frmStart& window);
 void Genome5UTR_Click(frmStart& window);
+void GenomeZ_Click(frmStart& window);
 
 void RegisterGenomicsCommands(CommandTable& table);
 

@@ -182,3 +182,44 @@ TEST(GenomeSkew, SkewsEqualSeqkitSlidingWindows) {
 
 }  // namespace
 }  // namespace korvi::analysis::genomics
+
+namespace korvi::analysis::genomics {
+namespace {
+
+TEST(SkewLabels, TCAGPairCountsThroughTheGCATRoutine) {
+    std::string seq = "AGUCNagu-";
+    RelabelForTCAG(seq);
+    EXPECT_EQ(seq, "UAGCNagu-");
+    // G counts T, C counts C, A counts G, U counts A.
+    std::vector<double> gc, at;
+    std::vector<std::int32_t> pos;
+    std::int32_t count = 0;
+    std::string report;
+    std::string tc = "UUUCGGAA";  // T-C = 2, T+C = 4; G-A = 0
+    RelabelForTCAG(tc);
+    GetSkew(tc, 8, 1, gc, at, pos, count, report, false, false, host().progress());
+    EXPECT_DOUBLE_EQ(gc[0], 0.5);
+    EXPECT_DOUBLE_EQ(at[0], 0.0);
+}
+
+TEST(SkewLabels, ReportLabelsFollowTheChosenPair) {
+    struct Case {
+        int winSize012;
+        std::string before, after;
+    };
+    const std::string head = "  (G-C)/(G+C)  (A-T)/(A+T)";
+    const std::string tcHead = "  (T-C)/(T+C)  (G-A)/(G+A)";
+    const Case cases[] = {
+        {0, "ATCC1 GC AT" + head, "ATCC1 GC AT" + tcHead},
+        {1, "GC GC GC AT AT" + head, "TC TC GC GA AT" + tcHead},
+        {2, "GC GC AT AT AT" + head, "TC GC GA GA AT" + tcHead},
+    };
+    for (const Case& c : cases) {
+        std::string report = c.before;
+        RelabelSkewReport(report, c.winSize012);
+        EXPECT_EQ(report, c.after) << c.winSize012;
+    }
+}
+
+}  // namespace
+}  // namespace korvi::analysis::genomics

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTextEdit>
 
+#include "analysis/genomics/ui/frmGCSkew.h"
 #include "app/frmStart.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/ui/frmAnalyze5UTR.h"
@@ -110,6 +113,104 @@ TEST_F(GenomicsCommands, GeneLocationsReplaceTheBufferOnlyOnceReadAndShowTheirDi
     EXPECT_NE(Display().find("Runs test"), std::string::npos);
     ASSERT_EQ(ui.charts.size(), 1u);
     EXPECT_EQ(ui.charts[0].yName, "Proportion");
+}
+
+void FixedWindow(analysis::genomics::frmGCSkew& w, int type, const QString& size, const QString& step) {
+    auto* types = test::Control<QComboBox>(w, "cboSkewType");
+    types->setCurrentIndex(type);
+    w.cboSkewType_Click();
+    test::Click(w, "optWinSizeFixed");
+    test::Control<QLineEdit>(w, "txtWinSize")->setText(size);
+    test::Control<QLineEdit>(w, "txtStepSize")->setText(step);
+    test::Click(w, "cmdGo");
+}
+
+TEST_F(GenomicsCommands, NucleotideSkewsOfOneSequenceInReportAndCharts) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(ui.messages.back().text, "There is no sequence in KORVI's buffer.");
+
+    b.sSeq = {"GGGCAAAU" "GCCCAUUU", "ATCC"};
+    b.sSeqName = {"ATCC1", "short"};
+    b.lNumSeq = 2;
+    b.lSeqLen = 16;
+    b.sSeqType = "NonProtein";
+    test::WhenShown<analysis::genomics::frmGCSkew>(
+        [](analysis::genomics::frmGCSkew& w) { FixedWindow(w, 0, "8", "8"); });
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(Display().rfind("Nucleotide skews for sequence: ATCC1\nWindow size = 8; stepsize = 8", 0), 0u)
+        << Display();
+    EXPECT_NE(Display().find("(G-C)/(G+C)  (A-T)/(A+T)"), std::string::npos);
+    ASSERT_EQ(ui.charts.size(), 2u);
+    EXPECT_EQ(ui.charts[0].yName, "(G-C)/(G+C)");
+    EXPECT_EQ(ui.charts[0].xName, "Window mid-point");
+    EXPECT_EQ(ui.charts[0].graphType, 6);
+    EXPECT_EQ(ui.charts[0].x, (std::vector<double>{4, 12}));
+    EXPECT_EQ(ui.charts[0].series[0], (std::vector<double>{0.5, -0.5}));
+    EXPECT_EQ(ui.charts[1].yName, "(A-T)/(A+T)");
+    EXPECT_EQ(ui.charts[1].series[0], (std::vector<double>{0.5, -0.5}));
+
+    // T-C and G-A through relabelled copies; the buffer keeps its letters.
+    test::WhenShown<analysis::genomics::frmGCSkew>(
+        [](analysis::genomics::frmGCSkew& w) { FixedWindow(w, 1, "8", "8"); });
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(b.sSeq[0], "GGGCAAAUGCCCAUUU");
+    EXPECT_NE(Display().find("ATCC1"), std::string::npos);
+    EXPECT_NE(Display().find("(T-C)/(T+C)  (G-A)/(G+A)"), std::string::npos) << Display();
+    ASSERT_EQ(ui.charts.size(), 4u);
+    EXPECT_EQ(ui.charts[2].yName, "(T-C)/(T+C)");
+    EXPECT_EQ(ui.charts[2].series[0], (std::vector<double>{0, 0}));
+    EXPECT_EQ(ui.charts[3].yName, "(G-A)/(G+A)");
+
+    // A window longer than a linear sequence is refused before any counting.
+    const std::string before = Display();
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<analysis::genomics::frmGCSkew>([](analysis::genomics::frmGCSkew& w) {
+        test::Control<QListWidget>(w, "lstSeq")->setCurrentRow(1);
+        FixedWindow(w, 0, "8", "8");
+    });
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(ui.messages.back().text, "The window is longer than the sequence.");
+    EXPECT_EQ(Display(), before);
+    EXPECT_EQ(ui.charts.size(), 4u);
+}
+
+TEST_F(GenomicsCommands, ZCurveOfACircularGenomeFromItsStart) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    b.sSeq = {"ACGU"};
+    b.sSeqName = {"g"};
+    b.lNumSeq = 1;
+    b.lSeqLen = 4;
+    b.sSeqType = "NonProtein";
+    const auto startAt = [](const QString& start) {
+        return [start](analysis::genomics::frmGCSkew& w) {
+            test::Click(w, "chkCircular");
+            test::Control<QLineEdit>(w, "txtStart")->setText(start);
+            test::Click(w, "cmdGo");
+        };
+    };
+    test::WhenShown<analysis::genomics::frmGCSkew>(startAt("3"));
+    window->runCommand("GenomeZ");
+    EXPECT_EQ(Display().rfind("Z-Curve for sequence: g", 0), 0u) << Display();
+    EXPECT_LE(Display().size(), 24u) << "the curve's values are not written out";
+    ASSERT_EQ(ui.charts.size(), 1u);
+    const ChartShowRequest& chart = ui.charts[0];
+    EXPECT_EQ(chart.graphType, 9);
+    EXPECT_EQ(chart.xName, "Site");
+    EXPECT_EQ(chart.yName, "Z-Curve");
+    EXPECT_EQ(chart.seriesNames, (std::vector<std::string>{"Xn", "Yn", "Zn"}));
+    EXPECT_EQ(chart.x, (std::vector<double>{0, 1, 2, 3, 4}));
+    // GUAC: x purines minus pyrimidines, y amino minus keto, z weak minus strong.
+    EXPECT_EQ(chart.series[0], (std::vector<double>{0, 1, 0, 1, 0}));
+    EXPECT_EQ(chart.series[1], (std::vector<double>{0, -1, -2, -1, 0}));
+    EXPECT_EQ(chart.series[2], (std::vector<double>{0, -1, 0, 1, 0}));
+
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<analysis::genomics::frmGCSkew>(startAt("5"));
+    window->runCommand("GenomeZ");
+    EXPECT_EQ(ui.messages.back().text, "The start position lies beyond the end of the sequence (4 bases).");
+    EXPECT_EQ(ui.charts.size(), 1u);
 }
 
 }  // namespace
