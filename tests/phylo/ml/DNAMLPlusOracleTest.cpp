@@ -59,6 +59,23 @@ std::string WithT(std::string s) {
     return s;
 }
 
+// The set's copy with the one user tree to evaluate.
+DNAMLPlusState OnTheTree(const std::vector<std::string>& seqs, const std::vector<std::string>& names) {
+    DNAMLPlusState s;
+    PrepareDNAMLPlusData(s, seqs, names, 5, static_cast<std::int32_t>(seqs[0].size()), true);
+    s.iRunMode = 1;
+    s.sUserTree = std::string(kTree) + "\r\n";
+    s.lNumUserTree = 1;
+    return s;
+}
+
+DNAMLPlusChoice ObservedFrequencies(const DNAMLPlusState& s) {
+    DNAMLPlusChoice choice;
+    for (std::size_t i = 0; i < 3; ++i) choice.freqCells[i] = std::to_string(s.dblFreqAll[i]);
+    choice.freqCells[3] = std::to_string(1.0 - s.dblFreqAll[0] - s.dblFreqAll[1] - s.dblFreqAll[2]);
+    return choice;
+}
+
 struct Case {
     std::string key;
     std::int32_t position;  // in the model list
@@ -93,14 +110,8 @@ TEST(DNAMLPlusOracle, AgreesWithBasemlAndPhangorn) {
     std::map<std::string, std::vector<double>> ours;
     std::string lines;
     for (const Case& c : cases) {
-        DNAMLPlusState s;
-        PrepareDNAMLPlusData(s, seqs, names, 5, L, true);
-        s.iRunMode = 1;
-        s.sUserTree = std::string(kTree) + "\r\n";
-        s.lNumUserTree = 1;
-        DNAMLPlusChoice choice;
-        for (std::size_t i = 0; i < 3; ++i) choice.freqCells[i] = std::to_string(s.dblFreqAll[i]);
-        choice.freqCells[3] = std::to_string(1.0 - s.dblFreqAll[0] - s.dblFreqAll[1] - s.dblFreqAll[2]);
+        DNAMLPlusState s = OnTheTree(seqs, names);
+        DNAMLPlusChoice choice = ObservedFrequencies(s);
         choice.modelIndex = c.position;
         choice.bVarRate = c.gamma;
         choice.bFixAlpha = false;
@@ -125,14 +136,8 @@ TEST(DNAMLPlusOracle, AgreesWithBasemlAndPhangorn) {
     b.lSeqLen = L;
     b.bAligned = true;
     {
-        DNAMLPlusState s;
-        PrepareDNAMLPlusData(s, seqs, names, 5, L, true);
-        s.iRunMode = 1;
-        s.sUserTree = std::string(kTree) + "\r\n";
-        s.lNumUserTree = 1;
-        DNAMLPlusChoice choice;
-        for (std::size_t i = 0; i < 3; ++i) choice.freqCells[i] = std::to_string(s.dblFreqAll[i]);
-        choice.freqCells[3] = std::to_string(1.0 - s.dblFreqAll[0] - s.dblFreqAll[1] - s.dblFreqAll[2]);
+        DNAMLPlusState s = OnTheTree(seqs, names);
+        DNAMLPlusChoice choice = ObservedFrequencies(s);
         choice.modelIndex = 4;
         choice.bGetAnc = true;
         choice.outgroupName = "Human";
