@@ -5,12 +5,17 @@
 // "bestmodel" the best-model window, "bestmodel-gamma" with variable rates
 // asked for before a tree exists; "plus" the model-based window with the
 // clock ticked, "plus-gamma" with variable rates (the shape estimated by
-// baseml), "plus-resampling" with resampling chosen.
+// baseml), "plus-resampling" with resampling chosen, "plus-user" with a file
+// of two user trees read (its notice closed), "plus-partial" with the tree editor open on the
+// star tree that the partial tree starts from.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QTimer>
 
+#include <fstream>
 #include <string>
 
 #include "foundation/Host.h"
@@ -21,9 +26,24 @@
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/SeqBuffer.h"
 
+namespace {
+
+// The user-tree file of "plus-user", answered without the file dialog.
+class TreeFileHost : public korvi::QtHost {
+public:
+    std::optional<std::string> openFile(const korvi::FileDialogRequest&) override {
+        const std::string path = QDir::tempPath().toStdString() + "/show_dnaml_user.nhm";
+        std::ofstream(path) << "((Human,Chimpanzee),(Gorilla,Orangutan),(Gibbon,Macaque));\n"
+                               "((Human,Gorilla),(Chimpanzee,Orangutan),(Gibbon,Macaque));\n";
+        return path;
+    }
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    korvi::QtHost qtHost;
+    TreeFileHost qtHost;
     korvi::setHost(&qtHost);
     const std::string what = argc > 1 ? argv[1] : "nucleotides";
     const std::vector<std::string> nuc{"ACGUUGCAAGCUAGCUAGGA", "ACGUUGCAAGCUUGCUAGGA", "ACGAUGCAUGCUAGCUAGCA",
@@ -44,6 +64,17 @@ int main(int argc, char* argv[]) {
         auto* plus = new korvi::phylo::frmDNAMLPlus;
         plus->move(20, 20);
         plus->show();
+        if (what == "plus-user" || what == "plus-partial") {
+            QTimer::singleShot(300, [plus, what] {
+                plus->findChild<QComboBox*>("cboRunMode")->setCurrentIndex(what == "plus-user" ? 1 : 2);
+            });
+            // The notice about tree files comes first; the window as the file left it is the picture.
+            if (what == "plus-user")
+                QTimer::singleShot(1500, [] {
+                    if (QWidget* notice = QApplication::activeModalWidget()) notice->close();
+                });
+            return app.exec();
+        }
         QTimer::singleShot(300, [plus, what] {
             const char* box = what == "plus" ? "chkClock" : what == "plus-gamma" ? "chkVarRate" : "chkResample";
             plus->findChild<QCheckBox*>(box)->click();
