@@ -1,5 +1,5 @@
 // Shows one window of the Genomics menu until it is closed, for
-// tools/screenshot-genomics.sh: "pmf" (peptide mass fingerprinting), "skew"
+// tools/screenshot-genomics.sh: "pmf" (peptide mass fingerprinting), "sage" (SAGE tags), "skew"
 // and "zcurve" (the two modes of the skew options) or "skew-chart" (the GC
 // skew of a random genome with a skewed half in the chart window).
 
@@ -12,6 +12,7 @@
 #include "analysis/genomics/GenomeSkew.h"
 #include "analysis/genomics/ui/frmGCSkew.h"
 #include "analysis/genomics/ui/frmPMF.h"
+#include "analysis/genomics/ui/frmSAGE.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
@@ -59,7 +60,10 @@ int main(int argc, char* argv[]) {
     else if (name == "skew-chart") {
         ShowSkewChart();
         return 0;
-    } else window = new korvi::analysis::genomics::frmPMF([](const std::string&) {});
+    } else if (name == "sage")
+        window = new korvi::analysis::genomics::frmSAGE([](const std::string&) {},
+                                                        [](const std::vector<double>&, const std::string&) {});
+    else window = new korvi::analysis::genomics::frmPMF([](const std::string&) {});
     window->move(20, 20);
     window->show();
     return app.exec();

@@ -1,12 +1,16 @@
 #include "app/commands/MultiSetCommands.h"
 
+#include <QTextEdit>
+
 #include "align/external/ui/frmExternalAlign.h"
 #include "align/pairwise/ui/frmPairwiseAlnParam.h"
 #include "analysis/comparative/ui/frmAlleleFreqOpt.h"
 #include "analysis/comparative/ui/frmCntML.h"
+#include "analysis/genomics/ui/frmSAGE.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
+#include "foundation/ui/QtText.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "phylo/external/ui/frmExternal.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
@@ -17,6 +21,7 @@
 #include "seqio/buffer/OtherDataFiles.h"
 #include "seqio/buffer/ui/frmMiscFile.h"
 #include "seqio/buffer/ui/frmMultFileTask.h"
+#include "stats/charts/ui/frmGraphics.h"
 #include "tree/build/ui/frmDistOpt.h"
 #include "tree/build/ui/frmMPOpt.h"
 
@@ -124,6 +129,18 @@ public:
     }
     void RunCntML(std::string& sFileStr, bool bAlleleFreq) override {
         analysis::comparative::frmCntML::RunCntML(sFileStr, display_, bAlleleFreq, parent_);
+    }
+    void RunSAGE() override {
+        const auto showReport = [this](const std::string& report) {
+            if (display_ != nullptr) display_->setPlainText(toQString(report));
+        };
+        const auto drawChart = [this](const std::vector<double>& dist, const std::string& xTitle) {
+            std::vector<double> x(dist.size());
+            for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<double>(i);
+            stats::charts::frmGraphics chart(parent_);
+            chart.Graph2To3(x, dist, static_cast<long>(dist.size()), xTitle, "Frequency", 3, false, false, nullptr, 0);
+        };
+        analysis::genomics::frmSAGE::ShowSAGE(showReport, drawChart, parent_);
     }
 
 private:

@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* kBlankLine = "\r\n\r\n";
 
-void NotAvailable(const std::string& what) { Inform(what + " is not available yet."); }
 
 void ClearBuffers() {
     ClearDataSets(tMultSet());
@@ -188,7 +187,7 @@ void FileOpenOther_Click(BufferWindow& window, OtherDataWindows& windows) {
     switch (static_cast<MiscFileKind>(kind)) {
         case MiscFileKind::DistMatrix: OpenDistanceMatrix(window, windows); return;
         case MiscFileKind::Continuous: OpenCntMLFile(windows); return;
-        case MiscFileKind::SAGE: NotAvailable("The SAGE tag analysis"); return;
+        case MiscFileKind::SAGE: windows.RunSAGE(); return;
         case MiscFileKind::Microsatellite: OpenOtherDataFile(window, windows, true); return;
         default: OpenOtherDataFile(window, windows, false); return;
     }

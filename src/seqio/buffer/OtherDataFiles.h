@@ -51,6 +51,8 @@ public:
     // The likelihood window of continuous characters on the file's text; its
     // report goes to the display.
     virtual void RunCntML(std::string& sFileStr, bool bAlleleFreq) = 0;
+    // The SAGE tag analysis on its own two files; its report goes to the display.
+    virtual void RunSAGE() = 0;
 };
 
 void FileOpenOther_Click(BufferWindow& window, OtherDataWindows& windows);

@@ -222,7 +222,21 @@ public:
         return next.has_value();
     }
     void RunCntML(std::string& sFileStr, bool bAlleleFreq) override { likelihoodRuns.emplace_back(sFileStr, bAlleleFreq); }
+    void RunSAGE() override { ++sageRuns; }
+    int sageRuns = 0;
 };
+
+TEST_F(MultSetCommands, SageKindOpensItsWindowAndKeepsTheBuffer) {
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    OtherWindows windows;
+    windows.kinds = {std::uint8_t{3}};
+    FileOpenOther_Click(window, windows);
+    EXPECT_EQ(windows.sageRuns, 1);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(sequence::tSeq().sSeqName, (Strings{"kept"}));
+}
 
 TEST_F(MultSetCommands, OtherDataFilesEmptyTheBufferOnlyOnceAMatrixIsRead) {
     NoticeHost ui;

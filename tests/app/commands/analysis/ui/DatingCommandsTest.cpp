@@ -259,6 +259,7 @@ public:
     bool ClockTestLS(const std::vector<numeric::DistMatrix>&, std::string&) override { return false; }
     bool GetAlleleFreqParam(std::int32_t, seqio::AlleleFreqChoice&) override { return false; }
     void RunCntML(std::string&, bool) override {}
+    void RunSAGE() override {}
     bool RunDatingLS(const std::vector<numeric::DistMatrix>&, std::string& sOut) override {
         sOut = "dated";
         return true;

@@ -1,0 +1,90 @@
+// SAGE tag analysis: reading tag/count files, matching tags after their site
+// against the genes, the distributions, the genes owning a tag of their own and
+// the report's parts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/genomics/SAGE.h"
+#include "support/RunErrorChecks.h"
+
+namespace korvi::analysis::genomics {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The report without its dated first line.
+std::string Body(const SageResult& r) { return r.report.substr(r.report.find("\r\n") + 2); }
+
+TEST(SageTagFile, FirstLineSetsTheTagWidth) {
+    const SageTags t = ReadTagCounts("  AAAAAAAAAA 12\r\n\r\n   \r\nCCCCCCCCCC\t3\r\nGGGGGGGGGG  2.5");
+    EXPECT_EQ(t.tagLen, 10);
+    EXPECT_EQ(t.tags, (Strings{"AAAAAAAAAA", "CCCCCCCCCC", "GGGGGGGGGG"}));
+    EXPECT_EQ(t.counts, (std::vector<double>{12, 3, 2.5}));
+    EXPECT_EQ(ReadTagCounts("AC 1\rGT 2\r").tags, (Strings{"AC", "GT"}));
+}
+
+TEST(SageTagFile, UnreadableFilesAreRefused) {
+    for (const char* text : {"AAAA\r\nCCCC 2", "", " \n \n", "AAAA 1\nCC 2", "AAAA 1\nCCCCCC 2", "AAAA x", "AAAA 1\nCCCC"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(test::RaisesRunError([&] { ReadTagCounts(text); }));
+    }
+}
+
+TEST(SageMatching, TagsAfterTheSiteMatchNormalisedGenes) {
+    EXPECT_EQ(SageNormalised("aatgcatgca"), "AAUGCAUGCA");
+    SageTags t;
+    t.tagLen = 4;
+    t.tags = {"aatg", "CCCC", "GGGG", "tttt"};
+    t.counts = {4, 7, 12, 9};
+    const Strings names{"g1", "g2", "g3", "g4", "g5"};
+    const Strings seqs{
+        "xcatgaatgyycatgaatgcatgaatg",  // aatg three times, lower case, with T: one match
+        "CAUGCCCCAAACAUGGGGG",          // two tags each of its own: no SSG
+        "CAUGUUUU",                     // tttt only here: an SSG
+        "GGGGAAAA",                     // GGGG without its site
+        "CAUGAAUG",                     // shares aatg with g1
+    };
+    const SageResult r = SAGE(t, names, seqs, {}, 0);
+    EXPECT_EQ(r.geneMatch, (std::vector<std::int32_t>{1, 2, 1, 0, 1}));
+    EXPECT_EQ(r.tagMatch, (std::vector<std::int32_t>{2, 1, 1, 1}));
+    EXPECT_EQ(r.geneDist, (std::vector<double>{1, 3, 1}));
+    EXPECT_EQ(r.tagDist, (std::vector<double>{0, 3, 1}));
+    ASSERT_EQ(r.ssg, (std::vector<std::pair<int, int>>{{2, 3}}));
+    EXPECT_EQ(r.ssgFasta, ">g3_UUUU_9\r\nCAUGUUUU\r\n");
+    EXPECT_DOUBLE_EQ(r.geneMean[1], 9.5);
+    EXPECT_EQ(Body(r),
+              "\r\nPart I. Frequency distribution of the number of matches per gene.\r\n"
+              "(A value Y in the 2nd column corresponding to a value X in the first column means Y genes match X tags.)\r\n"
+              "0              1\r\n1              3\r\n2              1\r\n"
+              "\r\n\r\nPart II. Frequency distribution of the number of matches per tag.\r\n"
+              "(A value Y in the 2nd column corresponding to a value X in the first column means Y tags match X genes.)\r\n"
+              "0              0\r\n1              3\r\n2              1\r\n"
+              "\r\n\r\nPart III: Expression of SSGs.\r\n"
+              "g3                  UUUU      9.00\r\n");
+}
+
+TEST(SageMatching, EmptySiteAndPartFour) {
+    SageTags t;
+    t.tagLen = 6;
+    t.tags = {"CATGAA", "CATGCC"};
+    t.counts = {4, 7};
+    SageOptions options;
+    options.site.clear();
+    options.outAll = true;
+    const SageResult r = SAGE(t, {"both", "none"}, {"CAUGAACAUGCC", "AAAA"}, options, 0);
+    EXPECT_TRUE(r.ssg.empty());
+    EXPECT_TRUE(r.ssgFasta.empty());
+    EXPECT_EQ(r.report.find("Part III"), std::string::npos);
+    EXPECT_NE(r.report.find("\r\n\r\n\r\nPart IV: Expression of all genes with NumMatch>0.\r\n"
+                            "both                     5.500   2\r\n"),
+              std::string::npos);
+
+    const SageResult own = SAGE(t, {"one"}, {"CAUGAA"}, options, 0);
+    EXPECT_EQ(own.ssgFasta, ">one_CAUGAA_4\r\nCAUGAA\r\n");  // no site to strip
+}
+
+}  // namespace
+}  // namespace korvi::analysis::genomics
