@@ -24,6 +24,18 @@ void GetSkew(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSi
              std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin,
              std::string& sOut, bool bCircular, bool bMidWinForX, ProgressSink& ProgressBar1);
 
+// GetSkew with the window size chosen here and returned in lWinSize: of 21
+// sizes between 1/200 and 1/3 of the length, then of 21 around the best of
+// those, the size whose windows' deviations from the global skew, summed along
+// runs of one sign, spread the widest wins (the later size on a tie). The GC
+// skew drives the choice, or the AT skew when bOptByAT is set. No size is
+// below 2 bases. The report opens with the two global skews. A sequence
+// without the driving pair raises error 6, S below 1 error 9.
+void GetBestSkew(const std::string& seq, std::int32_t& lWinSize, std::int32_t lStepSize,
+                 std::vector<double>& dblGCSkew, std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos,
+                 std::int32_t& lNumWin, std::string& sOut, bool bCircular, bool bMidWinForX,
+                 ProgressSink& ProgressBar1, bool bOptByAT);
+
 // The fixed-width window table every skew routine writes.
 std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCircular, bool bMidWinForX,
                        const std::vector<double>& dblGCSkew, const std::vector<double>& dblATSkew,

@@ -64,9 +64,9 @@ void GenomeAc_Click(frmStart& window) {
         const sequence::SeqBuffer& b = sequence::tSeq();
         const auto opt = analysis::genomics::frmGCSkew::GetGCSkewOpt(b.lSeqLen, b.lNumSeq, b.sSeqName, &window);
         if (!opt) return;
-        if (opt->bChooseCP || opt->WinSize012 != 0) {
-            host().message("Optimized window sizes and skews over coding sequences are not available in this build "
-                           "yet; choose a fixed window size.");
+        if (opt->bChooseCP) {
+            host().message("Skews over coding sequences are not available in this build yet; uncheck \"Choose "
+                           "codon position to use\".");
             return;
         }
         std::string bytes = b.sSeq[opt->lSeqInd];
@@ -74,18 +74,33 @@ void GenomeAc_Click(frmStart& window) {
             host().message("The sequence is empty.");
             return;
         }
-        if (!opt->bCircular && static_cast<std::int64_t>(bytes.size()) < opt->lWinSize) {
+        const bool optimised = opt->WinSize012 != 0;
+        if (!optimised && !opt->bCircular && static_cast<std::int64_t>(bytes.size()) < opt->lWinSize) {
             host().message("The window is longer than the sequence.");
             return;
         }
         const bool tc = opt->GC0TC1 == 1;
         if (tc) analysis::genomics::RelabelForTCAG(bytes);
+        // The size search measures deviations from the global skew, which needs the pair.
+        const bool byAT = opt->WinSize012 == 2;
+        if (optimised && bytes.find_first_of(byAT ? "AU" : "GC") == std::string::npos) {
+            const char* pair = byAT ? (tc ? "G or A" : "A or T") : (tc ? "T or C" : "G or C");
+            host().message(std::string("The sequence holds no ") + pair +
+                           ": there is no skew to choose the window size by. Choose a fixed window size.");
+            return;
+        }
         std::vector<double> dblGCSkew, dblATSkew;
         std::vector<std::int32_t> lWinPos;
         std::int32_t lNumWin = 0;
         std::string sOut;
-        analysis::genomics::GetSkew(bytes, opt->lWinSize, opt->lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut,
-                                    opt->bCircular, opt->bMidWinForX, host().progress());
+        std::int32_t lWinSize = opt->lWinSize;
+        if (optimised)
+            analysis::genomics::GetBestSkew(bytes, lWinSize, opt->lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin,
+                                            sOut, opt->bCircular, opt->bMidWinForX, host().progress(),
+                                            byAT);
+        else
+            analysis::genomics::GetSkew(bytes, lWinSize, opt->lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut,
+                                        opt->bCircular, opt->bMidWinForX, host().progress());
         if (tc) analysis::genomics::RelabelSkewReport(sOut, opt->WinSize012);
         const std::string header = "Nucleotide skews for sequence: " + b.sSeqName[opt->lSeqInd] + kCrLf;
         ShowReportText(*window.RichTextBox1(), header + sOut + kCrLf + kCrLf + kSkewCitation + kCrLf);

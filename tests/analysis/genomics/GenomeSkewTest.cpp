@@ -221,5 +221,67 @@ TEST(SkewLabels, ReportLabelsFollowTheChosenPair) {
     }
 }
 
+struct BestSkews : Skews {
+    std::int32_t size = -1;
+};
+
+BestSkews BestSkewsOf(const std::string& seq, int S, bool circular, bool byAT, bool mid = false) {
+    BestSkews r;
+    GetBestSkew(seq, r.size, S, r.gc, r.at, r.pos, r.count, r.report, circular, mid, host().progress(), byAT);
+    return r;
+}
+
+TEST(GenomeBestSkew, ChosenSizesAndPreamble) {
+    // One flip from G to C halfway: every window that lies on one side deviates
+    // by 1 from the global skew 0, so the smallest size, with the most windows,
+    // spreads the run sums widest. The lower bound of 600 bases is 3.
+    const std::string flip = std::string(300, 'G') + std::string(300, 'C');
+    const BestSkews r = BestSkewsOf(flip, 1, false, false);
+    EXPECT_EQ(r.size, 3);
+    EXPECT_EQ(r.count, 598);
+    EXPECT_EQ(r.report.rfind("Global GC Skew = 0.00000\r\nGlobal AT Skew = NA\r\n"
+                             "Sliding window size optimized with GC skew.\r\nWindow size = 3; stepsize = 1\r\n",
+                             0),
+              0u)
+        << r.report.substr(0, 200);
+    EXPECT_DOUBLE_EQ(r.gc.front(), 1.0);
+    EXPECT_DOUBLE_EQ(r.gc.back(), -1.0);
+    EXPECT_RUN_ERROR(BestSkewsOf(flip, 1, false, true), 6) << "no A or U: no AT skew to choose by";
+
+    // The AT skew drives the choice when asked; both skews are reported.
+    const std::string atFlip = std::string(150, 'A') + std::string(150, 'U');
+    const BestSkews at = BestSkewsOf(atFlip, 1, false, true);
+    EXPECT_EQ(at.size, 2) << "1/200 of 300 bases rounds to 2";
+    EXPECT_NE(at.report.find("Global GC Skew = NA\r\nGlobal AT Skew = 0.00000\r\n"
+                             "Sliding window size optimized with AT skew."),
+              std::string::npos);
+
+    // Below 600 bases the lower bound would be under 2 bases: no such size.
+    for (bool circular : {false, true}) {
+        const BestSkews tiny = BestSkewsOf("GGCAGCUACGUA", 1, circular, false);
+        EXPECT_EQ(tiny.size, 2) << circular;
+        EXPECT_EQ(tiny.count, circular ? 12 : 11);
+        EXPECT_NE(tiny.report.find("Global GC Skew = 0.14286"), std::string::npos) << tiny.report;
+    }
+}
+
+TEST(GenomeBestSkew, CircularWindowsWrapAndSizesStayInRange) {
+    std::mt19937 rng(103);
+    for (int length : {5, 99, 1000, 2999}) {
+        const std::string seq = RandomRna(rng, length);
+        for (bool circular : {false, true})
+            for (int S : {1, 7, length / 2 + 1}) {
+                const BestSkews r = BestSkewsOf(seq, S, circular, length % 2 == 0, true);
+                EXPECT_GE(r.size, 2) << length << " " << S;
+                EXPECT_LE(r.size, std::max(2, length / 3 + length / 20)) << length << " " << S;
+                const Skews fixed = SkewsOf(seq, r.size, S, circular, true);
+                EXPECT_EQ(r.count, fixed.count);
+                EXPECT_EQ(r.pos, fixed.pos);
+                EXPECT_NE(r.report.find(fixed.report), std::string::npos) << "the fixed-window table follows the preamble";
+            }
+    }
+    EXPECT_RUN_ERROR(BestSkewsOf("ACGUACGU", 0, false, false), 9);
+}
+
 }  // namespace
 }  // namespace korvi::analysis::genomics

@@ -176,6 +176,54 @@ TEST_F(GenomicsCommands, NucleotideSkewsOfOneSequenceInReportAndCharts) {
     EXPECT_EQ(ui.charts.size(), 4u);
 }
 
+TEST_F(GenomicsCommands, NucleotideSkewsInWindowsOfAnOptimisedSize) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    b.sSeq = {std::string(300, 'G') + std::string(300, 'C')};
+    b.sSeqName = {"flip"};
+    b.lNumSeq = 1;
+    b.lSeqLen = 600;
+    b.sSeqType = "NonProtein";
+    // The window opens with the size chosen by the GC skew.
+    const auto optimiseBy = [](int type, const char* button) {
+        return [type, button](analysis::genomics::frmGCSkew& w) {
+            test::Control<QComboBox>(w, "cboSkewType")->setCurrentIndex(type);
+            w.cboSkewType_Click();
+            test::Click(w, button);
+            test::Control<QLineEdit>(w, "txtStepSize")->setText("1");
+            test::Click(w, "cmdGo");
+        };
+    };
+    test::WhenShown<analysis::genomics::frmGCSkew>(optimiseBy(0, "optOptimalWinsizeGC"));
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(Display().rfind("Nucleotide skews for sequence: flip\nGlobal GC Skew = 0.00000\nGlobal AT Skew = NA\n"
+                              "Sliding window size optimized with GC skew.\nWindow size = 3; stepsize = 1",
+                              0),
+              0u)
+        << Display().substr(0, 300);
+    ASSERT_EQ(ui.charts.size(), 2u);
+    EXPECT_EQ(ui.charts[0].x.size(), 598u);
+
+    // By the CT skew: the same search on relabelled letters and labels; no
+    // window holds both T and C, so every size ties and the last one wins.
+    test::WhenShown<analysis::genomics::frmGCSkew>(optimiseBy(1, "optOptimalWinsizeGC"));
+    window->runCommand("GenomeAc");
+    EXPECT_NE(Display().find("Global TC Skew = -1.00000\nGlobal GA Skew = 1.00000\nSliding window size optimized with TC "
+                             "skew.\nWindow size = "),
+              std::string::npos)
+        << Display().substr(0, 300);
+    EXPECT_EQ(b.sSeq[0].substr(0, 3), "GGG");
+
+    // A sequence without the pair that drives the search cannot choose a size.
+    const std::string before = Display();
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<analysis::genomics::frmGCSkew>(optimiseBy(0, "optOptimalWinsizeAT"));
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(ui.messages.back().text,
+              "The sequence holds no A or T: there is no skew to choose the window size by. Choose a fixed window size.");
+    EXPECT_EQ(Display(), before);
+    EXPECT_EQ(ui.charts.size(), 4u);
+}
+
 TEST_F(GenomicsCommands, ZCurveOfACircularGenomeFromItsStart) {
     sequence::SeqBuffer& b = sequence::tSeq();
     b.sSeq = {"ACGU"};
