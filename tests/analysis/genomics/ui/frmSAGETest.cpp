@@ -15,6 +15,7 @@
 #include "foundation/FileUtil.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::analysis::genomics {
@@ -24,18 +25,16 @@ using test::Control;
 
 class SAGEWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test::EnsureQApplication();
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { test::EnsureQApplication(); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
     void Set(frmSAGE& w, const char* box, const std::string& text) {
         Control<QLineEdit>(w, box)->setText(QString::fromStdString(text));
     }
     test::ScriptedHost ui;
     test::UseHost use{ui};
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "korvi-sage-window";
+    // Each test its own folder: ctest runs the tests side by side.
+    test::TempFolder temp;
+    std::filesystem::path folder{temp.path()};
     std::string report;
     int charts = 0;
     void AnswerOK(int n) {
