@@ -16,12 +16,6 @@ namespace korvi::seqio {
 
 namespace {
 
-// A job whose analysis this build does not have yet.
-bool NotAvailable(const std::string& job, std::string& sError) {
-    sError = job + " of multiple data sets is not available yet.";
-    return false;
-}
-
 bool SaveSets(BufferWindow& window, MultSetData& r, const MultJobChoice& choice, std::string& sError) {
     static const char* const ext[] = {"Fas", "Meg", "Phy", "Nexus", "PML"};
     const std::string extension = choice.lOption >= 0 && choice.lOption <= 4 ? ext[choice.lOption] : "";
