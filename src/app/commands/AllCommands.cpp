@@ -7,6 +7,7 @@
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/GenBankCommands.h"
 #include "app/commands/GenomicsCommands.h"
+#include "app/commands/GibbsCommands.h"
 #include "app/commands/GraphicsCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/MainWindowCommands.h"
@@ -39,6 +40,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterSeqTypeCommands(table);
     RegisterAnalysisCommands(table);
     RegisterBioinfoHMMCommands(table);
+    RegisterGibbsCommands(table);
     RegisterStructureCommands(table);
     RegisterSeqMakeCommands(table);
     RegisterGenomicsCommands(table);

@@ -1,0 +1,138 @@
+#include "analysis/motifs/gibbs/ui/frmGibbsSampler.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/ErrHandler.h"
+#include "foundation/Host.h"
+#include "foundation/StrUtil.h"
+#include "foundation/ui/NamedControls.h"
+#include "foundation/ui/QtText.h"
+#include "seqio/formats/SeqText.h"
+
+namespace korvi::motifs {
+
+using namespace named;
+
+namespace {
+
+QLineEdit* NumberBox(const char* name, const char* text, QWidget* parent) {
+    auto* box = Box(name, text, parent);
+    box->setAlignment(Qt::AlignRight);
+    box->setMaximumWidth(90);
+    return box;
+}
+
+std::int32_t WholeNumber(const QLineEdit* box) { return seqio::LeadingInt(fromQString(box->text())); }
+
+}  // namespace
+
+frmGibbsSampler::frmGibbsSampler(bool bIsAA, QWidget* parent) : QDialog(parent), bIsAA_(bIsAA) {
+    setObjectName("frmGibbsSampler");
+    setWindowTitle("Gibbs sampler");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    auto* frOption = Frame("frOption", "", this);
+    txtMotifWidth_ = NumberBox("txtMotifWidth", "7", frOption);
+    txtMaxGlobal_ = NumberBox("txtMaxGlobal", "100", frOption);
+    txtMaxLocal_ = NumberBox("txtMaxLocal", "100", frOption);
+    chkAlpha_ = Check("chkAlpha", "Specify alpha", frOption);
+    txtPseudoPercent_ = NumberBox("txtPseudoPercent", "0.0001", frOption);
+    chkMotifSampler_ = Check("chkMotifSampler", "Motif sampler", frOption);
+    lblCutoff_ = Label("lblCutoff", "Cutoff PWMS", frOption);
+    cboCutoff_ = Named(new QComboBox(frOption), "cboCutoff");
+    txtMinLen_ = NumberBox("txtMinLen", "7", frOption);
+    txtInitialMotif_ = Box("txtInitialMotif", "", frOption);
+    auto* cmdCancel = Button("cmdCancel", "Cancel", frOption);
+    auto* cmdRun = Button("cmdRun", "Run", frOption);
+
+    auto* grid = new QGridLayout(frOption);
+    grid->addWidget(Label("lblMotifWidth", "Motif width", frOption), 0, 0);
+    grid->addWidget(txtMotifWidth_, 0, 1);
+    grid->addWidget(Label("lblMaxRndInitiation", "Maximum random initiation", frOption), 1, 0);
+    grid->addWidget(txtMaxGlobal_, 1, 1);
+    grid->addWidget(Label("lblMaxLocalIter", "Maximum local iteration", frOption), 2, 0);
+    grid->addWidget(txtMaxLocal_, 2, 1);
+    grid->addWidget(chkAlpha_, 3, 0);
+    grid->addWidget(txtPseudoPercent_, 3, 1);
+    grid->addWidget(chkMotifSampler_, 4, 0);
+    grid->addWidget(lblCutoff_, 5, 0);
+    grid->addWidget(cboCutoff_, 5, 1);
+    grid->addWidget(Label("lblMinLen", "Minimum sequence length:", frOption), 6, 0);
+    grid->addWidget(txtMinLen_, 6, 1);
+    grid->addWidget(Label("lblInitialMotif", "Initial motif (optional):", frOption), 7, 0);
+    grid->addWidget(txtInitialMotif_, 7, 1);
+    grid->addWidget(cmdCancel, 8, 0);
+    grid->addWidget(cmdRun, 8, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frOption);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    cboCutoff_->addItems({"10", "15", "20", "Mean PWMS", "Max(10,99%LM)", "Max(10,95%LM)"});
+    cboCutoff_->setCurrentIndex(0);
+    lblCutoff_->setVisible(false);
+    cboCutoff_->setVisible(false);
+
+    connect(chkMotifSampler_, &QCheckBox::clicked, this, &frmGibbsSampler::chkMotifSampler_Click);
+    connect(cmdRun, &QPushButton::clicked, this, &frmGibbsSampler::cmdRun_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool frmGibbsSampler::GetGibbsParam(bool bIsAA, GibbsOptions& options, QWidget* parent) {
+    frmGibbsSampler window(bIsAA, parent);
+    window.chosen_ = options;
+    if (window.exec() != QDialog::Accepted) return false;
+    options = window.chosen_;
+    return true;
+}
+
+void frmGibbsSampler::chkMotifSampler_Click() {
+    lblCutoff_->setVisible(chkMotifSampler_->isChecked());
+    cboCutoff_->setVisible(chkMotifSampler_->isChecked());
+}
+
+bool frmGibbsSampler::refuse(const std::string& message, QWidget* focus, bool icon) {
+    host().message(message, MsgButtons::OK, icon ? MsgIcon::Information : MsgIcon::None);
+    focus->setFocus();
+    return false;
+}
+
+void frmGibbsSampler::cmdRun_Click() {
+    GuardCommand([this] {
+        GibbsOptions o = chosen_;
+        o.sInitialMotif = TrimBlanks(fromQString(txtInitialMotif_->text()));
+        o.lMotifWidth = WholeNumber(txtMotifWidth_);
+        if (o.lMotifWidth <= 1) return (void)refuse("Motif length needs to be at least 2.", txtMotifWidth_);
+        o.sCode = bIsAA_ ? kGibbsAACode : kGibbsNucCode;
+        if (const std::string why = InitialMotifProblem(o.sInitialMotif, o.lMotifWidth, o.sCode); !why.empty())
+            return (void)refuse(why, txtInitialMotif_, false);
+        o.lMaxGlobalIter = WholeNumber(txtMaxGlobal_);
+        if (o.lMaxGlobalIter < 1)
+            return (void)refuse("The maximum number of random initiations needs to be at least 1.", txtMaxGlobal_);
+        o.lMaxLocalIter = WholeNumber(txtMaxLocal_);
+        o.bUseAlpha = chkAlpha_->isChecked();
+        o.PseudoCountAlpha = seqio::LeadingValue(fromQString(txtPseudoPercent_->text()));
+        if (o.bUseAlpha && !(o.PseudoCountAlpha > 0))
+            return (void)refuse("Alpha needs to be greater than 0.", txtPseudoPercent_);
+        if (chkMotifSampler_->isChecked()) {
+            o.bMotifSampler = true;
+            o.bCutOff0Mean1Lm992Lm953 = cboCutoff_->currentIndex();
+        }
+        o.lMinSeqLen = WholeNumber(txtMinLen_);
+        if (o.lMinSeqLen < o.lMotifWidth)
+            return (void)refuse("Minimum sequence length needs to be at least as long as the motif width, which you "
+                                "have set to " +
+                                    std::to_string(o.lMotifWidth),
+                                txtMinLen_);
+        chosen_ = o;
+        accept();
+    });
+}
+
+}  // namespace korvi::motifs
