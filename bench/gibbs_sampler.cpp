@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +64,10 @@ struct Quiet : ProgressSink {
     void setValue(double) override {}
 };
 
-int Found(const std::vector<std::int64_t>& starts) {
+// The sites at their planted start, or (off > 0) up to `off` letters away.
+int Found(const std::vector<std::int64_t>& starts, int off = 0) {
     int found = 0;
-    for (std::size_t k = 0; k < starts.size(); ++k) found += starts[k] == Planted().planted[k];
+    for (std::size_t k = 0; k < starts.size(); ++k) found += std::abs(starts[k] - Planted().planted[k]) <= off;
     return found;
 }
 
@@ -88,7 +90,7 @@ void GibbsSampler100x1000(benchmark::State& state) {
 
 struct Peer {
     double seconds = 0;
-    int found = 0;
+    int found = 0, near = 0;
     bool gapped = false;
 };
 
@@ -138,6 +140,7 @@ Peer Glam2() {
         if (k >= 0 && k < kSeqs) starts[static_cast<std::size_t>(k)] = first - 1;
     }
     peer.found = Found(starts);
+    peer.near = Found(starts, 3);
     return peer;
 }
 
@@ -152,8 +155,8 @@ int main(int argc, char** argv) {
     SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const Peer peer = Glam2();
-    std::printf("glam2 on the same file: %.2f s, %d of %d planted sites, %s\n", peer.seconds, peer.found, kSeqs,
-                peer.gapped ? "GAPPED alignment" : "no gap");
+    std::printf("glam2 on the same file: %.2f s, %d of %d planted sites (%d within 3 letters), %s\n", peer.seconds,
+                peer.found, kSeqs, peer.near, peer.gapped ? "GAPPED alignment" : "no gap");
     for (const auto& [name, seconds] : reporter.seconds)
         if (peer.seconds > 0)
             std::printf("%s: %.3f s, %d of %d planted sites, ratio to glam2 %.3f (target at most 0.5)\n", name.c_str(),
