@@ -2,17 +2,20 @@
 // first letter), DNA written with T, the motif's skip rule, the 3'-end
 // boundary, the _2 suffix, non-overlapping motifs, the report's parts, the
 // files written on every run; and the occurrences and contexts against
-// Python's re and slicing on random sequences.
+// Python's re and slicing, and against seqkit's locate and subseq, on random
+// sequences.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "analysis/motifs/SeqContext.h"
 #include "foundation/DOSOutput.h"
 #include "foundation/Host.h"
+#include "support/CommandOutput.h"
 #include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
@@ -167,6 +170,86 @@ for records in (first, other):
                                        err, true, out))
             << err;
         EXPECT_EQ(First() + "|" + Other() + "|", out) << motif;
+    }
+}
+
+// ---- seqkit --------------------------------------------------------------------
+
+// Which occurrences a run writes, and where each context lies, follow from
+// seqkit's occurrences of ATG and GC (neither overlaps itself, so seqkit's
+// overlapping search finds what the extraction's search finds); seqkit's
+// subseq then cuts every context from the DNA file, to be compared with the
+// files the extraction wrote.
+TEST_F(SeqContext, OccurrencesAndContextsEqualSeqkitLocateAndSubseq) {
+    std::mt19937 rng(47);
+    std::vector<std::string> seqs;
+    {
+        std::ofstream fasta(dir / "seqs.fa");
+        for (int k = 0; k < 150; ++k) {
+            std::string s(10 + rng() % 90, ' ');
+            for (char& c : s) c = "ACGU"[rng() % 4];
+            if (k % 2) s.replace(0, 3, "AUG");
+            seqs.push_back(s);
+            for (char& c : s) c = c == 'U' ? 'T' : c;
+            fasta << ">s" << k << "\n" << s << "\n";
+        }
+    }
+    std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> starts;  // (pattern, sequence)
+    std::istringstream located(test::CommandOutput("seqkit locate -P -p ATG -p GC " + dir / "seqs.fa"));
+    std::string line;
+    std::getline(located, line);
+    while (std::getline(located, line)) {
+        std::istringstream fields(line);
+        std::string seqID, name, pattern, strand;
+        std::size_t start = 0;
+        fields >> seqID >> name >> pattern >> strand >> start;
+        starts[{pattern, seqID}].push_back(start - 1);
+    }
+    struct Mode {
+        std::string motif;
+        std::int32_t left, right;
+    };
+    const Mode modes[] = {{"AUG", 5, 5}, {"GC", 2, 7}};
+    std::string bed;
+    std::vector<std::string> tags;  // motif:first or motif:other, then the record's name
+    for (const Mode& mode : modes)
+        for (std::size_t k = 0; k < seqs.size(); ++k) {
+            const std::string id = "s" + std::to_string(k);
+            std::vector<std::size_t> p = starts[{mode.motif == "AUG" ? "ATG" : mode.motif, id}];
+            if (mode.motif == "AUG") {
+                if (seqs[k].rfind("AUG", 0) != 0) continue;
+                p.erase(p.begin());  // the initiating AUG
+            }
+            const std::size_t Lm = mode.motif.size(), L = mode.left, R = mode.right;
+            std::size_t e = 0;
+            while (e < p.size() && p[e] < L) ++e;
+            for (const std::size_t first = e; e < p.size() && p[e] + Lm + R <= seqs[k].size(); ++e) {
+                tags.push_back(mode.motif + (e == first ? ":first:" : ":other:") + id + "_" + std::to_string(e));
+                bed += id + "\t" + std::to_string(p[e] - L) + "\t" + std::to_string(p[e] + Lm + R) + "\t" +
+                       tags.back() + "\n";
+            }
+        }
+    test::WriteWholeFile(dir / "contexts.bed", bed);
+    std::map<std::string, std::string> context;  // by tag
+    std::istringstream cut(
+        test::CommandOutput("seqkit subseq -w 0 --bed " + dir / "contexts.bed" + " " + dir / "seqs.fa"));
+    while (std::getline(cut, line) && std::getline(cut, context[line.substr(line.find(' ') + 1)])) {
+    }
+    std::map<std::string, std::string> expected;  // by motif:first or motif:other
+    for (const std::string& tag : tags) {
+        const auto colon = tag.find(':', tag.find(':') + 1);
+        std::string seq = context[tag];
+        for (char& c : seq) c = c == 'T' ? 'U' : c;
+        expected[tag.substr(0, colon)] +=
+            ">" + tag.substr(colon + 1) + " " + std::to_string(seq.size()) + " bases\r\n" + seq + "\r\n";
+    }
+    for (const Mode& mode : modes) {
+        Run(seqs, Job(mode.left, mode.right, mode.motif == "AUG" ? "" : mode.motif));
+        for (const auto& [which, written] : {std::pair{":first", First()}, std::pair{":other", Other()}}) {
+            const std::string records = expected[mode.motif + which];
+            EXPECT_NE(records, "") << mode.motif << which;
+            EXPECT_EQ(written, records + "\r\n") << mode.motif << which;
+        }
     }
 }
 
