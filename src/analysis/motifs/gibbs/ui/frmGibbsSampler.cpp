@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <utility>
+
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
@@ -52,24 +55,22 @@ frmGibbsSampler::frmGibbsSampler(bool bIsAA, QWidget* parent) : QDialog(parent),
     auto* cmdCancel = Button("cmdCancel", "Cancel", frOption);
     auto* cmdRun = Button("cmdRun", "Run", frOption);
 
+    const std::pair<QWidget*, QWidget*> rows[] = {
+        {Label("lblMotifWidth", "Motif width", frOption), txtMotifWidth_},
+        {Label("lblMaxRndInitiation", "Maximum random initiation", frOption), txtMaxGlobal_},
+        {Label("lblMaxLocalIter", "Maximum local iteration", frOption), txtMaxLocal_},
+        {chkAlpha_, txtPseudoPercent_},
+        {chkMotifSampler_, nullptr},
+        {lblCutoff_, cboCutoff_},
+        {Label("lblMinLen", "Minimum sequence length:", frOption), txtMinLen_},
+        {Label("lblInitialMotif", "Initial motif (optional):", frOption), txtInitialMotif_},
+        {cmdCancel, cmdRun},
+    };
     auto* grid = new QGridLayout(frOption);
-    grid->addWidget(Label("lblMotifWidth", "Motif width", frOption), 0, 0);
-    grid->addWidget(txtMotifWidth_, 0, 1);
-    grid->addWidget(Label("lblMaxRndInitiation", "Maximum random initiation", frOption), 1, 0);
-    grid->addWidget(txtMaxGlobal_, 1, 1);
-    grid->addWidget(Label("lblMaxLocalIter", "Maximum local iteration", frOption), 2, 0);
-    grid->addWidget(txtMaxLocal_, 2, 1);
-    grid->addWidget(chkAlpha_, 3, 0);
-    grid->addWidget(txtPseudoPercent_, 3, 1);
-    grid->addWidget(chkMotifSampler_, 4, 0);
-    grid->addWidget(lblCutoff_, 5, 0);
-    grid->addWidget(cboCutoff_, 5, 1);
-    grid->addWidget(Label("lblMinLen", "Minimum sequence length:", frOption), 6, 0);
-    grid->addWidget(txtMinLen_, 6, 1);
-    grid->addWidget(Label("lblInitialMotif", "Initial motif (optional):", frOption), 7, 0);
-    grid->addWidget(txtInitialMotif_, 7, 1);
-    grid->addWidget(cmdCancel, 8, 0);
-    grid->addWidget(cmdRun, 8, 1);
+    for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+        grid->addWidget(rows[row].first, row, 0);
+        if (rows[row].second) grid->addWidget(rows[row].second, row, 1);
+    }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frOption);
     layout->setSizeConstraint(QLayout::SetFixedSize);
