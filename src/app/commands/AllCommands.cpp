@@ -13,6 +13,7 @@
 #include "app/commands/MultiSetCommands.h"
 #include "app/commands/NetworkCommands.h"
 #include "app/commands/NexmlCommands.h"
+#include "app/commands/PerceptronCommands.h"
 #include "app/commands/SearchCommands.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/commands/SeqMakeCommands.h"
@@ -39,6 +40,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterSeqTypeCommands(table);
     RegisterAnalysisCommands(table);
     RegisterBioinfoHMMCommands(table);
+    RegisterPerceptronCommands(table);
     RegisterStructureCommands(table);
     RegisterSeqMakeCommands(table);
     RegisterGenomicsCommands(table);
