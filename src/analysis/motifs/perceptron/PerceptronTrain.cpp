@@ -105,7 +105,8 @@ std::string PerceptronTrainReport(const PerceptronTrainSet& set, const Perceptro
                                   std::int32_t lMaxIteration, std::int32_t lSiteDependOrder) {
     const std::int32_t s = lSiteDependOrder;
     const long seqLen = model.lNumSite + s;
-    const int nameW = int(std::max(MaxNameLen(set.sPosName, set.lNumPosSeq), MaxNameLen(set.sNegName, set.lNumNegSeq))) + 1;
+    const int nameW =
+        int(std::max(MaxNameLen(set.sPosName, set.lNumPosSeq), MaxNameLen(set.sNegName, set.lNumNegSeq))) + 1;
     const long W = nameW + seqLen + 13;
     std::string out = "Perceptron output:" + kCrLf + kCrLf;
     if (model.lNumIter < lMaxIteration)
@@ -113,14 +114,15 @@ std::string PerceptronTrainReport(const PerceptronTrainSet& set, const Perceptro
     else
         out += "Maximum iteration reached. The perceptron failed to converge." + kCrLf;
     if (s > 0)
-        out += "Each site is made of (X1,X" + std::to_string(s + 1) + "), ..., Xi,Xi+" + std::to_string(s) + ")" + kCrLf;
+        out += "Each site is made of (X1,X" + std::to_string(s + 1) + "), ..., Xi,Xi+" + std::to_string(s) + ")" +
+               kCrLf;
     out += "I. Sequence scores of the positive group:" + kCrLf + Rule('=', W);
-    out += PadFixed("SeqName", nameW, true) + PadFixed("Sequence", int(seqLen + 1), true) + PadFixed("Score", 10, false) +
-           kCrLf + Rule('-', W);
+    const std::string scoreHeader = PadFixed("Score", 10, false) + kCrLf + Rule('-', W);
+    out += PadFixed("SeqName", nameW, true) + PadFixed("Sequence", int(seqLen + 1), true) + scoreHeader;
     AppendScores(out, set.sPosName, set.sPosSeq, model.lPosScore, nameW);
     out += Rule('=', W) + kCrLf + "II. Sequence scores of the negative group:" + kCrLf + Rule('=', W);
-    out += PadFixed("SeqName", nameW, true) + PadFixed("Sequence", model.lNumSite, true) + PadFixed("Score", 10, false) +
-           kCrLf + Rule('-', W);
+    // The negative group's header pads "Sequence" to the number of sites.
+    out += PadFixed("SeqName", nameW, true) + PadFixed("Sequence", model.lNumSite, true) + scoreHeader;
     AppendScores(out, set.sNegName, set.sNegSeq, model.lNegScore, nameW);
     out += Rule('=', W) + kCrLf + "III. Final scoring matrix:" + kCrLf;
     if (s > 0) out += "(Number of dinucleotide sites is SeqLen - Step Length)" + kCrLf;

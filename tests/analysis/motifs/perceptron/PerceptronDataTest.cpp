@@ -124,8 +124,9 @@ TEST_F(PerceptronData, ResiduesAreUpperCaseWithUForTAndStrangersCodedAsTheFirstS
             EXPECT_EQ(set.sNegName[0], "RndSeq1");
             EXPECT_EQ(set.lNumNegSeq, c.source == 1 ? 2 : 3);
         }
-        if (c.nuc)
+        if (c.nuc) {
             for (const auto& s : set.sNegSeq) EXPECT_EQ(s.find('T'), std::string::npos);
+        }
     }
 }
 

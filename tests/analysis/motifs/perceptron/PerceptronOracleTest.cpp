@@ -15,6 +15,7 @@
 #include "foundation/DOSOutput.h"
 #include "foundation/Random.h"
 #include "support/ScriptedHost.h"
+#include "support/NumericText.h"
 #include "support/TempFolder.h"
 
 namespace korvi::motifs {
@@ -71,15 +72,7 @@ L <- readLines(a[3])
 for (k in seq(1, length(L), 2)) cat(chisq.test(num(L[k]), p = num(L[k + 1]), rescale.p = TRUE)$p.value, "\n")
 )";
 
-std::vector<double> Numbers(std::istream& in) {
-    std::string line;
-    std::getline(in, line);
-    std::istringstream words(line);
-    std::vector<double> values;
-    double v;
-    while (words >> v) values.push_back(v);
-    return values;
-}
+using test::NumbersOfNextLine;
 
 std::string Joined(const std::vector<std::uint8_t>& codes) {
     std::string line;
@@ -218,7 +211,7 @@ TEST(PerceptronOracle, TrainingScanningAndRandomNegativesEqualAnRScript) {
 
     for (std::size_t c = 0; c < cases.size(); ++c) {
         const PerceptronModel& m = trained[c].model;
-        const auto iter = Numbers(r), W = Numbers(r), P = Numbers(r), N = Numbers(r);
+        const auto iter = NumbersOfNextLine(r), W = NumbersOfNextLine(r), P = NumbersOfNextLine(r), N = NumbersOfNextLine(r);
         SCOPED_TRACE("training set " + std::to_string(c));
         ASSERT_EQ(iter.size(), 1u);
         EXPECT_EQ(m.lNumIter, iter[0]);
@@ -242,7 +235,7 @@ TEST(PerceptronOracle, TrainingScanningAndRandomNegativesEqualAnRScript) {
             std::int32_t count = 0;
             ScanTarget(x.data(), std::int32_t(x.size()), cases[job.model].set.lNumSymbol, m.dWeight, m.lNumSite, step,
                        std::int32_t(std::nearbyint(job.cutoff)), starts, scores, count, bar);
-            auto S = Numbers(r), V = Numbers(r);
+            auto S = NumbersOfNextLine(r), V = NumbersOfNextLine(r);
             ASSERT_FALSE(S.empty());
             EXPECT_EQ(count, S[0]);
             EXPECT_EQ(std::vector<double>(starts.begin(), starts.end()), std::vector<double>(S.begin() + 1, S.end()));
@@ -253,7 +246,7 @@ TEST(PerceptronOracle, TrainingScanningAndRandomNegativesEqualAnRScript) {
     EXPECT_GT(hits, 0);
 
     for (std::size_t k = 0; k < skewed.size(); ++k) {
-        const auto p = Numbers(r);
+        const auto p = NumbersOfNextLine(r);
         ASSERT_EQ(p.size(), 1u);
         EXPECT_GT(p[0], 0.001) << (k == 0 ? "nucleotides" : "amino acids");
     }

@@ -12,6 +12,7 @@
 
 #include <charconv>
 
+#include "analysis/motifs/perceptron/ui/PerceptronDialogParts.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -70,14 +71,7 @@ frmInputTrainingData::frmInputTrainingData(QWidget* parent) : QDialog(parent) {
     type->addWidget(Named(new QRadioButton("Amino acid", frSeqType), "optAA"));
     optNuc_->setChecked(true);
     outer->addWidget(frSeqType);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* cmdCancel = Button("cmdCancel", "Cancel", this);
-    cmdCancel->setStyleSheet("background-color: #ffc0c0");
-    QPushButton* cmdRun = Button("cmdRun", "Run", this);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdRun);
-    outer->addLayout(buttons);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    QPushButton* cmdRun = AddCancelRunRow(*this, *outer);
 
     cmdBrowseNegative_->hide();
     optReshuffleNegative_->setChecked(true);
@@ -87,9 +81,9 @@ frmInputTrainingData::frmInputTrainingData(QWidget* parent) : QDialog(parent) {
             if (on) GuardCommand([this] { ShowNegativeSource(); });
         });
     connect(cmdBrowsePositive, &QPushButton::clicked, this, [this] { GuardCommand([this] { Browse(txtPositive_); }); });
-    connect(cmdBrowseNegative_, &QPushButton::clicked, this, [this] { GuardCommand([this] { Browse(txtNegative_); }); });
+    connect(cmdBrowseNegative_, &QPushButton::clicked, this,
+            [this] { GuardCommand([this] { Browse(txtNegative_); }); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdRun_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmInputTrainingData::ShowNegativeSource() {

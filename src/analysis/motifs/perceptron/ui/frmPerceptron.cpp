@@ -73,7 +73,8 @@ frmPerceptron::frmPerceptron(QWidget* parent) : QDialog(parent) {
     const auto item = [this](QMenu* menu, const char* name, const char* caption, void (frmPerceptron::*handler)()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, handler] { GuardCommand([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { GuardCommand([this, handler] { (this->*handler)(); }); });
     };
     const auto view = [this](QMenu* menu, const char* name, const char* caption, std::function<std::string()> text) {
         QAction* action = menu->addAction(caption);

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <optional>
 
+#include "analysis/motifs/perceptron/ui/PerceptronDialogParts.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/ui/NamedControls.h"
@@ -59,14 +60,7 @@ frmTrainPerceptron::frmTrainPerceptron(QWidget* parent) : QDialog(parent) {
     type->addWidget(txtSiteDependence_, 1, 2);
     optSimple->setChecked(true);
     outer->addWidget(frPerceptronType);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* cmdCancel = Button("cmdCancel", "Cancel", this);
-    cmdCancel->setStyleSheet("background-color: #ffc0c0");
-    QPushButton* cmdRun = Button("cmdRun", "Run", this);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdRun);
-    outer->addLayout(buttons);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    QPushButton* cmdRun = AddCancelRunRow(*this, *outer);
     for (QLineEdit* box : {txtMaxIteration_, txtSiteDependence_}) {
         box->setAlignment(Qt::AlignRight);
         MakeNumericTextBox(box);
@@ -78,7 +72,6 @@ frmTrainPerceptron::frmTrainPerceptron(QWidget* parent) : QDialog(parent) {
         txtSiteDependence_->setVisible(on);
     });
     connect(cmdRun, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdRun_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmTrainPerceptron::cmdRun_Click() {
