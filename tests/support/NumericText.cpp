@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace korvi::test {
@@ -48,6 +49,16 @@ std::optional<double> NumberOf(const std::string& word) {
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << a.size() << " words against " << b.size();
     return ::testing::AssertionSuccess();
+}
+
+std::vector<double> NumbersOfNextLine(std::istream& in) {
+    std::string line;
+    std::getline(in, line);
+    std::istringstream words(line);
+    std::vector<double> values;
+    double v;
+    while (words >> v) values.push_back(v);
+    return values;
 }
 
 }  // namespace korvi::test

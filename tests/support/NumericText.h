@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <istream>
 #include <string>
+#include <vector>
 
 namespace korvi::test {
 
@@ -15,5 +17,9 @@ namespace korvi::test {
 // trees and tables "(),:;=" only separate words.
 ::testing::AssertionResult SameTextUpToDigits(const std::string& expected, const std::string& actual,
                                               double tolerance = 1e-4);
+
+// The numbers of the stream's next line (an oracle script prints one set of
+// results per line); reading stops at the first word that is not a number.
+std::vector<double> NumbersOfNextLine(std::istream& in);
 
 }  // namespace korvi::test

@@ -14,6 +14,7 @@
 #include "app/commands/MultiSetCommands.h"
 #include "app/commands/NetworkCommands.h"
 #include "app/commands/NexmlCommands.h"
+#include "app/commands/PerceptronCommands.h"
 #include "app/commands/SearchCommands.h"
 #include "app/commands/SeqFileCommands.h"
 #include "app/commands/SeqMakeCommands.h"
@@ -41,6 +42,7 @@ void RegisterAllCommands(CommandTable& table) {
     RegisterAnalysisCommands(table);
     RegisterBioinfoHMMCommands(table);
     RegisterGibbsCommands(table);
+    RegisterPerceptronCommands(table);
     RegisterStructureCommands(table);
     RegisterSeqMakeCommands(table);
     RegisterGenomicsCommands(table);

@@ -9,6 +9,7 @@
 
 #include "analysis/motifs/pwm/ComputePWM.h"
 #include "foundation/DOSOutput.h"
+#include "support/NumericText.h"
 #include "support/TempFolder.h"
 
 namespace korvi::motifs {
@@ -76,15 +77,7 @@ while k < len(lines):
     print(m.consensus)
 )";
 
-std::vector<double> Numbers(std::istream& in) {
-    std::string line;
-    std::getline(in, line);
-    std::istringstream words(line);
-    std::vector<double> values;
-    double v;
-    while (words >> v) values.push_back(v);
-    return values;
-}
+using test::NumbersOfNextLine;
 
 TEST(PWMOracle, CountsWeightsInformationAndTestsEqualIndependentComputations) {
     const auto sets = RandomAlignments(20);
@@ -108,7 +101,8 @@ TEST(PWMOracle, CountsWeightsInformationAndTestsEqualIndependentComputations) {
         PWMResult res;
         ASSERT_TRUE(BuildPWM(seqs, n, L, options, progress, res));
         // R writes the matrix column by column: letters within a site.
-        const auto W = Numbers(r), F = Numbers(r), IC = Numbers(r), S = Numbers(r), X2 = Numbers(r), p = Numbers(r);
+        const auto W = NumbersOfNextLine(r), F = NumbersOfNextLine(r), IC = NumbersOfNextLine(r);
+        const auto S = NumbersOfNextLine(r), X2 = NumbersOfNextLine(r), p = NumbersOfNextLine(r);
         ASSERT_EQ(W.size(), static_cast<std::size_t>(4 * L));
         for (int j = 0; j < L; ++j) {
             for (int s = 0; s < 4; ++s) EXPECT_NEAR(res.w(s, j), W[4 * j + s], 1e-12);
@@ -120,7 +114,7 @@ TEST(PWMOracle, CountsWeightsInformationAndTestsEqualIndependentComputations) {
         for (int i = 0; i < n; ++i) EXPECT_NEAR(res.scores[i], S[i], 1e-11);
 
         std::vector<std::vector<double>> counts(4);
-        for (auto& row : counts) row = Numbers(bio);
+        for (auto& row : counts) row = NumbersOfNextLine(bio);
         std::string consensus;
         std::getline(bio, consensus);
         PWMOptions equal;
