@@ -11,6 +11,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
+#include "foundation/HugePages.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
@@ -69,6 +70,16 @@ private:
     bool started_ = false;
 };
 
+// n values, written once from end to end; a genome gives millions, whose
+// first touch costs more than writing them unless they lie on huge pages.
+template <class T>
+void Fresh(std::vector<T>& values, std::size_t n, T value) {
+    values.clear();
+    values.reserve(n);
+    AskForHugePages(values.data(), n * sizeof(T));
+    values.resize(n, value);
+}
+
 double Skew(std::int64_t a, std::int64_t b) {
     return a + b == 0 ? kNoValue : static_cast<double>(a - b) / static_cast<double>(a + b);
 }
@@ -120,8 +131,8 @@ template <class Units>
 void FillSkews(const Units& units, std::int64_t W, std::int64_t S, std::int64_t windows, std::vector<double>& gc,
                std::vector<double>& at, ProgressSink* progress) {
     auto counter = units.windows(W);
-    gc.assign(windows, 0.0);
-    at.assign(windows, 0.0);
+    Fresh(gc, windows, 0.0);
+    Fresh(at, windows, 0.0);
     for (std::int64_t k = 0; k < windows; ++k) {
         const auto& c = counter.at(k * S);
         gc[k] = Skew(c[2], c[1]);
@@ -146,9 +157,13 @@ std::int64_t CheckedWindowCount(std::int64_t n, std::int64_t W, std::int64_t S, 
 
 }  // namespace
 
-void GetSkew(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSize, std::vector<double>& dblGCSkew,
-             std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin,
-             std::string& sOut, bool bCircular, bool bMidWinForX, ProgressSink& ProgressBar1) {
+namespace {
+
+// GetSkew with the report opening with `preface`.
+void FixedWindowSkews(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSize,
+                      std::vector<double>& dblGCSkew, std::vector<double>& dblATSkew,
+                      std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin, std::string& sOut, bool bCircular,
+                      bool bMidWinForX, ProgressSink& ProgressBar1, const std::string& preface) {
     const std::int64_t W = lWinSize, S = lStepSize;
     CheckSizes(W, S, "GetSkew");
     const BaseUnits bases{seq};
@@ -156,11 +171,20 @@ void GetSkew(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSi
     ProgressBar1.setRange(0, static_cast<double>(windows));
     FillSkews(bases, W, S, windows, dblGCSkew, dblATSkew, &ProgressBar1);
     lNumWin = static_cast<std::int32_t>(windows);
-    lWinPos.assign(windows, 0);
+    Fresh(lWinPos, windows, 0);
     const std::int32_t shift = bMidWinForX ? static_cast<std::int32_t>(std::nearbyint(W / 2.0)) : 0;
     for (std::int64_t k = 0; k < windows; ++k) lWinPos[k] = static_cast<std::int32_t>(k * S) + shift;
     ProgressBar1.setValue(0);
-    sOut = SkewReport(lWinSize, lStepSize, bCircular, bMidWinForX, dblGCSkew, dblATSkew, lWinPos);
+    sOut = SkewReport(lWinSize, lStepSize, bCircular, bMidWinForX, dblGCSkew, dblATSkew, lWinPos, preface);
+}
+
+}  // namespace
+
+void GetSkew(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSize, std::vector<double>& dblGCSkew,
+             std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin,
+             std::string& sOut, bool bCircular, bool bMidWinForX, ProgressSink& ProgressBar1) {
+    FixedWindowSkews(seq, lWinSize, lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut, bCircular, bMidWinForX,
+                     ProgressBar1, {});
 }
 
 namespace {
@@ -292,10 +316,10 @@ void GetBestSkew(const std::string& seq, std::int32_t& lWinSize, std::int32_t lS
     const double X0 = bOptByAT ? Skew(c[0], c[3]) : Skew(c[2], c[1]);
     RequireDrivingSkew(X0, bOptByAT, "GetBestSkew", "The sequence holds");
     lWinSize = static_cast<std::int32_t>(ChooseWindowSize(bases, lStepSize, bCircular, bOptByAT, X0, ProgressBar1));
-    GetSkew(seq, lWinSize, lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut, bCircular, bMidWinForX,
-            ProgressBar1);
-    sOut = GlobalSkewLines(c) + "Sliding window size optimized " + (bOptByAT ? "with AT skew." : "with GC skew.") +
-           kCrLf + sOut;
+    FixedWindowSkews(seq, lWinSize, lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut, bCircular, bMidWinForX,
+                     ProgressBar1,
+                     GlobalSkewLines(c) + "Sliding window size optimized " +
+                         (bOptByAT ? "with AT skew." : "with GC skew.") + kCrLf);
 }
 
 CDSSite ReadCDSSite(const std::string& name) {
@@ -439,30 +463,37 @@ void GetBestCDSSkew(const std::vector<std::string>& sSeq, const std::vector<std:
     ProgressBar1.setRange(0, static_cast<double>(windows));
     FillSkews(cds, W, S, windows, dblGCSkew, dblATSkew, &ProgressBar1);
     lNumWin = static_cast<std::int32_t>(windows);
-    lWinPos.assign(windows, 0);
+    Fresh(lWinPos, windows, 0);
     for (std::int64_t k = 0; k < windows; ++k)
         lWinPos[k] = static_cast<std::int32_t>(bMidWinForX ? cds.midPoint(k * S, W) : k * S);
     ProgressBar1.setValue(0);
-    sOut = GlobalSkewLines(cds.total()) + (optimised ? "Sliding window size optimized." + kCrLf : std::string()) +
-           SkewReport(lWinSize, lStepSize, bCircular, bMidWinForX, dblGCSkew, dblATSkew, lWinPos);
+    sOut = SkewReport(lWinSize, lStepSize, bCircular, bMidWinForX, dblGCSkew, dblATSkew, lWinPos,
+                      GlobalSkewLines(cds.total()) + (optimised ? "Sliding window size optimized." + kCrLf : ""));
 }
 
 std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCircular, bool bMidWinForX,
                        const std::vector<double>& dblGCSkew, const std::vector<double>& dblATSkew,
-                       const std::vector<std::int32_t>& lWinPos) {
+                       const std::vector<std::int32_t>& lWinPos, const std::string& preface) {
     const std::size_t count = lWinPos.size();
     const int N = std::max<int>(6, static_cast<int>(std::to_string(count).size()));
-    std::string out = "Window size = " + std::to_string(lWinSize) + "; stepsize = " + std::to_string(lStepSize) +
-                      kCrLf + "Circular genome: " + (bCircular ? "Yes" : "No") + kCrLf +
-                      std::string(N + 38, '=') + kCrLf + PadFixed("Window", N + 1, false) +
-                      (bMidWinForX ? " Mid-winddow" : "      Start") + "  (G-C)/(G+C)  (A-T)/(A+T)" + kCrLf +
-                      std::string(N + 38, '-') + kCrLf;
-    // Rows of a fixed width, filled in place: genomes give millions of them.
+    const std::string header = preface + "Window size = " + std::to_string(lWinSize) + "; stepsize = " +
+                               std::to_string(lStepSize) + kCrLf + "Circular genome: " + (bCircular ? "Yes" : "No") +
+                               kCrLf + std::string(N + 38, '=') + kCrLf + PadFixed("Window", N + 1, false) +
+                               (bMidWinForX ? " Mid-winddow" : "      Start") + "  (G-C)/(G+C)  (A-T)/(A+T)" + kCrLf +
+                               std::string(N + 38, '-') + kCrLf;
+    // Genomes give millions of rows of a fixed width: the whole text is
+    // allocated once, on huge pages where the system offers them, and the
+    // rows are written in place, since every further copy of it costs as
+    // much as writing it.
     const std::size_t rowWidth = static_cast<std::size_t>(N) + 40;
-    const std::size_t header = out.size();
-    out.resize(header + count * rowWidth, ' ');
-    for (std::size_t k = 0; k < count; ++k) {
-        char* row = out.data() + header + k * rowWidth;
+    const std::size_t rows = count * rowWidth;
+    std::string out;
+    out.reserve(header.size() + rows + rowWidth);
+    AskForHugePages(out.data(), out.capacity());
+    out = header;
+    out.resize(header.size() + rows, ' ');
+    char* row = out.data() + header.size();
+    for (std::size_t k = 0; k < count; ++k, row += rowWidth) {
         PutWhole(row, static_cast<std::int64_t>(k), N);
         PutWhole(row + N, lWinPos[k], 12);
         PutSkew(row + N + 12, dblGCSkew[k]);
@@ -470,7 +501,8 @@ std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCirc
         row[N + 38] = '\r';
         row[N + 39] = '\n';
     }
-    return out + std::string(N + 40, '=');
+    out.append(rowWidth, '=');
+    return out;
 }
 
 void RelabelForTCAG(std::string& seq) {

@@ -64,10 +64,10 @@ struct CDSSite {
 };
 CDSSite ReadCDSSite(const std::string& name);
 
-// The fixed-width window table every skew routine writes.
+// The fixed-width window table every skew routine writes, after `preface`.
 std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCircular, bool bMidWinForX,
                        const std::vector<double>& dblGCSkew, const std::vector<double>& dblATSkew,
-                       const std::vector<std::int32_t>& lWinPos);
+                       const std::vector<std::int32_t>& lWinPos, const std::string& preface = {});
 
 // The TC & AG pair through the GC & AT routines: A becomes U, G becomes A and
 // U becomes G, all at once, so that the routines' G counts T, their C counts

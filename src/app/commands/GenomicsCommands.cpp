@@ -74,7 +74,12 @@ void ShowSkews(frmStart& window, const analysis::genomics::GCSkewOptions& opt, c
                SkewRun& run) {
     const bool tc = opt.GC0TC1 == 1;
     if (tc) analysis::genomics::RelabelSkewReport(run.sOut, opt.WinSize012);
-    ShowReportText(*window.RichTextBox1(), header + run.sOut + kCrLf + kCrLf + kSkewCitation + kCrLf);
+    // A genome's report runs to tens of megabytes: put together without copies.
+    const std::string tail = kCrLf + kCrLf + kSkewCitation + kCrLf;
+    std::string text;
+    text.reserve(header.size() + run.sOut.size() + tail.size());
+    text.append(header).append(run.sOut).append(tail);
+    ShowReportText(*window.RichTextBox1(), std::move(text));
     if (!opt.bGraphicOut) return;
     ShowSkewChart(run.lWinPos, run.dblGCSkew, opt.bMidWinForX, tc ? "(T-C)/(T+C)" : "(G-C)/(G+C)");
     ShowSkewChart(run.lWinPos, run.dblATSkew, opt.bMidWinForX, tc ? "(G-A)/(G+A)" : "(A-T)/(A+T)");
