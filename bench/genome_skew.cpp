@@ -16,6 +16,7 @@
 
 #include "analysis/genomics/GenomeSkew.h"
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ double Median(std::vector<double> t) {
 }  // namespace
 
 int main() {
+    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
     std::mt19937 rng(10);
     std::string genome(10'000'000, 'A');
     for (char& c : genome) c = "ACGU"[rng() % 4];

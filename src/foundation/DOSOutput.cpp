@@ -16,6 +16,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 
 extern char** environ;
 
@@ -331,6 +332,13 @@ std::vector<ConcurrentRun> ExecuteConcurrently(const std::vector<ConsoleCommand>
         throw;
     }
     return runs;
+}
+
+std::string LastWords(const std::string& printed) {
+    const std::string tail = TrimWhiteSpace(printed);
+    std::size_t from = tail.size();
+    for (int lines = 0; lines < 3 && from != std::string::npos && from > 0; ++lines) from = tail.rfind('\n', from - 1);
+    return from == std::string::npos ? tail : TrimWhiteSpace(std::string_view(tail).substr(from));
 }
 
 }  // namespace korvi

@@ -106,6 +106,10 @@ private:
     ConsoleRunResult lastRun_;
 };
 
+// The last three lines a program printed, blanks and line breaks trimmed
+// from both ends: enough to say why it stopped.
+std::string LastWords(const std::string& printed);
+
 // One program of a concurrent batch, as it ended.
 struct ConcurrentRun {
     ConsoleRunResult result;

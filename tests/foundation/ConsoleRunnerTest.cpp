@@ -212,3 +212,19 @@ TEST(ConsoleRunner, StopEndsEveryConcurrentProgram) {
     EXPECT_THROW(ExecuteConcurrently(commands, 4), RunError);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
 }
+
+TEST(ConsoleRunner, LastWordsAreTheLastThreeLinesTrimmed) {
+    struct Case {
+        const char* printed;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"  one\r\n", "one"},
+        {"a\nb\nc\nd\n  \n", "b\nc\nd"},
+        {"\nx\ny\nz", "x\ny\nz"},
+        {"  a\n  b\n  c\n  d", "b\n  c\n  d"},
+        {"start\r\nError: no file\r\n\r\n", "start\r\nError: no file"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LastWords(c.printed), c.words) << c.printed;
+}

@@ -86,17 +86,6 @@ std::string ProgramOnPath(const std::string& name) {
     return {};
 }
 
-std::string LastWords(const std::string& output) {
-    std::string text = output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    std::size_t start = text.size();
-    for (int lines = 0; lines < 3 && start > 0; ++lines) {
-        const std::size_t br = text.find_last_of('\n', start - 1);
-        start = br == std::string::npos ? 0 : br;
-    }
-    return text.substr(start == 0 ? 0 : start + 1);
-}
-
 std::string MissingProgramText(const std::string& program, const std::string& package) {
     return "The program " + program + " was not found. Please install the Debian package " + package + ".";
 }

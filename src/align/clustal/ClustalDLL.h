@@ -16,9 +16,6 @@ namespace korvi::align {
 // The full path of a program found on PATH; empty when there is none.
 std::string ProgramOnPath(const std::string& name);
 
-// The last three lines a program printed: enough to say why it stopped.
-std::string LastWords(const std::string& output);
-
 // The message for a program that is not installed, naming its package.
 std::string MissingProgramText(const std::string& program, const std::string& package);
 

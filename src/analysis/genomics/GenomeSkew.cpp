@@ -6,9 +6,12 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <system_error>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
+#include "foundation/HugePages.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
@@ -67,6 +70,16 @@ private:
     bool started_ = false;
 };
 
+// n values, written once from end to end; a genome gives millions, whose
+// first touch costs more than writing them unless they lie on huge pages.
+template <class T>
+void Fresh(std::vector<T>& values, std::size_t n, T value) {
+    values.clear();
+    values.reserve(n);
+    AskForHugePages(values.data(), n * sizeof(T));
+    values.resize(n, value);
+}
+
 double Skew(std::int64_t a, std::int64_t b) {
     return a + b == 0 ? kNoValue : static_cast<double>(a - b) / static_cast<double>(a + b);
 }
@@ -90,20 +103,36 @@ void PutSkew(char* field, double value) {
 
 namespace {
 
-// The number of windows of W bases in steps of S: a linear sequence has one at
-// every multiple of S that leaves W bases, a circular one at every multiple of
-// S below its length. Zero when there is none.
+// The number of windows of W units (bases or CDSs) in steps of S among n: a
+// linear list has one at every multiple of S that leaves W units, a circular
+// one at every multiple of S below its length. Zero when there is none.
 std::int64_t WindowCount(std::int64_t n, std::int64_t W, std::int64_t S, bool bCircular) {
     return bCircular ? (n + S - 1) / S : (n >= W ? (n - W) / S + 1 : 0);
 }
 
+// The bases of one sequence as the units that windows hold.
+struct BaseUnits {
+    const std::string& seq;
+
+    std::int64_t size() const { return static_cast<std::int64_t>(seq.size()); }
+    bool holds(std::int64_t) const { return true; }  // a circular genome shorter than the window wraps
+    WindowCounter windows(std::int64_t W) const { return WindowCounter(seq, W); }
+    std::array<std::int64_t, 4> total() const {
+        std::array<std::int64_t, 4> c{};
+        for (char ch : seq)
+            if (const int letter = kLetter[static_cast<unsigned char>(ch)]; letter >= 0) ++c[letter];
+        return c;
+    }
+};
+
 // The two skews of every window; the progress bar follows the windows when
 // given (the size search shows its candidates instead).
-void FillSkews(const std::string& seq, std::int64_t W, std::int64_t S, std::int64_t windows,
-               std::vector<double>& gc, std::vector<double>& at, ProgressSink* progress) {
-    WindowCounter counter(seq, W);
-    gc.assign(windows, 0.0);
-    at.assign(windows, 0.0);
+template <class Units>
+void FillSkews(const Units& units, std::int64_t W, std::int64_t S, std::int64_t windows, std::vector<double>& gc,
+               std::vector<double>& at, ProgressSink* progress) {
+    auto counter = units.windows(W);
+    Fresh(gc, windows, 0.0);
+    Fresh(at, windows, 0.0);
     for (std::int64_t k = 0; k < windows; ++k) {
         const auto& c = counter.at(k * S);
         gc[k] = Skew(c[2], c[1]);
@@ -115,25 +144,47 @@ void FillSkews(const std::string& seq, std::int64_t W, std::int64_t S, std::int6
     }
 }
 
+void CheckSizes(std::int64_t W, std::int64_t S, const char* source) {
+    if (W < 2 || S < 1) RaiseError(errnum::SubscriptOutOfRange, source, "The window must be 2 or more and the step 1 or more.");
+}
+
+std::int64_t CheckedWindowCount(std::int64_t n, std::int64_t W, std::int64_t S, bool bCircular, const char* source) {
+    const std::int64_t windows = WindowCount(n, W, S, bCircular);
+    if (windows < 1 || windows > std::numeric_limits<std::int32_t>::max())
+        RaiseError(errnum::SubscriptOutOfRange, source, "The data do not hold one whole window.");
+    return windows;
+}
+
+}  // namespace
+
+namespace {
+
+// GetSkew with the report opening with `preface`.
+void FixedWindowSkews(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSize,
+                      std::vector<double>& dblGCSkew, std::vector<double>& dblATSkew,
+                      std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin, std::string& sOut, bool bCircular,
+                      bool bMidWinForX, ProgressSink& ProgressBar1, const std::string& preface) {
+    const std::int64_t W = lWinSize, S = lStepSize;
+    CheckSizes(W, S, "GetSkew");
+    const BaseUnits bases{seq};
+    const std::int64_t windows = CheckedWindowCount(bases.size(), W, S, bCircular, "GetSkew");
+    ProgressBar1.setRange(0, static_cast<double>(windows));
+    FillSkews(bases, W, S, windows, dblGCSkew, dblATSkew, &ProgressBar1);
+    lNumWin = static_cast<std::int32_t>(windows);
+    Fresh(lWinPos, windows, 0);
+    const std::int32_t shift = bMidWinForX ? static_cast<std::int32_t>(std::nearbyint(W / 2.0)) : 0;
+    for (std::int64_t k = 0; k < windows; ++k) lWinPos[k] = static_cast<std::int32_t>(k * S) + shift;
+    ProgressBar1.setValue(0);
+    sOut = SkewReport(lWinSize, lStepSize, bCircular, bMidWinForX, dblGCSkew, dblATSkew, lWinPos, preface);
+}
+
 }  // namespace
 
 void GetSkew(const std::string& seq, std::int32_t lWinSize, std::int32_t lStepSize, std::vector<double>& dblGCSkew,
              std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin,
              std::string& sOut, bool bCircular, bool bMidWinForX, ProgressSink& ProgressBar1) {
-    const auto n = static_cast<std::int64_t>(seq.size());
-    const std::int64_t W = lWinSize, S = lStepSize;
-    if (W < 2 || S < 1) RaiseError(errnum::SubscriptOutOfRange, "GetSkew", "The window must be 2 bases or more and the step 1 or more.");
-    const std::int64_t windows = WindowCount(n, W, S, bCircular);
-    if (windows < 1 || windows > std::numeric_limits<std::int32_t>::max())
-        RaiseError(errnum::SubscriptOutOfRange, "GetSkew", "The sequence does not hold one whole window.");
-    ProgressBar1.setRange(0, static_cast<double>(windows));
-    FillSkews(seq, W, S, windows, dblGCSkew, dblATSkew, &ProgressBar1);
-    lNumWin = static_cast<std::int32_t>(windows);
-    lWinPos.assign(windows, 0);
-    const std::int32_t shift = bMidWinForX ? static_cast<std::int32_t>(std::nearbyint(W / 2.0)) : 0;
-    for (std::int64_t k = 0; k < windows; ++k) lWinPos[k] = static_cast<std::int32_t>(k * S) + shift;
-    ProgressBar1.setValue(0);
-    sOut = SkewReport(lWinSize, lStepSize, bCircular, bMidWinForX, dblGCSkew, dblATSkew, lWinPos);
+    FixedWindowSkews(seq, lWinSize, lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut, bCircular, bMidWinForX,
+                     ProgressBar1, {});
 }
 
 namespace {
@@ -143,7 +194,7 @@ constexpr int kCandidates = 21;
 std::int64_t RoundHalfEven(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
 
 // The candidate sizes of one pass: from lo in equal steps towards hi, never
-// below 2 bases (a smaller window holds no skew).
+// below 2 units (a smaller window holds no skew).
 std::array<std::int64_t, kCandidates> CandidateSizes(std::int64_t lo, std::int64_t d) {
     std::array<std::int64_t, kCandidates> w{};
     for (int j = 0; j < kCandidates; ++j) w[j] = std::max<std::int64_t>(2, lo + j * d);
@@ -172,22 +223,23 @@ double RunSumRange(std::vector<double> dev, bool bCircular) {
     return *hi - *lo;
 }
 
+template <class Units>
 struct SearchSkew {
-    const std::string& seq;
+    const Units& units;
     std::int64_t S;
     bool bCircular, bOptByAT;
     double X0;
 
-    // The run-sum range of every candidate size.
+    // The run-sum range of every candidate size (0 for a size without windows).
     std::array<double, kCandidates> ranges(const std::array<std::int64_t, kCandidates>& w, ProgressSink& progress) const {
         std::array<double, kCandidates> R{};
         std::vector<double> gc, at;
-        const auto n = static_cast<std::int64_t>(seq.size());
         for (int j = 0; j < kCandidates; ++j) {
             progress.setValue(j);
-            const std::int64_t windows = WindowCount(n, w[j], S, bCircular);
+            if (!units.holds(w[j])) continue;
+            const std::int64_t windows = WindowCount(units.size(), w[j], S, bCircular);
             if (windows < 1) continue;
-            FillSkews(seq, w[j], S, windows, gc, at, nullptr);
+            FillSkews(units, w[j], S, windows, gc, at, nullptr);
             std::vector<double>& dev = bOptByAT ? at : gc;
             for (double& x : dev) x = std::isnan(x) ? 0.0 : x - X0;
             R[j] = RunSumRange(std::move(dev), bCircular);
@@ -196,34 +248,20 @@ struct SearchSkew {
     }
 };
 
-std::string GlobalSkewText(double value) {
-    return std::isnan(value) ? std::string("NA") : TrimBlanks(FormatNumFixed(value, 24, 5));
-}
-
-}  // namespace
-
-void GetBestSkew(const std::string& seq, std::int32_t& lWinSize, std::int32_t lStepSize,
-                 std::vector<double>& dblGCSkew, std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos,
-                 std::int32_t& lNumWin, std::string& sOut, bool bCircular, bool bMidWinForX,
-                 ProgressSink& ProgressBar1, bool bOptByAT) {
-    const auto n = static_cast<std::int64_t>(seq.size());
-    if (lStepSize < 1) RaiseError(errnum::SubscriptOutOfRange, "GetBestSkew", "The step must be 1 or more.");
-    std::array<std::int64_t, 4> c{};
-    for (char ch : seq)
-        if (const int letter = kLetter[static_cast<unsigned char>(ch)]; letter >= 0) ++c[letter];
-    const double GC0 = Skew(c[2], c[1]), AT0 = Skew(c[0], c[3]);
-    const SearchSkew search{seq, lStepSize, bCircular, bOptByAT, bOptByAT ? AT0 : GC0};
-    if (std::isnan(search.X0))
-        RaiseError(errnum::Overflow, "GetBestSkew",
-                   bOptByAT ? "The sequence holds no A or U: there is no AT skew to choose the window size by."
-                            : "The sequence holds no G or C: there is no GC skew to choose the window size by.");
+// The window size whose run sums spread the widest: a first look over the
+// span from 1/200 to 1/3 of the units, then a closer one where the ranges
+// peak; of equal ranges the later size wins.
+template <class Units>
+std::int64_t ChooseWindowSize(const Units& units, std::int64_t S, bool bCircular, bool bOptByAT, double X0,
+                              ProgressSink& progress) {
+    const SearchSkew<Units> search{units, S, bCircular, bOptByAT, X0};
+    const auto n = units.size();
     std::int64_t lo = std::max<std::int64_t>(2, RoundHalfEven(n / 200.0));
     std::int64_t hi = std::max<std::int64_t>(2, RoundHalfEven(n / 3.0));
-    ProgressBar1.setRange(0, kCandidates - 1);
-    // A first look over the whole span, then a closer one where the ranges peak.
+    progress.setRange(0, kCandidates - 1);
     const std::int64_t d = RoundHalfEven((hi - lo) / 20.0);
     const auto w1 = CandidateSizes(lo, d);
-    const auto R1 = search.ranges(w1, ProgressBar1);
+    const auto R1 = search.ranges(w1, progress);
     for (int j = 1; j < kCandidates; ++j)
         if (R1[j] < R1[j - 1]) {
             lo = w1[j - 1];
@@ -239,34 +277,223 @@ void GetBestSkew(const std::string& seq, std::int32_t& lWinSize, std::int32_t lS
         hi += d;
     }
     const auto w2 = CandidateSizes(lo, RoundHalfEven((hi - lo) / 20.0));
-    const auto R2 = search.ranges(w2, ProgressBar1);
+    const auto R2 = search.ranges(w2, progress);
     int best = 0;
     for (int j = 1; j < kCandidates; ++j)
         if (R2[j] >= R2[best]) best = j;
+    progress.setValue(0);
+    return w2[best];
+}
+
+// The search measures deviations from the global skew: without the pair that
+// drives it there is nothing to measure.
+void RequireDrivingSkew(double X0, bool bOptByAT, const char* source, const std::string& what) {
+    if (std::isnan(X0))
+        RaiseError(errnum::Overflow, source,
+                   what + (bOptByAT ? " no A or U: there is no AT skew to choose the window size by."
+                                    : " no G or C: there is no GC skew to choose the window size by."));
+}
+
+std::string GlobalSkewText(double value) {
+    return std::isnan(value) ? std::string("NA") : TrimBlanks(FormatNumFixed(value, 24, 5));
+}
+
+// The report's opening lines when the routine knows the global skews.
+std::string GlobalSkewLines(const std::array<std::int64_t, 4>& c) {
+    return "Global GC Skew = " + GlobalSkewText(Skew(c[2], c[1])) + kCrLf +
+           "Global AT Skew = " + GlobalSkewText(Skew(c[0], c[3])) + kCrLf;
+}
+
+}  // namespace
+
+void GetBestSkew(const std::string& seq, std::int32_t& lWinSize, std::int32_t lStepSize,
+                 std::vector<double>& dblGCSkew, std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos,
+                 std::int32_t& lNumWin, std::string& sOut, bool bCircular, bool bMidWinForX,
+                 ProgressSink& ProgressBar1, bool bOptByAT) {
+    if (lStepSize < 1) RaiseError(errnum::SubscriptOutOfRange, "GetBestSkew", "The step must be 1 or more.");
+    const BaseUnits bases{seq};
+    const auto c = bases.total();
+    const double X0 = bOptByAT ? Skew(c[0], c[3]) : Skew(c[2], c[1]);
+    RequireDrivingSkew(X0, bOptByAT, "GetBestSkew", "The sequence holds");
+    lWinSize = static_cast<std::int32_t>(ChooseWindowSize(bases, lStepSize, bCircular, bOptByAT, X0, ProgressBar1));
+    FixedWindowSkews(seq, lWinSize, lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut, bCircular, bMidWinForX,
+                     ProgressBar1,
+                     GlobalSkewLines(c) + "Sliding window size optimized " +
+                         (bOptByAT ? "with AT skew." : "with GC skew.") + kCrLf);
+}
+
+CDSSite ReadCDSSite(const std::string& name) {
+    const std::size_t bar = name.find('|');
+    std::string_view location = std::string_view(name).substr(bar == std::string::npos ? 0 : bar + 1);
+    CDSSite site;
+    site.complement = bar != std::string::npos && !location.empty() && location.front() == 'C';
+    if (site.complement) location.remove_prefix(1);
+    std::int32_t number = 0;
+    if (std::from_chars(location.data(), location.data() + location.size(), number).ec == std::errc()) site.site = number;
+    return site;
+}
+
+namespace {
+
+// The letters of one CDS at the chosen codon position (1, 2 or 3; 4 for
+// positions 1 and 2), whole codons only, as counts of A, C, G and U.
+std::array<std::int64_t, 4> CodonPositionCounts(const std::string& cds, std::int32_t CP1234) {
+    std::array<std::int64_t, 4> c{};
+    const auto count = [&c](char ch) {
+        if (const int letter = kLetter[static_cast<unsigned char>(ch)]; letter >= 0) ++c[letter];
+    };
+    for (std::size_t start = 0; start + 3 <= cds.size(); start += 3) {
+        if (CP1234 == 4) {
+            count(cds[start]);
+            count(cds[start + 1]);
+        } else {
+            count(cds[start + CP1234 - 1]);
+        }
+    }
+    return c;
+}
+
+// The CDSs of a genome, in list order, as the units that windows hold: the
+// letters of each at the chosen codon positions, counted on the genome's
+// direct strand, summed along the list. A circular genome's list runs on
+// once more past its end, each repeated CDS placed right after the previous
+// entry, so that no window of at most n CDSs runs past the table.
+class CDSUnits {
+public:
+    CDSUnits(const std::vector<std::string>& seqs, const std::vector<std::string>& names, std::int64_t n,
+             std::int32_t CP1234, bool bCircular, ProgressSink& progress)
+        : n_(n) {
+        const std::int64_t entries = bCircular ? 2 * n : n;
+        letters_.assign(entries + 1, {});
+        lengths_.assign(entries + 1, 0);
+        weightedMids_.assign(entries + 1, 0);
+        sites_.assign(entries, 0);
+        progress.setRange(0, static_cast<double>(n));
+        std::int64_t site = 0;
+        for (std::int64_t o = 0; o < entries; ++o) {
+            const std::string& cds = seqs[o % n];
+            const auto length = static_cast<std::int64_t>(cds.size());
+            if (o < n) {
+                const CDSSite named = ReadCDSSite(names[o]);
+                site = named.site;
+                auto c = CodonPositionCounts(cds, CP1234);
+                if (named.complement) std::reverse(c.begin(), c.end());  // A<->U, C<->G
+                for (int x = 0; x < 4; ++x) letters_[o + 1][x] = letters_[o][x] + c[x];
+                if (o % 1024 == 0) progress.setValue(static_cast<double>(o + 1));
+            } else {
+                site += length;
+                for (int x = 0; x < 4; ++x)
+                    letters_[o + 1][x] = letters_[o][x] + letters_[o - n + 1][x] - letters_[o - n][x];
+            }
+            sites_[o] = site;
+            lengths_[o + 1] = lengths_[o] + length;
+            // Twice the length-weighted mid-point, (length / 2 + site) x length, kept whole.
+            weightedMids_[o + 1] = weightedMids_[o] + static_cast<Wide>(length) * (length + 2 * site);
+        }
+        progress.setValue(static_cast<double>(n));
+    }
+
+    std::int64_t size() const { return n_; }
+    bool holds(std::int64_t W) const { return W <= n_; }
+    const std::array<std::int64_t, 4>& total() const { return letters_[n_]; }
+
+    struct Windows {
+        const CDSUnits& units;
+        std::int64_t W;
+        std::array<std::int64_t, 4> at(std::int64_t first) const {
+            std::array<std::int64_t, 4> c{};
+            for (int x = 0; x < 4; ++x) c[x] = units.letters_[first + W][x] - units.letters_[first][x];
+            return c;
+        }
+    };
+    Windows windows(std::int64_t W) const { return {*this, W}; }
+
+    // The length-weighted mean of the mid-points of CDSs first .. first + W - 1,
+    // rounded half to even; the first CDS's mid-point when they are all empty.
+    std::int64_t midPoint(std::int64_t first, std::int64_t W) const {
+        const Wide twice = weightedMids_[first + W] - weightedMids_[first];
+        const Wide length = 2 * (lengths_[first + W] - lengths_[first]);
+        if (length == 0) return sites_[first];
+        Wide q = twice / length, r = twice % length;
+        if (r < 0) {
+            --q;
+            r += length;
+        }
+        q += 2 * r > length || (2 * r == length && q % 2 != 0) ? 1 : 0;
+        return static_cast<std::int64_t>(std::clamp<Wide>(q, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max()));
+    }
+
+private:
+    // Sums of squared lengths and of sites times lengths outgrow 64 bits on
+    // long lists of long CDSs at large sites.
+    using Wide = __int128;
+
+    std::int64_t n_;
+    std::vector<std::array<std::int64_t, 4>> letters_;
+    std::vector<std::int64_t> lengths_, sites_;
+    std::vector<Wide> weightedMids_;
+};
+
+}  // namespace
+
+void GetBestCDSSkew(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
+                    std::int32_t lNumSeq, std::int32_t& lWinSize, std::int32_t lStepSize, int WinSize012,
+                    std::int32_t CP1234, std::vector<double>& dblGCSkew, std::vector<double>& dblATSkew,
+                    std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin, std::string& sOut, bool bCircular,
+                    bool bMidWinForX, ProgressSink& ProgressBar1) {
+    const char* source = "GetBestCDSSkew";
+    if (CP1234 < 1 || CP1234 > 4) RaiseError(errnum::InvalidCall, source, "The codon position must be 1, 2, 3 or 4.");
+    if (lNumSeq < 1 || sSeq.size() < static_cast<std::size_t>(lNumSeq) || sSeqName.size() < sSeq.size())
+        RaiseError(errnum::SubscriptOutOfRange, source, "There are no coding sequences.");
+    if (lStepSize < 1) RaiseError(errnum::SubscriptOutOfRange, source, "The step must be 1 or more.");
+    const CDSUnits cds(sSeq, sSeqName, lNumSeq, CP1234, bCircular, ProgressBar1);
+    const bool optimised = WinSize012 != 0;
+    if (optimised) {
+        const bool byAT = WinSize012 == 2;
+        const auto& c = cds.total();
+        const double X0 = byAT ? Skew(c[0], c[3]) : Skew(c[2], c[1]);
+        RequireDrivingSkew(X0, byAT, source, "At the codon position used, the coding sequences hold");
+        lWinSize = static_cast<std::int32_t>(ChooseWindowSize(cds, lStepSize, bCircular, byAT, X0, ProgressBar1));
+    }
+    const std::int64_t W = lWinSize, S = lStepSize;
+    CheckSizes(W, S, source);
+    if (!cds.holds(W)) RaiseError(errnum::SubscriptOutOfRange, source, "The window holds more CDSs than there are.");
+    const std::int64_t windows = CheckedWindowCount(cds.size(), W, S, bCircular, source);
+    ProgressBar1.setRange(0, static_cast<double>(windows));
+    FillSkews(cds, W, S, windows, dblGCSkew, dblATSkew, &ProgressBar1);
+    lNumWin = static_cast<std::int32_t>(windows);
+    Fresh(lWinPos, windows, 0);
+    for (std::int64_t k = 0; k < windows; ++k)
+        lWinPos[k] = static_cast<std::int32_t>(bMidWinForX ? cds.midPoint(k * S, W) : k * S);
     ProgressBar1.setValue(0);
-    lWinSize = static_cast<std::int32_t>(w2[best]);
-    GetSkew(seq, lWinSize, lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut, bCircular, bMidWinForX,
-            ProgressBar1);
-    sOut = "Global GC Skew = " + GlobalSkewText(GC0) + kCrLf + "Global AT Skew = " + GlobalSkewText(AT0) + kCrLf +
-           "Sliding window size optimized " + (bOptByAT ? "with AT skew." : "with GC skew.") + kCrLf + sOut;
+    sOut = SkewReport(lWinSize, lStepSize, bCircular, bMidWinForX, dblGCSkew, dblATSkew, lWinPos,
+                      GlobalSkewLines(cds.total()) + (optimised ? "Sliding window size optimized." + kCrLf : ""));
 }
 
 std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCircular, bool bMidWinForX,
                        const std::vector<double>& dblGCSkew, const std::vector<double>& dblATSkew,
-                       const std::vector<std::int32_t>& lWinPos) {
+                       const std::vector<std::int32_t>& lWinPos, const std::string& preface) {
     const std::size_t count = lWinPos.size();
     const int N = std::max<int>(6, static_cast<int>(std::to_string(count).size()));
-    std::string out = "Window size = " + std::to_string(lWinSize) + "; stepsize = " + std::to_string(lStepSize) +
-                      kCrLf + "Circular genome: " + (bCircular ? "Yes" : "No") + kCrLf +
-                      std::string(N + 38, '=') + kCrLf + PadFixed("Window", N + 1, false) +
-                      (bMidWinForX ? " Mid-winddow" : "      Start") + "  (G-C)/(G+C)  (A-T)/(A+T)" + kCrLf +
-                      std::string(N + 38, '-') + kCrLf;
-    // Rows of a fixed width, filled in place: genomes give millions of them.
+    const std::string header = preface + "Window size = " + std::to_string(lWinSize) + "; stepsize = " +
+                               std::to_string(lStepSize) + kCrLf + "Circular genome: " + (bCircular ? "Yes" : "No") +
+                               kCrLf + std::string(N + 38, '=') + kCrLf + PadFixed("Window", N + 1, false) +
+                               (bMidWinForX ? " Mid-winddow" : "      Start") + "  (G-C)/(G+C)  (A-T)/(A+T)" + kCrLf +
+                               std::string(N + 38, '-') + kCrLf;
+    // Genomes give millions of rows of a fixed width: the whole text is
+    // allocated once, on huge pages where the system offers them, and the
+    // rows are written in place, since every further copy of it costs as
+    // much as writing it.
     const std::size_t rowWidth = static_cast<std::size_t>(N) + 40;
-    const std::size_t header = out.size();
-    out.resize(header + count * rowWidth, ' ');
-    for (std::size_t k = 0; k < count; ++k) {
-        char* row = out.data() + header + k * rowWidth;
+    const std::size_t rows = count * rowWidth;
+    std::string out;
+    out.reserve(header.size() + rows + rowWidth);
+    AskForHugePages(out.data(), out.capacity());
+    out = header;
+    out.resize(header.size() + rows, ' ');
+    char* row = out.data() + header.size();
+    for (std::size_t k = 0; k < count; ++k, row += rowWidth) {
         PutWhole(row, static_cast<std::int64_t>(k), N);
         PutWhole(row + N, lWinPos[k], 12);
         PutSkew(row + N + 12, dblGCSkew[k]);
@@ -274,7 +501,8 @@ std::string SkewReport(std::int32_t lWinSize, std::int32_t lStepSize, bool bCirc
         row[N + 38] = '\r';
         row[N + 39] = '\n';
     }
-    return out + std::string(N + 40, '=');
+    out.append(rowWidth, '=');
+    return out;
 }
 
 void RelabelForTCAG(std::string& seq) {
@@ -282,6 +510,20 @@ void RelabelForTCAG(std::string& seq) {
         if (c == 'A') c = 'U';
         else if (c == 'G') c = 'A';
         else if (c == 'U') c = 'G';
+    }
+}
+
+void RelabelCDSForTCAG(std::string& seq, const std::string& name) {
+    if (!ReadCDSSite(name).complement) {
+        RelabelForTCAG(seq);
+        return;
+    }
+    // GetBestCDSSkew complements these letters after the relabelling, so each
+    // gets the letter whose complement is the relabelled complement of its own.
+    for (char& c : seq) {
+        if (c == 'A') c = 'C';
+        else if (c == 'C') c = 'U';
+        else if (c == 'U') c = 'A';
     }
 }
 
@@ -306,6 +548,10 @@ void RelabelSkewReport(std::string& report, int WinSize012) {
     } else if (WinSize012 == 2) {
         ReplaceFirst(report, "GC", "TC", 1);
         ReplaceFirst(report, "AT", "GA", 2);
+    } else {
+        // The global lines of a report over CDSs open fixed windows too.
+        ReplaceFirst(report, "Global GC Skew = ", "Global TC Skew = ", 1);
+        ReplaceFirst(report, "Global AT Skew = ", "Global GA Skew = ", 1);
     }
     ReplaceFirst(report, "(G-C)/(G+C)  (A-T)/(A+T)", "(T-C)/(T+C)  (G-A)/(G+A)", 1);
 }

@@ -58,55 +58,104 @@ void ShowSkewChart(const std::vector<std::int32_t>& lWinPos, const std::vector<d
 
 }  // namespace
 
+namespace {
+
+// What a skew routine hands back.
+struct SkewRun {
+    std::vector<double> dblGCSkew, dblATSkew;
+    std::vector<std::int32_t> lWinPos;
+    std::int32_t lNumWin = 0;
+    std::string sOut;
+};
+
+// The report (the header, the routine's table with the labels of the chosen
+// pair, the citation) and, when asked, the two charts.
+void ShowSkews(frmStart& window, const analysis::genomics::GCSkewOptions& opt, const std::string& header,
+               SkewRun& run) {
+    const bool tc = opt.GC0TC1 == 1;
+    if (tc) analysis::genomics::RelabelSkewReport(run.sOut, opt.WinSize012);
+    // A genome's report runs to tens of megabytes: put together without copies.
+    const std::string tail = kCrLf + kCrLf + kSkewCitation + kCrLf;
+    std::string text;
+    text.reserve(header.size() + run.sOut.size() + tail.size());
+    text.append(header).append(run.sOut).append(tail);
+    ShowReportText(*window.RichTextBox1(), std::move(text));
+    if (!opt.bGraphicOut) return;
+    ShowSkewChart(run.lWinPos, run.dblGCSkew, opt.bMidWinForX, tc ? "(T-C)/(T+C)" : "(G-C)/(G+C)");
+    ShowSkewChart(run.lWinPos, run.dblATSkew, opt.bMidWinForX, tc ? "(G-A)/(G+A)" : "(A-T)/(A+T)");
+}
+
+// Skews along the genome from all the CDSs of the buffer at one codon position.
+void CDSSkews(frmStart& window, const analysis::genomics::GCSkewOptions& opt) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    const bool optimised = opt.WinSize012 != 0;
+    if (!optimised && opt.lWinSize > b.lNumSeq) {
+        host().message("The window holds more CDSs than the buffer (" + std::to_string(b.lNumSeq) + ").");
+        return;
+    }
+    std::vector<std::string> seqs(b.sSeq.begin(), b.sSeq.begin() + b.lNumSeq);
+    if (opt.GC0TC1 == 1)
+        for (std::size_t i = 0; i < seqs.size(); ++i) analysis::genomics::RelabelCDSForTCAG(seqs[i], b.sSeqName[i]);
+    SkewRun run;
+    std::int32_t lWinSize = opt.lWinSize;
+    analysis::genomics::GetBestCDSSkew(seqs, b.sSeqName, b.lNumSeq, lWinSize, opt.lStepSize, opt.WinSize012,
+                                       opt.CP1234, run.dblGCSkew, run.dblATSkew, run.lWinPos, run.lNumWin, run.sOut,
+                                       opt.bCircular, opt.bMidWinForX, host().progress());
+    const std::string positions =
+        opt.CP1234 == 4 ? std::string("codon positions 1 and 2") : "codon position " + std::to_string(opt.CP1234);
+    const std::string header = "Nucleotide skews based on " + positions + " from sequences in file " +
+                               seqio::sSeqFile() + kCrLf + "Nucleotide skew analysis with " +
+                               (optimised ? "optimized" : "a fixed") + " window size (Lobry 1996)" + kCrLf + kCrLf;
+    ShowSkews(window, opt, header, run);
+}
+
+// Skews along one sequence of the buffer.
+void SequenceSkews(frmStart& window, const analysis::genomics::GCSkewOptions& opt) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    std::string bytes = b.sSeq[opt.lSeqInd];
+    if (bytes.empty()) {
+        host().message("The sequence is empty.");
+        return;
+    }
+    const bool optimised = opt.WinSize012 != 0;
+    if (!optimised && !opt.bCircular && static_cast<std::int64_t>(bytes.size()) < opt.lWinSize) {
+        host().message("The window is longer than the sequence.");
+        return;
+    }
+    const bool tc = opt.GC0TC1 == 1;
+    if (tc) analysis::genomics::RelabelForTCAG(bytes);
+    // The size search measures deviations from the global skew, which needs the pair.
+    const bool byAT = opt.WinSize012 == 2;
+    if (optimised && bytes.find_first_of(byAT ? "AU" : "GC") == std::string::npos) {
+        const char* pair = byAT ? (tc ? "G or A" : "A or T") : (tc ? "T or C" : "G or C");
+        host().message(std::string("The sequence holds no ") + pair +
+                       ": there is no skew to choose the window size by. Choose a fixed window size.");
+        return;
+    }
+    SkewRun run;
+    std::int32_t lWinSize = opt.lWinSize;
+    if (optimised)
+        analysis::genomics::GetBestSkew(bytes, lWinSize, opt.lStepSize, run.dblGCSkew, run.dblATSkew, run.lWinPos,
+                                        run.lNumWin, run.sOut, opt.bCircular, opt.bMidWinForX, host().progress(),
+                                        byAT);
+    else
+        analysis::genomics::GetSkew(bytes, lWinSize, opt.lStepSize, run.dblGCSkew, run.dblATSkew, run.lWinPos,
+                                    run.lNumWin, run.sOut, opt.bCircular, opt.bMidWinForX, host().progress());
+    ShowSkews(window, opt, "Nucleotide skews for sequence: " + b.sSeqName[opt.lSeqInd] + kCrLf, run);
+}
+
+}  // namespace
+
 void GenomeAc_Click(frmStart& window) {
     GuardCommand([&] {
         if (!HasNucleotideSequences()) return;
         const sequence::SeqBuffer& b = sequence::tSeq();
         const auto opt = analysis::genomics::frmGCSkew::GetGCSkewOpt(b.lSeqLen, b.lNumSeq, b.sSeqName, &window);
         if (!opt) return;
-        if (opt->bChooseCP) {
-            host().message("Skews over coding sequences are not available in this build yet; uncheck \"Choose "
-                           "codon position to use\".");
-            return;
-        }
-        std::string bytes = b.sSeq[opt->lSeqInd];
-        if (bytes.empty()) {
-            host().message("The sequence is empty.");
-            return;
-        }
-        const bool optimised = opt->WinSize012 != 0;
-        if (!optimised && !opt->bCircular && static_cast<std::int64_t>(bytes.size()) < opt->lWinSize) {
-            host().message("The window is longer than the sequence.");
-            return;
-        }
-        const bool tc = opt->GC0TC1 == 1;
-        if (tc) analysis::genomics::RelabelForTCAG(bytes);
-        // The size search measures deviations from the global skew, which needs the pair.
-        const bool byAT = opt->WinSize012 == 2;
-        if (optimised && bytes.find_first_of(byAT ? "AU" : "GC") == std::string::npos) {
-            const char* pair = byAT ? (tc ? "G or A" : "A or T") : (tc ? "T or C" : "G or C");
-            host().message(std::string("The sequence holds no ") + pair +
-                           ": there is no skew to choose the window size by. Choose a fixed window size.");
-            return;
-        }
-        std::vector<double> dblGCSkew, dblATSkew;
-        std::vector<std::int32_t> lWinPos;
-        std::int32_t lNumWin = 0;
-        std::string sOut;
-        std::int32_t lWinSize = opt->lWinSize;
-        if (optimised)
-            analysis::genomics::GetBestSkew(bytes, lWinSize, opt->lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin,
-                                            sOut, opt->bCircular, opt->bMidWinForX, host().progress(),
-                                            byAT);
+        if (opt->bChooseCP)
+            CDSSkews(window, *opt);
         else
-            analysis::genomics::GetSkew(bytes, lWinSize, opt->lStepSize, dblGCSkew, dblATSkew, lWinPos, lNumWin, sOut,
-                                        opt->bCircular, opt->bMidWinForX, host().progress());
-        if (tc) analysis::genomics::RelabelSkewReport(sOut, opt->WinSize012);
-        const std::string header = "Nucleotide skews for sequence: " + b.sSeqName[opt->lSeqInd] + kCrLf;
-        ShowReportText(*window.RichTextBox1(), header + sOut + kCrLf + kCrLf + kSkewCitation + kCrLf);
-        if (!opt->bGraphicOut) return;
-        ShowSkewChart(lWinPos, dblGCSkew, opt->bMidWinForX, tc ? "(T-C)/(T+C)" : "(G-C)/(G+C)");
-        ShowSkewChart(lWinPos, dblATSkew, opt->bMidWinForX, tc ? "(G-A)/(G+A)" : "(A-T)/(A+T)");
+            SequenceSkews(window, *opt);
     });
 }
 

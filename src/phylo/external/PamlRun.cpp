@@ -63,13 +63,6 @@ void LinkPamlTables(const std::string& workFolder) {
 
 }  // namespace
 
-std::string LastWords(const std::string& printed) {
-    const std::string tail = TrimWhiteSpace(printed);
-    std::size_t from = tail.size();
-    for (int lines = 0; lines < 3 && from != std::string::npos && from > 0; ++lines) from = tail.rfind('\n', from - 1);
-    return from == std::string::npos ? tail : TrimWhiteSpace(std::string_view(tail).substr(from));
-}
-
 const std::string& PamlDefaultFolder() {
     static const std::string folder = "/usr/lib/paml/bin/";
     return folder;

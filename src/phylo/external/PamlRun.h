@@ -15,10 +15,6 @@ class DOSOutput;
 
 namespace korvi::phylo::external {
 
-// The last three lines a program printed: where console programs say what
-// went wrong.
-std::string LastWords(const std::string& printed);
-
 // Where Debian's package "paml" puts the programs.
 const std::string& PamlDefaultFolder();
 

@@ -10,6 +10,7 @@
 
 #include "analysis/genomics/ui/frmGCSkew.h"
 #include "app/frmStart.h"
+#include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/ui/frmAnalyze5UTR.h"
 #include "support/QtApp.h"
@@ -222,6 +223,90 @@ TEST_F(GenomicsCommands, NucleotideSkewsInWindowsOfAnOptimisedSize) {
               "The sequence holds no A or T: there is no skew to choose the window size by. Choose a fixed window size.");
     EXPECT_EQ(Display(), before);
     EXPECT_EQ(ui.charts.size(), 4u);
+}
+
+// Twelve CDSs of one genome, every other one on the complementary strand:
+// counted as the direct strand holds them, every CDS has G G A A at codon
+// positions 1 and 2.
+void LoadCDSs(sequence::SeqBuffer& b) {
+    b.sSeq.clear();
+    b.sSeqName.clear();
+    for (int k = 0; k < 12; ++k) {
+        const bool complement = k % 2 == 1;
+        b.sSeq.push_back(complement ? "CUACUA" : "GAUGAU");
+        b.sSeqName.push_back("g" + std::to_string(k) + "|" + (complement ? "C" : "") + std::to_string(100 * k + 1) +
+                             "_" + std::to_string(100 * k + 6));
+    }
+    b.lNumSeq = 12;
+    b.lSeqLen = 6;
+    b.sSeqType = "NonProtein";
+}
+
+// Takes the CDS options: codon position i (0-based button), then the sizes.
+std::function<void(analysis::genomics::frmGCSkew&)> ChooseCDS(int type, int position, const char* sizeButton,
+                                                              const QString& size, const QString& step) {
+    return [=](analysis::genomics::frmGCSkew& w) {
+        test::Click(w, "chkChooseCP");
+        test::Click(w, QString("optCP%1").arg(position));
+        test::Control<QComboBox>(w, "cboSkewType")->setCurrentIndex(type);
+        w.cboSkewType_Click();
+        test::Click(w, sizeButton);
+        test::Control<QLineEdit>(w, "txtWinSize")->setText(size);
+        test::Control<QLineEdit>(w, "txtStepSize")->setText(step);
+        test::Click(w, "cmdGo");
+    };
+}
+
+TEST_F(GenomicsCommands, NucleotideSkewsOverCodingSequences) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    LoadCDSs(b);
+    seqio::sSeqFile() = "/data/cds.fas";
+    ui.answerMessage(MsgResult::Yes);
+    test::WhenShown<analysis::genomics::frmGCSkew>(ChooseCDS(0, 3, "optWinSizeFixed", "4", "2"));
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(ui.messages.back().text, "Are sequences in KORVI coding sequences (CDSs) extracted by KORVI?");
+    EXPECT_EQ(Display().rfind("Nucleotide skews based on codon positions 1 and 2 from sequences in file /data/cds.fas\n"
+                              "Nucleotide skew analysis with a fixed window size (Lobry 1996)\n\n"
+                              "Global GC Skew = 1.00000\nGlobal AT Skew = 1.00000\nWindow size = 4; stepsize = 2\n",
+                              0),
+              0u)
+        << Display().substr(0, 400);
+    ASSERT_EQ(ui.charts.size(), 2u);
+    // Windows of four CDSs of 6 bases at 100 k + 1: mid-points 3 + 100 s + 151.
+    EXPECT_EQ(ui.charts[0].x, (std::vector<double>{154, 354, 554, 754, 954}));
+    EXPECT_EQ(ui.charts[0].series[0], std::vector<double>(5, 1.0));
+    EXPECT_EQ(ui.charts[1].series[0], std::vector<double>(5, 1.0));
+
+    // The T-C and G-A pair relabels the copies and every label, the global lines included.
+    ui.answerMessage(MsgResult::Yes);
+    test::WhenShown<analysis::genomics::frmGCSkew>(ChooseCDS(1, 0, "optWinSizeFixed", "4", "2"));
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(b.sSeq[0], "GAUGAU");
+    EXPECT_NE(Display().find("based on codon position 1 from"), std::string::npos);
+    EXPECT_NE(Display().find("\nGlobal TC Skew = NA\nGlobal GA Skew = 1.00000\n"), std::string::npos) << Display();
+    EXPECT_NE(Display().find("(T-C)/(T+C)  (G-A)/(G+A)"), std::string::npos);
+    ASSERT_EQ(ui.charts.size(), 4u);
+    EXPECT_EQ(ui.charts[3].yName, "(G-A)/(G+A)");
+
+    // An optimised size says so; the window of the search is at least 2 CDSs.
+    ui.answerMessage(MsgResult::Yes);
+    test::WhenShown<analysis::genomics::frmGCSkew>(ChooseCDS(0, 3, "optOptimalWinsizeAT", "4", "1"));
+    window->runCommand("GenomeAc");
+    EXPECT_NE(Display().find("with optimized window size (Lobry 1996)\n\nGlobal GC Skew = 1.00000\nGlobal AT Skew = "
+                             "1.00000\nSliding window size optimized.\nWindow size = "),
+              std::string::npos)
+        << Display().substr(0, 400);
+    EXPECT_EQ(ui.charts.size(), 6u);
+
+    // More CDSs in a window than in the buffer: a message, nothing else.
+    const std::string before = Display();
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<analysis::genomics::frmGCSkew>(ChooseCDS(0, 2, "optWinSizeFixed", "13", "1"));
+    window->runCommand("GenomeAc");
+    EXPECT_EQ(ui.messages.back().text, "The window holds more CDSs than the buffer (12).");
+    EXPECT_EQ(Display(), before);
+    EXPECT_EQ(ui.charts.size(), 6u);
 }
 
 TEST_F(GenomicsCommands, ZCurveOfACircularGenomeFromItsStart) {
