@@ -3,6 +3,7 @@
 #include <lapacke.h>
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "foundation/CancelRequest.h"
@@ -89,6 +90,10 @@ constexpr double kWalkStep = 0.1;
 constexpr double kWalkFallback = 0.2;
 constexpr double kWalkGuard = 0.00001;
 constexpr double kMinCycleGain = 0.00001;
+// Brent's absolute tolerance on a rate: far below the five decimals a rate
+// is reported with, and above the scale at which rounding in the
+// log-likelihood, not the likelihood itself, decides between trials.
+constexpr double kRateTolerance = 1e-7;
 
 }  // namespace
 
@@ -385,14 +390,70 @@ RateBracket WalkToBracket(double r, double lnLAtR, const std::function<double(do
     return k;
 }
 
+namespace {
+
+// The codon probabilities of the best rate a search has tried, so that the
+// search ends on them without another decomposition: Brent's last trial
+// need not be its best.
+class BestCodonProbe {
+public:
+    BestCodonProbe(const RateTestState& s, double x, int firstLineage, int lineage)
+        : x_(x), lnL_(s.dblLnL), first_(firstLineage), last_(lineage) {
+        take(s);
+    }
+    // Ties move to the later trial, as Brent's best point does.
+    void offer(const RateTestState& s, double x, double lnL) {
+        if (!(lnL >= lnL_)) return;
+        x_ = x, lnL_ = lnL;
+        take(s);
+    }
+    // Puts the probabilities back when x is the best rate tried.
+    bool restore(RateTestState& s, double x) const {
+        if (x != x_) return false;
+        for (int l = first_; l <= last_; ++l) {
+            s.CodonProbP[l] = p_[l - first_];
+            s.CodonProbByEnd[l] = byEnd_[l - first_];
+        }
+        return true;
+    }
+
+private:
+    void take(const RateTestState& s) {
+        for (int l = first_; l <= last_; ++l) {
+            p_[l - first_] = s.CodonProbP[l];
+            byEnd_[l - first_] = s.CodonProbByEnd[l];
+        }
+    }
+    double x_, lnL_;
+    int first_, last_;
+    std::array<numeric::Matrix, 2> p_, byEnd_;
+};
+
+}  // namespace
+
 void SearchRate(RateTestState& s, RateModel model, RateParam param, bool tied, int lineage) {
-    const auto lnLAt = [&](double x) { return EvaluateRate(s, model, param, tied, lineage, x); };
+    const bool codon = model == RateModel::Codon;
+    const int firstChanged = tied && lineage == 1 ? 0 : lineage;
+    std::optional<BestCodonProbe> best;
+    if (codon) best.emplace(s, RateOf(s, param, lineage), firstChanged, lineage);
+    const auto lnLAt = [&](double x) {
+        const double lnL = EvaluateRate(s, model, param, tied, lineage, x);
+        if (best) best->offer(s, x, lnL);
+        return lnL;
+    };
     const RateBracket k = WalkToBracket(RateOf(s, param, lineage), s.dblLnL, lnLAt);
     double xmin = k.xb;
-    const double fmin = BrentMinimize(k.xa, k.xb, k.xc, xmin, [&](double x) { return -lnLAt(x); }, 0, 200);
-    // Brent's last evaluation need not be at its best point: the
-    // probabilities are brought back to the rate that stays.
-    lnLAt(xmin);
+    numeric::BrentExtras extras;
+    extras.fAtBx = -k.lb;
+    extras.guard = kRateTolerance;
+    const double fmin = BrentMinimize(k.xa, k.xb, k.xc, xmin, [&](double x) { return -lnLAt(x); }, 0, 200, extras);
+    // The probabilities are brought back to the rate that stays.
+    if (best && best->restore(s, xmin)) {
+        RateOf(s, param, lineage) = xmin;
+        if (firstChanged != lineage) RateOf(s, param, firstChanged) = xmin;
+    } else {
+        lnLAt(xmin);
+    }
     s.dblLnL = -fmin;
 }
 
