@@ -3,6 +3,8 @@
 #include <lapacke.h>
 
 #include <cmath>
+#include <cstring>
+#include <numbers>
 #include <optional>
 #include <unordered_map>
 
@@ -69,18 +71,36 @@ double& RateOf(RateTestState& s, RateParam param, int lineage) {
     return param == RateParam::Alpha ? s.Alpha[lineage] : s.Beta[lineage];
 }
 
-void TransposeInto(const numeric::Matrix& m, numeric::Matrix& t) {
-    t.reset(m.cols(), m.rows());
-    for (std::size_t r = 0; r < m.rows(); ++r)
-        for (std::size_t c = 0; c < m.cols(); ++c) t(c, r) = m(r, c);
-}
+// The log-likelihood sum of count x log(site). Sites seen once (most of
+// them) are multiplied together, the product kept in range through its
+// binary exponent, so that one logarithm serves many sites.
+class LogLikelihoodSum {
+public:
+    void add(double site, long count) {
+        if (!(site > 0))
+            RaiseError(errnum::InvalidCall, "mCodRates",
+                       "A site pattern has a likelihood of 0 under the current rates.");
+        if (count != 1 || site < kSmallFactor) {
+            logs_ += count * std::log(site);
+            return;
+        }
+        product_ *= site;
+        if (product_ < kRescaleBelow) {
+            int exponent = 0;
+            product_ = std::frexp(product_, &exponent);
+            exponent_ += exponent;
+        }
+    }
+    double value() const { return logs_ + std::log(product_) + exponent_ * std::numbers::ln2; }
 
-double CheckedLog(double siteLikelihood) {
-    if (!(siteLikelihood > 0))
-        RaiseError(errnum::InvalidCall, "mCodRates",
-                   "A site pattern has a likelihood of 0 under the current rates.");
-    return std::log(siteLikelihood);
-}
+private:
+    // A product at or above kRescaleBelow times a factor at or above
+    // kSmallFactor stays a normal number.
+    static constexpr double kSmallFactor = 1e-100;
+    static constexpr double kRescaleBelow = 1e-200;
+    double logs_ = 0, product_ = 1;
+    long exponent_ = 0;
+};
 
 // A walk that has not found a maximum after this many steps of 0.1 stops:
 // the likelihood then keeps rising (or stays flat) with the rate, and the
@@ -113,7 +133,7 @@ void InitCodonTables(RateTestState& s) {
     s.iNumSenseCodon = static_cast<int>(s.SenseCodon.size());
     s.CodonFreq.assign(s.iNumSenseCodon, 0.0);
     for (auto& p : s.CodonProbP) p.reset(s.iNumSenseCodon, s.iNumSenseCodon);
-    for (auto& p : s.CodonProbByEnd) p.reset(s.iNumSenseCodon, s.iNumSenseCodon);
+    for (auto& p : s.CodonSymP) p.reset(s.iNumSenseCodon, s.iNumSenseCodon);
     for (auto& p : s.NucProbP) p.reset(4, 4);
 }
 
@@ -237,23 +257,25 @@ void HKYProbMatrix(RateTestState& s) {
 
 double NucLnL(RateTestState& s) {
     HKYProbMatrix(s);
-    double lnL = 0;
+    LogLikelihoodSum sum;
     for (const SitePattern& pat : s.NucPattern) {
         double site = 0;
         for (int j = 0; j < 4; ++j)
             site += s.BaseFreq[j] * s.NucProbP[0](j, pat.iState[0]) * s.NucProbP[1](j, pat.iState[1]) *
                     s.NucProbP[2](j, pat.iState[2]);
-        lnL += pat.lCount * CheckedLog(site);
+        sum.add(site, pat.lCount);
     }
-    s.dblLnL = lnL;
-    return lnL;
+    s.dblLnL = sum.value();
+    return s.dblLnL;
 }
 
 // ---- Codon model ---------------------------------------------------------------
 
-numeric::Matrix CodonRateMatrix(const RateTestState& s, int lineage) {
+namespace {
+
+void FillCodonRateMatrix(const RateTestState& s, int lineage, numeric::Matrix& q) {
     const int n = s.iNumSenseCodon;
-    numeric::Matrix q(n, n);
+    q.reset(n, n);
     for (std::size_t k = 0; k < s.lOneStepFrom.size(); ++k) {
         const double rate = s.bOneStepSyn[k] ? s.Alpha[lineage] : s.Beta[lineage];
         q(s.lOneStepFrom[k], s.lOneStepTo[k]) = rate * s.BaseFreq[s.lOneStepBase[k]];
@@ -263,44 +285,128 @@ numeric::Matrix CodonRateMatrix(const RateTestState& s, int lineage) {
         for (int j = 0; j < n; ++j) row += j == i ? 0 : q(i, j);
         q(i, i) = -row;
     }
+}
+
+// Two doubles side by side: sums over these become vector instructions.
+using DoublePair = double __attribute__((vector_size(16)));
+
+DoublePair LoadPair(const double* p) {
+    DoublePair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+double Dot(const double* a, const double* b, int n) {
+    DoublePair even{0, 0}, odd{0, 0};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        even += LoadPair(a + k) * LoadPair(b + k);
+        odd += LoadPair(a + k + 2) * LoadPair(b + k + 2);
+    }
+    double sum = (even[0] + odd[0]) + (even[1] + odd[1]);
+    for (; k < n; ++k) sum += a[k] * b[k];
+    return sum;
+}
+
+// The sum over k of w[k] a[k] b[k] c[k].
+double WeightedTripleDot(const double* w, const double* a, const double* b, const double* c, int n) {
+    DoublePair even{0, 0}, odd{0, 0};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        even += LoadPair(w + k) * LoadPair(a + k) * LoadPair(b + k) * LoadPair(c + k);
+        odd += LoadPair(w + k + 2) * LoadPair(a + k + 2) * LoadPair(b + k + 2) * LoadPair(c + k + 2);
+    }
+    double sum = (even[0] + odd[0]) + (even[1] + odd[1]);
+    for (; k < n; ++k) sum += w[k] * a[k] * b[k] * c[k];
+    return sum;
+}
+
+// The square roots of the codon frequencies and their inverses (0 for a
+// codon of frequency 0).
+void FrequencyRoots(const RateTestState& s, std::vector<double>& root, std::vector<double>& inverse) {
+    root.resize(s.iNumSenseCodon);
+    inverse.resize(s.iNumSenseCodon);
+    for (int i = 0; i < s.iNumSenseCodon; ++i) {
+        root[i] = std::sqrt(s.CodonFreq[i]);
+        inverse[i] = root[i] > 0 ? 1 / root[i] : 0.0;
+    }
+}
+
+// What the decompositions need besides the state, kept between the calls
+// of one thread so that the thousands of trials of a fit allocate nothing.
+struct CodonScratch {
+    numeric::Matrix q;
+    std::vector<int> live;
+    std::vector<double> root, inverseRoot, sym, eigenvalues, scaled, work;
+    std::vector<lapack_int> iwork;
+};
+
+CodonScratch& Scratch() {
+    thread_local CodonScratch scratch;
+    return scratch;
+}
+
+void Decompose(CodonScratch& w, int m) {
+    // LAPACK's documented workspace of the divide-and-conquer routine with vectors.
+    w.work.resize(1 + 6 * static_cast<std::size_t>(m) + 2 * static_cast<std::size_t>(m) * m);
+    w.iwork.resize(3 + 5 * static_cast<std::size_t>(m));
+    w.eigenvalues.resize(m);
+    if (m > 0 && LAPACKE_dsyevd_work(LAPACK_COL_MAJOR, 'V', 'L', m, w.sym.data(), m, w.eigenvalues.data(),
+                                     w.work.data(), static_cast<lapack_int>(w.work.size()), w.iwork.data(),
+                                     static_cast<lapack_int>(w.iwork.size())) != 0)
+        RaiseError(errnum::InvalidCall, "CodonProbMatrix", "The eigen-decomposition of the codon rates failed.");
+}
+
+}  // namespace
+
+numeric::Matrix CodonRateMatrix(const RateTestState& s, int lineage) {
+    numeric::Matrix q;
+    FillCodonRateMatrix(s, lineage, q);
     return q;
 }
 
 void CodonProbMatrix(RateTestState& s, int lineage) {
     const int n = s.iNumSenseCodon;
-    const numeric::Matrix q = CodonRateMatrix(s, lineage);
+    CodonScratch& w = Scratch();
+    FillCodonRateMatrix(s, lineage, w.q);
+    FrequencyRoots(s, w.root, w.inverseRoot);
     // Codons with a base that never occurs have frequency 0: no rate leads
     // into them, so the others form a closed block whose exponential is the
     // block of the whole one. Their own rows are never read (the likelihood
     // weighs them by 0) and stay the identity.
-    std::vector<int> live;
+    w.live.clear();
     for (int i = 0; i < n; ++i)
-        if (s.CodonFreq[i] > 0) live.push_back(i);
-    const int m = static_cast<int>(live.size());
-    std::vector<double> sym(static_cast<std::size_t>(m) * m), root(m), eigenvalues(m);
-    for (int a = 0; a < m; ++a) root[a] = std::sqrt(s.CodonFreq[live[a]]);
+        if (s.CodonFreq[i] > 0) w.live.push_back(i);
+    const int m = static_cast<int>(w.live.size());
+    const std::vector<int>& live = w.live;
+    w.sym.resize(static_cast<std::size_t>(m) * m);
     for (int a = 0; a < m; ++a)
-        for (int b = 0; b < m; ++b) sym[a * m + b] = q(live[a], live[b]) * root[a] / root[b];
-    if (m > 0 && LAPACKE_dsyevd(LAPACK_ROW_MAJOR, 'V', 'U', m, sym.data(), m, eigenvalues.data()) != 0)
-        RaiseError(errnum::InvalidCall, "CodonProbMatrix", "The eigen-decomposition of the codon rates failed.");
-    // P = D^-1/2 U exp(L) U' D^1/2, with U scaled by exp(L/2) on both sides.
-    for (int a = 0; a < m; ++a)
-        for (int k = 0; k < m; ++k) sym[a * m + k] *= std::exp(eigenvalues[k] / 2);
-    // The inner product is symmetric in a and b: each is formed once.
+        for (int b = 0; b < m; ++b)
+            w.sym[a * m + b] = w.q(live[a], live[b]) * w.root[live[a]] * w.inverseRoot[live[b]];
+    Decompose(w, m);
+    // The symmetric form is U exp(L) U', with U scaled by exp(L/2) on both
+    // sides; row a of `scaled` holds the components of codon a. LAPACK hands
+    // eigenvector k back as the run sym[k m ...].
+    w.scaled.resize(static_cast<std::size_t>(m) * m);
+    for (int k = 0; k < m; ++k) {
+        const double half = std::exp(w.eigenvalues[k] / 2);
+        for (int a = 0; a < m; ++a) w.scaled[a * m + k] = w.sym[k * m + a] * half;
+    }
+    numeric::Matrix& sym = s.CodonSymP[lineage];
     numeric::Matrix& p = s.CodonProbP[lineage];
+    sym.reset(n, n);
     p.reset(n, n);
     for (int i = 0; i < n; ++i) p(i, i) = 1;
     for (int a = 0; a < m; ++a) {
-        const double* ua = &sym[a * m];
+        const int i = live[a];
         for (int b = a; b < m; ++b) {
-            const double* ub = &sym[b * m];
-            double sum = 0;
-            for (int k = 0; k < m; ++k) sum += ua[k] * ub[k];
-            p(live[a], live[b]) = std::max(0.0, sum * root[b] / root[a]);
-            p(live[b], live[a]) = std::max(0.0, sum * root[a] / root[b]);
+            const int j = live[b];
+            const double v = std::max(0.0, Dot(&w.scaled[a * m], &w.scaled[b * m], m));
+            sym(i, j) = sym(j, i) = v;
+            p(i, j) = v * w.root[j] * w.inverseRoot[i];
+            p(j, i) = v * w.root[i] * w.inverseRoot[j];
         }
     }
-    TransposeInto(p, s.CodonProbByEnd[lineage]);
 }
 
 namespace {
@@ -309,7 +415,7 @@ namespace {
 void UpdateTiedCodonProbMatrix(RateTestState& s) {
     if (s.Alpha[0] == s.Alpha[1] && s.Beta[0] == s.Beta[1]) {
         s.CodonProbP[0] = s.CodonProbP[1];
-        s.CodonProbByEnd[0] = s.CodonProbByEnd[1];
+        s.CodonSymP[0] = s.CodonSymP[1];
     } else {
         CodonProbMatrix(s, 0);
     }
@@ -317,38 +423,22 @@ void UpdateTiedCodonProbMatrix(RateTestState& s) {
 
 }  // namespace
 
+// With P = F^-1/2 S F^1/2 for each lineage (S symmetric, F the codon
+// frequencies), a site's likelihood sum_j F_j P0(j, c0) P1(j, c1) P2(j, c2)
+// is F_c0^1/2 F_c1^1/2 F_c2^1/2 sum_j F_j^-1/2 S0(c0, j) S1(c1, j) S2(c2, j).
 double CodonLnL(RateTestState& s) {
     const int n = s.iNumSenseCodon;
-    const double* freq = s.CodonFreq.data();
-    const auto ends = [&](const SitePattern& pat) {
-        return std::array<const double*, 3>{s.CodonProbByEnd[0].row(pat.iState[0]),
-                                            s.CodonProbByEnd[1].row(pat.iState[1]),
-                                            s.CodonProbByEnd[2].row(pat.iState[2])};
-    };
-    // Two patterns at a time, each summed in codon order: the two chains of
-    // additions overlap, and each sum is the same as it would be alone.
-    const std::vector<SitePattern>& patterns = s.CodonPattern;
-    double lnL = 0;
-    std::size_t k = 0;
-    for (; k + 1 < patterns.size(); k += 2) {
-        const auto [a0, a1, a2] = ends(patterns[k]);
-        const auto [b0, b1, b2] = ends(patterns[k + 1]);
-        double siteA = 0, siteB = 0;
-        for (int j = 0; j < n; ++j) {
-            siteA += freq[j] * a0[j] * a1[j] * a2[j];
-            siteB += freq[j] * b0[j] * b1[j] * b2[j];
-        }
-        lnL += patterns[k].lCount * CheckedLog(siteA);
-        lnL += patterns[k + 1].lCount * CheckedLog(siteB);
+    CodonScratch& w = Scratch();
+    FrequencyRoots(s, w.root, w.inverseRoot);
+    LogLikelihoodSum sum;
+    for (const SitePattern& pat : s.CodonPattern) {
+        const auto [c0, c1, c2] = pat.iState;
+        const double site = WeightedTripleDot(w.inverseRoot.data(), s.CodonSymP[0].row(c0), s.CodonSymP[1].row(c1),
+                                              s.CodonSymP[2].row(c2), n);
+        sum.add(site * (w.root[c0] * w.root[c1] * w.root[c2]), pat.lCount);
     }
-    if (k < patterns.size()) {
-        const auto [a0, a1, a2] = ends(patterns[k]);
-        double site = 0;
-        for (int j = 0; j < n; ++j) site += freq[j] * a0[j] * a1[j] * a2[j];
-        lnL += patterns[k].lCount * CheckedLog(site);
-    }
-    s.dblLnL = lnL;
-    return lnL;
+    s.dblLnL = sum.value();
+    return s.dblLnL;
 }
 
 double EvaluateRate(RateTestState& s, RateModel model, RateParam param, bool tied, int lineage, double x) {
@@ -412,7 +502,7 @@ public:
         if (x != x_) return false;
         for (int l = first_; l <= last_; ++l) {
             s.CodonProbP[l] = p_[l - first_];
-            s.CodonProbByEnd[l] = byEnd_[l - first_];
+            s.CodonSymP[l] = sym_[l - first_];
         }
         return true;
     }
@@ -421,12 +511,12 @@ private:
     void take(const RateTestState& s) {
         for (int l = first_; l <= last_; ++l) {
             p_[l - first_] = s.CodonProbP[l];
-            byEnd_[l - first_] = s.CodonProbByEnd[l];
+            sym_[l - first_] = s.CodonSymP[l];
         }
     }
     double x_, lnL_;
     int first_, last_;
-    std::array<numeric::Matrix, 2> p_, byEnd_;
+    std::array<numeric::Matrix, 2> p_, sym_;
 };
 
 }  // namespace
