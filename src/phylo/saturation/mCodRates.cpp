@@ -1,9 +1,6 @@
 #include "phylo/saturation/mCodRates.h"
 
-#include <lapacke.h>
-
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
@@ -11,6 +8,8 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "numeric/PairedLanes.h"
+#include "numeric/SymmetricExp.h"
 #include "sequence/CodonCount.h"
 #include "sequence/GenCode.h"
 #include "sequence/Translate.h"
@@ -287,30 +286,10 @@ void FillCodonRateMatrix(const RateTestState& s, int lineage, numeric::Matrix& q
     }
 }
 
-// Two doubles side by side: sums over these become vector instructions.
-using DoublePair = double __attribute__((vector_size(16)));
-
-DoublePair LoadPair(const double* p) {
-    DoublePair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-double Dot(const double* a, const double* b, int n) {
-    DoublePair even{0, 0}, odd{0, 0};
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        even += LoadPair(a + k) * LoadPair(b + k);
-        odd += LoadPair(a + k + 2) * LoadPair(b + k + 2);
-    }
-    double sum = (even[0] + odd[0]) + (even[1] + odd[1]);
-    for (; k < n; ++k) sum += a[k] * b[k];
-    return sum;
-}
-
 // The sum over k of w[k] a[k] b[k] c[k].
 double WeightedTripleDot(const double* w, const double* a, const double* b, const double* c, int n) {
-    DoublePair even{0, 0}, odd{0, 0};
+    using numeric::LoadPair;
+    numeric::DoublePair even{0, 0}, odd{0, 0};
     int k = 0;
     for (; k + 4 <= n; k += 4) {
         even += LoadPair(w + k) * LoadPair(a + k) * LoadPair(b + k) * LoadPair(c + k);
@@ -337,24 +316,12 @@ void FrequencyRoots(const RateTestState& s, std::vector<double>& root, std::vect
 struct CodonScratch {
     numeric::Matrix q;
     std::vector<int> live;
-    std::vector<double> root, inverseRoot, sym, eigenvalues, scaled, work;
-    std::vector<lapack_int> iwork;
+    std::vector<double> root, inverseRoot, sym, scaled;
 };
 
 CodonScratch& Scratch() {
     thread_local CodonScratch scratch;
     return scratch;
-}
-
-void Decompose(CodonScratch& w, int m) {
-    // LAPACK's documented workspace of the divide-and-conquer routine with vectors.
-    w.work.resize(1 + 6 * static_cast<std::size_t>(m) + 2 * static_cast<std::size_t>(m) * m);
-    w.iwork.resize(3 + 5 * static_cast<std::size_t>(m));
-    w.eigenvalues.resize(m);
-    if (m > 0 && LAPACKE_dsyevd_work(LAPACK_COL_MAJOR, 'V', 'L', m, w.sym.data(), m, w.eigenvalues.data(),
-                                     w.work.data(), static_cast<lapack_int>(w.work.size()), w.iwork.data(),
-                                     static_cast<lapack_int>(w.iwork.size())) != 0)
-        RaiseError(errnum::InvalidCall, "CodonProbMatrix", "The eigen-decomposition of the codon rates failed.");
 }
 
 }  // namespace
@@ -383,15 +350,10 @@ void CodonProbMatrix(RateTestState& s, int lineage) {
     for (int a = 0; a < m; ++a)
         for (int b = 0; b < m; ++b)
             w.sym[a * m + b] = w.q(live[a], live[b]) * w.root[live[a]] * w.inverseRoot[live[b]];
-    Decompose(w, m);
-    // The symmetric form is U exp(L) U', with U scaled by exp(L/2) on both
-    // sides; row a of `scaled` holds the components of codon a. LAPACK hands
-    // eigenvector k back as the run sym[k m ...].
-    w.scaled.resize(static_cast<std::size_t>(m) * m);
-    for (int k = 0; k < m; ++k) {
-        const double half = std::exp(w.eigenvalues[k] / 2);
-        for (int a = 0; a < m; ++a) w.scaled[a * m + k] = w.sym[k * m + a] * half;
-    }
+    // The symmetric form is exp of the symmetrised rates, Y Y' (row a of
+    // `scaled` holds codon a's part of Y).
+    if (!numeric::SymmetricExpFactor(m, w.sym.data(), w.scaled))
+        RaiseError(errnum::InvalidCall, "CodonProbMatrix", "The eigen-decomposition of the codon rates failed.");
     numeric::Matrix& sym = s.CodonSymP[lineage];
     numeric::Matrix& p = s.CodonProbP[lineage];
     sym.reset(n, n);
@@ -401,7 +363,7 @@ void CodonProbMatrix(RateTestState& s, int lineage) {
         const int i = live[a];
         for (int b = a; b < m; ++b) {
             const int j = live[b];
-            const double v = std::max(0.0, Dot(&w.scaled[a * m], &w.scaled[b * m], m));
+            const double v = std::max(0.0, numeric::Dot(&w.scaled[a * m], &w.scaled[b * m], m));
             sym(i, j) = sym(j, i) = v;
             p(i, j) = v * w.root[j] * w.inverseRoot[i];
             p(j, i) = v * w.root[i] * w.inverseRoot[j];
