@@ -18,6 +18,14 @@ struct TridiagonalWork {
     std::vector<lapack_int> iwork;
 };
 
+// y[k] -= f x[k] + g z[k] for k < n.
+void SubtractRankTwo(double* y, double f, const double* x, double g, const double* z, int n) {
+    const DoublePair pf{f, f}, pg{g, g};
+    int k = 0;
+    for (; k + 2 <= n; k += 2) StorePair(y + k, LoadPair(y + k) - (pf * LoadPair(x + k) + pg * LoadPair(z + k)));
+    for (; k < n; ++k) y[k] -= f * x[k] + g * z[k];
+}
+
 // Reduces a to T = H(m-3) ... H(0) a H(0) ... H(m-3), H(k) = I - tau(k) v(k) v(k)'
 // with v(k) zero up to position k; row k of `reflectors` holds v(k).
 void Tridiagonalise(int m, double* a, TridiagonalWork& w) {
@@ -51,10 +59,7 @@ void Tridiagonalise(int m, double* a, TridiagonalWork& w) {
         for (int i = lo; i < m; ++i) p[i] = tau * Dot(at(i) + lo, v + lo, len);
         const double half = tau / 2 * Dot(v + lo, p + lo, len);
         for (int i = lo; i < m; ++i) p[i] -= half * v[i];
-        for (int i = lo; i < m; ++i) {
-            AddScaled(at(i) + lo, -v[i], p + lo, len);
-            AddScaled(at(i) + lo, -p[i], v + lo, len);
-        }
+        for (int i = lo; i < m; ++i) SubtractRankTwo(at(i) + lo, v[i], p + lo, p[i], v + lo, len);
     }
 }
 

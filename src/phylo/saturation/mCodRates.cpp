@@ -70,29 +70,33 @@ double& RateOf(RateTestState& s, RateParam param, int lineage) {
     return param == RateParam::Alpha ? s.Alpha[lineage] : s.Beta[lineage];
 }
 
-// The log-likelihood sum of count x log(site). Sites seen once (most of
-// them) are multiplied together, the product kept in range through its
-// binary exponent, so that one logarithm serves many sites.
+// The log-likelihood sum of count x log(site). Sites of patterns seen a few
+// times (most of them) are multiplied together, count times, the product
+// kept in range through its binary exponent, so that one logarithm serves
+// many sites.
 class LogLikelihoodSum {
 public:
     void add(double site, long count) {
         if (!(site > 0))
             RaiseError(errnum::InvalidCall, "mCodRates",
                        "A site pattern has a likelihood of 0 under the current rates.");
-        if (count != 1 || site < kSmallFactor) {
+        if (count > kMostFactors || site < kSmallFactor) {
             logs_ += count * std::log(site);
             return;
         }
-        product_ *= site;
-        if (product_ < kRescaleBelow) {
-            int exponent = 0;
-            product_ = std::frexp(product_, &exponent);
-            exponent_ += exponent;
+        for (long k = 0; k < count; ++k) {
+            product_ *= site;
+            if (product_ < kRescaleBelow) {
+                int exponent = 0;
+                product_ = std::frexp(product_, &exponent);
+                exponent_ += exponent;
+            }
         }
     }
     double value() const { return logs_ + std::log(product_) + exponent_ * std::numbers::ln2; }
 
 private:
+    static constexpr long kMostFactors = 16;
     // A product at or above kRescaleBelow times a factor at or above
     // kSmallFactor stays a normal number.
     static constexpr double kSmallFactor = 1e-100;
