@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "numeric/PairedLanes.h"
+#include "numeric/Lanes.h"
 
 namespace korvi::numeric {
 
@@ -18,17 +18,9 @@ struct TridiagonalWork {
     std::vector<lapack_int> iwork;
 };
 
-// y[k] -= f x[k] + g z[k] for k < n.
-void SubtractRankTwo(double* y, double f, const double* x, double g, const double* z, int n) {
-    const DoublePair pf{f, f}, pg{g, g};
-    int k = 0;
-    for (; k + 2 <= n; k += 2) StorePair(y + k, LoadPair(y + k) - (pf * LoadPair(x + k) + pg * LoadPair(z + k)));
-    for (; k < n; ++k) y[k] -= f * x[k] + g * z[k];
-}
-
 // Reduces a to T = H(m-3) ... H(0) a H(0) ... H(m-3), H(k) = I - tau(k) v(k) v(k)'
 // with v(k) zero up to position k; row k of `reflectors` holds v(k).
-void Tridiagonalise(int m, double* a, TridiagonalWork& w) {
+[[gnu::target_clones("avx2", "default")]] void Tridiagonalise(int m, double* a, TridiagonalWork& w) {
     const auto at = [&](int i) { return a + static_cast<std::size_t>(i) * m; };
     w.reflectors.assign(static_cast<std::size_t>(m) * m, 0.0);
     w.tau.assign(m, 0.0);
@@ -63,6 +55,19 @@ void Tridiagonalise(int m, double* a, TridiagonalWork& w) {
     }
 }
 
+// y = H(0) ... H(m-3) y: the vectors of T become those of a.
+[[gnu::target_clones("avx2", "default")]] void ApplyReflections(int m, TridiagonalWork& w, double* y) {
+    const auto row = [m](double* base, int i) { return base + static_cast<std::size_t>(i) * m; };
+    double* u = w.u.data();
+    for (int k = m - 1; k >= 0; --k) {
+        if (w.tau[k] == 0) continue;
+        const double* v = row(w.reflectors.data(), k);
+        for (int c = 0; c < m; ++c) u[c] = 0;
+        for (int i = k + 1; i < m; ++i) AddScaled(u, v[i], row(y, i), m);
+        for (int i = k + 1; i < m; ++i) AddScaled(row(y, i), -w.tau[k] * v[i], u, m);
+    }
+}
+
 }  // namespace
 
 bool SymmetricExpFactor(int m, double* a, std::vector<double>& y) {
@@ -85,15 +90,7 @@ bool SymmetricExpFactor(int m, double* a, std::vector<double>& y) {
         const double scale = std::exp(w.diagonal[k] / 2);
         for (int i = 0; i < m; ++i) y[index(i, k)] = w.z[index(k, i)] * scale;
     }
-    // y = H(0) ... H(m-3) y turns the vectors of T into those of a.
-    double* u = w.u.data();
-    for (int k = m - 1; k >= 0; --k) {
-        if (w.tau[k] == 0) continue;
-        const double* v = w.reflectors.data() + index(k, 0);
-        for (int c = 0; c < m; ++c) u[c] = 0;
-        for (int i = k + 1; i < m; ++i) AddScaled(u, v[i], y.data() + index(i, 0), m);
-        for (int i = k + 1; i < m; ++i) AddScaled(y.data() + index(i, 0), -w.tau[k] * v[i], u, m);
-    }
+    ApplyReflections(m, w, y.data());
     return true;
 }
 

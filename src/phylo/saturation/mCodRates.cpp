@@ -8,7 +8,7 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
-#include "numeric/PairedLanes.h"
+#include "numeric/Lanes.h"
 #include "numeric/SymmetricExp.h"
 #include "sequence/CodonCount.h"
 #include "sequence/GenCode.h"
@@ -291,17 +291,18 @@ void FillCodonRateMatrix(const RateTestState& s, int lineage, numeric::Matrix& q
 }
 
 // The sum over k of w[k] a[k] b[k] c[k].
-double WeightedTripleDot(const double* w, const double* a, const double* b, const double* c, int n) {
-    using numeric::LoadPair;
-    numeric::DoublePair even{0, 0}, odd{0, 0};
+[[gnu::always_inline]] inline double WeightedTripleDot(const double* w, const double* a, const double* b, const double* c,
+                                                    int n) {
+    using numeric::LoadLanes;
+    numeric::DoubleLanes sum{}, vw, va, vb, vc;
     int k = 0;
     for (; k + 4 <= n; k += 4) {
-        even += LoadPair(w + k) * LoadPair(a + k) * LoadPair(b + k) * LoadPair(c + k);
-        odd += LoadPair(w + k + 2) * LoadPair(a + k + 2) * LoadPair(b + k + 2) * LoadPair(c + k + 2);
+        LoadLanes(vw, w + k), LoadLanes(va, a + k), LoadLanes(vb, b + k), LoadLanes(vc, c + k);
+        sum += vw * va * vb * vc;
     }
-    double sum = (even[0] + odd[0]) + (even[1] + odd[1]);
-    for (; k < n; ++k) sum += w[k] * a[k] * b[k] * c[k];
-    return sum;
+    double total = numeric::SumLanes(sum);
+    for (; k < n; ++k) total += w[k] * a[k] * b[k] * c[k];
+    return total;
 }
 
 // The square roots of the codon frequencies and their inverses (0 for a
@@ -326,6 +327,38 @@ struct CodonScratch {
 CodonScratch& Scratch() {
     thread_local CodonScratch scratch;
     return scratch;
+}
+
+// The symmetric form Y Y' and the probabilities from the factor Y of the
+// live codons (`scaled`).
+[[gnu::target_clones("avx2", "default")]] void FormProbabilities(const CodonScratch& w, int n, numeric::Matrix& sym,
+                                                                 numeric::Matrix& p) {
+    const std::vector<int>& live = w.live;
+    const int m = static_cast<int>(live.size());
+    sym.reset(n, n);
+    p.reset(n, n);
+    for (int i = 0; i < n; ++i) p(i, i) = 1;
+    for (int a = 0; a < m; ++a) {
+        const int i = live[a];
+        for (int b = a; b < m; ++b) {
+            const int j = live[b];
+            const double v = std::max(0.0, numeric::Dot(&w.scaled[a * m], &w.scaled[b * m], m));
+            sym(i, j) = sym(j, i) = v;
+            p(i, j) = v * w.root[j] * w.inverseRoot[i];
+            p(j, i) = v * w.root[i] * w.inverseRoot[j];
+        }
+    }
+}
+
+[[gnu::target_clones("avx2", "default")]] double SumCodonSites(const RateTestState& s, const CodonScratch& w) {
+    LogLikelihoodSum sum;
+    for (const SitePattern& pat : s.CodonPattern) {
+        const auto [c0, c1, c2] = pat.iState;
+        const double site = WeightedTripleDot(w.inverseRoot.data(), s.CodonSymP[0].row(c0), s.CodonSymP[1].row(c1),
+                                              s.CodonSymP[2].row(c2), s.iNumSenseCodon);
+        sum.add(site * (w.root[c0] * w.root[c1] * w.root[c2]), pat.lCount);
+    }
+    return sum.value();
 }
 
 }  // namespace
@@ -358,21 +391,7 @@ void CodonProbMatrix(RateTestState& s, int lineage) {
     // `scaled` holds codon a's part of Y).
     if (!numeric::SymmetricExpFactor(m, w.sym.data(), w.scaled))
         RaiseError(errnum::InvalidCall, "CodonProbMatrix", "The eigen-decomposition of the codon rates failed.");
-    numeric::Matrix& sym = s.CodonSymP[lineage];
-    numeric::Matrix& p = s.CodonProbP[lineage];
-    sym.reset(n, n);
-    p.reset(n, n);
-    for (int i = 0; i < n; ++i) p(i, i) = 1;
-    for (int a = 0; a < m; ++a) {
-        const int i = live[a];
-        for (int b = a; b < m; ++b) {
-            const int j = live[b];
-            const double v = std::max(0.0, numeric::Dot(&w.scaled[a * m], &w.scaled[b * m], m));
-            sym(i, j) = sym(j, i) = v;
-            p(i, j) = v * w.root[j] * w.inverseRoot[i];
-            p(j, i) = v * w.root[i] * w.inverseRoot[j];
-        }
-    }
+    FormProbabilities(w, n, s.CodonSymP[lineage], s.CodonProbP[lineage]);
 }
 
 namespace {
@@ -393,17 +412,9 @@ void UpdateTiedCodonProbMatrix(RateTestState& s) {
 // frequencies), a site's likelihood sum_j F_j P0(j, c0) P1(j, c1) P2(j, c2)
 // is F_c0^1/2 F_c1^1/2 F_c2^1/2 sum_j F_j^-1/2 S0(c0, j) S1(c1, j) S2(c2, j).
 double CodonLnL(RateTestState& s) {
-    const int n = s.iNumSenseCodon;
     CodonScratch& w = Scratch();
     FrequencyRoots(s, w.root, w.inverseRoot);
-    LogLikelihoodSum sum;
-    for (const SitePattern& pat : s.CodonPattern) {
-        const auto [c0, c1, c2] = pat.iState;
-        const double site = WeightedTripleDot(w.inverseRoot.data(), s.CodonSymP[0].row(c0), s.CodonSymP[1].row(c1),
-                                              s.CodonSymP[2].row(c2), n);
-        sum.add(site * (w.root[c0] * w.root[c1] * w.root[c2]), pat.lCount);
-    }
-    s.dblLnL = sum.value();
+    s.dblLnL = SumCodonSites(s, w);
     return s.dblLnL;
 }
 
