@@ -1,13 +1,15 @@
 #include "phylo/saturation/mCodRates.h"
 
-#include <lapacke.h>
-
 #include <cmath>
+#include <numbers>
+#include <optional>
 #include <unordered_map>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "numeric/Lanes.h"
+#include "numeric/SymmetricExp.h"
 #include "sequence/CodonCount.h"
 #include "sequence/GenCode.h"
 #include "sequence/Translate.h"
@@ -68,18 +70,40 @@ double& RateOf(RateTestState& s, RateParam param, int lineage) {
     return param == RateParam::Alpha ? s.Alpha[lineage] : s.Beta[lineage];
 }
 
-void TransposeInto(const numeric::Matrix& m, numeric::Matrix& t) {
-    t.reset(m.cols(), m.rows());
-    for (std::size_t r = 0; r < m.rows(); ++r)
-        for (std::size_t c = 0; c < m.cols(); ++c) t(c, r) = m(r, c);
-}
+// The log-likelihood sum of count x log(site). Sites of patterns seen a few
+// times (most of them) are multiplied together, count times, the product
+// kept in range through its binary exponent, so that one logarithm serves
+// many sites.
+class LogLikelihoodSum {
+public:
+    void add(double site, long count) {
+        if (!(site > 0))
+            RaiseError(errnum::InvalidCall, "mCodRates",
+                       "A site pattern has a likelihood of 0 under the current rates.");
+        if (count > kMostFactors || site < kSmallFactor) {
+            logs_ += count * std::log(site);
+            return;
+        }
+        for (long k = 0; k < count; ++k) {
+            product_ *= site;
+            if (product_ < kRescaleBelow) {
+                int exponent = 0;
+                product_ = std::frexp(product_, &exponent);
+                exponent_ += exponent;
+            }
+        }
+    }
+    double value() const { return logs_ + std::log(product_) + exponent_ * std::numbers::ln2; }
 
-double CheckedLog(double siteLikelihood) {
-    if (!(siteLikelihood > 0))
-        RaiseError(errnum::InvalidCall, "mCodRates",
-                   "A site pattern has a likelihood of 0 under the current rates.");
-    return std::log(siteLikelihood);
-}
+private:
+    static constexpr long kMostFactors = 16;
+    // A product at or above kRescaleBelow times a factor at or above
+    // kSmallFactor stays a normal number.
+    static constexpr double kSmallFactor = 1e-100;
+    static constexpr double kRescaleBelow = 1e-200;
+    double logs_ = 0, product_ = 1;
+    long exponent_ = 0;
+};
 
 // A walk that has not found a maximum after this many steps of 0.1 stops:
 // the likelihood then keeps rising (or stays flat) with the rate, and the
@@ -89,6 +113,10 @@ constexpr double kWalkStep = 0.1;
 constexpr double kWalkFallback = 0.2;
 constexpr double kWalkGuard = 0.00001;
 constexpr double kMinCycleGain = 0.00001;
+// Brent's absolute tolerance on a rate: far below the five decimals a rate
+// is reported with, and above the scale at which rounding in the
+// log-likelihood, not the likelihood itself, decides between trials.
+constexpr double kRateTolerance = 1e-7;
 
 }  // namespace
 
@@ -108,7 +136,7 @@ void InitCodonTables(RateTestState& s) {
     s.iNumSenseCodon = static_cast<int>(s.SenseCodon.size());
     s.CodonFreq.assign(s.iNumSenseCodon, 0.0);
     for (auto& p : s.CodonProbP) p.reset(s.iNumSenseCodon, s.iNumSenseCodon);
-    for (auto& p : s.CodonProbByEnd) p.reset(s.iNumSenseCodon, s.iNumSenseCodon);
+    for (auto& p : s.CodonSymP) p.reset(s.iNumSenseCodon, s.iNumSenseCodon);
     for (auto& p : s.NucProbP) p.reset(4, 4);
 }
 
@@ -232,23 +260,25 @@ void HKYProbMatrix(RateTestState& s) {
 
 double NucLnL(RateTestState& s) {
     HKYProbMatrix(s);
-    double lnL = 0;
+    LogLikelihoodSum sum;
     for (const SitePattern& pat : s.NucPattern) {
         double site = 0;
         for (int j = 0; j < 4; ++j)
             site += s.BaseFreq[j] * s.NucProbP[0](j, pat.iState[0]) * s.NucProbP[1](j, pat.iState[1]) *
                     s.NucProbP[2](j, pat.iState[2]);
-        lnL += pat.lCount * CheckedLog(site);
+        sum.add(site, pat.lCount);
     }
-    s.dblLnL = lnL;
-    return lnL;
+    s.dblLnL = sum.value();
+    return s.dblLnL;
 }
 
 // ---- Codon model ---------------------------------------------------------------
 
-numeric::Matrix CodonRateMatrix(const RateTestState& s, int lineage) {
+namespace {
+
+void FillCodonRateMatrix(const RateTestState& s, int lineage, numeric::Matrix& q) {
     const int n = s.iNumSenseCodon;
-    numeric::Matrix q(n, n);
+    q.reset(n, n);
     for (std::size_t k = 0; k < s.lOneStepFrom.size(); ++k) {
         const double rate = s.bOneStepSyn[k] ? s.Alpha[lineage] : s.Beta[lineage];
         q(s.lOneStepFrom[k], s.lOneStepTo[k]) = rate * s.BaseFreq[s.lOneStepBase[k]];
@@ -258,44 +288,110 @@ numeric::Matrix CodonRateMatrix(const RateTestState& s, int lineage) {
         for (int j = 0; j < n; ++j) row += j == i ? 0 : q(i, j);
         q(i, i) = -row;
     }
+}
+
+// The sum over k of w[k] a[k] b[k] c[k].
+[[gnu::always_inline]] inline double WeightedTripleDot(const double* w, const double* a, const double* b, const double* c,
+                                                    int n) {
+    using numeric::LoadLanes;
+    numeric::DoubleLanes sum{}, vw, va, vb, vc;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        LoadLanes(vw, w + k), LoadLanes(va, a + k), LoadLanes(vb, b + k), LoadLanes(vc, c + k);
+        sum += vw * va * vb * vc;
+    }
+    double total = numeric::SumLanes(sum);
+    for (; k < n; ++k) total += w[k] * a[k] * b[k] * c[k];
+    return total;
+}
+
+// The square roots of the codon frequencies and their inverses (0 for a
+// codon of frequency 0).
+void FrequencyRoots(const RateTestState& s, std::vector<double>& root, std::vector<double>& inverse) {
+    root.resize(s.iNumSenseCodon);
+    inverse.resize(s.iNumSenseCodon);
+    for (int i = 0; i < s.iNumSenseCodon; ++i) {
+        root[i] = std::sqrt(s.CodonFreq[i]);
+        inverse[i] = root[i] > 0 ? 1 / root[i] : 0.0;
+    }
+}
+
+// What the decompositions need besides the state, kept between the calls
+// of one thread so that the thousands of trials of a fit allocate nothing.
+struct CodonScratch {
+    numeric::Matrix q;
+    std::vector<int> live;
+    std::vector<double> root, inverseRoot, sym, scaled;
+};
+
+CodonScratch& Scratch() {
+    thread_local CodonScratch scratch;
+    return scratch;
+}
+
+// The symmetric form Y Y' and the probabilities from the factor Y of the
+// live codons (`scaled`).
+[[gnu::target_clones("avx2", "default")]] void FormProbabilities(const CodonScratch& w, int n, numeric::Matrix& sym,
+                                                                 numeric::Matrix& p) {
+    const std::vector<int>& live = w.live;
+    const int m = static_cast<int>(live.size());
+    sym.reset(n, n);
+    p.reset(n, n);
+    for (int i = 0; i < n; ++i) p(i, i) = 1;
+    for (int a = 0; a < m; ++a) {
+        const int i = live[a];
+        for (int b = a; b < m; ++b) {
+            const int j = live[b];
+            const double v = std::max(0.0, numeric::Dot(&w.scaled[a * m], &w.scaled[b * m], m));
+            sym(i, j) = sym(j, i) = v;
+            p(i, j) = v * w.root[j] * w.inverseRoot[i];
+            p(j, i) = v * w.root[i] * w.inverseRoot[j];
+        }
+    }
+}
+
+[[gnu::target_clones("avx2", "default")]] double SumCodonSites(const RateTestState& s, const CodonScratch& w) {
+    LogLikelihoodSum sum;
+    for (const SitePattern& pat : s.CodonPattern) {
+        const auto [c0, c1, c2] = pat.iState;
+        const double site = WeightedTripleDot(w.inverseRoot.data(), s.CodonSymP[0].row(c0), s.CodonSymP[1].row(c1),
+                                              s.CodonSymP[2].row(c2), s.iNumSenseCodon);
+        sum.add(site * (w.root[c0] * w.root[c1] * w.root[c2]), pat.lCount);
+    }
+    return sum.value();
+}
+
+}  // namespace
+
+numeric::Matrix CodonRateMatrix(const RateTestState& s, int lineage) {
+    numeric::Matrix q;
+    FillCodonRateMatrix(s, lineage, q);
     return q;
 }
 
 void CodonProbMatrix(RateTestState& s, int lineage) {
     const int n = s.iNumSenseCodon;
-    const numeric::Matrix q = CodonRateMatrix(s, lineage);
+    CodonScratch& w = Scratch();
+    FillCodonRateMatrix(s, lineage, w.q);
+    FrequencyRoots(s, w.root, w.inverseRoot);
     // Codons with a base that never occurs have frequency 0: no rate leads
     // into them, so the others form a closed block whose exponential is the
     // block of the whole one. Their own rows are never read (the likelihood
     // weighs them by 0) and stay the identity.
-    std::vector<int> live;
+    w.live.clear();
     for (int i = 0; i < n; ++i)
-        if (s.CodonFreq[i] > 0) live.push_back(i);
-    const int m = static_cast<int>(live.size());
-    std::vector<double> sym(static_cast<std::size_t>(m) * m), root(m), eigenvalues(m);
-    for (int a = 0; a < m; ++a) root[a] = std::sqrt(s.CodonFreq[live[a]]);
+        if (s.CodonFreq[i] > 0) w.live.push_back(i);
+    const int m = static_cast<int>(w.live.size());
+    const std::vector<int>& live = w.live;
+    w.sym.resize(static_cast<std::size_t>(m) * m);
     for (int a = 0; a < m; ++a)
-        for (int b = 0; b < m; ++b) sym[a * m + b] = q(live[a], live[b]) * root[a] / root[b];
-    if (m > 0 && LAPACKE_dsyevd(LAPACK_ROW_MAJOR, 'V', 'U', m, sym.data(), m, eigenvalues.data()) != 0)
+        for (int b = 0; b < m; ++b)
+            w.sym[a * m + b] = w.q(live[a], live[b]) * w.root[live[a]] * w.inverseRoot[live[b]];
+    // The symmetric form is exp of the symmetrised rates, Y Y' (row a of
+    // `scaled` holds codon a's part of Y).
+    if (!numeric::SymmetricExpFactor(m, w.sym.data(), w.scaled))
         RaiseError(errnum::InvalidCall, "CodonProbMatrix", "The eigen-decomposition of the codon rates failed.");
-    // P = D^-1/2 U exp(L) U' D^1/2, with U scaled by exp(L/2) on both sides.
-    for (int a = 0; a < m; ++a)
-        for (int k = 0; k < m; ++k) sym[a * m + k] *= std::exp(eigenvalues[k] / 2);
-    // The inner product is symmetric in a and b: each is formed once.
-    numeric::Matrix& p = s.CodonProbP[lineage];
-    p.reset(n, n);
-    for (int i = 0; i < n; ++i) p(i, i) = 1;
-    for (int a = 0; a < m; ++a) {
-        const double* ua = &sym[a * m];
-        for (int b = a; b < m; ++b) {
-            const double* ub = &sym[b * m];
-            double sum = 0;
-            for (int k = 0; k < m; ++k) sum += ua[k] * ub[k];
-            p(live[a], live[b]) = std::max(0.0, sum * root[b] / root[a]);
-            p(live[b], live[a]) = std::max(0.0, sum * root[a] / root[b]);
-        }
-    }
-    TransposeInto(p, s.CodonProbByEnd[lineage]);
+    FormProbabilities(w, n, s.CodonSymP[lineage], s.CodonProbP[lineage]);
 }
 
 namespace {
@@ -304,7 +400,7 @@ namespace {
 void UpdateTiedCodonProbMatrix(RateTestState& s) {
     if (s.Alpha[0] == s.Alpha[1] && s.Beta[0] == s.Beta[1]) {
         s.CodonProbP[0] = s.CodonProbP[1];
-        s.CodonProbByEnd[0] = s.CodonProbByEnd[1];
+        s.CodonSymP[0] = s.CodonSymP[1];
     } else {
         CodonProbMatrix(s, 0);
     }
@@ -312,38 +408,14 @@ void UpdateTiedCodonProbMatrix(RateTestState& s) {
 
 }  // namespace
 
+// With P = F^-1/2 S F^1/2 for each lineage (S symmetric, F the codon
+// frequencies), a site's likelihood sum_j F_j P0(j, c0) P1(j, c1) P2(j, c2)
+// is F_c0^1/2 F_c1^1/2 F_c2^1/2 sum_j F_j^-1/2 S0(c0, j) S1(c1, j) S2(c2, j).
 double CodonLnL(RateTestState& s) {
-    const int n = s.iNumSenseCodon;
-    const double* freq = s.CodonFreq.data();
-    const auto ends = [&](const SitePattern& pat) {
-        return std::array<const double*, 3>{s.CodonProbByEnd[0].row(pat.iState[0]),
-                                            s.CodonProbByEnd[1].row(pat.iState[1]),
-                                            s.CodonProbByEnd[2].row(pat.iState[2])};
-    };
-    // Two patterns at a time, each summed in codon order: the two chains of
-    // additions overlap, and each sum is the same as it would be alone.
-    const std::vector<SitePattern>& patterns = s.CodonPattern;
-    double lnL = 0;
-    std::size_t k = 0;
-    for (; k + 1 < patterns.size(); k += 2) {
-        const auto [a0, a1, a2] = ends(patterns[k]);
-        const auto [b0, b1, b2] = ends(patterns[k + 1]);
-        double siteA = 0, siteB = 0;
-        for (int j = 0; j < n; ++j) {
-            siteA += freq[j] * a0[j] * a1[j] * a2[j];
-            siteB += freq[j] * b0[j] * b1[j] * b2[j];
-        }
-        lnL += patterns[k].lCount * CheckedLog(siteA);
-        lnL += patterns[k + 1].lCount * CheckedLog(siteB);
-    }
-    if (k < patterns.size()) {
-        const auto [a0, a1, a2] = ends(patterns[k]);
-        double site = 0;
-        for (int j = 0; j < n; ++j) site += freq[j] * a0[j] * a1[j] * a2[j];
-        lnL += patterns[k].lCount * CheckedLog(site);
-    }
-    s.dblLnL = lnL;
-    return lnL;
+    CodonScratch& w = Scratch();
+    FrequencyRoots(s, w.root, w.inverseRoot);
+    s.dblLnL = SumCodonSites(s, w);
+    return s.dblLnL;
 }
 
 double EvaluateRate(RateTestState& s, RateModel model, RateParam param, bool tied, int lineage, double x) {
@@ -385,14 +457,70 @@ RateBracket WalkToBracket(double r, double lnLAtR, const std::function<double(do
     return k;
 }
 
+namespace {
+
+// The codon probabilities of the best rate a search has tried, so that the
+// search ends on them without another decomposition: Brent's last trial
+// need not be its best.
+class BestCodonProbe {
+public:
+    BestCodonProbe(const RateTestState& s, double x, int firstLineage, int lineage)
+        : x_(x), lnL_(s.dblLnL), first_(firstLineage), last_(lineage) {
+        take(s);
+    }
+    // Ties move to the later trial, as Brent's best point does.
+    void offer(const RateTestState& s, double x, double lnL) {
+        if (!(lnL >= lnL_)) return;
+        x_ = x, lnL_ = lnL;
+        take(s);
+    }
+    // Puts the probabilities back when x is the best rate tried.
+    bool restore(RateTestState& s, double x) const {
+        if (x != x_) return false;
+        for (int l = first_; l <= last_; ++l) {
+            s.CodonProbP[l] = p_[l - first_];
+            s.CodonSymP[l] = sym_[l - first_];
+        }
+        return true;
+    }
+
+private:
+    void take(const RateTestState& s) {
+        for (int l = first_; l <= last_; ++l) {
+            p_[l - first_] = s.CodonProbP[l];
+            sym_[l - first_] = s.CodonSymP[l];
+        }
+    }
+    double x_, lnL_;
+    int first_, last_;
+    std::array<numeric::Matrix, 2> p_, sym_;
+};
+
+}  // namespace
+
 void SearchRate(RateTestState& s, RateModel model, RateParam param, bool tied, int lineage) {
-    const auto lnLAt = [&](double x) { return EvaluateRate(s, model, param, tied, lineage, x); };
+    const bool codon = model == RateModel::Codon;
+    const int firstChanged = tied && lineage == 1 ? 0 : lineage;
+    std::optional<BestCodonProbe> best;
+    if (codon) best.emplace(s, RateOf(s, param, lineage), firstChanged, lineage);
+    const auto lnLAt = [&](double x) {
+        const double lnL = EvaluateRate(s, model, param, tied, lineage, x);
+        if (best) best->offer(s, x, lnL);
+        return lnL;
+    };
     const RateBracket k = WalkToBracket(RateOf(s, param, lineage), s.dblLnL, lnLAt);
     double xmin = k.xb;
-    const double fmin = BrentMinimize(k.xa, k.xb, k.xc, xmin, [&](double x) { return -lnLAt(x); }, 0, 200);
-    // Brent's last evaluation need not be at its best point: the
-    // probabilities are brought back to the rate that stays.
-    lnLAt(xmin);
+    numeric::BrentExtras extras;
+    extras.fAtBx = -k.lb;
+    extras.guard = kRateTolerance;
+    const double fmin = BrentMinimize(k.xa, k.xb, k.xc, xmin, [&](double x) { return -lnLAt(x); }, 0, 200, extras);
+    // The probabilities are brought back to the rate that stays.
+    if (best && best->restore(s, xmin)) {
+        RateOf(s, param, lineage) = xmin;
+        if (firstChanged != lineage) RateOf(s, param, firstChanged) = xmin;
+    } else {
+        lnLAt(xmin);
+    }
     s.dblLnL = -fmin;
 }
 

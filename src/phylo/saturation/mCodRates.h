@@ -79,9 +79,10 @@ struct RateTestState {
     // (column): 4 x 4 under HKY85, n x n under the codon model.
     std::array<numeric::Matrix, 3> NucProbP;
     std::array<numeric::Matrix, 3> CodonProbP;
-    // CodonProbP transposed, so that the likelihood reads the column of an
-    // end state as one contiguous run.
-    std::array<numeric::Matrix, 3> CodonProbByEnd;
+    // Their symmetric forms F^1/2 P F^-1/2 (F the codon frequencies), zero
+    // outside the codons of frequency above 0: the likelihood reads the row
+    // of an end state as one contiguous run.
+    std::array<numeric::Matrix, 3> CodonSymP;
 
     double dblLnL = 0.0;  // log-likelihood of the model evaluated last
 };

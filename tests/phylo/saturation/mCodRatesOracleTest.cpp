@@ -175,8 +175,14 @@ protected:
     }
 
     // R's optim on the codon likelihood (with R's own exponential of the
-    // codon rate matrices), the best of two starts per fit.
-    static std::array<double, 4> CodonOptim() {
+    // codon rate matrices), the best of two starts per fit, and R's
+    // log-likelihood at the rates kCodonLnLRates.
+    struct CodonAnswers {
+        std::array<double, 4> best{};
+        double atRates = 0;
+    };
+    static constexpr std::array<double, 6> kCodonLnLRates{0.11, 0.23, 0.35, 0.05, 0.09, 0.2};
+    static CodonAnswers CodonOptim() {
         const RateTestState& s = data_->state;
         test::TempFolder folder;
         {
@@ -210,6 +216,7 @@ protected:
             "    o <- optim(o$par, g, method='BFGS', control=list(reltol=1e-12))\n"
             "    best <- max(best, -o$value) }\n"
             "  writeLines(paste(f, sprintf('%.17g', best)), out) }\n"
+            "writeLines(paste('at', sprintf('%.17g', lnl(c(" + RateList() + ")))), out)\n"
             "close(out)\n";
         {
             std::ofstream cfreq(folder / "cfreq.txt");
@@ -218,13 +225,20 @@ protected:
         }
         std::map<std::string, std::vector<double>> answers;
         RunRScript(folder, script, answers);
-        std::array<double, 4> best{};
+        CodonAnswers r;
         const std::array<const char*, 4> names{"full", "both", "alpha", "beta"};
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(answers[names[k]].size(), 1u) << names[k];
-            best[k] = answers[names[k]].empty() ? 0 : answers[names[k]][0];
+            r.best[k] = answers[names[k]].empty() ? 0 : answers[names[k]][0];
         }
-        return best;
+        EXPECT_EQ(answers["at"].size(), 1u);
+        r.atRates = answers["at"].empty() ? 0 : answers["at"][0];
+        return r;
+    }
+    static std::string RateList() {
+        std::ostringstream list;
+        for (double x : kCodonLnLRates) list << (list.tellp() ? "," : "") << x;
+        return list.str();
     }
 
     // baseml's log-likelihood under HKY85 on the three sequences.
@@ -334,8 +348,15 @@ TEST_F(RateTestOracles, CodonProbabilitiesEqualTheSeriesAtSmallRates) {
 
 TEST_F(RateTestOracles, CodonFitsReachOptimsBestAndAreNested) {
     const auto c = CodonFits();
-    const auto optim = CodonOptim();
-    for (int k = 0; k < 4; ++k) EXPECT_GE(c[k], optim[k] - 1e-4) << "fit " << k;
+    const auto r = CodonOptim();
+    for (int k = 0; k < 4; ++k) EXPECT_GE(c[k], r.best[k] - 1e-4) << "fit " << k;
+    RateTestState s = data_->state;
+    for (int l = 0; l < 3; ++l) {
+        s.Alpha[l] = kCodonLnLRates[l];
+        s.Beta[l] = kCodonLnLRates[l + 3];
+        CodonProbMatrix(s, l);
+    }
+    EXPECT_NEAR(CodonLnL(s), r.atRates, 1e-9 * std::fabs(r.atRates));
     EXPECT_GE(c[0] + 1e-4, c[2]);
     EXPECT_GE(c[0] + 1e-4, c[3]);
     EXPECT_GE(c[2] + 1e-4, c[1]);
