@@ -48,8 +48,10 @@ int DangleRow(int type) {
 }
 
 // The row of each pair type (none, CG, GC, GU, UG, AU, UA) in the loop
-// tables, and in the two-by-two one, which reads G-U as A-U and U-G as U-A.
+// tables; the one-by-two table reads U-A, G-U and U-G as A-U, the two-by-two
+// one G-U as A-U and U-G as U-A.
 constexpr int kTablePair[7] = {-1, 1, 2, 4, 5, 0, 3};
+constexpr int kInt21Pair[7] = {-1, 1, 2, 0, 0, 0, 0};
 constexpr int kInt22Pair[7] = {-1, 1, 2, 0, 3, 0, 3};
 // The bases of each pair type, 5' first.
 constexpr std::uint8_t kPairBases[7][2] = {{4, 4}, {1, 2}, {2, 1}, {2, 3}, {3, 2}, {0, 3}, {3, 0}};
@@ -88,8 +90,9 @@ void FillLoopTables(RnaEnergyParams& P, double kelvin) {
                                                   : GeneralInterior(P, loop11, 0, 5, 2, 3);
                     for (std::uint8_t z = 0; z < 5; ++z) {
                         const std::uint8_t loop21[] = {a, x, c, d, z, y, b};
-                        P.int21[to][ti][x][y][z] = known && z < 4 ? Entropic(t99::kInt21[ro][ri][x][y][z], kelvin)
-                                                                  : GeneralInterior(P, loop21, 0, 6, 2, 3);
+                        P.int21[to][ti][x][y][z] =
+                            known && z < 4 ? Entropic(t99::kInt21[kInt21Pair[to]][kInt21Pair[ti]][x][y][z], kelvin)
+                                           : GeneralInterior(P, loop21, 0, 6, 2, 3);
                     }
                     for (std::uint8_t x2 = 0; x2 < 5; ++x2)
                         for (std::uint8_t y2 = 0; y2 < 5; ++y2) {

@@ -67,8 +67,8 @@ struct RnaEnergyParams {
     int interiorInitiation(int n) const;
 };
 
-// The parameters scaled to `celsius`: stacks through their enthalpies, every
-// other term as a purely entropic one.
+// The parameters scaled to `celsius`: stacks and hairpin first mismatches
+// through their enthalpies, every other term as a purely entropic one.
 const RnaEnergyParams& EnergyParamsAt(double celsius);
 
 // ---- loop energies; positions are 0-based into the coded sequence ---------
