@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "analysis/structure/RnaTurner1999Tables.h"
+
 namespace korvi::analysis::structure {
 
 namespace {
@@ -45,11 +47,70 @@ int DangleRow(int type) {
     return rows[type];
 }
 
+// The row of each pair type (none, CG, GC, GU, UG, AU, UA) in the loop
+// tables; the one-by-two table reads U-A, G-U and U-G as A-U, the two-by-two
+// one G-U as A-U and U-G as U-A.
+constexpr int kTablePair[7] = {-1, 1, 2, 4, 5, 0, 3};
+constexpr int kInt21Pair[7] = {-1, 1, 2, 0, 0, 0, 0};
+constexpr int kInt22Pair[7] = {-1, 1, 2, 0, 3, 0, 3};
+// The bases of each pair type, 5' first.
+constexpr std::uint8_t kPairBases[7][2] = {{4, 4}, {1, 2}, {2, 1}, {2, 3}, {3, 2}, {0, 3}, {3, 0}};
+
 int Scaled(double value37, double enthalpy, double kelvin) {
     return static_cast<int>(std::lround(enthalpy - (enthalpy - value37) * kelvin / kKelvin37));
 }
 
 int Entropic(double value37, double kelvin) { return Scaled(value37, 0.0, kelvin); }
+
+// The general rule for an interior loop with unpaired bases on both sides.
+int GeneralInterior(const RnaEnergyParams& P, const std::uint8_t* s, int i, int j, int p, int q) {
+    const int n1 = p - i - 1, n2 = j - q - 1;
+    // Mismatch bonuses count only in loops with two or more bases on each side.
+    const bool mismatches = n1 >= 2 && n2 >= 2;
+    return GenericInteriorEnergy(P, n1, n2, InteriorSideTerm(P, s, i, j, mismatches),
+                                 InteriorSideTerm(P, s, q, p, mismatches));
+}
+
+// The tabulated loops are free energies with no enthalpy (the tables give
+// none for one-by-one loops), so they scale as entropic terms. A loop holding
+// a base other than A, C, G or U is built as a short sequence of its own and
+// takes the general rule.
+void FillLoopTables(RnaEnergyParams& P, double kelvin) {
+    namespace t99 = turner1999;
+    for (int to = 1; to <= 6; ++to)
+        for (int ti = 1; ti <= 6; ++ti) {
+            const std::uint8_t a = kPairBases[to][0], b = kPairBases[to][1];
+            const std::uint8_t c = kPairBases[ti][0], d = kPairBases[ti][1];
+            const int ro = kTablePair[to], ri = kTablePair[ti];
+            for (std::uint8_t x = 0; x < 5; ++x)
+                for (std::uint8_t y = 0; y < 5; ++y) {
+                    const bool known = x < 4 && y < 4;
+                    const std::uint8_t loop11[] = {a, x, c, d, y, b};
+                    P.int11[to][ti][x][y] = known ? Entropic(t99::kInt11[ro][ri][x][y], kelvin)
+                                                  : GeneralInterior(P, loop11, 0, 5, 2, 3);
+                    for (std::uint8_t z = 0; z < 5; ++z) {
+                        const std::uint8_t loop21[] = {a, x, c, d, z, y, b};
+                        P.int21[to][ti][x][y][z] =
+                            known && z < 4 ? Entropic(t99::kInt21[kInt21Pair[to]][kInt21Pair[ti]][x][y][z], kelvin)
+                                           : GeneralInterior(P, loop21, 0, 6, 2, 3);
+                    }
+                    for (std::uint8_t x2 = 0; x2 < 5; ++x2)
+                        for (std::uint8_t y2 = 0; y2 < 5; ++y2) {
+                            const std::uint8_t loop22[] = {a, x, x2, c, d, y2, y, b};
+                            P.int22[to][ti][x][y][x2][y2] =
+                                known && x2 < 4 && y2 < 4
+                                    ? Entropic(t99::kInt22[kInt22Pair[to]][kInt22Pair[ti]][4 * x + y][4 * x2 + y2], kelvin)
+                                    : GeneralInterior(P, loop22, 0, 7, 3, 4);
+                        }
+                }
+        }
+    // The hairpin's first mismatch through its enthalpy; other bases add nothing.
+    for (int t = 1; t <= 6; ++t)
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y)
+                P.hairpinMismatch[t][x][y] = Scaled(t99::kHairpinMismatch[kTablePair[t]][x][y],
+                                                    t99::kHairpinMismatchEnthalpy[kTablePair[t]][x][y], kelvin);
+}
 
 std::unique_ptr<RnaEnergyParams> MakeParams(double celsius) {
     auto P = std::make_unique<RnaEnergyParams>();
@@ -85,8 +146,6 @@ std::unique_ptr<RnaEnergyParams> MakeParams(double celsius) {
     P->ninioMax = Entropic(300, K);
     P->interiorUU = Entropic(-70, K);
     P->interiorGA = Entropic(-110, K);
-    P->hairpinUUorGA = Entropic(-80, K);
-    P->hairpinGG = Entropic(-80, K);
     P->specialGUClosure = Entropic(-220, K);
     P->allC3 = Entropic(140, K);
     P->allCSlope = Entropic(30, K);
@@ -95,6 +154,7 @@ std::unique_ptr<RnaEnergyParams> MakeParams(double celsius) {
     P->multiBranch = Entropic(40, K);
     P->multiUnpaired = 0;
     for (const auto& [loop, bonus] : kTetraloops) P->tetraloops.emplace_back(loop, Entropic(bonus, K));
+    FillLoopTables(*P, K);
     return P;
 }
 
@@ -144,11 +204,8 @@ int HairpinEnergy(const RnaEnergyParams& P, const std::uint8_t* s, int i, int j)
     bool allC = true;
     for (int k = i + 1; k < j && allC; ++k) allC = s[k] == 1;
     if (n == 3) return e + (IsWeakPair(type) ? P.terminalWeak : 0) + (allC ? P.allC3 : 0);
-    // The first mismatch stacks on the closing pair like its two dangles.
-    const std::uint8_t x = s[i + 1], y = s[j - 1];
-    e += Dangle3(P, type, x) + Dangle5(P, PairType(s[j], s[i]), y);
-    if ((x == 3 && y == 3) || (x == 2 && y == 0)) e += P.hairpinUUorGA;
-    if (x == 2 && y == 2) e += P.hairpinGG;
+    // The table's first mismatches hold the UU, GA and GG bonuses.
+    e += P.hairpinMismatch[type][s[i + 1]][s[j - 1]];
     if (type == 3 && i >= 2 && s[i - 1] == 2 && s[i - 2] == 2) e += P.specialGUClosure;
     if (allC) e += P.allCSlope * n + P.allCIntercept;
     if (n == 4) {
@@ -171,10 +228,13 @@ int InteriorEnergy(const RnaEnergyParams& P, const std::uint8_t* s, int i, int j
         const int e = P.bulgeInitiation(n);
         return n == 1 ? e + P.stack[PairType(s[i], s[j])][PairType(s[q], s[p])] : e;
     }
-    // Mismatch bonuses count only in loops with two or more bases on each side.
-    const bool mismatches = n1 >= 2 && n2 >= 2;
-    return GenericInteriorEnergy(P, n1, n2, InteriorSideTerm(P, s, i, j, mismatches),
-                                 InteriorSideTerm(P, s, q, p, mismatches));
+    if (n1 > 2 || n2 > 2) return GeneralInterior(P, s, i, j, p, q);
+    const int outer = PairType(s[i], s[j]), inner = PairType(s[p], s[q]);
+    if (n1 == 1 && n2 == 1) return P.int11[outer][inner][s[i + 1]][s[j - 1]];
+    if (n1 == 1) return P.int21[outer][inner][s[i + 1]][s[j - 1]][s[q + 1]];
+    // Two bases on the 5' side: the same loop read from the inner pair.
+    if (n2 == 1) return P.int21[PairType(s[q], s[p])][PairType(s[j], s[i])][s[q + 1]][s[p - 1]][s[i + 1]];
+    return P.int22[outer][inner][s[i + 1]][s[j - 1]][s[i + 2]][s[j - 2]];
 }
 
 int BranchEnergy(const RnaEnergyParams& P, const std::uint8_t* s, int i, int j, int before, int after) {

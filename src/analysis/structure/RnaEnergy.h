@@ -47,7 +47,16 @@ struct RnaEnergyParams {
     int interiorWeakClosure = 0;   // A·U or G·U pair closing an interior loop
     int ninioPerBase = 0, ninioMax = 0;
     int interiorUU = 0, interiorGA = 0;
-    int hairpinUUorGA = 0, hairpinGG = 0;
+    // The tabulated loops: one unpaired base on each side [outer][inner][x][y],
+    // one and two [outer][inner][x][y][z], two and two
+    // [outer][inner][x1][y1][x2][y2], with the pair types of (i, j) and (p, q)
+    // and x the bases 5' to 3' from i, y those 3' to 5' from j (z the one next
+    // to q). A base that is not A, C, G or U takes the general rule.
+    int int11[7][7][5][5]{};
+    int int21[7][7][5][5][5]{};
+    int int22[7][7][5][5][5][5]{};
+    // The first mismatch (i + 1, j - 1) of a hairpin on its closing pair.
+    int hairpinMismatch[7][5][5]{};
     int specialGUClosure = 0;
     int allC3 = 0, allCSlope = 0, allCIntercept = 0;
     int multiClosing = 0, multiBranch = 0, multiUnpaired = 0;
@@ -58,8 +67,8 @@ struct RnaEnergyParams {
     int interiorInitiation(int n) const;
 };
 
-// The parameters scaled to `celsius`: stacks through their enthalpies, every
-// other term as a purely entropic one.
+// The parameters scaled to `celsius`: stacks and hairpin first mismatches
+// through their enthalpies, every other term as a purely entropic one.
 const RnaEnergyParams& EnergyParamsAt(double celsius);
 
 // ---- loop energies; positions are 0-based into the coded sequence ---------

@@ -19,7 +19,11 @@ enum class Kind : std::uint8_t { Exterior, Closed, Open, Multi, Multi1 };
 
 // The least a[k] + b[k] over k in [0, count), at least `bound`. The
 // multiloop sums spend most of the fold here, so eight sums are compared at
-// once; integer minima do not depend on the order they are taken in.
+// once; integer minima do not depend on the order they are taken in. On
+// x86-64 a second copy for processors with AVX2 is chosen at load time.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 int MinOfSums(const int* a, const int* b, int count, int bound) {
     using Lanes = int __attribute__((vector_size(32)));
     constexpr int width = sizeof(Lanes) / sizeof(int);
@@ -59,8 +63,14 @@ class FoldGrammar {
 public:
     FoldGrammar(std::string_view seq, const FoldSwitches& sw, const RnaEnergyParams& P)
         : P_(P), sw_(sw), s_(EncodeBases(seq)), n_(static_cast<int>(seq.size())) {
+        // A base past the end that never pairs: a branch ending at the last
+        // base is still asked for the dangle after it while the tables fill.
+        s_.push_back(4);
         for (int n1 = 1; n1 <= kMaxInteriorLoop; ++n1)
             for (int n2 = 1; n1 + n2 <= kMaxInteriorLoop; ++n2) loopSize_[n1][n2] = GenericInteriorEnergy(P_, n1, n2, 0, 0);
+        // The same read along q: entry t has n2 = kMaxInteriorLoop - n1 - t.
+        for (int n1 = 1; n1 <= kMaxInteriorLoop; ++n1)
+            for (int t = 0; t + n1 < kMaxInteriorLoop; ++t) sizeByQ_[n1][t] = loopSize_[n1][kMaxInteriorLoop - n1 - t];
         // The side term of every pair and mismatch, from a four-base sequence
         // pair, first inner base, last inner base, partner.
         for (std::uint8_t a = 0; a < 5; ++a)
@@ -70,6 +80,7 @@ public:
                         const std::uint8_t four[] = {a, x, y, b};
                         for (int m = 0; m < 2; ++m) sideTerm_[m][sideIndex(a, x, y, b)] = InteriorSideTerm(P_, four, 0, 3, m == 1);
                     }
+        listPartners();
     }
 
     int length() const { return n_; }
@@ -87,8 +98,10 @@ public:
         multi1_.assign(cells, kInfEnergy);
         multi1ByColumn_.assign(cells, kInfEnergy);
         lastBranchBest_.assign(n_, kInfEnergy);
+        for (auto& rows : innerRows_) rows.assign(static_cast<std::size_t>(kInnerRows) * n_, kInfEnergy);
         for (int i = n_ - 1; i >= 0; --i) {
             if (poll && i % 16 == 0) poll(pollData);
+            if (i + 1 < n_) makeInnerRow(i + 1);
             for (int j = i + kMinHairpin + 1; j < n_; ++j) {
                 closed_[at(i, j)] = best({Kind::Closed, i, j});
                 multi1_[at(i, j)] = best({Kind::Multi1, i, j});
@@ -206,33 +219,7 @@ private:
         if (closesLoops) result = HairpinEnergy(P_, s_.data(), i, j);
         if (canPair(i + 1, j - 1)) result = std::min(result, stackEnergy(i, j) + closed_[at(i + 1, j - 1)]);
         if (!closesLoops) return clamp(result);
-        const std::uint8_t* s = s_.data();
-        const int outerPlain = InteriorSideTerm(P_, s, i, j, false), outerMismatch = InteriorSideTerm(P_, s, i, j, true);
-        const bool openIsClosed = !sw_.noLonelyPairs;
-        for (int p = i + 1; p <= i + 1 + kMaxInteriorLoop && p + kMinHairpin + 1 < j; ++p) {
-            const int n1 = p - i - 1;
-            const int* closedRow = closed_.data() + rowStart_[p] - p;  // closedRow[q] is Closed(p, q)
-            for (int q = std::max(p + kMinHairpin + 1, j - 1 - (kMaxInteriorLoop - n1)); q < j; ++q) {
-                const int n2 = j - q - 1;
-                if (n1 + n2 == 0) continue;
-                const int inner = openIsClosed ? closedRow[q] : openValue(p, q);
-                if (sw_.noGUClosure && !loopAllowed(p, q)) continue;
-                // Loops with unpaired bases on both sides, the bulk of the
-                // work, are summed from their parts here, and without a
-                // branch on whether (p, q) can pair at all: that one is
-                // as good as random.
-                int e;
-                if (n1 == 0 || n2 == 0) {
-                    if (inner >= kInfEnergy) continue;
-                    e = InteriorEnergy(P_, s, i, j, p, q);
-                } else {
-                    const bool mismatches = n1 >= 2 && n2 >= 2;
-                    e = loopSize_[n1][n2] + (mismatches ? outerMismatch : outerPlain) +
-                        sideTerm_[mismatches][sideIndex(s[q], s[q + 1], s[p - 1], s[p])];
-                }
-                result = std::min(result, inner >= kInfEnergy ? kInfEnergy : e + inner);
-            }
-        }
+        result = std::min(result, bestInteriorLoop(i, j));
         const int* lastBranch = &multi1ByColumn_[columnAt(0, j - 1)];
         const int* firstBranches = multi_.data() + rowStart_[i + 1] - (i + 1);  // Multi(i + 1, x)
         const int firstU = i + kMinHairpin + 3;
@@ -240,6 +227,81 @@ private:
             MinOfSums(firstBranches + firstU - 1, lastBranch + firstU, j - kMinHairpin - 1 - firstU, kInfEnergy);
         return clamp(std::min(result, MultiClosingEnergy(P_, s_.data(), i, j) + split));
     }
+
+    // The least energy of a bulge or interior loop closed by (i, j) with
+    // what its inner pair closes. Loops with unpaired bases on both sides,
+    // the bulk of the work, are summed from their parts: the size term, read
+    // backwards along q, and the inner rows, eight q at a time. The few others
+    // (bulges, the tabulated loops, one base on the 3' side) take the loop
+    // energy, visiting only the q whose bases pair with p.
+    int bestInteriorLoop(int i, int j) const {
+        const std::uint8_t* s = s_.data();
+        const int outerSide[2] = {InteriorSideTerm(P_, s, i, j, false), InteriorSideTerm(P_, s, i, j, true)};
+        int result = kInfEnergy;
+        for (int p = i + 1; p <= i + 1 + kMaxInteriorLoop && p + kMinHairpin + 1 < j; ++p) {
+            const int n1 = p - i - 1;
+            const int qLo = std::max(p + kMinHairpin + 1, j - 1 - (kMaxInteriorLoop - n1));
+            int qRest = qLo;
+            if (n1 > 0) {
+                // Mismatch bonuses need two bases on each side: three on the
+                // 3' side here, or two when the 5' side has three or more.
+                const int m = n1 >= 2 ? 1 : 0;
+                const int qEnd = n1 >= 3 ? j - 2 : j - 3;
+                if (qEnd > qLo) {
+                    const int* sizeByQ = sizeByQ_[n1] + (qLo - (j - 1 - (kMaxInteriorLoop - n1)));
+                    const int least = MinOfSums(innerRow(m, p) + qLo, sizeByQ, qEnd - qLo, kInfEnergy);
+                    if (least < kInfEnergy) result = std::min(result, outerSide[m] + least);
+                    qRest = qEnd;
+                }
+            }
+            for (const int* q = partnerAt(s[p], qRest); *q < j - (n1 == 0); ++q) {
+                const int inner = sw_.noLonelyPairs ? openValue(p, *q) : closed_[at(p, *q)];
+                if (inner < kInfEnergy) result = std::min(result, InteriorEnergy(P_, s, i, j, p, *q) + inner);
+            }
+        }
+        return clamp(result);
+    }
+
+    // The inner row of p: for every q, the side term of (p, q) seen from the
+    // loop, without (m 0) and with (m 1) its mismatch bonus, plus what (p, q)
+    // closes; infinite where (p, q) cannot close a loop. Rows are kept for the
+    // inner pairs of one row of closing pairs, and made as soon as row p is
+    // filled.
+    static constexpr int kInnerRows = kMaxInteriorLoop + 2;
+    const int* innerRow(int m, int p) const {
+        return innerRows_[m].data() + static_cast<std::size_t>(p % kInnerRows) * n_;
+    }
+    void makeInnerRow(int p) {
+        int* rows[2];
+        for (int m = 0; m < 2; ++m) rows[m] = innerRows_[m].data() + static_cast<std::size_t>(p % kInnerRows) * n_;
+        for (int q = 0; q < n_; ++q) {
+            const int inner = q - p <= kMinHairpin || !branchAllowed(p, q) ? kInfEnergy : openValue(p, q);
+            for (int m = 0; m < 2; ++m)
+                rows[m][q] = inner >= kInfEnergy ? kInfEnergy
+                                                 : inner + sideTerm_[m][sideIndex(s_[q], s_[q + 1], s_[p - 1], s_[p])];
+        }
+    }
+
+    // The partners of each base, G·U left out where a G·U pair may not close
+    // a loop.
+    void listPartners() {
+        const bool wobble = !sw_.noGU && !sw_.noGUClosure;
+        for (std::uint8_t b = 0; b < 5; ++b) {
+            partners_[b].clear();
+            partnerFrom_[b].assign(n_ + 1, 0);
+            for (int x = 0; x < n_; ++x) {
+                partnerFrom_[b][x] = static_cast<int>(partners_[b].size());
+                const int type = PairType(b, s_[x]);
+                if (type != 0 && (wobble || !IsWobble(type))) partners_[b].push_back(x);
+            }
+            partnerFrom_[b][n_] = static_cast<int>(partners_[b].size());
+            partners_[b].push_back(n_);
+        }
+    }
+
+    // The first partner of base b at or after position x (the list ends past
+    // the sequence).
+    const int* partnerAt(std::uint8_t b, int x) const { return partners_[b].data() + partnerFrom_[b][x]; }
 
     static int clamp(int v) { return std::min(v, kInfEnergy); }
     static int sideIndex(std::uint8_t a, std::uint8_t x, std::uint8_t y, std::uint8_t b) {
@@ -281,6 +343,9 @@ private:
     // terms of the loop's size and those of one closing pair with its mismatch.
     int loopSize_[kMaxInteriorLoop + 1][kMaxInteriorLoop + 1]{};
     int sideTerm_[2][625]{};
+    int sizeByQ_[kMaxInteriorLoop + 1][kMaxInteriorLoop + 1]{};
+    std::vector<int> innerRows_[2];
+    std::vector<int> partners_[5], partnerFrom_[5];
 };
 
 void MarkPair(std::string& structure, const Alternative& a) {

@@ -1,14 +1,16 @@
 // The folding engine against exhaustive enumeration, hand sums of the
-// published rules and, for helices with one bulge, the duplex energies of
-// RNAhybrid.
+// published rules and, for helices with one bulge or small interior loop, the
+// duplex energies of RNAhybrid.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <random>
@@ -109,7 +111,7 @@ TEST(RnaFold, MinimumAndSuboptimalsEqualExhaustiveEnumeration) {
 
 TEST(RnaFold, TheFoldsStructureEvaluatesToItsMinimumUnderEverySwitch) {
     std::mt19937 rng(7);
-    for (int t = 0; t < 300; ++t) {
+    for (int t = 0; t < 1000; ++t) {
         const std::string seq = RandomRNA(rng, 20 + static_cast<int>(rng() % 281));
         const FoldSwitches sw = SwitchesOf(t % 8);
         const FoldResult fold = FoldMFE(seq, sw, t % 3 == 0 ? 25.0 : 37.0);
@@ -126,14 +128,21 @@ TEST(RnaFold, HairpinAndMultiloopEnergiesAreTheHandSumsOfTheRules) {
         const char* structure;
         double energy;
     };
+    // Loops of four or more take the first mismatch on the closing pair from
+    // the table (C-G with G..A -2.2, U..U -2.0, G..G -1.6; G-C with A..A -1.1,
+    // C..C -0.7; A-U with U..U -1.1; G-U with A..A +0.2).
     const Case cases[] = {
         {"GAAAC", "(...)", 5.7},                 // triloop initiation
         {"GCCCC", "(...)", 5.7 + 1.4},           // all-C triloop
         {"ACCCU", "(...)", 5.7 + 0.5 + 1.4 + 0.5},  // A-U closes the loop and ends the helix
-        {"CGAAAG", "(....)", 5.6 - 1.3 - 0.2 - 0.8 - 3.0},  // stable tetraloop with its GA first mismatch
-        {"GCCCCCCC", "(......)", 5.4 - 0.8 - 0.3 + 0.3 * 6 + 1.6},  // all-C loop of six
-        {"GGGAAAAU", "..(....)", 5.6 - 0.7 - 0.3 - 2.2 + 0.5 - 0.4},  // G-U closure after two Gs, 5' dangle
-        {"GAAAAAAAAAAAAC", "(............)", 6.71 - 1.7 - 0.5},  // extrapolated loop of twelve
+        {"CGAAAG", "(....)", 5.6 - 2.2 - 3.0},   // stable tetraloop on its GA first mismatch
+        {"GAAAAC", "(....)", 5.6 - 1.1},         // a tetraloop without bonus
+        {"CUAAAUG", "(.....)", 5.6 - 2.0},       // UU first mismatch
+        {"CGAAAGG", "(.....)", 5.6 - 1.6},       // GG first mismatch
+        {"AUUUUU", "(....)", 5.6 - 1.1 + 0.5},   // A-U closure ends the helix with its penalty
+        {"GCCCCCCC", "(......)", 5.4 - 0.7 + 0.3 * 6 + 1.6},  // all-C loop of six
+        {"GGGAAAAU", "..(....)", 5.6 + 0.2 - 2.2 + 0.5 - 0.4},  // G-U closure after two Gs, 5' dangle
+        {"GAAAAAAAAAAAAC", "(............)", 6.71 - 1.1},  // extrapolated loop of twelve
         {"GGAAACGAAACC", "((...)(...))", 2 * 5.7 + (3.4 + 0.4 - 1.7 - 0.3) + (0.4 - 1.3) + (0.4 - 0.3 - 0.4)},
         {"GGGAAACCC", "(((...)))", 5.7 - 3.3 - 3.3},
         {"AGAAACA", ".(...).", 5.7 - 0.2 - 1.1},
@@ -142,6 +151,75 @@ TEST(RnaFold, HairpinAndMultiloopEnergiesAreTheHandSumsOfTheRules) {
         const auto e = EvalStructure(c.seq, c.structure, 37);
         ASSERT_TRUE(e.has_value()) << c.seq;
         EXPECT_NEAR(*e, c.energy, 1e-9) << c.seq << " " << c.structure;
+    }
+}
+
+// The two closing pairs of an interior loop and its unpaired bases, as one
+// sequence with the loop's pairs at i = 0, p, q = p + 1 and j = last.
+std::string LoopSequence(const std::string& outer, const std::string& top, const std::string& inner,
+                         const std::string& bottom) {
+    return outer.substr(0, 1) + top + inner + bottom + outer.substr(1);
+}
+
+int LoopEnergy(const std::string& seq, int nTop) {
+    const auto s = EncodeBases(seq);
+    const int p = nTop + 1;
+    return InteriorEnergy(EnergyParamsAt(37), s.data(), 0, static_cast<int>(seq.size()) - 1, p, p + 1);
+}
+
+// A loop read from its inner pair is the same loop: the one-by-one and
+// two-by-two tables hold each loop twice, so a mistyped entry shows as a loop
+// whose two readings differ; the one-by-two table is read both ways.
+TEST(RnaFold, SmallInteriorLoopsHaveOneEnergyFromEitherPair) {
+    const std::string pairs[] = {"AU", "CG", "GC", "UA", "GU", "UG"};
+    const std::string bases = "ACGUN";
+    std::vector<std::string> sides;
+    for (char a : bases) {
+        sides.push_back(std::string(1, a));
+        for (char b : bases) sides.push_back(std::string{a, b});
+    }
+    int differing = 0;
+    for (const auto& outer : pairs)
+        for (const auto& inner : pairs)
+            for (const auto& top : sides)
+                for (const auto& bottom : sides) {
+                    const std::string seq = LoopSequence(outer, top, inner, bottom);
+                    const std::string turned = LoopSequence(std::string{inner[1], inner[0]}, bottom,
+                                                            std::string{outer[1], outer[0]}, top);
+                    const int e = LoopEnergy(seq, static_cast<int>(top.size()));
+                    if (e != LoopEnergy(turned, static_cast<int>(bottom.size())) && ++differing <= 10)
+                        ADD_FAILURE() << seq << " read from its inner pair as " << turned;
+                }
+    EXPECT_EQ(differing, 0);
+}
+
+// Entries read off the published tables by hand, in the loop's own words:
+// outer pair, bases 5' to 3' after it, inner pair, bases 5' to 3' after that.
+TEST(RnaFold, SmallInteriorLoopsTakeTheirTabulatedEnergies) {
+    struct Case {
+        const char* outer;
+        const char* top;
+        const char* inner;
+        const char* bottom;
+        double energy;
+    };
+    const Case cases[] = {
+        {"CG", "G", "CG", "G", -1.7},    // a G-G mismatch between two C-G pairs
+        {"GC", "G", "CG", "G", -2.1},
+        {"AU", "U", "AU", "U", 1.5},
+        {"AU", "A", "AU", "AA", 3.9},    // one base against two
+        {"CG", "A", "CG", "AA", 2.3},
+        {"CG", "C", "CG", "UA", 2.5},
+        {"AU", "AA", "AU", "A", 3.9},    // two bases against one
+        {"CG", "GA", "CG", "AG", 1.1},   // two against two: mismatches G-G, then A-A
+        {"CG", "UG", "CG", "UG", -4.4},
+        {"AU", "AA", "CG", "GA", 0.1},
+        {"GC", "UU", "GC", "UU", 0.6},
+        {"GU", "AA", "AU", "AA", 2.8},   // G-U reads as A-U in the two-by-two table
+    };
+    for (const Case& c : cases) {
+        const std::string seq = LoopSequence(c.outer, c.top, c.inner, c.bottom);
+        EXPECT_EQ(LoopEnergy(seq, static_cast<int>(std::string(c.top).size())), std::lround(c.energy * 100)) << seq;
     }
 }
 
@@ -209,38 +287,74 @@ std::string WithoutBlanks(const std::string& s) {
 
 char Complement(char c) { return c == 'A' ? 'U' : c == 'U' ? 'A' : c == 'G' ? 'C' : 'G'; }
 
-// Helices of two strands, both ends closed by G-C, with one bulge or none:
-// their energies are sums of stacks and the bulge, which RNAhybrid's duplex
-// energies share with this model. One RNAhybrid run pairs every target with
-// every query; the answers for each designed pair are compared.
-TEST(RnaFold, StacksAndBulgesAgreeWithRNAhybrid) {
-    std::mt19937 rng(3);
-    struct Duplex {
-        std::string left, loop, right, target, query;
-        bool onTarget;
+std::string ReverseComplement(const std::string& s) {
+    std::string r;
+    for (auto k = s.size(); k-- > 0;) r += Complement(s[k]);
+    return r;
+}
+
+// The energy RNAhybrid gives a loop of the duplex. It reads the tabulated
+// loops (one or two unpaired bases on each side) the other way round on one
+// side: the same duplex with its strands exchanged gets two energies from it,
+// whereas the tables, and this model, give a loop one energy from either
+// closing pair (see SmallInteriorLoopsHaveOneEnergyFromEitherPair). With the
+// loop turned so that its single bases lie 5', RNAhybrid reads the inner pair
+// and the two bases of the 3' side backwards; reading this model's tables the
+// same way still checks every number typed into them.
+int RnaHybridLoopEnergy(std::vector<std::uint8_t> s, int i, int j, int p, int q) {
+    const int n1 = p - i - 1, n2 = j - q - 1;
+    if (n1 >= 1 && n2 >= 1 && n1 <= 2 && n2 <= 2) {
+        if (n1 == 2 && n2 == 1) {
+            std::swap(s[i], s[j]);
+            std::swap(s[i + 1], s[i + 2]);
+        } else {
+            std::swap(s[p], s[q]);
+            if (n2 == 2) std::swap(s[q + 1], s[q + 2]);
+        }
+    }
+    return InteriorEnergy(EnergyParamsAt(37), s.data(), i, j, p, q);
+}
+
+// Helices of two strands, both ends closed by G-C, holding one loop or none:
+// a bulge of one to three bases on either strand, or an interior loop of one
+// or two bases on each side (the tabulated loops). Their energies are sums of
+// stacks and the loop, which RNAhybrid's duplex energies share with this
+// model. RNAhybrid pairs every target with every query, so the duplexes go in
+// batches; the answers for each designed pair are compared.
+TEST(RnaFold, StacksBulgesAndSmallInteriorLoopsAgreeWithRNAhybrid) {
+    struct Shape {
+        int onTarget, onQuery;
     };
+    const Shape shapes[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    constexpr int kShapes = static_cast<int>(std::size(shapes)), kBatches = 4, kDuplexes = kBatches * 165;
+    struct Duplex {
+        std::string left, loopT, loopQ, right;
+        int shape;
+    };
+    std::mt19937 rng(3);
     std::vector<Duplex> designed;
-    std::string targets, queries;
-    for (int t = 0; t < 300; ++t) {
+    std::vector<std::string> targets(kBatches), queries(kBatches);
+    for (int t = 0; t < kDuplexes; ++t) {
         Duplex d;
+        d.shape = t % kShapes;
         d.left = "G" + RandomRNA(rng, 2 + rng() % 4);
         d.right = RandomRNA(rng, 2 + rng() % 4) + "C";
-        d.loop = RandomRNA(rng, static_cast<int>(rng() % 4));  // empty: a plain helix
-        d.onTarget = rng() % 2 == 0;
-        d.target = d.left + (d.onTarget ? d.loop : "") + d.right;
-        for (auto k = d.right.size(); k-- > 0;) d.query += Complement(d.right[k]);
-        if (!d.onTarget) d.query += d.loop;
-        for (auto k = d.left.size(); k-- > 0;) d.query += Complement(d.left[k]);
-        targets += ">d" + std::to_string(t) + "\n" + d.target + "\n";
-        queries += ">d" + std::to_string(t) + "\n" + d.query + "\n";
+        d.loopT = RandomRNA(rng, shapes[d.shape].onTarget);
+        d.loopQ = RandomRNA(rng, shapes[d.shape].onQuery);
+        const std::string name = ">d" + std::to_string(t) + "\n";
+        targets[t % kBatches] += name + d.left + d.loopT + d.right + "\n";
+        queries[t % kBatches] += name + ReverseComplement(d.right) + d.loopQ + ReverseComplement(d.left) + "\n";
         designed.push_back(d);
     }
     test::TempFolder folder;
-    std::ofstream(folder.path() + "/targets.fa") << targets;
-    std::ofstream(folder.path() + "/queries.fa") << queries;
-    const std::string out =
-        RunCommand("cd " + folder.path() + " && RNAhybrid -d 1.9,0.28 -c -t targets.fa -q queries.fa 2>/dev/null");
-    int compared = 0, answered = 0;
+    for (int b = 0; b < kBatches; ++b) {
+        std::ofstream(folder.path() + "/t" + std::to_string(b) + ".fa") << targets[b];
+        std::ofstream(folder.path() + "/q" + std::to_string(b) + ".fa") << queries[b];
+    }
+    const std::string out = RunCommand("cd " + folder.path() +
+                                       " && for b in 0 1 2 3; do RNAhybrid -d 1.9,0.28 -c -t t$b.fa -q q$b.fa; done 2>/dev/null");
+    int answered = 0;
+    std::vector<int> compared(kShapes);
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> f;
@@ -254,27 +368,29 @@ TEST(RnaFold, StacksAndBulgesAgreeWithRNAhybrid) {
         ++answered;
         const Duplex& d = designed.at(std::stoi(f[0].substr(1)));
         // Only duplexes that RNAhybrid folds exactly as designed are compared.
-        const std::string gap(d.loop.size(), ' ');
+        const std::string gap(std::max(d.loopT.size(), d.loopQ.size()), ' ');
         std::string pairedQuery;
         for (char c : d.left + gap + d.right) pairedQuery += c == ' ' ? ' ' : Complement(c);
-        if (f[6] != "1" || f[8] != d.left + gap + d.right || f[9] != pairedQuery) continue;
-        const std::string both = d.target + d.query;
+        if (f[6] != "1" || f[8] != d.left + gap + d.right || f[9] != pairedQuery || WithoutBlanks(f[7]) != d.loopT ||
+            WithoutBlanks(f[10]) != std::string(d.loopQ.rbegin(), d.loopQ.rend()))
+            continue;
+        const std::string target = d.left + d.loopT + d.right;
+        const std::string both = target + ReverseComplement(d.right) + d.loopQ + ReverseComplement(d.left);
         const auto s = EncodeBases(both);
-        const RnaEnergyParams& P = EnergyParamsAt(37);
-        const int L = static_cast<int>(d.target.size()), Q = static_cast<int>(d.query.size());
+        const int L = static_cast<int>(target.size()), N = static_cast<int>(both.size());
         const int nLeft = static_cast<int>(d.left.size()), nRight = static_cast<int>(d.right.size());
         std::vector<std::pair<int, int>> pairs;
-        for (int k = 0; k < nLeft; ++k) pairs.emplace_back(k, L + Q - 1 - k);
+        for (int k = 0; k < nLeft; ++k) pairs.emplace_back(k, N - 1 - k);
         for (int k = 0; k < nRight; ++k) pairs.emplace_back(L - nRight + k, L + nRight - 1 - k);
         int energy = 0;
         for (std::size_t k = 0; k + 1 < pairs.size(); ++k)
-            energy += InteriorEnergy(P, s.data(), pairs[k].first, pairs[k].second, pairs[k + 1].first,
-                                     pairs[k + 1].second);
+            energy += RnaHybridLoopEnergy(s, pairs[k].first, pairs[k].second, pairs[k + 1].first, pairs[k + 1].second);
         EXPECT_NEAR(energy / 100.0, std::stod(f[4]), 0.1 + 1e-9) << line;
-        ++compared;
+        ++compared[d.shape];
     }
-    EXPECT_EQ(answered, 300) << "RNAhybrid (package rnahybrid) must answer for every duplex";
-    EXPECT_GT(compared, 150);
+    EXPECT_EQ(answered, kDuplexes) << "RNAhybrid (package rnahybrid) must answer for every duplex";
+    for (int k = 0; k < kShapes; ++k)
+        EXPECT_GE(compared[k], 15) << "loop of " << shapes[k].onTarget << " and " << shapes[k].onQuery << " bases";
 }
 
 }  // namespace

@@ -215,10 +215,6 @@ TEST(FindtRNAAnticodon, RealTRNAsAgreeWithAragorn) {
     FindtRNAAnticodon({0, 0, 1}, names, bodies, static_cast<std::int32_t>(names.size()), report, nullptr, 37,
                       Code(1));
     const auto lines = ReportLines(report);
-    // tRNAMet_2 closes its anticodon stem with an A·C mismatch: the folds pair
-    // the loop one base off, the motif scan stops at the mismatch, and the
-    // scan of the sequence alone takes the first stem it scores, in the D arm.
-    const std::map<std::string, std::string> decidedOtherwise{{"tRNAMet_2", "GCG"}};
     int agree = 0;
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::string& row = lines[5 + k];
@@ -226,16 +222,12 @@ TEST(FindtRNAAnticodon, RealTRNAsAgreeWithAragorn) {
         found.erase(0, found.find_first_not_of(' '));
         const auto theirs = expected.find(names[k]);
         if (theirs == expected.end()) continue;
-        if (const auto other = decidedOtherwise.find(names[k]); other != decidedOtherwise.end()) {
-            EXPECT_EQ(found, other->second) << names[k];
-            continue;
-        }
         if (found == theirs->second)
             ++agree;
         else
             ADD_FAILURE() << names[k] << ": " << found << " against aragorn's " << theirs->second << "\n" << row;
     }
-    EXPECT_EQ(agree, static_cast<int>(expected.size() - decidedOtherwise.size()));
+    EXPECT_EQ(agree, static_cast<int>(expected.size()));
 }
 
 }  // namespace
