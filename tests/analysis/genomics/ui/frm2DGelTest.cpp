@@ -38,6 +38,7 @@ TEST_F(GelWindow, DotsLabelsAndCopies) {
     frm2DGel w({9, 5}, {2, 8}, {0.05, 0.95}, {"nine", "five"}, {90, 20}, 2);
     w.resize(600, 500);
     w.show();
+    EXPECT_EQ(w.minimumSize(), w.size()) << "the size at the first showing is the smallest";
     const GelDotPlaces& at = w.places();
     ASSERT_EQ(at.x.size(), 2u);
     EXPECT_EQ(w.data().names, (std::vector<std::string>{"five", "nine"}));
