@@ -1,7 +1,8 @@
 // Shows one window of the Genomics menu until it is closed, for
 // tools/screenshot-genomics.sh: "pmf" (peptide mass fingerprinting), "sage" (SAGE tags), "skew"
-// and "zcurve" (the two modes of the skew options) or "skew-chart" (the GC
-// skew of a random genome with a skewed half in the chart window).
+// and "zcurve" (the two modes of the skew options), "skew-chart" (the GC
+// skew of a random genome with a skewed half in the chart window) or "gel"
+// (the 2-D gel of random proteins with a few labels showing).
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "analysis/genomics/GenomeSkew.h"
+#include "analysis/genomics/TwoDGel.h"
+#include "analysis/genomics/ui/frm2DGel.h"
 #include "analysis/genomics/ui/frmGCSkew.h"
 #include "analysis/genomics/ui/frmPMF.h"
 #include "analysis/genomics/ui/frmSAGE.h"
@@ -44,6 +47,26 @@ void ShowSkewChart() {
     korvi::host().showChart(chart);
 }
 
+QWidget* ShowGel() {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> pI, D, index, kDa;
+    std::vector<std::string> names;
+    for (int k = 0; k < 80; ++k) {
+        pI.push_back(4 + 7 * unit(rng));
+        kDa.push_back(10 + 140 * unit(rng) * unit(rng));
+        D.push_back(korvi::analysis::genomics::MigrationDistance(kDa.back()));
+        index.push_back(unit(rng) * unit(rng));
+        names.push_back("prot" + std::to_string(k + 1));
+    }
+    auto* gel = new korvi::analysis::genomics::frm2DGel(pI, D, index, names, kDa, 80);
+    gel->resize(760, 660);
+    gel->show();
+    const auto& at = gel->places();
+    for (std::size_t k : {3u, 20u, 41u, 66u}) gel->Picture1_MouseDown(at.x[k] + 3, at.y[k] + 3);
+    return gel;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -60,6 +83,10 @@ int main(int argc, char* argv[]) {
     else if (name == "skew-chart") {
         ShowSkewChart();
         return 0;
+    } else if (name == "gel") {
+        QWidget* gel = ShowGel();
+        gel->move(20, 20);
+        return app.exec();
     } else if (name == "sage")
         window = new korvi::analysis::genomics::frmSAGE([](const std::string&) {},
                                                         [](const std::vector<double>&, const std::string&) {});

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <numeric>
 
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
@@ -60,19 +59,35 @@ CleavageRule GetCleavageSites(int index) {
     return Proteases()[static_cast<std::size_t>(index)].rule;
 }
 
-std::vector<std::string> CleaveProtein(const std::string& protein, const CleavageRule& rule) {
+namespace {
+
+// Appends the peptides of one protein to `peptides`, and the protein's index
+// to `owner` for each.
+void AppendPeptides(const std::string& protein, const CleavageRule& rule, std::int32_t index,
+                    std::vector<std::string>& peptides, std::vector<std::int32_t>& owner) {
     std::size_t length = protein.size();
     if (length > 0 && protein.back() == '*') --length;
-    std::vector<std::string> peptides;
     std::size_t start = 0;
+    const auto keep = [&](std::size_t end) {
+        peptides.emplace_back(protein, start, end - start);
+        owner.push_back(index);
+        start = end;
+    };
     for (std::size_t k = 0; k < length; ++k) {
         if (rule.residues.find(protein[k]) == std::string::npos) continue;
         if (k + 1 == length && rule.notBeforeP) continue;  // the end of the protein is no cut of its own
         if (rule.notBeforeP && protein[k + 1] == 'P') continue;
-        peptides.push_back(protein.substr(start, k + 1 - start));
-        start = k + 1;
+        keep(k + 1);
     }
-    if (start + 1 < length) peptides.push_back(protein.substr(start, length - start));
+    if (start + 1 < length) keep(length);
+}
+
+}  // namespace
+
+std::vector<std::string> CleaveProtein(const std::string& protein, const CleavageRule& rule) {
+    std::vector<std::string> peptides;
+    std::vector<std::int32_t> owner;
+    AppendPeptides(protein, rule, 0, peptides, owner);
     return peptides;
 }
 
@@ -81,21 +96,22 @@ Digest DigestProteins(const std::vector<std::string>& proteins, const CleavageRu
     std::vector<std::string> peptides;
     std::vector<std::int32_t> owner;
     for (std::size_t j = 0; j < proteins.size(); ++j) {
-        for (std::string& p : CleaveProtein(proteins[j], rule)) {
-            peptides.push_back(std::move(p));
-            owner.push_back(static_cast<std::int32_t>(j));
-        }
+        AppendPeptides(proteins[j], rule, static_cast<std::int32_t>(j), peptides, owner);
         progress.setValue(static_cast<double>(j));
     }
     if (peptides.empty()) RaiseError(5, "DigestProteins", "The proteins give no peptide of two or more residues.");
     const std::vector<double> masses =
         sequence::ComputePeptideMasses(peptides, static_cast<std::int32_t>(peptides.size()), progress);
-    std::vector<std::size_t> order(peptides.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return masses[a] < masses[b]; });
+    // Sorted as (mass, original place) pairs: equal masses keep their order.
+    std::vector<std::pair<double, std::size_t>> order(peptides.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = {masses[k], k};
+    std::sort(order.begin(), order.end());
     Digest digest;
-    for (const std::size_t k : order) {
-        digest.masses.push_back(masses[k]);
+    digest.masses.reserve(order.size());
+    digest.protein.reserve(order.size());
+    digest.peptides.reserve(order.size());
+    for (const auto& [mass, k] : order) {
+        digest.masses.push_back(mass);
         digest.protein.push_back(owner[k]);
         digest.peptides.push_back(std::move(peptides[k]));
     }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
@@ -99,16 +102,33 @@ SageResult SAGE(const SageTags& tags, const std::vector<std::string>& names, con
     r.tagMatch.assign(nTag, 0);
     r.geneMean.assign(nGene, 0.0);
     std::vector<int> onlyTag(nGene, -1);
+    // Each window of a gene is looked up once among the search texts of its
+    // width (a tag file gives them all one width), instead of each tag being
+    // searched along the gene.
+    std::map<std::size_t, std::unordered_map<std::string_view, std::vector<std::size_t>>> tagsOf;
+    for (std::size_t k = 0; k < nTag; ++k) tagsOf[search[k].size()][search[k]].push_back(k);
+    std::vector<std::size_t> lastGene(nTag, nGene), found;
     for (std::size_t j = 0; j < nGene; ++j) {
         const std::string gene = SageNormalised(seqs[j]);
+        found.clear();
+        for (const auto& [width, texts] : tagsOf)
+            for (std::size_t at = 0; at + width <= gene.size(); ++at) {
+                const auto hit = texts.find(std::string_view(gene).substr(at, width));
+                if (hit == texts.end() || lastGene[hit->second.front()] == j) continue;
+                for (const std::size_t k : hit->second) {
+                    lastGene[k] = j;
+                    found.push_back(k);
+                }
+            }
+        // The counts are summed in tag order, and the gene's last tag is the one it may own.
+        std::sort(found.begin(), found.end());
         double sum = 0;
-        for (std::size_t k = 0; k < nTag; ++k) {
-            if (gene.find(search[k]) == std::string::npos) continue;
+        for (const std::size_t k : found) {
             onlyTag[j] = static_cast<int>(k);
             sum += tags.counts[k];
-            ++r.geneMatch[j];
             ++r.tagMatch[k];
         }
+        r.geneMatch[j] = static_cast<std::int32_t>(found.size());
         if (r.geneMatch[j] > 0) r.geneMean[j] = sum / r.geneMatch[j];
         if (geneDone) geneDone(static_cast<int>(j));
     }

@@ -1,18 +1,26 @@
 #include "app/commands/GenomicsCommands.h"
 
+#include <cmath>
+
 #include "analysis/genomics/GeneLocation.h"
 #include "analysis/genomics/GenomeSkew.h"
+#include "analysis/genomics/PMF.h"
+#include "analysis/genomics/TwoDGel.h"
 #include "analysis/genomics/ZCurve.h"
+#include "analysis/genomics/ui/frm2DGel.h"
 #include "analysis/genomics/ui/frmGCSkew.h"
 #include "app/LargeTextView.h"
 #include "app/commands/CommandTable.h"
 #include "app/commands/SeqFileCommands.h"
+#include "app/commands/analysis/AnalysisChecks.h"
+#include "app/commands/analysis/AnalysisFrame.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/PostProcess.h"
@@ -227,7 +235,39 @@ void GenomeDist2Prev_Click(frmStart& window) {
     });
 }
 
+void Graph2DGel_Click(AnalysisRun& run) {
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    if (!CheckHasSequences(b)) return;
+    if (b.sSeqType == "NonProtein" || b.sSeqType == "AA") {
+        Refuse("This function requires protein-coding nucleotide sequences because it uses codon usage bias for the "
+               "size of the protein dot on the 2D gel.",
+               MsgIcon::None);
+        return;
+    }
+    // A cancel or an answer without a number keeps every sequence.
+    const std::string answer =
+        host().inputBox({"Enter the minimum sequence length:", "Input", "90"}).value_or("");
+    const double minLength = std::nearbyint(analysis::genomics::LeadingNumber(answer));
+    std::vector<std::string> genes, names;
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
+        if (static_cast<double>(b.sSeq[i].size()) < minLength) continue;
+        genes.push_back(b.sSeq[i]);
+        names.push_back(b.sSeqName[i]);
+    }
+    if (genes.empty()) {
+        Refuse("No sequence in KORVI's buffer is at least " + PlainNumberText(minLength) +
+               " letters long.");
+        return;
+    }
+    analysis::genomics::GelProteins proteins;
+    run.step([&] { proteins = analysis::genomics::ComputeGelProteins(genes, names, host().progress()); });
+    analysis::genomics::frm2DGel::Plot2DGel(proteins.pI, proteins.D, proteins.expression, proteins.names, proteins.M,
+                                           static_cast<std::int32_t>(genes.size()), run.parent());
+    run.showReport(analysis::genomics::TwoDGelReport(proteins));
+}
+
 void RegisterGenomicsCommands(CommandTable& table) {
+    AddAnalysisCommands(table, {{"Graph2DGel", Graph2DGel_Click}});
     table.add("GenomeAc", GenomeAc_Click);
     table.add("GenomeDist2Prev", GenomeDist2Prev_Click);
     table.add("GenomeGeneInfo", GenomeGeneInfo_Click);

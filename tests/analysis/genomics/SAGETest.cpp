@@ -1,14 +1,22 @@
 // SAGE tag analysis: reading tag/count files, matching tags after their site
 // against the genes, the distributions, the genes owning a tag of their own and
-// the report's parts.
+// the report's parts; the matches per gene and per tag beside seqkit locate.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/genomics/SAGE.h"
+#include "support/CommandOutput.h"
 #include "support/RunErrorChecks.h"
+#include "support/TempFolder.h"
 
 namespace korvi::analysis::genomics {
 namespace {
@@ -84,6 +92,76 @@ TEST(SageMatching, EmptySiteAndPartFour) {
 
     const SageResult own = SAGE(t, {"one"}, {"CAUGAA"}, options, 0);
     EXPECT_EQ(own.ssgFasta, ">one_CAUGAA_4\r\nCAUGAA\r\n");  // no site to strip
+}
+
+// Upper-case DNA: the form both sides are given to the other tool in.
+std::string AsDna(std::string text) {
+    text = SageNormalised(std::move(text));
+    std::replace(text.begin(), text.end(), 'U', 'T');
+    return text;
+}
+
+TEST(SageMatching, MatchesPerGeneAndPerTagAgreeWithSeqkitLocate) {
+    std::mt19937 rng(73);
+    const auto base = [&rng] { return "ACGT"[std::uniform_int_distribution<int>(0, 3)(rng)]; };
+    Strings genes(300), names;
+    for (std::size_t j = 0; j < genes.size(); ++j) {
+        for (int k = std::uniform_int_distribution<int>(200, 800)(rng); k > 0; --k) genes[j] += base();
+        names.push_back("g" + std::to_string(j));
+    }
+    // Half the tags are planted after the site in one to three genes, some
+    // of them twice in a gene; the others are random and mostly absent.
+    SageTags tags;
+    tags.tagLen = 10;
+    std::uniform_int_distribution<std::size_t> anyGene(0, genes.size() - 1);
+    for (int t = 0; t < 400; ++t) {
+        std::string tag;
+        for (int k = 0; k < 10; ++k) tag += base();
+        if (t % 2 == 0)
+            for (int copies = 1 + t % 3; copies > 0; --copies) {
+                std::string& gene = genes[anyGene(rng)];
+                const auto at = std::uniform_int_distribution<std::size_t>(0, gene.size() - 14)(rng);
+                gene.replace(at, 14, "CATG" + tag);
+            }
+        tags.tags.push_back(t % 5 == 0 ? tag : AsDna(tag));
+        tags.counts.push_back(t);
+    }
+    // Lower case and the T of DNA on our side.
+    for (std::size_t j = 0; j < genes.size(); j += 3)
+        std::transform(genes[j].begin(), genes[j].end(), genes[j].begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    for (std::string& tag : tags.tags)
+        if (tag[0] == 'A') std::transform(tag.begin(), tag.end(), tag.begin(), [](char c) {
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            });
+    const SageResult ours = SAGE(tags, names, genes, {}, 0);
+
+    test::TempFolder folder;
+    std::string geneFasta, tagFasta;
+    for (std::size_t j = 0; j < genes.size(); ++j) geneFasta += ">" + names[j] + "\n" + AsDna(genes[j]) + "\n";
+    for (std::size_t t = 0; t < tags.tags.size(); ++t)
+        tagFasta += ">t" + std::to_string(t) + "\nCATG" + AsDna(tags.tags[t]) + "\n";
+    test::WriteWholeFile(folder / "genes.fa", geneFasta);
+    test::WriteWholeFile(folder / "tags.fa", tagFasta);
+    std::istringstream located(test::CommandOutput("seqkit locate -P -j 1 -f " + (folder / "tags.fa") + " " +
+                                                   (folder / "genes.fa")));
+    std::set<std::pair<std::string, std::string>> pairs;
+    std::string line;
+    std::getline(located, line);  // the header
+    while (std::getline(located, line)) {
+        std::istringstream fields(line);
+        std::string gene, tag;
+        if (fields >> gene >> tag) pairs.emplace(gene, tag);
+    }
+    std::map<std::string, int> perGene, perTag;
+    for (const auto& [gene, tag] : pairs) {
+        ++perGene[gene];
+        ++perTag[tag];
+    }
+    for (std::size_t j = 0; j < genes.size(); ++j) EXPECT_EQ(ours.geneMatch[j], perGene[names[j]]) << names[j];
+    for (std::size_t t = 0; t < tags.tags.size(); ++t)
+        EXPECT_EQ(ours.tagMatch[t], perTag["t" + std::to_string(t)]) << tags.tags[t];
+    EXPECT_GT(pairs.size(), 300u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The Genomics menu's gene table and 5'UTR commands through the main window
-// and the scripted Host.
+// The Genomics menu's commands and the Graphics menu's in-silico 2-D gel
+// through the main window and the scripted Host.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTextEdit>
 
+#include "analysis/genomics/ui/frm2DGel.h"
 #include "analysis/genomics/ui/frmGCSkew.h"
 #include "app/frmStart.h"
 #include "seqio/buffer/OpenSeqFile.h"
@@ -344,6 +345,59 @@ TEST_F(GenomicsCommands, ZCurveOfACircularGenomeFromItsStart) {
     window->runCommand("GenomeZ");
     EXPECT_EQ(ui.messages.back().text, "The start position lies beyond the end of the sequence (4 bases).");
     EXPECT_EQ(ui.charts.size(), 1u);
+}
+
+TEST_F(GenomicsCommands, GelOfTheGenesLongEnoughThenItsTableInBufferOrder) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    const std::string lys120 = [] {
+        std::string s;
+        for (int k = 0; k < 20; ++k) s += "AAGAAA";  // Lys used evenly
+        return s;
+    }();
+    b.sSeq = {lys120, lys120.substr(0, 119), "GAUGAUGAUGAC" + lys120};
+    b.sSeqName = {"even", "short", "acidic"};
+    b.lNumSeq = 3;
+    b.sSeqType = "AA";
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("Graph2DGel");
+    EXPECT_EQ(ui.messages.back().text,
+              "This function requires protein-coding nucleotide sequences because it uses codon usage bias for the "
+              "size of the protein dot on the 2D gel.");
+    EXPECT_TRUE(ui.inputs.empty());
+
+    b.sSeqType = "Standard";
+    ui.answerInput("500");
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("Graph2DGel");
+    EXPECT_EQ(ui.inputs.back().prompt, "Enter the minimum sequence length:");
+    EXPECT_EQ(ui.inputs.back().defaultText, "90");
+    EXPECT_EQ(ui.messages.back().text, "No sequence in KORVI's buffer is at least 500 letters long.");
+    EXPECT_EQ(Display(), "before");
+
+    std::vector<std::string> shown;
+    test::WhenShown<analysis::genomics::frm2DGel>([&shown](analysis::genomics::frm2DGel& w) {
+        shown = w.data().names;
+        test::Click(w, "cmdExit");
+    });
+    ui.answerInput(" 120 letters");
+    window->runCommand("Graph2DGel");
+    EXPECT_EQ(shown, (std::vector<std::string>{"acidic", "even"})) << "sorted by pI; 119 letters are too few";
+    const std::string report = Display();
+    const auto even = report.find("\neven "), acidic = report.find("\nacidic ");
+    ASSERT_NE(even, std::string::npos) << report;
+    ASSERT_NE(acidic, std::string::npos);
+    EXPECT_LT(even, acidic) << "the table keeps the buffer's order";
+    EXPECT_EQ(report.find("short"), std::string::npos);
+    EXPECT_NE(report.find("0.0000", even), std::string::npos);
+
+    // A cancelled box keeps every sequence.
+    test::WhenShown<analysis::genomics::frm2DGel>([&shown](analysis::genomics::frm2DGel& w) {
+        shown = w.data().names;
+        test::Click(w, "cmdExit");
+    });
+    ui.answerInput(std::nullopt);
+    window->runCommand("Graph2DGel");
+    EXPECT_EQ(shown.size(), 3u);
 }
 
 }  // namespace
