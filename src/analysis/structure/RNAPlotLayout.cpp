@@ -96,8 +96,6 @@ bool CheckedRecord(const std::string& bytes, RNAPlotLayout& r, std::string& faul
     return true;
 }
 
-float Largest(const std::vector<float>& values) { return *std::max_element(values.begin(), values.end()); }
-float Smallest(const std::vector<float>& values) { return *std::min_element(values.begin(), values.end()); }
 
 }  // namespace
 

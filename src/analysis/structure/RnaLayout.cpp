@@ -59,7 +59,7 @@ void FillLoop(Loops& tree, int index, int i, int j, const std::vector<int>& part
         if (partner[k] > k) {
             const int q = partner[k];
             const int child = static_cast<int>(tree.loops.size());
-            tree.loops.push_back(Loop{index, tree.loops[index].depth + 1, {}, {}, {}, 1.0});
+            tree.loops.push_back(Loop{index, tree.loops[index].depth + 1, {}, {}, {}, 1.0, {}, 0.0});
             tree.loops.back().vertices = {k, q};  // placeholder until it is filled
             addSide(true, child);
             vertices.push_back(q);

@@ -130,8 +130,11 @@ std::string ModelRowText(const RateTestState& s) {
     const std::array<int, 3> alphaWidth{10, 10, 10}, betaWidth{12, 10, 10};
     for (int l = 0; l < 3; ++l) AppendNumFixed(out, s.Alpha[l], alphaWidth[l], 5);
     for (int l = 0; l < 3; ++l) AppendNumFixed(out, s.Beta[l], betaWidth[l], 5);
-    AppendNumFixed(out, s.dblLnL, 12, 4);
-    return out + kCrLf;
+    // A log-likelihood of a long alignment fills its 12 places; keep a blank
+    // between it and the last rate so that the two stay readable.
+    std::string lnL = FormatNumFixed(s.dblLnL, 12, 4);
+    if (lnL.front() != ' ') lnL.insert(0, 1, ' ');
+    return out + lnL + kCrLf;
 }
 
 std::string RelativeRateTestML(const std::string& sInG1Name, std::string_view InG1Seq, const std::string& sInG2Name,

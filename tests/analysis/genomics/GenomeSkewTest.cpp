@@ -170,11 +170,14 @@ TEST(GenomeSkew, SkewsEqualSeqkitSlidingWindows) {
             const auto& c = counts[row];
             const double gc = (c[0] + c[1]) == 0 ? NAN : (c[0] - c[1]) / (c[0] + c[1]);
             const double at = (c[2] + c[3]) == 0 ? NAN : (c[2] - c[3]) / (c[2] + c[3]);
-            if (std::isnan(gc))
+            if (std::isnan(gc)) {
                 EXPECT_TRUE(std::isnan(ours.gc[k]));
-            else
+            } else {
                 EXPECT_NEAR(ours.gc[k], gc, 1e-12) << name << " " << k;
-            if (!std::isnan(at)) EXPECT_NEAR(ours.at[k], at, 1e-12) << name << " " << k;
+            }
+            if (!std::isnan(at)) {
+                EXPECT_NEAR(ours.at[k], at, 1e-12) << name << " " << k;
+            }
         }
         for (const auto& [name, n] : seen) EXPECT_EQ(n, SkewsOf(seqs.at(name), s.W, s.S, s.circular).gc.size()) << name;
     }

@@ -310,6 +310,18 @@ TEST(RateTestReport, NucleotideReportLayout) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "                                       Codon analysis"), 0);
 }
 
+TEST(RateTestReport, ALongLogLikelihoodStaysApartFromTheLastRate) {
+    RateTestState s;
+    s.Alpha = {0.1, 0.2, 0.3};
+    s.Beta = {0.07726, 0.07726, 0.07726};
+    for (const auto& [lnL, row] : std::vector<std::pair<double, std::string>>{
+             {-2066.6357, "   0.07726  -2066.6357"}, {-201066.6357, "   0.07726 -201066.6357"}}) {
+        s.dblLnL = lnL;
+        const std::string text = ModelRowText(s);
+        EXPECT_EQ(text.substr(text.size() - 2 - row.size(), row.size()), row);
+    }
+}
+
 TEST(RateTestReport, IdenticalSequencesAndDataWithoutA) {
     RecordingBar bar;
     const std::string same = "CCGUUGCCUUCGGCUUUC";

@@ -96,7 +96,9 @@ TEST(SubSatur, InvariantSitesRaiseMeanHAndSetDF) {
     for (const double p : {0.0, 0.2, 0.5}) {
         for (const int length : {101, 103}) {
             const IssFigures f = SubSaturFigures(seqs, 5, length, p);
-            if (p == 0.5) EXPECT_EQ(f.nn, length == 101 ? 50 : 52);  // halves to even
+            if (p == 0.5) {
+                EXPECT_EQ(f.nn, length == 101 ? 50 : 52);  // halves to even
+            }
             if (length == 103) {
                 EXPECT_GE(f.meanH, lastMean);
                 lastMean = f.meanH;
