@@ -192,6 +192,18 @@ TEST(PrepareSiteData, KeepsOnlyTheSitesResolvedInEverySequence) {
     }
 }
 
+TEST(FitSiteDataF84, LeavesTheRatioWhenTheFitCannotTakeTheData) {
+    std::vector<double> dist{9};
+    double kappa = 2;
+    // Purines only: no transversion ratio to fit.
+    EXPECT_FALSE(FitSiteDataF84(PrepareSiteData({"AAGGAGAG", "AGGGAAGA", "GAGAAGGA"}, 3, 8), dist, kappa));
+    EXPECT_EQ(kappa, 2);
+    EXPECT_EQ(dist, std::vector<double>{9});
+    ASSERT_TRUE(FitSiteDataF84(PrepareSiteData({"AACGUAGCUA", "AGCGUAGCCA", "GACGUUGCUA"}, 3, 10), dist, kappa));
+    EXPECT_EQ(dist.size(), 3u);
+    EXPECT_GT(kappa, 0);
+}
+
 TEST(ReadSiteChangeCounts, TakesTheTokensOfEachSiteLine) {
     // Each case: one site line of rst; transitions are AG, GA, CT and TC only.
     struct Case {

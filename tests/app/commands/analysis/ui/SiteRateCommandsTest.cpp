@@ -276,6 +276,8 @@ TEST_F(SiteRateCommands, RefusedDataLeaveEverythingAsItWas) {
         {"AnaTestDistr", {"ACGU", "ACGA"}, "NonProtein", two},
         {"AnaAlpha", {"ANGU", "NCGA", "ACN-"}, "NonProtein", unresolved},
         {"AnaTestDistr", {"ANGU", "NCGA", "ACN-"}, "NonProtein", unresolved},
+        {"AnaAlpha", {"AAGGAGAG", "AGGGAAGA", "GAGAAGGA"}, "NonProtein", "Tree building failed."},
+        {"AnaTestDistr", {"AAGGAGAG", "AGGGAAGA", "GAGAAGGA"}, "NonProtein", "Tree building failed."},
     };
     for (const Case& c : cases) {
         Load(c.seqs, c.type);
