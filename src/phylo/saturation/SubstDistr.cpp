@@ -22,6 +22,11 @@ std::int32_t PairNumber(std::string_view text) {
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
+// Error 9 whose box shows the reason under the standard text.
+[[noreturn]] void Refuse(const char* source, const std::string& reason) {
+    RaiseError(errnum::SubscriptOutOfRange, source, reason, reason);
+}
+
 // Every sequence a pair names must reach over all lSeqLen sites.
 void RequireAligned(const std::vector<std::string>& sSeqArray, const std::vector<SeqPair>& pairs,
                     std::int32_t lSeqLen, const char* source) {
@@ -30,8 +35,7 @@ void RequireAligned(const std::vector<std::string>& sSeqArray, const std::vector
         for (const std::int32_t k : {p.a, p.b})
             if (k >= static_cast<std::int32_t>(sSeqArray.size()) ||
                 sSeqArray[k].size() < static_cast<std::size_t>(lSeqLen))
-                RaiseError(errnum::SubscriptOutOfRange, source,
-                           "Sequence " + std::to_string(k + 1) + " is shorter than the alignment of " +
+                Refuse(source, "Sequence " + std::to_string(k + 1) + " is shorter than the alignment of " +
                                std::to_string(lSeqLen) + " sites.");
 }
 
@@ -83,8 +87,8 @@ std::vector<SeqPair> PairsOfLabels(const std::vector<std::string>& pairLabels, s
         const std::int32_t a = first == std::string::npos ? 0 : PairNumber(std::string_view(label).substr(0, first));
         const std::int32_t b = last == std::string::npos ? 0 : PairNumber(std::string_view(label).substr(last + 1));
         if (a < 1 || b < 1 || a > lNumSeq || b > lNumSeq)
-            RaiseError(errnum::SubscriptOutOfRange, "PairsOfLabels",
-                       "\"" + label + "\" does not name two of the " + std::to_string(lNumSeq) + " sequences.");
+            Refuse("PairsOfLabels",
+                   "\"" + label + "\" does not name two of the " + std::to_string(lNumSeq) + " sequences.");
         pairs.push_back({a - 1, b - 1});
     }
     return pairs;
@@ -142,8 +146,8 @@ std::vector<std::int32_t> SubstCountsPerSite(const std::vector<std::int32_t>& si
     std::vector<std::int32_t> counts(std::max(lSeqLen, 0), 0);
     for (const std::int32_t s : sites) {
         if (s < 0 || s >= lSeqLen)
-            RaiseError(errnum::SubscriptOutOfRange, "SubstCountsPerSite",
-                       "Site " + std::to_string(s) + " lies outside the " + std::to_string(lSeqLen) + " sites.");
+            Refuse("SubstCountsPerSite",
+                   "Site " + std::to_string(s) + " lies outside the " + std::to_string(lSeqLen) + " sites.");
         ++counts[s];
     }
     return counts;
@@ -168,12 +172,11 @@ void CountSiteTsTvAlongPairs(const std::vector<std::string>& sSeqArray, std::int
 
 std::vector<std::int32_t> SubstClassTable(const std::vector<std::int32_t>& SiteDiff, std::int32_t NumSiteDiff) {
     if (NumSiteDiff < 1 || NumSiteDiff > static_cast<std::int32_t>(SiteDiff.size()))
-        RaiseError(errnum::SubscriptOutOfRange, "SubstClassTable",
-                   "There are no per-site counts for " + std::to_string(NumSiteDiff) + " sites.");
+        Refuse("SubstClassTable", "There are no per-site counts for " + std::to_string(NumSiteDiff) + " sites.");
     const auto last = SiteDiff.begin() + NumSiteDiff;
     const std::int32_t largest = *std::max_element(SiteDiff.begin(), last);
     if (*std::min_element(SiteDiff.begin(), last) < 0)
-        RaiseError(errnum::SubscriptOutOfRange, "SubstClassTable", "A site has a negative number of substitutions.");
+        Refuse("SubstClassTable", "A site has a negative number of substitutions.");
     std::vector<std::int32_t> table(largest + 1, 0);
     for (auto it = SiteDiff.begin(); it != last; ++it) ++table[*it];
     return table;

@@ -19,6 +19,25 @@
 
 namespace korvi::phylo {
 
+namespace {
+
+// A frame of option buttons named prefix_0, prefix_1, ..., the first selected.
+template <std::size_t N>
+QGroupBox* OptionFrame(QWidget* parent, const char* title, const char* name, const char* prefix,
+                       const char* const (&captions)[N], QRadioButton* (&buttons)[N]) {
+    auto* frame = Named(new QGroupBox(title, parent), name);
+    auto* layout = new QVBoxLayout(frame);
+    for (std::size_t k = 0; k < N; ++k) {
+        buttons[k] = new QRadioButton(captions[k], frame);
+        buttons[k]->setObjectName(QString("%1_%2").arg(prefix).arg(k));
+        layout->addWidget(buttons[k]);
+    }
+    buttons[0]->setChecked(true);
+    return frame;
+}
+
+}  // namespace
+
 frmDistr::frmDistr(const std::vector<std::string>& sSeqArray, std::int32_t lNumSeq, std::int32_t lSeqLen,
                    QWidget* parent)
     : QDialog(parent),
@@ -31,37 +50,13 @@ frmDistr::frmDistr(const std::vector<std::string>& sSeqArray, std::int32_t lNumS
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* outer = new QVBoxLayout(this);
 
-    auto* frDistrType = Named(new QGroupBox("Distribution", this), "frDistrType");
-    auto* distrLayout = new QVBoxLayout(frDistrType);
-    const char* distrCaptions[3] = {"Poisson Distribution", "Binomial", "Negative binomial"};
-    for (int k = 0; k < 3; ++k) {
-        optDistrType_[k] = new QRadioButton(distrCaptions[k], frDistrType);
-        optDistrType_[k]->setObjectName(QString("optDistrType_%1").arg(k));
-        distrLayout->addWidget(optDistrType_[k]);
-    }
-    optDistrType_[0]->setChecked(true);
+    auto* frDistrType = OptionFrame(this, "Distribution", "frDistrType", "optDistrType",
+                                    {"Poisson Distribution", "Binomial", "Negative binomial"}, optDistrType_);
     outer->addWidget(frDistrType);
-
     auto* dataRow = new QHBoxLayout;
-    frType_ = Named(new QGroupBox("Data", this), "frType");
-    auto* typeLayout = new QVBoxLayout(frType_);
-    const char* typeCaptions[2] = {"Nucleotide-based", "Codon-based"};
-    for (int k = 0; k < 2; ++k) {
-        optType_[k] = new QRadioButton(typeCaptions[k], frType_);
-        optType_[k]->setObjectName(QString("optType_%1").arg(k));
-        typeLayout->addWidget(optType_[k]);
-    }
-    optType_[0]->setChecked(true);
+    frType_ = OptionFrame(this, "Data", "frType", "optType", {"Nucleotide-based", "Codon-based"}, optType_);
     dataRow->addWidget(frType_);
-    frCod_ = Named(new QGroupBox(this), "frCod");
-    auto* codLayout = new QVBoxLayout(frCod_);
-    const char* codCaptions[2] = {"Nonsyn. subst. only", "All substitutions"};
-    for (int k = 0; k < 2; ++k) {
-        optCod_[k] = new QRadioButton(codCaptions[k], frCod_);
-        optCod_[k]->setObjectName(QString("optCod_%1").arg(k));
-        codLayout->addWidget(optCod_[k]);
-    }
-    optCod_[0]->setChecked(true);
+    frCod_ = OptionFrame(this, "", "frCod", "optCod", {"Nonsyn. subst. only", "All substitutions"}, optCod_);
     frCod_->hide();
     dataRow->addWidget(frCod_);
     outer->addLayout(dataRow);
