@@ -1,7 +1,9 @@
 // Shows one window of the saturation and signal measures until it is closed,
 // for tools/screenshot-saturation.sh: subsatur-nuc (gapped nucleotides of 40
 // sequences), subsatur-aa, steel (20 sequences), ssplot, varsubsite,
-// phyloinfo, plot-saturation or plot-sitevar.
+// phyloinfo, plot-saturation, plot-sitevar, distr (codon data, codon-based
+// chosen), invar (a tree to choose) or invar-hastree (reconstructed data).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -15,11 +17,14 @@
 #include "foundation/ui/QtHost.h"
 #include "phylo/saturation/SiteVar.h"
 #include "phylo/saturation/mSSPlot.h"
+#include "phylo/saturation/ui/frmDistr.h"
+#include "phylo/saturation/ui/frmInvar.h"
 #include "phylo/saturation/ui/frmPhyloInfo.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
 #include "phylo/saturation/ui/frmSteel.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
 #include "phylo/saturation/ui/frmVarSubSite.h"
+#include "sequence/SeqBuffer.h"
 #include "stats/charts/ui/frmGraphics.h"
 
 namespace {
@@ -80,6 +85,18 @@ int main(int argc, char* argv[]) {
         korvi::tree::Done0Cancel1Error2 outcome{};
         const auto seqs = Drift(10, 300, 0);
         frmPhyloInfo::RunPhyloInfo(0, outcome, names, seqs, 10, 300, out, error);
+    } else if (kind == "distr") {
+        korvi::sequence::tSeq().sSeqType = "Standard";
+        const auto seqs = Drift(10, 300, 0);
+        QTimer::singleShot(300, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* button = w->findChild<QAbstractButton*>("optType_1")) button->click();
+        });
+        frmDistr::DiscreteDistr(seqs, 10, 300, out);
+    } else if (kind == "invar" || kind == "invar-hastree") {
+        std::uint8_t type = 0;
+        bool fit = true;
+        frmInvar::GetInvarParam(kind == "invar-hastree", out, type, fit);
     } else if (kind == "plot-saturation") {
         const auto seqs = Drift(40, 800, 0.01);
         SSPlotOptions options;

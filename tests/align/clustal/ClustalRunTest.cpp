@@ -8,13 +8,13 @@
 #include <filesystem>
 
 #include "align/clustal/AlignedReadBack.h"
-#include "align/clustal/TmpDirSwap.h"
 #include "align/clustal/ClustalDLL.h"
 #include "foundation/DOSOutput.h"
 #include "seqio/formats/ReadSeqFasta.h"
 #include "seqio/formats/ReadSeqGCG.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/TmpDirSwap.h"
 
 namespace korvi::align {
 namespace {

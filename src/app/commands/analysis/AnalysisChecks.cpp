@@ -1,5 +1,9 @@
 #include "app/commands/analysis/AnalysisChecks.h"
 
+#include <cctype>
+
+#include "foundation/StrUtil.h"
+#include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
 
@@ -18,6 +22,12 @@ const char kNonProteinNotCodon[] =
 
 bool Require(bool condition, const std::string& message, MsgIcon icon) {
     return condition || Refuse(message, icon);
+}
+
+bool AncestralInputLoaded() {
+    std::string ext = TextAfterLast(seqio::sSeqFile(), ".");
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext == "RST" || ext == "MP";
 }
 
 bool Agrees(const std::string& question, const std::string& title) {

@@ -38,6 +38,10 @@ bool CheckAminoAcid(const sequence::SeqBuffer& b);
 // No sequence to test the clock on.
 bool CheckHasSequencesForClock(const sequence::SeqBuffer& b);
 
+// True when the input file holds observed and reconstructed ancestral
+// sequences: its extension is "RST" or "MP", in any case.
+bool AncestralInputLoaded();
+
 // A Yes/No question without icon: true when the user answered Yes.
 bool Agrees(const std::string& question, const std::string& title = "KORVI");
 

@@ -16,6 +16,7 @@
 #include "app/commands/analysis/RecombCommands.h"
 #include "app/commands/analysis/RelativeRateCommands.h"
 #include "app/commands/analysis/SaturationCommands.h"
+#include "app/commands/analysis/SiteRateCommands.h"
 #include "app/commands/analysis/SubstPatternCommands.h"
 #include "app/commands/analysis/SummaryCommands.h"
 #include "app/commands/analysis/TreeBuildCommands.h"
@@ -40,6 +41,7 @@ void RegisterAnalysisCommands(CommandTable& table) {
     RegisterRecombCommands(table);
     RegisterRelativeRateCommands(table);
     RegisterSaturationCommands(table);
+    RegisterSiteRateCommands(table);
     RegisterSubstPatternCommands(table);
     RegisterSummaryCommands(table);
     RegisterTreeBuildCommands(table);

@@ -1,7 +1,5 @@
 #include "app/commands/analysis/NucleotideCommands.h"
 
-#include <cctype>
-
 #include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "analysis/substpattern/ui/frmSeqSelection.h"
 #include "app/commands/analysis/AnalysisChecks.h"
@@ -28,12 +26,6 @@ const char kAminoAcidsLoaded[] =
 
 // More sequences than this are compared all against all, pooled output only.
 constexpr std::int32_t kLargeDataSet = 291;
-
-bool IsAncestralInput() {
-    std::string ext = TextAfterLast(seqio::sSeqFile(), ".");
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext == "RST" || ext == "MP";
-}
 
 // The nucleotide-difference window on working copies of the buffer.
 void RunNucDiff(AnalysisRun& run, bool bTwoSets, bool bLarge) {
@@ -105,13 +97,13 @@ void AnaNucDiffSimple_Click(AnalysisRun& run) {
 void AnaNucDiffDetailed_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckAligned(b) || !CheckHasSequences(b)) return;
-    RunNucDiff(run, false, b.lNumSeq > kLargeDataSet && !IsAncestralInput());
+    RunNucDiff(run, false, b.lNumSeq > kLargeDataSet && !AncestralInputLoaded());
 }
 
 void AnaTwoSets_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckAligned(b) ||
-        !Require(!IsAncestralInput(), "The input file format is RST or MP, which contains ancestral sequences not "
+        !Require(!AncestralInputLoaded(), "The input file format is RST or MP, which contains ancestral sequences not "
                                       "applicable for this operation.") ||
         !Require(b.lNumSeq >= 2, "For comparison between two set of sequences, you need at least two sequences."))
         return;

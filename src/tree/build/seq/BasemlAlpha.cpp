@@ -1,19 +1,29 @@
 #include "tree/build/seq/BasemlAlpha.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cfenv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "distance/composite/mMLComposite.h"
 #include "distance/mGenDist.h"
+#include "foundation/FileUtil.h"
+#include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "sequence/SeqBuffer.h"
+#include "sequence/SiteWiseOps.h"
+#include "stats/MathStat.h"
+#include "stats/charts/GraphModel.h"
 #include "tree/build/BASEMLDLL.h"
 #include "tree/build/KORVIDLL.h"
 #include "tree/build/MyNJ.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/Topology.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::tree {
 
@@ -36,13 +46,14 @@ std::vector<std::string_view> Fields(std::string_view line) {
     return fields;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
+std::vector<std::string> Placeholders(std::int32_t n) {
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < n; ++i) names.push_back(sTmpNamePrefix() + std::to_string(i));
+    return names;
+}
+
+[[noreturn]] void RstUnreadable(const std::string& why) {
+    RaiseError(errnum::InputPastEnd, "ReadSiteChangeCounts", why, why);
 }
 
 }  // namespace
@@ -104,54 +115,202 @@ double SiteSubstitutions(const RstSiteChanges& site, std::int32_t branches) {
     return B * distance::K80DistOrML(site.transitions / B, site.transversions / B);
 }
 
+SiteData PrepareSiteData(const std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen) {
+    SiteData data;
+    data.lNumSeq = lNumSeq;
+    data.lNumSite = lSeqLen;
+    data.sName = Placeholders(lNumSeq);
+    data.sSeqW.assign(sSeq.begin(), sSeq.begin() + lNumSeq);
+    sequence::DeleteUnresolvedNucSites(data.sSeqW, data.lNumSite, lNumSeq, true, true);
+    return data;
+}
+
+bool FitSiteDataF84(const SiteData& data, std::vector<double>& dist, double& dblTsTv) {
+    std::vector<double> packed, ratio;
+    std::string note;
+    if (data.lNumSeq < 2 || data.lNumSite < 1 ||
+        !distance::composite::MLCompositeDist(data.sSeqW, data.lNumSeq, data.lNumSite,
+                                              distance::composite::CompositeModel::F84, packed, note, true, 100, 100,
+                                              &ratio, &data.sName) ||
+        ratio.empty() || !std::isfinite(ratio[0]))
+        return false;
+    dist = std::move(packed);
+    dblTsTv = ratio[0];
+    return true;
+}
+
+std::string SiteDataNJTree(const SiteData& data, const std::vector<double>& dist) {
+    std::string tree;
+    double length = 0.0;
+    BuildNJTree(numeric::DistMatrix(data.sName, dist), 0, false, tree, length);
+    return tree;
+}
+
+bool TipsAreThePlaceholders(const std::string& sTree, std::int32_t lNumSeq) {
+    std::vector<int> seen(static_cast<std::size_t>(std::max(lNumSeq, 0)), 0);
+    bool stranger = false;
+    RewriteTipLabels(sTree, [&](std::string_view label) -> std::optional<std::string> {
+        const std::string_view prefix = sTmpNamePrefix();
+        std::int32_t index = -1;
+        if (label.substr(0, prefix.size()) != prefix || !WholeNumber(label.substr(prefix.size()), index) ||
+            index < 0 || index >= lNumSeq || (label.size() > prefix.size() + 1 && label[prefix.size()] == '0'))
+            stranger = true;
+        else
+            ++seen[static_cast<std::size_t>(index)];
+        return std::nullopt;
+    });
+    return !stranger && std::all_of(seen.begin(), seen.end(), [](int count) { return count == 1; });
+}
+
+BasemlReconstruction::BasemlReconstruction() : folder_(std::make_unique<PrivateFolder>()) {}
+
+BasemlReconstruction::~BasemlReconstruction() = default;
+
+std::int32_t BasemlReconstruction::RunBasemlReconstruction(const SiteData& data, double dblTsTv,
+                                                          const std::string& sTree) {
+    const PrivateFolder& folder = *folder_;
+    seqio::WritePAMLSeq(folder / "xzSeq", data.sSeqW, data.sName, data.lNumSeq, data.lNumSite);
+    WriteTextFile(folder / "xzTree", std::to_string(data.lNumSeq) + " 1" + kCrLf + sTree);
+    BasemlCtl ctl;
+    ctl.model = 3;
+    ctl.kappa = dblTsTv;
+    ctl.ncatG = 1;
+    ctl.RateAncestor = 1;
+    WriteBasemlCtl(folder / "xzCtrl", ctl);
+    return BASEMLDLL(folder.path(), "xzCtrl", 0);
+}
+
+std::string BasemlReconstruction::folder() const { return folder_ ? folder_->path() : std::string(); }
+
+std::string BasemlReconstruction::RstText() const {
+    if (!folder_ || !FileExists(*folder_ / "rst"))
+        RaiseError(errnum::FileNotFound, "RstText", "baseml wrote no reconstruction file rst.");
+    return GetFileTextOrRaise(*folder_ / "rst");
+}
+
+void BasemlReconstruction::ReadSiteChangeCounts(std::int32_t lNumSite, std::vector<std::int32_t>& lNs,
+                                                std::vector<std::int32_t>& lNv) const {
+    if (!folder_ || !FileExists(*folder_ / "rst")) RstUnreadable("baseml wrote no reconstruction file rst.");
+    std::vector<RstSiteChanges> sites;
+    std::string why;
+    if (!ReadRstSiteChanges(GetFileTextOrRaise(*folder_ / "rst"), sites, why)) RstUnreadable(why);
+    if (static_cast<std::int64_t>(sites.size()) != lNumSite)
+        RstUnreadable("baseml's file rst lists the changes at " + std::to_string(sites.size()) +
+                      " sites, not at the " + std::to_string(lNumSite) + " sites of the data.");
+    lNs.assign(sites.size(), 0);
+    lNv.assign(sites.size(), 0);
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        lNs[i] = sites[i].transitions;
+        lNv[i] = sites[i].transversions;
+    }
+}
+
+void BasemlReconstruction::RemoveBasemlFiles() { folder_.reset(); }
+
+std::vector<double> CorrectSiteChanges(const std::vector<std::int32_t>& lNs, const std::vector<std::int32_t>& lNv,
+                                       std::int32_t lNumSeq) {
+    const std::int32_t B = CountBranches(lNumSeq, false);
+    sequence::lNumPair() = B;
+    return CorrectSiteChangesOver(lNs, lNv, B);
+}
+
+std::vector<double> CorrectSiteChangesOver(const std::vector<std::int32_t>& lNs,
+                                           const std::vector<std::int32_t>& lNv, std::int32_t branches) {
+    std::vector<double> corrected(lNs.size());
+    for (std::size_t i = 0; i < lNs.size(); ++i) corrected[i] = SiteSubstitutions({0, lNs[i], lNv[i]}, branches);
+    return corrected;
+}
+
+std::int32_t RoundedSiteCount(double corrected) {
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(corrected + 0.01);
+    std::fesetround(mode);
+    return static_cast<std::int32_t>(rounded);
+}
+
+bool GammaShapeOfSites(const std::vector<double>& values, double& alpha) {
+    if (values.empty() || std::all_of(values.begin(), values.end(), [&](double v) { return v == values.front(); }))
+        return false;
+    alpha = numeric::NegBinKML(values, static_cast<int>(values.size()));
+    return true;
+}
+
+std::string GammaShapeReport(const std::string& sSeqFile, const std::vector<std::int32_t>& lNs,
+                             const std::vector<std::int32_t>& lNv, const std::vector<double>& dblNDiff,
+                             double dblAlpha) {
+    const std::string rule(48, '=');
+    std::string report;
+    report.reserve(300 + 43 * lNs.size());
+    for (const std::string& line :
+         {"Estimating the alpha parameter for the gamma distribution, based on file:" + sSeqFile, std::string(),
+          std::string("Computing the number of substitutions per site."), std::string("N(s) - number of transitions."),
+          std::string("N(v) - number of transversions."),
+          std::string("N(diff) - number of substitutions after correction"),
+          std::string("with Kimura's 2-parameter model."), rule,
+          std::string("Site         N(s)      N(v)        N(diff)")})
+        report += line + kCrLf;
+    for (std::size_t i = 0; i < lNs.size(); ++i) {
+        report += PadFixed(std::to_string(i + 1), 7, true);
+        AppendNumFixed(report, lNs[i], 10, 0);
+        AppendNumFixed(report, lNv[i], 10, 0);
+        AppendNumFixed(report, dblNDiff[i], 15, 4);
+        report += kCrLf;
+    }
+    return report + rule + kCrLf + "The estimated alpha = " + FormatNumFixed(dblAlpha, 8, 5) + kCrLf;
+}
+
+ChartShowRequest GammaShapeChart(std::vector<double> dblNDiff) {
+    ChartShowRequest chart;
+    std::vector<int> counts;
+    int distinct = 0;
+    stats::FrequencyTable(dblNDiff, static_cast<double>(dblNDiff.size()), chart.x, counts, chart.series.emplace_back(),
+                          distinct);
+    chart.x.resize(static_cast<std::size_t>(distinct));
+    chart.series.front().resize(static_cast<std::size_t>(distinct));
+    chart.graphType = stats::charts::graphtype::TwoDBar;
+    chart.xName = "K80-corrected D";
+    chart.yName = "Frequency";
+    return chart;
+}
+
 bool EstimateAlphaByBaseml(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                            std::int32_t lNumSeq, std::int32_t lSeqLen, double dblTTR, bool bTreeGiven,
                            std::string& sTree, const numeric::DistMatrix& DistMat, double& Alpha,
                            std::string& sError) {
     const std::int32_t n = lNumSeq;
-    std::vector<std::string> placeholders;
-    for (std::int32_t i = 0; i < n; ++i) placeholders.push_back(sTmpNamePrefix() + std::to_string(i));
+    // baseml's cleandata drops the gapped columns itself: its sites are those
+    // it kept.
+    SiteData data;
+    data.sName = Placeholders(n);
+    data.sSeqW.assign(sSeq.begin(), sSeq.begin() + n);
+    data.lNumSeq = n;
+    data.lNumSite = lSeqLen;
     std::string tree;
     if (bTreeGiven) {
         tree = sTree;
         ReplaceOTUNameByIndex(tree, sSeqName, n, true, sTmpNamePrefix());
     } else {
-        double length = 0.0;
-        BuildNJTree(numeric::DistMatrix(placeholders, DistMat.packed()), 0, false, tree, length);
+        tree = SiteDataNJTree(data, DistMat.packed());
     }
 
-    PrivateFolder folder;
-    seqio::WritePAMLSeq(folder / "xzSeq", sSeq, placeholders, n, lSeqLen);
-    std::ofstream(folder / "xzTree", std::ios::binary) << n << " 1\r\n" << tree;
-    BasemlCtl ctl;
-    ctl.model = 3;
-    ctl.kappa = dblTTR;
-    ctl.ncatG = 1;
-    ctl.RateAncestor = 1;
-    WriteBasemlCtl(folder / "xzCtrl", ctl);
-    if (BASEMLDLL(folder.path(), "xzCtrl", 0) != 0) {
+    BasemlReconstruction baseml;
+    if (baseml.RunBasemlReconstruction(data, dblTTR, tree) != 0) {
         sError = "baseml did not run to its end, so the gamma shape was not estimated.";
         return false;
     }
-    std::string rst;
-    if (!ReadFile(folder / "rst", rst)) {
+    if (!FileExists(baseml.folder() + "/rst")) {
         sError = "baseml wrote no file rst, so the gamma shape was not estimated.";
         return false;
     }
     std::vector<RstSiteChanges> sites;
-    if (!ReadRstSiteChanges(rst, sites, sError)) return false;
+    if (!ReadRstSiteChanges(baseml.RstText(), sites, sError)) return false;
 
     const std::int32_t B = CountBranches(n, false);
     std::vector<double> s;
-    double mean = 0.0;
-    for (const RstSiteChanges& site : sites) {
-        s.push_back(SiteSubstitutions(site, B));
-        mean += s.back();
-    }
-    mean /= static_cast<double>(s.size());
-    double spread = 0.0;
-    for (const double v : s) spread += (v - mean) * (v - mean);
-    if (!(spread > 0.0)) {
+    for (const RstSiteChanges& site : sites) s.push_back(SiteSubstitutions(site, B));
+    double alpha = 0.0;
+    if (!GammaShapeOfSites(s, alpha)) {
         sError = "Every site shows the same number of substitutions, so no gamma shape can be estimated.";
         return false;
     }
@@ -160,7 +319,7 @@ bool EstimateAlphaByBaseml(const std::vector<std::string>& sSeq, const std::vect
         std::vector<std::string> names(sSeqName.begin(), sSeqName.begin() + n);
         ReplaceIndexByOTUName(n, sTree, names, true, 1, sTmpNamePrefix());
     }
-    Alpha = numeric::NegBinKML(s, static_cast<int>(s.size()));
+    Alpha = alpha;
     return true;
 }
 

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "align/clustal/TmpDirSwap.h"
 #include "align/clustal/ui/SeqAlignOpt.h"
 #include "app/frmStart.h"
 #include "foundation/DOSOutput.h"
@@ -26,6 +25,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/TmpDirSwap.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::align {
