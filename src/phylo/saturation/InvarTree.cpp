@@ -48,6 +48,10 @@ std::string CutTreeFromFileText(const std::string& text, std::string& why) {
         tree = cut;
         tree::RemoveChars(tree, " ");
     }
+    if (tree.find(']') != std::string::npos) {
+        why = "The tree in the file cannot be read: a \"]\" closes no comment.";
+        return {};
+    }
     if (const std::string reason = UnreadableTree(tree); !reason.empty()) {
         why = "The tree in the file cannot be read: " + reason;
         return {};
