@@ -134,6 +134,37 @@ TEST(DNAMLPlusRun, UserTreesAndAncestralStates) {
     b = sequence::SeqBuffer{};
 }
 
+// Under the clock an unrooted user tree is rooted before it is used, so the
+// reconstruction has one ancestor more than the unrooted tree's four; a root
+// of four branches has no three rootings and is refused.
+TEST(DNAMLPlusRun, UserTreeUnderTheClockIsRootedFirst) {
+    ScriptedHost ui;
+    UseHost use(ui);
+    DNAMLPlusState s = PlusPrepared();
+    s.iRunMode = 1;
+    s.lNumUserTree = 1;
+    DNAMLPlusChoice c = PlusChoice(s, 0);
+    c.bClock = true;
+    s.sUserTree = "(xzxz0,xzxz1,(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Refused);
+    EXPECT_EQ(ui.messages.back().text,
+              "Under a molecular clock, a user tree must be rooted or have three branches at its root.");
+
+    sequence::SeqBuffer& b = sequence::tSeq();
+    b = sequence::SeqBuffer{};
+    b.sSeq = kPlusSeqs;
+    b.sSeqName = kPlusNames;
+    b.lNumSeq = 6;
+    b.lSeqLen = 70;
+    b.bAligned = true;
+    s.sUserTree = "((xzxz0,xzxz1),(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    c.bGetAnc = true;
+    ASSERT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Done);
+    EXPECT_EQ(b.lNumSeq, 6 + 5);
+    b = sequence::SeqBuffer{};
+}
+
 TEST(DNAMLPlusRun, ResamplingGivesAConsensus) {
     ScriptedHost ui;
     UseHost use(ui);
