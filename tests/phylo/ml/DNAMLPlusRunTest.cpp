@@ -25,6 +25,19 @@ std::string Unwrapped(std::string text) {
     return text;
 }
 
+// The buffer a reconstruction refills, and the one unrooted user tree.
+sequence::SeqBuffer& PlusBufferForAncestors(DNAMLPlusState& s) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    b = sequence::SeqBuffer{};
+    b.sSeq = kPlusSeqs;
+    b.sSeqName = kPlusNames;
+    b.lNumSeq = 6;
+    b.lSeqLen = 70;
+    b.bAligned = true;
+    s.sUserTree = "((xzxz0,xzxz1),(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    return b;
+}
+
 DNAMLPlusState PlusPrepared() {
     DNAMLPlusState s;
     PrepareDNAMLPlusData(s, kPlusSeqs, kPlusNames, 6, 70, true);
@@ -115,14 +128,7 @@ TEST(DNAMLPlusRun, UserTreesAndAncestralStates) {
     EXPECT_NE(report.find("Shimodaira H, Hasegawa M. 1999."), std::string::npos);
 
     // One tree with ancestral states: the buffer gets the reconstructed rows.
-    sequence::SeqBuffer& b = sequence::tSeq();
-    b = sequence::SeqBuffer{};
-    b.sSeq = kPlusSeqs;
-    b.sSeqName = kPlusNames;
-    b.lNumSeq = 6;
-    b.lSeqLen = 70;
-    b.bAligned = true;
-    s.sUserTree = "((xzxz0,xzxz1),(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    sequence::SeqBuffer& b = PlusBufferForAncestors(s);
     s.lNumUserTree = 1;
     c.bGetAnc = true;
     ASSERT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Done);
@@ -151,14 +157,7 @@ TEST(DNAMLPlusRun, UserTreeUnderTheClockIsRootedFirst) {
     EXPECT_EQ(ui.messages.back().text,
               "Under a molecular clock, a user tree must be rooted or have three branches at its root.");
 
-    sequence::SeqBuffer& b = sequence::tSeq();
-    b = sequence::SeqBuffer{};
-    b.sSeq = kPlusSeqs;
-    b.sSeqName = kPlusNames;
-    b.lNumSeq = 6;
-    b.lSeqLen = 70;
-    b.bAligned = true;
-    s.sUserTree = "((xzxz0,xzxz1),(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    sequence::SeqBuffer& b = PlusBufferForAncestors(s);
     c.bGetAnc = true;
     ASSERT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Done);
     EXPECT_EQ(b.lNumSeq, 6 + 5);
