@@ -1,6 +1,7 @@
 #include "phylo/ml/DNAMLPlusRun.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "distance/composite/mMLComposite.h"
@@ -14,6 +15,7 @@
 #include "phylo/ml/MLTables.h"
 #include "sequence/SiteWiseOps.h"
 #include "sequence/composition/NucFreq.h"
+#include "tree/model/MyNode.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
@@ -159,6 +161,53 @@ bool Search(DNAMLPlusState& s, const DNAMLPlusChoice& c, bool partial, std::stri
     return nTree > 0;
 }
 
+// The number of branches at a tree's root; 0 for text that is no tree.
+std::size_t RootBranches(const std::string& treeText) {
+    std::unique_ptr<tree::MyNode> root;
+    std::string error;
+    return tree::ParseNHTreeText(treeText, root, error) && root ? root->Children.size() : 0;
+}
+
+// Under the clock the root is part of the model, and baseml would take an
+// unrooted tree's three-way split for the root. Each unrooted user tree is
+// therefore tried at the three rootings of that split, as the search tries
+// its candidates, and the rooting of the highest likelihood replaces it;
+// rooted trees stay as they are. False when a tree cannot be rooted so or
+// baseml failed (the user was told).
+bool RootUserTreesForClock(DNAMLPlusState& s, const DNAMLPlusChoice& c, std::string& trees, bool& rooted) {
+    rooted = false;
+    std::vector<std::string> kept = SplitTrees(trees);
+    std::vector<std::string> tried;
+    std::vector<std::size_t> first, count;
+    for (const std::string& t : kept) {
+        first.push_back(tried.size());
+        const std::size_t branches = RootBranches(t);
+        if (branches > 3) {
+            Inform("Under a molecular clock, a user tree must be rooted or have three branches at its root.");
+            return false;
+        }
+        if (branches < 3) {
+            tried.push_back(t);
+        } else {
+            std::string three;
+            tree::GetThreeRootedTrees(t, s.tSeqCopy.sSeqName, s.tSeqCopy.lNumSeq, three);
+            for (const std::string& r : SplitTrees(three)) tried.push_back(r);
+            rooted = true;
+        }
+        count.push_back(tried.size() - first.back());
+    }
+    if (!rooted) return true;
+    Fit f;
+    if (!Evaluate(s, c, JoinTrees(tried), static_cast<std::int32_t>(tried.size()), c.bUseBranch, false, s.w.dKappa, f))
+        return false;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const auto lnL = f.fit.dLnL.begin() + static_cast<std::ptrdiff_t>(first[k]);
+        kept[k] = tried[first[k] + static_cast<std::size_t>(std::max_element(lnL, lnL + static_cast<std::ptrdiff_t>(count[k])) - lnL)];
+    }
+    trees = JoinTrees(kept);
+    return true;
+}
+
 bool ReadAlpha(DNAMLPlusState& s, const DNAMLPlusChoice& c) {
     if (!c.bVarRate) return true;
     if (!tree::IsWholeNumber(c.txtAlpha)) {
@@ -246,8 +295,11 @@ DNAMLRunEnd RunDNAMLPlus(DNAMLPlusState& s, const DNAMLPlusChoice& c, ProgressSi
     } else if (s.iRunMode == 1) {
         const bool getAnc = c.bGetAnc;
         s.w.bUseBranchLen = c.bUseBranch;
+        std::string userTrees = s.sUserTree;
+        bool rootsChosen = false;
+        if (c.bClock && !RootUserTreesForClock(s, c, userTrees, rootsChosen)) return DNAMLRunEnd::Refused;
         Fit f;
-        if (!Evaluate(s, c, s.sUserTree, s.lNumUserTree, c.bUseBranch, getAnc, s.w.dKappa, f))
+        if (!Evaluate(s, c, userTrees, s.lNumUserTree, c.bUseBranch, getAnc, s.w.dKappa, f))
             return DNAMLRunEnd::Refused;
         s.bGetAnc = getAnc;
         if (!getAnc) {
@@ -260,7 +312,9 @@ DNAMLRunEnd RunDNAMLPlus(DNAMLPlusState& s, const DNAMLPlusChoice& c, ProgressSi
                 table = SiteTable(f.fit, 1);
                 ShowBest(f);
             }
-            s.sReport = PlusUserTreeReport(Settings(s, c), f.trees, f.fit.sParamText, table);
+            DNAMLPlusReportSettings settings = Settings(s, c);
+            settings.bRootsChosen = rootsChosen;
+            s.sReport = PlusUserTreeReport(settings, f.trees, f.fit.sParamText, table);
         }
     } else {
         const bool partial = s.iRunMode == 2;

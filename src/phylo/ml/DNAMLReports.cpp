@@ -217,7 +217,11 @@ std::string PlusUserTreeReport(const DNAMLPlusReportSettings& s, const std::stri
                 : "Caption for your manuscript: Evaluated tree based on a maximum likelihood method, with the " +
                       s.model + " substitution model,";
     const std::string caption = opening + (s.bClock ? " a molecular clock" : " no molecular clock") +
-                                Rates(s, " and ", ".") + FixedLengths(s) + kCited;
+                                Rates(s, " and ", ".") + FixedLengths(s) +
+                                (s.bRootsChosen ? " Each unrooted tree was rooted in turn on the three branches of its "
+                                                  "root, and the rooting of the highest likelihood was kept."
+                                                : "") +
+                                kCited;
     return WordWrap(caption, 80) + kBlank + ReportLines(trees) + kBlank + sParamText + (several ? "" : siteTable) +
            kCrLf + TreeTestReferences(several) + kCrLf;
 }

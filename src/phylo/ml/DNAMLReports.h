@@ -54,6 +54,7 @@ struct DNAMLPlusReportSettings : DNAMLReportSettings {
     bool bClock = false;
     bool bVarRate = false;
     std::int32_t lNumUserTree = 0;
+    bool bRootsChosen = false;  // unrooted user trees were rooted at their best rooting under the clock
 };
 
 std::string PlusResamplingReport(const DNAMLPlusReportSettings& s, std::int32_t lNumResample, bool bBootstrap,

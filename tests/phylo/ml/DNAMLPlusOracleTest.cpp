@@ -1,11 +1,13 @@
 // The model-based likelihood runs against hand runs of baseml on a real set
 // (Brown et al.'s five primate mitochondrial sequences, 895 sites): every
-// model of the list with and without gamma rates and with the clock, the
+// model of the list with and without gamma rates and with the clock (where
+// the unrooted tree must come out in the best of its three rootings), the
 // reconstructed ancestral sequences against baseml's rst, and HKY85 against
 // phangorn's optim.pml. One run of the oracle script answers them all.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,13 @@ namespace {
 
 const char kTree[] = "((xzxz0,xzxz1),xzxz2,(xzxz3,xzxz4));";
 const char kNamedTree[] = "((Human,Chimpanzee),Gorilla,(Orangutan,Gibbon));";
+// The three rootings of kNamedTree's three-way split, and the second one in
+// placeholder form as a rooted user tree.
+const std::array<const char*, 3> kNamedRootings{"(((Human,Chimpanzee),Gorilla),(Orangutan,Gibbon));",
+                                                "((Human,Chimpanzee),(Gorilla,(Orangutan,Gibbon)));",
+                                                "(((Human,Chimpanzee),(Orangutan,Gibbon)),Gorilla);"};
+const char kRootedTree[] = "((xzxz0,xzxz1),(xzxz2,(xzxz3,xzxz4)));";
+const char kRootsChosen[] = "rooted in turn on the three branches";
 
 void Oracle(const std::string& verb, const std::string& folder) {
     const std::string command = std::string("/usr/bin/python3 ") + KORVI_SOURCE_DIR +
@@ -60,11 +69,12 @@ std::string WithT(std::string s) {
 }
 
 // The set's copy with the one user tree to evaluate.
-DNAMLPlusState OnTheTree(const std::vector<std::string>& seqs, const std::vector<std::string>& names) {
+DNAMLPlusState OnTheTree(const std::vector<std::string>& seqs, const std::vector<std::string>& names,
+                         const std::string& tree = kTree) {
     DNAMLPlusState s;
     PrepareDNAMLPlusData(s, seqs, names, 5, static_cast<std::int32_t>(seqs[0].size()), true);
     s.iRunMode = 1;
-    s.sUserTree = std::string(kTree) + "\r\n";
+    s.sUserTree = tree + "\r\n";
     s.lNumUserTree = 1;
     return s;
 }
@@ -80,6 +90,7 @@ struct Case {
     std::string key;
     std::int32_t position;  // in the model list
     bool gamma, clock;
+    bool rooted = false;  // the user tree is kRootedTree instead of kTree
 };
 
 TEST(DNAMLPlusOracle, AgreesWithBasemlAndPhangorn) {
@@ -104,13 +115,14 @@ TEST(DNAMLPlusOracle, AgreesWithBasemlAndPhangorn) {
         for (const bool gamma : {false, true})
             for (const bool clock : {false, true})
                 if (!(gamma && clock)) cases.push_back({"m" + std::to_string(m) + (gamma ? "g" : "") + (clock ? "c" : ""), m, gamma, clock});
+    cases.push_back({"m4cR", 4, false, true, true});
 
     test::ScriptedHost ui;
     test::UseHost use(ui);
     std::map<std::string, std::vector<double>> ours;
     std::string lines;
     for (const Case& c : cases) {
-        DNAMLPlusState s = OnTheTree(seqs, names);
+        DNAMLPlusState s = OnTheTree(seqs, names, c.rooted ? kRootedTree : kTree);
         DNAMLPlusChoice choice = ObservedFrequencies(s);
         choice.modelIndex = c.position;
         choice.bVarRate = c.gamma;
@@ -120,11 +132,21 @@ TEST(DNAMLPlusOracle, AgreesWithBasemlAndPhangorn) {
         choice.outgroupName = "Human";
         ASSERT_EQ(RunDNAMLPlus(s, choice, nullptr), DNAMLRunEnd::Done) << c.key;
         ours[c.key] = ReportedFit(s.sReport);
-        Write(dir.path() + "/" + c.key + ".tre", std::string(kNamedTree) + "\n");
-        std::ostringstream line;
-        line << c.key << ' ' << SubModelNumber(c.position) << ' ' << (c.clock ? 1 : 0) << ' ' << (c.gamma ? 0 : 1)
-             << ' ' << (c.gamma ? "0.5" : "0") << ' ' << s.w.dKappa << " 0\n";
-        lines += line.str();
+        std::string unwrapped = s.sReport;
+        for (std::size_t at; (at = unwrapped.find("\r\n")) != std::string::npos;) unwrapped.replace(at, 2, " ");
+        EXPECT_EQ(unwrapped.find(kRootsChosen) != std::string::npos, c.clock && !c.rooted) << c.key;
+        // Under the clock baseml is run by hand on each rooting of the tree.
+        std::vector<std::pair<std::string, std::string>> runs{{c.key, kNamedTree}};
+        if (c.rooted) runs = {{c.key, kNamedRootings[1]}};
+        else if (c.clock)
+            runs = {{c.key + "r0", kNamedRootings[0]}, {c.key + "r1", kNamedRootings[1]}, {c.key + "r2", kNamedRootings[2]}};
+        for (const auto& [key, tree] : runs) {
+            Write(dir.path() + "/" + key + ".tre", tree + "\n");
+            std::ostringstream line;
+            line << key << ' ' << SubModelNumber(c.position) << ' ' << (c.clock ? 1 : 0) << ' ' << (c.gamma ? 0 : 1)
+                 << ' ' << (c.gamma ? "0.5" : "0") << ' ' << s.w.dKappa << " 0\n";
+            lines += line.str();
+        }
     }
 
     // The reconstruction under HKY85 refills the buffer.
@@ -160,6 +182,14 @@ TEST(DNAMLPlusOracle, AgreesWithBasemlAndPhangorn) {
             words >> key;
             for (double v; words >> v;) theirs[key].push_back(v);
         }
+    }
+    // An unrooted tree under the clock is answered by its best rooting.
+    for (const Case& c : cases) {
+        if (!c.clock || c.rooted) continue;
+        std::string best = c.key + "r0";
+        for (const char* r : {"r1", "r2"})
+            if (theirs[c.key + r].at(0) > theirs[best].at(0)) best = c.key + r;
+        theirs[c.key] = theirs[best];
     }
     for (const Case& c : cases) {
         const std::vector<double>& a = ours[c.key];

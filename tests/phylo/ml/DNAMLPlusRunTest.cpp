@@ -25,6 +25,19 @@ std::string Unwrapped(std::string text) {
     return text;
 }
 
+// The buffer a reconstruction refills, and the one unrooted user tree.
+sequence::SeqBuffer& PlusBufferForAncestors(DNAMLPlusState& s) {
+    sequence::SeqBuffer& b = sequence::tSeq();
+    b = sequence::SeqBuffer{};
+    b.sSeq = kPlusSeqs;
+    b.sSeqName = kPlusNames;
+    b.lNumSeq = 6;
+    b.lSeqLen = 70;
+    b.bAligned = true;
+    s.sUserTree = "((xzxz0,xzxz1),(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    return b;
+}
+
 DNAMLPlusState PlusPrepared() {
     DNAMLPlusState s;
     PrepareDNAMLPlusData(s, kPlusSeqs, kPlusNames, 6, 70, true);
@@ -115,14 +128,7 @@ TEST(DNAMLPlusRun, UserTreesAndAncestralStates) {
     EXPECT_NE(report.find("Shimodaira H, Hasegawa M. 1999."), std::string::npos);
 
     // One tree with ancestral states: the buffer gets the reconstructed rows.
-    sequence::SeqBuffer& b = sequence::tSeq();
-    b = sequence::SeqBuffer{};
-    b.sSeq = kPlusSeqs;
-    b.sSeqName = kPlusNames;
-    b.lNumSeq = 6;
-    b.lSeqLen = 70;
-    b.bAligned = true;
-    s.sUserTree = "((xzxz0,xzxz1),(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    sequence::SeqBuffer& b = PlusBufferForAncestors(s);
     s.lNumUserTree = 1;
     c.bGetAnc = true;
     ASSERT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Done);
@@ -131,6 +137,30 @@ TEST(DNAMLPlusRun, UserTreesAndAncestralStates) {
     EXPECT_GT(b.lNumSeq, 6);
     EXPECT_EQ(b.sSeqName.back().substr(0, 6), "node #");
     EXPECT_EQ(b.sSeqName[0], "Human");
+    b = sequence::SeqBuffer{};
+}
+
+// Under the clock an unrooted user tree is rooted before it is used, so the
+// reconstruction has one ancestor more than the unrooted tree's four; a root
+// of four branches has no three rootings and is refused.
+TEST(DNAMLPlusRun, UserTreeUnderTheClockIsRootedFirst) {
+    ScriptedHost ui;
+    UseHost use(ui);
+    DNAMLPlusState s = PlusPrepared();
+    s.iRunMode = 1;
+    s.lNumUserTree = 1;
+    DNAMLPlusChoice c = PlusChoice(s, 0);
+    c.bClock = true;
+    s.sUserTree = "(xzxz0,xzxz1,(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Refused);
+    EXPECT_EQ(ui.messages.back().text,
+              "Under a molecular clock, a user tree must be rooted or have three branches at its root.");
+
+    sequence::SeqBuffer& b = PlusBufferForAncestors(s);
+    c.bGetAnc = true;
+    ASSERT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Done);
+    EXPECT_EQ(b.lNumSeq, 6 + 5);
     b = sequence::SeqBuffer{};
 }
 

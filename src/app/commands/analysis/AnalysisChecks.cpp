@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/StrUtil.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/GenCode.h"
@@ -75,6 +76,14 @@ bool CheckAminoAcid(const sequence::SeqBuffer& b) {
                   "The sequences are not amino acid sequences and therefore inappropriate for this operation. If "
                   "they really are amino acid sequences, please click 'Seq|Change Seq. Type' to change.",
                   MsgIcon::Information);
+}
+
+bool CheckNotAminoAcid(const sequence::SeqBuffer& b, AnalysisRun& run) {
+    if (b.sSeqType != "AA") return true;
+    run.showSeqBuffer();
+    return Refuse("You are currently working on amino acid sequences. Please choose options relevant to amino acid "
+                  "sequences.",
+                  MsgIcon::Information, "Warning!");
 }
 
 bool CheckHasSequencesForClock(const sequence::SeqBuffer& b) {

@@ -18,6 +18,8 @@ struct SeqBuffer;
 
 namespace korvi::app {
 
+class AnalysisRun;
+
 // "Please read a sequence file first." when no sequence is loaded.
 bool CheckHasSequences(const sequence::SeqBuffer& b);
 // "The sequences are not aligned. Operation aborted." (no icon).
@@ -35,6 +37,8 @@ bool CheckCodingNucleotide(const sequence::SeqBuffer& b);
 bool CheckGeneticCodeSet(const sequence::SeqBuffer& b);
 // Amino-acid data needed.
 bool CheckAminoAcid(const sequence::SeqBuffer& b);
+// Nucleotide data needed: amino acids are shown in the display, then refused.
+bool CheckNotAminoAcid(const sequence::SeqBuffer& b, AnalysisRun& run);
 // No sequence to test the clock on.
 bool CheckHasSequencesForClock(const sequence::SeqBuffer& b);
 

@@ -96,13 +96,7 @@ void PhyDistPalin_Click(AnalysisRun& run) {
                 return;
             }
     }
-    if (b.sSeqType == "AA") {
-        run.showSeqBuffer();
-        Refuse("You are currently working on amino acid sequences. Please choose options relevant to amino acid "
-               "sequences.",
-               MsgIcon::Information, "Warning!");
-        return;
-    }
+    if (!CheckNotAminoAcid(b, run)) return;
     if (b.lNumSeq < 3) {
         Refuse("Palindrome distances need at least three sequences to build a tree.");
         return;

@@ -80,14 +80,7 @@ void PhylDistAligned_Click(AnalysisRun& run) {
 
 void PhyPheneticsRNA_Click(AnalysisRun& run) {
     sequence::SeqBuffer& b = sequence::tSeq();
-    if (b.sSeqType == "AA") {
-        run.showSeqBuffer();
-        Refuse("You are currently working on amino acid sequences. Please choose options relevant to amino acid "
-               "sequences.",
-               MsgIcon::Information, "Warning!");
-        return;
-    }
-    if (!CheckHasSequences(b)) return;
+    if (!CheckNotAminoAcid(b, run) || !CheckHasSequences(b)) return;
     if (b.bAligned) {
         if (!Agrees("Your sequences are aligned. Do you want KORVI to delete the gap and proceed?")) return;
         RemoveGaps(b);

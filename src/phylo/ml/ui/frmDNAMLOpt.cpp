@@ -129,13 +129,15 @@ void frmDNAMLOpt::BuildControls() {
     frFreq_ = Frame("frFreq", "", frInput_);
     lblNucFreq_ = Label("lblNucFreq", "Nucleotide frequencies from", frFreq_);
     cboNucFreq_ = Named(new QComboBox(frFreq_), "cboNucFreq");
-    fgrNucFreq_ = Named(new QTableWidget(20, 2, frFreq_), "fgrNucFreq");
+    // Four rows, one per base (or residue group), and no room for a fifth.
+    fgrNucFreq_ = Named(new QTableWidget(4, 2, frFreq_), "fgrNucFreq");
     fgrNucFreq_->horizontalHeader()->hide();
     fgrNucFreq_->verticalHeader()->hide();
     fgrNucFreq_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fgrNucFreq_->setSelectionMode(QAbstractItemView::SingleSelection);
-    fgrNucFreq_->setFixedHeight(fgrNucFreq_->rowHeight(0) * 5);
-    for (int r = 0; r < 20; ++r)
+    fgrNucFreq_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fgrNucFreq_->setFixedHeight(fgrNucFreq_->rowHeight(0) * 4 + 2 * fgrNucFreq_->frameWidth());
+    for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 2; ++c) fgrNucFreq_->setItem(r, c, new QTableWidgetItem);
     fgrNucFreq_->installEventFilter(this);
     auto* freq = new QVBoxLayout(frFreq_);

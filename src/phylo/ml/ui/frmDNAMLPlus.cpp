@@ -65,6 +65,9 @@ frmDNAMLPlus::frmDNAMLPlus(QWidget* parent) : frmDNAMLOpt(parent, nullptr) {
     for (const char* name : kSubModelNames) cboSubModel_->addItem(name);
     cboSubModel_->setCurrentIndex(3);
     chkVarRate_->setEnabled(s.bVarRateAvailable);
+    // The alpha controls belong to rate variation, which starts off.
+    chkFixAlpha_->setVisible(chkVarRate_->isChecked());
+    txtAlpha_->setVisible(chkVarRate_->isChecked());
     Form_Load();
     lblInfo_->setText("Ready.");
 }

@@ -137,6 +137,13 @@ TEST(LikelihoodCommands, DNAMLPlusSearchAndAncestralStates) {
         EXPECT_EQ(w.windowTitle(), "Phylogenetics with maximum likelihood");
         EXPECT_EQ(Control<QComboBox>(w, "cboSubModel")->currentText(), "F84");
         EXPECT_FALSE(Control<QCheckBox>(w, "chkVarRate")->isEnabled());  // 47 sites: no estimate
+        // Without rate variation there is no alpha to fix; the frequency
+        // grid holds the four bases and nothing below them.
+        EXPECT_TRUE(Control<QCheckBox>(w, "chkFixAlpha")->isHidden());
+        EXPECT_TRUE(Control<QLineEdit>(w, "txtAlpha")->isHidden());
+        auto* grid = Control<QTableWidget>(w, "fgrNucFreq");
+        EXPECT_EQ(grid->rowCount(), 4);
+        EXPECT_EQ(grid->viewport()->height(), 4 * grid->rowHeight(0));
         Control<QComboBox>(w, "cboSubModel")->setCurrentIndex(4);
         Click(w, "cmdGo");
     });
@@ -271,9 +278,9 @@ TEST(LikelihoodCommands, WindowHandlersKeepTheSettingsConsistent) {
         EXPECT_EQ(grid->item(1, 1)->text(), "35");
         w.fgrNucFreq_KeyPress(8);
         EXPECT_EQ(grid->item(1, 1)->text(), "3");
-        grid->setCurrentCell(19, 1);
+        grid->setCurrentCell(3, 1);
         w.fgrNucFreq_KeyPress(13);
-        EXPECT_EQ(grid->currentRow(), 19);
+        EXPECT_EQ(grid->currentRow(), 3);
         Click(w, "cmdCancel");
     });
     ASSERT_EQ(ui.messages.size(), 2u);

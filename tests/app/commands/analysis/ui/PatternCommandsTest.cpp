@@ -173,6 +173,9 @@ TEST_F(PatternCommands, PalindromeTreeRefusals) {
     ui.answerMessage(MsgResult::OK);
     window->runCommand("PhyDistPalin");
     EXPECT_EQ(ui.messages.back().title, "Warning!");
+    EXPECT_EQ(ui.messages.back().text,
+              "You are currently working on amino acid sequences. Please choose options relevant to amino acid "
+              "sequences.");
     EXPECT_NE(Display().find("seq1"), std::string::npos);
 
     LoadPatternData(PalindromeSeqs(), "NonProtein");
