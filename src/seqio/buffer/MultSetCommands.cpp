@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
 #include "foundation/Host.h"
@@ -207,7 +208,12 @@ void FileReadMultSetBin_Click(BufferWindow& window, MultSetWindows& windows) {
     if (!FileExists(path)) return;
     MultSetData& r = tMultSet();
     ClearDataSets(r);  // a file that fails leaves no sets behind, not half of them
-    r = ReadMultSetBin(path);
+    // Any other file picked by mistake is refused with what is wrong with
+    // it, not with the error box of a fault.
+    if (const std::optional<CaughtError> unreadable = CatchRunError([&] { r = ReadMultSetBin(path); })) {
+        host().message(unreadable->description, MsgButtons::OK, MsgIcon::Exclamation);
+        return;
+    }
     if (r.lNumSet == 0) {
         host().message("There is no data in file: " + path);
         return;

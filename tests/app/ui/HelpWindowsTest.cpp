@@ -23,23 +23,12 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/OpenedUrls.h"
 
 using namespace korvi;
 using namespace korvi::app;
 
-// Catches what the program hands to the desktop, so that no viewer starts.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    OpenedUrls() {
-        for (const char* scheme : {"file", "http", "https"}) QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~OpenedUrls() override {
-        for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
-    }
-    Q_INVOKABLE void open(const QUrl& url) { urls.push_back(url); }
-    std::vector<QUrl> urls;
-};
+using test::OpenedUrls;
 
 namespace {
 
@@ -235,4 +224,3 @@ TEST_F(HelpWindowsTest, MyMsgBoxIsAsWideAsTheLongestLineOfTheFixedPitchFont) {
 
 }  // namespace
 
-#include "HelpWindowsTest.moc"

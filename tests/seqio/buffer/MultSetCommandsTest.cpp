@@ -15,7 +15,6 @@
 #include "seqio/buffer/MultSetCommands.h"
 #include "seqio/buffer/MultSetFile.h"
 #include "seqio/buffer/OtherDataFiles.h"
-#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::test {
@@ -159,8 +158,10 @@ TEST_F(MultSetCommands, BinaryFileSavedAndReadBack) {
     WriteWholeFile(broken, MultSetBytes(saved).substr(0, 40));
     r = saved;
     ui.answerFile(broken);
-    EXPECT_RUN_ERROR(FileReadMultSetBin_Click(window, windows));
+    FileReadMultSetBin_Click(window, windows);
+    EXPECT_EQ(ui.messages.back().text, "\"" + broken + "\": not a readable multi-set file: the file ends before its record does.");
     EXPECT_EQ(tMultSet().lNumSet, 0);
+    EXPECT_EQ(windows.shown, 1);
 }
 
 TEST_F(MultSetCommands, ConvertingToPhyltestWritesTheGroupingWindowsText) {

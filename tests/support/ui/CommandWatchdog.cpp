@@ -1,0 +1,270 @@
+#include "support/ui/CommandWatchdog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "app/frmStart.h"
+#include "stats/charts/ui/frmGraphics.h"
+#include "tree/view/ui/Naryform.h"
+
+namespace korvi::test {
+
+namespace {
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The first extension of the dialog's selected filter, "txt" of "Text (*.txt)".
+std::string SelectedExtension(const FileDialogRequest& request) {
+    std::string filter = request.filter;
+    for (int i = 1; i < request.filterIndex; ++i) {
+        const std::size_t next = filter.find(";;");
+        if (next == std::string::npos) break;
+        filter.erase(0, next + 2);
+    }
+    const std::size_t star = filter.find("*.");
+    if (star == std::string::npos) return "txt";
+    std::string extension = filter.substr(star + 2);
+    extension = extension.substr(0, extension.find_first_of(" ;)"));
+    return extension.empty() || extension == "*" ? "txt" : extension;
+}
+
+// The name a user would save under: the proposed one, else "saved" with the
+// filter's extension.
+std::string SaveName(const FileDialogRequest& request) {
+    const std::string proposed = QFileInfo(QString::fromStdString(request.fileName)).fileName().toStdString();
+    if (!proposed.empty() && proposed.find('.') != std::string::npos) return proposed;
+    return (proposed.empty() ? std::string("saved") : proposed) + "." + SelectedExtension(request);
+}
+
+QPushButton* Usable(QWidget& window, const std::function<bool(const QPushButton&)>& matches) {
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled() && matches(*b)) return b;
+    return nullptr;
+}
+
+// The button a user takes for "go on": the one that runs, accepts or
+// confirms, else the window's default.
+QAbstractButton* DefaultButton(QWidget& window) {
+    if (auto* box = qobject_cast<QMessageBox*>(&window)) return box->defaultButton();
+    static const char* const names[] = {"cmdRun", "cmdGo",  "cmdDone", "cmdOK",      "cmdOk",
+                                        "OK",     "cmdEval", "cmdTrain", "cmdCompute", "cmdStart"};
+    for (const char* name : names)
+        if (QPushButton* b = Usable(window, [name](const QPushButton& b) { return b.objectName() == QLatin1String(name); }))
+            return b;
+    static const char* const captions[] = {"OK", "&OK", "Run", "&Run", "Go!", "Go", "&Go", "Done", "&Done", "Start"};
+    for (const char* caption : captions)
+        if (QPushButton* b = Usable(window, [caption](const QPushButton& b) { return b.text() == QLatin1String(caption); }))
+            return b;
+    return Usable(window, [](const QPushButton& b) { return b.isDefault(); });
+}
+
+bool IsMainWindow(const QWidget* w) { return qobject_cast<const app::frmStart*>(w) != nullptr; }
+
+bool IsWatched(const QWidget* w) {
+    if (!w->isVisible() || IsMainWindow(w)) return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::ToolTip && type != Qt::Popup && type != Qt::Desktop;
+}
+
+std::string ClassOf(const QWidget& w) { return w.metaObject()->className(); }
+
+// A window that has been worked and is still open gets this many looks
+// before its close box.
+constexpr int kLingerLooks = 25;
+constexpr int kLookMs = 20;
+
+}  // namespace
+
+WatchedHost::WatchedHost() : previous_(installedHost()) {
+    tree::RegisterTreeWindow(*this);
+    stats::charts::RegisterGraphWindow(*this);
+    setHost(this);
+}
+
+WatchedHost::~WatchedHost() { setHost(previous_); }
+
+MsgResult WatchedHost::messageBox(const MessageBoxRequest& request) {
+    messages.push_back(request);
+    if (request.buttons == MsgButtons::AbortRetryIgnore)
+        problems.push_back("error box \"" + request.title + "\": " + request.text);
+    if (Holds(request.text, "is not available"))
+        problems.push_back("not available: " + request.text);
+    for (const auto& rule : messageRules_)
+        if (Holds(request.text, rule.part)) return rule.answer;
+    return QtHost::messageBox(request);
+}
+
+std::optional<std::string> WatchedHost::inputBox(const InputBoxRequest& request) {
+    for (const auto& rule : inputRules_)
+        if (Holds(request.prompt, rule.part)) return rule.answer;
+    return QtHost::inputBox(request);
+}
+
+std::vector<std::string> WatchedHost::plannedFiles(const FileDialogRequest& request, bool save) {
+    fileDialogs.push_back(request.title);
+    // Whatever is saved goes to the save folder, never over the data.
+    if (save) return {saveFolder_ + "/" + SaveName(request)};
+    for (const auto& rule : fileRules_)
+        if (Holds(request.title, rule.part)) return rule.answer;
+    if (defaultOpen_.empty()) return {};
+    return {defaultOpen_};
+}
+
+std::optional<std::string> WatchedHost::openFile(const FileDialogRequest& request) {
+    const std::vector<std::string> paths = plannedFiles(request, false);
+    if (paths.empty()) return std::nullopt;
+    return paths.front();
+}
+
+std::vector<std::string> WatchedHost::openFiles(const FileDialogRequest& request) {
+    return plannedFiles(request, false);
+}
+
+std::optional<std::string> WatchedHost::saveFile(const FileDialogRequest& request) {
+    const std::vector<std::string> paths = plannedFiles(request, true);
+    if (paths.empty()) return std::nullopt;
+    return paths.front();
+}
+
+std::optional<std::string> WatchedHost::browseFolder(const std::string& title, const std::string&) {
+    fileDialogs.push_back(title);
+    if (saveFolder_.empty()) return std::nullopt;
+    return saveFolder_;
+}
+
+void WatchedHost::showTree(const TreeShowRequest& request) {
+    ++treesShown;
+    QtHost::showTree(request);
+}
+
+void WatchedHost::showChart(const ChartShowRequest& request) {
+    ++chartsShown;
+    QtHost::showChart(request);
+}
+
+CommandWatchdog::CommandWatchdog(int seconds) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+    timer_.start(kLookMs);
+    clock_ = std::thread([this, seconds] { watchTime(seconds); });
+}
+
+CommandWatchdog::~CommandWatchdog() {
+    timer_.stop();
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    stop_.notify_all();
+    clock_.join();
+}
+
+void CommandWatchdog::watchTime(int seconds) {
+    std::unique_lock lock(mutex_);
+    if (stop_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) return;
+    std::fprintf(stderr, "HANG: the run went on for more than %d s; open windows: %s\n", seconds, openNow_.c_str());
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+void CommandWatchdog::drive(const std::string& windowClass, Driver driver) {
+    std::erase_if(drivers_, [&](const Driving& d) { return d.windowClass == windowClass; });
+    drivers_.push_back({windowClass, std::move(driver)});
+}
+
+bool CommandWatchdog::busy(QWidget* window) const {
+    return std::any_of(clicking_.begin(), clicking_.end(), [window](const QPointer<QWidget>& w) { return w == window; });
+}
+
+// Each look works the windows that came up since the last one. The work
+// itself runs as its own event, so that the look returns at once: a Run that
+// computes for long, or shows boxes of its own, leaves this timer free to
+// look again meanwhile.
+void CommandWatchdog::look() {
+    std::string open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!IsWatched(w)) continue;
+        open += ClassOf(*w) + " \"" + w->windowTitle().toStdString() + "\"; ";
+        const bool seen = std::any_of(handled_.begin(), handled_.end(), [w](const QPointer<QWidget>& h) { return h == w; });
+        if (!seen) {
+            handled_.emplace_back(w);
+            windowsSeen.push_back(ClassOf(*w));
+            QTimer::singleShot(0, [this, window = QPointer<QWidget>(w)] {
+                if (window && window->isVisible()) act(window);
+            });
+            continue;
+        }
+        if (busy(w)) continue;
+        auto linger = std::find_if(lingering_.begin(), lingering_.end(), [w](const auto& l) { return l.first == w; });
+        if (linger == lingering_.end()) linger = lingering_.insert(lingering_.end(), {QPointer<QWidget>(w), 0});
+        if (++linger->second == kLingerLooks) {
+            QTimer::singleShot(0, [window = QPointer<QWidget>(w)] {
+                if (window) window->close();
+            });
+        } else if (linger->second == 2 * kLingerLooks) {
+            QTimer::singleShot(0, [window = QPointer<QWidget>(w)] {
+                if (!window) return;
+                if (auto* dialog = qobject_cast<QDialog*>(window.data())) dialog->reject();
+                else window->hide();
+            });
+        }
+    }
+    std::lock_guard lock(mutex_);
+    openNow_ = open;
+}
+
+void CommandWatchdog::act(QWidget* window) {
+    clicking_.emplace_back(window);
+    const std::string cls = ClassOf(*window);
+    const std::string name = window->objectName().toStdString();
+    auto driving = std::find_if(drivers_.begin(), drivers_.end(),
+                                [&](const Driving& d) { return d.windowClass == cls || d.windowClass == name; });
+    if (driving != drivers_.end()) driving->driver(*window);
+    else PressDefault(*window);
+    std::erase_if(clicking_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+}
+
+void CommandWatchdog::PressDefault(QWidget& window) {
+    if (auto* input = qobject_cast<QInputDialog*>(&window)) {
+        input->accept();
+        return;
+    }
+    // A two-list chooser takes every item before the run.
+    if (QPushButton* all = Usable(window, [](const QPushButton& b) { return b.objectName() == "cmdShiftRightAll"; }))
+        all->click();
+    if (QAbstractButton* button = DefaultButton(window)) {
+        button->click();
+        return;
+    }
+    window.close();
+}
+
+bool CommandWatchdog::othersOpen() const {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (IsWatched(w)) return true;
+    return false;
+}
+
+void CommandWatchdog::settle() {
+    QEventLoop loop;
+    QTimer poll;
+    int quiet = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        quiet = othersOpen() || !clicking_.empty() ? 0 : quiet + 1;
+        if (quiet >= 10) loop.quit();
+    });
+    poll.start(kLookMs);
+    loop.exec();
+}
+
+}  // namespace korvi::test

@@ -1,0 +1,138 @@
+#pragma once
+// Runs the program as a user who presses the default button of everything
+// that comes up. The WatchedHost is the program's own Qt Host (real message
+// and input boxes, tree and chart windows, the progress bar) with file
+// dialogs answered from a plan and chosen boxes answered by rule. The
+// CommandWatchdog presses the default of every box and window (a box's
+// default button, an option window's Run / Go! / OK), closes what stays open,
+// and ends the process when a run hangs.
+//
+//     korvi::test::WatchedHost ui;                 // installed until it ends
+//     ui.setDefaultOpen(data);                     // every open dialog picks `data`
+//     korvi::test::CommandWatchdog dog(60);        // 60 s before a hang ends the process
+//     window.runCommand("AnaNucFreq");
+//     dog.settle();                                // windows left open are worked or closed
+//     EXPECT_TRUE(ui.problems.empty());
+
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/HostRequests.h"
+#include "foundation/ui/QtHost.h"
+
+class QWidget;
+
+namespace korvi::test {
+
+class WatchedHost : public QtHost {
+public:
+    // Installs itself, with the program's tree and chart windows, as the Host.
+    WatchedHost();
+    ~WatchedHost() override;
+    WatchedHost(const WatchedHost&) = delete;
+    WatchedHost& operator=(const WatchedHost&) = delete;
+
+    // A message box whose text holds `part` gets `answer` without showing.
+    void answerMessage(std::string part, MsgResult answer) { messageRules_.push_back({std::move(part), answer}); }
+    // An input box whose prompt holds `part` gets `typed`.
+    void answerInput(std::string part, std::string typed) { inputRules_.push_back({std::move(part), std::move(typed)}); }
+    // An open dialog whose title holds `part` gets `paths` (none: Cancel).
+    void answerFile(std::string part, std::vector<std::string> paths) {
+        fileRules_.push_back({std::move(part), std::move(paths)});
+    }
+    // Open dialogs without a rule pick this file; save dialogs a new file in
+    // the save folder, folder browsers the folder itself.
+    void setDefaultOpen(std::string path) { defaultOpen_ = std::move(path); }
+    void setSaveFolder(std::string folder) { saveFolder_ = std::move(folder); }
+
+    // Everything the run met, and what a user would call a fault: an error
+    // box, a command that says it is not available.
+    std::vector<MessageBoxRequest> messages;
+    std::vector<std::string> fileDialogs;
+    std::vector<std::string> problems;
+    int treesShown = 0;
+    int chartsShown = 0;
+
+    MsgResult messageBox(const MessageBoxRequest& request) override;
+    std::optional<std::string> inputBox(const InputBoxRequest& request) override;
+    std::optional<std::string> openFile(const FileDialogRequest& request) override;
+    std::vector<std::string> openFiles(const FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+    std::optional<std::string> browseFolder(const std::string& title, const std::string& startFolder) override;
+    void showTree(const TreeShowRequest& request) override;
+    void showChart(const ChartShowRequest& request) override;
+
+private:
+    template <class A>
+    struct Rule {
+        std::string part;
+        A answer;
+    };
+    std::vector<std::string> plannedFiles(const FileDialogRequest& request, bool save);
+
+    std::vector<Rule<MsgResult>> messageRules_;
+    std::vector<Rule<std::string>> inputRules_;
+    std::vector<Rule<std::vector<std::string>>> fileRules_;
+    std::string defaultOpen_;
+    std::string saveFolder_;
+    Host* previous_;
+};
+
+class CommandWatchdog {
+public:
+    // Works the window of a class (its Qt class name or object name) in place
+    // of pressing its default button; it runs once per window shown.
+    using Driver = std::function<void(QWidget&)>;
+
+    // Starts watching; a run still going after `seconds` ends the process
+    // with a message naming what was open.
+    explicit CommandWatchdog(int seconds);
+    ~CommandWatchdog();
+    CommandWatchdog(const CommandWatchdog&) = delete;
+    CommandWatchdog& operator=(const CommandWatchdog&) = delete;
+
+    // A later driver for the same class takes the place of the earlier one.
+    void drive(const std::string& windowClass, Driver driver);
+    // Lets windows left open after a command be worked and closed, until
+    // only the main window is up.
+    void settle();
+    // What the watchdog does with a window that has no driver: an input
+    // box's OK, the default or run button, else the close box.
+    static void PressDefault(QWidget& window);
+    // The class names of the windows that came up, in order.
+    std::vector<std::string> windowsSeen;
+
+private:
+    struct Driving {
+        std::string windowClass;
+        Driver driver;
+    };
+    void look();
+    void act(QWidget* window);
+    bool busy(QWidget* window) const;
+    bool othersOpen() const;
+    void watchTime(int seconds);
+
+    std::vector<Driving> drivers_;
+    QTimer timer_;
+    std::vector<QPointer<QWidget>> handled_;
+    std::vector<QPointer<QWidget>> clicking_;
+    std::vector<std::pair<QPointer<QWidget>, int>> lingering_;
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool finished_ = false;
+    std::string openNow_;
+    std::thread clock_;
+};
+
+}  // namespace korvi::test
