@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QListWidget>
 #include <QTextEdit>
 
 #include <cstdlib>
@@ -77,6 +78,9 @@ struct Plan {
     int seconds = 60;
     // Rules and drivers beyond pressing the default buttons.
     std::function<void(CaseRun&)> prepare;
+    // A text the report must hold, where answering and acting must make
+    // the analysis really run.
+    std::string reportHolds;
 };
 
 // Chooses the sequence type in the type window, then Go!.
@@ -98,15 +102,41 @@ CommandWatchdog::Driver ExportTree(bool calibrate) {
 }
 
 // A window that takes its tree from the tree file: the file, then Run.
-void TreeFromFile(CaseRun& run, const std::string& windowClass, bool calibrate = false) {
-    run.dog.drive(windowClass, [](QWidget& w) {
-        test::Click(w, "optUserTree");
+void TreeFromFile(CaseRun& run, const std::string& windowClass, const QString& option = "optUserTree",
+                  bool calibrate = false) {
+    run.dog.drive(windowClass, [option](QWidget& w) {
+        test::Click(w, option);
         CommandWatchdog::PressDefault(w);
     });
     run.dog.drive("frmUserTree", ExportTree(calibrate));
 }
 
-Plan Of(Kind kind, std::function<void(CaseRun&)> prepare = {}) { return {kind, 60, std::move(prepare)}; }
+// A window that wants `count` sequences moved to its right-hand list (and
+// then whatever `more` does).
+void PickSequences(CaseRun& run, const std::string& windowClass, int count, CommandWatchdog::Driver more = {}) {
+    run.dog.drive(windowClass, [count, more](QWidget& w) {
+        auto* list = test::Control<QListWidget>(w, "List1");
+        for (int row = 0; row < count; ++row) list->item(row)->setSelected(true);
+        test::Click(w, "cmdShiftRight");
+        if (more) more(w);
+        CommandWatchdog::PressDefault(w);
+    });
+}
+
+// The proteins split into two files, as two species' protein files.
+std::vector<std::string> TwoProteinFiles(const test::TempFolder& folder) {
+    const std::string all = test::ReadWholeFile(FileOf(Kind::Protein).file);
+    const std::size_t half = all.find(">KC865620");
+    test::WriteWholeFile(folder / "first.faa", all.substr(0, half));
+    test::WriteWholeFile(folder / "second.faa", all.substr(half));
+    return {folder / "first.faa", folder / "second.faa"};
+}
+
+std::string Example(const std::string& name) { return std::string(KORVI_SOURCE_DIR) + "/examples/" + name; }
+
+Plan Of(Kind kind, std::function<void(CaseRun&)> prepare = {}, std::string reportHolds = {}) {
+    return {kind, 60, std::move(prepare), std::move(reportHolds)};
+}
 
 const std::map<std::string, Plan>& Plans() {
     static const std::map<std::string, Plan> plans = [] {
@@ -120,23 +150,48 @@ const std::map<std::string, Plan>& Plans() {
             p[name] = Of(Kind::Coding);
         for (const char* name : {"AnaAAAI", "AnaAAFreq", "AnaMotifScan", "AnaSiteSpecAAFreq", "AnaProtIE",
                                  "AnaProtEnergeticCost", "AnaAAEntropy", "AnaAADiff", "AnaPMF",
-                                 "PhylMLProtML", "GraphAAProp", "PhylMPAA", "PhylCVTree"})
+                                 "PhylMLProtML", "GraphAAProp", "PhylMPAA"})
             p[name] = Of(Kind::Protein);
         // MUSCLE takes minutes over the woodmouse set; the tRNAs take a second.
         for (const char* name :
              {"AnaAnticodontRNA", "AnaRNAMFE", "AnaRNAMFEStruct", "GraphPlotRNA", "PhyPheneticsRNA", "AlnMUSCLE"})
             p[name] = Of(Kind::TRNA);
+        // The Gibbs sampler takes fully resolved sequences only.
+        p["BioinfoGibbs"] = Of(Kind::TRNA);
         for (const char* name : {"GenomeGeneInfo", "GenomeDist2Prev", "GenomeAc", "GenomeZ"}) p[name] = Of(Kind::Genome);
         // Protein-coding nucleotides put under the aligned proteins of the buffer.
         p["AlignCod2AA"] = Of(Kind::Protein, [](CaseRun& run) {
             run.ui.answerFile("Select", {FileOf(Kind::Coding).file});
             run.dog.drive("frmGetSeqType", ChooseType(FileOf(Kind::Coding).seqType));
         });
-        p["PhylMolClockLS"] = Of(Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmClockLS"); });
-        p["PhylMolClockLRT"] = Of(Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmMLClockOptions"); });
-        p["PhylDistDatingInternalNodeCalibration"] =
-            Of(Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmDatingLS", true); });
-        p["PhylDistTipDating"] = Of(Kind::Dated, [](CaseRun& run) { TreeFromFile(run, "frmTipDatingLS"); });
+        p["PhylMolClockLS"] = Of(
+            Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmClockLS"); }, "Re-evaluated rooted tree");
+        p["PhylMolClockLRT"] = Of(
+            Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmMLClockOptions"); },
+            "Testing the null hypothesis that different lineages evolve at the same rate.");
+        p["PhylDistDatingInternalNodeCalibration"] = Of(
+            Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmDatingLS", "optUserTree", true); },
+            "Calibration time for the common ancestor");
+        p["PhylBestNucModel"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+            run.ui.answerFile("tree", {Data("woodmouse_unrooted.nwk")});
+            TreeFromFile(run, "frmMLBestModel");
+        });
+        p["AnaInvariant"] = Of(Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmInvar"); });
+        p["FileSimulate"] = Of(Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmEvolver", "optTree0"); });
+        // Two ingroup sequences, and the first of the others as the outgroup.
+        p["PhylRATest"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+            PickSequences(run, "frmRATest", 2, [](QWidget& w) { test::Control<QListWidget>(w, "List1")->item(0)->setSelected(true); });
+        });
+        p["SeqDelete"] = Of(Kind::Nucleotide, [](CaseRun& run) { PickSequences(run, "frmSaveSubset", 1); });
+        for (const char* name : {"PhylViewTree", "FileTreeToNeXML"})
+            p[name] = Of(Kind::Nucleotide, [](CaseRun& run) { run.ui.setDefaultOpen(run.data.tree); });
+        p["PhylCVTree"] = Of(Kind::Protein, [](CaseRun& run) { run.ui.answerFile("", TwoProteinFiles(run.folder)); });
+        // Landmark configurations of faces, the project's own examples.
+        p["FileOpen"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+            run.ui.answerFile("Open", {Example("face01.txt"), Example("face02.txt"), Example("face03.txt")});
+        });
+        p["PhylDistTipDating"] = Of(
+            Kind::Dated, [](CaseRun& run) { TreeFromFile(run, "frmTipDatingLS"); }, "Tip-Dating based on least-square");
         return p;
     }();
     return plans;
@@ -226,6 +281,9 @@ TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
               << (window.RichTextBox1()->toPlainText() == before ? "unchanged" : "changed") << "\nmessages:\n"
               << said;
     for (const std::string& problem : ui.problems) ADD_FAILURE() << problem;
+    if (!plan.reportHolds.empty())
+        EXPECT_TRUE(window.RichTextBox1()->toPlainText().contains(QString::fromStdString(plan.reportHolds)))
+            << window.RichTextBox1()->toPlainText().left(600).toStdString();
     using namespace sequence;
     ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
 }

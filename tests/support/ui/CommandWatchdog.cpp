@@ -24,6 +24,14 @@ namespace {
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The answer of the latest rule whose part the text holds.
+template <class Rules>
+auto Latest(const Rules& rules, const std::string& text) -> const decltype(rules.front().answer)* {
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule)
+        if (Holds(text, rule->part)) return &rule->answer;
+    return nullptr;
+}
+
 // The first extension of the dialog's selected filter, "txt" of "Text (*.txt)".
 std::string SelectedExtension(const FileDialogRequest& request) {
     std::string filter = request.filter;
@@ -100,14 +108,12 @@ MsgResult WatchedHost::messageBox(const MessageBoxRequest& request) {
         problems.push_back("error box \"" + request.title + "\": " + request.text);
     if (Holds(request.text, "is not available"))
         problems.push_back("not available: " + request.text);
-    for (const auto& rule : messageRules_)
-        if (Holds(request.text, rule.part)) return rule.answer;
+    if (const MsgResult* answer = Latest(messageRules_, request.text)) return *answer;
     return QtHost::messageBox(request);
 }
 
 std::optional<std::string> WatchedHost::inputBox(const InputBoxRequest& request) {
-    for (const auto& rule : inputRules_)
-        if (Holds(request.prompt, rule.part)) return rule.answer;
+    if (const std::string* typed = Latest(inputRules_, request.prompt)) return *typed;
     return QtHost::inputBox(request);
 }
 
@@ -115,8 +121,7 @@ std::vector<std::string> WatchedHost::plannedFiles(const FileDialogRequest& requ
     fileDialogs.push_back(request.title);
     // Whatever is saved goes to the save folder, never over the data.
     if (save) return {saveFolder_ + "/" + SaveName(request)};
-    for (const auto& rule : fileRules_)
-        if (Holds(request.title, rule.part)) return rule.answer;
+    if (const auto* paths = Latest(fileRules_, request.title)) return *paths;
     if (defaultOpen_.empty()) return {};
     return {defaultOpen_};
 }

@@ -42,6 +42,7 @@ public:
     WatchedHost(const WatchedHost&) = delete;
     WatchedHost& operator=(const WatchedHost&) = delete;
 
+    // Rules: where several match, the latest holds.
     // A message box whose text holds `part` gets `answer` without showing.
     void answerMessage(std::string part, MsgResult answer) { messageRules_.push_back({std::move(part), answer}); }
     // An input box whose prompt holds `part` gets `typed`.
