@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "analysis/structure/RnaFold.h"
+#include "analysis/structure/RnaFoldLib.h"
 
 namespace korvi::analysis::structure {
 namespace {
@@ -35,24 +36,24 @@ constexpr double kTolerance = 0.01 + 1e-9;
 
 // Columns: name, temperature, sequence, energy, structure, number of optimal
 // structures (37 °C only). Where the optimum is unique the fold must find it;
-// the reference structure's own energy tells a model difference from a
-// search one.
+// the reference structure, optimal in any case, must evaluate to the minimum.
 TEST(RnaFoldReference, MinimumFreeEnergiesAndUniqueOptimaAgreeAt37_25And50Degrees) {
     const auto rows = ReadReference("rnafold-reference-dev.tsv");
     ASSERT_EQ(rows.size(), 3u * 66u);
     int agreeing = 0;
     for (const auto& r : rows) {
         ASSERT_EQ(r.size(), 6u);
+        const std::string& seq = r[2];
         const double celsius = std::stod(r[1]), energy = std::stod(r[3]);
-        const FoldResult fold = FoldMFE(r[2], {}, celsius);
-        const auto ofReference = EvalStructure(r[2], r[4], celsius);
-        ASSERT_TRUE(ofReference.has_value()) << r[0];
-        const bool sameEnergy = std::fabs(fold.energy - energy) <= kTolerance;
-        const bool sameStructure = r[5] != "1" || fold.structure == r[4];
-        EXPECT_TRUE(sameEnergy && sameStructure)
-            << r[0] << " at " << r[1] << " C: " << fold.energy << " against " << energy
-            << "; the reference structure evaluates to " << *ofReference << "\n  " << fold.structure << "\n  "
-            << r[4];
+        std::string structure;
+        double folded = 0, ofReference = 0;
+        ASSERT_EQ(fold1(0, 0, 0, seq, static_cast<std::int32_t>(seq.size()), celsius, structure, folded), 1) << r[0];
+        ASSERT_EQ(EnergyOfStruct(seq, celsius, r[4], ofReference), 1) << r[0];
+        const bool sameEnergy = std::fabs(folded - energy) <= kTolerance;
+        const bool sameStructure = r[5] != "1" || structure == r[4];
+        EXPECT_TRUE(sameEnergy && sameStructure && std::fabs(ofReference - energy) <= kTolerance)
+            << r[0] << " at " << r[1] << " C: " << folded << " against " << energy
+            << "; the reference structure evaluates to " << ofReference << "\n  " << structure << "\n  " << r[4];
         agreeing += sameEnergy && sameStructure;
     }
     EXPECT_EQ(agreeing, static_cast<int>(rows.size()));
@@ -63,9 +64,9 @@ TEST(RnaFoldReference, EnergiesOfGivenStructuresAgree) {
     ASSERT_FALSE(rows.empty());
     for (const auto& r : rows) {
         ASSERT_EQ(r.size(), 3u);
-        const auto e = EvalStructure(r[0], r[1], 37);
-        ASSERT_TRUE(e.has_value()) << r[0];
-        EXPECT_NEAR(*e, std::stod(r[2]), kTolerance) << r[0] << " " << r[1];
+        double energy = 0;
+        ASSERT_EQ(EnergyOfStruct(r[0], 37, r[1], energy), 1) << r[0];
+        EXPECT_NEAR(energy, std::stod(r[2]), kTolerance) << r[0] << " " << r[1];
     }
 }
 
