@@ -66,9 +66,9 @@ int SmallLoopEnthalpy(int outer, int x, int y, int inner, int z, int w) {
     return turner1999::kSmallLoopEnthalpy[outer - 1][x][y] + turner1999::kSmallLoopEnthalpy[kReversed[inner] - 1][z][w];
 }
 
-// The tabulated loops (one-by-one loops have no enthalpy). A loop holding a base other than A, C, G or U is built
-// as a short sequence of its own and takes the general rule (so the
-// mismatches must be filled first).
+// The tabulated loops (one-by-one loops have no enthalpy). A loop holding a
+// base other than A, C, G or U is built as a short sequence of its own and
+// takes the general rule (so the mismatches must be filled first).
 void FillLoopTables(RnaEnergyParams& P, double ratio) {
     namespace t99 = turner1999;
     for (int to = 1; to <= 6; ++to)
