@@ -1,4 +1,4 @@
-// Seconds to fold random RNA of 300, 1,000 and 3,000 nt and to build the
+// Seconds to fold random RNA of 300 to 3,000 nt and to build the
 // structure-distance matrix of 100 sequences of 120 nt. No folding program is
 // packaged for Debian, so there is no peer to time against; the targets are
 // 1,000 nt in under 0.5 s, growth from 1,000 to 3,000 nt no steeper than
@@ -26,7 +26,7 @@ void FoldRandom(benchmark::State& state) {
     const std::string seq = RandomRNA(rng, static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(korvi::analysis::structure::FoldMFE(seq, {}, 37));
 }
-BENCHMARK(FoldRandom)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(FoldRandom)->Arg(300)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kSecond)->Iterations(1);
 
 void StructureDistanceMatrix(benchmark::State& state) {
     std::mt19937 rng(2);

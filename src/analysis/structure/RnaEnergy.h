@@ -1,7 +1,8 @@
 #pragma once
 // The nearest-neighbour free-energy model of RNA secondary structure (the
-// Turner 1999 rules) that folding, evaluation and suboptimal enumeration
-// share. Energies are whole numbers of 0.01 kcal/mol, so that sums are exact
+// Turner 1999 rules, as the 1.x Vienna RNA library applies and scales them,
+// whose energies users compare ours with) that folding, evaluation and
+// suboptimal enumeration share. Energies are whole numbers of 0.01 kcal/mol, so that sums are exact
 // and the fold's minimum is the evaluated energy of its structure to the digit.
 
 #include <array>
@@ -36,17 +37,19 @@ inline bool IsWeakPair(int type) { return type >= 3; }
 // The parameter set at one folding temperature (degrees Celsius).
 struct RnaEnergyParams {
     double celsius = 37.0;
+    // [outer pair (i, j)][inner pair read from the loop (q, p)].
     int stack[7][7]{};
+    // [pair][base]: a base 5' of the pair's first base, or 3' of its second
+    // base; a helix (i, j) takes dangle5[(i, j)][i - 1] and dangle3[(i, j)][j + 1].
     int dangle5[7][5]{};
     int dangle3[7][5]{};
+    // Initiation by the number of unpaired bases; longer loops are extrapolated.
     std::array<int, kMaxInteriorLoop + 1> hairpinInit{};
     std::array<int, kMaxInteriorLoop + 1> bulgeInit{};
     std::array<int, kMaxInteriorLoop + 1> interiorInit{};
-    double loopExtrapolation = 0;  // per ln(n / n0) beyond the tables
-    int terminalWeak = 0;          // A·U or G·U helix end
-    int interiorWeakClosure = 0;   // A·U or G·U pair closing an interior loop
+    double loopExtrapolation = 0;  // per ln(n / 30) beyond the tables
+    int terminalAU = 0;            // an A·U or G·U pair at a helix end
     int ninioPerBase = 0, ninioMax = 0;
-    int interiorUU = 0, interiorGA = 0;
     // The tabulated loops: one unpaired base on each side [outer][inner][x][y],
     // one and two [outer][inner][x][y][z], two and two
     // [outer][inner][x1][y1][x2][y2], with the pair types of (i, j) and (p, q)
@@ -55,10 +58,10 @@ struct RnaEnergyParams {
     int int11[7][7][5][5]{};
     int int21[7][7][5][5][5]{};
     int int22[7][7][5][5][5][5]{};
-    // The first mismatch (i + 1, j - 1) of a hairpin on its closing pair.
+    // The first mismatch (i + 1, j - 1) on a closing pair (i, j), seen from
+    // inside a hairpin or a generic interior loop.
     int hairpinMismatch[7][5][5]{};
-    int specialGUClosure = 0;
-    int allC3 = 0, allCSlope = 0, allCIntercept = 0;
+    int interiorMismatch[7][5][5]{};
     int multiClosing = 0, multiBranch = 0, multiUnpaired = 0;
     std::vector<std::pair<std::string, int>> tetraloops;  // closing pair and loop, 6 letters
 
@@ -67,8 +70,9 @@ struct RnaEnergyParams {
     int interiorInitiation(int n) const;
 };
 
-// The parameters scaled to `celsius`: stacks and hairpin first mismatches
-// through their enthalpies, every other term as a purely entropic one.
+// The parameters at `celsius`: every term scaled from 37 °C through its
+// enthalpy as G(T) = H - (H - G37) T / T37 (a term without enthalpy is purely
+// entropic), keeping whole hundredths of kcal/mol by dropping the fraction.
 const RnaEnergyParams& EnergyParamsAt(double celsius);
 
 // ---- loop energies; positions are 0-based into the coded sequence ---------
@@ -77,18 +81,12 @@ const RnaEnergyParams& EnergyParamsAt(double celsius);
 int HairpinEnergy(const RnaEnergyParams& P, const std::uint8_t* s, int i, int j);
 // The stack, bulge or interior loop closed by (i, j) outside and (p, q) inside.
 int InteriorEnergy(const RnaEnergyParams& P, const std::uint8_t* s, int i, int j, int p, int q);
-// The parts of an interior loop with unpaired bases on both sides: the term
-// of one closing pair (i, j) seen from the loop (its A·U or G·U closure and,
-// when asked, its first-mismatch bonus), and the loop made of both terms.
-// (Inline: the fold sums millions of them.)
-inline int InteriorSideTerm(const RnaEnergyParams& P, const std::uint8_t* s, int i, int j, bool withMismatch) {
-    int e = IsWeakPair(PairType(s[i], s[j])) ? P.interiorWeakClosure : 0;
-    if (!withMismatch) return e;
-    // The first mismatch inside the pair, read from the pair into the loop.
-    const std::uint8_t x = s[i + 1], y = s[j - 1];
-    if (x == 3 && y == 3) e += P.interiorUU;
-    if ((x == 2 && y == 0) || (x == 0 && y == 2)) e += P.interiorGA;
-    return e;
+// The parts of a generic interior loop (neither a bulge nor a tabulated
+// one): the first-mismatch term of one closing pair (i, j) seen from the
+// loop, and the loop made of the terms of both pairs. (Inline: the fold sums
+// millions of them.)
+inline int InteriorMismatch(const RnaEnergyParams& P, const std::uint8_t* s, int i, int j) {
+    return P.interiorMismatch[PairType(s[i], s[j])][s[i + 1]][s[j - 1]];
 }
 inline int GenericInteriorEnergy(const RnaEnergyParams& P, int n1, int n2, int outerSide, int innerSide) {
     const int n = n1 + n2;

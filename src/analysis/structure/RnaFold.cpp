@@ -71,14 +71,14 @@ public:
         // The same read along q: entry t has n2 = kMaxInteriorLoop - n1 - t.
         for (int n1 = 1; n1 <= kMaxInteriorLoop; ++n1)
             for (int t = 0; t + n1 < kMaxInteriorLoop; ++t) sizeByQ_[n1][t] = loopSize_[n1][kMaxInteriorLoop - n1 - t];
-        // The side term of every pair and mismatch, from a four-base sequence
-        // pair, first inner base, last inner base, partner.
+        // The mismatch term of every pair and mismatch, from a four-base
+        // sequence: pair, first inner base, last inner base, partner.
         for (std::uint8_t a = 0; a < 5; ++a)
             for (std::uint8_t x = 0; x < 5; ++x)
                 for (std::uint8_t y = 0; y < 5; ++y)
                     for (std::uint8_t b = 0; b < 5; ++b) {
                         const std::uint8_t four[] = {a, x, y, b};
-                        for (int m = 0; m < 2; ++m) sideTerm_[m][sideIndex(a, x, y, b)] = InteriorSideTerm(P_, four, 0, 3, m == 1);
+                        sideTerm_[sideIndex(a, x, y, b)] = InteriorMismatch(P_, four, 0, 3);
                     }
         listPartners();
     }
@@ -98,7 +98,7 @@ public:
         multi1_.assign(cells, kInfEnergy);
         multi1ByColumn_.assign(cells, kInfEnergy);
         lastBranchBest_.assign(n_, kInfEnergy);
-        for (auto& rows : innerRows_) rows.assign(static_cast<std::size_t>(kInnerRows) * n_, kInfEnergy);
+        innerRows_.assign(static_cast<std::size_t>(kInnerRows) * n_, kInfEnergy);
         for (int i = n_ - 1; i >= 0; --i) {
             if (poll && i % 16 == 0) poll(pollData);
             if (i + 1 < n_) makeInnerRow(i + 1);
@@ -236,21 +236,21 @@ private:
     // energy, visiting only the q whose bases pair with p.
     int bestInteriorLoop(int i, int j) const {
         const std::uint8_t* s = s_.data();
-        const int outerSide[2] = {InteriorSideTerm(P_, s, i, j, false), InteriorSideTerm(P_, s, i, j, true)};
+        const int outerSide = InteriorMismatch(P_, s, i, j);
         int result = kInfEnergy;
         for (int p = i + 1; p <= i + 1 + kMaxInteriorLoop && p + kMinHairpin + 1 < j; ++p) {
             const int n1 = p - i - 1;
             const int qLo = std::max(p + kMinHairpin + 1, j - 1 - (kMaxInteriorLoop - n1));
             int qRest = qLo;
             if (n1 > 0) {
-                // Mismatch bonuses need two bases on each side: three on the
-                // 3' side here, or two when the 5' side has three or more.
-                const int m = n1 >= 2 ? 1 : 0;
+                // Generic loops: three or more bases on the 3' side here, or
+                // two when the 5' side has three or more (one and two bases on
+                // a side are tabulated).
                 const int qEnd = n1 >= 3 ? j - 2 : j - 3;
                 if (qEnd > qLo) {
                     const int* sizeByQ = sizeByQ_[n1] + (qLo - (j - 1 - (kMaxInteriorLoop - n1)));
-                    const int least = MinOfSums(innerRow(m, p) + qLo, sizeByQ, qEnd - qLo, kInfEnergy);
-                    if (least < kInfEnergy) result = std::min(result, outerSide[m] + least);
+                    const int least = MinOfSums(innerRow(p) + qLo, sizeByQ, qEnd - qLo, kInfEnergy);
+                    if (least < kInfEnergy) result = std::min(result, outerSide + least);
                     qRest = qEnd;
                 }
             }
@@ -262,23 +262,17 @@ private:
         return clamp(result);
     }
 
-    // The inner row of p: for every q, the side term of (p, q) seen from the
-    // loop, without (m 0) and with (m 1) its mismatch bonus, plus what (p, q)
-    // closes; infinite where (p, q) cannot close a loop. Rows are kept for the
-    // inner pairs of one row of closing pairs, and made as soon as row p is
-    // filled.
+    // The inner row of p: for every q, the mismatch term of (p, q) seen from
+    // the loop plus what (p, q) closes; infinite where (p, q) cannot close a
+    // loop. Rows are kept for the inner pairs of one row of closing pairs, and
+    // made as soon as row p is filled.
     static constexpr int kInnerRows = kMaxInteriorLoop + 2;
-    const int* innerRow(int m, int p) const {
-        return innerRows_[m].data() + static_cast<std::size_t>(p % kInnerRows) * n_;
-    }
+    const int* innerRow(int p) const { return innerRows_.data() + static_cast<std::size_t>(p % kInnerRows) * n_; }
     void makeInnerRow(int p) {
-        int* rows[2];
-        for (int m = 0; m < 2; ++m) rows[m] = innerRows_[m].data() + static_cast<std::size_t>(p % kInnerRows) * n_;
+        int* row = innerRows_.data() + static_cast<std::size_t>(p % kInnerRows) * n_;
         for (int q = 0; q < n_; ++q) {
             const int inner = q - p <= kMinHairpin || !branchAllowed(p, q) ? kInfEnergy : openValue(p, q);
-            for (int m = 0; m < 2; ++m)
-                rows[m][q] = inner >= kInfEnergy ? kInfEnergy
-                                                 : inner + sideTerm_[m][sideIndex(s_[q], s_[q + 1], s_[p - 1], s_[p])];
+            row[q] = inner >= kInfEnergy ? kInfEnergy : inner + sideTerm_[sideIndex(s_[q], s_[q + 1], s_[p - 1], s_[p])];
         }
     }
 
@@ -342,9 +336,9 @@ private:
     // Interior loops with unpaired bases on both sides, taken apart: the
     // terms of the loop's size and those of one closing pair with its mismatch.
     int loopSize_[kMaxInteriorLoop + 1][kMaxInteriorLoop + 1]{};
-    int sideTerm_[2][625]{};
+    int sideTerm_[625]{};
     int sizeByQ_[kMaxInteriorLoop + 1][kMaxInteriorLoop + 1]{};
-    std::vector<int> innerRows_[2];
+    std::vector<int> innerRows_;
     std::vector<int> partners_[5], partnerFrom_[5];
 };
 

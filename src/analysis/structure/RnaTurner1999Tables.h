@@ -1,16 +1,98 @@
 #pragma once
-// Free energies of the small interior loops and the hairpin terminal
-// mismatches of the Turner 1999 rules (Mathews, Sabina, Zuker & Turner 1999,
-// J. Mol. Biol. 288:911), typed from the mfold 3.0 data tables (sint2,
-// asint1x2, sint4, tstackh and its enthalpies), in 0.01 kcal/mol at 37 °C.
+// The Turner 1999 nearest-neighbour parameters (Mathews, Sabina, Zuker &
+// Turner 1999, J. Mol. Biol. 288:911; enthalpies after Walter et al. 1994,
+// Serra & Turner 1995 and the Turner laboratory's tables) in the form the
+// 1.x Vienna RNA library builds in: free energies at 37 °C and enthalpies, in
+// 0.01 kcal/mol.
 //
-// Pairs are indexed A-U, C-G, G-C, U-A, G-U, U-G, 5' base first; bases A, C,
-// G, U. For a loop closed by (i, j) outside and (p, q) inside, i < p < q < j:
-// the outer pair is (s[i], s[j]) and the inner one (s[p], s[q]).
+// Tables by pair type take the pairs in the order C-G, G-C, G-U, U-G, A-U,
+// U-A (the pair type minus one), 5' base first; the small-loop free energies
+// typed from the mfold 3.0 tables (sint2, asint1x2, sint4, tstackh) take them
+// in the order A-U, C-G, G-C, U-A, G-U, U-G. Bases are A, C, G, U.
+//
+// For a loop closed by (i, j) outside and (p, q) inside, i < p < q < j: the
+// outer pair is (s[i], s[j]) and the inner one (s[p], s[q]) unless a table
+// says it reads the inner pair from the loop, (s[q], s[p]).
 
 #include <cstdint>
 
 namespace korvi::analysis::structure::turner1999 {
+
+// Stacked pairs: [outer pair (s[i], s[j])][inner pair read from the loop
+// (s[q], s[p])], free energies and enthalpies.
+inline constexpr std::int16_t kStack[6][6] = {
+    {-240, -330, -210, -140, -210, -210}, {-330, -340, -250, -150, -220, -240},
+    {-210, -250, 130, -50, -140, -130},   {-140, -150, -50, 30, -60, -100},
+    {-210, -220, -140, -60, -110, -90},   {-210, -240, -130, -100, -90, -130}};
+inline constexpr std::int16_t kStackEnthalpy[6][6] = {
+    {-1060, -1340, -1210, -560, -1050, -1040}, {-1340, -1490, -1260, -830, -1140, -1240},
+    {-1210, -1260, -1460, -1350, -880, -1280}, {-560, -830, -1350, -930, -320, -700},
+    {-1050, -1140, -880, -320, -940, -680},    {-1040, -1240, -1280, -700, -680, -770}};
+
+// Dangling bases: [pair][base] for a base 5' of the pair's first base
+// (kDangle5) or 3' of its second base (kDangle3), free energies and enthalpies.
+inline constexpr std::int16_t kDangle5[6][4] = {{-50, -30, -20, -10}, {-20, -30, 0, 0},    {-30, -30, -40, -20},
+                                                {-30, -10, -20, -20}, {-30, -30, -40, -20}, {-30, -10, -20, -20}};
+inline constexpr std::int16_t kDangle5Enthalpy[6][4] = {{-240, 330, 80, -140}, {-160, 70, -460, -40},
+                                                        {160, 220, 70, 310},   {-150, 510, 10, 100},
+                                                        {160, 220, 70, 310},   {-50, 690, -60, -60}};
+inline constexpr std::int16_t kDangle3[6][4] = {{-110, -40, -130, -60}, {-170, -80, -170, -120}, {-70, -10, -70, -10},
+                                                {-80, -50, -80, -60},   {-70, -10, -70, -10},    {-80, -50, -80, -60}};
+inline constexpr std::int16_t kDangle3Enthalpy[6][4] = {{-740, -280, -640, -360}, {-900, -410, -860, -750},
+                                                        {-740, -240, -720, -490}, {-490, -90, -550, -230},
+                                                        {-570, -70, -580, -220},  {-490, -90, -550, -230}};
+
+// Loop initiation by the number of unpaired bases, up to 30 (longer loops
+// grow by kLoopExtrapolation ln(n / 30)); purely entropic terms.
+inline constexpr std::int16_t kHairpin[31] = {0,   0,   0,   570, 560, 560, 540, 590, 560, 640, 650,
+                                              660, 670, 678, 686, 694, 701, 707, 713, 719, 725, 730,
+                                              735, 740, 744, 749, 753, 757, 761, 765, 769};
+inline constexpr std::int16_t kBulge[31] = {0,   380, 280, 320, 360, 400, 440, 459, 470, 480, 490,
+                                            500, 510, 519, 527, 534, 541, 548, 554, 560, 565, 571,
+                                            576, 580, 585, 589, 594, 598, 602, 605, 609};
+inline constexpr std::int16_t kInterior[31] = {0,   0,   410, 510, 170, 180, 200, 220, 230, 240, 250,
+                                               260, 270, 278, 286, 294, 301, 307, 313, 319, 325, 330,
+                                               335, 340, 345, 349, 353, 357, 361, 365, 369};
+inline constexpr double kLoopExtrapolation = 107.856;
+
+// The asymmetry of an interior loop: per unpaired base of difference, at most
+// the maximum (which does not change with temperature).
+inline constexpr std::int16_t kNinioPerBase = 50, kNinioMax = 300;
+// An A-U or G-U pair at the end of a helix (no enthalpy is given: the library
+// keeps it at every temperature).
+inline constexpr std::int16_t kTerminalAU = 50;
+// Multiloops: closing, each branch, each unpaired base.
+inline constexpr std::int16_t kMultiClosing = 340, kMultiBranch = 40, kMultiUnpaired = 0;
+
+// The first mismatch inside a generic interior loop, seen from either closing
+// pair: an A-U or G-U closure, and the bonuses of U·U and G·A first mismatches.
+inline constexpr std::int16_t kInteriorWeakClosure = 70, kInteriorUU = -70, kInteriorGA = -110;
+
+// The enthalpy of a one-by-two or two-by-two interior loop is the sum of one
+// term per closing pair, [pair read from the loop][base after its first
+// base][base before its second base] (for the outer pair (i, j): s[i+1] and
+// s[j-1]; for the inner one, (q, p): s[q+1] and s[p-1]). One-by-one loops
+// have no enthalpy.
+inline constexpr std::int16_t kSmallLoopEnthalpy[6][4][4] = {
+    {{-1029, -949, -1029, -1029}, {-519, -449, -519, -669}, {-939, -939, -939, -939}, {-809, -739, -809, -859}},
+    {{-519, -879, -559, -879}, {-719, -309, -309, -389}, {-709, -739, -619, -739}, {-499, -499, -499, -569}},
+    {{-429, -599, -599, -599}, {-259, -239, -239, -239}, {-339, -689, -689, -689}, {-329, -329, -329, -329}},
+    {{-719, -789, -959, -809}, {-479, -479, -359, -479}, {-659, -809, -919, -809}, {-549, -439, -549, -359}},
+    {{-429, -599, -599, -599}, {-259, -239, -239, -239}, {-339, -689, -689, -689}, {-329, -329, -329, -329}},
+    {{-399, -629, -889, -589}, {-429, -509, -199, -179}, {-379, -679, -889, -679}, {-279, -139, -279, -140}}};
+
+// Bonus of the stable tetraloops (closing pair and the four loop bases), all
+// with the enthalpy kTetraloopEnthalpy.
+inline constexpr std::int16_t kTetraloopEnthalpy = -400;
+inline constexpr struct {
+    char loop[7];
+    std::int16_t bonus;
+} kTetraloops[] = {
+    {"GGGGAC", -300}, {"GGUGAC", -300}, {"CGAAAG", -300}, {"GGAGAC", -300}, {"CGCAAG", -300}, {"GGAAAC", -300},
+    {"CGGAAG", -300}, {"CUUCGG", -300}, {"CGUGAG", -300}, {"CGAAGG", -250}, {"CUACGG", -250}, {"GGCAAC", -250},
+    {"CGCGAG", -250}, {"UGAGAG", -250}, {"CGAGAG", -200}, {"AGAAAU", -200}, {"CGUAAG", -200}, {"CUAACG", -200},
+    {"UGAAAG", -200}, {"GGAAGC", -150}, {"GGGAAC", -150}, {"UGAAAA", -150}, {"AGCAAU", -150}, {"AGUAAU", -150},
+    {"CGGGAG", -150}, {"AGUGAU", -150}, {"GGCGAC", -150}, {"GGGAGC", -150}, {"GUGAAC", -150}, {"UGGAAA", -150}};
 
 // One unpaired base on each side: [outer][inner][s[i+1]][s[j-1]]. The loop's
 // whole energy, closure terms included.
@@ -436,7 +518,8 @@ inline constexpr std::int16_t kInt22[4][4][16][16] = {
 };
 
 // The first mismatch of a hairpin on its closing pair, bonuses included:
-// [pair][s[i+1]][s[j-1]]; free energies and enthalpies.
+// [pair][s[i+1]][s[j-1]]; free energies and enthalpies. The enthalpies serve
+// the first mismatches of generic interior loops as well.
 inline constexpr std::int16_t kHairpinMismatch[6][4][4] = {
     {{-30, -50, -30, -30}, {-10, -20, -150, -20}, {-110, -120, -20, 20}, {-30, -30, -60, -110}},  // AU
     {{-150, -150, -140, -180}, {-100, -90, -290, -80}, {-220, -200, -160, -110}, {-170, -140, -180, -200}},  // CG

@@ -133,19 +133,23 @@ TEST(RnaFold, HairpinAndMultiloopEnergiesAreTheHandSumsOfTheRules) {
     // C..C -0.7; A-U with U..U -1.1; G-U with A..A +0.2).
     const Case cases[] = {
         {"GAAAC", "(...)", 5.7},                 // triloop initiation
-        {"GCCCC", "(...)", 5.7 + 1.4},           // all-C triloop
-        {"ACCCU", "(...)", 5.7 + 0.5 + 1.4 + 0.5},  // A-U closes the loop and ends the helix
+        {"GCCCC", "(...)", 5.7},                 // all-C loops take no penalty
+        {"ACCCU", "(...)", 5.7 + 0.5 + 0.5},     // A-U closes the loop and ends the helix
         {"CGAAAG", "(....)", 5.6 - 2.2 - 3.0},   // stable tetraloop on its GA first mismatch
         {"GAAAAC", "(....)", 5.6 - 1.1},         // a tetraloop without bonus
         {"CUAAAUG", "(.....)", 5.6 - 2.0},       // UU first mismatch
         {"CGAAAGG", "(.....)", 5.6 - 1.6},       // GG first mismatch
         {"AUUUUU", "(....)", 5.6 - 1.1 + 0.5},   // A-U closure ends the helix with its penalty
-        {"GCCCCCCC", "(......)", 5.4 - 0.7 + 0.3 * 6 + 1.6},  // all-C loop of six
-        {"GGGAAAAU", "..(....)", 5.6 + 0.2 - 2.2 + 0.5 - 0.4},  // G-U closure after two Gs, 5' dangle
-        {"GAAAAAAAAAAAAC", "(............)", 6.71 - 1.1},  // extrapolated loop of twelve
-        {"GGAAACGAAACC", "((...)(...))", 2 * 5.7 + (3.4 + 0.4 - 1.7 - 0.3) + (0.4 - 1.3) + (0.4 - 0.3 - 0.4)},
+        {"GCCCCCCC", "(......)", 5.4 - 0.7},
+        {"GGGAAAAU", "..(....)", 5.6 + 0.2 + 0.5 - 0.4},  // no G-U closure bonus; 5' dangle
+        {"GAAAAAAAAAAAAC", "(............)", 6.7 - 1.1},  // loop of twelve from the table
+        // Beyond 30 bases: 7.69 + 1.07856 ln(32 / 30), the fraction of 0.01 dropped.
+        {"GAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAC", "(................................)", 7.75 - 1.1},
+        // The closing pair C-G seen from inside takes G 3' and C 5' of it; the
+        // branches take the bases beside them, paired or not.
+        {"GGAAACGAAACC", "((...)(...))", 2 * 5.7 + (3.4 + 0.4 - 1.3 - 0.3) + (0.4 + 0.0 - 1.7) + (0.4 - 0.3 - 0.8)},
         {"GGGAAACCC", "(((...)))", 5.7 - 3.3 - 3.3},
-        {"AGAAACA", ".(...).", 5.7 - 0.2 - 1.1},
+        {"AGAAACA", ".(...).", 5.7 - 0.2 - 1.7},
     };
     for (const Case& c : cases) {
         const auto e = EvalStructure(c.seq, c.structure, 37);
@@ -293,9 +297,10 @@ std::string ReverseComplement(const std::string& s) {
     return r;
 }
 
-// The energy RNAhybrid gives a loop of the duplex. It reads the tabulated
-// loops (one or two unpaired bases on each side) the other way round on one
-// side: the same duplex with its strands exchanged gets two energies from it,
+// The energy RNAhybrid gives a loop of the duplex. It gives a bulge of two
+// or more bases no end penalty for its A-U or G-U closing pairs, and it
+// reads the tabulated loops (one or two unpaired bases on each side) the
+// other way round on one side: the same duplex with its strands exchanged gets two energies from it,
 // whereas the tables, and this model, give a loop one energy from either
 // closing pair (see SmallInteriorLoopsHaveOneEnergyFromEitherPair). With the
 // loop turned so that its single bases lie 5', RNAhybrid reads the inner pair
@@ -303,6 +308,11 @@ std::string ReverseComplement(const std::string& s) {
 // same way still checks every number typed into them.
 int RnaHybridLoopEnergy(std::vector<std::uint8_t> s, int i, int j, int p, int q) {
     const int n1 = p - i - 1, n2 = j - q - 1;
+    const RnaEnergyParams& P = EnergyParamsAt(37);
+    if ((n1 == 0) != (n2 == 0) && n1 + n2 >= 2) {
+        const int ends = IsWeakPair(PairType(s[i], s[j])) + IsWeakPair(PairType(s[p], s[q]));
+        return InteriorEnergy(P, s.data(), i, j, p, q) - ends * P.terminalAU;
+    }
     if (n1 >= 1 && n2 >= 1 && n1 <= 2 && n2 <= 2) {
         if (n1 == 2 && n2 == 1) {
             std::swap(s[i], s[j]);
@@ -312,7 +322,7 @@ int RnaHybridLoopEnergy(std::vector<std::uint8_t> s, int i, int j, int p, int q)
             if (n2 == 2) std::swap(s[q + 1], s[q + 2]);
         }
     }
-    return InteriorEnergy(EnergyParamsAt(37), s.data(), i, j, p, q);
+    return InteriorEnergy(P, s.data(), i, j, p, q);
 }
 
 // Helices of two strands, both ends closed by G-C, holding one loop or none:
