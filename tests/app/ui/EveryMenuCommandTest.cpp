@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 
@@ -186,6 +187,26 @@ const std::map<std::string, Plan>& Plans() {
         for (const char* name : {"PhylViewTree", "FileTreeToNeXML"})
             p[name] = Of(Kind::Nucleotide, [](CaseRun& run) { run.ui.setDefaultOpen(run.data.tree); });
         p["PhylCVTree"] = Of(Kind::Protein, [](CaseRun& run) { run.ui.answerFile("", TwoProteinFiles(run.folder)); });
+        // The N-glycosylation motif, which the neuraminidases carry.
+        p["AnaMotifScan"] = Of(Kind::Protein, [](CaseRun& run) {
+            run.dog.drive("frmMotif", [](QWidget& w) {
+                test::Control<QLineEdit>(w, "txtMotif")->setText("N{P}[ST]{P}");
+                CommandWatchdog::PressDefault(w);
+            });
+        });
+        // PHYLIP's first program on the buffer.
+        p["PhyRunExternal"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+            run.dog.drive("frmExternal", [](QWidget& w) {
+                for (const auto& [list, row] : {std::pair{"lstPackage", 1}, std::pair{"lstModule", 0}}) {
+                    auto* items = test::Control<QListWidget>(w, list);
+                    items->setCurrentRow(row);
+                    emit items->itemClicked(items->item(row));
+                }
+                CommandWatchdog::PressDefault(w);
+            });
+        });
+        for (const char* name : {"EditFind", "EditFindNext", "EditFindAll"})
+            p[name] = Of(Kind::Nucleotide, [](CaseRun& run) { run.ui.answerInput("", "No306"); });
         // Landmark configurations of faces, the project's own examples.
         p["FileOpen"] = Of(Kind::Nucleotide, [](CaseRun& run) {
             run.ui.answerFile("Open", {Example("face01.txt"), Example("face02.txt"), Example("face03.txt")});
