@@ -16,10 +16,12 @@
 #include <QTextEdit>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,32 @@ void PickSequences(CaseRun& run, const std::string& windowClass, int count, Comm
     });
 }
 
+// The woodmouse sequences cut in two halves, a file each: sets of the same
+// names, as batch work takes them.
+std::vector<std::string> TwoHalves(const test::TempFolder& folder) {
+    std::vector<std::pair<std::string, std::string>> records;
+    std::istringstream in(test::ReadWholeFile(FileOf(Kind::Nucleotide).file));
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('>')) records.push_back({line, ""});
+        else records.back().second += line;
+    }
+    std::string first, second;
+    for (const auto& [title, seq] : records) {
+        first += title + "\n" + seq.substr(0, seq.size() / 2) + "\n";
+        second += title + "\n" + seq.substr(seq.size() / 2) + "\n";
+    }
+    test::WriteWholeFile(folder / "first.fas", first);
+    test::WriteWholeFile(folder / "second.fas", second);
+    return {folder / "first.fas", folder / "second.fas"};
+}
+
+// Two sets of the same names in memory, as batch work leaves them.
+void OpenTwoSets(CaseRun& run) {
+    run.ui.answerFile("", TwoHalves(run.folder));
+    run.window.runCommand("FileOpenBatch");
+    run.dog.settle();
+}
+
 // The proteins split into two files, as two species' protein files.
 std::vector<std::string> TwoProteinFiles(const test::TempFolder& folder) {
     const std::string all = test::ReadWholeFile(FileOf(Kind::Protein).file);
@@ -207,6 +235,26 @@ const std::map<std::string, Plan>& Plans() {
         });
         for (const char* name : {"EditFind", "EditFindNext", "EditFindAll"})
             p[name] = Of(Kind::Nucleotide, [](CaseRun& run) { run.ui.answerInput("", "No306"); });
+        p["FileOpenBatch"] = Of(Kind::Nucleotide, [](CaseRun& run) { run.ui.answerFile("", TwoHalves(run.folder)); });
+        // The sets of the batch work, saved and read back.
+        p["FileSaveMultSetBin"] = Of(Kind::Nucleotide, OpenTwoSets);
+        p["FileReadMultSetBin"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+            OpenTwoSets(run);
+            run.window.runCommand("FileSaveMultSetBin");
+            run.dog.settle();
+            for (const auto& file : std::filesystem::directory_iterator(run.folder.path()))
+                if (file.path().extension() != ".fas" && file.is_regular_file()) run.ui.answerFile("", {file.path()});
+        });
+        // The distances between the two woodmouse trees of one file.
+        p["PhyRFDist"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+            const std::string trees = run.folder / "two.nwk";
+            test::WriteWholeFile(trees, test::ReadWholeFile(run.data.tree) + test::ReadWholeFile(Data("woodmouse_unrooted.nwk")));
+            run.ui.answerFile("multiple trees", {trees});
+            run.dog.drive("frmRobinsonFoulds", [](QWidget& w) {
+                test::Click(w, "cmdTreeFile");
+                CommandWatchdog::PressDefault(w);
+            });
+        });
         // Landmark configurations of faces, the project's own examples.
         p["FileOpen"] = Of(Kind::Nucleotide, [](CaseRun& run) {
             run.ui.answerFile("Open", {Example("face01.txt"), Example("face02.txt"), Example("face03.txt")});
