@@ -350,6 +350,9 @@ TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
               << (window.RichTextBox1()->toPlainText() == before ? "unchanged" : "changed") << "\nmessages:\n"
               << said;
     for (const std::string& problem : ui.problems) ADD_FAILURE() << problem;
+    // Real data of the command's kind must align.
+    for (const MessageBoxRequest& m : ui.messages)
+        EXPECT_EQ(m.text.find("Alignment unsuccessful"), std::string::npos) << m.text;
     if (!plan.reportHolds.empty())
         EXPECT_TRUE(window.RichTextBox1()->toPlainText().contains(QString::fromStdString(plan.reportHolds)))
             << window.RichTextBox1()->toPlainText().left(600).toStdString();
