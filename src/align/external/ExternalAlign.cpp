@@ -1,8 +1,6 @@
 #include "align/external/ExternalAlign.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "align/clustal/AlignedReadBack.h"
 #include "align/clustal/ClustalDLL.h"
@@ -55,7 +53,8 @@ bool RunAligner(const ExternalAlignJob& job, const tree::PrivateFolder& folder, 
         error = name + " ended with status " + std::to_string(runner.lastRun().exitCode) + ": " + LastWords(printed);
         return false;
     }
-    return true;
+    error = NoAlignmentProblem(output, name, printed);
+    return error.empty();
 }
 
 }  // namespace
@@ -146,24 +145,21 @@ bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& s
         if (!error.empty()) return false;
     }
     const std::vector<std::string> sent = job.asCodons ? Translations(inputs, job.AAByCodon) : inputs;
+    const bool aminoAcids = job.aminoAcids || job.asCodons;
     const std::vector<std::string> names = PlaceholderNames(sent.size(), true);
     tree::PrivateFolder folder;
     const std::string input = folder / "qel_in.fas", output = folder / "qel_out.fas";
-    seqio::WriteFASTA(input, sent, names, static_cast<long>(sent.size()), !(job.aminoAcids || job.asCodons));
+    seqio::WriteFASTA(input, AlignerInputs(sent, aminoAcids), names, static_cast<long>(sent.size()), !aminoAcids);
     if (!RunAligner(job, folder, input, output, error)) return false;
     AlignedBack back;
     seqio::SeqRecords records;
-    if (std::filesystem::file_size(output) == 0) {
-        error = ExternalProgramName(job.program) + " wrote no alignment.";
-        return false;
-    }
     try {
         records = seqio::ParseFASTA(GetFileText(output), output);
     } catch (const std::exception& e) {
         error = ExternalProgramName(job.program) + " wrote an output that cannot be read: " + e.what();
         return false;
     }
-    if (!TakeAlignmentBack(records, names, sent, back, error)) return false;
+    if (!TakeAlignmentBack(records, names, sent, aminoAcids, back, error)) return false;
     if (job.asCodons) {
         const auto length = static_cast<std::int32_t>(back.aligned.front().size());
         AlignCodToAA(inputs, back.aligned, static_cast<std::int32_t>(inputs.size()), length);
@@ -223,7 +219,7 @@ bool AlignDataSets(const ExternalAlignJob& job, std::vector<std::vector<std::str
 }
 
 bool AlignDataSetsWithClustal(const std::vector<std::string>& pieces, const std::string& inputFile,
-                              const std::string& alignedFile, bool delGap, bool asCodons,
+                              const std::string& alignedFile, bool delGap, bool aminoAcids, bool asCodons,
                               const std::array<char, 64>& AAByCodon, std::vector<std::vector<std::string>>& sets,
                               std::vector<std::int32_t>& lengths, std::string& error,
                               const std::function<void(std::size_t)>& progress) {
@@ -239,11 +235,13 @@ bool AlignDataSetsWithClustal(const std::vector<std::string>& pieces, const std:
             }
         }
         std::vector<std::string> rows = asCodons ? Translations(set, AAByCodon) : set;
+        const bool rowsAreAminoAcids = aminoAcids || asCodons;
         const std::vector<std::string> names = PlaceholderNames(rows.size(), false);
-        seqio::WriteFASTA(inputFile, rows, names, static_cast<long>(rows.size()), !asCodons);
+        seqio::WriteFASTA(inputFile, AlignerInputs(rows, rowsAreAminoAcids), names, static_cast<long>(rows.size()),
+                          !rowsAreAminoAcids);
         std::int32_t length = 0;
         std::string why;
-        if (!AlignQuiet(rows, names, length, pieces, alignedFile, why)) {
+        if (!AlignQuiet(rows, names, length, pieces, alignedFile, rowsAreAminoAcids, why)) {
             error = InSet(k, why);
             return false;
         }

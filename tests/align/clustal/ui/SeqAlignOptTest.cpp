@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "align/RealAlignmentData.h"
+#include "align/clustal/AlignedReadBack.h"
 #include "align/clustal/ui/SeqAlignOpt.h"
 #include "app/frmStart.h"
 #include "foundation/DOSOutput.h"
@@ -159,6 +161,25 @@ TEST_F(ClustalCommand, AlignsTheBufferAsClustalwDoesByHand) {
     EXPECT_EQ(b.lSeqLen, static_cast<std::int32_t>(hand.sSeq[0].size()));
     EXPECT_NE(Display().find("th ree"), std::string::npos);
     EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(ClustalCommand, RealDataWithUnresolvedBasesAndRnaKeepTheBuffersLetters) {
+    for (const Strings& seqs : {test::Woodmouse(), test::AsLoaded(test::TRnaGenes())}) {
+        Strings names;
+        for (std::size_t k = 0; k < seqs.size(); ++k) names.push_back("seq" + std::to_string(k));
+        sequence::tSeq() = test::MakeBuffer(names, seqs);
+        const std::size_t shown = ui.messages.size();
+        ui.answerMessage(MsgResult::No);  // the guide tree is not viewed
+        test::WhenShown<SeqAlignOpt>([](SeqAlignOpt& w) { PressGo(w); });
+        main->runCommand("AlignClustal");
+        ASSERT_EQ(ui.messages.size(), shown + 1) << ui.messages.back().text;
+        const sequence::SeqBuffer& b = sequence::tSeq();
+        ASSERT_TRUE(b.bAligned);
+        for (std::size_t k = 0; k < seqs.size(); ++k) {
+            EXPECT_EQ(WithoutGaps(b.sSeq[k]), seqs[k]) << k;
+            EXPECT_EQ(static_cast<std::int32_t>(b.sSeq[k].size()), b.lSeqLen) << k;
+        }
+    }
 }
 
 TEST_F(ClustalCommand, RefusalsFailuresAndCancelKeepTheBuffer) {
