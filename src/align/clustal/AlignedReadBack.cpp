@@ -16,11 +16,13 @@ namespace {
 constexpr std::string_view kNucleotideCodes = "ACGTURYKMSWBDHVN";
 constexpr std::string_view kAminoAcidCodes = "ACDEFGHIKLMNPQRSTVWYBZX";
 
+bool Alignable(char c) { return c == '-' || c == '?' || c == '*' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 std::string AlignerResidues(const std::string& residues, bool aminoAcids) {
     std::string sent = UpperAscii(residues);
     const std::string_view codes = aminoAcids ? kAminoAcidCodes : kNucleotideCodes;
     for (char& c : sent)
-        if (c != '-' && codes.find(c) == std::string_view::npos) c = aminoAcids ? 'X' : 'N';
+        if (c != '-' && Alignable(c) && codes.find(c) == std::string_view::npos) c = aminoAcids ? 'X' : 'N';
     return sent;
 }
 
@@ -59,10 +61,19 @@ std::vector<std::string> PlaceholderNames(std::size_t n, bool padded) {
     return names;
 }
 
-std::vector<std::string> AlignerInputs(const std::vector<std::string>& sequences, bool aminoAcids) {
+std::optional<std::vector<std::string>> AlignerInputs(const std::vector<std::string>& sequences, bool aminoAcids,
+                                                      std::string& error) {
     std::vector<std::string> sent;
     sent.reserve(sequences.size());
-    for (const std::string& s : sequences) sent.push_back(AlignerResidues(s, aminoAcids));
+    for (std::size_t k = 0; k < sequences.size(); ++k) {
+        const std::string& s = sequences[k];
+        if (const auto odd = std::find_if_not(s.begin(), s.end(), Alignable); odd != s.end()) {
+            error = "Sequence " + std::to_string(k + 1) + " holds \"" + std::string(1, *odd) +
+                    "\", which no aligner takes for a residue.";
+            return std::nullopt;
+        }
+        sent.push_back(AlignerResidues(s, aminoAcids));
+    }
     return sent;
 }
 

@@ -5,6 +5,7 @@
 // can never leave a wrong sequence in the buffer.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,14 @@ struct AlignedBack {
 };
 
 // The sequences as every aligner is handed them: upper case, gaps kept, and
-// each position outside the aligners' common alphabet (the unresolved "?", a
-// stop "*", a dot, a letter that is no nucleotide or amino-acid code) as N
-// (nucleotides) or X (amino acids). clustalw drops such positions and MAFFT
-// refuses them; one for one, they keep every row as long as its input.
-std::vector<std::string> AlignerInputs(const std::vector<std::string>& sequences, bool aminoAcids);
+// every letter outside the aligners' common alphabet, the unresolved "?" and
+// a stop "*" as N (nucleotides) or X (amino acids). clustalw drops such
+// positions and MAFFT refuses them; one for one they keep each row as long as
+// its input. Nothing, with the reason in `error`, when a sequence holds any
+// other character (a digit of binary data, a dot): no aligner takes it for a
+// residue.
+std::optional<std::vector<std::string>> AlignerInputs(const std::vector<std::string>& sequences, bool aminoAcids,
+                                                      std::string& error);
 
 // The records must hold every placeholder exactly once (as a whole name), rows
 // of one length, and each row the residues its input was sent as

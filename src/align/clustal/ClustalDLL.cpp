@@ -163,6 +163,8 @@ ClustalResult RunClustalAlignment(const ClustalRequest& request) {
         userTree = UserTreeWithPlaceholders(request.userTree, request.names, result.error);
         if (!userTree) return result;
     }
+    const std::optional<std::vector<std::string>> sent = AlignerInputs(inputs, request.bIsAA, result.error);
+    if (!sent) return result;
     tree::PrivateFolder folder;
     ClustalFiles files;
     files.input = folder / "qel.fas";
@@ -173,8 +175,7 @@ ClustalResult RunClustalAlignment(const ClustalRequest& request) {
         files.userTree = guide;
         WriteText(guide, *userTree + "\r\n");
     }
-    WriteText(files.input, seqio::BuildFASTAText(AlignerInputs(inputs, request.bIsAA), placeholders,
-                                                 static_cast<long>(n), !request.bIsAA));
+    WriteText(files.input, seqio::BuildFASTAText(*sent, placeholders, static_cast<long>(n), !request.bIsAA));
     if (ClustalDLL(ClustalArguments(request.choices, files), &result.error) != 0) {
         result.outcome = ClustalOutcome::LibraryFailed;
         return result;

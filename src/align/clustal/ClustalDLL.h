@@ -56,7 +56,8 @@ struct ClustalResult {
 
 // Writes the input into a private temporary folder, runs clustalw and reads
 // the result back (names, count and residues checked). The folder and every
-// file in it are gone when this returns, whatever happened. Refused: the user
+// file in it are gone when this returns, whatever happened. Refused: a
+// sequence is empty or holds what no aligner takes for a residue, or the user
 // tree does not name every sequence exactly once (error says which).
 ClustalResult RunClustalAlignment(const ClustalRequest& request);
 

@@ -1,6 +1,7 @@
 #include "align/external/ExternalAlign.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "align/clustal/AlignedReadBack.h"
 #include "align/clustal/ClustalDLL.h"
@@ -146,10 +147,12 @@ bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& s
     }
     const std::vector<std::string> sent = job.asCodons ? Translations(inputs, job.AAByCodon) : inputs;
     const bool aminoAcids = job.aminoAcids || job.asCodons;
+    const std::optional<std::vector<std::string>> toAligner = AlignerInputs(sent, aminoAcids, error);
+    if (!toAligner) return false;
     const std::vector<std::string> names = PlaceholderNames(sent.size(), true);
     tree::PrivateFolder folder;
     const std::string input = folder / "qel_in.fas", output = folder / "qel_out.fas";
-    seqio::WriteFASTA(input, AlignerInputs(sent, aminoAcids), names, static_cast<long>(sent.size()), !aminoAcids);
+    seqio::WriteFASTA(input, *toAligner, names, static_cast<long>(sent.size()), !aminoAcids);
     if (!RunAligner(job, folder, input, output, error)) return false;
     AlignedBack back;
     seqio::SeqRecords records;
@@ -236,11 +239,15 @@ bool AlignDataSetsWithClustal(const std::vector<std::string>& pieces, const std:
         }
         std::vector<std::string> rows = asCodons ? Translations(set, AAByCodon) : set;
         const bool rowsAreAminoAcids = aminoAcids || asCodons;
-        const std::vector<std::string> names = PlaceholderNames(rows.size(), false);
-        seqio::WriteFASTA(inputFile, AlignerInputs(rows, rowsAreAminoAcids), names, static_cast<long>(rows.size()),
-                          !rowsAreAminoAcids);
-        std::int32_t length = 0;
         std::string why;
+        const std::optional<std::vector<std::string>> toAligner = AlignerInputs(rows, rowsAreAminoAcids, why);
+        if (!toAligner) {
+            error = InSet(k, why);
+            return false;
+        }
+        const std::vector<std::string> names = PlaceholderNames(rows.size(), false);
+        seqio::WriteFASTA(inputFile, *toAligner, names, static_cast<long>(rows.size()), !rowsAreAminoAcids);
+        std::int32_t length = 0;
         if (!AlignQuiet(rows, names, length, pieces, alignedFile, rowsAreAminoAcids, why)) {
             error = InSet(k, why);
             return false;

@@ -128,8 +128,14 @@ TEST(AlignedReadBack, OutputIsTakenOnlyWhenItMatchesWhatWasSent) {
     EXPECT_EQ(back.order, (std::vector<std::size_t>{1, 0}));
     // What no aligner keeps went as N or X, and comes back as it was; a row
     // that dropped it has lost a residue.
-    EXPECT_EQ(AlignerInputs({"ac?u-U", "M*?Ju.b"}, false), Args({"ACNU-U", "MNNNUNB"}));
-    EXPECT_EQ(AlignerInputs({"M*?Ju.b", "ACGT"}, true), Args({"MXXXXXB", "ACGT"}));
+    std::string why;
+    EXPECT_EQ(AlignerInputs({"ac?u-U", "M*?JuXb"}, false, why), Args({"ACNU-U", "MNNNUNB"}));
+    EXPECT_EQ(AlignerInputs({"M*?JuOb", "ACGT"}, true, why), Args({"MXXXXXB", "ACGT"}));
+    // Binary data, or a dot, are no residues to hand over.
+    EXPECT_FALSE(AlignerInputs({"ACGU", "01-10"}, false, why));
+    EXPECT_EQ(why, "Sequence 2 holds \"0\", which no aligner takes for a residue.");
+    EXPECT_FALSE(AlignerInputs({"MK.L"}, true, why));
+    EXPECT_EQ(why, "Sequence 1 holds \".\", which no aligner takes for a residue.");
     ASSERT_TRUE(TakeAlignmentBack(Records({"S0", "S1"}, {"ac-nu", "a-gnu"}), names, {"ac?u", "ag?u"}, false, back,
                                   error))
         << error;
@@ -268,6 +274,10 @@ TEST_F(ClustalRun, UserTreesAndBadInputEndCleanly) {
     result = RunClustalAlignment(request);
     EXPECT_EQ(result.outcome, ClustalOutcome::Refused);
     EXPECT_EQ(result.error, "Sequence 2 (p2) is empty.");
+    request.seqs[1] = "0110";
+    result = RunClustalAlignment(request);
+    EXPECT_EQ(result.outcome, ClustalOutcome::Refused);
+    EXPECT_EQ(result.error, "Sequence 2 holds \"0\", which no aligner takes for a residue.");
     // Gaps removed before the run: the rows still hold every residue.
     request.seqs[1] = "MKV-LSAGIVLLA";
     request.delGap = true;

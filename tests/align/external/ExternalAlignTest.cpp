@@ -231,6 +231,11 @@ TEST_F(ExternalRuns, FailingAlignersAndFailingSetsChangeNothing) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(seqs, kDna);
     }
+    // Binary data: refused before any run.
+    Strings binary{"0110100", "011100"};
+    std::string why;
+    EXPECT_FALSE(AlignSetExternally(Job(ExternalProgram::MUSCLE), binary, why));
+    EXPECT_EQ(why, "Sequence 1 holds \"0\", which no aligner takes for a residue.");
     // One set that cannot be aligned fails the run; no set changes.
     std::vector<Strings> sets{kDna, {"ACGU", "---"}};
     std::vector<std::int32_t> lengths{7, 7};
