@@ -17,16 +17,11 @@ namespace korvi::align {
 
 namespace {
 
-// Stops become X on the way out: MAFFT drops "*" from what it returns. The
-// rows come back with the letters that were sent, so only the gaps matter.
+// Only the gaps of their aligned rows matter: the codons fill them.
 std::vector<std::string> Translations(const std::vector<std::string>& codons, const std::array<char, 64>& code) {
     std::vector<std::string> out;
     out.reserve(codons.size());
-    for (const std::string& s : codons) {
-        std::string aa = sequence::TranslateSeq(s, 1, code);
-        std::replace(aa.begin(), aa.end(), '*', 'X');
-        out.push_back(std::move(aa));
-    }
+    for (const std::string& s : codons) out.push_back(sequence::TranslateSeq(s, 1, code));
     return out;
 }
 
