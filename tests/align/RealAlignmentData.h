@@ -1,9 +1,10 @@
 #pragma once
 // Real sequences for the aligner runs, in the letters a user's buffer holds:
-// five woodmouse cytochrome b genes (ape's woodmouse, written by write.dna)
-// with "?" for their unresolved bases, ten Chlamydia tRNA genes written with
-// U, and the woodmouse genes translated in the standard code, so that every
-// TGA reads as a stop "*" and a codon with an unresolved base as "?".
+// five woodmouse cytochrome b genes (ape's woodmouse as write.dna writes it,
+// its unresolved "n" written "?" as the program's load offers to code them),
+// ten Chlamydia tRNA genes written with U, and the woodmouse genes translated
+// in the standard code, so that every TGA reads as a stop "*" and a codon
+// with an unresolved base as "?".
 
 #include <string>
 #include <vector>
