@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the reading back of an aligner's output: as FASTA
 // (MAFFT, MUSCLE) and as a Clustal alignment (clustalw), each matched to the
-// three sequences that were sent. Taken back only with every sequence once,
-// rows of one length, and each row the residues sent in its gap pattern.
+// three sequences that were sent, as nucleotides and as amino acids. Taken
+// back only with every sequence once, rows of one length, and each row the
+// residues sent in its gap pattern.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,11 @@ namespace {
 
 const std::vector<std::string> kSent{"ACGUAC", "ACUAC", "MKVL"};
 
-void Check(const seqio::SeqRecords& records, bool padded) {
+void Check(const seqio::SeqRecords& records, bool padded, bool aminoAcids) {
     const std::vector<std::string> names = align::PlaceholderNames(kSent.size(), padded);
     align::AlignedBack back;
     std::string error;
-    if (!align::TakeAlignmentBack(records, names, kSent, back, error)) {
+    if (!align::TakeAlignmentBack(records, names, kSent, aminoAcids, back, error)) {
         if (error.empty() || !back.aligned.empty()) __builtin_trap();
         return;
     }
@@ -38,11 +39,15 @@ void Check(const seqio::SeqRecords& records, bool padded) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
-        Check(seqio::ParseFASTA(text), false);
+        const seqio::SeqRecords records = seqio::ParseFASTA(text);
+        Check(records, false, false);
+        Check(records, false, true);
     } catch (const RunError&) {
     }
     try {
-        Check(seqio::ReadClustal(text), false);
+        const seqio::SeqRecords records = seqio::ReadClustal(text);
+        Check(records, false, false);
+        Check(records, false, true);
     } catch (const RunError&) {
     }
     return 0;

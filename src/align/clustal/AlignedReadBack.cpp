@@ -1,27 +1,42 @@
 #include "align/clustal/AlignedReadBack.h"
 
 #include <algorithm>
-#include <cctype>
+#include <filesystem>
+#include <string_view>
 #include <unordered_map>
+
+#include "foundation/DOSOutput.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::align {
 
 namespace {
 
-// The Clustal reader turns a stop "*" into "?".
-char Comparable(char c) {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper == 'T' ? 'U' : upper == '*' ? '?' : upper;
+// The codes clustalw, MAFFT and MUSCLE all keep.
+constexpr std::string_view kNucleotideCodes = "ACGTURYKMSWBDHVN";
+constexpr std::string_view kAminoAcidCodes = "ACDEFGHIKLMNPQRSTVWYBZX";
+
+bool Alignable(char c) { return c == '-' || c == '?' || c == '*' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string AlignerResidues(const std::string& residues, bool aminoAcids) {
+    std::string sent = UpperAscii(residues);
+    const std::string_view codes = aminoAcids ? kAminoAcidCodes : kNucleotideCodes;
+    for (char& c : sent)
+        if (c != '-' && Alignable(c) && codes.find(c) == std::string_view::npos) c = aminoAcids ? 'X' : 'N';
+    return sent;
 }
 
-bool SameResidues(const std::string& row, const std::string& input) {
+// Two upper-case residues, T and U alike.
+bool SameResidue(char a, char b) { return a == b || (a == 'T' && b == 'U') || (a == 'U' && b == 'T'); }
+
+bool SameResidues(const std::string& row, const std::string& sent) {
     std::size_t k = 0;
-    for (char c : row) {
+    for (char c : UpperAscii(row)) {
         if (c == '-') continue;
-        if (k >= input.size() || Comparable(c) != Comparable(input[k])) return false;
+        if (k >= sent.size() || !SameResidue(c, sent[k])) return false;
         ++k;
     }
-    return k == input.size();
+    return k == sent.size();
 }
 
 std::string InGapPattern(const std::string& row, const std::string& residues) {
@@ -46,6 +61,22 @@ std::vector<std::string> PlaceholderNames(std::size_t n, bool padded) {
     return names;
 }
 
+std::optional<std::vector<std::string>> AlignerInputs(const std::vector<std::string>& sequences, bool aminoAcids,
+                                                      std::string& error) {
+    std::vector<std::string> sent;
+    sent.reserve(sequences.size());
+    for (std::size_t k = 0; k < sequences.size(); ++k) {
+        const std::string& s = sequences[k];
+        if (const auto odd = std::find_if_not(s.begin(), s.end(), Alignable); odd != s.end()) {
+            error = "Sequence " + std::to_string(k + 1) + " holds \"" + std::string(1, *odd) +
+                    "\", which no aligner takes for a residue.";
+            return std::nullopt;
+        }
+        sent.push_back(AlignerResidues(s, aminoAcids));
+    }
+    return sent;
+}
+
 std::string WithoutGaps(const std::string& sequence) {
     std::string out;
     out.reserve(sequence.size());
@@ -55,7 +86,8 @@ std::string WithoutGaps(const std::string& sequence) {
 }
 
 bool TakeAlignmentBack(const seqio::SeqRecords& records, const std::vector<std::string>& placeholders,
-                       const std::vector<std::string>& inputs, AlignedBack& back, std::string& error) {
+                       const std::vector<std::string>& inputs, bool aminoAcids, AlignedBack& back,
+                       std::string& error) {
     const std::size_t n = placeholders.size();
     const std::size_t count = std::min(records.sSeq.size(), records.sSeqName.size());
     if (count != n) {
@@ -81,7 +113,7 @@ bool TakeAlignmentBack(const seqio::SeqRecords& records, const std::vector<std::
             return false;
         }
         const std::string residues = WithoutGaps(inputs.at(k));
-        if (!SameResidues(row, residues)) {
+        if (!SameResidues(row, AlignerResidues(residues, aminoAcids))) {
             error = "The aligner changed the residues of sequence " + std::to_string(k + 1) + ".";
             return false;
         }
@@ -90,6 +122,16 @@ bool TakeAlignmentBack(const seqio::SeqRecords& records, const std::vector<std::
     }
     back = std::move(result);
     return true;
+}
+
+std::string NoAlignmentProblem(const std::string& outputFile, const std::string& program,
+                               const std::string& printed) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::uintmax_t size = fs::is_regular_file(outputFile, ec) ? fs::file_size(outputFile, ec) : 0;
+    if (!ec && size > 0) return {};
+    const std::string words = LastWords(printed);
+    return program + " wrote no alignment." + (words.empty() ? std::string() : "\r\n" + words);
 }
 
 }  // namespace korvi::align

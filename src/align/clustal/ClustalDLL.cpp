@@ -32,11 +32,6 @@ std::string OutfileOf(const std::vector<std::string>& pieces) {
     return {};
 }
 
-bool NonEmptyFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0;
-}
-
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -118,7 +113,8 @@ std::int32_t ClustalDLL(const std::vector<std::string>& pieces, std::string* err
     if (!runner.lastRun().succeeded())
         return fail("clustalw ended with status " + std::to_string(runner.lastRun().exitCode) + ": " +
                     LastWords(output));
-    if (!NonEmptyFile(outfile)) return fail("clustalw wrote no alignment: " + LastWords(output));
+    if (const std::string missing = NoAlignmentProblem(outfile, "clustalw", output); !missing.empty())
+        return fail(missing);
     return 0;
 }
 
@@ -167,6 +163,8 @@ ClustalResult RunClustalAlignment(const ClustalRequest& request) {
         userTree = UserTreeWithPlaceholders(request.userTree, request.names, result.error);
         if (!userTree) return result;
     }
+    const std::optional<std::vector<std::string>> sent = AlignerInputs(inputs, request.bIsAA, result.error);
+    if (!sent) return result;
     tree::PrivateFolder folder;
     ClustalFiles files;
     files.input = folder / "qel.fas";
@@ -177,7 +175,7 @@ ClustalResult RunClustalAlignment(const ClustalRequest& request) {
         files.userTree = guide;
         WriteText(guide, *userTree + "\r\n");
     }
-    WriteText(files.input, seqio::BuildFASTAText(inputs, placeholders, static_cast<long>(n), !request.bIsAA));
+    WriteText(files.input, seqio::BuildFASTAText(*sent, placeholders, static_cast<long>(n), !request.bIsAA));
     if (ClustalDLL(ClustalArguments(request.choices, files), &result.error) != 0) {
         result.outcome = ClustalOutcome::LibraryFailed;
         return result;
@@ -186,7 +184,7 @@ ClustalResult RunClustalAlignment(const ClustalRequest& request) {
     if (!userTree && n > 2 && !result.guideTree.empty()) OfferGuideTree(result.guideTree);
     AlignedBack back;
     const seqio::SeqRecords records = ReadAligned(files.output, result.error);
-    if (!TakeAlignmentBack(records, placeholders, inputs, back, result.error)) {
+    if (!TakeAlignmentBack(records, placeholders, inputs, request.bIsAA, back, result.error)) {
         result.outcome = ClustalOutcome::ReadFailed;
         return result;
     }
@@ -201,7 +199,8 @@ ClustalResult RunClustalAlignment(const ClustalRequest& request) {
 }
 
 bool AlignQuiet(std::vector<std::string>& sSeq, const std::vector<std::string>& sName, std::int32_t& lOutSeqLen,
-                const std::vector<std::string>& pieces, const std::string& alignedFile, std::string& sErr) {
+                const std::vector<std::string>& pieces, const std::string& alignedFile, bool aminoAcids,
+                std::string& sErr) {
     std::string why;
     if (ClustalDLL(pieces, &why) != 0) {
         sErr = "Error in ClustalDLL within AlignQuiet" + (why.empty() ? std::string() : "\r\n" + why);
@@ -209,7 +208,7 @@ bool AlignQuiet(std::vector<std::string>& sSeq, const std::vector<std::string>& 
     }
     AlignedBack back;
     const seqio::SeqRecords records = ReadAligned(alignedFile, why);
-    if (!TakeAlignmentBack(records, sName, sSeq, back, why)) {
+    if (!TakeAlignmentBack(records, sName, sSeq, aminoAcids, back, why)) {
         sErr = "Error reading aligned file: " + alignedFile + "\r\n" + why;
         return false;
     }

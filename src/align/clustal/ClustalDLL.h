@@ -56,7 +56,8 @@ struct ClustalResult {
 
 // Writes the input into a private temporary folder, runs clustalw and reads
 // the result back (names, count and residues checked). The folder and every
-// file in it are gone when this returns, whatever happened. Refused: the user
+// file in it are gone when this returns, whatever happened. Refused: a
+// sequence is empty or holds what no aligner takes for a residue, or the user
 // tree does not name every sequence exactly once (error says which).
 ClustalResult RunClustalAlignment(const ClustalRequest& request);
 
@@ -66,12 +67,13 @@ std::optional<std::string> UserTreeWithPlaceholders(const std::string& tree, con
                                                     std::string& error);
 
 // One run of a ready argument list whose input file the caller has written
-// under the names it wants back; the output is read from `alignedFile`. True
-// with the aligned rows in input order (count, names and residues checked);
-// false with "Error in ClustalDLL within AlignQuiet" or "Error reading
-// aligned file: " and the path (plus the reason) in sErr, rows untouched.
+// under the names it wants back, the rows as AlignerInputs gives them; the
+// output is read from `alignedFile`. True with the aligned rows in input
+// order, in their own letters (count, names and residues checked); false with
+// "Error in ClustalDLL within AlignQuiet" or "Error reading aligned file: "
+// and the path (plus the reason) in sErr, rows untouched.
 bool AlignQuiet(std::vector<std::string>& sSeq, const std::vector<std::string>& sName,
                 std::int32_t& lOutSeqLen, const std::vector<std::string>& pieces, const std::string& alignedFile,
-                std::string& sErr);
+                bool aminoAcids, std::string& sErr);
 
 }  // namespace korvi::align

@@ -1,8 +1,7 @@
 #include "align/external/ExternalAlign.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "align/clustal/AlignedReadBack.h"
 #include "align/clustal/ClustalDLL.h"
@@ -18,16 +17,11 @@ namespace korvi::align {
 
 namespace {
 
-// Stops become X on the way out: MAFFT drops "*" from what it returns. The
-// rows come back with the letters that were sent, so only the gaps matter.
+// Only the gaps of their aligned rows matter: the codons fill them.
 std::vector<std::string> Translations(const std::vector<std::string>& codons, const std::array<char, 64>& code) {
     std::vector<std::string> out;
     out.reserve(codons.size());
-    for (const std::string& s : codons) {
-        std::string aa = sequence::TranslateSeq(s, 1, code);
-        std::replace(aa.begin(), aa.end(), '*', 'X');
-        out.push_back(std::move(aa));
-    }
+    for (const std::string& s : codons) out.push_back(sequence::TranslateSeq(s, 1, code));
     return out;
 }
 
@@ -55,7 +49,8 @@ bool RunAligner(const ExternalAlignJob& job, const tree::PrivateFolder& folder, 
         error = name + " ended with status " + std::to_string(runner.lastRun().exitCode) + ": " + LastWords(printed);
         return false;
     }
-    return true;
+    error = NoAlignmentProblem(output, name, printed);
+    return error.empty();
 }
 
 }  // namespace
@@ -146,24 +141,23 @@ bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& s
         if (!error.empty()) return false;
     }
     const std::vector<std::string> sent = job.asCodons ? Translations(inputs, job.AAByCodon) : inputs;
+    const bool aminoAcids = job.aminoAcids || job.asCodons;
+    const std::optional<std::vector<std::string>> toAligner = AlignerInputs(sent, aminoAcids, error);
+    if (!toAligner) return false;
     const std::vector<std::string> names = PlaceholderNames(sent.size(), true);
     tree::PrivateFolder folder;
     const std::string input = folder / "qel_in.fas", output = folder / "qel_out.fas";
-    seqio::WriteFASTA(input, sent, names, static_cast<long>(sent.size()), !(job.aminoAcids || job.asCodons));
+    seqio::WriteFASTA(input, *toAligner, names, static_cast<long>(sent.size()), !aminoAcids);
     if (!RunAligner(job, folder, input, output, error)) return false;
     AlignedBack back;
     seqio::SeqRecords records;
-    if (std::filesystem::file_size(output) == 0) {
-        error = ExternalProgramName(job.program) + " wrote no alignment.";
-        return false;
-    }
     try {
         records = seqio::ParseFASTA(GetFileText(output), output);
     } catch (const std::exception& e) {
         error = ExternalProgramName(job.program) + " wrote an output that cannot be read: " + e.what();
         return false;
     }
-    if (!TakeAlignmentBack(records, names, sent, back, error)) return false;
+    if (!TakeAlignmentBack(records, names, sent, aminoAcids, back, error)) return false;
     if (job.asCodons) {
         const auto length = static_cast<std::int32_t>(back.aligned.front().size());
         AlignCodToAA(inputs, back.aligned, static_cast<std::int32_t>(inputs.size()), length);
@@ -223,7 +217,7 @@ bool AlignDataSets(const ExternalAlignJob& job, std::vector<std::vector<std::str
 }
 
 bool AlignDataSetsWithClustal(const std::vector<std::string>& pieces, const std::string& inputFile,
-                              const std::string& alignedFile, bool delGap, bool asCodons,
+                              const std::string& alignedFile, bool delGap, bool aminoAcids, bool asCodons,
                               const std::array<char, 64>& AAByCodon, std::vector<std::vector<std::string>>& sets,
                               std::vector<std::int32_t>& lengths, std::string& error,
                               const std::function<void(std::size_t)>& progress) {
@@ -239,11 +233,17 @@ bool AlignDataSetsWithClustal(const std::vector<std::string>& pieces, const std:
             }
         }
         std::vector<std::string> rows = asCodons ? Translations(set, AAByCodon) : set;
-        const std::vector<std::string> names = PlaceholderNames(rows.size(), false);
-        seqio::WriteFASTA(inputFile, rows, names, static_cast<long>(rows.size()), !asCodons);
-        std::int32_t length = 0;
+        const bool rowsAreAminoAcids = aminoAcids || asCodons;
         std::string why;
-        if (!AlignQuiet(rows, names, length, pieces, alignedFile, why)) {
+        const std::optional<std::vector<std::string>> toAligner = AlignerInputs(rows, rowsAreAminoAcids, why);
+        if (!toAligner) {
+            error = InSet(k, why);
+            return false;
+        }
+        const std::vector<std::string> names = PlaceholderNames(rows.size(), false);
+        seqio::WriteFASTA(inputFile, *toAligner, names, static_cast<long>(rows.size()), !rowsAreAminoAcids);
+        std::int32_t length = 0;
+        if (!AlignQuiet(rows, names, length, pieces, alignedFile, rowsAreAminoAcids, why)) {
             error = InSet(k, why);
             return false;
         }

@@ -85,8 +85,9 @@ bool AlignDataSets(const ExternalAlignJob& job, std::vector<std::vector<std::str
 // The same through clustalw with the argument list of the options window,
 // whose first piece and /OUTFILE= name the files written here for each set
 // (sequences as S0, S1, ...). Gaps are removed first when delGap is set.
+// aminoAcids: the sets are amino acids (codon data go as their translations).
 bool AlignDataSetsWithClustal(const std::vector<std::string>& pieces, const std::string& inputFile,
-                              const std::string& alignedFile, bool delGap, bool asCodons,
+                              const std::string& alignedFile, bool delGap, bool aminoAcids, bool asCodons,
                               const std::array<char, 64>& AAByCodon, std::vector<std::vector<std::string>>& sets,
                               std::vector<std::int32_t>& lengths, std::string& error,
                               const std::function<void(std::size_t)>& progress = {});

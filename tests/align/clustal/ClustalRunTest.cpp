@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "align/RealAlignmentData.h"
 #include "align/clustal/AlignedReadBack.h"
 #include "align/clustal/ClustalDLL.h"
 #include "foundation/DOSOutput.h"
@@ -114,19 +115,47 @@ TEST(AlignedReadBack, OutputIsTakenOnlyWhenItMatchesWhatWasSent) {
         AlignedBack back;
         back.order = {7};
         std::string error;
-        EXPECT_FALSE(TakeAlignmentBack(c.out, names, sent, back, error));
+        EXPECT_FALSE(TakeAlignmentBack(c.out, names, sent, false, back, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(back.order, std::vector<std::size_t>{7});
     }
     // Lower case and T from the aligner: the rows keep the caller's letters.
     AlignedBack back;
     std::string error;
-    ASSERT_TRUE(TakeAlignmentBack(Records({"S1", "S0"}, {"a-gt", "acgt"}), names, sent, back, error)) << error;
+    ASSERT_TRUE(TakeAlignmentBack(Records({"S1", "S0"}, {"a-gt", "acgt"}), names, sent, false, back, error))
+        << error;
     EXPECT_EQ(back.aligned, Args({"ACGU", "A-GU"}));
     EXPECT_EQ(back.order, (std::vector<std::size_t>{1, 0}));
-    // The Clustal reader's "?" for a stop.
-    ASSERT_TRUE(TakeAlignmentBack(Records({"S0", "S1"}, {"MK?", "M-?"}), names, {"MK*", "M*"}, back, error)) << error;
-    EXPECT_EQ(back.aligned, Args({"MK*", "M-*"}));
+    // What no aligner keeps went as N or X, and comes back as it was; a row
+    // that dropped it has lost a residue.
+    std::string why;
+    EXPECT_EQ(AlignerInputs({"ac?u-U", "M*?JuXb"}, false, why), Args({"ACNU-U", "MNNNUNB"}));
+    EXPECT_EQ(AlignerInputs({"M*?JuOb", "ACGT"}, true, why), Args({"MXXXXXB", "ACGT"}));
+    // Binary data, or a dot, are no residues to hand over.
+    EXPECT_FALSE(AlignerInputs({"ACGU", "01-10"}, false, why));
+    EXPECT_EQ(why, "Sequence 2 holds \"0\", which no aligner takes for a residue.");
+    EXPECT_FALSE(AlignerInputs({"MK.L"}, true, why));
+    EXPECT_EQ(why, "Sequence 1 holds \".\", which no aligner takes for a residue.");
+    ASSERT_TRUE(TakeAlignmentBack(Records({"S0", "S1"}, {"ac-nu", "a-gnu"}), names, {"ac?u", "ag?u"}, false, back,
+                                  error))
+        << error;
+    EXPECT_EQ(back.aligned, Args({"ac-?u", "a-g?u"}));
+    ASSERT_TRUE(TakeAlignmentBack(Records({"S0", "S1"}, {"MKXX", "M--X"}), names, {"MKu*", "M?"}, true, back, error))
+        << error;
+    EXPECT_EQ(back.aligned, Args({"MKu*", "M--?"}));
+    EXPECT_FALSE(TakeAlignmentBack(Records({"S0", "S1"}, {"ACU", "A-U"}), names, {"AC?U", "A?U"}, false, back, error));
+    EXPECT_NE(error.find("residues of sequence 1"), std::string::npos) << error;
+}
+
+TEST(AlignedReadBack, AnAlignerThatWroteNothingIsNamedPlainly) {
+    korvi::test::TempFolder temp;
+    const std::string file = temp / "out.aln";
+    EXPECT_EQ(NoAlignmentProblem(file, "MUSCLE", ""), "MUSCLE wrote no alignment.");
+    korvi::test::WriteWholeFile(file, "");
+    EXPECT_EQ(NoAlignmentProblem(file, "clustalw", "\n  Sequences ignored\n\n"),
+              "clustalw wrote no alignment.\r\nSequences ignored");
+    korvi::test::WriteWholeFile(file, ">S0\nA\n");
+    EXPECT_EQ(NoAlignmentProblem(file, "MAFFT", "done"), "");
 }
 
 TEST(ClustalUserTree, TipsBecomePlaceholdersAsWholeNames) {
@@ -204,6 +233,27 @@ TEST_F(ClustalRun, EqualsClustalwByHandAndLeavesNoFileBehind) {
     EXPECT_TRUE(TempIsEmpty());
 }
 
+TEST_F(ClustalRun, RealDataAlignAsClustalwAlignsWhatItKeepsAndComeBackInTheirOwnLetters) {
+    const std::vector<std::string> proteinDefaults{"-TYPE=PROTEIN", "-PWMATRIX=gonnet", "-MATRIX=gonnet",
+                                                   "-OUTORDER=INPUT", "-PWGAPOPEN=10", "-PWGAPEXT=0.1",
+                                                   "-GAPOPEN=10", "-GAPEXT=0.2", "-MAXDIV=30"};
+    for (const test::RealSet& set : test::RealSets()) {
+        SCOPED_TRACE(set.what);
+        ClustalRequest request;
+        request.seqs = set.seqs;
+        for (std::size_t k = 0; k < set.seqs.size(); ++k) request.names.push_back("seq " + std::to_string(k));
+        request.bIsAA = request.choices.bIsAA = set.aminoAcids;
+        ui.answerMessage(MsgResult::No);  // the guide tree is not viewed
+        const ClustalResult result = RunClustalAlignment(request);
+        ASSERT_EQ(result.outcome, ClustalOutcome::Aligned) << result.error;
+        for (std::size_t k = 0; k < set.seqs.size(); ++k) EXPECT_EQ(WithoutGaps(result.seqs[k]), set.seqs[k]) << k;
+        const seqio::SeqRecords hand = ByHand(test::AsAlignerKeepsThem(set.seqs, set.aminoAcids), set.aminoAcids,
+                                              set.aminoAcids ? proteinDefaults : DnaDefaults("INPUT"));
+        EXPECT_EQ(test::AsAlignerKeepsThem(result.seqs, set.aminoAcids), test::AsAlignerKeepsThem(hand.sSeq, false));
+        EXPECT_TRUE(TempIsEmpty());
+    }
+}
+
 TEST_F(ClustalRun, UserTreesAndBadInputEndCleanly) {
     ClustalRequest request;
     request.seqs = {"MKVLAAGIVGLLA", "MKVLSAGIVLLA", "MRVLAAGVVGLLA"};
@@ -224,6 +274,10 @@ TEST_F(ClustalRun, UserTreesAndBadInputEndCleanly) {
     result = RunClustalAlignment(request);
     EXPECT_EQ(result.outcome, ClustalOutcome::Refused);
     EXPECT_EQ(result.error, "Sequence 2 (p2) is empty.");
+    request.seqs[1] = "0110";
+    result = RunClustalAlignment(request);
+    EXPECT_EQ(result.outcome, ClustalOutcome::Refused);
+    EXPECT_EQ(result.error, "Sequence 2 holds \"0\", which no aligner takes for a residue.");
     // Gaps removed before the run: the rows still hold every residue.
     request.seqs[1] = "MKV-LSAGIVLLA";
     request.delGap = true;
@@ -231,6 +285,24 @@ TEST_F(ClustalRun, UserTreesAndBadInputEndCleanly) {
     result = RunClustalAlignment(request);
     ASSERT_EQ(result.outcome, ClustalOutcome::Aligned) << result.error;
     EXPECT_EQ(WithoutGaps(result.seqs[1]), "MKVLSAGIVLLA");
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(ClustalRun, AClustalwThatWritesNothingIsNamedPlainly) {
+    const fs::path bin = fs::path(temp / "bin");
+    fs::create_directories(bin);
+    test::WriteWholeFile(bin / "clustalw", "#!/bin/sh\nexit 0\n");
+    fs::permissions(bin / "clustalw", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    ClustalRequest request;
+    request.seqs = kDna;
+    request.names = {"a", "b", "c", "d"};
+    const ClustalResult result = RunClustalAlignment(request);
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(result.outcome, ClustalOutcome::LibraryFailed);
+    EXPECT_EQ(result.error, "clustalw wrote no alignment.");
     EXPECT_TRUE(TempIsEmpty());
 }
 
@@ -242,13 +314,13 @@ TEST_F(ClustalRun, AlignQuietReportsAFailingRunAndKeepsTheRows) {
     const std::string input = temp / "a b/in.fas", output = temp / "a b/out.aln";
     // The input was never written.
     EXPECT_FALSE(AlignQuiet(seqs, names, length, ClustalArguments(ClustalChoices{}, {input, output, {}, true}),
-                            output, error));
+                            output, false, error));
     EXPECT_EQ(error.substr(0, 37), "Error in ClustalDLL within AlignQuiet");
     EXPECT_EQ(seqs, kDna);
     EXPECT_EQ(length, -1);
     seqio::WriteFASTA(input, seqs, names, static_cast<long>(seqs.size()), true);
     ASSERT_TRUE(AlignQuiet(seqs, names, length, ClustalArguments(ClustalChoices{}, {input, output, {}, true}),
-                           output, error))
+                           output, false, error))
         << error;
     EXPECT_EQ(seqs, ByHand(kDna, false, DnaDefaults("INPUT")).sSeq);
     EXPECT_EQ(length, static_cast<std::int32_t>(seqs[0].size()));

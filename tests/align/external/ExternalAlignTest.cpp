@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "align/RealAlignmentData.h"
 #include "align/clustal/AlignedReadBack.h"
 #include "align/clustal/ClustalDLL.h"
 #include "align/external/ExternalAlign.h"
@@ -168,6 +169,33 @@ TEST_F(ExternalRuns, CodonsThroughTranslationsEqualTranalignAndPal2nal) {
     }
 }
 
+std::vector<std::string> MafftByHand(bool aminoAcids) {
+    return {"mafft", "--localpair", "--maxiterate", "16", "--inputorder", aminoAcids ? "--amino" : "--nuc", "IN"};
+}
+
+TEST_F(ExternalRuns, RealDataAlignAsTheAlignerAlignsWhatItKeepsAndComeBackInTheirOwnLetters) {
+    for (const test::RealSet& set : test::RealSets()) {
+        const Strings sent = test::AsAlignerKeepsThem(set.seqs, set.aminoAcids);
+        for (ExternalProgram p : {ExternalProgram::MAFFT, ExternalProgram::MUSCLE}) {
+            SCOPED_TRACE(std::string(set.what) + " through " + ExternalProgramName(p));
+            ExternalAlignJob job = Job(p);
+            job.aminoAcids = set.aminoAcids;
+            Strings seqs = set.seqs;
+            std::string error;
+            ASSERT_TRUE(AlignSetExternally(job, seqs, error)) << error;
+            for (std::size_t k = 0; k < seqs.size(); ++k) {
+                EXPECT_EQ(WithoutGaps(seqs[k]), set.seqs[k]) << k;
+                EXPECT_EQ(seqs[k].size(), seqs[0].size()) << k;
+            }
+            const Strings hand = p == ExternalProgram::MAFFT
+                                     ? ByHand(MafftByHand(set.aminoAcids), sent, true)
+                                     : ByHand({"muscle", "-align", "IN", "-output", "OUT", "-refineiters", "16"},
+                                              sent, false);
+            EXPECT_EQ(test::AsAlignerKeepsThem(seqs, set.aminoAcids), hand);
+        }
+    }
+}
+
 TEST_F(ExternalRuns, FailingAlignersAndFailingSetsChangeNothing) {
     const auto script = [&](const std::string& name, const std::string& body) {
         const std::string path = temp / name;
@@ -176,23 +204,38 @@ TEST_F(ExternalRuns, FailingAlignersAndFailingSetsChangeNothing) {
         return path;
     };
     struct Case {
-        std::string program;
+        ExternalProgram program;
+        std::string path;
         const char* error;
+        bool whole;  // the message is all of the error
     } cases[] = {
-        {script("mafft_crash", "kill -SEGV $$"), "MAFFT:"},
-        {script("mafft_fails", "echo bad option >&2; exit 1"), "MAFFT ended with status 1: bad option"},
-        {script("mafft_silent", "exit 0"), "MAFFT wrote no alignment."},
-        {script("mafft_fewer", "printf '>S0\\nACGUACGUAGCUAGCUAGCAUUGACCAGGA\\n'"), "returned 1 sequences"},
+        {ExternalProgram::MAFFT, script("mafft_crash", "kill -SEGV $$"), "MAFFT:", false},
+        {ExternalProgram::MAFFT, script("mafft_fails", "echo bad option >&2; exit 1"),
+         "MAFFT ended with status 1: bad option", true},
+        {ExternalProgram::MAFFT, script("mafft_silent", "exit 0"), "MAFFT wrote no alignment.", true},
+        {ExternalProgram::MUSCLE, script("muscle_silent", "exit 0"), "MUSCLE wrote no alignment.", true},
+        {ExternalProgram::MUSCLE, script("muscle_says", "echo out of memory >&2"),
+         "MUSCLE wrote no alignment.\r\nout of memory", true},
+        {ExternalProgram::MAFFT, script("mafft_fewer", "printf '>S0\\nACGUACGUAGCUAGCUAGCAUUGACCAGGA\\n'"),
+         "returned 1 sequences", false},
     };
     for (const Case& c : cases) {
-        ExternalAlignJob job = Job(ExternalProgram::MAFFT);
-        job.programPath = c.program;
+        ExternalAlignJob job = Job(c.program);
+        job.programPath = c.path;
         Strings seqs = kDna;
         std::string error;
         EXPECT_FALSE(AlignSetExternally(job, seqs, error));
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (c.whole)
+            EXPECT_EQ(error, c.error);
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(seqs, kDna);
     }
+    // Binary data: refused before any run.
+    Strings binary{"0110100", "011100"};
+    std::string why;
+    EXPECT_FALSE(AlignSetExternally(Job(ExternalProgram::MUSCLE), binary, why));
+    EXPECT_EQ(why, "Sequence 1 holds \"0\", which no aligner takes for a residue.");
     // One set that cannot be aligned fails the run; no set changes.
     std::vector<Strings> sets{kDna, {"ACGU", "---"}};
     std::vector<std::int32_t> lengths{7, 7};
@@ -220,16 +263,39 @@ TEST_F(ExternalRuns, ClustalAlignsEverySetWithOneArgumentList) {
     std::vector<std::int32_t> lengths;
     std::string error;
     // The first set is no coding sequence: as codons it is refused, and nothing changes.
-    EXPECT_FALSE(AlignDataSetsWithClustal(pieces, input, output, false, true, sequence::tGenCode().AAByCodon, sets,
+    EXPECT_FALSE(AlignDataSetsWithClustal(pieces, input, output, false, false, true, sequence::tGenCode().AAByCodon, sets,
                                           lengths, error));
     EXPECT_NE(error.find("Data set 1: Sequence 1 has a stop codon at codon 6"), std::string::npos) << error;
     EXPECT_EQ(sets[0], kDna);
-    ASSERT_TRUE(AlignDataSetsWithClustal(pieces, input, output, false, false, sequence::tGenCode().AAByCodon, sets,
+    ASSERT_TRUE(AlignDataSetsWithClustal(pieces, input, output, false, false, false, sequence::tGenCode().AAByCodon, sets,
                                          lengths, error))
         << error;
     for (std::size_t k = 0; k < 2; ++k) {
         EXPECT_EQ(lengths[k], static_cast<std::int32_t>(sets[k][0].size()));
         for (const std::string& s : sets[k]) EXPECT_EQ(s.size(), sets[k][0].size());
+    }
+}
+
+TEST_F(ExternalRuns, ClustalSetsOfRealDataComeBackInTheirOwnLetters) {
+    for (const bool aminoAcids : {false, true}) {
+        std::vector<Strings> sets;
+        for (const test::RealSet& set : test::RealSets())
+            if (set.aminoAcids == aminoAcids) sets.push_back(set.seqs);
+        const std::vector<Strings> before = sets;
+        ClustalChoices choices;
+        choices.bIsAA = aminoAcids;
+        const std::string input = temp / "in.fas", output = temp / "out.aln";
+        std::vector<std::int32_t> lengths;
+        std::string error;
+        ASSERT_TRUE(AlignDataSetsWithClustal(ClustalArguments(choices, {input, output, {}, true}), input, output,
+                                             false, aminoAcids, false, sequence::tGenCode().AAByCodon, sets, lengths,
+                                             error))
+            << error;
+        for (std::size_t j = 0; j < sets.size(); ++j)
+            for (std::size_t k = 0; k < sets[j].size(); ++k) {
+                EXPECT_EQ(WithoutGaps(sets[j][k]), before[j][k]) << j << " " << k;
+                EXPECT_EQ(static_cast<std::int32_t>(sets[j][k].size()), lengths[j]) << j << " " << k;
+            }
     }
 }
 

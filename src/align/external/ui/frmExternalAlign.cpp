@@ -215,7 +215,7 @@ bool frmExternalAlign::AlignWithBuiltInClustal(bool asCodons) {
     for (std::int32_t k = 0; k < r.lNumSet; ++k) sets.push_back(seqio::SetSeqs(r, k));
     std::vector<std::int32_t> lengths;
     host().setBusy(true);
-    const bool done = AlignDataSetsWithClustal(pieces, input, aligned, delGap, asCodons,
+    const bool done = AlignDataSetsWithClustal(pieces, input, aligned, delGap, kind_ == 1, asCodons,
                                                sequence::tGenCode().AAByCodon, sets, lengths, error_);
     host().setBusy(false);
     if (!done) return false;

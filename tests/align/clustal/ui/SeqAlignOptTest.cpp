@@ -1,7 +1,8 @@
 // "Choose Alignment Options" in its two modes, and "Align Sequences Using
 // Clustalw" on the main window end to end: the buffer equals clustalw run
 // by hand, a refused value keeps the window open, a failure or Cancel keeps
-// the buffer, and no temporary file remains.
+// the buffer, no temporary file remains, and real files opened as a user
+// opens them ("?" for unresolved bases, RNA) come back in their own letters.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "align/clustal/AlignedReadBack.h"
 #include "align/clustal/ui/SeqAlignOpt.h"
+#include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "foundation/DOSOutput.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
+#include "seqio/buffer/ui/frmGetSeqType.h"
 #include "seqio/formats/ReadSeqFasta.h"
 #include "seqio/formats/ReadSeqGCG.h"
 #include "sequence/SeqBuffer.h"
@@ -194,6 +198,49 @@ TEST_F(ClustalCommand, RefusalsFailuresAndCancelKeepTheBuffer) {
     EXPECT_EQ(ui.messages.back().text, "Alignment unsuccessful. Sequences in the buffer not changed.");
     EXPECT_EQ(sequence::tSeq(), two);
     EXPECT_TRUE(TempIsEmpty());
+}
+
+// A file opened as a user opens it, with settings of the test's own.
+class ClustalOnOpenedFiles : public test::BufferTest {
+protected:
+    void SetUp() override {
+        test::BufferTest::SetUp();
+        test::EnsureQApplication();
+        main = std::make_unique<app::frmStart>();
+    }
+    void TearDown() override {
+        main.reset();
+        test::BufferTest::TearDown();
+    }
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    std::unique_ptr<app::frmStart> main;
+};
+
+TEST_F(ClustalOnOpenedFiles, UnresolvedBasesAndRnaAlignAndKeepTheirLetters) {
+    const std::string data = KORVI_TEST_DATA;
+    const std::pair<std::string, bool> files[] = {{data + "/align/woodmouse5.fas", true},
+                                                  {data + "/structure/ct_trna.fasta", false}};
+    for (const auto& [file, unresolved] : files) {
+        SCOPED_TRACE(file);
+        ui.answerFile(file);
+        if (unresolved) ui.answerInput("1");  // coded as "?"
+        test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { test::Click(w, "cmdDone"); });
+        app::FileOpenSeqFile(*main);
+        const sequence::SeqBuffer& b = sequence::tSeq();
+        const Strings loaded(b.sSeq.begin(), b.sSeq.begin() + b.lNumSeq);
+        EXPECT_NE(loaded[0].find('U'), std::string::npos);
+        if (unresolved) EXPECT_NE(loaded[0].find('?'), std::string::npos);
+        ui.answerMessage(MsgResult::No);  // the guide tree is not viewed
+        test::OnceShown<SeqAlignOpt>([](SeqAlignOpt& w) { PressGo(w); });
+        main->runCommand("AlignClustal");
+        EXPECT_EQ(ui.messages.back().text, "Do you wish to view the tree used for multiple alignment?");
+        ASSERT_EQ(b.lNumSeq, static_cast<std::int32_t>(loaded.size()));
+        for (std::size_t k = 0; k < loaded.size(); ++k) {
+            EXPECT_EQ(WithoutGaps(b.sSeq[k]), loaded[k]) << k;
+            EXPECT_EQ(static_cast<std::int32_t>(b.sSeq[k].size()), b.lSeqLen) << k;
+        }
+    }
 }
 
 }  // namespace

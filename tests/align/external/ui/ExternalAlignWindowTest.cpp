@@ -128,6 +128,21 @@ TEST_F(ExternalAlignWindow, MenuCommandsAlignTheBuffer) {
     EXPECT_EQ(sequence::tSeq(), stop);
 }
 
+TEST_F(ExternalAlignWindow, AnAlignerThatWritesNothingIsNamedPlainly) {
+    const std::string fake = temp / "muscle";
+    test::WriteWholeFile(fake, "#!/bin/sh\nexit 0\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    const std::string saved = frmExternalAlign::executablePath();
+    frmExternalAlign::executablePath() = fake;
+    const sequence::SeqBuffer before = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACUAC"});
+    sequence::tSeq() = before;
+    test::WhenShown<frmExternalAlign>([](frmExternalAlign& w) { PressRun(w); });
+    main->runCommand("AlnMUSCLE");
+    frmExternalAlign::executablePath() = saved;
+    EXPECT_EQ(Display(), "MUSCLE wrote no alignment.");
+    EXPECT_EQ(sequence::tSeq(), before);
+}
+
 TEST_F(ExternalAlignWindow, DataSetsAreAlignedAllOrNone) {
     seqio::MultSetData& r = seqio::tMultSet();
     r = seqio::MultSetData{};
