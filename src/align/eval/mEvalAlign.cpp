@@ -1,5 +1,6 @@
 #include "align/eval/mEvalAlign.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -119,10 +120,20 @@ std::string MakeInterleavedBlock(const std::vector<std::string>& sSeq, const std
     return phylo::BuildSeqBlock(sSeq, sSeqName, lSeqLen, lNumSeq, 10);
 }
 
+std::int32_t KeepFirstTree(std::string& sTree) {
+    const auto trees = static_cast<std::int32_t>(std::count(sTree.begin(), sTree.end(), ';'));
+    if (trees > 1) sTree.erase(sTree.find(';') + 1);
+    return trees;
+}
+
 std::string EvalTreeLikelihood(const std::vector<std::string>& sSeq, std::vector<std::string>& sSeqName,
                                std::int32_t lNumSeq, std::int32_t lSeqLen, std::string& sTree) {
+    // The likelihood library is handed one user tree.
+    const std::int32_t trees = KeepFirstTree(sTree);
     std::string out = std::string("Log-likelihood and tree length:") + kCrLf + kCrLf + "The input tree is:" + kCrLf +
                       sTree + kCrLf + kCrLf;
+    if (trees > 1)
+        out += "The tree file holds " + std::to_string(trees) + " trees; the first one is evaluated." + kCrLf + kCrLf;
     tree::ReplaceOTUNameByIndex(sTree, sSeqName, lNumSeq, true, tree::sTmpNamePrefix());
     for (std::int32_t i = 0; i < lNumSeq; ++i)
         sSeqName[static_cast<std::size_t>(i)] = tree::sTmpNamePrefix() + std::to_string(i);

@@ -38,9 +38,14 @@ std::string MakeDNAMLOptionHeader(std::int32_t lNumSeq, std::int32_t lSeqLen, bo
 std::string MakeInterleavedBlock(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                                  std::int32_t lSeqLen, std::int32_t lNumSeq);
 
+// Cuts a tree file's text after its first tree (its first ";", as the
+// likelihood library counts trees) and returns the number of trees it held.
+std::int32_t KeepFirstTree(std::string& sTree);
+
 // The likelihood section: the tree as read, its log-likelihood and length.
-// The tree's tips must be the sequence names. The tree text is rewritten with
-// placeholders and sSeqName overwritten by them. A tree the library refuses,
+// Of a file holding several trees the first is evaluated, and the report
+// says so. The tree's tips must be the sequence names. The tree text is
+// rewritten with placeholders and sSeqName overwritten by them. A tree the library refuses,
 // or a result without site patterns, raises error 5 with the library's words.
 std::string EvalTreeLikelihood(const std::vector<std::string>& sSeq, std::vector<std::string>& sSeqName,
                                std::int32_t lNumSeq, std::int32_t lSeqLen, std::string& sTree);

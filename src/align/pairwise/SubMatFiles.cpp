@@ -1,42 +1,18 @@
 #include "align/pairwise/SubMatFiles.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <system_error>
 
+#include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
-
-#ifndef KORVI_BUILD_DATA_DIR
-#define KORVI_BUILD_DATA_DIR ""
-#endif
 
 namespace korvi::align {
 
 namespace {
 
-std::mutex& FolderLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::string& ChosenFolder() {
-    static std::string folder;
-    return folder;
-}
-
-std::string BesideProgram() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    const auto folder = exe.parent_path() / "data";
-    return std::filesystem::exists(folder / "AASubMat.Bin", ec) ? folder.string() : std::string();
-}
-
 bool ReadMatrix(const char* source, const std::string& fileName, std::int32_t lMatIndex, std::size_t recordSize,
                 std::size_t entries, std::vector<std::int32_t>& SubMatCol) {
-    const std::string path = SubMatFolder() + "/" + fileName;
+    const std::string path = DataFile(fileName);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         PropagateError(source, path + " not found. Someone might have accidently deleted. You need to reinstall KORVI.");
@@ -52,18 +28,6 @@ bool ReadMatrix(const char* source, const std::string& fileName, std::int32_t lM
 }
 
 }  // namespace
-
-std::string SubMatFolder() {
-    const std::lock_guard<std::mutex> guard(FolderLock());
-    if (!ChosenFolder().empty()) return ChosenFolder();
-    const std::string beside = BesideProgram();
-    return beside.empty() ? std::string(KORVI_BUILD_DATA_DIR) : beside;
-}
-
-void SetSubMatFolder(const std::string& folder) {
-    const std::lock_guard<std::mutex> guard(FolderLock());
-    ChosenFolder() = folder;
-}
 
 bool ReadSubMatRecord(const std::string& fileBytes, std::int32_t lMatIndex, std::size_t recordSize,
                       std::size_t entries, std::vector<std::int32_t>& SubMatCol, std::string& why) {

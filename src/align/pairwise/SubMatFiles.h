@@ -3,8 +3,8 @@
 // records, one matrix per record in the order of the windows' matrix lists,
 // each a 30-byte name, the packed lower triangle of the matrix (S(0,0);
 // S(1,0), S(1,1); ...) as little-endian 32-bit integers, and an unread tail.
-// tools/matrices/make_submat.py writes them at build time and names the
-// source of every matrix.
+// tools/matrices/make_submat.py writes them at build time into the
+// program's data folder and names the source of every matrix.
 
 #include <cstdint>
 #include <string>
@@ -16,11 +16,6 @@ inline constexpr char kAASubMatCode[] = "ARNDCQEGHILKMFPSTWYVBZX*";
 inline constexpr char kNucSubMatCode[] = "ACGURYMWSKDHVBN";
 inline constexpr std::size_t kAARecordSize = 1260, kAAEntries = 300;
 inline constexpr std::size_t kNucRecordSize = 540, kNucEntries = 120;
-
-// The folder holding the two files: the one set last, else "data" beside
-// the program, else the build tree's data folder.
-std::string SubMatFolder();
-void SetSubMatFolder(const std::string& folder);
 
 // The entries of record lMatIndex of a file's bytes. False, with the reason,
 // for an index outside the file, a short record, and a record without a

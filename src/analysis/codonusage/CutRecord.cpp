@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 
 #include "analysis/codonusage/CodSeqUtil.h"
 #include "foundation/CatchError.h"
+#include "foundation/DataFolder.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
@@ -382,28 +382,6 @@ void TRNACutFile2BIN(const std::vector<std::string>& files, int CodonAtCol, int 
 
 // ---- The shipped files ------------------------------------------------------------
 
-namespace {
-
-std::string& DataFolderOverride() {
-    static std::string folder;
-    return folder;
-}
-
-}  // namespace
-
-std::string ReferenceDataFolder() {
-    if (!DataFolderOverride().empty()) return AddBackslash(DataFolderOverride());
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    // A build folder and its tests folder sit inside the source tree.
-    for (int level = 0; !ec && level <= 4; ++level) {
-        if (std::filesystem::exists(dir / "data" / "EmbossCut.Bin", ec)) return AddBackslash((dir / "data").string());
-        if (!dir.has_parent_path() || dir.parent_path() == dir) break;
-        dir = dir.parent_path();
-    }
-    return AddBackslash((std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "data").string());
-}
-
-void SetReferenceDataFolder(const std::string& folder) { DataFolderOverride() = folder; }
+std::string ReferenceDataFolder() { return AddBackslash(DataFolder()); }
 
 }  // namespace korvi::analysis::codonusage

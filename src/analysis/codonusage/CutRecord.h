@@ -89,9 +89,7 @@ void TRNACutFile2BIN(const std::vector<std::string>& files, int CodonAtCol, int 
                      bool bRidParenthesisAndWithin);
 
 // The folder of the shipped reference files ("EmbossCut.Bin", the kingdom
-// files, "codon/"), ending in "/": the "data" folder beside the program or
-// above it, else the one of the source tree. Tests point it elsewhere.
+// files, "codon/"), ending in "/": the program's data folder.
 std::string ReferenceDataFolder();
-void SetReferenceDataFolder(const std::string& folder);
 
 }  // namespace korvi::analysis::codonusage

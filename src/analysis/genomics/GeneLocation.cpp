@@ -10,6 +10,7 @@
 #include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBGeneTable.h"
 #include "seqio/databases/GBIndex.h"
+#include "seqio/databases/GBSplice.h"
 #include "stats/MathStat.h"
 #include "stats/SeriesTests.h"
 
@@ -169,6 +170,10 @@ void GeneDistToPrev(const std::string& path, std::string& sOut, ProgressSink& pr
     std::string notes;
     if (seqio::ExtractFeatureSeqs(index, cds, "     CDS  ", options, notes, progress) != seqio::GBExtractEnd::Done)
         return;
+    // The extraction leaves forward-strand genes in the file's letters and
+    // writes the others as upper-case RNA; the table and the buffer (as any
+    // loaded nucleotide data) show both strands alike.
+    for (std::string& seq : cds.sSeq) seq = seqio::UpperRNA(std::move(seq));
     if (cds.lNumSeq <= 0) {
         host().message("No gene extracted. Please check file: " + path, MsgButtons::OK, MsgIcon::Information);
         return;
@@ -187,7 +192,7 @@ void GeneDistToPrev(const std::string& path, std::string& sOut, ProgressSink& pr
     progress.setValue(0);
     // The buffer is replaced only now that the genome was read.
     sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
-    cds.bIsRNA = true;  // the extraction writes U for T
+    cds.bIsRNA = true;
     cds.sSeqType = "NonProtein";
     sequence::tSeq() = std::move(cds);
     if (!chart.x.empty()) host().showChart(chart);

@@ -135,8 +135,6 @@ std::optional<NucFileRead> ReadNucSeqForCod2AA(seqio::BufferWindow& display) {
     request.filter = seqio::SeqFmt().InFileFilterQt();
     request.filterIndex = oIni().LastInFormat() + 1;
     request.initialDir = oIni().DefaultOpenDir();
-    int filterIndex = request.filterIndex;
-    request.chosenFilterIndex = &filterIndex;
     const std::optional<std::string> path = host().openFile(request);
     if (!path || path->empty()) return std::nullopt;
     NucFileRead read;
@@ -147,8 +145,13 @@ std::optional<NucFileRead> ReadNucSeqForCod2AA(seqio::BufferWindow& display) {
                        MsgIcon::None, "Warning!");
         return std::nullopt;
     }
-    read.format = static_cast<std::int16_t>(filterIndex - 1);
-    seqio::SeqFmt().ValidateSeqFmtStr(GetFileTextPart(*path, 1, seqio::kDetectBytes), read.format);
+    // The file's content tells its format, as for File > Open: the filter
+    // left chosen in the dialog only narrows the listing.
+    read.format = seqio::DetectSeqFileFormat(*path);
+    if (read.format == static_cast<std::int16_t>(seqio::InFmt::Unknown)) {
+        seqio::ReportUnsupportedFormat();
+        return std::nullopt;
+    }
     sequence::SeqBuffer& r = read.record;
     if (!seqio::ReadSeqFile(*path, read.format, r.sSeq, r.sSeqName, r.lNumSeq, r.lSeqLen, display.progress())) {
         host().message("Failed to read the sequences. Please check the input file: " + *path, MsgButtons::OK,

@@ -204,6 +204,11 @@ void GenomeGeneInfo_Click(frmStart& window) {
     GuardCommand([&] {
         const std::string path = FileDialogPick("Open GenBank file", "gb,gbk", 1, oIni().DefaultOpenDir(), "");
         if (path.empty()) return;
+        if (!seqio::HoldsGenBankRecord(path)) {
+            host().message("The file " + path + " is not a GenBank file: it holds no LOCUS line.", MsgButtons::OK,
+                           MsgIcon::Information);
+            return;
+        }
         std::string report;
         seqio::ListGeneInfo(path, false, report, host().progress());
         host().progress().setValue(0);

@@ -1,41 +1,14 @@
 #include "app/commands/HelpCommands.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
 #include "app/frmAbout.h"
 #include "app/frmStart.h"
 #include "app/frmThank.h"
+#include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
-#include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
 namespace korvi::app {
-
-namespace {
-
-// Levels above the executable's folder that are searched: a build folder and
-// its tests folder sit inside the source tree.
-constexpr int kLevelsUp = 3;
-
-// Beside the program or above it; else in the source tree it was built from,
-// so that a build folder kept outside the tree finds the pages too.
-std::string FindBesideProgram(const QString& relative) {
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    QDir dir = programDir;
-    for (int level = 0; level <= kLevelsUp; ++level) {
-        const QString candidate = dir.absoluteFilePath(relative);
-        if (QFileInfo::exists(candidate)) return fromQString(QDir::cleanPath(candidate));
-        if (!dir.cdUp()) break;
-    }
-    const QString inSources = QDir(QStringLiteral(KORVI_SOURCE_TREE)).absoluteFilePath(relative);
-    if (QFileInfo::exists(inSources)) return fromQString(QDir::cleanPath(inSources));
-    return fromQString(programDir.absoluteFilePath(relative));
-}
-
-}  // namespace
 
 void RegisterHelpCommands(CommandTable& table) {
     table.add("HelpGeneral", [](frmStart&) { HelpGeneral_Click(); });
@@ -44,9 +17,9 @@ void RegisterHelpCommands(CommandTable& table) {
     table.add("InetKQ", [](frmStart&) { InetKQ_Click(); });
 }
 
-std::string HelpFilePath() { return FindBesideProgram(QStringLiteral("doc/help/index.html")); }
+std::string HelpFilePath() { return DataFile("help/index.html"); }
 
-std::string HomePagePath() { return FindBesideProgram(QStringLiteral("README.md")); }
+std::string HomePagePath() { return DataFile("help/README.md"); }
 
 // With no program to show the page, F1 would do nothing at all: say where
 // the help is instead.

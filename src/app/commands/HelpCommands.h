@@ -12,9 +12,8 @@ namespace korvi::app {
 
 void RegisterHelpCommands(CommandTable& table);
 
-// The program's help page (doc/help/index.html) and home page (README.md),
-// found beside the executable or in a folder above it (the source tree of a
-// build folder); the name beside the executable when neither has it.
+// The program's help page and home page, in its data folder ("help/",
+// copied there from doc/help and README.md by the build).
 std::string HelpFilePath();
 std::string HomePagePath();
 

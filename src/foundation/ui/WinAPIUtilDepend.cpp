@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/ui/WinAPI.h"
@@ -43,10 +42,9 @@ void sortByNumber(QListWidget& target) {
 }  // namespace
 
 void ShiftList(QListWidget& source, QListWidget& target, bool sort) {
-    if (source.count() == 0) {
-        PropagateError("ShiftList", "Nothing to shift. You may have clicked the wrong arrow.");
-        return;
-    }
+    // An arrow pointing away from an empty list has nothing to move; an error
+    // box for it would read as a fault of the program.
+    if (source.count() == 0) return;
     int count = 0;
     const auto rows = GetSelectedIndices(source, count);
     if (count <= 0) {

@@ -9,8 +9,8 @@ namespace korvi {
 // Moves the highlighted items of source to the end of target (or their sorted
 // place when target sorts). With sort, target is then ordered by the number
 // before each item's first "." and renumbered without padding ("7. name").
-// An empty source raises error 1 ("Nothing to shift. ..."); no highlighted
-// item shows an "Info" box; in both cases neither list changes.
+// An empty source does nothing; a source without a highlighted item shows an
+// "Info" box and neither list changes.
 void ShiftList(QListWidget& source, QListWidget& target, bool sort);
 
 }  // namespace korvi

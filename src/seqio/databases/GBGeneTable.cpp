@@ -1,5 +1,6 @@
 #include "seqio/databases/GBGeneTable.h"
 
+#include <fstream>
 #include <functional>
 
 #include "foundation/FileUtil.h"
@@ -96,6 +97,13 @@ std::string ReadText(const std::string& sFile) {
 }
 
 }  // namespace
+
+bool HoldsGenBankRecord(const std::string& sFile) {
+    std::ifstream in(sFile, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("LOCUS", 0) == 0) return true;
+    return false;
+}
 
 void ListGeneInfo(const std::string& sFile, bool bIncludeLocus, std::string& sOut, ProgressSink& oProgressBar) {
     const std::string text = ReadText(sFile);

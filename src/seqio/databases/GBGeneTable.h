@@ -13,6 +13,11 @@ class ProgressSink;
 
 namespace korvi::seqio {
 
+// True when a line of the file starts with "LOCUS": the file holds GenBank
+// records (a release file's header may stand before the first). Reads no
+// further than that line.
+bool HoldsGenBankRecord(const std::string& sFile);
+
 // One row per CDS feature under a gene feature, in every LOCUS; with
 // bIncludeLocus a LOCUS-name column in front. Missing values read
 // "Missing"; text columns are cut to their widths (12, 12, 12, product 40).

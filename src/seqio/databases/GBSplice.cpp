@@ -41,14 +41,6 @@ bool CutSegment(const GBFeature& f, std::int32_t u, std::string_view seq, std::s
     return true;
 }
 
-std::string UpperRNA(std::string piece) {
-    for (char& c : piece) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == 'T') c = 'U';
-    }
-    return piece;
-}
-
 void AppendSegment(const GBFeature& f, std::int32_t u, std::string_view seq, SeqBuffer& out, bool bUpperRNA,
                    bool bIncludeLocationID, std::string& sMsg) {
     std::string piece;
@@ -70,6 +62,14 @@ bool AppendWindow(SeqBuffer& out, std::string_view seq, bool bComplement, std::s
 std::int64_t SegLen(const GBFeature& f, std::int32_t u) { return f.lEnd[u] - f.lStart[u] + 1; }
 
 }  // namespace
+
+std::string UpperRNA(std::string piece) {
+    for (char& c : piece) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == 'T') c = 'U';
+    }
+    return piece;
+}
 
 void AppendSeq(SeqBuffer& tOut, std::string seq, std::string name) {
     tOut.sSeq.push_back(std::move(seq));

@@ -21,6 +21,9 @@ namespace korvi::seqio {
 
 using sequence::SeqBuffer;
 
+// The piece in upper case with U for T: the letters of a minus-strand piece.
+std::string UpperRNA(std::string piece);
+
 // All segments joined in written order (reverse-complemented as a whole on
 // the minus strand); named sID, or sID|[C]first_last. Overlapping segments
 // are copied whole (the frameshift reading) with a note in sMsg; a location

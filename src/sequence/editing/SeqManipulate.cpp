@@ -324,8 +324,10 @@ std::int32_t WholeNumberOfBox(const std::string& text) {
 }
 
 std::vector<std::string> SeqNameList(const std::string& text) {
+    // One name a line whatever the line break: CR LF, LF or CR.
     std::string joined = ReplaceAll(text, "\r\n", ",");
-    std::replace_if(joined.begin(), joined.end(), [](char c) { return c == '\t' || c == ' '; }, ',');
+    const auto separates = [](char c) { return c == '\t' || c == ' ' || c == '\n' || c == '\r'; };
+    std::replace_if(joined.begin(), joined.end(), separates, ',');
     std::vector<std::string> entries = SplitAt(joined, ",");
     std::size_t last = entries.size();
     while (last > 1 && TrimBlanks(entries[last - 1]).empty()) --last;

@@ -172,5 +172,27 @@ TEST(EvalAlignOracle, AgreesWithRAndDnaml) {
     EXPECT_NEAR(After(report, "Mean:     "), mean, 5e-5);
 }
 
+// A tree file of several trees (a bootstrap or search result): the first is
+// evaluated, as it would be alone, and the report says so.
+TEST(EvalAlign, OfSeveralTreesTheFirstIsEvaluated) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const Strings seqs{"ACGUACGUAA", "ACGUACGAAA", "ACGAACGUAC", "UCGAACGUAC"};
+    const std::string first = "((a:0.1,b:0.2):0.05,c:0.1,d:0.3);";
+    const std::string several = first + "\n((a,c),b,d);\r\n(a,(c,d),b);\n";
+    std::string alone = first, severalText = several, reportAlone, reportSeveral;
+    Strings names{"a", "b", "c", "d"};
+    EvalAlignment(seqs, names, 4, 10, alone, reportAlone);
+    names = {"a", "b", "c", "d"};
+    EvalAlignment(seqs, names, 4, 10, severalText, reportSeveral);
+    EXPECT_NEAR(After(reportSeveral, "lnL:     "), After(reportAlone, "lnL:     "), 1e-9) << reportSeveral;
+    EXPECT_NEAR(After(reportSeveral, "TreeLen: "), After(reportAlone, "TreeLen: "), 1e-9);
+    EXPECT_NE(reportSeveral.find("The input tree is:\r\n" + first + "\r\n\r\n"
+                                 "The tree file holds 3 trees; the first one is evaluated.\r\n"),
+              std::string::npos)
+        << reportSeveral;
+    EXPECT_EQ(reportAlone.find("trees;"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvi::align

@@ -9,6 +9,7 @@
 
 #include "align/pairwise/PairwiseAlnParam.h"
 #include "foundation/DOSOutput.h"
+#include "foundation/DataFolder.h"
 #include "sequence/GenCode.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
@@ -156,7 +157,7 @@ TEST(SubMatFiles, TheReaderHandsBackOneRecordAndRefusesWhatIsNotThere) {
     EXPECT_NE(why.find("no matrix 0"), std::string::npos);
 
     test::TempFolder empty;
-    SetSubMatFolder(empty.path());
+    SetDataFolder(empty.path());
     const CaughtError missing = test::Raised([&] { GetNucSubMatCol(0, code, triangle); });
     EXPECT_EQ(missing.number, 1);
     EXPECT_EQ(missing.source, "GetNucSubMatCol");
@@ -169,7 +170,7 @@ TEST(SubMatFiles, TheReaderHandsBackOneRecordAndRefusesWhatIsNotThere) {
     });
     EXPECT_FALSE(read);
     EXPECT_NE(joined.description.find("AASubMat.Bin not found"), std::string::npos) << joined.description;
-    SetSubMatFolder("");
+    SetDataFolder("");
 }
 
 TEST(BuildCodonScoreMatrix, AminoAcidScoreLessTheDifferingPositions) {

@@ -61,6 +61,17 @@ TEST_F(GenomicsCommands, GeneTableOfAGenBankFile) {
         << Display();
 }
 
+TEST_F(GenomicsCommands, GeneTableRefusesAFileThatIsNotGenBank) {
+    test::TempFolder folder;
+    test::WriteWholeFile(folder / "cds.fas", ">NA1\nATGAATCCAAAT\n>NA2\nATGAATCCGAAC\n");
+    ui.answerFile(folder / "cds.fas");
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("GenomeGeneInfo");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The file " + folder / "cds.fas" + " is not a GenBank file: it holds no LOCUS line.");
+    EXPECT_EQ(Display(), "before");
+}
+
 TEST_F(GenomicsCommands, LeadersOfTheBufferOrAMessage) {
     sequence::SeqBuffer& b = sequence::tSeq();
     ui.answerMessage(MsgResult::OK);
@@ -111,6 +122,10 @@ TEST_F(GenomicsCommands, GeneLocationsReplaceTheBufferOnlyOnceReadAndShowTheirDi
     window->runCommand("GenomeDist2Prev");
     ASSERT_EQ(b.lNumSeq, 3) << Display();
     EXPECT_EQ(b.sSeqName[1].substr(b.sSeqName[1].find('|')), "|C20_28");
+    // Both strands in the buffer's letters, upper-case RNA, in the table too.
+    EXPECT_EQ(b.sSeq, (std::vector<std::string>{"AUGAAAUAA", "UGAUGAAAU", "ACCCCCCGG"}));
+    EXPECT_NE(Display().find("      9  AUG  UAA"), std::string::npos) << Display();
+    EXPECT_NE(Display().find("      9  UGA  AAU"), std::string::npos) << Display();
     EXPECT_NE(Display().find("Dist2PrevG"), std::string::npos) << Display();
     EXPECT_NE(Display().find("Runs test"), std::string::npos);
     ASSERT_EQ(ui.charts.size(), 1u);

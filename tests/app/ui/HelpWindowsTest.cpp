@@ -18,6 +18,7 @@
 #include "app/frmStart.h"
 #include "app/frmThank.h"
 #include "app/mMain.h"
+#include "foundation/DataFolder.h"
 #include "foundation/ui/WinAPI.h"
 #include "foundation/ui/frmMyMsgBox.h"
 #include "support/QtApp.h"
@@ -71,7 +72,9 @@ TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurren
 
     ASSERT_EQ(opened.urls.size(), 1u);
     const std::filesystem::path page = opened.urls[0].toLocalFile().toStdString();
-    EXPECT_TRUE(std::filesystem::equivalent(page, std::filesystem::path(KORVI_SOURCE_DIR) / "doc/help/index.html"));
+    // The build's copy in the program's data folder, not the source tree's.
+    EXPECT_TRUE(std::filesystem::equivalent(page, DataFile("help/index.html")));
+    EXPECT_EQ(test::ReadWholeFile(page), test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/doc/help/index.html"));
 }
 
 TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIs) {
@@ -98,8 +101,9 @@ TEST_F(HelpWindowsTest, HomePageAsksAboutTheNetworkOnlyWhenNoneIsPresent) {
     InetKQ_Click(true);
     EXPECT_EQ(host.messages.size(), 2u);
     ASSERT_EQ(opened.urls.size(), 2u);
-    EXPECT_TRUE(std::filesystem::equivalent(opened.urls[1].toLocalFile().toStdString(),
-                                            std::filesystem::path(KORVI_SOURCE_DIR) / "README.md"));
+    EXPECT_TRUE(std::filesystem::equivalent(opened.urls[1].toLocalFile().toStdString(), DataFile("help/README.md")));
+    EXPECT_EQ(test::ReadWholeFile(DataFile("help/README.md")),
+              test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/README.md"));
 }
 
 TEST_F(HelpWindowsTest, AboutShowsTheVersionAndClosesWithEnterOrEsc) {

@@ -118,15 +118,14 @@ TEST(ListHelpers, ShiftListWithSortOrdersByNumberAndDropsPadding) {
     EXPECT_EQ(source.count(), 1);
 }
 
-TEST(ListHelpers, ShiftListRefusesEmptySourceAndMissingHighlight) {
+TEST(ListHelpers, ShiftListIgnoresEmptySourceAndRefusesMissingHighlight) {
     test::EnsureQApplication();
     RecordingHost recorder;
     QListWidget source, target;
     fill(target, {"1. a"});
-    const CaughtError e = test::Raised([&] { ShiftList(source, target, false); });
-    EXPECT_EQ(e.number, 1);
-    EXPECT_EQ(e.source, "ShiftList");
-    EXPECT_EQ(e.description, "Nothing to shift. You may have clicked the wrong arrow.");
+    ShiftList(source, target, false);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(texts(target), QStringList{"1. a"});
     fill(source, {"2. b"});
     ShiftList(source, target, false);
     ASSERT_EQ(recorder.messages.size(), 1u);

@@ -216,6 +216,8 @@ TEST(SeqManipulateBoxes, NumbersNamesAndSegments) {
     EXPECT_RUN_ERROR(WholeNumberOfBox("99999999999"), 13);
     EXPECT_EQ(SeqNameList("b a,\tc\r\n\r\n  "), (Lines{"", "a", "b", "c"}));
     EXPECT_EQ(SeqNameList("   "), (Lines{""}));
+    for (const char* lineBreak : {"\r\n", "\n", "\r"})
+        EXPECT_EQ(SeqNameList(std::string("b") + lineBreak + "a" + lineBreak), (Lines{"a", "b"})) << lineBreak;
     EXPECT_EQ(MiddleSegment(" 11, 23x"), (std::pair<std::int32_t, std::int32_t>{11, 23}));
     EXPECT_EQ(MiddleSegment("N1,N2"), (std::pair<std::int32_t, std::int32_t>{0, 0}));
     EXPECT_EQ(MiddleSegment("2.5,1,7"), (std::pair<std::int32_t, std::int32_t>{2, 7}));

@@ -227,8 +227,10 @@ void frmCodFreq::ListSpecies(const std::string& file, bool bLongName, int select
     long count = 0;
     const auto error = CatchRunError([&] { GetSpName(speciesNames_, count, file, bLongName); });
     if (error) {
-        host().message("The reference codon table cannot be read: " + error->description, MsgButtons::OK,
-                       MsgIcon::Information);
+        host().message(FileExists(file) ? "The reference codon table " + file + " cannot be read: " + error->description
+                                        : "The reference codon table " + file +
+                                              " is missing. Reinstall KORVI, or choose another reference set.",
+                       MsgButtons::OK, MsgIcon::Information);
         speciesNames_.clear();
         return;
     }
@@ -365,15 +367,22 @@ void frmCodFreq::cmdDone_Click() {
         }
         bDetailedOut_ = mode_ != Mode::CodonSite && chkDetailedOut_->isChecked();
         if (mode_ != Mode::CodonSite) lMinLen_ = WholeNumberIn(*txtMinLen_, "frmCodFreq.cmdDone_Click");
-        if (mode_ == Mode::CAI || mode_ == Mode::AAAI || mode_ == Mode::CAAI) RunReadsReference();
+        if ((mode_ == Mode::CAI || mode_ == Mode::AAAI || mode_ == Mode::CAAI) && !RunReadsReference()) {
+            cmdDone_->setEnabled(true);
+            return;
+        }
         accepted_ = true;
         accept();
     });
 }
 
-void frmCodFreq::RunReadsReference() {
-    if (cboSpecies_->currentIndex() < 0)
-        RaiseError(errnum::SubscriptOutOfRange, "frmCodFreq.cmdDone_Click", "No reference species is chosen.");
+bool frmCodFreq::RunReadsReference() {
+    if (cboSpecies_->currentIndex() < 0) {
+        host().message("No reference species can be chosen: the reference codon table " + sCurrentFile_ +
+                           " cannot be read.",
+                       MsgButtons::OK, MsgIcon::Information);
+        return false;
+    }
     const CutRecord r = ReadCutRecord(cboSpecies_->currentIndex() + 1, sCurrentFile_);
     std::array<double, 64> counts = CountsOf(r);
     if (mode_ == Mode::CAI) {
@@ -386,6 +395,7 @@ void frmCodFreq::RunReadsReference() {
     }
     sRefSpecies_ = fromQString(cboSpecies_->currentText());
     bExclude1stCodon_ = chkExclude1stCodon_->isChecked();
+    return true;
 }
 
 // ---- The methods --------------------------------------------------------------------

@@ -67,7 +67,8 @@ private:
     void cmdChangeNow_Click();
     void CloseModifyFrame();
     void cmdDone_Click();
-    void RunReadsReference();
+    // False, after saying so, when no reference species can be read.
+    bool RunReadsReference();
 
     Mode mode_;
     bool accepted_ = false;

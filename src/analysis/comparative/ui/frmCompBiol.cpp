@@ -1,9 +1,6 @@
 #include "analysis/comparative/ui/frmCompBiol.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +15,7 @@
 
 #include "analysis/comparative/ContrastCNT.h"
 #include "analysis/comparative/DiscreteAssociation.h"
+#include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -45,19 +43,6 @@ QPushButton* Question(const char* name, QWidget* parent) {
     auto* button = Button(name, "?", parent);
     button->setFixedWidth(button->sizeHint().height());
     return button;
-}
-
-// A sample file beside the program, in its examples folder, or in either of
-// them up to three folders above (a build folder inside the source tree).
-std::string SampleFile(const std::string& name) {
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int level = 0; level <= 3; ++level) {
-        for (const QString& candidate : {dir.absoluteFilePath(toQString(name)),
-                                         dir.absoluteFilePath("examples/" + toQString(name))})
-            if (QFileInfo::exists(candidate)) return fromQString(candidate);
-        if (!dir.cdUp()) break;
-    }
-    return name;
 }
 
 }  // namespace
@@ -212,11 +197,11 @@ void frmCompBiol::cmdInfoTab_Click() {
 }
 
 void frmCompBiol::cmdFasHelp_Click() {
-    host().message(GetFileText(SampleFile("PPI.FAS")), MsgButtons::OK, MsgIcon::Information);
+    host().message(GetFileText(DataFile("examples/PPI.FAS")), MsgButtons::OK, MsgIcon::Information);
 }
 
 void frmCompBiol::cmdTabHelp_Click() {
-    host().message(GetFileText(SampleFile("PPI.txt")), MsgButtons::OK, MsgIcon::Information);
+    host().message(GetFileText(DataFile("examples/PPI.txt")), MsgButtons::OK, MsgIcon::Information);
 }
 
 void frmCompBiol::cmdRun_Click() {

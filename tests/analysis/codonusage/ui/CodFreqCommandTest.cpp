@@ -22,6 +22,7 @@
 #include "analysis/codonusage/CutRecord.h"
 #include "analysis/codonusage/ui/frmCodFreq.h"
 #include "app/frmStart.h"
+#include "foundation/DataFolder.h"
 #include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
@@ -81,11 +82,11 @@ protected:
         CodonCommandTest::SetUp();
         for (const char* name : {"EmbossCut.Bin", "BacteriaTRNA.BIN", "ArchaeaTRNA.BIN", "EukaryoteTRNA.BIN"})
             fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/data/" + name, data / name);
-        SetReferenceDataFolder(data.path());
+        SetDataFolder(data.path());
         SetBuffer(5, "Protein");
     }
     void TearDown() override {
-        SetReferenceDataFolder("");
+        SetDataFolder("");
         CodonCommandTest::TearDown();
     }
     void SetBuffer(int n, const char* type) {
@@ -279,6 +280,33 @@ TEST_F(CodFreqCommand, AddAndChangeSpeciesOnACopy) {
     EXPECT_EQ(ui.messages[0].text, "The record has been successfully added to the record.");
     EXPECT_EQ(ui.messages[1].text, "The record has been successfully modified.");
     EXPECT_EQ(ui.messages[2].text.rfind("The data has also been copied to the clipboard.", 0), 0u);
+}
+
+// A reference table that is missing is named as the window opens and again
+// at Run, which keeps the window open; an arrow away from an empty list
+// does nothing.
+TEST_F(CodFreqCommand, AMissingReferenceTableIsNamedAndRunRefused) {
+    fs::remove(data / "EmbossCut.Bin");
+    ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::OK);
+    WhenShown(
+        [](frmCodFreq& w) {
+            EXPECT_EQ(Find<QComboBox>(w, "cboSpecies")->count(), 0);
+            Find<QPushButton>(w, "cmdShiftRightAll")->click();
+            Find<QPushButton>(w, "cmdShiftRight")->click();
+            Find<QPushButton>(w, "cmdDone")->click();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(Find<QListWidget>(w, "List2")->count(), 5);
+        },
+        "cmdCancel");
+    window->runCommand("AnaCodUsageCAI");
+    const std::string table = data / "EmbossCut.Bin";
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text,
+              "The reference codon table " + table + " is missing. Reinstall KORVI, or choose another reference set.");
+    EXPECT_EQ(ui.messages[1].text,
+              "No reference species can be chosen: the reference codon table " + table + " cannot be read.");
+    EXPECT_EQ(Display(), "before");
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "foundation/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/mFileAssociation.h"
+#include "support/TempFolder.h"
+
+namespace korvi {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files the program reads at run time, by their place in the source
+// tree and in the data folder.
+struct Shipped {
+    fs::path source;
+    std::string inData;
+};
+
+std::vector<Shipped> ShippedFiles() {
+    const fs::path root = KORVI_SOURCE_DIR;
+    std::vector<Shipped> files{{root / "README.md", "help/README.md"}};
+    for (const auto& [folder, inData] : {std::pair{"data", ""}, {"doc/help", "help/"}, {"examples", "examples/"}})
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string relative = fs::relative(entry.path(), root / folder).string();
+            if (entry.is_regular_file() && relative != "README.md") files.push_back({entry.path(), inData + relative});
+        }
+    return files;
+}
+
+TEST(DataFolder, BesideTheProgramThenInstalledThenTheBuildsOwn) {
+    test::TempFolder prefix;
+    const fs::path bin = prefix / "bin";
+    const fs::path built = prefix / "build-data";
+    fs::create_directories(bin);
+    // Nothing anywhere: the place beside the program, for the messages.
+    EXPECT_EQ(DataFolderFor(bin, built.string()), bin / "data");
+    fs::create_directories(built);
+    EXPECT_EQ(DataFolderFor(bin, built.string()), built);
+    fs::create_directories(prefix / "share/korvi");
+    EXPECT_EQ(DataFolderFor(bin, built.string()), fs::path(prefix.path()) / "share/korvi");
+    fs::create_directories(bin / "data");
+    EXPECT_EQ(DataFolderFor(bin, built.string()), bin / "data");
+    test::TempFolder empty;
+    EXPECT_EQ(DataFolderFor(empty / "bin", ""), fs::path(empty / "bin") / "data");
+}
+
+TEST(DataFolder, TheBuildPutsEveryShippedFileThere) {
+    // The test programs find the build's data folder, one folder above them.
+    for (const Shipped& file : ShippedFiles())
+        EXPECT_EQ(test::ReadWholeFile(DataFile(file.inData)), test::ReadWholeFile(file.source)) << file.inData;
+    for (const char* made : {"AASubMat.Bin", "NucSubMat.Bin"}) EXPECT_TRUE(fs::is_regular_file(DataFile(made)));
+}
+
+TEST(DataFolder, SetFolderOverridesTheRuleUntilCleared) {
+    const std::string ruled = DataFolder();
+    SetDataFolder("/somewhere/else");
+    EXPECT_EQ(DataFile("codon/Ecoli.ITE"), "/somewhere/else/codon/Ecoli.ITE");
+    SetDataFolder("");
+    EXPECT_EQ(DataFolder(), ruled);
+}
+
+// cmake --install puts the program, its data folder and a desktop entry
+// under the prefix, laid out so that the installed program finds its data.
+TEST(DataFolder, InstallLaysOutProgramDataAndDesktopEntry) {
+    const fs::path build = fs::path(DataFolder()).parent_path();
+    test::TempFolder place;
+    const fs::path prefix = place / "korvi prefix";
+    const std::string command = "cmake --install '" + build.string() + "' --prefix '" + prefix.string() + "' > '" +
+                                (place / "install.log") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadWholeFile(place / "install.log");
+
+    EXPECT_TRUE(fs::is_regular_file(prefix / "bin/korvi"));
+    EXPECT_EQ(DataFolderFor(prefix / "bin", ""), prefix / "share/korvi");
+    for (const Shipped& file : ShippedFiles())
+        EXPECT_EQ(test::ReadWholeFile(prefix / "share/korvi" / file.inData), test::ReadWholeFile(file.source))
+            << file.inData;
+    for (const char* made : {"AASubMat.Bin", "NucSubMat.Bin"})
+        EXPECT_EQ(test::ReadWholeFile(prefix / "share/korvi" / made), test::ReadWholeFile(DataFile(made)));
+    // The entry the program's own registration would write for that program.
+    EXPECT_EQ(test::ReadWholeFile(prefix / "share/applications/korvi.desktop"),
+              DesktopEntryText((prefix / "bin/korvi").string()));
+}
+
+}  // namespace
+}  // namespace korvi
