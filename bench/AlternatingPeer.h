@@ -1,7 +1,8 @@
 #pragma once
 // Times this program's work and a peer program's command on the same input
 // in turn, so that both see the same load on the machine, and prints the
-// minimum and median seconds of each and the ratio of the medians.
+// minimum and median seconds of each and the ratio of the medians. A peer
+// that fails ends the benchmark (MissingPeer.h).
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "MissingPeer.h"
 
 namespace korvi::bench {
 
@@ -20,7 +23,7 @@ inline double MedianOf(std::vector<double> t) {
 
 // Returns the ratio of the medians (ours over the peer's).
 inline double TimeBesidePeer(const std::function<void()>& ours, const std::string& peerName,
-                             const std::string& peerCommand, int rounds) {
+                             const std::string& peerPackage, const std::string& peerCommand, int rounds) {
     std::vector<double> mine, theirs;
     const auto seconds = [](const std::function<void()>& run) {
         const auto start = std::chrono::steady_clock::now();
@@ -30,7 +33,7 @@ inline double TimeBesidePeer(const std::function<void()>& ours, const std::strin
     for (int round = 0; round < rounds; ++round) {
         mine.push_back(seconds(ours));
         theirs.push_back(seconds([&] {
-            if (std::system(peerCommand.c_str()) != 0) std::printf("%s did not run\n", peerName.c_str());
+            if (std::system(peerCommand.c_str()) != 0) PeerDidNotRun(peerName, peerPackage);
         }));
     }
     const double ratio = MedianOf(mine) / MedianOf(theirs);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "MissingPeer.h"
 #include "tree/build/mktree2.h"
 
 namespace fs = std::filesystem;
@@ -75,8 +76,7 @@ void TimeApe()
     }
     const std::string command = "Rscript " + (dir / "time.R").string() + " " + (dir / "matrices.txt").string() +
                                 " " + (dir / "times.txt").string();
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "Rscript with ape (r-cran-ape) did not run; no ratios.\n");
+    if (std::system(command.c_str()) != 0) korvi::bench::PeerDidNotRun("Rscript with ape", "r-cran-ape");
     std::ifstream out(dir / "times.txt");
     int n;
     double least, middle;

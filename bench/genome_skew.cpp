@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "MissingPeer.h"
 #include "analysis/genomics/GenomeSkew.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
@@ -52,7 +53,7 @@ int main() {
                                            korvi::silentHost().progress());
         ours.push_back(Seconds(start));
         start = std::chrono::steady_clock::now();
-        if (std::system(peer.c_str()) != 0) std::printf("seqkit did not run\n");
+        if (std::system(peer.c_str()) != 0) korvi::bench::PeerDidNotRun("seqkit", "seqkit");
         theirs.push_back(Seconds(start));
     }
     std::filesystem::remove_all(dir);

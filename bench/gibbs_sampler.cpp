@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 
+#include "MissingPeer.h"
 #include "SecondsReporter.h"
 #include "analysis/motifs/gibbs/GibbsReport.h"
 #include "analysis/motifs/gibbs/GibbsSampler.h"
@@ -118,10 +119,7 @@ Peer Glam2() {
     Peer peer;
     peer.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::filesystem::remove(file);
-    if (!ran) {
-        std::printf("glam2 did not run (Debian package glam2): %s\n", error.c_str());
-        return peer;
-    }
+    if (!ran) korvi::bench::PeerDidNotRun("glam2", "glam2", error);
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line) && line.rfind("Score:", 0) != 0) {

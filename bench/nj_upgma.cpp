@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "MissingPeer.h"
 #include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
 #include "tree/build/MyNJ.h"
@@ -87,7 +87,7 @@ std::map<int, std::pair<RTimes, RTimes>> TimeInR(const std::map<int, Matrix>& ma
         RTimes nj, upgma;
         while (output >> n >> nj.least >> nj.middle >> upgma.least >> upgma.middle) times[n] = {nj, upgma};
     } else {
-        std::cerr << "R with ape and phangorn did not run; no ratios.\n";
+        korvi::bench::PeerDidNotRun("R with ape and phangorn", "r-cran-phangorn");
     }
     fs::remove_all(folder);
     return times;

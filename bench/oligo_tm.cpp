@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MissingPeer.h"
 #include "analysis/structure/SeqLab.h"
 
 namespace {
@@ -58,7 +59,7 @@ int main() {
         for (const std::string& s : oligos) sink += korvi::analysis::structure::OligoMeltingTemp(s, 19);
         ours.push_back(Seconds(start));
         start = std::chrono::steady_clock::now();
-        if (std::system(peer.c_str()) != 0) std::printf("Biopython did not run\n");
+        if (std::system(peer.c_str()) != 0) korvi::bench::PeerDidNotRun("Biopython", "python3-biopython");
         theirs.push_back(Seconds(start));
     }
     std::filesystem::remove_all(dir);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ApePeer.h"
+#include "MissingPeer.h"
 #include "analysis/motifs/Palindrome.h"
 #include "foundation/Host.h"
 
@@ -45,10 +46,8 @@ int main() {
         "palindrome -sequence " + (folder / "a.fa").string() + " -minpallen 5 -maxpallen 15 -gaplimit 7 -overlap " +
         "-nummismatches 0 -outfile " + (folder / "p.txt").string() + " -auto > /dev/null 2>&1");
     std::filesystem::remove_all(folder);
-    if (emboss > 0)
-        std::printf("EMBOSS palindrome: %.2f s; ratio korvi / palindrome: %.3f (target at most 1.0)\n", emboss,
-                    ours / emboss);
-    else
-        std::printf("EMBOSS palindrome did not run\n");
+    if (emboss < 0) korvi::bench::PeerDidNotRun("EMBOSS palindrome", "emboss");
+    std::printf("EMBOSS palindrome: %.2f s; ratio korvi / palindrome: %.3f (target at most 1.0)\n", emboss,
+                ours / emboss);
     return 0;
 }

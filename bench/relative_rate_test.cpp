@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "../tests/phylo/saturation/RateTestData.h"
+#include "MissingPeer.h"
 #include "foundation/Host.h"
 #include "phylo/saturation/mCodRates.h"
 
@@ -34,7 +35,7 @@ std::string WithT(std::string s) {
     return s;
 }
 
-// codeml's seconds on the same data, or 0 when it did not run.
+// codeml's seconds on the same data.
 double CodemlSeconds() {
     const fs::path dir = fs::temp_directory_path() / ("korvi_ratest_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -54,10 +55,7 @@ double CodemlSeconds() {
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fs::remove_all(dir);
-    if (status != 0) {
-        std::fprintf(stderr, "codeml (package paml) did not run; no ratio.\n");
-        return 0;
-    }
+    if (status != 0) korvi::bench::PeerDidNotRun("codeml", "paml");
     return seconds;
 }
 
@@ -74,7 +72,7 @@ void BM_RelativeRateTest(benchmark::State& state) {
     }
     state.counters["seconds"] = ours;
     state.counters["codeml_seconds"] = codeml;
-    if (codeml > 0) state.counters["ratio"] = ours / codeml;
+    state.counters["ratio"] = ours / codeml;
 }
 BENCHMARK(BM_RelativeRateTest)->Unit(benchmark::kSecond)->Iterations(1);
 

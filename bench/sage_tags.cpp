@@ -43,7 +43,7 @@ int main() {
     }
     std::size_t ssgs = 0;
     korvi::bench::TimeBesidePeer(
-        [&] { ssgs = korvi::analysis::genomics::SAGE(tags, names, genes, {}, 0).ssg.size(); }, "seqkit",
+        [&] { ssgs = korvi::analysis::genomics::SAGE(tags, names, genes, {}, 0).ssg.size(); }, "seqkit", "seqkit",
         "seqkit locate -P -j 3 -f '" + (dir / "tags.fa").string() + "' '" + (dir / "genes.fa").string() + "' > /dev/null",
         3);
     std::printf("%zu SSGs\n", ssgs);

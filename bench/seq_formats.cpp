@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "MissingPeer.h"
 #include "foundation/FileUtil.h"
 #include "foundation/LargeMemory.h"
 #include "foundation/Random.h"
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
         ReportRatio("  ours / seqkit stats", oursTimes, statsTimes);
         ReportRatio("  ours / seqkit fx2tab -n -l", oursTimes, lengthsTimes);
     } else {
-        std::printf("seqkit did not run (install the Debian package seqkit)\n");
+        korvi::bench::PeerDidNotRun("seqkit", "seqkit");
     }
 
     {

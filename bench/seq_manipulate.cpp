@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "ApePeer.h"
+#include "MissingPeer.h"
 #include "sequence/editing/SeqManipulate.h"
 
 using namespace korvi::sequence;
@@ -87,7 +88,7 @@ int main(int argc, char* argv[]) {
         error);
     double apePoly = -1, apeGaps = -1;
     std::istringstream(r) >> apePoly >> apeGaps;
-    if (apePoly < 0) std::printf("R did not run: %s\n", error.c_str());
+    if (apePoly < 0) korvi::bench::PeerDidNotRun("R with ape", "r-cran-ape", error);
     Ratio("polymorphic sites / ape seg.sites", oursPoly, apePoly);
     Ratio("all-gap columns / ape del.colgapsonly", oursGaps, apeGaps);
     return 0;

@@ -33,7 +33,7 @@ int main() {
                 proteins, korvi::analysis::genomics::GetCleavageSites(0), korvi::silentHost().progress());
             peptides = digest.masses.size();
         },
-        "pepdigest",
+        "pepdigest", "emboss",
         "pepdigest -seqall '" + (dir / "proteins.fa").string() + "' -menu 1 -outfile /dev/null -auto", 5);
     std::printf("%zu peptides\n", peptides);
     std::filesystem::remove_all(dir);

@@ -1,8 +1,8 @@
 // RSCU, codon counts, reference weights and CAI on 200 genes drawn from the
 // E. coli codon usage of emboss-data, against independent tools in one run:
 // EMBOSS cusp (counts), R seqinr (RSCU, CAI), an R script of the split of
-// six-codon families and of the weights, and as a sanity check EMBOSS cai and
-// codonw (which use no pseudocount) on real genes.
+// six-codon families and of the weights, and EMBOSS cai and codonw (CAI of
+// real genes from the same weights).
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "foundation/Host.h"
 #include "sequence/CodonCount.h"
 #include "sequence/GenCode.h"
+#include "support/Installed.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -75,25 +76,64 @@ int IndexOfLower(std::string codon) {
     return static_cast<int>(std::find(texts.begin(), texts.end(), codon) - texts.begin());
 }
 
-double Correlation(const std::vector<double>& x, const std::vector<double>& y) {
-    const auto n = static_cast<double>(x.size());
-    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sx += x[i];
-        sy += y[i];
-        sxx += x[i] * x[i];
-        syy += y[i] * y[i];
-        sxy += x[i] * y[i];
+// codonw's yeast genes, each cut to the codons of the synonymous families of
+// the standard code, in their order.
+test::EcoliGenes SynonymousCodonsOfYeastGenes() {
+    const auto& code = sequence::tGenCode().AAByCodon;
+    test::EcoliGenes genes = test::ReadYeastGenes();
+    for (std::string& gene : genes.seqs) {
+        std::string kept;
+        for (std::size_t at = 0; at + 3 <= gene.size(); at += 3) {
+            const int k = sequence::CodonIndex(gene[at], gene[at + 1], gene[at + 2]);
+            if (k >= 0 && code[k] != '*' && std::count(code.begin(), code.end(), code[k]) > 1)
+                kept += gene.substr(at, 3);
+        }
+        gene = kept;
     }
-    return (n * sxy - sx * sy) / std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
+    return genes;
 }
 
-bool Have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
+// An EMBOSS codon usage table whose counts are w in millionths: EMBOSS cai's
+// weight of a codon, its count over the largest of its amino acid, is then w
+// (each split six-codon family has a codon of w = 1 in both of its parts).
+std::string EmbossCutOfWeights(const CodonValues& w) {
+    const auto& code = sequence::tGenCode().AAByCodon;
+    std::array<double, 64> number{};
+    std::map<char, double> perAA;
+    double total = 0;
+    for (std::size_t k = 0; k < 64; ++k) {
+        number[k] = w[k] > 0 ? std::round(w[k] * 1e6) : 1e6;
+        perAA[code[k]] += number[k];
+        total += number[k];
+    }
+    std::ostringstream cut;
+    cut << "#Codon AA Fraction Frequency Number\n";
+    for (std::size_t k = 0; k < 64; ++k) {
+        std::string codon = sequence::CodonTexts()[k];
+        std::replace(codon.begin(), codon.end(), 'U', 'T');
+        cut << codon << " " << code[k] << " " << number[k] / perAA[code[k]] << " " << 1000 * number[k] / total
+            << " " << static_cast<long>(number[k]) << "\n";
+    }
+    return cut.str();
+}
+
+// codonw's file of CAI weights: one w a line, its codons in the order TTT,
+// TCT, TAT, TGT, TTC, ... (first base, third base, second base; T, C, A, G).
+std::string CodonwWeightsFile(const CodonValues& w) {
+    const std::string bases = "UCAG";
+    std::ostringstream file;
+    file.precision(10);
+    for (char first : bases)
+        for (char third : bases)
+            for (char second : bases)
+                file << w[static_cast<std::size_t>(sequence::CodonIndex(first, second, third))] << "\n";
+    return file.str();
+}
 
 TEST(CodonIndicesOracles, AgreeWithCuspSeqinrAndTheWeightsDefinition) {
-    if (!fs::exists(kCut) || !Have("Rscript") || !Have("cusp") ||
-        std::system("Rscript -e 'library(seqinr)' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "emboss, R or seqinr is missing";
+    ASSERT_TRUE(test::Installed(kCut, "emboss-data"));
+    ASSERT_TRUE(test::Installed("cusp", "emboss"));
+    ASSERT_TRUE(test::InstalledR({"seqinr"}));
     test::ScriptedHost ui;
     test::UseHost use{ui};
     const test::EcoliGenes genes = test::ReadEcoliGenes();
@@ -210,57 +250,55 @@ TEST(CodonIndicesOracles, AgreeWithCuspSeqinrAndTheWeightsDefinition) {
     }
     EXPECT_EQ(rows, 64);
 
-    // EMBOSS cai: no pseudocount, no split. Genes drawn from one usage differ
-    // by noise only, so the indices are set side by side on the real yeast
-    // genes that codonw ships, whose CAI spreads, against the yeast table.
-    // codonw's CAI (its built-in E. coli reference; -cai offers no other
-    // without its menus) is only reported.
-    const std::string yeast = "/usr/share/doc/codonw/examples/input.dat";
-    if (Have("cai") && Have("codonw") && fs::exists(yeast)) {
-        fs::copy_file(yeast, dir / "yeast.fas");
-        std::system(("cai -seqall '" + (dir / "yeast.fas") + "' -cfile Eyeast.cut -outfile '" + (dir / "e.cai") +
-                     "' >/dev/null 2>&1")
-                        .c_str());
-        std::system(("cd '" + dir.path() + "' && codonw yeast.fas -cai -nomenu -silent >/dev/null 2>&1").c_str());
-        test::EcoliGenes real;
-        std::ifstream in(yeast);
-        while (std::getline(in, line)) {
-            if (line.empty()) continue;
-            if (line[0] == '>') {
-                real.names.push_back(line.substr(1, line.find(' ') - 1));
-                real.seqs.emplace_back();
-                continue;
-            }
-            for (char c : line)
-                if (std::isalpha(static_cast<unsigned char>(c)))
-                    real.seqs.back() += c == 'T' ? 'U' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // EMBOSS cai and codonw are handed our w of the yeast table, and compute
+    // the CAI of the real yeast genes that codonw ships: the geometric mean of
+    // the same w over the same codons is the same number, to the three
+    // decimals they print. EMBOSS cai counts every codon (stops and the
+    // one-codon families too), ours and codonw only the synonymous ones, so
+    // the genes go to all three without the others.
+    ASSERT_TRUE(test::Installed("cai", "emboss"));
+    ASSERT_TRUE(test::Installed("codonw", "codonw"));
+    ASSERT_TRUE(test::Installed(test::kYeastGeneFile, "codonw"));
+    const long yeastAt = std::find(species.begin(), species.end(), "Eyeast              ") - species.begin();
+    ASSERT_LT(yeastAt, count);
+    const CutRecord yeastRecord = ReadCutRecord(yeastAt + 1, bin);
+    for (std::size_t i = 0; i < 64; ++i) refCounts[i] = yeastRecord.counts[i];
+    CodonValues yeastW{};
+    ComputeRefWeights(yeastRecord.codons, refCounts, yeastRecord.letters, yeastW, w2);
+    const test::EcoliGenes yeast = SynonymousCodonsOfYeastGenes();
+    ASSERT_GT(yeast.seqs.size(), 100u);
+    {
+        std::ofstream fasta(dir / "yeast.fas");
+        for (std::size_t i = 0; i < yeast.seqs.size(); ++i) {
+            std::string s = yeast.seqs[i];
+            std::replace(s.begin(), s.end(), 'U', 'T');
+            fasta << ">" << yeast.names[i] << "\n" << s << "\n";
         }
-        const long yeastAt =
-            std::find(species.begin(), species.end(), "Eyeast              ") - species.begin();
-        ASSERT_LT(yeastAt, count);
-        const CutRecord yeastRecord = ReadCutRecord(yeastAt + 1, bin);
-        for (std::size_t i = 0; i < 64; ++i) refCounts[i] = yeastRecord.counts[i];
-        CodonValues yeastW{};
-        ComputeRefWeights(yeastRecord.codons, refCounts, yeastRecord.letters, yeastW, w2);
-        std::vector<double> ours, emboss, codonw;
-        std::string unused;
-        ReportCAI(real.seqs, real.names, static_cast<long>(real.seqs.size()), yeastW, false, unused, ours,
-                  host().progress());
-        std::ifstream e(dir / "e.cai");
-        while (std::getline(e, line)) emboss.push_back(std::stod(line.substr(line.rfind(' ') + 1)));
-        std::ifstream c(dir / "yeast.out");
-        std::getline(c, line);
-        while (std::getline(c, line)) {
-            std::istringstream fields(line.substr(25));
-            double value = 0;
-            fields >> value;
-            codonw.push_back(value);
-        }
-        ASSERT_EQ(emboss.size(), ours.size());
-        ASSERT_EQ(codonw.size(), ours.size());
-        std::cout << "CAI correlation on " << ours.size() << " yeast genes with EMBOSS cai " << Correlation(ours, emboss)
-                  << ", with codonw " << Correlation(ours, codonw) << "\n";
-        EXPECT_GT(Correlation(ours, emboss), 0.95);
+        std::ofstream(dir / "yeast.cut") << EmbossCutOfWeights(yeastW);
+        std::ofstream(dir / "yeast.w") << CodonwWeightsFile(yeastW);
+    }
+    ASSERT_EQ(std::system(("cai -seqall '" + (dir / "yeast.fas") + "' -cfile '" + (dir / "yeast.cut") +
+                           "' -outfile '" + (dir / "e.cai") + "' -auto >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system(("cd '" + dir.path() +
+                           "' && codonw yeast.fas -cai -cai_file yeast.w -nomenu -silent >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    std::vector<double> ours, emboss, codonw;
+    std::string unused;
+    ReportCAI(yeast.seqs, yeast.names, static_cast<long>(yeast.seqs.size()), yeastW, false, unused, ours,
+              host().progress());
+    std::ifstream e(dir / "e.cai");
+    while (std::getline(e, line)) emboss.push_back(std::stod(line.substr(line.rfind(' ') + 1)));
+    std::ifstream c(dir / "yeast.out");
+    std::getline(c, line);
+    while (std::getline(c, line)) codonw.push_back(std::stod(line.substr(line.find('\t') + 1)));
+    ASSERT_EQ(emboss.size(), ours.size());
+    ASSERT_EQ(codonw.size(), ours.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_NEAR(ours[i], emboss[i], 5.01e-4) << yeast.names[i];
+        EXPECT_NEAR(ours[i], codonw[i], 5.01e-4) << yeast.names[i];
     }
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 #include "sequence/GenCode.h"
+#include "support/Installed.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -233,7 +233,7 @@ for (method in 0:3) {
 )R";
 
 TEST(ComputeITE, EqualsAnRScriptOfTheWeightsForAllMethods) {
-    if (std::system("command -v Rscript >/dev/null") != 0) GTEST_SKIP() << "R is missing";
+    ASSERT_TRUE(test::InstalledR({}));
     test::ScriptedHost ui;
     test::UseHost use{ui};
     const std::string genes = std::string(KORVI_TEST_DATA) + "/codonusage/ecoli200.fas";

@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "analysis/codonusage/EcoliGenes.h"
 #include "analysis/codonusage/mGPR.h"
 #include "sequence/GenCode.h"
+#include "support/Installed.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -188,24 +187,10 @@ for (s in seqs) {
 }
 )R";
 
-std::vector<std::string> YeastGenes() {
-    std::vector<std::string> seqs;
-    std::ifstream in("/usr/share/doc/codonw/examples/input.dat");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '>') seqs.emplace_back();
-        else if (!seqs.empty())
-            for (char c : line)
-                if (std::isalpha(static_cast<unsigned char>(c))) seqs.back() += c == 'T' ? 'U' : c;
-    }
-    return seqs;
-}
-
 TEST(ComputeNc, EqualsWrightsSumInR) {
-    if (!std::filesystem::exists("/usr/bin/Rscript") ||
-        !std::filesystem::exists("/usr/share/doc/codonw/examples/input.dat"))
-        GTEST_SKIP() << "R or the yeast genes are missing";
-    const std::vector<std::string> seqs = YeastGenes();
+    ASSERT_TRUE(test::InstalledR({}));
+    ASSERT_TRUE(test::Installed(test::kYeastGeneFile, "codonw"));
+    const std::vector<std::string> seqs = test::ReadYeastGenes().seqs;
     test::TempFolder dir;
     std::string fasta;
     for (std::size_t i = 0; i < seqs.size(); ++i) fasta += ">g" + std::to_string(i) + "\n" + seqs[i] + "\n";
@@ -231,12 +216,11 @@ TEST(ComputeNc, EqualsWrightsSumInR) {
 // pseudocount 0 and the classical options: the same on equal usage, close on
 // real genes (codonw keeps six-codon amino acids whole).
 TEST(ComputeNc, AgreesWithCodonw) {
-    const char* genes = "/usr/share/doc/codonw/examples/input.dat";
-    if (!std::filesystem::exists("/usr/bin/codonw") || !std::filesystem::exists(genes))
-        GTEST_SKIP() << "codonw is not installed";
+    ASSERT_TRUE(test::Installed("codonw", "codonw"));
+    ASSERT_TRUE(test::Installed(test::kYeastGeneFile, "codonw"));
     const NcCodeLayout standard = GetNcCodeLayout(CodeNumber(1));
     std::vector<std::string> seqs{CodonsOf(standard, 3, false)};
-    for (std::string& gene : YeastGenes()) seqs.push_back(std::move(gene));
+    for (std::string& gene : test::ReadYeastGenes().seqs) seqs.push_back(std::move(gene));
     ASSERT_GT(seqs.size(), 100u);
     test::TempFolder dir;
     std::string fasta;

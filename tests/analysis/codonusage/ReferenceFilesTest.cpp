@@ -16,6 +16,7 @@
 #include "analysis/codonusage/CutRecord.h"
 #include "foundation/StrUtil.h"
 #include "sequence/GenCode.h"
+#include "support/Installed.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -228,7 +229,7 @@ std::vector<std::string> TRNASources(const std::string& kingdom) {
 }
 
 TEST(ShippedReferenceFiles, AreCompiledFromTheirSources) {
-    if (!fs::exists(kEmbossFolder + "Cut.index")) GTEST_SKIP() << "emboss-data is not installed";
+    ASSERT_TRUE(test::Installed(kEmbossFolder + "Cut.index", "emboss-data"));
     test::ScriptedHost ui;
     test::UseHost use{ui};
     const bool write = std::getenv("KORVI_WRITE_REFERENCE_DATA") != nullptr;

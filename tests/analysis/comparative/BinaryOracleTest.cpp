@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "analysis/comparative/mDiscrete.h"
 #include "foundation/Random.h"
 #include "numeric/StatDistr.h"
+#include "support/Installed.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/model/NHTreeRead.h"
@@ -178,7 +178,7 @@ out("optimAmoeba", optim(c(0, 0, 0), function(p) 0.6 - besselJ(sum((p - c(0.5, 0
 )";
 
 TEST(BinaryOracle, LikelihoodsAndFitsAgreeWithPhytools) {
-    if (!std::filesystem::exists("/usr/bin/Rscript")) GTEST_SKIP() << "R is not installed";
+    ASSERT_TRUE(test::InstalledR({"phytools"}));
     Random random(20240517);
     const SimTree sim(30, random);
     const std::string newick = sim.newick(sim.root) + ";";

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -16,6 +14,7 @@
 
 #include "analysis/comparative/ContrastCNT.h"
 #include "stats/MeanTests.h"
+#include "support/Installed.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/model/NHTreeRead.h"
@@ -116,7 +115,7 @@ TEST(Contrasts, TablesAndTreesItRefuses) {
 // contrast equals ape::pic's at the node with the same tips, and the
 // regressions equal lm through the origin.
 TEST(Contrasts, EqualApePicAndLmOnRandomTrees) {
-    if (!std::filesystem::exists("/usr/bin/Rscript")) GTEST_SKIP() << "R is not installed";
+    ASSERT_TRUE(test::InstalledR({"ape"}));
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> length(0.01, 1.0), value(-3.0, 3.0);
     test::TempFolder dir;

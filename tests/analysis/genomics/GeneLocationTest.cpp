@@ -13,6 +13,7 @@
 
 #include "analysis/genomics/GeneLocation.h"
 #include "foundation/LineBreak.h"
+#include "support/Installed.h"
 
 namespace korvi::analysis::genomics {
 namespace {
@@ -106,6 +107,7 @@ TEST(GeneDistances, RunsTestEqualsRTseries) {
     series.pop_back();
     ChartShowRequest chart;
     const std::string report = GeneDistanceReport(Genes(names), std::vector<bool>(80, false), at + 10, false, chart);
+    ASSERT_TRUE(test::InstalledR({"tseries"}));
     const std::string command = "Rscript -e 'suppressMessages(library(tseries)); r <- runs.test(factor(c(" + series +
                                 "))); cat(sprintf(\"%.10f %.10f\", r$statistic, r$p.value / 2))'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);

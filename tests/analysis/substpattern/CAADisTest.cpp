@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/substpattern/CAADis.h"
+#include "support/Installed.h"
 #include "support/RunErrorChecks.h"
 
 namespace korvi::analysis::substpattern {
@@ -105,9 +106,11 @@ TEST(CAADis, PropertiesStoredIndicesAndFailures) {
     EXPECT_EQ(G, 214);
 }
 
+const std::string kPamlData = "/usr/lib/paml/data/dat/";
+
 // The first 190 numbers of a PAML lower-triangle file, in the same pair order.
 std::vector<double> PamlTriangle(const std::string& name) {
-    std::ifstream in("/usr/lib/paml/data/dat/" + name);
+    std::ifstream in(kPamlData + name);
     std::vector<double> values;
     double v = 0;
     while (values.size() < 190 && in >> v) values.push_back(v);
@@ -121,8 +124,9 @@ TEST(CAADis, CompositeTablesStayCloseToThePublishedOnes) {
         double tolerance;
     } oracles[] = {{0, "grantham.dat", 1.0}, {1, "miyata.dat", 0.02}};
     for (const auto& o : oracles) {
+        ASSERT_TRUE(test::Installed(kPamlData + o.file, "paml"));
         const std::vector<double> paml = PamlTriangle(o.file);
-        if (paml.size() != 190) GTEST_SKIP() << "PAML's data files are not installed (Debian package paml)";
+        ASSERT_EQ(paml.size(), 190u) << o.file;
         const CAADis dis = Index(o.code);
         int k = 0;
         for (int i = 1; i < 20; ++i)

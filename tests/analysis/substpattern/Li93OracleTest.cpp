@@ -18,6 +18,7 @@
 
 #include "analysis/substpattern/MatDisLi.h"
 #include "distance/DistanceTestSupport.h"
+#include "support/Installed.h"
 #include "support/TempFolder.h"
 
 namespace korvi::analysis::substpattern {
@@ -200,7 +201,8 @@ std::map<std::pair<int, int>, std::pair<double, double>> RunYn00(const std::stri
 }
 
 TEST(Li93Oracle, PairsAgreeWithApeAndStandardErrorsWithTheDeltaMethod) {
-    if (!std::ifstream("/usr/lib/paml/bin/yn00")) GTEST_SKIP() << "PAML (Debian package paml) is not installed";
+    ASSERT_TRUE(test::Installed("/usr/lib/paml/bin/yn00", "paml"));
+    ASSERT_TRUE(test::InstalledR({"ape"}));
     std::mt19937 rng(19930101);
     test::TempFolder folder;
     const auto tables = std::make_unique<Li93Tables>();

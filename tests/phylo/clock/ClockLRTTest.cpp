@@ -15,6 +15,7 @@
 #include "numeric/StatDistr.h"
 #include "phylo/clock/ClockLRT.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "support/Installed.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -63,7 +64,7 @@ double DirectLnL(const std::string& tree, int clock) {
 }
 
 TEST(ClockLRT, FitsEqualBasemlByHandAndTheProbabilityR) {
-    if (!std::ifstream(tree::BasemlProgramPath())) GTEST_SKIP() << "baseml (Debian package paml) is not installed";
+    ASSERT_TRUE(test::Installed(tree::BasemlProgramPath(), "paml"));
     test::ScriptedHost ui;
     test::UseHost use(ui);
     std::string trees = kLRTUnrooted + "\r\n" + kLRTRooted;

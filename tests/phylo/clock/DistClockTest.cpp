@@ -11,6 +11,7 @@
 
 #include "distance/DistanceTestSupport.h"
 #include "phylo/clock/DistClock.h"
+#include "support/Installed.h"
 #include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
@@ -131,7 +132,7 @@ TEST(DistClock, FitsAgreeWithPhangorn) {
 // PHYLIP's fitch and kitsch on the same user tree and weights print the
 // sum over both triangles; the exact fit is never above half of it.
 TEST(DistClock, NeverAboveTheSumOfSquaresPhylipPrints) {
-    if (!std::ifstream("/usr/lib/phylip/bin/fitch")) GTEST_SKIP() << "PHYLIP (Debian package phylip) is not installed";
+    ASSERT_TRUE(test::Installed("/usr/lib/phylip/bin/fitch", "phylip"));
     const Strings names{"A", "B", "C", "D", "E", "F"};
     const char* const tree = "((((A,B),C),(D,E)),F);";
     for (int seed = 1; seed <= 3; ++seed) {

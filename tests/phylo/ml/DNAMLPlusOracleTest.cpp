@@ -10,13 +10,13 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "phylo/ml/DNAMLPlusRun.h"
 #include "sequence/SeqBuffer.h"
+#include "support/Installed.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -94,7 +94,8 @@ struct Case {
 };
 
 TEST(DNAMLPlusOracle, AgreesWithBasemlAndPhangorn) {
-    if (!std::filesystem::exists("/usr/lib/paml/data/brown.nuc")) GTEST_SKIP() << "PAML's sample data missing";
+    ASSERT_TRUE(test::Installed("/usr/lib/paml/data/brown.nuc", "paml"));
+    ASSERT_TRUE(test::InstalledR({"phangorn"}));
     test::TempFolder dir;
     Oracle("data", dir.path());
     std::vector<std::string> names, seqs;
