@@ -323,8 +323,10 @@ GTRPairs PrepareGTRPairs(const std::vector<PairCount>& counts, const std::vector
     d.differs.resize(n);
     for (std::size_t p = 0; p < n; ++p) {
         Mat4 N{};
-        for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b) N[a][b] = 0.5 * (counts[p].N[a][b] + counts[p].N[b][a]);
+        for (int a = 0; a < 4; ++a) {
+            N[a][a] = counts[p].same[a];
+            for (int b = 0; b < a; ++b) N[a][b] = N[b][a] = 0.5 * counts[p].Changed(a, b);
+        }
         std::array<double, 4> column{};
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b) {
