@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "distance/NucPairs.h"
+#include "distance/composite/LineSearches.h"
 #include "distance/composite/PairWork.h"
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr double kNoTransversion = 1e-6;
 constexpr double kKappaEnd = 1000.0;
-// A pair's Newton steps stop once a step moves its x by less than this share:
-// the next step would move it by about the square of it.
+// A pair's Newton steps stop once a step moves its x by less than this
+// share: the next step would move it by about the square of it.
 constexpr double kPairStep = 1e-9;
 // A Newton step on the shared parameters that moves them by less than this
 // share is taken without another pass over the pairs: the step after it
@@ -153,12 +154,11 @@ struct CompositeFit::Full {
 struct CompositeFit::Profile {
     std::vector<double> x;
     std::vector<std::array<double, 2>> slope;
-    std::vector<char> atEnd;
     double F = 0.0;
     std::array<double, 2> g{};
     std::array<std::array<double, 2>, 2> H{};
 
-    explicit Profile(std::size_t pairs) : x(pairs, 0.0), slope(pairs, std::array<double, 2>{}), atEnd(pairs, 0) {}
+    explicit Profile(std::size_t pairs) : x(pairs, 0.0), slope(pairs, std::array<double, 2>{}) {}
 };
 
 CompositeFit::CompositeFit(const FitSettings& settings, const Composition& pi,
@@ -335,51 +335,6 @@ void CompositeFit::StartValues() {
     }
 }
 
-// The pair's x that minimises its term under the rates r, within (0, end]:
-// Newton steps kept inside a shrinking bracket of the derivative's sign
-// change. An end that may move is moved on fivefold while the term still
-// falls there. `at` gets the term at the last point evaluated, atX, which
-// lies within a negligible step of the x returned.
-template <int Shared, bool ML>
-double CompositeFit::RefinePair(std::size_t p, const std::array<double, 3>& r, double x, bool& atEnd, Slopes& at,
-                                double& atX) {
-    double hi = xEnd_[p], a = 0.0, b = hi;
-    bool endChecked = false;
-    atEnd = false;
-    x = std::clamp(x, hi * 1e-12, hi);
-    for (int it = 0; it < settings_.lMaxIterPair; ++it) {
-        at = SlopesAt<Shared, ML>(p, x, r);
-        atX = x;
-        if (at.outside) {
-            x = 0.5 * (x + b);
-            continue;
-        }
-        if (at.fx == 0.0) return x;
-        (at.fx > 0.0 ? b : a) = x;
-        double next = at.fxx > 0.0 ? x - at.fx / at.fxx : b;
-        if (next >= b && b == hi && !endChecked) {
-            endChecked = true;
-            const Slopes end = SlopesAt<Shared, ML>(p, hi, r);
-            if (end.fx < 0.0 && !settings_.pairEndAtTwo && hi < kFarEnd) {
-                a = x = hi;
-                b = hi = xEnd_[p] = 5.0 * hi;
-                endChecked = false;
-                continue;
-            }
-            if (!end.outside && end.fx <= 0.0) {
-                at = end;
-                atX = hi;
-                atEnd = true;
-                return hi;
-            }
-        }
-        if (!(next > a && next < b)) next = 0.5 * (a + b);
-        if (std::fabs(next - x) <= kPairStep * x) return next;
-        x = next;
-    }
-    return x;
-}
-
 // Every differing pair's x at its optimum under theta, each started where
 // the slope of `from` points for the step dTheta.
 template <int Shared, bool ML>
@@ -394,14 +349,15 @@ void CompositeFit::RefineAll(const double* theta, const Profile& from, const std
             const std::size_t p = differing_[q];
             double start = from.x[p];
             for (int j = 0; j < Shared; ++j) start += from.slope[p][j] * dTheta[j];
-            bool atEnd = false;
             Slopes d;
             double atX = 0.0;
-            const double x = RefinePair<Shared, ML>(p, r, start, atEnd, d, atX);
+            const LineSearchResult best = NewtonLineSearch(
+                start, xEnd_[p], !settings_.pairEndAtTwo, kFarEnd, kPairStep, settings_.lMaxIterPair,
+                [&](double x) { return SlopesAt<Shared, ML>(p, x, r); }, d, atX);
+            const double x = best.x;
             const Full full = FullAt<Shared, ML>(p, atX, r, d);
-            const bool profiled = !atEnd && d.fxx > 0.0;
+            const bool profiled = !best.atEnd && d.fxx > 0.0;
             out.x[p] = x;
-            out.atEnd[p] = atEnd;
             s[0] += full.f;
             for (int j = 0; j < Shared; ++j) {
                 // The gradient where the pair's last step took its x.
@@ -518,7 +474,7 @@ FitResult CompositeFit::Run() {
     FitResult result;
     StartValues();
     result.converged = Newton(result.iterations, result.criterion);
-    result.cycleCapReached = result.iterations >= settings_.lMaxIter;
+    result.capReached = result.iterations >= settings_.lMaxIter;
     result.params.assign(theta_.begin(), theta_.begin() + shared_);
     const double factor = Factor();
     result.dist.assign(x_.size(), 0.0);

@@ -26,14 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "distance/composite/LineSearches.h"
 #include "sequence/composition/NucDiff.h"
 
 namespace korvi::distance::composite {
-
-// The relative and absolute tolerances of the line searches of the fits.
-inline constexpr double kSearchTol = 1e-11;
-inline constexpr double kSearchZeps = 1e-8;
 
 enum class CompositeModel : std::uint8_t { F84 = 0, TN93 = 1, GTR = 2 };
 enum class Criterion { LeastSquares, Likelihood };
@@ -101,7 +96,7 @@ struct FitResult {
     double criterion = 0.0;      // sum of squares, or minus the composite log-likelihood
     double ttr = 0.0;            // F84: the transition/transversion ratio
     int iterations = 0;
-    bool cycleCapReached = false;
+    bool capReached = false;
     bool converged = true;
 };
 
@@ -136,9 +131,6 @@ private:
     Full FullAt(std::size_t p, double x, const std::array<double, 3>& r, const Slopes& d) const;
 
     void StartValues();
-    template <int Shared, bool ML>
-    double RefinePair(std::size_t p, const std::array<double, 3>& r, double x, bool& atEnd, Slopes& at,
-                      double& atX);
     template <int Shared, bool ML>
     void RefineAll(const double* theta, const Profile& from, const std::array<double, 2>& dTheta, Profile& out);
     std::array<double, 2> StepOf(const Profile& at, double upper) const;
