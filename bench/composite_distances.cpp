@@ -163,6 +163,8 @@ void CompareWithBaseline(const std::string& program, double ours) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each figure as soon as it is measured: the whole run takes minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bool withApe = true;
     std::string baseline;
     for (int a = 1; a < argc; ++a) {

@@ -219,9 +219,22 @@ std::array<double, 3> CompositeFit::RatesAt(const double* theta) const {
     return r;
 }
 
-// Rate k >= 1 moves with parameter k - 1 alone, so each expected proportion
-// has one term per parameter and its second derivatives in them are
-// diagonal.
+// The first and second derivatives of a category's part of the criterion in
+// its expected proportion E, whose observed proportion is O: -O ln E for
+// the likelihood, (O - E)^2 for least squares. Everything else follows by
+// the chain rule from E's own derivatives.
+namespace {
+
+template <bool ML>
+std::array<double, 2> ByExpected(double O, double E) {
+    if constexpr (ML)
+        return {-O / E, O / (E * E)};
+    else
+        return {-2.0 * (O - E), 2.0};
+}
+
+}  // namespace
+
 template <int Shared, bool ML>
 CompositeFit::Slopes CompositeFit::SlopesAt(std::size_t p, double x, const std::array<double, 3>& r) const {
     constexpr int kExps = Shared + 1, kCategories = (Shared == 1 ? 2 : 3) + (ML ? 1 : 0);
@@ -239,23 +252,20 @@ CompositeFit::Slopes CompositeFit::SlopesAt(std::size_t p, double x, const std::
             Exx += r[k] * r[k] * be;
         }
         d.E[c] = E;
-        if constexpr (ML) {
-            if (!(E > 0.0)) {
-                d.outside = true;
-                return d;
-            }
-            const double w = O[c] / E;
-            d.fx -= w * Ex;
-            d.fxx += w * (Ex * Ex / E - Exx);
-        } else {
-            const double res = O[c] - E;
-            d.fx -= 2.0 * res * Ex;
-            d.fxx += 2.0 * (Ex * Ex - res * Exx);
+        if (ML && !(E > 0.0)) {
+            d.outside = true;
+            return d;
         }
+        const auto [fE, fEE] = ByExpected<ML>(O[c], E);
+        d.fx += fE * Ex;
+        d.fxx += fEE * Ex * Ex + fE * Exx;
     }
     return d;
 }
 
+// Rate k >= 1 moves with parameter k - 1 alone, so each expected proportion
+// has one term per parameter and its second derivatives in them are
+// diagonal.
 template <int Shared, bool ML>
 CompositeFit::Full CompositeFit::FullAt(std::size_t p, double x, const std::array<double, 3>& r,
                                         const Slopes& d) const {
@@ -279,16 +289,13 @@ CompositeFit::Full CompositeFit::FullAt(std::size_t p, double x, const std::arra
             Ext[j] = (r[1 + j] * x - 1.0) * cbe;
             Ett[j] = x * x * m.slope[1 + j] * cbe;
         }
-        // Minus the log-likelihood weighs a category by O / E, the sum of
-        // squares by twice its residual.
-        const double w = ML ? O[c] / E : -2.0 * (O[c] - E);
-        const double v = ML ? w / E : 2.0;
+        const auto [fE, fEE] = ByExpected<ML>(O[c], E);
         out.f += ML ? -O[c] * std::log(E) : (O[c] - E) * (O[c] - E);
         for (int j = 0; j < Shared; ++j) {
-            out.ft[j] += ML ? -w * Et[j] : w * Et[j];
-            out.fxt[j] += v * Ex * Et[j] + (ML ? -w : w) * Ext[j];
-            for (int i = 0; i < Shared; ++i) out.ftt[i][j] += v * Et[i] * Et[j];
-            out.ftt[j][j] += (ML ? -w : w) * Ett[j];
+            out.ft[j] += fE * Et[j];
+            out.fxt[j] += fEE * Ex * Et[j] + fE * Ext[j];
+            for (int i = 0; i < Shared; ++i) out.ftt[i][j] += fEE * Et[i] * Et[j];
+            out.ftt[j][j] += fE * Ett[j];
         }
     }
     return out;
