@@ -95,7 +95,7 @@ struct FitResult {
     std::vector<double> params;  // F84: k; TN93: k1, k2
     double criterion = 0.0;      // sum of squares, or minus the composite log-likelihood
     double ttr = 0.0;            // F84: the transition/transversion ratio
-    int iterations = 0;
+    int iterations = 0;          // Newton steps, the one that found nothing left to gain included
     bool capReached = false;
     bool converged = true;
 };

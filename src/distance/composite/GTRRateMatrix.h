@@ -57,7 +57,7 @@ struct GTRFitResult {
     std::vector<double> dist;  // expected substitutions per site
     GTRRates rates{};
     double ss = 0.0;
-    int iterations = 0;
+    int iterations = 0;  // Gauss-Newton steps, the one that found nothing left to gain included
     bool capReached = false;
     bool converged = true;
     bool anyDifference = true;
