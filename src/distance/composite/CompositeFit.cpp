@@ -1,11 +1,11 @@
 #include "distance/composite/CompositeFit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "distance/NucPairs.h"
+#include "distance/composite/LineSearches.h"
 #include "distance/composite/PairWork.h"
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
@@ -16,20 +16,32 @@ namespace korvi::distance::composite {
 
 namespace {
 
-constexpr double kCycleGain = 1e-6;
-
-// The gain below which the cycles stop: 1e-6, or a billionth of a criterion
-// summed over so many pairs that 1e-6 lies below its rounding. The Newton
-// steps after the cycles take the fit to its optimum either way.
-double CycleGain(double criterion) { return std::max(kCycleGain, 1e-9 * std::fabs(criterion)); }
 constexpr double kNoTransversion = 1e-6;
 constexpr double kKappaEnd = 1000.0;
-constexpr std::size_t kSearchChunk = 256;
-constexpr std::size_t kSumChunk = 4096;
+// A pair's Newton steps stop once a step moves its x by less than this
+// share: the next step would move it by about the square of it.
+constexpr double kPairStep = 1e-9;
+// A Newton step on the shared parameters that moves them by less than this
+// share is taken without another pass over the pairs: the step after it
+// would move them by about its square, far below the criterion's rounding.
+constexpr double kLastStep = 1e-10;
+// Ends of the pairs' x that move on are not moved beyond this.
+constexpr double kFarEnd = 1e4;
+constexpr std::size_t kPairChunk = 1024;
 
 }  // namespace
 
 // ---- Pair counts and proportions -------------------------------------------
+
+PairCount PairCount::Of(const sequence::PairCounts& S, const sequence::PairCounts& N, std::int32_t L) {
+    PairCount c;
+    c.L = L;
+    for (int a = 0; a < 4; ++a) {
+        c.same[static_cast<std::size_t>(a)] = N[a][a];
+        for (int b = 0; b < a; ++b) c.changed[static_cast<std::size_t>(a * (a - 1) / 2 + b)] = S[a][b];
+    }
+    return c;
+}
 
 std::vector<PairCount> CountAllPairs(const std::vector<std::string>& seqs, std::int32_t n, std::int32_t L,
                                      bool progress) {
@@ -46,7 +58,7 @@ std::vector<PairCount> CountAllPairs(const std::vector<std::string>& seqs, std::
                 const std::size_t i = rows - 1 - r;
                 for (std::size_t j = 0; j < i; ++j) {
                     const auto c = counter.Count(i, j);
-                    counts[numeric::PairIndex(i, j)] = {c.S, c.N, c.L};
+                    counts[numeric::PairIndex(i, j)] = PairCount::Of(c.S, c.N, c.L);
                 }
             }
         },
@@ -65,7 +77,7 @@ std::vector<PairCount> CountPairsToLast(const std::vector<std::string>& seqs, st
     std::vector<PairCount> counts(n < 2 ? 0 : static_cast<std::size_t>(n) - 1);
     for (std::size_t j = 0; j < counts.size(); ++j) {
         const auto c = counter.Count(j, counts.size());
-        counts[j] = {c.S, c.N, c.L};
+        counts[j] = PairCount::Of(c.S, c.N, c.L);
     }
     return counts;
 }
@@ -76,22 +88,24 @@ bool PairProportionsOf(const std::vector<PairCount>& counts, CompositeModel mode
     pairs.assign(counts.size(), {});
     double totalL = 0.0, cA = 0.0, cG = 0.0, cC = 0.0, cU = 0.0;
     for (std::size_t p = 0; p < counts.size(); ++p) {
-        const auto& [S, N, L] = counts[p];
-        if (L <= 0) {
+        const PairCount& c = counts[p];
+        if (c.L <= 0) {
             why = "The sequences " + pairName(p) +
                   " share no site at which both hold a base (A, G, C or U), so no composite distance can be "
                   "estimated. Please remove one of them or choose another distance.";
             return false;
         }
+        const double L = c.L;
+        const auto S = [&c](int a, int b) { return c.Changed(a, b); };
         totalL += L;
-        cA += 2 * N[0][0] + S[1][0] + S[2][0] + S[3][0];
-        cG += 2 * N[1][1] + S[2][1] + S[3][1] + S[1][0];
-        cC += 2 * N[2][2] + S[2][0] + S[2][1] + S[3][2];
-        cU += 2 * N[3][3] + S[3][0] + S[3][1] + S[3][2];
+        cA += 2 * c.same[0] + S(1, 0) + S(2, 0) + S(3, 0);
+        cG += 2 * c.same[1] + S(2, 1) + S(3, 1) + S(1, 0);
+        cC += 2 * c.same[2] + S(2, 0) + S(2, 1) + S(3, 2);
+        cU += 2 * c.same[3] + S(3, 0) + S(3, 1) + S(3, 2);
         PairProportions& o = pairs[p];
-        o.p1 = S[1][0] / L;
-        o.p2 = S[3][2] / L;
-        o.q = (S[2][0] + S[3][0] + S[2][1] + S[3][1]) / L;
+        o.p1 = S(1, 0) / L;
+        o.p2 = S(3, 2) / L;
+        o.q = (S(2, 0) + S(3, 0) + S(2, 1) + S(3, 1)) / L;
         o.same = 1.0 - o.p1 - o.p2 - o.q;
     }
     if (counts.empty()) {
@@ -115,158 +129,211 @@ bool PairProportionsOf(const std::vector<PairCount>& counts, CompositeModel mode
 
 // ---- The model and its derivatives ------------------------------------------
 
-struct CompositeFit::Derivs {
-    double f = 0.0, fx = 0.0, fxx = 0.0;
+// A pair's term at one x, as far as its Newton steps in x need it: the
+// exponentials, the expected proportions and the first two derivatives in x.
+struct CompositeFit::Slopes {
+    std::array<double, 3> e{};
+    std::array<double, 4> E{};
+    double fx = 0.0, fxx = 0.0;
+    bool outside = false;  // an expected proportion the likelihood cannot take
+};
+
+// The rest of the pair's term at the same x, from the same exponentials:
+// its value and its derivatives in the shared parameters.
+struct CompositeFit::Full {
+    double f = 0.0;
     std::array<double, 2> ft{}, fxt{};
     std::array<std::array<double, 2>, 2> ftt{};
 };
 
-CompositeFit::CompositeFit(const FitSettings& settings, const Composition& pi, std::vector<PairProportions> pairs)
-    : settings_(settings), pi_(pi), pairs_(std::move(pairs)) {
+// Every differing pair's x at its optimum under one set of shared
+// parameters, with what Newton's method on the parameters needs there: the
+// criterion, its gradient (the pairs' own: each pair's x is at its optimum),
+// its curvature with every pair's x moving along (the pairs' own less what
+// their x takes up), and the slope of each pair's x in the parameters.
+struct CompositeFit::Profile {
+    std::vector<double> x;
+    std::vector<std::array<double, 2>> slope;
+    double F = 0.0;
+    std::array<double, 2> g{};
+    std::array<std::array<double, 2>, 2> H{};
+
+    explicit Profile(std::size_t pairs) : x(pairs, 0.0), slope(pairs, std::array<double, 2>{}) {}
+};
+
+CompositeFit::CompositeFit(const FitSettings& settings, const Composition& pi,
+                           const std::vector<PairProportions>& pairs)
+    : settings_(settings), pi_(pi) {
     const bool ml = settings_.criterion == Criterion::Likelihood;
     Model& m = model_;
     const double R = pi.R, Y = pi.Y, AG = pi.AG, CU = pi.CU, RY = pi.RY;
+    int categories = 0;
     if (settings_.model == CompositeModel::F84) {
         shared_ = 1;
         const double A = 2 * (AG + CU), B = 2 * (AG * Y / R + CU * R / Y), C = 2 * (AG / R + CU / Y);
-        m.exps = 2;
-        m.rate = {{{1, 0, 0}, {1, 1, 0}, {0, 0, 0}}};
+        m.base = {1, 1, 0};
+        m.slope = {0, 1, 0};
         m.a = {A, 2 * RY, 0, 0};
         m.b[0] = {B, -C, 0};
         m.b[1] = {-2 * RY, 0, 0};
-        m.categories = 2;
+        categories = 2;
     } else {
         shared_ = 2;
-        m.exps = 3;
-        m.rate = {{{2, 0, 0}, {2 * Y, 2 * R, 0}, {2 * R, 0, 2 * Y}}};
+        m.base = {2, 2 * Y, 2 * R};
+        m.slope = {0, 2 * R, 2 * Y};
         m.a = {2 * AG, 2 * CU, 2 * RY, 0};
         m.b[0] = {2 * AG * Y / R, -2 * AG / R, 0};
         m.b[1] = {2 * CU * R / Y, 0, -2 * CU / Y};
         m.b[2] = {-2 * RY, 0, 0};
-        m.categories = 3;
+        categories = 3;
     }
     if (ml) {
         // The identity proportion closes the likelihood.
-        const int c = m.categories++;
+        const int c = categories;
         m.a[c] = 1.0;
         for (int k = 0; k < c; ++k) {
             m.a[c] -= m.a[k];
-            for (int e = 0; e < m.exps; ++e) m.b[c][e] -= m.b[k][e];
+            for (int e = 0; e < 3; ++e) m.b[c][e] -= m.b[k][e];
         }
     }
-    observed_.resize(pairs_.size());
-    x_.assign(pairs_.size(), 0.0);
-    for (std::size_t p = 0; p < pairs_.size(); ++p) {
-        const PairProportions& o = pairs_[p];
+    observed_.resize(pairs.size());
+    x_.assign(pairs.size(), 0.0);
+    xEnd_.assign(pairs.size(), 0.0);
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const PairProportions& o = pairs[p];
         if (settings_.model == CompositeModel::F84)
             observed_[p] = {o.p1 + o.p2, o.q, o.same, 0};
         else
             observed_[p] = {o.p1, o.p2, o.q, o.same};
         if (o.differs()) differing_.push_back(p);
     }
+    if (shared_ == 1)
+        refineAll_ = ml ? &CompositeFit::RefineAll<1, true> : &CompositeFit::RefineAll<1, false>;
+    else
+        refineAll_ = ml ? &CompositeFit::RefineAll<2, true> : &CompositeFit::RefineAll<2, false>;
 }
 
-template <int Order>
-CompositeFit::Derivs CompositeFit::Evaluate(std::size_t p, double x, const double* theta) const {
+std::array<double, 3> CompositeFit::RatesAt(const double* theta) const {
+    std::array<double, 3> r = model_.base;
+    for (int j = 0; j < shared_; ++j) r[1 + j] += model_.slope[1 + j] * theta[j];
+    return r;
+}
+
+// The first and second derivatives of a category's part of the criterion in
+// its expected proportion E, whose observed proportion is O: -O ln E for
+// the likelihood, (O - E)^2 for least squares. Everything else follows by
+// the chain rule from E's own derivatives.
+namespace {
+
+template <bool ML>
+std::array<double, 2> ByExpected(double O, double E) {
+    if constexpr (ML)
+        return {-O / E, O / (E * E)};
+    else
+        return {-2.0 * (O - E), 2.0};
+}
+
+}  // namespace
+
+template <int Shared, bool ML>
+CompositeFit::Slopes CompositeFit::SlopesAt(std::size_t p, double x, const std::array<double, 3>& r) const {
+    constexpr int kExps = Shared + 1, kCategories = (Shared == 1 ? 2 : 3) + (ML ? 1 : 0);
     const Model& m = model_;
-    const double t1 = shared_ > 1 ? theta[1] : 0.0;
-    std::array<double, 3> r{}, e{};
-    for (int k = 0; k < m.exps; ++k) {
-        r[k] = m.rate[k][0] + m.rate[k][1] * theta[0] + m.rate[k][2] * t1;
-        e[k] = std::exp(-r[k] * x);
-    }
-    const bool ml = settings_.criterion == Criterion::Likelihood;
     const auto& O = observed_[p];
-    Derivs d;
-    for (int c = 0; c < m.categories; ++c) {
-        if (ml && O[c] == 0.0) continue;
+    Slopes d;
+    for (int k = 0; k < kExps; ++k) d.e[k] = std::exp(-r[k] * x);
+    for (int c = 0; c < kCategories; ++c) {
+        if (ML && O[c] == 0.0) continue;
         double E = m.a[c], Ex = 0.0, Exx = 0.0;
-        std::array<double, 2> Et{}, Ext{};
-        std::array<std::array<double, 2>, 2> Ett{};
-        for (int k = 0; k < m.exps; ++k) {
-            const double be = m.b[c][k] * e[k];
+        for (int k = 0; k < kExps; ++k) {
+            const double be = m.b[c][k] * d.e[k];
             E += be;
-            if constexpr (Order >= 1) Ex -= r[k] * be;
-            if constexpr (Order >= 2) {
-                Exx += r[k] * r[k] * be;
-                for (int j = 0; j < shared_; ++j) {
-                    const double cj = m.rate[k][1 + j];
-                    Et[j] -= x * cj * be;
-                    Ext[j] += (r[k] * x - 1.0) * cj * be;
-                    for (int i = 0; i < shared_; ++i) Ett[i][j] += x * x * m.rate[k][1 + i] * cj * be;
-                }
-            }
+            Ex -= r[k] * be;
+            Exx += r[k] * r[k] * be;
         }
-        if (ml) {
-            if (!(E > 0.0)) {
-                // Outside the model's reach: no slope to follow from here.
-                Derivs out;
-                out.f = std::numeric_limits<double>::infinity();
-                out.fx = std::numeric_limits<double>::quiet_NaN();
-                return out;
-            }
-            const double w = O[c] / E;
-            d.f -= O[c] * std::log(E);
-            if constexpr (Order >= 1) d.fx -= w * Ex;
-            if constexpr (Order >= 2) {
-                d.fxx += w / E * Ex * Ex - w * Exx;
-                for (int j = 0; j < shared_; ++j) {
-                    d.ft[j] -= w * Et[j];
-                    d.fxt[j] += w / E * Ex * Et[j] - w * Ext[j];
-                    for (int i = 0; i < shared_; ++i) d.ftt[i][j] += w / E * Et[i] * Et[j] - w * Ett[i][j];
-                }
-            }
-        } else {
-            const double res = O[c] - E;
-            d.f += res * res;
-            if constexpr (Order >= 1) d.fx -= 2.0 * res * Ex;
-            if constexpr (Order >= 2) {
-                d.fxx += 2.0 * (Ex * Ex - res * Exx);
-                for (int j = 0; j < shared_; ++j) {
-                    d.ft[j] -= 2.0 * res * Et[j];
-                    d.fxt[j] += 2.0 * (Ex * Et[j] - res * Ext[j]);
-                    for (int i = 0; i < shared_; ++i) d.ftt[i][j] += 2.0 * (Et[i] * Et[j] - res * Ett[i][j]);
-                }
-            }
+        d.E[c] = E;
+        if (ML && !(E > 0.0)) {
+            d.outside = true;
+            return d;
         }
+        const auto [fE, fEE] = ByExpected<ML>(O[c], E);
+        d.fx += fE * Ex;
+        d.fxx += fEE * Ex * Ex + fE * Exx;
     }
     return d;
 }
 
-double CompositeFit::PairTerm(std::size_t p, double x, const double* theta, bool bDeriv) const {
-    return bDeriv ? Evaluate<1>(p, x, theta).fx : Evaluate<0>(p, x, theta).f;
-}
-
-double CompositeFit::AllPairs(const double* theta, bool bDerivK) const {
-    return SumChunks(differing_.size(), kSumChunk, [&](std::size_t begin, std::size_t end) {
-        double s = 0.0;
-        for (std::size_t q = begin; q < end; ++q) {
-            const std::size_t p = differing_[q];
-            s += bDerivK ? Evaluate<2>(p, x_[p], theta).ft[0] : Evaluate<0>(p, x_[p], theta).f;
+// Rate k >= 1 moves with parameter k - 1 alone, so each expected proportion
+// has one term per parameter and its second derivatives in them are
+// diagonal.
+template <int Shared, bool ML>
+CompositeFit::Full CompositeFit::FullAt(std::size_t p, double x, const std::array<double, 3>& r,
+                                        const Slopes& d) const {
+    constexpr int kExps = Shared + 1, kCategories = (Shared == 1 ? 2 : 3) + (ML ? 1 : 0);
+    const Model& m = model_;
+    const auto& O = observed_[p];
+    Full out;
+    if (d.outside) {
+        out.f = std::numeric_limits<double>::infinity();
+        return out;
+    }
+    for (int c = 0; c < kCategories; ++c) {
+        if (ML && O[c] == 0.0) continue;
+        const double E = d.E[c];
+        double Ex = 0.0;
+        std::array<double, 2> Et{}, Ext{}, Ett{};
+        for (int k = 0; k < kExps; ++k) Ex -= r[k] * m.b[c][k] * d.e[k];
+        for (int j = 0; j < Shared; ++j) {
+            const double cbe = m.slope[1 + j] * m.b[c][1 + j] * d.e[1 + j];
+            Et[j] = -x * cbe;
+            Ext[j] = (r[1 + j] * x - 1.0) * cbe;
+            Ett[j] = x * x * m.slope[1 + j] * cbe;
         }
-        return s;
-    });
+        const auto [fE, fEE] = ByExpected<ML>(O[c], E);
+        out.f += ML ? -O[c] * std::log(E) : (O[c] - E) * (O[c] - E);
+        for (int j = 0; j < Shared; ++j) {
+            out.ft[j] += fE * Et[j];
+            out.fxt[j] += fEE * Ex * Et[j] + fE * Ext[j];
+            for (int i = 0; i < Shared; ++i) out.ftt[i][j] += fEE * Et[i] * Et[j];
+            out.ftt[j][j] += fE * Ett[j];
+        }
+    }
+    return out;
 }
 
-// ---- The cycles --------------------------------------------------------------
+double CompositeFit::PairTerm(std::size_t p, double x, const double* theta, bool bDeriv) const {
+    const std::array<double, 3> r = RatesAt(theta);
+    const bool ml = settings_.criterion == Criterion::Likelihood;
+    const auto term = [&]<int Shared, bool ML>() {
+        const Slopes d = SlopesAt<Shared, ML>(p, x, r);
+        if (bDeriv) return d.outside ? std::numeric_limits<double>::quiet_NaN() : d.fx;
+        return FullAt<Shared, ML>(p, x, r, d).f;
+    };
+    if (shared_ == 1) return ml ? term.operator()<1, true>() : term.operator()<1, false>();
+    return ml ? term.operator()<2, true>() : term.operator()<2, false>();
+}
+
+// ---- The fit -------------------------------------------------------------------
 
 void CompositeFit::StartValues() {
     double R = 0.0, R1 = 0.0, R2 = 0.0;
     int m = 0;
+    const bool f84 = settings_.model == CompositeModel::F84;
     for (const std::size_t p : differing_) {
         auto& O = observed_[p];
-        double& q = settings_.model == CompositeModel::F84 ? O[1] : O[2];
+        double& q = f84 ? O[1] : O[2];
         if (q == 0.0) {
             q = kNoTransversion;
         } else {
-            R += (pairs_[p].p1 + pairs_[p].p2) / q;
-            R1 += pairs_[p].p1 / q;
-            R2 += pairs_[p].p2 / q;
+            R += O[0] / q;
+            R1 += O[0] / q;
+            R2 += O[1] / q;
             ++m;
         }
         x_[p] = q / (4.0 * pi_.RY);
+        xEnd_[p] = settings_.pairEndAtTwo ? 2.0 : std::max(5.0 * x_[p], 2.0);
     }
-    if (settings_.model == CompositeModel::F84) {
+    if (f84) {
         if (R == 0.0 && settings_.emptyRatioSumIsOne) R = 1.0;
         theta_[0] = m == 0 ? 100.0 : pi_.RY * R / ((pi_.AG + pi_.CU) * m);
     } else {
@@ -275,193 +342,130 @@ void CompositeFit::StartValues() {
     }
 }
 
-double CompositeFit::SearchPairs(bool& allConverged) {
-    const bool ml = settings_.criterion == Criterion::Likelihood;
-    const bool f84 = settings_.model == CompositeModel::F84;
-    std::atomic<bool> converged{true};
-    const double sum = SumChunks(differing_.size(), kSearchChunk, [&](std::size_t begin, std::size_t end) {
-        double s = 0.0;
+// Every differing pair's x at its optimum under theta, each started where
+// the slope of `from` points for the step dTheta.
+template <int Shared, bool ML>
+void CompositeFit::RefineAll(const double* theta, const Profile& from, const std::array<double, 2>& dTheta,
+                             Profile& out) {
+    const std::array<double, 3> r = RatesAt(theta);
+    const std::size_t chunks = (differing_.size() + kPairChunk - 1) / kPairChunk;
+    std::vector<std::array<double, 6>> parts(chunks, std::array<double, 6>{});
+    ForChunks(differing_.size(), kPairChunk, [&](std::size_t begin, std::size_t end) {
+        auto& s = parts[begin / kPairChunk];
         for (std::size_t q = begin; q < end; ++q) {
             const std::size_t p = differing_[q];
-            const double x = x_[p], cx = settings_.pairEndAtTwo ? 2.0 : 5.0 * x;
-            const int itmax = settings_.lMaxIterPair;
-            const LineSearchResult r =
-                f84 ? (ml ? MLLineSearchPairGivenK(x / 2, x, cx, *this, theta_[0], p, kSearchTol, itmax, kSearchZeps)
-                          : LSLineSearchPairGivenK(x / 2, x, cx, *this, theta_[0], p, kSearchTol, itmax, kSearchZeps))
-                    : (ml ? MLLineSearchPair(x / 2, x, cx, *this, p, kSearchTol, itmax, kSearchZeps)
-                          : LSLineSearchPair(x / 2, x, cx, *this, p, kSearchTol, itmax, kSearchZeps));
-            x_[p] = r.xmin;
-            s += r.value;
-            if (!r.converged) converged = false;
-        }
-        return s;
-    });
-    allConverged = allConverged && converged;
-    return sum;
-}
-
-void CompositeFit::CyclesF84(FitResult& result) {
-    const bool ml = settings_.criterion == Criterion::Likelihood;
-    for (;;) {
-        bool converged = true;
-        const double S = SearchPairs(converged);
-        const double k = theta_[0];
-        const LineSearchResult r = ml ? MLLineSearchK(k / 2, k, kKappaEnd, *this, kSearchTol, settings_.lMaxIter, kSearchZeps)
-                                      : LSLineSearchK(k / 2, k, kKappaEnd, *this, kSearchTol, settings_.lMaxIter, kSearchZeps);
-        theta_[0] = r.xmin;
-        ++result.iterations;
-        if (S - r.value <= CycleGain(S) || result.iterations >= settings_.lMaxIter) break;
-        ThrowIfCancelled("CompositeFit");
-    }
-}
-
-void CompositeFit::CyclesTN93(FitResult& result) {
-    const bool ml = settings_.criterion == Criterion::Likelihood;
-    std::vector<double> params{theta_[0], theta_[1], 0.0}, values;
-    Simplex simplex(3, {theta_[0], theta_[1]});
-    simplex[1][0] += 0.5;
-    simplex[2][1] += 0.5;
-    for (;;) {
-        bool converged = true;
-        const double S = SearchPairs(converged);
-        // The simplex stops once its values agree to about 1e-8 of the
-        // criterion (their variance, squared units): the Newton steps after
-        // the cycles take the parameters the rest of the way far cheaper.
-        const double ftol = std::max(1e-32, 1e-16 * S * S);
-        if (ml)
-            AmoebaTN93RatesML(2, params, simplex, values, 1.2, 0.8, ftol, settings_.lMaxIter, *this);
-        else
-            AmoebaTN93Rates(2, params, simplex, values, 1.2, 0.8, ftol, settings_.lMaxIter, *this);
-        theta_ = {params[0], params[1]};
-        ++result.iterations;
-        if (S - params[2] <= CycleGain(S) || result.iterations >= settings_.lMaxIter) break;
-        ThrowIfCancelled("CompositeFit");
-    }
-}
-
-// ---- Newton steps on the profile -----------------------------------------------
-
-// The pair's x that minimises its term at theta, within (0, hi]: Newton
-// steps kept inside a shrinking bracket of the derivative's sign change.
-double CompositeFit::RefinePair(std::size_t p, const double* theta, double x, double hi, bool& atEnd) const {
-    double a = 0.0, b = hi;
-    bool endChecked = false;
-    atEnd = false;
-    x = std::clamp(x, hi * 1e-12, hi);
-    for (int it = 0; it < 200; ++it) {
-        const Derivs d = Evaluate<2>(p, x, theta);
-        if (!std::isfinite(d.fx)) {
-            x = 0.5 * (x + b);
-            continue;
-        }
-        if (d.fx == 0.0) return x;
-        (d.fx > 0.0 ? b : a) = x;
-        double next = d.fxx > 0.0 ? x - d.fx / d.fxx : b;
-        if (next >= b && b == hi && !endChecked) {
-            endChecked = true;
-            if (Evaluate<1>(p, hi, theta).fx <= 0.0) {
-                atEnd = true;
-                return hi;
+            double start = from.x[p];
+            for (int j = 0; j < Shared; ++j) start += from.slope[p][j] * dTheta[j];
+            Slopes d;
+            double atX = 0.0;
+            const LineSearchResult best = NewtonLineSearch(
+                start, xEnd_[p], !settings_.pairEndAtTwo, kFarEnd, kPairStep, settings_.lMaxIterPair,
+                [&](double x) { return SlopesAt<Shared, ML>(p, x, r); }, d, atX);
+            const double x = best.x;
+            const Full full = FullAt<Shared, ML>(p, atX, r, d);
+            const bool profiled = !best.atEnd && d.fxx > 0.0;
+            out.x[p] = x;
+            s[0] += full.f;
+            for (int j = 0; j < Shared; ++j) {
+                // The gradient where the pair's last step took its x.
+                s[1 + j] += full.ft[j] + full.fxt[j] * (x - atX);
+                out.slope[p][j] = profiled ? -full.fxt[j] / d.fxx : 0.0;
+            }
+            const auto curvature = [&](int i, int j) {
+                return full.ftt[i][j] - (profiled ? full.fxt[i] * full.fxt[j] / d.fxx : 0.0);
+            };
+            s[3] += curvature(0, 0);
+            if constexpr (Shared == 2) {
+                s[4] += curvature(0, 1);
+                s[5] += curvature(1, 1);
             }
         }
-        if (!(next > a && next < b)) next = 0.5 * (a + b);
-        if (std::fabs(next - x) <= 1e-15 * x) return next;
-        x = next;
-    }
-    return x;
-}
-
-double CompositeFit::RefineAll(const double* theta, std::vector<double>& x, std::vector<char>& atEnd) const {
-    return SumChunks(differing_.size(), kSearchChunk, [&](std::size_t begin, std::size_t end) {
-        double s = 0.0;
-        for (std::size_t q = begin; q < end; ++q) {
-            const std::size_t p = differing_[q];
-            bool end_ = false;
-            x[p] = RefinePair(p, theta, x[p], xEnd_[p], end_);
-            atEnd[p] = end_;
-            s += Evaluate<0>(p, x[p], theta).f;
-        }
-        return s;
     });
+    std::array<double, 6> sum{};
+    for (const auto& s : parts)
+        for (int k = 0; k < 6; ++k) sum[k] += s[k];
+    out.F = sum[0];
+    out.g = {sum[1], sum[2]};
+    out.H = {{{sum[3], sum[4]}, {sum[4], sum[5]}}};
 }
 
-// Newton on the shared parameters with the pairs' x at their optimum: the
-// gradient is the sum of the pairs' own (the envelope), the curvature that
-// of the pairs less what each pair's x takes up. Steps are halved until the
-// criterion falls. False when the steps did not settle.
-bool CompositeFit::Polish(int& steps) {
-    xEnd_.assign(x_.size(), 0.0);
-    for (const std::size_t p : differing_) xEnd_[p] = settings_.pairEndAtTwo ? 2.0 : std::max(5.0 * x_[p], 2.0);
+// The Newton step on the shared parameters of a profile. Parameters held at
+// a bound by their gradient stay there; where the profile curves down a
+// Newton step points nowhere, so the step goes downhill by the parameter's
+// own size and the halving of the caller finds its length.
+std::array<double, 2> CompositeFit::StepOf(const Profile& at, double upper) const {
+    std::array<bool, 2> free{};
+    for (int j = 0; j < shared_; ++j)
+        free[j] = !((theta_[j] <= 0.0 && at.g[j] > 0.0) || (theta_[j] >= upper && at.g[j] < 0.0));
+    const double h00 = at.H[0][0], h01 = at.H[0][1], h11 = at.H[1][1];
+    const double det = h00 * h11 - h01 * h01;
+    if (shared_ == 2 && free[0] && free[1] && h00 > 0.0 && det > 0.0)
+        return {-(h11 * at.g[0] - h01 * at.g[1]) / det, -(h00 * at.g[1] - h01 * at.g[0]) / det};
+    double norm = 0.0;
+    for (int j = 0; j < shared_; ++j)
+        if (free[j]) norm += at.g[j] * at.g[j];
+    norm = std::sqrt(norm);
+    std::array<double, 2> delta{};
+    for (int j = 0; j < shared_; ++j) {
+        const double h = at.H[j][j];
+        if (!free[j] || norm == 0.0) continue;
+        delta[j] = shared_ == 1 && h > 0.0 ? -at.g[j] / h : -at.g[j] / norm * (std::fabs(theta_[j]) + 1.0);
+    }
+    return delta;
+}
+
+// Newton's method on the shared parameters over the profile: steps are
+// halved until the criterion falls. False when the steps did not settle
+// within the limit.
+bool CompositeFit::Newton(int& steps, double& criterion) {
     const double upper = settings_.model == CompositeModel::F84 ? kKappaEnd : 1e12;
-    std::vector<char> atEnd(x_.size(), 0), trialEnd(x_.size(), 0);
-    double F = RefineAll(theta_.data(), x_, atEnd);
-    std::vector<double> trial;
-    for (steps = 0; steps < 100; ++steps) {
+    const std::size_t n = x_.size();
+    Profile now(n), trial(n);
+    trial.x = x_;
+    (this->*refineAll_)(theta_.data(), trial, {}, now);
+    bool converged = false;
+    for (steps = 1;; ++steps) {
         ThrowIfCancelled("CompositeFit");
-        const std::size_t chunks = (differing_.size() + kSumChunk - 1) / kSumChunk;
-        std::vector<std::array<double, 6>> parts(chunks, std::array<double, 6>{});
-        ForChunks(differing_.size(), kSumChunk, [&](std::size_t begin, std::size_t end) {
-            auto& s = parts[begin / kSumChunk];
-            for (std::size_t q = begin; q < end; ++q) {
-                const std::size_t p = differing_[q];
-                const Derivs d = Evaluate<2>(p, x_[p], theta_.data());
-                const bool profiled = !atEnd[p] && d.fxx > 0.0;
-                for (int j = 0; j < 2; ++j) s[j] += d.ft[j];
-                for (int i = 0; i < 2; ++i)
-                    for (int j = 0; j < 2; ++j)
-                        s[2 + 2 * i + j] += d.ftt[i][j] - (profiled ? d.fxt[i] * d.fxt[j] / d.fxx : 0.0);
-            }
-        });
-        std::array<double, 6> g{};
-        for (const auto& s : parts)
-            for (int k = 0; k < 6; ++k) g[k] += s[k];
-        // Parameters held at a bound by their gradient stay there.
-        std::array<bool, 2> free{};
-        for (int j = 0; j < shared_; ++j)
-            free[j] = !((theta_[j] <= 0.0 && g[j] > 0.0) || (theta_[j] >= upper && g[j] < 0.0));
-        std::array<double, 2> delta{};
-        const double h00 = g[2], h01 = g[3], h11 = g[5];
-        const double det = h00 * h11 - h01 * h01;
-        if (shared_ == 2 && free[0] && free[1] && h00 > 0.0 && det > 0.0) {
-            delta = {-(h11 * g[0] - h01 * g[1]) / det, -(h00 * g[1] - h01 * g[0]) / det};
-        } else {
-            // Where the profile curves down a Newton step points nowhere: go
-            // downhill by a step of the parameter's own size and let the
-            // halving below find its length.
-            double norm = 0.0;
-            for (int j = 0; j < shared_; ++j)
-                if (free[j]) norm += g[j] * g[j];
-            norm = std::sqrt(norm);
-            for (int j = 0; j < shared_; ++j) {
-                const double h = g[2 + 3 * j];
-                if (!free[j] || norm == 0.0) continue;
-                delta[j] = shared_ == 1 && h > 0.0 ? -g[j] / h : -g[j] / norm * (std::fabs(theta_[j]) + 1.0);
-            }
-        }
-        bool accepted = false, moved = false;
+        const std::array<double, 2> delta = StepOf(now, upper);
+        std::array<double, 2> next = theta_;
         double change = 0.0;
-        for (double lambda = 1.0; lambda > 1e-12 && !accepted; lambda *= 0.5) {
-            std::array<double, 2> next = theta_;
+        for (int j = 0; j < shared_; ++j) {
+            next[j] = std::clamp(theta_[j] + delta[j], 0.0, upper);
+            change = std::max(change, std::fabs(next[j] - theta_[j]) / (std::fabs(theta_[j]) + 1e-12));
+        }
+        if (change <= kLastStep) {
+            // The pairs follow their slopes the rest of the way.
+            for (const std::size_t p : differing_) {
+                const double x = now.x[p] + now.slope[p][0] * (next[0] - theta_[0]) +
+                                 now.slope[p][1] * (next[1] - theta_[1]);
+                now.x[p] = std::clamp(x, 0.0, xEnd_[p]);
+            }
+            theta_ = next;
+            converged = true;
+            break;
+        }
+        bool gained = false;
+        for (double lambda = 1.0; lambda > 1e-12; lambda *= 0.5) {
             for (int j = 0; j < shared_; ++j) next[j] = std::clamp(theta_[j] + lambda * delta[j], 0.0, upper);
             if (next == theta_) break;
-            moved = true;
-            trial = x_;
-            const double Fn = RefineAll(next.data(), trial, trialEnd);
-            if (Fn <= F) {
-                accepted = true;
-                change = 0.0;
-                for (int j = 0; j < shared_; ++j)
-                    change = std::max(change, std::fabs(next[j] - theta_[j]) / (std::fabs(theta_[j]) + 1e-12));
+            (this->*refineAll_)(next.data(), now, {next[0] - theta_[0], next[1] - theta_[1]}, trial);
+            if (trial.F <= now.F) {
+                gained = trial.F < now.F;
                 theta_ = next;
-                x_.swap(trial);
-                atEnd.swap(trialEnd);
-                F = Fn;
+                std::swap(now, trial);
+                break;
             }
         }
         // No step lowers the criterion any more: the optimum within rounding.
-        if (!accepted || !moved || change <= 1e-12) return true;
+        if (!gained) {
+            converged = true;
+            break;
+        }
+        if (steps >= settings_.lMaxIter) break;
     }
-    return false;
+    x_ = std::move(now.x);
+    criterion = now.F;
+    return converged;
 }
 
 double CompositeFit::Factor() const {
@@ -476,20 +480,11 @@ double CompositeFit::Factor() const {
 FitResult CompositeFit::Run() {
     FitResult result;
     StartValues();
-    if (settings_.model == CompositeModel::F84)
-        CyclesF84(result);
-    else
-        CyclesTN93(result);
-    result.cycleCapReached = result.iterations >= settings_.lMaxIter;
-    if (!differing_.empty()) {
-        int steps = 0;
-        result.converged = Polish(steps);
-        result.iterations += steps;
-    }
+    result.converged = Newton(result.iterations, result.criterion);
+    result.capReached = result.iterations >= settings_.lMaxIter;
     result.params.assign(theta_.begin(), theta_.begin() + shared_);
-    result.criterion = AllPairs(theta_.data(), false);
     const double factor = Factor();
-    result.dist.assign(pairs_.size(), 0.0);
+    result.dist.assign(x_.size(), 0.0);
     for (const std::size_t p : differing_) result.dist[p] = factor * x_[p];
     if (settings_.model == CompositeModel::F84) {
         const double k = theta_[0];
@@ -498,140 +493,7 @@ FitResult CompositeFit::Run() {
     return result;
 }
 
-// ---- Named objectives and searches ------------------------------------------------
-
-double F84PairSS(const CompositeFit& fit, double t, double k, std::size_t p, bool bDeriv) {
-    return fit.PairTerm(p, t, &k, bDeriv);
-}
-double F84AllPairsSS(const CompositeFit& fit, double k, bool bDeriv) { return fit.AllPairs(&k, bDeriv); }
-double TN93PairSS(const CompositeFit& fit, double t, std::size_t p, bool bDeriv) {
-    return fit.PairTerm(p, t, fit.theta(), bDeriv);
-}
-double TN93AllPairsSS(const CompositeFit& fit, const std::vector<double>& params) {
-    return fit.AllPairs(params.data(), false);
-}
-double F84PairNegLnL(const CompositeFit& fit, double x, double k, std::size_t p, bool bDeriv) {
-    return fit.PairTerm(p, x, &k, bDeriv);
-}
-double F84AllPairsNegLnL(const CompositeFit& fit, double k, bool bDeriv) { return fit.AllPairs(&k, bDeriv); }
-double TN93PairNegLnL(const CompositeFit& fit, double x, std::size_t p, bool bDeriv) {
-    return fit.PairTerm(p, x, fit.theta(), bDeriv);
-}
-double TN93AllPairsNegLnL(const CompositeFit& fit, const std::vector<double>& params) {
-    return fit.AllPairs(params.data(), false);
-}
-
-LineSearchResult LSLineSearchPair(double ax, double bx, double cx, const CompositeFit& fit, std::size_t p, double tol,
-                                  int itmax, double zeps) {
-    return DerivLineSearch(
-        ax, bx, cx, [&](double x, bool d) { return TN93PairSS(fit, x, p, d); }, tol, itmax, zeps);
-}
-LineSearchResult LSLineSearchPairGivenK(double ax, double bx, double cx, const CompositeFit& fit, double k,
-                                        std::size_t p, double tol, int itmax, double zeps) {
-    return DerivLineSearch(
-        ax, bx, cx, [&](double x, bool d) { return F84PairSS(fit, x, k, p, d); }, tol, itmax, zeps);
-}
-LineSearchResult LSLineSearchK(double ax, double bx, double cx, const CompositeFit& fit, double tol, int itmax,
-                               double zeps) {
-    return DerivLineSearch(
-        ax, bx, cx, [&](double k, bool d) { return F84AllPairsSS(fit, k, d); }, tol, itmax, zeps);
-}
-LineSearchResult MLLineSearchPair(double ax, double bx, double cx, const CompositeFit& fit, std::size_t p, double tol,
-                                  int itmax, double zeps) {
-    return DerivLineSearch(
-        ax, bx, cx, [&](double x, bool d) { return TN93PairNegLnL(fit, x, p, d); }, tol, itmax, zeps);
-}
-LineSearchResult MLLineSearchPairGivenK(double ax, double bx, double cx, const CompositeFit& fit, double k,
-                                        std::size_t p, double tol, int itmax, double zeps) {
-    return DerivLineSearch(
-        ax, bx, cx, [&](double x, bool d) { return F84PairNegLnL(fit, x, k, p, d); }, tol, itmax, zeps);
-}
-LineSearchResult MLLineSearchK(double ax, double bx, double cx, const CompositeFit& fit, double tol, int itmax,
-                               double zeps) {
-    return DerivLineSearch(
-        ax, bx, cx, [&](double k, bool d) { return F84AllPairsNegLnL(fit, k, d); }, tol, itmax, zeps);
-}
-
-// ---- The simplex ---------------------------------------------------------------------
-
-int AmoebaTN93(int n, std::vector<double>& params, Simplex& simplex, std::vector<double>& values, double alpha,
-               double beta, double ftol, int itmax, const std::function<double(const std::vector<double>&)>& f) {
-    const int m = n + 1;
-    values.assign(m, 0.0);
-    for (int v = 0; v < m; ++v) values[v] = f(simplex[v]);
-    double spread = ftol + 1.0;
-    int iter = 0;
-    std::vector<double> c(n), r(n), e(n), x(n);
-    while (iter < itmax && spread > ftol) {
-        ++iter;
-        int hi = 0, lo = 0;
-        for (int v = 1; v < m; ++v) {
-            if (values[v] > values[hi]) hi = v;
-            if (values[v] < values[lo]) lo = v;
-        }
-        int nh = hi == 0 ? 1 : 0;
-        for (int v = 0; v < m; ++v)
-            if (v != hi && values[v] > values[nh]) nh = v;
-        for (int j = 0; j < n; ++j) {
-            c[j] = 0.0;
-            for (int v = 0; v < m; ++v)
-                if (v != hi) c[j] += simplex[v][j];
-            c[j] /= n;
-            r[j] = 2.0 * c[j] - simplex[hi][j];
-            if (r[j] < 0.0) r[j] = c[j];
-        }
-        const double fr = f(r);
-        if (fr < values[lo]) {
-            for (int j = 0; j < n; ++j) {
-                e[j] = (1.0 + alpha) * r[j] - alpha * c[j];
-                if (e[j] < 0.0) e[j] = r[j];
-            }
-            const double fe = f(e);
-            if (fe < values[lo])
-                simplex[hi] = e, values[hi] = fe;
-            else
-                simplex[hi] = r, values[hi] = fr;
-        } else if (fr <= values[nh]) {
-            simplex[hi] = r, values[hi] = fr;
-        } else {
-            if (fr <= values[hi]) simplex[hi] = r, values[hi] = fr;
-            for (int j = 0; j < n; ++j) x[j] = (1.0 - beta) * c[j] + beta * simplex[hi][j];
-            const double fx = f(x);
-            if (fx <= values[hi]) {
-                simplex[hi] = x, values[hi] = fx;
-            } else {
-                for (int v = 0; v < m; ++v) {
-                    if (v == lo) continue;
-                    for (int j = 0; j < n; ++j) simplex[v][j] = 0.5 * (simplex[lo][j] + simplex[v][j]);
-                    values[v] = f(simplex[v]);
-                }
-            }
-        }
-        double sum = 0.0, sumSq = 0.0;
-        for (const double y : values) sum += y, sumSq += y * y;
-        const double mean = sum / m;
-        spread = (sumSq - m * mean * mean) / n;
-    }
-    params.assign(n + 1, 0.0);
-    for (int j = 0; j < n; ++j) {
-        for (int v = 0; v < m; ++v) params[j] += simplex[v][j];
-        params[j] /= m;
-    }
-    params[n] = f(params);
-    return iter;
-}
-
-int AmoebaTN93Rates(int n, std::vector<double>& params, Simplex& simplex, std::vector<double>& values, double alpha,
-                    double beta, double ftol, int itmax, const CompositeFit& fit) {
-    return AmoebaTN93(n, params, simplex, values, alpha, beta, ftol, itmax,
-                      [&](const std::vector<double>& point) { return TN93AllPairsSS(fit, point); });
-}
-
-int AmoebaTN93RatesML(int n, std::vector<double>& params, Simplex& simplex, std::vector<double>& values,
-                      double alpha, double beta, double ftol, int itmax, const CompositeFit& fit) {
-    return AmoebaTN93(n, params, simplex, values, alpha, beta, ftol, itmax,
-                      [&](const std::vector<double>& point) { return TN93AllPairsNegLnL(fit, point); });
-}
+// ---- Report numbers --------------------------------------------------------------
 
 std::string NumberText(double value, int decimals) { return TrimBlanks(FormatNumFixed(value, 40, decimals)); }
 
@@ -663,7 +525,7 @@ bool FitCountedPairs(const std::vector<PairCount>& counts, const FitSettings& se
     std::vector<PairProportions> pairs;
     Composition pi;
     if (!PairProportionsOf(counts, settings.model, pairName, pairs, pi, why)) return false;
-    CompositeFit fit(settings, pi, std::move(pairs));
+    CompositeFit fit(settings, pi, pairs);
     result = fit.Run();
     return true;
 }

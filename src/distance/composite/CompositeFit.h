@@ -2,11 +2,12 @@
 // The joint fit behind the composite distances: one set of F84 or TN93
 // parameters shared by all pairs, one divergence variable x per pair, by
 // least squares on the pairs' observed proportions of difference types or by
-// maximum composite likelihood. The fit is the cycles of one-dimensional
-// searches the estimators are known by (every pair's x, then the shared
-// parameters), followed by Newton steps on the shared parameters with every
-// pair's x profiled out, so that the result is the optimum of the composite
-// criterion, not the point where the cycles happened to slow down.
+// maximum composite likelihood. The fit is Newton's method on the shared
+// parameters with every pair's x profiled out: each step sets every pair's x
+// to its optimum under the step's parameters (Newton on that pair alone,
+// started where the pair's own slope in the parameters points), so that the
+// criterion is only ever compared between points where it is minimal in
+// every x, and the result is the optimum of the composite criterion.
 //
 // Expected proportions are sums of exponentials in x whose rates are linear
 // in the shared parameters, which gives every derivative in closed form:
@@ -25,23 +26,26 @@
 #include <string>
 #include <vector>
 
-#include "distance/composite/LineSearches.h"
 #include "sequence/composition/NucDiff.h"
 
 namespace korvi::distance::composite {
 
-// The relative and absolute tolerances of every search of the fits.
-inline constexpr double kSearchTol = 1e-11;
-inline constexpr double kSearchZeps = 1e-8;
-
 enum class CompositeModel : std::uint8_t { F84 = 0, TN93 = 1, GTR = 2 };
 enum class Criterion { LeastSquares, Likelihood };
 
-// The counts of one pair as the pair counter gives them (base order A, G,
-// C, U; first sequence's base first) and its number of compared sites.
+// The counts of one pair that the fits read, a fraction of the pair
+// counter's (base order A, G, C, U): the sites where both sequences hold
+// base a, the sites where they hold a and b in either order (a > b, in the
+// order (G,A), (C,A), (C,G), (U,A), (U,G), (U,C)), and the number of
+// compared sites. Every pair of a large set is kept until its fit starts,
+// so they are kept small.
 struct PairCount {
-    sequence::PairCounts S{}, N{};
+    std::array<double, 4> same{};
+    std::array<double, 6> changed{};
     std::int32_t L = 0;
+
+    static PairCount Of(const sequence::PairCounts& S, const sequence::PairCounts& N, std::int32_t L);
+    double Changed(int a, int b) const { return changed[static_cast<std::size_t>(a * (a - 1) / 2 + b)]; }
 };
 
 // Composite base frequencies and the products the models use.
@@ -77,12 +81,13 @@ std::vector<PairCount> CountPairsToLast(const std::vector<std::string>& seqs, st
 struct FitSettings {
     CompositeModel model = CompositeModel::F84;
     Criterion criterion = Criterion::Likelihood;
-    // Pair searches end at x = 2; otherwise at 5 times the pair's x.
+    // Pairs' x end at 2; otherwise at 5 times their start, an end that moves
+    // on fivefold while the criterion still falls there.
     bool pairEndAtTwo = true;
     // F84: an empty sum of P/Q over the pairs with transversions counts as 1.
     bool emptyRatioSumIsOne = false;
-    int lMaxIterPair = 100;
-    int lMaxIter = 100;
+    int lMaxIterPair = 100;  // Newton steps of one pair's x
+    int lMaxIter = 100;      // Newton steps on the shared parameters
 };
 
 struct FitResult {
@@ -90,99 +95,59 @@ struct FitResult {
     std::vector<double> params;  // F84: k; TN93: k1, k2
     double criterion = 0.0;      // sum of squares, or minus the composite log-likelihood
     double ttr = 0.0;            // F84: the transition/transversion ratio
-    int iterations = 0;
-    bool cycleCapReached = false;
+    int iterations = 0;          // Newton steps, the one that found nothing left to gain included
+    bool capReached = false;
     bool converged = true;
 };
 
-using Simplex = std::vector<std::vector<double>>;  // [vertex][coordinate]
-
 class CompositeFit {
 public:
-    CompositeFit(const FitSettings& settings, const Composition& pi, std::vector<PairProportions> pairs);
+    CompositeFit(const FitSettings& settings, const Composition& pi, const std::vector<PairProportions>& pairs);
 
     FitResult Run();
 
     // One pair's term at x under the shared parameters theta, or its
     // derivative in x.
     double PairTerm(std::size_t p, double x, const double* theta, bool bDeriv) const;
-    // The sum over the differing pairs at their current x, or (F84) its
-    // derivative in k.
-    double AllPairs(const double* theta, bool bDerivK) const;
-
-    const double* theta() const { return theta_.data(); }
-    double x(std::size_t p) const { return x_[p]; }
-    std::size_t pairCount() const { return pairs_.size(); }
 
 private:
-    // Category c expects a[c] + sum over m of b[c][m] exp(-rate_m x), with
-    // rate_m = rate[m][0] + rate[m][1] theta0 + rate[m][2] theta1.
+    // Category c expects a[c] + sum over k of b[c][k] exp(-rate_k x), with
+    // rate_k = base[k] + slope[k] theta_(k-1) (rate 0 is fixed).
     struct Model {
-        int exps = 0, categories = 0;
-        std::array<std::array<double, 3>, 3> rate{};
+        std::array<double, 3> base{}, slope{};
         std::array<double, 4> a{};
         std::array<std::array<double, 3>, 4> b{};
     };
-    struct Derivs;
-    template <int Order>
-    Derivs Evaluate(std::size_t p, double x, const double* theta) const;
+    struct Slopes;
+    struct Full;
+    struct Profile;
+    using RefineAllFn = void (CompositeFit::*)(const double*, const Profile&, const std::array<double, 2>&,
+                                               Profile&);
+
+    std::array<double, 3> RatesAt(const double* theta) const;
+    template <int Shared, bool ML>
+    Slopes SlopesAt(std::size_t p, double x, const std::array<double, 3>& r) const;
+    template <int Shared, bool ML>
+    Full FullAt(std::size_t p, double x, const std::array<double, 3>& r, const Slopes& d) const;
 
     void StartValues();
-    void CyclesF84(FitResult& result);
-    void CyclesTN93(FitResult& result);
-    double SearchPairs(bool& allConverged);
-    double RefinePair(std::size_t p, const double* theta, double x, double hi, bool& atEnd) const;
-    double RefineAll(const double* theta, std::vector<double>& x, std::vector<char>& atEnd) const;
-    bool Polish(int& steps);
+    template <int Shared, bool ML>
+    void RefineAll(const double* theta, const Profile& from, const std::array<double, 2>& dTheta, Profile& out);
+    std::array<double, 2> StepOf(const Profile& at, double upper) const;
+    bool Newton(int& steps, double& criterion);
     double Factor() const;
 
     FitSettings settings_;
     Composition pi_;
-    std::vector<PairProportions> pairs_;
     std::vector<std::size_t> differing_;
-    std::vector<double> x_;
-    std::vector<double> xEnd_;
+    std::vector<std::array<double, 4>> observed_;  // per pair, in the model's category order
+    std::vector<double> x_;                         // per pair: the start, then the fit's
+    std::vector<double> xEnd_;                      // per pair: the end of its x
     std::array<double, 2> theta_{};
     int shared_ = 1;
     Model model_;
-    std::vector<std::array<double, 4>> observed_;  // per pair, in the model's category order
+    RefineAllFn refineAll_ = nullptr;
 };
-
-// The objectives, each one pair (with the shared parameters of the fit) or
-// all pairs at their current x.
-double F84PairSS(const CompositeFit& fit, double t, double k, std::size_t p, bool bDeriv);
-double F84AllPairsSS(const CompositeFit& fit, double k, bool bDeriv);
-double TN93PairSS(const CompositeFit& fit, double t, std::size_t p, bool bDeriv);
-double TN93AllPairsSS(const CompositeFit& fit, const std::vector<double>& params);
-double F84PairNegLnL(const CompositeFit& fit, double x, double k, std::size_t p, bool bDeriv);
-double F84AllPairsNegLnL(const CompositeFit& fit, double k, bool bDeriv);
-double TN93PairNegLnL(const CompositeFit& fit, double x, std::size_t p, bool bDeriv);
-double TN93AllPairsNegLnL(const CompositeFit& fit, const std::vector<double>& params);
-
-// The searches of the fits, bound to their objectives.
-LineSearchResult LSLineSearchPair(double ax, double bx, double cx, const CompositeFit& fit, std::size_t p, double tol,
-                                  int itmax, double zeps);
-LineSearchResult LSLineSearchPairGivenK(double ax, double bx, double cx, const CompositeFit& fit, double k,
-                                        std::size_t p, double tol, int itmax, double zeps);
-LineSearchResult LSLineSearchK(double ax, double bx, double cx, const CompositeFit& fit, double tol, int itmax,
-                               double zeps);
-LineSearchResult MLLineSearchPair(double ax, double bx, double cx, const CompositeFit& fit, std::size_t p, double tol,
-                                  int itmax, double zeps);
-LineSearchResult MLLineSearchPairGivenK(double ax, double bx, double cx, const CompositeFit& fit, double k,
-                                        std::size_t p, double tol, int itmax, double zeps);
-LineSearchResult MLLineSearchK(double ax, double bx, double cx, const CompositeFit& fit, double tol, int itmax,
-                               double zeps);
-
-// Downhill simplex over n coordinates (n + 1 vertices, carried by the
-// caller from cycle to cycle): negative coordinates of reflected and
-// expanded points are replaced, values are re-evaluated first, params end
-// as the centroid with its value at params[n]. Returns the iterations made.
-int AmoebaTN93(int n, std::vector<double>& params, Simplex& simplex, std::vector<double>& values, double alpha,
-               double beta, double ftol, int itmax, const std::function<double(const std::vector<double>&)>& f);
-int AmoebaTN93Rates(int n, std::vector<double>& params, Simplex& simplex, std::vector<double>& values, double alpha,
-                    double beta, double ftol, int itmax, const CompositeFit& fit);
-int AmoebaTN93RatesML(int n, std::vector<double>& params, Simplex& simplex, std::vector<double>& values,
-                      double alpha, double beta, double ftol, int itmax, const CompositeFit& fit);
 
 // A number with the given decimals, C locale, no padding.
 std::string NumberText(double value, int decimals);

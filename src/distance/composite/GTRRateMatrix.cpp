@@ -5,21 +5,28 @@
 #include <limits>
 
 #include "distance/mGenDist.h"
+#include "distance/composite/LineSearches.h"
 #include "distance/composite/PairWork.h"
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
-#include "foundation/Random.h"
 #include "numeric/Graphics.h"
 #include "numeric/KoNumRec.h"
 #include "numeric/LapackEigen.h"
 #include "numeric/MatExpLog.h"
+#include "numeric/mNumRec.h"
 
 namespace korvi::distance::composite {
 
 namespace {
 
-constexpr int kAmoebaCap = 500;
 constexpr std::size_t kGTRChunk = 64;
+// As in the F84 and TN93 fits: a pair's Newton steps in its time stop at a
+// step below this share of it, the steps on the rates at a step below this
+// share of them, and a time's end moves on no further than this.
+constexpr double kTimeStep = 1e-9;
+constexpr double kLastRateStep = 1e-10;
+constexpr double kFarTime = 1e4;
+constexpr int kTimeSteps = 100;
 
 numeric::Matrix ToMatrix(const Mat4& a) {
     numeric::Matrix m(4, 4);
@@ -58,82 +65,6 @@ double MeanRate(const std::array<double, 4>& p, const GTRRates& r) {
     double rate = 0.0;
     for (int i = 0; i < 4; ++i) rate -= p[i] * Q[i][i];
     return rate;
-}
-
-// Rates at or below 0 are evaluated as a small positive rate.
-void KeepPositive(GTRRates& r) {
-    for (double& v : r)
-        if (v <= 0.0) v = 0.00001;
-}
-
-AmoebaOutcome AmoebaCore(std::vector<GTRRates>& v, std::vector<double>& y, GTRRates& r, double ftol, int cap,
-                         const std::function<double(const GTRRates&)>& f, double alpha, double beta, double gamma) {
-    constexpr int n = 5, m = n + 1;
-    AmoebaOutcome out;
-    for (;;) {
-        int ihi = y[0] > y[1] ? 0 : 1, inhi = y[0] > y[1] ? 1 : 0, ilo = 0;
-        for (int k = 0; k < m; ++k) {
-            if (y[k] < y[ilo]) ilo = k;
-            if (y[k] > y[ihi]) {
-                inhi = ihi;
-                ihi = k;
-            } else if (y[k] > y[inhi] && k != ihi) {
-                inhi = k;
-            }
-        }
-        const double scale = std::fabs(y[ihi]) + std::fabs(y[ilo]);
-        const double rtol = scale > 0.0 ? 2.0 * std::fabs(y[ihi] - y[ilo]) / scale : 0.0;
-        out.best = y[ilo];
-        if (rtol < ftol) {
-            out.converged = true;
-            for (int j = 0; j < n; ++j) {
-                r[j] = 0.0;
-                for (int k = 0; k < m; ++k) r[j] += v[k][j];
-                r[j] /= m;
-            }
-            return out;
-        }
-        if (out.cycles >= cap) {
-            r = v[ilo];
-            return out;
-        }
-        ++out.cycles;
-        GTRRates c{};
-        for (int k = 0; k < m; ++k)
-            if (k != ihi)
-                for (int j = 0; j < n; ++j) c[j] += v[k][j] / n;
-        const auto along = [&](double a, const GTRRates& from, const GTRRates& to) {
-            GTRRates x{};
-            for (int j = 0; j < n; ++j) x[j] = (1.0 - a) * from[j] + a * to[j];
-            KeepPositive(x);
-            return x;
-        };
-        const GTRRates xr = along(-alpha, c, v[ihi]);
-        const double yr = f(xr);
-        if (yr <= y[ilo]) {
-            const GTRRates xe = along(gamma, c, xr);
-            const double ye = f(xe);
-            if (ye < y[ilo])
-                v[ihi] = xe, y[ihi] = ye;
-            else
-                v[ihi] = xr, y[ihi] = yr;
-        } else if (yr < y[inhi]) {
-            v[ihi] = xr, y[ihi] = yr;
-        } else {
-            if (yr < y[ihi]) v[ihi] = xr, y[ihi] = yr;
-            const GTRRates xc = along(beta, c, v[ihi]);
-            const double yc = f(xc);
-            if (yc < y[ihi]) {
-                v[ihi] = xc, y[ihi] = yc;
-            } else {
-                for (int k = 0; k < m; ++k) {
-                    if (k == ilo) continue;
-                    v[k] = along(0.5, v[k], v[ilo]);
-                    y[k] = f(v[k]);
-                }
-            }
-        }
-    }
 }
 
 }  // namespace
@@ -193,23 +124,59 @@ bool EigenRateMatrix(const Mat4& Q, RateEigen& out) {
     return true;
 }
 
-// The decomposition of a symmetric matrix by Jacobi rotations in double
-// precision, which never meets complex eigenvalues.
-bool SymmetricEigen(const Mat4& S, RateEigen& out) {
-    numeric::Matrix A = ToMatrix(S), U(4, 4);
-    numeric::JacobiEigen(A, 4, U, 1e-15);
-    out.V = FromMatrix(U);
-    for (int k = 0; k < 4; ++k) out.lambda[k] = A(k, k);
+namespace {
+
+// The decomposition of a symmetric matrix by cyclic Jacobi rotations in
+// double precision, which never meets the complex pairs that a general
+// routine may make of repeated eigenvalues: A ends diagonal, and the
+// rotations gathered in U are its orthonormal eigenvectors.
+void SymmetricEigen(Mat4 A, RateEigen& out) {
+    Mat4 U{};
+    for (int i = 0; i < 4; ++i) U[i][i] = 1.0;
+    const auto rotateColumns = [](Mat4& M, int p, int q, double c, double s) {
+        for (int k = 0; k < 4; ++k) {
+            const double mp = M[k][p], mq = M[k][q];
+            M[k][p] = c * mp - s * mq;
+            M[k][q] = s * mp + c * mq;
+        }
+    };
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        double off = 0.0, diagonal = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            diagonal += A[i][i] * A[i][i];
+            for (int j = i + 1; j < 4; ++j) off += A[i][j] * A[i][j];
+        }
+        if (!(off > 1e-34 * diagonal)) break;
+        for (int p = 0; p < 3; ++p)
+            for (int q = p + 1; q < 4; ++q) {
+                if (A[p][q] == 0.0) continue;
+                // The angle that clears A(p, q).
+                const double theta = (A[q][q] - A[p][p]) / (2.0 * A[p][q]);
+                const double t = std::fabs(theta) > 1e150
+                                     ? 0.5 / theta
+                                     : std::copysign(1.0, theta) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
+                rotateColumns(A, p, q, c, s);
+                for (int k = 0; k < 4; ++k) {
+                    const double ap = A[p][k], aq = A[q][k];
+                    A[p][k] = c * ap - s * aq;
+                    A[q][k] = s * ap + c * aq;
+                }
+                rotateColumns(U, p, q, c, s);
+            }
+    }
+    for (int k = 0; k < 4; ++k) out.lambda[k] = A[k][k];
+    out.V = U;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out.Vinv[i][j] = out.V[j][i];
-    return true;
+        for (int k = 0; k < 4; ++k) out.Vinv[k][i] = U[i][k];
 }
+
+}  // namespace
 
 bool GTRRateMatrixEigen(const std::array<double, 4>& p, const GTRRates& r, RateEigen& out) {
     // A reversible Q is D^-1/2 S D^1/2 with S symmetric (D the frequencies),
     // so S is decomposed and its vectors carried back: the transpose of Q is
-    // (D^1/2 U) diag (U^-1 D^-1/2). Repeated eigenvalues, which single
-    // precision may split into a complex pair, go to the rotations.
+    // (D^1/2 U) diag (U' D^-1/2).
     for (const double f : p)
         if (!(f > 0.0)) return EigenRateMatrix(GTRRateMatrix(p, r), out);
     const Mat4 Q = GTRRateMatrix(p, r);
@@ -219,7 +186,7 @@ bool GTRRateMatrixEigen(const std::array<double, 4>& p, const GTRRates& r, RateE
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) S[i][j] = i == j ? Q[i][i] : root[i] * root[j] * (Q[i][j] / p[j]);
     RateEigen s;
-    if (!EigenRateMatrix(S, s) && !SymmetricEigen(S, s)) return false;
+    SymmetricEigen(S, s);
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k) {
             out.V[i][k] = root[i] * s.V[i][k];
@@ -229,44 +196,21 @@ bool GTRRateMatrixEigen(const std::array<double, 4>& p, const GTRRates& r, RateE
     return true;
 }
 
-Mat4 TransitionMatrix(const RateEigen& e, double t) {
-    std::array<double, 4> ex{};
-    for (int k = 0; k < 4; ++k) ex[k] = std::exp(e.lambda[k] * t);
-    Mat4 P{};
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 4; ++k) {
-            const double a = e.V[i][k] * ex[k];
-            for (int j = 0; j < 4; ++j) P[i][j] += a * e.Vinv[k][j];
-        }
+std::array<Mat4, 3> TransitionMatrices(const RateEigen& e, double t) {
+    std::array<Mat4, 3> P{};
+    for (int k = 0; k < 4; ++k) {
+        const double ex = std::exp(e.lambda[k] * t);
+        const std::array<double, 3> scale{ex, e.lambda[k] * ex, e.lambda[k] * e.lambda[k] * ex};
+        for (int i = 0; i < 4; ++i)
+            for (int d = 0; d < 3; ++d) {
+                const double a = e.V[i][k] * scale[d];
+                for (int j = 0; j < 4; ++j) P[d][i][j] += a * e.Vinv[k][j];
+            }
+    }
     return P;
 }
 
-double GTRPairSS(const Mat4& O, double t, const RateEigen& e) {
-    const Mat4 P = TransitionMatrix(e, t);
-    double ss = 0.0;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) ss += (O[i][j] - P[i][j]) * (O[i][j] - P[i][j]);
-    return ss;
-}
-
-double GTRAllPairsSS(const std::vector<Mat4>& O, const GTRRates& r, const std::vector<double>& t,
-                     const std::vector<std::array<double, 4>>& freqs) {
-    return SumChunks(O.size(), kGTRChunk, [&](std::size_t begin, std::size_t end) {
-        double s = 0.0;
-        for (std::size_t p = begin; p < end; ++p) {
-            RateEigen e;
-            if (!GTRRateMatrixEigen(freqs[p], r, e)) return std::numeric_limits<double>::infinity();
-            s += GTRPairSS(O[p], t[p], e);
-        }
-        return s;
-    });
-}
-
-LineSearchResult LSLineSearchPairGTR(double ax, double bx, double cx, const Mat4& O, const RateEigen& e, double tol,
-                                     int itmax, double zeps) {
-    return BrentLineSearch(
-        ax, bx, cx, [&](double t) { return GTRPairSS(O, t, e); }, tol, itmax, zeps);
-}
+Mat4 TransitionMatrix(const RateEigen& e, double t) { return TransitionMatrices(e, t)[0]; }
 
 bool GTRRateMatrixFromCounts(const Mat4& F, Mat4& Qhat) {
     std::array<double, 4> s{};
@@ -293,16 +237,6 @@ GTRRates GTRRatesFromRateMatrix(const Mat4& Qhat, double pG, double pC, double p
     return {Qhat[0][1] / pG, Qhat[0][2] / pC, Qhat[0][3] / pT, Qhat[2][1] / pG, Qhat[3][1] / pG};
 }
 
-AmoebaOutcome AmoebaGTRRates(GTRRates& r, double ftol, const std::function<double(const GTRRates&)>& f, double alpha,
-                             double beta, double gamma, Random& random) {
-    std::vector<GTRRates> v(6, r);
-    for (int k = 1; k < 6; ++k)
-        for (int j = 0; j < 5; ++j) v[k][j] = r[j] * (random.uniform() < 0.5 ? 0.5 : 1.5);
-    std::vector<double> y(6);
-    for (int k = 0; k < 6; ++k) y[k] = f(v[k]);
-    return AmoebaCore(v, y, r, ftol, kAmoebaCap, f, alpha, beta, gamma);
-}
-
 namespace {
 
 // The data of the pairs as the GTR fit uses them.
@@ -323,8 +257,10 @@ GTRPairs PrepareGTRPairs(const std::vector<PairCount>& counts, const std::vector
     d.differs.resize(n);
     for (std::size_t p = 0; p < n; ++p) {
         Mat4 N{};
-        for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b) N[a][b] = 0.5 * (counts[p].N[a][b] + counts[p].N[b][a]);
+        for (int a = 0; a < 4; ++a) {
+            N[a][a] = counts[p].same[a];
+            for (int b = 0; b < a; ++b) N[a][b] = N[b][a] = 0.5 * counts[p].Changed(a, b);
+        }
         std::array<double, 4> column{};
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b) {
@@ -339,75 +275,212 @@ GTRPairs PrepareGTRPairs(const std::vector<PairCount>& counts, const std::vector
     return d;
 }
 
-// Every differing pair's time at its optimum under r, from its time in t;
-// +infinity when a decomposition fails.
-double ProfileSS(const GTRPairs& d, const GTRRates& r, std::vector<double>& t) {
-    return SumChunks(d.O.size(), kGTRChunk, [&](std::size_t begin, std::size_t end) {
-        double s = 0.0;
-        for (std::size_t p = begin; p < end; ++p) {
+// The bases that each of the five rates exchanges.
+constexpr int kRateBases[5][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}};
+
+double Dot(const Mat4& a, const Mat4& b) {
+    double s = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) s += a[i][j] * b[i][j];
+    return s;
+}
+
+// The slopes of P(t) in the logarithms of the five rates. A rate r of the
+// bases a and b moves the transpose of Q by a matrix whose image in the
+// eigenvector basis is the rank-one u w' (u = Vinv(., b) - Vinv(., a),
+// w = p(b) V(a, .) - p(a) V(b, .)); P moves by V (Phi o u w') Vinv times r,
+// Phi holding the divided differences of exp(lambda t).
+std::array<Mat4, 5> RateSlopes(const RateEigen& e, const std::array<double, 4>& p, const GTRRates& r, double t) {
+    std::array<double, 4> ex{};
+    for (int k = 0; k < 4; ++k) ex[k] = std::exp(e.lambda[k] * t);
+    Mat4 phi{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double gap = e.lambda[i] - e.lambda[j];
+            phi[i][j] = std::fabs(gap * t) < 1e-6 ? t * std::exp(0.5 * (e.lambda[i] + e.lambda[j]) * t)
+                                                  : (ex[i] - ex[j]) / gap;
+        }
+    std::array<Mat4, 5> slopes{};
+    for (int k = 0; k < 5; ++k) {
+        const int a = kRateBases[k][0], b = kRateBases[k][1];
+        Mat4 C{};
+        for (int i = 0; i < 4; ++i) {
+            const double u = (e.Vinv[i][b] - e.Vinv[i][a]) * r[k];
+            for (int j = 0; j < 4; ++j) C[i][j] = phi[i][j] * u * (p[b] * e.V[a][j] - p[a] * e.V[b][j]);
+        }
+        slopes[k] = Multiply(Multiply(e.V, C), e.Vinv);
+    }
+    return slopes;
+}
+
+// A pair's sum of squares at time t, as far as the Newton steps in its time
+// need it.
+struct TimePoint {
+    double fx = 0.0, fxx = 0.0;
+    bool outside = false;
+};
+
+TimePoint TimePointAt(const Mat4& O, const RateEigen& e, double t) {
+    const std::array<Mat4, 3> P = TransitionMatrices(e, t);
+    TimePoint at;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double res = O[i][j] - P[0][i][j];
+            at.fx -= 2.0 * res * P[1][i][j];
+            at.fxx += 2.0 * (P[1][i][j] * P[1][i][j] - res * P[2][i][j]);
+        }
+    return at;
+}
+
+// Every differing pair's time at its optimum under one rate vector, with
+// what a Gauss-Newton step on the logarithms of the rates (which keeps them
+// positive) needs there: the criterion, its gradient (the pairs' own, each
+// time being at its optimum), the curvature of the residuals with every
+// pair's time moving along, and each time's slope in the rates.
+struct GTRProfile {
+    std::vector<double> t;
+    std::vector<GTRRates> slope;
+    double F = 0.0;  // +infinity when a rate matrix could not be decomposed
+    GTRRates g{};
+    std::array<GTRRates, 5> H{};
+
+    explicit GTRProfile(std::size_t pairs) : t(pairs, 0.0), slope(pairs, GTRRates{}) {}
+};
+
+// The profile under rates r, every time started where the slope of `from`
+// points for the step dLog on the logarithms of the rates. `end` holds the
+// pairs' ends of their times, moved on where a pair's sum still falls there.
+void ProfileAt(const GTRPairs& d, const GTRRates& r, const GTRProfile& from, const GTRRates& dLog,
+               std::vector<double>& end, GTRProfile& out) {
+    constexpr std::size_t kSums = 1 + 5 + 25;
+    const std::size_t pairs = d.O.size(), chunks = (pairs + kGTRChunk - 1) / kGTRChunk;
+    std::vector<std::array<double, kSums>> parts(chunks, std::array<double, kSums>{});
+    ForChunks(pairs, kGTRChunk, [&](std::size_t begin, std::size_t stop) {
+        auto& s = parts[begin / kGTRChunk];
+        for (std::size_t p = begin; p < stop; ++p) {
             if (!d.differs[p]) continue;
             RateEigen e;
-            if (!GTRRateMatrixEigen(d.freq[p], r, e)) return std::numeric_limits<double>::infinity();
-            const double x = t[p];
-            const LineSearchResult res = LSLineSearchPairGTR(0.0, x, std::max(5.0 * x, 2.0), d.O[p], e, kSearchTol, 200, 1e-12);
-            t[p] = res.xmin;
-            s += res.value;
-        }
-        return s;
-    });
-}
-
-// One cycle's pair searches on the bracket (t/2, t, reach t).
-double SearchGTRPairs(GTRPairs& d, const GTRRates& r, double reach, std::string& why) {
-    bool failed = false;
-    const double ss = SumChunks(d.O.size(), kGTRChunk, [&](std::size_t begin, std::size_t end) {
-        double s = 0.0;
-        for (std::size_t p = begin; p < end; ++p) {
-            RateEigen e;
             if (!GTRRateMatrixEigen(d.freq[p], r, e)) {
-                failed = true;
-                return 0.0;
+                s[0] = std::numeric_limits<double>::infinity();
+                return;
             }
-            const double x = d.t[p];
-            const LineSearchResult res = LSLineSearchPairGTR(x / 2, x, reach * x, d.O[p], e, kSearchTol, 100, kSearchZeps);
-            d.t[p] = res.xmin;
-            s += res.value;
+            double start = from.t[p];
+            for (int k = 0; k < 5; ++k) start += from.slope[p][k] * dLog[k];
+            TimePoint last;
+            double lastT = 0.0;
+            const LineSearchResult best = NewtonLineSearch(
+                start, end[p], true, kFarTime, kTimeStep, kTimeSteps,
+                [&](double t) { return TimePointAt(d.O[p], e, t); }, last, lastT);
+            const double t = best.x;
+            const std::array<Mat4, 3> P = TransitionMatrices(e, t);
+            const std::array<Mat4, 5> J = RateSlopes(e, d.freq[p], r, t);
+            Mat4 res{};
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) res[i][j] = d.O[p][i][j] - P[0][i][j];
+            const double tt = Dot(P[1], P[1]);
+            const bool profiled = !best.atEnd && tt > 0.0;
+            GTRRates cross{};
+            for (int k = 0; k < 5; ++k) cross[k] = Dot(J[k], P[1]);
+            out.t[p] = t;
+            s[0] += Dot(res, res);
+            for (int k = 0; k < 5; ++k) {
+                s[1 + k] -= 2.0 * Dot(res, J[k]);
+                out.slope[p][k] = profiled ? -cross[k] / tt : 0.0;
+                for (int l = 0; l <= k; ++l)
+                    s[6 + 5 * k + l] += 2.0 * (Dot(J[k], J[l]) - (profiled ? cross[k] * cross[l] / tt : 0.0));
+            }
         }
-        return s;
     });
-    if (failed) why = "The GTR rate matrix of the current rates could not be decomposed; no distance was computed.";
-    return failed ? -1.0 : ss;
+    std::array<double, kSums> sum{};
+    for (const auto& s : parts)
+        for (std::size_t k = 0; k < kSums; ++k) sum[k] += s[k];
+    out.F = sum[0];
+    for (int k = 0; k < 5; ++k) {
+        out.g[k] = sum[1 + k];
+        for (int l = 0; l <= k; ++l) out.H[k][l] = out.H[l][k] = sum[6 + 5 * k + l];
+    }
 }
 
-// The simplex restarted around the best point until a restart gains nothing.
-bool PolishGTR(GTRPairs& d, GTRRates& rates, double& best) {
-    std::vector<double> t = d.t;
-    const auto profile = [&](const GTRRates& r) {
-        std::vector<double> trial = d.t;
-        return ProfileSS(d, r, trial);
-    };
-    best = ProfileSS(d, rates, t);
-    d.t = t;
-    for (int round = 0; round < 12; ++round) {
-        ThrowIfCancelled("LSCompositeDist");
-        std::vector<GTRRates> v(6, rates);
-        for (int k = 1; k < 6; ++k) v[k][k - 1] *= 1.1;
-        std::vector<double> y(6);
-        for (int k = 0; k < 6; ++k) y[k] = profile(v[k]);
-        GTRRates centroid = rates;
-        AmoebaCore(v, y, centroid, 1e-14, 4000, profile, 1.0, 0.5, 2.0);
-        GTRRates next = v[std::min_element(y.begin(), y.end()) - y.begin()];
-        double value = *std::min_element(y.begin(), y.end());
-        const double atCentroid = profile(centroid);
-        if (atCentroid < value) next = centroid, value = atCentroid;
-        const double gain = best - value;
-        if (value < best) {
-            rates = next;
-            best = ProfileSS(d, rates, d.t);
+// The Gauss-Newton step on the logarithms of the rates, damped towards the
+// gradient where the curvature is not positive definite.
+GTRRates GaussNewtonStep(const GTRProfile& at) {
+    double largest = 0.0;
+    for (int k = 0; k < 5; ++k) largest = std::max(largest, std::fabs(at.H[k][k]));
+    for (double damping = 0.0; damping < 1e300; damping = damping == 0.0 ? 1e-12 * (largest + 1e-300) : 10 * damping) {
+        numeric::Matrix A(5, 5), b(5, 1);
+        for (int k = 0; k < 5; ++k) {
+            b(k, 0) = -at.g[k];
+            for (int l = 0; l < 5; ++l) A(k, l) = at.H[k][l] + (k == l ? damping : 0.0);
         }
-        if (!(gain > 1e-13 * std::max(best, 1e-300))) return true;
+        if (numeric::CholeskySolve(A, 5, 1, b) != numeric::kCholeskyDone) continue;
+        GTRRates step{};
+        for (int k = 0; k < 5; ++k) step[k] = b(k, 0);
+        return step;
     }
-    return false;
+    return {};
+}
+
+GTRRates Scaled(const GTRRates& r, const GTRRates& logStep) {
+    GTRRates next{};
+    for (int k = 0; k < 5; ++k) next[k] = r[k] * std::exp(logStep[k]);
+    return next;
+}
+
+// The rates at the optimum of the profile and every differing pair's time
+// there (in d.t), by Gauss-Newton steps halved until the criterion falls.
+// False, with the reason in `why`, when a rate matrix cannot be decomposed.
+bool FitRates(GTRPairs& d, int lMaxIter, bool showProgress, GTRFitResult& result, std::string& why) {
+    const std::size_t pairs = d.O.size();
+    std::vector<double> end(pairs);
+    for (std::size_t p = 0; p < pairs; ++p) end[p] = std::max(5.0 * d.t[p], 2.0);
+    GTRProfile now(pairs), trial(pairs);
+    trial.t = d.t;
+    ProfileAt(d, result.rates, trial, {}, end, now);
+    if (!std::isfinite(now.F)) {
+        why = "The GTR rate matrix of the current rates could not be decomposed; no distance was computed.";
+        return false;
+    }
+    ProgressSink& bar = host().progress();
+    result.converged = false;
+    for (result.iterations = 1;; ++result.iterations) {
+        if (showProgress) bar.setValue(result.iterations % 10);
+        ThrowIfCancelled("LSCompositeDist");
+        const GTRRates step = GaussNewtonStep(now);
+        double change = 0.0;
+        for (const double s : step) change = std::max(change, std::fabs(s));
+        if (change <= kLastRateStep) {
+            // The times follow their slopes the rest of the way.
+            for (std::size_t p = 0; p < pairs; ++p) {
+                for (int k = 0; k < 5; ++k) now.t[p] += now.slope[p][k] * step[k];
+                now.t[p] = std::clamp(now.t[p], 0.0, end[p]);
+            }
+            result.rates = Scaled(result.rates, step);
+            result.converged = true;
+            break;
+        }
+        bool gained = false;
+        for (double lambda = 1.0; lambda > 1e-12; lambda *= 0.5) {
+            GTRRates logStep{};
+            for (int k = 0; k < 5; ++k) logStep[k] = lambda * step[k];
+            const GTRRates next = Scaled(result.rates, logStep);
+            ProfileAt(d, next, now, logStep, end, trial);
+            if (trial.F <= now.F) {
+                gained = trial.F < now.F;
+                result.rates = next;
+                std::swap(now, trial);
+                break;
+            }
+        }
+        // No step lowers the criterion any more: the optimum within rounding.
+        if (!gained) {
+            result.converged = true;
+            break;
+        }
+        if (result.iterations >= lMaxIter) break;
+    }
+    d.t = std::move(now.t);
+    result.ss = now.F;
+    return true;
 }
 
 }  // namespace
@@ -440,21 +513,8 @@ bool FitGTRComposite(const std::vector<PairCount>& counts, const std::function<s
 
     ProgressSink& bar = host().progress();
     if (showProgress) bar.setRange(0, 10);
-    const auto allPairs = [&](const GTRRates& r) { return GTRAllPairsSS(d.O, r, d.t, d.freq); };
-    for (;;) {
-        if (showProgress) bar.setValue(result.iterations % 10);
-        const double ss = SearchGTRPairs(d, result.rates, 5.0, why);
-        if (ss < 0.0) return false;
-        const AmoebaOutcome a = AmoebaGTRRates(result.rates, 0.001, allPairs, 1.0, 0.5, 2.0, Random::global());
-        ++result.iterations;
-        if (ss - a.best <= 1e-6 || result.iterations >= lMaxIter) break;
-        ThrowIfCancelled("LSCompositeDist");
-    }
-    result.cycleCapReached = result.iterations >= lMaxIter;
-    double best = 0.0;
-    result.converged = PolishGTR(d, result.rates, best);
-    result.ss = SearchGTRPairs(d, result.rates, 2.0, why);
-    if (result.ss < 0.0) return false;
+    if (!FitRates(d, lMaxIter, showProgress, result, why)) return false;
+    result.capReached = result.iterations >= lMaxIter;
     for (std::size_t p = 0; p < counts.size(); ++p)
         if (d.differs[p]) result.dist[p] = d.t[p] * MeanRate(d.freq[p], result.rates);
     if (showProgress) bar.setValue(0);

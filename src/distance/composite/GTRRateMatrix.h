@@ -3,8 +3,8 @@
 // matrix of five relative rates (A<->G, A<->C, A<->T, G<->C, G<->T; C<->T
 // is 1) and four base frequencies (order A, G, C, T), its decomposition, the
 // transition matrix of a pair at time t, the direct estimate of a rate
-// matrix from pooled pair counts by the matrix logarithm, the downhill
-// simplex over the rates, and the fit over all pairs.
+// matrix from pooled pair counts by the matrix logarithm, and the fit over
+// all pairs.
 //
 // Orientation: P(t)(i, j) is the probability that base j has become base i
 // after time t, so every column of P(t) sums to 1; the pairs' observed
@@ -17,10 +17,6 @@
 #include <vector>
 
 #include "distance/composite/CompositeFit.h"
-
-namespace korvi {
-class Random;
-}
 
 namespace korvi::distance::composite {
 
@@ -39,21 +35,14 @@ Mat4 GTRRateMatrix(const std::array<double, 4>& p, const GTRRates& r);
 // step in double precision). False when the eigen routine fails, when the
 // eigenvectors cannot be inverted or when the result does not reproduce Q.
 bool EigenRateMatrix(const Mat4& Q, RateEigen& out);
-// The decomposition of the rate matrix of p and r, through its symmetric
-// form (false only when it cannot be made).
+// The decomposition of the rate matrix of p and r: through its symmetric
+// form by Jacobi rotations in double precision, or where a frequency is 0
+// by EigenRateMatrix (false when that fails).
 bool GTRRateMatrixEigen(const std::array<double, 4>& p, const GTRRates& r, RateEigen& out);
 // P(t) = V diag(exp(lambda t)) Vinv.
 Mat4 TransitionMatrix(const RateEigen& e, double t);
-// The sum of squared differences between a pair's observed matrix and P(t).
-double GTRPairSS(const Mat4& O, double t, const RateEigen& e);
-// The sum over pairs of GTRPairSS under rates r, each pair with its own
-// frequencies and time; +infinity when a decomposition fails, so that a
-// search steps away from such rates.
-double GTRAllPairsSS(const std::vector<Mat4>& O, const GTRRates& r, const std::vector<double>& t,
-                     const std::vector<std::array<double, 4>>& freqs);
-// Brent's search of a pair's time on the bracket ax < bx < cx.
-LineSearchResult LSLineSearchPairGTR(double ax, double bx, double cx, const Mat4& O, const RateEigen& e, double tol,
-                                     int itmax, double zeps);
+// P(t) and its first and second derivatives in t.
+std::array<Mat4, 3> TransitionMatrices(const RateEigen& e, double t);
 
 // The rate matrix of pair counts F (symmetrised or not) through the
 // logarithm of their transition matrix, scaled to one expected substitution
@@ -64,33 +53,20 @@ bool GTRRateMatrixFromCounts(const Mat4& F, Mat4& Qhat);
 // The five rates of Qhat with the frequencies of G, C and T.
 GTRRates GTRRatesFromRateMatrix(const Mat4& Qhat, double pG, double pC, double pT);
 
-// Downhill simplex over the rates from a random start simplex around r
-// (each coordinate of vertices 2..6 halved or raised by half); coordinates
-// that fall to 0 or below are evaluated as 0.00001. At convergence (ftol,
-// relative spread of the values) r becomes the simplex centroid; at the
-// cap of 500 cycles the best vertex. best is the lowest vertex value.
-struct AmoebaOutcome {
-    int cycles = 0;
-    double best = 0.0;
-    bool converged = false;
-};
-AmoebaOutcome AmoebaGTRRates(GTRRates& r, double ftol, const std::function<double(const GTRRates&)>& f, double alpha,
-                             double beta, double gamma, Random& random);
-
 struct GTRFitResult {
     std::vector<double> dist;  // expected substitutions per site
     GTRRates rates{};
     double ss = 0.0;
-    int iterations = 0;
-    bool cycleCapReached = false;
+    int iterations = 0;  // Gauss-Newton steps, the one that found nothing left to gain included
+    bool capReached = false;
     bool converged = true;
     bool anyDifference = true;
 };
 
-// The least-squares GTR fit of counted pairs: cycles of pair-time searches
-// and the simplex over the rates, then the simplex restarted on the
-// criterion with every pair's time at its optimum until it settles. False,
-// with the reason in `why`, for data it cannot take.
+// The least-squares GTR fit of counted pairs: Gauss-Newton steps on the
+// logarithms of the rates with every differing pair's time at its optimum,
+// from the rates of the pooled counts' logarithm and the pairs' F84 times.
+// False, with the reason in `why`, for data it cannot take.
 bool FitGTRComposite(const std::vector<PairCount>& counts, const std::function<std::string(std::size_t)>& pairName,
                      int lMaxIter, bool showProgress, GTRFitResult& result, std::string& why);
 

@@ -28,7 +28,7 @@ std::string FirstLines(bool capReached, bool converged, int iterations, int lMax
 }
 
 std::string LSReport(const FitResult& r, CompositeModel model, int lMaxIter) {
-    std::string out = FirstLines(r.cycleCapReached, r.converged, r.iterations, lMaxIter);
+    std::string out = FirstLines(r.capReached, r.converged, r.iterations, lMaxIter);
     if (model == CompositeModel::F84)
         out += "k = " + NumberText(r.params[0], 4) + kCrLf;
     else
@@ -38,7 +38,7 @@ std::string LSReport(const FitResult& r, CompositeModel model, int lMaxIter) {
 
 std::string GTRReport(const GTRFitResult& r, int lMaxIter) {
     static const char* const kLabels[5] = {" (A<->G)", " (A<->C)", " (A<->T)", " (G<->C)", " (G<->T)"};
-    std::string out = FirstLines(r.cycleCapReached, r.converged, r.iterations, lMaxIter);
+    std::string out = FirstLines(r.capReached, r.converged, r.iterations, lMaxIter);
     if (!r.anyDifference) out += "No pair of sequences differs: every distance is 0." + kCrLf;
     for (int i = 0; i < 5; ++i)
         out += "k" + std::to_string(i) + kLabels[i] + " = " + NumberText(r.rates[i], 5) + kCrLf;

@@ -20,7 +20,7 @@ FitSettings MLSettings(CompositeModel model, int lMaxIterPair, int lMaxIter, boo
 }
 
 std::string MLReport(const FitResult& r, CompositeModel model, int lMaxIter) {
-    std::string out = r.cycleCapReached && !r.converged
+    std::string out = r.capReached && !r.converged
                           ? "Maximum iteration reached: " + std::to_string(lMaxIter)
                           : "Composite lnL maximized after " + std::to_string(r.iterations) + " iterations";
     out += kCrLf;

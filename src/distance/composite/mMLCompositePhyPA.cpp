@@ -14,9 +14,10 @@ bool MLCompositeDistPhyPA(const std::vector<std::string>& vSeq, std::int32_t lNu
     std::vector<PairCount> counts(m);
     std::vector<std::int32_t> scores(m, 0);
     ForEachAlignedNucPair(vSeq, lNumSeq, sCode, bCodon, align, [&](std::size_t k, AlignedLetters& pair) {
-        PairCount& c = counts[k];
-        c.L = static_cast<std::int32_t>(pair.A.size());
-        sequence::GetPairFreqGapRuns(pair.A, pair.B, c.S, c.N, c.L);
+        sequence::PairCounts S{}, N{};
+        auto L = static_cast<std::int32_t>(pair.A.size());
+        sequence::GetPairFreqGapRuns(pair.A, pair.B, S, N, L);
+        counts[k] = PairCount::Of(S, N, L);
         scores[k] = pair.score;
     });
     std::vector<double> dist;

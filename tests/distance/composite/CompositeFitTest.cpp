@@ -30,46 +30,63 @@ std::vector<std::string> Drift(int count, int length, unsigned seed, double maxR
     return testing::DriftFromRoot(rng, count, length, 0.03, maxRate, 0.6, {0.35, 0.2, 0.15, 0.3});
 }
 
+// A point of a test function for the line search.
+struct Slope {
+    double fx = 0.0, fxx = 0.0;
+    bool outside = false;
+};
+
 TEST(CompositeLineSearch, FindsAnalyticMinimaFromEitherEnd) {
     struct Case {
-        double a, b, c, minimum;
-        double (*f)(double);
+        double end, minimum;
         double (*df)(double);
+        double (*ddf)(double);
     };
     const Case cases[] = {
-        {0.0, 0.3, 3.0, std::log(3.0), [](double x) { return std::exp(x) - 3 * x; },
-         [](double x) { return std::exp(x) - 3; }},
-        {0.1, 1.0, 4.0, 2.0, [](double x) { return x + 4 / x; }, [](double x) { return 1 - 4 / (x * x); }},
-        {-1.0, 0.5, 2.0, 1.0 / 3.0, [](double x) { return std::cosh(3 * x - 1); },
-         [](double x) { return 3 * std::sinh(3 * x - 1); }},
+        {3.0, std::log(3.0), [](double x) { return std::exp(x) - 3; }, [](double x) { return std::exp(x); }},
+        {4.0, 2.0, [](double x) { return 1 - 4 / (x * x); }, [](double x) { return 8 / (x * x * x); }},
+        {2.0, 1.0 / 3.0, [](double x) { return 3 * std::sinh(3 * x - 1); },
+         [](double x) { return 9 * std::cosh(3 * x - 1); }},
     };
-    for (const Case& c : cases) {
-        const auto f = [&](double x, bool d) { return d ? c.df(x) : c.f(x); };
-        const LineSearchResult up = DerivLineSearch(c.a, c.b, c.c, f, 1e-11, 100, 1e-12);
-        const LineSearchResult down = DerivLineSearch(c.c, c.b, c.a, f, 1e-11, 100, 1e-12);
-        EXPECT_TRUE(up.converged);
-        EXPECT_NEAR(up.xmin, c.minimum, 1e-8);
-        EXPECT_DOUBLE_EQ(up.xmin, down.xmin);
-        EXPECT_DOUBLE_EQ(up.value, c.f(up.xmin));
-        const LineSearchResult brent = BrentLineSearch(c.a, c.b, c.c, c.f, 1e-11, 100, 1e-12);
-        EXPECT_NEAR(brent.xmin, c.minimum, 1e-6);
-    }
+    for (const Case& c : cases)
+        for (const double start : {0.01 * c.end, 0.99 * c.end}) {
+            double end = c.end, lastX = 0.0;
+            Slope last;
+            const LineSearchResult r = NewtonLineSearch(
+                start, end, false, 1e4, 1e-9, 100, [&](double x) { return Slope{c.df(x), c.ddf(x)}; }, last, lastX);
+            EXPECT_TRUE(r.converged && !r.atEnd);
+            EXPECT_NEAR(r.x, c.minimum, 1e-12 * c.minimum) << start;
+            EXPECT_NEAR(lastX, r.x, 1e-9 * r.x);
+            EXPECT_EQ(last.fx, c.df(lastX));
+        }
 }
 
-TEST(CompositeLineSearch, TheMiddleReturnsAtOnceAndTheLimitKeepsTheBestPoint) {
-    int calls = 0;
-    const auto parabola = [&](double x, bool d) {
-        ++calls;
-        return d ? 2 * (x - 0.9) : (x - 0.9) * (x - 0.9);
-    };
-    const LineSearchResult middle = DerivLineSearch(0.0, 1.0, 2.0, parabola, 1e-11, 100, 0.6);
-    EXPECT_TRUE(middle.converged);
-    EXPECT_EQ(middle.xmin, 1.0);
-    EXPECT_EQ(calls, 2);
-    const LineSearchResult cut = DerivLineSearch(0.0, 0.1, 2.0, parabola, 1e-11, 1, 1e-12);
-    EXPECT_FALSE(cut.converged);
-    EXPECT_DOUBLE_EQ(cut.value, parabola(cut.xmin, false));
-    EXPECT_LT(cut.value, parabola(0.1, false));
+TEST(CompositeLineSearch, TheEndHoldsOrMovesOnAndTheLimitIsSaid) {
+    // 1 / (1 + x) falls everywhere; (x - 7)^2 is least beyond the first end;
+    // the third is not defined below 0.5.
+    const auto falling = [](double x) { return Slope{-1 / ((1 + x) * (1 + x)), 2 / ((1 + x) * (1 + x) * (1 + x))}; };
+    const auto beyond = [](double x) { return Slope{2 * (x - 7), 2}; };
+    const auto halfDefined = [](double x) { return x < 0.5 ? Slope{0, 0, true} : Slope{2 * (x - 1), 2}; };
+    Slope last;
+    double lastX = 0.0, end = 2.0;
+    LineSearchResult r = NewtonLineSearch(0.5, end, false, 1e4, 1e-9, 100, falling, last, lastX);
+    EXPECT_TRUE(r.atEnd);
+    EXPECT_EQ(r.x, 2.0);
+    EXPECT_EQ(lastX, 2.0);
+    r = NewtonLineSearch(0.5, end, true, 300.0, 1e-9, 100, falling, last, lastX);
+    EXPECT_TRUE(r.atEnd);
+    EXPECT_EQ(r.x, 300.0);
+    EXPECT_EQ(end, 300.0);
+    end = 2.0;
+    r = NewtonLineSearch(0.5, end, true, 1e4, 1e-9, 100, beyond, last, lastX);
+    EXPECT_FALSE(r.atEnd);
+    EXPECT_NEAR(r.x, 7.0, 1e-12);
+    EXPECT_EQ(end, 10.0);
+    end = 2.0;
+    r = NewtonLineSearch(0.1, end, false, 1e4, 1e-9, 100, halfDefined, last, lastX);
+    EXPECT_NEAR(r.x, 1.0, 1e-12);
+    r = NewtonLineSearch(0.1, end, false, 1e4, 1e-9, 1, halfDefined, last, lastX);
+    EXPECT_FALSE(r.converged);
 }
 
 std::vector<std::string> Pair() {
