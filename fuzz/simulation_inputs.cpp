@@ -3,7 +3,7 @@
 // and the tree file. Frequencies come back finite, not negative and adding
 // up to 1 within 0.01, or are refused with a reason; a tree file's tree is
 // numbered with at least two leaves, or refused with a reason (or a
-// RunError for malformed tree text).
+// RunError for malformed tree text or an unclosed comment).
 
 #include <cmath>
 #include <cstddef>
@@ -36,11 +36,11 @@ void CheckFrequencies(SimuType type, const std::string& text) {
 }
 
 void CheckTree(const std::string& text) {
-    const auto tree = TreeOfFileText(text);
-    if (!tree) return;
     std::string why;
     std::optional<NumberedTree> numbered;
     try {
+        const auto tree = TreeOfFileText(text);
+        if (!tree) return;
         numbered = NumberTreeLeaves(*tree, why);
     } catch (const korvi::RunError&) {
         return;
