@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "distance/mGenDist.h"
 #include "foundation/FileUtil.h"
@@ -50,11 +51,10 @@ struct Proteome {
     double S1 = 0, S2 = 0;
 };
 
-// Phase 1 for one proteome: its 5-mer counts, and the pooled 4-mer, 3-mer
-// and 5-mer totals.
-Proteome CountProteome(const std::string& file, const std::string& text, std::vector<std::int32_t>& position,
-                       std::vector<double>& F4, std::vector<double>& F3, std::vector<std::int64_t>& T5, double& N1,
-                       double& N2) {
+// Phase 1 for one proteome: its 5-mer counts, and the pooled 4-mer and
+// 3-mer totals.
+Proteome CountProteome(const std::string& file, const std::string& text, std::int32_t* position,
+                       std::vector<double>& F4, std::vector<double>& F3, double& N1, double& N2) {
     static const auto codes = LetterCodes();
     Proteome p;
     std::vector<double> counts;
@@ -85,7 +85,6 @@ Proteome CountProteome(const std::string& file, const std::string& text, std::ve
     if (!(W > 0.0)) RaiseError(errnum::InvalidCall, "CVTreeDist", file + " holds no protein of five or more letters.");
     for (std::size_t l = 0; l < p.kmers.size(); ++l) {
         position[p.kmers[l]] = 0;
-        T5[p.kmers[l]] += static_cast<std::int64_t>(counts[l]);
         p.v.push_back(counts[l] / W);
     }
     return p;
@@ -115,8 +114,9 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
     const std::size_t n = sFiles.size();
     ProgressSink& bar = host().progress();
     std::vector<double> F4(k4, 0.0), F3(k3, 0.0);
-    std::vector<std::int64_t> T5(k5, 0);
-    std::vector<std::int32_t> position(k5, 0);
+    // The 5-mer tables hold 3.2 million entries: zeroed in one sweep (new[]
+    // with "()"), not element by element, so that a short file costs little.
+    const std::unique_ptr<std::int32_t[]> position(new std::int32_t[k5]());
     std::vector<Proteome> proteomes;
     std::vector<std::string> names;
     double N1 = 0, N2 = 0;
@@ -126,7 +126,7 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
         const std::string text = GetFileText(sFiles[i], &error);
         if (error) RaiseError(error->number, "CVTreeDist", sFiles[i] + ": " + error->description);
         names.push_back(CVTreeOTUName(sFiles[i], text));
-        proteomes.push_back(CountProteome(sFiles[i], text, position, F4, F3, T5, N1, N2));
+        proteomes.push_back(CountProteome(sFiles[i], text, position.get(), F4, F3, N1, N2));
         bar.setValue(static_cast<double>(i));
     }
     for (double& f : F4) f /= N1 - 3 * N2;
@@ -145,7 +145,7 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
     // The dot product runs over the 5-mers both proteomes hold; a shared
     // 5-mer counts whatever the sign of its transformed value.
     std::vector<double> packed;
-    std::vector<double> dense(k5, 0.0);
+    const std::unique_ptr<double[]> dense(new double[k5]());
     bar.setRange(0, static_cast<double>(n < 2 ? 0 : n * (n - 1) / 2));
     for (std::size_t i = 1; i < n; ++i) {
         const Proteome& a = proteomes[i];

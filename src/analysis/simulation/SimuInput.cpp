@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "foundation/CatchError.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AASeqUtil.h"
@@ -97,7 +98,10 @@ std::optional<StateFreq> ReadFreqText(SimuType type, const std::string& text, st
             why = "The frequency in line " + std::to_string(i + 1) + " of the frequency box is not a number.";
             return std::nullopt;
         }
-        freq[i] = tree::ReadLenientNumber(field);
+        if (CatchRunError([&] { freq[i] = tree::ReadLenientNumber(field); })) {
+            why = "The frequency in line " + std::to_string(i + 1) + " of the frequency box is out of range.";
+            return std::nullopt;
+        }
         if (freq[i] < 0) {
             why = "The frequency in line " + std::to_string(i + 1) + " of the frequency box is negative.";
             return std::nullopt;

@@ -131,9 +131,8 @@ void WriteInputs(const tree::PrivateFolder& folder, const std::vector<std::strin
     WriteTextFile(folder / "xzTree", std::to_string(lNumSeq) + " " + std::to_string(nTree) + "\r\n" + trees);
 }
 
-// The ancestral rows of baseml's report replace the buffer; the first
-// lNumSeq names of the buffer stay, the reconstructed nodes take theirs from
-// the report.
+}  // namespace
+
 void ReadAncestors(const std::string& rstPath, std::vector<std::string>& sSeqName, std::int32_t lNumSeq) {
     std::string text = GetFileTextOrRaise(rstPath);
     auto& buffer = sequence::tSeq();
@@ -149,8 +148,6 @@ void ReadAncestors(const std::string& rstPath, std::vector<std::string>& sSeqNam
     for (std::int32_t i = lNumSeq; i < count && i < static_cast<std::int32_t>(sSeqName.size()); ++i)
         buffer.sSeqName[static_cast<std::size_t>(i)] = sSeqName[static_cast<std::size_t>(i)];
 }
-
-}  // namespace
 
 void ReadBasemlLnf(const std::string& lnfText, std::int32_t nTree, BasemlTreeFit& fit) {
     const std::vector<std::string> lines = TextLines(lnfText);

@@ -54,6 +54,12 @@ bool RunBasemlOnTrees(const std::vector<std::string>& sSeq, std::vector<std::str
 void ReadBasemlLnf(const std::string& lnfText, std::int32_t nTree, BasemlTreeFit& fit);
 std::string ReadBasemlTrees(const std::string& outText, std::int32_t nTree, bool bFixAlpha, BasemlTreeFit& fit);
 
+// The ancestral rows of baseml's rst report replace the sequence buffer: the
+// buffer keeps the names of its first lNumSeq rows, the reconstructed nodes
+// take theirs from the report, and sSeqName gets the report's names. A
+// report that cannot be read raises error 62 and changes nothing.
+void ReadAncestors(const std::string& rstPath, std::vector<std::string>& sSeqName, std::int32_t lNumSeq);
+
 // The eight models, in the order of their fits.
 inline constexpr std::array<const char*, 8> kEightModelNames{"GTR", "TN93", "T92", "HKY85", "F84", "F81", "K80", "JC69"};
 

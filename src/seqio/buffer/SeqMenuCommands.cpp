@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/Host.h"
+#include "foundation/HostRequests.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "seqio/buffer/OpenSeqFile.h"

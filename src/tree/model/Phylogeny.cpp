@@ -212,10 +212,6 @@ bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<
     std::string text = GetFileText(path);
     if (IsNexusText(text))
         text = NexusTrees(text);  // every tree of the block, one after the other
-    if (text.find(';') == std::string::npos) {
-        errorText = "The file " + path + " does not contain a valid tree which should end with ';'.";
-        return false;
-    }
     if (unitLengths && text.find(':') == std::string::npos)
         text = AddUniformBranchLen(text, "1");
     const std::size_t open = text.find('[');
@@ -225,6 +221,10 @@ bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<
     RemoveLabelsWhereFound(text);
     if (removeBranchLengths)
         RemoveBranchLen(text);
+    if (text.find(';') == std::string::npos) {
+        errorText = "The file " + path + " does not contain a valid tree which should end with ';'.";
+        return false;
+    }
     // One tree per ";", wherever the line breaks were.
     trees.clear();
     for (std::size_t start = 0; start < text.size();) {

@@ -134,7 +134,8 @@ TEST(ReadITEWeights, ZeroCountsAndBadFiles) {
         {"twice", ReplaceAll(good, "\tAAC", "\tAAA")}};
     for (const auto& [name, text] : bad) {
         test::WriteWholeFile(dir / name, text);
-        EXPECT_RUN_ERROR(ReadITEWeights(dir / name, r.w, r.name, 0, r.used), 13) << name;
+        const auto path = dir / name;
+        EXPECT_RUN_ERROR(ReadITEWeights(path, r.w, r.name, 0, r.used), 13) << name;
     }
 }
 

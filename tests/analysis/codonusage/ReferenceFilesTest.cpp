@@ -131,7 +131,8 @@ TEST(CutRecordFile, AddAndChangeFromUserTables) {
     for (const auto& [table, text] : bad) {
         test::WriteWholeFile(dir / table, text);
         EXPECT_FALSE(ChangeCutRecord(dir / table, file, 1, 2, 5, 1, name)) << table;
-        EXPECT_RUN_ERROR(AddCutRecord(dir / table, file, 1, 2, 5, name), 13);
+        const auto path = dir / table;
+        EXPECT_RUN_ERROR(AddCutRecord(path, file, 1, 2, 5, name), 13);
         EXPECT_EQ(test::ReadWholeFile(file), kept) << table;
     }
     EXPECT_FALSE(ChangeCutRecord(dir / "absent.cut", file, 1, 2, 5, 1, name));

@@ -49,6 +49,7 @@ TEST(SimuFreq, ReadsTheBoxAndRefusesBadValues) {
         {"A 0.5\nC 0.5\nG 0.5\n", "line 4"},
         {"A 0.25\nC abc\nG 0.25\nT 0.25\n", "line 2 of the frequency box is not a number"},
         {"A -0.25\nC 0.5\nG 0.5\nT 0.25\n", "line 1 of the frequency box is negative"},
+        {"A 0.25\nC 2E20000\nG 0.25\nT 0.25\n", "line 2 of the frequency box is out of range"},
         {"A 0.3\nC 0.3\nG 0.3\nT 0.3\n", "The frequencies add up to 1.2000 which is different from 1"},
     };
     for (const auto& b : bad) {

@@ -259,8 +259,8 @@ TEST(Li93Report, WindowsStartOnCodonsAndBadNumbersAreRefused) {
         EXPECT_EQ(w.start, c.start) << c.L << " " << c.size << " " << c.step;
         EXPECT_EQ(w.mid, c.mid) << c.L << " " << c.size << " " << c.step;
     }
-    for (auto [L, size, step] : {std::array{30, 0, 3}, {30, 14, 3}, {30, 33, 3}, {30, 15, 0}, {30, 15, 10}, {2, 3, 3}})
-        EXPECT_RUN_ERROR(GetLi93Windows(L, size, step), 5) << L << " " << size << " " << step;
+    for (auto w : {std::array{30, 0, 3}, {30, 14, 3}, {30, 33, 3}, {30, 15, 0}, {30, 15, 10}, {2, 3, 3}})
+        EXPECT_RUN_ERROR(GetLi93Windows(w[0], w[1], w[2]), 5) << w[0] << " " << w[1] << " " << w[2];
 }
 
 TEST(Li93Report, TheWindowReportLaysOutEveryWindow) {

@@ -135,6 +135,9 @@ TEST(TreeNoFrill, FilesToCleanTrees) {
 
     EXPECT_FALSE(TreeNoFrill("/nonexistent/file.tre", false, trees, count, rooted, error, false));
     EXPECT_EQ(error, "The file /nonexistent/file.tre does not contain a valid tree which should end with ';'.");
+    TempFile commentOnly("[a comment; not a tree]\n");
+    EXPECT_FALSE(TreeNoFrill(commentOnly.path(), false, trees, count, rooted, error, false))
+        << "a \";\" in a comment ends no tree";
 }
 
 TEST(ReadTreeFile, WholeFileWithoutBlanksAndLabels) {

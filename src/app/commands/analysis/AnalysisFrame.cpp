@@ -127,7 +127,7 @@ void RunAnalysisCommand(AnalysisDisplay& display, QWidget* parent, const Analysi
 void AddAnalysisCommands(CommandTable& table,
                          std::initializer_list<std::pair<const char*, void (*)(AnalysisRun&)>> handlers) {
     for (const auto& [item, handler] : handlers)
-        table.add(item, [handler](frmStart& window) {
+        table.add(item, [handler = handler](frmStart& window) {
             MainWindowDisplay display(window);
             RunAnalysisCommand(display, &window, handler);
         });
