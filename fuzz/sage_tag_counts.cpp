@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     korvi::analysis::genomics::SageTags tags;
     try {
-        tags = korvi::analysis::genomics::ReadTagCounts(text);
+        tags = korvi::analysis::genomics::ReadTagCounts(text, "fuzz.txt");
     } catch (const korvi::RunError&) {
         return 0;
     }

@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "distance/mGenDist.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/RaiseError.h"
 #include "foundation/Random.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::distance {
 namespace {
@@ -37,10 +39,9 @@ std::vector<Line> Lines(const std::string& text) {
 }
 
 bool Number(const std::string& s, double& value) {
-    std::string_view v(s);
-    if (v.size() > 1 && v[0] == '+') v.remove_prefix(1);
-    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), value);
-    return !v.empty() && error == std::errc{} && end == v.data() + v.size() && std::isfinite(value);
+    const std::optional<double> number = FiniteNumber(s);
+    if (number) value = *number;
+    return number.has_value();
 }
 
 bool Whole(const std::string& s, std::int64_t& value) {

@@ -1,8 +1,9 @@
 #include "distance/mGenDistMatText.h"
 
 #include <charconv>
-#include <cmath>
 #include <optional>
+
+#include "foundation/StrUtil.h"
 
 namespace korvi::distance {
 namespace {
@@ -37,14 +38,7 @@ std::vector<Token> Tokenise(const std::string& text) {
     return tokens;
 }
 
-std::optional<double> ParsedNumber(const std::string& s) {
-    std::string_view v(s);
-    if (v.size() > 1 && v[0] == '+' && v[1] != '-') v.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), value);
-    if (v.empty() || error != std::errc{} || end != v.data() + v.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+std::optional<double> ParsedNumber(const std::string& s) { return FiniteNumber(s); }
 
 enum class Layout { Square, Lower, Upper };
 

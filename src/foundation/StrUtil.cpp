@@ -86,6 +86,38 @@ std::string SignedNumberText(double value) {
     return (value < 0 ? "-" : " ") + PlainMagnitudeText(std::fabs(value), false);
 }
 
+namespace {
+
+// The number at the start of the text; `end` says where it stops.
+std::optional<double> FiniteNumberAtStart(std::string_view text, const char*& end) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    end = stop;
+    if (stop == text.data()) return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        const std::string_view number(text.data(), static_cast<std::size_t>(stop - text.data()));
+        const auto exponent = number.find_first_of("eE");
+        const bool underflow = exponent != std::string_view::npos && number[exponent + 1] == '-';
+        return underflow ? std::optional<double>(0.0) : std::nullopt;
+    }
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<double> FiniteNumber(std::string_view text) {
+    const char* end = nullptr;
+    const std::optional<double> value = FiniteNumberAtStart(text, end);
+    return end == text.data() + text.size() ? value : std::nullopt;
+}
+
+std::optional<double> LeadingFiniteNumber(std::string_view text) {
+    const char* end = nullptr;
+    return FiniteNumberAtStart(text, end);
+}
+
 // ---- Fixed-width fields ---------------------------------------------------
 
 namespace {

@@ -38,6 +38,16 @@ std::string PlainNumberText(double value);
 //     100 -> " 100"   0.5 -> " .5"   -0.5 -> "-.5"   -2.5 -> "-2.5"
 std::string SignedNumberText(double value);
 
+// A number of a user's file or box: the whole text, in the C locale, an
+// optional "+" before it. Nothing for text that is no number and for NaN,
+// infinities and values beyond the range of a double, which no reader takes
+// as data; a value too small for a double reads as 0. Every reader of numbers
+// goes through here, so that none of them lets "nan" or "inf" in.
+std::optional<double> FiniteNumber(std::string_view text);
+// The same for the longest number at the start of the text, whatever follows
+// it ("12abc" is 12); nothing when the text does not start with one.
+std::optional<double> LeadingFiniteNumber(std::string_view text);
+
 // ---- Fixed-width fields ---------------------------------------------------
 
 // The value with exactly `decimals` decimals, right-aligned in a field of

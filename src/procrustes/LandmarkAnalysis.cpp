@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -120,16 +119,7 @@ std::string Place(const std::string& path, int lineNumber) {
 
 // A coordinate in the C locale; white space around the number is allowed.
 // Nothing for anything else, infinities and NaN included.
-std::optional<double> Coordinate(std::string_view field) {
-    const std::string trimmed = TrimWhiteSpace(field);
-    std::string_view number = trimmed;
-    if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (number.empty() || error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+std::optional<double> Coordinate(std::string_view field) { return FiniteNumber(TrimWhiteSpace(field)); }
 
 double ParseCoordinate(std::string_view field, const std::string& path, int lineNumber) {
     if (const auto value = Coordinate(field)) return *value;

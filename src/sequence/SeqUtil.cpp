@@ -149,7 +149,9 @@ void ReportIsoformAlignment(const std::vector<std::string>& names, const std::ve
         RaiseError(errnum::SubscriptOutOfRange, "ReportIsoformAlignment");
     std::vector<std::int32_t> exon(static_cast<std::size_t>(n)), isoform(static_cast<std::size_t>(n), 0);
     for (std::int32_t i = 0; i < n; ++i) {
-        exon[i] = static_cast<std::int32_t>(std::nearbyint(std::strtod(TextAfterLast(names[i], "|").c_str(), nullptr)));
+        // A name's exon number beyond 32 bits counts as none, like one that is no number.
+        const std::optional<double> number = LeadingFiniteNumber(TrimWhiteSpace(TextAfterLast(names[i], "|")));
+        exon[i] = number && std::fabs(*number) < 2147483647.0 ? static_cast<std::int32_t>(std::nearbyint(*number)) : 0;
         if (i > 0) isoform[i] = isoform[i - 1] + (exon[i] < exon[i - 1] ? 1 : 0);
     }
     std::vector<std::int32_t> rows = exon;

@@ -1,7 +1,6 @@
 #include "stats/StatsData.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "foundation/StrUtil.h"
@@ -180,15 +179,9 @@ void SplitDVBlocks(const StatsDataTable& table, DVBlocks& blocks, int d, int p, 
 }
 
 double CellNumber(const std::string& cell, const std::string& where) {
-    const std::string text = TrimBlanks(cell);
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (text.empty() || error != std::errc{} || end != last || !std::isfinite(value))
-        throw StatsInputError("frmStats", "The cell at " + where + " (\"" + cell + "\") is not a number.");
-    return value;
+    const std::optional<double> value = FiniteNumber(TrimBlanks(cell));
+    if (!value) throw StatsInputError("frmStats", "The cell at " + where + " (\"" + cell + "\") is not a number.");
+    return *value;
 }
 
 std::vector<double> BlockColumn(const std::vector<std::vector<std::string>>& block, long n, int column,

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <locale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,23 @@ TEST(NumberText, PlainAndSignedForms) {
     for (const Case& c : cases) {
         EXPECT_EQ(PlainNumberText(c.value), c.plain) << c.value;
         EXPECT_EQ(SignedNumberText(c.value), c.sign) << c.value;
+    }
+}
+
+TEST(NumberText, FiniteNumbersOnlyAreRead) {
+    const std::optional<double> none;
+    struct Case { const char* text; std::optional<double> whole, leading; };
+    const Case cases[] = {
+        {"12.5", 12.5, 12.5}, {"+3", 3.0, 3.0}, {"-2e3", -2000.0, -2000.0}, {"1E-5", 1e-5, 1e-5},
+        {"1e-400", 0.0, 0.0}, {"0", 0.0, 0.0}, {"12x", none, 12.0}, {"1,5", none, 1.0}, {"0x10", none, 0.0},
+        {"1e400 apart", none, none},
+        {"nan", none, none}, {"-nan", none, none}, {"NaN", none, none}, {"inf", none, none},
+        {"-Infinity", none, none}, {"1e400", none, none}, {"-1e400", none, none}, {"+-1", none, none},
+        {"", none, none}, {"+", none, none}, {" 1", none, none}, {"x1", none, none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FiniteNumber(c.text), c.whole) << c.text;
+        EXPECT_EQ(LeadingFiniteNumber(c.text), c.leading) << c.text;
     }
 }
 

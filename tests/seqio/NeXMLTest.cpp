@@ -186,6 +186,9 @@ TEST(NeXMLRead, BrokenTreesFailTheirConversionOnly) {
         {"length no number", "<node id=\"a\"/><node id=\"b\" otu=\"o\"/><edge id=\"e\" source=\"a\" target=\"b\" "
                              "length=\"1,5\"/>",
          "no number"},
+        {"length not finite", "<node id=\"a\"/><node id=\"b\" otu=\"o\"/><edge id=\"e\" source=\"a\" target=\"b\" "
+                              "length=\"nan\"/>",
+         "no number"},
         {"cycle", "<node id=\"a\" root=\"true\"/><node id=\"b\"/><edge id=\"e\" source=\"a\" target=\"b\"/>"
                   "<edge id=\"f\" source=\"b\" target=\"a\"/>",
          "cycle"},

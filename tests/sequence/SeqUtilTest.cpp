@@ -94,6 +94,11 @@ TEST(SeqHelpers, IsoformReport) {
     };
     EXPECT_EQ(report, "Isoform alignment for gene: g\r\n\r\n" + row("1", "1") + row("2", "Skipped") + row("3", "3") +
                           "\r\nExon length:\r\n\r\n" + row("10", "11") + row("20", "Null") + row("30", "33"));
+    // Exon numbers beyond 32 bits, NaN and infinities count as none, as words do.
+    std::string odd, words;
+    ReportIsoformAlignment({"g|1", "g|1e20", "g|nan", "g|-inf"}, {10, 20, 30, 40}, 4, odd);
+    ReportIsoformAlignment({"g|1", "g|x", "g|y", "g|z"}, {10, 20, 30, 40}, 4, words);
+    EXPECT_EQ(odd, words);
 }
 
 TEST(SeqHelpers, UnderscoreNamesGoLast) {

@@ -25,6 +25,9 @@ std::int32_t RoundedCount(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+constexpr const char* kTooFewSpeciesLines =
+    "Not enough species data in source file , maybe you choose the wrong input format setting .";
+
 [[noreturn]] void Refuse(const std::string& description) {
     RaiseError(errnum::UserDefined, kCntMLCaption, description);
 }
@@ -49,6 +52,12 @@ void TurnTable(CntMLData& data) {
 // How many values a species line holds after its name.
 std::int32_t ValuesNeeded(const ContMLParam& param) {
     return param.iContChar == 1 || param.iAllAlleles == 1 ? param.lNumTotalCol : param.lNumFreeCol;
+}
+
+void RequireValues(std::size_t tokens, const ContMLParam& param, std::int32_t k) {
+    if (static_cast<std::int64_t>(tokens) < static_cast<std::int64_t>(ValuesNeeded(param)) + 1)
+        RaiseError(errnum::UserDefined, "ReadaSpeciesFrequency",
+                   "Not enough allele data in this species : " + std::to_string(k));
 }
 
 void ReadUserTrees(CntMLData& data, ContMLParam& param) {
@@ -89,6 +98,10 @@ bool ReadCntMLText(std::string& sFileStr, CntMLData& data, std::string& message)
     const std::vector<std::string> counts = Tokens(data.lines[0]);
     data.species = RoundedCount(counts[0]);
     data.loci = RoundedCount(counts[1]);
+    if (data.species == 0) {
+        message = "The data file holds no species: its first line gives 0 species.";
+        return false;
+    }
     return true;
 }
 
@@ -105,7 +118,7 @@ void ReadSpeciesNames(CntMLData& data, std::int16_t iContChar) {
     for (std::int32_t k = 0; k < data.species; ++k) {
         const std::size_t at = first + static_cast<std::size_t>(k);
         if (at >= data.lines.size())
-            Refuse("Not enough species data in source file , maybe you choose the wrong input format setting .");
+            Refuse(kTooFewSpeciesLines);
         const std::size_t blank = data.lines[at].find(' ');
         if (blank != std::string::npos) data.names.push_back(data.lines[at].substr(0, blank));
     }
@@ -121,18 +134,11 @@ void PrepareCntMLData(CntMLData& data, ContMLParam& param) {
     // Byte by byte: the buffer's fields are bytes, whatever characters they hold.
     for (const std::string& name : data.names) data.namesBuffer += name + std::string(width - name.size(), ' ');
 
-    // A header promising more columns than the first species line holds
-    // would size arrays that the file cannot fill.
+    // Every count below comes from the file's header and is checked against
+    // the lines that must hold it before anything is sized from it.
+    if (param.lNumSpecies == 0) Refuse("No species line of the data file starts with a name and a blank.");
     const std::size_t first = FirstSpeciesLine(param.iContChar);
-    const std::size_t firstTokens =
-        param.lNumSpecies > 0 && first < data.lines.size() ? Tokens(data.lines[first]).size() : 0;
-    const auto tooWide = [&](std::int64_t needed) {
-        if (param.lNumSpecies > 0 && needed >= static_cast<std::int64_t>(firstTokens))
-            RaiseError(errnum::UserDefined, "ReadaSpeciesFrequency", "Not enough allele data in this species : 0");
-    };
     if (param.iContChar == 1) {
-        tooWide(data.loci);
-        data.alleleCounts.assign(static_cast<std::size_t>(data.loci), 0);
         param.lNumTotalCol = param.lNumFreeCol = data.loci;
     } else {
         const std::vector<std::string> tokens = data.lines.size() > 1 ? Tokens(data.lines[1]) : std::vector<std::string>{};
@@ -148,8 +154,11 @@ void PrepareCntMLData(CntMLData& data, ContMLParam& param) {
         }
         param.lNumTotalCol = static_cast<std::int32_t>(total);
         param.lNumFreeCol = param.lNumTotalCol - data.loci;
-        tooWide(param.iAllAlleles == 1 ? param.lNumTotalCol : param.lNumFreeCol);
     }
+    if (first + data.names.size() > data.lines.size()) Refuse(kTooFewSpeciesLines);
+    for (std::int32_t k = 0; k < param.lNumSpecies; ++k)
+        RequireValues(Tokens(data.lines[first + static_cast<std::size_t>(k)]).size(), param, k);
+    if (param.iContChar == 1) data.alleleCounts.assign(static_cast<std::size_t>(data.loci), 0);
     data.matrix = numeric::Matrix(static_cast<std::size_t>(param.lNumSpecies),
                                   static_cast<std::size_t>(param.lNumTotalCol));
     for (std::int32_t k = 0; k < param.lNumSpecies; ++k)
@@ -165,8 +174,7 @@ void ReadaSpeciesFrequency(const std::string& line, std::int32_t k, numeric::Mat
     const char* source = "ReadaSpeciesFrequency";
     const std::vector<std::string> tokens = Tokens(line);
     const std::string species = std::to_string(k);
-    if (static_cast<std::int64_t>(tokens.size()) < static_cast<std::int64_t>(ValuesNeeded(param)) + 1)
-        RaiseError(errnum::UserDefined, source, "Not enough allele data in this species : " + species);
+    RequireValues(tokens.size(), param, k);
     const bool continuous = param.iContChar == 1;
     const auto row = static_cast<std::size_t>(k);
     std::size_t c = 0, t = 1;

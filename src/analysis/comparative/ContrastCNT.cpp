@@ -1,6 +1,5 @@
 #include "analysis/comparative/ContrastCNT.h"
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -24,15 +23,8 @@ namespace {
 
 const std::string kContrastCitation = "Felsenstein, J. (1985) Phylogenies and the comparative method. Am. Nat. 125: 1-15.";
 
-// The leading number of a field, read in the C locale whatever the user's.
-std::optional<double> LeadingNumber(const std::string& field) {
-    std::string text = TrimBlanks(field);
-    if (!text.empty() && text.front() == '+') text.erase(0, 1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data()) return std::nullopt;
-    return value;
-}
+// The leading number of a field; NaN and infinities are no trait values.
+std::optional<double> LeadingNumber(const std::string& field) { return LeadingFiniteNumber(TrimBlanks(field)); }
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::string normalised = text;
@@ -56,8 +48,9 @@ void Counts(const std::string& line, std::int64_t& n, std::int64_t& g) {
     g = whole(1);
 }
 
-std::string NotANumber(const std::string& field, const std::string& where) {
-    return "The value \"" + field + "\" of " + where + " is not a number.";
+std::string NotANumber(const std::string& field, const std::string& where, std::size_t line, const std::string& path) {
+    return "Line " + std::to_string(line + 1) + " of " + path + ": the value \"" + field + "\" of " + where +
+           " is not a finite number.";
 }
 
 std::string ReadPhylipLayout(const std::vector<std::string>& lines, std::int64_t n, std::int64_t g,
@@ -73,7 +66,7 @@ std::string ReadPhylipLayout(const std::vector<std::string>& lines, std::int64_t
         std::vector<double> row;
         for (std::int64_t v = 1; v <= g; ++v) {
             const std::optional<double> value = LeadingNumber(fields[static_cast<std::size_t>(v)]);
-            if (!value) return NotANumber(fields[static_cast<std::size_t>(v)], "species " + fields[0]);
+            if (!value) return NotANumber(fields[static_cast<std::size_t>(v)], "species " + fields[0], i, path);
             row.push_back(*value);
         }
         t.values.push_back(std::move(row));
@@ -102,7 +95,7 @@ std::string ReadTabLayout(const std::vector<std::string>& lines, std::int64_t n,
         for (std::int64_t i = 1; i <= n; ++i) {
             const std::string& field = fields[static_cast<std::size_t>(i)];
             const std::optional<double> value = LeadingNumber(field);
-            if (!value) return NotANumber(field, "variable " + t.variables.back());
+            if (!value) return NotANumber(field, "variable " + t.variables.back(), k, path);
             t.values[static_cast<std::size_t>(i - 1)].push_back(*value);
         }
     }

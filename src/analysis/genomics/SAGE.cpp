@@ -1,7 +1,7 @@
 #include "analysis/genomics/SAGE.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -15,18 +15,25 @@ namespace {
 
 constexpr const char* kSageCrLf = "\r\n";
 
-[[noreturn]] void BadTagLine(std::size_t line, int tagLen) {
+std::string FileName(const std::string& path) { return "the tag/count file " + path; }
+
+[[noreturn]] void BadTagLine(std::size_t line, int tagLen, const std::string& path) {
     RaiseError(errnum::TypeMismatch, "ReadTagCounts",
-               "Line " + std::to_string(line) + " of the tag/count file does not hold a tag of " +
+               "Line " + std::to_string(line) + " of " + FileName(path) + " does not hold a tag of " +
                    std::to_string(tagLen) + " letters followed by its count.");
 }
 
-double CountOf(const std::string& field, std::size_t line, int tagLen) {
+// A count is a finite number of 0 or more: NaN, infinities and negative
+// counts would turn every mean they enter into nonsense.
+double CountOf(const std::string& field, std::size_t line, int tagLen, const std::string& path) {
     const std::string text = TrimBlanks(field);
-    char* end = nullptr;
-    const double value = text.empty() ? 0 : std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size()) BadTagLine(line, tagLen);
-    return value;
+    const std::optional<double> value = FiniteNumber(text);
+    if (!value) BadTagLine(line, tagLen, path);
+    if (*value < 0)
+        RaiseError(errnum::TypeMismatch, "ReadTagCounts",
+                   "Line " + std::to_string(line) + " of " + FileName(path) + " gives the count " + text +
+                       ", which is negative.");
+    return *value;
 }
 
 // The rows x = 0 .. max of a distribution of match numbers.
@@ -61,7 +68,7 @@ std::string SageNormalised(std::string text) {
     return text;
 }
 
-SageTags ReadTagCounts(std::string text) {
+SageTags ReadTagCounts(std::string text, const std::string& path) {
     std::replace(text.begin(), text.end(), '\t', ' ');
     std::replace(text.begin(), text.end(), '\r', '\n');
     SageTags out;
@@ -78,15 +85,15 @@ SageTags ReadTagCounts(std::string text) {
             const std::size_t blank = line.find(' ');
             if (blank == std::string::npos)
                 RaiseError(errnum::TypeMismatch, "ReadTagCounts",
-                           "The first line of the tag/count file has no count after its tag.");
+                           "The first line of " + FileName(path) + " has no count after its tag.");
             out.tagLen = static_cast<int>(blank);
         }
         const auto len = static_cast<std::size_t>(out.tagLen);
-        if (line.size() <= len || line.find(' ') < len) BadTagLine(lineNo, out.tagLen);
+        if (line.size() <= len || line.find(' ') < len) BadTagLine(lineNo, out.tagLen, path);
         out.tags.push_back(line.substr(0, len));
-        out.counts.push_back(CountOf(line.substr(len), lineNo, out.tagLen));
+        out.counts.push_back(CountOf(line.substr(len), lineNo, out.tagLen, path));
     }
-    if (out.tags.empty()) RaiseError(errnum::InvalidCall, "ReadTagCounts", "The tag/count file holds no tag.");
+    if (out.tags.empty()) RaiseError(errnum::InvalidCall, "ReadTagCounts", "The tag/count file " + path + " holds no tag.");
     return out;
 }
 

@@ -20,11 +20,12 @@ struct SageTags {
     int tagLen = 0;
 };
 
-// The tag/count text: blank-or-tab separated tag and count per line, empty
-// lines skipped. Raises error 13 with a message when no tag width can be taken
-// from the first line, when that line has no count or when a count is no
-// number, and error 5 when the text holds no line at all.
-SageTags ReadTagCounts(std::string text);
+// The tag/count text of the file at `path`: blank-or-tab separated tag and
+// count per line, empty lines skipped. Raises error 13 with a message naming
+// the file when no tag width can be taken from the first line, when that line
+// has no count or when a count is no finite number or negative, and error 5
+// when the text holds no line at all.
+SageTags ReadTagCounts(std::string text, const std::string& path);
 
 // Upper case with T read as U: tags and genes are compared in this form.
 std::string SageNormalised(std::string text);

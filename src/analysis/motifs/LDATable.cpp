@@ -1,6 +1,5 @@
 #include "analysis/motifs/LDATable.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -20,10 +19,9 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 bool ReadValue(const std::string& field, double& value) {
-    const char* begin = field.data() + (!field.empty() && field[0] == '+' ? 1 : 0);
-    const char* end = field.data() + field.size();
-    const auto [stop, failure] = std::from_chars(begin, end, value);
-    return begin != end && failure == std::errc() && stop == end && std::isfinite(value);
+    const std::optional<double> number = FiniteNumber(field);
+    if (number) value = *number;
+    return number.has_value();
 }
 
 std::string WrongLine(long k, const std::string& line) {

@@ -11,17 +11,7 @@
 
 namespace korvi::phylo::external {
 
-std::optional<double> OptionNumber(const std::string& text) {
-    const std::string trimmed = TrimWhiteSpace(text);
-    if (trimmed.empty()) return std::nullopt;
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(trimmed, &used);
-        if (used == trimmed.size() && std::isfinite(value)) return value;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
+std::optional<double> OptionNumber(const std::string& text) { return FiniteNumber(TrimWhiteSpace(text)); }
 
 std::optional<long> OptionCount(const std::string& text) {
     const std::optional<double> value = OptionNumber(text);

@@ -1,6 +1,7 @@
 #include "phylo/ml/BasemlRuns.h"
 
 #include <charconv>
+#include <limits>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -44,6 +45,12 @@ std::vector<std::string> Words(std::string_view line) {
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
+// A count printed by baseml; -1 for one that no run of baseml could print.
+std::int32_t PrintedCount(std::string_view text) {
+    const double value = ReadLenientNumber(text);
+    return value >= 0 && value <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(value) : -1;
+}
+
 // One "TREE #" piece of baseml's main output.
 struct TreePiece {
     std::int32_t ntime = 0;
@@ -58,8 +65,8 @@ TreePiece ReadTreePiece(const std::string& piece) {
     const std::size_t first = lines.size() > 1 ? lines[1].find(':') : std::string::npos;
     const std::size_t second = first == std::string::npos ? first : lines[1].find(':', first + 1);
     if (second == std::string::npos || lines.size() < 4) OutputUnreadable("ReadBasemlTrees", "a log-likelihood line");
-    read.ntime = static_cast<std::int32_t>(ReadLenientNumber(std::string_view(lines[1]).substr(first + 1)));
-    read.np = static_cast<std::int32_t>(ReadLenientNumber(std::string_view(lines[1]).substr(second + 1)));
+    read.ntime = PrintedCount(std::string_view(lines[1]).substr(first + 1));
+    read.np = PrintedCount(std::string_view(lines[1]).substr(second + 1));
     read.values = Words(lines[3]);
     if (read.ntime < 0 || read.np < read.ntime || read.values.size() < static_cast<std::size_t>(read.np))
         OutputUnreadable("ReadBasemlTrees", "the parameter values of every tree");

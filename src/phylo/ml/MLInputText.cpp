@@ -1,11 +1,13 @@
 #include "phylo/ml/MLInputText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string_view>
+
+#include "foundation/StrUtil.h"
 
 namespace korvi::phylo {
 
@@ -18,6 +20,7 @@ public:
     explicit LineCursor(const std::string& text) : text_(text) {}
 
     bool atEnd() const { return pos_ >= text_.size(); }
+    std::size_t bytesLeft() const { return atEnd() ? 0 : text_.size() - pos_; }
 
     std::string_view next() {
         const std::size_t end = text_.find('\n', pos_);
@@ -67,10 +70,9 @@ bool ToInt(const std::string& word, std::int64_t& value) {
 }
 
 bool ToDouble(const std::string& word, double& value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && std::isfinite(value);
+    const std::optional<double> number = FiniteNumber(word);
+    if (number) value = *number;
+    return number.has_value();
 }
 
 bool ReadCountLine(std::string_view line, MLInput& in, std::string& error) {
@@ -214,7 +216,10 @@ bool ReadBlock(LineCursor& lines, MLInput& in, std::string& error) {
     const auto n = static_cast<std::size_t>(in.numSeq);
     in.names.assign(n, std::string());
     in.seqs.assign(n, std::string());
-    for (auto& seq : in.seqs) seq.reserve(static_cast<std::size_t>(in.numSites));
+    // The count line may promise more sites than the text holds; the
+    // sequences share the bytes that are left.
+    const std::size_t room = std::min(static_cast<std::size_t>(in.numSites), lines.bytesLeft() / n);
+    for (auto& seq : in.seqs) seq.reserve(room);
     bool first = true;
     while (in.seqs[0].size() < static_cast<std::size_t>(in.numSites)) {
         for (std::size_t j = 0; j < n; ++j) {

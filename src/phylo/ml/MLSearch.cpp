@@ -58,7 +58,7 @@ public:
         }
         byKey_[key] = lnL;
         byLnL_.emplace(lnL, Entry{std::move(key), tree.Save()});
-        if (byLnL_.size() > room_) Erase(byLnL_.begin()->second.key, byLnL_.begin()->first);
+        if (byLnL_.size() > room_) DropWorst();
     }
 
     std::vector<LikelihoodTree::Snapshot> Shapes() const {
@@ -80,6 +80,12 @@ private:
                 break;
             }
         byKey_.erase(key);
+    }
+    // The worst entry's key lives inside the entry, so it leaves byKey_ first.
+    void DropWorst() {
+        const auto worst = byLnL_.begin();
+        byKey_.erase(worst->second.key);
+        byLnL_.erase(worst);
     }
 
     std::size_t room_;

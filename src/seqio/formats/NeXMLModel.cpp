@@ -1,6 +1,5 @@
 #include "seqio/formats/NeXMLModel.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <pugixml.hpp>
@@ -201,13 +200,11 @@ namespace {
 double EdgeLength(const cNEXMLTreeEdge& edge) {
     const std::string text = TrimWhiteSpace(edge.sLength);
     if (text.empty()) return 0.0;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE)
+    const std::optional<double> value = FiniteNumber(text);
+    if (!value)
         RaiseError(errnum::TypeMismatch, "GetTree",
                    "The edge \"" + edge.sID + "\" has the length \"" + edge.sLength + "\", which is no number.");
-    return value;
+    return *value;
 }
 
 [[noreturn]] void FailTree(const cNEXMLTree& tree, const std::string& reason) {

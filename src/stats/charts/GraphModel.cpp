@@ -1,7 +1,6 @@
 #include "stats/charts/GraphModel.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -314,16 +313,7 @@ std::optional<std::string> PointReportText(const GraphData& data, int series, lo
            FixedText(data.z(point - 1, series - 1), 5) + ")";
 }
 
-std::optional<double> ParseAxisNumber(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    if (t.empty()) return std::nullopt;
-    const char* first = t.data();
-    if (*first == '+') ++first;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(first, t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+std::optional<double> ParseAxisNumber(const std::string& text) { return FiniteNumber(TrimBlanks(text)); }
 
 std::optional<int> ParseLabelDigits(const std::string& text) {
     const auto value = ParseAxisNumber(text);

@@ -163,6 +163,32 @@ TEST(CntMLInput, PreparedDataSet) {
     ContMLParam wide;
     wide.iContChar = 1;
     EXPECT_EQ(test::Raised([&] { PrepareCntMLData(huge, wide); }).source, "ReadaSpeciesFrequency");
+    // ... also when only a later species line falls short.
+    CntMLData lastShort = ReadText("3 2\nA 1 2\nB 3 4\nC 5\n");
+    ReadSpeciesNames(lastShort, 1);
+    EXPECT_EQ(test::Raised([&] { PrepareCntMLData(lastShort, wide); }).description,
+              "Not enough allele data in this species : 2");
+    EXPECT_EQ(lastShort.matrix.rows(), 0u);
+}
+
+TEST(CntMLInput, NoSpeciesIsRefusedBeforeAnythingIsSized) {
+    std::string zero = "0 950999999\nx\n";
+    CntMLData data;
+    std::string message;
+    EXPECT_FALSE(ReadCntMLText(zero, data, message));
+    EXPECT_EQ(message, "The data file holds no species: its first line gives 0 species.");
+
+    // Species lines without a name before a blank give no species either.
+    for (const std::int16_t mode : {0, 1}) {
+        CntMLData nameless = ReadText("2 950999999\n1\nx\ny\n");
+        ReadSpeciesNames(nameless, mode);
+        ContMLParam param;
+        param.iContChar = mode;
+        const CaughtError error = test::Raised([&] { PrepareCntMLData(nameless, param); });
+        EXPECT_EQ(error.source, kCntMLCaption);
+        EXPECT_EQ(error.description, "No species line of the data file starts with a name and a blank.");
+        EXPECT_TRUE(nameless.alleleCounts.empty());
+    }
 }
 
 }  // namespace

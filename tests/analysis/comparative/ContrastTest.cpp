@@ -92,7 +92,10 @@ TEST(Contrasts, TablesAndTreesItRefuses) {
         {"6 2\nA 1 2\n", true, kPrimates, " is not in PHYLIP format."},
         {"2\t2\nx\tA\tB\tC\nV1\t1\t2\nV2\t1\t2\n", false, kPrimates, " is not in the correct tab-delimited format."},
         {"2\t2\nx\tA\tB\nV1\t1\t2\n", false, kPrimates, " is not in the correct tab-delimited format."},
-        {"2\t1\nx\tA\tB\nV1\t1\tabc\n", false, kPrimates, "The value \"abc\" of variable V1 is not a number."},
+        {"2\t1\nx\tA\tB\nV1\t1\tabc\n", false, kPrimates,
+         "traits.txt: the value \"abc\" of variable V1 is not a finite number."},
+        {"2\t1\nx\tA\tB\nV1\t1\tinf\n", false, kPrimates,
+         "traits.txt: the value \"inf\" of variable V1 is not a finite number."},
         {"2 2\nA 1 2\nB 1\n", true, kPrimates, "Species B has fewer than 2 values."},
         {"2 1500000000000\nA 1\nB 2\n", true, kPrimates, "Species A has fewer than 1500000000000 values."},
         {"2 1\nHomo 1\nhomo 2\n", true, kPrimates, "The species names Homo and homo differ only in letter case."},
@@ -107,6 +110,14 @@ TEST(Contrasts, TablesAndTreesItRefuses) {
         const std::string report = ContrastReport(c.data, c.tree, c.phylip, true);
         EXPECT_NE(report.find(c.expected), std::string::npos) << report;
     }
+    // NaN and infinities are no trait values: the first one met is named
+    // with its file and line, and no contrast comes out.
+    const std::string nan = ContrastReport("4 2\nHomo        nan  4.74493\nPongo       inf  3.33220\n"
+                                           "Macaca      2.37024  3.36730\nAteles      -nan  2.96108\n",
+                                           "(((Homo:0.2,Pongo:0.3):0.1,Macaca:0.4):0.2,Ateles:0.5);", true, true);
+    EXPECT_EQ(nan.rfind("Line 2 of ", 0), 0u) << nan;
+    EXPECT_NE(nan.find("traits.txt: the value \"nan\" of species Homo is not a finite number."), std::string::npos)
+        << nan;
     // A file without a tree: a box, the report as it was.
     EXPECT_EQ(ContrastReport(kHelpExample, "no tree", true, true, 1), "before");
 }

@@ -27,17 +27,34 @@ using Strings = std::vector<std::string>;
 std::string Body(const SageResult& r) { return r.report.substr(r.report.find("\r\n") + 2); }
 
 TEST(SageTagFile, FirstLineSetsTheTagWidth) {
-    const SageTags t = ReadTagCounts("  AAAAAAAAAA 12\r\n\r\n   \r\nCCCCCCCCCC\t3\r\nGGGGGGGGGG  2.5");
+    const SageTags t = ReadTagCounts("  AAAAAAAAAA 12\r\n\r\n   \r\nCCCCCCCCCC\t3\r\nGGGGGGGGGG  2.5", "tags.txt");
     EXPECT_EQ(t.tagLen, 10);
     EXPECT_EQ(t.tags, (Strings{"AAAAAAAAAA", "CCCCCCCCCC", "GGGGGGGGGG"}));
     EXPECT_EQ(t.counts, (std::vector<double>{12, 3, 2.5}));
-    EXPECT_EQ(ReadTagCounts("AC 1\rGT 2\r").tags, (Strings{"AC", "GT"}));
+    EXPECT_EQ(ReadTagCounts("AC 1\rGT 2\r", "tags.txt").tags, (Strings{"AC", "GT"}));
 }
 
 TEST(SageTagFile, UnreadableFilesAreRefused) {
     for (const char* text : {"AAAA\r\nCCCC 2", "", " \n \n", "AAAA 1\nCC 2", "AAAA 1\nCCCCCC 2", "AAAA x", "AAAA 1\nCCCC"}) {
         SCOPED_TRACE(text);
-        EXPECT_TRUE(test::RaisesRunError([&] { ReadTagCounts(text); }));
+        EXPECT_TRUE(test::RaisesRunError([&] { ReadTagCounts(text, "tags.txt"); }));
+    }
+    // Counts that cannot be data are refused with the file and the line.
+    struct Refusal {
+        const char* text;
+        const char* message;
+    };
+    for (const Refusal& r : {
+             Refusal{"AAAAAAAAAA -12\n", "Line 1 of the tag/count file tags.txt gives the count -12, which is negative."},
+             Refusal{"AAAAAAAAAA 3\nCCCCCCCCCC nan\n",
+                     "Line 2 of the tag/count file tags.txt does not hold a tag of 10 letters followed by its count."},
+             Refusal{"AAAAAAAAAA 3\n\nGGGGGGGGGG inf\n", "Line 3 of the tag/count file tags.txt does not hold a tag"},
+             Refusal{"AAAAAAAAAA 1e400\n", "Line 1 of the tag/count file tags.txt does not hold a tag"},
+             Refusal{"AAAAAAAAAA -nan\n", "Line 1 of the tag/count file tags.txt does not hold a tag"},
+         }) {
+        const CaughtError error = test::Raised([&] { ReadTagCounts(r.text, "tags.txt"); });
+        EXPECT_EQ(error.number, errnum::TypeMismatch) << r.text;
+        EXPECT_EQ(error.description.rfind(r.message, 0), 0u) << error.description;
     }
 }
 

@@ -29,9 +29,10 @@ namespace {
 
 // Reads the sets of the FASTA text (four sequences each) through File >
 // multiple data sets, chooses `job` and works its window with `drive`; the
-// display's text afterwards.
+// display's text afterwards. Only sets whose lengths could be codons ask
+// for their kind (`asksType`).
 template <class W>
-std::string RunSetsJob(test::ScriptedHost& ui, const std::string& fasta, seqio::MultJob job,
+std::string RunSetsJob(test::ScriptedHost& ui, const std::string& fasta, bool asksType, seqio::MultJob job,
                        std::function<void(W&)> drive) {
     test::TempFolder folder;
     const std::string file = folder / "sets.fas";
@@ -41,10 +42,11 @@ std::string RunSetsJob(test::ScriptedHost& ui, const std::string& fasta, seqio::
     ui.answerFile(file);
     ui.answerInput("4");               // sequences per set
     ui.answerMessage(MsgResult::No);   // no saving of the report
-    test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
-        test::Click(type, "Option1(0)");  // non-coding nucleotides
-        test::Click(type, "cmdDone");
-    });
+    if (asksType)
+        test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
+            test::Click(type, "Option1(0)");  // non-coding nucleotides
+            test::Click(type, "cmdDone");
+        });
     test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
         auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
         jobs->setCurrentIndex(static_cast<int>(job));
@@ -62,7 +64,7 @@ TEST(MultSetParsimony, EverySetIsSearchedAndTheReportIsShown) {
     test::ScriptedHost ui;
     test::UseHost use(ui);
     const std::string shown = RunSetsJob<tree::frmMPOpt>(
-        ui, ">A\nAAC\n>B\nAAC\n>C\nCCC\n>D\nCCA\n>A\nAAG\n>B\nAAG\n>C\nCCG\n>D\nCCG\n",
+        ui, ">A\nAAC\n>B\nAAC\n>C\nCCC\n>D\nCCA\n>A\nAAG\n>B\nAAG\n>C\nCCG\n>D\nCCG\n", true,
         seqio::MultJob::ParsimonyOrAlign, [](tree::frmMPOpt& options) {
             EXPECT_EQ(test::Control<QComboBox>(options, "cboOG")->count(), 4);
             test::Click(options, "cmdDone");
@@ -83,7 +85,7 @@ TEST(MultSetParsimony, TheLikelihoodJobSearchesEverySet) {
         ui,
         ">A\nAACGUAGC\n>B\nAACGUAGG\n>C\nCCCGAAGC\n>D\nCCAGAAGC\n"
         ">A\nAAGGUACC\n>B\nAAGGUACC\n>C\nCCGGAACG\n>D\nCCGGAUCG\n",
-        seqio::MultJob::LikelihoodTrees, [](phylo::frmDNAMLOpt& options) {
+        false, seqio::MultJob::LikelihoodTrees, [](phylo::frmDNAMLOpt& options) {
             EXPECT_EQ(test::Control<QComboBox>(options, "cboOutGroup")->count(), 4);
             test::Click(options, "cmdGo");
         });

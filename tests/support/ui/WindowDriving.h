@@ -34,11 +34,22 @@ inline void Click(QWidget& window, const QString& name) {
     QTest::mouseClick(button, Qt::LeftButton, {}, option ? QPoint(6, button->height() / 2) : QPoint());
 }
 
+// Every driver below waits on a timer that belongs to the running test:
+// when the test ends, a driver that never found its window is stopped and
+// deleted, and the test fails, so that no driver can work a window of a
+// later test. `what` names the window in that failure.
+QTimer* TestTimer(const char* what);
+// The driver is done: its timer leaves the test's list and goes.
+void RetireTimer(QTimer* timer);
+
 // Lets `drive` work the first visible window of type W once the event loop
 // runs; a window left open is closed by its close box.
 template <class W>
 void WhenShown(std::function<void(W&)> drive) {
-    QTimer::singleShot(0, [drive] {
+    QTimer* timer = TestTimer(W::staticMetaObject.className());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
+        RetireTimer(timer);
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
                 drive(*window);
@@ -48,6 +59,7 @@ void WhenShown(std::function<void(W&)> drive) {
         }
         ADD_FAILURE() << "the window was not shown";
     });
+    timer->start(0);
 }
 
 // Runs `show` (which shows a modal window of type W) and lets `drive` work
@@ -64,21 +76,19 @@ R WhileShown(const std::function<R()>& show, const std::function<void(W&)>& driv
 // left open by `drive` is closed, so that its modal show always ends.
 template <class W>
 void OnceShown(std::function<void(W&)> drive) {
-    auto* timer = new QTimer;
+    QTimer* timer = TestTimer(W::staticMetaObject.className());
     auto looks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, looks, drive] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
+                RetireTimer(timer);
                 drive(*window);
                 if (window->isVisible()) window->close();
                 return;
             }
         }
         if (++*looks < 2000) return;
-        timer->stop();
-        timer->deleteLater();
+        RetireTimer(timer);
         ADD_FAILURE() << "the window was not shown";
     });
     timer->start(5);

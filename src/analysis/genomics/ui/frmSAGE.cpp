@@ -138,7 +138,8 @@ void frmSAGE::cmdRun_Click() {
         if (!InputsReady()) return;
         // The files are read before the run: a file that cannot be read keeps
         // the window open on its message.
-        const SageTags tags = ReadTagCounts(GetFileTextOrRaise(fromQString(txtTagCountFile_->text())));
+        const std::string tagFile = fromQString(txtTagCountFile_->text());
+        const SageTags tags = ReadTagCounts(GetFileTextOrRaise(tagFile), tagFile);
         const seqio::SeqRecords genes = seqio::ParseFASTA(GetFileTextOrRaise(fromQString(txtFasFile_->text())));
         if (genes.sSeqName.empty()) {
             Refuse("The FASTA file holds no sequence.", txtFasFile_);

@@ -97,12 +97,8 @@ HMMInputCheck CheckTrainingInput(const HMMInputTexts& texts, const HMMInputBoxes
 }
 
 std::optional<double> CellProbability(const std::string& text, int row, int column, std::string& message) {
-    const std::string trimmed = TrimBlanks(text);
-    const char* begin = trimmed.data() + (trimmed.starts_with('+') ? 1 : 0);
-    const char* end = trimmed.data() + trimmed.size();
-    double value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (begin == end || error != std::errc() || stop != end || !std::isfinite(value) || value < 0) {
+    const std::optional<double> value = FiniteNumber(TrimBlanks(text));
+    if (!value || *value < 0) {
         message = "The cell in row " + std::to_string(row) + ", column " + std::to_string(column) + " holds \"" +
                   text + "\", which is not a probability (a number of at least 0).";
         return std::nullopt;

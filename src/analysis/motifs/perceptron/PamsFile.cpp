@@ -120,10 +120,12 @@ public:
     SymbolCodes codes() {
         SymbolCodes list(count(2));
         for (auto& x : list) {
-            x.resize(count(1));
+            const std::size_t n = count(1);
             if (failed()) break;
-            std::memcpy(x.data(), bytes_.data() + pos_, x.size());
-            pos_ += x.size();
+            // An empty code has no storage to copy into: assign, never memcpy.
+            const auto from = bytes_.begin() + static_cast<std::ptrdiff_t>(pos_);
+            x.assign(from, from + static_cast<std::ptrdiff_t>(n));
+            pos_ += n;
         }
         return list;
     }

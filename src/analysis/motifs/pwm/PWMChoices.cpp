@@ -1,6 +1,5 @@
 #include "analysis/motifs/pwm/PWMChoices.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -11,17 +10,7 @@
 
 namespace korvi::motifs {
 
-std::optional<double> PWMNumber(const std::string& text) {
-    const std::string t = TrimWhiteSpace(text);
-    const char* begin = t.data();
-    if (!t.empty() && t[0] == '+') ++begin;
-    double value = 0;
-    const char* end = t.data() + t.size();
-    const auto [stop, failure] = std::from_chars(begin, end, value);
-    if (t.empty() || begin == end || failure != std::errc() || stop != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+std::optional<double> PWMNumber(const std::string& text) { return FiniteNumber(TrimWhiteSpace(text)); }
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "app/commands/analysis/AnalysisFrame.h"
 
-#include <charconv>
-
 #include "app/LargeTextView.h"
 #include "app/commands/CommandTable.h"
 #include "app/commands/SeqFileCommands.h"
@@ -96,12 +94,8 @@ std::optional<double> AskNumber(const std::string& prompt, const std::string& ti
                                 const std::string& defaultText) {
     const std::optional<std::string> typed = AskText(prompt, title, defaultText);
     if (!typed) return std::nullopt;
-    const std::string text = TrimWhiteSpace(*typed);
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (text.empty() || failure != std::errc() || stop != end)
-        RaiseError(errnum::TypeMismatch, "AskNumber", "\"" + *typed + "\" is not a number.");
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(*typed));
+    if (!value) RaiseError(errnum::TypeMismatch, "AskNumber", "\"" + *typed + "\" is not a number.");
     return value;
 }
 

@@ -128,6 +128,10 @@ TEST(PamsFile, DamagedOrCraftedFilesAreRefusedWithAReason) {
     const std::size_t weightsAt = older.find(std::string("\x02\x00\x05\x00\x00\x00", 6));
     const std::size_t cutoffAt = older.size() - (2 + 11) - (2 + 12) - 8;
     double nan = std::numeric_limits<double>::quiet_NaN();
+    // The first positive's code with no symbols at all.
+    std::string emptyCode = older;
+    const std::string firstCode = Layout().dims({2}).bytesOf(std::string("\x00\x01", 2)).bytes;
+    emptyCode.replace(older.find(firstCode), firstCode.size(), Layout().dims({0}).bytes);
     struct Case {
         std::string bytes;
         const char* reason;
@@ -139,6 +143,7 @@ TEST(PamsFile, DamagedOrCraftedFilesAreRefusedWithAReason) {
         {patched(28, i32(2)), "the training data do not match their counts and alphabet"},
         // the second code of the positive, past the five symbols
         {patched(102, std::string("\x07", 1)), "the training data do not match their counts and alphabet"},
+        {emptyCode, "the training data do not match their counts and alphabet"},
         // lNumFeature after the 5 x 2 weights
         {patched(weightsAt + 18 + 80, i32(4)), "the weight matrix does not match its numbers of features and sites"},
         {patched(cutoffAt, std::string(reinterpret_cast<const char*>(&nan), 8)), "a number is not finite"},

@@ -279,7 +279,7 @@ TEST_F(AnalysisFrame, ACancelledInputBoxIsACancelAndOnlyAWrongNumberAnError) {
     EXPECT_EQ(AskNumber("How many?", "Input", "3"), 2.5);
     ASSERT_EQ(ui.inputs.size(), 2u);
     EXPECT_EQ(ui.inputs[1].defaultText, "3");
-    for (const char* typed : {"", "two", "2x"}) {
+    for (const char* typed : {"", "two", "2x", "nan", "inf"}) {
         ui.answerInput(typed);
         EXPECT_RUN_ERROR(AskNumber("How many?", "Input", "3"), errnum::TypeMismatch) << typed;
     }

@@ -23,6 +23,7 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app {
@@ -39,18 +40,14 @@ struct ModalStep {
 };
 
 void WorkModalWindows(std::vector<ModalStep> steps) {
-    auto* timer = new QTimer;
+    QTimer* timer = test::TestTimer("of a list of modal steps");
     auto remaining = std::make_shared<std::vector<ModalStep>>(std::move(steps));
     QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
         QWidget* w = QApplication::activeModalWidget();
-        if (remaining->empty()) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
         if (!w || w->objectName().toStdString() != remaining->front().window) return;
         const ModalStep step = remaining->front();
         remaining->erase(remaining->begin());
+        if (remaining->empty()) test::RetireTimer(timer);
         if (step.look) step.look(*w);
         w->findChild<QPushButton*>(QString::fromStdString(step.press))->click();
     });

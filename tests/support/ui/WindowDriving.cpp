@@ -1,0 +1,55 @@
+#include "support/ui/WindowDriving.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korvi::test {
+
+namespace {
+
+struct Drivers {
+    std::map<QTimer*, std::string> waiting;  // with the window each waits for
+    std::vector<QTimer*> retired;            // deleted once no slot of theirs can still run
+};
+
+Drivers& TestDrivers() {
+    static Drivers drivers;
+    return drivers;
+}
+
+// A driver left waiting would work the same kind of window in whichever test
+// shows one next, racing that test's own driver: it ends with its test.
+class EndDriversWithTheirTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        Drivers ended = std::move(TestDrivers());
+        TestDrivers() = {};
+        for (QTimer* timer : ended.retired) delete timer;
+        for (const auto& [timer, what] : ended.waiting) {
+            delete timer;
+            ADD_FAILURE() << "the test waited for a window " << what << " that was never shown";
+        }
+    }
+};
+
+[[maybe_unused]] const bool kDriversEndWithTheirTest = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndDriversWithTheirTest);
+    return true;
+}();
+
+}  // namespace
+
+QTimer* TestTimer(const char* what) {
+    auto* timer = new QTimer;
+    TestDrivers().waiting.emplace(timer, what);
+    return timer;
+}
+
+void RetireTimer(QTimer* timer) {
+    timer->stop();
+    TestDrivers().waiting.erase(timer);
+    TestDrivers().retired.push_back(timer);
+}
+
+}  // namespace korvi::test
