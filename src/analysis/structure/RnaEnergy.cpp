@@ -38,7 +38,7 @@ int GeneralInterior(const RnaEnergyParams& P, const std::uint8_t* s, int i, int 
 // The first mismatches: hairpins from the table, generic interior loops from
 // the closure and bonus rule; both through the mismatch enthalpies. A
 // mismatch with a base that is not A, C, G or U adds nothing to an interior
-// loop (not even the closure term) and to a hairpin only its own term.
+// loop (not even the closure term); in a hairpin see kHairpinMismatchWithN.
 void FillMismatches(RnaEnergyParams& P, double ratio) {
     namespace t99 = turner1999;
     for (int t = 1; t <= 6; ++t)
