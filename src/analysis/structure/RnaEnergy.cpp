@@ -36,18 +36,20 @@ int GeneralInterior(const RnaEnergyParams& P, const std::uint8_t* s, int i, int 
 }
 
 // The first mismatches: hairpins from the table, generic interior loops from
-// the closure and bonus rule; both through the mismatch enthalpies. Next to
-// a base that is not A, C, G or U a pair keeps only its closure term.
+// the closure and bonus rule; both through the mismatch enthalpies. A
+// mismatch with a base that is not A, C, G or U adds nothing to an interior
+// loop (not even the closure term); in a hairpin see kHairpinMismatchWithN.
 void FillMismatches(RnaEnergyParams& P, double ratio) {
     namespace t99 = turner1999;
     for (int t = 1; t <= 6; ++t)
         for (int x = 0; x < 5; ++x)
             for (int y = 0; y < 5; ++y) {
-                const int closure = IsWeakPair(t) ? t99::kInteriorWeakClosure : 0;
                 if (x == 4 || y == 4) {
-                    P.interiorMismatch[t][x][y] = Entropic(closure, ratio);
+                    P.interiorMismatch[t][x][y] = 0;
+                    P.hairpinMismatch[t][x][y] = x == 4 ? 0 : Entropic(t99::kHairpinMismatchWithN[t - 1], ratio);
                     continue;
                 }
+                const int closure = IsWeakPair(t) ? t99::kInteriorWeakClosure : 0;
                 const int bonus = x == 3 && y == 3                        ? t99::kInteriorUU
                                   : (x == 2 && y == 0) || (x == 0 && y == 2) ? t99::kInteriorGA
                                                                              : 0;
@@ -66,9 +68,21 @@ int SmallLoopEnthalpy(int outer, int x, int y, int inner, int z, int w) {
     return turner1999::kSmallLoopEnthalpy[outer - 1][x][y] + turner1999::kSmallLoopEnthalpy[kReversed[inner] - 1][z][w];
 }
 
-// The tabulated loops (one-by-one loops have no enthalpy). A loop holding a
-// base other than A, C, G or U is built as a short sequence of its own and
-// takes the general rule (so the mismatches must be filled first).
+// The enthalpy of the two-by-two loop of bases A, C, G and U `loop`, read 5'
+// to 3' from i, closed by pairs of types `outer` and `inner`.
+int Int22Enthalpy(const std::uint8_t (&loop)[8], int outer, int inner) {
+    static constexpr char kLetters[] = "ACGU";
+    char letters[9]{};
+    for (int k = 0; k < 8; ++k) letters[k] = kLetters[loop[k]];
+    for (const auto& exception : turner1999::kInt22EnthalpyExceptions)
+        if (std::string_view(exception.loop) == letters) return exception.enthalpy;
+    return SmallLoopEnthalpy(outer, loop[1], loop[6], inner, loop[5], loop[2]);
+}
+
+// The tabulated loops (one-by-one loops have no enthalpy). With a base other
+// than A, C, G or U a one-by-one loop takes one value, a two-by-two loop is
+// never formed, and a one-by-two loop is built as a short sequence of its
+// own and takes the general rule (so the mismatches must be filled first).
 void FillLoopTables(RnaEnergyParams& P, double ratio) {
     namespace t99 = turner1999;
     for (int to = 1; to <= 6; ++to)
@@ -79,9 +93,8 @@ void FillLoopTables(RnaEnergyParams& P, double ratio) {
             for (std::uint8_t x = 0; x < 5; ++x)
                 for (std::uint8_t y = 0; y < 5; ++y) {
                     const bool known = x < 4 && y < 4;
-                    const std::uint8_t loop11[] = {a, x, c, d, y, b};
-                    P.int11[to][ti][x][y] = known ? Entropic(t99::kInt11[ro][ri][x][y], ratio)
-                                                  : GeneralInterior(P, loop11, 0, 5, 2, 3);
+                    const int withN = IsWeakPair(to) && IsWeakPair(ti) ? t99::kInt11WithNWeakPairs : t99::kInt11WithN;
+                    P.int11[to][ti][x][y] = Entropic(known ? t99::kInt11[ro][ri][x][y] : withN, ratio);
                     for (std::uint8_t z = 0; z < 5; ++z) {
                         const std::uint8_t loop21[] = {a, x, c, d, z, y, b};
                         P.int21[to][ti][x][y][z] =
@@ -95,8 +108,8 @@ void FillLoopTables(RnaEnergyParams& P, double ratio) {
                             P.int22[to][ti][x][y][x2][y2] =
                                 known && x2 < 4 && y2 < 4
                                     ? Scaled(t99::kInt22[kInt22Pair[to]][kInt22Pair[ti]][4 * x + y][4 * x2 + y2],
-                                             SmallLoopEnthalpy(to, x, y, ti, y2, x2), ratio)
-                                    : GeneralInterior(P, loop22, 0, 7, 3, 4);
+                                             Int22Enthalpy(loop22, to, ti), ratio)
+                                    : kInfEnergy;
                         }
                 }
         }

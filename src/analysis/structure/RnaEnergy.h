@@ -20,8 +20,8 @@ inline constexpr int kMinHairpin = 3;
 // the fold (they are still evaluated when a given structure holds one).
 inline constexpr int kMaxInteriorLoop = 30;
 
-// Bases as codes: A 0, C 1, G 2, U 3 (T read as U), anything else 4, which
-// never pairs and adds no stacking term.
+// Bases as codes: A 0, C 1, G 2, U 3 (T read as U), anything else 4 (N),
+// which never pairs and has entries of its own in the loop tables.
 std::vector<std::uint8_t> EncodeBases(std::string_view seq);
 
 // Pair types: 0 none, then CG, GC, GU, UG, AU, UA.
@@ -54,7 +54,8 @@ struct RnaEnergyParams {
     // one and two [outer][inner][x][y][z], two and two
     // [outer][inner][x1][y1][x2][y2], with the pair types of (i, j) and (p, q)
     // and x the bases 5' to 3' from i, y those 3' to 5' from j (z the one next
-    // to q). A base that is not A, C, G or U takes the general rule.
+    // to q). With a base that is not A, C, G or U a one-by-one loop takes one
+    // value, a two-by-two loop kInfEnergy, a one-by-two loop the general rule.
     int int11[7][7][5][5]{};
     int int21[7][7][5][5][5]{};
     int int22[7][7][5][5][5][5]{};

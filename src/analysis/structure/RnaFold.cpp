@@ -136,7 +136,7 @@ public:
                 if (j < 0) return;
                 emit(Alternative{0, 1, {{Kind::Exterior, 0, j - 1}, {}}, -1, -1});
                 for (int k = 0; k + kMinHairpin < j; ++k)
-                    if (branchAllowed(k, j))
+                    if (canPair(k, j))
                         emit(Alternative{BranchEnergy(P_, s_.data(), k, j, k - 1, j + 1 < n_ ? j + 1 : -1), 2,
                                          {{Kind::Exterior, 0, k - 1}, {Kind::Open, k, j}}, -1, -1});
                 return;
@@ -151,7 +151,7 @@ public:
             case Kind::Closed: expandClosed(i, j, emit, true); return;
             case Kind::Multi1:
                 if (j - 1 - i > kMinHairpin) emit(Alternative{P_.multiUnpaired, 1, {{Kind::Multi1, i, j - 1}, {}}, -1, -1});
-                if (branchAllowed(i, j))
+                if (canPair(i, j))
                     emit(Alternative{P_.multiBranch + BranchEnergy(P_, s_.data(), i, j, i - 1, j + 1), 1,
                                      {{Kind::Open, i, j}, {}}, -1, -1});
                 return;
@@ -184,7 +184,7 @@ private:
             for (int q = j - 1; q > p + kMinHairpin; --q) {
                 const int n2 = j - q - 1;
                 if (n1 + n2 > kMaxInteriorLoop) break;
-                if (n1 + n2 == 0 || !canPair(p, q) || !loopAllowed(p, q)) continue;
+                if (n1 + n2 == 0 || !closesLoop(p, q)) continue;
                 emit(Alternative{InteriorEnergy(P_, s_.data(), i, j, p, q), 1, {{Kind::Open, p, q}, {}}, i, j});
             }
         }
@@ -271,7 +271,7 @@ private:
     void makeInnerRow(int p) {
         int* row = innerRows_.data() + static_cast<std::size_t>(p % kInnerRows) * n_;
         for (int q = 0; q < n_; ++q) {
-            const int inner = q - p <= kMinHairpin || !branchAllowed(p, q) ? kInfEnergy : openValue(p, q);
+            const int inner = q - p <= kMinHairpin || !closesLoop(p, q) ? kInfEnergy : openValue(p, q);
             row[q] = inner >= kInfEnergy ? kInfEnergy : inner + sideTerm_[sideIndex(s_[q], s_[q + 1], s_[p - 1], s_[p])];
         }
     }
@@ -319,9 +319,11 @@ private:
         const int type = PairType(s_[i], s_[j]);
         return type != 0 && !(sw_.noGU && IsWobble(type));
     }
-    // Whether the pair may border a loop other than a stack.
+    // Whether the pair may close a hairpin, bulge, interior or multiloop: be
+    // its outer pair, or the inner pair of a bulge or interior loop. (Any pair
+    // may stack, end a helix in the exterior loop or branch from a multiloop.)
     bool loopAllowed(int i, int j) const { return !(sw_.noGUClosure && IsWobble(PairType(s_[i], s_[j]))); }
-    bool branchAllowed(int i, int j) const { return canPair(i, j) && loopAllowed(i, j); }
+    bool closesLoop(int i, int j) const { return canPair(i, j) && loopAllowed(i, j); }
     int stackEnergy(int i, int j) const { return InteriorEnergy(P_, s_.data(), i, j, i + 1, j - 1); }
 
     const RnaEnergyParams& P_;

@@ -16,7 +16,7 @@ namespace korvi::analysis::structure {
 
 struct FoldSwitches {
     bool noGU = false;          // G·U pairs are not formed at all
-    bool noGUClosure = false;   // a G·U pair only inside a helix, never next to a loop
+    bool noGUClosure = false;   // no G·U pair closes a hairpin, bulge, interior or multiloop
     bool noLonelyPairs = false; // every pair stacks on a neighbouring pair
 };
 
@@ -42,7 +42,9 @@ std::optional<std::vector<int>> ParseDotBracket(std::string_view structure);
 
 // The free energy of the structure (kcal/mol), or nothing when it is not a
 // valid structure of the sequence: a length that differs, unbalanced brackets,
-// a pair of bases that cannot pair, a hairpin of fewer than three bases.
+// a pair of bases that cannot pair, a hairpin of fewer than three bases, a
+// two-by-two interior loop holding a letter other than A, C, G, U and T (a
+// loop the fold never forms).
 std::optional<double> EvalStructure(std::string_view seq, std::string_view structure, double celsius);
 
 // Every structure whose energy is within `rangeKcal` of the minimum, sorted by

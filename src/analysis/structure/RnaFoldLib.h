@@ -2,7 +2,8 @@
 // The entry points of the program's own RNA folding engine (Turner 1999
 // nearest-neighbour energies). Every entry point returns 1 on success and 0
 // on failure; text buffers are replaced, energies are in kcal/mol. The three
-// switches forbid, when 1: G·U pairs, G·U pairs next to loops, lonely pairs.
+// switches forbid, when 1: G·U pairs, G·U pairs closing loops (see
+// FoldSwitches), lonely pairs.
 
 #include <cstdint>
 #include <string>

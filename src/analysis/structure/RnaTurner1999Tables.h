@@ -68,11 +68,11 @@ inline constexpr std::int16_t kMultiClosing = 340, kMultiBranch = 40, kMultiUnpa
 // pair: an A-U or G-U closure, and the bonuses of U·U and G·A first mismatches.
 inline constexpr std::int16_t kInteriorWeakClosure = 70, kInteriorUU = -70, kInteriorGA = -110;
 
-// The enthalpy of a one-by-two or two-by-two interior loop is the sum of one
-// term per closing pair, [pair read from the loop][base after its first
-// base][base before its second base] (for the outer pair (i, j): s[i+1] and
-// s[j-1]; for the inner one, (q, p): s[q+1] and s[p-1]). One-by-one loops
-// have no enthalpy.
+// The enthalpy of a one-by-two or two-by-two interior loop is (but for the
+// three loops below) the sum of one term per closing pair, [pair read from
+// the loop][base after its first base][base before its second base] (for the
+// outer pair (i, j): s[i+1] and s[j-1]; for the inner one, (q, p): s[q+1] and
+// s[p-1]). One-by-one loops have no enthalpy.
 inline constexpr std::int16_t kSmallLoopEnthalpy[6][4][4] = {
     {{-1029, -949, -1029, -1029}, {-519, -449, -519, -669}, {-939, -939, -939, -939}, {-809, -739, -809, -859}},
     {{-519, -879, -559, -879}, {-719, -309, -309, -389}, {-709, -739, -619, -739}, {-499, -499, -499, -569}},
@@ -80,6 +80,15 @@ inline constexpr std::int16_t kSmallLoopEnthalpy[6][4][4] = {
     {{-719, -789, -959, -809}, {-479, -479, -359, -479}, {-659, -809, -919, -809}, {-549, -439, -549, -359}},
     {{-429, -599, -599, -599}, {-259, -239, -239, -239}, {-339, -689, -689, -689}, {-329, -329, -329, -329}},
     {{-399, -629, -889, -589}, {-429, -509, -199, -179}, {-379, -679, -889, -679}, {-279, -139, -279, -140}}};
+
+// Three two-by-two loops whose enthalpy is not that sum, the tandem G·U
+// mismatches G·U then U·G between two G-C pairs, by the loop's bases read 5'
+// to 3' from i (i, i+1, i+2, p, q, q+1, q+2, j). The first two are one loop
+// read from either pair.
+inline constexpr struct {
+    char loop[9];
+    std::int16_t enthalpy;
+} kInt22EnthalpyExceptions[] = {{"GGUGCGUC", -3080}, {"CGUCGGUG", -3080}, {"GGUCGGUC", -3080}};
 
 // Bonus of the stable tetraloops (closing pair and the four loop bases), all
 // with the enthalpy kTetraloopEnthalpy.
@@ -95,7 +104,10 @@ inline constexpr struct {
     {"CGGGAG", -150}, {"AGUGAU", -150}, {"GGCGAC", -150}, {"GGGAGC", -150}, {"GUGAAC", -150}, {"UGGAAA", -150}};
 
 // One unpaired base on each side: [outer][inner][s[i+1]][s[j-1]]. The loop's
-// whole energy, closure terms included.
+// whole energy, closure terms included. With a base that is not A, C,
+// G or U (N) the loop takes kInt11WithN, or kInt11WithNWeakPairs between two
+// A-U or G-U pairs.
+inline constexpr std::int16_t kInt11WithN = 110, kInt11WithNWeakPairs = 170;
 inline constexpr std::int16_t kInt11[6][6][4][4] = {
     {  // AU outside
         {{170, 170, 170, 170}, {170, 170, 170, 170}, {170, 170, -40, 170}, {170, 170, 170, 150}},  // AU inside
@@ -536,5 +548,9 @@ inline constexpr std::int16_t kHairpinMismatchEnthalpy[6][4][4] = {
     {{-430, -600, -600, -600}, {-260, -240, -240, -240}, {-340, -690, -690, -690}, {-330, -330, -330, -330}},  // GU
     {{-720, -790, -960, -810}, {-480, -480, -360, -480}, {-660, -810, -920, -810}, {-550, -440, -550, -360}},  // UG
 };
+// A base that is not A, C, G or U (N) in a hairpin's first mismatch, by the
+// closing pair's type (C-G, G-C, G-U, U-G, A-U, U-A): before its second base (at j - 1) it adds this; after
+// its first base (at i + 1) nothing. No enthalpy is known.
+inline constexpr std::int16_t kHairpinMismatchWithN[6] = {-90, -70, 0, 0, 0, 0};
 
 }  // namespace korvi::analysis::structure::turner1999

@@ -31,7 +31,20 @@ bool CanonicalPair(char a, char b) {
 }
 bool Wobble(char a, char b) { return (a == 'G' && b == 'U') || (a == 'U' && b == 'G'); }
 
-// Whether a structure obeys the switches as the fold understands them.
+// Whether the pair (i, j) is the inner pair of a bulge or interior loop: the
+// pair around it does not stack on it and holds no other helix.
+bool InnerPairOfInteriorLoop(const std::vector<int>& pt, int i, int j) {
+    int k = i - 1;
+    while (k >= 0 && pt[k] <= j) --k;
+    if (k < 0 || (k == i - 1 && pt[k] == j + 1)) return false;
+    for (int p = k + 1; p < pt[k]; p = pt[p] > p ? pt[p] + 1 : p + 1)
+        if (pt[p] > p && p != i) return false;
+    return true;
+}
+
+// Whether a structure obeys the switches as the fold understands them: with
+// no G-U closure a G-U pair closes no hairpin, bulge, interior or multiloop,
+// but may end a helix in the exterior loop or branch from a multiloop.
 bool Obeys(const std::string& seq, const std::vector<int>& pt, const FoldSwitches& sw) {
     const int n = static_cast<int>(pt.size());
     for (int i = 0; i < n; ++i) {
@@ -41,7 +54,7 @@ bool Obeys(const std::string& seq, const std::vector<int>& pt, const FoldSwitche
         const bool outer = i > 0 && j + 1 < n && pt[i - 1] == j + 1;
         if (sw.noGU && Wobble(seq[i], seq[j])) return false;
         if (sw.noLonelyPairs && !inner && !outer) return false;
-        if (sw.noGUClosure && Wobble(seq[i], seq[j]) && !(inner && outer)) return false;
+        if (sw.noGUClosure && Wobble(seq[i], seq[j]) && (!inner || InnerPairOfInteriorLoop(pt, i, j))) return false;
     }
     return true;
 }
@@ -225,6 +238,15 @@ TEST(RnaFold, SmallInteriorLoopsTakeTheirTabulatedEnergies) {
         const std::string seq = LoopSequence(c.outer, c.top, c.inner, c.bottom);
         EXPECT_EQ(LoopEnergy(seq, static_cast<int>(std::string(c.top).size())), std::lround(c.energy * 100)) << seq;
     }
+}
+
+// Tandem G·U then U·G mismatches between two G-C pairs have an enthalpy of
+// their own, so away from 37 °C the loop is not the sum of its pairs' terms
+// (the 1.x Vienna library's value at 0 °C).
+TEST(RnaFold, TandemWobbleMismatchLoopKeepsItsOwnEnthalpy) {
+    const FoldResult cold = FoldMFE("GGUGGUAAACCGUC", {}, 0);
+    EXPECT_EQ(cold.structure, "(..((....))..)");
+    EXPECT_NEAR(cold.energy, -7.61, 1e-9);
 }
 
 TEST(RnaFold, InvalidStructuresAndOddSequencesFailCleanly) {
