@@ -27,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands/AllCommands.h"
@@ -184,6 +185,16 @@ T& KeptForTheCase(Args&&... args) {
     return *object;
 }
 
+// Works the windows of a class with `driver`, whose checks must run: the
+// case fails when no such window came up.
+void DriveSurely(CaseRun& run, const std::string& windowClass, CommandWatchdog::Driver driver) {
+    auto awaited = std::make_shared<QTimer*>(test::TestTimer(windowClass.c_str()));
+    run.dog.drive(windowClass, [awaited, driver](QWidget& w) {
+        if (*awaited) test::RetireTimer(std::exchange(*awaited, nullptr));
+        driver(w);
+    });
+}
+
 // The buffer holds `file`, read as a user reads it, in place of the kind's data.
 void OpenInstead(CaseRun& run, const std::string& file, int seqType) {
     run.ui.setDefaultOpen(file);
@@ -244,7 +255,7 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     // The buffer uploaded as FASTA; the server's copy is checked.
     p["FileSaveUNIX"] = Of(Kind::Nucleotide, [](CaseRun& run) {
         const std::string served = ServedByFtp(run);
-        run.dog.drive("frmFTP", [served](QWidget& w) {
+        DriveSurely(run, "frmFTP", [served](QWidget& w) {
             test::Click(w, "cmdLogin");
             test::ChooseFtpFileType(w, 1);  // FASTA
             test::Control<QLineEdit>(w, "txtFileName")->setText("woodmouse_up.fas");
@@ -293,7 +304,7 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     // training data.
     p["BioinfoHMMTrain"] = Of(Kind::Nucleotide, [](CaseRun& run) {
         run.ui.answerFile("Open training data", {Data("ct_hmm_training.fas")});
-        run.dog.drive("frmTrainHMM", [](QWidget& w) {
+        DriveSurely(run, "frmTrainHMM", [](QWidget& w) {
             test::Click(w, "cmdTrain");
             EXPECT_EQ(RowText(*test::Control<QTableWidget>(w, "MSFlexGrid1"), 1),
                       "0.998982913 0.001017087 0.000000000 0.292717657 0.185313263 0.238608625 0.283360456");
@@ -308,7 +319,7 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     }, "KC892583\t1407\t469\tKC892583\t0.4279\t0.4158");
     // The gene files whose product is an amidotransferase are copied.
     p["ToolFileUtil"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        run.dog.drive("frmFileUtil", [&folder = run.folder](QWidget& w) {
+        DriveSurely(run, "frmFileUtil", [&folder = run.folder](QWidget& w) {
             const std::string copied = folder / "copied";
             std::filesystem::create_directory(copied);
             test::Control<QLineEdit>(w, "txtSource")->setText(QString::fromStdString(Data("genbank_genes")));
