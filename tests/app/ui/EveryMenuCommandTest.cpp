@@ -205,7 +205,7 @@ void OpenInstead(CaseRun& run, const std::string& file, int seqType) {
 
 // A folder of this case served by the loopback FTP server, which the FTP
 // window proposes.
-const std::string& ServedByFtp(CaseRun& run) {
+const std::string& ServedByFtp() {
     const std::string& served = KeptForTheCase<test::TempFolder>().path();
     seqio::networkSettings().ftpServer = KeptForTheCase<test::LoopbackFTP>(served).server();
     seqio::networkSettings().timeoutSeconds = 10;
@@ -241,9 +241,9 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
             test::Control<QPlainTextEdit>(w, "txtTerm")->setPlainText("AB000001");
             test::Click(w, "cmdRetrieve");
         });
-    }, "AB000001");
+    }, "AB000001 ACGTACGTACGT");
     p["FileOpenUNIX"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        const std::string& served = ServedByFtp(run);
+        const std::string& served = ServedByFtp();
         std::filesystem::copy_file(FileOf(Kind::TRNA).file, served + "/trna.fas");
         run.dog.drive("frmFTP", [](QWidget& w) {
             test::Click(w, "cmdLogin");
@@ -254,7 +254,7 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     }, "tRNAVal_250370 GGATGCGTAGCTCAGCGG");
     // The buffer uploaded as FASTA; the server's copy is checked.
     p["FileSaveUNIX"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        const std::string served = ServedByFtp(run);
+        const std::string served = ServedByFtp();
         DriveSurely(run, "frmFTP", [served](QWidget& w) {
             test::Click(w, "cmdLogin");
             test::ChooseFtpFileType(w, 1);  // FASTA
