@@ -13,16 +13,21 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands/AllCommands.h"
@@ -31,9 +36,12 @@
 #include "app/frmStartMenu.h"
 #include "foundation/clsIni.h"
 #include "sequence/SeqBuffer.h"
+#include "seqio/databases/NetworkSettings.h"
+#include "support/LoopbackServers.h"
 #include "support/QtApp.h"
 #include "support/TempFolder.h"
 #include "support/ui/CommandWatchdog.h"
+#include "support/ui/FtpWindow.h"
 #include "support/ui/OpenedUrls.h"
 #include "support/ui/WindowDriving.h"
 #include "tree/view/ui/frmUserTree.h"
@@ -167,6 +175,201 @@ Plan Of(Kind kind, std::function<void(CaseRun&)> prepare = {}, std::string repor
     return {kind, 60, std::move(prepare), std::move(reportHolds)};
 }
 
+// A server or other helper that must outlive the case's command: it lives
+// until the case's process ends.
+template <class T, class... Args>
+T& KeptForTheCase(Args&&... args) {
+    static std::vector<std::shared_ptr<void>> kept;
+    auto object = std::make_shared<T>(std::forward<Args>(args)...);
+    kept.push_back(object);
+    return *object;
+}
+
+// Works the windows of a class with `driver`, whose checks must run: the
+// case fails when no such window came up.
+void DriveSurely(CaseRun& run, const std::string& windowClass, CommandWatchdog::Driver driver) {
+    auto awaited = std::make_shared<QTimer*>(test::TestTimer(windowClass.c_str()));
+    run.dog.drive(windowClass, [awaited, driver](QWidget& w) {
+        if (*awaited) test::RetireTimer(std::exchange(*awaited, nullptr));
+        driver(w);
+    });
+}
+
+// The buffer holds `file`, read as a user reads it, in place of the kind's data.
+void OpenInstead(CaseRun& run, const std::string& file, int seqType) {
+    run.ui.setDefaultOpen(file);
+    run.dog.drive("frmGetSeqType", ChooseType(seqType));
+    FileOpenSeqFile(run.window);
+    run.dog.settle();
+}
+
+// A folder of this case served by the loopback FTP server, which the FTP
+// window proposes.
+const std::string& ServedByFtp() {
+    const std::string& served = KeptForTheCase<test::TempFolder>().path();
+    seqio::networkSettings().ftpServer = KeptForTheCase<test::LoopbackFTP>(served).server();
+    seqio::networkSettings().timeoutSeconds = 10;
+    return served;
+}
+
+// The cells of a grid's row after its heading, blanks trimmed, a blank between.
+std::string RowText(const QTableWidget& grid, int row) {
+    QStringList cells;
+    for (int column = 1; column < grid.columnCount(); ++column)
+        if (const QTableWidgetItem* item = grid.item(row, column)) cells << item->text().trimmed();
+    return cells.join(' ').toStdString();
+}
+
+// What the clipboard gets is pasted into the display, as a user would to look at it.
+void PasteEachCopy(CaseRun& run) {
+    QTextEdit* display = run.window.RichTextBox1();
+    QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, display, [display] {
+        const QString copied = QApplication::clipboard()->text();
+        if (!copied.isEmpty()) display->setPlainText(copied);
+    });
+}
+
+// The commands whose analysis needs data of its own kind: the files of
+// tests/data/menus (its README says how each was made), a loopback stand-in
+// of the retrieval service and a loopback FTP server.
+void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
+    // The retrieval service's canned GenBank record, asked for by accession.
+    p["FileGB"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        const auto& service = KeptForTheCase<test::LoopbackEUtilities>(run.folder / "requests.log");
+        seqio::networkSettings().eutilsBaseURL = service.base() + "/entrez/eutils/";
+        run.dog.drive("frmEntrez", [](QWidget& w) {
+            test::Control<QPlainTextEdit>(w, "txtTerm")->setPlainText("AB000001");
+            test::Click(w, "cmdRetrieve");
+        });
+    }, "AB000001 ACGTACGTACGT");
+    p["FileOpenUNIX"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        const std::string& served = ServedByFtp();
+        std::filesystem::copy_file(FileOf(Kind::TRNA).file, served + "/trna.fas");
+        run.dog.drive("frmFTP", [](QWidget& w) {
+            test::Click(w, "cmdLogin");
+            test::ChooseFtpFileType(w, 0);  // FASTA
+            test::ClickFtpItem(w, "trna.fas");
+            test::Click(w, "cmdOpen");
+        });
+    }, "tRNAVal_250370 GGATGCGTAGCTCAGCGG");
+    // The buffer uploaded as FASTA; the server's copy is checked.
+    p["FileSaveUNIX"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        const std::string served = ServedByFtp();
+        DriveSurely(run, "frmFTP", [served](QWidget& w) {
+            test::Click(w, "cmdLogin");
+            test::ChooseFtpFileType(w, 1);  // FASTA
+            test::Control<QLineEdit>(w, "txtFileName")->setText("woodmouse_up.fas");
+            test::Click(w, "cmdSave");
+            const std::string uploaded = test::ReadWholeFile(served + "/woodmouse_up.fas");
+            EXPECT_NE(uploaded.find("\n>No304 965 bases\nATTCGAAAAACACACCCACTACTAAAAATTATCAACCACT"), std::string::npos) << uploaded.substr(0, 300);
+        });
+    });
+    p["FileOpenMultSet"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        run.ui.answerFile("Open", {Data("woodmouse_3sets.fas")});
+        run.ui.answerInput("Number of sequences per set", "15");
+    }, "3 best trees from 3 data sets.");
+    // Independent contrasts of log body mass and log home range: the slope
+    // of the second on the first through the origin, ape's pic() 1.261576.
+    p["PhylMLContrast"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        run.ui.answerFile("Open data file", {Data("mammal_traits.phy")});
+        run.ui.answerFile("Open tree file", {Data("mammal.nwk")});
+        run.dog.drive("frmCompBiol", [](QWidget& w) {
+            test::Click(w, "optPhylip");
+            test::Click(w, "chkOutStats");
+            test::Click(w, "cmdBrowseDataFile");
+            test::Click(w, "cmdBrowseTreeFile");
+            CommandWatchdog::PressDefault(w);
+        });
+    }, "V1   0.0000  1.2616");
+    // The one-parameter fit: phangorn's rate on the same tree with the data's
+    // 0/1 frequencies is 0.148091.
+    p["PhylMLBinary"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        OpenInstead(run, Data("woodmouse_binary.fas"), 3);
+        run.ui.answerFile("Open tree file", {Data("woodmouse_binary.nwk")});
+    }, "Fitting the one-parameter model:\nAlpha = 0.1480");
+    // The tryptic peptides of one neuraminidase, which must come first.
+    p["AnaPMF"] = Of(Kind::Protein, [](CaseRun& run) {
+        run.ui.answerFile("Open file", {Data("na_peptide_masses.txt")});
+        run.dog.drive("frmPMF", [](QWidget& w) {
+            test::Click(w, "cmdBrowse");
+            CommandWatchdog::PressDefault(w);
+        });
+    }, "1. KC892583  hits: 32");
+    // The Vienna RNA package evaluates the fourth structure to -8.10.
+    p["AnaRNAMFEStruct"] = Of(Kind::TRNA, [](CaseRun& run) {
+        run.ui.answerFile("seq/structure", {Data("rna_structures.fstr")});
+    }, "given4                             -8.1000");
+    // The trained state M (a gene on the other strand): its transitions to
+    // M, N and P, then its emissions of A, C, G and T, as counted in the
+    // training data.
+    p["BioinfoHMMTrain"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        run.ui.answerFile("Open training data", {Data("ct_hmm_training.fas")});
+        DriveSurely(run, "frmTrainHMM", [](QWidget& w) {
+            test::Click(w, "cmdTrain");
+            EXPECT_EQ(RowText(*test::Control<QTableWidget>(w, "MSFlexGrid1"), 1),
+                      "0.998982913 0.001017087 0.000000000 0.292717657 0.185313263 0.238608625 0.283360456");
+        });
+    });
+    p["ToolAlignCol"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        run.dog.drive("frmAlignArray", [](QWidget& w) {
+            test::Control<QLineEdit>(w, "txtFile1")->setText(QString::fromStdString(Data("na_lengths.txt")));
+            test::Control<QLineEdit>(w, "txtFile2")->setText(QString::fromStdString(Data("na_gc.txt")));
+            CommandWatchdog::PressDefault(w);
+        });
+    }, "KC892583\t1407\t469\tKC892583\t0.4279\t0.4158");
+    // The gene files whose product is an amidotransferase are copied.
+    p["ToolFileUtil"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        DriveSurely(run, "frmFileUtil", [&folder = run.folder](QWidget& w) {
+            const std::string copied = folder / "copied";
+            std::filesystem::create_directory(copied);
+            test::Control<QLineEdit>(w, "txtSource")->setText(QString::fromStdString(Data("genbank_genes")));
+            test::Control<QLineEdit>(w, "txtDestinationDir")->setText(QString::fromStdString(copied));
+            test::Control<QPlainTextEdit>(w, "txtSpec")->setPlainText("Amidotransferase");
+            test::Click(w, "cmdRun");
+            std::vector<std::string> names;
+            for (const auto& file : std::filesystem::directory_iterator(copied)) names.push_back(file.path().filename());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"CT03.gbk", "CT05.gbk"}));
+        });
+    });
+    // The motif starts at site 15 (0-based 14) of all but No1114S.
+    p["AlignExact"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        run.dog.drive("frmExactMatch", [](QWidget& w) {
+            test::Control<QLineEdit>(w, "txtMotif")->setText("CCCACTACTAAAA");
+            CommandWatchdog::PressDefault(w);
+        });
+    }, "No0906S     965        14 CACCCACUACUAAAAAU");
+    // Seven woodmouse sequences against the other eight; ape's F84 distance
+    // of the pair, without the sites that hold n, is 0.009986.
+    p["AnaTwoSets"] = Of(
+        Kind::Nucleotide, [](CaseRun& run) { PickSequences(run, "frmNucDiff", 7); },
+        "No304 vs. No1103S                                     910 0.00999 8.02885");
+    // Only the tRNAs longer than 74 bases are kept: the proline tRNA is
+    // followed by the tyrosine one, three places below it before.
+    p["SeqManipulate"] = Of(Kind::TRNA, [](CaseRun& run) {
+        run.dog.drive("frmSeqManipulate", [](QWidget& w) {
+            test::Control<QLineEdit>(w, "txtSeqLenThreshold")->setText("74");
+            CommandWatchdog::PressDefault(w);
+        });
+    }, "ACTCCGA        \ntRNATyr_158744 GGGGG");
+    // The mammal table shown and highlighted; the copy is pasted back.
+    p["EditCopy2Excel"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        run.window.RichTextBox1()->setPlainText(QString::fromStdString(test::ReadWholeFile(Data("mammal_traits.phy"))));
+        run.window.RichTextBox1()->selectAll();
+        PasteEachCopy(run);
+    }, "U._maritimus\t5.579730\t4.750136");
+    // The saved NeXML file is shown in the display.
+    p["FileSaveNonSeq"] = Of(
+        Kind::Nucleotide, [](CaseRun& run) { run.ui.answerFile("Open", {Data("mammal_traits.phy")}); },
+        "<row otu=\"t1\" id=\"r1\">\n        <seq>      5.579730   4.750136");
+    // Start codons of the Chlamydia genes against ATG triplets inside them:
+    // 194 of the first group's bases are A, 464 of the second's.
+    p["AnaPWM2"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+        OpenInstead(run, Data("ct_start_sites.fas"), 0);
+        run.ui.answerFile("Open FASTA file", {Data("ct_inner_atg_sites.fas")});
+    }, "A             194         464");
+}
+
 const std::map<std::string, Plan>& Plans() {
     static const std::map<std::string, Plan> plans = [] {
         std::map<std::string, Plan> p;
@@ -261,6 +464,7 @@ const std::map<std::string, Plan>& Plans() {
         });
         p["PhylDistTipDating"] = Of(
             Kind::Dated, [](CaseRun& run) { TreeFromFile(run, "frmTipDatingLS"); }, "Tip-Dating based on least-square");
+        AddPlansOfOwnData(p);
         return p;
     }();
     return plans;

@@ -38,6 +38,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/FtpWindow.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::seqio {
@@ -49,26 +50,6 @@ using test::Control;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-
-Strings Items(QWidget& window) {
-    Strings items;
-    auto* list = Control<QListWidget>(window, "lstDir");
-    for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
-    return items;
-}
-
-void ClickItem(QWidget& window, const std::string& text) {
-    auto* list = Control<QListWidget>(window, "lstDir");
-    const QList<QListWidgetItem*> found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << text;
-    emit list->itemClicked(found[0]);
-}
-
-void ChooseType(QWidget& window, int index) {
-    auto* box = Control<QComboBox>(window, "cboFileType");
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
 
 // Works the window of type W once it shows (looked for every 20 ms, for 10 s).
 template <class W>
@@ -139,25 +120,25 @@ TEST_F(NetworkWindows, FTPOpenModeWalksFoldersAndHandsOverTheFile) {
         EXPECT_TRUE(Control<QPushButton>(w, "cmdOpen")->isVisible());
         EXPECT_FALSE(Control<QPushButton>(w, "cmdSave")->isVisible());
         EXPECT_EQ(Control<QComboBox>(w, "cboFileType")->currentIndex(), 3);
-        EXPECT_EQ(Items(w), (Strings{"./", "../", "genomes/"}));  // nothing of the EMBL type here
-        ChooseType(w, 0);                                          // FASTA
-        Strings shown = Items(w);
+        EXPECT_EQ(test::FtpItems(w), (Strings{"./", "../", "genomes/"}));  // nothing of the EMBL type here
+        test::ChooseFtpFileType(w, 0);  // FASTA
+        Strings shown = test::FtpItems(w);
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, (Strings{"../", "./", "a.fas", "genomes/"}));
 
         ui.answerMessage(MsgResult::OK);
-        ClickItem(w, "../");
+        test::ClickFtpItem(w, "../");
         EXPECT_EQ(ui.messages.back().text, "Already at your home directory.");
         ui.answerMessage(MsgResult::OK);
-        ClickItem(w, "./");
+        test::ClickFtpItem(w, "./");
         EXPECT_EQ(ui.messages.back().text,
                   "./ means the current directory, which is what you are looking at. Hence no change.");
-        ClickItem(w, "genomes/");
-        EXPECT_EQ(Items(w), (Strings{"./", "../", "g.fas"}));
-        ClickItem(w, "../");
-        EXPECT_EQ(Items(w).size(), 4u);
+        test::ClickFtpItem(w, "genomes/");
+        EXPECT_EQ(test::FtpItems(w), (Strings{"./", "../", "g.fas"}));
+        test::ClickFtpItem(w, "../");
+        EXPECT_EQ(test::FtpItems(w).size(), 4u);
 
-        ClickItem(w, "a.fas");
+        test::ClickFtpItem(w, "a.fas");
         EXPECT_TRUE(Control<QTextEdit>(w, "RichTextBox1")->toPlainText().startsWith(">p\nCCCCGGGG"));
         Click(w, "cmdOpen");
     });
@@ -248,8 +229,8 @@ TEST_F(NetworkWindows, OpenCommandReadsTheFetchedFileIntoTheBuffer) {
     ui.answerMessage(MsgResult::No);  // add to the buffer
     WhenModalShown<frmFTP>([&](frmFTP& w) {
         Click(w, "cmdLogin");
-        ChooseType(w, 0);
-        ClickItem(w, "a.fas");
+        test::ChooseFtpFileType(w, 0);
+        test::ClickFtpItem(w, "a.fas");
         WhenModalShown<frmGetSeqType>([](frmGetSeqType& t) { Click(t, "cmdDone"); });
         Click(w, "cmdOpen");
     });
@@ -289,8 +270,8 @@ TEST_F(NetworkWindows, OpenCommandTakesATraceFile) {
     ui.answerInput("2");  // the question on unresolved bases
     WhenModalShown<frmFTP>([&](frmFTP& w) {
         Click(w, "cmdLogin");
-        ChooseType(w, 21);
-        ClickItem(w, "read1.abi");
+        test::ChooseFtpFileType(w, 21);
+        test::ClickFtpItem(w, "read1.abi");
         const QString preview = Control<QTextEdit>(w, "RichTextBox1")->toPlainText();
         EXPECT_TRUE(preview.contains("Sequence length = 5\nACGTN")) << preview.toStdString();
         EXPECT_FALSE(preview.contains("qelftp"));
@@ -316,7 +297,7 @@ TEST_F(NetworkWindows, SaveCommandUploadsTheBuffer) {
         EXPECT_TRUE(Control<QPushButton>(w, "cmdSave")->isVisible());
         EXPECT_EQ(Control<QComboBox>(w, "cboFileType")->currentText(), "PHYLIP: *.PHY");
         EXPECT_EQ(Control<QLineEdit>(w, "txtFileName")->text(), "primates.PHY");
-        ChooseType(w, 0);  // MEGA
+        test::ChooseFtpFileType(w, 0);  // MEGA
         EXPECT_EQ(Control<QLineEdit>(w, "txtFileName")->text(), "primates.MEG");
         ui.answerMessage(MsgResult::OK);
         Click(w, "cmdSave");
@@ -324,11 +305,11 @@ TEST_F(NetworkWindows, SaveCommandUploadsTheBuffer) {
                   "MEGA format requires aligned sequences, but your sequences are not aligned. Operation aborted.");
         EXPECT_FALSE(Control<QPushButton>(w, "cmdSave")->isEnabled());
         Control<QLineEdit>(w, "txtFileName")->clear();
-        ChooseType(w, 1);  // FASTA: another type may be saved
+        test::ChooseFtpFileType(w, 1);  // FASTA: another type may be saved
         EXPECT_EQ(Control<QLineEdit>(w, "txtFileName")->text(), "*.FAS");
         EXPECT_TRUE(Control<QPushButton>(w, "cmdSave")->isEnabled());
         Control<QLineEdit>(w, "txtFileName")->setText("up.fas");
-        ClickItem(w, "genomes/");
+        test::ClickFtpItem(w, "genomes/");
         ui.answerMessage(MsgResult::OK);
         Click(w, "cmdSave");
     });
