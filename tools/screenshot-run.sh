@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Drives the real program through a whole Procrustes run on a virtual X
-# display, the way a user would with the keyboard: File > Open files for
-# analysis, Run in the options window, Yes to the format question, the sample
-# files in the file dialog, Run in the distance-method window. It saves two
-# pictures: the tree window over the main window while the tree is shown, and
-# the main window with the report once the tree window is closed.
+# display, the way a user would with the keyboard (and one click of the mouse
+# to re-root the tree): File > Open files for analysis, Run in the options
+# window, Yes to the format question, the sample files in the file dialog,
+# Run in the distance-method window. It saves three
+# pictures: the tree window over the main window as the tree is first drawn,
+# the same once the tree is re-rooted (Tree > Re-root the tree, and a click on
+# node 15, where the families of face05-08 and face09-12 meet), and the main
+# window with the report once the tree window is closed.
 # Usage: tools/screenshot-run.sh [output folder] [program]
 # Needs the project built (tools/build.sh), xvfb-run, xdotool and ImageMagick.
 set -euo pipefail
@@ -51,9 +54,18 @@ drive() {
     xdotool type --delay 5 "$names" && xdotool key Return
     focus_window '^Options for Distance Methods$' > /dev/null
     xdotool key Return                       # Run
-    focus_window '^Tree Tool$' > /dev/null
+    local tree
+    tree=$(focus_window '^Tree Tool$')
     sleep 1
     import -window root "$out/tree-over-main.png"
+    xdotool key ctrl+r
+    focus_window '^KORVI$' > /dev/null       # "Click the node ..."
+    xdotool key Return
+    sleep 0.5
+    # Node 15's number, where the tree window of this screen size draws it
+    xdotool mousemove --window "$tree" 316 184 click 1
+    sleep 1
+    import -window root "$out/tree-rerooted.png"
     xdotool key Escape                       # close the tree window
     sleep 1.5
     xwd -silent -name KORVI | convert xwd:- "png:$out/report.png"
@@ -65,4 +77,5 @@ if [ "${KORVI_ON_VIRTUAL_DISPLAY:-}" = 1 ]; then
 fi
 KORVI_ON_VIRTUAL_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$out" "$program"
 echo "$out/tree-over-main.png"
+echo "$out/tree-rerooted.png"
 echo "$out/report.png"

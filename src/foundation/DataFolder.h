@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvi {
 
@@ -18,6 +19,18 @@ namespace korvi {
 // `builtFolder` as the last resort ("" for none). When no candidate exists,
 // the first one: messages then name the place where the files belong.
 std::filesystem::path DataFolderFor(const std::filesystem::path& programFolder, const std::string& builtFolder);
+
+// The folders the rule tries, in its order.
+std::vector<std::filesystem::path> DataFolderCandidates(const std::filesystem::path& programFolder,
+                                                        const std::string& builtFolder);
+
+// Where a shipped file was looked for, for the message that it is missing:
+// its path in the first of `folders` that exists, else the file and every
+// one of the folders ("AASubMat.Bin in /opt/k/bin/data or /opt/k/share/korvi").
+std::string ShippedFilePlace(const std::string& relative, const std::vector<std::filesystem::path>& folders);
+// The same for this program: in the folder set by SetDataFolder, else in the
+// rule's folders.
+std::string ShippedFilePlace(const std::string& relative);
 
 // The folder of this program: the one set by SetDataFolder, else the rule's.
 std::string DataFolder();

@@ -50,6 +50,29 @@ TEST(DataFolder, BesideTheProgramThenInstalledThenTheBuildsOwn) {
     EXPECT_EQ(DataFolderFor(empty / "bin", ""), fs::path(empty / "bin") / "data");
 }
 
+// A missing file's message names where the program looked: every folder of
+// the rule while none exists (an installed program keeps its files in
+// share/korvi, not in bin/data), else the file in the folder it uses.
+TEST(DataFolder, AMissingFileIsNamedWhereTheProgramLooked) {
+    test::TempFolder place;
+    const fs::path prefix = place / "opt";
+    const fs::path bin = prefix / "bin";
+    fs::create_directories(bin);
+    const std::string shared = (prefix / "share/korvi").string();
+    const std::string built = place / "build/data";
+    const std::string file = "AASubMat.Bin";
+    EXPECT_EQ(ShippedFilePlace(file, DataFolderCandidates(bin, "")),
+              file + " in " + (bin / "data").string() + " or " + shared);
+    EXPECT_EQ(ShippedFilePlace(file, DataFolderCandidates(bin, built)),
+              file + " in " + (bin / "data").string() + ", " + shared + " or " + built);
+    fs::create_directories(shared);
+    EXPECT_EQ(ShippedFilePlace(file, DataFolderCandidates(bin, built)), shared + "/" + file);
+
+    SetDataFolder(place / "elsewhere");
+    EXPECT_EQ(ShippedFilePlace("codon/Ecoli.ITE"), "codon/Ecoli.ITE in " + place / "elsewhere");
+    SetDataFolder("");
+}
+
 TEST(DataFolder, TheBuildPutsEveryShippedFileThere) {
     // The test programs find the build's data folder, one folder above them.
     for (const Shipped& file : ShippedFiles())

@@ -15,7 +15,8 @@ bool ReadMatrix(const char* source, const std::string& fileName, std::int32_t lM
     const std::string path = DataFile(fileName);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        PropagateError(source, path + " not found. Someone might have accidently deleted. You need to reinstall KORVI.");
+        PropagateError(source, ShippedFilePlace(fileName) +
+                                   " not found. Someone might have accidently deleted. You need to reinstall KORVI.");
         return false;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

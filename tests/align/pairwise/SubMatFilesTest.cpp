@@ -163,6 +163,12 @@ TEST(SubMatFiles, TheReaderHandsBackOneRecordAndRefusesWhatIsNotThere) {
     EXPECT_EQ(missing.source, "GetNucSubMatCol");
     EXPECT_EQ(missing.description, empty / "NucSubMat.Bin" +
                                        " not found. Someone might have accidently deleted. You need to reinstall KORVI.");
+    // With no data folder at all, the message names where it was looked for.
+    SetDataFolder(empty / "gone");
+    EXPECT_EQ(test::Raised([&] { GetNucSubMatCol(0, code, triangle); }).description,
+              "NucSubMat.Bin in " + empty / "gone" +
+                  " not found. Someone might have accidently deleted. You need to reinstall KORVI.");
+    SetDataFolder(empty.path());
     // Inside a handler the report joins the error being handled.
     bool read = true;
     const CaughtError joined = test::WhileHandling({5, "Caller", "First", ""}, [&] {

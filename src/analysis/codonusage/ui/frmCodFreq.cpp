@@ -18,6 +18,7 @@
 #include <climits>
 
 #include "analysis/codonusage/CutRecord.h"
+#include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -212,24 +213,26 @@ void frmCodFreq::Form_Activate() {
             optTRNARef_->setChecked(true);
             optTRNARef_Click();
         } else {
-            sCurrentFile_ = ReferenceDataFolder() + kEmbossFile;
-            ListSpecies(sCurrentFile_, true, 0);
+            ListSpecies(kEmbossFile, true, 0);
         }
     }
     settingUp_ = false;
 }
 
-// Lists the file's species in the species box; a file that cannot be read
-// leaves the box empty and says why.
-void frmCodFreq::ListSpecies(const std::string& file, bool bLongName, int select) {
+// Makes a reference table of the data folder the current one and lists its
+// species in the species box; a table that cannot be read leaves the box
+// empty and says why.
+void frmCodFreq::ListSpecies(const std::string& table, bool bLongName, int select) {
+    sCurrentFile_ = ReferenceDataFolder() + table;
     cboSpecies_->clear();
     speciesNames_.clear();
     long count = 0;
-    const auto error = CatchRunError([&] { GetSpName(speciesNames_, count, file, bLongName); });
+    const auto error = CatchRunError([&] { GetSpName(speciesNames_, count, sCurrentFile_, bLongName); });
     if (error) {
-        host().message(FileExists(file) ? "The reference codon table " + file + " cannot be read: " + error->description
-                                        : "The reference codon table " + file +
-                                              " is missing. Reinstall KORVI, or choose another reference set.",
+        host().message(FileExists(sCurrentFile_)
+                           ? "The reference codon table " + sCurrentFile_ + " cannot be read: " + error->description
+                           : "The reference codon table " + ShippedFilePlace(table) +
+                                 " is missing. Reinstall KORVI, or choose another reference set.",
                        MsgButtons::OK, MsgIcon::Information);
         speciesNames_.clear();
         return;
@@ -241,8 +244,7 @@ void frmCodFreq::ListSpecies(const std::string& file, bool bLongName, int select
 void frmCodFreq::optEMBOSSRef_Click() {
     cmdAdd_->show();
     cmdChange_->show();
-    sCurrentFile_ = ReferenceDataFolder() + kEmbossFile;
-    ListSpecies(sCurrentFile_, false, 0);
+    ListSpecies(kEmbossFile, false, 0);
     cboKingdom_->hide();
 }
 
@@ -250,8 +252,7 @@ void frmCodFreq::optTRNARef_Click() {
     cmdAdd_->hide();
     cmdChange_->hide();
     cboKingdom_->show();
-    sCurrentFile_ = ReferenceDataFolder() + fromQString(cboKingdom_->currentText()) + ".BIN";
-    ListSpecies(sCurrentFile_, false, 10);
+    ListSpecies(fromQString(cboKingdom_->currentText()) + ".BIN", false, 10);
 }
 
 void frmCodFreq::cboKingdom_Click() {
@@ -263,8 +264,7 @@ void frmCodFreq::cboKingdom_Click() {
                        "the main menu, and then click 'Seq.Analysis|Codon usage|Codon-anticodon adaptation index' in "
                        "the main menu.",
                        MsgButtons::OK, MsgIcon::Information);
-    sCurrentFile_ = ReferenceDataFolder() + fromQString(cboKingdom_->currentText()) + ".BIN";
-    ListSpecies(sCurrentFile_, false, 0);
+    ListSpecies(fromQString(cboKingdom_->currentText()) + ".BIN", false, 0);
 }
 
 void frmCodFreq::cmdView_Click() {

@@ -57,7 +57,7 @@ public:
 
 private:
     void Form_Activate();
-    void ListSpecies(const std::string& file, bool bLongName, int select);
+    void ListSpecies(const std::string& table, bool bLongName, int select);
     void optEMBOSSRef_Click();
     void optTRNARef_Click();
     void cboKingdom_Click();
