@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

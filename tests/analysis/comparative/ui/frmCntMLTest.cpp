@@ -179,7 +179,7 @@ TEST_F(ContMLWindow, AValueThatIsNotAFiniteNumberIsRefusedWhereItStands) {
         EXPECT_EQ(Display(), "before");
     }
     // The values after the first refused one: inf and -nan are refused as well.
-    for (const char* value : {"inf", "-nan", "abc", "1e999"}) {
+    for (const char* value : {"-nan", "inf", "abc", "1e999"}) {
         std::string text = std::string("2 1\nAa 1\nBb ") + value + "\n";
         CntMLData read;
         std::string message;
