@@ -16,7 +16,15 @@ struct CaughtError {
     std::string source;
     std::string description;
     std::string context;
+    bool refusal = false;  // a sentence of ours (RunError::isRefusal)
 };
+
+class RunError;
+// What the error says, as a CaughtError.
+CaughtError Caught(const RunError& error);
+
+// Raises the caught error again as it was: number, texts, context and kind.
+[[noreturn]] void RaiseAgain(const CaughtError& error);
 
 // Runs the step; the RunError it threw, or nothing when it ran through.
 // Other exceptions pass on.

@@ -155,14 +155,47 @@ ErrorBox StandardBoxFor(int number, const RunError* current) {
 
 }  // namespace
 
+namespace {
+
+void AppendParagraph(std::string& text, const std::string& paragraph) {
+    if (paragraph.empty()) return;
+    if (!text.empty() && !text.ends_with(kCrLf)) text += kCrLf;
+    if (!text.empty()) text += kCrLf;
+    text += paragraph;
+}
+
+// The description the box of a number other than 1 does not show already.
+std::string UnshownDescription(int number, const RunError& error) {
+    const std::string& description = error.description();
+    if (number == 1 || description == StandardErrorText(number)) return "";
+    return "Description: " + description;
+}
+
+}  // namespace
+
 ErrorBox ErrorBoxFor(int number, const RunError* current) {
     ErrorBox box = StandardBoxFor(number, current);
-    if (current && !current->context().empty()) {
-        if (!box.text.ends_with(kCrLf)) box.text += kCrLf;
-        box.text += kCrLf + current->context();
+    if (current) {
+        AppendParagraph(box.text, UnshownDescription(number, *current));
+        AppendParagraph(box.text, current->context());
     }
     return box;
 }
+
+ErrorBox RefusalBoxFor(const RunError& refusal) {
+    ErrorBox box{"KORVI", refusal.description()};
+    AppendParagraph(box.text, refusal.context());
+    return box;
+}
+
+namespace {
+
+void ShowRefusal(const RunError& refusal) {
+    const ErrorBox box = RefusalBoxFor(refusal);
+    host().messageBox({box.text, MsgButtons::OK, MsgIcon::Exclamation, box.title, 1});
+}
+
+}  // namespace
 
 ErrorAction HandleError(int number) {
     const ErrorBox box = ErrorBoxFor(number, currentError);
@@ -176,7 +209,7 @@ ErrorAction HandleError(int number) {
 }
 
 void PropagateError(const std::string& source, const std::string& description) {
-    if (!currentError) RaiseError(errnum::UserDefined, source, description);
+    if (!currentError) throw RunError::Refusal(errnum::UserDefined, source, description);
     currentError->appendSource(", " + source + "\r\n");
     currentError->appendDescription(", " + description + "\r\n");
 }
@@ -220,6 +253,10 @@ StepResult GuardStep(const std::function<void()>& step, const GuardOptions& opti
             ErrorScope scope(error);
             if (options.quietCancel && error.number() == errnum::DialogCancelled) return StepResult::Cancelled;
             if (options.onError) options.onError(error);
+            if (error.isRefusal()) {
+                ShowRefusal(error);
+                return StepResult::Aborted;
+            }
             action = HandleError(error.number());
         }
         if (action == ErrorAction::Ignore) return StepResult::Ignored;

@@ -26,12 +26,18 @@ enum class ErrorAction : short { Abort = 3, Retry = 4, Ignore = 5 };
 
 // Title and text of the box for an error number, followed by the current
 // error's context when it has one. `current` supplies the
-// description and source shown for error 1 (may be null).
+// description and source shown for error 1 (may be null); for other numbers
+// a description other than the number's standard text (a platform message,
+// or what handlers appended) follows the box's own text.
 struct ErrorBox {
     std::string title;
     std::string text;
 };
 ErrorBox ErrorBoxFor(int number, const RunError* current);
+
+// The plain box of a refusal: its sentence, then its context (the file, the
+// line and the value it is about).
+ErrorBox RefusalBoxFor(const RunError& refusal);
 
 // Shows the Abort/Retry/Ignore box for the number through the Host (critical
 // icon, Abort the default button) and returns the button pressed.
@@ -73,13 +79,16 @@ struct GuardOptions {
     std::function<void(RunError&)> onError;
 };
 
-// Runs one step. On an error shows HandleError's box: Retry runs the step
-// again, Ignore returns Ignored (go on after the step), Abort returns Aborted
-// (leave the procedure).
+// Runs one step. On an unexpected error shows HandleError's box: Retry runs
+// the step again, Ignore returns Ignored (go on after the step), Abort
+// returns Aborted (leave the procedure). A refusal shows its sentence in a
+// plain box with OK and returns Aborted: the same input would only be
+// refused again.
 StepResult GuardStep(const std::function<void()>& step, const GuardOptions& options = {});
 
 // The outermost guard of a command handler or window event: nothing escapes
-// it. Retry runs the handler again; Abort and Ignore leave it. A cancel
+// it. Retry runs the handler again; Abort, Ignore and the OK of a refusal
+// leave it. A cancel
 // (32755: a run the user stopped) leaves it quietly.
 void GuardCommand(const std::function<void()>& handler) noexcept;
 

@@ -200,7 +200,7 @@ std::string EnvironmentValue(const char* name) {
 }
 
 void HandBack(std::optional<CaughtError>* slot, const RunError& error) {
-    if (slot) *slot = CaughtError{error.number(), error.source(), error.description(), error.context()};
+    if (slot) *slot = Caught(error);
 }
 
 }  // namespace
@@ -222,7 +222,7 @@ std::string GetFileText(const std::string& path, std::optional<CaughtError>* err
 std::string GetFileTextOrRaise(const std::string& path) {
     std::optional<CaughtError> failure;
     std::string text = GetFileText(path, &failure);
-    if (failure) RaiseError(failure->number, failure->source, failure->description, failure->context);
+    if (failure) RaiseAgain(*failure);
     return text;
 }
 

@@ -12,6 +12,22 @@ RunError::RunError(int number, std::string source, std::string description)
       source_(std::move(source)),
       description_(std::move(description)) {}
 
+RunError RunError::Refusal(int number, std::string source, std::string description) {
+    RunError error(number, std::move(source), std::move(description));
+    error.refusal_ = true;
+    return error;
+}
+
+namespace {
+
+// A description of our own makes a refusal; the number's standard text does not.
+RunError Described(int number, const std::string& source, const std::string& description) {
+    if (description.empty() || description == StandardErrorText(number)) return RunError(number, source, description);
+    return RunError::Refusal(number, source, description);
+}
+
+}  // namespace
+
 std::string StandardErrorText(int number) {
     static const std::map<int, const char*> texts = {
         {3, "Return without GoSub"},
@@ -140,11 +156,21 @@ void RaiseError(int number, const std::string& source) {
 }
 
 void RaiseError(int number, const std::string& source, const std::string& description) {
-    throw RunError(number, source, description);
+    throw Described(number, source, description);
 }
 
 void RaiseError(int number, const std::string& source, const std::string& description, const std::string& context) {
-    throw RunError(number, source, description).setContext(context);
+    throw Described(number, source, description).setContext(context);
+}
+
+void RaiseAgain(const CaughtError& error) {
+    RunError again = error.refusal ? RunError::Refusal(error.number, error.source, error.description)
+                                   : RunError(error.number, error.source, error.description);
+    throw again.setContext(error.context);
+}
+
+CaughtError Caught(const RunError& error) {
+    return CaughtError{error.number(), error.source(), error.description(), error.context(), error.isRefusal()};
 }
 
 std::optional<CaughtError> CatchRunError(const std::function<void()>& step) {
@@ -152,7 +178,7 @@ std::optional<CaughtError> CatchRunError(const std::function<void()>& step) {
         step();
         return std::nullopt;
     } catch (const RunError& error) {
-        return CaughtError{error.number(), error.source(), error.description(), error.context()};
+        return Caught(error);
     }
 }
 

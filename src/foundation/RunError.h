@@ -15,6 +15,14 @@ class RunError : public std::exception {
 public:
     RunError(int number, std::string source, std::string description);
 
+    // A refusal carries a sentence of ours: why the input or the request
+    // cannot be taken. The dispatcher shows it in a plain box; every other
+    // error is unexpected and gets the Abort/Retry/Ignore box of its number.
+    // RaiseError and PropagateError make a refusal whenever they are given a
+    // description of their own.
+    static RunError Refusal(int number, std::string source, std::string description);
+    bool isRefusal() const noexcept { return refusal_; }
+
     const char* what() const noexcept override { return description_.c_str(); }
     int number() const noexcept { return number_; }
     const std::string& source() const noexcept { return source_; }
@@ -38,6 +46,7 @@ private:
     std::string source_;
     std::string description_;
     std::string context_;
+    bool refusal_ = false;
 };
 
 }  // namespace korvi

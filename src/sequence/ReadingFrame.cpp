@@ -112,7 +112,9 @@ std::int16_t SeqAlignNuc2AA(std::string_view nucleotides, const std::string& nam
     }
     RaiseError(
         errnum::UserDefined, "SeqAlignNuc2AA",
-        "Can't find matching amino acid segment " + std::string(probe) + " in the translated amino acid sequences.");
+        "No reading frame of the nucleotide sequence " + name + " translates to the segment " + std::string(probe) +
+            " of its aligned amino acid sequence. The nucleotide file must hold the protein-coding sequences from "
+            "which the aligned amino acids were translated.");
 }
 
 void TrimToCleanCodons(std::vector<std::string>& sequences, std::int16_t& frame, std::int32_t count,

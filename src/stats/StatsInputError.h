@@ -14,7 +14,7 @@ namespace korvi::stats {
 class StatsInputError : public RunError {
 public:
     StatsInputError(const std::string& source, const std::string& description)
-        : RunError(errnum::TypeMismatch, source, description) {}
+        : RunError(RunError::Refusal(errnum::TypeMismatch, source, description)) {}
 };
 
 }  // namespace korvi::stats

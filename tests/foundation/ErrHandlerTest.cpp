@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CatchError.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
 #include "support/ScriptedHost.h"
@@ -236,10 +237,71 @@ TEST(GuardStep, ReportsIgnoredAndPassesTheErrorToOnErrorInsideTheHandler) {
     ui.answerMessage(MsgResult::Ignore);
     GuardOptions options;
     options.onError = [](RunError&) { PropagateError("ReadLandmarks", "Can't read the file"); };
-    EXPECT_EQ(GuardStep([] { PropagateError("GetFileText", "No data"); }, options), StepResult::Ignored);
+    EXPECT_EQ(GuardStep([] { throw std::runtime_error("No data"); }, options), StepResult::Ignored);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("Error number: 1, No data, Can't read the file\r\n\r\n"), std::string::npos);
-    EXPECT_NE(ui.messages[0].text.find("Error source: GetFileText, ReadLandmarks\r\n\r\n"), std::string::npos);
+    EXPECT_NE(ui.messages[0].text.find("Error source: KORVI, ReadLandmarks\r\n\r\n"), std::string::npos);
+}
+
+TEST(GuardStep, ARefusalShowsItsSentenceInAPlainBoxAndLeaves) {
+    const struct {
+        std::function<void()> refuse;
+        std::string text;
+    } cases[] = {
+        {[] { RaiseError(errnum::SubscriptOutOfRange, "ReadTable", "The header announces 60 rows."); },
+         "The header announces 60 rows."},
+        {[] { RaiseError(errnum::Overflow, "ReadValue", "The value is too large.", "Line 3 of a.txt: 1e999"); },
+         "The value is too large.\r\n\r\nLine 3 of a.txt: 1e999"},
+        {[] { PropagateError("ReadTree", "The tree has no leaves."); }, "The tree has no leaves."},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerMessage(MsgResult::OK);
+        int runs = 0;
+        EXPECT_EQ(GuardStep([&] {
+                      ++runs;
+                      c.refuse();
+                  }),
+                  StepResult::Aborted);
+        EXPECT_EQ(runs, 1);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.text);
+        EXPECT_EQ(ui.messages[0].title, "KORVI");
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Exclamation);
+    }
+}
+
+TEST(GuardStep, AnUnexpectedErrorKeepsItsBoxAndShowsAWrittenDescription) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.answerMessage(MsgResult::Abort);
+    ui.answerMessage(MsgResult::Abort);
+    EXPECT_EQ(GuardStep([] { RaiseError(errnum::SubscriptOutOfRange, "Fit"); }), StepResult::Aborted);
+    EXPECT_EQ(GuardStep([] { throw std::out_of_range("vector::at: 5 >= 2"); }), StepResult::Aborted);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    for (const MessageBoxRequest& box : ui.messages) {
+        EXPECT_EQ(box.title, "Erorr!");
+        EXPECT_EQ(box.buttons, MsgButtons::AbortRetryIgnore);
+        EXPECT_NE(box.text.find("Error number: 9, Subscript out of range"), std::string::npos);
+    }
+    EXPECT_EQ(ui.messages[0].text.find("Description:"), std::string::npos) << ui.messages[0].text;
+    EXPECT_NE(ui.messages[1].text.find("Description: vector::at: 5 >= 2"), std::string::npos) << ui.messages[1].text;
+}
+
+TEST(RaiseAgain, KeepsTheKindOfTheCaughtError) {
+    const auto again = [](const std::function<void()>& raise) {
+        try {
+            RaiseAgain(*CatchRunError(raise));
+        } catch (const RunError& e) {
+            return e.isRefusal();
+        }
+        return false;
+    };
+    EXPECT_TRUE(again([] { RaiseError(errnum::InvalidCall, "Read", "The file is empty."); }));
+    EXPECT_FALSE(again([] { RaiseError(errnum::FileNotFound, "Read"); }));
+    EXPECT_FALSE(again([] { RaiseError(errnum::FileNotFound, "Read", StandardErrorText(errnum::FileNotFound)); }));
 }
 
 TEST(GuardStep, QuietCancelLeavesWithoutABox) {

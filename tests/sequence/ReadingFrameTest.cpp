@@ -100,7 +100,10 @@ TEST(SeqAlignNuc2AA, NoMatchAndNoProbeFail) {
     const CaughtError e = test::Raised([&] { SeqAlignNuc2AA("GCGGCACCCCCCCCCCCCGGG", "s1", "MKLVFG", code, report); });
     EXPECT_EQ(e.number, 1);
     EXPECT_EQ(e.source, "SeqAlignNuc2AA");
-    EXPECT_EQ(e.description, "Can't find matching amino acid segment LVFG in the translated amino acid sequences.");
+    EXPECT_EQ(e.description,
+              "No reading frame of the nucleotide sequence s1 translates to the segment LVFG of its aligned amino acid "
+              "sequence. The nucleotide file must hold the protein-coding sequences from which the aligned amino "
+              "acids were translated.");
     // Residues after the probe start never give four without a gap.
     EXPECT_EQ(RunErrorNumber([&] { SeqAlignNuc2AA("AAACUGGUGUUUAAACUGGUGUUU", "s", "MKL-VF-G", code, report); }),
               9);

@@ -75,6 +75,14 @@ Cod2AAResult AlignNucToAlignedAA(const sequence::SeqBuffer& protein, sequence::S
         result.refusal = Refuse("The file " + file + " has not been read in successfully. Please check the file.");
         return result;
     }
+    if (nuc.sSeqType == "AA" || nuc.sSeqType == "Binary") {
+        result.refusal = Refuse(
+            "The file " + file + " was read as " + (nuc.sSeqType == "AA" ? "amino acid" : "binary") +
+            " sequences. Aligning the amino acid sequences in the buffer needs a nucleotide file of the "
+            "protein-coding sequences that translate to them. If the file holds such sequences, please read it "
+            "again and choose \"Protein-coding Nuc. Seq.\" as its sequence type.");
+        return result;
+    }
     if (nuc.lNumSeq >= 2 && nuc.sSeq[1].find('.') != std::string::npos)
         sequence::DotsToFirstSeqStr(nuc.sSeq, nuc.lNumSeq, nuc.lSeqLen);
     if (nuc.lNumSeq != protein.lNumSeq) {

@@ -152,9 +152,11 @@ bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& s
     AlignedBack back;
     seqio::SeqRecords records;
     try {
-        records = seqio::ParseFASTA(GetFileText(output), output);
+        // Read without the name of its private file, which is gone once the
+        // run is over: the message names the program instead.
+        records = seqio::ParseFASTA(GetFileText(output), "");
     } catch (const std::exception& e) {
-        error = ExternalProgramName(job.program) + " wrote an output that cannot be read: " + e.what();
+        error = ExternalProgramName(job.program) + "'s output cannot be read as an alignment: " + e.what();
         return false;
     }
     if (!TakeAlignmentBack(records, names, sent, aminoAcids, back, error)) return false;

@@ -32,6 +32,18 @@ constexpr const char* kTooFewSpeciesLines =
     RaiseError(errnum::UserDefined, kCntMLCaption, description);
 }
 
+// A data value must be a finite number: a word, nan, inf or a number beyond
+// the range of a double is refused, naming where it stands.
+void RequireFinite(const CntMLData& data, std::size_t line, const std::string& value, const std::string& species) {
+    if (tree::ReadFiniteNumber(value)) return;
+    const std::size_t number = line < data.lineNumbers.size() ? data.lineNumbers[line] : 0;
+    const std::string where = (number > 0 ? "Line " + std::to_string(number) + " of " : std::string("The file ")) +
+                              (data.file.empty() ? "the data file" : data.file);
+    RaiseError(errnum::TypeMismatch, kCntMLCaption,
+               where + ": the value " + tree::QuotedValue(value) + " of species " + species +
+                   " is not a finite number.");
+}
+
 // A table of species in columns becomes rows under a header. Rows are as
 // long as their values need: nothing of a long value is lost.
 void TurnTable(CntMLData& data) {
@@ -42,11 +54,23 @@ void TurnTable(CntMLData& data) {
         const std::vector<std::string> values = Tokens(data.lines[c]);
         if (values.size() < names.size())
             RaiseError(errnum::SubscriptOutOfRange, "RunCntML",
-                       "Line " + std::to_string(c + 1) + " holds fewer values than there are species names.");
-        for (std::size_t k = 0; k < names.size(); ++k) rows[k] += " " + values[k];
+                       "Line " + std::to_string(c < data.lineNumbers.size() ? data.lineNumbers[c] : c + 1) +
+                           " holds fewer values than there are species names.");
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            RequireFinite(data, c, values[k], names[k]);
+            rows[k] += " " + values[k];
+        }
     }
     data.lines.assign(1, std::to_string(names.size()) + " " + std::to_string(characters));
     data.lines.insert(data.lines.end(), rows.begin(), rows.end());
+    data.lineNumbers.assign(data.lines.size(), 0);
+}
+
+// The values a species line gives to the analysis, each a finite number.
+void RequireFiniteValues(const CntMLData& data, std::size_t line, std::int32_t needed) {
+    const std::vector<std::string> tokens = Tokens(data.lines[line]);
+    for (std::size_t t = 1; t <= static_cast<std::size_t>(needed) && t < tokens.size(); ++t)
+        RequireFinite(data, line, tokens[t], tokens[0]);
 }
 
 // How many values a species line holds after its name.
@@ -75,16 +99,24 @@ void ReadUserTrees(CntMLData& data, ContMLParam& param) {
 
 std::size_t FirstSpeciesLine(std::int16_t iContChar) { return iContChar == 1 ? 1 : 2; }
 
-bool ReadCntMLText(std::string& sFileStr, CntMLData& data, std::string& message) {
+bool ReadCntMLText(std::string& sFileStr, CntMLData& data, std::string& message, const std::string& file) {
     for (char& c : sFileStr)
         if (c == '\t') c = ' ';
     const std::string lineBreak = DetectLineBreak(sFileStr);
     data = CntMLData{};
+    data.file = file;
+    std::size_t number = 0;
     for (const std::string& line : lineBreak.empty() ? std::vector<std::string>{sFileStr} : SplitAt(sFileStr, lineBreak)) {
         std::string trimmed = TrimBlanks(line);
-        if (!trimmed.empty()) data.lines.push_back(std::move(trimmed));
+        ++number;
+        if (trimmed.empty()) continue;
+        data.lines.push_back(std::move(trimmed));
+        data.lineNumbers.push_back(number);
     }
-    if (data.lines.empty()) data.lines.emplace_back();
+    if (data.lines.empty()) {
+        data.lines.emplace_back();
+        data.lineNumbers.push_back(1);
+    }
     const std::vector<std::string> header = Tokens(data.lines[0]);
     const bool hasHeader =
         header.size() == 2 && tree::IsWholeNumber(header[0]) && tree::IsWholeNumber(header[1]);
@@ -156,8 +188,11 @@ void PrepareCntMLData(CntMLData& data, ContMLParam& param) {
         param.lNumFreeCol = param.lNumTotalCol - data.loci;
     }
     if (first + data.names.size() > data.lines.size()) Refuse(kTooFewSpeciesLines);
-    for (std::int32_t k = 0; k < param.lNumSpecies; ++k)
-        RequireValues(Tokens(data.lines[first + static_cast<std::size_t>(k)]).size(), param, k);
+    for (std::int32_t k = 0; k < param.lNumSpecies; ++k) {
+        const std::size_t line = first + static_cast<std::size_t>(k);
+        RequireValues(Tokens(data.lines[line]).size(), param, k);
+        RequireFiniteValues(data, line, ValuesNeeded(param));
+    }
     if (param.iContChar == 1) data.alleleCounts.assign(static_cast<std::size_t>(data.loci), 0);
     data.matrix = numeric::Matrix(static_cast<std::size_t>(param.lNumSpecies),
                                   static_cast<std::size_t>(param.lNumTotalCol));

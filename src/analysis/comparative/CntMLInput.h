@@ -38,6 +38,8 @@ inline constexpr const char* kCntMLCaption = "ContML Options";
 // What the window holds for a run.
 struct CntMLData {
     std::vector<std::string> lines;  // trimmed, non-empty; line 0 the header
+    std::vector<std::size_t> lineNumbers;  // each line's number in the file; 0 for rows of a turned table
+    std::string file;                      // named when a value is refused
     std::int32_t species = 0;
     std::int32_t loci = 0;  // loci, or characters
     std::vector<std::string> names;
@@ -51,8 +53,10 @@ struct CntMLData {
 // trimmed and without empty ones. A file without a header line of two
 // numbers is a table of species (names on line 0, one character per later
 // line) and is turned round into rows under a header. False, with the
-// message, when such a table has fewer than two characters.
-bool ReadCntMLText(std::string& sFileStr, CntMLData& data, std::string& message);
+// message, when such a table has fewer than two characters. A value of a
+// turned table that is not a finite number is refused (error 13), naming
+// the file, the line and the species.
+bool ReadCntMLText(std::string& sFileStr, CntMLData& data, std::string& message, const std::string& file = "");
 
 // Gene-frequency mode when line 1 holds exactly one number per locus.
 bool DetectGeneFrequencies(const CntMLData& data);

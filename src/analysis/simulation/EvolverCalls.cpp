@@ -275,6 +275,13 @@ const std::string& EvolverProgramPath() {
     return path;
 }
 
+namespace {
+
+// A size of a data set as a message shows it: a long one cut short.
+std::string ShownSize(const std::string& size) { return size.size() <= 12 ? size : tree::QuotedValue(size); }
+
+}  // namespace
+
 bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
                 std::string& sOut, std::string& why) {
     // Tens of megabytes for many sets: read in place, line by line.
@@ -299,8 +306,8 @@ bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNum
                 why = "a data set does not begin with its size" + where();
                 return false;
             }
-            if (ReadLenientNumber(parts[0]) != lNumSeq || ReadLenientNumber(parts[1]) != lNumSite) {
-                why = "a data set has the size " + parts[0] + " x " + parts[1] + " instead of " +
+            if (tree::ReadFiniteNumber(parts[0]) != lNumSeq || tree::ReadFiniteNumber(parts[1]) != lNumSite) {
+                why = "a data set has the size " + ShownSize(parts[0]) + " x " + ShownSize(parts[1]) + " instead of " +
                       std::to_string(lNumSeq) + " x " + std::to_string(lNumSite) + where();
                 return false;
             }

@@ -1,8 +1,10 @@
 #include "analysis/simulation/SimuInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "foundation/CatchError.h"
 #include "foundation/LineBreak.h"
@@ -28,6 +30,19 @@ std::string StateLabel(SimuType type, int i, const std::array<std::string, 64>& 
         case SimuType::AminoAcid: return std::string(1, kAALetterOrder[i]);
         default: return codonLabels[i];
     }
+}
+
+// Why a branch length written in the tree cannot be simulated on: one that
+// is not a finite number or is negative; "" when every length can.
+std::string BranchLengthProblem(const std::string& tree) {
+    for (std::size_t colon = tree.find(':'); colon != std::string::npos; colon = tree.find(':', colon + 1)) {
+        const std::size_t end = std::min(tree.find_first_of(",);[", colon + 1), tree.size());
+        const std::string_view length = std::string_view(tree).substr(colon + 1, end - colon - 1);
+        const std::optional<double> value = tree::ReadFiniteNumber(length);
+        if (!value) return "The branch length " + tree::QuotedValue(length) + " is not a finite number.";
+        if (*value < 0) return "The branch length " + tree::QuotedValue(length) + " is negative.";
+    }
+    return "";
 }
 
 void Normalise(StateFreq& freq, int count, double total) {
@@ -128,6 +143,8 @@ std::optional<std::string> TreeOfFileText(const std::string& text) {
 }
 
 std::optional<NumberedTree> NumberTreeLeaves(const std::string& tree, std::string& why) {
+    why = BranchLengthProblem(tree);
+    if (!why.empty()) return std::nullopt;
     std::unique_ptr<tree::MyNode> root;
     std::string error;
     if (!tree::ParseNHTreeText(tree, root, error)) {

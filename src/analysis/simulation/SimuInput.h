@@ -51,8 +51,9 @@ struct NumberedTree {
 };
 
 // Nothing, with the reason in `why`, when the text is not a tree the
-// simulation can run on (unbalanced, unreadable, fewer than three leaves, or
-// two leaves of one name).
+// simulation can run on (unbalanced, unreadable, fewer than three leaves,
+// two leaves of one name, or a branch length that is negative or not a
+// finite number).
 std::optional<NumberedTree> NumberTreeLeaves(const std::string& tree, std::string& why);
 
 // The reason a run of lNumSeq sequences of lSeqLen sites in lNumSet sets on

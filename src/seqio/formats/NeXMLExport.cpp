@@ -8,7 +8,9 @@ namespace korvi::seqio {
 
 bool ReadNonSeqTable(std::string& text, NonSeqTable& table) {
     const std::string lineBreak = DetectLineBreak(text);
-    const std::vector<std::string> lines = lineBreak.empty() ? std::vector<std::string>{text} : SplitAt(text, lineBreak);
+    std::vector<std::string> lines = lineBreak.empty() ? std::vector<std::string>{text} : SplitAt(text, lineBreak);
+    // A break after the last row ends that row: it starts no row of its own.
+    while (lines.size() > 1 && TrimBlanks(lines.back()).empty()) lines.pop_back();
     const std::string header = TrimBlanks(lines[0]);
     const std::size_t blank = header.find(' ');
     const std::int32_t n = LeadingInt(header.substr(0, blank));

@@ -80,27 +80,60 @@ NumberScan ScanNumber(std::string_view text) {
 
 }  // namespace
 
-double ReadLenientNumber(std::string_view text) {
-    const NumberScan scan = ScanNumber(text);
+namespace {
+
+// The value of the scanned number: false when it is beyond the range of a
+// double. A number too small for a double reads as 0.
+bool ValueOfScan(const NumberScan& scan, double& value) {
+    value = 0.0;
     if (scan.digits.empty())
-        return 0.0;
+        return true;
     // strtod reads "." in the C locale only if the process locale is C, so the
     // digits go through from_chars, which ignores the locale.
     const char* first = scan.digits.data();
     const char* last = first + scan.digits.size();
     if (*first == '+')
         ++first;
-    double value = 0.0;
     const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small underflows to 0; too large is an overflow.
-        const auto e = scan.digits.find('e');
-        if (e != std::string::npos && scan.digits[e + 1] == '-')
-            return 0.0;
-        RaiseError(errnum::Overflow, "ReadLenientNumber");
-    }
     (void)ptr;
+    if (ec != std::errc::result_out_of_range)
+        return true;
+    const auto e = scan.digits.find('e');
+    value = 0.0;
+    return e != std::string::npos && scan.digits[e + 1] == '-';
+}
+
+bool IsBlank(std::string_view text) {
+    for (char c : text)
+        if (!IsSkippedInNumber(c) && c != '\r')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+double ReadLenientNumber(std::string_view text) {
+    double value = 0.0;
+    if (!ValueOfScan(ScanNumber(text), value))
+        RaiseError(errnum::Overflow, "ReadLenientNumber",
+                   "The number " + QuotedValue(text) + " is beyond the range of a double.");
     return value;
+}
+
+std::optional<double> ReadFiniteNumber(std::string_view text) {
+    const NumberScan scan = ScanNumber(text);
+    double value = 0.0;
+    if (scan.digits.empty() ? !IsBlank(text) : !ValueOfScan(scan, value))
+        return std::nullopt;
+    return value;
+}
+
+std::string QuotedValue(std::string_view text) {
+    constexpr std::size_t kLongest = 24;
+    const std::string trimmed = TrimWhiteSpace(std::string(text));
+    if (trimmed.size() <= kLongest)
+        return "\"" + trimmed + "\"";
+    return "\"" + trimmed.substr(0, kLongest) + "...\" (" + std::to_string(trimmed.size()) + " characters)";
 }
 
 bool IsWholeNumber(std::string_view text) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -111,6 +113,17 @@ TEST(McPaml, ReadsCompleteOutputAndRefusesBrokenOnes) {
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_EQ(out, "kept");
     }
+}
+
+TEST(McPaml, ASizeBeyondADoubleIsADataSetOfTheWrongSize) {
+    std::ifstream in(KORVI_TEST_DATA "/nonfinite/mcpaml-size-400-digits.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    std::string out = "kept", why;
+    EXPECT_FALSE(ReadMcPaml(text, 3, 9, 1, out, why));
+    EXPECT_EQ(why, "a data set has the size 3 x \"" + std::string(24, '9') + "...\" (400 characters) instead of "
+                   "3 x 9 (line 1 of mc.paml)");
+    EXPECT_EQ(out, "kept");
 }
 
 const std::string kTree5 = "((1:0.1,2:0.2):0.05,3:0.3,(4:0.1,5:0.2):0.1);";

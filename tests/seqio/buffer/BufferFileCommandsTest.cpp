@@ -93,10 +93,10 @@ TEST_F(BufferFiles, FailedWriteIsNotReportedAsSaved) {
     UseHost use(ui);
     RecordingBufferWindow window;
     ui.answerFile(folder / "no_such_folder/out.fas");
-    ui.answerMessage(MsgResult::Abort);  // the write error's box
     seqio::FileConvert_Click(window);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);  // the write error in words
+    EXPECT_NE(ui.messages[0].text.find("no_such_folder/out.fas"), std::string::npos) << ui.messages[0].text;
     EXPECT_EQ(window.display, "the user's report");
 }
 

@@ -22,6 +22,7 @@
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
+#include "seqio/buffer/OpenSeqFile.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::analysis::comparative {
@@ -169,7 +170,7 @@ frmCntML::frmCntML(CntMLData data, bool bAlleleFreq, QTextEdit* rtf, QWidget* pa
 void frmCntML::RunCntML(std::string& sFileStr, QTextEdit* rtf, bool bAlleleFreq, QWidget* parent) {
     CntMLData data;
     std::string message;
-    if (!ReadCntMLText(sFileStr, data, message)) {
+    if (!ReadCntMLText(sFileStr, data, message, seqio::sSeqFile())) {
         rtf->setPlainText(toQString(message));
         return;
     }

@@ -185,7 +185,7 @@ void WriteHMMModelFile(const std::string& path, const HMMModel& model) {
 std::optional<HMMModel> ReadHMMModelFile(const std::string& path, std::string& message) {
     std::optional<CaughtError> failure;
     const std::string bytes = GetFileTextPart(path, 1, kLargestModelFile, &failure);
-    if (failure) RaiseError(failure->number, failure->source, failure->description, failure->context);
+    if (failure) RaiseAgain(*failure);
     std::string why;
     std::optional<HMMModel> model = ParseHMMModel(bytes, why);
     if (!model) message = "The file " + path + " is not an HMM model file: " + why + ".";

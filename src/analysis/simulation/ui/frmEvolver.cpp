@@ -236,11 +236,12 @@ void frmEvolver::cboGenCode_Click() {
     lblGenCodeInfo_->setText(kGenCodes[p].longName);
 }
 
-bool frmEvolver::UseTree(const std::string& tree) {
+bool frmEvolver::UseTree(const std::string& tree, const std::string& file) {
     std::string why;
     const auto numbered = NumberTreeLeaves(tree, why);
     if (!numbered) {
-        host().message(why, MsgButtons::OK, MsgIcon::Information);
+        host().message(file.empty() ? why : "The tree of the file " + file + " cannot be used. " + why, MsgButtons::OK,
+                       MsgIcon::Information);
         return false;
     }
     EvolverState& s = State();
@@ -258,7 +259,7 @@ bool frmEvolver::UseTree(const std::string& tree) {
 
 void frmEvolver::optTree_Click(int Index) {
     QRadioButton* button = Index == 0 ? optTree0_ : optTree1_;
-    std::string tree;
+    std::string tree, file;
     if (Index == 0) {
         FileDialogRequest request;
         request.title = "Get tree file name";
@@ -281,6 +282,7 @@ void frmEvolver::optTree_Click(int Index) {
             return;
         }
         tree = *found;
+        file = *path;
     } else {
         const EvolverState& s = State();
         if (s.bNoInputData) {
@@ -298,7 +300,7 @@ void frmEvolver::optTree_Click(int Index) {
             return;
         }
     }
-    if (!UseTree(tree)) button->setChecked(false);
+    if (!UseTree(tree, file)) button->setChecked(false);
 }
 
 bool frmEvolver::RunSimulation(SimuType type) {

@@ -44,7 +44,9 @@ public:
 private:
     void Form_Load();
     void WriteFreqText(SimuType type);
-    bool UseTree(const std::string& tree);
+    // Takes the tree for the run; false after telling why it cannot be used
+    // (`file`, when given, is where the tree was read).
+    bool UseTree(const std::string& tree, const std::string& file = "");
     bool RunSimulation(SimuType type);
 
     QTabBar* TabStrip1_;

@@ -143,6 +143,24 @@ TEST_F(ExternalAlignWindow, AnAlignerThatWritesNothingIsNamedPlainly) {
     EXPECT_EQ(sequence::tSeq(), before);
 }
 
+TEST_F(ExternalAlignWindow, AnUnreadableOutputIsNamedByItsProgramNotByItsPrivateFile) {
+    const std::string fake = temp / "muscle";
+    // MUSCLE's arguments: -align <input> -output <output> ...
+    test::WriteWholeFile(fake, "#!/bin/sh\nprintf '>S0\\nAC\\000GU\\n>S1\\nACGU\\n' > \"$4\"\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    const std::string saved = frmExternalAlign::executablePath();
+    frmExternalAlign::executablePath() = fake;
+    const sequence::SeqBuffer before = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACUAC"});
+    sequence::tSeq() = before;
+    test::WhenShown<frmExternalAlign>([](frmExternalAlign& w) { PressRun(w); });
+    main->runCommand("AlnMUSCLE");
+    frmExternalAlign::executablePath() = saved;
+    EXPECT_EQ(Display(), "MUSCLE's output cannot be read as an alignment: line 2: the file holds binary bytes (a NUL "
+                         "byte), not sequence text.");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(sequence::tSeq(), before);
+}
+
 TEST_F(ExternalAlignWindow, DataSetsAreAlignedAllOrNone) {
     seqio::MultSetData& r = seqio::tMultSet();
     r = seqio::MultSetData{};

@@ -16,6 +16,7 @@
 #include "foundation/Random.h"
 #include "seqio/buffer/ui/frmMiscFile.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
@@ -118,7 +119,7 @@ TEST_F(ContMLWindow, CancelAndRefusalsLeaveTheDisplay) {
     // User trees with resampling: the error box, the window stays with Run
     // disabled until Cancel.
     bool runDisabled = false;
-    ui.answerMessage(MsgResult::Abort);
+    ui.answerMessage(MsgResult::OK);
     Open(1, "continuous.txt", [&](frmCntML& w) {
         test::Click(w, "optUsertree1");
         test::Click(w, "chkResample");
@@ -142,6 +143,54 @@ TEST_F(ContMLWindow, CancelAndRefusalsLeaveTheDisplay) {
     });
     window->runCommand("FileOpenOther");
     EXPECT_EQ(Display(), "Data file should contain at least two continuous variables.");
+}
+
+TEST_F(ContMLWindow, AValueThatIsNotAFiniteNumberIsRefusedWhereItStands) {
+    const std::string data = KORVI_TEST_DATA "/nonfinite/";
+    const struct {
+        const char* file;
+        std::string sentence;
+    } cases[] = {
+        {"cntml-nan-inf-values.txt", "Line 2 of " + data + "cntml-nan-inf-values.txt: the value \"nan\" of species Aa"},
+        {"cntml-text-value.txt", "Line 2 of " + data + "cntml-text-value.txt: the value \"abc\" of species Aa"},
+        {"cntml-overflow-value.txt", "Line 2 of " + data + "cntml-overflow-value.txt: the value \"1e999\" of species Aa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui.messages.clear();
+        ui.answerFile(data + c.file);
+        ui.answerMessage(MsgResult::OK);
+        bool stayed = false;
+        test::WhenShown<seqio::frmMiscFile>([&](seqio::frmMiscFile& w) {
+            test::Click(w, "optMiscFile1");
+            test::OnceShown<frmCntML>([&](frmCntML& cntml) {
+                test::Click(cntml, "cmdGo");
+                stayed = cntml.isVisible();
+                test::Click(cntml, "cmdCancel");
+            });
+            test::Click(w, "cmdOK");
+        });
+        window->runCommand("FileOpenOther");
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+        EXPECT_EQ(ui.messages[0].text.rfind(c.sentence, 0), 0u) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find("is not a finite number."), std::string::npos) << ui.messages[0].text;
+        EXPECT_EQ(Display(), "before");
+    }
+    // The values after the first refused one: inf and -nan are refused as well.
+    for (const char* value : {"-nan", "inf", "abc", "1e999"}) {
+        std::string text = std::string("2 1\nAa 1\nBb ") + value + "\n";
+        CntMLData read;
+        std::string message;
+        ASSERT_TRUE(ReadCntMLText(text, read, message, "x.txt"));
+        ReadSpeciesNames(read, 1);
+        ContMLParam param;
+        param.iContChar = 1;
+        const CaughtError e = test::Raised([&] { PrepareCntMLData(read, param); });
+        EXPECT_EQ(e.description, "Line 3 of x.txt: the value \"" + std::string(value) +
+                                     "\" of species Bb is not a finite number.");
+    }
 }
 
 TEST_F(ContMLWindow, AlleleOptionsWithOneLocus) {

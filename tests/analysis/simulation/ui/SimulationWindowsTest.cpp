@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "analysis/simulation/SimuInput.h"
 #include "analysis/simulation/ui/frmEvolver.h"
 #include "analysis/simulation/ui/frmSeqMult.h"
 #include "foundation/Random.h"
@@ -101,6 +102,47 @@ TEST_F(SimulationWindows, NoSequencesThenATreeFileThenOneNucleotideSet) {
     EXPECT_EQ(type, 3);
     EXPECT_EQ(len, 300);
     EXPECT_EQ(seqs[0].size(), 300u);
+}
+
+TEST_F(SimulationWindows, ATreeFileWithALengthThatIsNotAFiniteNumberOrIsNegativeIsRefused) {
+    const std::string data = KORVI_TEST_DATA "/nonfinite/";
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"simtree-one-nan-length.nwk", "The branch length \"nan\" is not a finite number."},
+        {"simtree-nan-inf-negative-lengths.nwk", "The branch length \"nan\" is not a finite number."},
+        {"simtree-overflow-length.nwk", "The branch length \"1e999\" is not a finite number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui.messages.clear();
+        ui.answerFile(data + c.file);
+        ui.answerMessage(MsgResult::OK);  // the refusal
+        ui.answerMessage(MsgResult::OK);  // no tree yet
+        std::int32_t type = 1, n = 0, len = 0, sets = 0;
+        std::vector<std::string> seqs, names;
+        std::string out = "kept";
+        test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+            const std::string length = Text(w, "txtTreeLen");
+            Click(w, "optTree0");
+            EXPECT_EQ(Text(w, "txtTreeLen"), length);  // the box does not take the file's sum
+            Control<QPushButton>(w, "cmdDone")->click();  // still no tree: the window stays
+            Control<QPushButton>(w, "cmdCancel")->click();
+        });
+        EXPECT_FALSE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+        ASSERT_GE(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+        EXPECT_EQ(ui.messages[0].text, "The tree of the file " + data + c.file + " cannot be used. " + c.why);
+        EXPECT_EQ(out, "kept");
+    }
+    // A negative length, once the others are good.
+    std::string why;
+    EXPECT_FALSE(NumberTreeLeaves("(a:1,b:inf,c:1);", why));
+    EXPECT_EQ(why, "The branch length \"inf\" is not a finite number.");
+    EXPECT_FALSE(NumberTreeLeaves("(a:1,b:1,c:-5,d:1);", why));
+    EXPECT_EQ(why, "The branch length \"-5\" is negative.");
+    EXPECT_TRUE(NumberTreeLeaves("(a:1,b:1e-999,c:0,d);", why)) << why;
 }
 
 TEST_F(SimulationWindows, AminoAcidDataThenSeveralSetsCompared) {

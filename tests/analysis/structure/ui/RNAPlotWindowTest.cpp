@@ -271,17 +271,18 @@ TEST_F(RNAPlotWindow, AnticodonCommandAsksThenReports) {
     window->runCommand("AnaAnticodontRNA");
     EXPECT_EQ(window->RichTextBox1()->toPlainText(), "before");
     // A cancelled temperature ends the command quietly; text that is no
-    // number is a type mismatch.
+    // number is refused in a plain box.
     ui.answerMessage(MsgResult::Yes);
     ui.answerInput(std::nullopt);
     window->runCommand("AnaAnticodontRNA");
     ASSERT_EQ(ui.messages.size(), 2u);
     ui.answerMessage(MsgResult::Yes);
     ui.answerInput("36.5x");
-    ui.answerMessage(MsgResult::Abort);
+    ui.answerMessage(MsgResult::OK);
     window->runCommand("AnaAnticodontRNA");
     ASSERT_EQ(ui.messages.size(), 4u);
-    EXPECT_NE(ui.messages[3].text.find("Type mismatch"), std::string::npos) << ui.messages[3].text;
+    EXPECT_EQ(ui.messages[3].text, "\"36.5x\" is not a number.");
+    EXPECT_EQ(ui.messages[3].buttons, MsgButtons::OK);
     EXPECT_EQ(window->RichTextBox1()->toPlainText(), "before");
 
     ui.answerMessage(MsgResult::Yes);

@@ -144,7 +144,7 @@ TEST_F(HMMWindows, ASequenceOfProbabilityZeroEndsInTheErrorBoxWithoutAReport) {
     });
     EXPECT_FALSE(done);
     ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(ui_.messages[0].buttons, MsgButtons::OK);  // a refusal in words, not the error box
 }
 
 TEST_F(HMMWindows, CellEditorStoresMovesAndCancels) {

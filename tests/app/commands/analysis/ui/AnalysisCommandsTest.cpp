@@ -319,16 +319,17 @@ TEST_F(AnalysisCommands, TreesComeFromTheClipboardOrAFile) {
     EXPECT_EQ(Display(), "before");
 }
 
-TEST_F(AnalysisCommands, ProteomesWithoutProteinsEndInTheErrorBox) {
+TEST_F(AnalysisCommands, ProteomesWithoutProteinsAreRefusedInAPlainBox) {
     test::TempFolder folder;
     std::ofstream(folder / "a.faa") << ">x\nMK\n";
     std::ofstream(folder / "b.faa") << "no proteins at all\n";
     ui.answerMessage(MsgResult::Yes);
     ui.answerFiles({folder / "a.faa", folder / "b.faa"});
-    ui.answerMessage(MsgResult::Abort);
+    ui.answerMessage(MsgResult::OK);
     window->runCommand("PhylCVTree");
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(ui.messages[1].buttons, MsgButtons::OK);
+    EXPECT_NE(ui.messages[1].text.find("holds no protein"), std::string::npos) << ui.messages[1].text;
     EXPECT_EQ(Display(), "before");
 }
 

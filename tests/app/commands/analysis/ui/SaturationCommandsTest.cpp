@@ -324,15 +324,21 @@ TEST_F(SaturationCommands, PhyloInfoCancelShowsTheBufferAndRunReports) {
     EXPECT_NE(Display().find("The sequences are jackknifed 2 times."), std::string::npos);
 }
 
-TEST_F(SaturationCommands, PhyloInfoErrorLetPassShowsItsText) {
+TEST_F(SaturationCommands, PhyloInfoRefusalKeepsTheWindowForAnotherChoice) {
     LoadSatData({"AAAA", "CCCC", "GGGG"});
-    ui.answerMessage(MsgResult::Ignore);  // the error box
-    test::WhenShown<frmPhyloInfo>([](frmPhyloInfo& w) {
+    ui.answerMessage(MsgResult::OK);  // the refusal
+    bool stayed = false;
+    test::WhenShown<frmPhyloInfo>([&](frmPhyloInfo& w) {
         test::Control<QComboBox>(w, "cboNucAADis")->setCurrentIndex(2);  // JC69: undefined for every pair
         test::Click(w, "cmdDone");
+        stayed = w.isVisible();
     });
     window->runCommand("AnaPhyloInfo");
-    EXPECT_NE(Display().find("could not be computed"), std::string::npos) << Display();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+    EXPECT_NE(ui.messages[0].text.find("could not be computed"), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(Display().find("could not be computed"), std::string::npos) << Display();  // no report
 }
 
 TEST_F(SaturationCommands, SiteVariabilityChart) {

@@ -102,18 +102,18 @@ TEST_F(AnaDijNij, CancelsAndRefusals) {
     EXPECT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_TRUE(ui.messages.empty());
 
-    // Measures other than 0 and 1 are refused; a text that is not a number
-    // is an error the frame reports.
+    // Measures other than 0 and 1 are refused, and so is a text that is not
+    // a number.
     ui.answerInput("2");
     ui.answerMessage(MsgResult::OK);
     Run();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Please type 0 for Grantham's distance or 1 for Miyata's distance.");
     ui.answerInput("abc");
-    ui.answerMessage(MsgResult::Abort);
+    ui.answerMessage(MsgResult::OK);
     Run();
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(ui.messages[1].buttons, MsgButtons::OK);
     EXPECT_EQ(display.text, "before");
 
     // Amino acids and non-coding nucleotides are refused before any box.

@@ -1,0 +1,37 @@
+// The number readers of tree and data text.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/RunErrorChecks.h"
+#include "tree/model/TreeText.h"
+
+namespace korvi::tree {
+namespace {
+
+TEST(ReadFiniteNumber, ANumberAtTheStartOrNothing) {
+    const struct {
+        std::string text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1.5", 1.5},     {" -2e3 ", -2000.0}, {"0.25x", 0.25},      {"", 0.0},           {"   ", 0.0},
+        {"1e-999", 0.0},  {"nan", {}},         {"-nan", {}},         {"inf", {}},         {"-inf", {}},
+        {"abc", {}},      {"1e999", {}},       {"-1e999", {}},       {std::string(400, '9'), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadFiniteNumber(c.text), c.value) << c.text;
+}
+
+TEST(ReadLenientNumber, ABeyondADoubleIsRefusedNamingTheText) {
+    EXPECT_EQ(ReadLenientNumber("nan"), 0.0);
+    const CaughtError e = test::Raised([] { ReadLenientNumber(" 1e999"); });
+    EXPECT_EQ(e.number, errnum::Overflow);
+    EXPECT_EQ(e.description, "The number \"1e999\" is beyond the range of a double.");
+    const CaughtError long400 = test::Raised([] { ReadLenientNumber(std::string(400, '9')); });
+    EXPECT_EQ(long400.description,
+              "The number \"" + std::string(24, '9') + "...\" (400 characters) is beyond the range of a double.");
+}
+
+}  // namespace
+}  // namespace korvi::tree
