@@ -369,6 +369,19 @@ std::string FormatNumFixed(double value, int width, int decimals) {
     return text;
 }
 
+std::string FormatNumAtLeast(double value, int width, int decimals) {
+    // A double has at most 309 digits before the point; the sign and the
+    // point take two more.
+    const std::string text = TrimBlanks(FormatNumFixed(value, 311 + decimals, decimals));
+    return RightAligned(text, std::max(width, static_cast<int>(text.size())));
+}
+
+std::string FormatNumApart(double value, int width, int decimals) {
+    std::string text = FormatNumAtLeast(value, width, decimals);
+    if (text.empty() || text.front() != ' ') text.insert(text.begin(), ' ');
+    return text;
+}
+
 std::string FormatIntFixed(long value, int width) { return RightAligned(std::to_string(value), width); }
 
 std::string PadFixed(const std::string& text, int width, bool left) {

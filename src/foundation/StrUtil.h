@@ -58,6 +58,13 @@ std::optional<double> LeadingFiniteNumber(std::string_view text);
 // A negative width or negative decimals raise error 5.
 std::string FormatNumFixed(double value, int width, int decimals);
 
+// FormatNumFixed in a field of at least `width` characters, widened as far as
+// the number needs instead of cut.
+std::string FormatNumAtLeast(double value, int width, int decimals);
+// The same with at least one blank before the number, for a column of a
+// table: a number that fills its field does not run into the one before.
+std::string FormatNumApart(double value, int width, int decimals);
+
 // FormatNumFixed appended to `out`, with no text of its own in between: long
 // reports format millions of numbers.
 void AppendNumFixed(std::string& out, double value, int width, int decimals);

@@ -4,6 +4,15 @@
 
 namespace korvi::numeric {
 
+ParabolicStep ParabolaThrough(double x, double fx, double w, double fw, double v, double fv) {
+    const double r = (x - w) * (fx - fv);
+    const double q = (x - v) * (fx - fw);
+    ParabolicStep step{(x - v) * q - (x - w) * r, 2 * (q - r)};
+    if (step.q > 0) step.p = -step.p;
+    step.q = std::fabs(step.q);
+    return step;
+}
+
 double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,
                      double lTol, int lMaxIter, const BrentExtras& extras) {
     constexpr double kGolden = 0.381966;
@@ -20,12 +29,7 @@ double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::f
         if (std::fabs(x - xm) <= tol2 - (b - a) / 2) break;
         bool golden = true;
         if (std::fabs(e) > tol1) {
-            const double r = (x - w) * (fx - fv);
-            double q = (x - v) * (fx - fw);
-            double p = (x - v) * q - (x - w) * r;
-            q = 2 * (q - r);
-            if (q > 0) p = -p;
-            q = std::fabs(q);
+            const auto [p, q] = ParabolaThrough(x, fx, w, fw, v, fv);
             const double etemp = e;
             e = d;
             if (std::fabs(p) < std::fabs(q * etemp / 2) && p > q * (a - x) && p < q * (b - x)) {

@@ -18,6 +18,15 @@ struct BrentExtras {
     std::function<void(int)> afterIteration;
 };
 
+// The parabola through (x, fx), (w, fw) and (v, fv) as Brent's method steps to
+// it: its vertex lies at x + p / q, with q >= 0 (0 when the points are on a
+// line or coincide).
+struct ParabolicStep {
+    double p = 0;
+    double q = 0;
+};
+ParabolicStep ParabolaThrough(double x, double fx, double w, double fw, double v, double fv);
+
 // Brent's method on f over the bracket ax <= bx <= cx (a = ax and b = cx are
 // taken as given); xmin receives the best point, the result is f there.
 double BrentMinimize(double ax, double bx, double cx, double& xmin, const std::function<double(double)>& f,

@@ -10,13 +10,11 @@
 
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
+#include "numeric/BrentMinimize.h"
 #include "numeric/StatDistr.h"
 #include "stats/StatDescriptive.h"
 
 namespace korvi::numeric {
-
-namespace {
-}  // namespace
 
 namespace {
 
@@ -123,85 +121,48 @@ std::string HeadLines(Poisson0NegBin1KORVIDecide2 model) {
     }
 }
 
-double Sign(double y) { return y < 0 ? -1 : y > 0 ? 1 : 0; }
+// The fit measure of the model on the table as it stands.
+double PinvMeasure(Poisson0NegBin1KORVIDecide2 model, const std::vector<int>& f, int nClasses, double& N,
+                   bool& poissonUsed) {
+    switch (model) {
+    case Poisson0NegBin1KORVIDecide2::NegBin: return PinvFitNegBin(f, nClasses, N, poissonUsed);
+    case Poisson0NegBin1KORVIDecide2::Decide: return PinvFitDecide(f, nClasses, N, poissonUsed);
+    default: return PinvFitPoisson(f, nClasses, N);
+    }
+}
 
 }  // namespace
 
 bool EstimatePinvBrent(double ax, double bx, double cx, double tol, double& xmin, std::vector<int>& f, int nClasses,
                        double& N, double& fmin, Poisson0NegBin1KORVIDecide2 model, std::string& OutStr) {
     constexpr int kMaxIterations = 100;
-    constexpr double kGolden = 0.381966, kZeps = 1e-10;
     if (nClasses < 1 || nClasses > static_cast<int>(f.size())) RaiseError(errnum::SubscriptOutOfRange, "EstimatePinvBrent");
     const double f0 = f[0];
-    bool poissonUsed = false;
-    auto measure = [&](double u) {
-        f[0] = static_cast<int>(std::nearbyint(f0 - u));
-        switch (model) {
-        case Poisson0NegBin1KORVIDecide2::NegBin: return PinvFitNegBin(f, nClasses, N, poissonUsed);
-        case Poisson0NegBin1KORVIDecide2::Decide: return PinvFitDecide(f, nClasses, N, poissonUsed);
-        default: return PinvFitPoisson(f, nClasses, N);
-        }
-    };
     const bool showFlag = model == Poisson0NegBin1KORVIDecide2::NegBin || model == Poisson0NegBin1KORVIDecide2::Decide;
-    double a = std::min(ax, cx), b = std::max(ax, cx);
-    double x = bx, w = bx, v = bx, d = 0, e = 0;
-    double fx = measure(x), fw = fx, fv = fx;
-    auto row = [&](int iteration) {
-        OutStr += FormatNumFixed(iteration, 5, 0) + FormatNumFixed(fx, 10, 5) + FormatNumFixed(x / (x + N), 10, 5) +
+    bool poissonUsed = false;
+    // Every trial writes a row: the best point and value held before the
+    // trial (Brent's method keeps the latest of equal values), with the N
+    // the trial left.
+    int trials = 0;
+    double bestX = bx, bestF = 0;
+    const auto measure = [&](double u) {
+        f[0] = static_cast<int>(std::nearbyint(f0 - u));
+        const double value = PinvMeasure(model, f, nClasses, N, poissonUsed);
+        if (trials == 0) bestF = value;
+        OutStr += FormatNumFixed(trials++, 5, 0) + FormatNumFixed(bestF, 10, 5) +
+                  FormatNumFixed(bestX / (bestX + N), 10, 5) +
                   (showFlag ? PadFixed(poissonUsed ? "True" : "False", 10, false) : "") + kCrLf;
+        if (value <= bestF) bestX = u, bestF = value;
+        return value;
     };
     OutStr = std::string("Estimating the proportion of invariant sites by iteration.") + kCrLf + HeadLines(model);
-    row(0);
-    bool converged = false;
-    for (int iteration = 1; iteration <= kMaxIterations; ++iteration) {
-        const double xm = (a + b) / 2, tol1 = tol * std::fabs(x) + kZeps, tol2 = 2 * tol1;
-        if (std::fabs(x - xm) <= tol2 - (b - a) / 2) {
-            converged = true;
-            break;
-        }
-        bool golden = true;
-        if (std::fabs(e) > tol1) {
-            const double r = (x - w) * (fx - fw);
-            double q = (x - v) * (fx - fv);
-            double p = (x - v) * q - (x - w) * r;
-            q = 2 * (q - r);
-            if (static_cast<float>(q) > 0) p = -p;
-            q = std::fabs(q);
-            const double etemp = e;
-            e = d;
-            if (!(std::fabs(p) >= std::fabs(q * etemp / 2) || p <= q * (a - x) || p >= q * (b - x))) {
-                d = p / q;
-                const double u = x + d;
-                if (u - a < tol2 || b - u < tol2) d = std::fabs(tol1) * Sign(xm - x);
-                golden = false;
-            }
-        }
-        if (golden) {
-            e = x >= xm ? a - x : b - x;
-            d = kGolden * e;
-        }
-        const double u = std::fabs(d) >= tol1 ? x + d : x + std::fabs(tol1) * Sign(d);
-        const double fu = measure(u);
-        row(iteration);
-        if (fu <= fx) {
-            if (u >= x) a = x;
-            else b = x;
-            v = w, fv = fw;
-            w = x, fw = fx;
-            x = u, fx = fu;
-        } else {
-            if (u < x) a = u;
-            else b = u;
-            if (fu <= fw || w == x) {
-                v = w, fv = fw;
-                w = u, fw = fu;
-            } else if (fu <= fv || v == x || v == w) {
-                v = u, fv = fu;
-            }
-        }
-    }
+    int iterations = 0;
+    BrentExtras extras;
+    extras.afterIteration = [&iterations](int iteration) { iterations = iteration; };
+    double x = bx;
+    const double fx = BrentMinimize(std::min(ax, cx), bx, std::max(ax, cx), x, measure, tol, kMaxIterations, extras);
     OutStr += std::string(37, '-') + kCrLf;
-    if (!converged) {
+    if (iterations == kMaxIterations) {
         OutStr += "Brent exceed maximum iterations.";
         return false;
     }

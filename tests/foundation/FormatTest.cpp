@@ -102,6 +102,25 @@ TEST(FormatNumFixed, RoundsHalfAwayFromZeroOnTheDecimalText) {
     EXPECT_EQ(FormatNumFixed(-1e70, 75, 2), "-1" + std::string(70, '0') + ".00");
 }
 
+TEST(FormatNumFixed, WidenedFieldsKeepEveryDigit) {
+    struct Case {
+        double value;
+        int width, decimals;
+        const char* atLeast;
+        const char* apart;
+    };
+    const Case cases[] = {
+        {127025, 5, 0, "127025", " 127025"},   {12345, 5, 0, "12345", " 12345"},
+        {1234, 5, 0, " 1234", " 1234"},        {14.47173, 8, 5, "14.47173", " 14.47173"},
+        {-123.4567, 8, 3, "-123.457", " -123.457"}, {0.0167614, 8, 5, " 0.01676", " 0.01676"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatNumAtLeast(c.value, c.width, c.decimals), c.atLeast) << c.value;
+        EXPECT_EQ(FormatNumApart(c.value, c.width, c.decimals), c.apart) << c.value;
+    }
+    EXPECT_EQ(FormatNumAtLeast(-1e70, 3, 2), "-1" + std::string(70, '0') + ".00");
+}
+
 TEST(FormatNumFixed, NegativeWidthIsAnInvalidCall) { EXPECT_RUN_ERROR(FormatNumFixed(1, -1, 0), errnum::InvalidCall); }
 
 TEST(FormatNumFixed, IgnoresACommaDecimalLocale) {

@@ -1,5 +1,6 @@
 #include "analysis/comparative/Likelihood.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -144,6 +145,52 @@ void FloorNegative(double& rate) {
     if (rate < 0.0) rate = kRateFloor;
 }
 
+// The two-rate fits search the logarithms of the rates, so that every point
+// of the simplex has rates of at least 0 and the likelihood changes with both
+// everywhere. On linear rates a step below zero met the floor, where it no
+// longer changes with that rate: the simplex settled there, short of an
+// optimum close to zero. A rate of 0 starts at the floor.
+double RateAt(double logRate) { return std::exp(logRate); }
+double LogOfStart(double rate) { return std::log(std::max(rate, kRateFloor)); }
+
+// A simplex that has shrunk on a gentle slope (a rate on its way to zero)
+// stops before its end: the search begins afresh around its result until a
+// fresh simplex gains no more than this in lnL.
+constexpr double kRestartGain = 1e-9;
+constexpr int kMaxSearches = 20;
+
+// The simplex around a point of log rates: each rate once raised by half.
+Simplex AroundLogRates(const std::vector<double>& x) {
+    const double step = std::log(1.5);
+    return {{x[0], x[1]}, {x[0] + step, x[1]}, {x[0], x[1] + step}};
+}
+
+struct TwoRates {
+    double Alpha = 0.0;
+    double Beta = 0.0;
+    double lnL = 0.0;
+};
+
+// The maximum of the likelihood from the start rates; the objective (minus
+// lnL at the log rates) is evaluated last at the returned rates.
+TwoRates MaximiseTwoRates(const ObjectiveN& negLnL, double alpha, double beta, ProgressSink* bar) {
+    std::vector<double> best{LogOfStart(alpha), LogOfStart(beta), std::numeric_limits<double>::infinity()};
+    std::vector<double> point, values;
+    for (int search = 0; search < kMaxSearches; ++search) {
+        Simplex simplex = AroundLogRates(best);
+        SimplexMinLnL(negLnL, 2, simplex, 1.2, 0.6, 1e-10, 500, bar, point, values);
+        const double gain = best[2] - point[2];
+        if (gain >= 0.0) best = point;
+        if (gain > kRestartGain) continue;
+        if (gain < 0.0) {
+            std::vector<double> rates(best.begin(), best.begin() + 2);
+            negLnL(rates);
+        }
+        break;
+    }
+    return {RateAt(best[0]), RateAt(best[1]), -best[2]};
+}
+
 void RequireRows(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName, std::int32_t count,
                  const char* source) {
     if (count < 1 || sSeq.size() < static_cast<std::size_t>(count) || sSeqName.size() < static_cast<std::size_t>(count))
@@ -189,17 +236,11 @@ bool FitBinaryTwoParam(const std::vector<std::string>& sSeq, const std::vector<s
     WholeDataFit data(sSeq, sSeqName, lNumSeq, lSeqLen, states, root, "FitBinaryTwoParam");
     const double start = 1.0 / data.treeLength();
     data.requirePossible(start, start, "FitBinaryTwoParam");
-    const ObjectiveN negLnL = [&](std::vector<double>& x) {
-        FloorNegative(x[0]);
-        FloorNegative(x[1]);
-        return data.negLnL(x[0], x[1]);
-    };
-    Simplex simplex{{start, start}, {1.5 * start, start}, {start, 1.5 * start}};
-    std::vector<double> point, values;
-    SimplexMinLnL(negLnL, 2, simplex, 1.2, 0.6, 1e-10, 500, &bar, point, values);
-    fit.Alpha = point[0];
-    fit.Beta = point[1];
-    fit.lnL = -point[2];
+    const ObjectiveN negLnL = [&](std::vector<double>& x) { return data.negLnL(RateAt(x[0]), RateAt(x[1])); };
+    const TwoRates best = MaximiseTwoRates(negLnL, start, start, &bar);
+    fit.Alpha = best.Alpha;
+    fit.Beta = best.Beta;
+    fit.lnL = best.lnL;
     data.fillPatterns(fit);
     return true;
 }
@@ -246,25 +287,18 @@ bool GetLnL2ParamBySite(const StateMatrix& coded, const std::vector<std::string>
             CharacterFit fit;
             fit.Freq = ObservedFreq(coded, j, j);
             const ObjectiveN negLnL = [&](std::vector<double>& x) {
-                for (double& rate : x)
-                    if (rate <= 0.0) rate = kRateFloor;
-                likelihood.setRates(x[0], x[1]);
+                likelihood.setRates(RateAt(x[0]), RateAt(x[1]));
                 return NegativeOf(likelihood.logLikelihood(column, fit.Freq));
             };
+            // A state that the character lacks starts its rate at the floor.
             const double alpha = fit.Freq[0] / tree.length, beta = fit.Freq[1] / tree.length;
-            // Half the start Alpha is the step of both rates; a character
-            // without state 0 starts Alpha at 0, and its step comes from Beta
-            // so that the simplex is not flat.
-            const double step = alpha > 0.0 ? alpha / 2.0 : beta / 2.0;
-            Simplex simplex{{alpha, beta}, {alpha + step, beta}, {alpha, beta + step}};
-            std::vector<double> start = simplex[0];
+            std::vector<double> start{LogOfStart(alpha), LogOfStart(beta)};
             if (!std::isfinite(negLnL(start)))
                 RaiseError(errnum::InvalidCall, "GetLnL2ParamBySite", "Character " + std::to_string(j + 1) + kImpossible);
-            std::vector<double> point, values;
-            SimplexMinLnL(negLnL, 2, simplex, 1.2, 0.6, 1e-10, 500, nullptr, point, values);
-            fit.Alpha = point[0];
-            fit.Beta = point[1];
-            fit.lnL = -point[2];
+            const TwoRates best = MaximiseTwoRates(negLnL, alpha, beta, nullptr);
+            fit.Alpha = best.Alpha;
+            fit.Beta = best.Beta;
+            fit.lnL = best.lnL;
             fitted.emplace(column, fit);
             fits[static_cast<std::size_t>(j)] = fit;
         }

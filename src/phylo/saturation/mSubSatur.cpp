@@ -29,10 +29,11 @@ constexpr std::int32_t kMaxTableOTU = 32;
 
 std::string IssRule(char c, int width) { return std::string(static_cast<std::size_t>(width), c) + kCrLf; }
 
+// A long alignment's figures widen their fields rather than lose digits.
 std::string IssValueRow(const std::string& label, double value) {
-    return PadFixed(label, 30, true) + FormatNumFixed(value, 10, 4) + kCrLf;
+    return PadFixed(label, 30, true) + FormatNumAtLeast(value, 10, 4) + kCrLf;
 }
-std::string IssDFRow(int df) { return PadFixed("DF", 30, true) + FormatNumFixed(df, 5, 0) + kCrLf; }
+std::string IssDFRow(int df) { return PadFixed("DF", 30, true) + FormatNumAtLeast(df, 5, 0) + kCrLf; }
 
 const char* const kTitle = "Test of substitution saturation (Qel et al. 2003; Qel and Lemey 2009)";
 
@@ -280,10 +281,10 @@ bool HugeSubSatur(const std::vector<std::string>& vSeq, std::int32_t lNumSeq, st
         const double variance = (sdSum / lNumRep) * (sdSum / lNumRep);
         const IssTest sym = TestIss(iss, variance, nn, issCSym);
         const IssTest asym = TestIss(iss, variance, nn, issCAsym);
-        out += FormatNumFixed(m, 6, 0) + FormatNumFixed(iss, 10, 3) + FormatNumFixed(sym.issC, 10, 3) +
-               FormatNumFixed(sym.T, 8, 3) + FormatNumFixed(sym.DF, 6, 0) + FormatNumFixed(sym.P, 9, 4) +
-               FormatNumFixed(asym.issC, 10, 3) + FormatNumFixed(asym.T, 8, 3) + FormatNumFixed(asym.DF, 6, 0) +
-               FormatNumFixed(asym.P, 9, 4) + kCrLf;
+        out += FormatNumApart(m, 6, 0) + FormatNumApart(iss, 10, 3) + FormatNumApart(sym.issC, 10, 3) +
+               FormatNumApart(sym.T, 8, 3) + FormatNumApart(sym.DF, 6, 0) + FormatNumApart(sym.P, 9, 4) +
+               FormatNumApart(asym.issC, 10, 3) + FormatNumApart(asym.T, 8, 3) + FormatNumApart(asym.DF, 6, 0) +
+               FormatNumApart(asym.P, 9, 4) + kCrLf;
     }
     out += "Note: two-tailed tests are used." + kCrLf + kCrLf;
     if (bShowInterpretation) out += IssRule('=', 90) + Interpretation(62);

@@ -1,10 +1,13 @@
 // The binary-character and correlated-evolution likelihoods against R's
 // phytools (fitMk at fixed rates and its own maximum-likelihood fits) on
 // characters simulated along a random tree, with the chi-square tail, J0 and
-// the minimisers' test functions against base R: one R run for all.
+// the minimisers' test functions against base R: one R run for all. The
+// two-rate fits on real data (purine/pyrimidine woodmouse sites, phytools'
+// bony fish) against a pruning written in R and R's own maxima.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "ParsedTree.h"
+#include "analysis/comparative/DiscreteAssociation.h"
 #include "analysis/comparative/Likelihood.h"
 #include "analysis/comparative/Minimisers.h"
 #include "analysis/comparative/TreePruning.h"
@@ -22,6 +27,7 @@
 #include "analysis/comparative/mDiscrete.h"
 #include "foundation/Random.h"
 #include "numeric/StatDistr.h"
+#include "seqio/formats/ReadSeqFasta.h"
 #include "support/Installed.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -294,6 +300,149 @@ TEST(BinaryOracle, LikelihoodsAndFitsAgreeWithPhytools) {
     const ObjectiveN f = [&](std::vector<double>& x) { return amoeba.AMOEB({0.0, x[0], x[1], x[2]}, 3); };
     SimplexMinLnL(f, 3, s, 1.2, 0.6, 1e-10, 500, nullptr, point, values);
     EXPECT_LE(point[3], r["optimAmoeba"] + 1e-6);
+}
+
+// Felsenstein's pruning with ape's matrix exponential, the root weighted by
+// the given frequencies, and the maxima of the two-rate and one-rate models
+// over several starts (rates in log space).
+const char* kPruningOracle = R"(
+suppressMessages(library(ape))
+source(commandArgs(TRUE)[1])
+out <- function(key, value) cat(key, sprintf("%.15g", value), "\n")
+tr <- reorder(read.tree(text = tree), "postorder")
+X <- matrix(unlist(strsplit(rows, "")), nrow = length(rows), byrow = TRUE, dimnames = list(names, NULL))
+X[X %in% c("-", "?")] <- NA
+X <- matrix(as.numeric(X), nrow(X), dimnames = dimnames(X))
+n <- length(tr$tip.label)
+lnL <- function(X, pi, a, b) {
+  L0 <- matrix(1, n + tr$Nnode, ncol(X)); L1 <- L0
+  tips <- X[tr$tip.label, , drop = FALSE]
+  L0[1:n, ] <- ifelse(is.na(tips) | tips == 0, 1, 0)
+  L1[1:n, ] <- ifelse(is.na(tips) | tips == 1, 1, 0)
+  Q <- matrix(c(-a, a, b, -b), 2, 2, byrow = TRUE)
+  for (e in seq_len(nrow(tr$edge))) {
+    p <- tr$edge[e, 1]; c <- tr$edge[e, 2]
+    P <- matexpo(Q * tr$edge.length[e])
+    m0 <- P[1, 1] * L0[c, ] + P[1, 2] * L1[c, ]
+    m1 <- P[2, 1] * L0[c, ] + P[2, 2] * L1[c, ]
+    L0[p, ] <- L0[p, ] * m0; L1[p, ] <- L1[p, ] * m1
+  }
+  sum(log(pi[1] * L0[n + 1, ] + pi[2] * L1[n + 1, ]))
+}
+freq <- function(X) { f0 <- sum(X == 0, na.rm = TRUE) / sum(!is.na(X)); c(f0, 1 - f0) }
+best2 <- function(X, pi) {
+  f <- function(p) -lnL(X, pi, exp(p[1]), exp(p[2]))
+  starts <- log(1 / sum(tr$edge.length)) + c(-4, 0, 4)
+  -min(sapply(starts, function(s) {
+    o <- optim(c(s, s), f, control = list(reltol = 1e-14, maxit = 5000))
+    optim(o$par, f, method = "BFGS", control = list(reltol = 1e-14))$value
+  }))
+}
+best1 <- function(X, pi) -optimize(function(p) -lnL(X, pi, exp(p), exp(p)), c(-30, 10), tol = 1e-12)$objective
+if (exists("twoRates")) {
+  pi <- freq(X)
+  out("two", lnL(X, pi, twoRates[1], twoRates[2])); out("one", lnL(X, pi, oneRate, oneRate))
+  out("twoML", best2(X, pi)); out("oneML", best1(X, pi))
+}
+if (exists("siteAlpha")) for (j in seq_len(ncol(X))) {
+  x <- X[, j, drop = FALSE]; pi <- freq(x)
+  out(paste0("site", j), lnL(x, pi, siteAlpha[j], siteBeta[j]))
+  out(paste0("siteML", j), best2(x, pi)); out(paste0("siteOneML", j), best1(x, pi))
+}
+)";
+
+std::string RStrings(const std::vector<std::string>& v) {
+    std::string out = "c(";
+    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ",\"" : "\"") + v[i] + "\"";
+    return out + ")";
+}
+
+// R's values for the data, the tree and the fitted rates that `fits` adds.
+std::map<std::string, double> PruningOracle(const std::string& newick, const std::vector<std::string>& names,
+                                            const std::vector<std::string>& rows, const std::string& fits) {
+    test::TempFolder dir;
+    test::WriteWholeFile(dir / "data.R", "tree <- \"" + newick + "\"\nnames <- " + RStrings(names) +
+                                             "\nrows <- " + RStrings(rows) + "\n" + fits);
+    test::WriteWholeFile(dir / "oracle.R", kPruningOracle);
+    const std::string command =
+        "Rscript '" + (dir / "oracle.R") + "' '" + (dir / "data.R") + "' > '" + (dir / "r.txt") + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return ReadValues(dir / "r.txt");
+}
+
+std::string TreeText(const std::string& file) {
+    std::string text = test::ReadWholeFile(file);
+    text.erase(text.find_last_not_of("\r\n") + 1);
+    return text;
+}
+
+// ape's woodmouse sites with purines as 0 and pyrimidines as 1, the sites
+// with an unresolved base left out: 15 x 910 on its neighbour-joining tree,
+// whose length (0.066) makes the fits start far above the fitted rates.
+TEST(BinaryOracle, WholeDataFitsOfPurinesAndPyrimidinesReachRsMaxima) {
+    ASSERT_TRUE(test::InstalledR({"ape"}));
+    const std::string data = std::string(KORVI_TEST_DATA) + "/menus/";
+    const seqio::SeqRecords fasta = seqio::ParseFASTA(test::ReadWholeFile(data + "woodmouse.fas"));
+    const std::size_t n = fasta.sSeqName.size();
+    std::vector<std::string> rows(n);
+    for (std::size_t j = 0; j < fasta.sSeq[0].size(); ++j) {
+        std::string column;
+        for (const std::string& seq : fasta.sSeq) column += static_cast<char>(std::toupper(seq[j]));
+        if (column.find_first_not_of("ACGT") != std::string::npos) continue;
+        for (std::size_t i = 0; i < n; ++i) rows[i] += column[i] == 'A' || column[i] == 'G' ? '0' : '1';
+    }
+    ASSERT_EQ(rows[0].size(), 910u);
+    const std::string newick = TreeText(data + "woodmouse.nwk");
+
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    const std::unique_ptr<tree::MyNode> root = ParsedTree(newick);
+    ASSERT_TRUE(root);
+    const auto count = static_cast<std::int32_t>(n), sites = static_cast<std::int32_t>(rows[0].size());
+    BinaryFit two, one;
+    FitBinaryTwoParam(rows, fasta.sSeqName, count, sites, "01", *root, host.progress(), two);
+    FitBinaryOneParam(rows, fasta.sSeqName, count, sites, "01", *root, host.progress(), one);
+
+    std::map<std::string, double> r = PruningOracle(
+        newick, fasta.sSeqName, rows,
+        "twoRates <- " + RVector({two.Alpha, two.Beta}) + "\noneRate <- " + RVector({one.Alpha}) + "\n");
+    ASSERT_TRUE(r.contains("twoML") && r.contains("oneML"));
+    EXPECT_NEAR(two.lnL, r["two"], 1e-8);
+    EXPECT_NEAR(one.lnL, r["one"], 1e-8);
+    EXPECT_GE(two.lnL, r["twoML"] - 1e-5);
+    EXPECT_GE(one.lnL, r["oneML"] - 1e-5);
+    EXPECT_GE(two.lnL, one.lnL);
+}
+
+// Both characters of phytools' bony fish on its tree (length 6360), each
+// fitted alone.
+TEST(BinaryOracle, PerCharacterFitsOfBonyFishReachRsMaxima) {
+    ASSERT_TRUE(test::InstalledR({"ape"}));
+    const std::string data = std::string(KORVI_TEST_DATA) + "/phylo/";
+    const DiscreteTraitRead read = ReadDiscreteTraits(test::ReadWholeFile(data + "bonyfish.txt"), "bonyfish.txt", false);
+    ASSERT_TRUE(read.ok()) << read.message;
+    const std::string newick = TreeText(data + "bonyfish.nwk");
+
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    const std::unique_ptr<tree::MyNode> root = ParsedTree(newick);
+    ASSERT_TRUE(root);
+    std::vector<CharacterFit> sites;
+    GetLnL2ParamBySite(read.states, read.traits.names, *root, host.progress(), sites);
+    ASSERT_EQ(sites.size(), 2u);
+
+    std::vector<double> alpha, beta;
+    for (const CharacterFit& s : sites) alpha.push_back(s.Alpha), beta.push_back(s.Beta);
+    std::map<std::string, double> r = PruningOracle(
+        newick, read.traits.names, read.traits.values,
+        "siteAlpha <- " + RVector(alpha) + "\nsiteBeta <- " + RVector(beta) + "\n");
+    for (std::size_t j = 0; j < sites.size(); ++j) {
+        const std::string k = std::to_string(j + 1);
+        ASSERT_TRUE(r.contains("siteOneML" + k)) << k;
+        EXPECT_NEAR(sites[j].lnL, r["site" + k], 1e-8) << k;
+        EXPECT_GE(sites[j].lnL, r["siteML" + k] - 1e-4) << k;
+        EXPECT_GE(sites[j].lnL, r["siteOneML" + k]) << k;
+    }
 }
 
 }  // namespace

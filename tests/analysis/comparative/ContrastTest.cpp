@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "ParsedTree.h"
 #include "analysis/comparative/ContrastCNT.h"
 #include "stats/MeanTests.h"
 #include "support/Installed.h"
@@ -43,13 +44,6 @@ std::string ContrastReport(const std::string& data, const std::string& trees, bo
     std::string report = "before";
     DoWeightedContrasts(dir / "traits.txt", dir / "trees.dnd", stats, phylip, report);
     return report;
-}
-
-std::unique_ptr<tree::MyNode> ParsedTree(const std::string& newick) {
-    std::unique_ptr<tree::MyNode> root;
-    std::string error;
-    EXPECT_TRUE(tree::ReadNHTree(newick, root, false, error, "")) << error;
-    return root;
 }
 
 TEST(Contrasts, HelpExampleInBothLayouts) {

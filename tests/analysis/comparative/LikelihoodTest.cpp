@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ParsedTree.h"
 #include "analysis/comparative/Likelihood.h"
 #include "analysis/comparative/TreePruning.h"
 #include "support/RunErrorChecks.h"
@@ -19,13 +20,6 @@ namespace korvi::analysis::comparative {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-std::unique_ptr<tree::MyNode> Tree(const std::string& newick) {
-    std::unique_ptr<tree::MyNode> root;
-    std::string error;
-    EXPECT_TRUE(tree::ReadNHTree(newick, root, false, error, "")) << error;
-    return root;
-}
 
 const char* kFourTips = "((A:0.1,B:0.2):0.05,(C:0.3,D:0.1):0.15);";
 const Strings kNames{"A", "B", "C", "D"};
@@ -43,7 +37,7 @@ Fits FitBoth(const Strings& seqs, const std::string& newick, const Strings& name
              const std::string& states = "01") {
     test::ScriptedHost host;
     test::UseHost use(host);
-    const auto root = Tree(newick);
+    const auto root = ParsedTree(newick);
     Fits f;
     const auto n = static_cast<std::int32_t>(seqs.size());
     const auto len = static_cast<std::int32_t>(seqs[0].size());
@@ -89,7 +83,7 @@ TEST(BinaryFits, OneStateSymbolMakesEverythingStateZero) {
 TEST(BinaryFits, PerSiteFitsReuseEqualColumnsAndFitConstantCharacters) {
     test::ScriptedHost host;
     test::UseHost use(host);
-    const auto root = Tree(kFourTips);
+    const auto root = ParsedTree(kFourTips);
     // characters: 0101, all 0, 0101 again, all 1, 0011
     const StateMatrix coded = Coded({"00010", "10111", "00010", "10111"});
     std::vector<CharacterFit> fits;
@@ -115,8 +109,8 @@ TEST(BinaryFits, AMissingTipCountsAsIfItWereNotThere) {
     test::ScriptedHost host;
     test::UseHost use(host);
     // The same tree length, so that both fits start from the same rates.
-    const auto withD = Tree("((A:0.1,B:0.2):0.05,(C:0.3,D:0):0.15);");
-    const auto withoutD = Tree("((A:0.1,B:0.2):0.05,C:0.45);");
+    const auto withD = ParsedTree("((A:0.1,B:0.2):0.05,(C:0.3,D:0):0.15);");
+    const auto withoutD = ParsedTree("((A:0.1,B:0.2):0.05,C:0.45);");
     std::vector<CharacterFit> fitsWith, fitsWithout;
     GetLnL2ParamBySite(Coded({"0110", "0100", "1101", "-?-?"}), kNames, *withD, host.progress(), fitsWith);
     const Strings three{"A", "B", "C"};
@@ -174,7 +168,7 @@ TEST(BinaryFits, DataAndTreesTheFitsRefuse) {
     for (const Case& c : cases) {
         test::ScriptedHost host;
         test::UseHost use(host);
-        const auto root = Tree(c.newick);
+        const auto root = ParsedTree(c.newick);
         BinaryFit fit;
         const CaughtError e = test::Raised(
             [&] { FitBinaryTwoParam(c.seqs, kNames, 4, 2, "01", *root, host.progress(), fit); });
@@ -183,7 +177,7 @@ TEST(BinaryFits, DataAndTreesTheFitsRefuse) {
     // Two sequences of one name cannot both be tips.
     test::ScriptedHost host;
     test::UseHost use(host);
-    const auto root = Tree(kFourTips);
+    const auto root = ParsedTree(kFourTips);
     BinaryFit fit;
     EXPECT_EQ(test::Raised([&] {
                   FitBinaryOneParam({"0", "1", "0", "1"}, {"A", "B", "A", "D"}, 4, 1, "01", *root, host.progress(), fit);

@@ -2,7 +2,8 @@
 // one R run: the class table against tabulate, the expected frequencies and
 // chi-square of the three fits against dpois, dbinom and dnbinom at the
 // fitted parameters, and the invariant-site estimate against R's own
-// minimisation of the same measure.
+// minimisation of the same measure; on real data, the estimate against
+// Brent's published search.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,37 @@
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "phylo/saturation/SubstDistr.h"
+#include "support/Installed.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
 namespace korvi::phylo {
 namespace {
+
+// The invariant-site measure of the table `obs`: sqrt(X2 / N) of the table
+// with u sites taken from class 0, fitted by the Poisson (or the negative
+// binomial while its shape stays below 170 and the variance exceeds the mean).
+const char* const kInvariantMeasure = R"R(
+phi <- function(u, negbin) {
+  f <- obs; f[1] <- round(f[1] - u)
+  nc <- length(f); y <- 0:(nc - 1); n <- sum(f)
+  mu <- sum(y * f) / n; v <- sum(f * (y - mu)^2) / (n - 1)
+  P <- function(i) dpois(i, mu)
+  if (negbin && v > mu) {
+    if (!(sum(f * (y - mu)^2) / n > mu)) return(Inf)  # no finite shape
+    A <- c(rev(cumsum(rev(f)))[-1], 0)
+    g <- function(k) n * log(1 + mu / k) - sum(A / (k + y))
+    hi <- mu^2 / (v - mu); while (g(hi) <= 0 && hi < 2e5) hi <- 2 * hi
+    if (g(hi) <= 0) return(Inf)
+    k <- uniroot(g, c(1e-6, hi), tol=1e-12)$root
+    if (k < 170) P <- function(i) dnbinom(i, size=k, mu=mu)
+  }
+  p <- P(0:(nc - 2)); p <- c(p, 1 - sum(p)); E <- n * p
+  d <- nc; while (!(E[d] > 1 || d - 1 <= 3)) d <- d - 1
+  Op <- c(f[seq_len(d - 1)], sum(f[d:nc])); Ep <- c(E[seq_len(d - 1)], n * sum(p[d:nc]))
+  sqrt(sum((Op - Ep)^2 / Ep) / n)
+}
+)R";
 
 // Reads "counts.txt" (one count per site) and "fits.txt" (per fit: name,
 // parameters, our pooled expected frequencies) and writes "r.out": named
@@ -52,30 +79,9 @@ fit("binomial", function(i) dbinom(i, N, m / N), 1e-4, 3)
 k <- scan("k.txt", quiet=TRUE)
 fit("negbin", function(i) dnbinom(i, size=k, mu=m), 0.01, 4)
 
-# The invariant-site measure on the second lineage: sqrt(X2 / N) of the
-# table with u sites taken from class 0, fitted by the Poisson (or the
-# negative binomial while its shape stays below 170 and the variance exceeds
-# the mean). Its minimum by optimize and a scan nearby, and over all u.
+# The invariant-site measure on the second lineage, its minimum by optimize
+# and a scan nearby, and over all u.
 obs <- tabulate(scan("invariant.txt", quiet=TRUE) + 1)
-phi <- function(u, negbin) {
-  f <- obs; f[1] <- round(f[1] - u)
-  nc <- length(f); y <- 0:(nc - 1); n <- sum(f)
-  mu <- sum(y * f) / n; v <- sum(f * (y - mu)^2) / (n - 1)
-  P <- function(i) dpois(i, mu)
-  if (negbin && v > mu) {
-    if (!(sum(f * (y - mu)^2) / n > mu)) return(Inf)  # no finite shape
-    A <- c(rev(cumsum(rev(f)))[-1], 0)
-    g <- function(k) n * log(1 + mu / k) - sum(A / (k + y))
-    hi <- mu^2 / (v - mu); while (g(hi) <= 0 && hi < 2e5) hi <- 2 * hi
-    if (g(hi) <= 0) return(Inf)
-    k <- uniroot(g, c(1e-6, hi), tol=1e-12)$root
-    if (k < 170) P <- function(i) dnbinom(i, size=k, mu=mu)
-  }
-  p <- P(0:(nc - 2)); p <- c(p, 1 - sum(p)); E <- n * p
-  d <- nc; while (!(E[d] > 1 || d - 1 <= 3)) d <- d - 1
-  Op <- c(f[seq_len(d - 1)], sum(f[d:nc])); Ep <- c(E[seq_len(d - 1)], n * sum(p[d:nc]))
-  sqrt(sum((Op - Ep)^2 / Ep) / n)
-}
 for (negbin in c(FALSE, TRUE)) {
   best <- optimize(function(u) phi(u, negbin), c(0, obs[1]))$minimum
   near <- max(0, round(best) - 15):min(obs[1], round(best) + 15)
@@ -203,7 +209,7 @@ TEST(SubstDistrOracle, FitsClassTablesAndInvariantSitesAgreeWithR) {
         std::snprintf(text, sizeof text, "%.17g\n", k);
         std::ofstream(folder / "k.txt") << text;
     }
-    test::WriteWholeFile(folder / "fit.R", kFitScript);
+    test::WriteWholeFile(folder / "fit.R", std::string(kInvariantMeasure) + kFitScript);
     ASSERT_EQ(std::system(("cd '" + folder.path() + "' && /usr/bin/Rscript fit.R > r.log 2>&1").c_str()), 0)
         << test::ReadWholeFile(folder / "r.log");
     auto r = NamedRows(folder / "r.out");
@@ -235,6 +241,80 @@ TEST(SubstDistrOracle, FitsClassTablesAndInvariantSitesAgreeWithR) {
     }
     // The Poisson needs the invariant class that the simulation put in.
     EXPECT_GT(pinv["invPoisson"], 0.2);
+}
+
+// Brent's method as Numerical Recipes publishes it (golden ratio 0.381966,
+// ZEPS 1e-10, 100 iterations) on the measure of the woodmouse sites, whose
+// changes phangorn counts by parsimony on the sites' neighbour-joining tree.
+const char* const kWoodmouseInvariant = R"R(
+suppressMessages(library(phangorn))
+args <- commandArgs(TRUE)
+sites <- read.phyDat(args[1], format = "fasta")
+x <- parsimony(read.tree(args[2]), sites, site = "site")[attr(sites, "index")]
+writeLines(as.character(x), "counts.txt")
+obs <- tabulate(x + 1)
+brent <- function(f, a, bx, b, tol) {
+  x <- w <- v <- bx; fx <- fw <- fv <- f(x); d <- 0; e <- 0
+  for (it in 1:100) {
+    xm <- (a + b) / 2; tol1 <- tol * abs(x) + 1e-10; tol2 <- 2 * tol1
+    if (abs(x - xm) <= tol2 - (b - a) / 2) return(x)
+    golden <- TRUE
+    if (abs(e) > tol1) {
+      r <- (x - w) * (fx - fv); q <- (x - v) * (fx - fw)
+      p <- (x - v) * q - (x - w) * r; q <- 2 * (q - r)
+      if (q > 0) p <- -p
+      q <- abs(q); etemp <- e; e <- d
+      if (abs(p) < abs(q * etemp / 2) && p > q * (a - x) && p < q * (b - x)) {
+        d <- p / q; u <- x + d; golden <- FALSE
+        if (u - a < tol2 || b - u < tol2) d <- tol1 * sign(xm - x)
+      }
+    }
+    if (golden) { e <- if (x >= xm) a - x else b - x; d <- 0.381966 * e }
+    u <- if (abs(d) >= tol1) x + d else x + tol1 * sign(d)
+    fu <- f(u)
+    if (fu <= fx) {
+      if (u >= x) a <- x else b <- x
+      v <- w; fv <- fw; w <- x; fw <- fx; x <- u; fx <- fu
+    } else {
+      if (u < x) a <- u else b <- u
+      if (fu <= fw || w == x) { v <- w; fv <- fw; w <- u; fw <- fu }
+      else if (fu <= fv || v == x || v == w) { v <- u; fv <- fu }
+    }
+  }
+  NA
+}
+# P(invariant) is x / (x + N), N the sites left by the last trial.
+last <- 0
+x <- brent(function(u) { last <<- u; phi(u, FALSE) }, 0, obs[1] / 2, obs[1], 1e-5)
+writeLines(sprintf("%.17g", x / (x + sum(obs[-1]) + round(obs[1] - last))), "pinv.txt")
+)R";
+
+TEST(SubstDistrOracle, InvariantSitesOfWoodmouseAgreeWithBrentsPublishedSearch) {
+    ASSERT_TRUE(test::InstalledR({"phangorn"}));
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const std::string data = std::string(KORVI_TEST_DATA) + "/menus/";
+    test::TempFolder folder;
+    test::WriteWholeFile(folder / "pinv.R", std::string(kInvariantMeasure) + kWoodmouseInvariant);
+    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && /usr/bin/Rscript pinv.R '" + data + "woodmouse.fas' '" +
+                           data + "woodmouse.nwk' > r.log 2>&1")
+                              .c_str()),
+              0)
+        << test::ReadWholeFile(folder / "r.log");
+    std::vector<std::int32_t> counts;
+    std::ifstream in(folder / "counts.txt");
+    for (std::int32_t c; in >> c;) counts.push_back(c);
+    ASSERT_EQ(counts.size(), 965u);
+    double expected = 0;
+    std::ifstream(folder / "pinv.txt") >> expected;
+
+    double pinv = 0;
+    std::string report;
+    ASSERT_TRUE(GetPinv2(1e-5, pinv, numeric::Poisson0NegBin1KORVIDecide2::Poisson, counts,
+                         static_cast<std::int32_t>(counts.size()), report))
+        << report;
+    EXPECT_NEAR(pinv, expected, 1e-9);
+    EXPECT_NE(report.find("P(invariant) = " + FormatNumFixed(expected, 7, 5)), std::string::npos) << report;
 }
 
 }  // namespace

@@ -87,6 +87,36 @@ TEST(SubSatur, ReportLayoutAndOptions) {
     EXPECT_NE(report.find(std::string(55, '-') + "\r\n\r\nPlease cite:\r\n"), std::string::npos);
 }
 
+// An alignment of more than 99,999 sites: every digit of DF (sites - 1) is
+// shown, and the table of random subsets keeps its columns apart.
+TEST(SubSatur, LongAlignmentsShowTheirWholeDF) {
+    const int length = 127026;
+    std::vector<std::string> seqs(32);
+    Random rng(11);
+    for (auto& s : seqs)
+        for (int i = 0; i < length; ++i) s += "ACGU"[rng.between(0, 3)];
+    std::string report;
+    SubSatur(seqs, 4, length, report, 0.0, SiteOption::All, false);
+    EXPECT_NE(report.find(PadFixed("DF", 30, true) + "127025\r\n"), std::string::npos) << report;
+
+    CountingBar bar;
+    std::string count;
+    HugeSubSatur(seqs, 32, length, report, 0.0, 1, bar, count, SiteOption::All, false);
+    std::istringstream in(report.substr(report.find(std::string(90, '=') + "\r\n")));
+    std::string rule, line;
+    std::getline(in, rule);
+    for (const int m : {4, 8, 16, 32}) {
+        std::getline(in, line);
+        std::istringstream fields(line);
+        std::vector<double> row;
+        for (double v; fields >> v;) row.push_back(v);
+        ASSERT_EQ(row.size(), 10u) << line;
+        EXPECT_EQ(row[0], m);
+        EXPECT_EQ(row[4], 127025) << line;
+        EXPECT_EQ(row[8], 127025) << line;
+    }
+}
+
 TEST(SubSatur, InvariantSitesRaiseMeanHAndSetDF) {
     std::vector<std::string> seqs(5);
     Random rng(7);

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "seqio/formats/ReadSeqFasta.h"
 #include "sequence/SequenceTestSupport.h"
 #include "sequence/composition/PairTables.h"
 #include "sequence/composition/reports/NucDiffReport.h"
 #include "sequence/composition/reports/TwoSetComparison.h"
 #include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
 
 namespace korvi::sequence {
 namespace {
@@ -186,6 +192,46 @@ TEST(TwoSets, SmallFirstSetLake94AndPairsWithoutSites) {
     EXPECT_FALSE(Has(report, "Phylogenetic reconstruction"));
     EXPECT_TRUE(ui.trees.empty());
     EXPECT_FALSE(Has(report, "nan"));
+}
+
+// ape's woodmouse sequences, whose pairs have transition/transversion ratios
+// (Kappa) above 10: every field of a row and of a Mean line stands apart.
+TEST(TwoSets, FieldsOfRowsStayApartWhenKappaReachesTen) {
+    ScriptedHost ui;
+    UseHost use(ui);
+    const seqio::SeqRecords fasta =
+        seqio::ParseFASTA(test::ReadWholeFile(std::string(KORVI_TEST_DATA) + "/menus/woodmouse.fas"));
+    TwoSetInput in;
+    in.data = Input(fasta.sSeq, NucDiffDist::F84);
+    for (std::string& seq : in.data.seqs)
+        for (char& c : seq) c = c == 't' ? 'U' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    in.data.names = fasta.sSeqName;
+    in.data.bSiteWise = true;
+    in.set1 = {0, 1, 2};
+    for (std::int32_t i = 3; i < static_cast<std::int32_t>(fasta.sSeq.size()); ++i) in.set2.push_back(i);
+    testing::RecordingProgress progress;
+    const std::string report = CompareTwoSets(in, progress);
+
+    std::size_t rows = 0, means = 0;
+    double largestKappa = 0;
+    std::istringstream lines(report.substr(0, report.find("Detailed substitution data.")));
+    for (std::string line; std::getline(lines, line);) {
+        const bool pair = line.find(" vs. ") != std::string::npos, mean = line.rfind("Mean ", 0) == 0;
+        if (!pair && !mean) continue;
+        std::istringstream fields(line.substr(pair ? line.find(' ', line.find(" vs. ") + 5) : 4));
+        std::vector<double> values;
+        for (std::string token; fields >> token;) {
+            std::size_t used = 0;
+            values.push_back(std::stod(token, &used));
+            ASSERT_EQ(used, token.size()) << line;
+        }
+        ASSERT_EQ(values.size(), pair ? 3u : 2u) << line;
+        largestKappa = std::max(largestKappa, values.back());
+        (pair ? rows : means) += 1;
+    }
+    EXPECT_EQ(rows, 3 * in.set2.size());
+    EXPECT_EQ(means, 3u);
+    EXPECT_GE(largestKappa, 10);
 }
 
 }  // namespace

@@ -87,8 +87,10 @@ PairDistance DistanceOfPair(NucDiffDist dist, const PairCounts& M, const PairCou
     return r;
 }
 
+// The numbers of a row keep a blank between them however wide they grow
+// (Kappa passes 10 on closely related sequences).
 std::string Third(NucDiffDist dist, double value) {
-    return HasThirdColumn(dist) ? FormatNumFixed(value, 8, 5) : std::string();
+    return HasThirdColumn(dist) ? FormatNumApart(value, 8, 5) : std::string();
 }
 
 std::string LabelLine(bool bIsDNA) {
@@ -185,13 +187,13 @@ std::string CompareTwoSets(const TwoSetInput& in, ProgressSink& progress) {
                     pooledM[x][y] += M[x][y];
                     if (x > y) pooledS[x][y] += S[x][y];
                 }
-            table += PadFixed(pairName, 49, true) + FormatNumFixed(L, 8, 0) + FormatNumFixed(r.d, 8, 5) +
+            table += PadFixed(pairName, 49, true) + FormatNumApart(L, 8, 0) + FormatNumApart(r.d, 8, 5) +
                      Third(dist, r.third) + kCrLf;
             details += pairName + kCrLf + FormatObsExpLines(M, S);
         }
         const double divisor = compared > 0 ? static_cast<double>(compared) : 1.0;
         means[i] = sumD / divisor;
-        table += std::string(73, '-') + kCrLf + PadFixed("Mean", 57, true) + FormatNumFixed(means[i], 8, 5) +
+        table += std::string(73, '-') + kCrLf + PadFixed("Mean", 57, true) + FormatNumApart(means[i], 8, 5) +
                  Third(dist, sumThird / divisor) + kCrLf + kCrLf;
     }
     progress.setValue(0);
