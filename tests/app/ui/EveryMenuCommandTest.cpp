@@ -140,7 +140,9 @@ Outcome Leaves(std::string what, std::function<bool(const CaseEnd&)> holds) { re
 // What a menu item with no action leaves: nothing at all.
 Outcome Nothing() {
     return {"nothing (the item has no action)",
-            [](const CaseEnd& end) { return end.windows.empty() && end.display() == end.before && end.savedFiles.empty(); }};
+            [](const CaseEnd& end) {
+                return end.windows.empty() && end.said.empty() && end.display() == end.before && end.savedFiles.empty();
+            }};
 }
 
 // A page of the program's own data shown: a file there, with text in it.
