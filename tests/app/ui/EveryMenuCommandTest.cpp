@@ -2,9 +2,12 @@
 // them, run through its own window on real data of its kind, as a user who
 // presses the default button of every window and box that comes up. CTest
 // runs each case in a process of its own. A case fails on a crash, a hang,
-// an error box or a command that says it is not available; where a box asks
-// whether to give up, or a window needs a tree rooted first, the case answers
-// and acts so that the analysis really runs.
+// an error box or a command that says it is not available, on any message
+// box its plan does not name, and when it leaves no outcome: each plan names
+// what the command leaves (a report in the display, a chart, a tree, a window,
+// a saved file, ...) or the refusal it ends in. Where a box asks whether to
+// give up, or a window needs a tree rooted first, the case answers and acts
+// so that the analysis really runs.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,15 +90,130 @@ struct CaseRun {
     KindFile data;
 };
 
+// What the run left, for a plan's outcome to check.
+struct CaseEnd {
+    const frmStart& window;
+    QString before;                       // the display before the command
+    std::vector<std::string> windows;     // the class names of the windows the command brought up
+    int trees = 0;                        // trees and charts the command showed
+    int charts = 0;
+    std::vector<std::string> savedFiles;  // files the command wrote in the case's folder, not empty
+    std::vector<QUrl> urls;               // pages handed to the desktop
+    std::vector<std::string> said;        // the texts of the boxes the command showed
+    QString display() const { return window.RichTextBox1()->toPlainText(); }
+};
+
+// One thing a command must leave: `holds` says whether it did.
+struct Outcome {
+    std::string what;
+    std::function<bool(const CaseEnd&)> holds;
+};
+
+// A report in the display: new text, holding `text` where one is given.
+Outcome Report(std::string text = {}) {
+    return {"a report in the display" + (text.empty() ? "" : " holding \"" + text + "\""),
+            [text](const CaseEnd& end) {
+                const QString now = end.display();
+                return !now.trimmed().isEmpty() && now != end.before && now.contains(QString::fromStdString(text));
+            }};
+}
+
+Outcome Chart() {
+    return {"a chart", [](const CaseEnd& end) {
+                return end.charts > 0 ||
+                       std::ranges::any_of(end.windows, [](const std::string& w) { return w.ends_with("frmGraphics"); });
+            }};
+}
+
+Outcome Tree() { return {"a tree", [](const CaseEnd& end) { return end.trees > 0; }}; }
+
+// A window of the class whose name ends in `name` came up.
+Outcome Window(std::string name) {
+    return {"the window " + name, [name](const CaseEnd& end) {
+                return std::ranges::any_of(end.windows, [&](const std::string& w) { return w.ends_with(name); });
+            }};
+}
+
+// A file whose name ends in `ending` was written.
+Outcome Saved(std::string ending = {}) {
+    return {"a saved file" + (ending.empty() ? "" : " *" + ending), [ending](const CaseEnd& end) {
+                return std::ranges::any_of(end.savedFiles, [&](const std::string& f) { return f.ends_with(ending); });
+            }};
+}
+
+// Anything else a command leaves: the buffer, the clipboard, a page shown.
+Outcome Leaves(std::string what, std::function<bool(const CaseEnd&)> holds) { return {std::move(what), std::move(holds)}; }
+
+// What a menu item with no action leaves: nothing at all.
+Outcome Nothing() {
+    return {"nothing (the item has no action)",
+            [](const CaseEnd& end) {
+                return end.windows.empty() && end.said.empty() && end.display() == end.before && end.savedFiles.empty();
+            }};
+}
+
+// A page of the program's own data shown: a file there, with text in it.
+Outcome Page(std::string ending) {
+    return {"the page *" + ending + " shown", [ending](const CaseEnd& end) {
+                return std::ranges::any_of(end.urls, [&](const QUrl& url) {
+                    const std::string file = url.toLocalFile().toStdString();
+                    return file.ends_with(ending) && std::filesystem::exists(file) && std::filesystem::file_size(file) > 0;
+                });
+            }};
+}
+
+const sequence::SeqBuffer& Buffer() { return sequence::tSeq(); }
+
+QTextEdit& Display(const CaseEnd& end) { return *end.window.RichTextBox1(); }
+
 struct Plan {
     Kind kind = Kind::Nucleotide;
-    int seconds = 60;
     // Rules and drivers beyond pressing the default buttons.
     std::function<void(CaseRun&)> prepare;
     // A text the report must hold, where answering and acting must make
     // the analysis really run.
     std::string reportHolds;
+    // What the command must leave, beyond reportHolds. With neither, a new
+    // report in the display.
+    std::vector<Outcome> outcomes;
+    // Parts of the texts of the message boxes a normal run shows (questions
+    // answered by their default or a rule, notes); any other box fails the case.
+    std::vector<std::string> boxes;
+    // Part of the text of the box a run on this data ends in, where it
+    // refuses: that box must come, and no outcome is asked for.
+    std::string refusal;
+
+    Plan& leaves(Outcome outcome) {
+        outcomes.push_back(std::move(outcome));
+        return *this;
+    }
+    Plan& shows(std::initializer_list<std::string> texts) {
+        boxes.insert(boxes.end(), texts);
+        return *this;
+    }
+    Plan& refuses(std::string text) {
+        refusal = std::move(text);
+        return *this;
+    }
+    // A box holding `text` is the command's result.
+    Plan& tells(const std::string& text) {
+        boxes.push_back(text);
+        return leaves({"the box \"" + text + "\"", [text](const CaseEnd& end) {
+                           return std::ranges::any_of(end.said, [&](const std::string& t) { return t.find(text) != std::string::npos; });
+                       }});
+    }
 };
+
+// The question the likelihood and clock commands ask, answered No so that
+// the analysis runs.
+const std::string kIndels = "This function does not use information in indels";
+
+// Boxes that several commands show.
+const std::string kBatch = "This function read in multple sequence files";
+const std::string kSetsSaved = "KORVI saved 2 sets of data into file";
+const std::string kOutputSaved = "The output has been save to file";
+const std::string kSitewise = "You have chosen sitewise deletion";
+const std::string kGenBankIndex = "has been written to save the structure of the GenBank file";
 
 // Chooses the sequence type in the type window, then Go!.
 CommandWatchdog::Driver ChooseType(int seqType) {
@@ -169,10 +290,30 @@ std::vector<std::string> TwoProteinFiles(const test::TempFolder& folder) {
     return {folder / "first.faa", folder / "second.faa"};
 }
 
+// Runs another command first, as a user would have.
+std::function<void(CaseRun&)> After(std::string command) {
+    return [command](CaseRun& run) {
+        run.window.runCommand(command);
+        run.dog.settle();
+    };
+}
+
+// The whole display selected and the clipboard emptied, for the copy commands.
+void SelectDisplay(CaseRun& run) {
+    QApplication::clipboard()->clear();
+    run.window.RichTextBox1()->selectAll();
+}
+
+QString Clipboard() { return QApplication::clipboard()->text(); }
+
 std::string Example(const std::string& name) { return std::string(KORVI_SOURCE_DIR) + "/examples/" + name; }
 
 Plan Of(Kind kind, std::function<void(CaseRun&)> prepare = {}, std::string reportHolds = {}) {
-    return {kind, 60, std::move(prepare), std::move(reportHolds)};
+    Plan plan;
+    plan.kind = kind;
+    plan.prepare = std::move(prepare);
+    plan.reportHolds = std::move(reportHolds);
+    return plan;
 }
 
 // A server or other helper that must outlive the case's command: it lives
@@ -368,6 +509,21 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
         OpenInstead(run, Data("ct_start_sites.fas"), 0);
         run.ui.answerFile("Open FASTA file", {Data("ct_inner_atg_sites.fas")});
     }, "A             194         464");
+
+    // The boxes of these runs, and the results that are no report.
+    const std::string replace = "Replace sequences in the buffer?";
+    p["FileGB"].shows({replace, kGenBankIndex});
+    p["FileOpenUNIX"].shows({replace});
+    p["FileSaveUNIX"].tells("File has been saved to ~/woodmouse_up.fas");
+    p["FileOpenMultSet"].shows({"This function read in multple sets of sequence data"});
+    p["FileSaveNonSeq"].shows({"Data has been saved to file"});
+    p["SeqManipulate"].shows({"You can restore the original sequence"});
+    p["AnaTwoSets"].shows({kSitewise});
+    p["PhylMLBinary"].shows({"This function evaluates phylogenetic trees by maximum likelihood method with binary data"});
+    p["AnaPWM2"].shows({"This function is for two groups of sequences of equal length",
+                        "Do you wish to use the resulting positive weight matrix"});
+    p["BioinfoHMMTrain"].leaves(Window("frmTrainHMM"));
+    p["ToolFileUtil"].tells("2 files has been copied to");
 }
 
 const std::map<std::string, Plan>& Plans() {
@@ -464,6 +620,148 @@ const std::map<std::string, Plan>& Plans() {
         });
         p["PhylDistTipDating"] = Of(
             Kind::Dated, [](CaseRun& run) { TreeFromFile(run, "frmTipDatingLS"); }, "Tip-Dating based on least-square");
+
+        // What each command leaves, and the boxes a normal run shows.
+        // Files and other data.
+        p["FileOpen"].shows({"The required data format should be similar"}).leaves(Window("frmFaceTool")).leaves(Tree());
+        p["FileOpenBatch"].shows({kBatch}).leaves(Tree());
+        p["FileReadMultSetBin"].shows({kBatch, kSetsSaved}).leaves(Tree());
+        p["FileSaveMultSetBin"].shows({kBatch}).tells(kSetsSaved).leaves(Saved(".MultSet"));
+        // The sequence file is no allele-frequency file.
+        p["FileOpenOther"].refuses("An allele-frequency file begins");
+        p["FileLoadTextFile"].shows({"Text in the current display will be replaced"});
+        p["FileConvert"].tells("Converted sequences saved in file").leaves(Saved(".FAS"));
+        p["FileSubset"].tells("15 converted sequences saved in file").leaves(Saved(".FAS"));
+        p["FileSaveBuffer"].tells("Buffer has been saved to").leaves(Saved(".txt"));
+        p["FileTreeToNeXML"].tells("Tree(s) saved to file").leaves(Saved(".xml"));
+        p["FileAppend"].shows({"This is for appending the sequences in a file"});
+        p["FilePrintPreview"].leaves(Window("frmDocPreview"));
+        // The print goes to a PDF file in the case's folder (as the dialog's
+        // own OK would set the printer up from its fields again, it ends
+        // accepted with the printer as set here).
+        p["FilePrint"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+            run.dog.drive("QPrintDialog", [path = run.folder / "printed.pdf"](QWidget& w) {
+                auto& dialog = static_cast<QPrintDialog&>(w);
+                dialog.printer()->setOutputFileName(QString::fromStdString(path));
+                dialog.done(QDialog::Accepted);
+            });
+        });
+        p["FilePrint"].leaves(Saved("printed.pdf"));
+        p["FileExit"].leaves(Leaves("the main window closed", [](const CaseEnd& end) { return !end.window.isVisible(); }));
+        // Editing the display.
+        p["SeqEdit"].leaves(Window("frmSeqEdit"));
+        p["EditUndo"] = Of(Kind::Nucleotide, [](CaseRun& run) { run.window.RichTextBox1()->textCursor().insertText("typed "); });
+        p["EditUndo"].leaves(Leaves("the typing undone", [](const CaseEnd& end) {
+            return !end.display().contains("typed ") && end.display().contains("No305");
+        }));
+        p["EditCut"] = Of(Kind::Nucleotide, SelectDisplay);
+        p["EditCut"].leaves(Leaves("the display cut to the clipboard", [](const CaseEnd& end) {
+            return end.display().isEmpty() && Clipboard().contains("No305");
+        }));
+        p["EditCopy"] = Of(Kind::Nucleotide, SelectDisplay);
+        p["EditCopy"].leaves(Leaves("the display copied to the clipboard", [](const CaseEnd& end) {
+            return end.display() == end.before && Clipboard().contains("No305");
+        }));
+        // A small table in the display: the two rightmost columns go to the
+        // clipboard as columns, what stands before them as one.
+        p["EditCopy2ExcelRightN"] = Of(Kind::Nucleotide, [](CaseRun& run) {
+            run.window.RichTextBox1()->setPlainText("name  sites  mean\nNo305  965  0.25\n");
+            SelectDisplay(run);
+            run.ui.answerInput("How many rightmost columns", "2");
+        });
+        p["EditCopy2ExcelRightN"].leaves(Leaves("the two rightmost columns on the clipboard", [](const CaseEnd&) {
+            return Clipboard().contains("name sites\tmean") && Clipboard().contains("No305 965\t0.25");
+        }));
+        p["EditSelectAll"].leaves(Leaves("the whole display selected", [](const CaseEnd& end) {
+            const QTextCursor cursor = Display(end).textCursor();
+            return cursor.selectionStart() == 0 && cursor.selectionEnd() == Display(end).document()->characterCount() - 1;
+        }));
+        for (const char* name : {"EditFind", "EditFindNext"})
+            p[name].leaves(Leaves("No306 selected", [](const CaseEnd& end) {
+                return Display(end).textCursor().selectedText() == "No306";
+            }));
+        p["EditFindAll"].tells("1 occurrences of No306 found.");
+        p["EditChangeFont"].leaves(Window("QFontDialog"));
+        p["EditChangeColor"].leaves(Window("QColorDialog"));
+        // Alignment, on the unaligned tRNAs.
+        for (const char* name : {"AlignClustal", "AlnMAFFT"}) p[name] = Of(Kind::TRNA);
+        for (const char* name : {"AlignClustal", "AlnMAFFT", "AlnMUSCLE"})
+            p[name].leaves(Leaves("the sequences aligned", [](const CaseEnd&) { return Buffer().bAligned; }));
+        p["AlignClustal"].shows({"Do you wish to view the tree used for multiple alignment?"}).leaves(Tree());
+        p["AlignCod2AA"].shows({"You are going to read in protein-coding nucleotide sequences"});
+        // The buffer's sequences.
+        p["SeqCod"] = Of(Kind::Coding, After("SeqAA"));
+        p["SeqRes"] = Of(Kind::Coding, After("SeqAA"));
+        for (const char* name : {"SeqCod", "SeqRes"})
+            p[name].leaves(Leaves("the codons back in the buffer", [](const CaseEnd&) {
+                return Buffer().sSeqType != "AA" && Buffer().lSeqLen == 1407;
+            }));
+        p["SeqViewPlain"] = Of(Kind::Nucleotide, [](CaseRun& run) { run.window.RichTextBox1()->clear(); });
+        p["SeqChType"].leaves(Window("frmGetSeqType"));
+        p["SeqMotif"].shows({"This function assumes that you have a genomic sequence already read in"});
+        p["SeqGetComp"].shows({"It's done. You should now realign the sequences"});
+        // Analyses.
+        p["AnaNucFreq"].tells("File has been written as").leaves(Saved(".Out"));
+        p["AnaSiteSpecNucFreq"].shows({"Graphic output?"}).leaves(Chart());
+        p["AnaCpG"].shows({"Include complementary strand?"});
+        p["AnaNucDiffDetailed"].shows({kSitewise, "Computation completed!"}).leaves(Chart());
+        p["AnaAnticodontRNA"].shows({"Are you sure that the sequences in KORVI's buffer are tRNA sequences?"});
+        p["AnaCodUsageRSCU"].tells(kOutputSaved).leaves(Saved(".Out"));
+        p["AnaCodUsageNucBysite"].shows({"Your sequences are aligned. KORVI will delete sites with ambiguous codons"}).tells(kOutputSaved);
+        // The reference tables are shipped data: a build that cannot find
+        // them ends with no report.
+        p["AnaCodUsageCAI"].reportHolds = "Reference species: Acinetobacter calcoaceticus";
+        p["AnaCodUsageCAAI"].reportHolds = "CY148382      1407  -0.00940    0.79656";
+        p["AnaAAAI"].reportHolds = "Reference species: Acinetobacter calcoaceticus";
+        p["AnaCodonUsageITE"].reportHolds = "Reference set from: Escherichia coli";
+        for (const char* name : {"AnaCodUsageCAI", "AnaCodUsageCAAI", "AnaAAAI", "AnaCodonUsageITE"})
+            p[name].shows({"Do you wish to save the output to a file"}).tells(kOutputSaved).leaves(Saved(".Out"));
+        p["AnaAllCodDiff"].tells("Results have been saved to file").leaves(Saved(".Out"));
+        p["AnaCodDiff1Step"].shows({"Do you wish to plot the proportions of single-step"}).leaves(Chart());
+        p["AnaCodDiffsvCat"].shows({"KORVI will decide where the first codon begins", "Plot Ka versus Ks?"}).leaves(Chart());
+        p["AnaExp"].tells("Output has been saved to file").leaves(Saved(".Out")).leaves(Chart());
+        p["AnaAAFreq"].shows({"Do you wish to see a plot of amino acid frequencies"}).leaves(Chart());
+        p["AnaAADiff"].tells("File has been written as").leaves(Saved(".Out")).leaves(Chart());
+        p["AnaAlpha"].shows({"Do you wish to see a graphic output?"}).leaves(Chart());
+        p["AnaProtEnergeticCost"].shows({"Is your amino acid sequences from bacterial species?"});
+        p["BioinfoGibbs"].shows({"The Gibbs sampler in KORVI assumes fully resolved"});
+        p["BioinfoPerceptron"].leaves(Window("frmPerceptron"));
+        for (const char* name : {"GenomeAc", "GenomeZ", "GenomeDist2Prev", "GenomeGeneInfo"}) p[name].shows({kGenBankIndex});
+        for (const char* name : {"GenomeAc", "GenomeZ", "GenomeDist2Prev"}) p[name].leaves(Chart());
+        p["GenomeDist2Prev"].shows({"For conserving memory, sequences in KORVI's buffer will be cleared"});
+        // Trees.
+        p["PhyPairwise"].shows({"Your sequences are aligned. This function is for unaligned sequences",
+                                "KORVI will perform all pairwise alignment"});
+        // The pairwise alignments score with the shipped substitution matrices.
+        p["PhyPairwise"].reportHolds = "Phylogenetic tree from 15 unaligned sequences";
+        for (const char* name : {"PhyPairwise", "PhylDistAligned", "PhyPheneticsRNA", "PhylFastDNAML", "PhylDNAMLPlus",
+                                 "PhylMLProtML", "PhyRFDist", "PhylCVTree", "PhyDistPalin"})
+            p[name].leaves(Tree());
+        p["PhyDistPalin"].shows({"This function builds trees on the basis of palindrome-sharing"});
+        p["PhylCVTree"].shows({"each species is associated with an .faa file"});
+        for (const char* name : {"PhylDNAMLPlus", "PhylBestNucModel", "PhylMolClockLRT"}) p[name].shows({kIndels});
+        p["PhylMPNuc"].shows({"most parsimonious trees found", "Do you wish to generate a consensus tree",
+                              "There are multiple trees"})
+            .leaves(Tree())
+            .leaves(Saved());
+        for (const char* name : {"PhylViewTree", "PhylPasteTree"}) p[name].leaves(Tree());
+        for (const char* name : {"PhylUserTree", "PhylWinClade"}) p[name].leaves(Window("frmUserTree"));
+        p["PhyRunExternal"].shows({"If you wish to display graphically a tree in text format", "Do you wish to save the output?"})
+            .leaves(Tree())
+            .leaves(Saved());
+        // Graphics.
+        for (const char* name : {"GraphAAProp", "GraphDinucProp", "GraphTetraNucProp", "GraphSiteVar"}) p[name].leaves(Chart());
+        // The secondary-structure plot is a plain widget.
+        p["GraphPlotRNA"].leaves(Window("QWidget"));
+        // Tools and help.
+        p["Calc"].leaves(Window("Calculator"));
+        p["ToolOption"].leaves(Window("frmOption"));
+        p["HelpAbout"].leaves(Window("frmAbout"));
+        p["HelpAck"].leaves(Window("frmThank"));
+        // The help and home pages are shipped data.
+        p["HelpGeneral"].leaves(Page("help/index.html"));
+        p["InetKQ"].shows({"Are you sure that your computer is networked?"}).leaves(Page("help/README.md"));
+        for (const char* name : {"FileTest", "PhyDistFace", "PhylMPAA", "ToolDBUtil", "GraphPlot"}) p[name].leaves(Nothing());
         AddPlansOfOwnData(p);
         return p;
     }();
@@ -511,6 +809,47 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+// The files under a folder and when each was last written.
+using FolderState = std::map<std::string, std::filesystem::file_time_type>;
+
+FolderState FilesIn(const std::filesystem::path& folder) {
+    FolderState files;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder))
+        if (file.is_regular_file()) files[file.path().string()] = file.last_write_time();
+    return files;
+}
+
+// The files written since `before`, empty ones left out.
+std::vector<std::string> WrittenSince(const FolderState& before, const std::filesystem::path& folder) {
+    std::vector<std::string> written;
+    for (const auto& [path, when] : FilesIn(folder)) {
+        const auto old = before.find(path);
+        if ((old == before.end() || old->second != when) && std::filesystem::file_size(path) > 0) written.push_back(path);
+    }
+    return written;
+}
+
+bool Named(const Plan& plan, const std::string& text) {
+    if (!plan.refusal.empty() && text.find(plan.refusal) != std::string::npos) return true;
+    return std::ranges::any_of(plan.boxes, [&](const std::string& part) { return text.find(part) != std::string::npos; });
+}
+
+// What came of a run, for the log of a failed case.
+void Log(const WatchedHost& ui, const CaseEnd& end) {
+    std::string seen;
+    for (const std::string& w : end.windows) seen += w + "; ";
+    std::string said;
+    for (const MessageBoxRequest& m : ui.messages) said += "  \"" + m.text.substr(0, 160) + "\"\n";
+    std::string dialogs;
+    for (const std::string& title : ui.fileDialogs) dialogs += "\"" + title + "\" ";
+    std::string saved;
+    for (const std::string& file : end.savedFiles) saved += std::filesystem::path(file).filename().string() + " ";
+    std::cout << "windows: " << seen << "\nfile dialogs: " << dialogs << "\nsaved: " << saved << "\ntrees: " << end.trees
+              << ", charts: " << end.charts << ", pages: " << end.urls.size() << "\nmessages:\n"
+              << said << "display:\n"
+              << end.display().left(1500).toStdString() << "\n";
+}
+
 class EveryMenuCommand : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
@@ -521,7 +860,7 @@ TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
     OwnSettings settings(folder);
     test::OpenedUrls opened;  // web and help pages are noted, not shown
     WatchedHost ui;
-    CommandWatchdog dog(plan.seconds);
+    CommandWatchdog dog;
     frmStart window;
     window.show();
     ui.setSaveFolder(folder.path());
@@ -532,34 +871,42 @@ TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
     if (!run.data.tree.empty())
         for (const char* title : {"tree", "Tree"}) ui.answerFile(title, {run.data.tree});
     // What a user who wants the analysis answers.
-    ui.answerMessage("This function does not use information in indels", MsgResult::No);
+    ui.answerMessage(kIndels, MsgResult::No);
     FileOpenSeqFile(window);
     ASSERT_GT(sequence::tSeq().lNumSeq, 0) << run.data.file << " was not loaded";
     ASSERT_TRUE(ui.problems.empty()) << ui.problems.front();
     if (!run.data.tree.empty()) QApplication::clipboard()->setText(QString::fromStdString(test::ReadWholeFile(run.data.tree)));
     if (plan.prepare) plan.prepare(run);
 
-    const QString before = window.RichTextBox1()->toPlainText();
+    CaseEnd end{window, window.RichTextBox1()->toPlainText(), {}, 0, 0, {}, {}, {}};
+    const FolderState filesBefore = FilesIn(folder.path());
+    const std::size_t windowsBefore = dog.windowsSeen.size();
+    const int treesBefore = ui.treesShown;
+    const int chartsBefore = ui.chartsShown;
+    const std::size_t urlsBefore = opened.urls.size();
+    const std::size_t messagesBefore = ui.messages.size();
     window.runCommand(command);
     dog.settle();
-    // What came of it, for the log of a failed case.
-    std::string seen;
-    for (const std::string& w : dog.windowsSeen) seen += w + "; ";
-    std::string said;
-    for (const MessageBoxRequest& m : ui.messages) said += "  \"" + m.text.substr(0, 160) + "\"\n";
-    std::string dialogs;
-    for (const std::string& title : ui.fileDialogs) dialogs += "\"" + title + "\" ";
-    std::cout << "windows: " << seen << "\nfile dialogs: " << dialogs << "\ntrees: " << ui.treesShown
-              << ", charts: " << ui.chartsShown << ", display "
-              << (window.RichTextBox1()->toPlainText() == before ? "unchanged" : "changed") << "\nmessages:\n"
-              << said;
+    end.windows.assign(dog.windowsSeen.begin() + static_cast<long>(windowsBefore), dog.windowsSeen.end());
+    end.trees = ui.treesShown - treesBefore;
+    end.charts = ui.chartsShown - chartsBefore;
+    end.savedFiles = WrittenSince(filesBefore, folder.path());
+    end.urls.assign(opened.urls.begin() + static_cast<long>(urlsBefore), opened.urls.end());
+    for (auto m = ui.messages.begin() + static_cast<long>(messagesBefore); m != ui.messages.end(); ++m)
+        end.said.push_back(m->text);
+    Log(ui, end);
+
     for (const std::string& problem : ui.problems) ADD_FAILURE() << problem;
-    // Real data of the command's kind must align.
     for (const MessageBoxRequest& m : ui.messages)
-        EXPECT_EQ(m.text.find("Alignment unsuccessful"), std::string::npos) << m.text;
-    if (!plan.reportHolds.empty())
-        EXPECT_TRUE(window.RichTextBox1()->toPlainText().contains(QString::fromStdString(plan.reportHolds)))
-            << window.RichTextBox1()->toPlainText().left(600).toStdString();
+        EXPECT_TRUE(Named(plan, m.text)) << "a box the plan does not name: \"" << m.title << "\": " << m.text;
+    if (!plan.refusal.empty()) {
+        EXPECT_TRUE(std::ranges::any_of(ui.messages, [&](const MessageBoxRequest& m) { return m.text.find(plan.refusal) != std::string::npos; }))
+            << "the run did not end in the refusal \"" << plan.refusal << "\"";
+    } else {
+        std::vector<Outcome> outcomes = plan.outcomes;
+        if (!plan.reportHolds.empty() || outcomes.empty()) outcomes.push_back(Report(plan.reportHolds));
+        for (const Outcome& outcome : outcomes) EXPECT_TRUE(outcome.holds(end)) << "the run left no " << outcome.what;
+    }
     using namespace sequence;
     ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
 }

@@ -8,11 +8,19 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 
 #include "app/frmStart.h"
 #include "stats/charts/ui/frmGraphics.h"
@@ -87,6 +95,44 @@ bool IsWatched(const QWidget* w) {
 
 std::string ClassOf(const QWidget& w) { return w.metaObject()->className(); }
 
+struct ProcessTimes {
+    long parent = 0;
+    double seconds = 0;  // its own user and system time, and that of the children it has waited for
+};
+
+// One process's line of /proc/<pid>/stat; the name in brackets may hold spaces.
+std::optional<ProcessTimes> ReadProcessTimes(const std::filesystem::path& stat) {
+    std::ifstream in(stat);
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 2));
+    std::string state;
+    ProcessTimes times;
+    fields >> state >> times.parent;
+    std::string skip;
+    for (int field = 5; field < 14; ++field) fields >> skip;
+    long ticks[4] = {};
+    for (long& t : ticks) fields >> t;
+    if (!fields) return std::nullopt;
+    times.seconds = static_cast<double>(ticks[0] + ticks[1] + ticks[2] + ticks[3]) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return times;
+}
+
+// A text that changes whenever the run shows something new: the windows
+// open and the length of the main window's display.
+std::string Sight() {
+    std::string sight;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        sight += ClassOf(*w) + ";";
+        if (auto* main = qobject_cast<app::frmStart*>(w))
+            sight += std::to_string(main->RichTextBox1()->document()->characterCount()) + ";";
+    }
+    return sight;
+}
+
 // A window that has been worked and is still open gets this many looks
 // before its close box.
 constexpr int kLingerLooks = 25;
@@ -158,10 +204,29 @@ void WatchedHost::showChart(const ChartShowRequest& request) {
     QtHost::showChart(request);
 }
 
-CommandWatchdog::CommandWatchdog(int seconds) {
+double ProcessTreeCpuSeconds() {
+    std::map<long, ProcessTimes> all;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (const auto times = ReadProcessTimes(entry.path() / "stat")) all[std::stol(name)] = *times;
+    }
+    std::vector<long> family{static_cast<long>(getpid())};
+    double seconds = 0;
+    for (std::size_t i = 0; i < family.size(); ++i) {
+        const auto own = all.find(family[i]);
+        if (own != all.end()) seconds += own->second.seconds;
+        for (const auto& [pid, times] : all)
+            if (times.parent == family[i]) family.push_back(pid);
+    }
+    return seconds;
+}
+
+CommandWatchdog::CommandWatchdog(Patience patience) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
     timer_.start(kLookMs);
-    clock_ = std::thread([this, seconds] { watchTime(seconds); });
+    clock_ = std::thread([this, patience] { watch(patience); });
 }
 
 CommandWatchdog::~CommandWatchdog() {
@@ -174,12 +239,43 @@ CommandWatchdog::~CommandWatchdog() {
     clock_.join();
 }
 
-void CommandWatchdog::watchTime(int seconds) {
+// Once a second: the processor time used since the last progress, and over
+// the last idleSeconds.
+void CommandWatchdog::watch(Patience patience) {
+    using Clock = std::chrono::steady_clock;
+    struct Sample {
+        Clock::time_point when;
+        double cpu;
+    };
+    std::deque<Sample> samples;
+    long seenProgress = -1;
+    Clock::time_point progressAt;
+    double cpuAtProgress = 0;
     std::unique_lock lock(mutex_);
-    if (stop_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) return;
-    std::fprintf(stderr, "HANG: the run went on for more than %d s; open windows: %s\n", seconds, openNow_.c_str());
-    std::fflush(stderr);
-    std::_Exit(3);
+    while (!stop_.wait_for(lock, std::chrono::seconds(1), [this] { return finished_; })) {
+        const Sample now{Clock::now(), ProcessTreeCpuSeconds()};
+        if (progress_ != seenProgress) {
+            seenProgress = progress_;
+            progressAt = now.when;
+            cpuAtProgress = now.cpu;
+        }
+        samples.push_back(now);
+        const auto idleSpan = std::chrono::duration<double>(patience.idleSeconds);
+        while (samples.size() > 1 && now.when - samples[1].when >= idleSpan) samples.pop_front();
+        const bool idleLongEnough = now.when - samples.front().when >= idleSpan && now.when - progressAt >= idleSpan;
+        const double idleCpu = now.cpu - samples.front().cpu;
+        const char* why = nullptr;
+        if (idleLongEnough && idleCpu < patience.idleShare * patience.idleSeconds) why = "idle";
+        if (now.cpu - cpuAtProgress > patience.busySeconds) why = "busy";
+        if (!why) continue;
+        std::fprintf(stderr,
+                     "HANG (%s): nothing new for %.0f s, in which the run used %.1f s of processor time (%.1f s in the "
+                     "last %.0f s); open windows: %s\n",
+                     why, std::chrono::duration<double>(now.when - progressAt).count(), now.cpu - cpuAtProgress,
+                     idleCpu, patience.idleSeconds, openNow_.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
 }
 
 void CommandWatchdog::drive(const std::string& windowClass, Driver driver) {
@@ -223,6 +319,11 @@ void CommandWatchdog::look() {
                 else window->hide();
             });
         }
+    }
+    const std::string sight = Sight();
+    if (sight != lastSight_) {
+        lastSight_ = sight;
+        ++progress_;
     }
     std::lock_guard lock(mutex_);
     openNow_ = open;

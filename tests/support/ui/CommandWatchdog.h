@@ -5,11 +5,14 @@
 // dialogs answered from a plan and chosen boxes answered by rule. The
 // CommandWatchdog presses the default of every box and window (a box's
 // default button, an option window's Run / Go! / OK), closes what stays open,
-// and ends the process when a run hangs.
+// and ends the process when a run hangs: when it shows nothing new and
+// neither it nor its child programs use the processor, or when it computes
+// for long without showing anything new. A busy machine slows a run down but
+// takes none of its processor time, so neither trips on a loaded machine.
 //
 //     korvi::test::WatchedHost ui;                 // installed until it ends
 //     ui.setDefaultOpen(data);                     // every open dialog picks `data`
-//     korvi::test::CommandWatchdog dog(60);        // 60 s before a hang ends the process
+//     korvi::test::CommandWatchdog dog;            // ends the process on a hang
 //     window.runCommand("AnaNucFreq");
 //     dog.settle();                                // windows left open are worked or closed
 //     EXPECT_TRUE(ui.problems.empty());
@@ -89,15 +92,29 @@ private:
     Host* previous_;
 };
 
+// When a run counts as hung. Progress is a window that comes or goes, or a
+// change in the main window's display.
+struct Patience {
+    // This long with no progress, while the process and its children used
+    // less than `idleShare` of one processor...
+    double idleSeconds = 30;
+    double idleShare = 0.05;
+    // ...or this much processor time with no progress.
+    double busySeconds = 60;
+};
+
+// The processor time of this process and all its descendants, in seconds.
+double ProcessTreeCpuSeconds();
+
 class CommandWatchdog {
 public:
     // Works the window of a class (its Qt class name or object name) in place
     // of pressing its default button; it runs once per window shown.
     using Driver = std::function<void(QWidget&)>;
 
-    // Starts watching; a run still going after `seconds` ends the process
-    // with a message naming what was open.
-    explicit CommandWatchdog(int seconds);
+    // Starts watching; a hung run ends the process with a message naming
+    // what was open.
+    explicit CommandWatchdog(Patience patience = {});
     ~CommandWatchdog();
     CommandWatchdog(const CommandWatchdog&) = delete;
     CommandWatchdog& operator=(const CommandWatchdog&) = delete;
@@ -122,7 +139,7 @@ private:
     void act(QWidget* window);
     bool busy(QWidget* window) const;
     bool othersOpen() const;
-    void watchTime(int seconds);
+    void watch(Patience patience);
 
     std::vector<Driving> drivers_;
     QTimer timer_;
@@ -133,6 +150,8 @@ private:
     std::condition_variable stop_;
     bool finished_ = false;
     std::string openNow_;
+    std::string lastSight_;
+    std::atomic<long> progress_{0};
     std::thread clock_;
 };
 

@@ -22,6 +22,10 @@ using namespace graphtype;
 constexpr long kMostDataLabels = 2000;
 // Above this many points a symbol is one pixel: discs would cover each other anyway.
 constexpr long kManyPoints = 100000;
+// Above this many points a line or area has more corners than the graph has
+// pixels across: smoothing its edges shows nothing, and the raster engine
+// takes seconds for each drawing of it.
+constexpr long kDensePoints = 500;
 
 // Ticks at the range's ends and at t equal intervals between them, as the
 // window's tick counts ask.
@@ -514,6 +518,7 @@ PlottedGraph PlotGraph(QCustomPlot& plot, const GraphData& data, const GraphSett
     plot.xAxis2->setVisible(s.xAxisTop);
     plot.xAxis->setTickLabels(!s.xAxisTop);
     plot.setLocale(QLocale::c());
+    plot.setNotAntialiasedElements(data.points() > kDensePoints ? QCP::aePlottables | QCP::aeFills : QCP::aeNone);
 
     PlottedGraph out;
     Canvas c{plot, data, s, out};
