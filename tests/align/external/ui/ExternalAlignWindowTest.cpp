@@ -48,6 +48,21 @@ protected:
         sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
     }
     std::string Display() const { return main->RichTextBox1()->toPlainText().toStdString(); }
+    // Runs "Align by external MUSCLE" with `script` in MUSCLE's place; the
+    // buffer must come out as it went in.
+    void AlignWithFakeMuscle(const std::string& script) {
+        const std::string fake = temp / "muscle";
+        test::WriteWholeFile(fake, script);
+        fs::permissions(fake, fs::perms::owner_all);
+        const std::string saved = frmExternalAlign::executablePath();
+        frmExternalAlign::executablePath() = fake;
+        const sequence::SeqBuffer before = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACUAC"});
+        sequence::tSeq() = before;
+        test::WhenShown<frmExternalAlign>([](frmExternalAlign& w) { PressRun(w); });
+        main->runCommand("AlnMUSCLE");
+        frmExternalAlign::executablePath() = saved;
+        EXPECT_EQ(sequence::tSeq(), before);
+    }
 
     seqio::MultSetData savedSets;
     test::TempFolder temp;
@@ -129,36 +144,16 @@ TEST_F(ExternalAlignWindow, MenuCommandsAlignTheBuffer) {
 }
 
 TEST_F(ExternalAlignWindow, AnAlignerThatWritesNothingIsNamedPlainly) {
-    const std::string fake = temp / "muscle";
-    test::WriteWholeFile(fake, "#!/bin/sh\nexit 0\n");
-    fs::permissions(fake, fs::perms::owner_all);
-    const std::string saved = frmExternalAlign::executablePath();
-    frmExternalAlign::executablePath() = fake;
-    const sequence::SeqBuffer before = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACUAC"});
-    sequence::tSeq() = before;
-    test::WhenShown<frmExternalAlign>([](frmExternalAlign& w) { PressRun(w); });
-    main->runCommand("AlnMUSCLE");
-    frmExternalAlign::executablePath() = saved;
+    AlignWithFakeMuscle("#!/bin/sh\nexit 0\n");
     EXPECT_EQ(Display(), "MUSCLE wrote no alignment.");
-    EXPECT_EQ(sequence::tSeq(), before);
 }
 
 TEST_F(ExternalAlignWindow, AnUnreadableOutputIsNamedByItsProgramNotByItsPrivateFile) {
-    const std::string fake = temp / "muscle";
     // MUSCLE's arguments: -align <input> -output <output> ...
-    test::WriteWholeFile(fake, "#!/bin/sh\nprintf '>S0\\nAC\\000GU\\n>S1\\nACGU\\n' > \"$4\"\n");
-    fs::permissions(fake, fs::perms::owner_all);
-    const std::string saved = frmExternalAlign::executablePath();
-    frmExternalAlign::executablePath() = fake;
-    const sequence::SeqBuffer before = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACUAC"});
-    sequence::tSeq() = before;
-    test::WhenShown<frmExternalAlign>([](frmExternalAlign& w) { PressRun(w); });
-    main->runCommand("AlnMUSCLE");
-    frmExternalAlign::executablePath() = saved;
+    AlignWithFakeMuscle("#!/bin/sh\nprintf '>S0\\nAC\\000GU\\n>S1\\nACGU\\n' > \"$4\"\n");
     EXPECT_EQ(Display(), "MUSCLE's output cannot be read as an alignment: line 2: the file holds binary bytes (a NUL "
                          "byte), not sequence text.");
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(sequence::tSeq(), before);
 }
 
 TEST_F(ExternalAlignWindow, DataSetsAreAlignedAllOrNone) {
