@@ -188,8 +188,9 @@ bool ProteinIEAll(const std::vector<std::string>& sequences, const std::vector<s
     for (std::size_t c = 0; c < sums.size(); ++c) {
         const int width = c == 0 ? 7 : c == 8 ? 8 : 6;
         const int decimals = c == 8 ? 2 : 0;
-        const double variance = (u * sums[c].squares - sums[c].sum * sums[c].sum) / (u * (u - 1));
-        meanLine += SummaryField(sums[c].sum / u, u >= 1, width, decimals);
+        const double mean = u >= 1 ? sums[c].sum / u : 0;
+        const double variance = u >= 2 ? (u * sums[c].squares - sums[c].sum * sums[c].sum) / (u * (u - 1)) : 0;
+        meanLine += SummaryField(mean, u >= 1, width, decimals);
         sdLine += SummaryField(std::sqrt(std::max(0.0, variance)), u >= 2, width, decimals);
     }
     text += longRule + kCrLf + meanLine + kCrLf + sdLine + kCrLf + kCrLf +

@@ -157,7 +157,8 @@ void LowessFitPoint(const std::vector<double>& x, const std::vector<double>& y, 
                     const std::vector<double>& robustnessWeights, bool& ok, double range) {
     std::vector<double>& w = scratch;
     const double h = std::max(xs - x[left], x[right] - xs);
-    const double h9 = 0.999 * h, h1 = 0.001 * h, perH = 1 / h;
+    // With every x in reach equal to xs (h = 0) each weight is 1 and perH is not used.
+    const double h9 = 0.999 * h, h1 = 0.001 * h, perH = h > 0 ? 1 / h : 0;
     // The weights and their sums in one pass, the spread about their centre
     // in a second: the weighted line needs no more.
     double sum = 0, sumX = 0, sumY = 0;

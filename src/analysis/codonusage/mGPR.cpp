@@ -121,7 +121,12 @@ NcSeqResult NcOfSequence(std::string_view sequence, const NcCodeLayout& layout, 
     std::array<double, 4> third{};  // A, C, G, U
     for (int x = 0; x < 64; ++x) third[x % 4] += counts[x];
     const double codons = static_cast<double>(result.SeqLen) / 3;
-    const double xA = third[0] / codons, xC = third[1] / codons, xG = third[2] / codons, xU = third[3] / codons;
+    // An empty sequence has no third positions: its shares stay 0, and its
+    // expected value is left out below.
+    std::array<double, 4> share{};
+    if (codons > 0)
+        for (std::size_t b = 0; b < share.size(); ++b) share[b] = third[b] / codons;
+    const double xA = share[0], xC = share[1], xG = share[2], xU = share[3];
 
     for (int x : layout.sortedSense) result.count[x] = counts[x] + options.PseudoCount;
 

@@ -7,6 +7,7 @@
 
 #include "foundation/Host.h"
 #include "foundation/Random.h"
+#include "phylo/ml/KeptTrees.h"
 
 namespace korvi::phylo {
 
@@ -41,57 +42,6 @@ std::vector<std::int32_t> Targets(const LikelihoodTree& tree, const LikelihoodTr
     }
     return out;
 }
-
-// The best trees met so far, by topology, each with its best likelihood.
-class KeptTrees {
-public:
-    explicit KeptTrees(std::size_t room) : room_(room) {}
-
-    void Offer(LikelihoodTree& tree, double lnL) {
-        if (room_ <= 1) return;
-        if (byLnL_.size() >= room_ && lnL <= byLnL_.begin()->first) return;
-        std::string key = tree.TopologyKey();
-        const auto known = byKey_.find(key);
-        if (known != byKey_.end()) {
-            if (lnL <= known->second) return;
-            Erase(key, known->second);
-        }
-        byKey_[key] = lnL;
-        byLnL_.emplace(lnL, Entry{std::move(key), tree.Save()});
-        if (byLnL_.size() > room_) DropWorst();
-    }
-
-    std::vector<LikelihoodTree::Snapshot> Shapes() const {
-        std::vector<LikelihoodTree::Snapshot> out;
-        for (const auto& [lnL, entry] : byLnL_) out.push_back(entry.shape);
-        return out;
-    }
-
-private:
-    struct Entry {
-        std::string key;
-        LikelihoodTree::Snapshot shape;
-    };
-    void Erase(const std::string& key, double lnL) {
-        auto range = byLnL_.equal_range(lnL);
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second.key == key) {
-                byLnL_.erase(it);
-                break;
-            }
-        byKey_.erase(key);
-    }
-    // The worst entry's key lives inside the entry, so it leaves byKey_ first.
-    void DropWorst() {
-        const auto worst = byLnL_.begin();
-        byKey_.erase(worst->second.key);
-        byLnL_.erase(worst);
-    }
-
-    std::size_t room_;
-    std::multimap<double, Entry> byLnL_;
-    std::map<std::string, double> byKey_;
-};
 
 class Search {
 public:

@@ -1,7 +1,6 @@
 #include "analysis/motifs/gibbs/GibbsSampler.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "align/search/FASTA2Seq.h"
@@ -40,10 +39,6 @@ void AddSite(const std::string& coded, std::int64_t start, std::int32_t W, doubl
         sites.c(Size(i), j) += sign;
         sites.g[j] -= sign;
     }
-}
-
-std::uint64_t ClockSeed() {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 // The state of one run: the data, the prior, the current alignment and the
@@ -349,7 +344,9 @@ GibbsResult RunGibbsSampler(const std::vector<std::string>& sSeq, std::int32_t l
     r.W = W;
     r.coding = GibbsCodeSeqs(sSeq, lNumSeq, options.sCode);
     const GibbsPrior prior = GibbsPseudocounts(r.coding, options.bUseAlpha, options.PseudoCountAlpha);
-    Random random(options.seed.value_or(ClockSeed()));
+    // Without a seed of its own the run draws one from the program's generator,
+    // so that seeding that generator makes the run repeatable.
+    Random random(options.seed ? *options.seed : Random::global().engine()());
     GibbsSearch search(r.coding, prior, W, random);
     const bool fromMotif = !options.sInitialMotif.empty();
     const std::int32_t limit = fromMotif ? 1 : options.lMaxGlobalIter;

@@ -40,7 +40,7 @@ struct GibbsOptions {
     std::int32_t bCutOff0Mean1Lm992Lm953 = 0;
     std::int32_t lMinSeqLen = 7;
     std::string sInitialMotif;
-    // The generator's seed; a run without one is seeded from the clock.
+    // The generator's seed; a run without one draws it from Random::global().
     std::optional<std::uint64_t> seed;
 };
 

@@ -18,6 +18,7 @@
 
 #include "analysis/codonusage/ui/CodonCommandFixture.h"
 #include "analysis/motifs/gibbs/ui/frmGibbsSampler.h"
+#include "foundation/Random.h"
 
 namespace korvi::motifs {
 namespace {
@@ -51,6 +52,9 @@ class GibbsCommand : public test::CodonCommandTest {
 protected:
     void SetUp() override {
         CodonCommandTest::SetUp();
+        // The window leaves the sampler's seed to the program's generator:
+        // seeded here, random starts end the same way every run.
+        Random::global().seed(5);
         std::mt19937 rng(17);
         sequence::SeqBuffer& b = sequence::tSeq();
         for (int k = 0; k < 8; ++k) {
