@@ -46,4 +46,15 @@ std::string StandardErrorText(int number);
 [[noreturn]] void RaiseError(int number, const std::string& source, const std::string& description,
                              const std::string& context);
 
+// Throws a refusal: the user's input or request cannot be used, and this
+// sentence says why (what was wrong, where, what to do). The dispatcher shows
+// it in a plain box without Retry, since the same input would be refused
+// again.
+[[noreturn]] void Refuse(int number, const std::string& source, const std::string& description);
+
+// A refusal with the context its box shows below the sentence (the file, the
+// line or the value that was refused).
+[[noreturn]] void Refuse(int number, const std::string& source, const std::string& description,
+                         const std::string& context);
+
 }  // namespace korvi

@@ -163,6 +163,14 @@ void RaiseError(int number, const std::string& source, const std::string& descri
     throw Described(number, source, description).setContext(context);
 }
 
+void Refuse(int number, const std::string& source, const std::string& description) {
+    throw RunError::Refusal(number, source, description);
+}
+
+void Refuse(int number, const std::string& source, const std::string& description, const std::string& context) {
+    throw RunError::Refusal(number, source, description).setContext(context);
+}
+
 void RaiseAgain(const CaughtError& error) {
     RunError again = error.refusal ? RunError::Refusal(error.number, error.source, error.description)
                                    : RunError(error.number, error.source, error.description);
