@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "foundation/ErrHandler.h"
+#include "foundation/CatchError.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/TreeText.h"
@@ -22,6 +23,9 @@ std::int32_t CharacterCount(const std::string& text) {
     return static_cast<std::int32_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
+
+// A reader's reason without the tree text it may quote on its next lines.
+std::string FirstLineOf(const std::string& reason) { return reason.substr(0, reason.find_first_of("\r\n")); }
 
 bool IsNumeric(const std::string& text) { return !text.empty() && IsWholeNumber(text); }
 
@@ -110,6 +114,35 @@ std::string NaryLayout::KeptTextExtension() const {
     }
 }
 
+bool ReadTreeForWindow(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& root,
+                       std::string& reason) {
+    std::string text = TreeStr;
+    switch (type) {
+    case TreeTypeNH0Dated1MRC2::NH:
+        if (const auto bracket = text.find('['); bracket != std::string::npos)
+            text = StripTreeComments(text, bracket);
+        return ReadNHTree(text, root, false, reason, "");
+    case TreeTypeNH0Dated1MRC2::Dated:
+        return ReadNHTreeForDisplay(text, root, reason, "");
+    default:
+        return ReadNHTreeWithSupport(text, root, false, reason, "");
+    }
+}
+
+std::string TreeReadProblem(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr) {
+    std::unique_ptr<MyNode> root;
+    std::string reason;
+    bool read = false;
+    const std::optional<CaughtError> caught =
+        CatchRunError([&] { read = ReadTreeForWindow(type, TreeStr, root, reason); });
+    if (caught) {
+        if (!caught->refusal)
+            RaiseAgain(*caught);
+        return FirstLineOf(caught->description);
+    }
+    return read ? std::string() : FirstLineOf(reason);
+}
+
 bool NaryLayout::PrepareTree(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, bool noBranch, bool noReRoot,
                              std::unique_ptr<MyNode>* handOut) {
     TreeType = type;
@@ -123,10 +156,10 @@ bool NaryLayout::PrepareTree(TreeTypeNH0Dated1MRC2 type, const std::string& Tree
     bool rooted = false;
     lNumOTU = CountTreeOTUs(TreeStr, rooted);
     KeptTextSlot() = TreeStr;
-    if (!BuildTreeFromText(TreeStr)) {
-        PropagateError("TreeToRootNode", "Failed to parse tree.");
-        return false;
-    }
+    if (std::string reason; !BuildTreeFromText(TreeStr, reason))
+        korvi::Refuse(errnum::InvalidCall, "TreeToRootNode",
+                      "The tree cannot be read. " + FirstLineOf(reason) + " Please correct the tree text.",
+                      QuotedValue(TreeStr));
     if (!bMenusSet) {
         bMenusSet = true;
         bSaveTreeVisible = true;
@@ -145,30 +178,21 @@ bool NaryLayout::PrepareTree(TreeTypeNH0Dated1MRC2 type, const std::string& Tree
     return true;
 }
 
-bool NaryLayout::BuildTreeFromText(const std::string& TreeStr) {
+bool NaryLayout::BuildTreeFromText(const std::string& TreeStr, std::string& reason) {
     std::unique_ptr<MyNode> root;
-    std::string message;
-    std::string text = TreeStr;
-    bool read = false;
     NewDrawingRoot();
+    const bool read = ReadTreeForWindow(TreeType, TreeStr, root, reason);
     switch (TreeType) {
-    case TreeTypeNH0Dated1MRC2::NH: {
-        const auto bracket = text.find('[');
-        if (bracket != std::string::npos)
-            text = StripTreeComments(text, bracket);
-        read = ReadNHTree(text, root, false, message, "");
+    case TreeTypeNH0Dated1MRC2::NH:
         if (bNoReRoot)
             bReRootEnabled = false;
         break;
-    }
     case TreeTypeNH0Dated1MRC2::Dated:
-        read = ReadNHTreeForDisplay(text, root, message, "");
         bReRootEnabled = false;
         SetCaption(*NAryRoot, "");
         bInNodeLabel = true;
         break;
     default:
-        read = ReadNHTreeWithSupport(text, root, false, message, "");
         SetCaption(*NAryRoot, "");
         NodeLabels[0].Tag.clear();
         bInNodeLabel = true;

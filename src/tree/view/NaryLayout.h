@@ -96,6 +96,18 @@ struct LabelInfo {
     bool Visible = false;
 };
 
+// Reads tree text as the tree window reads a tree of this type (ordinary
+// Newick without its comments, consensus trees with their support values,
+// dated trees with their ages). True and the root when read; false and the
+// reader's reason when the parentheses do not balance. Other malformed text
+// raises the reader's refusal.
+bool ReadTreeForWindow(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& root,
+                       std::string& reason);
+
+// Why the tree window cannot read the text as a tree of this type (the
+// first line of the reader's reason), or empty when it can.
+std::string TreeReadProblem(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr);
+
 class NaryLayout {
 public:
     explicit NaryLayout(MeasureText measureLabel);
@@ -141,8 +153,8 @@ public:
 
     // The drawing steps of PlotTree before the picture is drawn: records the
     // settings, keeps the text, reads it, builds the drawing tree and sets the
-    // x scale. False when the text cannot be read (reported as "Failed to
-    // parse tree." by PropagateError). With handOut, the tree read goes to
+    // x scale. True when drawn; a text that cannot be read is refused with the
+    // reader's reason and the text. With handOut, the tree read goes to
     // *handOut when the window is reset.
     bool PrepareTree(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, bool noBranch, bool noReRoot,
                      std::unique_ptr<MyNode>* handOut);
@@ -151,7 +163,8 @@ public:
     void PrepareTree2(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& RootAsMyNode,
                       std::int32_t numOTU, bool noBranch, bool inNodeVisible, bool noReRoot);
 
-    bool BuildTreeFromText(const std::string& TreeStr);
+    // False, with the reader's reason, when the text cannot be read.
+    bool BuildTreeFromText(const std::string& TreeStr, std::string& reason);
     void SetCladogramLengths(MyNode& root);
     // Mirrors the tree below M into A, numbering the labels; L becomes the
     // longest root-to-tip length when longer.

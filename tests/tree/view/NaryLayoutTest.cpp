@@ -202,11 +202,18 @@ TEST(NaryLayout, ReRootingTwiceWorksOnTheReRootedTree) {
     EXPECT_EQ(layout.sNHTree, "(C:4.00000,D:5.00000,((A:1.00000,B:2.00000):3.00000):6.00000);");
 }
 
-TEST(NaryLayout, UnreadableTextFailsWithTheWindowsMessage) {
+// The reader's reason reaches the user, with the text that was refused.
+TEST(NaryLayout, UnreadableTextIsRefusedWithTheReadersReason) {
     Layout layout;
     const CaughtError e = test::Raised([&] { layout.PrepareTree(Type::NH, "((A,B);", false, false, nullptr); });
+    EXPECT_TRUE(e.refusal);
     EXPECT_EQ(e.source, "TreeToRootNode");
-    EXPECT_EQ(e.description, "Failed to parse tree.");
+    EXPECT_EQ(e.description, "The tree cannot be read. Error in input tree: Left and right parentheses do not match. "
+                             "Please correct the tree text.");
+    EXPECT_EQ(e.context, "\"((A,B);\"");
+    EXPECT_EQ(TreeReadProblem(Type::NH, "((A,B);"), "Error in input tree: Left and right parentheses do not match.");
+    EXPECT_EQ(TreeReadProblem(Type::MRC, "((A,B);"), "Left and right parentheses do not match.");
+    EXPECT_EQ(TreeReadProblem(Type::NH, "((A,B),C);"), "");
 }
 
 TEST(NaryLayout, NarrowPictureIsWidenedToTwiceTheNameMargin) {

@@ -6,6 +6,7 @@
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "app/commands/analysis/LoadedParsimony.h"
+#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
@@ -20,6 +21,7 @@
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/ui/frmRobinsonFoulds.h"
+#include "tree/view/NaryLayout.h"
 #include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app {
@@ -30,7 +32,7 @@ using tree::TreeTypeNH0Dated1MRC2;
 
 // The filters of "View Tree Files", in the order whose index decides how the
 // chosen file is read.
-enum class TreeFileKind { NewHampshire = 1, Consensus = 2, MultipleTrees = 3 };
+enum class TreeFileKind { NewHampshire = 1, Consensus = 2, MultipleTrees = 3, AllFiles = 4 };
 
 void ShowTree(TreeTypeNH0Dated1MRC2 type, const std::string& newick, bool noBranch) {
     TreeShowRequest request;
@@ -59,6 +61,50 @@ void WarnEmptyFile(const std::string& path) {
                    "Warning");
 }
 
+// Whether the text holds a tree at all: a "(" before its first ";".
+bool HoldsTree(const std::string& text) {
+    const std::size_t semicolon = text.find(';');
+    return semicolon != std::string::npos && text.find('(') < semicolon;
+}
+
+// The tree of the file as the chosen filter reads it (ordinary or NEXUS text
+// prepared as a pasted tree, or the whole file as one consensus tree or, under
+// "All Files", one ordinary tree), or nothing when the user was told why the tree window cannot draw
+// one from it: an empty file, text without a tree, or a tree the reader
+// refuses, with its reason.
+std::optional<PreparedTree> DrawableFileTree(const std::string& path, TreeFileKind kind) {
+    PreparedTree tree;
+    if (kind == TreeFileKind::NewHampshire) {
+        tree.newick = TrimWhiteSpace(GetFileText(path));
+    } else {
+        tree.newick = tree::ReadTreeFile(path);
+        tree.type = kind == TreeFileKind::Consensus ? TreeTypeNH0Dated1MRC2::MRC : TreeTypeNH0Dated1MRC2::NH;
+        tree.noBranch = kind == TreeFileKind::Consensus;
+    }
+    if (tree.newick.empty()) {
+        WarnEmptyFile(path);
+        return std::nullopt;
+    }
+    if (!tree::IsNexusText(tree.newick) && !HoldsTree(tree.newick)) {
+        Refuse("The file " + path + " holds no tree: a tree in Newick format is a text in parentheses ended by "
+               "\";\". Please choose a file with a tree.");
+        return std::nullopt;
+    }
+    std::string problem;
+    const std::optional<CaughtError> caught = CatchRunError([&] {
+        if (kind == TreeFileKind::NewHampshire) tree = Prepare(tree.newick);
+        problem = tree::TreeReadProblem(tree.type, tree.newick);
+    });
+    if (caught) {
+        if (!caught->refusal) RaiseAgain(*caught);
+        problem = caught->description;
+    }
+    if (problem.empty()) return tree;
+    Refuse("The tree in the file " + path + " cannot be read. " + problem +
+           " Please correct the tree or choose another file.");
+    return std::nullopt;
+}
+
 // A star tree of the loaded names, or the tree of a file the user picks,
 // without branch lengths; empty when there is none to edit (the user was
 // told why, or cancelled).
@@ -71,13 +117,10 @@ std::string StartingTree() {
     }
     const std::string path = FileDialogPick("Open tree file", "dnd,tre,mrc,nhm", 1, oIni().DefaultOpenDir(), "");
     if (path.empty()) return {};
-    PreparedTree tree = Prepare(TrimWhiteSpace(GetFileText(path)));
-    if (!tree.ok) {
-        Refuse(tree.error);
-        return {};
-    }
-    if (!tree.noBranch) tree::RemoveBranchLen(tree.newick);
-    return tree.newick;
+    std::optional<PreparedTree> tree = DrawableFileTree(path, TreeFileKind::NewHampshire);
+    if (!tree) return {};
+    if (!tree->noBranch) tree::RemoveBranchLen(tree->newick);
+    return tree->newick;
 }
 
 // The trees of the file, each ending in ";" (one-against-many: the tree of
@@ -107,14 +150,6 @@ void PhylViewTree_Click(AnalysisRun& run) {
     if (!chosen || chosen->empty()) return;  // a cancel ends the command quietly
     const std::string path = *chosen;
     seqio::sSeqFile() = path;
-    if (kind == static_cast<int>(TreeFileKind::NewHampshire)) {
-        const PreparedTree tree = Prepare(GetFileText(path));
-        if (tree.ok)
-            ShowTree(tree.type, tree.newick, tree.noBranch);
-        else
-            Refuse("Error encountered:" + kCrLf + tree.error, MsgIcon::None);
-        return;
-    }
     if (kind == static_cast<int>(TreeFileKind::MultipleTrees)) {
         run.showReport(GetFileText(path));
         Refuse("The trees have been retrieved. To display indivisual trees, just copy and click "
@@ -122,16 +157,11 @@ void PhylViewTree_Click(AnalysisRun& run) {
                MsgIcon::None);
         return;
     }
-    const std::string newick = tree::ReadTreeFile(path);
-    // An empty file has no tree to draw, whichever filter chose it.
-    if (newick.empty()) {
-        WarnEmptyFile(path);
-        return;
-    }
-    if (kind == static_cast<int>(TreeFileKind::Consensus))
-        ShowTree(TreeTypeNH0Dated1MRC2::MRC, newick, true);
-    else
-        ShowTree(TreeTypeNH0Dated1MRC2::NH, newick, false);
+    const TreeFileKind filter = kind == static_cast<int>(TreeFileKind::NewHampshire) ? TreeFileKind::NewHampshire
+                                : kind == static_cast<int>(TreeFileKind::Consensus)  ? TreeFileKind::Consensus
+                                                                                      : TreeFileKind::AllFiles;
+    if (const std::optional<PreparedTree> tree = DrawableFileTree(path, filter))
+        ShowTree(tree->type, tree->newick, tree->noBranch);
 }
 
 void PhylPasteTree_Click(AnalysisRun&) {
@@ -159,13 +189,14 @@ void PhylWinClade_Click(AnalysisRun& run) {
         !Require(b.lNumSeq > 3, "WinClade function requires at least four OTUs."))
         return;
     const tree::MPSequences input = ParsimonyInput(b);
+    if (!Require(input.lSeqLen > 0,
+                 "Every site of the alignment holds a gap or an ambiguity code in some sequence, so no site is left "
+                 "to build the parsimony tree from. Please check the alignment."))
+        return;
     std::string report, trees;
     bool several = false;
-    if (input.lSeqLen == 0 ||
-        !tree::frmMPOpt::DoMPTree(input, seqio::sSeqFile(), report, several, true, trees, run.parent())) {
-        Refuse("Error in frmMPOpt.DoMPTree");
-        return;
-    }
+    // A tree-only run shows no window and always hands a tree back.
+    tree::frmMPOpt::DoMPTree(input, seqio::sSeqFile(), report, several, true, trees, run.parent());
     std::string first = trees.substr(0, trees.find(';') + 1);
     std::string edited;
     bool rooted = true;

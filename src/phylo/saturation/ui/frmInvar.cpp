@@ -16,6 +16,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "phylo/saturation/InvarTree.h"
 #include "phylo/saturation/ui/NamedWidget.h"
@@ -110,7 +111,7 @@ void frmInvar::optUserTree_Click() {
         return;
     }
     const std::string text = GetFileText(path);
-    if (text.find(';') == std::string::npos) {
+    if (TrimWhiteSpace(text).empty()) {
         host().message("The file " + path + " seems empty. Please try another file.", MsgButtons::OK, MsgIcon::None,
                        "Warning");
         Untick(optUserTree_);
@@ -119,7 +120,8 @@ void frmInvar::optUserTree_Click() {
     std::string why;
     const std::string tree = CutTreeFromFileText(text, why);
     if (tree.empty()) {
-        host().message(why + kCrLf + "Please try another file.", MsgButtons::OK, MsgIcon::None, "Warning");
+        host().message(why + kCrLf + "File: " + path + kCrLf + "Please try another file.", MsgButtons::OK,
+                       MsgIcon::None, "Warning");
         Untick(optUserTree_);
         return;
     }

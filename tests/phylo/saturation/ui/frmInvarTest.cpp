@@ -88,14 +88,15 @@ TEST_F(InvarWindow, FirstTreeOfTheFileWithoutCommentsOrBlanks) {
 }
 
 TEST_F(InvarWindow, FilesWithoutATreeAreRefusedAndGoWaitsForOne) {
-    const std::string empty = TreeFile("empty.tre", "(A,B,C)\n");
+    const std::string empty = TreeFile("empty.tre", " \r\n\n");
+    const std::string unended = TreeFile("unended.tre", "(A,B,C)\n");
     TreeFile("noparen.tre", "A,B,C;\n");
     TreeFile("unbalanced.tre", "((A,B,(C,D);\n");
     TreeFile("open.tre", "(A,B,[C,D);\n");
     ui.answerFile("");
-    for (int box = 0; box < 6; ++box) ui.answerMessage(MsgResult::OK);
+    for (int box = 0; box < 7; ++box) ui.answerMessage(MsgResult::OK);
     WhenShown<frmInvar>([](frmInvar& w) {
-        for (int pick = 0; pick < 5; ++pick) {
+        for (int pick = 0; pick < 6; ++pick) {
             Click(w, "optUserTree");
             EXPECT_FALSE(Control<QRadioButton>(w, "optUserTree")->isChecked()) << pick;
         }
@@ -106,15 +107,20 @@ TEST_F(InvarWindow, FilesWithoutATreeAreRefusedAndGoWaitsForOne) {
     EXPECT_FALSE(frmInvar::GetInvarParam(false, sTree, DistrType, bGoodnessOfFit));
     EXPECT_EQ(sTree, "caller's tree");
     EXPECT_EQ(DistrType, 7);
-    ASSERT_EQ(ui.messages.size(), 6u);
+    ASSERT_EQ(ui.messages.size(), 7u);
     EXPECT_EQ(ui.messages[0].text, "The file " + empty + " seems empty. Please try another file.");
     EXPECT_EQ(ui.messages[0].title, "Warning");
-    EXPECT_EQ(ui.messages[1].text, "The file holds no tree: there is no \"(\" in it.\r\nPlease try another file.");
-    EXPECT_NE(ui.messages[2].text.find("parentheses do not match"), std::string::npos) << ui.messages[2].text;
-    EXPECT_NE(ui.messages[3].text.find("cannot be read"), std::string::npos) << ui.messages[3].text;
-    EXPECT_EQ(ui.messages[4].text, "User tree option cancelled.");
-    EXPECT_EQ(ui.messages[5].text, "You need to choose either the user tree option or the new tree option.");
-    EXPECT_EQ(ui.messages[5].icon, MsgIcon::Information);
+    // Text without a whole tree is not called empty: the box says what is
+    // missing and names the file.
+    EXPECT_EQ(ui.messages[1].text, "The file holds no tree: no \";\" ends the tree that begins with \"(\".\r\nFile: " +
+                                       unended + "\r\nPlease try another file.");
+    EXPECT_EQ(ui.messages[2].text.rfind("The file holds no tree: there is no \"(\" in it.\r\nFile: ", 0), 0u)
+        << ui.messages[2].text;
+    EXPECT_NE(ui.messages[3].text.find("parentheses do not match"), std::string::npos) << ui.messages[3].text;
+    EXPECT_NE(ui.messages[4].text.find("cannot be read"), std::string::npos) << ui.messages[4].text;
+    EXPECT_EQ(ui.messages[5].text, "User tree option cancelled.");
+    EXPECT_EQ(ui.messages[6].text, "You need to choose either the user tree option or the new tree option.");
+    EXPECT_EQ(ui.messages[6].icon, MsgIcon::Information);
 }
 
 TEST_F(InvarWindow, NewDistanceTreeOrItsCancellation) {

@@ -147,6 +147,9 @@ TEST_F(AnalysisCommands, RefusedOrCancelledCommandsLeaveBufferAndDisplayAlone) {
         {"PhylWinClade", Unaligned(),
          "This function is for aligned sequences. Please click 'Alignment|Align sequences with ClustalW' first."},
         {"PhylWinClade", one, "WinClade function requires at least four OTUs."},
+        {"PhylWinClade", Loaded({"a", "b", "c", "d"}, {"A-GU", "AC-U", "ACG-", "NCGU"}, "NonProtein", true),
+         "Every site of the alignment holds a gap or an ambiguity code in some sequence, so no site is left to build "
+         "the parsimony tree from. Please check the alignment."},
         {"PhylCVTree", kEmpty, "", false, {MsgResult::No}},
         {"PhylUserTree", one, ""},  // the tree-file dialog, cancelled
         {"PhylViewTree", kEmpty, ""},
@@ -311,12 +314,47 @@ TEST_F(AnalysisCommands, TreesComeFromTheClipboardOrAFile) {
     ui.answerFile(folder / "empty.dnd");
     ui.answerMessage(MsgResult::OK);
     window->runCommand("PhylViewTree");
-    EXPECT_EQ(ui.messages.back().text.rfind("Error encountered:", 0), 0u) << ui.messages.back().text;
+    EXPECT_EQ(ui.messages.back().text, "The file " + folder / "empty.dnd" + " seems empty. Please try another file.");
     ui.answerFile(folder / "nexus.dnd");
     window->runCommand("PhylViewTree");
     ASSERT_EQ(ui.trees.size(), 2u);
     EXPECT_EQ(seqio::sSeqFile(), folder / "nexus.dnd");
     EXPECT_EQ(Display(), "before");
+}
+
+// A tree file the tree window cannot draw is refused before the window, in a
+// box that names the file and says what is wrong: the reader's reason for a
+// tree it cannot read, and no talk of an empty file for text without a tree.
+TEST_F(AnalysisCommands, TreeFilesWithoutADrawableTreeAreRefusedNamingTheFile) {
+    const std::string data = std::string(KORVI_TEST_DATA) + "/tree/view/";
+    const std::string unbalanced = data + "unbalanced-tree.nwk", noTree = data + "text-without-tree.nwk";
+    test::TempFolder folder;
+    std::ofstream(folder / "comment.dnd") << "((a,b),[c,d);\n";
+    const struct {
+        std::string path, says;
+    } cases[] = {
+        {unbalanced, "The tree in the file " + unbalanced +
+                         " cannot be read. Error in input tree: Left and right parentheses do not match. Please "
+                         "correct the tree or choose another file."},
+        {folder / "comment.dnd", "The tree in the file " + folder / "comment.dnd" +
+                                     " cannot be read. Error in input tree: a comment opened by \"[\" is not "
+                                     "closed by \"]\". Please correct the tree or choose another file."},
+        {noTree, "The file " + noTree +
+                     " holds no tree: a tree in Newick format is a text in parentheses ended by \";\". Please choose "
+                     "a file with a tree."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ui.messages.clear();
+        ui.answerFile(c.path);
+        ui.answerMessage(MsgResult::OK);
+        window->runCommand("PhylViewTree");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.says);
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+        EXPECT_TRUE(ui.trees.empty()) << "no tree window";
+        EXPECT_EQ(Display(), "before");
+    }
 }
 
 TEST_F(AnalysisCommands, ProteomesWithoutProteinsAreRefusedInAPlainBox) {
