@@ -34,7 +34,7 @@ namespace {
 
 bool HasTwoSequences(const sequence::SeqBuffer& b) {
     if (b.lNumSeq >= 2) return true;
-    host().message("You need to have at least two sequences to align.", MsgButtons::OK, MsgIcon::Information, "");
+    host().message("You need to have at least two sequences to align.", MsgButtons::OK, MsgIcon::Information);
     return false;
 }
 

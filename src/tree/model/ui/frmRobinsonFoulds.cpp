@@ -101,8 +101,12 @@ void frmRobinsonFoulds::cmdOK_Click() {
     for (QLineEdit* box : files) {
         const std::string name = fromQString(box->text());
         // A blank name would match the folder itself; it names no file.
-        if (name.find_first_not_of(' ') == std::string::npos || !FileExists(name)) {
-            host().messageBox({"Tree file: " + name + " does not exist.", MsgButtons::OK, MsgIcon::None, "", 1});
+        if (name.find_first_not_of(' ') == std::string::npos) {
+            host().message("No tree file is named. Please choose a tree file.");
+            return;
+        }
+        if (!FileExists(name)) {
+            host().message("The tree file " + name + " does not exist. Please choose an existing file.");
             return;
         }
     }

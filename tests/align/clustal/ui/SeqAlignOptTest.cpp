@@ -170,6 +170,7 @@ TEST_F(ClustalCommand, RefusalsFailuresAndCancelKeepTheBuffer) {
     sequence::tSeq() = test::MakeBuffer({"only"}, {"ACGUACGUACGUACGU"});
     main->runCommand("AlignClustal");
     EXPECT_EQ(ui.messages.back().text, "You need to have at least two sequences to align.");
+    EXPECT_EQ(ui.messages.back().title, "KORVI");
 
     const sequence::SeqBuffer before = test::MakeBuffer({"a", "b"}, {"ACGUACGUACGUAC", "---"});
     sequence::tSeq() = before;

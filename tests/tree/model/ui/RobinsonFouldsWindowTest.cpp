@@ -70,8 +70,9 @@ TEST(RobinsonFouldsWindow, MissingFilesKeepTheWindowOpen) {
     EXPECT_FALSE(choice.ok);
     EXPECT_EQ(choice.fileN, "untouched");
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0].text, "Tree file:  does not exist.");
-    EXPECT_EQ(ui.messages[1].text, "Tree file: /nowhere/all.dnd does not exist.");
+    EXPECT_EQ(ui.messages[0].text, "No tree file is named. Please choose a tree file.");
+    EXPECT_EQ(ui.messages[1].text, "The tree file /nowhere/all.dnd does not exist. Please choose an existing file.");
+    for (const MessageBoxRequest& box : ui.messages) EXPECT_EQ(box.title, "KORVI") << box.text;
 }
 
 TEST(RobinsonFouldsWindow, AcceptedChoicesThenACancelledShowing) {
