@@ -23,6 +23,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
 #include "sequence/SeqBuffer.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::app {
 
@@ -47,15 +48,42 @@ std::string FoldRows(const sequence::SeqBuffer& b, const FoldSwitchValues& sw, d
     return report;
 }
 
+// What is wrong with the first entry of a sequence-and-structure file that
+// cannot be split, and where: the lengths of its sequence and structure when
+// the structure begins where they differ.
+std::string FstrFaultText(const FstrFault& fault, const std::string& path) {
+    const std::string entry = "Entry " + std::to_string(fault.number) + " (" + tree::QuotedValue(fault.name) +
+                              ") of the file " + path;
+    const std::string& body = fault.body;
+    const std::size_t structure = body.find_first_of("().");
+    const std::string mend = " Please correct the file.";
+    if (structure == std::string::npos || structure == 0 || 2 * structure == body.size())
+        return entry + " cannot be split into a sequence and a dot-bracket structure of the same length." + mend;
+    return entry + " holds a sequence of " + std::to_string(structure) + " bases and a structure of " +
+           std::to_string(body.size() - structure) + " characters; the structure needs one character per base." +
+           mend;
+}
+
+// True when the buffer holds nucleotide sequences to work on; otherwise the
+// box that says why not.
+bool HoldsNucleotides(const sequence::SeqBuffer& b) {
+    if (b.lNumSeq <= 0) {
+        korvi::Inform("Please read a sequence file first.");
+        return false;
+    }
+    if (b.sSeqType == "AA") {
+        host().message("This function is for nucleotide sequences, not for amino acid sequences.");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void AnaRNAMFE_Click(frmStart& window) {
     GuardCommand([&] {
         const sequence::SeqBuffer& b = sequence::tSeq();
-        if (b.lNumSeq <= 0) {
-            korvi::Inform("Please read a sequence file first.");
-            return;
-        }
+        if (!HoldsNucleotides(b)) return;
         if (b.lSeqLen > 200)
             korvi::Inform("This function is slow with long sequences. You are advised to use sliding windows in the option "
                  "dialog");
@@ -84,11 +112,8 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
         const std::string text = GetFileText(path);
         FstrEntries entries;
         if (const auto fault = SplitFSTR(text, entries)) {
-            const std::string where = "Error in sequence # " + std::to_string(fault->number) + kCrLf + fault->name;
-            if (fault->oddBody) {
-                korvi::Inform(where + kCrLf + fault->body);
-            } else {
-                korvi::Inform(where);
+            korvi::Inform(FstrFaultText(*fault, path));
+            if (!fault->oddBody) {
                 window.RichTextBox1()->setPlainText(toQString(text));
                 FindInText(*window.RichTextBox1(), fault->name);
             }
@@ -97,7 +122,10 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
         const auto answer = host().inputBox({"Input fold temperature in Celsius", "Input", "37"});
         if (!answer) return;
         const auto FoldT = NumericText(*answer);
-        if (!FoldT) RaiseError(errnum::TypeMismatch, "AnaRNAMFEStruct_Click");
+        if (!FoldT)
+            korvi::Refuse(errnum::TypeMismatch, "AnaRNAMFEStruct_Click",
+                          "The fold temperature " + tree::QuotedValue(*answer) +
+                              " is not a number. Please type a temperature in Celsius, such as 37.");
         std::string report;
         const auto count = static_cast<std::int32_t>(entries.names.size());
         if (!RunUnlessCancelled([&] {
@@ -117,14 +145,7 @@ void ShowOligoReport(frmStart& window,
                                            std::int32_t)) {
     GuardCommand([&] {
         const sequence::SeqBuffer& b = sequence::tSeq();
-        if (b.lNumSeq <= 0) {
-            korvi::Inform("Please read a sequence file first.");
-            return;
-        }
-        if (b.sSeqType == "AA") {
-            host().message("This function is for nucleotide sequences, not for amino acid sequences.");
-            return;
-        }
+        if (!HoldsNucleotides(b)) return;
         ShowReportText(*window.RichTextBox1(), report(b.sSeqName, b.sSeq, b.lNumSeq));
     });
 }

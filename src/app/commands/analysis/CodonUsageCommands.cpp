@@ -74,7 +74,9 @@ void OfferIndexHistogram(const std::vector<double>& values, const std::string& l
 
 void AnaCodUsageRSCU_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
-    if (!CheckHasSequences(b) || !CheckGeneticCodeSet(b)) return;
+    // Amino acids are refused even under a genetic code (translated codons):
+    // their letters hold no codon to count.
+    if (!CheckHasSequences(b) || !CheckCodonNotAminoAcid(b) || !CheckGeneticCodeSet(b)) return;
     std::vector<std::int32_t> chosen;
     std::int32_t numSelected = 0, minLen = 0;
     bool detailed = false;

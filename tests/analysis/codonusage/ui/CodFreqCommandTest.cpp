@@ -131,6 +131,26 @@ TEST_F(CodFreqCommand, RSCUInChosenOrderWithTheLengthFilter) {
     EXPECT_EQ(ui.messages[0].text.rfind("The sequences were marked as amino acid sequences", 0), 0u);
 }
 
+// Amino acids translated from codons keep their genetic code, yet hold no
+// codon to count: RSCU refuses them as CAI does, before its window, and the
+// display keeps what it showed.
+TEST_F(CodFreqCommand, AminoAcidsUnderAGeneticCodeAreRefused) {
+    for (const char* command : {"AnaCodUsageRSCU", "AnaCodUsageCAI"}) {
+        SCOPED_TRACE(command);
+        SetBuffer(2, "AA");
+        sequence::tSeq().sSeq = {"MKVLAAGIVGLLLA", "MSTNPKPQRKTKRN"};
+        ASSERT_NE(sequence::tGenCode().lTransTableID, 0);
+        ui.messages.clear();
+        ui.answerMessage(MsgResult::OK);
+        window->runCommand(command);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.rfind("The sequences were marked as amino acid sequences", 0), 0u)
+            << ui.messages[0].text;
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+        EXPECT_EQ(Display(), "before");
+    }
+}
+
 TEST_F(CodFreqCommand, CAIWithDetailsW2AndTheHistogram) {
     SetBuffer(21, "Protein");
     ui.answerMessage(MsgResult::Yes);  // the histogram

@@ -134,21 +134,62 @@ TEST_F(StructureCommands, EvaluatesTheStructuresOfAFileAndStopsAtABadEntry) {
     EXPECT_NE(shown.find("wrong" + std::string(25, ' ') + " Error: unbalanced brackets"), std::string::npos);
     EXPECT_EQ(ui.fileDialogs.at(1).request.title, "Save result");
 
-    // A temperature that is not a number is a run-time error: its box, and
-    // the display as it was.
+    // A temperature that is not a number is refused in a plain box, and the
+    // display stays as it was.
     const std::string before = Display();
     ui.answerFile(good);
     ui.answerInput("warm");
-    ui.answerMessage(MsgResult::Abort);
+    ui.answerMessage(MsgResult::OK);
     window->runCommand("AnaRNAMFEStruct");
-    EXPECT_EQ(ui.messages.back().buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(ui.messages.back().buttons, MsgButtons::OK);
+    EXPECT_EQ(ui.messages.back().text,
+              "The fold temperature \"warm\" is not a number. Please type a temperature in Celsius, such as 37.");
     EXPECT_EQ(Display(), before);
 
     ui.answerFile(bad);
     ui.answerMessage(MsgResult::OK);
     window->runCommand("AnaRNAMFEStruct");
-    EXPECT_EQ(ui.messages.back().text, "Error in sequence # 2" + kCrLf + "two");
+    EXPECT_EQ(ui.messages.back().text, "Entry 2 (\"two\") of the file " + bad +
+                                           " holds a sequence of 3 bases and a structure of 5 characters; the "
+                                           "structure needs one character per base. Please correct the file.");
     EXPECT_EQ(window->RichTextBox1()->textCursor().selectedText().toStdString(), "two");
+}
+
+// An entry whose structure is longer than its sequence is named with both
+// lengths, whether its body is odd or even; a body without a structure
+// cannot be split at all.
+TEST_F(StructureCommands, StructuresThatDoNotFitTheirSequenceAreNamed) {
+    test::TempFolder folder;
+    const std::string path = folder.path() + "/long.fstr";
+    const struct {
+        std::string body, says;
+    } cases[] = {
+        {"GGAA\n(((....)))", "holds a sequence of 4 bases and a structure of 10 characters"},
+        {"GGAAC\n(((....)))", "holds a sequence of 5 bases and a structure of 10 characters"},
+        {"GGAACC", "cannot be split into a sequence and a dot-bracket structure of the same length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::ofstream(path) << ">fine\nGGGAAACCC(((...)))\n>hp\n" << c.body << "\n";
+        ui.answerFile(path);
+        ui.answerMessage(MsgResult::OK);
+        window->runCommand("AnaRNAMFEStruct");
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back().text.rfind("Entry 2 (\"hp\") of the file " + path + " " + c.says, 0), 0u)
+            << ui.messages.back().text;
+        EXPECT_TRUE(ui.inputs.empty()) << "no temperature is asked for";
+    }
+}
+
+// Amino acids hold no bases to fold: refused before the option window.
+TEST_F(StructureCommands, MinimumFoldingEnergyRefusesAminoAcids) {
+    Load({"p1", "p2"}, {"MKVLAAGIVGLLLA", "MSTNPKPQRKTKRN"});
+    sequence::tSeq().sSeqType = "AA";
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("AnaRNAMFE");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "This function is for nucleotide sequences, not for amino acid sequences.");
+    EXPECT_EQ(Display(), "before");
 }
 
 TEST_F(StructureCommands, TwoSequencesGiveTheirReportAndSixATree) {
