@@ -15,9 +15,11 @@ namespace {
 // The codon position 1..3 of the 0-based site under frame f.
 int PositionOf(std::size_t site, int frame) { return static_cast<int>((site + 3 - (frame - 1)) % 3) + 1; }
 
+// The menu offers positions 1 to 3 only: any other is a fault of ours.
 void CheckPosition(std::int16_t position) {
     if (position < 1 || position > 3)
-        RaiseError(errnum::InvalidCall, "ExtractCodonPos", "Codon position " + std::to_string(position) + " (1 to 3).");
+        RaiseError(errnum::InvalidCall, "ExtractCodonPos",
+                   "The codon position " + std::to_string(position) + " is not 1, 2 or 3.");
 }
 
 std::int16_t AlignedFrame(const SeqBuffer& buffer, const char* source) {

@@ -91,11 +91,13 @@ char TranslateCodon(std::string_view codon) {
 }
 
 std::string TranslateSeq(std::string_view sequence, int frame, const std::array<char, 64>& AAByCodon) {
+    // Callers pass 1 or a frame they found: any other is a fault of ours.
     if (frame < 1 || frame > 3)
-        RaiseError(errnum::InvalidCall, "TranslateSeq", "Reading frame " + std::to_string(frame) + " (1 to 3).");
+        RaiseError(errnum::InvalidCall, "TranslateSeq",
+                   "The reading frame " + std::to_string(frame) + " is not 1, 2 or 3.");
     if (sequence.size() < static_cast<std::size_t>(frame) + 2)
-        RaiseError(errnum::SubscriptOutOfRange, "TranslateSeq",
-                   "The sequence has no whole codon in reading frame " + std::to_string(frame) + ".");
+        korvi::Refuse(errnum::SubscriptOutOfRange, "TranslateSeq",
+                      "The sequence has no whole codon in reading frame " + std::to_string(frame) + ".");
     const auto& letter = Resolved(AAByCodon).letter;
     const std::size_t numCodons = (sequence.size() - frame + 1) / 3;
     std::string protein(numCodons, ' ');

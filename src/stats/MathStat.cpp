@@ -9,6 +9,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/HostRequests.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "numeric/KoInterpol.h"
 #include "stats/StatDescriptive.h"
 
@@ -562,11 +563,13 @@ void GetqCVRow(int k, std::vector<double>& levels, int& nLevels, std::vector<dou
 
 double GetqCV(int k, double alpha) {
     if (alpha > 0.5) {
-        PropagateError("GetqCV", "Alpha > 0.5");
+        PropagateError("GetqCV", "The level " + PlainNumberText(alpha) +
+                                     " lies above 0.5, the highest level of the studentized range table.");
         return 0.899;
     }
     if (alpha < 0.001) {
-        PropagateError("GetqCV", "Alpha < 0.001");
+        PropagateError("GetqCV", "The level " + PlainNumberText(alpha) +
+                                     " lies below 0.001, the lowest level of the studentized range table.");
         return 8.999;
     }
     return InterpolateqCV(alpha, k);
@@ -574,7 +577,8 @@ double GetqCV(int k, double alpha) {
 
 double GetqProb(int k, double q) {
     if (k < 2) {
-        PropagateError("GetqProb", "k<2!");
+        PropagateError("GetqProb", "The studentized range compares at least two means; k is " + std::to_string(k) +
+                                       ".");
         return 9;
     }
     std::vector<double> levels, criticalValues;

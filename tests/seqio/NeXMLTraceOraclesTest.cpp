@@ -244,7 +244,9 @@ TEST(TraceLib, AFileTheLibraryCannotReadRaisesTheError) {
     const CaughtError e = test::Raised([&] { ReadOneTraceFile(temp / "x.txt", report, sequence, name, length); });
     EXPECT_EQ(e.number, 1);
     EXPECT_EQ(e.source, "ReadOneTraceFile");
-    EXPECT_EQ(e.description, "Function ReadAnyFormat failed. " + temp / "x.txt" + " not a trace file? Please check.");
+    EXPECT_TRUE(e.refusal);
+    EXPECT_EQ(e.description, "The trace reader (ABI, SCF, ZTR and the like) cannot read the file " + temp / "x.txt" +
+                                 ". Is it not a trace file? Please check.");
     EXPECT_EQ(sequence, "kept");
     EXPECT_EQ(length, 7);
 }

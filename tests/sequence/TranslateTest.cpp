@@ -27,6 +27,8 @@ TEST(TranslateSeq, FramesOfOneSequence) {
     EXPECT_EQ(RunErrorNumber([] { TranslateSeq("AUGA", 3, Code()); }), 9);
     EXPECT_EQ(RunErrorNumber([] { TranslateSeq("", 1, Code()); }), 9);
     EXPECT_EQ(RunErrorNumber([] { TranslateSeq("AUGAAA", 0, Code()); }), 5);
+    // A sequence too short is the user's data: refused.
+    EXPECT_TRUE(test::Raised([] { TranslateSeq("AU", 1, Code()); }).refusal);
 }
 
 TEST(TranslateSeq, AmbiguityAtTheThirdPositionOnly) {

@@ -122,7 +122,9 @@ TEST(StudentizedRangeCriticalValue, TableEntriesAndExtrapolation) {
 
 TEST(StudentizedRangeCriticalValue, AlphaOutsideTheTableIsAnError) {
     for (const auto& [alpha, description] :
-         std::vector<std::pair<double, std::string>>{{0.6, "Alpha > 0.5"}, {0.0005, "Alpha < 0.001"}}) {
+         std::vector<std::pair<double, std::string>>{
+             {0.6, "The level 0.6 lies above 0.5, the highest level of the studentized range table."},
+             {0.0005, "The level 0.0005 lies below 0.001, the lowest level of the studentized range table."}}) {
         const CaughtError e = test::Raised([alpha = alpha] { GetqCV(10, alpha); });
         EXPECT_EQ(e.number, 1);
         EXPECT_EQ(e.source, "GetqCV");
@@ -156,7 +158,7 @@ TEST(StudentizedRangeProbability, InterpolatesTheLevelsOverTheCriticalValues) {
     const CaughtError e = test::Raised([] { GetqProb(1, 2.0); });
     EXPECT_EQ(e.number, 1);
     EXPECT_EQ(e.source, "GetqProb");
-    EXPECT_EQ(e.description, "k<2!");
+    EXPECT_EQ(e.description, "The studentized range compares at least two means; k is 1.");
 }
 
 // The only test of this program that calls GetqProb with k above 100, since

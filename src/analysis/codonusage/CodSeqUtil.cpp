@@ -60,9 +60,9 @@ int CodonIndexOf(const std::string& codon) {
     return index;
 }
 
-[[noreturn]] void RaiseBadRecord(const std::string& why) {
-    RaiseError(errnum::SubscriptOutOfRange, "CodSeqUtil",
-               "The reference table is not a table of the 64 codons: " + why);
+[[noreturn]] void RefuseBadRecord(const std::string& why) {
+    korvi::Refuse(errnum::SubscriptOutOfRange, "CodSeqUtil",
+                  "The reference table is not a table of the 64 codons: " + why);
 }
 
 // w and w2 of one group of codons (a family of 2 to 4 codons or one part of a
@@ -117,14 +117,14 @@ std::array<int, 64> RecordPlaces(const CodonNames& codons) {
     for (std::size_t i = 0; i < 64; ++i) {
         const std::string& c = codons[i];
         const int x = CodonIndexOf(c);
-        if (x < 0) RaiseBadRecord("\"" + c + "\" is not a codon.");
-        if (seen[static_cast<std::size_t>(x)]) RaiseBadRecord(c + " appears twice.");
+        if (x < 0) RefuseBadRecord("\"" + c + "\" is not a codon.");
+        if (seen[static_cast<std::size_t>(x)]) RefuseBadRecord(c + " appears twice.");
         seen[static_cast<std::size_t>(x)] = true;
         hasT = hasT || c.find('T') < 3;
         hasU = hasU || c.find('U') < 3;
         place[i] = x;
     }
-    if (hasT && hasU) RaiseBadRecord("the codons mix T and U.");
+    if (hasT && hasU) RefuseBadRecord("the codons mix T and U.");
     return place;
 }
 
@@ -143,7 +143,7 @@ void ComputeRefWeights(const CodonNames& codons, std::array<double, 64>& counts,
     const std::array<int, 64> place = RecordPlaces(codons);
     std::array<double, 64> wRecord{}, w2Record{};
     if (std::any_of(counts.begin(), counts.end(), [](double c) { return !(c >= 0); }))
-        RaiseBadRecord("a count is negative.");
+        RefuseBadRecord("a count is negative.");
     for (double& c : counts) c += 1;
     std::size_t first = 0;
     for (std::size_t i = 0; i < 64; ++i) {
@@ -170,8 +170,8 @@ std::array<double, 20> ComputeAATotals(const CodonLetters& letters, const std::a
     for (std::size_t i = 0; i < 64; ++i) {
         if (letters[i] == '*') continue;
         if (j >= total.size())
-            RaiseError(errnum::SubscriptOutOfRange, "ComputeAATotals",
-                       "The reference table holds more than 20 amino acids.");
+            korvi::Refuse(errnum::SubscriptOutOfRange, "ComputeAATotals",
+                          "The reference table holds more than 20 amino acids.");
         total[j] += counts[i];
         if (letters[i + 1] != letters[i]) ++j;
     }
@@ -670,7 +670,11 @@ void ComputeSiteEntropy(const std::vector<std::string>& sSeq, long lNumSeq, long
         if (N > 0) Entropy[j] = std::fabs((S - N * Log2(N)) / N);
     }
     if (bAllSite) return;
-    if (ChosenSeqInd < 0 || ChosenSeqInd >= lNumSeq) RaiseError(9, "ComputeSiteEntropy", "No such target sequence.");
+    // The option window lists the loaded sequences only.
+    if (ChosenSeqInd < 0 || ChosenSeqInd >= lNumSeq)
+        RaiseError(errnum::SubscriptOutOfRange, "ComputeSiteEntropy",
+                   "The target sequence " + std::to_string(ChosenSeqInd + 1) + " is not among the " +
+                       std::to_string(lNumSeq) + " sequences.");
     const std::string& target = sSeq.at(static_cast<std::size_t>(ChosenSeqInd));
     std::size_t kept = 0;
     for (std::size_t j = 0; j < sites; ++j) {

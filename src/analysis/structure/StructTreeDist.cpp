@@ -25,7 +25,11 @@ struct PostorderTree {
 
 PostorderTree BuildTree(std::string_view structure) {
     const auto pt = ParseDotBracket(structure);
-    if (!pt) RaiseError(errnum::InvalidCall, "StructTreeDistance", "Not a dot-bracket structure");
+    // The structures come from the folding engine, never from the user.
+    if (!pt)
+        RaiseError(errnum::InvalidCall, "StructTreeDistance",
+                   "A folded structure is not a balanced dot-bracket structure of " +
+                       std::to_string(structure.size()) + " characters.");
     PostorderTree t;
     t.nodeAt.assign(structure.size(), 0);
     auto addNode = [&](int lab, int leftmostLeaf) {

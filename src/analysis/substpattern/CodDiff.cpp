@@ -590,7 +590,10 @@ std::vector<double> PossibleOneStepD(const CAADis& dis) {
             if (x == '*' || y == '*' || x == y) continue;
             if (KeepCharsInSet(sequence::GetCodonDiffPattern(codons[a], codons[b]), "1") != "1") continue;
             const double D = dis.GetDist(x, y);
-            if (D == 0) RaiseError(errnum::UserDefined, "All1Step", "AllG(ExpNumG)=0");
+            if (D == 0)
+                RaiseError(errnum::UserDefined, "All1Step",
+                           std::string("The dissimilarity index gives 0 between the amino acids ") + x + " and " + y +
+                               ", which every index keeps apart.");
             d.push_back(D);
         }
     std::sort(d.begin(), d.end());

@@ -42,15 +42,16 @@ bool IsReconstructionFile(const std::string& sSeqFile) {
     return ext == "RST" || ext == "MP";
 }
 
-// The packed distances of the model, or false when they cannot be had.
+// The packed distances of the model, or false, with the reason when there
+// is one, when they cannot be had.
 bool PlotDistances(const std::vector<std::string>& seqs, const std::vector<std::string>& names, std::int32_t n,
-                   std::int32_t L, std::int32_t GenDist, std::vector<double>& packed) {
+                   std::int32_t L, std::int32_t GenDist, std::vector<double>& packed, std::string& details) {
     if (GenDist < 0 || GenDist > 10) return false;
     tree::DistModelOpt opt;
     opt.iModel = kNucListPosition[GenDist];
     opt.sModel = kDistTitle[GenDist];
     numeric::DistMatrix matrix;
-    std::string details, summary;
+    std::string summary;
     if (!tree::ComputeSeqDistMatrix(seqs, names, n, L, tree::DistInputKind::Nucleotide, nullptr, opt, matrix,
                                     details, &summary))
         return false;
@@ -101,10 +102,10 @@ std::string SSPlotCaption() {
 bool SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std::string>& names, std::int32_t n,
                     std::int32_t lNumAllSeq, std::int32_t L, const SSPlotOptions& options, std::string& report,
                     ChartShowRequest& chart, ProgressSink& progress, numeric::ScreenTwips screen) {
-    if (n < 2) RaiseError(errnum::InvalidCall, "SSPlotNucBased", "The plot needs at least two sequences.");
+    if (n < 2) korvi::Refuse(errnum::InvalidCall, "SSPlotNucBased", "The plot needs at least two sequences.");
     std::array<double, 4> freq{};
     if (!sequence::GetBaseFreqAmbig(seqs, n, {L}, freq, sequence::BaseOrder::AGCU))
-        RaiseError(errnum::InvalidCall, "SSPlotNucBased", "The sequences hold no nucleotide.");
+        korvi::Refuse(errnum::InvalidCall, "SSPlotNucBased", "The sequences hold no nucleotide.");
     const sequence::AmbigBaseProb ambig = sequence::GetAmbigBaseProb(freq);
     const sequence::NucPairCounter counter(seqs, n, L, ambig);
     const std::size_t numPair = static_cast<std::size_t>(n) * (n - 1) / 2;
@@ -127,7 +128,8 @@ bool SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std:
         progress.setValue(static_cast<double>(p));
     }
     std::vector<double> dist;
-    if (!PlotDistances(seqs, names, n, L, options.GenDist, dist)) {
+    std::string details;
+    if (!PlotDistances(seqs, names, n, L, options.GenDist, dist, details)) {
         progress.setValue(0);
         return false;
     }
@@ -160,9 +162,11 @@ bool SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std:
 ChartShowRequest SSPlotCodonBased(const std::vector<std::string>& seqs, const std::vector<std::string>& names,
                                   std::int32_t n, std::int32_t L, std::int16_t iReadingFrame,
                                   const SSPlotOptions& options, ProgressSink& progress, numeric::ScreenTwips screen) {
-    if (n < 2) RaiseError(errnum::InvalidCall, "SSPlotCodonBased", "The plot needs at least two sequences.");
+    if (n < 2) korvi::Refuse(errnum::InvalidCall, "SSPlotCodonBased", "The plot needs at least two sequences.");
+    // The option window offers the positions 0 to 3 only.
     if (options.CodPos < 0 || options.CodPos > 3)
-        RaiseError(errnum::InvalidCall, "SSPlotCodonBased", "Please choose a codon position.");
+        RaiseError(errnum::InvalidCall, "SSPlotCodonBased",
+                   "The codon position choice " + std::to_string(options.CodPos) + " is not one of 0 to 3.");
     std::vector<std::string> work(seqs.begin(), seqs.begin() + n);
     std::int16_t frame = iReadingFrame;
     std::int32_t length = L;
@@ -182,8 +186,10 @@ ChartShowRequest SSPlotCodonBased(const std::vector<std::string>& seqs, const st
         progress.setValue(static_cast<double>(p));
     }
     std::vector<double> dist;
-    if (!PlotDistances(work, names, n, length, options.GenDist, dist))
-        RaiseError(errnum::InvalidCall, "SSPlotCodonBased", "Erorr in computing distances");
+    if (std::string details; !PlotDistances(work, names, n, length, options.GenDist, dist, details))
+        korvi::Refuse(errnum::InvalidCall, "SSPlotCodonBased",
+                      "The distances for the saturation plot cannot be computed. " +
+                          (details.empty() ? std::string("Please choose another distance.") : details));
     // Pairs whose distance is undefined are left out, as for whole sequences.
     int count = 0;
     for (std::size_t q = 0; q < numPair; ++q) {

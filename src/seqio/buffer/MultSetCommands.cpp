@@ -130,10 +130,8 @@ void FileOpenMultSet_Click(BufferWindow& window, MultSetWindows& windows) {
     const auto mode = static_cast<MultSetMode>(std::clamp(chosenFilter, 1, 3));
     if (!FirstCharFits(*path, mode)) return;
     MultSetData fresh;
-    if (!ReadMultSet(window, *path, mode, fresh)) {
-        Inform("Error in ReadMultSet");
-        return;
-    }
+    // A refused file has been explained by the reader; a cancelled question needs no box.
+    if (!ReadMultSet(window, *path, mode, fresh)) return;
     Install(std::move(fresh));
     sSeqFile() = *path;
     ShowCounts(window, *path);

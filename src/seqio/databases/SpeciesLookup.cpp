@@ -25,10 +25,13 @@ std::string JoinBatch(const std::vector<std::string>& ids, std::pair<std::int32_
     return out;
 }
 
-// Line k of an answer; a missing line is error 9, as the batch expects one per entry.
+// Line k of an answer; a missing line is error 9, as the batch expects one per
+// entry: the server's answer cannot be read, and Retry sends the batch again.
 const std::string& LineOf(const std::vector<std::string>& lines, std::size_t k, const char* source) {
     if (k >= lines.size())
-        RaiseError(errnum::SubscriptOutOfRange, source, "The answer holds fewer lines than the batch asked for.");
+        RaiseError(errnum::SubscriptOutOfRange, source,
+                   "The server's answer holds " + std::to_string(lines.size()) + " entries where the batch needs " +
+                       std::to_string(k + 1) + " or more.");
     return lines[k];
 }
 

@@ -6,8 +6,8 @@
 #include <io_lib/Read.h>
 #include <io_lib/traceType.h>
 
-#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 
 namespace korvi::seqio {
@@ -53,8 +53,9 @@ void ReadOneTraceFile(const std::string& path, std::string& report, std::string&
                       std::int32_t& length) {
     TraceReading reading;
     if (!ReadTraceReading(path, reading)) {
-        PropagateError("ReadOneTraceFile", "Function ReadAnyFormat failed. " + path + " not a trace file? Please check.");
-        return;
+        korvi::Refuse(errnum::UserDefined, "ReadOneTraceFile",
+                      "The trace reader (ABI, SCF, ZTR and the like) cannot read the file " + path +
+                          ". Is it not a trace file? Please check.");
     }
     const std::string rule(48, '-');
     report = path + "\r\n" + rule + "\r\n" + reading.formatName + " trace, " + std::to_string(reading.bases.size()) +

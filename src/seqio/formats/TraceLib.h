@@ -31,8 +31,8 @@ bool ReadTraceReading(const std::string& path, TraceReading& reading);
 
 // The base calls of one trace file, its name (the file name without folder
 // and extension), their number, and a short report (path, format, comments).
-// A file the library cannot read raises error 1 from "ReadOneTraceFile"
-// through PropagateError; the outputs then keep what they held.
+// A file the library cannot read is refused (error 1 from
+// "ReadOneTraceFile"); the outputs then keep what they held.
 void ReadOneTraceFile(const std::string& path, std::string& report, std::string& sequence, std::string& name,
                       std::int32_t& length);
 

@@ -94,6 +94,35 @@ TEST_F(MultSetCommands, ARefusedOrCancelledOpenKeepsTheBufferAndTheSets) {
     EXPECT_EQ(windows.shown, 0);
 }
 
+// The reader explains a refused file itself; its sentence is the last box,
+// and a cancelled question about the set size shows none.
+TEST_F(MultSetCommands, ARefusedSetSizeEndsOnTheReadersSentence) {
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    ScriptedMultSetWindows windows;
+    const std::string ten = folder / "ten.fas";
+    std::string text;
+    for (int k = 0; k < 3; ++k) text += ">a\nACGTA\n>b\nACGTT\n>c\nACGTC\n";
+    WriteWholeFile(ten, text + ">a\nACGTA\n");
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFile(ten);
+    ui.answerInput("3");
+    FileOpenMultSet_Click(window, windows);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Total number of sequences in the file is 10 which is not multiples of 3 (the "
+                                       "number of sequences per set)");
+    const std::size_t shown = ui.messages.size();
+    ui.answerMessage(MsgResult::Yes);
+    ui.answerFile(ten);
+    ui.answerInput(std::nullopt);
+    FileOpenMultSet_Click(window, windows);
+    EXPECT_EQ(ui.messages.size(), shown + 1) << "only the question to proceed";
+    EXPECT_EQ(sequence::tSeq().sSeqName, (Strings{"kept"}));
+    EXPECT_EQ(tMultSet().lNumSet, 0);
+    EXPECT_EQ(windows.shown, 0);
+}
+
 TEST_F(MultSetCommands, SaveOfferNeverWritesWhereTheUserDidNotSay) {
     NoticeHost ui;
     UseHost use(ui);

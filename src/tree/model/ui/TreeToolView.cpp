@@ -5,6 +5,7 @@
 
 #include "foundation/RaiseError.h"
 #include "foundation/ui/QtText.h"
+#include "tree/model/TreeText.h"
 #include "tree/model/TreeTool.h"
 
 namespace korvi::tree {
@@ -43,7 +44,9 @@ void TreeToolView::MakeNodesSelected(const std::vector<std::int32_t>& tvNodeInde
     for (std::int32_t k = 0; k < lNumNode; ++k) {
         QTreeWidgetItem* item = Node(tvNodeIndex.at(static_cast<std::size_t>(k)));
         if (!item)
-            RaiseError(errnum::SubscriptOutOfRange, "TreeTool", "No node " + std::to_string(tvNodeIndex[k]) + ".");
+            RaiseError(errnum::SubscriptOutOfRange, "TreeTool",
+                       "The tree list has no node " + std::to_string(tvNodeIndex[k]) + " to select; it holds " +
+                           std::to_string(Count()) + ".");
         item->setSelected(true);
     }
 }
@@ -103,7 +106,9 @@ QTreeWidgetItem* TreeToolView::AddChildLeaf(QTreeWidgetItem* ParentNode, const M
     const QString key = toQString(ChildNode.Caption);
     for (const QTreeWidgetItem* item : Nodes())
         if (item->data(0, kKeyRole).toString() == key)
-            RaiseError(errnum::InvalidCall, "TreeTool", "The key " + ChildNode.Caption + " is already used.");
+            RaiseError(errnum::InvalidCall, "TreeTool",
+                       "The tree list already holds a leaf keyed " + QuotedValue(ChildNode.Caption) +
+                           "; every leaf needs a key of its own.");
     QTreeWidgetItem* item = AddChildNode(ParentNode, ChildNode, HasBranch, Expanded);
     item->setData(0, kKeyRole, key);
     return item;
@@ -160,7 +165,9 @@ void TreeToolView::GetLociBelowNode(const QTreeWidgetItem* tvNode, std::vector<s
             continue;
         }
         if (NumTips < 0 || static_cast<std::size_t>(NumTips) >= GlobalRowName.size())
-            RaiseError(errnum::SubscriptOutOfRange, "TreeTool", "The name list is full.");
+            RaiseError(errnum::SubscriptOutOfRange, "TreeTool",
+                       "The name list has room for " + std::to_string(GlobalRowName.size()) +
+                           " names, fewer than the leaves below the node.");
         GlobalRowName[static_cast<std::size_t>(NumTips++)] = fromQString(child->text(0));
     }
 }
