@@ -276,11 +276,15 @@ std::vector<std::string> CaptionsOf(QWidget& window) {
     return captions;
 }
 
-// The numbers of a text, in order, as they are written.
+// The numbers of a text, in order, as they are written, the window's
+// captions taken out first.
 std::vector<std::string> NumbersIn(std::string text, const std::vector<std::string>& captions) {
     for (const std::string& caption : captions)
         for (std::size_t at = text.find(caption); at != std::string::npos; at = text.find(caption, at))
             text.replace(at, caption.size(), " ");
+    // A report's date and time is no result.
+    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}:\d{2})");
+    text = std::regex_replace(text, stamp, " ");
     static const std::regex number(R"((^|[^A-Za-z0-9_.])([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?))");
     std::vector<std::string> numbers;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
