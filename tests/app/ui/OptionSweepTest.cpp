@@ -68,7 +68,9 @@ struct Sweep {
     CommandWatchdog::Driver ready;
     // The value to try in a text box or number box, by its name.
     std::map<std::string, QString> tries;
-    // Controls allowed to leave the result as it is on this data, with why.
+    // Controls allowed to leave the result as it is on this data, with why:
+    // by name, or one choice of a control by the name and its change
+    // ("cboDist set to \"MeanSqr\"").
     std::map<std::string, std::string> allowed;
     // How far, relative to their size, two numbers may part and count as
     // the same: an outside optimiser ends one run a little off where
@@ -444,7 +446,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .readying(Ticking({"optUserTree", "optSoftbound"})));
         add(On("PhylDistTipDating", "frmTipDatingLS", Kind::Dated).preparing(treeEditor).readying(userTree));
         add(On("PhylFastDNAML", "frmDNAMLOpt")
-                .allowing("cboRunMode", "the partial tree it starts from is the tree file's, already the best tree")
+                .allowing("cboRunMode set to \"Start with a partial tree\"",
+                          "the partial tree it starts from is the tree file's, already the best tree")
                 .allowing("chkOutTree", "writes the trees of resampled data, read only with resampling"));
         add(On("PhylMPNuc", "frmMPOpt")
                 .allowing("chkJumble", "the woodmouse set gives the same most parsimonious trees in any order of addition")
@@ -484,7 +487,7 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("PhyDistPalin", "frmPalinOpt")
                 .readying(Ticking({"chkResample"}))
                 .trying("txtMaxPalinLen", "10")
-                .allowing("cboDist", "its last item is refused as still under development"));
+                .allowing("cboDist set to \"MeanAbsLinearized\"", "refused as still under development"));
         add(On("GenomeAc", "frmGCSkew", Kind::Genome).readying(Ticking({"optWinSizeFixed"})));
         add(On("AnaMotifScan", "frmMotif", Kind::Protein)
                 .readying([](QWidget& w) { test::Control<QLineEdit>(w, "txtMotif")->setText("N{P}[ST]{P}"); })
@@ -541,30 +544,30 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
     int allowed = 0;
     for (std::size_t c = 0; c < changes.size(); ++c) {
         const std::string name = first.settings[c].name.toStdString();
-        const auto allowance = sweep.allowed.find(name);
+        const auto whole = sweep.allowed.find(name);
         if (nothingElse[c]) continue;
         if (changes[c].empty()) {
-            EXPECT_NE(allowance, sweep.allowed.end()) << name << ": the sweep has no value to try in it";
+            EXPECT_NE(whole, sweep.allowed.end()) << name << ": the sweep has no value to try in it";
             continue;
         }
-        allowance == sweep.allowed.end() ? ++swept : ++allowed;
+        whole == sweep.allowed.end() ? ++swept : ++allowed;
         // A control allowed not to matter is tried once, to show whether it still does.
-        if (allowance != sweep.allowed.end()) changes[c].resize(1);
+        if (whole != sweep.allowed.end()) changes[c].resize(1);
         for (const Change& change : changes[c]) {
             const RunEnd changed = RunOnce(sweep, folder, [&](QWidget& w, RunEnd&) {
                 PutBack(w, first.settings);
                 change.apply(w);
             });
             const std::string what = name + " " + change.what.toStdString();
+            // The control, or this one of its choices, may be allowed.
+            const auto allowance = whole != sweep.allowed.end() ? whole : sweep.allowed.find(what);
             for (const std::string& problem : changed.problems) ADD_FAILURE() << what << ": " << problem;
-            if (allowance == sweep.allowed.end()) {
-                EXPECT_TRUE(LeftAnOutcome(changed)) << what << " left no report, chart, tree or file\n" << Shown(changed);
-            }
             const bool same = SameNumbers(first, changed, change.echoes, sweep.tolerance);
             if (allowance != sweep.allowed.end()) {
                 if (!same) std::cout << what << " changes the result, though allowed not to (" << allowance->second << ")\n";
                 continue;
             }
+            EXPECT_TRUE(LeftAnOutcome(changed)) << what << " left no report, chart, tree or file\n" << Shown(changed);
             EXPECT_FALSE(same) << what << " leaves the result as it was\n" << Shown(changed);
         }
     }
