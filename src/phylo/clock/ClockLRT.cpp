@@ -76,11 +76,12 @@ void ReadClockLnL(const std::string& outText, double& L0, double& L1) {
 
 bool RunClockLRT(const std::vector<std::string>& sSeq, const std::vector<std::string>& sTmpName,
                  const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, std::int32_t lSeqLen,
-                 std::int32_t iModel, std::int32_t iFixAlpha, double dblAlpha, const std::string& sModelName,
-                 double dblKappa, std::string& sTree, std::string& sOut, std::string& sErr) {
+                 std::int32_t iModel, std::int32_t iFixAlpha, double dblAlpha, double dblKappa, std::string& sTree, std::string& sOut, std::string& sErr) {
     if (lNumSeq < 3)
         RaiseError(errnum::InvalidCall, "RunClockLRT",
                    "The likelihood-ratio test of the clock needs at least three sequences.");
+    if (iModel < 0 || iModel >= static_cast<std::int32_t>(std::size(kClockModels)))
+        RaiseError(errnum::InvalidCall, "RunClockLRT", "No substitution model has the number " + std::to_string(iModel) + ".");
     tree::PrivateFolder folder;
     seqio::WritePAMLSeq(folder / "xzSeq", sSeq, sTmpName, lNumSeq, lSeqLen);
     WriteTextFile(folder / "xzTree", std::to_string(lNumSeq) + " 2" + kCrLf + sTree);
@@ -108,7 +109,7 @@ bool RunClockLRT(const std::vector<std::string>& sSeq, const std::vector<std::st
     out += "The two topologies (unrooted and rooted, respectively) used for the test (To view a tree graphically, "
            "copy the tree and click 'Phylogenetics|paste tree into tree panel'):" +
            kCrLf + sTree + kCrLf + kCrLf + "Relevant statistics:" + kCrLf + std::string(50, '=') + kCrLf;
-    out += Label("Substitution model:") + PadFixed(sModelName, 13, false) + kCrLf;
+    out += Label("Substitution model:") + PadFixed(kClockModels[iModel], 13, false) + kCrLf;
     if (dblAlpha > 0) out += Label("Alpha:") + FormatNumFixed(dblAlpha, 13, 4) + kCrLf;
     out += Label("Log-likelihood with no clock:") + FormatNumFixed(L0, 13, 4) +
            (converged ? "" : " (Failed to converge. You should run it again)") + kCrLf;

@@ -32,8 +32,11 @@ bool EstimateClockAlpha(const ClockLRTData& data, const std::string& unrootedTre
 // output without them raises error 5.
 void ReadClockLnL(const std::string& outText, double& L0, double& L1);
 
-// sSeq under the placeholder names sTmpName; iModel 0..7 (JC69, K80, F81,
-// F84, HKY85, T92, TN93, GTR); iFixAlpha 1 with dblAlpha the shape (0: one
+// The substitution models of the test, in the order of their numbers.
+inline constexpr const char* kClockModels[] = {"JC69", "K80", "F81", "F84", "HKY85", "T92", "TN93", "GTR"};
+
+// sSeq under the placeholder names sTmpName; iModel 0..7 (kClockModels; the
+// report names the model of that number); iFixAlpha 1 with dblAlpha the shape (0: one
 // rate), 0 to estimate it from dblAlpha; dblKappa the composite estimate
 // (F84 takes it as it is, the other models 2 kappa + 1). sTree holds the two
 // trees (unrooted, rooted) in placeholders and gets the names back.
@@ -43,7 +46,6 @@ void ReadClockLnL(const std::string& outText, double& L0, double& L1);
 // sequences raise error 5.
 bool RunClockLRT(const std::vector<std::string>& sSeq, const std::vector<std::string>& sTmpName,
                  const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, std::int32_t lSeqLen,
-                 std::int32_t iModel, std::int32_t iFixAlpha, double dblAlpha, const std::string& sModelName,
-                 double dblKappa, std::string& sTree, std::string& sOut, std::string& sErr);
+                 std::int32_t iModel, std::int32_t iFixAlpha, double dblAlpha, double dblKappa, std::string& sTree, std::string& sOut, std::string& sErr);
 
 }  // namespace korvi::phylo::clock

@@ -40,7 +40,6 @@
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "app/frmStartMenu.h"
-#include "foundation/clsIni.h"
 #include "sequence/SeqBuffer.h"
 #include "seqio/databases/NetworkSettings.h"
 #include "support/LoopbackServers.h"
@@ -48,47 +47,23 @@
 #include "support/TempFolder.h"
 #include "support/ui/CommandWatchdog.h"
 #include "support/ui/FtpWindow.h"
+#include "support/ui/MenuRun.h"
 #include "support/ui/OpenedUrls.h"
 #include "support/ui/WindowDriving.h"
-#include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app {
 namespace {
 
+using test::CaseRun;
 using test::CommandWatchdog;
+using test::FileOf;
+using test::Kind;
+using test::KindFile;
+using test::kIndels;
+using test::MenuData;
+using test::PickSequences;
+using test::TreeFromFile;
 using test::WatchedHost;
-
-std::string Data(const std::string& name) { return std::string(KORVI_TEST_DATA) + "/menus/" + name; }
-
-// The kinds of data a command works on, as the open road loads them.
-enum class Kind { Nucleotide, Coding, Protein, TRNA, Genome, Dated };
-
-struct KindFile {
-    std::string file;
-    std::string tree;  // a tree of the same names
-    int seqType;       // the type window's choice: 0 non-protein, 1 amino acids, 2 protein-coding
-};
-
-KindFile FileOf(Kind kind) {
-    switch (kind) {
-        case Kind::Coding: return {Data("na_coding.fas"), Data("na.nwk"), 2};
-        case Kind::Protein: return {Data("na_protein.fas"), Data("na.nwk"), 1};
-        case Kind::TRNA: return {Data("trna.fas"), "", 0};
-        case Kind::Genome: return {Data("ct_60k.gb"), "", 0};
-        case Kind::Dated: return {Data("na_dated.fas"), Data("na_dated.nwk"), 2};
-        case Kind::Nucleotide: break;
-    }
-    return {Data("woodmouse.fas"), Data("woodmouse.nwk"), 0};
-}
-
-// What a case has at hand before its command runs.
-struct CaseRun {
-    WatchedHost& ui;
-    CommandWatchdog& dog;
-    frmStart& window;
-    const test::TempFolder& folder;
-    KindFile data;
-};
 
 // What the run left, for a plan's outcome to check.
 struct CaseEnd {
@@ -204,56 +179,12 @@ struct Plan {
     }
 };
 
-// The question the likelihood and clock commands ask, answered No so that
-// the analysis runs.
-const std::string kIndels = "This function does not use information in indels";
-
 // Boxes that several commands show.
 const std::string kBatch = "This function read in multple sequence files";
 const std::string kSetsSaved = "KORVI saved 2 sets of data into file";
 const std::string kOutputSaved = "The output has been save to file";
 const std::string kSitewise = "You have chosen sitewise deletion";
 const std::string kGenBankIndex = "has been written to save the structure of the GenBank file";
-
-// Chooses the sequence type in the type window, then Go!.
-CommandWatchdog::Driver ChooseType(int seqType) {
-    return [seqType](QWidget& w) {
-        test::Click(w, QStringLiteral("Option1(%1)").arg(seqType));
-        test::Click(w, "cmdDone");
-    };
-}
-
-// The tree editor hands its tree back, with a calibration of 10 on the
-// root's first clade when asked.
-CommandWatchdog::Driver ExportTree(bool calibrate) {
-    return [calibrate](QWidget& w) {
-        auto& editor = static_cast<tree::frmUserTree&>(w);
-        if (calibrate) editor.editor().SetCalibration(*editor.editor().MyRoot()->Children[0], 10);
-        test::Control<QAction>(w, "FileExit")->trigger();
-    };
-}
-
-// A window that takes its tree from the tree file: the file, then Run.
-void TreeFromFile(CaseRun& run, const std::string& windowClass, const QString& option = "optUserTree",
-                  bool calibrate = false) {
-    run.dog.drive(windowClass, [option](QWidget& w) {
-        test::Click(w, option);
-        CommandWatchdog::PressDefault(w);
-    });
-    run.dog.drive("frmUserTree", ExportTree(calibrate));
-}
-
-// A window that wants `count` sequences moved to its right-hand list (and
-// then whatever `more` does).
-void PickSequences(CaseRun& run, const std::string& windowClass, int count, CommandWatchdog::Driver more = {}) {
-    run.dog.drive(windowClass, [count, more](QWidget& w) {
-        auto* list = test::Control<QListWidget>(w, "List1");
-        for (int row = 0; row < count; ++row) list->item(row)->setSelected(true);
-        test::Click(w, "cmdShiftRight");
-        if (more) more(w);
-        CommandWatchdog::PressDefault(w);
-    });
-}
 
 // The woodmouse sequences cut in two halves, a file each: sets of the same
 // names, as batch work takes them.
@@ -339,7 +270,7 @@ void DriveSurely(CaseRun& run, const std::string& windowClass, CommandWatchdog::
 // The buffer holds `file`, read as a user reads it, in place of the kind's data.
 void OpenInstead(CaseRun& run, const std::string& file, int seqType) {
     run.ui.setDefaultOpen(file);
-    run.dog.drive("frmGetSeqType", ChooseType(seqType));
+    run.dog.drive("frmGetSeqType", test::ChooseType(seqType));
     FileOpenSeqFile(run.window);
     run.dog.settle();
 }
@@ -406,14 +337,14 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
         });
     });
     p["FileOpenMultSet"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        run.ui.answerFile("Open", {Data("woodmouse_3sets.fas")});
+        run.ui.answerFile("Open", {MenuData("woodmouse_3sets.fas")});
         run.ui.answerInput("Number of sequences per set", "15");
     }, "3 best trees from 3 data sets.");
     // Independent contrasts of log body mass and log home range: the slope
     // of the second on the first through the origin, ape's pic() 1.261576.
     p["PhylMLContrast"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        run.ui.answerFile("Open data file", {Data("mammal_traits.phy")});
-        run.ui.answerFile("Open tree file", {Data("mammal.nwk")});
+        run.ui.answerFile("Open data file", {MenuData("mammal_traits.phy")});
+        run.ui.answerFile("Open tree file", {MenuData("mammal.nwk")});
         run.dog.drive("frmCompBiol", [](QWidget& w) {
             test::Click(w, "optPhylip");
             test::Click(w, "chkOutStats");
@@ -425,12 +356,12 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     // The one-parameter fit: phangorn's rate on the same tree with the data's
     // 0/1 frequencies is 0.148091.
     p["PhylMLBinary"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        OpenInstead(run, Data("woodmouse_binary.fas"), 3);
-        run.ui.answerFile("Open tree file", {Data("woodmouse_binary.nwk")});
+        OpenInstead(run, MenuData("woodmouse_binary.fas"), 3);
+        run.ui.answerFile("Open tree file", {MenuData("woodmouse_binary.nwk")});
     }, "Fitting the one-parameter model:\nAlpha = 0.1480");
     // The tryptic peptides of one neuraminidase, which must come first.
     p["AnaPMF"] = Of(Kind::Protein, [](CaseRun& run) {
-        run.ui.answerFile("Open file", {Data("na_peptide_masses.txt")});
+        run.ui.answerFile("Open file", {MenuData("na_peptide_masses.txt")});
         run.dog.drive("frmPMF", [](QWidget& w) {
             test::Click(w, "cmdBrowse");
             CommandWatchdog::PressDefault(w);
@@ -438,13 +369,13 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     }, "1. KC892583  hits: 32");
     // The Vienna RNA package evaluates the fourth structure to -8.10.
     p["AnaRNAMFEStruct"] = Of(Kind::TRNA, [](CaseRun& run) {
-        run.ui.answerFile("seq/structure", {Data("rna_structures.fstr")});
+        run.ui.answerFile("seq/structure", {MenuData("rna_structures.fstr")});
     }, "given4                             -8.1000");
     // The trained state M (a gene on the other strand): its transitions to
     // M, N and P, then its emissions of A, C, G and T, as counted in the
     // training data.
     p["BioinfoHMMTrain"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        run.ui.answerFile("Open training data", {Data("ct_hmm_training.fas")});
+        run.ui.answerFile("Open training data", {MenuData("ct_hmm_training.fas")});
         DriveSurely(run, "frmTrainHMM", [](QWidget& w) {
             test::Click(w, "cmdTrain");
             EXPECT_EQ(RowText(*test::Control<QTableWidget>(w, "MSFlexGrid1"), 1),
@@ -453,8 +384,8 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     });
     p["ToolAlignCol"] = Of(Kind::Nucleotide, [](CaseRun& run) {
         run.dog.drive("frmAlignArray", [](QWidget& w) {
-            test::Control<QLineEdit>(w, "txtFile1")->setText(QString::fromStdString(Data("na_lengths.txt")));
-            test::Control<QLineEdit>(w, "txtFile2")->setText(QString::fromStdString(Data("na_gc.txt")));
+            test::Control<QLineEdit>(w, "txtFile1")->setText(QString::fromStdString(MenuData("na_lengths.txt")));
+            test::Control<QLineEdit>(w, "txtFile2")->setText(QString::fromStdString(MenuData("na_gc.txt")));
             CommandWatchdog::PressDefault(w);
         });
     }, "KC892583\t1407\t469\tKC892583\t0.4279\t0.4158");
@@ -463,7 +394,7 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
         DriveSurely(run, "frmFileUtil", [&folder = run.folder](QWidget& w) {
             const std::string copied = folder / "copied";
             std::filesystem::create_directory(copied);
-            test::Control<QLineEdit>(w, "txtSource")->setText(QString::fromStdString(Data("genbank_genes")));
+            test::Control<QLineEdit>(w, "txtSource")->setText(QString::fromStdString(MenuData("genbank_genes")));
             test::Control<QLineEdit>(w, "txtDestinationDir")->setText(QString::fromStdString(copied));
             test::Control<QPlainTextEdit>(w, "txtSpec")->setPlainText("Amidotransferase");
             test::Click(w, "cmdRun");
@@ -495,19 +426,19 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     }, "ACTCCGA        \ntRNATyr_158744 GGGGG");
     // The mammal table shown and highlighted; the copy is pasted back.
     p["EditCopy2Excel"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        run.window.RichTextBox1()->setPlainText(QString::fromStdString(test::ReadWholeFile(Data("mammal_traits.phy"))));
+        run.window.RichTextBox1()->setPlainText(QString::fromStdString(test::ReadWholeFile(MenuData("mammal_traits.phy"))));
         run.window.RichTextBox1()->selectAll();
         PasteEachCopy(run);
     }, "U._maritimus\t5.579730\t4.750136");
     // The saved NeXML file is shown in the display.
     p["FileSaveNonSeq"] = Of(
-        Kind::Nucleotide, [](CaseRun& run) { run.ui.answerFile("Open", {Data("mammal_traits.phy")}); },
+        Kind::Nucleotide, [](CaseRun& run) { run.ui.answerFile("Open", {MenuData("mammal_traits.phy")}); },
         "<row otu=\"t1\" id=\"r1\">\n        <seq>      5.579730   4.750136");
     // Start codons of the Chlamydia genes against ATG triplets inside them:
     // 194 of the first group's bases are A, 464 of the second's.
     p["AnaPWM2"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-        OpenInstead(run, Data("ct_start_sites.fas"), 0);
-        run.ui.answerFile("Open FASTA file", {Data("ct_inner_atg_sites.fas")});
+        OpenInstead(run, MenuData("ct_start_sites.fas"), 0);
+        run.ui.answerFile("Open FASTA file", {MenuData("ct_inner_atg_sites.fas")});
     }, "A             194         464");
 
     // The boxes of these runs, and the results that are no report.
@@ -550,7 +481,7 @@ const std::map<std::string, Plan>& Plans() {
         // Protein-coding nucleotides put under the aligned proteins of the buffer.
         p["AlignCod2AA"] = Of(Kind::Protein, [](CaseRun& run) {
             run.ui.answerFile("Select", {FileOf(Kind::Coding).file});
-            run.dog.drive("frmGetSeqType", ChooseType(FileOf(Kind::Coding).seqType));
+            run.dog.drive("frmGetSeqType", test::ChooseType(FileOf(Kind::Coding).seqType));
         });
         p["PhylMolClockLS"] = Of(
             Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmClockLS"); }, "Re-evaluated rooted tree");
@@ -561,7 +492,7 @@ const std::map<std::string, Plan>& Plans() {
             Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmDatingLS", "optUserTree", true); },
             "Calibration time for the common ancestor");
         p["PhylBestNucModel"] = Of(Kind::Nucleotide, [](CaseRun& run) {
-            run.ui.answerFile("tree", {Data("woodmouse_unrooted.nwk")});
+            run.ui.answerFile("tree", {MenuData("woodmouse_unrooted.nwk")});
             TreeFromFile(run, "frmMLBestModel");
         });
         p["AnaInvariant"] = Of(Kind::Nucleotide, [](CaseRun& run) { TreeFromFile(run, "frmInvar"); });
@@ -607,7 +538,7 @@ const std::map<std::string, Plan>& Plans() {
         // The distances between the two woodmouse trees of one file.
         p["PhyRFDist"] = Of(Kind::Nucleotide, [](CaseRun& run) {
             const std::string trees = run.folder / "two.nwk";
-            test::WriteWholeFile(trees, test::ReadWholeFile(run.data.tree) + test::ReadWholeFile(Data("woodmouse_unrooted.nwk")));
+            test::WriteWholeFile(trees, test::ReadWholeFile(run.data.tree) + test::ReadWholeFile(MenuData("woodmouse_unrooted.nwk")));
             run.ui.answerFile("multiple trees", {trees});
             run.dog.drive("frmRobinsonFoulds", [](QWidget& w) {
                 test::Click(w, "cmdTreeFile");
@@ -789,46 +720,6 @@ std::vector<std::string> BoundMenuCommands() {
     return names;
 }
 
-// Settings and caches stay in the case's folder.
-class OwnSettings {
-public:
-    explicit OwnSettings(const test::TempFolder& folder) {
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-            const char* old = std::getenv(name);
-            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            setenv(name, folder.path().c_str(), 1);
-        }
-        CloseIni();
-    }
-    ~OwnSettings() {
-        CloseIni();
-        for (const auto& [name, value] : saved_) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
-
-// The files under a folder and when each was last written.
-using FolderState = std::map<std::string, std::filesystem::file_time_type>;
-
-FolderState FilesIn(const std::filesystem::path& folder) {
-    FolderState files;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(folder))
-        if (file.is_regular_file()) files[file.path().string()] = file.last_write_time();
-    return files;
-}
-
-// The files written since `before`, empty ones left out.
-std::vector<std::string> WrittenSince(const FolderState& before, const std::filesystem::path& folder) {
-    std::vector<std::string> written;
-    for (const auto& [path, when] : FilesIn(folder)) {
-        const auto old = before.find(path);
-        if ((old == before.end() || old->second != when) && std::filesystem::file_size(path) > 0) written.push_back(path);
-    }
-    return written;
-}
-
 bool Named(const Plan& plan, const std::string& text) {
     if (!plan.refusal.empty() && text.find(plan.refusal) != std::string::npos) return true;
     return std::ranges::any_of(plan.boxes, [&](const std::string& part) { return text.find(part) != std::string::npos; });
@@ -857,7 +748,7 @@ TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
     const Plan plan = PlanOf(command);
     test::EnsureQApplication();
     test::TempFolder folder;
-    OwnSettings settings(folder);
+    test::OwnSettings settings(folder);
     test::OpenedUrls opened;  // web and help pages are noted, not shown
     WatchedHost ui;
     CommandWatchdog dog;
@@ -866,20 +757,12 @@ TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
     ui.setSaveFolder(folder.path());
 
     CaseRun run{ui, dog, window, folder, FileOf(plan.kind)};
-    dog.drive("frmGetSeqType", ChooseType(run.data.seqType));
-    ui.setDefaultOpen(run.data.file);
-    if (!run.data.tree.empty())
-        for (const char* title : {"tree", "Tree"}) ui.answerFile(title, {run.data.tree});
-    // What a user who wants the analysis answers.
-    ui.answerMessage(kIndels, MsgResult::No);
-    FileOpenSeqFile(window);
-    ASSERT_GT(sequence::tSeq().lNumSeq, 0) << run.data.file << " was not loaded";
-    ASSERT_TRUE(ui.problems.empty()) << ui.problems.front();
-    if (!run.data.tree.empty()) QApplication::clipboard()->setText(QString::fromStdString(test::ReadWholeFile(run.data.tree)));
+    test::OpenCaseData(run);
+    if (HasFatalFailure()) return;
     if (plan.prepare) plan.prepare(run);
 
     CaseEnd end{window, window.RichTextBox1()->toPlainText(), {}, 0, 0, {}, {}, {}};
-    const FolderState filesBefore = FilesIn(folder.path());
+    const test::FolderState filesBefore = test::FilesIn(folder.path());
     const std::size_t windowsBefore = dog.windowsSeen.size();
     const int treesBefore = ui.treesShown;
     const int chartsBefore = ui.chartsShown;
@@ -890,7 +773,7 @@ TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
     end.windows.assign(dog.windowsSeen.begin() + static_cast<long>(windowsBefore), dog.windowsSeen.end());
     end.trees = ui.treesShown - treesBefore;
     end.charts = ui.chartsShown - chartsBefore;
-    end.savedFiles = WrittenSince(filesBefore, folder.path());
+    end.savedFiles = test::WrittenSince(filesBefore, folder.path());
     end.urls.assign(opened.urls.begin() + static_cast<long>(urlsBefore), opened.urls.end());
     for (auto m = ui.messages.begin() + static_cast<long>(messagesBefore); m != ui.messages.end(); ++m)
         end.said.push_back(m->text);
@@ -907,8 +790,7 @@ TEST_P(EveryMenuCommand, RunsThroughItsWindowOnRealData) {
         if (!plan.reportHolds.empty() || outcomes.empty()) outcomes.push_back(Report(plan.reportHolds));
         for (const Outcome& outcome : outcomes) EXPECT_TRUE(outcome.holds(end)) << "the run left no " << outcome.what;
     }
-    using namespace sequence;
-    ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+    test::ClearBufferUndo();
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {

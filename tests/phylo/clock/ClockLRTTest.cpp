@@ -69,7 +69,7 @@ TEST(ClockLRT, FitsEqualBasemlByHandAndTheProbabilityR) {
     test::UseHost use(ui);
     std::string trees = kLRTUnrooted + "\r\n" + kLRTRooted;
     std::string out, err;
-    ASSERT_TRUE(RunClockLRT(kLRTSeqs, kLRTPlaceholders, kLRTNames, 6, 60, 1, 1, 0, "K80", 2, trees, out, err));
+    ASSERT_TRUE(RunClockLRT(kLRTSeqs, kLRTPlaceholders, kLRTNames, 6, 60, 1, 1, 0, 2, trees, out, err));
     EXPECT_EQ(trees, "(((a,b),c),(d,e),f);\r\n((((a,b),c),(d,e)),f);");
     const double L0 = ValueAfter(out, "Log-likelihood with no clock:");
     const double L1 = ValueAfter(out, "Log-likelihood with  clock:");
@@ -102,7 +102,7 @@ TEST(ClockLRT, TheOutputMustHoldBothLogLikelihoods) {
     EXPECT_RUN_ERROR(ReadClockLnL("lnL(ntime: 9  np: 10):   -512.25\n", L0, L1), 5);
     EXPECT_RUN_ERROR(ReadClockLnL("", L0, L1), 5);
     std::string trees = "((xzxz0,xzxz1));", out, err;
-    EXPECT_RUN_ERROR(RunClockLRT({"AC", "AC"}, {"xzxz0", "xzxz1"}, {"a", "b"}, 2, 2, 1, 1, 0, "K80", 2, trees, out, err),
+    EXPECT_RUN_ERROR(RunClockLRT({"AC", "AC"}, {"xzxz0", "xzxz1"}, {"a", "b"}, 2, 2, 1, 1, 0, 2, trees, out, err),
                      5);
 }
 

@@ -133,6 +133,18 @@ std::string Sight() {
     return sight;
 }
 
+// The chart's numbers, a line for x and one per series.
+std::string ChartData(const ChartShowRequest& request) {
+    std::ostringstream data;
+    data.precision(12);
+    for (double x : request.x) data << x << ' ';
+    for (const std::vector<double>& series : request.series) {
+        data << '\n';
+        for (double y : series) data << y << ' ';
+    }
+    return data.str();
+}
+
 // A window that has been worked and is still open gets this many looks
 // before its close box.
 constexpr int kLingerLooks = 25;
@@ -196,11 +208,13 @@ std::optional<std::string> WatchedHost::browseFolder(const std::string& title, c
 
 void WatchedHost::showTree(const TreeShowRequest& request) {
     ++treesShown;
+    shownData.push_back(request.newick);
     QtHost::showTree(request);
 }
 
 void WatchedHost::showChart(const ChartShowRequest& request) {
     ++chartsShown;
+    shownData.push_back(ChartData(request));
     QtHost::showChart(request);
 }
 

@@ -66,6 +66,8 @@ public:
     std::vector<std::string> problems;
     int treesShown = 0;
     int chartsShown = 0;
+    // What each tree and chart showed: the tree's text, the chart's data.
+    std::vector<std::string> shownData;
 
     MsgResult messageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> inputBox(const InputBoxRequest& request) override;

@@ -26,8 +26,6 @@ namespace korvi::phylo::clock {
 
 namespace {
 
-constexpr const char* kModels[] = {"JC69", "K80", "F81", "F84", "HKY85", "T92", "TN93", "GTR"};
-
 void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 }  // namespace
@@ -38,7 +36,7 @@ frmMLClockOptions::frmMLClockOptions(ClockLRTData data, QWidget* parent) : QDial
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(named::Label("lblModel", "Substitution Model", this));
     cboModel_ = named::Named(new QComboBox(this), "cboModel");
-    for (const char* model : kModels) cboModel_->addItem(model);
+    for (const char* model : kClockModels) cboModel_->addItem(model);
     cboModel_->setCurrentIndex(6);
     outer->addWidget(cboModel_);
 
@@ -132,7 +130,7 @@ void frmMLClockOptions::cmdGo_Click() {
     }
     std::string tree = sTree_;
     done_ = RunClockLRT(data_.seqs, data_.placeholders, data_.names, data_.n, data_.L, cboModel_->currentIndex(),
-                        fixAlpha, alpha, fromQString(cboModel_->currentText()), data_.kappa, tree, sOut_, sErr_);
+                        fixAlpha, alpha, data_.kappa, tree, sOut_, sErr_);
     accept();
 }
 
