@@ -39,7 +39,9 @@ std::int16_t Checked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 std::int32_t NumberOfDataSets(const QLineEdit* box) {
     const std::string text = fromQString(box->text());
-    if (!tree::IsWholeNumber(text)) RaiseError(errnum::TypeMismatch, kCntMLCaption, "Type mismatch");
+    if (!tree::IsWholeNumber(text))
+        Refuse(errnum::TypeMismatch, kCntMLCaption,
+               "The number of data sets " + tree::QuotedValue(text) + " is not a number. Please type a whole number.");
     const double value = tree::ReadLenientNumber(text);
     return value > 100000 ? 100000 : static_cast<std::int32_t>(value);
 }
