@@ -46,6 +46,17 @@ std::int32_t NumberOfDataSets(const QLineEdit* box) {
     return value > 100000 ? 100000 : static_cast<std::int32_t>(value);
 }
 
+// A name as the outgroup list shows it: a very long one is cut (on a
+// character boundary), since Qt lays out an item's whole text, which takes
+// seconds and hundreds of megabytes for a name of millions of letters.
+QString ListedName(const std::string& name) {
+    constexpr std::size_t kShown = 60;
+    if (name.size() <= kShown) return toQString(name);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return toQString(name.substr(0, cut) + "...");
+}
+
 }  // namespace
 
 void AppendToDisplay(QTextEdit* rtf, const std::string& text) {
@@ -204,7 +215,7 @@ void frmCntML::optContchar_Click(int index) {
     chkAll_->setEnabled(index == 0);
     cboOutGroup_->clear();
     ReadSpeciesNames(data_, param_.iContChar);
-    for (const std::string& name : data_.names) cboOutGroup_->addItem(toQString(name));
+    for (const std::string& name : data_.names) cboOutGroup_->addItem(ListedName(name));
     cboOutGroup_->setCurrentIndex(data_.names.empty() ? -1 : 0);
 }
 

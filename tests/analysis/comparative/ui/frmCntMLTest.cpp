@@ -198,6 +198,19 @@ TEST_F(ContMLWindow, AValueThatIsNotAFiniteNumberIsRefusedWhereItStands) {
     }
 }
 
+TEST_F(ContMLWindow, AVeryLongNameIsListedCut) {
+    // Qt lays out a list item's whole text: a name of millions of letters
+    // took seconds and hundreds of megabytes to show.
+    test::WriteWholeFile(dir / "long.txt", "4 1\n" + std::string(2'000'000, 'X') + " 1\nB 2\nC 3\nD 4\n");
+    QStringList listed;
+    Open(1, "long.txt", [&](frmCntML& w) {
+        const QComboBox* box = test::Control<QComboBox>(w, "cboOutGroup");
+        for (int i = 0; i < box->count(); ++i) listed << box->itemText(i);
+        test::Click(w, "cmdCancel");
+    });
+    EXPECT_EQ(listed, QStringList({QString(60, 'X') + "...", "B", "C", "D"}));
+}
+
 TEST_F(ContMLWindow, AlleleOptionsWithOneLocus) {
     bool distance = false;
     std::int16_t method = -1, boot = 0;
