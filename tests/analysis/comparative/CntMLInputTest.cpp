@@ -229,22 +229,26 @@ TEST(CntMLInput, AValueIsReadWholeInEveryLayout) {
 
 TEST(CntMLInput, AMissingValueOrSpeciesLineNamesTheFile) {
     const std::string empty = DataFile("nonfinite/cntml-06-empty.txt");
-    const CaughtError missing = PreparationRefusal(test::ReadWholeFile(empty), empty, 1);
-    EXPECT_EQ(missing.description, "Not enough values for species Aa (line 2 of " + empty +
-                                       "): it gives 1 value of the 2 needed for 2 characters. Please complete the "
-                                       "line or correct the header.");
-    EXPECT_TRUE(missing.refusal);
+    const std::string huge = DataFile("hostile/contml-1-huge-header.txt");  // 2147483647 species over two lines
+    const struct {
+        std::string file;
+        std::string sentence;
+    } files[] = {
+        {empty, "Not enough values for species Aa (line 2 of " + empty +
+                    "): it gives 1 value of the 2 needed for 2 characters. Please complete the line or correct the "
+                    "header."},
+        {huge, "Not enough species data in source file " + huge +
+                   " , maybe you choose the wrong input format setting . Its first line gives 2147483647 species, "
+                   "and 2 species lines follow."},
+    };
+    for (const auto& f : files) {
+        const CaughtError e = PreparationRefusal(test::ReadWholeFile(f.file), f.file, 1);
+        EXPECT_EQ(e.description, f.sentence);
+        EXPECT_TRUE(e.refusal);
+    }
     EXPECT_EQ(PreparationRefusal("3 2\n2 2\nAa 0.5\nBb 0.5 0.5\nCc 0.5 0.5\n", "genes.txt", 0).description,
               "Not enough allele data for species Aa (line 3 of genes.txt): it gives 1 value of the 2 needed for 2 "
               "loci. Please complete the line or correct the header.");
-
-    // A header of 2147483647 species over two species lines.
-    const std::string huge = DataFile("hostile/contml-1-huge-header.txt");
-    const CaughtError header = PreparationRefusal(test::ReadWholeFile(huge), huge, 1);
-    EXPECT_EQ(header.description, "Not enough species data in source file " + huge +
-                                      " , maybe you choose the wrong input format setting . Its first line gives "
-                                      "2147483647 species, and 2 species lines follow.");
-    EXPECT_TRUE(header.refusal);
 }
 
 // Bytes the heap holds for the program now.
