@@ -50,7 +50,7 @@ std::int32_t NumberOfDataSets(const QLineEdit* box) {
 // character boundary), since Qt lays out an item's whole text, which takes
 // seconds and hundreds of megabytes for a name of millions of letters.
 QString ListedName(const std::string& name) {
-    constexpr std::size_t kShown = 60;
+    constexpr std::size_t kShown = 40;
     if (name.size() <= kShown) return toQString(name);
     std::size_t cut = kShown;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;

@@ -208,7 +208,7 @@ TEST_F(ContMLWindow, AVeryLongNameIsListedCut) {
         for (int i = 0; i < box->count(); ++i) listed << box->itemText(i);
         test::Click(w, "cmdCancel");
     });
-    EXPECT_EQ(listed, QStringList({QString(60, 'X') + "...", "B", "C", "D"}));
+    EXPECT_EQ(listed, QStringList({QString(40, 'X') + "...", "B", "C", "D"}));
 }
 
 TEST_F(ContMLWindow, AlleleOptionsWithOneLocus) {
