@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PrepareCntMLData(set, param);
         if (set.matrix.rows() != static_cast<std::size_t>(param.lNumSpecies) ||
             set.matrix.cols() != static_cast<std::size_t>(param.lNumTotalCol) ||
-            set.namesBuffer.size() != set.names.size() * static_cast<std::size_t>(param.lNameWidth) ||
+            set.names.size() != static_cast<std::size_t>(param.lNumSpecies) ||
             set.userTrees.empty())
             __builtin_trap();
     } catch (const korvi::RunError&) {

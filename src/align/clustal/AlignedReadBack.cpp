@@ -47,6 +47,14 @@ std::string InGapPattern(const std::string& row, const std::string& residues) {
     return out;
 }
 
+// The first of the output's records that bears the name of record j.
+std::size_t FirstRecordNamed(const seqio::SeqRecords& records, std::size_t j) {
+    return static_cast<std::size_t>(
+        std::find(records.sSeqName.begin(), records.sSeqName.begin() + static_cast<std::ptrdiff_t>(j),
+                  records.sSeqName[j]) -
+        records.sSeqName.begin());
+}
+
 }  // namespace
 
 std::vector<std::string> PlaceholderNames(std::size_t n, bool padded) {
@@ -101,8 +109,14 @@ bool TakeAlignmentBack(const seqio::SeqRecords& records, const std::vector<std::
     std::vector<bool> seen(n, false);
     for (std::size_t j = 0; j < n; ++j) {
         const auto found = index.find(records.sSeqName[j]);
-        if (found == index.end() || seen[found->second]) {
+        if (found == index.end()) {
             error = "The aligner returned a sequence named \"" + records.sSeqName[j] + "\" that it was not given.";
+            return false;
+        }
+        if (seen[found->second]) {
+            error = "The aligner returned the sequence named \"" + records.sSeqName[j] +
+                    "\" twice (records " + std::to_string(FirstRecordNamed(records, j) + 1) + " and " +
+                    std::to_string(j + 1) + ").";
             return false;
         }
         const std::size_t k = found->second;

@@ -1,7 +1,9 @@
 #include "analysis/comparative/CntMLInput.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
@@ -25,23 +27,30 @@ std::int32_t RoundedCount(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-constexpr const char* kTooFewSpeciesLines =
-    "Not enough species data in source file , maybe you choose the wrong input format setting .";
-
-[[noreturn]] void Refuse(const std::string& description) {
-    RaiseError(errnum::UserDefined, kCntMLCaption, description);
+[[noreturn]] void RefuseData(const std::string& description) {
+    Refuse(errnum::UserDefined, kCntMLCaption, description);
 }
 
-// A data value must be a finite number: a word, nan, inf or a number beyond
-// the range of a double is refused, naming where it stands.
+// A species name as a message shows it: a long one cut short.
+std::string ShownName(const std::string& name) { return name.size() <= 24 ? name : tree::QuotedValue(name); }
+
+std::string FileName(const CntMLData& data) { return data.file.empty() ? "the data file" : data.file; }
+
+// Where a line of the data stands: "Line 3 of <file>", or the file alone for
+// the rows of a turned table.
+std::string LineOf(const CntMLData& data, std::size_t line) {
+    const std::size_t number = line < data.lineNumbers.size() ? data.lineNumbers[line] : 0;
+    return number > 0 ? "Line " + std::to_string(number) + " of " + FileName(data) : "The file " + FileName(data);
+}
+
+// A data value must be one finite number: a word, nan, inf, a number beyond
+// the range of a double or a field that only starts with a number ("0.2x",
+// "0x1A", "0,2") is refused, naming where it stands.
 void RequireFinite(const CntMLData& data, std::size_t line, const std::string& value, const std::string& species) {
     if (tree::ReadFiniteNumber(value)) return;
-    const std::size_t number = line < data.lineNumbers.size() ? data.lineNumbers[line] : 0;
-    const std::string where = (number > 0 ? "Line " + std::to_string(number) + " of " : std::string("The file ")) +
-                              (data.file.empty() ? "the data file" : data.file);
-    RaiseError(errnum::TypeMismatch, kCntMLCaption,
-               where + ": the value " + tree::QuotedValue(value) + " of species " + species +
-                   " is not a finite number.");
+    Refuse(errnum::TypeMismatch, kCntMLCaption,
+           LineOf(data, line) + ": the value " + tree::QuotedValue(value) + " of species " + ShownName(species) +
+               " is not a finite number.");
 }
 
 // A table of species in columns becomes rows under a header. Rows are as
@@ -53,9 +62,8 @@ void TurnTable(CntMLData& data) {
     for (std::size_t c = 1; c <= characters; ++c) {
         const std::vector<std::string> values = Tokens(data.lines[c]);
         if (values.size() < names.size())
-            RaiseError(errnum::SubscriptOutOfRange, "RunCntML",
-                       "Line " + std::to_string(c < data.lineNumbers.size() ? data.lineNumbers[c] : c + 1) +
-                           " holds fewer values than there are species names.");
+            Refuse(errnum::SubscriptOutOfRange, "RunCntML",
+                   LineOf(data, c) + " holds fewer values than there are species names on its first line.");
         for (std::size_t k = 0; k < names.size(); ++k) {
             RequireFinite(data, c, values[k], names[k]);
             rows[k] += " " + values[k];
@@ -66,30 +74,68 @@ void TurnTable(CntMLData& data) {
     data.lineNumbers.assign(data.lines.size(), 0);
 }
 
-// The values a species line gives to the analysis, each a finite number.
-void RequireFiniteValues(const CntMLData& data, std::size_t line, std::int32_t needed) {
-    const std::vector<std::string> tokens = Tokens(data.lines[line]);
-    for (std::size_t t = 1; t <= static_cast<std::size_t>(needed) && t < tokens.size(); ++t)
-        RequireFinite(data, line, tokens[t], tokens[0]);
-}
-
 // How many values a species line holds after its name.
 std::int32_t ValuesNeeded(const ContMLParam& param) {
     return param.iContChar == 1 || param.iAllAlleles == 1 ? param.lNumTotalCol : param.lNumFreeCol;
 }
 
-void RequireValues(std::size_t tokens, const ContMLParam& param, std::int32_t k) {
-    if (static_cast<std::int64_t>(tokens) < static_cast<std::int64_t>(ValuesNeeded(param)) + 1)
-        RaiseError(errnum::UserDefined, "ReadaSpeciesFrequency",
-                   "Not enough allele data in this species : " + std::to_string(k));
+// A species line must give every value the switches ask for; `where` says
+// where the line stands.
+void RequireValues(const std::vector<std::string>& tokens, const ContMLParam& param, const std::string& where) {
+    const std::int64_t needed = ValuesNeeded(param);
+    const auto given = static_cast<std::int64_t>(tokens.size()) - 1;
+    if (given >= needed) return;
+    const bool continuous = param.iContChar == 1;
+    const std::string species = tokens.empty() ? std::string() : tokens[0];
+    const auto count = [](std::int64_t n, const char* one, const char* more) {
+        return std::to_string(n) + " " + (n == 1 ? one : more);
+    };
+    Refuse(errnum::UserDefined, "ReadaSpeciesFrequency",
+           std::string(continuous ? "Not enough values" : "Not enough allele data") + " for species " +
+               ShownName(species) + " (" + where + "): it gives " + count(given, "value", "values") + " of the " +
+               std::to_string(needed) + " needed for " +
+               (continuous ? count(param.lNumLoci, "character", "characters") : count(param.lNumLoci, "locus", "loci")) +
+               ". Please complete the line or correct the header.");
+}
+
+// The values a species line gives to the analysis, each a finite number.
+void RequireFiniteValues(const CntMLData& data, std::size_t line, const ContMLParam& param) {
+    const std::vector<std::string> tokens = Tokens(data.lines[line]);
+    std::string where = LineOf(data, line);
+    where[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(where[0])));
+    RequireValues(tokens, param, where);
+    for (std::size_t t = 1; t <= static_cast<std::size_t>(ValuesNeeded(param)); ++t)
+        RequireFinite(data, line, tokens[t], tokens[0]);
+}
+
+// Line 1 of gene frequencies: a whole number of alleles from 1 on for each locus.
+std::int16_t AlleleCount(const CntMLData& data, const std::string& token, std::size_t locus) {
+    const std::optional<double> count = tree::ReadFiniteNumber(token);
+    const double rounded = count ? std::nearbyint(*count) : 0;
+    if (rounded < 1 || rounded > std::numeric_limits<std::int16_t>::max())
+        RefuseData(LineOf(data, 1) + ": the number of alleles of locus " + std::to_string(locus + 1) + ", " +
+                   tree::QuotedValue(token) + ", must be a whole number from 1 on.");
+    return static_cast<std::int16_t>(rounded);
+}
+
+[[noreturn]] void RefuseTooFewSpeciesLines(const CntMLData& data, std::size_t first) {
+    const std::size_t lines = data.lines.size() > first ? data.lines.size() - first : 0;
+    RefuseData("Not enough species data in source file " + FileName(data) +
+               " , maybe you choose the wrong input format setting . Its first line gives " +
+               std::to_string(data.species) + " species, and " + std::to_string(lines) +
+               (lines == 1 ? " species line follows." : " species lines follow."));
 }
 
 void ReadUserTrees(CntMLData& data, ContMLParam& param) {
     const std::size_t countLine = FirstSpeciesLine(param.iContChar) + static_cast<std::size_t>(data.species);
-    if (countLine >= data.lines.size()) Refuse("No usertree data.");
+    if (countLine >= data.lines.size()) RefuseData("No usertree data.");
+    const std::optional<double> count = tree::ReadFiniteNumber(data.lines[countLine]);
+    if (!count)
+        RefuseData(LineOf(data, countLine) + ": the number of user trees " + tree::QuotedValue(data.lines[countLine]) +
+                   " is not a number.");
     param.lNumUserTree = RoundedCount(data.lines[countLine]);
     if (static_cast<std::size_t>(param.lNumUserTree) > data.lines.size() - countLine - 1)
-        Refuse("Not enough usertree data.");
+        RefuseData("Not enough usertree data.");
     data.userTrees.clear();
     for (std::int32_t t = 1; t <= param.lNumUserTree; ++t) data.userTrees += data.lines[countLine + t] + '\n';
     if (data.userTrees.empty()) data.userTrees.assign(1, '\0');
@@ -149,8 +195,7 @@ void ReadSpeciesNames(CntMLData& data, std::int16_t iContChar) {
     const std::size_t first = FirstSpeciesLine(iContChar);
     for (std::int32_t k = 0; k < data.species; ++k) {
         const std::size_t at = first + static_cast<std::size_t>(k);
-        if (at >= data.lines.size())
-            Refuse(kTooFewSpeciesLines);
+        if (at >= data.lines.size()) RefuseTooFewSpeciesLines(data, first);
         const std::size_t blank = data.lines[at].find(' ');
         if (blank != std::string::npos) data.names.push_back(data.lines[at].substr(0, blank));
     }
@@ -159,40 +204,31 @@ void ReadSpeciesNames(CntMLData& data, std::int16_t iContChar) {
 void PrepareCntMLData(CntMLData& data, ContMLParam& param) {
     std::size_t width = 0;
     for (const std::string& name : data.names) width = std::max(width, name.size());
-    param.lNameWidth = static_cast<std::int32_t>(width);
+    param.lNameWidth = static_cast<std::int32_t>(std::min<std::size_t>(width, std::numeric_limits<std::int32_t>::max()));
     param.lNumSpecies = static_cast<std::int32_t>(data.names.size());
     param.lNumLoci = data.loci;
-    data.namesBuffer.clear();
-    // Byte by byte: the buffer's fields are bytes, whatever characters they hold.
-    for (const std::string& name : data.names) data.namesBuffer += name + std::string(width - name.size(), ' ');
 
     // Every count below comes from the file's header and is checked against
     // the lines that must hold it before anything is sized from it.
-    if (param.lNumSpecies == 0) Refuse("No species line of the data file starts with a name and a blank.");
+    if (param.lNumSpecies == 0) RefuseData("No species line of the data file starts with a name and a blank.");
     const std::size_t first = FirstSpeciesLine(param.iContChar);
     if (param.iContChar == 1) {
         param.lNumTotalCol = param.lNumFreeCol = data.loci;
     } else {
         const std::vector<std::string> tokens = data.lines.size() > 1 ? Tokens(data.lines[1]) : std::vector<std::string>{};
-        if (static_cast<std::int32_t>(tokens.size()) < data.loci) Refuse("Not enough loci provided in source file.");
+        if (static_cast<std::int32_t>(tokens.size()) < data.loci) RefuseData("Not enough loci provided in source file.");
         data.alleleCounts.assign(static_cast<std::size_t>(data.loci), 0);
         std::int64_t total = 0;
         for (std::size_t l = 0; l < data.alleleCounts.size(); ++l) {
-            const double count = std::nearbyint(tree::ReadLenientNumber(tokens[l]));
-            if (count < 1 || count > std::numeric_limits<std::int16_t>::max())
-                Refuse("The number of alleles of locus " + std::to_string(l + 1) + " must be a whole number from 1 on.");
-            data.alleleCounts[l] = static_cast<std::int16_t>(count);
+            data.alleleCounts[l] = AlleleCount(data, tokens[l], l);
             total += data.alleleCounts[l];
         }
         param.lNumTotalCol = static_cast<std::int32_t>(total);
         param.lNumFreeCol = param.lNumTotalCol - data.loci;
     }
-    if (first + data.names.size() > data.lines.size()) Refuse(kTooFewSpeciesLines);
-    for (std::int32_t k = 0; k < param.lNumSpecies; ++k) {
-        const std::size_t line = first + static_cast<std::size_t>(k);
-        RequireValues(Tokens(data.lines[line]).size(), param, k);
-        RequireFiniteValues(data, line, ValuesNeeded(param));
-    }
+    if (first + data.names.size() > data.lines.size()) RefuseTooFewSpeciesLines(data, first);
+    for (std::int32_t k = 0; k < param.lNumSpecies; ++k)
+        RequireFiniteValues(data, first + static_cast<std::size_t>(k), param);
     if (param.iContChar == 1) data.alleleCounts.assign(static_cast<std::size_t>(data.loci), 0);
     data.matrix = numeric::Matrix(static_cast<std::size_t>(param.lNumSpecies),
                                   static_cast<std::size_t>(param.lNumTotalCol));
@@ -209,7 +245,7 @@ void ReadaSpeciesFrequency(const std::string& line, std::int32_t k, numeric::Mat
     const char* source = "ReadaSpeciesFrequency";
     const std::vector<std::string> tokens = Tokens(line);
     const std::string species = std::to_string(k);
-    RequireValues(tokens.size(), param, k);
+    RequireValues(tokens, param, "species line " + std::to_string(k + 1));
     const bool continuous = param.iContChar == 1;
     const auto row = static_cast<std::size_t>(k);
     std::size_t c = 0, t = 1;
@@ -223,7 +259,7 @@ void ReadaSpeciesFrequency(const std::string& line, std::int32_t k, numeric::Mat
             s += v;
             if (!continuous) {
                 if (v < 0)
-                    RaiseError(errnum::UserDefined, source,
+                    Refuse(errnum::UserDefined, source,
                                "Allele Frequency " + std::to_string(t) + " is negative in species : " + species);
                 if (v > 0.000001) v = std::sqrt(v);
             }
@@ -234,7 +270,7 @@ void ReadaSpeciesFrequency(const std::string& line, std::int32_t k, numeric::Mat
         if (m > 0.000001) m = std::sqrt(m);
         if (m < 0) {
             if (m <= -0.02)
-                RaiseError(errnum::UserDefined, source,
+                Refuse(errnum::UserDefined, source,
                            "Allele Frequency " + std::to_string(t) + " error in species : " + species + "." + kCrLf +
                                kCrLf +
                                "Please check if file contains all alleles or with one allele missing, and choose "

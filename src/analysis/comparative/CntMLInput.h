@@ -42,8 +42,7 @@ struct CntMLData {
     std::string file;                      // named when a value is refused
     std::int32_t species = 0;
     std::int32_t loci = 0;  // loci, or characters
-    std::vector<std::string> names;
-    std::string namesBuffer;  // species × name width, blank-padded
+    std::vector<std::string> names;  // as the file gives them, each held once
     std::vector<std::int16_t> alleleCounts;
     numeric::Matrix matrix;
     std::string userTrees = std::string(1, '\0');  // each tree then LF; one zero byte when none
@@ -62,14 +61,18 @@ bool ReadCntMLText(std::string& sFileStr, CntMLData& data, std::string& message,
 bool DetectGeneFrequencies(const CntMLData& data);
 
 // The species names of the mode (0 gene frequencies, 1 continuous): the
-// text of each species line before its first blank. Raises the message of
-// the wrong mode when the lines run out.
+// text of each species line before its first blank. Refuses, naming the
+// file, when the lines run out (the wrong mode, or a header giving more
+// species than the file holds).
 void ReadSpeciesNames(CntMLData& data, std::int16_t iContChar);
 
-// The names buffer, the allele counts, the data matrix and (with user trees
-// chosen) the user-tree buffer, with the switches that follow from them.
-// Raises the messages of missing loci and user trees; a species line that
-// fails stops the filling at that species.
+// The name width, the allele counts, the data matrix and (with user trees
+// chosen) the user-tree buffer, with the switches that follow from them. The
+// names stay a list: a buffer padded to the longest name would cost species
+// times that name, gigabytes for one long name among thousands. Refuses
+// missing loci, species values and user trees and a value that is not one
+// finite number, naming the file, the line and the value; nothing is sized
+// from the header before the lines that must hold it are checked.
 void PrepareCntMLData(CntMLData& data, ContMLParam& param);
 
 // One species line into row k of the matrix: values as read in continuous

@@ -61,10 +61,10 @@ ProgramInput Replicate(const CntMLData& data, const ContMLParam& param, bool boo
     return in;
 }
 
-std::int16_t CallProgram(const ProgramInput& in, const std::string& namesBuffer, const std::string& userTrees,
+std::int16_t CallProgram(const ProgramInput& in, const std::vector<std::string>& names, const std::string& userTrees,
                          std::vector<double>& values, std::string& output) {
     values = Flattened(in.matrix);
-    return x_contml(in.param, values, namesBuffer, userTrees, in.counts, output);
+    return x_contml(in.param, values, names, userTrees, in.counts, output);
 }
 
 void ShowTree(const std::string& newick, int treeType, bool lengths) {
@@ -156,9 +156,9 @@ std::optional<std::string> RunContML(const CntMLData& data, const ContMLParam& p
                                      const UnitDraw& draw) {
     const bool resample = resampling.resample && resampling.replicates >= 1;
     if (resample && param.iUserTree == 1)
-        RaiseError(errnum::UserDefined, kCntMLCaption, "User trees cannot be combined with resampling.");
+        Refuse(errnum::UserDefined, kCntMLCaption, "User trees cannot be combined with resampling.");
     if (resample && param.lNumLoci < 2)
-        RaiseError(errnum::UserDefined, kCntMLCaption,
+        Refuse(errnum::UserDefined, kCntMLCaption,
                    "Resampling needs at least two loci (characters); the data hold " + std::to_string(param.lNumLoci) +
                        ".");
     std::vector<std::string> trees;
@@ -169,7 +169,7 @@ std::optional<std::string> RunContML(const CntMLData& data, const ContMLParam& p
             ThrowIfCancelled("RunContML");
             const ProgramInput in = Replicate(data, param, resampling.bootstrap, i, draw);
             std::string output;
-            const std::int16_t code = CallProgram(in, data.namesBuffer, data.userTrees, values, output);
+            const std::int16_t code = CallProgram(in, data.names, data.userTrees, values, output);
             if (code != 0) {
                 MessageBoxRequest box;
                 box.text = "Continuous Maximum Likelihood Internal error:" + std::to_string(code) + kCrLf + output;
@@ -186,8 +186,11 @@ std::optional<std::string> RunContML(const CntMLData& data, const ContMLParam& p
     } else {
         const ProgramInput in{param, data.matrix, data.alleleCounts};
         std::string output;
-        if (CallProgram(in, data.namesBuffer, data.userTrees, values, output) != 0)
-            RaiseError(errnum::UserDefined, kCntMLCaption, output);
+        const std::int16_t code = CallProgram(in, data.names, data.userTrees, values, output);
+        // Data the program cannot take are the user's to mend; anything else
+        // is the program's failure, passed through as it said it.
+        if (code == static_cast<std::int16_t>(ContmlResult::BadInput)) Refuse(errnum::UserDefined, kCntMLCaption, output);
+        if (code != 0) RaiseError(errnum::UserDefined, kCntMLCaption, output);
         trees.push_back(output);
     }
 

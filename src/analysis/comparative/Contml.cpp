@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
+#include <string_view>
 
 #include "foundation/DOSOutput.h"
 #include "foundation/LineBreak.h"
@@ -45,21 +47,17 @@ struct Failure {
     std::string reason;
 };
 
-std::vector<std::string> NamesOf(const ContMLParam& param, const std::string& namesBuffer) {
-    const auto width = static_cast<std::size_t>(std::max(param.lNameWidth, 0));
-    if (param.lNumSpecies < 0 || namesBuffer.size() < width * static_cast<std::size_t>(param.lNumSpecies))
-        throw Failure{ContmlResult::BadInput, "The names buffer is shorter than the species need."};
+std::vector<std::string> NamesOf(const ContMLParam& param, const std::vector<std::string>& species) {
+    if (param.lNumSpecies < 0 || species.size() < static_cast<std::size_t>(param.lNumSpecies))
+        throw Failure{ContmlResult::BadInput, "The names are fewer than the species."};
     std::vector<std::string> names;
-    for (std::int32_t i = 0; i < param.lNumSpecies; ++i) {
-        std::string name = namesBuffer.substr(static_cast<std::size_t>(i) * width, width);
-        name.erase(name.find_last_not_of(' ') + 1);
-        names.push_back(tree::NewickName(name));
-    }
-    for (std::size_t i = 0; i < names.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (names[i] == names[j])
-                throw Failure{ContmlResult::BadInput,
-                              "Two species have the name \"" + names[i] + "\" in tree text; names must differ."};
+    std::set<std::string_view> seen;
+    names.reserve(static_cast<std::size_t>(param.lNumSpecies));
+    for (std::int32_t i = 0; i < param.lNumSpecies; ++i) names.push_back(tree::NewickName(species[static_cast<std::size_t>(i)]));
+    for (const std::string& name : names)
+        if (!seen.insert(name).second)
+            throw Failure{ContmlResult::BadInput,
+                          "Two species have the name " + tree::QuotedValue(name) + " in tree text; names must differ."};
     return names;
 }
 
@@ -197,10 +195,10 @@ std::vector<double> GeneFrequencyLocusLnL(ContmlSession& session, const ContMLPa
     return values;
 }
 
-std::string RunContml(const ContMLParam& param, std::vector<double>& data, const std::string& namesBuffer,
+std::string RunContml(const ContMLParam& param, std::vector<double>& data, const std::vector<std::string>& species,
                       const std::string& userTrees, const std::vector<std::int16_t>& alleleCounts) {
     CheckData(param, data, alleleCounts);
-    const std::vector<std::string> names = NamesOf(param, namesBuffer);
+    const std::vector<std::string> names = NamesOf(param, species);
     if (param.lOutgroup < 1 || param.lOutgroup > param.lNumSpecies)
         throw Failure{ContmlResult::BadInput, "The outgroup is not one of the species."};
     if (access(ContmlProgramPath().c_str(), X_OK) != 0)
@@ -226,7 +224,7 @@ std::string RunContml(const ContMLParam& param, std::vector<double>& data, const
     if (param.iContChar == 1) {
         for (const std::string& tree : trees) {
             const std::vector<double> perLocus =
-                ContinuousLocusLnL(tree, data, param.lNumSpecies, param.lNumTotalCol);
+                ContinuousLocusLnL(tree, data, param.lNumSpecies, param.lNumTotalCol, names);
             values.insert(values.end(), perLocus.begin(), perLocus.end());
         }
     } else {
@@ -326,7 +324,7 @@ std::vector<std::string> SplitTreeFile(const std::string& text) {
 }
 
 std::vector<double> ContinuousLocusLnL(const std::string& treeText, const std::vector<double>& data,
-                                       std::int32_t rows, std::int32_t columns) {
+                                       std::int32_t rows, std::int32_t columns, const std::vector<std::string>& names) {
     std::unique_ptr<tree::MyNode> root;
     std::string error;
     if (!tree::ParseNHTreeText(treeText, root, error) || !root)
@@ -335,10 +333,15 @@ std::vector<double> ContinuousLocusLnL(const std::string& treeText, const std::v
     std::vector<double> lnL(width, 0.0);
     std::vector<int> seen(static_cast<std::size_t>(std::max(rows, 0)), 0);
     // Each subtree comes back as its value, the extra variance its pruning
-    // adds to the branch above it, and (through lnL) its contrasts.
+    // adds to the branch above it, a tip of it (for messages) and (through
+    // lnL) its contrasts.
     struct Pruned {
         std::vector<double> x;
         double extra = 0;
+        std::size_t row = 0;
+    };
+    const auto nameOf = [&](std::size_t row) {
+        return tree::QuotedValue(row < names.size() ? names[row] : tree::sTmpNamePrefix() + std::to_string(row));
     };
     const std::function<Pruned(const tree::MyNode&)> prune = [&](const tree::MyNode& node) -> Pruned {
         if (node.Children.empty()) {
@@ -352,7 +355,7 @@ std::vector<double> ContinuousLocusLnL(const std::string& treeText, const std::v
                 RaiseError(errnum::InvalidCall, "ContinuousLocusLnL", "The tree's tip \"" + tip + "\" is not a row.");
             return {std::vector<double>(data.begin() + static_cast<std::ptrdiff_t>(row * width),
                                         data.begin() + static_cast<std::ptrdiff_t>((row + 1) * width)),
-                    0.0};
+                    0.0, row};
         }
         Pruned joined = prune(*node.Children[0]);
         double v = node.Children[0]->BranchLen + joined.extra;
@@ -360,7 +363,12 @@ std::vector<double> ContinuousLocusLnL(const std::string& treeText, const std::v
             const Pruned other = prune(*node.Children[i]);
             const double v2 = node.Children[i]->BranchLen + other.extra;
             const double V = v + v2;
-            if (!(V > 0)) RaiseError(errnum::DivisionByZero, "ContinuousLocusLnL", "Two sister branches of length 0.");
+            if (!(V > 0))
+                Refuse(errnum::DivisionByZero, "ContinuousLocusLnL",
+                       "Species " + nameOf(joined.row) + " and " + nameOf(other.row) +
+                           " hang on sister branches of length 0 in the tree (the same values, or user-tree lengths "
+                           "of 0), so the likelihood of each character cannot be computed. Please leave one of them "
+                           "out or give the branches a length.");
             for (std::size_t k = 0; k < width; ++k) {
                 const double c = joined.x[k] - other.x[k];
                 lnL[k] += -0.5 * std::log(V) - c * c / (2 * V);
@@ -377,11 +385,11 @@ std::vector<double> ContinuousLocusLnL(const std::string& treeText, const std::v
     return lnL;
 }
 
-std::int16_t x_contml(const ContMLParam& param, std::vector<double>& data, const std::string& namesBuffer,
+std::int16_t x_contml(const ContMLParam& param, std::vector<double>& data, const std::vector<std::string>& names,
                       const std::string& userTrees, const std::vector<std::int16_t>& alleleCounts,
                       std::string& output, std::int32_t /*reserved*/) {
     try {
-        output = RunContml(param, data, namesBuffer, userTrees, alleleCounts);
+        output = RunContml(param, data, names, userTrees, alleleCounts);
         return static_cast<std::int16_t>(ContmlResult::Done);
     } catch (const Failure& failure) {
         output = failure.reason;
@@ -389,7 +397,7 @@ std::int16_t x_contml(const ContMLParam& param, std::vector<double>& data, const
     } catch (const RunError& error) {
         if (error.number() == errnum::DialogCancelled) throw;
         output = error.description();
-        return static_cast<std::int16_t>(ContmlResult::ProgramFailed);
+        return static_cast<std::int16_t>(error.isRefusal() ? ContmlResult::BadInput : ContmlResult::ProgramFailed);
     } catch (const std::exception& error) {
         output = error.what();
         return static_cast<std::int16_t>(ContmlResult::ProgramFailed);

@@ -27,14 +27,15 @@ std::uint32_t ContmlSeed();
 enum class ContmlResult : std::int16_t { Done = 0, BadInput = 1, NoProgram = 2, ProgramFailed = 3 };
 
 // One run on the prepared data set: `data` holds species × lNumTotalCol
-// values row by row (square roots of frequencies in gene-frequency mode), the
-// names buffer lNumSpecies names of lNameWidth characters, `userTrees` the
+// values row by row (square roots of frequencies in gene-frequency mode),
+// `names` the lNumSpecies names (a list, not a buffer padded to
+// lNameWidth, so that one long name costs its own length), `userTrees` the
 // trees each ended by a line feed. 0 with the tree text in `output`; with user
 // trees the trees with their fitted lengths, one per line, and the per-locus
 // log-likelihoods at the start of `data` (tree t, locus k at t × lNumLoci +
 // k; `data` grows when they need more room). Otherwise the code with the
 // reason in `output`. The seventh argument is unused.
-std::int16_t x_contml(const ContMLParam& param, std::vector<double>& data, const std::string& namesBuffer,
+std::int16_t x_contml(const ContMLParam& param, std::vector<double>& data, const std::vector<std::string>& names,
                       const std::string& userTrees, const std::vector<std::int16_t>& alleleCounts,
                       std::string& output, std::int32_t reserved = 0);
 
@@ -55,8 +56,11 @@ std::vector<std::string> SplitTreeFile(const std::string& text);
 // The restricted log-likelihood of each character on a tree whose tips are
 // "xzxz" + row, with contml's scale (no 2π term): Σ −½ ln V − c² / 2V over
 // the contrasts c and their variances V. `data` holds the rows of
-// `columns` values. Raises error 5 for a tree that is not one over the rows.
+// `columns` values. Raises error 5 for a tree that is not one over the rows;
+// refuses (error 11, naming the species of `names`, row by row) two sister
+// branches of length 0, whose contrast has no variance.
 std::vector<double> ContinuousLocusLnL(const std::string& treeText, const std::vector<double>& data,
-                                       std::int32_t rows, std::int32_t columns);
+                                       std::int32_t rows, std::int32_t columns,
+                                       const std::vector<std::string>& names = {});
 
 }  // namespace korvi::analysis::comparative

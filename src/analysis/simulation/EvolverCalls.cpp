@@ -280,6 +280,17 @@ namespace {
 // A size of a data set as a message shows it: a long one cut short.
 std::string ShownSize(const std::string& size) { return size.size() <= 12 ? size : tree::QuotedValue(size); }
 
+// evolver writes every state as a letter, whatever the kind of data.
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A character as a message shows it: in quotes, or by its code when it
+// cannot be printed.
+std::string ShownCharacter(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code >= 0x7F) return "the byte with code " + std::to_string(code);
+    return "\"" + std::string(1, c) + "\"";
+}
+
 }  // namespace
 
 bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
@@ -333,6 +344,12 @@ bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNum
             i = stop + 1;
         }
         const std::size_t letters = out.size() - before;
+        const auto odd = std::find_if_not(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), IsAsciiLetter);
+        if (odd != out.end()) {
+            why = "sequence " + name + " of data set " + std::to_string(sets) + " holds " + ShownCharacter(*odd) +
+                  ", which is not a letter" + where();
+            return false;
+        }
         if (static_cast<std::int32_t>(letters) != lNumSite) {
             why = "sequence " + name + " of data set " + std::to_string(sets) + " has " + std::to_string(letters) +
                   " letters instead of " + std::to_string(lNumSite) + where();

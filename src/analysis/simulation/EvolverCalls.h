@@ -68,8 +68,9 @@ std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix
                              std::string& sError);
 
 // The sequences of evolver's mc.paml, one per LF-ended line. False, with the
-// reason, unless it holds exactly lNumSet blocks of lNumSeq sequences named
-// S1, S2, ... in turn, each of lNumSite letters.
+// reason and the line, unless it holds exactly lNumSet blocks of lNumSeq
+// sequences named S1, S2, ... in turn, each of lNumSite letters (A to Z, a to
+// z: a digit, "*", "#" or a NUL byte is no state).
 bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
                 std::string& sOut, std::string& why);
 

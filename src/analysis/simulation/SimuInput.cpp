@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -32,17 +33,73 @@ std::string StateLabel(SimuType type, int i, const std::array<std::string, 64>& 
     }
 }
 
+// The position after the quoted name that opens at `open` ('' stands for
+// one quote inside it); the end of the text when it is not closed.
+std::size_t AfterQuoted(std::string_view text, std::size_t open) {
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] != '\'') continue;
+        if (i + 1 < text.size() && text[i + 1] == '\'') {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return text.size();
+}
+
+// The position after the comment that opens at `open`; the end of the text
+// when it is not closed.
+std::size_t AfterComment(std::string_view text, std::size_t open) {
+    const std::size_t close = text.find(']', open);
+    return close == std::string_view::npos ? text.size() : close + 1;
+}
+
 // Why a branch length written in the tree cannot be simulated on: one that
-// is not a finite number or is negative; "" when every length can.
-std::string BranchLengthProblem(const std::string& tree) {
-    for (std::size_t colon = tree.find(':'); colon != std::string::npos; colon = tree.find(':', colon + 1)) {
-        const std::size_t end = std::min(tree.find_first_of(",);[", colon + 1), tree.size());
-        const std::string_view length = std::string_view(tree).substr(colon + 1, end - colon - 1);
+// is not one finite number or is negative; "" when every length can.
+// Quoted names are passed over whole, whatever they hold.
+std::string BranchLengthProblem(std::string_view tree) {
+    for (std::size_t i = 0; i < tree.size();) {
+        if (tree[i] == '\'') {
+            i = AfterQuoted(tree, i);
+            continue;
+        }
+        if (tree[i++] != ':') continue;
+        const std::size_t end = std::min(tree.find_first_of(",);[", i), tree.size());
+        const std::string_view length = tree.substr(i, end - i);
         const std::optional<double> value = tree::ReadFiniteNumber(length);
         if (!value) return "The branch length " + tree::QuotedValue(length) + " is not a finite number.";
         if (*value < 0) return "The branch length " + tree::QuotedValue(length) + " is negative.";
+        i = end;
     }
     return "";
+}
+
+bool IsControl(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return (code < 0x20 && c != '\t' && c != '\r' && c != '\n') || code == 0x7F;
+}
+
+// Why a control character in the tree (a NUL byte in a name) cannot be
+// used; "" when there is none. The name shows it as its code.
+std::string ControlCharacterProblem(std::string_view tree) {
+    const std::size_t at =
+        static_cast<std::size_t>(std::find_if(tree.begin(), tree.end(), IsControl) - tree.begin());
+    if (at == tree.size()) return "";
+    const std::size_t from = tree.find_last_of("(),:;", at) + 1;
+    const std::size_t to = std::min(tree.find_first_of("(),:;", at), tree.size());
+    std::string shown;
+    for (const char c : tree.substr(from, to - from)) {
+        if (!IsControl(c)) {
+            shown += c;
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        shown += code;
+    }
+    return "The name " + tree::QuotedValue(shown) + " in the tree holds a control character (code " +
+           std::to_string(static_cast<unsigned char>(tree[at])) +
+           "), which no tree program reads as part of a name. Please remove it from the file.";
 }
 
 void Normalise(StateFreq& freq, int count, double total) {
@@ -131,19 +188,34 @@ std::optional<StateFreq> ReadFreqText(SimuType type, const std::string& text, st
 }
 
 std::optional<std::string> TreeOfFileText(const std::string& text) {
-    const std::size_t open = text.find('(');
-    if (open == std::string::npos) return std::nullopt;
-    const std::size_t end = text.find(';', open + 4);
+    // A "(" or ";" inside a comment, or a ";" inside a quoted name, neither
+    // starts nor ends the tree.
+    std::size_t open = std::string::npos, end = std::string::npos;
+    for (std::size_t i = 0; i < text.size() && end == std::string::npos;) {
+        const char c = text[i];
+        if (c == '[') {
+            i = AfterComment(text, i);
+        } else if (open == std::string::npos) {
+            if (c == '(') open = i;
+            ++i;
+        } else if (c == '\'') {
+            i = AfterQuoted(text, i);
+        } else {
+            if (c == ';' && i >= open + 4) end = i;
+            ++i;
+        }
+    }
     if (end == std::string::npos) return std::nullopt;
     std::string tree = text.substr(open, end - open + 1);
     if (const std::size_t bracket = tree.find('['); bracket != std::string::npos)
-        return tree::StripTreeComments(tree, bracket);
+        tree = tree::StripTreeComments(tree, bracket);
     tree::RemoveChars(tree, " \t\r\n");
     return tree;
 }
 
 std::optional<NumberedTree> NumberTreeLeaves(const std::string& tree, std::string& why) {
-    why = BranchLengthProblem(tree);
+    why = ControlCharacterProblem(tree);
+    if (why.empty()) why = BranchLengthProblem(tree);
     if (!why.empty()) return std::nullopt;
     std::unique_ptr<tree::MyNode> root;
     std::string error;
@@ -167,6 +239,11 @@ std::optional<NumberedTree> NumberTreeLeaves(const std::string& tree, std::strin
             return std::nullopt;
         }
     numbered.length = tree::SumBranchLen(tree);
+    if (!std::isfinite(numbered.length)) {
+        why = "The branch lengths of the tree add up to more than the largest number a double holds, so the tree "
+              "has no length to simulate along. Please scale the lengths down.";
+        return std::nullopt;
+    }
     const std::size_t last = tree.rfind(';');
     numbered.sTree = last == std::string::npos ? tree + ";" : tree.substr(0, last + 1);
     tree::ReplaceOTUNameByIndex(numbered.sTree, numbered.sTreeOTU, leaves, false, "");

@@ -38,6 +38,8 @@ std::optional<StateFreq> ReadFreqText(SimuType type, const std::string& text, st
 
 // The tree of a tree file's text: from its first "(" to the first ";" at or
 // beyond four characters past it, without blanks and bracketed comments.
+// Brackets are comments before the tree too, and quoted names are read
+// whole, so a "(" or ";" inside either is no part of the tree's frame.
 // Nothing when the text holds no such tree.
 std::optional<std::string> TreeOfFileText(const std::string& text);
 
@@ -51,9 +53,11 @@ struct NumberedTree {
 };
 
 // Nothing, with the reason in `why`, when the text is not a tree the
-// simulation can run on (unbalanced, unreadable, fewer than three leaves,
-// two leaves of one name, or a branch length that is negative or not a
-// finite number).
+// simulation can run on: unbalanced or unreadable, a control character (a
+// NUL byte) in a name, fewer than two leaves (evolver simulates two
+// sequences but not one), two leaves of one name, a branch length that is
+// negative or not one finite number, or lengths whose sum is beyond the
+// range of a double.
 std::optional<NumberedTree> NumberTreeLeaves(const std::string& tree, std::string& why);
 
 // The reason a run of lNumSeq sequences of lSeqLen sites in lNumSet sets on

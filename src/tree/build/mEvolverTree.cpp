@@ -62,7 +62,7 @@ TreeSet ReadTreeSet(const std::string& text, std::int32_t& declaredTrees) {
         std::unique_ptr<MyNode> root;
         std::string error;
         if (!ReadNHTree(piece, root, false, error, ""))
-            RaiseError(errnum::InvalidCall, "ECalculateBiPartitions",
+            Refuse(errnum::InvalidCall, "ECalculateBiPartitions",
                        "Tree " + std::to_string(set.trees.size() + 1) + ": " + error);
         set.trees.push_back(std::move(root));
     }
@@ -128,7 +128,7 @@ std::string OneAgainstOthers(const TreeSet& set, SplitCollection& splits) {
                                                                     inner.end());
     const bool resolved = std::all_of(partitions.begin(), partitions.end(), [](const auto& p) { return p.second >= 0; });
     if (!resolved || static_cast<std::int32_t>(partitions.size()) != n - 3)
-        RaiseError(errnum::InvalidCall, "ECalculateBiPartitions",
+        Refuse(errnum::InvalidCall, "ECalculateBiPartitions",
                    "Tree 1 is not fully resolved: it has " + std::to_string(splits.SplitsOfTree(0).size()) +
                        " bipartitions, not " + std::to_string(n - 3) + ".");
 
@@ -364,9 +364,11 @@ void OneAgainstOthersReport(const std::string& output, std::int32_t t, std::int3
     for (std::int32_t k = 0; k < p; ++k) {
         out += FormatIntFixed(k + 1, 4) + PadFixed(partitions[k].reportBranch, 9, false);
         for (std::int32_t otu : partitions[k].otus) {
+            // The comparison numbers the OTUs of the trees it was given, 1 to n.
             if (otu < 1 || otu > n)
                 RaiseError(errnum::SubscriptOutOfRange, "GetBiPartitionDist",
-                           "A partition names OTU " + std::to_string(otu) + ".");
+                           "The comparison's output lists OTU " + std::to_string(otu) + " in partition " +
+                               std::to_string(k + 1) + ", but the trees have OTUs 1 to " + std::to_string(n) + ".");
             out += " " + names[otu - 1];
         }
         out += kCrLf;

@@ -115,15 +115,15 @@ bool IsBlank(std::string_view text) {
 double ReadLenientNumber(std::string_view text) {
     double value = 0.0;
     if (!ValueOfScan(ScanNumber(text), value))
-        RaiseError(errnum::Overflow, "ReadLenientNumber",
-                   "The number " + QuotedValue(text) + " is beyond the range of a double.");
+        Refuse(errnum::Overflow, "ReadLenientNumber",
+               "The number " + QuotedValue(text) + " is beyond the range of a double.");
     return value;
 }
 
 std::optional<double> ReadFiniteNumber(std::string_view text) {
     const NumberScan scan = ScanNumber(text);
     double value = 0.0;
-    if (scan.digits.empty() ? !IsBlank(text) : !ValueOfScan(scan, value))
+    if (scan.digits.empty() ? !IsBlank(text) : !IsBlank(text.substr(scan.end)) || !ValueOfScan(scan, value))
         return std::nullopt;
     return value;
 }

@@ -14,13 +14,13 @@ namespace korvi::tree {
 // The longest leading part of the text that reads as a decimal number
 // (blanks, tabs and line feeds skipped anywhere, optional sign, digits, "."
 // and an optional exponent); 0 when the text does not start with a number.
-// A number beyond the range of a double raises error 6, naming the text.
+// A number beyond the range of a double is refused (error 6), naming the text.
 double ReadLenientNumber(std::string_view text);
 
-// For data values that must be numbers: the number the text starts with, as
-// ReadLenientNumber reads it; 0 for a blank text; nothing when the text
-// starts with no number (a word, nan, inf) or with one beyond the range of a
-// double.
+// For data values that must be numbers: the number the whole text (blanks
+// around it aside) is, as ReadLenientNumber reads it; 0 for a blank text;
+// nothing when the text is not one number ("nan", "inf", a word, "0.2x",
+// "0x1A", "0,2", "0.2.5") or is one beyond the range of a double.
 std::optional<double> ReadFiniteNumber(std::string_view text);
 
 // The text in quotes for a message, cut after 24 characters.

@@ -105,7 +105,7 @@ TEST(AlignedReadBack, OutputIsTakenOnlyWhenItMatchesWhatWasSent) {
     const Case bad[] = {
         {Records({"S0"}, {"ACGU"}), "returned 1 sequences instead of 2"},
         {Records({"S0", "S2"}, {"ACGU", "A-GU"}), "named \"S2\""},
-        {Records({"S0", "S0"}, {"ACGU", "ACGU"}), "named \"S0\""},
+        {Records({"S0", "S0"}, {"ACGU", "ACGU"}), "returned the sequence named \"S0\" twice (records 1 and 2)."},
         {Records({"S0", "S1"}, {"ACGU", "A-G"}), "different lengths"},
         {Records({"S0", "S1"}, {"ACGU", "A-GA"}), "residues of sequence 2"},
         {Records({"S0", "S1"}, {"ACGU", "A-G-"}), "residues of sequence 2"},
@@ -145,6 +145,16 @@ TEST(AlignedReadBack, OutputIsTakenOnlyWhenItMatchesWhatWasSent) {
     EXPECT_EQ(back.aligned, Args({"MKu*", "M--?"}));
     EXPECT_FALSE(TakeAlignmentBack(Records({"S0", "S1"}, {"ACU", "A-U"}), names, {"AC?U", "A?U"}, false, back, error));
     EXPECT_NE(error.find("residues of sequence 1"), std::string::npos) << error;
+}
+
+TEST(AlignedReadBack, ANameGivenTwiceIsCalledRepeated) {
+    // S0 twice and S2 missing: the repeat is what is wrong, not a stranger.
+    const seqio::SeqRecords out =
+        seqio::ParseFASTA(korvi::test::ReadWholeFile(KORVI_TEST_DATA "/hostile/aligner-2-duplicate-and-missing.fas"), "");
+    AlignedBack back;
+    std::string error;
+    EXPECT_FALSE(TakeAlignmentBack(out, PlaceholderNames(3, false), {"ACGTAC", "ACTAC", "ACGTAC"}, false, back, error));
+    EXPECT_EQ(error, "The aligner returned the sequence named \"S0\" twice (records 1 and 2).");
 }
 
 TEST(AlignedReadBack, AnAlignerThatWroteNothingIsNamedPlainly) {

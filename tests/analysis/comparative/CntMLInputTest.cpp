@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstddef>
 
 #include "analysis/comparative/CntMLInput.h"
 #include "support/RunErrorChecks.h"
+#include "support/TempFolder.h"
 
 namespace korvi::analysis::comparative {
 namespace {
@@ -57,7 +60,9 @@ TEST(CntMLInput, ModeAndNames) {
     const CaughtError wrong = test::Raised([&] { ReadSpeciesNames(characters, 0); });
     EXPECT_EQ(wrong.source, kCntMLCaption);
     EXPECT_EQ(wrong.description,
-              "Not enough species data in source file , maybe you choose the wrong input format setting .");
+              "Not enough species data in source file the data file , maybe you choose the wrong input format setting "
+              ". Its first line gives 3 species, and 2 species lines follow.");
+    EXPECT_TRUE(wrong.refusal);
 
     // One token more than loci on line 1: a species line.
     EXPECT_FALSE(DetectGeneFrequencies(ReadText("3 2\nA 1 2\nB 3 4\nC 5 6\n")));
@@ -76,7 +81,7 @@ TEST(CntMLInput, StoredFrequencies) {
         {"0.7 0.35", {}, " error in species : 1."},
         {"0.0000005 0", {0.0000005, 0, std::sqrt(1 - 0.0000005)}, nullptr},
         {"0.2 -0.1", {}, "Allele Frequency 2 is negative in species : 1"},
-        {"0.2", {}, "Not enough allele data in this species : 1"},
+        {"0.2", {}, "Not enough allele data for species Sp (species line 2): it gives 1 value of the 2 needed for 1 locus."},
     };
     for (const FrequencyCase& c : cases) {
         ContMLParam param;
@@ -114,20 +119,19 @@ TEST(CntMLInput, PreparedDataSet) {
     EXPECT_EQ(param.lNumLoci, 2);
     EXPECT_EQ(param.lNumTotalCol, 5);
     EXPECT_EQ(param.lNumFreeCol, 3);
-    EXPECT_EQ(data.namesBuffer, "Alpha    Beta     GammaLong");
+    EXPECT_EQ(data.names, (std::vector<std::string>{"Alpha", "Beta", "GammaLong"}));
     EXPECT_EQ(data.alleleCounts, (std::vector<std::int16_t>{2, 3}));
     EXPECT_NEAR(data.matrix(0, 1), std::sqrt(0.5), 1e-12);
     EXPECT_NEAR(data.matrix(2, 4), std::sqrt(0.4), 1e-12);
     EXPECT_EQ(data.userTrees, std::string(1, '\0'));
 
-    // Fields are bytes, also for names of several-byte characters.
+    // The width counts bytes, also for names of several-byte characters.
     CntMLData accented = ReadText("4 1\nA\xc3\xa9 1\nB 2\nC 3\nD 4\n");
     ReadSpeciesNames(accented, 1);
     ContMLParam characters;
     characters.iContChar = 1;
     PrepareCntMLData(accented, characters);
     EXPECT_EQ(characters.lNameWidth, 3);
-    EXPECT_EQ(accented.namesBuffer, "A\xc3\xa9" "B  C  D  ");
 
     // User trees: the count line after the species, then the trees.
     CntMLData trees = ReadText("3 1\nA 1\nB 2\nC 3\n2\n(A,B,C);\n((A,B),C);\n");
@@ -167,8 +171,112 @@ TEST(CntMLInput, PreparedDataSet) {
     CntMLData lastShort = ReadText("3 2\nA 1 2\nB 3 4\nC 5\n");
     ReadSpeciesNames(lastShort, 1);
     EXPECT_EQ(test::Raised([&] { PrepareCntMLData(lastShort, wide); }).description,
-              "Not enough allele data in this species : 2");
+              "Not enough values for species C (line 4 of the data file): it gives 1 value of the 2 needed for 2 "
+              "characters. Please complete the line or correct the header.");
     EXPECT_EQ(lastShort.matrix.rows(), 0u);
+}
+
+// What the preparation of a file's text refuses, read as the window reads
+// it (the file named) in the given mode.
+CaughtError PreparationRefusal(std::string text, const std::string& file, std::int16_t mode) {
+    return test::Raised([&] {
+        CntMLData data;
+        std::string message;
+        ASSERT_TRUE(ReadCntMLText(text, data, message, file)) << message;
+        ReadSpeciesNames(data, mode);
+        ContMLParam param;
+        param.iContChar = mode;
+        PrepareCntMLData(data, param);
+    });
+}
+
+std::string DataFile(const std::string& name) { return std::string(KORVI_TEST_DATA) + "/" + name; }
+
+TEST(CntMLInput, AValueIsReadWholeInEveryLayout) {
+    // Species Aa's second character under a header.
+    const struct {
+        const char* file;
+        const char* value;
+    } files[] = {{"nonfinite/cntml-08-comma.txt", "0,2"},
+                 {"nonfinite/cntml-09-trail.txt", "0.2x"},
+                 {"nonfinite/cntml-10-hex.txt", "0x1A"},
+                 {"nonfinite/cntml-11-twodots.txt", "0.2.5"}};
+    for (const auto& f : files) {
+        const std::string path = DataFile(f.file);
+        const CaughtError e = PreparationRefusal(test::ReadWholeFile(path), path, 1);
+        EXPECT_EQ(e.description, "Line 2 of " + path + ": the value \"" + f.value +
+                                     "\" of species Aa is not a finite number.");
+        EXPECT_EQ(e.number, errnum::TypeMismatch);
+        EXPECT_TRUE(e.refusal);
+    }
+    // The same fields as allele frequencies, as a table of species in
+    // columns, and as a number of alleles.
+    for (const std::string value : {"0,2", "0.2x", "0x1A", "0.2.5"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(PreparationRefusal("3 1\n2\nAa " + value + "\nBb 0.5\nCc 0.5\n", "genes.txt", 0).description,
+                  "Line 3 of genes.txt: the value \"" + value + "\" of species Aa is not a finite number.");
+        std::string table = "Aa Bb Cc\n1 2 3\n" + value + " 4 5\n";
+        CntMLData data;
+        std::string message;
+        EXPECT_EQ(test::Raised([&] { ReadCntMLText(table, data, message, "table.txt"); }).description,
+                  "Line 3 of table.txt: the value \"" + value + "\" of species Aa is not a finite number.");
+        EXPECT_EQ(PreparationRefusal("3 1\n" + value + "\nAa 0.5\nBb 0.5\nCc 0.5\n", "genes.txt", 0).description,
+                  "Line 2 of genes.txt: the number of alleles of locus 1, \"" + value +
+                      "\", must be a whole number from 1 on.");
+    }
+    EXPECT_EQ(PreparationRefusal("3 1\n2\nAa 0.5\nBb 0.5\nCc 0.5\n", "genes.txt", 0).number, 0);
+}
+
+TEST(CntMLInput, AMissingValueOrSpeciesLineNamesTheFile) {
+    const std::string empty = DataFile("nonfinite/cntml-06-empty.txt");
+    const std::string huge = DataFile("hostile/contml-1-huge-header.txt");  // 2147483647 species over two lines
+    const struct {
+        std::string file;
+        std::string sentence;
+    } files[] = {
+        {empty, "Not enough values for species Aa (line 2 of " + empty +
+                    "): it gives 1 value of the 2 needed for 2 characters. Please complete the line or correct the "
+                    "header."},
+        {huge, "Not enough species data in source file " + huge +
+                   " , maybe you choose the wrong input format setting . Its first line gives 2147483647 species, "
+                   "and 2 species lines follow."},
+    };
+    for (const auto& f : files) {
+        const CaughtError e = PreparationRefusal(test::ReadWholeFile(f.file), f.file, 1);
+        EXPECT_EQ(e.description, f.sentence);
+        EXPECT_TRUE(e.refusal);
+    }
+    EXPECT_EQ(PreparationRefusal("3 2\n2 2\nAa 0.5\nBb 0.5 0.5\nCc 0.5 0.5\n", "genes.txt", 0).description,
+              "Not enough allele data for species Aa (line 3 of genes.txt): it gives 1 value of the 2 needed for 2 "
+              "loci. Please complete the line or correct the header.");
+}
+
+// Bytes the heap holds for the program now.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST(CntMLInput, OneLongNameAmongThousandsCostsItsOwnLength) {
+    // 3,000 species, the first named by 2,000,000 letters: names padded to
+    // the longest would take 6 GB.
+    std::string text = "3000 1\n" + std::string(2'000'000, 'X') + " 1.0\n";
+    for (int i = 0; i < 2999; ++i) text += "s" + std::to_string(i) + " " + std::to_string(i) + ".5\n";
+    const std::size_t fileBytes = text.size();
+    const std::size_t before = HeapInUse();
+    CntMLData data;
+    std::string message;
+    ASSERT_TRUE(ReadCntMLText(text, data, message, "long.txt")) << message;
+    ReadSpeciesNames(data, 1);
+    ContMLParam param;
+    param.iContChar = 1;
+    PrepareCntMLData(data, param);
+    EXPECT_LT(HeapInUse() - std::min(before, HeapInUse()), 8 * fileBytes);
+    EXPECT_EQ(param.lNameWidth, 2'000'000);
+    EXPECT_EQ(param.lNumSpecies, 3000);
+    EXPECT_EQ(data.names.front(), std::string(2'000'000, 'X'));
+    EXPECT_EQ(data.names.back(), "s2998");
+    EXPECT_EQ(data.matrix(2999, 0), 2998.5);
 }
 
 TEST(CntMLInput, NoSpeciesIsRefusedBeforeAnythingIsSized) {

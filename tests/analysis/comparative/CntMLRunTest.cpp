@@ -143,6 +143,12 @@ TEST_F(CntMLRun, RefusedAndFailedRuns) {
                   .description.find("at least two loci"),
               std::string::npos);
 
+    // Data the program cannot take are refused with its reason.
+    const PreparedRun three = PrepareRun("3 2\nA 1 2\nB 2 3\nC 4 1\n", continuous);
+    const CaughtError few = test::Raised([&] { RunContML(three.data, three.param, {}, nullptr); });
+    EXPECT_EQ(few.description, "contml needs at least four species.");
+    EXPECT_TRUE(few.refusal);
+
     const PreparedRun run = PrepareRun(kContinuousChars, continuous);
     const std::string kept = ContmlProgramPath();
     ContmlProgramPath() = "/nonexistent/contml";

@@ -66,7 +66,7 @@ Direct RunDirect(const std::string& infile, const std::string& intree, const std
 std::string RunAdapter(const AdapterInput& p, std::vector<double>& data, std::uint64_t generatorSeed) {
     Random::global().seed(generatorSeed);
     std::string output;
-    const std::int16_t code = x_contml(p.param, data, p.data.namesBuffer, p.data.userTrees, p.data.alleleCounts, output);
+    const std::int16_t code = x_contml(p.param, data, p.data.names, p.data.userTrees, p.data.alleleCounts, output);
     EXPECT_EQ(code, 0) << output;
     return output;
 }
@@ -180,7 +180,14 @@ TEST(Contml, RestrictedLikelihoodOfAWorkedTree) {
     ASSERT_EQ(lnL.size(), 1u);
     EXPECT_NEAR(lnL[0], -0.5 * std::log(2.0) - 1 - 0.5 * std::log(2.5), 1e-12);
     EXPECT_RUN_ERROR(ContinuousLocusLnL("(xzxz0:1,xzxz1:1);", {0, 2, 1}, 3, 1), errnum::InvalidCall);
-    EXPECT_RUN_ERROR(ContinuousLocusLnL("(xzxz0:0,xzxz1:0,xzxz2:1);", {0, 2, 1}, 3, 1), errnum::DivisionByZero);
+    // Two sisters without length: a contrast without variance, refused naming them.
+    const CaughtError zero =
+        test::Raised([] { ContinuousLocusLnL("(xzxz2:1,(xzxz0:0,xzxz1:0):0);", {0, 2, 1}, 3, 1, {"Aa", "Bb", "Cc"}); });
+    EXPECT_EQ(zero.number, errnum::DivisionByZero);
+    EXPECT_TRUE(zero.refusal);
+    EXPECT_EQ(zero.description, "Species \"Aa\" and \"Bb\" hang on sister branches of length 0 in the tree (the same "
+                                "values, or user-tree lengths of 0), so the likelihood of each character cannot be "
+                                "computed. Please leave one of them out or give the branches a length.");
 }
 
 TEST(Contml, MenuAnswers) {
@@ -218,7 +225,7 @@ TEST(Contml, RefusalsAndNamesBack) {
         const AdapterInput q = PrepareInput(text, param);
         std::vector<double> values = Flattened(q.data.matrix);
         std::string output;
-        EXPECT_EQ(x_contml(q.param, values, q.data.namesBuffer, q.data.userTrees, q.data.alleleCounts, output),
+        EXPECT_EQ(x_contml(q.param, values, q.data.names, q.data.userTrees, q.data.alleleCounts, output),
                   static_cast<std::int16_t>(expected))
             << text;
         EXPECT_NE(output.find(piece), std::string::npos) << output;

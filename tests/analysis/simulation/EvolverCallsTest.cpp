@@ -13,6 +13,7 @@
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
 #include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
 
 namespace korvi::analysis::simulation {
 namespace {
@@ -124,6 +125,25 @@ TEST(McPaml, ASizeBeyondADoubleIsADataSetOfTheWrongSize) {
     EXPECT_EQ(why, "a data set has the size 3 x \"" + std::string(24, '9') + "...\" (400 characters) instead of "
                    "3 x 9 (line 1 of mc.paml)");
     EXPECT_EQ(out, "kept");
+}
+
+TEST(McPaml, OnlyLettersAreStates) {
+    std::string out = "kept", why;
+    // A row of S1 holding "*", "#", digits and more.
+    EXPECT_FALSE(ReadMcPaml(test::ReadWholeFile(KORVI_TEST_DATA "/hostile/mcpaml-junk-letters.txt"), 3, 10, 2, out, why));
+    EXPECT_EQ(why, "sequence S1 of data set 1 holds \"*\", which is not a letter (line 3 of mc.paml)");
+    EXPECT_EQ(out, "kept");
+    const struct {
+        std::string row;
+        const char* shown;
+    } rows[] = {
+        {std::string("ACG\0T", 5), "the byte with code 0"}, {"AC#GT", "\"#\""}, {"A1CGT", "\"1\""}, {"ACGT-", "\"-\""},
+    };
+    for (const auto& r : rows) {
+        EXPECT_FALSE(ReadMcPaml("2 5\nS1 ACGTA\nS2 " + r.row + "\n", 2, 5, 1, out, why));
+        EXPECT_EQ(why, std::string("sequence S2 of data set 1 holds ") + r.shown + ", which is not a letter (line 3 of mc.paml)");
+    }
+    EXPECT_TRUE(ReadMcPaml("2 5\nS1 ACGTA\nS2 acgty\n", 2, 5, 1, out, why)) << why;
 }
 
 const std::string kTree5 = "((1:0.1,2:0.2):0.05,3:0.3,(4:0.1,5:0.2):0.1);";

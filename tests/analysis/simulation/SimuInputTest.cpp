@@ -82,6 +82,28 @@ TEST(SimuTree, FileTreesAreNumberedInLeafOrder) {
 
     EXPECT_FALSE(TreeOfFileText("no tree here"));
     EXPECT_FALSE(TreeOfFileText("(A,B)"));
+    // Brackets are comments before the tree too, and a quoted name is read
+    // whole: neither starts nor ends the tree.
+    const struct {
+        const char* text;
+        const char* tree;
+    } framed[] = {
+        {"[;(x,y);]('a;b':1,[c:2;]'c''d':2,(e:1,f:1)'in;ner':1);", "('a;b':1,'c''d':2,(e:1,f:1)'in;ner':1);"},
+        {"[(x,y)] (A,\n[a;\nb]B,C);", "(A,B,C);"},
+        {"[(x,y);] no tree", nullptr},
+    };
+    for (const auto& f : framed) {
+        const auto found = TreeOfFileText(f.text);
+        EXPECT_EQ(found, f.tree ? std::optional<std::string>(f.tree) : std::nullopt) << f.text;
+    }
+    const auto quoted = NumberTreeLeaves("('a;b':1,'c''d':2,(e:1,f:1)'in;ner':1);", why);
+    ASSERT_TRUE(quoted) << why;
+    EXPECT_EQ(quoted->sTreeOTU.size(), 4u);
+    EXPECT_DOUBLE_EQ(quoted->length, 6);
+    // evolver simulates along two leaves, not along one.
+    EXPECT_TRUE(NumberTreeLeaves("(x:1,y:2);", why)) << why;
+    EXPECT_FALSE(NumberTreeLeaves("(x:1);", why));
+    EXPECT_EQ(why, "A simulation tree needs at least two leaves.");
     const struct {
         const char* tree;
         const char* reason;

@@ -11,14 +11,18 @@
 namespace korvi::tree {
 namespace {
 
-TEST(ReadFiniteNumber, ANumberAtTheStartOrNothing) {
+TEST(ReadFiniteNumber, TheWholeFieldIsOneNumberOrNothing) {
     const struct {
         std::string text;
         std::optional<double> value;
     } cases[] = {
-        {"1.5", 1.5},     {" -2e3 ", -2000.0}, {"0.25x", 0.25},      {"", 0.0},           {"   ", 0.0},
-        {"1e-999", 0.0},  {"nan", {}},         {"-nan", {}},         {"inf", {}},         {"-inf", {}},
-        {"abc", {}},      {"1e999", {}},       {"-1e999", {}},       {std::string(400, '9'), {}},
+        {"1.5", 1.5},     {" -2e3 ", -2000.0}, {"7\t\r\n", 7.0},     {".5", 0.5},         {"+5.", 5.0},
+        {"", 0.0},        {"   ", 0.0},        {"1e-999", 0.0},     {"nan", {}},         {"-nan", {}},
+        {"inf", {}},      {"-inf", {}},        {"abc", {}},         {"1e999", {}},       {"-1e999", {}},
+        {std::string(400, '9'), {}},
+        // A field that only starts with a number is not that number.
+        {"0.25x", {}},    {"0,2", {}},         {"0x1A", {}},        {"0.2.5", {}},       {"1e", {}},
+        {"1e5x", {}},     {"2 x", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadFiniteNumber(c.text), c.value) << c.text;
 }
@@ -27,6 +31,7 @@ TEST(ReadLenientNumber, ABeyondADoubleIsRefusedNamingTheText) {
     EXPECT_EQ(ReadLenientNumber("nan"), 0.0);
     const CaughtError e = test::Raised([] { ReadLenientNumber(" 1e999"); });
     EXPECT_EQ(e.number, errnum::Overflow);
+    EXPECT_TRUE(e.refusal);
     EXPECT_EQ(e.description, "The number \"1e999\" is beyond the range of a double.");
     const CaughtError long400 = test::Raised([] { ReadLenientNumber(std::string(400, '9')); });
     EXPECT_EQ(long400.description,

@@ -39,9 +39,22 @@ std::int16_t Checked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 std::int32_t NumberOfDataSets(const QLineEdit* box) {
     const std::string text = fromQString(box->text());
-    if (!tree::IsWholeNumber(text)) RaiseError(errnum::TypeMismatch, kCntMLCaption, "Type mismatch");
+    if (!tree::IsWholeNumber(text))
+        Refuse(errnum::TypeMismatch, kCntMLCaption,
+               "The number of data sets " + tree::QuotedValue(text) + " is not a number. Please type a whole number.");
     const double value = tree::ReadLenientNumber(text);
     return value > 100000 ? 100000 : static_cast<std::int32_t>(value);
+}
+
+// A name as the outgroup list shows it: a very long one is cut (on a
+// character boundary), since Qt lays out an item's whole text, which takes
+// seconds and hundreds of megabytes for a name of millions of letters.
+QString ListedName(const std::string& name) {
+    constexpr std::size_t kShown = 40;
+    if (name.size() <= kShown) return toQString(name);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return toQString(name.substr(0, cut) + "...");
 }
 
 }  // namespace
@@ -202,7 +215,7 @@ void frmCntML::optContchar_Click(int index) {
     chkAll_->setEnabled(index == 0);
     cboOutGroup_->clear();
     ReadSpeciesNames(data_, param_.iContChar);
-    for (const std::string& name : data_.names) cboOutGroup_->addItem(toQString(name));
+    for (const std::string& name : data_.names) cboOutGroup_->addItem(ListedName(name));
     cboOutGroup_->setCurrentIndex(data_.names.empty() ? -1 : 0);
 }
 

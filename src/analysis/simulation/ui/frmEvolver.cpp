@@ -274,9 +274,10 @@ void frmEvolver::optTree_Click(int Index) {
         const std::string text = GetFileTextOrRaise(*path);
         const auto found = TreeOfFileText(text);
         if (!found) {
-            host().message(text.find(';') == std::string::npos
+            host().message(TrimWhiteSpace(text).empty()
                                ? "The file " + *path + " seems empty. Please try another file."
-                               : "The file " + *path + " holds no tree ending in \";\".",
+                               : "The file " + *path + " holds no tree: no Newick text from \"(\" to \";\" was "
+                                 "found in it. Please try another file.",
                            MsgButtons::OK, MsgIcon::None, "Warning");
             button->setChecked(false);
             return;

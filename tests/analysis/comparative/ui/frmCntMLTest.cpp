@@ -154,6 +154,11 @@ TEST_F(ContMLWindow, AValueThatIsNotAFiniteNumberIsRefusedWhereItStands) {
         {"cntml-nan-inf-values.txt", "Line 2 of " + data + "cntml-nan-inf-values.txt: the value \"nan\" of species Aa"},
         {"cntml-text-value.txt", "Line 2 of " + data + "cntml-text-value.txt: the value \"abc\" of species Aa"},
         {"cntml-overflow-value.txt", "Line 2 of " + data + "cntml-overflow-value.txt: the value \"1e999\" of species Aa"},
+        // Fields that only start with a number.
+        {"cntml-08-comma.txt", "Line 2 of " + data + "cntml-08-comma.txt: the value \"0,2\" of species Aa"},
+        {"cntml-09-trail.txt", "Line 2 of " + data + "cntml-09-trail.txt: the value \"0.2x\" of species Aa"},
+        {"cntml-10-hex.txt", "Line 2 of " + data + "cntml-10-hex.txt: the value \"0x1A\" of species Aa"},
+        {"cntml-11-twodots.txt", "Line 2 of " + data + "cntml-11-twodots.txt: the value \"0.2.5\" of species Aa"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -191,6 +196,19 @@ TEST_F(ContMLWindow, AValueThatIsNotAFiniteNumberIsRefusedWhereItStands) {
         EXPECT_EQ(e.description, "Line 3 of x.txt: the value \"" + std::string(value) +
                                      "\" of species Bb is not a finite number.");
     }
+}
+
+TEST_F(ContMLWindow, AVeryLongNameIsListedCut) {
+    // Qt lays out a list item's whole text: a name of millions of letters
+    // took seconds and hundreds of megabytes to show.
+    test::WriteWholeFile(dir / "long.txt", "4 1\n" + std::string(2'000'000, 'X') + " 1\nB 2\nC 3\nD 4\n");
+    QStringList listed;
+    Open(1, "long.txt", [&](frmCntML& w) {
+        const QComboBox* box = test::Control<QComboBox>(w, "cboOutGroup");
+        for (int i = 0; i < box->count(); ++i) listed << box->itemText(i);
+        test::Click(w, "cmdCancel");
+    });
+    EXPECT_EQ(listed, QStringList({QString(40, 'X') + "...", "B", "C", "D"}));
 }
 
 TEST_F(ContMLWindow, AlleleOptionsWithOneLocus) {

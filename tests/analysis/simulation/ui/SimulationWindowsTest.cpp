@@ -7,14 +7,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 
+#include "analysis/simulation/EvolverCalls.h"
 #include "analysis/simulation/SimuInput.h"
 #include "analysis/simulation/ui/frmEvolver.h"
 #include "analysis/simulation/ui/frmSeqMult.h"
 #include "foundation/Random.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
+#include "support/Installed.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -113,6 +116,10 @@ TEST_F(SimulationWindows, ATreeFileWithALengthThatIsNotAFiniteNumberOrIsNegative
         {"simtree-one-nan-length.nwk", "The branch length \"nan\" is not a finite number."},
         {"simtree-nan-inf-negative-lengths.nwk", "The branch length \"nan\" is not a finite number."},
         {"simtree-overflow-length.nwk", "The branch length \"1e999\" is not a finite number."},
+        // evolver reads "0x1A" as 26: the tree it would simulate is not the one the box sums.
+        {"simtree-09-trail.nwk", "The branch length \"0.2x\" is not a finite number."},
+        {"simtree-10-hex.nwk", "The branch length \"0x1A\" is not a finite number."},
+        {"simtree-11-twodots.nwk", "The branch length \"0.2.5\" is not a finite number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -143,6 +150,75 @@ TEST_F(SimulationWindows, ATreeFileWithALengthThatIsNotAFiniteNumberOrIsNegative
     EXPECT_FALSE(NumberTreeLeaves("(a:1,b:1,c:-5,d:1);", why));
     EXPECT_EQ(why, "The branch length \"-5\" is negative.");
     EXPECT_TRUE(NumberTreeLeaves("(a:1,b:1e-999,c:0,d);", why)) << why;
+}
+
+TEST_F(SimulationWindows, HostileTreeFilesAreRefusedSayingWhatIsWrong) {
+    const std::string data = KORVI_TEST_DATA "/hostile/";
+    const struct {
+        const char* file;
+        std::string message;
+    } cases[] = {
+        {"simtree-sum-overflow.nwk",
+         "The tree of the file " + data + "simtree-sum-overflow.nwk cannot be used. The branch lengths of the tree add "
+         "up to more than the largest number a double holds, so the tree has no length to simulate along. Please "
+         "scale the lengths down."},
+        {"simtree-nul-in-name.nwk",
+         "The tree of the file " + data + "simtree-nul-in-name.nwk cannot be used. The name \"b\\x00\" in the tree "
+         "holds a control character (code 0), which no tree program reads as part of a name. Please remove it from "
+         "the file."},
+        {"refusal-text-no-tree.nwk", "The file " + data + "refusal-text-no-tree.nwk holds no tree: no Newick text "
+                                     "from \"(\" to \";\" was found in it. Please try another file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui.messages.clear();
+        ui.answerFile(data + c.file);
+        ui.answerMessage(MsgResult::OK);
+        std::int32_t type = 1, n = 0, len = 0, sets = 0;
+        std::vector<std::string> seqs, names;
+        std::string out;
+        test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+            Type(w, "txtTreeLen", "2.5");
+            Click(w, "optTree0");
+            EXPECT_EQ(Text(w, "txtTreeLen"), "2.5");
+            Control<QPushButton>(w, "cmdCancel")->click();
+        });
+        EXPECT_FALSE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.message);
+    }
+}
+
+TEST_F(SimulationWindows, TheTreeOutsideCommentsIsTakenAndTwoLeavesAreSimulated) {
+    const std::string data = KORVI_TEST_DATA "/hostile/";
+    std::int32_t type = 1, n = 0, len = 0, sets = 0;
+    std::vector<std::string> seqs, names;
+    std::string out;
+    // "[;(x,y);]" before the tree is a comment, "a;b" and "in;ner" are quoted
+    // names: the tree is the one of four leaves, lengths 1 + 2 + 1 + 1 + 1.
+    ui.answerFile(data + "simtree-4-comment-quote-semicolon.nwk");
+    test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+        Click(w, "optTree0");
+        EXPECT_EQ(Text(w, "txtNumSeq"), "4");
+        EXPECT_EQ(Text(w, "txtTreeLen"), "6");
+        Control<QPushButton>(w, "cmdCancel")->click();
+    });
+    EXPECT_FALSE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+    EXPECT_TRUE(ui.messages.empty());
+
+    ASSERT_TRUE(test::Installed(EvolverProgramPath(), "paml"));
+    ui.answerFile(data + "simtree-two-leaves.nwk");
+    test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+        Click(w, "optTree0");
+        EXPECT_EQ(Text(w, "txtNumSeq"), "2");
+        EXPECT_EQ(Text(w, "txtTreeLen"), "3");
+        Type(w, "txtSeqLen", "60");
+        Control<QPushButton>(w, "cmdDone")->click();
+    });
+    ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(seqs.size(), 2u);
+    EXPECT_EQ(seqs[1].size(), 60u);
 }
 
 TEST_F(SimulationWindows, AminoAcidDataThenSeveralSetsCompared) {
