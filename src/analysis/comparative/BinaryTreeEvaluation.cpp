@@ -72,8 +72,7 @@ TreeBinaryFits FitBinaryTree(const std::string& newick, const std::vector<std::s
         FitBinaryOneParam(sSeq, sSeqName, lNumSeq, lSeqLen, states, *root, bar, fits.one);
     });
     if (failed) {
-        if (failed->number == errnum::DialogCancelled)
-            RaiseError(failed->number, failed->source, failed->description, failed->context);
+        if (failed->number == errnum::DialogCancelled) RaiseAgain(*failed);
         fits.problem = failed->description;
     }
     return fits;

@@ -115,7 +115,7 @@ public:
         if (std::isfinite(negLnL(alpha, beta))) return;
         for (std::size_t j = 0; j < patterns_.ofSite.size(); ++j)
             if (!std::isfinite(patternLnL_[static_cast<std::size_t>(patterns_.ofSite[j])]))
-                RaiseError(errnum::InvalidCall, source, "Site " + std::to_string(j + 1) + kImpossible);
+                Refuse(errnum::InvalidCall, source, "Site " + std::to_string(j + 1) + kImpossible);
     }
 
     void fillPatterns(BinaryFit& fit) const {
@@ -158,11 +158,94 @@ double LogOfStart(double rate) { return std::log(std::max(rate, kRateFloor)); }
 // fresh simplex gains no more than this in lnL.
 constexpr double kRestartGain = 1e-9;
 constexpr int kMaxSearches = 20;
+// The variance of the vertex values at which a search stops: loose while the
+// starts are compared (relative to lnL, whose modes lie further apart the
+// more sites there are), tight for the one searched to the end.
+constexpr double kScreenTolerance = 1e-6;
+constexpr double kFinalTolerance = 1e-10;
+// A rate below this share of the tree's scale may belong to a maximum at 0;
+// a search towards such a maximum begins with the rate at this share.
+constexpr double kSmallRate = 1e-2;
+constexpr double kNearZero = 1e-3;
 
 // The simplex around a point of log rates: each rate once raised by half.
 Simplex AroundLogRates(const std::vector<double>& x) {
     const double step = std::log(1.5);
     return {{x[0], x[1]}, {x[0] + step, x[1]}, {x[0], x[1] + step}};
+}
+
+// A simplex search of log rates; the simplex is left where it ended, and the
+// centroid it ends at is returned with minus lnL there at index 2 (the
+// objective's last evaluation).
+std::vector<double> Search(const ObjectiveN& negLnL, Simplex& simplex, double tol, ProgressSink* bar) {
+    std::vector<double> point, values;
+    SimplexMinLnL(negLnL, 2, simplex, 1.2, 0.6, tol, 500, bar, point, values);
+    return point;
+}
+
+// Where one search begins is not always where the maximum lies: besides the
+// fit's own start, searches begin with both rates at a tenth, once and ten
+// times the tree's scale (one over its length).
+std::vector<std::vector<double>> StartLogRates(double alpha, double beta, double scale) {
+    std::vector<std::vector<double>> starts{{LogOfStart(alpha), LogOfStart(beta)}};
+    for (const double factor : {0.1, 1.0, 10.0}) {
+        std::vector<double> start(2, LogOfStart(factor * scale));
+        if (start != starts.front()) starts.push_back(std::move(start));
+    }
+    return starts;
+}
+
+// A maximum at a rate of 0 is approached in that log rate only as fast as
+// lnL still changes there, which is ever more slowly: the simplex stops with
+// the rate small but not 0, and lnL short by about the rate itself. The
+// rate is set to 0 (a log rate of minus infinity) and the other one refined
+// by Brent's method; minus lnL there at index 2, or infinity when a site
+// needs the missing change.
+std::vector<double> WithRateZero(const ObjectiveN& negLnL, std::vector<double> from, std::size_t zero) {
+    const std::size_t other = 1 - zero;
+    from[zero] = -std::numeric_limits<double>::infinity();
+    const Objective1 along = [&](double& x) {
+        std::vector<double> point{from[0], from[1]};
+        point[other] = x;
+        return negLnL(point);
+    };
+    double start = from[other];
+    from[2] = along(start);
+    if (!std::isfinite(from[2])) return from;
+    double ax = from[other] - 0.1, bx = from[other], cx = 0.0, fa = 0.0, fb = 0.0, fc = 0.0;
+    BracketMinLnL(along, ax, bx, cx, fa, fb, fc);
+    from[2] = BrentMinLnL(along, ax, bx, cx, 1e-10, 200, nullptr, from[other]);
+    return from;
+}
+
+// Newton's steps on minus lnL in the log rates, the derivatives from central
+// differences, each kept only when it lowers the value. True when the
+// quadratic model there has its minimum at the point (positive curvature and
+// a promised gain of at most kRestartGain); false when the model cannot be
+// trusted (no positive curvature, a step that fails its promise).
+bool NewtonPolish(const ObjectiveN& negLnL, std::vector<double>& best) {
+    constexpr double h = 1e-3;
+    constexpr int kMaxSteps = 5;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        const auto at = [&](double d0, double d1) {
+            std::vector<double> x{best[0] + d0, best[1] + d1};
+            return negLnL(x);
+        };
+        const double f0 = best[2];
+        const double fp0 = at(h, 0.0), fm0 = at(-h, 0.0), f0p = at(0.0, h), f0m = at(0.0, -h);
+        const double fpp = at(h, h), fmm = at(-h, -h);
+        const double g0 = (fp0 - fm0) / (2.0 * h), g1 = (f0p - f0m) / (2.0 * h);
+        const double h00 = (fp0 - 2.0 * f0 + fm0) / (h * h), h11 = (f0p - 2.0 * f0 + f0m) / (h * h);
+        const double h01 = (fpp - fp0 - f0p + 2.0 * f0 - fm0 - f0m + fmm) / (2.0 * h * h);
+        const double det = h00 * h11 - h01 * h01;
+        if (!(h00 > 0.0) || !(det > 0.0)) return false;
+        const double d0 = -(h11 * g0 - h01 * g1) / det, d1 = -(h00 * g1 - h01 * g0) / det;
+        if (-(g0 * d0 + g1 * d1) / 2.0 <= kRestartGain) return true;
+        const double value = at(d0, d1);
+        if (!(value < f0)) return false;
+        best = {best[0] + d0, best[1] + d1, value};
+    }
+    return false;
 }
 
 struct TwoRates {
@@ -171,23 +254,51 @@ struct TwoRates {
     double lnL = 0.0;
 };
 
-// The maximum of the likelihood from the start rates; the objective (minus
-// lnL at the log rates) is evaluated last at the returned rates.
-TwoRates MaximiseTwoRates(const ObjectiveN& negLnL, double alpha, double beta, ProgressSink* bar) {
-    std::vector<double> best{LogOfStart(alpha), LogOfStart(beta), std::numeric_limits<double>::infinity()};
-    std::vector<double> point, values;
-    for (int search = 0; search < kMaxSearches; ++search) {
-        Simplex simplex = AroundLogRates(best);
-        SimplexMinLnL(negLnL, 2, simplex, 1.2, 0.6, 1e-10, 500, bar, point, values);
-        const double gain = best[2] - point[2];
-        if (gain >= 0.0) best = point;
-        if (gain > kRestartGain) continue;
-        if (gain < 0.0) {
-            std::vector<double> rates(best.begin(), best.begin() + 2);
-            negLnL(rates);
-        }
-        break;
+bool Finite(const std::vector<double>& logRates) { return std::isfinite(logRates[0]) && std::isfinite(logRates[1]); }
+
+// The maximum of the likelihood. Every start is searched to the loose
+// tolerance; the likelihood can also have a mode with one rate at 0, flat in
+// that log rate, which a search that reaches it cannot leave, so each rate is
+// also set to 0 with the other refined from the tree's scale. The best of
+// these is searched on to the tight tolerance (a rate of 0 from near 0),
+// then polished by Newton's steps (or, where they cannot be trusted,
+// searched afresh around itself), and a small rate tried at 0. The objective
+// (minus lnL at the log rates) is evaluated last at the returned rates.
+TwoRates MaximiseTwoRates(const ObjectiveN& negLnL, double alpha, double beta, double scale, ProgressSink* bar) {
+    const std::vector<std::vector<double>> starts = StartLogRates(alpha, beta, scale);
+    std::vector<double> best = starts.front();
+    best.push_back(negLnL(best));
+    Simplex bestSimplex = AroundLogRates(best);
+    const double screen = kScreenTolerance * std::max(1.0, std::fabs(best[2]));
+    for (const std::vector<double>& start : starts) {
+        Simplex simplex = AroundLogRates(start);
+        std::vector<double> point = Search(negLnL, simplex, screen, bar);
+        if (point[2] < best[2]) best = std::move(point), bestSimplex = std::move(simplex);
     }
+    for (std::size_t k = 0; k < 2; ++k) {
+        std::vector<double> edge = WithRateZero(negLnL, {std::log(scale), std::log(scale), 0.0}, k);
+        if (!(edge[2] < best[2])) continue;
+        std::vector<double> nearEdge = edge;
+        nearEdge[k] = LogOfStart(kNearZero * scale);
+        best = std::move(edge);
+        bestSimplex = AroundLogRates(nearEdge);
+    }
+    std::vector<double> point = Search(negLnL, bestSimplex, kFinalTolerance, bar);
+    if (point[2] <= best[2]) best = std::move(point);
+    for (int search = 0; search < kMaxSearches && Finite(best) && !NewtonPolish(negLnL, best); ++search) {
+        Simplex simplex = AroundLogRates(best);
+        point = Search(negLnL, simplex, kFinalTolerance, bar);
+        const double gain = best[2] - point[2];
+        if (gain >= 0.0) best = std::move(point);
+        if (gain <= kRestartGain) break;
+    }
+    for (std::size_t k = 0; k < 2 && Finite(best); ++k) {
+        if (RateAt(best[k]) >= kSmallRate * scale) continue;
+        std::vector<double> edge = WithRateZero(negLnL, best, k);
+        if (edge[2] < best[2]) best = std::move(edge);
+    }
+    std::vector<double> rates(best.begin(), best.begin() + 2);
+    negLnL(rates);
     return {RateAt(best[0]), RateAt(best[1]), -best[2]};
 }
 
@@ -210,8 +321,8 @@ StateMatrix CodeBinaryStates(const std::vector<std::string>& sSeq, const std::ve
     for (std::int32_t i = 0; i < lNumSeq; ++i) {
         const std::string& seq = sSeq[static_cast<std::size_t>(i)];
         if (seq.size() < static_cast<std::size_t>(lSeqLen))
-            RaiseError(errnum::InvalidCall, "CodeBinaryStates",
-                       "Sequence " + sSeqName[static_cast<std::size_t>(i)] + " is shorter than the others.");
+            Refuse(errnum::InvalidCall, "CodeBinaryStates",
+                   "Sequence " + sSeqName[static_cast<std::size_t>(i)] + " is shorter than the others.");
         for (std::int32_t j = 0; j < lSeqLen; ++j) {
             const char c = seq[static_cast<std::size_t>(j)];
             if (c == states.front())
@@ -221,10 +332,10 @@ StateMatrix CodeBinaryStates(const std::vector<std::string>& sSeq, const std::ve
             else if (c == '-' || c == '?')
                 m.cells.push_back(kMissingState);
             else
-                RaiseError(errnum::InvalidCall, "CodeBinaryStates",
-                           "Sequence " + sSeqName[static_cast<std::size_t>(i)] + " has \"" + std::string(1, c) +
-                               "\" at site " + std::to_string(j + 1) + ", which is neither of the states \"" +
-                               std::string(1, states.front()) + "\" and \"" + std::string(1, states.back()) + "\".");
+                Refuse(errnum::InvalidCall, "CodeBinaryStates",
+                       "Sequence " + sSeqName[static_cast<std::size_t>(i)] + " has \"" + std::string(1, c) +
+                           "\" at site " + std::to_string(j + 1) + ", which is neither of the states \"" +
+                           std::string(1, states.front()) + "\" and \"" + std::string(1, states.back()) + "\".");
         }
     }
     return m;
@@ -237,7 +348,7 @@ bool FitBinaryTwoParam(const std::vector<std::string>& sSeq, const std::vector<s
     const double start = 1.0 / data.treeLength();
     data.requirePossible(start, start, "FitBinaryTwoParam");
     const ObjectiveN negLnL = [&](std::vector<double>& x) { return data.negLnL(RateAt(x[0]), RateAt(x[1])); };
-    const TwoRates best = MaximiseTwoRates(negLnL, start, start, &bar);
+    const TwoRates best = MaximiseTwoRates(negLnL, start, start, start, &bar);
     fit.Alpha = best.Alpha;
     fit.Beta = best.Beta;
     fit.lnL = best.lnL;
@@ -294,8 +405,8 @@ bool GetLnL2ParamBySite(const StateMatrix& coded, const std::vector<std::string>
             const double alpha = fit.Freq[0] / tree.length, beta = fit.Freq[1] / tree.length;
             std::vector<double> start{LogOfStart(alpha), LogOfStart(beta)};
             if (!std::isfinite(negLnL(start)))
-                RaiseError(errnum::InvalidCall, "GetLnL2ParamBySite", "Character " + std::to_string(j + 1) + kImpossible);
-            const TwoRates best = MaximiseTwoRates(negLnL, alpha, beta, nullptr);
+                Refuse(errnum::InvalidCall, "GetLnL2ParamBySite", "Character " + std::to_string(j + 1) + kImpossible);
+            const TwoRates best = MaximiseTwoRates(negLnL, alpha, beta, 1.0 / tree.length, nullptr);
             fit.Alpha = best.Alpha;
             fit.Beta = best.Beta;
             fit.lnL = best.lnL;

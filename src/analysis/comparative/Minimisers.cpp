@@ -167,10 +167,14 @@ std::int32_t SimplexMinLnL(const ObjectiveN& f, std::int32_t n, Simplex& simplex
                 simplex[hi] = std::move(xc), values[hi] = fc;
             }
         }
-        double sum = 0.0, sumSq = 0.0;
-        for (double v : values) sum += v, sumSq += v * v;
+        // About the mean: at a large |lnL| the sum of squares less m * mean^2
+        // cancels to rounding noise and met the tolerance by chance.
+        double sum = 0.0;
+        for (double v : values) sum += v;
         const double mean = sum / static_cast<double>(m);
-        measure = (sumSq - static_cast<double>(m) * mean * mean) / n;
+        double sumSq = 0.0;
+        for (double v : values) sumSq += (v - mean) * (v - mean);
+        measure = sumSq / n;
         SetBar(bar, iter);
     }
     SetBar(bar, 0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <optional>
 
 #include "foundation/CharFilters.h"
 #include "foundation/LineBreak.h"
@@ -22,8 +24,9 @@ std::int32_t PairNumber(std::string_view text) {
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-// Error 9 whose box shows the reason under the standard text.
-[[noreturn]] void Refuse(const char* source, const std::string& reason) {
+// Error 9 whose box shows the reason under the standard text: a state of
+// the counts that their callers never hand over.
+[[noreturn]] void RaiseOutOfRange(const char* source, const std::string& reason) {
     RaiseError(errnum::SubscriptOutOfRange, source, reason, reason);
 }
 
@@ -35,8 +38,9 @@ void RequireAligned(const std::vector<std::string>& sSeqArray, const std::vector
         for (const std::int32_t k : {p.a, p.b})
             if (k >= static_cast<std::int32_t>(sSeqArray.size()) ||
                 sSeqArray[k].size() < static_cast<std::size_t>(lSeqLen))
-                Refuse(source, "Sequence " + std::to_string(k + 1) + " is shorter than the alignment of " +
-                               std::to_string(lSeqLen) + " sites.");
+                Refuse(errnum::SubscriptOutOfRange, source,
+                       "Sequence " + std::to_string(k + 1) + " is shorter than the alignment of " +
+                           std::to_string(lSeqLen) + " sites.");
 }
 
 // Which lists a codon change enters, by the pattern of differing positions:
@@ -77,6 +81,53 @@ void Tell(const DistrInfo& info, const std::string& caption) {
     if (info) info(caption);
 }
 
+// Where the table's variance with divisor N - 1 exceeds its mean but the one
+// with divisor N does not, the negative binomial is chosen while its shape has
+// no finite root: its measure ends in an error instead of falling back to the
+// Poisson. Counted in whole numbers, so the boundaries are decided exactly.
+bool NegBinShapeFails(const std::vector<std::int32_t>& table) {
+    __int128 sites = 0, sum = 0, sumSquares = 0;
+    for (std::size_t y = 0; y < table.size(); ++y) {
+        const __int128 count = table[y], value = static_cast<__int128>(y);
+        sites += count;
+        sum += count * value;
+        sumSquares += count * value * value;
+    }
+    const __int128 spread = sites * sumSquares - sum * sum;
+    return spread > (sites - 1) * sum && spread <= sites * sum;
+}
+
+// The fit measure of the model, or nothing where the model cannot be fitted.
+std::optional<double> InvariantMeasure(const std::vector<std::int32_t>& table, int nClasses,
+                                       numeric::Poisson0NegBin1KORVIDecide2 model) {
+    using Model = numeric::Poisson0NegBin1KORVIDecide2;
+    double N = 0.0;
+    bool poissonUsed = false;
+    if (model != Model::Poisson && NegBinShapeFails(table)) return std::nullopt;
+    switch (model) {
+        case Model::NegBin: return numeric::PinvFitNegBin(table, nClasses, N, poissonUsed);
+        case Model::Decide: return numeric::PinvFitDecide(table, nClasses, N, poissonUsed);
+        default: return numeric::PinvFitPoisson(table, nClasses, N);
+    }
+}
+
+// The number of class-0 sites whose removal fits the rest best. The measure
+// jumps wherever the upper classes pool differently, so it has several local
+// minima, and a search from one start can stop in any of them: every whole
+// number is tried (the first of equal values is kept).
+std::int32_t BestInvariantCount(std::vector<std::int32_t> table, int nClasses,
+                                numeric::Poisson0NegBin1KORVIDecide2 model) {
+    const std::int32_t f0 = table[0];
+    std::int32_t best = 0;
+    double bestValue = std::numeric_limits<double>::infinity();
+    for (std::int32_t u = 0; u <= f0; ++u) {
+        table[0] = f0 - u;
+        const std::optional<double> value = InvariantMeasure(table, nClasses, model);
+        if (value && *value < bestValue) best = u, bestValue = *value;
+    }
+    return best;
+}
+
 }  // namespace
 
 std::vector<SeqPair> PairsOfLabels(const std::vector<std::string>& pairLabels, std::int32_t lNumSeq) {
@@ -87,7 +138,7 @@ std::vector<SeqPair> PairsOfLabels(const std::vector<std::string>& pairLabels, s
         const std::int32_t a = first == std::string::npos ? 0 : PairNumber(std::string_view(label).substr(0, first));
         const std::int32_t b = last == std::string::npos ? 0 : PairNumber(std::string_view(label).substr(last + 1));
         if (a < 1 || b < 1 || a > lNumSeq || b > lNumSeq)
-            Refuse("PairsOfLabels",
+            Refuse(errnum::SubscriptOutOfRange, "PairsOfLabels",
                    "\"" + label + "\" does not name two of the " + std::to_string(lNumSeq) + " sequences.");
         pairs.push_back({a - 1, b - 1});
     }
@@ -146,7 +197,7 @@ std::vector<std::int32_t> SubstCountsPerSite(const std::vector<std::int32_t>& si
     std::vector<std::int32_t> counts(std::max(lSeqLen, 0), 0);
     for (const std::int32_t s : sites) {
         if (s < 0 || s >= lSeqLen)
-            Refuse("SubstCountsPerSite",
+            RaiseOutOfRange("SubstCountsPerSite",
                    "Site " + std::to_string(s) + " lies outside the " + std::to_string(lSeqLen) + " sites.");
         ++counts[s];
     }
@@ -172,11 +223,11 @@ void CountSiteTsTvAlongPairs(const std::vector<std::string>& sSeqArray, std::int
 
 std::vector<std::int32_t> SubstClassTable(const std::vector<std::int32_t>& SiteDiff, std::int32_t NumSiteDiff) {
     if (NumSiteDiff < 1 || NumSiteDiff > static_cast<std::int32_t>(SiteDiff.size()))
-        Refuse("SubstClassTable", "There are no per-site counts for " + std::to_string(NumSiteDiff) + " sites.");
+        RaiseOutOfRange("SubstClassTable", "There are no per-site counts for " + std::to_string(NumSiteDiff) + " sites.");
     const auto last = SiteDiff.begin() + NumSiteDiff;
     const std::int32_t largest = *std::max_element(SiteDiff.begin(), last);
     if (*std::min_element(SiteDiff.begin(), last) < 0)
-        Refuse("SubstClassTable", "A site has a negative number of substitutions.");
+        RaiseOutOfRange("SubstClassTable", "A site has a negative number of substitutions.");
     std::vector<std::int32_t> table(largest + 1, 0);
     for (auto it = SiteDiff.begin(); it != last; ++it) ++table[*it];
     return table;
@@ -260,12 +311,21 @@ bool GetPinv(const std::vector<std::string>& sSeqArray, std::int32_t lNumSeq, st
 bool GetPinv2(double Precision, double& Pinv, numeric::Poisson0NegBin1KORVIDecide2 Poisson0NegBin1KORVIDecide2,
               const std::vector<std::int32_t>& SiteDiff, std::int32_t NumSiteDiff, std::string& OutStr) {
     std::vector<std::int32_t> table = SubstClassTable(SiteDiff, NumSiteDiff);
-    int nClasses = static_cast<int>(table.size());
+    const int nClasses = static_cast<int>(table.size());
     if (nClasses < 2) {
         OutStr = "No site has a substitution, so there is no proportion of invariant sites to estimate." + kCrLf;
         return false;
     }
-    return numeric::PinvByIteration(table, nClasses, Pinv, Precision, Poisson0NegBin1KORVIDecide2, OutStr);
+    // The measure changes only at whole numbers of sites, so the best whole
+    // number is its minimum: the search is handed it as a bracket of no
+    // width, which writes the report's head, its one row and the estimate.
+    const double u = BestInvariantCount(table, nClasses, Poisson0NegBin1KORVIDecide2);
+    double xmin = 0.0, N = 0.0, fmin = 0.0;
+    if (!numeric::EstimatePinvBrent(u, u, u, Precision, xmin, table, nClasses, N, fmin, Poisson0NegBin1KORVIDecide2,
+                                    OutStr))
+        return false;
+    Pinv = xmin / (xmin + N);
+    return true;
 }
 
 }  // namespace korvi::phylo

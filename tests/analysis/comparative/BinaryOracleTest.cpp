@@ -302,9 +302,11 @@ TEST(BinaryOracle, LikelihoodsAndFitsAgreeWithPhytools) {
     EXPECT_LE(point[3], r["optimAmoeba"] + 1e-6);
 }
 
-// Felsenstein's pruning with ape's matrix exponential, the root weighted by
-// the given frequencies, and the maxima of the two-rate and one-rate models
-// over several starts (rates in log space).
+// Felsenstein's pruning with ape's matrix exponential over the distinct
+// columns, the root weighted by the given frequencies, and the maxima of the
+// two-rate and one-rate models over several starts (rates in log space: both
+// rates over eight orders of magnitude, each rate near 0 with the other at the
+// tree's scale, one rate twenty times the other), each polished by BFGS.
 const char* kPruningOracle = R"(
 suppressMessages(library(ape))
 source(commandArgs(TRUE)[1])
@@ -314,9 +316,13 @@ X <- matrix(unlist(strsplit(rows, "")), nrow = length(rows), byrow = TRUE, dimna
 X[X %in% c("-", "?")] <- NA
 X <- matrix(as.numeric(X), nrow(X), dimnames = dimnames(X))
 n <- length(tr$tip.label)
-lnL <- function(X, pi, a, b) {
-  L0 <- matrix(1, n + tr$Nnode, ncol(X)); L1 <- L0
-  tips <- X[tr$tip.label, , drop = FALSE]
+columns <- function(X) {
+  key <- apply(X, 2, paste, collapse = ","); first <- !duplicated(key)
+  list(X = X[, first, drop = FALSE], w = tabulate(match(key, key[first])))
+}
+lnL <- function(d, pi, a, b) {
+  L0 <- matrix(1, n + tr$Nnode, ncol(d$X)); L1 <- L0
+  tips <- d$X[tr$tip.label, , drop = FALSE]
   L0[1:n, ] <- ifelse(is.na(tips) | tips == 0, 1, 0)
   L1[1:n, ] <- ifelse(is.na(tips) | tips == 1, 1, 0)
   Q <- matrix(c(-a, a, b, -b), 2, 2, byrow = TRUE)
@@ -327,27 +333,28 @@ lnL <- function(X, pi, a, b) {
     m1 <- P[2, 1] * L0[c, ] + P[2, 2] * L1[c, ]
     L0[p, ] <- L0[p, ] * m0; L1[p, ] <- L1[p, ] * m1
   }
-  sum(log(pi[1] * L0[n + 1, ] + pi[2] * L1[n + 1, ]))
+  sum(d$w * log(pi[1] * L0[n + 1, ] + pi[2] * L1[n + 1, ]))
 }
 freq <- function(X) { f0 <- sum(X == 0, na.rm = TRUE) / sum(!is.na(X)); c(f0, 1 - f0) }
-best2 <- function(X, pi) {
-  f <- function(p) -lnL(X, pi, exp(p[1]), exp(p[2]))
-  starts <- log(1 / sum(tr$edge.length)) + c(-4, 0, 4)
-  -min(sapply(starts, function(s) {
-    o <- optim(c(s, s), f, control = list(reltol = 1e-14, maxit = 5000))
+best2 <- function(d, pi) {
+  f <- function(p) -lnL(d, pi, exp(p[1]), exp(p[2]))
+  s <- log(1 / sum(tr$edge.length))
+  starts <- rbind(cbind(s + c(-4, 0, 4), s + c(-4, 0, 4)), c(s - 12, s), c(s, s - 12), c(s + 3, s), c(s, s + 3))
+  -min(apply(starts, 1, function(start) {
+    o <- optim(start, f, control = list(reltol = 1e-14, maxit = 5000))
     optim(o$par, f, method = "BFGS", control = list(reltol = 1e-14))$value
   }))
 }
-best1 <- function(X, pi) -optimize(function(p) -lnL(X, pi, exp(p), exp(p)), c(-30, 10), tol = 1e-12)$objective
+best1 <- function(d, pi) -optimize(function(p) -lnL(d, pi, exp(p), exp(p)), c(-30, 10), tol = 1e-12)$objective
 if (exists("twoRates")) {
-  pi <- freq(X)
-  out("two", lnL(X, pi, twoRates[1], twoRates[2])); out("one", lnL(X, pi, oneRate, oneRate))
-  out("twoML", best2(X, pi)); out("oneML", best1(X, pi))
+  pi <- freq(X); d <- columns(X)
+  out("two", lnL(d, pi, twoRates[1], twoRates[2])); out("one", lnL(d, pi, oneRate, oneRate))
+  out("twoML", best2(d, pi)); out("oneML", best1(d, pi))
 }
 if (exists("siteAlpha")) for (j in seq_len(ncol(X))) {
-  x <- X[, j, drop = FALSE]; pi <- freq(x)
-  out(paste0("site", j), lnL(x, pi, siteAlpha[j], siteBeta[j]))
-  out(paste0("siteML", j), best2(x, pi)); out(paste0("siteOneML", j), best1(x, pi))
+  x <- X[, j, drop = FALSE]; pi <- freq(x); d <- columns(x)
+  out(paste0("site", j), lnL(d, pi, siteAlpha[j], siteBeta[j]))
+  out(paste0("siteML", j), best2(d, pi)); out(paste0("siteOneML", j), best1(d, pi))
 }
 )";
 
@@ -376,6 +383,71 @@ std::string TreeText(const std::string& file) {
     return text;
 }
 
+// Both whole-data fits against R: the same lnL at our rates, and R's maxima
+// reached. A lnL of some 1e5 is summed in another order in R.
+void ExpectWholeDataFitsReachRsMaxima(const std::string& newick, const std::vector<std::string>& names,
+                                      const std::vector<std::string>& rows) {
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    const std::unique_ptr<tree::MyNode> root = ParsedTree(newick);
+    ASSERT_TRUE(root);
+    const auto count = static_cast<std::int32_t>(rows.size()), sites = static_cast<std::int32_t>(rows[0].size());
+    BinaryFit two, one;
+    FitBinaryTwoParam(rows, names, count, sites, "01", *root, host.progress(), two);
+    FitBinaryOneParam(rows, names, count, sites, "01", *root, host.progress(), one);
+
+    std::map<std::string, double> r =
+        PruningOracle(newick, names, rows,
+                      "twoRates <- " + RVector({two.Alpha, two.Beta}) + "\noneRate <- " + RVector({one.Alpha}) + "\n");
+    ASSERT_TRUE(r.contains("twoML") && r.contains("oneML"));
+    const double sumError = 1e-12 * std::fabs(r["two"]) + 1e-8;
+    EXPECT_NEAR(two.lnL, r["two"], sumError);
+    EXPECT_NEAR(one.lnL, r["one"], sumError);
+    EXPECT_GE(two.lnL, r["twoML"] - 1e-5) << "rates " << two.Alpha << ", " << two.Beta;
+    EXPECT_GE(one.lnL, r["oneML"] - 1e-5);
+    EXPECT_GE(two.lnL, one.lnL);
+}
+
+// Every character's two-rate fit against R: the same lnL at our rates, R's
+// two-rate maximum reached, and never below R's one-rate maximum.
+void ExpectCharacterFitsReachRsMaxima(const std::string& newick, const std::vector<std::string>& names,
+                                      const std::vector<std::string>& rows, const StateMatrix& coded) {
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    const std::unique_ptr<tree::MyNode> root = ParsedTree(newick);
+    ASSERT_TRUE(root);
+    std::vector<CharacterFit> sites;
+    GetLnL2ParamBySite(coded, names, *root, host.progress(), sites);
+    ASSERT_EQ(sites.size(), rows[0].size());
+
+    std::vector<double> alpha, beta;
+    for (const CharacterFit& s : sites) alpha.push_back(s.Alpha), beta.push_back(s.Beta);
+    std::map<std::string, double> r =
+        PruningOracle(newick, names, rows, "siteAlpha <- " + RVector(alpha) + "\nsiteBeta <- " + RVector(beta) + "\n");
+    for (std::size_t j = 0; j < sites.size(); ++j) {
+        const std::string k = std::to_string(j + 1);
+        ASSERT_TRUE(r.contains("siteOneML" + k)) << k;
+        EXPECT_NEAR(sites[j].lnL, r["site" + k], 1e-8) << k;
+        EXPECT_GE(sites[j].lnL, r["siteML" + k] - 1e-5) << k << ": rates " << alpha[j] << ", " << beta[j];
+        EXPECT_GE(sites[j].lnL, r["siteOneML" + k]) << k;
+    }
+}
+
+struct FastaCharacters {
+    std::vector<std::string> names;
+    std::vector<std::string> rows;
+};
+
+FastaCharacters ReadFastaCharacters(const std::string& file) {
+    const seqio::SeqRecords fasta = seqio::ParseFASTA(test::ReadWholeFile(file));
+    return {fasta.sSeqName, fasta.sSeq};
+}
+
+StateMatrix Coded(const FastaCharacters& data) {
+    return CodeBinaryStates(data.rows, data.names, static_cast<std::int32_t>(data.rows.size()),
+                            static_cast<std::int32_t>(data.rows[0].size()), "01");
+}
+
 // ape's woodmouse sites with purines as 0 and pyrimidines as 1, the sites
 // with an unresolved base left out: 15 x 910 on its neighbour-joining tree,
 // whose length (0.066) makes the fits start far above the fitted rates.
@@ -392,26 +464,40 @@ TEST(BinaryOracle, WholeDataFitsOfPurinesAndPyrimidinesReachRsMaxima) {
         for (std::size_t i = 0; i < n; ++i) rows[i] += column[i] == 'A' || column[i] == 'G' ? '0' : '1';
     }
     ASSERT_EQ(rows[0].size(), 910u);
-    const std::string newick = TreeText(data + "woodmouse.nwk");
+    ExpectWholeDataFitsReachRsMaxima(TreeText(data + "woodmouse.nwk"), fasta.sSeqName, rows);
+}
 
-    test::ScriptedHost host;
-    test::UseHost use(host);
-    const std::unique_ptr<tree::MyNode> root = ParsedTree(newick);
-    ASSERT_TRUE(root);
-    const auto count = static_cast<std::int32_t>(n), sites = static_cast<std::int32_t>(rows[0].size());
-    BinaryFit two, one;
-    FitBinaryTwoParam(rows, fasta.sSeqName, count, sites, "01", *root, host.progress(), two);
-    FitBinaryOneParam(rows, fasta.sSeqName, count, sites, "01", *root, host.progress(), one);
+// phangorn's yeast with purines as 0 and pyrimidines as 1 (the columns with
+// another code left out: 8 x 127013), and its chloroplast with the
+// hydrophobic AVLIMFWC as 1 (19 x 5144), each on its neighbour-joining tree
+// rooted at the midpoint. At a lnL of 3e5 the simplex's stopping test must
+// not cancel to rounding noise.
+const char* kLargeBinaryData = R"(
+suppressMessages({library(ape); library(phangorn)})
+write <- function(x, name, tree) {
+  writeLines(as.vector(rbind(paste0(">", rownames(x)), apply(x, 1, paste, collapse = ""))), paste0(name, ".fas"))
+  tree <- midpoint(tree); tree$edge.length[tree$edge.length < 1e-6] <- 1e-6; tree$node.label <- NULL
+  write.tree(tree, paste0(name, ".nwk"))
+}
+data(yeast); m <- toupper(as.character(yeast))
+b <- ifelse(m %in% c("A", "G"), "0", ifelse(m %in% c("C", "T"), "1", NA)); dim(b) <- dim(m); rownames(b) <- rownames(m)
+write(b[, colSums(is.na(b)) == 0], "yeast", NJ(dist.ml(yeast)))
+data(chloroplast); m <- toupper(as.character(chloroplast))
+b <- ifelse(m %in% strsplit("AVLIMFWC", "")[[1]], "1", "0"); dim(b) <- dim(m); rownames(b) <- rownames(m)
+write(b, "chloroplast", NJ(dist.ml(chloroplast)))
+)";
 
-    std::map<std::string, double> r = PruningOracle(
-        newick, fasta.sSeqName, rows,
-        "twoRates <- " + RVector({two.Alpha, two.Beta}) + "\noneRate <- " + RVector({one.Alpha}) + "\n");
-    ASSERT_TRUE(r.contains("twoML") && r.contains("oneML"));
-    EXPECT_NEAR(two.lnL, r["two"], 1e-8);
-    EXPECT_NEAR(one.lnL, r["one"], 1e-8);
-    EXPECT_GE(two.lnL, r["twoML"] - 1e-5);
-    EXPECT_GE(one.lnL, r["oneML"] - 1e-5);
-    EXPECT_GE(two.lnL, one.lnL);
+TEST(BinaryOracle, WholeDataFitsOfLargeDataSetsReachRsMaxima) {
+    ASSERT_TRUE(test::InstalledR({"ape", "phangorn"}));
+    test::TempFolder dir;
+    test::WriteWholeFile(dir / "data.R", kLargeBinaryData);
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && Rscript data.R > /dev/null 2>&1").c_str()), 0);
+    for (const char* name : {"yeast", "chloroplast"}) {
+        SCOPED_TRACE(name);
+        const FastaCharacters data = ReadFastaCharacters(dir / (std::string(name) + ".fas"));
+        ASSERT_FALSE(data.rows.empty());
+        ExpectWholeDataFitsReachRsMaxima(TreeText(dir / (std::string(name) + ".nwk")), data.names, data.rows);
+    }
 }
 
 // Both characters of phytools' bony fish on its tree (length 6360), each
@@ -421,27 +507,26 @@ TEST(BinaryOracle, PerCharacterFitsOfBonyFishReachRsMaxima) {
     const std::string data = std::string(KORVI_TEST_DATA) + "/phylo/";
     const DiscreteTraitRead read = ReadDiscreteTraits(test::ReadWholeFile(data + "bonyfish.txt"), "bonyfish.txt", false);
     ASSERT_TRUE(read.ok()) << read.message;
-    const std::string newick = TreeText(data + "bonyfish.nwk");
+    ASSERT_EQ(read.states.cols, 2);
+    ExpectCharacterFitsReachRsMaxima(TreeText(data + "bonyfish.nwk"), read.traits.names, read.traits.values,
+                                     read.states);
+}
 
-    test::ScriptedHost host;
-    test::UseHost use(host);
-    const std::unique_ptr<tree::MyNode> root = ParsedTree(newick);
-    ASSERT_TRUE(root);
-    std::vector<CharacterFit> sites;
-    GetLnL2ParamBySite(read.states, read.traits.names, *root, host.progress(), sites);
-    ASSERT_EQ(sites.size(), 2u);
-
-    std::vector<double> alpha, beta;
-    for (const CharacterFit& s : sites) alpha.push_back(s.Alpha), beta.push_back(s.Beta);
-    std::map<std::string, double> r = PruningOracle(
-        newick, read.traits.names, read.traits.values,
-        "siteAlpha <- " + RVector(alpha) + "\nsiteBeta <- " + RVector(beta) + "\n");
-    for (std::size_t j = 0; j < sites.size(); ++j) {
-        const std::string k = std::to_string(j + 1);
-        ASSERT_TRUE(r.contains("siteOneML" + k)) << k;
-        EXPECT_NEAR(sites[j].lnL, r["site" + k], 1e-8) << k;
-        EXPECT_GE(sites[j].lnL, r["siteML" + k] - 1e-4) << k;
-        EXPECT_GE(sites[j].lnL, r["siteOneML" + k]) << k;
+// Twelve chloroplast characters, several with their maximum at a rate of 0
+// (from either state) and others with both rates large, where one start
+// does not find them all; and one character on 50 tips whose likelihood has
+// a second mode with the rate from 0 to 1 at 0, fitted alone and as the
+// whole data.
+TEST(BinaryOracle, FitsWithMaximaAtARateOfZeroReachRsMaxima) {
+    ASSERT_TRUE(test::InstalledR({"ape"}));
+    const std::string data = std::string(KORVI_TEST_DATA) + "/phylo/";
+    for (const char* name : {"chloroplast12", "fifty-tips"}) {
+        SCOPED_TRACE(name);
+        const FastaCharacters characters = ReadFastaCharacters(data + name + ".fas");
+        const std::string tree = std::string(name) == "fifty-tips" ? "fifty-tips.nwk" : "chloroplast.nwk";
+        ExpectCharacterFitsReachRsMaxima(TreeText(data + tree), characters.names, characters.rows, Coded(characters));
+        if (characters.rows[0].size() == 1)
+            ExpectWholeDataFitsReachRsMaxima(TreeText(data + tree), characters.names, characters.rows);
     }
 }
 

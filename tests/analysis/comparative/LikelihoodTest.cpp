@@ -153,6 +153,7 @@ TEST(BinaryFits, DataAndTreesTheFitsRefuse) {
         Strings seqs;
         const char* newick;
         const char* description;
+        bool refusal = false;  // raised as a refusal of the data where it is found
     };
     const std::vector<Case> cases = {
         {{"01", "01", "10", "11"}, "((A:0.1,B:0.2):0.05,(C:0.3,E:0.1):0.15);", "Tree tip E is not among the sequences."},
@@ -161,9 +162,9 @@ TEST(BinaryFits, DataAndTreesTheFitsRefuse) {
         {{"01", "01", "10", "11"}, "((A:0.1,B:-0.2):0.05,(C:0.3,D:0.1):0.15);",
          "The tree has a branch of negative or undefined length."},
         {{"01", "02", "10", "11"}, kFourTips,
-         "Sequence B has \"2\" at site 2, which is neither of the states \"0\" and \"1\"."},
+         "Sequence B has \"2\" at site 2, which is neither of the states \"0\" and \"1\".", true},
         {{"01", "11", "10", "11"}, "((A:0,B:0):0.05,(C:0.3,D:0.1):0.15);",
-         "Site 1 has likelihood 0 on this tree: tips joined by branches of length 0 differ in state."},
+         "Site 1 has likelihood 0 on this tree: tips joined by branches of length 0 differ in state.", true},
     };
     for (const Case& c : cases) {
         test::ScriptedHost host;
@@ -173,6 +174,7 @@ TEST(BinaryFits, DataAndTreesTheFitsRefuse) {
         const CaughtError e = test::Raised(
             [&] { FitBinaryTwoParam(c.seqs, kNames, 4, 2, "01", *root, host.progress(), fit); });
         EXPECT_EQ(e.description, c.description) << c.newick;
+        if (c.refusal) EXPECT_TRUE(e.refusal) << c.description;
     }
     // Two sequences of one name cannot both be tips.
     test::ScriptedHost host;

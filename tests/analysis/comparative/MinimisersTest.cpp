@@ -178,6 +178,29 @@ TEST(Simplex, EqualStartValuesStillMakeOneIteration) {
     EXPECT_EQ(evaluations, 5);  // three vertices, one reflection, the centroid
 }
 
+// The variance of the vertex values is the stopping test: minus a lnL of
+// some 1e5 must not make it rounding noise (the sum of squares less m times
+// the squared mean cancels there), so the search stops as it does at 0.
+TEST(Simplex, VarianceTestStopsAlikeAtAnyOffset) {
+    const auto run = [](double offset, std::vector<double>& point) {
+        const ObjectiveN f = [offset](std::vector<double>& x) {
+            return offset + (x[0] - 1.0) * (x[0] - 1.0) + 3.0 * (x[1] - 2.0) * (x[1] - 2.0);
+        };
+        Simplex s{{5.0, 5.0}, {6.0, 5.0}, {5.0, 6.0}};
+        std::vector<double> values;
+        return SimplexMinLnL(f, 2, s, 1.2, 0.6, 1e-10, 500, nullptr, point, values);
+    };
+    std::vector<double> atZero;
+    const std::int32_t iterations = run(0.0, atZero);
+    ASSERT_LT(iterations, 500);
+    for (const double offset : {3e5, 3e6, 3e7}) {
+        std::vector<double> point;
+        EXPECT_NEAR(run(offset, point), iterations, 3) << offset;
+        EXPECT_NEAR(point[0], 1.0, 1e-2) << offset;
+        EXPECT_NEAR(point[1], 2.0, 1e-2) << offset;
+    }
+}
+
 TEST(Simplex, BothVariantsReachTheAmoebaMinimum) {
     const clsAmoebaF amoeba;
     const ObjectiveN f = [&](std::vector<double>& x) { return amoeba.AMOEB({0.0, x[0], x[1], x[2]}, 3); };

@@ -2,8 +2,8 @@
 // one R run: the class table against tabulate, the expected frequencies and
 // chi-square of the three fits against dpois, dbinom and dnbinom at the
 // fitted parameters, and the invariant-site estimate against R's own
-// minimisation of the same measure; on real data, the estimate against
-// Brent's published search.
+// minimisation of the same measure; on real data, the estimate against R's
+// scan of the measure over every whole number of invariant sites.
 
 #include <gtest/gtest.h>
 
@@ -243,78 +243,99 @@ TEST(SubstDistrOracle, FitsClassTablesAndInvariantSitesAgreeWithR) {
     EXPECT_GT(pinv["invPoisson"], 0.2);
 }
 
-// Brent's method as Numerical Recipes publishes it (golden ratio 0.381966,
-// ZEPS 1e-10, 100 iterations) on the measure of the woodmouse sites, whose
-// changes phangorn counts by parsimony on the sites' neighbour-joining tree.
-const char* const kWoodmouseInvariant = R"R(
+// The least measure over every whole number u of invariant sites (the first
+// of equal values) and its Pinv = u / (u + N), N the sites left, for both
+// models. The per-site counts are in counts.txt.
+const char* const kInvariantScan = R"R(
+x <- scan("counts.txt", quiet = TRUE)
+obs <- tabulate(x + 1)
+for (negbin in c(FALSE, TRUE)) {
+  u <- 0:obs[1]; measure <- sapply(u, phi, negbin = negbin); best <- which.min(measure)
+  cat(if (negbin) "negbin" else "poisson", sprintf("%.17g", c(u[best] / length(x), measure[best])), "\n")
+}
+)R";
+
+// The woodmouse sites, whose changes phangorn counts by parsimony on their
+// neighbour-joining tree.
+const char* const kWoodmouseCounts = R"R(
 suppressMessages(library(phangorn))
 args <- commandArgs(TRUE)
 sites <- read.phyDat(args[1], format = "fasta")
 x <- parsimony(read.tree(args[2]), sites, site = "site")[attr(sites, "index")]
 writeLines(as.character(x), "counts.txt")
-obs <- tabulate(x + 1)
-brent <- function(f, a, bx, b, tol) {
-  x <- w <- v <- bx; fx <- fw <- fv <- f(x); d <- 0; e <- 0
-  for (it in 1:100) {
-    xm <- (a + b) / 2; tol1 <- tol * abs(x) + 1e-10; tol2 <- 2 * tol1
-    if (abs(x - xm) <= tol2 - (b - a) / 2) return(x)
-    golden <- TRUE
-    if (abs(e) > tol1) {
-      r <- (x - w) * (fx - fv); q <- (x - v) * (fx - fw)
-      p <- (x - v) * q - (x - w) * r; q <- 2 * (q - r)
-      if (q > 0) p <- -p
-      q <- abs(q); etemp <- e; e <- d
-      if (abs(p) < abs(q * etemp / 2) && p > q * (a - x) && p < q * (b - x)) {
-        d <- p / q; u <- x + d; golden <- FALSE
-        if (u - a < tol2 || b - u < tol2) d <- tol1 * sign(xm - x)
-      }
-    }
-    if (golden) { e <- if (x >= xm) a - x else b - x; d <- 0.381966 * e }
-    u <- if (abs(d) >= tol1) x + d else x + tol1 * sign(d)
-    fu <- f(u)
-    if (fu <= fx) {
-      if (u >= x) a <- x else b <- x
-      v <- w; fv <- fw; w <- x; fw <- fx; x <- u; fx <- fu
-    } else {
-      if (u < x) a <- u else b <- u
-      if (fu <= fw || w == x) { v <- w; fv <- fw; w <- u; fw <- fu }
-      else if (fu <= fv || v == x || v == w) { v <- u; fv <- fu }
-    }
-  }
-  NA
-}
-# P(invariant) is x / (x + N), N the sites left by the last trial.
-last <- 0
-x <- brent(function(u) { last <<- u; phi(u, FALSE) }, 0, obs[1] / 2, obs[1], 1e-5)
-writeLines(sprintf("%.17g", x / (x + sum(obs[-1]) + round(obs[1] - last))), "pinv.txt")
 )R";
 
-TEST(SubstDistrOracle, InvariantSitesOfWoodmouseAgreeWithBrentsPublishedSearch) {
+std::vector<std::int32_t> ReadCounts(const std::string& file) {
+    std::vector<std::int32_t> counts;
+    std::ifstream in(file);
+    for (std::int32_t c; in >> c;) counts.push_back(c);
+    return counts;
+}
+
+// Our estimate from the per-site counts in the folder, against R's scan of the
+// same measure: the same least measure and the same Pinv.
+void ExpectLeastMeasureOfEveryWholeCount(const test::TempFolder& folder) {
+    test::WriteWholeFile(folder / "scan.R", std::string(kInvariantMeasure) + kInvariantScan);
+    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && /usr/bin/Rscript scan.R > r.out 2> r.log").c_str()), 0)
+        << test::ReadWholeFile(folder / "r.log");
+    auto r = NamedRows(folder / "r.out");
+    const std::vector<std::int32_t> counts = ReadCounts(folder / "counts.txt");
+    const auto sites = static_cast<std::int32_t>(counts.size());
+    const std::vector<std::int32_t> table = SubstClassTable(counts, sites);
+    for (const auto& [name, model] : {std::pair{"poisson", numeric::Poisson0NegBin1KORVIDecide2::Poisson},
+                                      std::pair{"negbin", numeric::Poisson0NegBin1KORVIDecide2::NegBin}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(r[name].size(), 2u);
+        const double expected = r[name][0];
+        double pinv = 0;
+        std::string report;
+        ASSERT_TRUE(GetPinv2(1e-5, pinv, model, counts, sites, report)) << report;
+        EXPECT_NEAR(pinv, expected, 1e-12);
+        EXPECT_NE(report.find("P(invariant) = " + FormatNumFixed(expected, 7, 5)), std::string::npos) << report;
+        std::vector<int> left = table;
+        left[0] -= static_cast<int>(std::lround(pinv * sites));
+        double N = 0;
+        bool poissonUsed = false;
+        const double measure = model == numeric::Poisson0NegBin1KORVIDecide2::Poisson
+                                   ? numeric::PinvFitPoisson(left, static_cast<int>(left.size()), N)
+                                   : numeric::PinvFitNegBin(left, static_cast<int>(left.size()), N, poissonUsed);
+        EXPECT_NEAR(measure, r[name][1], 1e-6);
+    }
+}
+
+TEST(SubstDistrOracle, InvariantSitesOfWoodmouseTakeTheLeastMeasure) {
     ASSERT_TRUE(test::InstalledR({"phangorn"}));
     test::ScriptedHost ui;
     test::UseHost use(ui);
     const std::string data = std::string(KORVI_TEST_DATA) + "/menus/";
     test::TempFolder folder;
-    test::WriteWholeFile(folder / "pinv.R", std::string(kInvariantMeasure) + kWoodmouseInvariant);
-    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && /usr/bin/Rscript pinv.R '" + data + "woodmouse.fas' '" +
+    test::WriteWholeFile(folder / "counts.R", kWoodmouseCounts);
+    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && /usr/bin/Rscript counts.R '" + data + "woodmouse.fas' '" +
                            data + "woodmouse.nwk' > r.log 2>&1")
                               .c_str()),
               0)
         << test::ReadWholeFile(folder / "r.log");
-    std::vector<std::int32_t> counts;
-    std::ifstream in(folder / "counts.txt");
-    for (std::int32_t c; in >> c;) counts.push_back(c);
-    ASSERT_EQ(counts.size(), 965u);
-    double expected = 0;
-    std::ifstream(folder / "pinv.txt") >> expected;
+    ASSERT_EQ(ReadCounts(folder / "counts.txt").size(), 965u);
+    ExpectLeastMeasureOfEveryWholeCount(folder);
+}
 
-    double pinv = 0;
-    std::string report;
-    ASSERT_TRUE(GetPinv2(1e-5, pinv, numeric::Poisson0NegBin1KORVIDecide2::Poisson, counts,
-                         static_cast<std::int32_t>(counts.size()), report))
-        << report;
-    EXPECT_NEAR(pinv, expected, 1e-9);
-    EXPECT_NE(report.find("P(invariant) = " + FormatNumFixed(expected, 7, 5)), std::string::npos) << report;
+// Laurasiatherian's measure jumps where the upper classes pool, with local
+// minima far from its least value: a search from half of class 0 stops at
+// Pinv 0.18, where the measure is 3.13 against 2.40 at 0.39.
+TEST(SubstDistrOracle, InvariantSitesOfLaurasiatherianTakeTheLeastMeasure) {
+    ASSERT_TRUE(test::InstalledR({}));
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    std::ifstream classes(std::string(KORVI_TEST_DATA) + "/phylo/laurasiatherian-classes.txt");
+    test::TempFolder folder;
+    {
+        std::ofstream counts(folder / "counts.txt");
+        int changes = 0;
+        for (int sites; classes >> sites; ++changes)
+            for (int k = 0; k < sites; ++k) counts << changes << '\n';
+    }
+    ASSERT_EQ(ReadCounts(folder / "counts.txt").size(), 3179u);
+    ExpectLeastMeasureOfEveryWholeCount(folder);
 }
 
 }  // namespace

@@ -122,10 +122,12 @@ TEST_F(SubstCounting, BadPairLabelsAndShortSequencesAreNamed) {
     for (const char* label : {"1..3", "x..2", "12", "0..1", "1.."}) {
         const CaughtError e = test::Raised([&] { GetNucSubstSites(seqs, 2, 4, {label}); });
         EXPECT_EQ(e.number, errnum::SubscriptOutOfRange) << label;
+        EXPECT_TRUE(e.refusal) << label;
         EXPECT_NE(e.description.find(label), std::string::npos) << e.description;
     }
     const CaughtError e = test::Raised([&] { GetCodonSubstSites({"ACGU", "ACG"}, 4, {"1..2"}); });
     EXPECT_EQ(e.number, errnum::SubscriptOutOfRange);
+    EXPECT_TRUE(e.refusal);
     EXPECT_NE(e.description.find("shorter than the alignment"), std::string::npos);
 }
 
