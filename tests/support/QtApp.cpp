@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "support/ui/KeptWindowStates.h"
+
 namespace korvi::test {
 
 namespace {
@@ -27,6 +29,16 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const kQtAppEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+class ForgetAfterEachTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { ForgetKeptWindowStates(); }
+};
+
+[[maybe_unused]] const bool kForgetsAfterEachTest = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetAfterEachTest);
+    return true;
+}();
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/OpenedUrls.h"
+#include "support/ui/OwnRuntimeDir.h"
 
 using namespace korvi;
 using namespace korvi::app;
@@ -136,6 +137,7 @@ void ExpectNoLabelsOverlap(QWidget& window) {
 }
 
 TEST_F(HelpWindowsTest, SplashSaysItRunsOnLinuxAndNoLabelOfAboutCoversAnother) {
+    test::OwnRuntimeDir runtime;
     frmSplash splash;
     EXPECT_EQ(splash.findChild<QLabel*>("lblPlatform")->text(), "for Linux");
     frmAbout about;

@@ -11,6 +11,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/OwnRuntimeDir.h"
 
 #include <QWidget>
 #include <cstdlib>
@@ -42,24 +43,6 @@ TEST(mMain, SecondCopyFindsTheLock) {
 }
 
 namespace {
-// The lock file of these tests lives in a runtime folder of their own.
-class OwnRuntimeDir {
-public:
-    OwnRuntimeDir() {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old) saved_ = old;
-        setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
-    }
-    ~OwnRuntimeDir() {
-        if (saved_) setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-        else unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    korvi::test::TempFolder folder_;
-    std::optional<std::string> saved_;
-};
-
 QWidget* TopLevel(const char* name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == name) return w;
@@ -70,7 +53,7 @@ QWidget* TopLevel(const char* name) {
 // A command line of any content shows the main window at once.
 TEST(mMain, CommandLineStartsWithoutSplash) {
     korvi::test::EnsureQApplication();
-    OwnRuntimeDir runtime;
+    korvi::test::OwnRuntimeDir runtime;
     korvi::test::ScriptedHost host;  // no prompt expected
     korvi::test::UseHost use(host);
     korvi::test::TempFolder folder;
@@ -88,7 +71,7 @@ TEST(mMain, CommandLineStartsWithoutSplash) {
 
 TEST(mMain, MissingCommandLineFileGetsTheErrorBox) {
     korvi::test::EnsureQApplication();
-    OwnRuntimeDir runtime;
+    korvi::test::OwnRuntimeDir runtime;
     korvi::test::ScriptedHost host;
     korvi::test::UseHost use(host);
     host.answerMessage(korvi::MsgResult::Ignore);
@@ -105,7 +88,7 @@ TEST(mMain, MissingCommandLineFileGetsTheErrorBox) {
 // runs, and gives way to the main window after about two seconds.
 TEST(mMain, SplashStartWarnsOfARunningCopy) {
     korvi::test::EnsureQApplication();
-    OwnRuntimeDir runtime;
+    korvi::test::OwnRuntimeDir runtime;
     QLockFile other(InstanceLockPath());
     ASSERT_TRUE(other.tryLock(0));
 
@@ -127,4 +110,5 @@ TEST(mMain, SplashStartWarnsOfARunningCopy) {
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     delete main;
+    delete splash;  // closed but not yet deleted: the next test must not find it
 }

@@ -32,16 +32,25 @@ using namespace named;
 
 namespace {
 
-// What outlives the window: the last digest and the last peak list read.
+// What outlives the window: the last digest with the proteins it was made
+// from, and the last peak list read.
 struct PMFSession {
     Digest digest;
     bool digested = false;
+    std::vector<std::string> digestedSeq;
     std::vector<double> query;
 };
 
 PMFSession& Session() {
     static PMFSession session;
     return session;
+}
+
+// A digest indexes the proteins of the buffer it was made from; another
+// buffer's proteins would be matched against peptides they do not have.
+bool KeptDigestFits(const sequence::SeqBuffer& b) {
+    const PMFSession& s = Session();
+    return s.digested && s.digestedSeq == b.sSeq;
 }
 
 }  // namespace
@@ -96,8 +105,9 @@ frmPMF::frmPMF(ReportSink showReport, QWidget* parent) : QDialog(parent), showRe
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    optUsePreviousDigestion_->setEnabled(Session().digested);
-    (Session().digested ? optUsePreviousDigestion_ : optUseNewDigestion_)->setChecked(true);
+    const bool kept = KeptDigestFits(sequence::tSeq());
+    optUsePreviousDigestion_->setEnabled(kept);
+    (kept ? optUsePreviousDigestion_ : optUseNewDigestion_)->setChecked(true);
 
     connect(cboProtease_, &QComboBox::currentIndexChanged, this, &frmPMF::cboProtease_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmPMF::cmdBrowse_Click);
@@ -143,10 +153,11 @@ void frmPMF::cmdRun_Click() {
         const sequence::SeqBuffer& b = sequence::tSeq();
         // A protease name typed into the box selects none: no cut at all.
         const int protease = cboProtease_->findText(cboProtease_->currentText(), Qt::MatchExactly);
-        if (optUseNewDigestion_->isChecked() || !s.digested) {
+        if (optUseNewDigestion_->isChecked() || !KeptDigestFits(b)) {
             ProgressBarSink progress(ProgressBar1_);
             s.digested = false;
             s.digest = DigestProteins(b.sSeq, GetCleavageSites(protease), progress);
+            s.digestedSeq = b.sSeq;
             s.digested = true;
         }
         const double tolerance = LeadingNumber(fromQString(txtPrecision_->text()));

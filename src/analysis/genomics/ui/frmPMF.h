@@ -2,7 +2,8 @@
 // Peptide mass fingerprinting: the protease, the peak list and the tolerance,
 // then the proteins of the buffer ranked by the peptides matching a measured
 // mass. The digest and the peak list outlive the window, so that a later
-// opening can match again without digesting or reading anew.
+// opening can match again without digesting or reading anew; the digest is
+// offered again only while the buffer holds the proteins it was made from.
 
 #include <QDialog>
 

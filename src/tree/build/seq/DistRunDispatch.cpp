@@ -37,6 +37,13 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup) {
 
 namespace {
 
+// The user trees take part only where the options choose them: Fitch's
+// user-tree box, or FastME's initial tree "User tree". Trees read for one
+// choice must not be evaluated by a method the user picked afterwards.
+bool TakesUserTrees(const TreeMethodOpt& options) {
+    return (options.method() == DistTreeMethod::Fitch && options.tFitch.bUserTree) || StartsFromUserTree(options);
+}
+
 // Where a consensus run puts its tree for a caller that wants the tree alone.
 std::string* TreeOnly(DistOptState& state) { return state.bGetTreeOnly ? &state.sNHTreeOut : nullptr; }
 
@@ -97,6 +104,7 @@ bool RunSequences(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, const
 void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& DistModelOpt,
                      const ResampleOpt& ResampleOpt, ProgressSink* ProgressBar1, ProgressSink* ProgressBar2) {
     state.iDoneCancelError = Done0Cancel1Error2::Error;
+    if (!TakesUserTrees(TreeMethodOpt)) state.tUserTree = UserTreeList{};
     const bool holdsData = state.iInputKind == DistInputKind::Matrix || (state.isSequenceInput() && !state.bMultSetInput);
     if (TreeMethodOpt.method() == DistTreeMethod::FastME && holdsData)
         MoveOutgroupFirst(state, TreeMethodOpt.lOutgroup);

@@ -18,6 +18,7 @@ void MoveOutgroupFirst(DistOptState& state, int lOutgroup);
 // Sets state.iDoneCancelError to Error, runs the one procedure that the
 // input calls for, and to Done when it succeeds; a failed run leaves its
 // reason in sErrText. A run the user stopped leaves Cancel, with no report.
+// User trees the options do not choose are dropped before the run.
 // ProgressBar2 counts the data sets of several-data-set input.
 void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const DistModelOpt& DistModelOpt,
                      const ResampleOpt& ResampleOpt, ProgressSink* ProgressBar1, ProgressSink* ProgressBar2 = nullptr);

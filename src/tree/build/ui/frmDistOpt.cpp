@@ -571,6 +571,8 @@ void frmDistOpt::cboInitialTree_Click() {
 
 void frmDistOpt::ChkFitchUserTree_Click() {
     if (!ChkFitchUserTree_->isChecked()) {
+        // Trees the box no longer shows as chosen must not reach a run.
+        EraseUserTrees();
         for (QCheckBox* box : {chkJumble_, chkGlobal_}) {
             box->show();
             box->setEnabled(true);

@@ -210,5 +210,40 @@ TEST_F(DistUserTrees, FitchMargoliashFitsEachTreeAndComparesTheirVariances) {
     EXPECT_TRUE(ui.trees.empty());
 }
 
+// Trees read for Fitch-Margoliash and then given up (the box unticked, or
+// another method chosen) must not be evaluated: the run builds one tree.
+TEST_F(DistUserTrees, TreesNoLongerChosenAreNotEvaluated) {
+    struct Case {
+        const char* label;
+        bool untick;
+        const char* method;
+        const char* reported;
+    };
+    const std::vector<Case> cases{
+        {"unticked, then Neighbor-joining", true, "optMethodNJ", "the NJ method"},
+        {"ticked, then Neighbor-joining", false, "optMethodNJ", "the NJ method"},
+        {"ticked, then FastME from GME", false, "optMethodFastME", "FastME"},
+        {"unticked, still Fitch-Margoliash", true, "optMethodFitch", "Fitch-Margoliash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui.trees.clear();
+        ui.answerFile(TreeFile(testing::ThreeUserTrees()));
+        WhenDistOptShows([&](frmDistOpt& window) {
+            Find<QRadioButton>(window, "optMethodFitch")->click();
+            auto* userTree = Find<QCheckBox>(window, "ChkFitchUserTree");
+            userTree->click();
+            ASSERT_EQ(frmDistOpt::State().tUserTree.lNumTree, 3);
+            if (c.untick) userTree->click();
+            Find<QRadioButton>(window, c.method)->click();
+            Find<QPushButton>(window, "cmdDone")->click();
+        });
+        ASSERT_TRUE(frmDistOpt::RunDistMat({FiveTaxa()}, outcome, false, sOut, sError, sTree)) << sError;
+        EXPECT_EQ(sOut.find("user tree"), std::string::npos) << sOut;
+        EXPECT_NE(sOut.find(c.reported), std::string::npos) << sOut;
+        EXPECT_EQ(ui.trees.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace korvi::tree

@@ -481,6 +481,21 @@ TEST_F(AnalysisCommands, FingerprintRunsReportTheBestProteinsAndKeepTheDigestFor
     });
     window->runCommand("AnaPMF");
     EXPECT_NE(Display().find("GGK"), std::string::npos) << "the kept peak list and digest match again";
+
+    // Other proteins: the kept digest is not theirs, so a new one is made.
+    Load(Loaded({"third", "fourth"}, {"MPAW", "AGGKRM"}, "AA", false));
+    window->RichTextBox1()->setPlainText("before");
+    ui.messages.clear();
+    test::WhenShown<analysis::genomics::frmPMF>([](analysis::genomics::frmPMF& w) {
+        auto* previous = w.findChild<QRadioButton*>("optUsePreviousDigestion");
+        ASSERT_NE(previous, nullptr);
+        EXPECT_FALSE(previous->isEnabled() || previous->isChecked());
+        test::Click(w, "cmdRun");
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPMF");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+    EXPECT_NE(Display().find("1. fourth  hits: 1"), std::string::npos) << Display();
 }
 
 TEST_F(AnalysisCommands, UserTreeStartsFromAStarOfTheLoadedNames) {
