@@ -79,8 +79,8 @@ bool RunClockLRT(const std::vector<std::string>& sSeq, const std::vector<std::st
                  std::int32_t iModel, std::int32_t iFixAlpha, double dblAlpha, const std::string& sModelName,
                  double dblKappa, std::string& sTree, std::string& sOut, std::string& sErr) {
     if (lNumSeq < 3)
-        RaiseError(errnum::InvalidCall, "RunClockLRT",
-                   "The likelihood-ratio test of the clock needs at least three sequences.");
+        Refuse(errnum::InvalidCall, "RunClockLRT",
+               "The likelihood-ratio test of the clock needs at least three sequences.");
     tree::PrivateFolder folder;
     seqio::WritePAMLSeq(folder / "xzSeq", sSeq, sTmpName, lNumSeq, lSeqLen);
     WriteTextFile(folder / "xzTree", std::to_string(lNumSeq) + " 2" + kCrLf + sTree);
