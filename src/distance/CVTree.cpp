@@ -82,7 +82,7 @@ Proteome CountProteome(const std::string& file, const std::string& text, std::in
         F4[8000 * c[n - 4] + 400 * c[n - 3] + 20 * c[n - 2] + c[n - 1]] += 1;
         F3[400 * c[n - 3] + 20 * c[n - 2] + c[n - 1]] += 1;
     }
-    if (!(W > 0.0)) RaiseError(errnum::InvalidCall, "CVTreeDist", file + " holds no protein of five or more letters.");
+    if (!(W > 0.0)) Refuse(errnum::InvalidCall, "CVTreeDist", file + " holds no protein of five or more letters.");
     for (std::size_t l = 0; l < p.kmers.size(); ++l) {
         position[p.kmers[l]] = 0;
         p.v.push_back(counts[l] / W);
@@ -122,9 +122,9 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
     double N1 = 0, N2 = 0;
     bar.setRange(0, static_cast<double>(n));
     for (std::size_t i = 0; i < n; ++i) {
-        std::optional<CaughtError> error;
-        const std::string text = GetFileText(sFiles[i], &error);
-        if (error) RaiseError(error->number, "CVTreeDist", sFiles[i] + ": " + error->description);
+        // A file the system will not read is its own error, naming the file;
+        // Retry reads it again.
+        const std::string text = GetFileTextOrRaise(sFiles[i]);
         names.push_back(CVTreeOTUName(sFiles[i], text));
         proteomes.push_back(CountProteome(sFiles[i], text, position.get(), F4, F3, N1, N2));
         bar.setValue(static_cast<double>(i));

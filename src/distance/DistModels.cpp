@@ -11,8 +11,8 @@ namespace korvi::distance {
 namespace {
 
 [[noreturn]] void NotHere(const char* name) {
-    RaiseError(errnum::InvalidCall, "Distances",
-               std::string("The model \"") + name + "\" is estimated by the composite or codon analyses.");
+    Refuse(errnum::InvalidCall, "Distances",
+           std::string("The model \"") + name + "\" is estimated by the composite or codon analyses.");
 }
 
 std::vector<std::string> Names(const sequence::SeqBuffer& b) {

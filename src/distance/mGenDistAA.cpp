@@ -15,7 +15,7 @@ using SeqList = std::vector<std::string>;
 
 double PAADist(const std::string& a, const std::string& b, std::int32_t length, std::int32_t iAADist) {
     if (a.size() < static_cast<std::size_t>(length) || b.size() < static_cast<std::size_t>(length))
-        RaiseError(errnum::SubscriptOutOfRange, "AADistMatrix", "A sequence is shorter than the alignment.");
+        Refuse(errnum::SubscriptOutOfRange, "AADistMatrix", "A sequence is shorter than the alignment.");
     std::int32_t compared = 0, differing = 0;
     for (std::int32_t s = 0; s < length; ++s) {
         if (a[s] == '-' || b[s] == '-') continue;
@@ -38,7 +38,7 @@ std::vector<std::vector<double>> ResidueCounts(const SeqList& seqs, std::int32_t
     for (std::int32_t s = 0; s < count; ++s) {
         const std::string& seq = seqs.at(s);
         if (seq.size() < static_cast<std::size_t>(length))
-            RaiseError(errnum::SubscriptOutOfRange, "AALogDetDistMatrix", "A sequence is shorter than the alignment.");
+            Refuse(errnum::SubscriptOutOfRange, "AALogDetDistMatrix", "A sequence is shorter than the alignment.");
         for (std::int32_t k = 0; k < length; ++k) {
             const unsigned char c = static_cast<unsigned char>(seq[k]);
             if (c < index.size() && index[c] < 20) counts[s][index[c]] += 1.0;
@@ -59,7 +59,7 @@ double AADistOfP(double p, std::int32_t iAADist) {
 numeric::Matrix CountStdAAPairs(const std::string& seq1, const std::string& seq2) {
     static const auto index = sequence::BuildAAIndexTable();
     if (seq2.size() < seq1.size())
-        RaiseError(errnum::SubscriptOutOfRange, "CountAAPairs", "The second sequence is shorter than the first.");
+        Refuse(errnum::SubscriptOutOfRange, "CountAAPairs", "The second sequence is shorter than the first.");
     numeric::Matrix N(20, 20);
     for (std::size_t k = 0; k < seq1.size(); ++k) {
         const unsigned char a = static_cast<unsigned char>(seq1[k]), b = static_cast<unsigned char>(seq2[k]);

@@ -56,7 +56,7 @@ std::array<double, 256> ByteValues(std::int32_t iProp, bool combined, bool singl
 
 Profile ProfileOf(const std::string& seq, std::int32_t length, const std::array<double, 256>& values) {
     if (seq.size() < static_cast<std::size_t>(length))
-        RaiseError(errnum::SubscriptOutOfRange, "AAPropDist", "A sequence is shorter than the alignment.");
+        Refuse(errnum::SubscriptOutOfRange, "AAPropDist", "A sequence is shorter than the alignment.");
     Profile p(length < 0 ? 0 : static_cast<std::size_t>(length));
     for (std::int32_t k = 0; k < length; ++k) p[k] = values[static_cast<unsigned char>(seq[k])];
     return p;
@@ -81,8 +81,8 @@ std::vector<std::int32_t> MultiPropScales(const std::string& sModel) {
     if (sModel == "VolPolReq") return {2, 7};
     if (sModel == "CVP") return {0, 2, 1};
     if (sModel == "VPolRAro") return {2, 7, 5};
-    RaiseError(errnum::InvalidCall, "AAMultiPropDist",
-               "\"" + sModel + "\" is not a combined property model (VolPolReq, CVP, VPolRAro).");
+    Refuse(errnum::InvalidCall, "AAMultiPropDist",
+           "\"" + sModel + "\" is not a combined property model (VolPolReq, CVP, VPolRAro).");
 }
 
 bool GetPairAAPropDist(const std::string& Seq1, const std::string& Seq2, double& dblDist, std::int32_t lSeqLen,

@@ -164,11 +164,19 @@ void AppendParagraph(std::string& text, const std::string& paragraph) {
     text += paragraph;
 }
 
-// The description the box of a number other than 1 does not show already.
-std::string UnshownDescription(int number, const RunError& error) {
-    const std::string& description = error.description();
-    if (number == 1 || description == StandardErrorText(number)) return "";
-    return "Description: " + description;
+std::string WithoutTrailingLineBreak(std::string text) {
+    while (text.ends_with(kCrLf)) text.resize(text.size() - 2);
+    return text;
+}
+
+// The description and source of an error whose box (of a number other than
+// 1) does not show its description already; the box of 1 shows both.
+std::string UnshownDescription(int number, const RunError& error, const std::string& shown) {
+    const std::string description = WithoutTrailingLineBreak(error.description());
+    if (number == 1 || description.empty() || description == StandardErrorText(number) ||
+        shown.find(description) != std::string::npos)
+        return "";
+    return "Description: " + description + kCrLf + "Error source: " + WithoutTrailingLineBreak(error.source());
 }
 
 }  // namespace
@@ -176,7 +184,7 @@ std::string UnshownDescription(int number, const RunError& error) {
 ErrorBox ErrorBoxFor(int number, const RunError* current) {
     ErrorBox box = StandardBoxFor(number, current);
     if (current) {
-        AppendParagraph(box.text, UnshownDescription(number, *current));
+        AppendParagraph(box.text, UnshownDescription(number, *current, box.text + current->context()));
         AppendParagraph(box.text, current->context());
     }
     return box;
@@ -209,7 +217,7 @@ ErrorAction HandleError(int number) {
 }
 
 void PropagateError(const std::string& source, const std::string& description) {
-    if (!currentError) throw RunError::Refusal(errnum::UserDefined, source, description);
+    if (!currentError) throw RunError(errnum::UserDefined, source, description);
     currentError->appendSource(", " + source + "\r\n");
     currentError->appendDescription(", " + description + "\r\n");
 }

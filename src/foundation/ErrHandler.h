@@ -27,8 +27,10 @@ enum class ErrorAction : short { Abort = 3, Retry = 4, Ignore = 5 };
 // Title and text of the box for an error number, followed by the current
 // error's context when it has one. `current` supplies the
 // description and source shown for error 1 (may be null); for other numbers
-// a description other than the number's standard text (a platform message,
-// or what handlers appended) follows the box's own text.
+// a description the box does not already show (a platform message, a
+// sentence of the raise site, or what handlers appended) follows the box's
+// own text with the source, so that every unexpected error says what failed
+// and where.
 struct ErrorBox {
     std::string title;
     std::string text;
@@ -43,7 +45,8 @@ ErrorBox RefusalBoxFor(const RunError& refusal);
 // icon, Abort the default button) and returns the button pressed.
 ErrorAction HandleError(int number);
 
-// Outside a handler: throws error 1 with this source and description.
+// Outside a handler: throws error 1 with this source and description, an
+// unexpected error whose box shows both (a refusal is raised with Refuse).
 // Inside a handler: appends ", " + text + CR LF to the current error's source
 // and description, and returns normally.
 void PropagateError(const std::string& source, const std::string& description);

@@ -39,6 +39,11 @@ int FileErrorNumber(int err, bool creating) {
 
 void RaiseFileError(int err, bool creating) { RaiseError(FileErrorNumber(err, creating)); }
 
+void RaiseFileErrorAt(const std::string& source, const std::string& path, int err, bool creating) {
+    const int number = FileErrorNumber(err, creating);
+    RaiseError(number, source, StandardErrorText(number), "File: " + path);
+}
+
 namespace {
 
 class Descriptor {
@@ -210,10 +215,9 @@ std::string GetFileText(const std::string& path, std::optional<CaughtError>* err
         return ReadBytes(path, 0, -1);
     } catch (...) {
         RunError failure = ToRunError(std::current_exception());
-        {
-            ErrorScope scope(failure);
-            PropagateError("Error in function GetFileText", failure.description());
-        }
+        // The source chain says where it failed; the description stays the
+        // platform's own, said once.
+        failure.appendSource(", Error in function GetFileText\r\n");
         HandBack(error, failure);
         return "";
     }

@@ -103,6 +103,11 @@ int FileErrorNumber(int err, bool creating = false);
 // Raises FileErrorNumber's error with its standard text.
 [[noreturn]] void RaiseFileError(int err, bool creating = false);
 
+// The same error met on one file by one routine: its box names the file, and
+// its Retry tries the file again once the user has put it right.
+[[noreturn]] void RaiseFileErrorAt(const std::string& source, const std::string& path, int err,
+                                   bool creating = false);
+
 // ---- File dialogs -------------------------------------------------------------
 
 // The classic filter text of an extension list: "hmm" gives

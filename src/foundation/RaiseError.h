@@ -38,7 +38,11 @@ std::string StandardErrorText(int number);
 // Throws a RunError with the standard text of its number as description.
 [[noreturn]] void RaiseError(int number, const std::string& source = "KORVI");
 
-// Throws a RunError with this description.
+// Throws a RunError with this description: an unexpected error (a state the
+// user cannot cause, a program's output that cannot be read, a file the
+// system would not read or write), shown in the Abort/Retry/Ignore box of its
+// number with the description, where Retry runs the failed step again. A
+// sentence that refuses the user's input is raised with Refuse instead.
 [[noreturn]] void RaiseError(int number, const std::string& source, const std::string& description);
 
 // Throws a RunError with this description and the context the error box

@@ -18,16 +18,6 @@ RunError RunError::Refusal(int number, std::string source, std::string descripti
     return error;
 }
 
-namespace {
-
-// A description of our own makes a refusal; the number's standard text does not.
-RunError Described(int number, const std::string& source, const std::string& description) {
-    if (description.empty() || description == StandardErrorText(number)) return RunError(number, source, description);
-    return RunError::Refusal(number, source, description);
-}
-
-}  // namespace
-
 std::string StandardErrorText(int number) {
     static const std::map<int, const char*> texts = {
         {3, "Return without GoSub"},
@@ -156,11 +146,11 @@ void RaiseError(int number, const std::string& source) {
 }
 
 void RaiseError(int number, const std::string& source, const std::string& description) {
-    throw Described(number, source, description);
+    throw RunError(number, source, description);
 }
 
 void RaiseError(int number, const std::string& source, const std::string& description, const std::string& context) {
-    throw Described(number, source, description).setContext(context);
+    throw RunError(number, source, description).setContext(context);
 }
 
 void Refuse(int number, const std::string& source, const std::string& description) {

@@ -18,8 +18,9 @@ public:
     // A refusal carries a sentence of ours: why the input or the request
     // cannot be taken. The dispatcher shows it in a plain box; every other
     // error is unexpected and gets the Abort/Retry/Ignore box of its number.
-    // RaiseError and PropagateError make a refusal whenever they are given a
-    // description of their own.
+    // Only the raise site knows which it is, so a refusal is made by Refuse
+    // (or here) and never read from its text: RaiseError and PropagateError
+    // always raise an unexpected error, whatever their description says.
     static RunError Refusal(int number, std::string source, std::string description);
     bool isRefusal() const noexcept { return refusal_; }
 

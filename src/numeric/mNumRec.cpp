@@ -173,9 +173,8 @@ void MultipleRegression(const Matrix& X, const std::vector<double>& y, int k, in
     M(k, k) = n;
     R(k, 0) = std::accumulate(y.begin(), y.begin() + n, 0.0);
     if (CholeskySolve(M, k + 1, 1, R) != kCholeskyDone)
-        stats::PropagateAndRaise("MultipleRegression",
-                                 "The normal equations are singular: the predictors are collinear or there are too "
-                                 "few observations.");
+        Refuse(errnum::UserDefined, "MultipleRegression",
+               "The normal equations are singular: the predictors are collinear or there are too few observations.");
     if (static_cast<int>(b.size()) < k + 1) b.resize(k + 1);
     if (static_cast<int>(fitted.size()) < n) fitted.resize(n);
     if (static_cast<int>(residuals.size()) < n) residuals.resize(n);

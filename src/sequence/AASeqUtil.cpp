@@ -57,8 +57,8 @@ std::string AlignCodonsToAA(std::string_view nucleotides, const std::string& nam
         if (aminoAcids[i] == '-') continue;
         const std::size_t from = frame - 1 + 3 * codon++;
         if (from + 3 > nucleotides.size())
-            RaiseError(errnum::SubscriptOutOfRange, "AlignCodonsToAA",
-                       "The nucleotide sequence " + name + " ends before its aligned amino acids do.");
+            Refuse(errnum::SubscriptOutOfRange, "AlignCodonsToAA",
+                   "The nucleotide sequence " + name + " ends before its aligned amino acids do.");
         out.replace(3 * static_cast<std::size_t>(i), 3, nucleotides.substr(from, 3));
     }
     return out;

@@ -32,8 +32,8 @@ void CountCodons(const std::vector<std::string>& sequences, std::int32_t count,
 
 void GetCodonPairCounts(std::string_view first, std::string_view second, numeric::Matrix& pairs) {
     if (first.size() % 3 != 0 || second.size() != first.size())
-        RaiseError(errnum::SubscriptOutOfRange, "GetCodonPairCounts",
-                   "The two sequences must have one length, a multiple of 3.");
+        Refuse(errnum::SubscriptOutOfRange, "GetCodonPairCounts",
+               "The two sequences must have one length, a multiple of 3.");
     pairs.reset(64, 64);
     for (std::size_t i = 0; i < first.size(); i += 3) {
         const int x = 16 * CodeOrA(first[i]) + 4 * CodeOrA(first[i + 1]) + CodeOrA(first[i + 2]);
@@ -68,7 +68,7 @@ bool GetSingleDiffCodonSite(const std::array<int, 3>& first, const std::array<in
 void CountTsTvByCodonPos(std::string_view first, std::string_view second, std::int32_t length,
                          std::array<double, 4>& transitions, std::array<double, 4>& transversions) {
     if (length == 0)
-        RaiseError(errnum::DivisionByZero, "CountTsTvByCodonPos", "The sequences have no sites to compare.");
+        Refuse(errnum::DivisionByZero, "CountTsTvByCodonPos", "The sequences have no sites to compare.");
     const std::size_t sites = 3 * static_cast<std::size_t>(std::max(length, 0) / 3);
     if (first.size() < sites || second.size() < sites)
         RaiseError(errnum::SubscriptOutOfRange, "CountTsTvByCodonPos",

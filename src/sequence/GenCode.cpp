@@ -95,8 +95,8 @@ const std::vector<std::string>& AA3Names() {
 
 const BuiltInCode& CheckedCode(std::int16_t id, const char* source) {
     if (id < 1 || id > kNumGenCodes)
-        RaiseError(errnum::SubscriptOutOfRange, source,
-                   "There is no genetic code number " + std::to_string(id) + " (1 to 18).");
+        Refuse(errnum::SubscriptOutOfRange, source,
+               "There is no genetic code number " + std::to_string(id) + " (1 to 18).");
     return kCodes[id - 1];
 }
 

@@ -48,8 +48,8 @@ bool IsCleanCodon(const char* codon) { return CodonIndex(codon[0], codon[1], cod
 
 void CheckFrame(std::int16_t frame, const char* source) {
     if (frame < 1 || frame > 3)
-        RaiseError(errnum::InvalidCall, source,
-                   "The reading frame of the data is not known (" + std::to_string(frame) + ").");
+        Refuse(errnum::InvalidCall, source,
+               "The reading frame of the data is not known (" + std::to_string(frame) + ").");
 }
 
 // The clean whole codons of frame f, in order.
@@ -96,8 +96,8 @@ std::int16_t SeqAlignNuc2AA(std::string_view nucleotides, const std::string& nam
     ++p;  // one past the first residue that is not a gap
     while (p + 4 <= n && aminoAcids.substr(p, 4).find('-') != std::string_view::npos) ++p;
     if (p + 4 > n)
-        RaiseError(errnum::SubscriptOutOfRange, "SeqAlignNuc2AA",
-                   "The amino-acid sequence " + name + " has no four residues free of gaps to match.");
+        Refuse(errnum::SubscriptOutOfRange, "SeqAlignNuc2AA",
+               "The amino-acid sequence " + name + " has no four residues free of gaps to match.");
     const std::string_view probe = aminoAcids.substr(p, 4);
 
     for (std::size_t c = 3; c + 12 <= nucleotides.size(); ++c) {
@@ -110,7 +110,7 @@ std::int16_t SeqAlignNuc2AA(std::string_view nucleotides, const std::string& nam
                       "\r\n";
         return frame;
     }
-    RaiseError(
+    Refuse(
         errnum::UserDefined, "SeqAlignNuc2AA",
         "No reading frame of the nucleotide sequence " + name + " translates to the segment " + std::string(probe) +
             " of its aligned amino acid sequence. The nucleotide file must hold the protein-coding sequences from "
@@ -132,8 +132,8 @@ void TrimToCleanCodons(std::vector<std::string>& sequences, std::int16_t& frame,
         if (clean) kept.push_back(at);
     }
     if (kept.empty())
-        RaiseError(errnum::SubscriptOutOfRange, "TrimToCleanCodons",
-                   "No codon column is free of gaps and ambiguity codes in every sequence.");
+        Refuse(errnum::SubscriptOutOfRange, "TrimToCleanCodons",
+               "No codon column is free of gaps and ambiguity codes in every sequence.");
     for (std::int32_t i = 0; i < count; ++i) {
         std::string trimmed;
         trimmed.reserve(3 * kept.size());
@@ -156,8 +156,8 @@ void TrimSeqsToOwnFrame(std::vector<std::string>& sequences, std::int32_t count,
         trimmed[i] = CleanCodonsOfFrame(sequence, frame);
         if (trimmed[i].empty()) {
             progress.setValue(0);
-            RaiseError(errnum::SubscriptOutOfRange, "TrimSeqsToOwnFrame",
-                       "Sequence " + std::to_string(i + 1) + " has no codon free of gaps and ambiguity codes.");
+            Refuse(errnum::SubscriptOutOfRange, "TrimSeqsToOwnFrame",
+                   "Sequence " + std::to_string(i + 1) + " has no codon free of gaps and ambiguity codes.");
         }
     }
     std::move(trimmed.begin(), trimmed.end(), sequences.begin());

@@ -27,7 +27,7 @@ std::vector<std::string> ReportLines(std::string& text) {
 }
 
 [[noreturn]] void ReportIncomplete(const char* source, const std::string& what) {
-    RaiseError(errnum::InputPastEnd, source, "This is not a complete ancestral reconstruction report: " + what + ".");
+    Refuse(errnum::InputPastEnd, source, "This is not a complete ancestral reconstruction report: " + what + ".");
 }
 
 std::size_t FindLine(const std::vector<std::string>& lines, std::size_t from,

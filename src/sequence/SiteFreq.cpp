@@ -48,7 +48,7 @@ KORVI_VECTORIZE int AddLetterLanes(const unsigned char* p, std::int32_t len, std
 
 void RequireLength(const std::string& sequence, std::int32_t m, const char* source) {
     if (static_cast<std::int64_t>(sequence.size()) < m)
-        RaiseError(
+        Refuse(
             errnum::SubscriptOutOfRange, source,
             "A sequence is shorter than the " + std::to_string(m) + " sites asked for: the sequences are not aligned.");
 }

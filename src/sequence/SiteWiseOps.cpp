@@ -23,9 +23,9 @@ void RequireAligned(const std::vector<std::string>& sequences, std::int32_t n, s
     RequireSequences(sequences, n, source);
     for (std::int32_t i = 0; i < n; ++i)
         if (static_cast<std::int64_t>(sequences[i].size()) < length)
-            RaiseError(errnum::SubscriptOutOfRange, source,
-                       "Sequence " + std::to_string(i + 1) + " is shorter than the " + std::to_string(length) +
-                           " sites of the alignment: the sequences are not aligned.");
+            Refuse(errnum::SubscriptOutOfRange, source,
+                   "Sequence " + std::to_string(i + 1) + " is shorter than the " + std::to_string(length) +
+                   " sites of the alignment: the sequences are not aligned.");
 }
 
 // Keeps the columns for which keep(column) holds; the column is the n bytes
@@ -96,9 +96,9 @@ void DotsToFirstSeqOver(std::vector<std::string>& sequences, std::int32_t n, con
     RequireLengths(sequences, n, lengths, source);
     for (std::int32_t i = 1; i < n; ++i) {
         if (lengths[i] > static_cast<std::int64_t>(sequences[0].size()))
-            RaiseError(errnum::SubscriptOutOfRange, source,
-                       "The first sequence is shorter than sequence " + std::to_string(i + 1) +
-                           ", whose dots stand for its characters.");
+            Refuse(errnum::SubscriptOutOfRange, source,
+                   "The first sequence is shorter than sequence " + std::to_string(i + 1) +
+                   ", whose dots stand for its characters.");
     }
     for (std::int32_t i = 1; i < n; ++i)
         for (std::int32_t j = 0; j < lengths[i]; ++j)

@@ -31,8 +31,8 @@ double DayOfYear(const std::string& sDay, const std::string& sMonth, const std::
     int day = 0, month = 0, year = 0;
     if (!WholeNumber(sDay, day) || !WholeNumber(sMonth, month) || !WholeNumber(sYear, year) ||
         !IsCalendarDate(day, month, year))
-        RaiseError(errnum::TypeMismatch, "DayOfYear",
-                   "\"" + sDay + "/" + sMonth + "/" + sYear + "\" (day/month/year) is no calendar date.");
+        Refuse(errnum::TypeMismatch, "DayOfYear",
+               "\"" + sDay + "/" + sMonth + "/" + sYear + "\" (day/month/year) is no calendar date.");
     int ordinal = day;
     for (int m = 1; m < month; ++m) ordinal += DaysInMonth(m, year);
     return ordinal;

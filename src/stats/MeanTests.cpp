@@ -27,7 +27,7 @@ GroupSums AnovaCore(const std::vector<std::vector<double>>& groups, int k, const
     if (k < 0 || static_cast<std::size_t>(k) > groups.size() || static_cast<std::size_t>(k) > sizes.size())
         RaiseError(errnum::SubscriptOutOfRange, "OneWayANOVA");
     for (int i = 0; i < k; ++i)
-        if (sizes[i] <= 0) PropagateAndRaise("OneWayANOVA", "Group " + std::to_string(i + 1) + " is empty.");
+        if (sizes[i] <= 0) Refuse(errnum::UserDefined, "OneWayANOVA", "Group " + std::to_string(i + 1) + " is empty.");
     GroupSums sums{std::vector<double>(k), std::vector<double>(k)};
     double sumSquares = 0, T = 0, Q = 0;
     long N = 0;

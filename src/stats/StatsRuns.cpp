@@ -1,5 +1,6 @@
 #include "stats/StatsRuns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/Host.h"
@@ -116,14 +117,69 @@ void ResponseLast(const StatsDataTable& table, int response, Matrix& X, std::vec
 
 void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
-// Runs a computation whose only division by zero comes from data without
-// spread, and says so in the user's terms when it happens.
-template <class Step>
-void RefuseNoSpread(const char* source, const std::string& message, Step step) {
+bool AllEqual(const std::vector<double>& values) {
+    return std::ranges::all_of(values, [&](double v) { return v == values.front(); });
+}
+
+bool EveryGroupConstant(const std::vector<std::vector<double>>& groups) {
+    return std::ranges::all_of(groups, AllEqual);
+}
+
+bool HasConstantColumn(const Matrix& X) {
+    for (std::size_t c = 0; c < X.cols(); ++c) {
+        bool constant = true;
+        for (std::size_t r = 1; r < X.rows() && constant; ++r) constant = X(r, c) == X(0, c);
+        if (constant) return true;
+    }
+    return false;
+}
+
+// The last column (the response) is a linear function of the others: its
+// residual after a least-squares fit with an intercept (by Gram-Schmidt over
+// the columns) is nothing next to its own spread.
+bool ResponseFittedExactly(const Matrix& X) {
+    const std::size_t n = X.rows(), last = X.cols() - 1;
+    if (n == 0 || X.cols() == 0) return false;
+    std::vector<std::vector<double>> basis{std::vector<double>(n, 1.0 / std::sqrt(static_cast<double>(n)))};
+    const auto removeBasis = [&](std::vector<double>& v) {
+        for (const auto& q : basis) {
+            double dot = 0;
+            for (std::size_t r = 0; r < n; ++r) dot += q[r] * v[r];
+            for (std::size_t r = 0; r < n; ++r) v[r] -= dot * q[r];
+        }
+    };
+    const auto norm = [&](const std::vector<double>& v) {
+        double s = 0;
+        for (const double x : v) s += x * x;
+        return std::sqrt(s);
+    };
+    std::vector<double> response(n);
+    for (std::size_t r = 0; r < n; ++r) response[r] = X(r, last);
+    removeBasis(response);
+    const double spread = norm(response);
+    for (std::size_t c = 0; c < last; ++c) {
+        std::vector<double> v(n);
+        for (std::size_t r = 0; r < n; ++r) v[r] = X(r, c);
+        removeBasis(v);
+        const double length = norm(v);
+        if (length <= 1e-12) continue;
+        for (double& x : v) x /= length;
+        basis.push_back(std::move(v));
+    }
+    removeBasis(response);
+    return norm(response) <= 1e-9 * spread;
+}
+
+// Runs a computation that divides by the spread of the data. When the data
+// have none (asked of `noSpread` only then), its division by zero or overflow
+// is refused in the user's terms; otherwise the error is an unexpected one
+// and keeps its box.
+template <class NoSpread, class Step>
+void RefuseNoSpread(const char* source, const std::string& message, NoSpread noSpread, Step step) {
     try {
         step();
     } catch (const RunError& e) {
-        if (e.number() != errnum::DivisionByZero && e.number() != errnum::Overflow) throw;
+        if ((e.number() != errnum::DivisionByZero && e.number() != errnum::Overflow) || !noSpread()) throw;
         throw StatsInputError(source, message);
     }
 }
@@ -308,14 +364,15 @@ void DoOneWayANOVA(StatsRunOptions& o, std::string& report) {
         sizes.push_back(static_cast<int>(g.values[i].size()));
     }
     if (k == 2) {
-        RefuseNoSpread("DoOneWayANOVA", "The two groups have no variance: the t-test is not defined.", [&] {
+        RefuseNoSpread("DoOneWayANOVA", "The two groups have no variance: the t-test is not defined.",
+                       [&] { return EveryGroupConstant(g.values); }, [&] {
             TwoSampleTTestReport(g.values[0], g.values[1], sizes[0], sizes[1], true, report, g.names[0], g.names[1]);
         });
         return;
     }
     OneWayANOVAResult r;
     RefuseNoSpread("DoOneWayANOVA", "The values within every group are equal: the F ratio is not defined.",
-                   [&] { OneWayANOVA(g.values, k, sizes, r); });
+                   [&] { return EveryGroupConstant(g.values); }, [&] { OneWayANOVA(g.values, k, sizes, r); });
     report = AnovaReport(g, r);
 }
 
@@ -364,7 +421,7 @@ void DoStepwiseRegression(StatsRunOptions& o, std::string& report) {
     RefuseNoSpread("DoStepwiseRegression",
                    "A variable has the same value in every case, or the response is fitted exactly: the regression "
                    "is not defined.",
-                   [&] {
+                   [&] { return HasConstantColumn(X) || ResponseFittedExactly(X); }, [&] {
                        numeric::StepwiseRegression(static_cast<int>(table.NumCols) - 1,
                                                    static_cast<int>(table.NumRows), X, names, o.InP, o.OutP, b, fitted,
                                                    residuals, true, report);
@@ -379,7 +436,9 @@ void DoPCA(StatsRunOptions& o, std::string& report) {
     Matrix scores, eigenvectors;
     std::vector<double> eigenvalues;
     if (o.NumPC < 1) throw StatsInputError("DoPCA", "The number of components should be at least 1.");
-    RefuseNoSpread("DoPCA", kConstantVariable, [&] {
+    // Asked before the run, which standardises X in place.
+    const bool constant = HasConstantColumn(X);
+    RefuseNoSpread("DoPCA", kConstantVariable, [&] { return constant; }, [&] {
         numeric::PrincipalComponents(X, static_cast<int>(cases.NumObs), static_cast<int>(cases.NumVar),
                                      cases.VarNames, o.correlation, scores, o.NumPC, eigenvalues, eigenvectors,
                                      o.progress, true, true, false, 0, report, 1e-5);
@@ -394,7 +453,8 @@ void DoClusterTree(StatsRunOptions& o, std::string& report) {
     const int m = static_cast<int>(cases.NumVar);
     if (m < 2) throw StatsInputError("DoClusterTree", "Cluster analysis needs at least two variables.");
     Matrix r(m, m);
-    RefuseNoSpread("DoClusterTree", kConstantVariable, [&] { CorrMatrix(X, r, static_cast<int>(cases.NumObs), m, true); });
+    RefuseNoSpread("DoClusterTree", kConstantVariable, [&] { return HasConstantColumn(X); },
+                   [&] { CorrMatrix(X, r, static_cast<int>(cases.NumObs), m, true); });
     for (int i = 1; i < m; ++i)
         for (int j = 0; j < i; ++j) r(i, j) = 1 - r(i, j);
     double length = 0;

@@ -207,7 +207,7 @@ bool LowessRobust(const std::vector<double>& x, const std::vector<double>& y, in
     }
     RequirePoints(std::min(robustnessWeights.size(), residuals.size()), n, "LowessRobust");
     if (NumStep < 0)
-        RaiseError(errnum::InvalidCall, "LowessRobust", "The number of robustness steps must be 0 or more.");
+        Refuse(errnum::InvalidCall, "LowessRobust", "The number of robustness steps must be 0 or more.");
     const SortedPoints p = SortByX(x, y, n, sort);
     const double range = p.x[n - 1] - p.x[0];
     const double d = delta ? *delta : range / 50;

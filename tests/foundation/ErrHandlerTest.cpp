@@ -9,6 +9,7 @@
 #include "foundation/CatchError.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 using namespace korvi;
@@ -248,11 +249,12 @@ TEST(GuardStep, ARefusalShowsItsSentenceInAPlainBoxAndLeaves) {
         std::function<void()> refuse;
         std::string text;
     } cases[] = {
-        {[] { RaiseError(errnum::SubscriptOutOfRange, "ReadTable", "The header announces 60 rows."); },
+        {[] { Refuse(errnum::SubscriptOutOfRange, "ReadTable", "The header announces 60 rows."); },
          "The header announces 60 rows."},
-        {[] { RaiseError(errnum::Overflow, "ReadValue", "The value is too large.", "Line 3 of a.txt: 1e999"); },
+        {[] { Refuse(errnum::Overflow, "ReadValue", "The value is too large.", "Line 3 of a.txt: 1e999"); },
          "The value is too large.\r\n\r\nLine 3 of a.txt: 1e999"},
-        {[] { PropagateError("ReadTree", "The tree has no leaves."); }, "The tree has no leaves."},
+        {[] { throw RunError::Refusal(errnum::UserDefined, "ReadTree", "The tree has no leaves."); },
+         "The tree has no leaves."},
     };
     for (const auto& c : cases) {
         test::ScriptedHost ui;
@@ -290,6 +292,55 @@ TEST(GuardStep, AnUnexpectedErrorKeepsItsBoxAndShowsAWrittenDescription) {
     EXPECT_NE(ui.messages[1].text.find("Description: vector::at: 5 >= 2"), std::string::npos) << ui.messages[1].text;
 }
 
+// Whatever its description says, an error raised without Refuse is
+// unexpected: the box of its number with the description and the source,
+// each once, the request to report it, and Retry running the step again.
+TEST(GuardStep, ADescribedErrorIsNeverTakenForARefusal) {
+    const struct {
+        std::function<void()> raise;
+        std::string title;
+        std::vector<std::string> once;
+    } cases[] = {
+        {[] { RaiseError(errnum::InvalidCall, "CodonProbMatrix", "The eigen-decomposition of the codon rates failed."); },
+         "Erorr!",
+         {"Error number: 5, Invalid procedure call or argument",
+          "Description: The eigen-decomposition of the codon rates failed.", "Error source: CodonProbMatrix"}},
+        {[] { PropagateError("MatMultTranspose", "Can't do A'B because RowDimA <> RowDimB"); },
+         "Erorr!",
+         {"Error number: 1, Can't do A'B because RowDimA <> RowDimB", "Error source: MatMultTranspose"}},
+        // A description that is the box's own text is not said again.
+        {[] { RaiseError(errnum::FileNotFound, "Open", "File not found", "File: /data/a.fas"); },
+         "System file error number 53!",
+         {"File not found", "File: /data/a.fas"}},
+        // What a handler appended ends its line; the box does not leave it hanging.
+        {[] {
+             RunError error(errnum::DiskFull, "WriteReport", "The report could not be saved");
+             error.appendDescription(", Save\r\n");
+             throw error;
+         },
+         "System disk error!",
+         {"Description: The report could not be saved, Save\r\nError source: WriteReport"}},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerMessage(MsgResult::Retry);
+        ui.answerMessage(MsgResult::Abort);
+        int runs = 0;
+        EXPECT_EQ(GuardStep([&] {
+                      ++runs;
+                      c.raise();
+                  }),
+                  StepResult::Aborted);
+        EXPECT_EQ(runs, 2);
+        ASSERT_EQ(ui.messages.size(), 2u);
+        const MessageBoxRequest& box = ui.messages[0];
+        EXPECT_EQ(box.title, c.title);
+        EXPECT_EQ(box.buttons, MsgButtons::AbortRetryIgnore);
+        for (const std::string& piece : c.once) EXPECT_TRUE(test::SaysOnce(box.text, piece));
+    }
+}
+
 TEST(RaiseAgain, KeepsTheKindOfTheCaughtError) {
     const auto again = [](const std::function<void()>& raise) {
         try {
@@ -299,7 +350,8 @@ TEST(RaiseAgain, KeepsTheKindOfTheCaughtError) {
         }
         return false;
     };
-    EXPECT_TRUE(again([] { RaiseError(errnum::InvalidCall, "Read", "The file is empty."); }));
+    EXPECT_TRUE(again([] { Refuse(errnum::InvalidCall, "Read", "The file is empty."); }));
+    EXPECT_FALSE(again([] { RaiseError(errnum::InvalidCall, "Read", "The file is empty."); }));
     EXPECT_FALSE(again([] { RaiseError(errnum::FileNotFound, "Read"); }));
     EXPECT_FALSE(again([] { RaiseError(errnum::FileNotFound, "Read", StandardErrorText(errnum::FileNotFound)); }));
 }

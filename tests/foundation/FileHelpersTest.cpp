@@ -60,6 +60,11 @@ TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
         EXPECT_EQ(text, "") << bad;
         ASSERT_TRUE(error.has_value()) << bad;
         EXPECT_NE(error->source.find("Error in function GetFileText"), std::string::npos);
+        // The platform's text once, the file named in the context, and an
+        // error the user can retry, not a refusal.
+        EXPECT_EQ(error->description, StandardErrorText(error->number)) << bad;
+        EXPECT_EQ(error->context, "File: " + bad);
+        EXPECT_FALSE(error->refusal) << bad;
     }
     std::optional<CaughtError> error;
     GetFileText(Path("missing.txt"), &error);

@@ -146,6 +146,18 @@ TEST_F(StatsRuns, MultipleRegressionWritesItsReport) {
     EXPECT_FALSE(Run(StatsProcedure::StepwiseRegression, data, {0}).empty());
 }
 
+// A division by zero is blamed on the data only when they really lack the
+// spread the message names: here no variable is constant, yet the response
+// is an exact sum of the predictors.
+TEST_F(StatsRuns, AStepwiseRegressionThatFitsExactlyIsRefusedAsSuch) {
+    const std::string exact = "y\tx1\tx2\n2\t1\t0\n4\t2\t1\n6\t3\t0\n8\t4\t2\n10\t5\t0\n12\t6\t3\n";
+    const CaughtError e = test::Raised([&] { Run(StatsProcedure::StepwiseRegression, exact, {0}); });
+    EXPECT_TRUE(e.refusal);
+    EXPECT_EQ(e.description,
+              "A variable has the same value in every case, or the response is fitted exactly: the regression is not "
+              "defined.");
+}
+
 TEST_F(StatsRuns, LowessShowsTheObservedAndPredictedSeries) {
     const std::string data = "y\tx\n1\t1\n3\t2\n2\t3\n5\t4\n4\t5\n6\t6\n";
     const std::string report = Run(StatsProcedure::Lowess, data);

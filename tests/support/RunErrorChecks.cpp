@@ -34,4 +34,12 @@ CaughtError WhileHandling(const CaughtError& pending, const std::function<void()
     return CaughtError{error.number(), error.source(), error.description(), error.context()};
 }
 
+::testing::AssertionResult SaysOnce(const std::string& text, const std::string& piece) {
+    const std::size_t at = text.find(piece);
+    if (at == std::string::npos) return ::testing::AssertionFailure() << "\"" << piece << "\" is missing from:\n" << text;
+    if (text.find(piece, at + 1) != std::string::npos)
+        return ::testing::AssertionFailure() << "\"" << piece << "\" is said more than once in:\n" << text;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace korvi::test

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "foundation/CatchError.h"
 #include "foundation/RaiseError.h"
@@ -25,6 +26,10 @@ CaughtError Raised(const std::function<void()>& call);
 // Runs the call while the pending error is being handled (the current error
 // of foundation/ErrHandler.h) and returns that error as the call left it.
 CaughtError WhileHandling(const CaughtError& pending, const std::function<void()>& call);
+
+// Success when the text (an error box's, say) holds the piece exactly once:
+// a box must neither leave out nor repeat its description or the file.
+::testing::AssertionResult SaysOnce(const std::string& text, const std::string& piece);
 
 }  // namespace korvi::test
 

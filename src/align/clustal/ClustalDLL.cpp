@@ -1,5 +1,6 @@
 #include "align/clustal/ClustalDLL.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ std::string OutfileOf(const std::vector<std::string>& pieces) {
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
-    if (!out) RaiseError(errnum::PathFileAccessError, "ClustalDLL", "Cannot write " + path);
+    if (!out) RaiseFileErrorAt("ClustalDLL", path, errno, true);
 }
 
 // The records of the aligned file; empty when it cannot be read.

@@ -21,11 +21,11 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kFlatWordTable = std::int64_t{1} << 22;
 
 std::int64_t WordCount(int nLetter, int K, const char* source) {
-    if (K < 1) RaiseError(errnum::InvalidCall, source, "The word length must be at least 1.");
+    if (K < 1) Refuse(errnum::InvalidCall, source, "The word length must be at least 1.");
     std::int64_t n = 1;
     for (int k = 0; k < K; ++k) {
         n *= nLetter;
-        if (n > kInt32Max) RaiseError(errnum::Overflow, source, "The word length is too long for the alphabet.");
+        if (n > kInt32Max) Refuse(errnum::Overflow, source, "The word length is too long for the alphabet.");
     }
     return n;
 }
@@ -147,7 +147,7 @@ bool FastaSearch(std::string_view QuerySeq, std::string_view TargetSeq, std::int
     CheckLength(lTargetLen, TargetSeq.size(), kSource);
     const std::int32_t LQ = lQueryLen, LT = lTargetLen, low = K - LQ, high = LT - K;
     if (LT < 1 || high < low)
-        RaiseError(errnum::SubscriptOutOfRange, kSource, "The word length is too long for the two sequences.");
+        Refuse(errnum::SubscriptOutOfRange, kSource, "The word length is too long for the two sequences.");
     const QueryWords words(QuerySeq, LQ, K, nLetter, nWord);
     // Part II lists, per target position, the shifts of its word's pairs.
     std::vector<std::int32_t> targetWord(static_cast<std::size_t>(LT), -1);
@@ -183,7 +183,7 @@ bool FastaSearch(std::string_view QuerySeq, std::string_view TargetSeq, std::int
 
     const std::int64_t size = 200 + nWord * 12 + std::int64_t{LQ} * 10 + std::int64_t{LT} * 12 + pairs * 10 +
                               std::int64_t{high - low + 1} * 22;
-    if (size > kInt32Max) RaiseError(errnum::Overflow, kSource, "The report of the word tables would be too long.");
+    if (size > kInt32Max) Refuse(errnum::Overflow, kSource, "The report of the word tables would be too long.");
     std::string out;
     out.reserve(static_cast<std::size_t>(size));
     out += HashHeading(bIsNuc, K) + kCrLf;
@@ -221,7 +221,7 @@ bool FASta1toN(std::string_view QuerySeq, const std::vector<std::string>& Target
     CheckLength(lQueryLen, QuerySeq.size(), kSource);
     const auto n = static_cast<std::size_t>(std::max(lNumTarget, 0));
     if (lNumTarget < 1 || TargetSeqs.size() < n || lTargetLen.size() < n || (!bQuiet && sTargetName.size() < n))
-        RaiseError(errnum::SubscriptOutOfRange, kSource, "There is no target to compare the query with.");
+        Refuse(errnum::SubscriptOutOfRange, kSource, "There is no target to compare the query with.");
     const std::int32_t LQ = lQueryLen;
     const QueryWords words(QuerySeq, LQ, K, nLetter, nWord);
 
@@ -232,8 +232,8 @@ bool FASta1toN(std::string_view QuerySeq, const std::vector<std::string>& Target
         if (K >= 2 && LT <= K) continue;
         const std::int32_t low = K - LQ, high = LT - K;
         if (LT < 1 || high < low)
-            RaiseError(errnum::SubscriptOutOfRange, kSource,
-                       "The word length is too long for the query and target " + std::to_string(t + 1) + ".");
+            Refuse(errnum::SubscriptOutOfRange, kSource,
+                   "The word length is too long for the query and target " + std::to_string(t + 1) + ".");
         freq.assign(static_cast<std::size_t>(high - low + 1), 0);
         CountDiagonals(words, TargetSeqs[t], LT, K, nLetter, nWord, low, freq);
         for (std::int32_t s = high; s >= low; --s)

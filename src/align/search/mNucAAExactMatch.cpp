@@ -95,9 +95,9 @@ void ExpandMotifSets(const std::string& sMotif, std::int32_t lLen, std::vector<s
             continue;
         }
         const std::string_view set = motif.substr(k + 1, close - k - 1);
-        if (set.empty()) RaiseError(errnum::InvalidCall, "ExpandMotifSets", "The motif holds a set without letters: {}.");
+        if (set.empty()) Refuse(errnum::InvalidCall, "ExpandMotifSets", "The motif holds a set without letters: {}.");
         if (patterns.size() * set.size() > kMostPatterns)
-            RaiseError(errnum::Overflow, "ExpandMotifSets", "The motif's sets give more than a million patterns.");
+            Refuse(errnum::Overflow, "ExpandMotifSets", "The motif's sets give more than a million patterns.");
         const std::size_t m = patterns.size();
         patterns.reserve(m * set.size());
         for (std::size_t c = 1; c < set.size(); ++c)
@@ -143,8 +143,8 @@ void SearchExactMotif(const std::vector<std::string>& sSeq, const std::vector<st
                       std::int32_t lNumSeq, const std::string& sMotif, std::int32_t lNumFlank,
                       std::int32_t lMinSeqLen, std::vector<std::int32_t>& MatchCount, std::string& sOut) {
     static constexpr char kSource[] = "SearchExactMotif";
-    if (sMotif.empty()) RaiseError(errnum::InvalidCall, kSource, "The motif is empty.");
-    if (lNumFlank < 0) RaiseError(errnum::InvalidCall, kSource, "The number of flanking sites is negative.");
+    if (sMotif.empty()) Refuse(errnum::InvalidCall, kSource, "The motif is empty.");
+    if (lNumFlank < 0) Refuse(errnum::InvalidCall, kSource, "The number of flanking sites is negative.");
     const auto n = static_cast<std::size_t>(std::max(lNumSeq, 0));
     if (sSeq.size() < n || sSeqName.size() < n) RaiseError(errnum::SubscriptOutOfRange, kSource);
     std::size_t longestName = 0, longestSeq = 0;

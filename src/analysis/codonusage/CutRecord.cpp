@@ -27,9 +27,9 @@ std::string Fixed(const std::string& text, std::size_t width, char fill) {
 }
 
 [[noreturn]] void RaiseTableError(const std::string& file, long line, const std::string& what) {
-    RaiseError(errnum::TypeMismatch, "ReadCutTextFile",
-               "The codon table " + file + " cannot be used: " + what +
-                   (line > 0 ? " (line " + std::to_string(line) + ")." : "."));
+    Refuse(errnum::TypeMismatch, "ReadCutTextFile",
+           "The codon table " + file + " cannot be used: " + what +
+           (line > 0 ? " (line " + std::to_string(line) + ")." : "."));
 }
 
 std::int32_t WholeNumber(const std::string& text, const std::string& file, long line) {
@@ -129,8 +129,8 @@ std::vector<CutRecord> ReadCutFile(const std::string& path) {
     const auto length = static_cast<long>(bytes.size());
     const long n = length / kCutSlotBytes + 1;
     if (length - (n - 1) * kCutSlotBytes < kCutRecordBytes)
-        RaiseError(errnum::InputPastEnd, "ReadCutFile",
-                   "The reference file " + path + " is damaged: its last record is incomplete.");
+        Refuse(errnum::InputPastEnd, "ReadCutFile",
+               "The reference file " + path + " is damaged: its last record is incomplete.");
     std::vector<CutRecord> records;
     records.reserve(static_cast<std::size_t>(n));
     for (long k = 0; k < n; ++k)
@@ -163,8 +163,8 @@ void GetSpName(std::vector<std::string>& SpeciesName, long& NumSp, const std::st
 CutRecord ReadCutRecord(long n, const std::string& path) {
     std::vector<CutRecord> records = ReadCutFile(path);
     if (n < 1 || n > static_cast<long>(records.size()))
-        RaiseError(errnum::SubscriptOutOfRange, "ReadCutRecord",
-                   "The reference file " + path + " has no record " + std::to_string(n) + ".");
+        Refuse(errnum::SubscriptOutOfRange, "ReadCutRecord",
+               "The reference file " + path + " has no record " + std::to_string(n) + ".");
     return records[static_cast<std::size_t>(n - 1)];
 }
 

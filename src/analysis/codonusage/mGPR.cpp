@@ -340,9 +340,9 @@ namespace korvi::analysis::codonusage {
 namespace {
 
 [[noreturn]] void RaiseITEFile(const std::string& file, long line, const std::string& what) {
-    RaiseError(errnum::TypeMismatch, "ReadITEWeights",
-               "The .ITE file " + file + " cannot be used: " + what +
-                   (line > 0 ? " (line " + std::to_string(line) + ")." : "."));
+    Refuse(errnum::TypeMismatch, "ReadITEWeights",
+           "The .ITE file " + file + " cannot be used: " + what +
+           (line > 0 ? " (line " + std::to_string(line) + ")." : "."));
 }
 
 double ITECount(const std::string& text, const std::string& file, long line) {
@@ -678,7 +678,7 @@ void RandomCodonSeq(long lNumSeq, const std::vector<long>& lCodLen, int mode, co
                     const std::array<char, 64>& AAByCodon, std::vector<std::string>& sRandSeq,
                     ProgressSink& progress) {
     if (const std::string problem = RandomCodonFreqProblem(mode, vFreq, AAByCodon); !problem.empty())
-        RaiseError(5, "RandomCodonSeq", problem);
+        Refuse(5, "RandomCodonSeq", problem);
     const bool byPosition = mode == 1;
     std::vector<std::vector<double>> cum;
     if (byPosition)

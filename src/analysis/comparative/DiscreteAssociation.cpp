@@ -140,8 +140,7 @@ TreeAssociation FitTree(const std::string& newick, const DiscreteTraitRead& read
         GetLnL8And4ParamByPair(pairs, read.traits.names, *root, bar, result.pairs, labels);
     });
     if (failed) {
-        if (failed->number == errnum::DialogCancelled)
-            RaiseError(failed->number, failed->source, failed->description, failed->context);
+        if (failed->number == errnum::DialogCancelled) RaiseAgain(*failed);
         result.problem = failed->description;
     }
     return result;

@@ -123,8 +123,8 @@ void RequireDistinctNames(const std::vector<std::string>& names, const char* sou
     std::unordered_set<std::string> seen;
     for (const std::string& name : names)
         if (!seen.insert(name).second)
-            RaiseError(errnum::InvalidCall, source,
-                       "The name " + name + " is given to more than one of the " + rowsNoun + ".");
+            korvi::Refuse(errnum::InvalidCall, source,
+                          "The name " + name + " is given to more than one of the " + rowsNoun + ".");
 }
 
 std::string TreeFitProblem(const tree::MyNode& root, const std::vector<std::string>& names,
@@ -150,7 +150,7 @@ std::string TreeFitProblem(const tree::MyNode& root, const std::vector<std::stri
 PruningTree LayOutTree(const tree::MyNode& root, const std::vector<std::string>& names, const char* source,
                        const std::string& rowsNoun) {
     const std::string problem = TreeFitProblem(root, names, rowsNoun);
-    if (!problem.empty()) RaiseError(errnum::InvalidCall, source, problem);
+    if (!problem.empty()) korvi::Refuse(errnum::InvalidCall, source, problem);
     const auto rows = RowsByName(names);
     PruningTree laid;
     for (const auto& [node, parent] : PostOrder(root)) {

@@ -40,7 +40,7 @@ std::vector<double> NucleotideDistances(const std::vector<std::string>& s, std::
             std::string error;
             const bool fitted = index <= 11 ? composite::MLCompositeDistToLast(s, n, w, model, d, 100, 100, error)
                                             : composite::LSCompositeDistToLast(s, n, w, model, d, 100, 100, error);
-            if (!fitted) RaiseError(errnum::InvalidCall, "DistancesToQuery", error);
+            if (!fitted) korvi::Refuse(errnum::InvalidCall, "DistancesToQuery", error);
             break;
         }
         default: RaiseError(errnum::InvalidCall, "DistancesToQuery", "No nucleotide distance " + std::to_string(index) + ".");
@@ -84,8 +84,9 @@ std::string Report(const RecombScanInput& in, const std::string& what, const std
 
 void CheckInput(const RecombScanInput& in) {
     if (in.n < 2 || in.W <= 0 || in.S <= 0 || in.W > in.L)
-        RaiseError(errnum::InvalidCall, "ViralRecomb",
-                   "A scan needs two sequences and a window of 1 to " + std::to_string(in.L) + " sites with a positive step.");
+        korvi::Refuse(errnum::InvalidCall, "ViralRecomb",
+                      "A scan needs two sequences and a window of 1 to " + std::to_string(in.L) +
+                          " sites with a positive step.");
 }
 
 std::vector<std::string> WindowOf(const RecombScanInput& in, std::int32_t start) {
@@ -139,7 +140,7 @@ RecombScanResult Simplot(const RecombScanInput& in, ProgressSink* progress) {
 RecombScanResult BootScan(const RecombScanInput& in, int Boot1Jack2, std::int32_t R, ProgressSink* progress,
                           Random& random) {
     CheckInput(in);
-    if (R <= 0) RaiseError(errnum::InvalidCall, "BootScan", "The number of data sets must be positive.");
+    if (R <= 0) korvi::Refuse(errnum::InvalidCall, "BootScan", "The number of data sets must be positive.");
     const bool codon = in.Nuc0AA1Cod2 == 2;
     RecombScanResult r;
     r.nWindows = NumWindows(in.L, in.W, in.S);

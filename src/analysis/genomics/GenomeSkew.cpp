@@ -145,13 +145,13 @@ void FillSkews(const Units& units, std::int64_t W, std::int64_t S, std::int64_t 
 }
 
 void CheckSizes(std::int64_t W, std::int64_t S, const char* source) {
-    if (W < 2 || S < 1) RaiseError(errnum::SubscriptOutOfRange, source, "The window must be 2 or more and the step 1 or more.");
+    if (W < 2 || S < 1) Refuse(errnum::SubscriptOutOfRange, source, "The window must be 2 or more and the step 1 or more.");
 }
 
 std::int64_t CheckedWindowCount(std::int64_t n, std::int64_t W, std::int64_t S, bool bCircular, const char* source) {
     const std::int64_t windows = WindowCount(n, W, S, bCircular);
     if (windows < 1 || windows > std::numeric_limits<std::int32_t>::max())
-        RaiseError(errnum::SubscriptOutOfRange, source, "The data do not hold one whole window.");
+        Refuse(errnum::SubscriptOutOfRange, source, "The data do not hold one whole window.");
     return windows;
 }
 
@@ -289,9 +289,9 @@ std::int64_t ChooseWindowSize(const Units& units, std::int64_t S, bool bCircular
 // drives it there is nothing to measure.
 void RequireDrivingSkew(double X0, bool bOptByAT, const char* source, const std::string& what) {
     if (std::isnan(X0))
-        RaiseError(errnum::Overflow, source,
-                   what + (bOptByAT ? " no A or U: there is no AT skew to choose the window size by."
-                                    : " no G or C: there is no GC skew to choose the window size by."));
+        Refuse(errnum::Overflow, source,
+               what + (bOptByAT ? " no A or U: there is no AT skew to choose the window size by."
+                                : " no G or C: there is no GC skew to choose the window size by."));
 }
 
 std::string GlobalSkewText(double value) {
@@ -310,7 +310,7 @@ void GetBestSkew(const std::string& seq, std::int32_t& lWinSize, std::int32_t lS
                  std::vector<double>& dblGCSkew, std::vector<double>& dblATSkew, std::vector<std::int32_t>& lWinPos,
                  std::int32_t& lNumWin, std::string& sOut, bool bCircular, bool bMidWinForX,
                  ProgressSink& ProgressBar1, bool bOptByAT) {
-    if (lStepSize < 1) RaiseError(errnum::SubscriptOutOfRange, "GetBestSkew", "The step must be 1 or more.");
+    if (lStepSize < 1) Refuse(errnum::SubscriptOutOfRange, "GetBestSkew", "The step must be 1 or more.");
     const BaseUnits bases{seq};
     const auto c = bases.total();
     const double X0 = bOptByAT ? Skew(c[0], c[3]) : Skew(c[2], c[1]);
@@ -443,10 +443,10 @@ void GetBestCDSSkew(const std::vector<std::string>& sSeq, const std::vector<std:
                     std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin, std::string& sOut, bool bCircular,
                     bool bMidWinForX, ProgressSink& ProgressBar1) {
     const char* source = "GetBestCDSSkew";
-    if (CP1234 < 1 || CP1234 > 4) RaiseError(errnum::InvalidCall, source, "The codon position must be 1, 2, 3 or 4.");
+    if (CP1234 < 1 || CP1234 > 4) Refuse(errnum::InvalidCall, source, "The codon position must be 1, 2, 3 or 4.");
     if (lNumSeq < 1 || sSeq.size() < static_cast<std::size_t>(lNumSeq) || sSeqName.size() < sSeq.size())
-        RaiseError(errnum::SubscriptOutOfRange, source, "There are no coding sequences.");
-    if (lStepSize < 1) RaiseError(errnum::SubscriptOutOfRange, source, "The step must be 1 or more.");
+        Refuse(errnum::SubscriptOutOfRange, source, "There are no coding sequences.");
+    if (lStepSize < 1) Refuse(errnum::SubscriptOutOfRange, source, "The step must be 1 or more.");
     const CDSUnits cds(sSeq, sSeqName, lNumSeq, CP1234, bCircular, ProgressBar1);
     const bool optimised = WinSize012 != 0;
     if (optimised) {
@@ -458,7 +458,7 @@ void GetBestCDSSkew(const std::vector<std::string>& sSeq, const std::vector<std:
     }
     const std::int64_t W = lWinSize, S = lStepSize;
     CheckSizes(W, S, source);
-    if (!cds.holds(W)) RaiseError(errnum::SubscriptOutOfRange, source, "The window holds more CDSs than there are.");
+    if (!cds.holds(W)) Refuse(errnum::SubscriptOutOfRange, source, "The window holds more CDSs than there are.");
     const std::int64_t windows = CheckedWindowCount(cds.size(), W, S, bCircular, source);
     ProgressBar1.setRange(0, static_cast<double>(windows));
     FillSkews(cds, W, S, windows, dblGCSkew, dblATSkew, &ProgressBar1);

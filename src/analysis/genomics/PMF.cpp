@@ -99,7 +99,7 @@ Digest DigestProteins(const std::vector<std::string>& proteins, const CleavageRu
         AppendPeptides(proteins[j], rule, static_cast<std::int32_t>(j), peptides, owner);
         progress.setValue(static_cast<double>(j));
     }
-    if (peptides.empty()) RaiseError(5, "DigestProteins", "The proteins give no peptide of two or more residues.");
+    if (peptides.empty()) Refuse(5, "DigestProteins", "The proteins give no peptide of two or more residues.");
     const std::vector<double> masses =
         sequence::ComputePeptideMasses(peptides, static_cast<std::int32_t>(peptides.size()), progress);
     // Sorted as (mass, original place) pairs: equal masses keep their order.

@@ -18,9 +18,9 @@ constexpr const char* kSageCrLf = "\r\n";
 std::string FileName(const std::string& path) { return "the tag/count file " + path; }
 
 [[noreturn]] void BadTagLine(std::size_t line, int tagLen, const std::string& path) {
-    RaiseError(errnum::TypeMismatch, "ReadTagCounts",
-               "Line " + std::to_string(line) + " of " + FileName(path) + " does not hold a tag of " +
-                   std::to_string(tagLen) + " letters followed by its count.");
+    Refuse(errnum::TypeMismatch, "ReadTagCounts",
+           "Line " + std::to_string(line) + " of " + FileName(path) + " does not hold a tag of " +
+           std::to_string(tagLen) + " letters followed by its count.");
 }
 
 // A count is a finite number of 0 or more: NaN, infinities and negative
@@ -30,9 +30,9 @@ double CountOf(const std::string& field, std::size_t line, int tagLen, const std
     const std::optional<double> value = FiniteNumber(text);
     if (!value) BadTagLine(line, tagLen, path);
     if (*value < 0)
-        RaiseError(errnum::TypeMismatch, "ReadTagCounts",
-                   "Line " + std::to_string(line) + " of " + FileName(path) + " gives the count " + text +
-                       ", which is negative.");
+        Refuse(errnum::TypeMismatch, "ReadTagCounts",
+               "Line " + std::to_string(line) + " of " + FileName(path) + " gives the count " + text +
+               ", which is negative.");
     return *value;
 }
 
@@ -84,8 +84,8 @@ SageTags ReadTagCounts(std::string text, const std::string& path) {
         if (out.tagLen == 0) {
             const std::size_t blank = line.find(' ');
             if (blank == std::string::npos)
-                RaiseError(errnum::TypeMismatch, "ReadTagCounts",
-                           "The first line of " + FileName(path) + " has no count after its tag.");
+                Refuse(errnum::TypeMismatch, "ReadTagCounts",
+                       "The first line of " + FileName(path) + " has no count after its tag.");
             out.tagLen = static_cast<int>(blank);
         }
         const auto len = static_cast<std::size_t>(out.tagLen);
@@ -93,7 +93,7 @@ SageTags ReadTagCounts(std::string text, const std::string& path) {
         out.tags.push_back(line.substr(0, len));
         out.counts.push_back(CountOf(line.substr(len), lineNo, out.tagLen, path));
     }
-    if (out.tags.empty()) RaiseError(errnum::InvalidCall, "ReadTagCounts", "The tag/count file " + path + " holds no tag.");
+    if (out.tags.empty()) Refuse(errnum::InvalidCall, "ReadTagCounts", "The tag/count file " + path + " holds no tag.");
     return out;
 }
 

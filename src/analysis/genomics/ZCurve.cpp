@@ -8,9 +8,9 @@ std::vector<std::array<double, 3>> ZCurve(const std::string& seq, std::int64_t s
     const auto n = static_cast<std::int64_t>(seq.size());
     if (start < 1) start = 1;
     if (start > n && n > 0)
-        RaiseError(errnum::InvalidCall, "ZCurve",
-                   "The start " + std::to_string(start) + " lies beyond the sequence of " + std::to_string(n) +
-                       " bases.");
+        Refuse(errnum::InvalidCall, "ZCurve",
+               "The start " + std::to_string(start) + " lies beyond the sequence of " + std::to_string(n) +
+               " bases.");
     std::vector<std::array<double, 3>> curve(static_cast<std::size_t>(n) + 1, {0.0, 0.0, 0.0});
     double a = 0, c = 0, g = 0, u = 0;
     for (std::int64_t i = 0; i < n; ++i) {

@@ -71,7 +71,7 @@ std::optional<std::string> MotifProblem(const std::string& sMotif) {
 }
 
 MotifPattern TranslateMotif(const std::string& sMotif, bool marks) {
-    if (const auto problem = MotifProblem(sMotif)) RaiseError(errnum::InvalidCall, "TranslateMotif", *problem);
+    if (const auto problem = MotifProblem(sMotif)) Refuse(errnum::InvalidCall, "TranslateMotif", *problem);
     MotifPattern m;
     std::string run;
     std::int32_t runStart = 0;
@@ -150,7 +150,7 @@ void FindMotifs(const std::vector<std::string>& sSeq, std::int32_t lNumSeq, cons
 void ReportMotifs(const std::vector<std::string>& sSeq, std::int32_t lNumSeq, const std::string& sMotif,
                   std::vector<std::int32_t>& lNumHit, std::vector<std::vector<std::int32_t>>& lHitPos,
                   std::int32_t& lNumHitTotal, std::int32_t& lMotifLen, std::int32_t MaxMotif) {
-    if (MaxMotif < 1) RaiseError(errnum::InvalidCall, "ReportMotifs", "The most motifs per sequence must be at least 1.");
+    if (MaxMotif < 1) Refuse(errnum::InvalidCall, "ReportMotifs", "The most motifs per sequence must be at least 1.");
     const MotifPattern m = TranslateMotif(sMotif, false);
     const auto n = static_cast<std::size_t>(std::max(lNumSeq, 0));
     lNumHit.assign(n, 0);

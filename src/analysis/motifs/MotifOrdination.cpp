@@ -23,7 +23,7 @@ Indicator IndicatorOf(const std::vector<std::string>& sSeq, std::int32_t lNumSeq
     Indicator ind;
     numeric::CharToBinary(sSeq, lNumSeq, lSeqLen, ind.M, ind.columns, ind.labels);
     if (ind.columns < 2)
-        RaiseError(errnum::InvalidCall, source, "The alignment has no site with two different characters.");
+        Refuse(errnum::InvalidCall, source, "The alignment has no site with two different characters.");
     return ind;
 }
 
@@ -74,7 +74,7 @@ std::string MotifMCA(const std::vector<std::string>& sSeq, const std::vector<std
                      std::int32_t lNumSeq, std::int32_t lSeqLen, int nAxes, ProgressSink& progress) {
     Indicator ind = IndicatorOf(sSeq, lNumSeq, lSeqLen, "MotifMCA");
     const int axes = std::min(nAxes, std::min<int>(lNumSeq, ind.columns) - 1);
-    if (axes < 1) RaiseError(errnum::InvalidCall, "MotifMCA", "Too few sequences for a correspondence analysis.");
+    if (axes < 1) Refuse(errnum::InvalidCall, "MotifMCA", "Too few sequences for a correspondence analysis.");
     std::string report;
     numeric::DoCA(ind.M, lNumSeq, ind.columns, sSeqName, ind.labels, axes, true, report, &progress, false);
     return report;

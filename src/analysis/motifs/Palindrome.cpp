@@ -163,13 +163,13 @@ numeric::Matrix PalindromeTree(const std::vector<std::string>& sSeq, std::int32_
     }
     const auto C = static_cast<std::int32_t>(texts.size());
     if (C == 0)
-        RaiseError(errnum::InvalidCall, "PalindromeTree",
-                   "No palindrome or stem-loop of the chosen lengths was found in any sequence: there is nothing to "
-                   "compare.");
+        Refuse(errnum::InvalidCall, "PalindromeTree",
+               "No palindrome or stem-loop of the chosen lengths was found in any sequence: there is nothing to "
+               "compare.");
     if (o.NumResample > 1 && !o.bBoot && C < 2)
-        RaiseError(errnum::InvalidCall, "PalindromeTree",
-                   "Only one palindrome was found: a jackknife keeps none of it. Please choose the bootstrap or other "
-                   "lengths.");
+        Refuse(errnum::InvalidCall, "PalindromeTree",
+               "Only one palindrome was found: a jackknife keeps none of it. Please choose the bootstrap or other "
+               "lengths.");
     if (o.bOut) sOut = PalindromeTable(texts, hits, n, o.MaxPalinLen);
 
     for (auto& f : freq) {

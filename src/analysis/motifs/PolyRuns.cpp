@@ -12,9 +12,9 @@ namespace korvi::motifs {
 namespace {
 
 [[noreturn]] void BadPolyAnswer(const std::string& answer) {
-    RaiseError(errnum::TypeMismatch, "AnaPoly",
-               "\"" + answer + "\" is not a query of the three forms, such as 'A,12,30', 'A,2N9,15' or 'A,2-29,6': a "
-               "character, a run length and a minimum sequence length, separated by commas.");
+    Refuse(errnum::TypeMismatch, "AnaPoly",
+           "\"" + answer + "\" is not a query of the three forms, such as 'A,12,30', 'A,2N9,15' or 'A,2-29,6': a "
+           "character, a run length and a minimum sequence length, separated by commas.");
 }
 
 // The whole number of the text, or -1 when it is none.

@@ -1,5 +1,6 @@
 #include "analysis/motifs/SeqContext.h"
 
+#include <cerrno>
 #include <fstream>
 
 #include "foundation/CancelRequest.h"
@@ -52,7 +53,7 @@ void WriteContexts(const std::string& file, const std::vector<std::string>& seqs
                    bool bIsAA) {
     if (!seqs.empty()) return seqio::WriteFASTA(file, seqs, names, static_cast<long>(seqs.size()), !bIsAA);
     std::ofstream empty(file, std::ios::binary | std::ios::trunc);
-    if (!empty) RaiseError(errnum::PathFileAccessError, "WriteContexts", "The file " + file + " cannot be written.");
+    if (!empty) RaiseFileErrorAt("WriteContexts", file, errno, true);
 }
 
 // Runs the search over the sequences; `maskFirst` says whether a sequence
@@ -130,7 +131,7 @@ std::string ExtractAUGContext(const std::vector<std::string>& sSeq, const std::v
 std::string ExtractMotifContext(const std::vector<std::string>& sSeq, const std::vector<std::string>& sName,
                                 std::int32_t lNumSeq, const SeqContextJob& job, ProgressSink& progress) {
     const std::string& M = job.sMotif;
-    if (M.empty()) RaiseError(errnum::InvalidCall, "ExtractMotifContext", "The motif is empty.");
+    if (M.empty()) Refuse(errnum::InvalidCall, "ExtractMotifContext", "The motif is empty.");
     const ContextRecords r = RunContexts(sSeq, sName, lNumSeq, job, M, progress, [&](std::string& s) {
         if (job.bSkipFirst && s.compare(0, M.size(), M) == 0) s[0] = ' ';
         return true;

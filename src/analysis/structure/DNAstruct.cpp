@@ -86,7 +86,7 @@ void StepProfile(const std::vector<std::string>& seqs, std::int32_t count, int w
     std::int32_t lMaxLen = 0;
     EncodeNucSeqs(seqs, count, bCode, lLen, lMaxLen);
     if (count < 1 || lMaxLen < width)
-        RaiseError(errnum::SubscriptOutOfRange, source, "No sequence is as long as one step of the profile.");
+        Refuse(errnum::SubscriptOutOfRange, source, "No sequence is as long as one step of the profile.");
     const auto rows = static_cast<std::size_t>(lMaxLen - width + 1);
     dblProp = numeric::Matrix(rows, static_cast<std::size_t>(count));
     lSite.resize(rows);

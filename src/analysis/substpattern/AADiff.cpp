@@ -130,8 +130,8 @@ AADiffResult AADiffReport(const sequence::SeqBuffer& seq, const std::vector<SeqP
             totalObs += r.ObsSub[m];
         }
     if (totalFreq <= 0)
-        RaiseError(errnum::DivisionByZero, "DoAADiff",
-                   "No two amino acids are both conserved in the chosen pairs, so no substitution can be expected.");
+        Refuse(errnum::DivisionByZero, "DoAADiff",
+               "No two amino acids are both conserved in the chosen pairs, so no substitution can be expected.");
     for (m = 0; m < 190; ++m) {
         r.ExpSub[m] = totalObs * r.SumFreq[m] / totalFreq;
         const double diff = r.ObsSub[m] - r.ExpSub[m];

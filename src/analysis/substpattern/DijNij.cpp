@@ -29,9 +29,9 @@ std::string Fixed(double value, int width, int decimals) { return FormatNumFixed
 DijNijClasses CollectDijNijPairs(const std::vector<std::string>& seqs, std::int32_t nSeq, int measure,
                                  ProgressSink* progress) {
     if (measure != 0 && measure != 1)
-        RaiseError(errnum::InvalidCall, "AnaDijNij",
-                   "Please choose 0 (Grantham's distance) or 1 (Miyata's distance); " + std::to_string(measure) +
-                       " is neither.");
+        Refuse(errnum::InvalidCall, "AnaDijNij",
+               "Please choose 0 (Grantham's distance) or 1 (Miyata's distance); " + std::to_string(measure) +
+               " is neither.");
     CAADis dis;
     dis.Initialize(true, static_cast<std::uint8_t>(measure), 0);
     std::array<double, 64> counts{};

@@ -128,8 +128,8 @@ inline int CodedCodon(const unsigned char* s) {
 }
 
 [[noreturn]] void RaiseNoTables() {
-    RaiseError(errnum::SubscriptOutOfRange, "Li93",
-               "The Li (1993) tables hold no genetic code: the current genetic code is not one they know.");
+    Refuse(errnum::SubscriptOutOfRange, "Li93",
+           "The Li (1993) tables hold no genetic code: the current genetic code is not one they know.");
 }
 
 // A, B and the quantities the variances need, for one class.
@@ -196,9 +196,9 @@ void CheckPairNumbers(const std::vector<std::int32_t>& Ind1, const std::vector<s
         RaiseError(errnum::SubscriptOutOfRange, "Li93");
     for (std::int32_t k = 0; k < nPair; ++k)
         if (Ind1[k] < 1 || Ind1[k] > nSeq || Ind2[k] < 1 || Ind2[k] > nSeq)
-            RaiseError(errnum::SubscriptOutOfRange, "Li93",
-                       "There is no sequence number " + std::to_string(Ind1[k] < 1 || Ind1[k] > nSeq ? Ind1[k] : Ind2[k]) +
-                           " among the " + std::to_string(nSeq) + " sequences.");
+            Refuse(errnum::SubscriptOutOfRange, "Li93",
+                   "There is no sequence number " + std::to_string(Ind1[k] < 1 || Ind1[k] > nSeq ? Ind1[k] : Ind2[k]) +
+                   " among the " + std::to_string(nSeq) + " sequences.");
 }
 
 std::string Field8(double value) {
@@ -487,12 +487,12 @@ Li93Windows GetLi93Windows(std::int32_t SeqLen, std::int32_t WinSize, std::int32
     // Whole codons only, so that every window reads codons in frame.
     const std::int32_t codonSites = std::max(SeqLen, 0) / 3 * 3;
     if (WinSize <= 0 || WinSize % 3 != 0 || WinSize > codonSites)
-        RaiseError(errnum::InvalidCall, "ReportLi93Window",
-                   "The window width must be a positive multiple of 3 and at most the " +
-                       std::to_string(codonSites) + " sites of whole codons; it is " + std::to_string(WinSize) + ".");
+        Refuse(errnum::InvalidCall, "ReportLi93Window",
+               "The window width must be a positive multiple of 3 and at most the " +
+               std::to_string(codonSites) + " sites of whole codons; it is " + std::to_string(WinSize) + ".");
     if (WinStep <= 0 || WinStep % 3 != 0)
-        RaiseError(errnum::InvalidCall, "ReportLi93Window",
-                   "The step must be a positive multiple of 3; it is " + std::to_string(WinStep) + ".");
+        Refuse(errnum::InvalidCall, "ReportLi93Window",
+               "The step must be a positive multiple of 3; it is " + std::to_string(WinStep) + ".");
     const std::int32_t nWin = (codonSites - WinSize) / WinStep + 1;
     Li93Windows win;
     for (std::int32_t w = 0; w < nWin - 1; ++w) {

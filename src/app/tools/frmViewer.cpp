@@ -177,7 +177,7 @@ void frmViewer::ShowPicture(const std::string& path) {
     QImageReader reader(toQString(path));
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
-    if (picture.isNull()) RaiseError(481, "frmViewer", "Invalid picture: " + fromQString(reader.errorString()));
+    if (picture.isNull()) korvi::Refuse(481, "frmViewer", "Invalid picture: " + fromQString(reader.errorString()));
     Picture1->setPixmap(QPixmap::fromImage(picture));
     Picture1->adjustSize();
 }

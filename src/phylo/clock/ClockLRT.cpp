@@ -78,8 +78,8 @@ bool RunClockLRT(const std::vector<std::string>& sSeq, const std::vector<std::st
                  const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, std::int32_t lSeqLen,
                  std::int32_t iModel, std::int32_t iFixAlpha, double dblAlpha, double dblKappa, std::string& sTree, std::string& sOut, std::string& sErr) {
     if (lNumSeq < 3)
-        RaiseError(errnum::InvalidCall, "RunClockLRT",
-                   "The likelihood-ratio test of the clock needs at least three sequences.");
+        Refuse(errnum::InvalidCall, "RunClockLRT",
+               "The likelihood-ratio test of the clock needs at least three sequences.");
     if (iModel < 0 || iModel >= static_cast<std::int32_t>(std::size(kClockModels)))
         RaiseError(errnum::InvalidCall, "RunClockLRT", "No substitution model has the number " + std::to_string(iModel) + ".");
     tree::PrivateFolder folder;

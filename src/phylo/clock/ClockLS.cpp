@@ -36,11 +36,11 @@ std::vector<std::string> Placeholders(std::int32_t n) {
 
 void CheckRun(std::int32_t N, const std::string& rooted, const std::string& unrooted) {
     if (N < 4)
-        RaiseError(errnum::InvalidCall, kSource,
-                   "The least-squares test of the molecular clock needs at least four OTUs; there are " +
-                       std::to_string(N) + ".");
+        Refuse(errnum::InvalidCall, kSource,
+               "The least-squares test of the molecular clock needs at least four OTUs; there are " +
+               std::to_string(N) + ".");
     if (rooted.find('(') == std::string::npos || unrooted.find('(') == std::string::npos)
-        RaiseError(errnum::InvalidCall, kSource, "Please choose a tree first.");
+        Refuse(errnum::InvalidCall, kSource, "Please choose a tree first.");
 }
 
 bool IsLi93(const DistChoice& c, ClockDataKind kind) { return kind == ClockDataKind::Codon && c.iDisIndex <= 2; }
@@ -205,18 +205,18 @@ std::vector<double> GetChosenDistMatrix(const ClockSeqData& data, const DistChoi
     if (!tree::ComputeSeqDistMatrix(data.vSeqByte, data.sSeqName, data.lNumSeq, data.lSeqLen,
                                     static_cast<tree::DistInputKind>(kind), nullptr, opt, matrix, details,
                                     &compositeText))
-        RaiseError(errnum::InvalidCall, kSource, details);
+        Refuse(errnum::InvalidCall, kSource, details);
     std::vector<double> packed = matrix.packed();
     if (!IsLi93(choice, kind)) {
         std::size_t k = 0;
         for (std::int32_t i = 1; i < data.lNumSeq; ++i)
             for (std::int32_t j = 0; j < i; ++j, ++k)
                 if (packed[k] == distance::kUndefinedDist)
-                    RaiseError(errnum::InvalidCall, kSource,
-                               "The " + choice.sDisName + " distance between " + data.sSeqName[i] + " and " +
-                                   data.sSeqName[j] +
-                                   " is undefined (the sequences differ too much for it). Please choose another "
-                                   "distance or leave one of them out.");
+                    Refuse(errnum::InvalidCall, kSource,
+                           "The " + choice.sDisName + " distance between " + data.sSeqName[i] + " and " +
+                           data.sSeqName[j] +
+                           " is undefined (the sequences differ too much for it). Please choose another "
+                           "distance or leave one of them out.");
     }
     return packed;
 }
@@ -333,7 +333,7 @@ bool RunClockLSResample(const ResampleChoice& resample, const DistChoice& choice
     const std::int32_t N = data.lNumSeq;
     CheckRun(N, sTreeRooted, sTreeUnrooted);
     if (resample.lNumSet < 2)
-        RaiseError(errnum::InvalidCall, kSource, "Resampling needs at least two data sets.");
+        Refuse(errnum::InvalidCall, kSource, "Resampling needs at least two data sets.");
     const bool bootstrap = resample.iBoot1Jack2 == 1;
     Tally tally;
     std::string composite;

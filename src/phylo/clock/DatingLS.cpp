@@ -26,7 +26,7 @@ namespace {
 
 const char* const kDatingSource = "DatingLS";
 
-[[noreturn]] void Refuse(const std::string& text) { RaiseError(errnum::InvalidCall, kDatingSource, text); }
+[[noreturn]] void RefuseDating(const std::string& text) { korvi::Refuse(errnum::InvalidCall, kDatingSource, text); }
 
 void CollectPreOrder(tree::MyNode& node, std::vector<tree::MyNode*>& out) {
     out.push_back(&node);
@@ -141,7 +141,7 @@ OneDating DateOneMatrix(CalibratedTree& t, const ClockSeqData& data, const std::
 std::vector<double> PackedColumn(const numeric::Matrix& MatArray, std::size_t m, std::int32_t n) {
     const std::size_t D = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
     if (MatArray.rows() < D || MatArray.cols() <= m)
-        Refuse("The distance matrix does not hold the " + std::to_string(D) + " distances of " + std::to_string(n) +
+        RefuseDating("The distance matrix does not hold the " + std::to_string(D) + " distances of " + std::to_string(n) +
                " OTUs.");
     std::vector<double> v(D);
     for (std::size_t k = 0; k < D; ++k) v[k] = MatArray(k, m);
@@ -182,7 +182,7 @@ CalibratedTree CalibratedTreeFromLabels(const std::string& text) {
     CalibratedTree t;
     std::string error;
     if (text.find('(') == std::string::npos || !tree::ParseNHTreeText(text, t.MyRoot, error) || !t.MyRoot)
-        Refuse("The tree cannot be read" + (error.empty() ? std::string(".") : ": " + error));
+        RefuseDating("The tree cannot be read" + (error.empty() ? std::string(".") : ": " + error));
     for (tree::MyNode* node : PreOrderNodes(*t.MyRoot)) {
         node->Dist2Tip = 0.0;
         if (node->Children.empty() || node->Caption.empty()) continue;
@@ -198,41 +198,41 @@ CalibratedTree CalibratedTreeFromLabels(const std::string& text) {
 }
 
 void CheckRootedTree(const tree::MyNode& root, const std::vector<std::string>& names, std::int32_t n) {
-    if (root.Children.empty()) Refuse("There is no tree to date.");
+    if (root.Children.empty()) RefuseDating("There is no tree to date.");
     if (root.Children.size() != 2)
-        Refuse("The tree is not rooted: its root has " + std::to_string(root.Children.size()) +
+        RefuseDating("The tree is not rooted: its root has " + std::to_string(root.Children.size()) +
                " descendants. Please drag two of them to each other in the tree panel so that the root has two.");
     std::vector<std::string> tips;
     TipNames(root, tips);
     std::set<std::string> wanted(names.begin(), names.begin() + n), seen;
     for (const std::string& tip : tips) {
-        if (!wanted.count(tip)) Refuse("The tree has the tip \"" + tip + "\", which is no OTU of the data.");
-        if (!seen.insert(tip).second) Refuse("The tree has the tip \"" + tip + "\" twice.");
+        if (!wanted.count(tip)) RefuseDating("The tree has the tip \"" + tip + "\", which is no OTU of the data.");
+        if (!seen.insert(tip).second) RefuseDating("The tree has the tip \"" + tip + "\" twice.");
     }
     for (std::int32_t i = 0; i < n; ++i)
         if (!seen.count(names[static_cast<std::size_t>(i)]))
-            Refuse("The OTU " + names[static_cast<std::size_t>(i)] + " is not in the tree.");
+            RefuseDating("The OTU " + names[static_cast<std::size_t>(i)] + " is not in the tree.");
     std::function<void(const tree::MyNode&)> walk = [&](const tree::MyNode& node) {
-        if (node.Children.size() == 1) Refuse("The tree has an inner node with a single descendant.");
+        if (node.Children.size() == 1) RefuseDating("The tree has an inner node with a single descendant.");
         for (const auto& child : node.Children) walk(*child);
     };
     walk(root);
 }
 
 void CheckCalibratedTree(const CalibratedTree& t, const std::vector<std::string>& names, std::int32_t n) {
-    if (!t.MyRoot) Refuse("There is no tree to date.");
+    if (!t.MyRoot) RefuseDating("There is no tree to date.");
     CheckRootedTree(*t.MyRoot, names, n);
     if (t.NodeCP.empty())
-        Refuse("There is no calibration point. Please right-click an inner node of the tree to enter its time.");
+        RefuseDating("There is no calibration point. Please right-click an inner node of the tree to enter its time.");
     std::set<const tree::MyNode*> calibrated(t.NodeCP.begin(), t.NodeCP.end());
     for (const tree::MyNode* c : t.NodeCP) {
-        if (c->Children.empty()) Refuse("A calibration point must be an inner node of the tree, not a tip.");
+        if (c->Children.empty()) RefuseDating("A calibration point must be an inner node of the tree, not a tip.");
         if (!(c->Dist2Tip > 0.0) || !std::isfinite(c->Dist2Tip))
-            Refuse("The calibration time of " + NodeName(*c) + " is " + PlainNumberText(c->Dist2Tip) +
+            RefuseDating("The calibration time of " + NodeName(*c) + " is " + PlainNumberText(c->Dist2Tip) +
                    "; calibration times must be above 0.");
         for (const tree::MyNode* up = c->Parent; up; up = up->Parent)
             if (calibrated.count(up) && up->Dist2Tip <= c->Dist2Tip)
-                Refuse("The calibration time of " + NodeName(*c) + " (" + PlainNumberText(c->Dist2Tip) +
+                RefuseDating("The calibration time of " + NodeName(*c) + " (" + PlainNumberText(c->Dist2Tip) +
                        ") is not below that of its ancestor, " + NodeName(*up) + " (" + PlainNumberText(up->Dist2Tip) +
                        ").");
     }
@@ -266,7 +266,7 @@ void DatingEngine::SetMatrix(const std::vector<double>& packed) {
     for (std::size_t i = 1; i < n; ++i)
         for (std::size_t j = 0; j < i; ++j, ++k) {
             if (!std::isfinite(packed[k]))
-                Refuse("The distance between OTUs " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                RefuseDating("The distance between OTUs " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                        " is not a number.");
             dblDistMat_[i][j] = dblDistMat_[j][i] = packed[k];
         }
@@ -304,7 +304,7 @@ double DatingEngine::GetHardR() const {
     }
     const double r = denominator > 0.0 ? numerator / (2.0 * denominator) : 0.0;
     if (!(r > 0.0) || !std::isfinite(r))
-        Refuse("The rate estimated from the calibration points is " + PlainNumberText(r) +
+        RefuseDating("The rate estimated from the calibration points is " + PlainNumberText(r) +
                ": the distances between the OTUs below the calibration points are all 0, so no age can be "
                "estimated.");
     return r;
@@ -344,7 +344,7 @@ double DatingEngine::SoftRate() const {
     for (const tree::MyNode* c : tree_.NodeCP) sumT2 += c->Dist2Tip * c->Dist2Tip;
     const double r = dblSumTH / sumT2;
     if (!(r > 0.0) || !std::isfinite(r))
-        Refuse("The soft rate estimated from the calibration points is " + PlainNumberText(r) +
+        RefuseDating("The soft rate estimated from the calibration points is " + PlainNumberText(r) +
                ", so no age can be estimated.");
     return r;
 }
@@ -457,7 +457,7 @@ bool DatingMultDistMat(CalibratedTree& t, const numeric::Matrix& MatArray, const
 bool DatingLSMult(const ResampleChoice& resample, CalibratedTree& t, const DistChoice& choice,
                   const ClockSeqData& data, ClockDataKind kind, double dblPower, bool bSoftbound, std::string& sOut,
                   ProgressSink* progress, Random& random) {
-    if (resample.lNumSet < 2) Refuse("Resampling needs at least two data sets.");
+    if (resample.lNumSet < 2) RefuseDating("Resampling needs at least two data sets.");
     MultiDating run(t, data, dblPower, bSoftbound);
     const bool bootstrap = resample.iBoot1Jack2 == 1;
     std::string composite, lastFailure;
@@ -475,7 +475,7 @@ bool DatingLSMult(const ResampleChoice& resample, CalibratedTree& t, const DistC
     }
     if (progress) progress->setValue(0);
     if (run.count() == 0)
-        Refuse("No resampled data set could be dated: the distances of every data set failed" +
+        RefuseDating("No resampled data set could be dated: the distances of every data set failed" +
                (lastFailure.empty() ? std::string(".") : " (" + lastFailure + ")"));
     Spread rate;
     const std::string text = run.Finish(rate);

@@ -21,9 +21,9 @@ using Square = std::vector<std::vector<double>>;
 // the fits work on the normal equations, which are built pair by pair.
 
 [[noreturn]] void RaiseNotIdentifiable() {
-    RaiseError(errnum::InvalidCall, "DistClock",
-               "The branch lengths of this tree cannot all be told apart from the distances (a node with a single "
-               "descendant?).");
+    Refuse(errnum::InvalidCall, "DistClock",
+           "The branch lengths of this tree cannot all be told apart from the distances (a node with a single "
+           "descendant?).");
 }
 
 // Upper-triangular R with R'R = G (Cholesky).
@@ -135,8 +135,8 @@ FitTree ReadFitTree(const std::string& treeText, const std::vector<std::string>&
     FitTree t;
     std::string error;
     if (treeText.find('(') == std::string::npos || !tree::ParseNHTreeText(treeText, t.root, error) || !t.root)
-        RaiseError(errnum::InvalidCall, "DistClock",
-                   "The tree cannot be read" + (error.empty() ? std::string(".") : ": " + error));
+        Refuse(errnum::InvalidCall, "DistClock",
+               "The tree cannot be read" + (error.empty() ? std::string(".") : ": " + error));
     std::map<std::string, int> index;
     for (int i = 0; i < n; ++i) index[names.at(static_cast<std::size_t>(i))] = i;
     t.tipOf.assign(static_cast<std::size_t>(n), -1);
@@ -148,10 +148,10 @@ FitTree ReadFitTree(const std::string& treeText, const std::vector<std::string>&
         if (node.Children.empty()) {
             const auto hit = index.find(node.Caption);
             if (hit == index.end())
-                RaiseError(errnum::InvalidCall, "DistClock",
-                           "The tree has a tip \"" + node.Caption + "\" that is not among the sequence names.");
+                Refuse(errnum::InvalidCall, "DistClock",
+                       "The tree has a tip \"" + node.Caption + "\" that is not among the sequence names.");
             if (t.tipOf[hit->second] >= 0)
-                RaiseError(errnum::InvalidCall, "DistClock", "The tree has the tip \"" + node.Caption + "\" twice.");
+                Refuse(errnum::InvalidCall, "DistClock", "The tree has the tip \"" + node.Caption + "\" twice.");
             t.tipOf[hit->second] = self;
         }
         for (auto& child : node.Children) walk(*child, self, depth + 1);
@@ -159,8 +159,8 @@ FitTree ReadFitTree(const std::string& treeText, const std::vector<std::string>&
     walk(*t.root, -1, 0);
     for (int i = 0; i < n; ++i)
         if (t.tipOf[i] < 0)
-            RaiseError(errnum::InvalidCall, "DistClock",
-                       "The tree lacks the sequence \"" + names[static_cast<std::size_t>(i)] + "\".");
+            Refuse(errnum::InvalidCall, "DistClock",
+                   "The tree lacks the sequence \"" + names[static_cast<std::size_t>(i)] + "\".");
     return t;
 }
 
@@ -184,7 +184,7 @@ double Weight(double d, double power) { return d > 0.0 ? std::pow(d, -power) : 1
 
 // Refuses a distance vector too short for the n names.
 void CheckPairCount(std::int32_t n, const std::vector<double>& dist) {
-    if (n < 2) RaiseError(errnum::InvalidCall, "DistClock", "A tree fit needs at least two OTUs.");
+    if (n < 2) Refuse(errnum::InvalidCall, "DistClock", "A tree fit needs at least two OTUs.");
     if (dist.size() < static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2)
         RaiseError(errnum::SubscriptOutOfRange, "DistClock");
 }

@@ -23,7 +23,7 @@ namespace {
 
 const char* const kTipSource = "TipDatingLS";
 
-[[noreturn]] void RefuseTip(const std::string& text) { RaiseError(errnum::InvalidCall, kTipSource, text); }
+[[noreturn]] void RefuseTip(const std::string& text) { Refuse(errnum::InvalidCall, kTipSource, text); }
 
 // The starting rates of the searches: one given matrix, and all others.
 constexpr double kLowStart = 1e-11, kOneMatrixStart = 0.02, kOtherStart = 0.001;

@@ -1,9 +1,11 @@
 #include "phylo/external/OptionText.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
@@ -32,7 +34,7 @@ bool RefuseOption(const std::string& message, const std::string& control, std::s
 void WriteFileBytes(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
-    if (!file) RaiseError(errnum::PathFileAccessError, "WriteFileBytes", "Cannot write " + path);
+    if (!file) RaiseFileErrorAt("WriteFileBytes", path, errno, true);
 }
 
 std::string KeyNumber(double value) {

@@ -60,16 +60,16 @@ std::string Line(const std::string& key, int value) { return Line(key, std::to_s
 
 std::string RealNumber(const std::string& box, const char* what) {
     if (!tree::IsWholeNumber(box))
-        RaiseError(errnum::TypeMismatch, "WriteControlFile", "The " + std::string(what) + " box holds no number: \"" + box + "\".");
+        Refuse(errnum::TypeMismatch, "WriteControlFile", "The " + std::string(what) + " box holds no number: \"" + box + "\".");
     return PlainNumberText(tree::ReadLenientNumber(box));
 }
 
 std::string NcatG(const std::string& box) {
     if (!tree::IsWholeNumber(box))
-        RaiseError(errnum::TypeMismatch, "WriteControlFile", "The ncatG box holds no number: \"" + box + "\".");
+        Refuse(errnum::TypeMismatch, "WriteControlFile", "The ncatG box holds no number: \"" + box + "\".");
     const double categories = std::nearbyint(tree::ReadLenientNumber(box));
     if (categories < -32768 || categories > 32767)
-        RaiseError(errnum::Overflow, "WriteControlFile", "The ncatG box holds a number out of range: " + box + ".");
+        Refuse(errnum::Overflow, "WriteControlFile", "The ncatG box holds a number out of range: " + box + ".");
     return std::to_string(std::min(static_cast<int>(categories), 16));
 }
 

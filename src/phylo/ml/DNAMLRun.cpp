@@ -250,7 +250,7 @@ std::string TetraGroupProblem(const std::vector<std::string>& seqs, std::int32_t
 
 void RecodeAATetraGroup(std::vector<std::string>& vSeqByte, std::int32_t lNumSeq, std::int32_t lSeqLen) {
     if (const std::string problem = TetraGroupProblem(vSeqByte, lNumSeq, lSeqLen); !problem.empty())
-        RaiseError(errnum::TypeMismatch, "RecodeAATetraGroup", problem);
+        Refuse(errnum::TypeMismatch, "RecodeAATetraGroup", problem);
     for (std::int32_t i = 0; i < lNumSeq; ++i) {
         std::string& seq = vSeqByte[static_cast<std::size_t>(i)];
         for (std::int32_t k = 0; k < lSeqLen && k < static_cast<std::int32_t>(seq.size()); ++k)

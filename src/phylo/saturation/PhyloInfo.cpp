@@ -30,7 +30,7 @@ bool ReplicateDistances(const std::vector<std::string>& replicate, const std::ve
         computed = tree::ComputeSeqDistMatrix(replicate, names, n, length, static_cast<tree::DistInputKind>(kind),
                                               nullptr, dist, matrix, details, &summary);
     });
-    if (error && error->number == errnum::DialogCancelled) RaiseError(error->number, error->source, error->description);
+    if (error && error->number == errnum::DialogCancelled) RaiseAgain(*error);
     if (error || !computed) return false;
     packed = matrix.packed();
     for (const double d : packed)
@@ -49,8 +49,8 @@ std::string FiveDecimals(double value) {
 double PhyloInfoOfReplicates(const numeric::Matrix& X, std::string& pcaReport, ProgressSink* progress) {
     const int P = static_cast<int>(X.rows()), N = static_cast<int>(X.cols());
     if (N < 2 || P < 2)
-        RaiseError(errnum::InvalidCall, kPhyloInfoSource,
-                   "Phylogenetic information needs at least two replicates and three sequences.");
+        korvi::Refuse(errnum::InvalidCall, kPhyloInfoSource,
+                      "Phylogenetic information needs at least two replicates and three sequences.");
     std::vector<std::string> labels;
     for (int s = 1; s <= N; ++s) labels.push_back(std::to_string(s));
     numeric::Matrix work = X, scores, vectors;
@@ -63,12 +63,13 @@ double PhyloInfoOfReplicates(const numeric::Matrix& X, std::string& pcaReport, P
 std::string DoPhyloInfo(const PhyloInfoOptions& options, const std::vector<std::string>& seqs, std::int32_t n,
                         std::int32_t L, std::int16_t Nuc0AA1Cod2, ProgressSink& ProgressBar1) {
     if (n < 3 || static_cast<std::int32_t>(seqs.size()) < n)
-        RaiseError(errnum::InvalidCall, kPhyloInfoSource, "Phylogenetic information needs at least three sequences.");
+        korvi::Refuse(errnum::InvalidCall, kPhyloInfoSource,
+                      "Phylogenetic information needs at least three sequences.");
     for (std::int32_t i = 0; i < n; ++i)
         if (static_cast<std::int32_t>(seqs[i].size()) != L)
-            RaiseError(errnum::InvalidCall, kPhyloInfoSource, "The sequences are not aligned.");
+            korvi::Refuse(errnum::InvalidCall, kPhyloInfoSource, "The sequences are not aligned.");
     if (options.lNumResample < 2)
-        RaiseError(errnum::InvalidCall, kPhyloInfoSource, "The number of data sets should be at least 2.");
+        korvi::Refuse(errnum::InvalidCall, kPhyloInfoSource, "The number of data sets should be at least 2.");
     const bool codon = Nuc0AA1Cod2 == 2;
     const auto kind = options.iBoot1Jack2 == 1 ? tree::ResampleKind::Bootstrap : tree::ResampleKind::Jackknife;
     std::vector<std::string> names;
@@ -93,10 +94,10 @@ std::string DoPhyloInfo(const PhyloInfoOptions& options, const std::vector<std::
     }
     ProgressBar1.setValue(0);
     if (columns.size() < 2)
-        RaiseError(errnum::InvalidCall, kPhyloInfoSource,
-                   "The " + options.dist.sModel + " distance could not be computed for " + std::to_string(failed) +
-                       " of the " + std::to_string(options.lNumResample) +
-                       " resampled data sets: fewer than two are left to compare. Please choose another distance.");
+        korvi::Refuse(errnum::InvalidCall, kPhyloInfoSource,
+                      "The " + options.dist.sModel + " distance could not be computed for " + std::to_string(failed) +
+                      " of the " + std::to_string(options.lNumResample) +
+                      " resampled data sets: fewer than two are left to compare. Please choose another distance.");
     numeric::Matrix X(P, columns.size());
     for (std::size_t s = 0; s < columns.size(); ++s)
         for (std::size_t p = 0; p < P; ++p) X(p, s) = columns[s][p];

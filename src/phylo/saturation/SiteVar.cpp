@@ -56,7 +56,7 @@ ChartShowRequest SiteVarChart(const std::vector<std::string>& seqs, std::int32_t
         }
     }
     if (H.empty())
-        RaiseError(errnum::InvalidCall, "SiteVarChart", "No site is left to measure with the options chosen.");
+        korvi::Refuse(errnum::InvalidCall, "SiteVarChart", "No site is left to measure with the options chosen.");
     ChartShowRequest chart;
     chart.graphType = stats::charts::graphtype::Lines;
     chart.xName = bIsAA ? "Site Numbering" : "Site numbering";

@@ -145,7 +145,7 @@ void GetSitePatterns(RateTestState& s, std::string_view inG1, std::string_view i
     const std::array<std::string_view, 3> seq{inG1, inG2, outG};
     const std::size_t numSite = inG1.size();
     if (inG2.size() != numSite || outG.size() != numSite)
-        RaiseError(errnum::SubscriptOutOfRange, "GetSitePatterns", "The three sequences differ in length.");
+        korvi::Refuse(errnum::SubscriptOutOfRange, "GetSitePatterns", "The three sequences differ in length.");
     std::array<double, 4> tally{};
     PatternList nuc(s.NucPattern);
     long counted = 0;

@@ -141,18 +141,18 @@ std::string RelativeRateTestML(const std::string& sInG1Name, std::string_view In
                                std::string_view InG2Seq, const std::string& sOutGName, std::string_view OutGSeq,
                                ProgressSink& progress, bool bCodonToo) {
     if (bCodonToo && InG1Seq.size() % 3 != 0)
-        RaiseError(errnum::InvalidCall, "RelativeRateTestML",
-                   "The codon analysis needs aligned sequences whose length is a multiple of 3.");
+        korvi::Refuse(errnum::InvalidCall, "RelativeRateTestML",
+                      "The codon analysis needs aligned sequences whose length is a multiple of 3.");
     RateTestState s;
     InitCodonTables(s);
     PairCounts counts;
     GetSitePatterns(s, InG1Seq, InG2Seq, OutGSeq, counts);
     if (s.lNumSite == 0)
-        RaiseError(errnum::InvalidCall, "RelativeRateTestML",
-                   "The three sequences share no site without gaps or ambiguity codes.");
+        korvi::Refuse(errnum::InvalidCall, "RelativeRateTestML",
+                      "The three sequences share no site without gaps or ambiguity codes.");
     if (bCodonToo && s.CodonPattern.empty())
-        RaiseError(errnum::InvalidCall, "RelativeRateTestML",
-                   "The three sequences share no codon without gaps, ambiguity codes or stop codons.");
+        korvi::Refuse(errnum::InvalidCall, "RelativeRateTestML",
+                      "The three sequences share no codon without gaps, ambiguity codes or stop codons.");
 
     std::string out;
     AddLine(out);

@@ -212,10 +212,11 @@ void Steel93Test(const std::vector<std::string>& sSeq, const std::vector<std::st
                  std::int32_t lNumSeq, std::int32_t lSeqLen, SteelData byteDatatype, std::int32_t lNumResample,
                  std::string& sOut, bool bOutFreq, bool bOutModelTest, bool bOutQuartetTest, bool bOutRank,
                  ProgressSink& ProgressBar) {
-    if (lNumSeq < 4) RaiseError(errnum::InvalidCall, "Steel93Test", "The test needs at least four sequences.");
+    if (lNumSeq < 4) korvi::Refuse(errnum::InvalidCall, "Steel93Test", "The test needs at least four sequences.");
     if (static_cast<std::int32_t>(sSeq.size()) < lNumSeq || static_cast<std::int32_t>(sSeqName.size()) < lNumSeq)
         RaiseError(errnum::SubscriptOutOfRange, "Steel93Test");
-    if (lNumResample < 0) RaiseError(errnum::InvalidCall, "Steel93Test", "The number of quartets cannot be negative.");
+    if (lNumResample < 0) korvi::Refuse(errnum::InvalidCall, "Steel93Test",
+                                        "The number of quartets cannot be negative.");
     const int numStates = static_cast<int>(std::strlen(Alphabet(byteDatatype)));
 
     std::vector<SteelStates> states;
@@ -236,8 +237,8 @@ void Steel93Test(const std::vector<std::string>& sSeq, const std::vector<std::st
 
     const double allQuartets = static_cast<double>(lNumSeq) * (lNumSeq - 1) * (lNumSeq - 2) * (lNumSeq - 3) / 24;
     if (lNumResample == 0 && allQuartets > std::numeric_limits<std::int32_t>::max())
-        RaiseError(errnum::Overflow, "Steel93Test",
-                   "There are too many quartets to test them all: choose random quartet resampling.");
+        korvi::Refuse(errnum::Overflow, "Steel93Test",
+                      "There are too many quartets to test them all: choose random quartet resampling.");
     const std::int32_t numQuartet = lNumResample > 0 ? lNumResample : static_cast<std::int32_t>(allQuartets);
     std::string detail;
     if (bOutQuartetTest) detail.resize(kQuartetBlock * static_cast<std::size_t>(numQuartet));

@@ -80,14 +80,15 @@ std::int32_t NumVariable(double dblPropInv, std::int32_t lSeqLen) {
 
 void RequireProportion(double dblPropInv, const char* source) {
     if (!(dblPropInv >= 0.0 && dblPropInv < 1.0))
-        RaiseError(errnum::InvalidCall, source, "Wrong input. The proportion should be between 0 and 1 (excluding 1)");
+        korvi::Refuse(errnum::InvalidCall, source,
+                      "Wrong input. The proportion should be between 0 and 1 (excluding 1)");
 }
 
 std::array<double, 4> NucBaseFreq(const std::vector<std::string>& seqs, std::int32_t n, std::int32_t m,
                                   const char* source) {
     std::array<double, 4> freq{};
     if (!sequence::GetBaseFreqAmbig(seqs, n, {m}, freq, sequence::BaseOrder::ACGU))
-        RaiseError(errnum::InvalidCall, source, "The sequences hold no nucleotide: the test needs nucleotide data.");
+        korvi::Refuse(errnum::InvalidCall, source, "The sequences hold no nucleotide: the test needs nucleotide data.");
     return freq;
 }
 
@@ -112,16 +113,16 @@ void EntropyMeanSD(std::vector<double> H, double dblPropInv, std::int32_t numVar
         taken = numVar;
     }
     if (taken < 2)
-        RaiseError(errnum::InvalidCall, "SubSatur",
-                   "Fewer than two sites take part: the saturation test cannot be made.");
+        korvi::Refuse(errnum::InvalidCall, "SubSatur",
+                      "Fewer than two sites take part: the saturation test cannot be made.");
     stats::MeanStdDev(H, taken, mean, sd);
 }
 
 IssTest TestIss(double iss, double variance, int nn, double issC) {
     if (variance <= 0.0)
-        RaiseError(errnum::DivisionByZero, "SubSatur",
-                   "All sites taking part have the same entropy (identical sequences?): the observed Iss has no "
-                   "standard error and cannot be tested.");
+        korvi::Refuse(errnum::DivisionByZero, "SubSatur",
+                      "All sites taking part have the same entropy (identical sequences?): the observed Iss has no "
+                      "standard error and cannot be tested.");
     IssTest t;
     t.issC = issC;
     const bool twoTailed = true;
@@ -131,8 +132,8 @@ IssTest TestIss(double iss, double variance, int nn, double issC) {
 
 void RequireNucSet(std::int32_t lNumSeq, std::int32_t lSeqLen, const char* source) {
     if (lNumSeq < 4)
-        RaiseError(errnum::InvalidCall, source, "The saturation test needs at least four sequences.");
-    if (lSeqLen < 2) RaiseError(errnum::InvalidCall, source, "The saturation test needs at least two sites.");
+        korvi::Refuse(errnum::InvalidCall, source, "The saturation test needs at least four sequences.");
+    if (lSeqLen < 2) korvi::Refuse(errnum::InvalidCall, source, "The saturation test needs at least two sites.");
 }
 
 std::string OutputHead(const char* lead, const std::string& what, std::int32_t length) {
@@ -167,7 +168,7 @@ void FillCriticalIssTables(std::array<double, 4>& dblCoefSym, std::array<double,
 
 bool GetCriticalHP(std::int32_t vNumOTU, std::int32_t vSeqLen, double& dblIssCSym, double& dblIssCAsym) {
     if (vSeqLen < 2)
-        RaiseError(errnum::InvalidCall, "GetCriticalHP", "The critical values need at least two sites.");
+        korvi::Refuse(errnum::InvalidCall, "GetCriticalHP", "The critical values need at least two sites.");
     std::array<double, 4> coefSym{}, coefAsym{}, otuGrid{};
     std::array<double, 10> lenGrid{};
     IssTable rawSym{}, rawAsym{}, symTab{}, asymTab{};
@@ -240,9 +241,9 @@ bool HugeSubSatur(const std::vector<std::string>& vSeq, std::int32_t lNumSeq, st
     RequireNucSet(lNumSeq, lSeqLen, "HugeSubSatur");
     RequireProportion(dblPropInv, "HugeSubSatur");
     if (lNumSeq < kMaxTableOTU)
-        RaiseError(errnum::InvalidCall, "HugeSubSatur", "Random subsets of 32 sequences need 32 sequences or more.");
+        korvi::Refuse(errnum::InvalidCall, "HugeSubSatur", "Random subsets of 32 sequences need 32 sequences or more.");
     if (lNumRep < 1)
-        RaiseError(errnum::InvalidCall, "HugeSubSatur", "The number of replicates should be at least 1.");
+        korvi::Refuse(errnum::InvalidCall, "HugeSubSatur", "The number of replicates should be at least 1.");
     const auto freq = NucBaseFreq(vSeq, lNumSeq, lSeqLen, "HugeSubSatur");
     const auto shares = sequence::BuildSiteBaseShares(freq);
 
@@ -296,13 +297,13 @@ bool HugeSubSatur(const std::vector<std::string>& vSeq, std::int32_t lNumSeq, st
 bool SubSaturAA(const std::vector<std::string>& vSeq, std::int32_t lNumSeq, std::int32_t lSeqLen,
                 std::string& sOut, SiteOption bytSiteOption, ProgressSink& ProgressBar, std::int32_t lMinCount) {
     if (lNumSeq < 2 || lSeqLen < 1)
-        RaiseError(errnum::InvalidCall, "SubSaturAA", "The saturation measure needs at least two sequences.");
+        korvi::Refuse(errnum::InvalidCall, "SubSaturAA", "The saturation measure needs at least two sequences.");
     std::array<double, 21> counts{};
     sequence::CountAATotals(vSeq, lNumSeq, lSeqLen, counts);
     double total = 0;
     for (int k = 0; k < 20; ++k) total += counts[k];
     if (total <= 0)
-        RaiseError(errnum::InvalidCall, "SubSaturAA", "The sequences hold no amino acid: nothing to measure.");
+        korvi::Refuse(errnum::InvalidCall, "SubSaturAA", "The sequences hold no amino acid: nothing to measure.");
     std::array<double, 20> freq{};
     for (int k = 0; k < 20; ++k) freq[k] = counts[k] / total;
     numeric::Matrix perSite;
@@ -313,8 +314,8 @@ bool SubSaturAA(const std::vector<std::string>& vSeq, std::int32_t lNumSeq, std:
     // Sites with too few residues are left out of the mean, not counted as 0.
     const int taken = static_cast<int>(std::count_if(sites.begin(), sites.end(), [](std::int32_t s) { return s > 0; }));
     if (taken < 1)
-        RaiseError(errnum::InvalidCall, "SubSaturAA",
-                   "No site holds " + std::to_string(lMinCount) + " or more amino acids: nothing to measure.");
+        korvi::Refuse(errnum::InvalidCall, "SubSaturAA",
+                      "No site holds " + std::to_string(lMinCount) + " or more amino acids: nothing to measure.");
     double hMax = 0, hMaxSD = 0, mean = 0, sd = 0;
     sequence::SimulateAAEntropy(freq, lNumSeq, 10000, hMax, hMaxSD, ProgressBar);
     stats::MeanStdDev(H, taken, mean, sd);
@@ -371,13 +372,14 @@ std::string SubSaturDataSet(const std::vector<std::string>& seqs, std::int32_t l
                             ProgressSink& progress, std::string& lblCount) {
     std::vector<std::string> work(seqs.begin(), seqs.begin() + std::min<std::size_t>(seqs.size(), lNumSeq));
     if (static_cast<std::int32_t>(work.size()) < lNumSeq)
-        RaiseError(errnum::SubscriptOutOfRange, "SubSaturDataSet", "The data set holds fewer sequences than stated.");
+        korvi::Refuse(errnum::SubscriptOutOfRange, "SubSaturDataSet",
+                      "The data set holds fewer sequences than stated.");
     for (const std::string& s : work)
         if (static_cast<std::int32_t>(s.size()) != lSeqLen)
-            RaiseError(errnum::InvalidCall, "SubSaturDataSet", "The sequences are not aligned.");
+            korvi::Refuse(errnum::InvalidCall, "SubSaturDataSet", "The sequences are not aligned.");
     std::string message;
     if (!ApplySiteOption(work, lNumSeq, lSeqLen, bIsAA, options, message))
-        RaiseError(errnum::InvalidCall, "SubSaturDataSet", message);
+        korvi::Refuse(errnum::InvalidCall, "SubSaturDataSet", message);
     std::string report;
     if (bIsAA)
         SubSaturAA(work, lNumSeq, lSeqLen, report, options.bytSiteOption, progress, 4);
@@ -400,7 +402,7 @@ std::string OneOfSeveral(const std::vector<std::string>& seqs, std::int32_t lNum
     const auto error = CatchRunError(
         [&] { report = SubSaturDataSet(seqs, lNumSeq, lSeqLen, bIsAA, options, last, progress, lblCount); });
     if (!error) return report;
-    if (error->number == errnum::DialogCancelled) RaiseError(error->number, error->source, error->description);
+    if (error->number == errnum::DialogCancelled) RaiseAgain(*error);
     return "Not analysed: " + error->description + kCrLf + kCrLf;
 }
 

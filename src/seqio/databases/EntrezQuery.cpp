@@ -28,7 +28,7 @@ bool AllDigits(const std::string& text) {
 // A number of a range item: digits only, within 32 bits.
 long RangeNumber(const std::string& text, const std::string& item) {
     if (!AllDigits(text) || text.size() > 9)
-        RaiseError(errnum::TypeMismatch, "ExpandUIDRanges", "The range " + item + " does not end in numbers.");
+        Refuse(errnum::TypeMismatch, "ExpandUIDRanges", "The range " + item + " does not end in numbers.");
     return std::stol(text);
 }
 
@@ -45,8 +45,8 @@ std::string ExpandRange(const std::string& item, long& room) {
     const long end = RangeNumber(last.size() > digit ? last.substr(digit) : std::string(), item);
     room -= std::max(0L, end - start - 1);
     if (room < 0)
-        RaiseError(errnum::InvalidCall, "ExpandUIDRanges",
-                   "The ranges hold more than " + std::to_string(kMaxRangeIds) + " identifiers. Please ask for fewer.");
+        Refuse(errnum::InvalidCall, "ExpandUIDRanges",
+               "The ranges hold more than " + std::to_string(kMaxRangeIds) + " identifiers. Please ask for fewer.");
     std::string out = first + ",";
     for (long n = start + 1; n < end; ++n) out += prefix + std::to_string(n) + ",";
     return out + last;

@@ -43,7 +43,7 @@ bool IsPseudo(const CDSRow& row) { return Has(row.cds, "pseudo") || Has(row.gene
 void ForEachCDS(const std::string& text, ProgressSink& progress, const std::function<void(const CDSRow&)>& take) {
     std::size_t locus = FindAtLineStart(text, "LOCUS", 0);
     if (locus == std::string::npos)
-        RaiseError(errnum::InvalidCall, "ListGeneInfo", "The file holds no LOCUS line: it is not a GenBank file.");
+        Refuse(errnum::InvalidCall, "ListGeneInfo", "The file holds no LOCUS line: it is not a GenBank file.");
     progress.setRange(0, static_cast<double>(text.size()));
     while (locus != std::string::npos) {
         const std::size_t nextLocus = FindAtLineStart(text, "LOCUS", locus + 1);

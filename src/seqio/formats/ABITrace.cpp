@@ -15,7 +15,7 @@ namespace {
 constexpr std::int64_t kEntrySize = 28;
 
 [[noreturn]] void Damaged(const std::string& what) {
-    RaiseError(errnum::InputPastEnd, "clsABI", "the file is damaged. " + what);
+    Refuse(errnum::InputPastEnd, "clsABI", "the file is damaged. " + what);
 }
 
 int ChannelOf(char base) {
@@ -38,9 +38,9 @@ bool clsBinFile::Holds(std::int64_t p, std::int64_t count) const {
 
 void clsBinFile::Require(std::int64_t p, std::int64_t count) const {
     if (!Holds(p, count))
-        RaiseError(errnum::InputPastEnd, "clsBinFile",
-                   "The file ends before byte " + std::to_string(p + count) + " (it has " + std::to_string(size()) +
-                       " bytes).");
+        Refuse(errnum::InputPastEnd, "clsBinFile",
+               "The file ends before byte " + std::to_string(p + count) + " (it has " + std::to_string(size()) +
+               " bytes).");
 }
 
 std::uint8_t clsBinFile::ReadByte(std::int64_t p) const {

@@ -201,9 +201,9 @@ SeqRecords ReadFitch(std::string_view sText, const std::string& sFile) {
 SeqRecords ReadrRNASecStructStr(std::string_view sText, const std::string& sFile) {
     sText = CheckSeqText("ReadrRNASecStructStr", sFile, sText);
     if (sText.find("seq:") == std::string_view::npos)
-        RaiseError(errnum::UserDefined, "ReadrRNASecStructStr",
-                   "Reading failed. Please check to see if the file contains rRNA sequences aligned with "
-                   "secondary structure information.");
+        Refuse(errnum::UserDefined, "ReadrRNASecStructStr",
+               "Reading failed. Please check to see if the file contains rRNA sequences aligned with "
+               "secondary structure information.");
     Entries entries("ReadrRNASecStructStr", sFile);
     for (std::size_t at = sText.find("seq:"); at != std::string_view::npos; at = sText.find("seq:", at)) {
         const std::size_t lineEnd = std::min(sText.find_first_of("\r\n", at), sText.size());

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/FileUtil.h"
 #include "foundation/LargeMemory.h"
 #include "foundation/RaiseError.h"
 
@@ -132,6 +134,8 @@ SeqRecords ParseFASTA(std::string_view sText, const std::string& sFile) {
 SeqRecords ReadFASTAFile(const std::string& sFile) {
     std::ifstream in(sFile, std::ios::binary);
     if (!in) FailFileOpen("ReadFASTAFile", sFile, errno);
+    // A folder opens as a stream that reads as empty, not as an error.
+    if (std::filesystem::is_directory(sFile)) RaiseFileErrorAt("ReadFASTAFile", sFile, EISDIR);
     // The sequences take about as many bytes as the file.
     std::error_code noSize;
     const std::uintmax_t size = std::filesystem::file_size(sFile, noSize);
@@ -142,7 +146,7 @@ SeqRecords ReadFASTAFile(const std::string& sFile) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         reader.feed(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
     }
-    if (in.bad()) RaiseError(errnum::DeviceIOError, "ReadFASTAFile", "Cannot read the file \"" + sFile + "\".");
+    if (in.bad()) RaiseFileErrorAt("ReadFASTAFile", sFile, errno);
     return reader.finish();
 }
 

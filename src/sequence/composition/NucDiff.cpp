@@ -111,7 +111,7 @@ std::int32_t RoundHalfEven(double x) { return static_cast<std::int32_t>(std::nea
 
 void RequireLength(const std::string& s1, const std::string& s2, std::int32_t n, const char* source) {
     if (n < 0 || s1.size() < static_cast<std::size_t>(n) || s2.size() < static_cast<std::size_t>(n))
-        RaiseError(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
+        Refuse(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
 }
 
 __attribute__((target("popcnt"))) void MaskCountsPopcnt(const std::uint64_t* const* a, const std::uint64_t* const* b,
@@ -293,8 +293,8 @@ void CountDinucSubstitutions(const std::vector<std::vector<std::uint8_t>>& nucCo
         const auto& a = nucCode.at(pair[0]);
         const auto& b = nucCode.at(pair[1]);
         if (a.size() < static_cast<std::size_t>(lSeqLen) || b.size() < static_cast<std::size_t>(lSeqLen))
-            RaiseError(errnum::SubscriptOutOfRange, "CountDinucSubstitutions",
-                       "A sequence is shorter than the alignment.");
+            Refuse(errnum::SubscriptOutOfRange, "CountDinucSubstitutions",
+                   "A sequence is shorter than the alignment.");
         for (std::int32_t j = 0; j + 1 < lSeqLen; ++j) {
             if (a[j] > 3 || a[j + 1] > 3 || b[j] > 3 || b[j + 1] > 3) continue;
             const int d1 = 4 * a[j] + a[j + 1], d2 = 4 * b[j] + b[j + 1];

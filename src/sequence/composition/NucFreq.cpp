@@ -93,7 +93,7 @@ std::array<std::array<double, 4>, 4> SharedDinucCounts(const std::string& seq) {
 
 void RequireNucBytes(const std::string& seq, std::size_t length, const char* source) {
     if (seq.size() < length)
-        RaiseError(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
+        Refuse(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
     for (std::size_t k = 0; k < length; ++k)
         if (static_cast<unsigned char>(seq[k]) >= 90)
             RaiseError(errnum::SubscriptOutOfRange, source,
@@ -123,7 +123,7 @@ void CountBasesAmbig(const std::string& seq, std::array<double, 4>& counts, Base
 
 void GetPairFreqIUPAC(const std::string& seq, std::array<double, 4>& baseCnt,
                       std::array<std::array<double, 4>, 4>* dinuc) {
-    if (seq.empty()) RaiseError(errnum::SubscriptOutOfRange, "GetPairFreqIUPAC", "The sequence is empty.");
+    if (seq.empty()) Refuse(errnum::SubscriptOutOfRange, "GetPairFreqIUPAC", "The sequence is empty.");
     Tally tally{};
     TallyBytes(seq, seq.size(), tally, "GetPairFreqIUPAC");
     baseCnt = SharedTotals(tally);
@@ -135,7 +135,7 @@ bool GetVarSiteBaseFreq(const std::vector<std::string>& seqs, std::int32_t count
     std::array<double, 4> tally{};
     for (std::int32_t i = 0; i < count; ++i)
         if (seqs.at(i).size() < static_cast<std::size_t>(length))
-            RaiseError(errnum::SubscriptOutOfRange, "GetVarSiteBaseFreq", "A sequence is shorter than the alignment.");
+            Refuse(errnum::SubscriptOutOfRange, "GetVarSiteBaseFreq", "A sequence is shorter than the alignment.");
     for (std::int32_t c = 0; c < length; ++c) {
         const char first = seqs[0][c];
         bool variable = false;
@@ -175,8 +175,8 @@ std::vector<std::array<double, 4>> GetSiteBaseCountAmbig(const std::vector<std::
     for (std::int32_t j = 0; j < count; ++j) {
         const std::string& seq = seqs.at(j);
         if (seq.size() < static_cast<std::size_t>(length))
-            RaiseError(errnum::SubscriptOutOfRange, "GetSiteBaseCountAmbig",
-                       "A sequence is shorter than the alignment.");
+            Refuse(errnum::SubscriptOutOfRange, "GetSiteBaseCountAmbig",
+                   "A sequence is shorter than the alignment.");
         for (std::int32_t i = 0; i < length; ++i) {
             const unsigned char c = static_cast<unsigned char>(seq[i]);
             if (c >= 90) continue;
@@ -203,15 +203,15 @@ NucDinucTables CountNucDinucAmbig(const std::vector<std::string>& seqs, const st
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& seq = seqs[i];
         const std::string source = "CountNucDinucAmbig";
-        if (seq.empty()) RaiseError(errnum::SubscriptOutOfRange, source, "The sequence " + names.at(i) + " is empty.");
+        if (seq.empty()) Refuse(errnum::SubscriptOutOfRange, source, "The sequence " + names.at(i) + " is empty.");
         Tally tally{};
         TallyBytes(seq, seq.size(), tally, source.c_str());
         const auto acgu = SharedTotals(tally);
         const double sum = acgu[0] + acgu[1] + acgu[2] + acgu[3];
         if (!(sum > 0.0))
-            RaiseError(errnum::Overflow, source,
-                       "The sequence " + names.at(i) +
-                           " holds no nucleotide (only gaps, N or other signs), so its frequencies are undefined.");
+            Refuse(errnum::Overflow, source,
+                   "The sequence " + names.at(i) +
+                   " holds no nucleotide (only gaps, N or other signs), so its frequencies are undefined.");
         if (bKeepAmbiguous)
             for (int k = 0; k < 15; ++k)
                 t.codeCount[i][k] = static_cast<std::int32_t>(tally[static_cast<unsigned char>(kCodes[k].code)]);

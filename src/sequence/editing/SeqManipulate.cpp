@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/CharFilters.h"
-#include "foundation/ErrHandler.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
@@ -188,8 +187,9 @@ RunEnd DeleteSegment3(SeqBuffer& b, const std::string& box, bool& bIdenticalSeq)
         return RunEnd::Stopped;
     }
     if (n > b.lSeqLen) {
-        PropagateError("SeqRidTail", "The sequence length is " + std::to_string(b.lSeqLen) +
-                                         " which is smaller than your input number.");
+        korvi::Refuse(errnum::UserDefined, "SeqRidTail",
+                      "The sequence length is " + std::to_string(b.lSeqLen) +
+                      " which is smaller than your input number.");
     }
     if (n == 1) return Refuse(kNoSiteLeft);
     DeleteThreePrimeSites(n, b.sSeq, b.lSeqLen, b.lNumSeq);

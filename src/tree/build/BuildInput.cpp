@@ -11,8 +11,8 @@ void CheckTreeInput(const numeric::DistMatrix& DistMat, std::optional<int> outgr
                     const std::string& source) {
     const int n = DistMat.count();
     if (n < minOTUs)
-        RaiseError(errnum::InvalidCall, source,
-                   "At least " + std::to_string(minOTUs) + " OTUs are needed to build this tree");
+        Refuse(errnum::InvalidCall, source,
+               "At least " + std::to_string(minOTUs) + " OTUs are needed to build this tree");
     if (outgroup && (*outgroup < 0 || *outgroup >= n)) RaiseError(errnum::SubscriptOutOfRange, source);
 }
 

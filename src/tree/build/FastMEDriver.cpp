@@ -23,8 +23,8 @@ void GetFastMEParam(std::int32_t lNumOTU, const std::vector<std::string>& SpName
 {
     const std::int64_t n = lNumOTU, p = SpPrefixLen;
     if (n < 1 || n > 99999 || static_cast<std::int64_t>(SpNameSi.size()) < n)
-        RaiseError(errnum::InvalidCall, "GetFastMEParam",
-                   "FastME takes 1 to 99,999 OTUs, not " + std::to_string(n) + ".");
+        Refuse(errnum::InvalidCall, "GetFastMEParam",
+               "FastME takes 1 to 99,999 OTUs, not " + std::to_string(n) + ".");
     // As if the names were numbered 1 to n: the list proper is shorter by
     // (digits of n) - 1, and that many blanks end the string.
     std::int64_t length = n - 1;

@@ -51,12 +51,11 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Stops the call with error 1. PropagateError raises it unless some caller is
-// already handling an error, in which case it only extends that error's text;
-// the reader cannot go on either way.
+// Refuses the user tree with error 1. A caller already handling an error has
+// that error's text extended as well; the reader cannot go on either way.
 [[noreturn]] void FailUserTree(const std::string& source, const std::string& description) {
-    PropagateError(source, description);
-    RaiseError(errnum::UserDefined, source, description);
+    if (CurrentError()) PropagateError(source, description);
+    Refuse(errnum::UserDefined, source, description);
 }
 
 const char* const kStructureText =

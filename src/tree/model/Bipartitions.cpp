@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kSource = "Bipartitions";
 
 [[noreturn]] void BadTree(std::int32_t treeNumber, const std::string& what) {
-    RaiseError(errnum::InvalidCall, kSource, "Tree " + std::to_string(treeNumber) + " " + what);
+    Refuse(errnum::InvalidCall, kSource, "Tree " + std::to_string(treeNumber) + " " + what);
 }
 
 struct Visit {
@@ -57,7 +57,7 @@ SplitCollection::SplitCollection(std::vector<std::string> taxa, bool rooted)
     : taxa_(std::move(taxa)), rooted_(rooted), words_((taxa_.size() + 63) / 64) {
     for (std::size_t k = 0; k < taxa_.size(); ++k)
         if (!taxonIndex_.emplace(taxa_[k], static_cast<std::int32_t>(k)).second)
-            RaiseError(errnum::InvalidCall, kSource, "The taxon " + taxa_[k] + " is named twice in the first tree.");
+            Refuse(errnum::InvalidCall, kSource, "The taxon " + taxa_[k] + " is named twice in the first tree.");
 }
 
 std::int32_t SplitCollection::TipTaxon(const MyNode& tip, std::int32_t treeNumber) const {

@@ -10,7 +10,7 @@ namespace korvi::tree {
 
 namespace {
 
-[[noreturn]] void BadBranch(const std::string& what) { RaiseError(errnum::InvalidCall, "BranchListToTree", what); }
+[[noreturn]] void BadBranch(const std::string& what) { Refuse(errnum::InvalidCall, "BranchListToTree", what); }
 
 struct Branch {
     std::size_t parent;

@@ -136,7 +136,7 @@ void ListTrees(std::int32_t n, TreeKind kind, double expectedCount, std::string&
                        MsgButtons::OK, MsgIcon::None, "Error!");
         return;
     }
-    if (n > (rooted ? 20 : 21)) RaiseError(errnum::InvalidCall, "ListTrees", "Too many OTUs to list every tree.");
+    if (n > (rooted ? 20 : 21)) Refuse(errnum::InvalidCall, "ListTrees", "Too many OTUs to list every tree.");
     const double bytesPerTree = GetTreeBufLen(n, 0, 5);
     const double trees = rooted ? CountRootedTrees(n) : CountUnrootedTrees(n);
     if (trees * bytesPerTree > std::numeric_limits<std::int32_t>::max())

@@ -158,7 +158,7 @@ void MyNode::GetNumPair(std::int32_t& NumPair) const {
         if (node.Tip)
             continue;
         if (node.Children.size() < 2)
-            RaiseError(errnum::InvalidCall, "GetNumPair", "An inner node of the tree has fewer than two children.");
+            Refuse(errnum::InvalidCall, "GetNumPair", "An inner node of the tree has fewer than two children.");
         const MyNode& c1 = *node.Children[0];
         const MyNode& c2 = *node.Children[1];
         const MyNode* c3 = node.Children.size() > 2 ? node.Children[2].get() : nullptr;
@@ -202,7 +202,7 @@ void MyNode::ScaleBranch(double SoftR) {
         [SoftR](MyNode& node) {
             if (!node.Tip) {
                 if (node.Children.empty())
-                    RaiseError(errnum::InvalidCall, "ScaleBranch", "An inner node of the tree has no children.");
+                    Refuse(errnum::InvalidCall, "ScaleBranch", "An inner node of the tree has no children.");
                 node.Dist2Tip = node.Children[0]->BranchLen + node.Children[0]->Dist2Tip;
             }
             if (SoftR == 0.0)

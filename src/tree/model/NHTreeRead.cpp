@@ -23,7 +23,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsStructural(char c) { return c == '(' || c == ')' || c == ',' || c == ':' || c == ';'; }
 
 [[noreturn]] void Malformed(const char* source, const std::string& what) {
-    RaiseError(errnum::InvalidCall, source, "Error in input tree: " + what);
+    Refuse(errnum::InvalidCall, source, "Error in input tree: " + what);
 }
 
 // What a first look at the tree (up to its first ";") finds, outside comments
@@ -279,7 +279,7 @@ bool ParseTree(std::string_view text, TreeForm form, std::unique_ptr<MyNode>& ro
 // Roots the tree on the parent of the named leaf, the leaf first among its children.
 void RootOnOutgroup(std::unique_ptr<MyNode>& root, const std::string& outgroup, const char* source) {
     MyNode* parent = root->FindNodeParent(outgroup);
-    if (!parent) RaiseError(errnum::InvalidCall, source, "The outgroup " + outgroup + " is not a leaf of the tree.");
+    if (!parent) Refuse(errnum::InvalidCall, source, "The outgroup " + outgroup + " is not a leaf of the tree.");
     ReverseParentChain(root, *parent);
     auto& children = root->Children;
     const auto first = std::find_if(children.begin(), children.end(), [&](const auto& child) {
@@ -378,7 +378,7 @@ std::string StripTreeComments(std::string& text, std::size_t start) {
     while (start < text.size()) {
         const std::size_t close = text.find(']', start);
         if (close == std::string::npos)
-            RaiseError(errnum::InvalidCall, "StripTreeComments", "A comment opened by \"[\" is not closed by \"]\".");
+            Refuse(errnum::InvalidCall, "StripTreeComments", "A comment opened by \"[\" is not closed by \"]\".");
         std::fill(text.begin() + static_cast<std::ptrdiff_t>(start),
                   text.begin() + static_cast<std::ptrdiff_t>(close) + 1, ' ');
         start = text.find('[', close);

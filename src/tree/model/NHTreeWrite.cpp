@@ -154,7 +154,7 @@ void GetThreeRootedTrees(const std::string& treeText, const std::vector<std::str
     if (!ParseNHTreeText(treeText, root, errorText))
         return;
     if (root->Children.size() < 3)
-        RaiseError(errnum::InvalidCall, "GetThreeRootedTrees", "The tree's root has fewer than three children.");
+        Refuse(errnum::InvalidCall, "GetThreeRootedTrees", "The tree's root has fewer than three children.");
     auto& children = root->Children;
     // (C,(A,B)), ((A,C),B), ((B,C),A): the pair joined, then the third.
     const int joins[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
@@ -240,7 +240,7 @@ void GetTreeOTUNames(const std::string& treeText, std::vector<std::string>& name
         }
     }
     names = BlankSeparatedParts(joined);
-    if (names.empty()) RaiseError(errnum::InvalidCall, "GetTreeOTUNames", "The tree text holds no name.");
+    if (names.empty()) Refuse(errnum::InvalidCall, "GetTreeOTUNames", "The tree text holds no name.");
     leafCount = CountTreeOTUs(treeText, rooted);
 }
 

@@ -14,7 +14,7 @@ namespace korvi::tree {
 
 namespace {
 
-[[noreturn]] void BadNexus(const std::string& what) { RaiseError(errnum::InvalidCall, "TranslateNexusTree", what); }
+[[noreturn]] void BadNexus(const std::string& what) { Refuse(errnum::InvalidCall, "TranslateNexusTree", what); }
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -190,7 +190,7 @@ bool PrepareTreeString(TreeTypeNH0Dated1MRC2& treeType, std::string& source, std
     }
     const std::size_t open = source.find('(');
     if (open == std::string::npos || open > semicolon)
-        RaiseError(errnum::InvalidCall, "PrepareTreeString", "The tree text holds no \"(\" before its \";\".");
+        Refuse(errnum::InvalidCall, "PrepareTreeString", "The tree text holds no \"(\" before its \";\".");
     std::string tree = source.substr(open, semicolon - open + 1);
     RemoveChars(tree, " \t\r\n");
     const std::size_t colon = tree.find(':');

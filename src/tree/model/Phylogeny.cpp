@@ -168,8 +168,8 @@ void MarkCladeSupport(std::string& treeText) {
         const std::string& piece = pieces[k];
         const std::size_t end = piece.find_first_of("),");
         if (end == std::string::npos)
-            RaiseError(errnum::InvalidCall, "MarkCladeSupport",
-                       "A value after \":\" is not followed by \")\" or \",\".");
+            Refuse(errnum::InvalidCall, "MarkCladeSupport",
+                   "A value after \":\" is not followed by \")\" or \",\".");
         out += ":[" + piece.substr(0, end) + "]0.1" + piece.substr(end);
     }
     treeText.swap(out);

@@ -62,7 +62,7 @@ std::unique_ptr<MyNode> TreeTool::ParseTreeText(const std::string& sNHTree) {
     std::string error;
     // Parents are the nodes themselves, not looked up by caption, so a tip
     // may carry any label, numbers included.
-    if (!korvi::tree::ReadNHTree(sNHTree, root, false, error, "")) RaiseError(errnum::InvalidCall, kTreeToolSource, error);
+    if (!korvi::tree::ReadNHTree(sNHTree, root, false, error, "")) Refuse(errnum::InvalidCall, kTreeToolSource, error);
     std::int32_t inner = 1;
     std::size_t tips = 0;
     Caption(*root, inner, names_, tips);
@@ -83,7 +83,7 @@ MyNode* FindTip(MyNode& node, const std::string& label) {
 void TreeTool::ReRoot(std::unique_ptr<MyNode>& root, const std::string& tip) {
     MyNode* found = FindTip(*root, tip);
     MyNode* parent = found ? found->Parent : nullptr;
-    if (!parent) RaiseError(errnum::InvalidCall, kTreeToolSource, "The re-rooting name " + tip + " is not a tip of the tree.");
+    if (!parent) Refuse(errnum::InvalidCall, kTreeToolSource, "The re-rooting name " + tip + " is not a tip of the tree.");
     ReverseParentChain(root, *parent);
     auto& children = root->Children;
     while (children.front().get() != found) {
@@ -102,7 +102,7 @@ bool TreeTool::ReadNHTree(const std::string& sNHTree, const std::vector<std::str
     if (bReRoot && root &&
         GuardStep([&] {
             if (RootNum < 0 || static_cast<std::size_t>(RootNum) >= sOTUname.size())
-                RaiseError(errnum::SubscriptOutOfRange, kTreeToolSource, "No name to re-root at.");
+                Refuse(errnum::SubscriptOutOfRange, kTreeToolSource, "No name to re-root at.");
             ReRoot(root, sOTUname[static_cast<std::size_t>(RootNum)]);
         }) == StepResult::Aborted)
         return false;

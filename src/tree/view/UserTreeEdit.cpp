@@ -160,7 +160,7 @@ void SetCladogramLengths(MyNode& node, double unit) {
 UserTreeEditor::UserTreeEditor(Mode mode) : mode_(mode) {}
 
 const std::string& UserTreeEditor::CurrentTree() const {
-    if (StoredTrees_.empty()) RaiseError(errnum::SubscriptOutOfRange, "frmUserTree", "There is no tree in the editor.");
+    if (StoredTrees_.empty()) Refuse(errnum::SubscriptOutOfRange, "frmUserTree", "There is no tree in the editor.");
     return StoredTrees_.back();
 }
 

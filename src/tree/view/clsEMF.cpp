@@ -1,10 +1,12 @@
 #include "tree/view/clsEMF.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/WinAPI.h"
@@ -121,7 +123,7 @@ std::int32_t TwipsToPixels(std::int32_t twips) {
     return twips >= 0 ? twips / kTwipsPerPixel : -((-twips + kTwipsPerPixel - 1) / kTwipsPerPixel);
 }
 
-[[noreturn]] void BadMetafile() { RaiseError(errnum::InvalidCall, "ReadEmfRecords", "Not a valid metafile."); }
+[[noreturn]] void BadMetafile() { Refuse(errnum::InvalidCall, "ReadEmfRecords", "Not a valid metafile."); }
 
 }  // namespace
 
@@ -328,7 +330,7 @@ void clsEMF::emfEndDoc() {
     std::ofstream out(sEmfFileName, std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     out.close();
-    if (!out) RaiseError(errnum::PathFileAccessError, "emfEndDoc", "Cannot write the metafile " + sEmfFileName + ".");
+    if (!out) RaiseFileErrorAt("emfEndDoc", sEmfFileName, errno, true);
     bEnded = true;
     bPictureHeld = true;
 }

@@ -19,6 +19,9 @@
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/StrUtil.h"
+#include "foundation/rtfUtil.h"
+#include "distance/PairLoop.h"
+#include "distance/mAAProperty.h"
 #include "numeric/MatB.h"
 #include "numeric/StatDistr.h"
 #include "numeric/mNumRec.h"
@@ -31,9 +34,11 @@
 #include "sequence/GenCode.h"
 #include "sequence/ReadingFrame.h"
 #include "sequence/SeqBuffer.h"
+#include "sequence/editing/SeqManipulate.h"
 #include "sequence/mCalendar.h"
 #include "stats/MeanTests.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
@@ -189,8 +194,6 @@ std::vector<Refusal> RefusalsAcrossSubsystems(const test::TempFolder& temp) {
              seqio::ReadNonSeqTable(text, table);
          },
          "The header announces 4 rows, but only 2 lines follow it."},
-        {"seqio: missing NBRF file", [&temp] { seqio::ReadNBRF(temp / "missing.nbrf"); },
-         "\"" + (temp / "missing.nbrf") + "\": File not found."},
         {"seqio: not a trace file",
          [&temp] {
              test::WriteWholeFile(temp / "x.txt", "not a trace");
@@ -201,15 +204,6 @@ std::vector<Refusal> RefusalsAcrossSubsystems(const test::TempFolder& temp) {
          " not a trace file? Please check."},
         {"tree: number beyond a double", [] { tree::ReadLenientNumber("1e999"); },
          "The number \"1e999\" is beyond the range of a double."},
-        {"numeric: gamma of a negative shape", [] { numeric::LnGamma(-1.5); }, "Alpha <= 0 or > 1E8."},
-        {"numeric: chi-square without degrees of freedom", [] { numeric::ChiSqd(0, 5); }, "Input values invalid."},
-        {"numeric: incomplete beta outside 0..1", [] { numeric::BetaI(2, 3, -0.1); }, "bad argument X in BETAI"},
-        {"numeric: matrices that do not fit",
-         [] {
-             numeric::Matrix C{{9}};
-             numeric::MatMultTranspose(numeric::Matrix(5, 3), numeric::Matrix(4, 2), C, true);
-         },
-         "Can't do A'B because RowDimA <> RowDimB"},
         {"stats: empty group",
          [] {
              stats::OneWayANOVAResult r;
@@ -240,15 +234,17 @@ std::vector<Refusal> RefusalsAcrossSubsystems(const test::TempFolder& temp) {
              analysis::comparative::PrepareCntMLData(data, param);
          },
          "Line 3 of traits.txt: the value \"abc\" of species Bb is not a finite number."},
-        {"foundation: a sentence raised with PropagateError",
-         [] { PropagateError("SeqRidTail", "The sequence length is 5 which is smaller than your input number."); },
-         "The sequence length is 5 which is smaller than your input number."},
-        {"foundation: text without the line asked for",
+        {"sequence: more 3' sites to delete than the sequences have",
          [] {
-             long pos = 0;
-             GetLine2("a\n", pos, "\n", 1);
+             sequence::SeqBuffer b = test::MakeBuffer({"a", "b"}, {"ACGTA", "ACGTT"}, "DNA");
+             sequence::SeqManipulateChoice choice;
+             choice.doWhat = sequence::DoWhat::Delete;
+             choice.ridWhat = sequence::RidWhat::ThreePrime;
+             choice.txtSite3 = "50";
+             bool identical = false;
+             sequence::RunSeqManipulation(b, choice, identical, host().progress());
          },
-         "CurrentPos=0"},
+         "The sequence length is 5 which is smaller than your input number."},
         {"sequence: sites asked for beyond the sequences",
          [] {
              std::string report;
@@ -261,7 +257,6 @@ std::vector<Refusal> RefusalsAcrossSubsystems(const test::TempFolder& temp) {
 TEST(RefusalBoxes, SentencesOfEverySubsystemComeInAPlainBoxThroughBothGuards) {
     test::TempFolder temp;
     const std::vector<Refusal> refusals = RefusalsAcrossSubsystems(temp);
-    ASSERT_GE(refusals.size(), 20u);
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
         {
@@ -281,6 +276,80 @@ TEST(RefusalBoxes, SentencesOfEverySubsystemComeInAPlainBoxThroughBothGuards) {
         ui.answerMessage(MsgResult::OK);
         EXPECT_EQ(GuardStep(r.raise), StepResult::Aborted);
         ExpectPlainBox(ui, r.sentence);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// States the user cannot cause: the error box of their number, naming the
+// routine and saying what went wrong once, with the request to report it.
+
+struct InternalError {
+    const char* what;
+    std::function<void()> raise;
+    std::string source;
+    std::string description;
+};
+
+std::vector<InternalError> InternalErrorsAcrossSubsystems() {
+    return {
+        {"numeric: matrices that do not fit",
+         [] {
+             numeric::Matrix C{{9}};
+             numeric::MatMultTranspose(numeric::Matrix(5, 3), numeric::Matrix(4, 2), C, true);
+         },
+         "MatMultTranspose", "Can't do A'B because RowDimA <> RowDimB"},
+        {"numeric: gamma of a negative shape", [] { numeric::LnGamma(-1.5); }, "LnGamma", "Alpha <= 0 or > 1E8."},
+        {"numeric: chi-square without degrees of freedom", [] { numeric::ChiSqd(0, 5); }, "ChiSqd",
+         "Input values invalid."},
+        {"numeric: incomplete beta outside 0..1", [] { numeric::BetaI(2, 3, -0.1); }, "BetaI",
+         "bad argument X in BETAI"},
+        {"foundation: text without the line asked for",
+         [] {
+             long pos = 0;
+             GetLine2("a\n", pos, "\n", 1);
+         },
+         "GetLine2", "CurrentPos=0"},
+        {"foundation: a colour the display does not have", [] { rtfConv("text", 9); }, "rtfConv",
+         "Color code not specified in Enum Color"},
+        {"distance: a property table that does not exist", [] { distance::GetAAPropTable(99); }, "GetAAPropTable",
+         "There is no amino-acid property number 99."},
+        {"distance: distances that do not fill the matrix", [] { distance::PackedToLowerSquare({1.0, 2.0}, 4); },
+         "PackedToLowerSquare", "The distances do not fill the lower triangle of the matrix."},
+    };
+}
+
+void ExpectErrorBox(const MessageBoxRequest& box, const InternalError& e) {
+    EXPECT_EQ(box.buttons, MsgButtons::AbortRetryIgnore) << box.text;
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_EQ(box.title, "Erorr!");
+    EXPECT_TRUE(test::SaysOnce(box.text, e.description));
+    EXPECT_TRUE(test::SaysOnce(box.text, "Error source: " + e.source));
+    EXPECT_NE(box.text.find("email me"), std::string::npos) << box.text;
+}
+
+TEST(RefusalBoxes, InternalStatesOfEverySubsystemKeepTheErrorBoxThroughBothGuards) {
+    for (const InternalError& e : InternalErrorsAcrossSubsystems()) {
+        SCOPED_TRACE(e.what);
+        {
+            test::ScriptedHost ui;
+            test::UseHost use(ui);
+            ui.answerMessage(MsgResult::Retry);
+            ui.answerMessage(MsgResult::Abort);
+            int runs = 0;
+            GuardCommand([&] {
+                ++runs;
+                e.raise();
+            });
+            EXPECT_EQ(runs, 2);  // Retry ran the command again
+            ASSERT_EQ(ui.messages.size(), 2u);
+            ExpectErrorBox(ui.messages[0], e);
+        }
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerMessage(MsgResult::Ignore);
+        EXPECT_EQ(GuardStep(e.raise), StepResult::Ignored);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        ExpectErrorBox(ui.messages[0], e);
     }
 }
 

@@ -93,9 +93,11 @@ TEST_F(BufferFiles, FailedWriteIsNotReportedAsSaved) {
     UseHost use(ui);
     RecordingBufferWindow window;
     ui.answerFile(folder / "no_such_folder/out.fas");
+    ui.answerMessage(MsgResult::Abort);
     seqio::FileConvert_Click(window);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);  // the write error in words
+    // The system's error, not the user's: its box offers to write again.
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::AbortRetryIgnore);
     EXPECT_NE(ui.messages[0].text.find("no_such_folder/out.fas"), std::string::npos) << ui.messages[0].text;
     EXPECT_EQ(window.display, "the user's report");
 }

@@ -45,7 +45,7 @@ std::int32_t WholeNumberIn(const QLineEdit& box, const char* source) {
     bool ok = false;
     const long value = box.text().trimmed().toLong(&ok);
     if (!ok || value < INT32_MIN || value > INT32_MAX)
-        RaiseError(errnum::TypeMismatch, source, "\"" + fromQString(box.text()) + "\" is not a whole number.");
+        Refuse(errnum::TypeMismatch, source, "\"" + fromQString(box.text()) + "\" is not a whole number.");
     return static_cast<std::int32_t>(value);
 }
 

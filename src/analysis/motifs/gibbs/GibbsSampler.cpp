@@ -170,7 +170,7 @@ std::string GibbsCodeMotif(const GibbsCoding& coding, const std::string& motif) 
 
 GibbsPrior GibbsPseudocounts(const GibbsCoding& coding, bool bUseAlpha, double alpha) {
     if (bUseAlpha && !(alpha > 0))
-        RaiseError(errnum::InvalidCall, kSource, "The pseudocount weight alpha must be greater than 0.");
+        Refuse(errnum::InvalidCall, kSource, "The pseudocount weight alpha must be greater than 0.");
     double total = 0;
     for (const double t : coding.T) total += t;
     GibbsPrior prior;
@@ -337,7 +337,7 @@ std::string InitialMotifProblem(const std::string& motif, std::int32_t lMotifWid
 GibbsResult RunGibbsSampler(const std::vector<std::string>& sSeq, std::int32_t lNumSeq, const GibbsOptions& options,
                             ProgressSink& progress) {
     if (const std::string problem = GibbsRunProblem(sSeq, lNumSeq, options); !problem.empty())
-        RaiseError(errnum::InvalidCall, kSource, problem);
+        Refuse(errnum::InvalidCall, kSource, problem);
     const std::int32_t W = options.lMotifWidth;
     GibbsResult r;
     r.N = lNumSeq;

@@ -196,10 +196,10 @@ bool ForwardLong(std::int32_t N, std::int32_t, std::int32_t L, const IndexSeq& x
         double s = 0;
         for (std::int32_t k = 0; k < N; ++k) s += scaled(k, t);
         if (!(s > 0))
-            RaiseError(errnum::DivisionByZero, "ForwardLong",
-                       t == 0 ? std::string("The first column sums to 0: the observed sequence has probability 0.")
-                              : "No state can emit the observed symbol at position " + std::to_string(t + 1) +
-                                    ": the observed sequence has probability 0.");
+            korvi::Refuse(errnum::DivisionByZero, "ForwardLong",
+                          t == 0 ? std::string("The first column sums to 0: the observed sequence has probability 0.")
+                                 : "No state can emit the observed symbol at position " + std::to_string(t + 1) +
+                                       ": the observed sequence has probability 0.");
         factors[t] = 1 / s;
         for (std::int32_t k = 0; k < N; ++k) scaled(k, t) *= factors[t];
     };
@@ -261,9 +261,9 @@ bool TrainHMM(std::int32_t N, std::int32_t M, std::int32_t L, const IndexSeq& x,
         // Both rows count the positions 0..L-2 of state j: a state missing
         // there has no estimate, and 0 / 0 must not reach a saved model.
         if (rowT == 0 || rowE == 0)
-            RaiseError(errnum::DivisionByZero, "TrainHMM",
-                       "State " + std::to_string(j) + " does not occur before the last position of the hidden "
-                       "states, so its probabilities cannot be estimated.");
+            korvi::Refuse(errnum::DivisionByZero, "TrainHMM",
+                          "State " + std::to_string(j) + " does not occur before the last position of the hidden "
+                          "states, so its probabilities cannot be estimated.");
         for (std::int32_t k = 0; k < N; ++k) counts(j, k) /= rowT;
         for (std::int32_t k = 0; k < M; ++k) emitted(j, k) /= rowE;
         progress.setValue(j);

@@ -293,12 +293,12 @@ void ShowSiteChart(const PWMResult& r, const std::vector<double>& values, const 
 bool BuildPWM(const std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen, PWMOptions& o,
               ProgressSink& progress, PWMResult& r) {
     if (o.bDoublet && o.sAlphabet.size() != 4)
-        RaiseError(errnum::InvalidCall, "ComputePWM", "Neighboring doublets need the four-letter alphabet.");
+        Refuse(errnum::InvalidCall, "ComputePWM", "Neighboring doublets need the four-letter alphabet.");
     if (lNumSeq < 1 || lSeqLen < 1 || (o.bDoublet && lSeqLen < 2))
-        RaiseError(errnum::InvalidCall, "ComputePWM", "There are no aligned sites to analyse.");
+        Refuse(errnum::InvalidCall, "ComputePWM", "There are no aligned sites to analyse.");
     for (std::int32_t i = 0; i < lNumSeq; ++i)
         if (static_cast<std::int32_t>(sSeq.at(static_cast<std::size_t>(i)).size()) < lSeqLen)
-            RaiseError(errnum::SubscriptOutOfRange, "ComputePWM", "A sequence is shorter than the alignment.");
+            Refuse(errnum::SubscriptOutOfRange, "ComputePWM", "A sequence is shorter than the alignment.");
     r = PWMResult{};
     r.n = lNumSeq;
     r.L = lSeqLen;

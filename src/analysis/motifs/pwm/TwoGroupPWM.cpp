@@ -102,11 +102,11 @@ bool TwoGroupPWM(const std::vector<std::string>& sSeqPos, const std::vector<std:
                  const std::vector<std::string>& sSeqNameNeg, std::int32_t lNumSeqNeg, const std::string& sAlphabet,
                  std::uint8_t /*bytMaxCharCode: the table covers every byte*/, std::string& sOut, double dblAlpha) {
     if (lNumSeqPos < 1 || lNumSeqNeg < 1 || lSeqLen < 1)
-        RaiseError(errnum::InvalidCall, "TwoGroupPWM", "Both groups need sequences.");
+        Refuse(errnum::InvalidCall, "TwoGroupPWM", "Both groups need sequences.");
     for (const auto* group : {&sSeqPos, &sSeqNeg})
         for (const auto& s : *group)
             if (static_cast<std::int32_t>(s.size()) < lSeqLen)
-                RaiseError(errnum::SubscriptOutOfRange, "TwoGroupPWM", "A sequence is shorter than the alignment.");
+                Refuse(errnum::SubscriptOutOfRange, "TwoGroupPWM", "A sequence is shorter than the alignment.");
     const LetterIndex index(sAlphabet);
     const std::size_t K = sAlphabet.size();
     const auto pos = CountGroup(sSeqPos, lNumSeqPos, lSeqLen, K, index);

@@ -282,7 +282,7 @@ void RNAPlot::lstSeq_Click() {
 void RNAPlot::cmdRefold_Click() {
     const int row = lstSeq_->currentRow();
     if (row < 0 || row >= static_cast<int>(seqs_.size()))
-        RaiseError(errnum::SubscriptOutOfRange, "cmdRefold_Click", "No sequence is selected.");
+        Refuse(errnum::SubscriptOutOfRange, "cmdRefold_Click", "No sequence is selected.");
     FoldAndPlot(seqs_[row]);
 }
 

@@ -95,7 +95,7 @@ std::optional<double> AskNumber(const std::string& prompt, const std::string& ti
     const std::optional<std::string> typed = AskText(prompt, title, defaultText);
     if (!typed) return std::nullopt;
     const std::optional<double> value = FiniteNumber(TrimWhiteSpace(*typed));
-    if (!value) RaiseError(errnum::TypeMismatch, "AskNumber", "\"" + *typed + "\" is not a number.");
+    if (!value) korvi::Refuse(errnum::TypeMismatch, "AskNumber", "\"" + *typed + "\" is not a number.");
     return value;
 }
 

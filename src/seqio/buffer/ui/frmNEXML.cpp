@@ -162,8 +162,8 @@ void frmNEXML::cmdDataToKORVI_Click() {
     if (chkToFullName_->isChecked()) {
         const cNEXMLOTUSet* otus = doc_.colOTUSets.find(set.sOTUS);
         if (!otus)
-            RaiseError(errnum::SubscriptOutOfRange, "cmdDataToKORVI",
-                       "The data set " + set.sID + " names no OTU set of the document.");
+            Refuse(errnum::SubscriptOutOfRange, "cmdDataToKORVI",
+                   "The data set " + set.sID + " names no OTU set of the document.");
         UseFullNames(chosen, *otus, NameLengthLimit(fromQString(txtNameLen_->text())));
     }
     vChosenData = std::move(chosen);

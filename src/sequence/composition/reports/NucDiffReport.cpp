@@ -165,11 +165,11 @@ std::array<double, 4> PooledFrequencies(const std::vector<std::string>& seqs, st
 
 void CheckInput(const NucDiffInput& in) {
     if (in.seqs.size() != in.names.size())
-        RaiseError(errnum::SubscriptOutOfRange, "NucDiff", "Every sequence needs a name.");
+        Refuse(errnum::SubscriptOutOfRange, "NucDiff", "Every sequence needs a name.");
     for (const auto& s : in.seqs)
         if (s.size() < static_cast<std::size_t>(in.lSeqLen))
-            RaiseError(errnum::SubscriptOutOfRange, "NucDiff",
-                       "The sequences are not aligned: one is shorter than the alignment.");
+            Refuse(errnum::SubscriptOutOfRange, "NucDiff",
+                   "The sequences are not aligned: one is shorter than the alignment.");
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void ParsePairLabels(const std::vector<std::string>& labels, std::vector<std::in
     for (const auto& label : labels) {
         const std::size_t dot = label.find('.');
         if (dot == std::string::npos || dot + 2 > label.size())
-            RaiseError(errnum::TypeMismatch, "ParsePairLabels", "\"" + label + "\" is not a pair label.");
+            Refuse(errnum::TypeMismatch, "ParsePairLabels", "\"" + label + "\" is not a pair label.");
         first.push_back(std::atoi(label.substr(0, dot).c_str()) - 1);
         second.push_back(std::atoi(label.substr(dot + 2).c_str()) - 1);
     }
@@ -204,7 +204,7 @@ std::string CompareChosenPairs(const NucDiffInput& in, const std::vector<std::st
     ParsePairLabels(pairLabels, first, second, distinct);
     for (std::int32_t s : distinct)
         if (s < 0 || static_cast<std::size_t>(s) >= n)
-            RaiseError(errnum::SubscriptOutOfRange, "CompareChosenPairs", "A pair names a missing sequence.");
+            Refuse(errnum::SubscriptOutOfRange, "CompareChosenPairs", "A pair names a missing sequence.");
     // Working copies of the sequences of the chosen pairs, shortened together.
     std::vector<std::string> chosen;
     std::vector<std::int32_t> slot(n, -1);

@@ -140,11 +140,11 @@ numeric::Matrix BuildComboSpMatrix(const std::vector<std::string>& set1Seqs, std
 std::string CompareTwoSets(const TwoSetInput& in, ProgressSink& progress) {
     const NucDiffInput& data = in.data;
     const auto n1 = in.set1.size(), n2 = in.set2.size();
-    if (n1 == 0 || n2 == 0) RaiseError(errnum::InvalidCall, "CompareTwoSets", "Both sets need at least one sequence.");
+    if (n1 == 0 || n2 == 0) Refuse(errnum::InvalidCall, "CompareTwoSets", "Both sets need at least one sequence.");
     for (const auto& s : data.seqs)
         if (s.size() < static_cast<std::size_t>(data.lSeqLen))
-            RaiseError(errnum::SubscriptOutOfRange, "CompareTwoSets",
-                       "The sequences are not aligned: one is shorter than the alignment.");
+            Refuse(errnum::SubscriptOutOfRange, "CompareTwoSets",
+                   "The sequences are not aligned: one is shorter than the alignment.");
     progress.setRange(0, static_cast<double>(n1 * n2));
     std::vector<std::string> seqs = data.seqs;
     std::int32_t L0 = data.lSeqLen;

@@ -43,8 +43,8 @@ std::int32_t ReadInt(const QLineEdit& box) {
     bool ok = false;
     const long value = box.text().trimmed().toLong(&ok);
     if (!ok || value < INT32_MIN || value > INT32_MAX)
-        RaiseError(errnum::TypeMismatch, "frmSiteSpecFreq",
-                   "\"" + fromQString(box.text()) + "\" is not a whole number.");
+        Refuse(errnum::TypeMismatch, "frmSiteSpecFreq",
+               "\"" + fromQString(box.text()) + "\" is not a whole number.");
     return static_cast<std::int32_t>(value);
 }
 

@@ -1,5 +1,6 @@
 #include "stats/charts/ui/frmGraphics.h"
 
+#include <cerrno>
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -70,7 +71,7 @@ void WriteBytes(const std::string& path, const std::string& bytes, const char* s
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) RaiseError(errnum::PathFileAccessError, source, "Cannot write the file " + path + ".");
+    if (!out) RaiseFileErrorAt(source, path, errno, true);
 }
 
 std::optional<std::string> Ask(const std::string& prompt, const std::string& title, const std::string& defaultText) {

@@ -89,7 +89,7 @@ std::string CompositeRow(const std::string& a, const std::string& b, int L, int 
     std::string text;
     const bool done = likelihood ? MLCompositeDist(pair, 2, L, model, D, text, true, 100, 100, &slot)
                                  : LSCompositeDist(pair, 2, L, model, D, text, true, 100, 100, &slot);
-    if (!done) RaiseError(errnum::InvalidCall, "TwoSeqDistReport", text);
+    if (!done) Refuse(errnum::InvalidCall, "TwoSeqDistReport", text);
     switch (iModel) {
         case 10:
         case 12: return Row(D[0], {slot[0]});

@@ -46,8 +46,7 @@ namespace {
 
 // A picture file that cannot be written: the box names it.
 [[noreturn]] void FailWrite(const char* source, const std::string& path) {
-    const std::string text = "Cannot write the file " + path + ".";
-    RaiseError(errnum::PathFileAccessError, source, text, text);
+    RaiseError(errnum::PathFileAccessError, source, "Cannot write the file " + path + ".");
 }
 
 constexpr double kTwips = Naryform::kTwipsPerPixel;
