@@ -3,7 +3,8 @@
 // taxa, purines 0 and pyrimidines 1: the first 12 sites after site 100 whose
 // rarer state is in at least 5 taxa) on its NJ(dist.ml) tree, midpoint-rooted.
 // R writes the data. Target: no more than three times the seconds of the
-// search that drew rates at random (it was 0 s on the same machine).
+// single-start search that redrew negative rates at random, measured on the
+// same machine.
 
 #include <benchmark/benchmark.h>
 

@@ -225,7 +225,6 @@ TEST(BinaryOracle, LikelihoodsAndFitsAgreeWithPhytools) {
     for (std::int32_t i = 0; i < count; ++i)
         for (const auto& [a, b] : pairs) joint.cells.push_back(JointStateBits(coded.at(i, a), coded.at(i, b)));
     std::vector<PairFit> pairFits;
-    Random::global().seed(7);
     GetLnL8And4ParamByPair(joint, names, *root, host.progress(), pairFits);
 
     double zeros = 0.0, ones = 0.0;
