@@ -109,7 +109,7 @@ constexpr double kNearZero = 1e-6;
 // A climb is a simplex on the log rates begun afresh around its result until
 // a fresh one gains less than `gain` in lnL (at most `rounds` times), each
 // stopping at the relative spread `spread` of its vertex values. Every start
-// is climbed roughly, and the best of them to the end.
+// is climbed roughly, and the two best of them to the end.
 struct Climb {
     double spread;
     double gain;

@@ -132,7 +132,17 @@ std::map<std::string, double> ReadValues(const std::string& path) {
     return values;
 }
 
-const char* kOracle = R"(
+// The dependent model's rate matrix from rates 1..8, for both oracles.
+const std::string kJointRates = R"(
+Q4 <- function(r) {
+  q <- matrix(0, 4, 4, dimnames = list(c("0", "1", "2", "3"), c("0", "1", "2", "3")))
+  q[1, 2] <- r[1]; q[1, 3] <- r[2]; q[2, 1] <- r[3]; q[3, 1] <- r[4]
+  q[3, 4] <- r[5]; q[2, 4] <- r[6]; q[4, 3] <- r[7]; q[4, 2] <- r[8]
+  diag(q) <- -rowSums(q); q
+}
+)";
+
+const std::string kOracle = kJointRates + R"(
 suppressMessages(library(phytools))
 source(commandArgs(TRUE)[1])
 tr <- read.tree(text = tree)
@@ -150,12 +160,6 @@ tips4 <- function(a, b) {
   x
 }
 Q2 <- function(a, b) matrix(c(-a, a, b, -b), 2, 2, byrow = TRUE, dimnames = list(c("0", "1"), c("0", "1")))
-Q4 <- function(r) {
-  q <- matrix(0, 4, 4, dimnames = list(c("0", "1", "2", "3"), c("0", "1", "2", "3")))
-  q[1, 2] <- r[1]; q[1, 3] <- r[2]; q[2, 1] <- r[3]; q[3, 1] <- r[4]
-  q[3, 4] <- r[5]; q[2, 4] <- r[6]; q[4, 3] <- r[7]; q[4, 2] <- r[8]
-  diag(q) <- -rowSums(q); q
-}
 dependent <- matrix(c(0,1,2,0, 3,0,0,6, 4,0,0,5, 0,8,7,0), 4, 4, byrow = TRUE)
 independent <- matrix(c(0,1,2,0, 3,0,0,2, 4,0,0,1, 0,4,3,0), 4, 4, byrow = TRUE)
 out <- function(key, value) cat(key, sprintf("%.15g", value), "\n")
@@ -449,7 +453,7 @@ TEST(BinaryOracle, PerCharacterFitsOfBonyFishReachRsMaxima) {
 // exponential, the root weighted by the pair's joint-state frequencies, and
 // the maxima of the dependent (eight-rate) and independent (four-rate) models
 // over starts at even scales, log rates between -25 and 8.
-const char* kPairOracle = R"(
+const std::string kPairOracle = kJointRates + R"(
 suppressMessages({library(ape); library(expm)})
 source(commandArgs(TRUE)[1])
 out <- function(key, value) cat(key, sprintf("%.15g", value), "\n")
@@ -462,12 +466,6 @@ tipStates <- function(a, b) {
     for (u in one(a)) for (v in one(b)) x[i, 2 * (u - 1) + v] <- 1
   }
   x[tr$tip.label, ]
-}
-Q4 <- function(r) {
-  q <- matrix(0, 4, 4)
-  q[1, 2] <- r[1]; q[1, 3] <- r[2]; q[2, 1] <- r[3]; q[3, 1] <- r[4]
-  q[3, 4] <- r[5]; q[2, 4] <- r[6]; q[4, 3] <- r[7]; q[4, 2] <- r[8]
-  diag(q) <- -rowSums(q); q
 }
 lnL <- function(X, pi, r) {
   Q <- Q4(r); L <- rbind(X, matrix(1, tr$Nnode, 4))
