@@ -18,18 +18,18 @@ namespace {
 
 using RateMatrix = std::array<double, 16>;
 
-RateMatrix FillRateMatrix(const std::vector<double>& r, bool eightRates) {
+// The dependent model's rates 1..8 at r[0..7].
+RateMatrix FillRateMatrix(const std::vector<double>& r) {
     RateMatrix q{};
     auto at = [&q](int i, int j) -> double& { return q[static_cast<std::size_t>(i * 4 + j)]; };
     at(0, 1) = r[0];
     at(0, 2) = r[1];
     at(1, 0) = r[2];
     at(2, 0) = r[3];
-    const std::size_t second = eightRates ? 4 : 0;  // the four-rate model shares rates 1..4
-    at(2, 3) = r[second + 0];
-    at(1, 3) = r[second + 1];
-    at(3, 2) = r[second + 2];
-    at(3, 1) = r[second + 3];
+    at(2, 3) = r[4];
+    at(1, 3) = r[5];
+    at(3, 2) = r[6];
+    at(3, 1) = r[7];
     for (int i = 0; i < 4; ++i) {
         double out = 0.0;
         for (int j = 0; j < 4; ++j)
@@ -39,6 +39,18 @@ RateMatrix FillRateMatrix(const std::vector<double>& r, bool eightRates) {
     return q;
 }
 
+// Under the independent model the characters change apart, so that a
+// transition of the pair is the product of the characters' own: the first
+// with Beta and Gamma, the second with Alpha and Delta.
+Transition<4> IndependentTransition(const std::vector<double>& r, double t) {
+    const Transition<2> first = TwoStateTransition(r[1], r[3], t);
+    const Transition<2> second = TwoStateTransition(r[0], r[2], t);
+    Transition<4> p{};
+    for (std::size_t a = 0; a < 4; ++a)
+        for (std::size_t b = 0; b < 4; ++b) p[a * 4 + b] = first[a / 2 * 2 + b / 2] * second[a % 2 * 2 + b % 2];
+    return p;
+}
+
 class JointLikelihood {
 public:
     explicit JointLikelihood(const PruningTree& tree) : tree_(tree), pruner_(tree), transitions_(tree.size()) {}
@@ -46,8 +58,13 @@ public:
     // Minus ln L of the pattern at these rates; +infinity when impossible.
     double negLnL(const std::vector<double>& rates, bool eightRates, const std::string& column,
                   const StateVector<4>& freq) {
-        const RateMatrix q = FillRateMatrix(rates, eightRates);
-        for (std::size_t i = 0; i < tree_.size(); ++i) transitions_[i] = ExpRateMatrix4(q, tree_.branchLen[i]);
+        if (eightRates) {
+            const RateMatrix q = FillRateMatrix(rates);
+            for (std::size_t i = 0; i < tree_.size(); ++i) transitions_[i] = ExpRateMatrix4(q, tree_.branchLen[i]);
+        } else {
+            for (std::size_t i = 0; i < tree_.size(); ++i)
+                transitions_[i] = IndependentTransition(rates, tree_.branchLen[i]);
+        }
         const double lnL =
             pruner_.logLikelihood(reinterpret_cast<const std::uint8_t*>(column.data()), transitions_, freq);
         return std::isfinite(lnL) ? -lnL : std::numeric_limits<double>::infinity();
@@ -75,27 +92,47 @@ StateVector<4> ObservedJointFreq(const PairMatrix& pairs, std::int32_t col) {
 
 struct ModelFit {
     std::vector<double> rates;
-    double lnL = 0.0;
+    double lnL = -std::numeric_limits<double>::infinity();
 };
 
-// Rounds of the polishing simplex, and the gain in lnL below which a round
-// ends them.
-constexpr int kPolishRounds = 20;
-constexpr double kPolishGain = 1e-8;
-// Rates are polished as logarithms within these bounds (in changes per unit of
-// tree length): a rate the data say nothing about (out of a state no taxon
-// is in) would otherwise drift without end, and beyond the upper bound every
-// branch is at equilibrium anyway.
+ModelFit Better(const ModelFit& a, const ModelFit& b) { return b.lnL > a.lnL ? b : a; }
+
+// Rates are searched as logarithms within these bounds (in changes per unit
+// of tree length): a rate the data say nothing about (out of a state no
+// taxon is in) would otherwise drift without end, and beyond the upper bound
+// every branch is at equilibrium anyway.
 constexpr double kSmallestRate = 1e-10;
 constexpr double kLargestRate = 1e6;
+// A rate below this (per unit of tree length) changes no branch's likelihood
+// in its first six digits.
+constexpr double kNearZero = 1e-6;
+// A climb is a simplex on the log rates begun afresh around its result until
+// a fresh one gains less than `gain` in lnL (at most `rounds` times), each
+// stopping at the relative spread `spread` of its vertex values. Every start
+// is climbed roughly, and the two best of them to the end.
+struct Climb {
+    double spread;
+    double gain;
+    int rounds;
+};
+constexpr Climb kRough{1e-6, 1e-3, 4};
+constexpr Climb kFine{1e-12, 1e-9, 20};
+// The even scales the rates start from, in changes per unit of tree length,
+// and starts whose rates are spread at random between 0.01 and 100 (drawn by
+// a generator of the fit's own, always from the same seed, so that the fit
+// never depends on the program's generator). Some maxima lie near no change
+// at all, others at near-instant exchange between two joint states, which
+// the climbs reach from these by the simplex's expansions.
+constexpr double kStartScales[] = {0.1, 1.0, 10.0};
+constexpr std::uint64_t kSpreadSeed = 20261213;
+constexpr int kSpreadStarts = 4;
+constexpr double kSpreadLow = 0.01;
+constexpr double kSpreadHigh = 100.0;
 
-// One model fitted to one pattern: the simplex from a start point, each rate
-// refined in turn by Brent's method within (rate / 100, 2 rate), then the
-// simplex restarted on the logarithms of the rates until it gains no more.
-// The first simplex alone often stops short of the optimum (by several units
-// of lnL on trees of a few dozen tips); on logarithms the rates keep their
-// sign and their scale, so that restarts reach the optimum a general-purpose
-// optimiser finds.
+// One model fitted to one pattern: from several starts, each climbed on the
+// logarithms of its rates, where the rates keep their sign and their scale
+// and a rate near zero still changes the likelihood. The fit is the same in
+// every run.
 class PatternFit {
 public:
     PatternFit(JointLikelihood& likelihood, bool eightRates, const std::string& column, const StateVector<4>& freq,
@@ -104,108 +141,98 @@ public:
           eightRates_(eightRates),
           column_(column),
           freq_(freq),
+          treeLength_(treeLength),
           lowestLog_(std::log(kSmallestRate / treeLength)),
           highestLog_(std::log(kLargestRate / treeLength)) {}
 
     double at(const std::vector<double>& rates) { return likelihood_.negLnL(rates, eightRates_, column_, freq_); }
 
-    ModelFit run(const std::vector<double>& start, double step) {
-        const auto n = static_cast<std::int32_t>(start.size());
-        best_ = start;
-        bestValue_ = std::numeric_limits<double>::infinity();
-        const ObjectiveN objective = [this](std::vector<double>& x) { return redrawnAndRecorded(x); };
-        Simplex p(static_cast<std::size_t>(n) + 1, start);
-        for (std::int32_t k = 0; k < n; ++k) p[static_cast<std::size_t>(k) + 1][static_cast<std::size_t>(k)] += step;
-        std::vector<double> y(p.size());
-        for (std::size_t i = 0; i < p.size(); ++i) y[i] = objective(p[i]);
-        std::int32_t iter = 0;
-        std::vector<double> point;
-        double fbest = 0.0;
-        SimplexMinRates(objective, p, y, n, 1e-10, 1.1, 0.5, 2.0, 500, iter, point, fbest);
-        const double tol = eightRates_ ? 1e-9 : 1e-8;
-        for (std::size_t k = 0; k < point.size(); ++k) {
-            const Objective1 oneRate = [&](double& x) {
-                std::vector<double> trial = point;
-                trial[k] = x;
-                return at(trial);
-            };
-            const double x = point[k];
-            double xmin = x;
-            const double f = BrentMinRate(oneRate, x / 100.0, x, 2.0 * x, fbest, tol, 100, xmin);
-            if (eightRates_ || f < fbest) {
-                point[k] = xmin;
-                fbest = f;
-            }
+    // The best of the given starts, the even scales, the spread starts and,
+    // from the best of those, each rate in turn near zero.
+    ModelFit fromStarts(const std::vector<std::vector<double>>& starts) {
+        const std::size_t n = eightRates_ ? 8 : 4;
+        std::vector<ModelFit> rough;
+        for (const std::vector<double>& start : starts) rough.push_back(climb(start, kRough));
+        for (const double scale : kStartScales) rough.push_back(climb(std::vector<double>(n, scale / treeLength_), kRough));
+        Random draws(kSpreadSeed);
+        for (int k = 0; k < kSpreadStarts; ++k) {
+            std::vector<double> start(n);
+            for (double& x : start)
+                x = kSpreadLow * std::pow(kSpreadHigh / kSpreadLow, draws.uniform()) / treeLength_;
+            rough.push_back(climb(start, kRough));
         }
-        polish(point, fbest);
-        return {point, -fbest};
+        const ModelFit leader = BestOf(rough);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (leader.rates[k] < kNearZero / treeLength_) continue;  // the leader's own climb again
+            std::vector<double> start = leader.rates;
+            start[k] = kSmallestRate / treeLength_;
+            rough.push_back(climb(start, kRough));
+        }
+        // Rough climbs end on a plateau at various heights: the two best
+        // are climbed to the end.
+        std::sort(rough.begin(), rough.end(), [](const ModelFit& a, const ModelFit& b) { return a.lnL > b.lnL; });
+        ModelFit best;
+        for (std::size_t k = 0; k < std::min<std::size_t>(2, rough.size()); ++k)
+            best = Better(best, climb(rough[k].rates, kFine));
+        return best;
     }
 
-    // The polishing alone, from a point of the caller's.
-    ModelFit polishFrom(std::vector<double> point) {
-        double fbest = at(point);
-        polish(point, fbest);
-        return {point, -fbest};
+    // A rough climb from a point of the caller's, taken to the end when it
+    // rises above lnL.
+    ModelFit climbIfAbove(const std::vector<double>& rates, double lnL) {
+        const ModelFit rough = climb(rates, kRough);
+        return rough.lnL > lnL ? climb(rough.rates, kFine) : rough;
     }
 
 private:
-    void polish(std::vector<double>& point, double& fbest) {
-        const auto n = static_cast<std::int32_t>(point.size());
+    static ModelFit BestOf(const std::vector<ModelFit>& fits) {
+        ModelFit best;
+        for (const ModelFit& f : fits) best = Better(best, f);
+        return best;
+    }
+
+    ModelFit climb(const std::vector<double>& rates, const Climb& how) {
+        const auto n = static_cast<std::int32_t>(rates.size());
         const ObjectiveN inLogs = [&](std::vector<double>& logs) {
-            std::vector<double> rates(logs.size());
+            std::vector<double> r(logs.size());
             for (std::size_t k = 0; k < logs.size(); ++k) {
                 logs[k] = std::clamp(logs[k], lowestLog_, highestLog_);
-                rates[k] = std::exp(logs[k]);
+                r[k] = std::exp(logs[k]);
             }
-            return at(rates);
+            return at(r);
         };
-        for (int round = 0; round < kPolishRounds; ++round) {
-            std::vector<double> start(point.size());
-            for (std::size_t k = 0; k < point.size(); ++k)
-                start[k] = point[k] > 0.0 ? std::log(point[k]) : lowestLog_;
-            Simplex p(point.size() + 1, start);
+        std::vector<double> point(rates.size());
+        for (std::size_t k = 0; k < rates.size(); ++k)
+            point[k] = std::clamp(rates[k] > 0.0 ? std::log(rates[k]) : lowestLog_, lowestLog_, highestLog_);
+        double fbest = inLogs(point);
+        for (int round = 0; round < how.rounds; ++round) {
+            Simplex p(point.size() + 1, point);
             for (std::size_t k = 0; k < point.size(); ++k) p[k + 1][k] += 1.0;
             std::vector<double> y(p.size());
             for (std::size_t i = 0; i < p.size(); ++i) y[i] = inLogs(p[i]);
             std::vector<double> best;
             double f = 0.0;
             std::int32_t iter = 0;
-            SimplexMinRates(inLogs, p, y, n, 1e-12, 1.0, 0.5, 2.0, 2000, iter, best, f);
-            // The first round is taken whatever it gives: it brings the rates
-            // within their bounds.
-            if (round > 0 && !(f < fbest)) return;
+            SimplexMinRates(inLogs, p, y, n, how.spread, 1.0, 0.5, 2.0, 2000, iter, best, f);
+            if (!(f < fbest)) break;
             const double gain = fbest - f;
-            for (std::size_t k = 0; k < point.size(); ++k) point[k] = std::exp(best[k]);
+            point = best;
             fbest = f;
-            if (round > 0 && gain < kPolishGain) return;
+            if (gain < how.gain) break;
         }
-    }
-
-private:
-    // Rates the simplex steps below zero are drawn anew between a tenth and
-    // a twentieth of the best point's.
-    double redrawnAndRecorded(std::vector<double>& x) {
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (x[i] < 0.0) x[i] = best_[i] / (10.0 * (1.0 + Random::global().uniform()));
-        const double value = at(x);
-        if (value < bestValue_) {
-            bestValue_ = value;
-            best_ = x;
-        }
-        return value;
+        ModelFit fit{std::vector<double>(point.size()), -fbest};
+        for (std::size_t k = 0; k < point.size(); ++k) fit.rates[k] = std::exp(point[k]);
+        return fit;
     }
 
     JointLikelihood& likelihood_;
     bool eightRates_;
     const std::string& column_;
     const StateVector<4>& freq_;
+    double treeLength_;
     double lowestLog_;
     double highestLog_;
-    std::vector<double> best_;
-    double bestValue_ = 0.0;
 };
-
-ModelFit Better(const ModelFit& a, const ModelFit& b) { return b.lnL > a.lnL ? b : a; }
 
 std::string ColumnOf(const PairMatrix& pairs, std::int32_t col) {
     std::string column(static_cast<std::size_t>(pairs.rows), '\0');
@@ -217,6 +244,65 @@ std::string PairName(const std::vector<std::string>& labels, std::int32_t col) {
     return static_cast<std::size_t>(col) < labels.size() ? labels[static_cast<std::size_t>(col)]
                                                           : std::to_string(col + 1);
 }
+
+// The independent model's rates doubled into the dependent model's.
+std::vector<double> Twice(const std::vector<double>& four) {
+    std::vector<double> eight(four);
+    eight.insert(eight.end(), four.begin(), four.end());
+    return eight;
+}
+
+// A bar that shows nothing but passes on the request to stop.
+class QuietBar : public ProgressSink {
+public:
+    explicit QuietBar(ProgressSink& outer) : outer_(outer) {}
+    void setRange(double, double) override {}
+    void setValue(double) override {}
+    bool cancelRequested() override { return outer_.cancelRequested(); }
+
+private:
+    ProgressSink& outer_;
+};
+
+// The two-rate fit of each character of a pair alone, kept by the
+// character's states: the independent model at the two characters' own
+// optima (first 0->1 is Beta, first 1->0 Gamma, second 0->1 Alpha and
+// second 1->0 Delta) is where its maximum usually lies.
+class CharacterOptima {
+public:
+    CharacterOptima(const std::vector<std::string>& rows, const tree::MyNode& root, ProgressSink& bar)
+        : rows_(rows), root_(root), quiet_(bar) {}
+
+    std::vector<double> fourRates(const PairMatrix& pairs, std::int32_t col) {
+        const CharacterFit& first = of(pairs, col, 0b0011, 0b1100);
+        const CharacterFit& second = of(pairs, col, 0b0101, 0b1010);
+        return {second.Alpha, first.Alpha, second.Beta, first.Beta};
+    }
+
+private:
+    // The character whose state 0 is the joint states in zeroBits and state 1
+    // those in oneBits.
+    const CharacterFit& of(const PairMatrix& pairs, std::int32_t col, unsigned zeroBits, unsigned oneBits) {
+        StateMatrix m;
+        m.rows = pairs.rows;
+        m.cols = 1;
+        for (std::int32_t i = 0; i < pairs.rows; ++i) {
+            const unsigned bits = pairs.at(i, col);
+            const bool zero = (bits & zeroBits) != 0, one = (bits & oneBits) != 0;
+            m.cells.push_back(zero && one ? kMissingState : (one ? 1 : 0));
+        }
+        const std::string key(m.cells.begin(), m.cells.end());
+        if (const auto known = fitted_.find(key); known != fitted_.end()) return known->second;
+        std::vector<CharacterFit> fit;
+        GetLnL2ParamBySite(m, rows_, root_, quiet_, fit);
+        return fitted_.emplace(key, fit.front()).first->second;
+    }
+
+    const std::vector<std::string>& rows_;
+    const tree::MyNode& root_;
+    QuietBar quiet_;
+    std::unordered_map<std::string, CharacterFit> fitted_;
+};
 
 }  // namespace
 
@@ -238,10 +324,7 @@ bool GetLnL8And4ParamByPair(const PairMatrix& pairs, const std::vector<std::stri
     RequireDistinctNames(rows, source, "sequences");
     const PruningTree tree = LayOutTree(root, rows, source);
     JointLikelihood likelihood(tree);
-    // A second start for every fit, one change per unit of tree length on
-    // each rate: the starts above can leave the simplex on a plateau of
-    // huge rates, where no step gains anything.
-    const double neutral = 1.0 / tree.length;
+    CharacterOptima alone(rows, root, bar);
     fits.assign(static_cast<std::size_t>(pairs.cols), PairFit{});
 
     for (const bool eightRates : {true, false}) {
@@ -261,28 +344,24 @@ bool GetLnL8And4ParamByPair(const PairMatrix& pairs, const std::vector<std::stri
             fit.Freq = ObservedJointFreq(pairs, j);
             PatternFit pattern(likelihood, eightRates, column, fit.Freq, tree.length);
             if (eightRates) {
-                const std::vector<double> start(8, 0.1);
-                if (!std::isfinite(pattern.at(start)))
-                    RaiseError(errnum::InvalidCall, source,
+                if (!std::isfinite(pattern.at(std::vector<double>(8, 0.1))))
+                    Refuse(errnum::InvalidCall, source,
                                "Pair " + PairName(pairLabels, j) +
                                    " has likelihood 0 on this tree: tips joined by branches of length 0 differ in state.");
-                const ModelFit first = pattern.run(start, 1.5);
-                const ModelFit m = Better(first, pattern.polishFrom(std::vector<double>(8, neutral)));
+                const ModelFit m = pattern.fromStarts({Twice(alone.fourRates(pairs, j))});
                 std::copy(m.rates.begin(), m.rates.end(), fit.eight.begin() + 1);
                 fit.lnL8 = m.lnL;
             } else {
-                std::vector<double> start(4);
-                for (std::size_t k = 0; k < 4; ++k) start[k] = (fit.eight[k + 1] + fit.eight[k + 5]) / 2.0;
-                const ModelFit first = pattern.run(start, 0.01);
-                const ModelFit m = Better(first, pattern.polishFrom(std::vector<double>(4, neutral)));
+                std::vector<double> averaged(4);
+                for (std::size_t k = 0; k < 4; ++k) averaged[k] = (fit.eight[k + 1] + fit.eight[k + 5]) / 2.0;
+                const ModelFit m = pattern.fromStarts({alone.fourRates(pairs, j), averaged});
                 std::copy(m.rates.begin(), m.rates.end(), fit.four.begin() + 1);
                 fit.lnL4 = m.lnL;
-                if (fit.lnL4 > fit.lnL8) {
-                    // The dependent model holds the independent one: from its
-                    // rates the dependent fit can only do as well or better.
-                    std::vector<double> point(m.rates);
-                    point.insert(point.end(), m.rates.begin(), m.rates.end());
-                    const ModelFit d = PatternFit(likelihood, true, column, fit.Freq, tree.length).polishFrom(point);
+                // The dependent model holds the independent one: from its
+                // rates the dependent fit can only do as well or better.
+                const ModelFit d =
+                    PatternFit(likelihood, true, column, fit.Freq, tree.length).climbIfAbove(Twice(m.rates), fit.lnL8);
+                if (d.lnL > fit.lnL8) {
                     std::copy(d.rates.begin(), d.rates.end(), fit.eight.begin() + 1);
                     fit.lnL8 = d.lnL;
                 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,7 +132,17 @@ std::map<std::string, double> ReadValues(const std::string& path) {
     return values;
 }
 
-const char* kOracle = R"(
+// The dependent model's rate matrix from rates 1..8, for both oracles.
+const std::string kJointRates = R"(
+Q4 <- function(r) {
+  q <- matrix(0, 4, 4, dimnames = list(c("0", "1", "2", "3"), c("0", "1", "2", "3")))
+  q[1, 2] <- r[1]; q[1, 3] <- r[2]; q[2, 1] <- r[3]; q[3, 1] <- r[4]
+  q[3, 4] <- r[5]; q[2, 4] <- r[6]; q[4, 3] <- r[7]; q[4, 2] <- r[8]
+  diag(q) <- -rowSums(q); q
+}
+)";
+
+const std::string kOracle = kJointRates + R"(
 suppressMessages(library(phytools))
 source(commandArgs(TRUE)[1])
 tr <- read.tree(text = tree)
@@ -149,12 +160,6 @@ tips4 <- function(a, b) {
   x
 }
 Q2 <- function(a, b) matrix(c(-a, a, b, -b), 2, 2, byrow = TRUE, dimnames = list(c("0", "1"), c("0", "1")))
-Q4 <- function(r) {
-  q <- matrix(0, 4, 4, dimnames = list(c("0", "1", "2", "3"), c("0", "1", "2", "3")))
-  q[1, 2] <- r[1]; q[1, 3] <- r[2]; q[2, 1] <- r[3]; q[3, 1] <- r[4]
-  q[3, 4] <- r[5]; q[2, 4] <- r[6]; q[4, 3] <- r[7]; q[4, 2] <- r[8]
-  diag(q) <- -rowSums(q); q
-}
 dependent <- matrix(c(0,1,2,0, 3,0,0,6, 4,0,0,5, 0,8,7,0), 4, 4, byrow = TRUE)
 independent <- matrix(c(0,1,2,0, 3,0,0,2, 4,0,0,1, 0,4,3,0), 4, 4, byrow = TRUE)
 out <- function(key, value) cat(key, sprintf("%.15g", value), "\n")
@@ -224,7 +229,6 @@ TEST(BinaryOracle, LikelihoodsAndFitsAgreeWithPhytools) {
     for (std::int32_t i = 0; i < count; ++i)
         for (const auto& [a, b] : pairs) joint.cells.push_back(JointStateBits(coded.at(i, a), coded.at(i, b)));
     std::vector<PairFit> pairFits;
-    Random::global().seed(7);
     GetLnL8And4ParamByPair(joint, names, *root, host.progress(), pairFits);
 
     double zeros = 0.0, ones = 0.0;
@@ -527,6 +531,121 @@ TEST(BinaryOracle, FitsWithMaximaAtARateOfZeroReachRsMaxima) {
         ExpectCharacterFitsReachRsMaxima(TreeText(data + tree), characters.names, characters.rows, Coded(characters));
         if (characters.rows[0].size() == 1)
             ExpectWholeDataFitsReachRsMaxima(TreeText(data + tree), characters.names, characters.rows);
+    }
+}
+
+// Felsenstein's pruning of two characters' joint states with expm's matrix
+// exponential, the root weighted by the pair's joint-state frequencies, and
+// the maxima of the dependent (eight-rate) and independent (four-rate) models
+// over starts at even scales, log rates between -25 and 8.
+const std::string kPairOracle = kJointRates + R"(
+suppressMessages({library(ape); library(expm)})
+source(commandArgs(TRUE)[1])
+out <- function(key, value) cat(key, sprintf("%.15g", value), "\n")
+tr <- reorder(read.tree(text = tree), "postorder")
+n <- length(tr$tip.label)
+tipStates <- function(a, b) {
+  x <- matrix(0, length(names), 4, dimnames = list(names, NULL))
+  for (i in seq_along(names)) {
+    one <- function(j) switch(substr(rows[i], j, j), "0" = 1, "1" = 2, 1:2)
+    for (u in one(a)) for (v in one(b)) x[i, 2 * (u - 1) + v] <- 1
+  }
+  x[tr$tip.label, ]
+}
+lnL <- function(X, pi, r) {
+  Q <- Q4(r); L <- rbind(X, matrix(1, tr$Nnode, 4))
+  for (e in seq_len(nrow(tr$edge))) {
+    p <- tr$edge[e, 1]; c <- tr$edge[e, 2]
+    L[p, ] <- L[p, ] * as.vector(expm(Q * tr$edge.length[e], method = "Ward77") %*% L[c, ])
+  }
+  log(sum(pi * L[n + 1, ]))
+}
+best <- function(X, pi, expand, np) {
+  f <- function(p) { v <- -lnL(X, pi, exp(expand(pmin(pmax(p, -25), 8)))); if (is.finite(v)) v else 1e10 }
+  starts <- log(1 / sum(tr$edge.length)) + c(-4, 0, 4, 8)
+  -min(sapply(starts, function(s) {
+    o <- optim(rep(s, np), f, control = list(reltol = 1e-12, maxit = 5000))
+    optim(o$par, f, method = "BFGS", control = list(reltol = 1e-14))$value
+  }))
+}
+for (k in seq_along(pairA)) {
+  X <- tipStates(pairA[k], pairB[k]); pi <- colSums(X[rowSums(X) == 1, ]) / sum(rowSums(X) == 1)
+  out(paste0("lnL8_", k), lnL(X, pi, pairEight[k, ])); out(paste0("lnL4_", k), lnL(X, pi, rep(pairFour[k, ], 2)))
+  out(paste0("best8_", k), best(X, pi, identity, 8)); out(paste0("best4_", k), best(X, pi, function(p) c(p, p), 4))
+}
+)";
+
+// Pairs of chloroplast characters whose maxima lie where the search must
+// look for them: near no change, and at near-instant exchange between two
+// joint states, which this tree's shortest branches (0.001) show only at
+// rates in the thousands. Nothing of the fit may rest on the generator.
+TEST(BinaryOracle, PairFitsOfChloroplastCharactersReachTheirMaximaWhateverTheSeed) {
+    ASSERT_TRUE(test::InstalledR({"ape", "expm"}));
+    const std::string data = std::string(KORVI_TEST_DATA) + "/phylo/";
+    const DiscreteTraitRead read = ReadDiscreteTraits(test::ReadWholeFile(data + "chloroplast12.fas"), "chloroplast12.fas", true);
+    ASSERT_TRUE(read.ok()) << read.message;
+    const std::string newick = TreeText(data + "chloroplast.nwk");
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    const std::unique_ptr<tree::MyNode> root = ParsedTree(newick);
+    ASSERT_TRUE(root);
+
+    // The characters of each pair (numbered from 1), and the best of many
+    // starts in an independent search (R): lnL8, lnL4.
+    struct Case {
+        int first, second;
+        double best8, best4;
+    };
+    const std::vector<Case> cases{{2, 3, -22.5315, -24.1710}, {3, 4, -21.7704, -23.0818}, {3, 5, -17.5654, -17.9903}};
+    PairMatrix pairs;
+    pairs.rows = read.states.rows;
+    pairs.cols = static_cast<std::int32_t>(cases.size());
+    for (std::int32_t i = 0; i < pairs.rows; ++i)
+        for (const Case& c : cases)
+            pairs.cells.push_back(JointStateBits(read.states.at(i, c.first - 1), read.states.at(i, c.second - 1)));
+
+    const std::mt19937_64 kept = Random::global().engine();
+    std::vector<std::vector<PairFit>> bySeed;
+    for (const std::uint64_t seed : {1u, 77u, 20261213u}) {
+        Random::global().seed(seed);
+        GetLnL8And4ParamByPair(pairs, read.traits.names, *root, host.progress(), bySeed.emplace_back());
+    }
+    Random::global().engine() = kept;
+
+    std::ostringstream fitted;
+    fitted.precision(17);
+    std::vector<double> pairA, pairB, eight, four;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        pairA.push_back(cases[k].first), pairB.push_back(cases[k].second);
+        eight.insert(eight.end(), bySeed[0][k].eight.begin() + 1, bySeed[0][k].eight.end());
+        four.insert(four.end(), bySeed[0][k].four.begin() + 1, bySeed[0][k].four.end());
+    }
+    fitted << "tree <- \"" << newick << "\"\nnames <- " << RStrings(read.traits.names)
+           << "\nrows <- " << RStrings(read.traits.values) << "\npairA <- " << RVector(pairA)
+           << "\npairB <- " << RVector(pairB) << "\npairEight <- matrix(" << RVector(eight)
+           << ", ncol = 8, byrow = TRUE)\npairFour <- matrix(" << RVector(four) << ", ncol = 4, byrow = TRUE)\n";
+    test::TempFolder dir;
+    test::WriteWholeFile(dir / "data.R", fitted.str());
+    test::WriteWholeFile(dir / "oracle.R", kPairOracle);
+    const std::string command =
+        "Rscript '" + (dir / "oracle.R") + "' '" + (dir / "data.R") + "' > '" + (dir / "r.txt") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::map<std::string, double> r = ReadValues(dir / "r.txt");
+
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string key = std::to_string(k + 1);
+        ASSERT_TRUE(r.contains("best4_" + key)) << key;
+        // The same likelihood function as R's at the fitted rates.
+        EXPECT_NEAR(bySeed[0][k].lnL8, r["lnL8_" + key], 1e-6) << key;
+        EXPECT_NEAR(bySeed[0][k].lnL4, r["lnL4_" + key], 1e-6) << key;
+        const double best8 = std::max(cases[k].best8, r["best8_" + key]);
+        const double best4 = std::max(cases[k].best4, r["best4_" + key]);
+        for (std::size_t s = 0; s < bySeed.size(); ++s) {
+            EXPECT_GE(bySeed[s][k].lnL8, best8 - 1e-4) << key << " seed " << s;
+            EXPECT_GE(bySeed[s][k].lnL4, best4 - 1e-4) << key << " seed " << s;
+            EXPECT_EQ(bySeed[s][k].lnL8, bySeed[0][k].lnL8) << key << " seed " << s;
+            EXPECT_EQ(bySeed[s][k].lnL4, bySeed[0][k].lnL4) << key << " seed " << s;
+        }
     }
 }
 
