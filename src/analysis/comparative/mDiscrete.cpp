@@ -105,7 +105,7 @@ constexpr double kSmallestRate = 1e-10;
 constexpr double kLargestRate = 1e6;
 // A rate below this (per unit of tree length) changes no branch's likelihood
 // in its first six digits.
-constexpr double kNearZero = 1e-6;
+constexpr double kPairRateNearZero = 1e-6;
 // A climb is a simplex on the log rates begun afresh around its result until
 // a fresh one gains less than `gain` in lnL (at most `rounds` times), each
 // stopping at the relative spread `spread` of its vertex values. Every start
@@ -163,7 +163,7 @@ public:
         }
         const ModelFit leader = BestOf(rough);
         for (std::size_t k = 0; k < n; ++k) {
-            if (leader.rates[k] < kNearZero / treeLength_) continue;  // the leader's own climb again
+            if (leader.rates[k] < kPairRateNearZero / treeLength_) continue;  // the leader's own climb again
             std::vector<double> start = leader.rates;
             start[k] = kSmallestRate / treeLength_;
             rough.push_back(climb(start, kRough));
