@@ -249,16 +249,21 @@ TEST(NeXMLRead, RefusesBadDocumentsWithAMessage) {
     const struct {
         const char* what;
         std::string text;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"no root", "<?xml version=\"1.0\"?>\n", "Parse Error line "},
         {"unclosed", "<nexml>\n<otus id=\"a\">\n</nexml>", "Parse Error line 3, character "},
+        // A document on one line of any length: the message shows the place of the error.
+        {"one long line", "<nexml><otus id=\"" + std::string(1'000'000, 'i') + "\"><otu id=\"o\" x=1/></otus></nexml>",
+         "Parse Error line 1, character 1000034\r\n..." + std::string(14, 'i') +
+             "\"><otu id=\"o\" x=1/></otus></nexml>\r\n(Error parsing element attribute in "},
     };
     for (const auto& c : cases) {
         ui.answerMessage(MsgResult::OK);
         test::WriteWholeFile(temp / "bad.xml", c.text);
         EXPECT_FALSE(LoadNEXMLDoc(temp / "bad.xml", doc)) << c.what;
-        EXPECT_EQ(ui.messages.back().text.rfind(c.says, 0), 0u) << ui.messages.back().text;
+        EXPECT_EQ(ui.messages.back().text.rfind(c.says, 0), 0u) << ui.messages.back().text.substr(0, 300);
+        EXPECT_LT(ui.messages.back().text.size(), 400u);
         EXPECT_NE(ui.messages.back().text.find(temp / "bad.xml"), std::string::npos);
         EXPECT_EQ(doc.colOTUSets.keyAt(0), "kept");
     }
