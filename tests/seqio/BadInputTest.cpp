@@ -138,11 +138,16 @@ TEST(BadInput, RefusalsQuoteLongNamesAndLinesCut) {
                          "t.nex");
          },
          "sequence 1 (" + cut + ") has 5 characters, NCHAR=6."},
-        {"Clustal unknown name", [&] { ReadClustal("CLUSTAL W\n\na ACG\nb ACG\n\n" + name + " TAC\nb TAA\n", "t.aln"); },
+        {"Clustal unknown name",
+         [&] { ReadClustal("CLUSTAL W\n\na ACG\nb ACG\n\n" + name + " TAC\nb TAA\n", "t.aln"); },
          "the name " + cut + " is not among the names of the first block."},
         {"Clustal lengths", [&] { ReadClustal("CLUSTAL W\n\na ACGT\n" + name + " ACG\n", "t.aln"); },
          "sequence 2 (" + cut + ") has 3 characters, sequence 1 has 4."},
-        {"aligned writer", [&] { std::string changes; NEXUSText({"ACGT", "AC"}, {"a", name}, 2, 4, 10, true, "", changes); },
+        {"aligned writer",
+         [&] {
+             std::string changes;
+             NEXUSText({"ACGT", "AC"}, {"a", name}, 2, 4, 10, true, "", changes);
+         },
          "Sequence " + cut + " has 2 characters, fewer than the alignment length 4."},
     };
     for (const auto& c : cases) {

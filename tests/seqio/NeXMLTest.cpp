@@ -356,7 +356,9 @@ TEST(NeXMLWrite, EveryFileIsXml10ThatAnotherParserReadsBack) {
          [&] { WriteNeXML(temp / "no2.xml", {"A\x02" "C"}, {"a"}, 1, false, true); },
          "Row 1 holds the control character 0x02"},
         {"a control byte in the label",
-         [&] { SeqToNEXML({"1"}, {"a"}, 1, NeXMLDataType::Continuous, "FromKORVI", "in\x7f\x08.phy", temp / "no3.xml"); },
+         [&] {
+             SeqToNEXML({"1"}, {"a"}, 1, NeXMLDataType::Continuous, "FromKORVI", "in\x7f\x08.phy", temp / "no3.xml");
+         },
          "The label of the OTU set holds the control character 0x08"},
     };
     for (const auto& c : refused) {
@@ -367,7 +369,8 @@ TEST(NeXMLWrite, EveryFileIsXml10ThatAnotherParserReadsBack) {
 
     std::map<std::string, std::string> read = ReadByExpat({temp / "table.xml", temp / "seqs.xml"});
     EXPECT_EQ(read[temp / "table.xml"],
-              "otu\t<a&\"'>\notu\t]]>\notu\t<!--x-->\notu\tJos\xc3\xa9\nseq\t1 2\nseq\t4 3\nseq\t-0.5 1e-3\nseq\t5 6\n");
+              "otu\t<a&\"'>\notu\t]]>\notu\t<!--x-->\notu\tJos\xc3\xa9\n"
+              "seq\t1 2\nseq\t4 3\nseq\t-0.5 1e-3\nseq\t5 6\n");
     EXPECT_EQ(read[temp / "seqs.xml"], "otu\ta<b\notu\tc&d]]>\nseq\tACGT\nseq\tAC-T\n");
 }
 
@@ -392,7 +395,7 @@ TEST(NeXMLRead, CharactersXml10ForbidsAreRefusedAsAnotherParserRefusesThem) {
         {"control byte", otu("C\x01"), "the control character 0x01 is not allowed in XML"},
         {"NUL byte", otu(std::string("C\0D", 3)), "the control character 0x00 is not allowed in XML"},
         {"allowed references", otu("a&#9;b&#xA;c&#x10000;&#233;"), ""},
-        {"references in a comment and CDATA", otu("a", "<!-- &#1; --><![CDATA[&#1;]]>"), ""},
+        {"references in a comment, CDATA and an instruction", otu("a", "<!-- &#1; --><![CDATA[&#1;]]><?x &#1;?>"), ""},
     };
     std::vector<std::string> files;
     for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -438,12 +441,14 @@ TEST(NeXMLRead, ContinuousRowsMustMakeAMatrixOfNumbers) {
         {"1e999", matrix("ContinuousSeqs", seqRow("r1", "1e999")), "holds the value \"1e999\""},
         {"-inf in a cell", matrix("ContinuousCells", "<row id=\"r1\" otu=\"t\"><cell state=\"-inf\"/></row>"),
          "holds the value \"-inf\""},
-        {"numbers", matrix("ContinuousCells", "<row id=\"r1\" otu=\"t\"><cell state=\"-1.5\"/><cell state=\"2e-3\"/></row>"
-                                              "<row id=\"r2\" otu=\"u\"><cell state=\"0\"/><cell state=\"7\"/></row>"),
+        {"numbers",
+         matrix("ContinuousCells", "<row id=\"r1\" otu=\"t\"><cell state=\"-1.5\"/><cell state=\"2e-3\"/></row>"
+                                   "<row id=\"r2\" otu=\"u\"><cell state=\"0\"/><cell state=\"7\"/></row>"),
          ""},
     };
     for (auto& c : cases) {
         const std::string refusal = RefusalOf([&] { c.doc.colDataSets.at(0).GetData(); });
-        EXPECT_NE(refusal.find(*c.sentence ? c.sentence : "no refusal"), std::string::npos) << c.what << ": " << refusal;
+        EXPECT_NE(refusal.find(*c.sentence ? c.sentence : "no refusal"), std::string::npos)
+            << c.what << ": " << refusal;
     }
 }

@@ -50,8 +50,8 @@ void FileSaveNonSeq_Click(frmStart& window) {
         if (!picked) return;
         if (TrimWhiteSpace(picked->text).empty())
             korvi::Refuse(errnum::InvalidCall, "FileSaveNonSeq",
-                   (picked->file.empty() ? "The highlighted text" : "The file " + picked->file) +
-                       " is empty: it holds no table, so nothing was saved.");
+                          (picked->file.empty() ? "The highlighted text" : "The file " + picked->file) +
+                              " is empty: it holds no table, so nothing was saved.");
         std::string text = TrimBlanks(picked->text);
         seqio::NonSeqTable table;
         if (!seqio::ReadNonSeqTable(text, table)) {

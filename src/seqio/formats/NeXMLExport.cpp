@@ -33,8 +33,8 @@ void RequireRowValues(std::int32_t i, const std::string& name, const std::string
     if (parts.size() != static_cast<std::size_t>(characters))
         Refuse(errnum::SubscriptOutOfRange, "FileSaveNonSeq",
                row + " holds " + std::to_string(parts.size()) + (parts.size() == 1 ? " value" : " values") +
-                   ", but the header announces " +
-                   std::to_string(characters) + " characters; every row needs one value per character.");
+                   ", but the header announces " + std::to_string(characters) +
+                   " characters; every row needs one value per character.");
 }
 
 }  // namespace

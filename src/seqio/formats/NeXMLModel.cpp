@@ -225,9 +225,10 @@ struct ForbiddenChar {
 };
 
 // The first character that XML 1.0 forbids: a control byte anywhere, or a
-// character reference outside comments and CDATA sections (where "&#" is
-// plain text) that names no allowed character. The parser takes both
-// without a word, and a NUL would cut the value that holds it.
+// character reference outside comments, processing instructions and CDATA
+// sections (where "&#" is plain text) that names no allowed character. The
+// parser takes both without a word, and a NUL would cut the value that
+// holds it.
 std::optional<ForbiddenChar> FindForbiddenChar(std::string_view text) {
     for (std::size_t at = 0; at < text.size(); ++at)
         if (IsXmlControl(static_cast<unsigned char>(text[at])))
@@ -241,6 +242,8 @@ std::optional<ForbiddenChar> FindForbiddenChar(std::string_view text) {
         const std::string_view rest = text.substr(at);
         if (rest.starts_with("<!--")) {
             at = skipTo(at + 4, "-->");
+        } else if (rest.starts_with("<?")) {
+            at = skipTo(at + 2, "?>");
         } else if (rest.starts_with("<![CDATA[")) {
             at = skipTo(at + 9, "]]>");
         } else if (rest.starts_with("&#")) {
@@ -362,7 +365,8 @@ std::unique_ptr<tree::MyNode> BuildFrom(const cNEXMLTree& tree, const std::vecto
             continue;
         }
         const auto [child, length] = nodes[top.node].children[top.next++];
-        if (onPath[child]) FailTree(tree, "its edges form a cycle through node " + QuotedValue(tree.TreeNodes.keyAt(child)) + ".");
+        if (onPath[child])
+            FailTree(tree, "its edges form a cycle through node " + QuotedValue(tree.TreeNodes.keyAt(child)) + ".");
         if (++made > kMaxDrawnNodes) FailTree(tree, "the network is too large to draw as a tree.");
         tree::MyNode& appended = top.made->AppendChild(make(child));
         appended.BranchLen = length;
@@ -489,7 +493,8 @@ void RequireContinuousMatrix(const cNEXMLDataSet& set) {
 std::string ValuesText(const cNEXMLDataSet& set) {
     const std::string_view type = LocalName(set.sXsiType);
     if (type == "ContinuousSeqs" || type == "ContinuousCells") RequireContinuousMatrix(set);
-    const long m = set.Matrix.empty() ? 0 : static_cast<long>(tree::BlankSeparatedParts(set.Matrix.at(0).sDataSeq).size());
+    const long m =
+        set.Matrix.empty() ? 0 : static_cast<long>(tree::BlankSeparatedParts(set.Matrix.at(0).sDataSeq).size());
     std::string text = CountLine(set.Matrix.size(), m);
     for (const cNEXMLRow& row : set.Matrix) text += OtuField(row.sOTU) + row.sDataSeq + "\r\n";
     return text;

@@ -197,10 +197,12 @@ void AppendColumns(pugi::xml_node characters, std::size_t count) {
 }  // namespace
 
 void RequireXmlText(const std::string& text, const std::string& what) {
-    const auto bad = std::find_if(text.begin(), text.end(), [](char c) { return IsXmlControl(static_cast<unsigned char>(c)); });
+    const auto bad =
+        std::find_if(text.begin(), text.end(), [](char c) { return IsXmlControl(static_cast<unsigned char>(c)); });
     if (bad == text.end()) return;
     Refuse(errnum::InvalidCall, "NeXML",
-           what + " holds the control character " + ByteCode(static_cast<unsigned char>(*bad)) + " at position " + std::to_string(bad - text.begin() + 1) +
+           what + " holds the control character " + ByteCode(static_cast<unsigned char>(*bad)) + " at position " +
+               std::to_string(bad - text.begin() + 1) +
                ", which an XML file cannot hold. Please remove it and save again.");
 }
 

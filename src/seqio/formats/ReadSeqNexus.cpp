@@ -172,7 +172,8 @@ SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
         if (sequence.size() != static_cast<std::size_t>(records.lSeqLen))
             FailSeqRead(kNexusSource, sFile, 0,
                         "Sequence length does not match the length given in DIMENSIONS: " +
-                            SequenceLabel(records, k) + " has " + std::to_string(sequence.size()) + " characters, NCHAR=" +
+                            SequenceLabel(records, k) + " has " + std::to_string(sequence.size()) +
+                            " characters, NCHAR=" +
                             std::to_string(records.lSeqLen) + ".");
     }
     return records;

@@ -291,7 +291,7 @@ void RequireSeqLength(const std::string& source, const std::vector<std::string>&
         if (static_cast<long>(sSeq[i].size()) < length)
             Refuse(errnum::InvalidCall, source,
                    "Sequence " + tree::QuotedValue(sSeqName[i]) + " has " + std::to_string(sSeq[i].size()) +
-                           " characters, fewer than the alignment length " + std::to_string(length) + ".");
+                       " characters, fewer than the alignment length " + std::to_string(length) + ".");
 }
 
 void ReportChangedNames(const std::string& file, const std::string& changes) {
