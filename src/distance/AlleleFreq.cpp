@@ -10,6 +10,7 @@
 #include "foundation/RaiseError.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::distance {
 namespace {
@@ -100,8 +101,7 @@ void SettleUnshared(numeric::Matrix& D, std::size_t n, bool withDiagonal) {
 void RowDistances(const numeric::Matrix& F, std::int32_t rows, std::int32_t columns, std::int32_t loci,
                   std::int32_t mode, numeric::Matrix& D, bool skipSelf) {
     if (mode == 1 && columns == loci)
-        RaiseError(errnum::InvalidCall, "GetAlleleFreqDist",
-                   "The chord distance needs a locus with more than one allele.");
+        Refuse(errnum::InvalidCall, "GetAlleleFreqDist", "The chord distance needs a locus with more than one allele.");
     for (std::int32_t i = 0; i < rows; ++i)
         for (std::int32_t j = 0; j <= i; ++j) D.at(i, j) = DistanceOf(SumsOf(F, i, j, columns, skipSelf), mode, columns, loci);
     if (mode == 0) SettleUnshared(D, static_cast<std::size_t>(rows), true);
@@ -166,7 +166,7 @@ bool ParseAlleleFreqText(const std::string& sText, AlleleFreqData& data, std::st
     for (const std::string& t : lines[1].tokens) {
         std::int64_t a = 0;
         if (!Whole(t, a) || a < 1 || a > 32767) {
-            sError = At(lines[1]) + "\"" + t + "\" is not a number of alleles.";
+            sError = At(lines[1]) + tree::QuotedValue(t) + " is not a number of alleles.";
             return false;
         }
         d.iAllelePerLocus.push_back(static_cast<std::int16_t>(a));
@@ -195,7 +195,7 @@ bool ParseAlleleFreqText(const std::string& sText, AlleleFreqData& data, std::st
             for (std::int32_t a = 0; a < given; ++a, ++t, ++c) {
                 double f = 0.0;
                 if (!Number(line.tokens[t], f) || f < 0.0 || f > 1.0) {
-                    sError = At(line) + "\"" + line.tokens[t] + "\" is not a frequency.";
+                    sError = At(line) + tree::QuotedValue(line.tokens[t]) + " is not a frequency.";
                     return false;
                 }
                 d.dblAlleleFreq(p, c) = f;
@@ -224,8 +224,8 @@ void AlleleFreqDistMatrix(AlleleModel model, const AlleleFreqData& data, numeric
     D.reset(P, P);
     if (model == AlleleModel::Dsmm) {
         if (vAlleleSize.size() < static_cast<std::size_t>(data.lNumAllele))
-            RaiseError(errnum::InvalidCall, "AlleleFreqDistMatrix",
-                       "The stepwise-mutation distance needs the repeat number of every allele.");
+            Refuse(errnum::InvalidCall, "AlleleFreqDistMatrix",
+                   "The stepwise-mutation distance needs the repeat number of every allele.");
         for (std::int32_t i = 1; i < P; ++i)
             for (std::int32_t j = 0; j < i; ++j) {
                 double sum = 0.0;

@@ -180,7 +180,9 @@ void SplitDVBlocks(const StatsDataTable& table, DVBlocks& blocks, int d, int p, 
 
 double CellNumber(const std::string& cell, const std::string& where) {
     const std::optional<double> value = FiniteNumber(TrimBlanks(cell));
-    if (!value) throw StatsInputError("frmStats", "The cell at " + where + " (\"" + cell + "\") is not a number.");
+    if (!value)
+        throw StatsInputError("frmStats",
+                              "The cell at " + where + " (" + tree::QuotedValue(cell) + ") is not a number.");
     return *value;
 }
 

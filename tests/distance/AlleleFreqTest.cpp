@@ -95,7 +95,16 @@ TEST(AlleleFreq, BadFilesAreRefusedWithTheLine) {
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.text << " -> " << r.error;
     }
-    EXPECT_RUN_ERROR(Compute("2 2\n1 1\nA 1 1\nB 1 1\n", AlleleModel::CavalliSforza));
+    // A token of any length is quoted cut to a few dozen characters.
+    const std::string token(1'000'000, '7');
+    const std::string cut = "\"" + std::string(24, '7') + "...\" (1000000 characters)";
+    for (const std::string& text : {"2 1\n" + token + "\nA 0.6\nB 0.2\n", "2 1\n2\nA " + token + "\nB 0.2\n"}) {
+        const Result r = Compute(text, AlleleModel::Nei);
+        EXPECT_NE(r.error.find(cut + " is not a"), std::string::npos) << r.error.substr(0, 300);
+        EXPECT_LT(r.error.size(), 200u);
+    }
+    // Data that cannot give the distance asked for are refused, not an error of the program.
+    EXPECT_TRUE(test::Raised([] { Compute("2 2\n1 1\nA 1 1\nB 1 1\n", AlleleModel::CavalliSforza); }).refusal);
 }
 
 // gendist's outfile: the square matrix after the count line.

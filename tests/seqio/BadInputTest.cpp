@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "seqio/formats/ReadSeqMega.h"
 #include "seqio/formats/ReadSeqNexus.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "support/RunErrorChecks.h"
 
 using namespace korvi;
 using namespace korvi::seqio;
@@ -112,6 +114,48 @@ TEST(BadInput, AFileCutShortFailsWhenItStatesItsLengths) {
                 EXPECT_EQ(part.sSeq, whole.sSeq) << "cut at " << cut;
             });
         }
+    }
+}
+
+// A name or a line of any length goes into a refusal cut to a few dozen
+// characters, with its length.
+TEST(BadInput, RefusalsQuoteLongNamesAndLinesCut) {
+    const std::string name(100'000, 'n');
+    const std::string cut = "\"" + std::string(24, 'n') + "...\" (100000 characters)";
+    const struct {
+        const char* what;
+        std::function<void()> read;
+        std::string says;
+    } cases[] = {
+        {"PHYLIP first line", [&] { ReadPhylip(name + " x\nA ACGT\n", "t.phy"); },
+         "the first line must give the number of sequences and their length (found \"" + std::string(24, 'n') +
+             "...\" (100002 characters))."},
+        {"PAML sequence cut short", [&] { ReadPAML("2 6\n" + name + "\nACG\n", "t.paml"); },
+         "sequence 1 (" + cut + ") ends with 3 characters"},
+        {"NEXUS length", [&] {
+             ReadPAUPStr("#NEXUS\nbegin data;\ndimensions ntax=2 nchar=6;\nformat interleave;\nmatrix\n" + name +
+                             " ACGTA\nb ACGTAC\n;\nend;\n",
+                         "t.nex");
+         },
+         "sequence 1 (" + cut + ") has 5 characters, NCHAR=6."},
+        {"Clustal unknown name",
+         [&] { ReadClustal("CLUSTAL W\n\na ACG\nb ACG\n\n" + name + " TAC\nb TAA\n", "t.aln"); },
+         "the name " + cut + " is not among the names of the first block."},
+        {"Clustal lengths", [&] { ReadClustal("CLUSTAL W\n\na ACGT\n" + name + " ACG\n", "t.aln"); },
+         "sequence 2 (" + cut + ") has 3 characters, sequence 1 has 4."},
+        {"aligned writer",
+         [&] {
+             std::string changes;
+             NEXUSText({"ACGT", "AC"}, {"a", name}, 2, 4, 10, true, "", changes);
+         },
+         "Sequence " + cut + " has 2 characters, fewer than the alignment length 4."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaughtError e = test::Raised(c.read);
+        EXPECT_TRUE(e.refusal);
+        EXPECT_NE(e.description.find(c.says), std::string::npos) << e.description.substr(0, 300);
+        EXPECT_LT(e.description.size(), 300u);
     }
 }
 

@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+
 #include "seqio/formats/NeXMLExport.h"
 #include "seqio/formats/NeXMLModel.h"
 #include "seqio/formats/NeXMLWrite.h"
+#include "support/CommandOutput.h"
+#include "support/Installed.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -42,6 +49,34 @@ std::string Newick(cNEXMLTree& tree, const cNEXMLOTUSet* otus) {
 std::string Doc(const std::string& body) {
     return "<nexml xmlns=\"http://www.nexml.org/2009\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">" +
            body + "</nexml>";
+}
+
+// What Python's XML parser (expat, strict XML 1.0) makes of each file: "refused",
+// or the otu labels and seq texts, one per line ("otu\tLABEL", "seq\tTEXT").
+std::map<std::string, std::string> ReadByExpat(const std::vector<std::string>& files) {
+    EXPECT_TRUE(test::Installed("/usr/bin/python3", "python3"));
+    std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + std::string(KORVI_SOURCE_DIR) +
+                          "/tests/seqio/oracles/xml10_reader.py";
+    for (const std::string& file : files) command += " '" + file + "'";
+    std::map<std::string, std::string> read;
+    std::istringstream lines(test::CommandOutput(command));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::string file = line.substr(0, tab);
+        const std::string rest = line.substr(tab + 1);
+        if (rest.rfind("refused", 0) == 0)
+            read[file] = "refused";
+        else if (rest != "read")
+            read[file] += rest + "\n";
+    }
+    return read;
+}
+
+// The refusal a call raises: its sentence, or what it did instead.
+std::string RefusalOf(const std::function<void()>& call) {
+    const CaughtError e = test::Raised(call);
+    if (e.number == 0) return "no refusal";
+    return e.refusal ? e.description : "a true error: " + e.description;
 }
 
 }  // namespace
@@ -142,7 +177,8 @@ TEST(NeXMLRead, FollowsTheDocumentsRules) {
         "<seq>AC\n  Tt\nG</seq></row></matrix></characters>"
         "<characters id=\"c\" otus=\"os\" xsi:type=\"nex:ContinuousCells\"><matrix><row id=\"r1\" otu=\"o2\">"
         "<cell char=\"x\" state=\"1.5\"/><cell char=\"y\" state=\"2\"/><cell state=\"0.25\"/></row>"
-        "<row id=\"r2\" otu=\"a_very_long_id\"><cell state=\"3\"/></row></matrix></characters>"
+        "<row id=\"r2\" otu=\"a_very_long_id\"><cell state=\"3\"/><cell state=\"-4\"/><cell state=\"5e-1\"/></row>"
+        "</matrix></characters>"
         "<characters id=\"rs\" otus=\"os\" xsi:type=\"nex:RestrictionSeqs\"><matrix><row id=\"r1\" otu=\"o1\">"
         "<seq>01101</seq></row><row id=\"r2\" otu=\"o2\"><seq>011</seq></row></matrix></characters>"
         "<characters id=\"u\" xsi:type=\"nex:DnaCells\"/>"));
@@ -164,7 +200,7 @@ TEST(NeXMLRead, FollowsTheDocumentsRules) {
     EXPECT_EQ(dna.SeqArray, (Names{"ACUtG"}));
     EXPECT_EQ(doc.colDataSets.at(0).Matrix.at(0).sDataSeq, "ACTtG");
     EXPECT_EQ(doc.colDataSets.at(1).GetData().sDataStr,
-              "2 3\r\no2         1.5 2 0.25 \r\na_very_long_id 3 \r\n");
+              "2 3\r\no2         1.5 2 0.25 \r\na_very_long_id 3 -4 5e-1 \r\n");
     EXPECT_RUN_ERROR(doc.colDataSets.at(2).GetData()) << "a restriction row shorter than the first";
     EXPECT_EQ(DataKindOf(doc.colDataSets.at(3).sXsiType), NeXMLDataKind::Other);
     EXPECT_EQ(doc.colDataSets.at(3).GetData().lNumOTU, 0);
@@ -213,16 +249,21 @@ TEST(NeXMLRead, RefusesBadDocumentsWithAMessage) {
     const struct {
         const char* what;
         std::string text;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"no root", "<?xml version=\"1.0\"?>\n", "Parse Error line "},
         {"unclosed", "<nexml>\n<otus id=\"a\">\n</nexml>", "Parse Error line 3, character "},
+        // A document on one line of any length: the message shows the place of the error.
+        {"one long line", "<nexml><otus id=\"" + std::string(1'000'000, 'i') + "\"><otu id=\"o\" x=1/></otus></nexml>",
+         "Parse Error line 1, character 1000034\r\n..." + std::string(14, 'i') +
+             "\"><otu id=\"o\" x=1/></otus></nexml>\r\n(Error parsing element attribute in "},
     };
     for (const auto& c : cases) {
         ui.answerMessage(MsgResult::OK);
         test::WriteWholeFile(temp / "bad.xml", c.text);
         EXPECT_FALSE(LoadNEXMLDoc(temp / "bad.xml", doc)) << c.what;
-        EXPECT_EQ(ui.messages.back().text.rfind(c.says, 0), 0u) << ui.messages.back().text;
+        EXPECT_EQ(ui.messages.back().text.rfind(c.says, 0), 0u) << ui.messages.back().text.substr(0, 300);
+        EXPECT_LT(ui.messages.back().text.size(), 400u);
         EXPECT_NE(ui.messages.back().text.find(temp / "bad.xml"), std::string::npos);
         EXPECT_EQ(doc.colOTUSets.keyAt(0), "kept");
     }
@@ -242,12 +283,13 @@ TEST(NeXMLRead, RefusesBadDocumentsWithAMessage) {
 }
 
 TEST(NeXMLExport, TablesAndTreeTexts) {
-    std::string text = "3 100\r\n a 1 2\r\nb 3.5 4 \r\nc -1 0\r\nignored\r\n";
+    std::string text = "3 2\r\n a 1 2\r\nb 3.5 4 \r\nc -1 0\r\nignored\r\n";
     NonSeqTable table;
     ASSERT_TRUE(ReadNonSeqTable(text, table));
     EXPECT_EQ(table.names, (Names{"a", "b", "c"}));
     EXPECT_EQ(table.values, (Names{"1 2", "3.5 4", "-1 0"}));
-    for (std::string bad : {"0 3\na 1", "3 0\na 1", "x 3\na 1"}) EXPECT_FALSE(ReadNonSeqTable(bad, table)) << bad;
+    for (std::string bad : {"0 3\na 1", "3 0\na 1", "x 3\na 1", "1x 1\na 1", "1 1.5\na 1", "-1 1\na 1", "1\na 1"})
+        EXPECT_FALSE(ReadNonSeqTable(bad, table)) << bad;
     for (std::string broken : {"3 2\na 1\nb 2", "2 2\na 1\nb"}) EXPECT_RUN_ERROR(ReadNonSeqTable(broken, table));
 
     std::string refusal;
@@ -256,4 +298,157 @@ TEST(NeXMLExport, TablesAndTreeTexts) {
     EXPECT_EQ(refusal, "Not a NH tree. Here are the first 300 characters: \r\nno tree");
     EXPECT_EQ(CutNewickTrees("x(a,b)", refusal), "");
     EXPECT_EQ(refusal, "Not a NH tree. Here are the last 300 characters: \r\n(a,b)");
+}
+
+TEST(NeXMLExport, TablesThatMakeNoMatrixAreRefusedNamingTheRowAndValue) {
+    const std::string data = KORVI_TEST_DATA "/nexml/";
+    const struct {
+        std::string text;
+        const char* sentence;
+    } cases[] = {
+        {test::ReadWholeFile(data + "nx-short.phy"),
+         "Row 1 (\"Aa\") holds 1 value, but the header announces 3 characters; every row needs one value per "
+         "character."},
+        {"2 3\nAa 1 2 3\nBb 1 2 3 4 5\n", "Row 2 (\"Bb\") holds 5 values, but the header announces 3 characters"},
+        {test::ReadWholeFile(data + "nx-word.phy"),
+         "Row 1 (\"Aa\") holds the value \"word\", which is no finite number; continuous characters take numbers "
+         "only."},
+        {"1 3\nA 1 nan 2", "Row 1 (\"A\") holds the value \"nan\", which is no finite number"},
+        {"1 3\nA 1 2 1e999", "Row 1 (\"A\") holds the value \"1e999\", which is no finite number"},
+        {"1 3\nA -inf 1 2", "Row 1 (\"A\") holds the value \"-inf\", which is no finite number"},
+        {"1 3\nA 1 0.2x 2", "Row 1 (\"A\") holds the value \"0.2x\""},
+        {"1 3\nA 1 0x1A 2", "Row 1 (\"A\") holds the value \"0x1A\""},
+        {"1 2\nA 1 0,2", "Row 1 (\"A\") holds the value \"0,2\""},
+        {test::ReadWholeFile(data + "nexml-2-xml-specials.phy"), "Row 2 (\"]]>\") holds the value \"<!--x-->\""},
+        {"3 2\n<a&\"'> 1 2\n]]> 4 3\nC\x01\x1f 5 6\n",
+         "The name of row 3 holds the control character 0x01 at position 2, which an XML file cannot hold. Please "
+         "remove it and save again."},
+        {std::string("1 1\nA\0B 1", 10), "The name of row 1 holds the control character 0x00 at position 2"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        NonSeqTable table;
+        const std::string refusal = RefusalOf([&] { ReadNonSeqTable(text, table); });
+        EXPECT_EQ(refusal.rfind(c.sentence, 0), 0u) << refusal;
+    }
+}
+
+TEST(NeXMLWrite, EveryFileIsXml10ThatAnotherParserReadsBack) {
+    test::TempFolder temp;
+    // Names with every character that XML marks up, and one from a Latin-1 file.
+    std::string text = "4 2\n<a&\"'> 1 2\n]]> 4 3\n<!--x--> -0.5 1e-3\nJos\xe9 5 6\n";
+    NonSeqTable table;
+    ASSERT_TRUE(ReadNonSeqTable(text, table));
+    SeqToNEXML(table.values, table.names, table.n, NeXMLDataType::Continuous, "FromKORVI", "/data/a&b.phy",
+               temp / "table.xml");
+    WriteNeXML(temp / "seqs.xml", {"ACGU", "AC-U"}, {"a<b", "c&d]]>"}, 2, false, true);
+
+    // Text no XML file can hold is refused before anything is written.
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        const char* sentence;
+    } refused[] = {
+        {"a control byte in a name",
+         [&] { WriteNeXML(temp / "no1.xml", {"AC"}, {"a\x1b[0m"}, 1, false, true); },
+         "The name of OTU 1 holds the control character 0x1B at position 2"},
+        {"a control byte in a sequence",
+         [&] { WriteNeXML(temp / "no2.xml", {"A\x02" "C"}, {"a"}, 1, false, true); },
+         "Row 1 holds the control character 0x02"},
+        {"a control byte in the label",
+         [&] {
+             SeqToNEXML({"1"}, {"a"}, 1, NeXMLDataType::Continuous, "FromKORVI", "in\x7f\x08.phy", temp / "no3.xml");
+         },
+         "The label of the OTU set holds the control character 0x08"},
+    };
+    for (const auto& c : refused) {
+        const std::string refusal = RefusalOf(c.write);
+        EXPECT_EQ(refusal.rfind(c.sentence, 0), 0u) << c.what << ": " << refusal;
+    }
+    for (const char* file : {"no1.xml", "no2.xml", "no3.xml"}) EXPECT_FALSE(std::filesystem::exists(temp / file));
+
+    std::map<std::string, std::string> read = ReadByExpat({temp / "table.xml", temp / "seqs.xml"});
+    EXPECT_EQ(read[temp / "table.xml"],
+              "otu\t<a&\"'>\notu\t]]>\notu\t<!--x-->\notu\tJos\xc3\xa9\n"
+              "seq\t1 2\nseq\t4 3\nseq\t-0.5 1e-3\nseq\t5 6\n");
+    EXPECT_EQ(read[temp / "seqs.xml"], "otu\ta<b\notu\tc&d]]>\nseq\tACGT\nseq\tAC-T\n");
+}
+
+TEST(NeXMLRead, CharactersXml10ForbidsAreRefusedAsAnotherParserRefusesThem) {
+    test::TempFolder temp;
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const auto otu = [](const std::string& label, const std::string& after = "") {
+        return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" +
+               Doc("<otus id=\"s\">\n<otu id=\"o\" label=\"" + label + "\"/>" + after + "</otus>");
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        const char* says;  // "" when the document is read
+    } cases[] = {
+        {"reference to 1", otu("C&#01;"), "the character reference \"&#01;\" names no character that XML allows"},
+        {"hex reference to 31", otu("C&#x1F;"), "the character reference \"&#x1F;\""},
+        {"reference to NUL", otu("C&#0;D"), "the character reference \"&#0;\""},
+        {"reference to a surrogate", otu("C&#xD800;"), "the character reference \"&#xD800;\""},
+        {"reference beyond Unicode", otu("C&#1114112;"), "the character reference \"&#1114112;\""},
+        {"control byte", otu("C\x01"), "the control character 0x01 is not allowed in XML"},
+        {"NUL byte", otu(std::string("C\0D", 3)), "the control character 0x00 is not allowed in XML"},
+        {"allowed references", otu("a&#9;b&#xA;c&#x10000;&#233;"), ""},
+        {"references in a comment, CDATA and an instruction", otu("a", "<!-- &#1; --><![CDATA[&#1;]]><?x &#1;?>"), ""},
+    };
+    std::vector<std::string> files;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        files.push_back(temp / ("doc" + std::to_string(k) + ".xml"));
+        test::WriteWholeFile(files.back(), cases[k].text);
+    }
+    const std::map<std::string, std::string> expat = ReadByExpat(files);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.what);
+        NeXMLDoc doc;
+        ui.messages.clear();
+        if (*c.says) ui.answerMessage(MsgResult::OK);
+        const bool read = LoadNEXMLDoc(files[k], doc);
+        EXPECT_EQ(read, !*c.says);
+        EXPECT_EQ(expat.at(files[k]) == "refused", !read) << "Python's XML parser disagrees";
+        if (read) continue;
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.rfind("Parse Error line 3, character ", 0), 0u) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find(c.says), std::string::npos) << ui.messages[0].text;
+    }
+}
+
+TEST(NeXMLRead, ContinuousRowsMustMakeAMatrixOfNumbers) {
+    const auto matrix = [](const std::string& type, const std::string& rows) {
+        return Load(Doc("<characters id=\"m1\" otus=\"s\" xsi:type=\"nex:" + type + "\"><matrix>" + rows +
+                        "</matrix></characters>"));
+    };
+    const auto seqRow = [](const char* id, const char* values) {
+        return std::string("<row id=\"") + id + "\" otu=\"t\"><seq>" + values + "</seq></row>";
+    };
+    struct {
+        const char* what;
+        NeXMLDoc doc;
+        const char* sentence;  // "" when the data set converts
+    } cases[] = {
+        // What the writer made of a table of rows of 1 and 5 values under a header of 3.
+        {"rows of 1 and 5 values", matrix("ContinuousSeqs", seqRow("r1", "1") + seqRow("r2", "1 2 3 4 5")),
+         "Row \"r2\" of data set \"m1\" holds 5 values, the first row 1; every row needs one value per character."},
+        {"a word", matrix("ContinuousSeqs", seqRow("r1", "word other thing") + seqRow("r2", "1 2 3")),
+         "Row \"r1\" of data set \"m1\" holds the value \"word\", which is no finite number"},
+        {"nan", matrix("ContinuousSeqs", seqRow("r1", "1\t2") + seqRow("r2", "nan 2")), "holds the value \"nan\""},
+        {"1e999", matrix("ContinuousSeqs", seqRow("r1", "1e999")), "holds the value \"1e999\""},
+        {"-inf in a cell", matrix("ContinuousCells", "<row id=\"r1\" otu=\"t\"><cell state=\"-inf\"/></row>"),
+         "holds the value \"-inf\""},
+        {"numbers",
+         matrix("ContinuousCells", "<row id=\"r1\" otu=\"t\"><cell state=\"-1.5\"/><cell state=\"2e-3\"/></row>"
+                                   "<row id=\"r2\" otu=\"u\"><cell state=\"0\"/><cell state=\"7\"/></row>"),
+         ""},
+    };
+    for (auto& c : cases) {
+        const std::string refusal = RefusalOf([&] { c.doc.colDataSets.at(0).GetData(); });
+        EXPECT_NE(refusal.find(*c.sentence ? c.sentence : "no refusal"), std::string::npos)
+            << c.what << ": " << refusal;
+    }
 }

@@ -75,6 +75,10 @@ TEST(CellNumber, TextInANumberColumnIsNamed) {
     EXPECT_EQ(CellNumber(" 2.5 ", "row 1, column x"), 2.5);
     const CaughtError e = test::Raised([] { CellNumber("n/a", "row 4, column x"); });
     EXPECT_EQ(e.description, "The cell at row 4, column x (\"n/a\") is not a number.");
+    const CaughtError huge = test::Raised([] { CellNumber(std::string(1'000'000, 'z'), "row 1, column x"); });
+    EXPECT_EQ(huge.description,
+              "The cell at row 1, column x (\"" + std::string(24, 'z') +
+                  "...\" (1000000 characters)) is not a number.");
 }
 
 class StatsRuns : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "app/commands/NexmlCommands.h"
 
 #include <QTextEdit>
+#include <optional>
 
 #include "app/commands/CommandTable.h"
 #include "app/commands/DisplayFileCommands.h"
@@ -9,6 +10,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtText.h"
@@ -20,13 +22,20 @@ namespace korvi::app {
 
 namespace {
 
-// The highlighted text, or the whole text of a file the user picks; empty
-// when nothing is highlighted and the dialog is cancelled.
-std::string HighlightedOrFile(frmStart& window, const char* extensions, const std::string& proposed) {
-    const std::string selected = SelectedDisplayText(*window.RichTextBox1());
-    if (!TrimBlanks(selected).empty()) return selected;
+// What a command exports: the highlighted text, or the whole text of a file
+// the user picks (`file` then names it).
+struct ExportText {
+    std::string text;
+    std::string file;
+};
+
+// Nothing when nothing is highlighted and the dialog is cancelled.
+std::optional<ExportText> HighlightedOrFile(frmStart& window, const char* extensions, const std::string& proposed) {
+    std::string selected = SelectedDisplayText(*window.RichTextBox1());
+    if (!TrimBlanks(selected).empty()) return ExportText{std::move(selected), {}};
     const std::string path = FileDialogPick("Open", extensions, 1, oIni().DefaultOpenDir(), proposed);
-    return path.empty() ? std::string() : GetFileTextOrRaise(path);
+    if (path.empty()) return std::nullopt;
+    return ExportText{GetFileTextOrRaise(path), path};
 }
 
 std::string AskNeXMLPath(const std::string& folder, const std::string& proposed) {
@@ -37,8 +46,13 @@ std::string AskNeXMLPath(const std::string& folder, const std::string& proposed)
 
 void FileSaveNonSeq_Click(frmStart& window) {
     GuardCommand([&] {
-        std::string text = TrimBlanks(HighlightedOrFile(window, "phy,cch", ""));
-        if (text.empty()) return;
+        const std::optional<ExportText> picked = HighlightedOrFile(window, "phy,cch", "");
+        if (!picked) return;
+        if (TrimWhiteSpace(picked->text).empty())
+            korvi::Refuse(errnum::InvalidCall, "FileSaveNonSeq",
+                          (picked->file.empty() ? "The highlighted text" : "The file " + picked->file) +
+                              " is empty: it holds no table, so nothing was saved.");
+        std::string text = TrimBlanks(picked->text);
         seqio::NonSeqTable table;
         if (!seqio::ReadNonSeqTable(text, table)) {
             Inform("The highlighted text are not non-sequence data in PHYLIP format");
@@ -56,8 +70,10 @@ void FileSaveNonSeq_Click(frmStart& window) {
 
 void FileTreeToNeXML_Click(frmStart& window) {
     GuardCommand([&] {
-        const std::string text = TrimBlanks(HighlightedOrFile(window, "dnd,nhm", FileNamePart(seqio::sSeqFile(), false)));
-        if (text.empty()) return;
+        const std::optional<ExportText> picked =
+            HighlightedOrFile(window, "dnd,nhm", FileNamePart(seqio::sSeqFile(), false));
+        if (!picked) return;
+        const std::string text = TrimBlanks(picked->text);
         std::string refusal;
         std::string trees = seqio::CutNewickTrees(text, refusal);
         if (trees.empty()) {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "foundation/HostRequests.h"
 #include "foundation/ui/QtText.h"
@@ -59,11 +61,31 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box lays out all of its text before it appears: a text of a million
+// characters kept it away for most of a minute, and no screen shows more than
+// a few thousand. Longer texts are cut there, with an ellipsis.
+constexpr qsizetype kLongestBoxText = 4000;
+
+// The bytes that can make the box's text: enough for its longest text in any
+// encoding, cut before a character that UTF-8 spreads over several bytes.
+std::string_view LeadingBytes(const std::string& text) {
+    const auto bytes = static_cast<std::size_t>(4 * kLongestBoxText);
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+    for (int back = 0; back < 3 && continues(end); ++back) --end;
+    return std::string_view(text).substr(0, end);
+}
+
 // Message texts break lines with CR LF; Qt draws the CR, so it goes.
 QString DisplayText(const std::string& text) {
-    QString shown = toQString(text);
+    QString shown = toQString(LeadingBytes(text));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
+    if (shown.size() <= kLongestBoxText) return shown;
+    qsizetype cut = kLongestBoxText;
+    if (shown[cut - 1].isHighSurrogate()) --cut;
+    shown.truncate(cut);
+    return shown + QChar(0x2026);
 }
 
 QString StartPath(const FileDialogRequest& request) {

@@ -5,6 +5,7 @@
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqText.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::seqio {
 
@@ -13,8 +14,8 @@ namespace {
 const std::string& LabelOf(const cNEXMLOTUSet& otus, const std::string& id) {
     const std::string* label = otus.colOTUS.find(id);
     if (!label)
-        RaiseError(errnum::SubscriptOutOfRange, "cmdDataToKORVI",
-                   "The OTU \"" + id + "\" is not in the OTU set \"" + otus.sID + "\".");
+        Refuse(errnum::SubscriptOutOfRange, "cmdDataToKORVI",
+               "The OTU " + tree::QuotedValue(id) + " is not in the OTU set " + tree::QuotedValue(otus.sID) + ".");
     return *label;
 }
 

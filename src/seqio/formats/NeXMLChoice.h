@@ -34,7 +34,7 @@ int NameLengthLimit(const std::string& typed);
 // Replaces the OTU ids by the labels of `otus`, cut to `limit` characters
 // and kept unique. Data text keeps its count line; every other non-blank
 // line gets the label, padded to `limit`, before the values that followed
-// the id. An id that the set lacks raises a RunError.
+// the id. An id that the set lacks refuses the data set.
 void UseFullNames(NeXMLChosen& chosen, const cNEXMLOTUSet& otus, int limit);
 
 }  // namespace korvi::seqio

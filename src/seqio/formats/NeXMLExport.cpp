@@ -1,34 +1,68 @@
 #include "seqio/formats/NeXMLExport.h"
 
+#include <charconv>
+
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
+#include "seqio/formats/NeXMLWrite.h"
 #include "seqio/formats/SeqText.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::seqio {
+
+namespace {
+
+// A count of the header: a whole number above 0, read whole.
+std::int32_t HeaderCount(const std::vector<std::string>& words, std::size_t k) {
+    std::int32_t value = 0;
+    if (k >= words.size()) return 0;
+    const std::string& word = words[k];
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc{} && end == word.data() + word.size() && value > 0 ? value : 0;
+}
+
+// The values of row i: one finite number per character.
+void RequireRowValues(std::int32_t i, const std::string& name, const std::string& values, std::int32_t characters) {
+    const std::string row = "Row " + std::to_string(i) + " (" + tree::QuotedValue(name) + ")";
+    const std::vector<std::string> parts = tree::BlankSeparatedParts(values);
+    for (const std::string& value : parts)
+        if (!FiniteNumber(value))
+            Refuse(errnum::TypeMismatch, "FileSaveNonSeq",
+                   row + " holds the value " + tree::QuotedValue(value) +
+                       ", which is no finite number; continuous characters take numbers only.");
+    if (parts.size() != static_cast<std::size_t>(characters))
+        Refuse(errnum::SubscriptOutOfRange, "FileSaveNonSeq",
+               row + " holds " + std::to_string(parts.size()) + (parts.size() == 1 ? " value" : " values") +
+                   ", but the header announces " + std::to_string(characters) +
+                   " characters; every row needs one value per character.");
+}
+
+}  // namespace
 
 bool ReadNonSeqTable(std::string& text, NonSeqTable& table) {
     const std::string lineBreak = DetectLineBreak(text);
     std::vector<std::string> lines = lineBreak.empty() ? std::vector<std::string>{text} : SplitAt(text, lineBreak);
     // A break after the last row ends that row: it starts no row of its own.
     while (lines.size() > 1 && TrimBlanks(lines.back()).empty()) lines.pop_back();
-    const std::string header = TrimBlanks(lines[0]);
-    const std::size_t blank = header.find(' ');
-    const std::int32_t n = LeadingInt(header.substr(0, blank));
-    const std::int32_t characters = blank == std::string::npos ? 0 : LeadingInt(header.substr(blank + 1));
-    if (n <= 0 || characters == 0) return false;
+    const std::vector<std::string> header = tree::BlankSeparatedParts(TrimBlanks(lines[0]));
+    const std::int32_t n = HeaderCount(header, 0);
+    const std::int32_t characters = HeaderCount(header, 1);
+    if (n == 0 || characters == 0) return false;
     if (lines.size() < static_cast<std::size_t>(n) + 1)
-        RaiseError(errnum::SubscriptOutOfRange, "FileSaveNonSeq",
-                   "The header announces " + std::to_string(n) + " rows, but only " + std::to_string(lines.size() - 1) +
-                       " lines follow it.");
+        Refuse(errnum::SubscriptOutOfRange, "FileSaveNonSeq",
+               "The header announces " + std::to_string(n) + " rows, but only " + std::to_string(lines.size() - 1) +
+                   " lines follow it.");
     NonSeqTable read;
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::string row = TrimBlanks(lines[static_cast<std::size_t>(i)]);
         const std::size_t split = row.find(' ');
         if (split == std::string::npos)
-            RaiseError(errnum::InvalidCall, "FileSaveNonSeq",
-                       "Row " + std::to_string(i) + " (\"" + row + "\") has no values after its name.");
+            Refuse(errnum::InvalidCall, "FileSaveNonSeq",
+                   "Row " + std::to_string(i) + " (" + tree::QuotedValue(row) + ") has no values after its name.");
         read.names.push_back(row.substr(0, split));
         read.values.push_back(row.substr(split + 1));
+        RequireXmlText(read.names.back(), "The name of row " + std::to_string(i));
+        RequireRowValues(i, read.names.back(), read.values.back(), characters);
     }
     read.n = n;
     table = std::move(read);

@@ -17,9 +17,12 @@ struct NonSeqTable {
 };
 
 // Unifies the text's line breaks in place and reads the table. False when
-// the header's row count or character count is 0 or no number (the text is
-// then no such table). Fewer than n rows, or a row without a blank after its
-// name, raise a RunError naming the row.
+// the header's row count or character count is not a whole number above 0
+// (the text is then no such table). The table is refused, naming the row and
+// what is wrong, when fewer than n rows follow, or a row has no blank after
+// its name, a name a control character (which no XML file can hold), a value
+// that is no finite number, or another number of values than the header's
+// character count: so that every table read makes a consistent NeXML matrix.
 bool ReadNonSeqTable(std::string& text, NonSeqTable& table);
 
 // The trees of a text: from its first "(" to its last ";". Empty, with the

@@ -1,16 +1,33 @@
 #include "seqio/formats/NeXMLModel.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <pugixml.hpp>
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqText.h"
 #include "tree/model/NHTreeRead.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::seqio {
+
+using tree::QuotedValue;
+
+std::string ByteCode(unsigned char c) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", c);
+    return code;
+}
+
+void RefuseRepeatedId(const std::string& key) {
+    Refuse(457, "NeXML", "The id " + QuotedValue(key) + " is used twice in one list of the document.");
+}
 
 namespace {
 
@@ -114,8 +131,11 @@ void ReadTrees(pugi::xml_node element, NeXMLDoc& doc) {
 void ReadRow(pugi::xml_node element, cNEXMLRow& row) {
     for (pugi::xml_node part : element.children()) {
         if (Named(part, "seq")) {
-            // Line breaks inside a sequence become blanks; the ends are layout.
-            row.sDataSeq = TrimWhiteSpace(ReplaceAll(TextContent(part), "\n", " "));
+            // Line breaks and TABs inside a sequence part its values as
+            // blanks do; the ends are layout.
+            std::string text = TextContent(part);
+            std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+            row.sDataSeq = TrimWhiteSpace(text);
         } else if (Named(part, "cell")) {
             for (pugi::xml_attribute a : part.attributes())
                 if (std::string_view(a.name()) == "state") row.sDataSeq += std::string(a.value()) + " ";
@@ -152,21 +172,102 @@ bool IsUrl(const std::string& path) {
             path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+.-") == scheme);
 }
 
+// The part of the line around the error that a message shows: a document
+// may be one line of any length.
+std::string LineExcerpt(std::string_view line, std::size_t column) {
+    constexpr std::size_t kAround = 30;
+    const std::size_t from = column > kAround ? column - kAround : 0;
+    const std::size_t to = std::min(line.size(), column + kAround);
+    return (from > 0 ? "..." : "") + std::string(line.substr(from, to - from)) + (to < line.size() ? "..." : "");
+}
+
 void ReportParseError(const std::string& text, const std::string& source, std::ptrdiff_t offset,
-                      const char* description) {
+                      const std::string& description) {
     const std::size_t at = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)), text.size());
     const std::size_t lineStart = text.find_last_of("\r\n", at == 0 ? 0 : at - 1);
     const std::size_t begin = lineStart == std::string::npos || at == 0 ? 0 : lineStart + 1;
     const std::size_t lineEnd = std::min(text.find_first_of("\r\n", begin), text.size());
+    const std::string_view line = std::string_view(text).substr(begin, lineEnd - begin);
     host().message("Parse Error line " + std::to_string(LineAt(text, at)) + ", character " +
-                       std::to_string(at - begin + 1) + "\r\n" + text.substr(begin, lineEnd - begin) + "\r\n(" +
+                       std::to_string(at - begin + 1) + "\r\n" + LineExcerpt(line, at - begin) + "\r\n(" +
                        description + " in " + source + ")",
                    MsgButtons::OK, MsgIcon::None);
+}
+
+// The code point of a character reference ("&#1;", "&#x1F;") at the start of
+// the text; nothing when it is malformed or beyond Unicode.
+std::optional<unsigned long> ReferencedCodePoint(std::string_view text) {
+    const bool hex = text.size() > 2 && text[2] == 'x';
+    const std::size_t first = hex ? 3 : 2;
+    const std::size_t end = text.find(';', first);
+    if (end == std::string_view::npos || end == first || end - first > 8) return std::nullopt;
+    unsigned long value = 0;
+    for (std::size_t k = first; k < end; ++k) {
+        const char c = text[k];
+        const int digit = c >= '0' && c <= '9'                ? c - '0'
+                          : hex && c >= 'a' && c <= 'f'       ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F'       ? c - 'A' + 10
+                                                              : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+    }
+    return value <= 0x10FFFF ? std::optional<unsigned long>(value) : std::nullopt;
+}
+
+bool IsXmlChar(unsigned long c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           c >= 0x10000;
+}
+
+struct ForbiddenChar {
+    std::size_t at;
+    std::string what;
+};
+
+// The first character that XML 1.0 forbids: a control byte anywhere, or a
+// character reference outside comments, processing instructions and CDATA
+// sections (where "&#" is plain text) that names no allowed character. The
+// parser takes both without a word, and a NUL would cut the value that
+// holds it.
+std::optional<ForbiddenChar> FindForbiddenChar(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (IsXmlControl(static_cast<unsigned char>(text[at])))
+            return ForbiddenChar{at, "the control character " + ByteCode(static_cast<unsigned char>(text[at])) +
+                                         " is not allowed in XML"};
+    const auto skipTo = [&text](std::size_t from, std::string_view end) {
+        const std::size_t found = text.find(end, from);
+        return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    for (std::size_t at = text.find_first_of("&<"); at < text.size(); at = text.find_first_of("&<", at)) {
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!--")) {
+            at = skipTo(at + 4, "-->");
+        } else if (rest.starts_with("<?")) {
+            at = skipTo(at + 2, "?>");
+        } else if (rest.starts_with("<![CDATA[")) {
+            at = skipTo(at + 9, "]]>");
+        } else if (rest.starts_with("&#")) {
+            const std::optional<unsigned long> code = ReferencedCodePoint(rest);
+            if (!code || !IsXmlChar(*code)) {
+                const std::size_t end = std::min(rest.find(';'), std::size_t{12});
+                return ForbiddenChar{at, "the character reference " + QuotedValue(rest.substr(0, end + 1)) +
+                                             " names no character that XML allows"};
+            }
+            ++at;
+        } else {
+            ++at;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 bool LoadNEXMLText(const std::string& text, const std::string& source, NeXMLDoc& doc) {
+    if (const std::optional<ForbiddenChar> forbidden = FindForbiddenChar(text)) {
+        ReportParseError(text, source, static_cast<std::ptrdiff_t>(forbidden->at), forbidden->what);
+        return false;
+    }
     pugi::xml_document xml;
     const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size(), pugi::parse_default);
     if (!parsed) {
@@ -202,13 +303,14 @@ double EdgeLength(const cNEXMLTreeEdge& edge) {
     if (text.empty()) return 0.0;
     const std::optional<double> value = FiniteNumber(text);
     if (!value)
-        RaiseError(errnum::TypeMismatch, "GetTree",
-                   "The edge \"" + edge.sID + "\" has the length \"" + edge.sLength + "\", which is no number.");
+        Refuse(errnum::TypeMismatch, "GetTree",
+               "The edge " + QuotedValue(edge.sID) + " has the length " + QuotedValue(edge.sLength) +
+                   ", which is no number.");
     return *value;
 }
 
 [[noreturn]] void FailTree(const cNEXMLTree& tree, const std::string& reason) {
-    RaiseError(errnum::InvalidCall, "GetTree", "Tree \"" + tree.sID + "\": " + reason);
+    Refuse(errnum::InvalidCall, "GetTree", "Tree " + QuotedValue(tree.sID) + ": " + reason);
 }
 
 struct GraphNode {
@@ -263,7 +365,8 @@ std::unique_ptr<tree::MyNode> BuildFrom(const cNEXMLTree& tree, const std::vecto
             continue;
         }
         const auto [child, length] = nodes[top.node].children[top.next++];
-        if (onPath[child]) FailTree(tree, "its edges form a cycle through node \"" + tree.TreeNodes.keyAt(child) + "\".");
+        if (onPath[child])
+            FailTree(tree, "its edges form a cycle through node " + QuotedValue(tree.TreeNodes.keyAt(child)) + ".");
         if (++made > kMaxDrawnNodes) FailTree(tree, "the network is too large to draw as a tree.");
         tree::MyNode& appended = top.made->AppendChild(make(child));
         appended.BranchLen = length;
@@ -292,7 +395,7 @@ void cNEXMLTree::GetTree(const tree::MyNode*& RootNode, std::string& sNHTree, bo
             const auto source = position.find(edge.sSource);
             const auto target = position.find(edge.sTarget);
             if (source == position.end() || target == position.end())
-                FailTree(*this, "the edge \"" + edge.sID + "\" joins a node that the tree does not have.");
+                FailTree(*this, "the edge " + QuotedValue(edge.sID) + " joins a node that the tree does not have.");
             GraphNode& parent = nodes[source->second];
             if (!parent.numbered) {
                 parent.numbered = true;
@@ -307,8 +410,8 @@ void cNEXMLTree::GetTree(const tree::MyNode*& RootNode, std::string& sNHTree, bo
                 if (!node.tip) continue;
                 const std::string* label = XMLOTU ? XMLOTU->colOTUS.find(node.caption) : nullptr;
                 if (!label)
-                    FailTree(*this, "the OTU \"" + node.caption + "\" of a tip is not in the OTU set \"" +
-                                        (XMLOTU ? XMLOTU->sID : std::string()) + "\".");
+                    FailTree(*this, "the OTU " + QuotedValue(node.caption) + " of a tip is not in the OTU set " +
+                                        QuotedValue(XMLOTU ? XMLOTU->sID : std::string()) + ".");
                 node.caption = *label;
             }
         }
@@ -346,13 +449,16 @@ std::string CountLine(std::size_t rows, long characters) {
     return std::to_string(rows) + " " + std::to_string(characters) + "\r\n";
 }
 
+std::string RowOfSet(const cNEXMLDataSet& set, const cNEXMLRow& row) {
+    return "Row " + QuotedValue(row.sID) + " of data set " + QuotedValue(set.sID);
+}
+
 std::string RestrictionText(const cNEXMLDataSet& set) {
     const std::size_t m = set.Matrix.empty() ? 0 : set.Matrix.at(0).sDataSeq.size();
     std::string text = CountLine(set.Matrix.size(), static_cast<long>(m));
     for (const cNEXMLRow& row : set.Matrix) {
         if (row.sDataSeq.size() < m)
-            RaiseError(errnum::SubscriptOutOfRange, "GetData",
-                       "Row \"" + row.sID + "\" of data set \"" + set.sID + "\" is shorter than the first row.");
+            Refuse(errnum::SubscriptOutOfRange, "GetData", RowOfSet(set, row) + " is shorter than the first row.");
         std::string spaced;
         for (std::size_t i = 0; i < m; ++i) {
             if (i) spaced += ' ';
@@ -363,12 +469,32 @@ std::string RestrictionText(const cNEXMLDataSet& set) {
     return text;
 }
 
-std::string ValuesText(const cNEXMLDataSet& set) {
-    long m = 0;
-    if (!set.Matrix.empty()) {
-        std::vector<std::string> parts;
-        SplitRuns(set.Matrix.at(0).sDataSeq, m, parts, " ");
+// Continuous characters are finite numbers, as many in each row as in the
+// first, so that the data text is a matrix.
+void RequireContinuousMatrix(const cNEXMLDataSet& set) {
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < set.Matrix.size(); ++i) {
+        const cNEXMLRow& row = set.Matrix.at(i);
+        const std::vector<std::string> values = tree::BlankSeparatedParts(row.sDataSeq);
+        for (const std::string& value : values)
+            if (!FiniteNumber(value))
+                Refuse(errnum::TypeMismatch, "GetData",
+                       RowOfSet(set, row) + " holds the value " + QuotedValue(value) +
+                           ", which is no finite number; continuous characters take numbers only.");
+        if (i == 0) m = values.size();
+        if (values.size() != m)
+            Refuse(errnum::SubscriptOutOfRange, "GetData",
+                   RowOfSet(set, row) + " holds " + std::to_string(values.size()) +
+                       (values.size() == 1 ? " value" : " values") + ", the first row " + std::to_string(m) +
+                       "; every row needs one value per character.");
     }
+}
+
+std::string ValuesText(const cNEXMLDataSet& set) {
+    const std::string_view type = LocalName(set.sXsiType);
+    if (type == "ContinuousSeqs" || type == "ContinuousCells") RequireContinuousMatrix(set);
+    const long m =
+        set.Matrix.empty() ? 0 : static_cast<long>(tree::BlankSeparatedParts(set.Matrix.at(0).sDataSeq).size());
     std::string text = CountLine(set.Matrix.size(), m);
     for (const cNEXMLRow& row : set.Matrix) text += OtuField(row.sOTU) + row.sDataSeq + "\r\n";
     return text;

@@ -14,19 +14,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/RaiseError.h"
 #include "tree/model/MyNode.h"
 
 namespace korvi::seqio {
 
+// Refuses the document whose list holds the id twice (error 457).
+[[noreturn]] void RefuseRepeatedId(const std::string& key);
+
 // Entries in the order they were added, found by key or by position. A key
-// added twice raises error 457, as the ids of one list must be unique.
+// added twice refuses the document with error 457, as the ids of one list
+// must be unique.
 template <class T>
 class KeyedList {
 public:
     T& add(const std::string& key, T value) {
-        if (!index_.emplace(key, items_.size()).second)
-            RaiseError(457, "NeXML", "The id \"" + key + "\" is used twice in one list of the document.");
+        if (!index_.emplace(key, items_.size()).second) RefuseRepeatedId(key);
         keys_.push_back(key);
         items_.push_back(std::move(value));
         return items_.back();
@@ -112,7 +114,10 @@ public:
     KeyedList<cNEXMLRow> Matrix;
 
     // Converts once by sXsiType; later calls hand out the stored result.
-    // DNA rows come back with U in place of every upper-case T.
+    // DNA rows come back with U in place of every upper-case T. Continuous
+    // rows must hold finite numbers, as many in each row as in the first, and
+    // restriction rows be as long as the first: a row that breaks this
+    // refuses the data set, naming the row and the value.
     const NeXMLData& GetData();
 
 private:
@@ -127,9 +132,17 @@ struct NeXMLDoc {
     std::string sTreesID, sTreesOTUS, sTreesLabel;
 };
 
+// A byte that XML 1.0 allows nowhere in a document, not even as a character
+// reference: a control character other than TAB, LF and CR (NUL among them).
+inline bool IsXmlControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+// How messages name such a byte: "0x01".
+std::string ByteCode(unsigned char c);
+
 // Reads the file into `doc` (made anew). False, after a message box, when the
-// path is a URL or the file cannot be parsed; `doc` then keeps what it held.
-// Two entries with one id in a list raise error 457.
+// path is a URL or the file is no XML 1.0 document (a control character,
+// written as it is or as a character reference, is refused like any parse
+// error); `doc` then keeps what it held. Two entries with one id in a list
+// raise error 457.
 bool LoadNEXMLDoc(const std::string& sURLorFileName, NeXMLDoc& doc);
 
 // The same from text in memory (`source` names it in messages).

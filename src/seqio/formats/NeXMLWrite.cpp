@@ -72,6 +72,13 @@ std::unique_ptr<Document> NewDocument() {
     return doc;
 }
 
+// The id, label and names that make the otus element, which the file can hold.
+void RequireOTUTexts(const std::string& id, const std::string& label, const std::vector<std::string>& names) {
+    RequireXmlText(id, "The id of the OTU set");
+    RequireXmlText(label, "The label of the OTU set");
+    for (std::size_t k = 0; k < names.size(); ++k) RequireXmlText(names[k], "The name of OTU " + std::to_string(k + 1));
+}
+
 // The otus element with one otu per name; `ids` gives each otu's id.
 void AppendOTUs(pugi::xml_node root, const std::string& id, const std::string& label,
                 const std::vector<std::string>& names, const std::vector<std::string>& ids) {
@@ -189,6 +196,16 @@ void AppendColumns(pugi::xml_node characters, std::size_t count) {
 
 }  // namespace
 
+void RequireXmlText(const std::string& text, const std::string& what) {
+    const auto bad =
+        std::find_if(text.begin(), text.end(), [](char c) { return IsXmlControl(static_cast<unsigned char>(c)); });
+    if (bad == text.end()) return;
+    Refuse(errnum::InvalidCall, "NeXML",
+           what + " holds the control character " + ByteCode(static_cast<unsigned char>(*bad)) + " at position " +
+               std::to_string(bad - text.begin() + 1) +
+               ", which an XML file cannot hold. Please remove it and save again.");
+}
+
 bool SeqToNEXML(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                 std::int32_t lNumOTU, NeXMLDataType iDataType, const std::string& sOTUSID,
                 const std::string& sOTUSLabel, const std::string& sFile) {
@@ -197,6 +214,8 @@ bool SeqToNEXML(const std::vector<std::string>& sSeq, const std::vector<std::str
     const char* typeName = DataTypeName(iDataType);
     std::unique_ptr<Document> doc = NewDocument();
     const std::vector<std::string> names(sSeqName.begin(), sSeqName.begin() + static_cast<std::ptrdiff_t>(n));
+    RequireOTUTexts(sOTUSID, sOTUSLabel, names);
+    for (std::size_t k = 0; k < n; ++k) RequireXmlText(sSeq[k], "Row " + std::to_string(k + 1));
     const std::vector<std::string> otuIds = NumberedIds("t", n, 1);
     AppendOTUs(doc->root, sOTUSID, sOTUSLabel, names, otuIds);
 
@@ -304,6 +323,7 @@ bool MultNHTreeToNEXML(std::string& sTree, const std::string& sOTUSID, const std
         read.push_back({i, std::move(root)});
     }
 
+    RequireOTUTexts(sOTUSID, sOTUSLabel, otuNames);
     std::unique_ptr<Document> doc = NewDocument();
     AppendOTUs(doc->root, sOTUSID, sOTUSLabel, otuNames, NumberedIds("t", otuNames.size(), 0));
     pugi::xml_node trees = doc->root.append_child("trees");

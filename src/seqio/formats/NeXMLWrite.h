@@ -19,9 +19,16 @@ enum class NeXMLDataType { Protein = 0, Rna = 1, Dna = 2, Continuous = 3 };
 // Tree element types by index (iTreeType).
 enum class NeXMLTreeType { FloatTree = 0, FloatNetwork = 1 };
 
+// Refuses a text that no XML 1.0 file can hold: one with a control character
+// other than TAB, LF and CR (a NUL among them). `what` names the text in the
+// sentence ("The name of row 3").
+void RequireXmlText(const std::string& text, const std::string& what);
+
 // Rows 0 .. lNumOTU-1: otu ids t1.., row ids r1.., characters id "m1". DNA
-// rows are written with T wherever the buffer holds U. A file that cannot be
-// written raises a RunError; True otherwise.
+// rows are written with T wherever the buffer holds U. A name, a row or the
+// OTU set's id or label that RequireXmlText refuses is refused before
+// anything is written. A file that cannot be written raises a RunError; True
+// otherwise.
 bool SeqToNEXML(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                 std::int32_t lNumOTU, NeXMLDataType iDataType, const std::string& sOTUSID,
                 const std::string& sOTUSLabel, const std::string& sFile);
@@ -30,7 +37,8 @@ bool SeqToNEXML(const std::vector<std::string>& sSeq, const std::vector<std::str
 // to the last line holding ";". The OTUs are the tip names of all trees in
 // order of first appearance (t0, t1, ...). A line the tree reader refuses is
 // left out and reported in sErr; the result is then False, but the file holds
-// the other trees.
+// the other trees. A tip name that RequireXmlText refuses is refused before
+// anything is written.
 bool MultNHTreeToNEXML(std::string& sTree, const std::string& sOTUSID, const std::string& sOTUSLabel,
                        NeXMLTreeType iTreeType, const std::string& sFile, std::string& sErr);
 

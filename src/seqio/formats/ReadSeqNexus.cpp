@@ -171,9 +171,9 @@ SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
         sequence = ReduceGroups(sequence);
         if (sequence.size() != static_cast<std::size_t>(records.lSeqLen))
             FailSeqRead(kNexusSource, sFile, 0,
-                        "Sequence length does not match the length given in DIMENSIONS: sequence " +
-                            std::to_string(k + 1) + " (\"" + records.sSeqName[k] + "\") has " +
-                            std::to_string(sequence.size()) + " characters, NCHAR=" +
+                        "Sequence length does not match the length given in DIMENSIONS: " +
+                            SequenceLabel(records, k) + " has " + std::to_string(sequence.size()) +
+                            " characters, NCHAR=" +
                             std::to_string(records.lSeqLen) + ".");
     }
     return records;

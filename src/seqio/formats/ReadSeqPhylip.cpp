@@ -10,6 +10,7 @@
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqTextLayouts.h"
 #include "foundation/HostRequests.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::seqio {
 
@@ -22,8 +23,8 @@ void ReadCounts(const std::string& source, const std::string& file, const std::v
     const long length = LeadingInt(lengthText);
     if (count < 1 || length < 1)
         FailSeqRead(source, file, lines[0].number,
-                    "the first line must give the number of sequences and their length (found \"" +
-                        std::string(lines[0].text) + "\").");
+                    "the first line must give the number of sequences and their length (found " +
+                        tree::QuotedValue(lines[0].text) + ").");
     if (count > static_cast<long>(lines.size()) - 1)
         FailSeqRead(source, file, lines.back().number,
                     "the first line announces " + std::to_string(count) + " sequences, but the file ends after " +
@@ -41,10 +42,6 @@ void ReadCounts(const std::string& source, const std::string& file, const std::v
 // What the sequences of the stated length take, so that their room is taken at once.
 std::size_t SequenceBytes(const SeqRecords& records) {
     return records.sSeq.size() * static_cast<std::size_t>(records.lSeqLen);
-}
-
-std::string SequenceLabel(const SeqRecords& records, std::size_t i) {
-    return "sequence " + std::to_string(i + 1) + " (\"" + records.sSeqName[i] + "\")";
 }
 
 // Every sequence must have the stated length. Longer ones are cut to it when
@@ -311,9 +308,8 @@ void ReadPAMLSequential(const std::vector<TextLine>& lines, SeqRecords& records,
         for (++t; records.sSeq[j].size() < length; ++t) {
             if (t >= lines.size())
                 FailSeqRead("ReadPAML", sFile, lines.back().number,
-                            "sequence " + std::to_string(j + 1) + " (\"" + records.sSeqName[j] + "\") ends with " +
-                                std::to_string(records.sSeq[j].size()) + " characters; the first line says " +
-                                std::to_string(length) + ".");
+                            SequenceLabel(records, j) + " ends with " + std::to_string(records.sSeq[j].size()) +
+                                " characters; the first line says " + std::to_string(length) + ".");
             records.sSeq[j] += WithoutBlanks(lines[t].text, kPositionDigits);
         }
     }

@@ -14,6 +14,7 @@
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
 #include "foundation/RaiseError.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::seqio {
 
@@ -115,7 +116,7 @@ void FailSeqRead(const std::string& source, const std::string& file, long line, 
     std::string where;
     if (!file.empty()) where = "\"" + file + "\"";
     if (line > 0) where += (where.empty() ? "line " : ", line ") + std::to_string(line);
-    RaiseError(errnum::UserDefined, source, where.empty() ? reason : where + ": " + reason);
+    Refuse(errnum::UserDefined, source, where.empty() ? reason : where + ": " + reason);
 }
 
 std::size_t RowOfName(const std::vector<std::string>& names, std::string_view name, std::size_t expected) {
@@ -126,7 +127,7 @@ std::size_t RowOfName(const std::vector<std::string>& names, std::string_view na
 
 void FailUnknownName(const std::string& source, const std::string& file, long line, std::string_view name) {
     FailSeqRead(source, file, line,
-                "the name \"" + std::string(name) + "\" is not among the names of the first block.");
+                "the name " + tree::QuotedValue(name) + " is not among the names of the first block.");
 }
 
 InterleavedBlocks::InterleavedBlocks(std::string source, std::string file)
@@ -166,12 +167,16 @@ SeqRecords InterleavedBlocks::finish() {
     return std::move(records_);
 }
 
+std::string SequenceLabel(const SeqRecords& records, std::size_t i) {
+    return "sequence " + std::to_string(i + 1) + " (" + tree::QuotedValue(records.sSeqName[i]) + ")";
+}
+
 void RequireEqualLengths(const std::string& source, const std::string& file, const SeqRecords& records) {
     for (std::size_t i = 1; i < records.sSeq.size(); ++i)
         if (records.sSeq[i].size() != records.sSeq[0].size())
             FailSeqRead(source, file, 0,
-                        "sequence " + std::to_string(i + 1) + " (\"" + records.sSeqName[i] + "\") has " +
-                            std::to_string(records.sSeq[i].size()) + " characters, sequence 1 has " +
+                        SequenceLabel(records, i) + " has " + std::to_string(records.sSeq[i].size()) +
+                            " characters, sequence 1 has " +
                             std::to_string(records.sSeq[0].size()) + ".");
 }
 
@@ -284,9 +289,9 @@ void RequireSeqLength(const std::string& source, const std::vector<std::string>&
                       const std::vector<std::string>& sSeqName, long lNumSeq, long length) {
     for (long i = 0; i < lNumSeq; ++i)
         if (static_cast<long>(sSeq[i].size()) < length)
-            RaiseError(errnum::InvalidCall, source,
-                       "Sequence \"" + sSeqName[i] + "\" has " + std::to_string(sSeq[i].size()) +
-                           " characters, fewer than the alignment length " + std::to_string(length) + ".");
+            Refuse(errnum::InvalidCall, source,
+                   "Sequence " + tree::QuotedValue(sSeqName[i]) + " has " + std::to_string(sSeq[i].size()) +
+                       " characters, fewer than the alignment length " + std::to_string(length) + ".");
 }
 
 void ReportChangedNames(const std::string& file, const std::string& changes) {

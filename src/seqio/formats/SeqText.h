@@ -89,12 +89,15 @@ private:
     bool firstDone_ = false;
 };
 
+// "sequence 3 ("name")" for messages, the name cut to a few dozen characters.
+std::string SequenceLabel(const SeqRecords& records, std::size_t i);
+
 // An alignment read from blocks must have sequences of one length: the
 // first that differs from sequence 1 fails the read.
 void RequireEqualLengths(const std::string& source, const std::string& file, const SeqRecords& records);
 
-// Throws the failure of a read: error 1 from `source`, its description naming
-// the file (when known) and the line (when above 0), then the reason:
+// Refuses the file a reader cannot read: error 1 from `source`, its sentence
+// naming the file (when known) and the line (when above 0), then the reason:
 //     "a.phy", line 7: sequence 3 has 58 characters, the first line says 60.
 [[noreturn]] void FailSeqRead(const std::string& source, const std::string& file, long line,
                               const std::string& reason);

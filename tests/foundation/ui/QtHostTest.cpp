@@ -58,6 +58,38 @@ TEST(QtHost, DefaultButtonIsAPositionInTheSet) {
     EXPECT_EQ(qtHost.messageBox({"Go on?", MsgButtons::YesNoCancel, MsgIcon::Question, "KORVI", 2}), MsgResult::Yes);
 }
 
+// A box lays out its whole text before it appears; a text of a million
+// characters kept it away for most of a minute.
+TEST(QtHost, BoxesShowAtMostAFewThousandCharacters) {
+    test::EnsureQApplication();
+    QtHost qtHost;
+    const struct {
+        std::string text;
+        QString starts;
+    } cases[] = {
+        {std::string(1'000'000, 'x'), QString(100, QLatin1Char('x'))},
+        {"line\r\n" + std::string(100'000, 'y'), QStringLiteral("line\nyyy")},
+        {[] {  // UTF-8 letters of two bytes, cut anywhere, stay themselves
+             std::string text = "a";
+             for (int k = 0; k < 100'000; ++k) text += "\xc3\xa9";
+             return text;
+         }(),
+         QString::fromUtf8("a\xc3\xa9\xc3\xa9")},
+    };
+    for (const auto& c : cases) {
+        WhenBoxShows(
+            [&c](QMessageBox& box) {
+                EXPECT_LE(box.text().size(), 4001);
+                EXPECT_TRUE(box.text().startsWith(c.starts)) << box.text().left(20).toStdString();
+                EXPECT_TRUE(box.text().endsWith(QChar(0x2026)));
+            },
+            QMessageBox::Ok);
+        EXPECT_EQ(qtHost.messageBox({c.text, MsgButtons::OK, MsgIcon::None, "KORVI", 1}), MsgResult::OK);
+    }
+    WhenBoxShows([](QMessageBox& box) { EXPECT_EQ(box.text(), "short\nas it is"); }, QMessageBox::Ok);
+    qtHost.messageBox({"short\r\nas it is", MsgButtons::OK, MsgIcon::None, "KORVI", 1});
+}
+
 TEST(QtHost, ProgressMapsRealRangesOntoTheBar) {
     test::EnsureQApplication();
     QtHost qtHost;

@@ -203,7 +203,7 @@ protected:
 };
 
 TEST_F(NexmlCommandsTest, NonSequenceDataBecomeContinuousCharacters) {
-    Highlight("3 100\na 1 2\nb 3.5 4\nc -1 0");
+    Highlight("3 2\na 1 2\nb 3.5 4\nc -1 0");
     ui.answerFile(temp / "out.xml");
     ui.answerMessage(MsgResult::OK);
     FileSaveNonSeq_Click(window);
@@ -225,6 +225,41 @@ TEST_F(NexmlCommandsTest, NonSequenceDataBecomeContinuousCharacters) {
     ui.answerFile("");
     FileSaveNonSeq_Click(window);
     EXPECT_EQ(ui.fileDialogs.back().request.title, "Open");
+}
+
+// Tables that make no NeXML matrix, from files: the box says why and quotes
+// a few dozen characters at most, and nothing is asked for or written.
+TEST_F(NexmlCommandsTest, HostileTablesAreRefusedAndNothingIsWritten) {
+    const std::string data = KORVI_TEST_DATA "/nexml/";
+    // One row of 5,000,000 letters and no blank.
+    test::WriteWholeFile(temp / "nexml-row-without-blank.phy", "1 1\n" + std::string(5'000'000, 'x') + "\n");
+    test::WriteWholeFile(temp / "empty.phy", " \n\n");
+    const struct {
+        std::string file;
+        std::string sentence;
+    } cases[] = {
+        {temp / "nexml-row-without-blank.phy",
+         "Row 1 (\"xxxxxxxxxxxxxxxxxxxxxxxx...\" (5000000 characters)) has no values after its name."},
+        {data + "nx-short.phy", "Row 1 (\"Aa\") holds 1 value, but the header announces 3 characters"},
+        {data + "nx-word.phy", "Row 1 (\"Aa\") holds the value \"word\", which is no finite number"},
+        {data + "nexml-2-xml-specials.phy", "Row 2 (\"]]>\") holds the value \"<!--x-->\""},
+        {temp / "empty.phy", "The file " + temp / "empty.phy" + " is empty: it holds no table, so nothing was saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        window.RichTextBox1()->setPlainText("before");
+        ui.messages.clear();
+        ui.fileDialogs.clear();
+        ui.answerFile(c.file);
+        ui.answerMessage(MsgResult::OK);
+        FileSaveNonSeq_Click(window);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+        EXPECT_EQ(ui.messages[0].text.rfind(c.sentence, 0), 0u) << ui.messages[0].text.substr(0, 300);
+        EXPECT_LT(ui.messages[0].text.size(), 400u);
+        EXPECT_EQ(ui.fileDialogs.size(), 1u) << "no save dialog";
+        EXPECT_EQ(Display(), "before");
+    }
 }
 
 TEST_F(NexmlCommandsTest, TreesFromAFileAreCutToTheTrees) {

@@ -14,11 +14,13 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
+#include "foundation/RaiseError.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/SeqBufferView.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::seqio {
 
@@ -154,8 +156,8 @@ void frmNEXML::cmdDataToKORVI_Click() {
     }
     cNEXMLDataSet& set = doc_.colDataSets.at(static_cast<std::size_t>(p));
     if (DataKindOf(set.sXsiType) == NeXMLDataKind::Other) {
-        Inform("The data set " + set.sID + " holds data of the type \"" + set.sXsiType +
-               "\", which KORVI cannot take. Please choose another data set.");
+        Inform("The data set " + tree::QuotedValue(set.sID) + " holds data of the type " +
+               tree::QuotedValue(set.sXsiType) + ", which KORVI cannot take. Please choose another data set.");
         return;
     }
     NeXMLChosen chosen = ChosenFromData(set.GetData());
@@ -163,7 +165,7 @@ void frmNEXML::cmdDataToKORVI_Click() {
         const cNEXMLOTUSet* otus = doc_.colOTUSets.find(set.sOTUS);
         if (!otus)
             Refuse(errnum::SubscriptOutOfRange, "cmdDataToKORVI",
-                   "The data set " + set.sID + " names no OTU set of the document.");
+                   "The data set " + tree::QuotedValue(set.sID) + " names no OTU set of the document.");
         UseFullNames(chosen, *otus, NameLengthLimit(fromQString(txtNameLen_->text())));
     }
     vChosenData = std::move(chosen);
