@@ -1,6 +1,7 @@
 #include "support/ui/KeptWindowStates.h"
 
 #include "analysis/motifs/perceptron/ui/frmPerceptron.h"
+#include "analysis/simulation/ui/frmEvolver.h"
 #include "phylo/ml/ui/frmDNAMLPlus.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/editing/ui/frmSeqManipulate.h"
@@ -17,6 +18,7 @@ void ForgetKeptWindowStates() {
     sequence::frmSeqManipulate::chosenDeletion() = sequence::RidWhat::AllGaps;
     motifs::frmPerceptron::Workspace() = {};
     seqio::tMultSet() = {};
+    analysis::simulation::frmEvolver::ForgetKeptState();
 }
 
 }  // namespace korvi::test

@@ -217,6 +217,8 @@ void frmEvolver::WriteFreqText(SimuType type) {
     frames_->setCurrentIndex(static_cast<int>(type) - 1);
 }
 
+void frmEvolver::ForgetKeptState() { State() = {}; }
+
 void frmEvolver::TabStrip1_Click(int index) {
     if (index < 0 || index + 1 == State().iCurTab) return;
     State().iCurTab = index + 1;

@@ -35,6 +35,10 @@ public:
                            std::vector<std::string>& sSeq, std::vector<std::string>& sName, std::int32_t& lNumSet,
                            std::string& sOut, QWidget* parent = nullptr);
 
+    // Forgets what the window kept from earlier showings (its tree, data and
+    // choices), as when the program starts.
+    static void ForgetKeptState();
+
     void TabStrip1_Click(int index);
     void cboModel_Click();
     void cboGenCode_Click();
