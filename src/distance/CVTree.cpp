@@ -45,6 +45,37 @@ std::vector<std::string> Proteins(const std::string& text) {
     return proteins;
 }
 
+// The two tables over all 5-mers (3.2 million entries each, 38 MB) are made
+// and zeroed once per process: a run puts back every zero it changed, also
+// when it fails, so that it costs what its proteomes hold rather than a sweep
+// of both tables. Runs come from the user-interface thread, one at a time.
+struct KmerTables {
+    std::unique_ptr<std::int32_t[]> position{new std::int32_t[k5]()};
+    std::unique_ptr<double[]> dense{new double[k5]()};
+};
+
+KmerTables& Tables() {
+    static KmerTables tables;
+    return tables;
+}
+
+// Puts the zeros back at the 5-mers listed when it ends.
+class ZeroAtEnd {
+public:
+    explicit ZeroAtEnd(const std::vector<std::int32_t>& kmers) : kmers_(kmers) {}
+    ~ZeroAtEnd() {
+        for (std::int32_t x : kmers_) {
+            Tables().position[x] = 0;
+            Tables().dense[x] = 0.0;
+        }
+    }
+    ZeroAtEnd(const ZeroAtEnd&) = delete;
+    ZeroAtEnd& operator=(const ZeroAtEnd&) = delete;
+
+private:
+    const std::vector<std::int32_t>& kmers_;
+};
+
 struct Proteome {
     std::vector<std::int32_t> kmers;  // distinct 5-mers in order of first occurrence
     std::vector<double> v;
@@ -59,34 +90,34 @@ Proteome CountProteome(const std::string& file, const std::string& text, std::in
     Proteome p;
     std::vector<double> counts;
     double W = 0;
-    for (const std::string& protein : Proteins(text)) {
-        const std::int64_t n = static_cast<std::int64_t>(protein.size());
-        N1 += static_cast<double>(n);
-        N2 += 1;
-        W += static_cast<double>(n - 4);
-        std::vector<int> c;
-        for (unsigned char ch : protein) c.push_back(codes[ch]);
-        if (n < 5 || std::find(c.begin(), c.end(), -1) != c.end()) continue;
-        F3[400 * c[0] + 20 * c[1] + c[2]] += 1;
-        for (std::int64_t j = 0; j + 5 <= n; ++j) {
-            const std::int32_t x = 160000 * c[j] + 8000 * c[j + 1] + 400 * c[j + 2] + 20 * c[j + 3] + c[j + 4];
-            if (position[x] == 0) {
-                p.kmers.push_back(x);
-                counts.push_back(0);
-                position[x] = static_cast<std::int32_t>(p.kmers.size());
+    {
+        const ZeroAtEnd reset(p.kmers);
+        for (const std::string& protein : Proteins(text)) {
+            const std::int64_t n = static_cast<std::int64_t>(protein.size());
+            N1 += static_cast<double>(n);
+            N2 += 1;
+            W += static_cast<double>(n - 4);
+            std::vector<int> c;
+            for (unsigned char ch : protein) c.push_back(codes[ch]);
+            if (n < 5 || std::find(c.begin(), c.end(), -1) != c.end()) continue;
+            F3[400 * c[0] + 20 * c[1] + c[2]] += 1;
+            for (std::int64_t j = 0; j + 5 <= n; ++j) {
+                const std::int32_t x = 160000 * c[j] + 8000 * c[j + 1] + 400 * c[j + 2] + 20 * c[j + 3] + c[j + 4];
+                if (position[x] == 0) {
+                    p.kmers.push_back(x);
+                    counts.push_back(0);
+                    position[x] = static_cast<std::int32_t>(p.kmers.size());
+                }
+                counts[position[x] - 1] += 1;
+                F4[x / 20] += 1;
+                F3[(x / 20) % k3] += 1;
             }
-            counts[position[x] - 1] += 1;
-            F4[x / 20] += 1;
-            F3[(x / 20) % k3] += 1;
+            F4[8000 * c[n - 4] + 400 * c[n - 3] + 20 * c[n - 2] + c[n - 1]] += 1;
+            F3[400 * c[n - 3] + 20 * c[n - 2] + c[n - 1]] += 1;
         }
-        F4[8000 * c[n - 4] + 400 * c[n - 3] + 20 * c[n - 2] + c[n - 1]] += 1;
-        F3[400 * c[n - 3] + 20 * c[n - 2] + c[n - 1]] += 1;
     }
     if (!(W > 0.0)) Refuse(errnum::InvalidCall, "CVTreeDist", file + " holds no protein of five or more letters.");
-    for (std::size_t l = 0; l < p.kmers.size(); ++l) {
-        position[p.kmers[l]] = 0;
-        p.v.push_back(counts[l] / W);
-    }
+    for (std::size_t l = 0; l < p.kmers.size(); ++l) p.v.push_back(counts[l] / W);
     return p;
 }
 
@@ -114,9 +145,7 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
     const std::size_t n = sFiles.size();
     ProgressSink& bar = host().progress();
     std::vector<double> F4(k4, 0.0), F3(k3, 0.0);
-    // The 5-mer tables hold 3.2 million entries: zeroed in one sweep (new[]
-    // with "()"), not element by element, so that a short file costs little.
-    const std::unique_ptr<std::int32_t[]> position(new std::int32_t[k5]());
+    std::int32_t* const position = Tables().position.get();
     std::vector<Proteome> proteomes;
     std::vector<std::string> names;
     double N1 = 0, N2 = 0;
@@ -126,7 +155,7 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
         // Retry reads it again.
         const std::string text = GetFileTextOrRaise(sFiles[i]);
         names.push_back(CVTreeOTUName(sFiles[i], text));
-        proteomes.push_back(CountProteome(sFiles[i], text, position.get(), F4, F3, N1, N2));
+        proteomes.push_back(CountProteome(sFiles[i], text, position, F4, F3, N1, N2));
         bar.setValue(static_cast<double>(i));
     }
     for (double& f : F4) f /= N1 - 3 * N2;
@@ -145,10 +174,11 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
     // The dot product runs over the 5-mers both proteomes hold; a shared
     // 5-mer counts whatever the sign of its transformed value.
     std::vector<double> packed;
-    const std::unique_ptr<double[]> dense(new double[k5]());
+    double* const dense = Tables().dense.get();
     bar.setRange(0, static_cast<double>(n < 2 ? 0 : n * (n - 1) / 2));
     for (std::size_t i = 1; i < n; ++i) {
         const Proteome& a = proteomes[i];
+        const ZeroAtEnd reset(a.kmers);
         for (std::size_t l = 0; l < a.kmers.size(); ++l) {
             dense[a.kmers[l]] = a.v[l];
             position[a.kmers[l]] = 1;
@@ -163,10 +193,6 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
             packed.push_back(denominator > 0.0 ? (1.0 - (dot - b.S1 * a.S1 / m) / std::sqrt(denominator)) / 2.0
                                                : kUndefinedDist);
             bar.setValue(static_cast<double>(packed.size()));
-        }
-        for (std::int32_t x : a.kmers) {
-            dense[x] = 0.0;
-            position[x] = 0;
         }
     }
     bar.setValue(0);
