@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "QtBenchmarks.h"
 #include "analysis/comparative/CntMLInput.h"
 #include "analysis/comparative/ui/frmCntML.h"
 
@@ -64,11 +65,4 @@ BENCHMARK(BM_LongNameThroughThePreparation)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return korvi::bench::RunQtBenchmarks(argc, argv); }

@@ -5,13 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <random>
 #include <string>
 
+#include "QtBenchmarks.h"
 #include "analysis/structure/RNAPlotLayout.h"
 #include "analysis/structure/RnaFold.h"
 #include "analysis/structure/RnaLayout.h"
@@ -68,11 +68,4 @@ BENCHMARK(LayoutAndDraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return korvi::bench::RunQtBenchmarks(argc, argv); }
