@@ -28,6 +28,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/TmpDirSwap.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::analysis::structure {
@@ -229,21 +230,17 @@ TEST_F(RNAPlotWindow, CopiesAndCitation) {
     Trigger("mnuEditCopyBMP");
     EXPECT_EQ(clipboard->image().size(), plot.pictureImage().size());
 
-    const auto temp = std::filesystem::temp_directory_path();
-    auto qelFiles = [&] {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(temp))
-            count += entry.path().filename().string().rfind("qel", 0) == 0;
-        return count;
-    };
-    const int before = qelFiles();
+    // A temporary folder of the test's own: other test programs running at
+    // the same time make and remove their own files in the system's.
+    const test::TempFolder temp;
+    const test::TmpDirSwap tmp{temp / "tmp"};
     ui.answerMessage(MsgResult::OK);
     Trigger("mnuEditCopyEMF");
     const QMimeData* data = clipboard->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasFormat("image/x-emf"));
     EXPECT_TRUE(data->data("image/svg+xml").contains("<svg"));
-    EXPECT_EQ(qelFiles(), before);
+    EXPECT_TRUE(tmp.empty());
 
     clipboard->setText("kept");
     ui.answerMessage(MsgResult::No);
