@@ -160,17 +160,24 @@ TEST(TRNATables, StopsNamesAndGenera) {
     const auto uga = std::find(r.codons.begin(), r.codons.end(), "UGA") - r.codons.begin();
     EXPECT_EQ(r.letters[static_cast<std::size_t>(uga)], 'W');
 
-    // A stop codon listed in the table keeps its count at its codon.
-    std::string plain = dir / "Escherichia coli.txt";
+    // A stop codon listed in the table keeps its count at its codon. The
+    // reader turns the path it is given into the table's short name, so each
+    // read gets a fresh copy of the path (the next write must not land in the
+    // current folder under that name).
+    const std::string plain = dir / "Escherichia coli.txt";
+    const auto readPlain = [&] {
+        std::string path = plain;
+        return ReadTRNACutFile(path, 1, 2, 3, r, false, "", false);
+    };
     test::WriteWholeFile(plain, sense + "UAA End 7\n");
-    ASSERT_TRUE(ReadTRNACutFile(plain, 1, 2, 3, r, false, "", false));
+    ASSERT_TRUE(readPlain());
     EXPECT_EQ(std::string(r.letters.data(), 3), "***");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.counts[i], r.codons[i] == "UAA" ? 7 : 0) << r.codons[i];
     // Not the sense codons: refused.
     test::WriteWholeFile(plain, sense.substr(0, sense.size() - 12));
-    EXPECT_RUN_ERROR(ReadTRNACutFile(plain, 1, 2, 3, r, false, "", false), 13);
+    EXPECT_RUN_ERROR(readPlain(), 13);
     test::WriteWholeFile(plain, ReplaceAll(sense, "Ala", "Aln"));
-    EXPECT_RUN_ERROR(ReadTRNACutFile(plain, 1, 2, 3, r, false, "", false), 13);
+    EXPECT_RUN_ERROR(readPlain(), 13);
 }
 
 TEST(EmbossCompile, IndexMustMatchTheTables) {
