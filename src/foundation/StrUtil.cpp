@@ -118,6 +118,53 @@ std::optional<double> LeadingFiniteNumber(std::string_view text) {
     return FiniteNumberAtStart(text, end);
 }
 
+std::string QuotedValue(std::string_view text) {
+    constexpr std::size_t kLongest = 24;
+    const std::string trimmed = TrimWhiteSpace(text);
+    if (trimmed.size() <= kLongest) return "\"" + trimmed + "\"";
+    return "\"" + trimmed.substr(0, kLongest) + "...\" (" + std::to_string(trimmed.size()) + " characters)";
+}
+
+namespace {
+
+std::string RangeText(double least, double most) { return PlainNumberText(least) + " to " + PlainNumberText(most); }
+
+[[noreturn]] void RefuseTyped(const std::string& box, std::string_view text, const std::string& wanted) {
+    Refuse(errnum::TypeMismatch, "KORVI",
+           "The box \"" + box + "\" holds " + QuotedValue(text) + ", which is not " + wanted + ".");
+}
+
+}  // namespace
+
+double RequireTypedNumber(std::string_view text, const std::string& box) {
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
+    if (!value) RefuseTyped(box, text, "a number");
+    return *value;
+}
+
+double RequireTypedNumberIn(std::string_view text, const std::string& box, double least, double most) {
+    const double value = RequireTypedNumber(text, box);
+    if (value < least || value > most) RefuseTyped(box, text, "a number from " + RangeText(least, most));
+    return value;
+}
+
+std::int32_t RequireTypedWhole(std::string_view text, const std::string& box, std::int32_t least,
+                               std::int32_t most) {
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
+    if (!value || *value != std::floor(*value) || *value < least || *value > most)
+        RefuseTyped(box, text, "a whole number from " + RangeText(least, most));
+    return static_cast<std::int32_t>(*value);
+}
+
+double RequireOutputNumber(std::string_view text, const std::string& file, long line) {
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
+    if (!value)
+        RaiseError(errnum::InputPastEnd, "KORVI",
+                   "The output of another program holds " + QuotedValue(text) + " where a number must stand.",
+                   "File: " + file + ", line " + std::to_string(line));
+    return *value;
+}
+
 // ---- Fixed-width fields ---------------------------------------------------
 
 namespace {

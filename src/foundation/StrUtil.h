@@ -48,6 +48,27 @@ std::optional<double> FiniteNumber(std::string_view text);
 // it ("12abc" is 12); nothing when the text does not start with one.
 std::optional<double> LeadingFiniteNumber(std::string_view text);
 
+// The text in quotes for a message, blanks around it dropped, cut after 24
+// characters.
+std::string QuotedValue(std::string_view text);
+
+// A number typed into the box of this caption: one finite number, blanks
+// around it aside. Anything else ("", "abc", "0,2", "1.5abc", "nan", "0x1A")
+// is refused with a sentence naming the box and what was typed, never read as
+// 0 or as its leading digits.
+double RequireTypedNumber(std::string_view text, const std::string& box);
+// The same, refused outside least..most with a sentence naming the range.
+double RequireTypedNumberIn(std::string_view text, const std::string& box, double least, double most);
+// A whole number typed into the box, within least..most; a fraction or a
+// value outside the range is refused naming the box and the range.
+std::int32_t RequireTypedWhole(std::string_view text, const std::string& box, std::int32_t least,
+                               std::int32_t most);
+
+// A number in another program's output: one finite number, blanks around it
+// aside; anything else raises error 62 (the output cannot be read), naming
+// the file and the line (1-based).
+double RequireOutputNumber(std::string_view text, const std::string& file, long line);
+
 // ---- Fixed-width fields ---------------------------------------------------
 
 // The value with exactly `decimals` decimals, right-aligned in a field of

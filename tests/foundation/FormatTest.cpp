@@ -58,6 +58,33 @@ TEST(NumberText, FiniteNumbersOnlyAreRead) {
     }
 }
 
+TEST(NumberText, ATypedNumberIsReadWholeOrRefusedNamingTheBox) {
+    EXPECT_EQ(RequireTypedNumber(" 0.2 ", "P to enter"), 0.2);
+    EXPECT_EQ(RequireTypedNumber("+.5e1", "P to enter"), 5.0);
+    for (const char* typed : {"", "0,2", "nan", "-inf", "0x1A", "1.5abc", "1 000", ".5.5"}) {
+        const CaughtError error = test::Raised([&] { RequireTypedNumber(typed, "P to enter"); });
+        EXPECT_TRUE(error.refusal) << typed;
+        EXPECT_EQ(error.description,
+                  std::string("The box \"P to enter\" holds \"") + typed + "\", which is not a number.");
+    }
+    EXPECT_EQ(RequireTypedNumberIn("1", "Kappa", 0, 100), 1.0);
+    EXPECT_REFUSAL(RequireTypedNumberIn("-1", "Kappa", 0, 100));
+    EXPECT_EQ(RequireTypedWhole(" 7", "Word size", 4, 28), 7);
+    EXPECT_EQ(test::Raised([] { RequireTypedWhole("2", "Word size", 4, 28); }).description,
+              "The box \"Word size\" holds \"2\", which is not a whole number from 4 to 28.");
+    EXPECT_REFUSAL(RequireTypedWhole("7.5", "Word size", 4, 28));
+}
+
+TEST(NumberText, AnotherProgramsNumberIsReadWholeOrItsOutputIsUnreadable) {
+    EXPECT_EQ(RequireOutputNumber("  -43.958\t", "lnf", 3), -43.958);
+    for (const char* output : {"nan", "-inf", "0x1A", "", "1.5abc"}) {
+        const CaughtError error = test::Raised([&] { RequireOutputNumber(output, "lnf", 7); });
+        EXPECT_EQ(error.number, errnum::InputPastEnd) << output;
+        EXPECT_FALSE(error.refusal) << output;
+        EXPECT_EQ(error.context, "File: lnf, line 7") << output;
+    }
+}
+
 TEST(FormatNumFixed, RoundsHalfAwayFromZeroOnTheDecimalText) {
     struct Case { double value; int width, decimals; const char* expected; };
     const Case cases[] = {

@@ -1,6 +1,8 @@
 #include "support/RunErrorChecks.h"
 
+#include <cstdlib>
 #include <exception>
+#include <fstream>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
@@ -9,12 +11,19 @@ namespace korvi::test {
 
 CaughtError Raised(const std::function<void()>& call) { return CatchRunError(call).value_or(CaughtError{}); }
 
-::testing::AssertionResult RaisesRunError(const std::function<void()>& call, std::optional<int> number) {
+namespace {
+
+const char* KindName(bool refusal) { return refusal ? "refusal" : "true error"; }
+
+// The error the call raises, or a failure saying what happened instead.
+::testing::AssertionResult RaisedError(const std::function<void()>& call, std::optional<int> number,
+                                       CaughtError& raised) {
     try {
-        const std::optional<CaughtError> raised = CatchRunError(call);
-        if (!raised) return ::testing::AssertionFailure() << "no RunError was raised";
-        if (number && raised->number != *number)
-            return ::testing::AssertionFailure() << "RunError " << raised->number << " (" << raised->description
+        const std::optional<CaughtError> error = CatchRunError(call);
+        if (!error) return ::testing::AssertionFailure() << "no RunError was raised";
+        raised = *error;
+        if (number && raised.number != *number)
+            return ::testing::AssertionFailure() << "RunError " << raised.number << " (" << raised.description
                                                  << ") was raised, not " << *number;
         return ::testing::AssertionSuccess();
     } catch (const std::exception& other) {
@@ -22,6 +31,30 @@ CaughtError Raised(const std::function<void()>& call) { return CatchRunError(cal
     } catch (...) {
         return ::testing::AssertionFailure() << "something that is not an exception was raised";
     }
+}
+
+}  // namespace
+
+::testing::AssertionResult RaisesRunError(const std::function<void()>& call, ErrorKind kind,
+                                          std::optional<int> number) {
+    CaughtError raised;
+    ::testing::AssertionResult result = RaisedError(call, number, raised);
+    if (!result) return result;
+    const bool refusal = kind == ErrorKind::Refusal;
+    if (raised.refusal != refusal)
+        return ::testing::AssertionFailure() << "a " << KindName(raised.refusal) << " was raised, not a "
+                                             << KindName(refusal) << ": RunError " << raised.number << " ("
+                                             << raised.description << ")";
+    return result;
+}
+
+::testing::AssertionResult RaisesAnyRunError(const std::function<void()>& call, const char* file, int line,
+                                             std::optional<int> number) {
+    CaughtError raised;
+    ::testing::AssertionResult result = RaisedError(call, number, raised);
+    if (const char* record = std::getenv("KORVI_RECORD_ERROR_KINDS"); record && result)
+        std::ofstream(record, std::ios::app) << file << ':' << line << ' ' << KindName(raised.refusal) << '\n';
+    return result;
 }
 
 CaughtError WhileHandling(const CaughtError& pending, const std::function<void()>& call) {

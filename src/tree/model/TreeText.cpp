@@ -128,14 +128,6 @@ std::optional<double> ReadFiniteNumber(std::string_view text) {
     return value;
 }
 
-std::string QuotedValue(std::string_view text) {
-    constexpr std::size_t kLongest = 24;
-    const std::string trimmed = TrimWhiteSpace(std::string(text));
-    if (trimmed.size() <= kLongest)
-        return "\"" + trimmed + "\"";
-    return "\"" + trimmed.substr(0, kLongest) + "...\" (" + std::to_string(trimmed.size()) + " characters)";
-}
-
 bool IsWholeNumber(std::string_view text) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/StrUtil.h"
+
 namespace korvi::tree {
 
 // The longest leading part of the text that reads as a decimal number
@@ -23,8 +25,7 @@ double ReadLenientNumber(std::string_view text);
 // "0x1A", "0,2", "0.2.5") or is one beyond the range of a double.
 std::optional<double> ReadFiniteNumber(std::string_view text);
 
-// The text in quotes for a message, cut after 24 characters.
-std::string QuotedValue(std::string_view text);
+using korvi::QuotedValue;
 
 // True when the whole text (blanks around it aside) is one number.
 bool IsWholeNumber(std::string_view text);
