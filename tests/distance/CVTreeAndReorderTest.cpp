@@ -61,8 +61,8 @@ TEST(CVTree, NamesLeftOutProteinsAndBadFiles) {
     EXPECT_NEAR(d(0, 2), 0.0, 1e-12);
     EXPECT_LT(d(0, 1), 1e-3);
     test::WriteWholeFile(folder / "short.faa", ">a\nMKV\n");
-    EXPECT_RUN_ERROR(CVTreeDist({folder / "A.faa", folder / "short.faa"}));
-    EXPECT_RUN_ERROR(CVTreeDist({folder / "A.faa", folder / "missing.faa"}));
+    EXPECT_REFUSAL(CVTreeDist({folder / "A.faa", folder / "short.faa"}));
+    EXPECT_TRUE_ERROR(CVTreeDist({folder / "A.faa", folder / "missing.faa"}));
 }
 
 TEST(ReorderSeqByDivergence, MostDivergentPairFirstThenFarthest) {

@@ -61,7 +61,7 @@ TEST(AAProperty, IndexTableAndProfile) {
     EXPECT_EQ(volume[21], 84);
     EXPECT_EQ(GetAAPropTable(8)[20], -3.5);
     EXPECT_EQ(GetAAPropTable(8)[21], -3.5);
-    EXPECT_RUN_ERROR(GetAAPropTable(17));
+    EXPECT_TRUE_ERROR(GetAAPropTable(17));
     numeric::Matrix profile(6, 1, -1.0);
     std::vector<std::int32_t> sites;
     GetAAPropProfile({"AC-X*c"}, 6, 1, 2, profile, sites);
@@ -91,7 +91,7 @@ TEST(AAPropDist, WorkedExamplesAndFlatProfiles) {
     GetPairAAMultiPropDist("BRAE", "NRAE", withB, 4, "CVP");
     GetPairAAMultiPropDist("XRAE", "NRAE", withD, 4, "CVP");
     EXPECT_NE(withB, withD);
-    EXPECT_RUN_ERROR(GetPairAAMultiPropDist("ARND", "NDAR", d, 4, "Other"));
+    EXPECT_REFUSAL(GetPairAAMultiPropDist("ARND", "NDAR", d, 4, "Other"));
 }
 
 }  // namespace

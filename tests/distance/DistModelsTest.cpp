@@ -25,12 +25,12 @@ TEST(DistModels, ListPositionsSelectTheDrivers) {
     EXPECT_EQ(tn93.names(), (std::vector<std::string>{"n0", "n1", "n2"}));
     EXPECT_EQ(tn93.packed(), TN93DistMatrix(nuc.sSeq, 3, 10, 0.5));
     EXPECT_EQ(NucDistances(nuc, 2, 0).packed(), JC69DistMatrix(nuc.sSeq, 3, 10));
-    EXPECT_RUN_ERROR(NucDistances(nuc, 10, 0));
+    EXPECT_REFUSAL(NucDistances(nuc, 10, 0));
     const auto aa = Buffer({"ACDEFGHIKL", "ACDEFGHIKM", "ACDQFGHIKL"});
     EXPECT_EQ(AADistances(aa, 2).packed(), AADistMatrix(aa.sSeq, 3, 10, 2));
     EXPECT_EQ(AADistances(aa, 6).count(), 3);
     EXPECT_EQ(AADistances(aa, 12).count(), 3);
-    EXPECT_RUN_ERROR(CodonDistances(Buffer({"AAACCC", "AAACCG"}), 0));
+    EXPECT_REFUSAL(CodonDistances(Buffer({"AAACCC", "AAACCG"}), 0));
     EXPECT_EQ(CodonDistances(Buffer({"AAACCC", "AAACCG"}), 4).count(), 2);
 }
 

@@ -93,7 +93,7 @@ TEST(Cancel, RunUnlessCancelledTellsAStopFromOtherErrors) {
     done.clear();
     EXPECT_FALSE(RunUnlessCancelled([&] { TenSteps(done); }));
     EXPECT_EQ(done.size(), 3u);
-    EXPECT_RUN_ERROR(RunUnlessCancelled([] { RaiseError(errnum::FileNotFound); }));
+    EXPECT_TRUE_ERROR(RunUnlessCancelled([] { RaiseError(errnum::FileNotFound); }));
     EXPECT_TRUE(IsCancel(RunError(errnum::DialogCancelled, "x", "y")));
     EXPECT_FALSE(IsCancel(RunError(errnum::FileNotFound, "x", "y")));
     EXPECT_FALSE(IsCancel(std::runtime_error("other")));
@@ -131,7 +131,7 @@ TEST(Cancel, PatternSearchStopsBetweenSequences) {
     const std::vector<std::string> sequences{"AAAAC", "CAAAA", "GAAAG", "TTTTT"};
     const std::vector<std::string> names{"s1", "s2", "s3", "s4"};
     ui.requestCancelAfter(2);
-    EXPECT_RUN_ERROR(FindExactRuns(sequences, names, 4, 'A', 3, 1, host().progress()));
+    EXPECT_TRUE_ERROR(FindExactRuns(sequences, names, 4, 'A', 3, 1, host().progress()));
     EXPECT_EQ(ui.cancelPolls, 3);  // sequence 0 and 1 searched, sequence 2 not begun
 }
 

@@ -51,15 +51,19 @@ TEST(CatchError, StoppedOnErrorTakesOnlyItsNumbers) {
     EXPECT_EQ(passed->context, "File: x");
 }
 
-TEST(RunErrorChecks, PassOnlyForARunErrorOfTheNumberAsked) {
-    EXPECT_RUN_ERROR(RaiseError(errnum::Overflow));
-    EXPECT_RUN_ERROR(RaiseError(errnum::Overflow), errnum::Overflow);
-    EXPECT_NONFATAL_FAILURE(EXPECT_RUN_ERROR((void)0), "no RunError was raised");
-    EXPECT_NONFATAL_FAILURE(EXPECT_RUN_ERROR(RaiseError(errnum::Overflow), errnum::DivisionByZero),
+TEST(RunErrorChecks, PassOnlyForARunErrorOfTheKindAndNumberAsked) {
+    EXPECT_TRUE_ERROR(RaiseError(errnum::Overflow));
+    EXPECT_TRUE_ERROR(RaiseError(errnum::Overflow), errnum::Overflow);
+    EXPECT_REFUSAL(Refuse(errnum::Overflow, "Sum", "Too big."), errnum::Overflow);
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE_ERROR((void)0), "no RunError was raised");
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE_ERROR(RaiseError(errnum::Overflow), errnum::DivisionByZero),
                             "RunError 6 (Overflow) was raised, not 11");
-    EXPECT_NONFATAL_FAILURE(EXPECT_RUN_ERROR(throw std::invalid_argument("bad")),
-                            "another exception was raised: bad");
-    EXPECT_NONFATAL_FAILURE(EXPECT_RUN_ERROR(throw 3, errnum::Overflow), "not an exception");
+    EXPECT_NONFATAL_FAILURE(EXPECT_REFUSAL(RaiseError(errnum::Overflow)),
+                            "a true error was raised, not a refusal: RunError 6 (Overflow)");
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE_ERROR(Refuse(errnum::Overflow, "Sum", "Too big.")),
+                            "a refusal was raised, not a true error: RunError 6 (Too big.)");
+    EXPECT_NONFATAL_FAILURE(EXPECT_REFUSAL(throw std::invalid_argument("bad")), "another exception was raised: bad");
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE_ERROR(throw 3, errnum::Overflow), "not an exception");
     EXPECT_EQ(test::Raised([] {}).number, 0);
     EXPECT_EQ(test::Raised([] { RaiseError(errnum::Overflow, "Sum"); }).source, "Sum");
 }

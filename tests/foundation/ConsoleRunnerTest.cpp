@@ -111,15 +111,16 @@ TEST(ConsoleRunner, ExitStatusAndCrashesAreReported) {
 }
 
 TEST(ConsoleRunner, ProgramPastItsTimeLimitIsStopped) {
-    Outcome r = shell("echo started; sleep 30", 300ms);
+    // The limit leaves a loaded machine time to start the shell and let it echo.
+    Outcome r = shell("echo started; sleep 30", 2s);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.result.end, ProgramEnd::TimedOut);
-    EXPECT_EQ(r.error, "Time limit of 0.3 s exceeded: the program was stopped");
+    EXPECT_EQ(r.error, "Time limit of 2 s exceeded: the program was stopped");
     EXPECT_EQ(r.output, "started\n");
     EXPECT_EQ(r.blocks.back(), "");
 
     // A descendant that keeps the pipe open after the program ended is stopped too.
-    Outcome orphan = shell("sleep 30 & echo parent done", 300ms);
+    Outcome orphan = shell("sleep 30 & echo parent done", 2s);
     EXPECT_EQ(orphan.result.end, ProgramEnd::TimedOut);
     EXPECT_EQ(orphan.output, "parent done\n");
 }

@@ -91,7 +91,7 @@ TEST_F(FileHelpers, GetFileTextPartAndBytes) {
     ASSERT_EQ(bytes.size(), 11u);
     EXPECT_EQ(bytes[0], '0');
     EXPECT_EQ(bytes[10], 0);
-    EXPECT_RUN_ERROR(GetFileBytes(Path("missing")), errnum::FileNotFound);
+    EXPECT_TRUE_ERROR(GetFileBytes(Path("missing")), errnum::FileNotFound);
 
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(GetFileBytesAt(in, 3, 2), (std::vector<unsigned char>{'2', '3', '4'}));
@@ -104,7 +104,7 @@ TEST_F(FileHelpers, WriteTextFileEndsWithOneCrLf) {
     EXPECT_EQ(GetFileText(Path("out.txt")), "x\ny\r\n");
     WriteTextFile(Path("out.txt"), "");
     EXPECT_EQ(GetFileText(Path("out.txt")), "\r\n");
-    EXPECT_RUN_ERROR(WriteTextFile(Path("no/such/out.txt"), "x"), errnum::PathNotFound);
+    EXPECT_TRUE_ERROR(WriteTextFile(Path("no/such/out.txt"), "x"), errnum::PathNotFound);
 }
 
 // Files may grow to `bytes` only while it lives (a full disk, in effect).
@@ -138,7 +138,7 @@ TEST_F(FileHelpers, ReplaceFileContentKeepsTheOldFileWhenWritingFails) {
 
     {
         FileSizeLimit full(4);
-        EXPECT_RUN_ERROR(ReplaceFileContent(path, "longer than four bytes")) << "the write should have failed";
+        EXPECT_TRUE_ERROR(ReplaceFileContent(path, "longer than four bytes")) << "the write should have failed";
     }
     EXPECT_EQ(GetFileText(path), "new");
     std::vector<std::string> left;
@@ -148,7 +148,7 @@ TEST_F(FileHelpers, ReplaceFileContentKeepsTheOldFileWhenWritingFails) {
     const std::string longName = Path(std::string(250, 'n'));
     ReplaceFileContent(longName, "x");
     EXPECT_EQ(GetFileText(longName), "x");
-    EXPECT_RUN_ERROR(ReplaceFileContent(Path("no/such/file"), "x"));
+    EXPECT_TRUE_ERROR(ReplaceFileContent(Path("no/such/file"), "x"));
 }
 
 TEST(PathPieces, FileNameFolderAndBackslash) {
@@ -216,5 +216,5 @@ TEST_F(FileHelpers, SpecialFoldersAndChangeDir) {
     ChangeDriveDir(dir_);
     EXPECT_EQ(fs::current_path(), fs::path(dir_));
     fs::current_path(before);
-    EXPECT_RUN_ERROR(ChangeDriveDir(Path("missing")), errnum::PathNotFound);
+    EXPECT_TRUE_ERROR(ChangeDriveDir(Path("missing")), errnum::PathNotFound);
 }

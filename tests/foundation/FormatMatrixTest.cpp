@@ -55,8 +55,8 @@ TEST(FormatDistMatrix, WidthsFollowTheLongestNameAndTheLargestValue) {
 }
 
 TEST(FormatDistMatrix, ShortVectorOrMissingNameIsASubscriptError) {
-    EXPECT_RUN_ERROR(FormatDistMatrix(std::vector<double>{0.1}, 3, {"a", "b", "c"}, 4), errnum::SubscriptOutOfRange);
-    EXPECT_RUN_ERROR(FormatDistMatrix(std::vector<double>{0.1}, 2, {"a"}, 4));
+    EXPECT_TRUE_ERROR(FormatDistMatrix(std::vector<double>{0.1}, 3, {"a", "b", "c"}, 4), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(FormatDistMatrix(std::vector<double>{0.1}, 2, {"a"}, 4));
 }
 
 TEST(FormatSymMatrix, DiagonalIncludedInColumnsOneWiderThanTheNames) {

@@ -148,7 +148,7 @@ TEST(FormatNumFixed, WidenedFieldsKeepEveryDigit) {
     EXPECT_EQ(FormatNumAtLeast(-1e70, 3, 2), "-1" + std::string(70, '0') + ".00");
 }
 
-TEST(FormatNumFixed, NegativeWidthIsAnInvalidCall) { EXPECT_RUN_ERROR(FormatNumFixed(1, -1, 0), errnum::InvalidCall); }
+TEST(FormatNumFixed, NegativeWidthIsAnInvalidCall) { EXPECT_TRUE_ERROR(FormatNumFixed(1, -1, 0), errnum::InvalidCall); }
 
 TEST(FormatNumFixed, IgnoresACommaDecimalLocale) {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locales-all must be installed";
@@ -176,8 +176,8 @@ TEST(FixedFields, MaxNameLen) {
     EXPECT_EQ(MaxNameLen(names, 3), 4);
     EXPECT_EQ(MaxNameLen(names, 1), 2);
     EXPECT_EQ(MaxNameLen(names, 0), 2);
-    EXPECT_RUN_ERROR(MaxNameLen({}, 1));
-    EXPECT_RUN_ERROR(MaxNameLen(names, 4));
+    EXPECT_TRUE_ERROR(MaxNameLen({}, 1));
+    EXPECT_TRUE_ERROR(MaxNameLen(names, 4));
 }
 
 TEST(WordWrap, BreaksAtWidthAndNeverCutsAWord) {

@@ -100,7 +100,7 @@ TEST_F(SafeSaveAndChop, AFailedSaveNeverDestroysTheOldFile) {
     rlimit full = saved;
     full.rlim_cur = 4;  // the disk is full after four bytes
     ::setrlimit(RLIMIT_FSIZE, &full);
-    EXPECT_RUN_ERROR(SaveTextSafe(path, "a text longer than four bytes", existed, backup));
+    EXPECT_TRUE_ERROR(SaveTextSafe(path, "a text longer than four bytes", existed, backup));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(existed);
@@ -161,9 +161,9 @@ TEST_F(SafeSaveAndChop, ChopAsksBeforeUsingMoreThanTheFreeMemory) {
 
 TEST_F(SafeSaveAndChop, ChopOfAMissingFileOrAZeroPieceSizeRaises) {
     AnswerMemoryQuestion();
-    EXPECT_RUN_ERROR(ChopTextFile(temp_ / "missing.txt", 100, temp_.path(), 0, ">", ui_.progress()),
+    EXPECT_TRUE_ERROR(ChopTextFile(temp_ / "missing.txt", 100, temp_.path(), 0, ">", ui_.progress()),
                      errnum::FileNotFound);
-    EXPECT_RUN_ERROR(ChopTextFile(temp_ / "missing.txt", 0, temp_.path(), 0, ">", ui_.progress()));
+    EXPECT_TRUE_ERROR(ChopTextFile(temp_ / "missing.txt", 0, temp_.path(), 0, ">", ui_.progress()));
 }
 
 TEST(NetworkPresent, AgreesWithTheKernelsInterfaceFlags) {

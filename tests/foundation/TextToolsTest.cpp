@@ -20,7 +20,7 @@ TEST(Splitters, SplitByCharTrimsAndCountsRunsAsOne) {
 
     std::string three = "x y z";
     Parts small(2);
-    EXPECT_RUN_ERROR(SplitByChar(three, count, small, ' '));
+    EXPECT_TRUE_ERROR(SplitByChar(three, count, small, ' '));
 }
 
 TEST(Splitters, SplitRuns) {
@@ -70,8 +70,8 @@ TEST(SmallTools, BeforeAfterUpToRemove) {
     EXPECT_EQ(TextBefore(".x", "."), "");
     EXPECT_EQ(TextBefore("abc", "."), "");
     EXPECT_EQ(TextUpTo("key=value;rest", 5, ";"), "value");
-    EXPECT_RUN_ERROR(TextUpTo("abc", 1, ";"));
-    EXPECT_RUN_ERROR(TextUpTo("abc", 0, "b"));
+    EXPECT_TRUE_ERROR(TextUpTo("abc", 1, ";"));
+    EXPECT_TRUE_ERROR(TextUpTo("abc", 0, "b"));
     EXPECT_EQ(RemoveString("a--b--c", "--"), "abc");
     EXPECT_EQ(RemoveString("aaa", "aa"), "a");
     EXPECT_EQ(RemoveString("abc", ""), "abc");
@@ -111,7 +111,7 @@ TEST(TabTables, TransposeTabTable) {
     EXPECT_EQ(TransposeTabTable(text, "\r\n"), "a\t1\t\r\nb\t2\t\r\nc\t3\t\r\n");
     EXPECT_EQ(text, "a\t1\t\r\nb\t2\t\r\nc\t3\t\r\n");
     std::string ragged = "a\tb\r\n1\r\n";
-    EXPECT_RUN_ERROR(TransposeTabTable(ragged, "\r\n"));
+    EXPECT_TRUE_ERROR(TransposeTabTable(ragged, "\r\n"));
     std::string empty;
     EXPECT_EQ(TransposeTabTable(empty, "\n"), "");
 }
@@ -139,5 +139,5 @@ TEST(SmallTools, Str2SortedSymbolCountsBytesInCodeOrder) {
     EXPECT_TRUE(Str2SortedSymbol("b\xE9" "aB", counts, number, symbols));
     EXPECT_EQ(symbols, "Bab\xE9");
 
-    EXPECT_RUN_ERROR(Str2SortedSymbol("", counts, number, symbols), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(Str2SortedSymbol("", counts, number, symbols), errnum::SubscriptOutOfRange);
 }

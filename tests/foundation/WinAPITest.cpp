@@ -64,7 +64,7 @@ TEST_F(TempFiles, AMissingFolderOrAPathInThePrefixRaisesErrorFive) {
     for (auto folderAndPrefix : cases) {
         std::string& folder = folderAndPrefix.first;
         std::string& prefix = folderAndPrefix.second;
-        EXPECT_RUN_ERROR(GetTempFileNameEx(folder, prefix), errnum::InvalidCall)
+        EXPECT_TRUE_ERROR(GetTempFileNameEx(folder, prefix), errnum::InvalidCall)
             << "no error for " << folder << " " << prefix;
     }
     EXPECT_TRUE(fs::is_empty(dir_));

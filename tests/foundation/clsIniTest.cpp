@@ -226,7 +226,7 @@ TEST_F(SettingsRecord, AnIndexOutsideTheListRaisesSubscriptOutOfRange) {
     for (const auto& access : {+[](clsIni& i) { (void)i.RecentFile(0); },
                                +[](clsIni& i) { (void)i.RecentFormat(0); },
                                +[](clsIni& i) { (void)i.RecentSeqType(0); }}) {
-        EXPECT_RUN_ERROR(access(ini), errnum::SubscriptOutOfRange);
+        EXPECT_TRUE_ERROR(access(ini), errnum::SubscriptOutOfRange);
     }
 }
 
@@ -248,13 +248,13 @@ TEST_F(SettingsRecord, TheLoginIsKeptScrambledAndComesBackAsGiven) {
         EXPECT_EQ(ini.record().ftpLogin[i], '!');
         EXPECT_EQ(ini.record().ftpLogin[i + 1], '!');
     }
-    EXPECT_RUN_ERROR(ini.StoreFTPLogin("no bar"), errnum::InvalidCall);
+    EXPECT_TRUE_ERROR(ini.StoreFTPLogin("no bar"), errnum::InvalidCall);
 }
 
 TEST_F(SettingsRecord, AFailedWriteRaisesToTheCallerButNotAtCreation) {
     const std::string nowhere = dir_ + "/missing/KORVI.INI";
     clsIni ini(nowhere, home_);  // creation ignores the failure
-    EXPECT_RUN_ERROR(ini.WriteIni(), errnum::PathNotFound);
+    EXPECT_TRUE_ERROR(ini.WriteIni(), errnum::PathNotFound);
     EXPECT_FALSE(fs::exists(dir_ + "/missing"));
 }
 

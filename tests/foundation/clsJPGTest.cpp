@@ -127,7 +127,7 @@ TEST(clsJPG, ScanBeforeAnyFrameKeepsTheCallersValues) {
 TEST(clsJPG, MissingFileRaisesItsError) {
     std::int16_t status = 0;
     std::int32_t width = 0, height = 0;
-    EXPECT_RUN_ERROR(clsJPG().ReadJpegSize("/nonexistent/korvi.jpg", status, width, height), errnum::FileNotFound);
+    EXPECT_TRUE_ERROR(clsJPG().ReadJpegSize("/nonexistent/korvi.jpg", status, width, height), errnum::FileNotFound);
 }
 
 // Output of a program run without a shell.

@@ -55,12 +55,12 @@ TEST(StandardizeMatrix, ManyRowsDoNotOverflowTheVarianceDivisor) {
 
 TEST(StandardizeMatrix, NoSpreadRaisesAndLeavesTheRestAsItWas) {
     Matrix M{{1, 0.3, 5}, {3, 0.3, 6}, {5, 0.3, 9}};
-    EXPECT_RUN_ERROR(StandardizeMatrix(M, 3, 3, true), errnum::DivisionByZero);
+    EXPECT_TRUE_ERROR(StandardizeMatrix(M, 3, 3, true), errnum::DivisionByZero);
     EXPECT_NEAR(M(0, 0), -1, 1e-15);  // done before the failure
     EXPECT_EQ(M(0, 1), 0.3);
     EXPECT_EQ(M(2, 2), 9.0);
     Matrix single{{1, 2}};
-    EXPECT_RUN_ERROR(StandardizeMatrix(single, 1, 2, true));
+    EXPECT_TRUE_ERROR(StandardizeMatrix(single, 1, 2, true));
 }
 
 TEST(StandardizeMatrixMissing, PresentValuesOnly) {
@@ -110,7 +110,7 @@ TEST(RescaleToMeanSD, TargetsMeanAndSd) {
     EXPECT_TRUE(RescaleToMeanSD({1, 2, 3}, 3, 10, 2, result));
     EXPECT_EQ(result, (std::vector<double>{8, 10, 12}));
     std::vector<double> untouched{7};
-    EXPECT_RUN_ERROR(RescaleToMeanSD({4}, 1, 0, 1, untouched));
+    EXPECT_TRUE_ERROR(RescaleToMeanSD({4}, 1, 0, 1, untouched));
     EXPECT_EQ(untouched, std::vector<double>{7});
 }
 

@@ -84,7 +84,7 @@ TEST(ExpectedFreq, NegativeBinomialStatusAndPooling) {
 
 TEST(NegBinKML, NoOverdispersionGivesMomentRatio) {
     EXPECT_NEAR(NegBinKML({0.5, 2, 3.5, 2}, 4), 4 / 1.5, 1e-12);
-    EXPECT_RUN_ERROR(NegBinKML({2, 2, 2}, 3));  // no variance at all
+    EXPECT_TRUE_ERROR(NegBinKML({2, 2, 2}, 3));  // no variance at all
 }
 
 TEST(NegBink, TableWithoutRootIsToldNotLoopedOn) {
@@ -236,7 +236,7 @@ TEST(FitReports, FourPooledClassesAndNegativeBinomial) {
         test::UseHost use(ui);
         ui.answerMessage(MsgResult::OK);
         report = "an earlier report";
-        EXPECT_RUN_ERROR(FitNegBinomial(boundary, 12, 24, 2, report));
+        EXPECT_TRUE_ERROR(FitNegBinomial(boundary, 12, 24, 2, report));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].title, "Error: Iteration in NegBink");
         EXPECT_EQ(report, "an earlier report");
@@ -251,7 +251,7 @@ TEST(FitReports, FourPooledClassesAndNegativeBinomial) {
 TEST(FitReports, BadPositionsAndCrowdedSites) {
     std::vector<int> outside{3, 12};
     std::string report;
-    EXPECT_RUN_ERROR(FitPoisson(outside, 2, 10, 1, report));
+    EXPECT_TRUE_ERROR(FitPoisson(outside, 2, 10, 1, report));
     // More than 30 events at one site is counted, not a crash.
     std::vector<int> crowded(35, 2);
     crowded.push_back(7);

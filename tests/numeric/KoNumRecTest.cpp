@@ -127,9 +127,9 @@ TEST(JacobiEigen, DiagonalAndOrderOneNeedNoRotation) {
 TEST(JacobiEigen, RefusesInputThatWouldNeverConverge) {
     Matrix A{{1, NAN}, {NAN, 1}};
     Matrix V;
-    EXPECT_RUN_ERROR(JacobiEigen(A, 2, V, 1e-8));
+    EXPECT_TRUE_ERROR(JacobiEigen(A, 2, V, 1e-8));
     Matrix B{{1, 0.5}, {0.5, 1}};
-    EXPECT_RUN_ERROR(JacobiEigen(B, 2, V, 0));
+    EXPECT_TRUE_ERROR(JacobiEigen(B, 2, V, 0));
 }
 
 TEST(JacobiEigen, AgreesWithLapackOnRandomSymmetricMatrices) {

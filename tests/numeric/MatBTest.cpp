@@ -26,7 +26,7 @@ TEST(MatMult, FillsOnlyTheProductBlockOfALargerResult) {
 
 TEST(MatMult, CountsBeyondTheMatrixRaiseSubscriptError) {
     Matrix A(2, 2), B(2, 2), C(1, 1, 7.0);
-    EXPECT_RUN_ERROR(MatMult(A, B, C, 2, 2, 2), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(MatMult(A, B, C, 2, 2, 2), errnum::SubscriptOutOfRange);
     EXPECT_EQ(C(0, 0), 7.0);
 }
 
@@ -54,7 +54,7 @@ TEST(MatMultTranspose, MismatchRaisesErrorOneAndLeavesResult) {
     EXPECT_EQ(e.source, "MatMultTranspose");
     EXPECT_EQ(e.description, "Can't do A'B because RowDimA <> RowDimB");
     EXPECT_EQ(C, Matrix{{9}});
-    EXPECT_RUN_ERROR(MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false));
+    EXPECT_TRUE_ERROR(MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false));
 }
 
 TEST(MatMultTranspose, MismatchInsideAHandlerStillStopsTheCaller) {
@@ -156,9 +156,9 @@ TEST(ElementRoutines, LogarithmsAndArcCos) {
     EXPECT_NEAR(Log2(8), 3, 1e-15);
     EXPECT_NEAR(Log10(1000), 3, 1e-15);
     for (double bad : {1.0, -1.0, 1.5}) {
-        EXPECT_RUN_ERROR(ArcCos(bad), bad == 1.5 ? errnum::InvalidCall : errnum::DivisionByZero) << bad;
+        EXPECT_TRUE_ERROR(ArcCos(bad), bad == 1.5 ? errnum::InvalidCall : errnum::DivisionByZero) << bad;
     }
-    EXPECT_RUN_ERROR(Log2(0));
+    EXPECT_TRUE_ERROR(Log2(0));
 }
 
 }  // namespace

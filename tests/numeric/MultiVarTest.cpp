@@ -117,7 +117,7 @@ TEST(CharToBinary, PolymorphicSitesOnly) {
     EXPECT_TRUE(CharToBinary({"AC", "AC"}, 2, 2, I, columns, labels));
     EXPECT_EQ(columns, 0);
     EXPECT_TRUE(labels.empty());
-    EXPECT_RUN_ERROR(CharToBinary({"ACG", "A"}, 2, 3, I, columns, labels));
+    EXPECT_TRUE_ERROR(CharToBinary({"ACG", "A"}, 2, 3, I, columns, labels));
 }
 
 const Matrix kTable{{5, 1, 0, 2}, {1, 6, 2, 0}, {0, 2, 7, 1}, {3, 0, 1, 4}};
@@ -188,10 +188,10 @@ TEST(DoCA, NegativeCellAsksBeforeShifting) {
 TEST(DoCA, LimitsOfTheTable) {
     Matrix F = kTable;
     std::string report;
-    EXPECT_RUN_ERROR(DoCA(F, 4, 4, kRows, kCols, 4, false, report, nullptr, false));
+    EXPECT_TRUE_ERROR(DoCA(F, 4, 4, kRows, kCols, 4, false, report, nullptr, false));
     Matrix empty = kTable;
     for (int j = 0; j < 4; ++j) empty(2, j) = 0;
-    EXPECT_RUN_ERROR(DoCA(empty, 4, 4, kRows, kCols, 2, false, report, nullptr, false));
+    EXPECT_TRUE_ERROR(DoCA(empty, 4, 4, kRows, kCols, 2, false, report, nullptr, false));
 }
 
 TEST(SymmetricEigenSorted, JacobiAndLapackAgree) {
@@ -289,9 +289,9 @@ TEST(StepwiseRegression, AlternationIsBoundedAndTold) {
 TEST(StepwiseRegression, LimitsOfTheData) {
     std::vector<double> b, fitted, residuals;
     std::string report;
-    EXPECT_RUN_ERROR(StepwiseRegression(1, 4, Matrix{{1, 2}, {1, 3}, {1, 5}, {1, 4}}, {"c"}, 0.2, 0.25, b, fitted,
+    EXPECT_TRUE_ERROR(StepwiseRegression(1, 4, Matrix{{1, 2}, {1, 3}, {1, 5}, {1, 4}}, {"c"}, 0.2, 0.25, b, fitted,
                                         residuals, false, report));
-    EXPECT_RUN_ERROR(
+    EXPECT_TRUE_ERROR(
         StepwiseRegression(3, 3, Matrix(3, 4, 1.0), {"a", "b", "c"}, 0.2, 0.25, b, fitted, residuals, false, report));
 }
 

@@ -29,7 +29,7 @@ TEST(DescriptiveMoments, WorkedSamples) {
     EXPECT_FALSE(DescriptiveMoments({4, 4, 4, 4}, 4, mean, sd, skewness, kurtosis));
     EXPECT_EQ(sd, 0);
     EXPECT_EQ(kurtosis, 0);
-    EXPECT_RUN_ERROR(DescriptiveMoments({4}, 1, mean, sd, skewness, kurtosis));
+    EXPECT_TRUE_ERROR(DescriptiveMoments({4}, 1, mean, sd, skewness, kurtosis));
     // 50 000 values: the integer products of the classic form would overflow.
     std::vector<double> big(50000);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<double>(i % 7);
@@ -48,8 +48,8 @@ TEST(InverseCDF, CriticalValuesOfF) {
     for (int df2 : {1, 3, 8, 30, 200})
         for (double p : {0.999, 0.5, 0.25, 0.2, 0.05, 0.01})
             EXPECT_LT(std::fabs(FProb(1, df2, InverseCDF(p, 1, df2)) - p), 1e-4) << df2 << " " << p;
-    EXPECT_RUN_ERROR(InverseCDF(0.05, 0, 10));
-    EXPECT_RUN_ERROR(InverseCDF(0.05, 1, 0));
+    EXPECT_TRUE_ERROR(InverseCDF(0.05, 0, 10));
+    EXPECT_TRUE_ERROR(InverseCDF(0.05, 1, 0));
 }
 
 TEST(clsFunc, LogGammaOnly) {
@@ -58,7 +58,7 @@ TEST(clsFunc, LogGammaOnly) {
     EXPECT_NEAR(f.FUNC(2, 0), 0, 1e-11);
     EXPECT_NEAR(f.FUNC(0.5, 0), 0.5723649429247001, 1e-12);
     EXPECT_EQ(f.FUNC(3.7, 1), 0);
-    EXPECT_RUN_ERROR(f.FUNC(-0.5, 0));
+    EXPECT_TRUE_ERROR(f.FUNC(-0.5, 0));
 }
 
 TEST(SpearmanRankCorr, WorkedExamplesAndReport) {
@@ -104,7 +104,7 @@ TEST(SpearmanRankCorr, TieToleranceAndTooFewPairs) {
     SpearmanRankCorr(x, y, 4, df, rs, p, false, report);
     EXPECT_EQ(x, (std::vector<double>{4, 3, 2, 1}));
     std::vector<double> a{1, 2}, b{2, 1};
-    EXPECT_RUN_ERROR(SpearmanRankCorr(a, b, 2, df, rs, p, false, report));
+    EXPECT_TRUE_ERROR(SpearmanRankCorr(a, b, 2, df, rs, p, false, report));
 }
 
 TEST(BetaI, WorkedValuesAndBadArgument) {

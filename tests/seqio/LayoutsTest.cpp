@@ -36,7 +36,7 @@ TEST(SeqTextLayouts, GroupedBlocks) {
     EXPECT_TRUE(nexus100.ends_with(" \r\n\r\n"));
     const std::string nexus101 = BuildGroupedBlocks({Letters(101)}, {"s"}, false, 101, 1, 1, 20, 5);
     EXPECT_EQ(nexus101, nexus100 + "s W");
-    EXPECT_RUN_ERROR(BuildGroupedBlocks({"ABC"}, {"s"}, false, 4, 1, 1, 2, 2));
+    EXPECT_TRUE_ERROR(BuildGroupedBlocks({"ABC"}, {"s"}, false, 4, 1, 1, 2, 2));
 }
 
 TEST(SeqTextLayouts, PhylipInterleavedBody) {

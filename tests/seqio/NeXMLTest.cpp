@@ -201,7 +201,7 @@ TEST(NeXMLRead, FollowsTheDocumentsRules) {
     EXPECT_EQ(doc.colDataSets.at(0).Matrix.at(0).sDataSeq, "ACTtG");
     EXPECT_EQ(doc.colDataSets.at(1).GetData().sDataStr,
               "2 3\r\no2         1.5 2 0.25 \r\na_very_long_id 3 -4 5e-1 \r\n");
-    EXPECT_RUN_ERROR(doc.colDataSets.at(2).GetData()) << "a restriction row shorter than the first";
+    EXPECT_REFUSAL(doc.colDataSets.at(2).GetData()) << "a restriction row shorter than the first";
     EXPECT_EQ(DataKindOf(doc.colDataSets.at(3).sXsiType), NeXMLDataKind::Other);
     EXPECT_EQ(doc.colDataSets.at(3).GetData().lNumOTU, 0);
 
@@ -278,7 +278,7 @@ TEST(NeXMLRead, RefusesBadDocumentsWithAMessage) {
                              Doc("<otus id=\"s\"><otu id=\"o\" label=\"&x;&y;\"/></otus>"));
     EXPECT_EQ(entities.colOTUSets.at(0).colOTUS.at(0).find("SECRET"), std::string::npos);
 
-    EXPECT_RUN_ERROR(LoadNEXMLText(Doc("<otus id=\"a\"/><otus id=\"a\"/>"), "d.xml", doc), 457)
+    EXPECT_REFUSAL(LoadNEXMLText(Doc("<otus id=\"a\"/><otus id=\"a\"/>"), "d.xml", doc), 457)
         << "a repeated id was accepted";
 }
 
@@ -290,7 +290,7 @@ TEST(NeXMLExport, TablesAndTreeTexts) {
     EXPECT_EQ(table.values, (Names{"1 2", "3.5 4", "-1 0"}));
     for (std::string bad : {"0 3\na 1", "3 0\na 1", "x 3\na 1", "1x 1\na 1", "1 1.5\na 1", "-1 1\na 1", "1\na 1"})
         EXPECT_FALSE(ReadNonSeqTable(bad, table)) << bad;
-    for (std::string broken : {"3 2\na 1\nb 2", "2 2\na 1\nb"}) EXPECT_RUN_ERROR(ReadNonSeqTable(broken, table));
+    for (std::string broken : {"3 2\na 1\nb 2", "2 2\na 1\nb"}) EXPECT_REFUSAL(ReadNonSeqTable(broken, table));
 
     std::string refusal;
     EXPECT_EQ(CutNewickTrees("#title\n((a,b),c);\n(a,(b,c));\n[end]", refusal), "((a,b),c);\n(a,(b,c));");

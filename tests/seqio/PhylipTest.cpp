@@ -195,7 +195,7 @@ TEST(PhylipFiles, WritesInterleavedAndMakesCutNamesUnique) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("Homo_sapiens_b -> Homo_sapi1"), std::string::npos);
     EXPECT_EQ(test::ReadWholeFile(temp / "o.phy"), text + "\r\n");
-    EXPECT_RUN_ERROR(PhylipInterleavedText({s, "CC"}, {"a", "b"}, 2, 130, 10, changes));
+    EXPECT_REFUSAL(PhylipInterleavedText({s, "CC"}, {"a", "b"}, 2, 130, 10, changes));
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST(SeqFormatRegistry, NamesExtensionsAndFilters) {
     const std::string qt = fmt.OutFileFilterQt();
     EXPECT_EQ(qt.rfind("Pearson/FASTA (*.FAS *.fas);;MEGA files (*.MEG *.meg);;", 0), 0u);
     EXPECT_TRUE(fmt.InFileFilterQt().ends_with(";;Unknown (*)"));
-    EXPECT_RUN_ERROR(fmt.InSeqFmt(23));
-    EXPECT_RUN_ERROR(fmt.OutFileExt(-1));
+    EXPECT_TRUE_ERROR(fmt.InSeqFmt(23));
+    EXPECT_TRUE_ERROR(fmt.OutFileExt(-1));
 }
 
 struct DetectCase {

@@ -39,8 +39,8 @@ TEST(CodonCounts, PairsOfAlignedCodons) {
     EXPECT_EQ(total, 2);
 
     numeric::Matrix kept(2, 2, 5.0);
-    EXPECT_RUN_ERROR(GetCodonPairCounts("AUGA", "AUGA", kept));
-    EXPECT_RUN_ERROR(GetCodonPairCounts("AUGAAA", "AUG", kept));
+    EXPECT_REFUSAL(GetCodonPairCounts("AUGA", "AUGA", kept));
+    EXPECT_REFUSAL(GetCodonPairCounts("AUGAAA", "AUG", kept));
     EXPECT_EQ(kept, numeric::Matrix(2, 2, 5.0));
 }
 
@@ -87,8 +87,8 @@ TEST(CodonCompare, TransitionsAndTransversionsByCodonPosition) {
 
 TEST(CodonCompare, NoSitesOrTooShortFail) {
     std::array<double, 4> ts, tv;
-    EXPECT_RUN_ERROR(CountTsTvByCodonPos("", "", 0, ts, tv), 11);
-    EXPECT_RUN_ERROR(CountTsTvByCodonPos("AUG", "AU", 3, ts, tv));
+    EXPECT_REFUSAL(CountTsTvByCodonPos("", "", 0, ts, tv), 11);
+    EXPECT_TRUE_ERROR(CountTsTvByCodonPos("AUG", "AU", 3, ts, tv));
 }
 
 }  // namespace

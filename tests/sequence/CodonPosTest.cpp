@@ -87,10 +87,10 @@ TEST(ExtractCodonPos, BadArgumentsChangeNothing) {
     SeqBuffer b = Aligned({"AUGGCA"}, 0);
     const SeqBuffer before = b;
     std::string report;
-    EXPECT_RUN_ERROR(ExtractCodonPos(1, b, report));
-    EXPECT_RUN_ERROR(ExtractCodonPos12(b, report));
+    EXPECT_TRUE_ERROR(ExtractCodonPos(1, b, report));
+    EXPECT_TRUE_ERROR(ExtractCodonPos12(b, report));
     b.iReadingFrame = 1;
-    EXPECT_RUN_ERROR(ExtractCodonPos(4, b, report));
+    EXPECT_TRUE_ERROR(ExtractCodonPos(4, b, report));
     b.iReadingFrame = 0;
     EXPECT_EQ(b, before);
 

@@ -135,7 +135,7 @@ TEST(GenCode, AnUnknownNumberFailsAndLeavesTheRecordWhole) {
         GenCodeTable code = Loaded(2);
         const GenCodeTable before = code;
         std::string name = "VertMtDNA";
-        EXPECT_RUN_ERROR(GetGenCode(id, code, name), 9) << "code " << id << " loaded";
+        EXPECT_REFUSAL(GetGenCode(id, code, name), 9) << "code " << id << " loaded";
         EXPECT_EQ(name, "VertMtDNA");
         EXPECT_EQ(code.AAByCodon, before.AAByCodon);
         EXPECT_EQ(code.NumCodonPerAA, before.NumCodonPerAA);
@@ -153,7 +153,7 @@ TEST(GenCode, TheTRNALoadNamesTheWrongNumberBeforeItFails) {
     EXPECT_TRUE(ui.messages.empty());
 
     ui.answerMessage(MsgResult::OK);
-    EXPECT_RUN_ERROR(ChangeGenCodeForTRNA(25, code));
+    EXPECT_REFUSAL(ChangeGenCodeForTRNA(25, code));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Error in ChangeGenCodeForTRNA: InGenCodID = 25");
     EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);

@@ -27,7 +27,7 @@ TEST(Calendar, DayOfYearWorkedExamples) {
     for (const Case& c : cases) EXPECT_EQ(DayOfYear(c.d, c.m, c.y), c.day) << c.d << "/" << c.m << "/" << c.y;
     for (const auto& bad : std::vector<std::vector<std::string>>{
              {"31", "02", "2001"}, {"29", "02", "1900"}, {"01", "13", "2001"}, {"0a", "01", "2001"}, {"", "1", "2"}})
-        EXPECT_RUN_ERROR(DayOfYear(bad[0], bad[1], bad[2]), errnum::TypeMismatch) << bad[0] << bad[1] << bad[2];
+        EXPECT_REFUSAL(DayOfYear(bad[0], bad[1], bad[2]), errnum::TypeMismatch) << bad[0] << bad[1] << bad[2];
 }
 
 TEST(Calendar, DayOfYearEqualsGnuDateFrom1900To2100) {

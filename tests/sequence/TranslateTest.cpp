@@ -107,7 +107,7 @@ TEST(TranslateAllSeqs, NothingIsReplacedWhenOneSequenceFails) {
     const auto before = sequences;
     std::int32_t length = 9;
     std::string report;
-    EXPECT_RUN_ERROR(TranslateAllSeqs(sequences, {"a", "b", "c"}, 3, length, Code(), report));
+    EXPECT_REFUSAL(TranslateAllSeqs(sequences, {"a", "b", "c"}, 3, length, Code(), report));
     EXPECT_EQ(sequences, before);
     EXPECT_EQ(length, 9);
 }

@@ -112,7 +112,7 @@ TEST(BartlettTest, ZeroVarianceIsAnError) {
     std::vector<double> variance{0.0, 0.5};
     std::vector<long> df{3, 3};
     std::string report;
-    EXPECT_RUN_ERROR(BartlettTest(variance, df, 2, report, "Tree"));
+    EXPECT_TRUE_ERROR(BartlettTest(variance, df, 2, report, "Tree"));
 }
 
 TEST(SNKVarianceTest, TwoVariancesGiveOneRowLabelledByInputNumbers) {

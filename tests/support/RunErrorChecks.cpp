@@ -1,8 +1,6 @@
 #include "support/RunErrorChecks.h"
 
-#include <cstdlib>
 #include <exception>
-#include <fstream>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/RunError.h"
@@ -45,20 +43,6 @@ const char* KindName(bool refusal) { return refusal ? "refusal" : "true error"; 
         return ::testing::AssertionFailure() << "a " << KindName(raised.refusal) << " was raised, not a "
                                              << KindName(refusal) << ": RunError " << raised.number << " ("
                                              << raised.description << ")";
-    return result;
-}
-
-::testing::AssertionResult RaisesRunError(const std::function<void()>& call, std::optional<int> number) {
-    CaughtError raised;
-    return RaisedError(call, number, raised);
-}
-
-::testing::AssertionResult RaisesAnyRunError(const std::function<void()>& call, const char* file, int line,
-                                             std::optional<int> number) {
-    CaughtError raised;
-    ::testing::AssertionResult result = RaisedError(call, number, raised);
-    if (const char* record = std::getenv("KORVI_RECORD_ERROR_KINDS"); record && result)
-        std::ofstream(record, std::ios::app) << file << ':' << line << ' ' << KindName(raised.refusal) << '\n';
     return result;
 }
 

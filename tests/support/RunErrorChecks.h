@@ -28,14 +28,6 @@ enum class ErrorKind { Refusal, TrueError };
 ::testing::AssertionResult RaisesRunError(const std::function<void()>& call, ErrorKind kind,
                                           std::optional<int> number = {});
 
-// The same without a kind, for the checks not yet stating one.
-::testing::AssertionResult RaisesRunError(const std::function<void()>& call, std::optional<int> number = {});
-// The same, and with
-// KORVI_RECORD_ERROR_KINDS set to a file, each such check appends
-// "file:line kind" to it, so that the checks can be given their kinds.
-::testing::AssertionResult RaisesAnyRunError(const std::function<void()>& call, const char* file, int line,
-                                             std::optional<int> number = {});
-
 // Runs the call while the pending error is being handled (the current error
 // of foundation/ErrHandler.h) and returns that error as the call left it.
 CaughtError WhileHandling(const CaughtError& pending, const std::function<void()>& call);
@@ -61,7 +53,3 @@ CaughtError WhileHandling(const CaughtError& pending, const std::function<void()
 #define ASSERT_TRUE_ERROR(statement, ...)                                                                      \
     ASSERT_TRUE(::korvi::test::RaisesRunError([&] { statement; }, ::korvi::test::ErrorKind::TrueError \
                                               __VA_OPT__(, ) __VA_ARGS__))
-#define EXPECT_RUN_ERROR(statement, ...) \
-    EXPECT_TRUE(::korvi::test::RaisesAnyRunError([&] { statement; }, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__))
-#define ASSERT_RUN_ERROR(statement, ...) \
-    ASSERT_TRUE(::korvi::test::RaisesAnyRunError([&] { statement; }, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__))

@@ -116,11 +116,11 @@ TEST(AffineAlignPair, EmptySequencesGiveTheOtherAgainstGaps) {
 TEST(AffineAlignPair, BadCodesAndHugeScoresRaise) {
     CodedSeq a{0, 1, 7}, b{0, 1, 2};
     std::int32_t len = 0, score = 0;
-    EXPECT_RUN_ERROR(AffineAlignPair(a, b, 3, 3, 1, 1, MatchMismatch(), true, true, len, score, kGap), 9);
+    EXPECT_TRUE_ERROR(AffineAlignPair(a, b, 3, 3, 1, 1, MatchMismatch(), true, true, len, score, kGap), 9);
     ScoreTable huge(4);
     for (int k = 0; k < 4; ++k) huge.at(k, k) = 1'000'000'000;
     CodedSeq x(5, 0), y(5, 0);
-    EXPECT_RUN_ERROR(AffineAlignPair(x, y, 5, 5, 1, 1, huge, true, true, len, score, kGap), 6);
+    EXPECT_TRUE_ERROR(AffineAlignPair(x, y, 5, 5, 1, 1, huge, true, true, len, score, kGap), 6);
 }
 
 TEST(MergeTrailingGaps, TheLoneLastResidueMovesBack) {

@@ -46,8 +46,8 @@ TEST(ExactMatch, ExpansionOrder) {
     EXPECT_EQ(Expanded("{A{C}G"), (std::vector<std::string>{"AG", "{G", "CG"}));
     std::vector<std::string> p;
     std::int32_t n = 0, len = 0;
-    EXPECT_RUN_ERROR(ExpandMotifSets("A{}C", 4, p, n, len), errnum::InvalidCall);
-    EXPECT_RUN_ERROR(ExpandMotifSets("{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}", 66, p, n, len),
+    EXPECT_REFUSAL(ExpandMotifSets("A{}C", 4, p, n, len), errnum::InvalidCall);
+    EXPECT_REFUSAL(ExpandMotifSets("{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}{ACGU}", 66, p, n, len),
                      errnum::Overflow);
 }
 
@@ -81,8 +81,8 @@ TEST(ExactMatch, WorkedLineFlanksAndCounts) {
     }
     std::vector<std::int32_t> c;
     std::string out;
-    EXPECT_RUN_ERROR(SearchExactMotif({"A"}, {"a"}, 1, "", 0, 0, c, out), errnum::InvalidCall);
-    EXPECT_RUN_ERROR(SearchExactMotif({"A"}, {"a"}, 1, "A", -1, 0, c, out), errnum::InvalidCall);
+    EXPECT_REFUSAL(SearchExactMotif({"A"}, {"a"}, 1, "", 0, 0, c, out), errnum::InvalidCall);
+    EXPECT_REFUSAL(SearchExactMotif({"A"}, {"a"}, 1, "A", -1, 0, c, out), errnum::InvalidCall);
 }
 
 TEST(ExactMatch, DialogRefusals) {

@@ -176,13 +176,13 @@ TEST_F(FastaEngine, Refusals) {
     std::int32_t n = 0;
     std::vector<std::int32_t> s, c;
     const std::string q = EncodeForWordSearch("ACGU", true);
-    EXPECT_RUN_ERROR(FastaSearch(q, q, 4, 4, true, 0, 1, out, n, s, c), errnum::InvalidCall);
-    EXPECT_RUN_ERROR(FastaSearch(q, q, 4, 4, true, 16, 1, out, n, s, c), errnum::Overflow);
-    EXPECT_RUN_ERROR(FastaSearch(q, q, 4, 4, false, 8, 1, out, n, s, c), errnum::Overflow);
-    EXPECT_RUN_ERROR(FastaSearch(q, q, 4, 4, true, 5, 1, out, n, s, c), errnum::SubscriptOutOfRange);
-    EXPECT_RUN_ERROR(FastaSearch(q, "", 4, 0, true, 1, 1, out, n, s, c), errnum::SubscriptOutOfRange);
-    EXPECT_RUN_ERROR(FASta1toN(q, {}, "", {}, 4, {}, 0, true, 1, 1, out, 0, 0, true), errnum::SubscriptOutOfRange);
-    EXPECT_RUN_ERROR(FASta1toN(q, {""}, "", {}, 4, {0}, 1, true, 1, 1, out, 0, 0, true), errnum::SubscriptOutOfRange);
+    EXPECT_REFUSAL(FastaSearch(q, q, 4, 4, true, 0, 1, out, n, s, c), errnum::InvalidCall);
+    EXPECT_REFUSAL(FastaSearch(q, q, 4, 4, true, 16, 1, out, n, s, c), errnum::Overflow);
+    EXPECT_REFUSAL(FastaSearch(q, q, 4, 4, false, 8, 1, out, n, s, c), errnum::Overflow);
+    EXPECT_REFUSAL(FastaSearch(q, q, 4, 4, true, 5, 1, out, n, s, c), errnum::SubscriptOutOfRange);
+    EXPECT_REFUSAL(FastaSearch(q, "", 4, 0, true, 1, 1, out, n, s, c), errnum::SubscriptOutOfRange);
+    EXPECT_REFUSAL(FASta1toN(q, {}, "", {}, 4, {}, 0, true, 1, 1, out, 0, 0, true), errnum::SubscriptOutOfRange);
+    EXPECT_REFUSAL(FASta1toN(q, {""}, "", {}, 4, {0}, 1, true, 1, 1, out, 0, 0, true), errnum::SubscriptOutOfRange);
     // A query of 15 nucleotides at K = 15 is indexed without a table of 4^15 lists.
     const std::string longWord = EncodeForWordSearch("ACGUACGUACGUACG", true);
     std::vector<std::int32_t> best, shift;

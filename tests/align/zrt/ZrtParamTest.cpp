@@ -109,7 +109,7 @@ TEST(ZrtParam, MapAlignKeepsOrReordersAndReportsTheMatrix) {
     p.bUseSubMat = true;
     p.lSubMatInd = 19;
     seqs = input;
-    EXPECT_RUN_ERROR(MapAlign(seqs, 4, true, p, error, out), 1);
+    EXPECT_TRUE_ERROR(MapAlign(seqs, 4, true, p, error, out), 1);
     EXPECT_EQ(seqs, input);
 }
 

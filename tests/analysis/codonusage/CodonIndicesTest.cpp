@@ -110,10 +110,10 @@ TEST(ComputeRefWeights, RecordsThatAreNotTheCodonsAreRefused) {
     mixed.codons[1] = "GCC";
     mixed.codons[3] = "GCU";
     Weights out;
-    EXPECT_RUN_ERROR(ComputeRefWeights(mixed.codons, mixed.counts, mixed.letters, out.w, out.w2), 9);
+    EXPECT_REFUSAL(ComputeRefWeights(mixed.codons, mixed.counts, mixed.letters, out.w, out.w2), 9);
     Record twice = EmbossLike(Standard().AAByCodon);
     twice.codons[1] = twice.codons[0];
-    EXPECT_RUN_ERROR(ComputeRefWeights(twice.codons, twice.counts, twice.letters, out.w, out.w2), 9);
+    EXPECT_REFUSAL(ComputeRefWeights(twice.codons, twice.counts, twice.letters, out.w, out.w2), 9);
 }
 
 TEST(ComputeAATotals, OrderWhetherStopsComeFirstOrLast) {
@@ -140,7 +140,7 @@ TEST(ComputeAATotals, OrderWhetherStopsComeFirstOrLast) {
     many.letters[61] = 'Z';
     many.letters[62] = 'Z';
     many.letters[63] = 'Z';
-    EXPECT_RUN_ERROR(ComputeAATotals(many.letters, many.counts), 9);
+    EXPECT_REFUSAL(ComputeAATotals(many.letters, many.counts), 9);
 }
 
 // ---- RSCU -----------------------------------------------------------------------

@@ -125,7 +125,7 @@ TEST(ReadITEWeights, ZeroCountsAndBadFiles) {
 
     test::TempFolder dir;
     ITEWeightsRead r;
-    EXPECT_RUN_ERROR(ReadITEWeights(dir / "none.ITE", r.w, r.name, 0, r.used), 53);
+    EXPECT_TRUE_ERROR(ReadITEWeights(dir / "none.ITE", r.w, r.name, 0, r.used), 53);
     const std::string good = ITEText({});
     const std::map<std::string, std::string> bad{
         {"short", good.substr(0, good.size() / 2)},
@@ -135,7 +135,7 @@ TEST(ReadITEWeights, ZeroCountsAndBadFiles) {
     for (const auto& [name, text] : bad) {
         test::WriteWholeFile(dir / name, text);
         const auto path = dir / name;
-        EXPECT_RUN_ERROR(ReadITEWeights(path, r.w, r.name, 0, r.used), 13) << name;
+        EXPECT_REFUSAL(ReadITEWeights(path, r.w, r.name, 0, r.used), 13) << name;
     }
 }
 

@@ -80,7 +80,7 @@ TEST(RandomCodonSeq, RefusesFrequenciesWithoutSenseWeight) {
     EXPECT_EQ(RandomCodonFreqProblem(1, {0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1}, standard), "");  // UAC, UAU
     QuietProgress progress;
     std::vector<std::string> seqs;
-    EXPECT_TRUE(test::RaisesRunError([&] { RandomCodonSeq(1, {3}, 2, onlyStops, standard, seqs, progress); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { RandomCodonSeq(1, {3}, 2, onlyStops, standard, seqs, progress); }, test::ErrorKind::Refusal, 5));
 }
 
 const char* const kChiSquare = R"(

@@ -80,20 +80,20 @@ TEST(CutRecordFile, LayoutListingAndReading) {
     EXPECT_EQ(codons[63], "UUU");
     EXPECT_EQ(counts[0], -5);
     EXPECT_EQ(letters[64], 0);
-    EXPECT_RUN_ERROR(ReadCutRecord(4, file), 9);
+    EXPECT_REFUSAL(ReadCutRecord(4, file), 9);
 }
 
 TEST(CutRecordFile, MissingAndDamagedFilesAreRefusedNotCreated) {
     test::TempFolder dir;
     std::vector<std::string> names;
     long count = 0;
-    EXPECT_RUN_ERROR(GetSpName(names, count, dir / "none.Bin", true), 53);
+    EXPECT_TRUE_ERROR(GetSpName(names, count, dir / "none.Bin", true), 53);
     EXPECT_FALSE(fs::exists(dir / "none.Bin"));
     test::WriteWholeFile(dir / "short.Bin", std::string(908 + 600, '\0'));
     const CaughtError e = test::Raised([&] { ReadCutFile(dir / "short.Bin"); });
     EXPECT_EQ(e.number, 62);
     EXPECT_NE(e.description.find("short.Bin"), std::string::npos);
-    EXPECT_RUN_ERROR(ReadCutFile(dir.path()));
+    EXPECT_TRUE_ERROR(ReadCutFile(dir.path()));
 }
 
 TEST(CutRecordFile, AddAndChangeFromUserTables) {
@@ -132,7 +132,7 @@ TEST(CutRecordFile, AddAndChangeFromUserTables) {
         test::WriteWholeFile(dir / table, text);
         EXPECT_FALSE(ChangeCutRecord(dir / table, file, 1, 2, 5, 1, name)) << table;
         const auto path = dir / table;
-        EXPECT_RUN_ERROR(AddCutRecord(path, file, 1, 2, 5, name), 13);
+        EXPECT_REFUSAL(AddCutRecord(path, file, 1, 2, 5, name), 13);
         EXPECT_EQ(test::ReadWholeFile(file), kept) << table;
     }
     EXPECT_FALSE(ChangeCutRecord(dir / "absent.cut", file, 1, 2, 5, 1, name));
@@ -175,9 +175,9 @@ TEST(TRNATables, StopsNamesAndGenera) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.counts[i], r.codons[i] == "UAA" ? 7 : 0) << r.codons[i];
     // Not the sense codons: refused.
     test::WriteWholeFile(plain, sense.substr(0, sense.size() - 12));
-    EXPECT_RUN_ERROR(readPlain(), 13);
+    EXPECT_REFUSAL(readPlain(), 13);
     test::WriteWholeFile(plain, ReplaceAll(sense, "Ala", "Aln"));
-    EXPECT_RUN_ERROR(readPlain(), 13);
+    EXPECT_REFUSAL(readPlain(), 13);
 }
 
 TEST(EmbossCompile, IndexMustMatchTheTables) {

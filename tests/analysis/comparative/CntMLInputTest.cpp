@@ -46,7 +46,7 @@ TEST(CntMLInput, HeaderOrTableToTurnRound) {
     std::string shortLine = "a b c\n1 2 3\n4 5\n";
     CntMLData data;
     std::string message;
-    EXPECT_RUN_ERROR(ReadCntMLText(shortLine, data, message), errnum::SubscriptOutOfRange);
+    EXPECT_REFUSAL(ReadCntMLText(shortLine, data, message), errnum::SubscriptOutOfRange);
 }
 
 TEST(CntMLInput, ModeAndNames) {

@@ -71,8 +71,8 @@ TEST(CntMLResampling, WorkedDraws) {
     EXPECT_EQ(taken, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 
     EXPECT_EQ(BootstrapCharacters(2, 4, Numbered(2, 4), Picks({3, 3, 0, 1}, 4)).cols(), 4u);
-    EXPECT_RUN_ERROR(JackknifeCharacters(2, 1, 0, Numbered(2, 1)), 9);
-    EXPECT_RUN_ERROR(JackknifeLoci(2, 1, 0, Numbered(2, 2), {2}, kept, nullptr), 9);
+    EXPECT_TRUE_ERROR(JackknifeCharacters(2, 1, 0, Numbered(2, 1)), 9);
+    EXPECT_TRUE_ERROR(JackknifeLoci(2, 1, 0, Numbered(2, 2), {2}, kept, nullptr), 9);
 }
 
 // One R run: the four routines written again in R from their description,

@@ -179,7 +179,7 @@ TEST(Contml, RestrictedLikelihoodOfAWorkedTree) {
     const std::vector<double> lnL = ContinuousLocusLnL("(xzxz0:1,xzxz1:1,xzxz2:2);", {0, 2, 1}, 3, 1);
     ASSERT_EQ(lnL.size(), 1u);
     EXPECT_NEAR(lnL[0], -0.5 * std::log(2.0) - 1 - 0.5 * std::log(2.5), 1e-12);
-    EXPECT_RUN_ERROR(ContinuousLocusLnL("(xzxz0:1,xzxz1:1);", {0, 2, 1}, 3, 1), errnum::InvalidCall);
+    EXPECT_TRUE_ERROR(ContinuousLocusLnL("(xzxz0:1,xzxz1:1);", {0, 2, 1}, 3, 1), errnum::InvalidCall);
     // Two sisters without length: a contrast without variance, refused naming them.
     const CaughtError zero =
         test::Raised([] { ContinuousLocusLnL("(xzxz2:1,(xzxz0:0,xzxz1:0):0);", {0, 2, 1}, 3, 1, {"Aa", "Bb", "Cc"}); });

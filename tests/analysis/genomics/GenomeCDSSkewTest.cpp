@@ -132,10 +132,10 @@ TEST(CDSSkew, WindowsAndMidPoints) {
     // A tie rounds to the even neighbour: mid-points 1.5 and 3.5, equal weights.
     EXPECT_EQ(SkewsOf({"GCA", "GCA"}, {"a|0", "b|2"}, {2, 1, 1, false, true}).pos[0], 2);
 
-    EXPECT_RUN_ERROR(SkewsOf(seqs, names, {11, 1, 1, true, false}), 9);
-    EXPECT_RUN_ERROR(SkewsOf(seqs, names, {11, 1, 1, false, false}), 9);
-    EXPECT_RUN_ERROR(SkewsOf(seqs, names, {4, 0, 1, false, false}), 9);
-    EXPECT_RUN_ERROR(SkewsOf(seqs, names, {4, 1, 5, false, false}), 5);
+    EXPECT_REFUSAL(SkewsOf(seqs, names, {11, 1, 1, true, false}), 9);
+    EXPECT_REFUSAL(SkewsOf(seqs, names, {11, 1, 1, false, false}), 9);
+    EXPECT_REFUSAL(SkewsOf(seqs, names, {4, 0, 1, false, false}), 9);
+    EXPECT_REFUSAL(SkewsOf(seqs, names, {4, 1, 5, false, false}), 5);
 }
 
 TEST(CDSSkew, ReportOpensWithGlobalSkews) {
@@ -181,7 +181,7 @@ TEST(CDSSkew, SizeSearchOverCDSsIsTheSearchOverBases) {
     // Few CDSs: no size below 2, whatever 1/200 of the list rounds to.
     const std::vector<std::string> few(seqs.begin(), seqs.begin() + 80), fewNames(names.begin(), names.begin() + 80);
     for (bool circular : {false, true}) EXPECT_GE(SkewsOf(few, fewNames, {0, 1, 1, circular, false, 1}).size, 2);
-    EXPECT_RUN_ERROR(SkewsOf({"GGG", "CCC"}, {"a|1", "b|4"}, {0, 1, 1, false, false, 2}), 6) << "no A or U";
+    EXPECT_REFUSAL(SkewsOf({"GGG", "CCC"}, {"a|1", "b|4"}, {0, 1, 1, false, false, 2}), 6) << "no A or U";
 }
 
 std::vector<std::pair<std::string, std::string>> ReadFasta(const std::string& path) {

@@ -81,9 +81,9 @@ TEST(GenomeSkew, WindowsWithoutPairsAndBadSizes) {
     EXPECT_DOUBLE_EQ(r.at[0], 1.0);
     EXPECT_DOUBLE_EQ(r.gc[1], 0.0);
     EXPECT_NE(r.report.find("NA"), std::string::npos);
-    EXPECT_RUN_ERROR(SkewsOf("ACGU", 10, 1, false), 9);
-    EXPECT_RUN_ERROR(SkewsOf("ACGUACGU", 1, 1, false), 9);
-    EXPECT_RUN_ERROR(SkewsOf("ACGUACGU", 4, 0, false), 9);
+    EXPECT_REFUSAL(SkewsOf("ACGU", 10, 1, false), 9);
+    EXPECT_REFUSAL(SkewsOf("ACGUACGU", 1, 1, false), 9);
+    EXPECT_REFUSAL(SkewsOf("ACGUACGU", 4, 0, false), 9);
     EXPECT_EQ(SkewsOf("ACGU", 10, 1, true).count, 4) << "a circular genome shorter than the window wraps";
 }
 
@@ -249,7 +249,7 @@ TEST(GenomeBestSkew, ChosenSizesAndPreamble) {
         << r.report.substr(0, 200);
     EXPECT_DOUBLE_EQ(r.gc.front(), 1.0);
     EXPECT_DOUBLE_EQ(r.gc.back(), -1.0);
-    EXPECT_RUN_ERROR(BestSkewsOf(flip, 1, false, true), 6) << "no A or U: no AT skew to choose by";
+    EXPECT_REFUSAL(BestSkewsOf(flip, 1, false, true), 6) << "no A or U: no AT skew to choose by";
 
     // The AT skew drives the choice when asked; both skews are reported.
     const std::string atFlip = std::string(150, 'A') + std::string(150, 'U');
@@ -283,7 +283,7 @@ TEST(GenomeBestSkew, CircularWindowsWrapAndSizesStayInRange) {
                 EXPECT_NE(r.report.find(fixed.report), std::string::npos) << "the fixed-window table follows the preamble";
             }
     }
-    EXPECT_RUN_ERROR(BestSkewsOf("ACGUACGU", 0, false, false), 9);
+    EXPECT_REFUSAL(BestSkewsOf("ACGUACGU", 0, false, false), 9);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(PeptideMassFingerprint, DigestIsSortedByMassWithItsProteins) {
     EXPECT_NEAR(d.masses.at(0), 174.188, 0.001);
     const Digest gg = DigestProteins({"GG"}, GetCleavageSites(-1), ui.progress());
     EXPECT_NEAR(gg.masses.at(0), 132.104, 0.001);
-    EXPECT_RUN_ERROR(DigestProteins({"M", "K"}, GetCleavageSites(0), ui.progress()), 5);
+    EXPECT_REFUSAL(DigestProteins({"M", "K"}, GetCleavageSites(0), ui.progress()), 5);
 }
 
 TEST(PeptideMassFingerprint, PeakListsGiveTheFirstPositiveNumberOfEachLine) {

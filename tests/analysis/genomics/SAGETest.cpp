@@ -37,7 +37,7 @@ TEST(SageTagFile, FirstLineSetsTheTagWidth) {
 TEST(SageTagFile, UnreadableFilesAreRefused) {
     for (const char* text : {"AAAA\r\nCCCC 2", "", " \n \n", "AAAA 1\nCC 2", "AAAA 1\nCCCCCC 2", "AAAA x", "AAAA 1\nCCCC"}) {
         SCOPED_TRACE(text);
-        EXPECT_TRUE(test::RaisesRunError([&] { ReadTagCounts(text, "tags.txt"); }));
+        EXPECT_TRUE(test::RaisesRunError([&] { ReadTagCounts(text, "tags.txt"); }, test::ErrorKind::Refusal));
     }
     // Counts that cannot be data are refused with the file and the line.
     struct Refusal {

@@ -22,7 +22,7 @@ TEST(ZCurve, RowsStartsAndOtherLetters) {
     EXPECT_EQ(ZCurve("ACGU", 3), ZCurve("GUAC", 1));
     EXPECT_EQ(ZCurve("ACGU", 0), ZCurve("ACGU", 1));
     EXPECT_EQ(ZCurve("ACGU", -7), ZCurve("ACGU", 1));
-    EXPECT_RUN_ERROR(ZCurve("ACGU", 5), 5);
+    EXPECT_REFUSAL(ZCurve("ACGU", 5), 5);
     EXPECT_EQ(ZCurve("", 1).size(), 1u);
 }
 

@@ -48,7 +48,7 @@ TEST_F(MotifOrdinationRun, MonomorphicSitesGiveNoColumns) {
     numeric::CharToBinary({"AACGTACGTA", "AGCGTTCGTA"}, 2, 10, M, columns, labels);
     EXPECT_EQ(columns, 4);
     EXPECT_FALSE(HasVariableSite({"ACG", "ACG"}, 2, 3));
-    EXPECT_RUN_ERROR(MotifPCA({"ACG", "ACG"}, {"a", "b"}, 2, 3, 2, progress_), 5);
+    EXPECT_REFUSAL(MotifPCA({"ACG", "ACG"}, {"a", "b"}, 2, 3, 2, progress_), 5);
 }
 
 TEST_F(MotifOrdinationRun, EigenvaluesEqualPrcompAndMca) {

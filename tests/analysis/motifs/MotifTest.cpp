@@ -55,7 +55,7 @@ TEST(Motif, AnchorsAndElements) {
         EXPECT_EQ(m.anchorOffset, c.offset) << c.motif;
     }
     for (const char* bad : {"", "N[ST", "N{P", "N[]"}) EXPECT_TRUE(MotifProblem(bad).has_value()) << bad;
-    EXPECT_TRUE(test::RaisesRunError([] { TranslateMotif("A[B", false); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([] { TranslateMotif("A[B", false); }, test::ErrorKind::Refusal, 5));
 }
 
 TEST(Motif, PatternRulesOfTheHelpTable) {
@@ -116,7 +116,7 @@ TEST(PolyX, AnswersOfTheThreeForms) {
     EXPECT_EQ(ParsePolyXAnswer("A,x,6").kind, PolyRunKind::None);
     EXPECT_EQ(ParsePolyXAnswer("T,6,6").residue, 'T');
     for (const char* bad : {"A,6", ",,", "A,6,x", "A,0,6", "A,5-2,6", "A,2Nx,6"})
-        EXPECT_TRUE(test::RaisesRunError([bad] { ParsePolyXAnswer(bad); }, 13)) << bad;
+        EXPECT_TRUE(test::RaisesRunError([bad] { ParsePolyXAnswer(bad); }, test::ErrorKind::Refusal, 13)) << bad;
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(PWMRun, DoubletsAreRefusedForAminoAcids) {
     o.lBgCode = 2;
     o.bDoublet = true;
     PWMResult r;
-    EXPECT_RUN_ERROR(BuildPWM({"AR", "RA"}, 2, 2, o, progress_, r), 5);
+    EXPECT_REFUSAL(BuildPWM({"AR", "RA"}, 2, 2, o, progress_, r), 5);
 }
 
 TEST_F(PWMRun, ReportLayoutWithInputBackground) {

@@ -79,9 +79,9 @@ TEST(Palindrome, ProfilesAndDistances) {
                                      bar, table);
     EXPECT_EQ(jack.cols(), 6u);  // the full-data matrix, then the replicates
 
-    EXPECT_TRUE(test::RaisesRunError([&] { PalindromeTree({"CCCC", "GGGG"}, 2, o, bar, table); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { PalindromeTree({"CCCC", "GGGG"}, 2, o, bar, table); }, test::ErrorKind::Refusal, 5));
     o.MinStemLen = 3;
-    EXPECT_TRUE(test::RaisesRunError([&] { PalindromeTree({"GAAUUC", "CCCCCC"}, 2, o, bar, table); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { PalindromeTree({"GAAUUC", "CCCCCC"}, 2, o, bar, table); }, test::ErrorKind::Refusal, 5));
     // A long run of AU: many findings, no room to run out of.
     std::string au;
     for (int k = 0; k < 10000; ++k) au += "AU";

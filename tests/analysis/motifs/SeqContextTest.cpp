@@ -121,7 +121,7 @@ TEST_F(SeqContext, Refusals) {
     EXPECT_NE(ContextFileProblem(job).find("does not exist"), std::string::npos);
     job.sFile2.clear();
     EXPECT_NE(ContextFileProblem(job), "");
-    EXPECT_RUN_ERROR(ExtractMotifContext({"A"}, {"a"}, 1, Job(1, 1), bar), errnum::InvalidCall);
+    EXPECT_REFUSAL(ExtractMotifContext({"A"}, {"a"}, 1, Job(1, 1), bar), errnum::InvalidCall);
 }
 
 // ---- Python --------------------------------------------------------------------

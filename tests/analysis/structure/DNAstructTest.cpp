@@ -91,8 +91,8 @@ TEST(DNAstructProfiles, StepsAlongSequences) {
     EXPECT_EQ(prop(0, 1), 27.2);
     DinucPropProfile({"ACGU"}, 1, 3, prop, sites);
     EXPECT_EQ(Column(prop, 0), (std::vector<double>{0, 0, 0}));
-    EXPECT_RUN_ERROR(TetranucPropProfile({"ACG"}, 1, 0, prop, sites), 9);
-    EXPECT_RUN_ERROR(DinucPropProfile({}, 0, 0, prop, sites), 9);
+    EXPECT_REFUSAL(TetranucPropProfile({"ACG"}, 1, 0, prop, sites), 9);
+    EXPECT_REFUSAL(DinucPropProfile({}, 0, 0, prop, sites), 9);
 }
 
 // btwisted's tables differ from ours at the steps CG (energy) and AG, CT and

@@ -38,8 +38,8 @@ TEST(CAADis, GranthamLookUpsWithTheDerivedRows) {
         {'Z', 'B', 48.25}, {'X', 'A', 94.3},  {'X', 'B', 103.85}, {'X', 'X', 94.905},
     };
     for (const Case& c : cases) EXPECT_NEAR(g.GetDist(c.a, c.b), c.d, 1e-9) << c.a << c.b;
-    EXPECT_RUN_ERROR(g.GetDist('a', 'A'), 9);
-    EXPECT_RUN_ERROR(g.GetDist('A', 91), 9);
+    EXPECT_TRUE_ERROR(g.GetDist('a', 'A'), 9);
+    EXPECT_TRUE_ERROR(g.GetDist('A', 91), 9);
 
     std::int16_t i = 0, j = 0;
     EXPECT_EQ(g.GetDistI('W', 'C', i, j), 214);
@@ -79,12 +79,12 @@ TEST(CAADis, PropertiesStoredIndicesAndFailures) {
 
     // A number without a table changes nothing.
     CAADis g = Index(0);
-    EXPECT_RUN_ERROR(g.Initialize(true, 4, 0), 9);
-    EXPECT_RUN_ERROR(g.Initialize(false, 0, 17), 9);
+    EXPECT_TRUE_ERROR(g.Initialize(true, 4, 0), 9);
+    EXPECT_TRUE_ERROR(g.Initialize(false, 0, 17), 9);
     EXPECT_EQ(g.GetDist('W', 'C'), 214);
 
     double G = 0, M = 0, MyD = 0;
-    EXPECT_RUN_ERROR(g.GetDistGM('W', 'C', G, M), 5);
+    EXPECT_TRUE_ERROR(g.GetDistGM('W', 'C', G, M), 5);
     g.InitializeAllCompDistMat();
     EXPECT_EQ(g.GetDist('W', 'C'), 3.99);
     g.GetDistGM('W', 'C', G, M);
@@ -95,7 +95,7 @@ TEST(CAADis, PropertiesStoredIndicesAndFailures) {
     double G2 = 0, M2 = 0, MyD2 = 0;
     g.GetDistAllInd(17, 4, G2, M2, MyD2);
     EXPECT_EQ(std::vector<double>({G, M, MyD}), std::vector<double>({G2, M2, MyD2}));
-    EXPECT_RUN_ERROR(g.GetDistAllInd(24, 0, G2, M2, MyD2), 9);
+    EXPECT_TRUE_ERROR(g.GetDistAllInd(24, 0, G2, M2, MyD2), 9);
     std::int16_t i = 0, j = 0;
     g.GetDistIGMyD('C', 'W', i, j, G, MyD);
     EXPECT_EQ(i, 4);

@@ -44,7 +44,7 @@ TEST_F(DijNij, TheStandardCodeGivesItsPairsWhateverTheSequences) {
     for (double w : some[1].weight) total += w;
     EXPECT_GT(total, 0);
 
-    EXPECT_RUN_ERROR(CollectDijNijPairs({}, 0, 2, nullptr), 5);
+    EXPECT_REFUSAL(CollectDijNijPairs({}, 0, 2, nullptr), 5);
 }
 
 TEST_F(DijNij, TheReportNamesItsMeasureAndMarksMissingWeightedStatistics) {

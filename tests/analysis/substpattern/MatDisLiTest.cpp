@@ -105,7 +105,7 @@ TEST(Li93Tables, ASecondFillAddsAndAnUnknownCodeLeavesTheTablesAlone) {
         std::vector<std::string> seqs{"UUUCCC", "UUCCCA"};
         numeric::Matrix mat;
         bool undefined = false;
-        EXPECT_RUN_ERROR(GetLi93KsKaMat(seqs, 2, 6, fresh->FoldClass, fresh->PairSubst, mat, undefined), 9);
+        EXPECT_REFUSAL(GetLi93KsKaMat(seqs, 2, 6, fresh->FoldClass, fresh->PairSubst, mat, undefined), 9);
     }
 }
 
@@ -260,7 +260,7 @@ TEST(Li93Report, WindowsStartOnCodonsAndBadNumbersAreRefused) {
         EXPECT_EQ(w.mid, c.mid) << c.L << " " << c.size << " " << c.step;
     }
     for (auto w : {std::array{30, 0, 3}, {30, 14, 3}, {30, 33, 3}, {30, 15, 0}, {30, 15, 10}, {2, 3, 3}})
-        EXPECT_RUN_ERROR(GetLi93Windows(w[0], w[1], w[2]), 5) << w[0] << " " << w[1] << " " << w[2];
+        EXPECT_REFUSAL(GetLi93Windows(w[0], w[1], w[2]), 5) << w[0] << " " << w[1] << " " << w[2];
 }
 
 TEST(Li93Report, TheWindowReportLaysOutEveryWindow) {
@@ -280,8 +280,8 @@ TEST(Li93Report, TheWindowReportLaysOutEveryWindow) {
     EXPECT_EQ(lines.at(18).substr(0, 19), "1..2           Null");
 
     std::string kept = "kept";
-    EXPECT_RUN_ERROR(ReportLi93Window(seqs, 2, 30, 1, kept, {1}, {2}, 1, ks, ka, 15, 0), 5);
-    EXPECT_RUN_ERROR(ReportLi93Window(seqs, 2, 30, 1, kept, {1}, {3}, 1, ks, ka, 15, 15), 9);
+    EXPECT_REFUSAL(ReportLi93Window(seqs, 2, 30, 1, kept, {1}, {2}, 1, ks, ka, 15, 0), 5);
+    EXPECT_REFUSAL(ReportLi93Window(seqs, 2, 30, 1, kept, {1}, {3}, 1, ks, ka, 15, 15), 9);
     EXPECT_EQ(kept, "kept");
 }
 

@@ -113,7 +113,7 @@ TEST(ListHelpers, ShiftListWithSortOrdersByNumberAndDropsPadding) {
     fill(source, {"03. w"});
     fill(target, {"no number"});
     highlight(source, {0});
-    EXPECT_RUN_ERROR(ShiftList(source, target, true));
+    EXPECT_TRUE_ERROR(ShiftList(source, target, true));
     EXPECT_EQ(texts(target), (QStringList{"no number", "03. w"}));
     EXPECT_EQ(source.count(), 1);
 }
@@ -269,7 +269,7 @@ TEST(PrintPicturePaged, PageCountAndPrintedPages) {
     EXPECT_EQ(PicturePageCount(2000, 1000), 2);
     EXPECT_EQ(PicturePageCount(2300, 1000), 3);
     EXPECT_EQ(PicturePageCount(255000, 1000), 255);
-    EXPECT_RUN_ERROR(PicturePageCount(255001, 1000));
+    EXPECT_TRUE_ERROR(PicturePageCount(255001, 1000));
 
     QTemporaryDir folder;
     const QString file = folder.filePath("paged.pdf");

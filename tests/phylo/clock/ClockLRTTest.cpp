@@ -99,10 +99,10 @@ TEST(ClockLRT, TheOutputMustHoldBothLogLikelihoods) {
                  L0, L1);
     EXPECT_EQ(L0, -512.25);
     EXPECT_EQ(L1, -520.5);
-    EXPECT_RUN_ERROR(ReadClockLnL("lnL(ntime: 9  np: 10):   -512.25\n", L0, L1), 5);
-    EXPECT_RUN_ERROR(ReadClockLnL("", L0, L1), 5);
+    EXPECT_TRUE_ERROR(ReadClockLnL("lnL(ntime: 9  np: 10):   -512.25\n", L0, L1), 5);
+    EXPECT_TRUE_ERROR(ReadClockLnL("", L0, L1), 5);
     std::string trees = "((xzxz0,xzxz1));", out, err;
-    EXPECT_RUN_ERROR(RunClockLRT({"AC", "AC"}, {"xzxz0", "xzxz1"}, {"a", "b"}, 2, 2, 1, 1, 0, 2, trees, out, err),
+    EXPECT_REFUSAL(RunClockLRT({"AC", "AC"}, {"xzxz0", "xzxz1"}, {"a", "b"}, 2, 2, 1, 1, 0, 2, trees, out, err),
                      5);
 }
 

@@ -146,13 +146,13 @@ TEST(ClockLS, SequencesResampledAndRefusals) {
     const CaughtError e = test::Raised([&] { RunClockLS(jc, kRooted, kUnrooted, saturated, ClockDataKind::Nucleotide, false, 2, out); });
     EXPECT_EQ(e.number, 5);
     EXPECT_NE(e.description.find("between f and a is undefined"), std::string::npos) << e.description;
-    EXPECT_RUN_ERROR(RunClockLS(jc, "", kUnrooted, d, ClockDataKind::Nucleotide, false, 2, out), 5);
+    EXPECT_REFUSAL(RunClockLS(jc, "", kUnrooted, d, ClockDataKind::Nucleotide, false, 2, out), 5);
     ClockSeqData three = d;
     three.lNumSeq = 3;
-    EXPECT_RUN_ERROR(RunClockLS(jc, "((xzxz0,xzxz1),xzxz2);", "(xzxz0,xzxz1,xzxz2);", three, ClockDataKind::Nucleotide,
+    EXPECT_REFUSAL(RunClockLS(jc, "((xzxz0,xzxz1),xzxz2);", "(xzxz0,xzxz1,xzxz2);", three, ClockDataKind::Nucleotide,
                                 false, 2, out),
                      5);
-    EXPECT_RUN_ERROR(RunClockLSResample({1, 1}, jc, d, ClockDataKind::Nucleotide, kRooted, kUnrooted, false, 2, out,
+    EXPECT_REFUSAL(RunClockLSResample({1, 1}, jc, d, ClockDataKind::Nucleotide, kRooted, kUnrooted, false, 2, out,
                                         nullptr, random),
                      5);
 }

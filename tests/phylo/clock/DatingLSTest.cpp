@@ -113,12 +113,12 @@ TEST(DatingEngine, RefusesTreesItCannotDate) {
     // A time of 0 or below set by hand (the editor removes such points).
     CalibratedTree t = CalibratedTreeFromLabels(kTree);
     t.NodeCP[0]->Dist2Tip = -3;
-    EXPECT_RUN_ERROR(CheckCalibratedTree(t, d.sSeqName, d.lNumSeq), errnum::InvalidCall);
+    EXPECT_REFUSAL(CheckCalibratedTree(t, d.sSeqName, d.lNumSeq), errnum::InvalidCall);
     // All distances below the calibration point 0: no rate.
     CalibratedTree z = CalibratedTreeFromLabels(kTree);
     DatingEngine e(z, d.sSeqName, d.lNumSeq);
     e.SetMatrix({0, 0, 0, 0.4, 0.4, 0.4});
-    EXPECT_RUN_ERROR(e.GetHardR(), errnum::InvalidCall);
+    EXPECT_REFUSAL(e.GetHardR(), errnum::InvalidCall);
 }
 
 TEST(DatingRuns, OneMatrixHardAndSoftReports) {
@@ -203,7 +203,7 @@ TEST(DatingRuns, ResampledSequencesSkipNothingAndReportTheRequestedCount) {
     EXPECT_NE(out.find("The calibration time is hard (fixed)"), std::string::npos);
     EXPECT_NE(out.find("Referneces:"), std::string::npos);
     resample.lNumSet = 1;
-    EXPECT_RUN_ERROR(DatingLSMult(resample, t, choice, d, ClockDataKind::Nucleotide, 0, false, out, nullptr, random),
+    EXPECT_REFUSAL(DatingLSMult(resample, t, choice, d, ClockDataKind::Nucleotide, 0, false, out, nullptr, random),
                      errnum::InvalidCall);
 }
 

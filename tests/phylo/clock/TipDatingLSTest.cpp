@@ -39,9 +39,9 @@ TEST(TipDating, AgesAreMeasuredFromTheLatestSampling) {
     double ss = 0;
     EXPECT_NEAR(t.GetTipDateRSS(0.1, {0, 0, 0}, ss), 0.66125 / 0.01, 1e-9);
     EXPECT_NEAR(ss, 2 * 0.575 * 0.575, 1e-12);
-    EXPECT_RUN_ERROR(TipDating(kTipTree, kNames, 3, {1995, 1995, 1995}), errnum::InvalidCall);
-    EXPECT_RUN_ERROR(TipDating("(xzxz0,xzxz1,xzxz2);", kNames, 3, kDates), errnum::InvalidCall);
-    EXPECT_RUN_ERROR(TipDating("((xzxz0,xzxz1),xzxz5);", kNames, 3, kDates), errnum::InvalidCall);
+    EXPECT_REFUSAL(TipDating(kTipTree, kNames, 3, {1995, 1995, 1995}), errnum::InvalidCall);
+    EXPECT_REFUSAL(TipDating("(xzxz0,xzxz1,xzxz2);", kNames, 3, kDates), errnum::InvalidCall);
+    EXPECT_REFUSAL(TipDating("((xzxz0,xzxz1),xzxz5);", kNames, 3, kDates), errnum::InvalidCall);
 }
 
 TEST(TipDating, ExactDataGiveTheRateAndTheDates) {

@@ -83,10 +83,10 @@ TEST(PamlCtl, NumbersAreWrittenInShortFormAndBoxesWithoutOneAreRefused) {
     EXPECT_NE(text.find("        model = 6\r\n"), std::string::npos);
 
     options.initialKappa = "two";
-    EXPECT_TRUE(test::RaisesRunError([&] { PamlCtlText(PamlModule::Baseml, options, kBasemlFiles); }, 13));
+    EXPECT_TRUE(test::RaisesRunError([&] { PamlCtlText(PamlModule::Baseml, options, kBasemlFiles); }, test::ErrorKind::Refusal, 13));
     options.initialKappa = "5";
     options.ncatG = "40000";
-    EXPECT_TRUE(test::RaisesRunError([&] { PamlCtlText(PamlModule::Baseml, options, kBasemlFiles); }, 6));
+    EXPECT_TRUE(test::RaisesRunError([&] { PamlCtlText(PamlModule::Baseml, options, kBasemlFiles); }, test::ErrorKind::Refusal, 6));
 }
 
 TEST(PamlCtl, LoadingFollowsTheLinesInOrder) {

@@ -270,17 +270,17 @@ TEST(BasemlReaders, TakeTheFirstOfEqualTreesAndRefuseMissingParts) {
     EXPECT_EQ(fit.lBestTree, 0);
     EXPECT_EQ(fit.sPattern, (std::vector<std::string>{"AAC", "ACG"}));
 
-    EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlLnf(lnf.substr(0, lnf.size() - 30), 2, fit); }, 62));
-    EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlLnf(lnf, 1, fit); }, 62));  // a tree beyond those given
-    EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlLnf("", 1, fit); }, 62));
-    EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlTrees("no trees here", 1, true, fit); }, 62));
+    EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlLnf(lnf.substr(0, lnf.size() - 30), 2, fit); }, test::ErrorKind::TrueError, 62));
+    EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlLnf(lnf, 1, fit); }, test::ErrorKind::TrueError, 62));  // a tree beyond those given
+    EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlLnf("", 1, fit); }, test::ErrorKind::TrueError, 62));
+    EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlTrees("no trees here", 1, true, fit); }, test::ErrorKind::TrueError, 62));
     // Counts beyond any run's are refused, not wrapped into 32 bits.
     for (const char* counts : {"ntime: 1100000000000  np: 7", "ntime: 3  np: 1e300", "ntime: -4  np: 7"}) {
         const std::string out = std::string("\nTREE #  1\nlnL(") + counts +
                                 "):   -100.000000      +0.000000\n(1, 2, 3);\n  0.1 0.2 0.3 0.4 0.5 0.6 0.7\n";
-        EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlTrees(out, 2, true, fit); }, 62)) << counts;
+        EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlTrees(out, 2, true, fit); }, test::ErrorKind::TrueError, 62)) << counts;
     }
-    EXPECT_TRUE(test::RaisesRunError([&] { ReadEightModelFits("lnL(ntime:  7  np: 13):  -2618.6 +0.0\n"); }, 62));
+    EXPECT_TRUE(test::RaisesRunError([&] { ReadEightModelFits("lnL(ntime:  7  np: 13):  -2618.6 +0.0\n"); }, test::ErrorKind::TrueError, 62));
 }
 
 // Writes the primates as FASTA and the tree for R.

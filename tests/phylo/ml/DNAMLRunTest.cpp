@@ -51,7 +51,7 @@ TEST(DNAMLRun, RecodesAminoAcidsIntoFourGroups) {
     EXPECT_EQ(seqs[1], "AAAAA-");
     std::vector<std::string> bad{"MEJK"};
     EXPECT_NE(TetraGroupProblem(bad, 1, 4).find("\"J\" at site 3 of sequence 1"), std::string::npos);
-    EXPECT_TRUE(test::RaisesRunError([&] { RecodeAATetraGroup(bad, 1, 4); }, 13));
+    EXPECT_TRUE(test::RaisesRunError([&] { RecodeAATetraGroup(bad, 1, 4); }, test::ErrorKind::Refusal, 13));
     EXPECT_EQ(bad[0], "MEJK");  // nothing recoded before the refusal
 }
 

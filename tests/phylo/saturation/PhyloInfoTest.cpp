@@ -66,8 +66,8 @@ TEST(PhyloInfo, RefusesWhatItCannotMeasure) {
     const CaughtError e = test::Raised([&] { DoPhyloInfo(Options(1, 2, "JC69"), apart, 3, 4, 0, bar); });
     EXPECT_EQ(e.number, 5);
     EXPECT_NE(e.description.find("could not be computed for 10 of the 10"), std::string::npos) << e.description;
-    EXPECT_TRUE(test::RaisesRunError([&] { DoPhyloInfo(Options(1, 2, "JC69"), {"AC", "AC"}, 2, 2, 0, bar); }, 5));
-    EXPECT_TRUE(test::RaisesRunError([&] { DoPhyloInfo(Options(1, 2, "JC69"), {"AC", "AC", "A"}, 3, 2, 0, bar); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { DoPhyloInfo(Options(1, 2, "JC69"), {"AC", "AC"}, 2, 2, 0, bar); }, test::ErrorKind::Refusal, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { DoPhyloInfo(Options(1, 2, "JC69"), {"AC", "AC", "A"}, 3, 2, 0, bar); }, test::ErrorKind::Refusal, 5));
 }
 
 TEST(SiteVar, AminoAcidSitesKeepTheirPositions) {
@@ -81,7 +81,7 @@ TEST(SiteVar, AminoAcidSitesKeepTheirPositions) {
     ASSERT_EQ(chart.series.size(), 1u);
     EXPECT_NEAR(chart.series[0][1], 2.0, 1e-12);
     options.lMinNumResolved = 5;
-    EXPECT_TRUE(test::RaisesRunError([&] { SiteVarChart({"MA", "MC", "MD", "ME"}, 4, 2, true, options, bar); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { SiteVarChart({"MA", "MC", "MD", "ME"}, 4, 2, true, options, bar); }, test::ErrorKind::Refusal, 5));
 }
 
 }  // namespace

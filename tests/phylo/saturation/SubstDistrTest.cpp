@@ -142,8 +142,8 @@ TEST_F(SubstCounting, ClassTablesReachTheLargestCount) {
     EXPECT_EQ(table[0], 38);
     EXPECT_EQ(table[30], 1);
     EXPECT_EQ(table[31], 1);
-    EXPECT_RUN_ERROR(SubstClassTable({0, -1, 2}, 3), errnum::SubscriptOutOfRange);
-    EXPECT_RUN_ERROR(SubstClassTable({0, 1}, 3), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(SubstClassTable({0, -1, 2}, 3), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(SubstClassTable({0, 1}, 3), errnum::SubscriptOutOfRange);
 }
 
 TEST_F(SubstCounting, InvariantEstimateFromPairsEqualsThatFromPerSiteCounts) {

@@ -348,10 +348,10 @@ TEST(RateTestReport, NestedModelAboveItsLargerOneCountsAsNoDifference) {
 
 TEST(RateTestReport, RefusedData) {
     RecordingBar bar;
-    EXPECT_RUN_ERROR(RelativeRateTestML("a", "--NN", "b", "ACGU", "c", "ACGU", bar, false));
-    EXPECT_RUN_ERROR(RelativeRateTestML("a", "AAAAC", "b", "AAAAC", "c", "AAAAC", bar, true));
-    EXPECT_RUN_ERROR(RelativeRateTestML("a", "UAAUGA", "b", "UAAUGA", "c", "UAAUGA", bar, true));
-    EXPECT_RUN_ERROR(RelativeRateTestML("a", "AAAAC", "b", "AAAA", "c", "AAAAC", bar, false));
+    EXPECT_REFUSAL(RelativeRateTestML("a", "--NN", "b", "ACGU", "c", "ACGU", bar, false));
+    EXPECT_REFUSAL(RelativeRateTestML("a", "AAAAC", "b", "AAAAC", "c", "AAAAC", bar, true));
+    EXPECT_REFUSAL(RelativeRateTestML("a", "UAAUGA", "b", "UAAUGA", "c", "UAAUGA", bar, true));
+    EXPECT_REFUSAL(RelativeRateTestML("a", "AAAAC", "b", "AAAA", "c", "AAAAC", bar, false));
 }
 
 TEST(RateTestReport, StopEndsTheRunWithoutAReport) {

@@ -63,7 +63,7 @@ TEST(CriticalIss, WorkedValuesOfTheTables) {
     EXPECT_NEAR(sym[3][0], 0.7023, 5e-5);
     EXPECT_NEAR(asym[3][9], 0.6112, 5e-5);
     double a = 0, b = 0;
-    EXPECT_TRUE(test::RaisesRunError([&] { GetCriticalHP(8, 1, a, b); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { GetCriticalHP(8, 1, a, b); }, test::ErrorKind::Refusal, 5));
 }
 
 TEST(SubSatur, ReportLayoutAndOptions) {
@@ -139,12 +139,12 @@ TEST(SubSatur, InvariantSitesRaiseMeanHAndSetDF) {
 
 TEST(SubSatur, RefusesWhatItCannotTest) {
     std::string report = "kept";
-    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur({"ACGU", "ACGU", "ACGA"}, 3, 4, report, 0, SiteOption::All, true); }, 5));
-    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur(kFour, 4, 12, report, 1.0, SiteOption::All, true); }, 5));
-    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur(kFour, 4, 12, report, -0.1, SiteOption::All, true); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur({"ACGU", "ACGU", "ACGA"}, 3, 4, report, 0, SiteOption::All, true); }, test::ErrorKind::Refusal, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur(kFour, 4, 12, report, 1.0, SiteOption::All, true); }, test::ErrorKind::Refusal, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur(kFour, 4, 12, report, -0.1, SiteOption::All, true); }, test::ErrorKind::Refusal, 5));
     const std::vector<std::string> same(4, "ACGUACGU");
-    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur(same, 4, 8, report, 0, SiteOption::All, true); }, 11));
-    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur(std::vector<std::string>(4, "----"), 4, 4, report, 0, SiteOption::All, true); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur(same, 4, 8, report, 0, SiteOption::All, true); }, test::ErrorKind::Refusal, 11));
+    EXPECT_TRUE(test::RaisesRunError([&] { SubSatur(std::vector<std::string>(4, "----"), 4, 4, report, 0, SiteOption::All, true); }, test::ErrorKind::Refusal, 5));
     EXPECT_EQ(report, "kept");
 }
 
@@ -213,7 +213,7 @@ TEST(HugeSubSatur, FourRowsAtTheTableNodes) {
         EXPECT_EQ(std::stoi(line.substr(34, 6)), 299);
     }
     EXPECT_EQ(report.find("Interpretation"), std::string::npos);
-    EXPECT_TRUE(test::RaisesRunError([&] { HugeSubSatur(seqs, 40, 300, report, 0.0, 0, bar, label, SiteOption::All, true); }, 5));
+    EXPECT_TRUE(test::RaisesRunError([&] { HugeSubSatur(seqs, 40, 300, report, 0.0, 0, bar, label, SiteOption::All, true); }, test::ErrorKind::Refusal, 5));
 }
 
 TEST(SubSaturAA, AveragesOverTheSitesTaken) {
@@ -268,7 +268,7 @@ TEST(Steel93Test, OneQuartetOfIdenticalSequences) {
     EXPECT_EQ(out, "Test the presence of phylogenetic signal by the method of Steel et al. (1993)\r\nwith "
                    "modifications.\r\n\r\n");
     EXPECT_TRUE(test::RaisesRunError([&] { Steel93Test({"A", "A", "A"}, {"a", "b", "c"}, 3, 1, SteelData::Nucleotide, 0, out,
-                                              true, true, true, true, bar); }, 5));
+                                              true, true, true, true, bar); }, test::ErrorKind::Refusal, 5));
 }
 
 TEST(Steel93Test, RandomQuartetsHoldFourDistinctSequences) {

@@ -245,7 +245,7 @@ TEST_F(MultSetRead, BatchOfFiles) {
     // A file that cannot be read, or that names its sequences otherwise, refuses the batch.
     const Strings bad = {files[0], Write("d.fas", "no record here\n"), files[2]};
     MultSetData kept = SampleRecord();
-    EXPECT_RUN_ERROR(ReadBatchFiles(window, bad, static_cast<std::int16_t>(InFmt::FASTA), kept));
+    EXPECT_REFUSAL(ReadBatchFiles(window, bad, static_cast<std::int16_t>(InFmt::FASTA), kept));
     EXPECT_EQ(kept, SampleRecord());
     const Strings other = {files[0], Write("e.fas", ">p\nACGTAA\n>s\nACGTAA\n>r\nACGTAA\n")};
     EXPECT_FALSE(ReadBatchFiles(window, other, static_cast<std::int16_t>(InFmt::FASTA), kept));

@@ -202,7 +202,7 @@ TEST_F(SeqMenu, TranslationLeavesTheBufferAsItWasWhenItFailsOrIsStopped) {
     Load(coding, 0);
     const SeqBuffer before = tSeq();
     ui.answerMessage(MsgResult::Yes);
-    EXPECT_RUN_ERROR(SeqAA_Click(window));
+    EXPECT_REFUSAL(SeqAA_Click(window));
     EXPECT_EQ(tSeq(), before);
     EXPECT_EQ(iNumUndo(), 0);
 

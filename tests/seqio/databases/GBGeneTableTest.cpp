@@ -78,8 +78,8 @@ TEST(GBGeneTable, NotAGenBankFile) {
     test::TempFolder temp;
     test::WriteWholeFile(temp / "x.fa", ">a\nACGT\n");
     std::string table;
-    EXPECT_RUN_ERROR(ListGeneInfo(temp / "x.fa", false, table, host().progress()));
-    EXPECT_RUN_ERROR(ListGeneInfo(temp / "none.gb", false, table, host().progress()));
+    EXPECT_REFUSAL(ListGeneInfo(temp / "x.fa", false, table, host().progress()));
+    EXPECT_TRUE_ERROR(ListGeneInfo(temp / "none.gb", false, table, host().progress()));
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST(EntrezText, ExpandUIDRanges) {
     const CaughtError e = test::Raised([&] { seqio::ExpandUIDRanges("100-99999999"); });
     EXPECT_EQ(e.number, errnum::InvalidCall);
     EXPECT_NE(e.description.find("more than 10000"), std::string::npos);
-    EXPECT_RUN_ERROR(seqio::ExpandUIDRanges("AB1x-AB5"));
-    EXPECT_RUN_ERROR(seqio::ExpandUIDRanges("A10000-A16000,B10000-B16000"));  // the bound holds in all
+    EXPECT_REFUSAL(seqio::ExpandUIDRanges("AB1x-AB5"));
+    EXPECT_REFUSAL(seqio::ExpandUIDRanges("A10000-A16000,B10000-B16000"));  // the bound holds in all
 }
 
 // The identifier lists agree with Biopython's reader of the same answers.

@@ -90,7 +90,7 @@ TEST_F(SeqManipulateRun, KeepingLongSequencesRightmostSitesAndNamedOnes) {
     EXPECT_EQ(LastMessage(), "You have aligned sequences of length 4 and none is as long as what you have specified: "
                              "300. This function is mainly for sequences of different lengths.");
     EXPECT_EQ(b.lNumSeq, 2);
-    EXPECT_RUN_ERROR(Run(b, DoWhat::KeepLonger, RidWhat::AllGaps, "three"), 13);
+    EXPECT_TRUE_ERROR(Run(b, DoWhat::KeepLonger, RidWhat::AllGaps, "three"), 13);
 
     b = Record({"ACGUACGUAC", "CCGUACGUAA"});
     Run(b, DoWhat::KeepRightmost, RidWhat::AllGaps, "3");
@@ -211,9 +211,9 @@ TEST(SeqManipulateBoxes, NumbersNamesAndSegments) {
     EXPECT_EQ(WholeNumberOfBox(" 12 "), 12);
     EXPECT_EQ(WholeNumberOfBox("2.5"), 2);
     EXPECT_EQ(WholeNumberOfBox("3.5"), 4);
-    EXPECT_RUN_ERROR(WholeNumberOfBox("12a"), 13);
-    EXPECT_RUN_ERROR(WholeNumberOfBox(""), 13);
-    EXPECT_RUN_ERROR(WholeNumberOfBox("99999999999"), 13);
+    EXPECT_TRUE_ERROR(WholeNumberOfBox("12a"), 13);
+    EXPECT_TRUE_ERROR(WholeNumberOfBox(""), 13);
+    EXPECT_TRUE_ERROR(WholeNumberOfBox("99999999999"), 13);
     EXPECT_EQ(SeqNameList("b a,\tc\r\n\r\n  "), (Lines{"", "a", "b", "c"}));
     EXPECT_EQ(SeqNameList("   "), (Lines{""}));
     for (const char* lineBreak : {"\r\n", "\n", "\r"})

@@ -63,7 +63,7 @@ TEST(GetFastMEParam, RefusesCountsOutsideItsRange)
     std::int32_t listLen = 7, treeLen = 8;
     std::string list = "kept";
     for (int n : {0, 100000}) {
-        EXPECT_RUN_ERROR(GetFastMEParam(n, Placeholders(n == 0 ? 0 : 3), 4, listLen, list, treeLen),
+        EXPECT_REFUSAL(GetFastMEParam(n, Placeholders(n == 0 ? 0 : 3), 4, listLen, list, treeLen),
                          errnum::InvalidCall)
             << "no error for " << n;
     }

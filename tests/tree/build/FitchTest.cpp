@@ -208,7 +208,7 @@ TEST(BuildFitchTree, UserTreeTextForms) {
 }
 
 TEST(BuildFitchTree, FewerThanThreeOTUsRaiseAnError) {
-    EXPECT_RUN_ERROR(RunFitch(Lower(2, {1}), {"A", "B"}, 0), errnum::InvalidCall);
+    EXPECT_REFUSAL(RunFitch(Lower(2, {1}), {"A", "B"}, 0), errnum::InvalidCall);
 }
 
 }  // namespace

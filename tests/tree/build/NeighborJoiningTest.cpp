@@ -78,17 +78,19 @@ TEST(BuildNJTree, BadInputRaisesErrorsAndLeavesNoText) {
         int n;
         int outgroup;
         int error;
+        test::ErrorKind kind;  // too few taxa is the user's data; an outgroup outside them, the caller's slip
     };
     const std::vector<BadCase> cases{
-        {2, 0, errnum::InvalidCall},
-        {3, 3, errnum::SubscriptOutOfRange},
-        {3, -1, errnum::SubscriptOutOfRange},
+        {2, 0, errnum::InvalidCall, test::ErrorKind::Refusal},
+        {3, 3, errnum::SubscriptOutOfRange, test::ErrorKind::TrueError},
+        {3, -1, errnum::SubscriptOutOfRange, test::ErrorKind::TrueError},
     };
     for (const BadCase& c : cases) {
         std::string tree = "stale";
         double len = 0;
-        EXPECT_RUN_ERROR(BuildNJTree(numeric::DistMatrix(testing::TipNames(c.n)), c.outgroup, false, tree, len),
-                         c.error)
+        EXPECT_TRUE(test::RaisesRunError(
+            [&] { BuildNJTree(numeric::DistMatrix(testing::TipNames(c.n)), c.outgroup, false, tree, len); }, c.kind,
+            c.error))
             << "no error for n = " << c.n << ", outgroup " << c.outgroup;
         EXPECT_EQ(tree, "");
     }

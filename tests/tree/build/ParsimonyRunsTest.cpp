@@ -88,7 +88,7 @@ TEST(ParsimonyBlocks, SiteIndicesCountInformativeSitesOnly) {
     }
     double CI, RI, RC;
     std::int32_t informative = 0;
-    EXPECT_RUN_ERROR(
+    EXPECT_TRUE_ERROR(
         ComputeSiteIndices(MakeSiteMatrix({"AA", "AC", "AG", "AU"}, 4, 2), 4, 2, {0, 3}, CI, RI, RC, informative),
         errnum::DivisionByZero)
         << "no informative site gave indices";

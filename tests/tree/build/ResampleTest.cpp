@@ -113,10 +113,10 @@ TEST(ResampleColumns, TooFewColumnsRaiseSubscriptError) {
     };
     for (const Case c : {Case{ResampleKind::Bootstrap, 0, false}, Case{ResampleKind::Bootstrap, 2, true},
                          Case{ResampleKind::Jackknife, 1, false}, Case{ResampleKind::Jackknife, 5, true}}) {
-        EXPECT_RUN_ERROR(ResampleColumns(c.kind, c.L, c.codon), errnum::SubscriptOutOfRange) << c.L;
+        EXPECT_TRUE_ERROR(ResampleColumns(c.kind, c.L, c.codon), errnum::SubscriptOutOfRange) << c.L;
     }
     std::vector<std::string> out;
-    EXPECT_RUN_ERROR(BootstrapSites({"ACG", "AC"}, 2, 3, out, false));  // a row shorter than L
+    EXPECT_TRUE_ERROR(BootstrapSites({"ACG", "AC"}, 2, 3, out, false));  // a row shorter than L
 }
 
 // Over many replicates every column (codon) is drawn equally often: a

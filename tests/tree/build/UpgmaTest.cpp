@@ -69,7 +69,7 @@ TEST(BuildUPGMATree, ReadsOnlyTheLowerTriangle) {
 TEST(BuildUPGMATree, AnEmptyMatrixRaisesAnErrorAndLeavesNoText) {
     std::string tree = "stale";
     double len = 1;
-    EXPECT_RUN_ERROR(BuildUPGMATree(numeric::DistMatrix(), false, false, tree, len), errnum::InvalidCall);
+    EXPECT_REFUSAL(BuildUPGMATree(numeric::DistMatrix(), false, false, tree, len), errnum::InvalidCall);
     EXPECT_EQ(tree, "");
     EXPECT_EQ(len, 0);
 }

@@ -50,7 +50,7 @@ TEST(BranchListToTree, Table) {
 
     for (const char* bad : {"5-4", "5..0", "0..1", "5..4 5..4", "4..5 5..4", "99999999..1"}) {
         std::string t;
-        EXPECT_RUN_ERROR(BranchListToTree(bad, 3, root, rooted, t, message, false, true, "", names)) << bad;
+        EXPECT_REFUSAL(BranchListToTree(bad, 3, root, rooted, t, message, false, true, "", names)) << bad;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(ListTreesStop, LeavesTheCallersTextAsItWas) {
     test::UseHost use(ui);
     ui.requestCancelAfter(5);
     std::string text = "the caller's trees";
-    EXPECT_RUN_ERROR(ListTrees(7, TreeKind::Unrooted, CountUnrootedTrees(7), text));
+    EXPECT_TRUE_ERROR(ListTrees(7, TreeKind::Unrooted, CountUnrootedTrees(7), text));
     EXPECT_EQ(text, "the caller's trees");
     EXPECT_EQ(ui.cancelPolls, 5);
 }
@@ -158,11 +158,11 @@ TEST_F(ListTreesTest, TooFewOrTooManyTaxa) {
     EXPECT_EQ(recorder.messages[0].title, "Error!");
     EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::OK);
     EXPECT_EQ(text, "kept");
-    EXPECT_RUN_ERROR(ListTrees(22, TreeKind::Unrooted, 1, text));
-    EXPECT_RUN_ERROR(ListTrees(12, TreeKind::Rooted, 1, text)) << "too large for one text";
+    EXPECT_REFUSAL(ListTrees(22, TreeKind::Unrooted, 1, text));
+    EXPECT_TRUE_ERROR(ListTrees(12, TreeKind::Rooted, 1, text)) << "too large for one text";
 
     std::string cut = "(12";
-    EXPECT_RUN_ERROR(ExpandCompactTree(cut));
+    EXPECT_TRUE_ERROR(ExpandCompactTree(cut));
 }
 
 }  // namespace

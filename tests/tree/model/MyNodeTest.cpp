@@ -46,7 +46,7 @@ TEST(MyNodeGetNumPair, CountsCherries) {
 
     MyNode single;
     single.AppendChild(std::make_unique<MyNode>()).Tip = true;
-    EXPECT_RUN_ERROR(single.GetNumPair(n));
+    EXPECT_REFUSAL(single.GetNumPair(n));
 }
 
 TEST(MyNodeOTUNames, ListsLeavesBelowEveryNodeAndAppendsAgain) {
@@ -70,11 +70,11 @@ TEST(MyNodeScaleBranch, DividesLengthsAndSetsAges) {
     EXPECT_DOUBLE_EQ(root->Dist2Tip, 2);
 
     auto other = Read("((a:2,b:2):2,c:4);");
-    EXPECT_RUN_ERROR(other->ScaleBranch(0), errnum::DivisionByZero);
+    EXPECT_TRUE_ERROR(other->ScaleBranch(0), errnum::DivisionByZero);
     EXPECT_DOUBLE_EQ(other->Children[1]->BranchLen, 4) << "nothing is scaled before the failure";
 
     MyNode childless;  // an inner node without children
-    EXPECT_RUN_ERROR(childless.ScaleBranch(1));
+    EXPECT_REFUSAL(childless.ScaleBranch(1));
 }
 
 TEST(TreeNodeRecords, RingsAndCheckedArrays) {
@@ -85,15 +85,15 @@ TEST(TreeNodeRecords, RingsAndCheckedArrays) {
     EXPECT_EQ(pool.size(), 3u);
 
     TreeNode& leaf = pool.NewNode();
-    EXPECT_RUN_ERROR(leaf.GetNodeDist(0)) << "no arrays before DimDW";
+    EXPECT_TRUE_ERROR(leaf.GetNodeDist(0)) << "no arrays before DimDW";
     leaf.DimDW(3);
     leaf.SetNodeDist(2, 1.5);
     leaf.SetNodeWeight(0, 0.25);
     EXPECT_DOUBLE_EQ(leaf.GetNodeDist(2), 1.5);
     EXPECT_DOUBLE_EQ(leaf.GetNodeWeight(0), 0.25);
     EXPECT_DOUBLE_EQ(leaf.GetNodeWeight(1), 0.0);
-    EXPECT_RUN_ERROR(leaf.SetNodeWeight(3, 1));
-    EXPECT_RUN_ERROR(leaf.GetNodeDist(-1));
+    EXPECT_TRUE_ERROR(leaf.SetNodeWeight(3, 1));
+    EXPECT_TRUE_ERROR(leaf.GetNodeDist(-1));
 }
 
 TEST(NodeRelease, DeepChainsAreFreedWithoutRecursion) {

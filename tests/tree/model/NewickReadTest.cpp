@@ -104,7 +104,7 @@ TEST(ReadNHTree, RootsOnOutgroup) {
     EXPECT_EQ(testing::Topology(*root), "(d,((a,b)),c);");
 
     MyNode* before = root.get();
-    EXPECT_RUN_ERROR(ReadNHTree("((a,b),(c,d));", root, true, error, "zz"));
+    EXPECT_REFUSAL(ReadNHTree("((a,b),(c,d));", root, true, error, "zz"));
     EXPECT_EQ(root.get(), before);
 }
 
@@ -166,7 +166,7 @@ TEST(ReadNHTreeWithSupport, ReadsSupportsAndPreparesTheText) {
     EXPECT_FALSE(ReadNHTreeWithSupport(unbalanced, root, false, error, ""));
     EXPECT_EQ(error, "Left and right parentheses do not match.");
     std::string noSemicolon = "(a,b)";
-    EXPECT_RUN_ERROR(ReadNHTreeWithSupport(noSemicolon, root, false, error, ""));
+    EXPECT_REFUSAL(ReadNHTreeWithSupport(noSemicolon, root, false, error, ""));
 }
 
 TEST(ReadNHTreeForDisplay, InnerNodesHaveNoParentLink) {
@@ -191,7 +191,7 @@ TEST(StripTreeComments, BlanksCommentsInPlaceAndReturnsCompactText) {
     std::string nested = "(a[a[b]c],b);";
     EXPECT_EQ(StripTreeComments(nested, 2), "(ac],b);") << "brackets do not nest";
     std::string open = "(a[x,b);";
-    EXPECT_RUN_ERROR(StripTreeComments(open, 2));
+    EXPECT_REFUSAL(StripTreeComments(open, 2));
 }
 
 TEST(ReadNHTree, RandomBytesGiveAnAnswerOrAnError) {

@@ -100,7 +100,7 @@ TEST(TreeToNHWithAgeStats, SummariesOfTimeEstimates) {
     EXPECT_EQ(inner.Caption, "3.000" + pm + "0.000");
 
     inner.T.clear();
-    EXPECT_RUN_ERROR(TreeToNHSubtreeWithAgeStats(*root, text, length));
+    EXPECT_TRUE_ERROR(TreeToNHSubtreeWithAgeStats(*root, text, length));
 }
 
 TEST(GetThreeRootedTrees, JoinsEachPairOfRootChildren) {
@@ -113,7 +113,7 @@ TEST(GetThreeRootedTrees, JoinsEachPairOfRootChildren) {
     std::string kept = "kept";
     GetThreeRootedTrees("((a,b),c;", {}, 0, kept);
     EXPECT_EQ(kept, "kept");
-    EXPECT_RUN_ERROR(GetThreeRootedTrees("((a,b),c);", {}, 0, kept));
+    EXPECT_REFUSAL(GetThreeRootedTrees("((a,b),c);", {}, 0, kept));
 }
 
 TEST(TreeTextMeasures, CountsFromText) {
@@ -145,7 +145,7 @@ TEST(TreeTextMeasures, CountsFromText) {
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(leaves, 3);
     EXPECT_TRUE(rooted);
-    EXPECT_RUN_ERROR(GetTreeOTUNames("();", names, leaves, rooted));
+    EXPECT_REFUSAL(GetTreeOTUNames("();", names, leaves, rooted));
 }
 
 TEST(NewickLimits, LargeDeepAndLongTreesRoundTrip) {

@@ -47,7 +47,7 @@ TEST(Placeholders, SpecCases) {
     text = "(a,b);";
     ReplaceOTUNameByIndex(text, {"a", "b"}, 0, true, "xzxz");
     EXPECT_EQ(text, "(a,b);") << "n = 0";
-    EXPECT_RUN_ERROR(ReplaceOTUNameByIndex(text, {"a"}, 2, true, "xzxz"));
+    EXPECT_TRUE_ERROR(ReplaceOTUNameByIndex(text, {"a"}, 2, true, "xzxz"));
 }
 
 TEST(Placeholders, InListReplacesAtMostTheCountAndRenamesTheList) {
@@ -100,7 +100,7 @@ TEST(TreeBufferLengths, Formulas) {
     EXPECT_EQ(GetTreeBufLen(5, 0, 5), 46);
     EXPECT_EQ(GetTreeBufLenFromNames({"a", "bb", "ccc"}, 3, 9, false), 41);
     EXPECT_EQ(GetTreeBufLenFromNames({"a", "bb", "ccc"}, 3, 9, true), 53);
-    EXPECT_RUN_ERROR(GetTreeBufLen(200'000'000, 12, 10));
+    EXPECT_TRUE_ERROR(GetTreeBufLen(200'000'000, 12, 10));
 }
 
 TEST(TreeStringEdits, Table) {
@@ -133,7 +133,7 @@ TEST(TreeStringEdits, Table) {
     MarkCladeSupport(t);
     EXPECT_EQ(t, "((a:[[100]0.1]0.1,b:[[100]0.1]0.1):[[95]0.1]0.1,c:[[100]0.1]0.1);");
     t = "((a:1,b:1):1):95;";
-    EXPECT_RUN_ERROR(MarkCladeSupport(t));
+    EXPECT_REFUSAL(MarkCladeSupport(t));
 
     EXPECT_EQ(AddUniformBranchLen("((a,b),c);", "0.1"), "((a:0.1,b:0.1):0.1,c:0.1);");
     EXPECT_DOUBLE_EQ(SumBranchLen("((a:1,b:2):0.5,c:3e-1);"), 3.8);
@@ -147,7 +147,7 @@ TEST(TreeStringEdits, Table) {
     GetTreeLengths("((a:1,b:2):0.5,c:3);\r\n(a:1,b:1,c:1);\r\n", count, lengths);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(lengths, (std::vector<double>{6.5, 3.0}));
-    EXPECT_RUN_ERROR(GetTreeLengths("(a:1,b:1)", count, lengths));
+    EXPECT_TRUE_ERROR(GetTreeLengths("(a:1,b:1)", count, lengths));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(PrepareTreeString, Table) {
               "A valid tree should end with a \";\". Make sure that you have a valid tree in the clipboard (e.g., "
               "paste it in a word-processing document).");
     source = "no tree;";
-    EXPECT_RUN_ERROR(PrepareTreeString(type, source, prepared, noBranch, error));
+    EXPECT_REFUSAL(PrepareTreeString(type, source, prepared, noBranch, error));
 }
 
 TEST(TranslateNexusTree, TranslateCases) {
@@ -94,7 +94,7 @@ TEST(TranslateNexusTree, TranslateCases) {
     for (const char* bad : {"#NEXUS\nBEGIN TREES;\nEND;", "#NEXUS\nTRANSLATE 1 A, 2 B\n", "#NEXUS\nTRANSLATE 1 A, 2;\nTREE t=(1,2);",
                             "#NEXUS\nTREE t = [&R (1,2);"}) {
         std::string text = bad;
-        EXPECT_RUN_ERROR(TranslateNexusTree(text)) << bad;
+        EXPECT_REFUSAL(TranslateNexusTree(text)) << bad;
     }
 }
 

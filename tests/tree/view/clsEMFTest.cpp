@@ -153,8 +153,8 @@ TEST(clsEMF, PlaybackGivesBackTheCallsAndClampsTheViewport) {
 }
 
 TEST(clsEMF, ReaderRejectsBytesThatAreNoMetafile) {
-    EXPECT_RUN_ERROR(ReadEmfRecords("not a metafile at all"));
-    EXPECT_RUN_ERROR(ReadEmfRecords(""));
+    EXPECT_REFUSAL(ReadEmfRecords("not a metafile at all"));
+    EXPECT_REFUSAL(ReadEmfRecords(""));
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST(GibbsSampler, StopEndsTheRunWithTheCancelError) {
     test::ScriptedHost ui;
     test::UseHost use(ui);
     ui.requestCancelAfter(0);
-    EXPECT_RUN_ERROR(RunGibbsSampler(p.seqs, 10, Seeded(10, 1), ui.progress()), errnum::DialogCancelled);
+    EXPECT_TRUE_ERROR(RunGibbsSampler(p.seqs, 10, Seeded(10, 1), ui.progress()), errnum::DialogCancelled);
 }
 
 TEST(GibbsSampler, PlantedMotifsAreFound) {

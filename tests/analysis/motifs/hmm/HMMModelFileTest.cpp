@@ -68,7 +68,7 @@ TEST(HMMModelFile, WrittenFileReadsBackAndIgnoresTrailingBytes) {
     std::string why;
     EXPECT_TRUE(ParseHMMModel(HMMModelBytes(TwoByThree()) + "old tail", why));
 
-    EXPECT_RUN_ERROR(ReadHMMModelFile(folder.path() + "/missing.hmm", message), errnum::FileNotFound);
+    EXPECT_TRUE_ERROR(ReadHMMModelFile(folder.path() + "/missing.hmm", message), errnum::FileNotFound);
 }
 
 TEST(HMMModelFile, RefusesWhatIsNotAModel) {

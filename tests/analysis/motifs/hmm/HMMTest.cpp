@@ -167,7 +167,7 @@ TEST(HMMDecoding, RescaledForwardRefusesAnImpossibleSequence) {
         test::Raised([&] { ForwardLong(3, 3, 3, {2, 1, 0}, kT, noA, {0.3, 0.1, 0.1}, p, lnP, F, c, progress); });
     EXPECT_EQ(error.number, errnum::DivisionByZero);
     EXPECT_NE(error.description.find("position 3"), std::string::npos) << error.description;
-    EXPECT_RUN_ERROR(ForwardLong(3, 3, 2, {2, 1}, kT, kE, {0, 0, 0}, p, lnP, F, c, progress),
+    EXPECT_REFUSAL(ForwardLong(3, 3, 2, {2, 1}, kT, kE, {0, 0, 0}, p, lnP, F, c, progress),
                      errnum::DivisionByZero);
 }
 
@@ -231,10 +231,10 @@ TEST(HMMDecoding, StopLeavesTheLongFormsWithTheCancelError) {
     std::vector<double> c;
     double p = 0, lnP = 0;
     ui.requestCancelAfter(2);
-    EXPECT_RUN_ERROR(ViterbiLong(3, 3, 100000, x, kT, kE, first, V, B, path, ui.progress()),
+    EXPECT_TRUE_ERROR(ViterbiLong(3, 3, 100000, x, kT, kE, first, V, B, path, ui.progress()),
                      errnum::DialogCancelled);
     ui.requestCancelAfter(0);
-    EXPECT_RUN_ERROR(ForwardLong(3, 3, 100000, x, kT, kE, first, p, lnP, F, c, ui.progress()),
+    EXPECT_TRUE_ERROR(ForwardLong(3, 3, 100000, x, kT, kE, first, p, lnP, F, c, ui.progress()),
                      errnum::DialogCancelled);
 }
 
@@ -243,12 +243,12 @@ TEST(HMMDecoding, FaultsOfTheCallerAreRunErrors) {
     ByteMatrix B;
     IndexSeq path;
     RecordingProgress progress;
-    EXPECT_RUN_ERROR(Viterbi(3, 3, 2, {0, 3}, kT, kE, {1, 1, 1}, V, B, path), errnum::SubscriptOutOfRange);
-    EXPECT_RUN_ERROR(Viterbi(3, 3, 6, kACBAC, kT, kE, {1, 1, 1}, V, B, path), errnum::SubscriptOutOfRange);
-    EXPECT_RUN_ERROR(Viterbi(3, 3, 5, kACBAC, kT, kE, {1, 1}, V, B, path), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(Viterbi(3, 3, 2, {0, 3}, kT, kE, {1, 1, 1}, V, B, path), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(Viterbi(3, 3, 6, kACBAC, kT, kE, {1, 1, 1}, V, B, path), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(Viterbi(3, 3, 5, kACBAC, kT, kE, {1, 1}, V, B, path), errnum::SubscriptOutOfRange);
     Matrix negative = kT;
     negative(1, 1) = -0.5;
-    EXPECT_RUN_ERROR(ViterbiLong(3, 3, 5, kACBAC, negative, kE, {1, 1, 1}, V, B, path, progress),
+    EXPECT_TRUE_ERROR(ViterbiLong(3, 3, 5, kACBAC, negative, kE, {1, 1, 1}, V, B, path, progress),
                      errnum::InvalidCall);
 }
 
@@ -274,12 +274,12 @@ TEST(HMMTraining, AStateMissingBeforeTheLastPositionLeavesTheMatrices) {
     Matrix T{{9}}, E{{9}};
     RecordingProgress progress;
     // G (1) occurs only at the last position.
-    EXPECT_RUN_ERROR(TrainHMM(3, 3, 4, {0, 1, 2, 0}, {0, 2, 0, 1}, T, E, progress), errnum::DivisionByZero);
+    EXPECT_REFUSAL(TrainHMM(3, 3, 4, {0, 1, 2, 0}, {0, 2, 0, 1}, T, E, progress), errnum::DivisionByZero);
     // One position counts nothing at all.
-    EXPECT_RUN_ERROR(TrainHMM(1, 1, 1, {0}, {0}, T, E, progress), errnum::DivisionByZero);
+    EXPECT_REFUSAL(TrainHMM(1, 1, 1, {0}, {0}, T, E, progress), errnum::DivisionByZero);
     EXPECT_EQ(T, (Matrix{{9}}));
     EXPECT_EQ(E, (Matrix{{9}}));
-    EXPECT_RUN_ERROR(TrainHMM(3, 3, 2, {0, 3}, {0, 0}, T, E, progress), errnum::SubscriptOutOfRange);
+    EXPECT_TRUE_ERROR(TrainHMM(3, 3, 2, {0, 3}, {0, 0}, T, E, progress), errnum::SubscriptOutOfRange);
 }
 
 }  // namespace

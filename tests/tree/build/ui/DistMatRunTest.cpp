@@ -238,7 +238,7 @@ TEST_F(DistMatRun, NoMatrixOrMatricesOverDifferentTaxaAreRefused) {
     const std::vector<std::vector<numeric::DistMatrix>> faults{
         {}, {FiveTaxa(), FiveTaxa({"A", "B", "C", "E", "D"})}};
     for (const auto& MatArray : faults) {
-        EXPECT_RUN_ERROR(frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, sTree), errnum::InvalidCall)
+        EXPECT_TRUE_ERROR(frmDistOpt::RunDistMat(MatArray, outcome, false, sOut, sError, sTree), errnum::InvalidCall)
             << "no error for " << MatArray.size() << " matrices";
     }
     EXPECT_EQ(sOut, "caller's report");

@@ -73,7 +73,7 @@ TEST_F(TreeToolViewTest, SelectionAndWholeViewSettings) {
     MyNode leaf;
     leaf.Caption = "X";
     view.AddChildLeaf(top, leaf, false, false);
-    EXPECT_RUN_ERROR(view.AddChildLeaf(top, leaf, false, false));
+    EXPECT_TRUE_ERROR(view.AddChildLeaf(top, leaf, false, false));
     view.ClearNode();
     EXPECT_EQ(view.Count(), 0);
 }

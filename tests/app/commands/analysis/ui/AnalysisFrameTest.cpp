@@ -281,7 +281,7 @@ TEST_F(AnalysisFrame, ACancelledInputBoxIsACancelAndOnlyAWrongNumberAnError) {
     EXPECT_EQ(ui.inputs[1].defaultText, "3");
     for (const char* typed : {"", "two", "2x", "nan", "inf"}) {
         ui.answerInput(typed);
-        EXPECT_RUN_ERROR(AskNumber("How many?", "Input", "3"), errnum::TypeMismatch) << typed;
+        EXPECT_REFUSAL(AskNumber("How many?", "Input", "3"), errnum::TypeMismatch) << typed;
     }
     EXPECT_TRUE(ui.messages.empty());
 }
