@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <optional>
 #include <cmath>
 #include <string_view>
 
@@ -193,7 +194,8 @@ std::string Tail(const std::string& text) {
 
 // One evolver run in a private folder on the adapted control file.
 std::int16_t RunEvolver(const char* option, const char* ctlName, const std::string& ctl, std::int32_t lettersPerSite,
-                        const std::string* matrix, std::vector<std::string>& sSeqs, std::string& sError) {
+                        const std::string* matrix, bool asRNA, std::vector<std::string>& sSeqs,
+                        std::string& sError) {
     if (access(EvolverProgramPath().c_str(), X_OK) != 0) {
         sError = "The simulation program " + EvolverProgramPath() +
                  " was not found. Please install the Debian package paml.";
@@ -216,7 +218,7 @@ std::int16_t RunEvolver(const char* option, const char* ctlName, const std::stri
     std::string why;
     if (!FileExists(folder / "mc.paml")) {
         why = "it wrote no simulated sequences";
-    } else if (ReadMcPaml(GetFileTextOrRaise(folder / "mc.paml"), nSeq, nSite * lettersPerSite, nSet, sSeqs, why)) {
+    } else if (ReadMcPaml(GetFileTextOrRaise(folder / "mc.paml"), nSeq, nSite * lettersPerSite, nSet, sSeqs, why, asRNA)) {
         return 1;
     }
     sError = "The simulation program " + EvolverProgramPath() + " failed: " + why + ".";
@@ -227,23 +229,21 @@ std::int16_t RunEvolver(const char* option, const char* ctlName, const std::stri
 
 void ShowFailure(const std::string& sError) { host().message(TrimWhiteSpace(sError), MsgButtons::OK, MsgIcon::None, ""); }
 
-// The buffer writes nucleotides as RNA.
-void TToU(std::vector<std::string>& seqs) {
-    for (std::string& seq : seqs)
-        for (char& c : seq) c = c == 'T' ? 'U' : c;
+// The runs of the three kinds; with `asRNA` T comes back as U, as the buffer
+// writes nucleotides.
+std::int16_t EvolveBaseSets(const std::string& sCtl, bool asRNA, std::vector<std::string>& sSeqs,
+                            std::string& sError) {
+    return RunEvolver("5", kBaseCtlFile, AdaptBaseCtl(sCtl), 1, nullptr, asRNA, sSeqs, sError);
 }
 
-std::int16_t EvolveBaseSets(const std::string& sCtl, std::vector<std::string>& sSeqs, std::string& sError) {
-    return RunEvolver("5", kBaseCtlFile, AdaptBaseCtl(sCtl), 1, nullptr, sSeqs, sError);
-}
-
-std::int16_t EvolveCodonSets(const std::string& sCtl, std::vector<std::string>& sSeqs, std::string& sError) {
-    return RunEvolver("6", kCodonCtlFile, AdaptCodonCtl(sCtl), 3, nullptr, sSeqs, sError);
+std::int16_t EvolveCodonSets(const std::string& sCtl, bool asRNA, std::vector<std::string>& sSeqs,
+                             std::string& sError) {
+    return RunEvolver("6", kCodonCtlFile, AdaptCodonCtl(sCtl), 3, nullptr, asRNA, sSeqs, sError);
 }
 
 std::int16_t EvolveAASets(const std::string& sCtl, const std::string& sMatrix, std::vector<std::string>& sSeqs,
                           std::string& sError) {
-    return RunEvolver("7", kAACtlFile, AdaptAACtl(sCtl), 1, &sMatrix, sSeqs, sError);
+    return RunEvolver("7", kAACtlFile, AdaptAACtl(sCtl), 1, &sMatrix, false, sSeqs, sError);
 }
 
 // A run's sequences as one text, a line each.
@@ -344,9 +344,9 @@ std::string ShownCharacter(char c) {
 }  // namespace
 
 bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
-                std::vector<std::string>& sSeqs, std::string& why) {
+                std::vector<std::string>& sSeqs, std::string& why, bool bTToU) {
     // Tens of megabytes for many sets: read in place, line by line, each
-    // sequence copied once, into a string of its final size.
+    // letter copied once, into a string of the sequence's size.
     std::vector<std::string> seqs;
     seqs.reserve(static_cast<std::size_t>(std::max(lNumSeq, 0)) * static_cast<std::size_t>(std::max(lNumSet, 0)));
     std::int32_t sets = 0, seqInSet = lNumSeq;
@@ -385,17 +385,17 @@ bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSi
             why = "sequence " + name + " of data set " + std::to_string(sets) + " is missing" + where();
             return false;
         }
-        std::string& seq = seqs.emplace_back();
-        seq.reserve(static_cast<std::size_t>(std::max(lNumSite, 0)));
-        // The letters come in blocks between blanks: copied a block at a time.
-        for (auto at = line.begin() + static_cast<std::ptrdiff_t>(name.size()); at != line.end();) {
-            const auto blank = std::find_if(at, line.end(), [](char c) { return IsBlankOrTab(c); });
-            seq.append(&*at, static_cast<std::size_t>(blank - at));
-            at = blank == line.end() ? blank : blank + 1;
+        // The letters come in blocks between blanks.
+        std::string& seq = seqs.emplace_back(static_cast<std::size_t>(std::max(lNumSite, 0)), '\0');
+        std::size_t letters = 0;
+        std::optional<char> odd;
+        for (const char c : line.substr(name.size())) {
+            if (IsBlankOrTab(c)) continue;
+            if (!IsAsciiLetter(c) && !odd) odd = c;
+            if (letters < seq.size()) seq[letters] = bTToU && c == 'T' ? 'U' : c;
+            ++letters;
         }
-        const std::size_t letters = seq.size();
-        const auto odd = std::find_if_not(seq.begin(), seq.end(), [](char c) { return IsAsciiLetter(c); });
-        if (odd != seq.end()) {
+        if (odd) {
             why = "sequence " + name + " of data set " + std::to_string(sets) + " holds " + ShownCharacter(*odd) +
                   ", which is not a letter" + where();
             return false;
@@ -417,12 +417,12 @@ bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSi
 
 std::int16_t ESimulateBaseSets(const std::string& sCtl, std::string& sOut, std::string& sError) {
     std::vector<std::string> seqs;
-    return AsLines(EvolveBaseSets(sCtl, seqs, sError), seqs, sOut);
+    return AsLines(EvolveBaseSets(sCtl, false, seqs, sError), seqs, sOut);
 }
 
 std::int16_t ESimulateCodonSets(const std::string& sCtl, std::string& sOut, std::string& sError) {
     std::vector<std::string> seqs;
-    return AsLines(EvolveCodonSets(sCtl, seqs, sError), seqs, sOut);
+    return AsLines(EvolveCodonSets(sCtl, false, seqs, sError), seqs, sOut);
 }
 
 std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix, std::string& sOut,
@@ -438,11 +438,10 @@ bool SimulateBaseSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std:
                                             lNumCat, dblFreq, EvolverSeed(1000000));
     std::vector<std::string> seqs;
     std::string error;
-    if (!EvolveBaseSets(ctl, seqs, error)) {
+    if (!EvolveBaseSets(ctl, true, seqs, error)) {
         ShowFailure(error);
         return false;
     }
-    TToU(seqs);
     sSeq = std::move(seqs);
     return true;
 }
@@ -454,11 +453,10 @@ bool SimulateCodonSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std
         CodonControlText(lNumSeq, lSeqLen / 3, 1, dblTreeLen, sTree, dblOmega, dblKappa, dblFreq, EvolverSeed(1000));
     std::vector<std::string> seqs;
     std::string error;
-    if (!EvolveCodonSets(ctl, seqs, error)) {
+    if (!EvolveCodonSets(ctl, true, seqs, error)) {
         ShowFailure(error);
         return false;
     }
-    TToU(seqs);
     sSeq = std::move(seqs);
     return true;
 }

@@ -70,13 +70,13 @@ std::int16_t ESimulateCodonSets(const std::string& sCtl, std::string& sOut, std:
 std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix, std::string& sOut,
                              std::string& sError);
 
-// The sequences of evolver's mc.paml, set after set, into sSeqs. False, with
-// the reason and the line, and sSeqs as it was, unless it holds exactly
-// lNumSet blocks of lNumSeq sequences named S1, S2, ... in turn, each of
-// lNumSite letters (A to Z, a to z: a digit, "*", "#" or a NUL byte is no
-// state).
+// The sequences of evolver's mc.paml, set after set, into sSeqs (with
+// bTToU, T written as U). False, with the reason and the line, and sSeqs as
+// it was, unless it holds exactly lNumSet blocks of lNumSeq sequences named
+// S1, S2, ... in turn, each of lNumSite letters (A to Z, a to z: a digit,
+// "*", "#" or a NUL byte is no state).
 bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
-                std::vector<std::string>& sSeqs, std::string& why);
+                std::vector<std::string>& sSeqs, std::string& why, bool bTToU = false);
 
 // The wrappers of the simulation window: build the control text, run
 // evolver, and on success fill sSeq (one set; T turned into U for nucleotide

@@ -95,6 +95,8 @@ TEST(McPaml, ReadsCompleteOutputAndRefusesBrokenOnes) {
     std::string why;
     ASSERT_TRUE(ReadMcPaml(good, 2, 12, 2, out, why)) << why;
     EXPECT_EQ(out, (std::vector<std::string>{"ACGTACGTACGT", "TTTTACGTACGA", "AAAAAAAAAAAA", "CCCCCCCCCCCC"}));
+    ASSERT_TRUE(ReadMcPaml(good, 2, 12, 2, out, why, true)) << why;
+    EXPECT_EQ(out, (std::vector<std::string>{"ACGUACGUACGU", "UUUUACGUACGA", "AAAAAAAAAAAA", "CCCCCCCCCCCC"}));
 
     const struct {
         const char* text;
