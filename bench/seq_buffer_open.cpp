@@ -90,7 +90,8 @@ int OpenOnce(const std::string& file) {
     const bool loaded = seqio::OpenSequenceFile(window, file);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const sequence::SeqBuffer& b = sequence::tSeq();
-    std::printf("%.4f %.4f %.1f %d %d\n", bench::SelfCpuSeconds() - cpu, wall, PeakMB(), loaded ? b.lNumSeq : -1, b.lSeqLen);
+    std::printf("%.4f %.4f %.1f %d %d\n", bench::SelfCpuSeconds() - cpu, wall, PeakMB(), loaded ? b.lNumSeq : -1,
+                b.lSeqLen);
     return loaded ? 0 : 1;
 }
 

@@ -25,6 +25,7 @@
 #include "analysis/simulation/EvolverCalls.h"
 #include "analysis/simulation/SetTrees.h"
 #include "foundation/DOSOutput.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/StrUtil.h"
 
 namespace {
@@ -141,7 +142,7 @@ bool BaseSetRoadAgainstEvolver() {
         std::ofstream file(folder / "MCbase.dat");
         for (const auto& line : lines) file << line << "\n";
     }
-    Seconds ours, peer;
+    Seconds ours, own, peer;
     for (int run = 0; run < 2 * kRuns + 1; ++run) {
         for (int side = 0; side < 2; ++side) {
             const double self = korvi::bench::SelfCpuSeconds(), children = korvi::bench::ChildrenCpuSeconds();
@@ -152,7 +153,8 @@ bool BaseSetRoadAgainstEvolver() {
                     std::printf("korvi failed\n");
                     return false;
                 }
-                ours.seconds.push_back(korvi::bench::SelfCpuSeconds() - self + korvi::bench::ChildrenCpuSeconds() - children);
+                own.seconds.push_back(korvi::bench::SelfCpuSeconds() - self);
+                ours.seconds.push_back(own.seconds.back() + korvi::bench::ChildrenCpuSeconds() - children);
             } else {
                 std::string out, error;
                 korvi::DOSOutput dos;
@@ -171,6 +173,7 @@ bool BaseSetRoadAgainstEvolver() {
                 "each\n",
                 kSites, kTips, 2 * kRuns + 1);
     ours.print("korvi SimulateBaseSets (with evolver)");
+    own.print("  of which korvi's own");
     peer.print("evolver alone");
     std::printf("ratio korvi / evolver: least %.3f  median %.3f (target at most 1.15)\n\n",
                 ours.least() / peer.least(), ours.median() / peer.median());
@@ -243,6 +246,7 @@ bool SetTreesAgainstApe() {
 
 // An argument (aa, base or trees) runs that timing alone.
 int main(int argc, char** argv) {
+    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
     const std::string only = argc > 1 ? argv[1] : "";
     const auto wanted = [&only](const char* name) { return only.empty() || only == name; };
     const bool done = (!wanted("aa") || AminoAcidSets()) && (!wanted("base") || BaseSetRoadAgainstEvolver()) &&

@@ -270,7 +270,8 @@ void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::str
     // size (names of several bytes a letter make rows longer than width +
     // 514 bytes; the estimate counts every byte of a name as a blank's room).
     std::size_t tableBytes = width + kWideRowFields;  // the Pooled row
-    for (long i = 0; i < lNumSeq; ++i) tableBytes += width + sSeqName[static_cast<std::size_t>(i)].size() + kWideRowFields;
+    for (long i = 0; i < lNumSeq; ++i)
+        tableBytes += width + sSeqName[static_cast<std::size_t>(i)].size() + kWideRowFields;
     const std::string title = "Codon frequencies and RSCU are tabulated separately below:" + kCrLf + kCrLf;
     // The header names the codons in the order of the last table row, so it
     // is written over its room once the rows are done.

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
-#include <optional>
 #include <cmath>
+#include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "foundation/DOSOutput.h"
@@ -79,8 +81,8 @@ std::string CtlLine(const std::vector<std::string>& lines, std::size_t index) {
     return lines[index];
 }
 
-// A number of the control text, which must be one whole: error 62 naming
-// the control file and the line (0-based index) otherwise.
+// A number of the control text (line `index`, counted from 0): one finite
+// number, or error 62 naming the control file and the line.
 double CtlNumber(std::string_view field, const char* ctlFile, std::size_t index) {
     return RequireOutputNumber(field, ctlFile, static_cast<long>(index) + 1);
 }
@@ -218,7 +220,7 @@ std::int16_t RunEvolver(const char* option, const char* ctlName, const std::stri
     std::string why;
     if (!FileExists(folder / "mc.paml")) {
         why = "it wrote no simulated sequences";
-    } else if (ReadMcPaml(GetFileTextOrRaise(folder / "mc.paml"), nSeq, nSite * lettersPerSite, nSet, sSeqs, why, asRNA)) {
+    } else if (ReadMcPamlFile(folder / "mc.paml", nSeq, nSite * lettersPerSite, nSet, sSeqs, why, asRNA)) {
         return 1;
     }
     sError = "The simulation program " + EvolverProgramPath() + " failed: " + why + ".";
@@ -343,76 +345,121 @@ std::string ShownCharacter(char c) {
 
 }  // namespace
 
+namespace {
+
+// Reads mc.paml a line at a time (see ReadMcPaml), each letter copied once,
+// into a string of the sequence's size: the file (tens of megabytes for many
+// sets) is never held whole.
+class McPamlReader {
+public:
+    McPamlReader(std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet, bool bTToU)
+        : lNumSeq_(lNumSeq), lNumSite_(lNumSite), lNumSet_(lNumSet), bTToU_(bTToU), seqInSet_(lNumSeq) {
+        seqs_.reserve(static_cast<std::size_t>(std::max(lNumSeq, 0)) * static_cast<std::size_t>(std::max(lNumSet, 0)));
+    }
+
+    // False, with the reason, when the line does not fit.
+    bool line(std::string_view line, std::string& why);
+    // False, with the reason, when sets are missing; sSeqs otherwise.
+    bool finish(std::vector<std::string>& sSeqs, std::string& why);
+
+private:
+    bool sizeLine(std::string_view line, std::string& why);
+    std::string where() const { return " (line " + std::to_string(lineNo_) + " of mc.paml)"; }
+
+    const std::int32_t lNumSeq_, lNumSite_, lNumSet_;
+    const bool bTToU_;
+    std::int32_t sets_ = 0, seqInSet_;
+    std::size_t lineNo_ = 0;
+    std::vector<std::string> seqs_;
+};
+
+bool McPamlReader::sizeLine(std::string_view line, std::string& why) {
+    const std::vector<std::string> parts = BlankSeparatedParts(std::string(line));
+    if (parts.size() != 2 || !IsWholeNumber(parts[0]) || !IsWholeNumber(parts[1])) {
+        why = "a data set does not begin with its size" + where();
+        return false;
+    }
+    if (tree::ReadFiniteNumber(parts[0]) != lNumSeq_ || tree::ReadFiniteNumber(parts[1]) != lNumSite_) {
+        why = "a data set has the size " + ShownSize(parts[0]) + " x " + ShownSize(parts[1]) + " instead of " +
+              std::to_string(lNumSeq_) + " x " + std::to_string(lNumSite_) + where();
+        return false;
+    }
+    if (++sets_ > lNumSet_) {
+        why = "it holds more than " + std::to_string(lNumSet_) + " data sets";
+        return false;
+    }
+    seqInSet_ = 0;
+    return true;
+}
+
+bool McPamlReader::line(std::string_view line, std::string& why) {
+    ++lineNo_;
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+    if (line.empty()) return true;
+    if (seqInSet_ == lNumSeq_) return sizeLine(line, why);
+    const std::string name = "S" + std::to_string(seqInSet_ + 1);
+    if (line.substr(0, name.size()) != name || line.size() == name.size() ||
+        !std::isspace(static_cast<unsigned char>(line[name.size()]))) {
+        why = "sequence " + name + " of data set " + std::to_string(sets_) + " is missing" + where();
+        return false;
+    }
+    // The letters come in blocks between blanks.
+    std::string& seq = seqs_.emplace_back(static_cast<std::size_t>(std::max(lNumSite_, 0)), '\0');
+    std::size_t letters = 0;
+    std::optional<char> odd;
+    for (const char c : line.substr(name.size())) {
+        if (IsBlankOrTab(c)) continue;
+        if (!IsAsciiLetter(c) && !odd) odd = c;
+        if (letters < seq.size()) seq[letters] = bTToU_ && c == 'T' ? 'U' : c;
+        ++letters;
+    }
+    if (odd) {
+        why = "sequence " + name + " of data set " + std::to_string(sets_) + " holds " + ShownCharacter(*odd) +
+              ", which is not a letter" + where();
+        return false;
+    }
+    if (static_cast<std::int32_t>(letters) != lNumSite_) {
+        why = "sequence " + name + " of data set " + std::to_string(sets_) + " has " + std::to_string(letters) +
+              " letters instead of " + std::to_string(lNumSite_) + where();
+        return false;
+    }
+    ++seqInSet_;
+    return true;
+}
+
+bool McPamlReader::finish(std::vector<std::string>& sSeqs, std::string& why) {
+    if (sets_ != lNumSet_ || seqInSet_ != lNumSeq_) {
+        why = "it is cut short after " + std::to_string(sets_) + " of " + std::to_string(lNumSet_) + " data sets";
+        return false;
+    }
+    sSeqs = std::move(seqs_);
+    return true;
+}
+
+}  // namespace
+
 bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
                 std::vector<std::string>& sSeqs, std::string& why, bool bTToU) {
-    // Tens of megabytes for many sets: read in place, line by line, each
-    // letter copied once, into a string of the sequence's size.
-    std::vector<std::string> seqs;
-    seqs.reserve(static_cast<std::size_t>(std::max(lNumSeq, 0)) * static_cast<std::size_t>(std::max(lNumSet, 0)));
-    std::int32_t sets = 0, seqInSet = lNumSeq;
-    std::size_t lineNo = 0;
+    McPamlReader reader(lNumSeq, lNumSite, lNumSet, bTToU);
     for (std::size_t pos = 0; pos < text.size();) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
+        if (!reader.line(text.substr(pos, end - pos), why)) return false;
         pos = end + 1;
-        ++lineNo;
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
-        if (line.empty()) continue;
-        const auto where = [lineNo] { return " (line " + std::to_string(lineNo) + " of mc.paml)"; };
-        if (seqInSet == lNumSeq) {
-            const std::vector<std::string> parts = BlankSeparatedParts(std::string(line));
-            if (parts.size() != 2 || !IsWholeNumber(parts[0]) || !IsWholeNumber(parts[1])) {
-                why = "a data set does not begin with its size" + where();
-                return false;
-            }
-            if (tree::ReadFiniteNumber(parts[0]) != lNumSeq || tree::ReadFiniteNumber(parts[1]) != lNumSite) {
-                why = "a data set has the size " + ShownSize(parts[0]) + " x " + ShownSize(parts[1]) + " instead of " +
-                      std::to_string(lNumSeq) + " x " + std::to_string(lNumSite) + where();
-                return false;
-            }
-            if (++sets > lNumSet) {
-                why = "it holds more than " + std::to_string(lNumSet) + " data sets";
-                return false;
-            }
-            seqInSet = 0;
-            continue;
-        }
-        const std::string name = "S" + std::to_string(seqInSet + 1);
-        if (line.substr(0, name.size()) != name || line.size() == name.size() ||
-            !std::isspace(static_cast<unsigned char>(line[name.size()]))) {
-            why = "sequence " + name + " of data set " + std::to_string(sets) + " is missing" + where();
-            return false;
-        }
-        // The letters come in blocks between blanks.
-        std::string& seq = seqs.emplace_back(static_cast<std::size_t>(std::max(lNumSite, 0)), '\0');
-        std::size_t letters = 0;
-        std::optional<char> odd;
-        for (const char c : line.substr(name.size())) {
-            if (IsBlankOrTab(c)) continue;
-            if (!IsAsciiLetter(c) && !odd) odd = c;
-            if (letters < seq.size()) seq[letters] = bTToU && c == 'T' ? 'U' : c;
-            ++letters;
-        }
-        if (odd) {
-            why = "sequence " + name + " of data set " + std::to_string(sets) + " holds " + ShownCharacter(*odd) +
-                  ", which is not a letter" + where();
-            return false;
-        }
-        if (static_cast<std::int32_t>(letters) != lNumSite) {
-            why = "sequence " + name + " of data set " + std::to_string(sets) + " has " + std::to_string(letters) +
-                  " letters instead of " + std::to_string(lNumSite) + where();
-            return false;
-        }
-        ++seqInSet;
     }
-    if (sets != lNumSet || seqInSet != lNumSeq) {
-        why = "it is cut short after " + std::to_string(sets) + " of " + std::to_string(lNumSet) + " data sets";
-        return false;
-    }
-    sSeqs = std::move(seqs);
-    return true;
+    return reader.finish(sSeqs, why);
+}
+
+bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
+                    std::vector<std::string>& sSeqs, std::string& why, bool bTToU) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) RaiseFileErrorAt("ReadMcPamlFile", path, errno);
+    McPamlReader reader(lNumSeq, lNumSite, lNumSet, bTToU);
+    for (std::string line; std::getline(in, line);)
+        if (!reader.line(line, why)) return false;
+    if (in.bad()) RaiseFileErrorAt("ReadMcPamlFile", path, errno);
+    return reader.finish(sSeqs, why);
 }
 
 std::int16_t ESimulateBaseSets(const std::string& sCtl, std::string& sOut, std::string& sError) {

@@ -77,6 +77,10 @@ std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix
 // "*", "#" or a NUL byte is no state).
 bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
                 std::vector<std::string>& sSeqs, std::string& why, bool bTToU = false);
+// The same, read from the file at `path` a line at a time; a file that
+// cannot be read raises the platform's error.
+bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
+                    std::vector<std::string>& sSeqs, std::string& why, bool bTToU);
 
 // The wrappers of the simulation window: build the control text, run
 // evolver, and on success fill sSeq (one set; T turned into U for nucleotide
