@@ -186,6 +186,9 @@ TEST_F(OpenRoad, UnresolvedBasesEachAnswer) {
 TEST_F(OpenRoad, LongSequencesArePreparedLikeShortOnes) {
     const std::string read = "acgtACGT-acgtACGTacgtACGTacgtACGTacgtACG";  // 2 x 16 and 8
     const std::string prepared = "ACGUACGU-ACGUACGUACGUACGUACGUACGUACGUACG";
+    // The second sequence differs, so that no question about identical ones comes.
+    std::string other = read, otherPrepared = prepared;
+    other[10] = 'a', otherPrepared[10] = 'A';
     for (const std::size_t at : {std::string::npos, std::size_t{3}, std::size_t{20}, std::size_t{37}}) {
         NoticeHost ui;
         UseHost use(ui);
@@ -196,8 +199,8 @@ TEST_F(OpenRoad, LongSequencesArePreparedLikeShortOnes) {
             ui.answerInput("2");
         }
         RecordingBufferWindow window;
-        OpenFasta(folder, window, ">a\n" + seq + "\n>b\n" + read + "\n");
-        EXPECT_EQ(tSeq().sSeq, (Strings{expected, prepared})) << at;
+        OpenFasta(folder, window, ">a\n" + seq + "\n>b\n" + other + "\n");
+        EXPECT_EQ(tSeq().sSeq, (Strings{expected, otherPrepared})) << at;
         EXPECT_EQ(ui.inputs.size(), at == std::string::npos ? 0u : 1u) << at;
     }
 }
