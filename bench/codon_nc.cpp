@@ -6,7 +6,8 @@
 //   2. RSCU and Nc with details on, as the two commands report them, on
 //      seqinr's ec999 (999 E. coli genes) written ten times over, beside
 //      codonw -enc -gc3s -rscu on the same file, each in turn five times
-//      (the medians of the CPU seconds; target: at most 1.0 x codonw's).
+//      (the medians of the CPU seconds; target: at most 1.0 x codonw's);
+//      large blocks are kept for reuse, as the program keeps them.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "analysis/codonusage/CodSeqUtil.h"
 #include "analysis/codonusage/mGPR.h"
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
 #include "sequence/GenCode.h"
 
 namespace {
@@ -85,6 +87,7 @@ double CodonwCpuSeconds(const std::vector<std::string>& genes, const std::string
 }
 
 void RSCUAndNcOfEcoliDetailed(benchmark::State& state) {
+    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
     const Genes genes = EcoliTenTimes();
     const long n = static_cast<long>(genes.seqs.size());
     // Each side in turn, so that both see the same load.
