@@ -6,8 +6,9 @@
 //   2. RSCU and Nc with details on, as the two commands report them, on
 //      seqinr's ec999 (999 E. coli genes) written ten times over, beside
 //      codonw -enc -gc3s -rscu on the same file, each in turn five times
-//      (the medians of the CPU seconds; target: at most 1.0 x codonw's);
-//      large blocks are kept for reuse, as the program keeps them.
+//      (the medians of the CPU seconds, and the first run's; target: at
+//      most 1.0 x codonw's); large blocks are kept for reuse, as the program
+//      keeps them.
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,10 @@ void RSCUAndNcOfEcoliDetailed(benchmark::State& state) {
         codonw.push_back(CodonwCpuSeconds(genes.seqs, "-enc -gc3s -rscu -nomenu -silent"));
         state.ResumeTiming();
     }
+    // The first run fills fresh memory, which costs more than the work on a
+    // virtual machine; the later ones reuse it, as the program does.
+    state.counters["first_cpu_seconds"] = ours.front();
+    state.counters["first_ratio"] = ours.front() / codonw.front();
     state.counters["cpu_seconds"] = korvi::bench::MedianOf(ours);
     state.counters["codonw_cpu_seconds"] = korvi::bench::MedianOf(codonw);
     state.counters["ratio"] = korvi::bench::MedianOf(ours) / korvi::bench::MedianOf(codonw);  // target: at most 1.0
