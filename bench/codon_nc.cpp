@@ -1,15 +1,32 @@
-// Seconds for the effective number of codons (default options) on 20,000
-// random genes of 1,000 codons, beside codonw's Nc on the same genes written
-// as FASTA, timed in the same run. Target: at most half codonw's time.
+// Two timings of the codon-usage reports beside codonw, run on the same genes
+// written as FASTA, in the same run:
+//   1. the effective number of codons (default options) on 20,000 random
+//      genes of 1,000 codons, beside codonw's Nc (seconds; target: at most
+//      half codonw's time);
+//   2. RSCU and Nc with details on, as the two commands report them, on
+//      seqinr's ec999 (999 E. coli genes) written ten times over, beside
+//      codonw -enc -gc3s -rscu on the same file, each in turn five times
+//      (the medians of the CPU seconds, and the first run's; target: at
+//      most 1.0 x codonw's); large blocks are kept for reuse, as the program
+//      keeps them.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "AlternatingPeer.h"
 #include "CodonGenes.h"
+#include "CpuSeconds.h"
+#include "MissingPeer.h"
+#include "analysis/codonusage/CodSeqUtil.h"
 #include "analysis/codonusage/mGPR.h"
 #include "foundation/Host.h"
+#include "foundation/LargeMemory.h"
+#include "sequence/GenCode.h"
 
 namespace {
 
@@ -27,6 +44,78 @@ void NcOfRandomGenes(benchmark::State& state) {
     state.counters["codonw_seconds"] = korvi::bench::PeerSeconds(genes, "codonw genes.fa -enc -nomenu -silent");
 }
 BENCHMARK(NcOfRandomGenes)->Unit(benchmark::kSecond)->Iterations(1);
+
+struct Genes {
+    std::vector<std::string> seqs, names;
+};
+
+// seqinr's ec999 ten times over, as the buffer holds genes (capitals, U).
+Genes EcoliTenTimes() {
+    const auto file = std::filesystem::temp_directory_path() / "korvi_bench_ec999.fa";
+    const std::string script =
+        "suppressMessages(library(seqinr)); data(ec999); "
+        "cat(paste0('>', names(ec999), '\\n', toupper(sapply(ec999, paste, collapse = '')), '\\n'), sep = '', "
+        "file = '" + file.string() + "')";
+    if (std::system(("/usr/bin/Rscript -e \"" + script + "\" >/dev/null 2>&1").c_str()) != 0)
+        korvi::bench::PeerDidNotRun("R's seqinr", "r-cran-seqinr");
+    Genes once;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        if (line[0] == '>') {
+            once.names.push_back(line.substr(1));
+            once.seqs.emplace_back();
+        } else {
+            for (char c : line) once.seqs.back() += c == 'T' ? 'U' : c;
+        }
+    }
+    std::filesystem::remove(file);
+    if (once.seqs.size() != 999) korvi::bench::PeerDidNotRun("R's seqinr", "r-cran-seqinr", "no 999 genes");
+    Genes ten;
+    for (int copy = 0; copy < 10; ++copy) {
+        ten.seqs.insert(ten.seqs.end(), once.seqs.begin(), once.seqs.end());
+        ten.names.insert(ten.names.end(), once.names.begin(), once.names.end());
+    }
+    return ten;
+}
+
+// codonw's CPU seconds on the genes; the benchmark ends when it does not run.
+double CodonwCpuSeconds(const std::vector<std::string>& genes, const std::string& options) {
+    const double before = korvi::bench::ChildrenCpuSeconds();
+    if (korvi::bench::PeerSeconds(genes, "codonw genes.fa " + options) < 0)
+        korvi::bench::PeerDidNotRun("codonw", "codonw");
+    return korvi::bench::ChildrenCpuSeconds() - before;
+}
+
+void RSCUAndNcOfEcoliDetailed(benchmark::State& state) {
+    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
+    const Genes genes = EcoliTenTimes();
+    const long n = static_cast<long>(genes.seqs.size());
+    // Each side in turn, so that both see the same load.
+    std::vector<double> ours, codonw;
+    for (auto _ : state) {
+        const double before = korvi::bench::SelfCpuSeconds();
+        std::string rscu, nc;
+        korvi::analysis::codonusage::ReportRSCU(genes.seqs, genes.names, n, korvi::sequence::tGenCode().AAByCodon,
+                                                true, rscu);
+        korvi::analysis::codonusage::ComputeNc(genes.seqs, genes.names, n, true, 1, true, true, nc,
+                                               korvi::silentHost().progress());
+        ours.push_back(korvi::bench::SelfCpuSeconds() - before);
+        benchmark::DoNotOptimize(rscu);
+        benchmark::DoNotOptimize(nc);
+        state.PauseTiming();
+        codonw.push_back(CodonwCpuSeconds(genes.seqs, "-enc -gc3s -rscu -nomenu -silent"));
+        state.ResumeTiming();
+    }
+    // The first run fills fresh memory, which costs more than the work on a
+    // virtual machine; the later ones reuse it, as the program does.
+    state.counters["first_cpu_seconds"] = ours.front();
+    state.counters["first_ratio"] = ours.front() / codonw.front();
+    state.counters["cpu_seconds"] = korvi::bench::MedianOf(ours);
+    state.counters["codonw_cpu_seconds"] = korvi::bench::MedianOf(codonw);
+    state.counters["ratio"] = korvi::bench::MedianOf(ours) / korvi::bench::MedianOf(codonw);  // target: at most 1.0
+}
+BENCHMARK(RSCUAndNcOfEcoliDetailed)->Unit(benchmark::kSecond)->Iterations(5);
 
 }  // namespace
 

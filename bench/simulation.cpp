@@ -1,21 +1,31 @@
-// Two timings of the sequence simulation, each side taking turns with its
-// peer, three runs each, the least and the middle wall time printed:
+// Three timings of the sequence simulation, each side taking turns with its
+// peer, the least and the middle time printed:
 //   1. 100 amino-acid sets of 50 x 1,000 through ESimulateAASets beside
-//      Debian's evolver alone on the same control file (target: at most 1.1);
-//   2. trees of 1,000 nucleotide sets of 50 x 1,000 (K80, neighbour joining,
+//      Debian's evolver alone on the same control file (wall time; target:
+//      at most 1.1);
+//   2. one nucleotide set of 10,000 sites on a random tree of 1,000 tips
+//      (HKY85, kappa 5, gamma 0.5 with 4 categories) through the whole road
+//      of the simulation window, SimulateBaseSets (the control file, evolver,
+//      the sequences read back), beside evolver alone on the same control
+//      file, in CPU seconds: ours with evolver's, against evolver's own
+//      (target: at most 1.15);
+//   3. trees of 1,000 nucleotide sets of 50 x 1,000 (K80, neighbour joining,
 //      majority-rule consensus) beside an R loop of nj(dist.dna(x, "K80"))
 //      and ape's consensus(p = 0.5) on the same sets (target: at most 0.2).
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "CpuSeconds.h"
 #include "analysis/simulation/EvolverCalls.h"
 #include "analysis/simulation/SetTrees.h"
 #include "foundation/DOSOutput.h"
+#include "foundation/LargeMemory.h"
 #include "foundation/StrUtil.h"
 
 namespace {
@@ -26,10 +36,10 @@ namespace fs = std::filesystem;
 constexpr int kRuns = 3;
 
 struct Seconds {
-    std::vector<double> wall;
-    double least() const { return *std::min_element(wall.begin(), wall.end()); }
+    std::vector<double> seconds;
+    double least() const { return *std::min_element(seconds.begin(), seconds.end()); }
     double median() const {
-        std::vector<double> v = wall;
+        std::vector<double> v = seconds;
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     }
@@ -47,6 +57,25 @@ std::string Balanced(int from, int to) {
     return "(" + Balanced(from, mid) + "," + Balanced(mid + 1, to) + "):0.05";
 }
 std::string BalancedTree(int n) { return "(" + Balanced(1, n / 2) + "," + Balanced(n / 2 + 1, n) + ");"; }
+
+// A random tree on leaves 1..n, its branch lengths drawn from U(0, 0.1).
+std::string RandomTree(int n) {
+    std::mt19937 rng(1000);
+    std::uniform_real_distribution<double> length(0.0, 0.1);
+    std::vector<std::string> parts;
+    for (int i = 1; i <= n; ++i) parts.push_back(std::to_string(i));
+    while (parts.size() > 2) {
+        const std::size_t a = rng() % parts.size();
+        std::swap(parts[a], parts.back());
+        const std::string first = std::move(parts.back());
+        parts.pop_back();
+        std::string& second = parts[rng() % parts.size()];
+        second = "(" + first + ":" + std::to_string(length(rng)) + "," + second + ":" + std::to_string(length(rng)) +
+                 ")";
+    }
+    return "(" + parts[0] + ":" + std::to_string(length(rng)) + "," + parts[1] + ":" + std::to_string(length(rng)) +
+           ");";
+}
 
 StateFreq Equal(int n) {
     StateFreq f{};
@@ -80,11 +109,11 @@ bool AminoAcidSets() {
                     std::printf("korvi failed: %s\n", error.c_str());
                     return false;
                 }
-                ours.wall.push_back(Since(start));
+                ours.seconds.push_back(Since(start));
             } else {
                 korvi::DOSOutput dos;
                 dos.ExecuteCommand({{EvolverProgramPath(), "7", "MCaa.dat"}, folder.string()}, error, false, out);
-                peer.wall.push_back(Since(start));
+                peer.seconds.push_back(Since(start));
             }
         }
     }
@@ -94,6 +123,60 @@ bool AminoAcidSets() {
     peer.print("evolver alone");
     std::printf("ratio korvi / evolver: least %.3f  median %.3f (target at most 1.1)\n\n", ours.least() / peer.least(),
                 ours.median() / peer.median());
+    return true;
+}
+
+bool BaseSetRoadAgainstEvolver() {
+    constexpr int kTips = 1000, kSites = 10000;
+    const std::string tree = RandomTree(kTips);
+    StateFreq freq{};
+    freq[0] = 0.3, freq[1] = 0.2, freq[2] = 0.2, freq[3] = 0.3;
+    const fs::path folder = fs::temp_directory_path() / "korvi_bench_evolver_base";
+    fs::create_directories(folder);
+    // The peer's control file is ours as our call hands it to evolver: the
+    // tree ends in ";".
+    std::vector<std::string> lines =
+        korvi::SplitAt(BaseControlText(kTips, kSites, 1, -1, tree, BaseModel::HKY85, 5, 0.5, 4, freq, 12345), "\n");
+    lines.at(4) += ";";
+    {
+        std::ofstream file(folder / "MCbase.dat");
+        for (const auto& line : lines) file << line << "\n";
+    }
+    Seconds ours, own, peer;
+    for (int run = 0; run < 2 * kRuns + 1; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            const double self = korvi::bench::SelfCpuSeconds(), children = korvi::bench::ChildrenCpuSeconds();
+            if ((side + run) % 2 == 0) {
+                std::vector<std::string> seqs;
+                if (!SimulateBaseSets(seqs, kTips, kSites, -1, tree, BaseModel::HKY85, 5, 0.5, 4, freq) ||
+                    seqs.size() != kTips) {
+                    std::printf("korvi failed\n");
+                    return false;
+                }
+                own.seconds.push_back(korvi::bench::SelfCpuSeconds() - self);
+                ours.seconds.push_back(own.seconds.back() + korvi::bench::ChildrenCpuSeconds() - children);
+            } else {
+                std::string out, error;
+                korvi::DOSOutput dos;
+                dos.ExecuteCommand({{EvolverProgramPath(), "5", "MCbase.dat"}, folder.string()}, error, true, out);
+                if (!fs::exists(folder / "mc.paml")) {
+                    std::printf("evolver failed: %s\n", error.c_str());
+                    return false;
+                }
+                fs::remove(folder / "mc.paml");
+                peer.seconds.push_back(korvi::bench::ChildrenCpuSeconds() - children);
+            }
+        }
+    }
+    fs::remove_all(folder);
+    std::printf("one nucleotide set of %d sites on a random tree of %d tips (HKY85 + gamma), CPU seconds, %d runs "
+                "each\n",
+                kSites, kTips, 2 * kRuns + 1);
+    ours.print("korvi SimulateBaseSets (with evolver)");
+    own.print("  of which korvi's own");
+    peer.print("evolver alone");
+    std::printf("ratio korvi / evolver: least %.3f  median %.3f (target at most 1.15)\n\n",
+                ours.least() / peer.least(), ours.median() / peer.median());
     return true;
 }
 
@@ -138,7 +221,7 @@ bool SetTreesAgainstApe() {
             std::printf("korvi failed: %s\n", error.c_str());
             return false;
         }
-        ours.wall.push_back(Since(start));
+        ours.seconds.push_back(Since(start));
         korvi::DOSOutput dos;
         std::string printed;
         dos.ExecuteCommand({{"/usr/bin/Rscript", "t.R"}, folder.string()}, error, true, printed);
@@ -147,7 +230,7 @@ bool SetTreesAgainstApe() {
             std::printf("R did not answer: %s %s\n", error.c_str(), printed.c_str());
             return false;
         }
-        ape.wall.push_back(wall);
+        ape.seconds.push_back(wall);
     }
     fs::remove_all(folder);
     std::printf("%d nucleotide sets of %d x %d: K80, NJ, majority-rule consensus, %d runs each\n", kSets, kSeqs, kSites,
@@ -161,4 +244,12 @@ bool SetTreesAgainstApe() {
 
 }  // namespace
 
-int main() { return AminoAcidSets() && SetTreesAgainstApe() ? 0 : 1; }
+// An argument (aa, base or trees) runs that timing alone.
+int main(int argc, char** argv) {
+    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
+    const std::string only = argc > 1 ? argv[1] : "";
+    const auto wanted = [&only](const char* name) { return only.empty() || only == name; };
+    const bool done = (!wanted("aa") || AminoAcidSets()) && (!wanted("base") || BaseSetRoadAgainstEvolver()) &&
+                      (!wanted("trees") || SetTreesAgainstApe());
+    return done ? 0 : 1;
+}

@@ -28,6 +28,9 @@ constexpr int kReturnAbove = 512 << 20;
 // The C library's own growth step of the heap beyond a request.
 constexpr int kDefaultTopPad = 128 << 10;
 constexpr std::uintptr_t kHugePage = 2 << 20;
+// How far beyond the top of the heap the block that makes it grow reaches
+// (well below kOwnMappingFrom, so that it comes from the heap).
+constexpr std::size_t kProbeBeyondTop = 64 << 20;
 // Preparing memory pays only when it saves many faults.
 constexpr std::size_t kWorthReserving = 64 << 20;
 
@@ -104,12 +107,16 @@ void HeapReserve::grow(std::size_t bytes) {
     const std::size_t topFree = mallinfo2().keepcost;
     const std::size_t step = std::min<std::size_t>(bytes, INT_MAX - kHugePage);
     char* const before = static_cast<char*>(sbrk(0));
-    // A block just too big for the top of the heap makes the heap grow, and
-    // the padding makes it grow by the whole step at once. Freeing the block
-    // while the trim threshold stands keeps the grown heap.
-    mallopt(M_TOP_PAD, static_cast<int>(step));
+    // A block too big for the top of the heap makes the heap grow, and the
+    // padding makes it grow by the whole step at once. The block is tens of
+    // megabytes beyond the top, or the whole step: a smaller one may be
+    // served from a freed block lower in the heap, which leaves the heap as
+    // it was. Freeing the block while the trim threshold stands keeps the
+    // grown heap.
+    const std::size_t beyondTop = std::min<std::size_t>(step, kProbeBeyondTop);
+    mallopt(M_TOP_PAD, static_cast<int>(step - beyondTop));
     // (volatile: a block freed unused may otherwise be dropped by the compiler)
-    void* volatile probe = malloc(topFree + 4096);
+    void* volatile probe = malloc(topFree + beyondTop);
     free(probe);
     mallopt(M_TOP_PAD, kDefaultTopPad);
     // A thread whose blocks come from a heap of its own leaves the break as it was.

@@ -241,14 +241,15 @@ struct RSCUInputs {
     }
 };
 
-// One row of a wide table: the name, then the 64 fields, then CR LF, written
-// over its place in the pre-sized table.
+// The 64 fields of a row of a wide table and its CR LF.
+constexpr std::size_t kWideRowFields = 64 * 8 + 2;
+
+// One row of a wide table: the name, then the 64 fields, then CR LF.
 template <class Field>
-void PutWideRow(std::string& table, std::size_t row, std::size_t width, const std::string& name, Field field) {
-    std::string line = PadFixed(name, static_cast<int>(width), true);
-    for (std::size_t k = 0; k < 64; ++k) field(line, k);
-    line += kCrLf;
-    table.replace(row * (width + 514), line.size(), line);
+void AppendWideRow(std::string& table, std::size_t width, const std::string& name, Field field) {
+    table += PadFixed(name, static_cast<int>(width), true);
+    for (std::size_t k = 0; k < 64; ++k) field(table, k);
+    table += kCrLf;
 }
 
 }  // namespace
@@ -265,15 +266,28 @@ void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::str
     }
     const std::size_t longest = LongestName(sSeqName, lNumSeq);
     const std::size_t width = longest >= 8 ? longest + 1 : 8;
-    const std::size_t rows = static_cast<std::size_t>(lNumSeq) + 1;
-    std::string countTable(rows * (width + 514), ' '), rscuTable = countTable;
+    // Each table is written once, row after row, in a string of its final
+    // size (names of several bytes a letter make rows longer than width +
+    // 514 bytes; the estimate counts every byte of a name as a blank's room).
+    std::size_t tableBytes = width + kWideRowFields;  // the Pooled row
+    for (long i = 0; i < lNumSeq; ++i)
+        tableBytes += width + sSeqName[static_cast<std::size_t>(i)].size() + kWideRowFields;
+    const std::string title = "Codon frequencies and RSCU are tabulated separately below:" + kCrLf + kCrLf;
+    // The header names the codons in the order of the last table row, so it
+    // is written over its room once the rows are done.
+    const std::size_t headerBytes = 2 * (width + 64 * 8 + 2);
+    std::string report, rscuTable;
+    report.reserve(title.size() + 2 * headerBytes + 4 + 2 * tableBytes);
+    rscuTable.reserve(tableBytes);
+    report += title;
+    report.append(headerBytes, ' ');
     std::array<double, 64> pooled{};
     RSCUInputs last(AAByCodon);
-    const auto putRows = [&](std::size_t row, const std::string& name, const CodonValues& counts) {
-        PutWideRow(countTable, row, width, name, [&](std::string& line, std::size_t k) {
+    const auto appendRows = [&](const std::string& name, const CodonValues& counts) {
+        AppendWideRow(report, width, name, [&](std::string& line, std::size_t k) {
             AppendNumFixed(line, counts[k], 8, 0);
         });
-        PutWideRow(rscuTable, row, width, name, [&](std::string& line, std::size_t k) {
+        AppendWideRow(rscuTable, width, name, [&](std::string& line, std::size_t k) {
             AppendNumFixed(line, RSCU[k], 8, 5);
         });
     };
@@ -285,21 +299,30 @@ void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::str
         for (std::size_t k = 0; k < 64; ++k) pooled[k] += counts[k];
         std::string unused;
         ComputeRSCU(last.names, counts, last.letters, RSCU, false, unused);
-        putRows(static_cast<std::size_t>(i), sSeqName[static_cast<std::size_t>(i)], counts);
+        appendRows(sSeqName[static_cast<std::size_t>(i)], counts);
     }
     if (lNumSeq > 1) {
         last = RSCUInputs(AAByCodon);
         std::string unused;
         ComputeRSCU(last.names, pooled, last.letters, RSCU, false, unused);
-        putRows(static_cast<std::size_t>(lNumSeq), "Pooled", pooled);
+        appendRows("Pooled", pooled);
+    } else {
+        // A single sequence has no Pooled row; the tables have always kept
+        // its room, blank.
+        report.append(width + 514, ' ');
+        rscuTable.append(width + 514, ' ');
     }
     std::string header = PadFixed("SeqName", static_cast<int>(width), true);
     for (std::size_t k = 0; k < 64; ++k) header += PadFixed(last.names[k], 8, false);
     header += kCrLf + std::string(width, ' ');
     for (std::size_t k = 0; k < 64; ++k) header += PadFixed(std::string(1, last.letters[k]), 8, false);
     header += kCrLf;
-    sOut = "Codon frequencies and RSCU are tabulated separately below:" + kCrLf + kCrLf + header + countTable +
-           kCrLf + kCrLf + header + rscuTable;
+    report.replace(title.size(), headerBytes, header);
+    report += kCrLf;
+    report += kCrLf;
+    report += header;
+    report += rscuTable;
+    sOut = std::move(report);
 }
 
 // ---- CAI ----------------------------------------------------------------------

@@ -207,20 +207,33 @@ void AppendOptional(std::string& out, const std::optional<double>& value, int wi
     else out += PadFixed("n/a", width, false);
 }
 
+const std::string kNcTableRule = std::string(33, '=') + kCrLf;
+const std::string kNcTableHead = "AA   Codon    Count      Freq" + kCrLf + kNcTableRule;
+constexpr std::size_t kNcTableRowBytes = 31;
+
+// The bytes of a sequence's table, known before it is written so that the
+// report is made in one piece.
+std::size_t DetailedTableBytes(const std::string& name, const NcCodeLayout& layout) {
+    return 23 + name.size() + kNcTableHead.size() + layout.sortedSense.size() * kNcTableRowBytes +
+           kNcTableRule.size();
+}
+
 void AppendDetailedTable(std::string& out, const std::string& name, const NcSeqResult& r,
                          const NcCodeLayout& layout, const sequence::GenCodeTable& code) {
-    const std::string rule(33, '=');
-    out += "Output for sequence: " + name + kCrLf;
-    out += std::string("AA   Codon    Count      Freq") + kCrLf + rule + kCrLf;
+    out += "Output for sequence: ";
+    out += name;
+    out += kCrLf;
+    out += kNcTableHead;
     for (int x : layout.sortedSense) {
         out += "   ";
         out += code.AAByCodon[x];
-        out += "  " + code.SortedCodon[x];
+        out += "  ";
+        out += code.SortedCodon[x];
         AppendNumFixed(out, r.count[x], 10, 1);
         AppendNumFixed(out, r.freq[x], 10, 3);
         out += kCrLf;
     }
-    out += rule + kCrLf;
+    out += kNcTableRule;
 }
 
 void AppendSummary(std::string& out, const std::vector<std::string>& names, const std::vector<NcSeqResult>& results,
@@ -269,6 +282,12 @@ void AppendSummary(std::string& out, const std::vector<std::string>& names, cons
     out += kCrLf;
 }
 
+// At least the bytes of the summary of lNumSeq sequences whose longest name
+// has this many bytes.
+std::size_t SummaryBytes(long lNumSeq, std::size_t longestName) {
+    return (static_cast<std::size_t>(std::max(lNumSeq, 0L)) + 8) * (longestName + 61) + 400;
+}
+
 std::string NcHeader(long shortest, double PseudoCount, bool bWeighted, bool bNcX) {
     std::string head = std::string("Please cite: ") + kCrLf +
                        "Wright F. 1990. The 'effective number of codons' used in a gene. Gene 87:23-29." + kCrLf;
@@ -315,20 +334,31 @@ void ComputeNc(const std::vector<std::string>& sSeq, const std::vector<std::stri
     const sequence::GenCodeTable& code = sequence::tGenCode();
     const NcCodeLayout layout = GetNcCodeLayout(code);
     const NcOptions options{PseudoCount, bWeighted, bNcX};
+    // The header goes first, so it is known first: the report (tens of
+    // megabytes with the tables) is then written once, in place.
+    long shortest = 0;
+    std::size_t tableBytes = 0, longestName = 0;
+    for (long i = 0; i < lNumSeq; ++i) {
+        const auto length = static_cast<long>(sSeq[i].size());
+        shortest = i == 0 ? length : std::min(shortest, length);
+        if (bDetailed) tableBytes += DetailedTableBytes(sSeqName[i], layout);
+        longestName = std::max(longestName, sSeqName[i].size());
+    }
+    std::string report = NcHeader(shortest, PseudoCount, bWeighted, bNcX);
+    report.reserve(report.size() + sOut.size() + tableBytes + SummaryBytes(lNumSeq, longestName));
+    report += sOut;
     std::vector<NcSeqResult> results;
     results.reserve(static_cast<std::size_t>(std::max(lNumSeq, 0L)));
     progress.setRange(0, static_cast<double>(lNumSeq));
-    long shortest = 0;
     for (long i = 0; i < lNumSeq; ++i) {
         results.push_back(NcOfSequence(sSeq[i], layout, options));
-        if (bDetailed) AppendDetailedTable(sOut, sSeqName[i], results.back(), layout, code);
-        shortest = i == 0 ? results.back().SeqLen : std::min(shortest, results.back().SeqLen);
+        if (bDetailed) AppendDetailedTable(report, sSeqName[i], results.back(), layout, code);
         progress.setValue(static_cast<double>(i));
     }
     progress.setValue(0);
     const std::vector<std::string> names(sSeqName.begin(), sSeqName.begin() + lNumSeq);
-    AppendSummary(sOut, names, results, progress);
-    sOut = NcHeader(shortest, PseudoCount, bWeighted, bNcX) + sOut;
+    AppendSummary(report, names, results, progress);
+    sOut = std::move(report);
 }
 
 }  // namespace korvi::analysis::codonusage

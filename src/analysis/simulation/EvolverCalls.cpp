@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
-#include <string_view>
+#include <climits>
 #include <cmath>
+#include <fstream>
+#include <optional>
+#include <string_view>
 
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
@@ -23,7 +27,6 @@ namespace {
 
 using tree::BlankSeparatedParts;
 using tree::IsWholeNumber;
-using tree::ReadLenientNumber;
 
 // Ten thousand sets of long sequences take minutes; far beyond that evolver
 // is taken as hung.
@@ -31,6 +34,11 @@ constexpr std::chrono::hours kEvolverTimeLimit{6};
 
 // The rate file an empirical amino-acid model reads, in the run's folder.
 constexpr const char* kRateFile = "aarates.dat";
+
+// The control files of the three kinds of run, as evolver is given them.
+constexpr const char* kBaseCtlFile = "MCbase.dat";
+constexpr const char* kCodonCtlFile = "MCcodon.dat";
+constexpr const char* kAACtlFile = "MCaa.dat";
 
 const char* const kAALetters = "ARNDCQEGHILKMFPSTWYV";
 
@@ -57,8 +65,14 @@ std::vector<std::string> CtlLines(const std::string& ctl) {
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const auto& line : lines) size += line.size() + 1;
     std::string text;
-    for (const auto& line : lines) text += line + "\n";
+    text.reserve(size);
+    for (const auto& line : lines) {
+        text += line;
+        text += '\n';
+    }
     return text;
 }
 
@@ -67,16 +81,32 @@ std::string CtlLine(const std::vector<std::string>& lines, std::size_t index) {
     return lines[index];
 }
 
+// A number of the control text (line `index`, counted from 0): one finite
+// number, or error 62 naming the control file and the line.
+double CtlNumber(std::string_view field, const char* ctlFile, std::size_t index) {
+    return RequireOutputNumber(field, ctlFile, static_cast<long>(index) + 1);
+}
+
+// A size of the control text: a whole number that an int holds.
+std::int32_t CtlSize(std::string_view field, const char* ctlFile, std::size_t index) {
+    const double value = CtlNumber(field, ctlFile, index);
+    if (value != std::floor(value) || value < 0 || value > INT32_MAX)
+        RaiseError(errnum::InputPastEnd, "KORVI",
+                   "The control text holds " + tree::QuotedValue(field) + " where a count must stand.",
+                   std::string("File: ") + ctlFile + ", line " + std::to_string(index + 1));
+    return static_cast<std::int32_t>(value);
+}
+
 // This evolver refuses frequencies that do not sum to 1 within its own
 // tolerance, which values of 4 or 5 decimals miss: the lines from `first`
 // on are written again, scaled to sum 1, with 8 decimals.
-void RescaleFreqLines(std::vector<std::string>& lines, std::size_t first, std::size_t count) {
+void RescaleFreqLines(std::vector<std::string>& lines, std::size_t first, std::size_t count, const char* ctlFile) {
     std::vector<std::vector<double>> rows;
     double sum = 0;
     for (std::size_t i = first; i < first + count; ++i) {
         rows.emplace_back();
         for (const auto& field : BlankSeparatedParts(CtlLine(lines, i))) {
-            rows.back().push_back(ReadLenientNumber(field));
+            rows.back().push_back(CtlNumber(field, ctlFile, i));
             sum += rows.back().back();
         }
     }
@@ -94,8 +124,8 @@ void RescaleFreqLines(std::vector<std::string>& lines, std::size_t first, std::s
 std::string AdaptBaseCtl(const std::string& ctl) {
     std::vector<std::string> lines = CtlLines(ctl);
     lines.at(4) = CtlLine(lines, 4) + ";";
-    const auto model = static_cast<BaseModel>(std::lround(ReadLenientNumber(CtlLine(lines, 5))));
-    const double kappa = ReadLenientNumber(CtlLine(lines, 6));
+    const auto model = static_cast<BaseModel>(CtlSize(CtlLine(lines, 5), kBaseCtlFile, 5));
+    const double kappa = CtlNumber(CtlLine(lines, 6), kBaseCtlFile, 6);
     switch (model) {
         case BaseModel::JC69:
         case BaseModel::F81: lines[6] = "1"; break;
@@ -114,7 +144,7 @@ std::string AdaptBaseCtl(const std::string& ctl) {
         default: break;
     }
     if (model == BaseModel::JC69 || model == BaseModel::K80) lines.at(8) = "0.25 0.25 0.25 0.25";
-    RescaleFreqLines(lines, 8, 1);
+    RescaleFreqLines(lines, 8, 1, kBaseCtlFile);
     return JoinLines(lines);
 }
 
@@ -126,7 +156,7 @@ std::string AdaptCodonCtl(const std::string& ctl) {
     if (lines.size() < 25) RaiseError(errnum::InvalidCall, "evolver control text", "The control text is cut short.");
     std::vector<double> freq;
     for (std::size_t i = 9; i < 25; ++i)
-        for (const auto& field : BlankSeparatedParts(lines[i])) freq.push_back(ReadLenientNumber(field));
+        for (const auto& field : BlankSeparatedParts(lines[i])) freq.push_back(CtlNumber(field, kCodonCtlFile, i));
     if (freq.size() != 64) RaiseError(errnum::InvalidCall, "evolver control text", "The codon frequencies are not 64.");
     for (const int stop : {10, 11, 14}) freq[stop] = 0;  // TAA, TAG, TGA in T, C, A, G order
     double sum = 0;
@@ -145,17 +175,18 @@ std::string AdaptCodonCtl(const std::string& ctl) {
 std::string AdaptAACtl(const std::string& ctl) {
     std::vector<std::string> lines = CtlLines(ctl);
     lines.at(8) = TrimBlanks(CtlLine(lines, 8)) + " " + kRateFile;
-    RescaleFreqLines(lines, 10, 2);
+    RescaleFreqLines(lines, 10, 2, kAACtlFile);
     return JoinLines(lines);
 }
 
 // The numbers of line 3: sequences, sites (codons) and sets.
-void CtlSizes(const std::string& ctl, std::int32_t& nSeq, std::int32_t& nSite, std::int32_t& nSet) {
+void CtlSizes(const std::string& ctl, const char* ctlFile, std::int32_t& nSeq, std::int32_t& nSite,
+              std::int32_t& nSet) {
     const std::vector<std::string> parts = BlankSeparatedParts(CtlLine(CtlLines(ctl), 2));
     if (parts.size() < 3) RaiseError(errnum::InvalidCall, "evolver control text", "Line 3 needs three numbers.");
-    nSeq = static_cast<std::int32_t>(ReadLenientNumber(parts[0]));
-    nSite = static_cast<std::int32_t>(ReadLenientNumber(parts[1]));
-    nSet = static_cast<std::int32_t>(ReadLenientNumber(parts[2]));
+    nSeq = CtlSize(parts[0], ctlFile, 2);
+    nSite = CtlSize(parts[1], ctlFile, 2);
+    nSet = CtlSize(parts[2], ctlFile, 2);
 }
 
 std::string Tail(const std::string& text) {
@@ -165,14 +196,15 @@ std::string Tail(const std::string& text) {
 
 // One evolver run in a private folder on the adapted control file.
 std::int16_t RunEvolver(const char* option, const char* ctlName, const std::string& ctl, std::int32_t lettersPerSite,
-                        const std::string* matrix, std::string& sOut, std::string& sError) {
+                        const std::string* matrix, bool asRNA, std::vector<std::string>& sSeqs,
+                        std::string& sError) {
     if (access(EvolverProgramPath().c_str(), X_OK) != 0) {
         sError = "The simulation program " + EvolverProgramPath() +
                  " was not found. Please install the Debian package paml.";
         return 0;
     }
     std::int32_t nSeq = 0, nSite = 0, nSet = 0;
-    CtlSizes(ctl, nSeq, nSite, nSet);
+    CtlSizes(ctl, ctlName, nSeq, nSite, nSet);
     tree::PrivateFolder folder;
     WriteTextFile(folder / ctlName, ctl);
     if (matrix) WriteTextFile(folder / kRateFile, *matrix);
@@ -188,7 +220,7 @@ std::int16_t RunEvolver(const char* option, const char* ctlName, const std::stri
     std::string why;
     if (!FileExists(folder / "mc.paml")) {
         why = "it wrote no simulated sequences";
-    } else if (ReadMcPaml(GetFileTextOrRaise(folder / "mc.paml"), nSeq, nSite * lettersPerSite, nSet, sOut, why)) {
+    } else if (ReadMcPamlFile(folder / "mc.paml", nSeq, nSite * lettersPerSite, nSet, sSeqs, why, asRNA)) {
         return 1;
     }
     sError = "The simulation program " + EvolverProgramPath() + " failed: " + why + ".";
@@ -199,10 +231,27 @@ std::int16_t RunEvolver(const char* option, const char* ctlName, const std::stri
 
 void ShowFailure(const std::string& sError) { host().message(TrimWhiteSpace(sError), MsgButtons::OK, MsgIcon::None, ""); }
 
-// The simulated lines: blanks trimmed, T written as U for nucleotides.
-std::vector<std::string> SimulatedLines(std::string text, bool rna) {
-    if (rna) std::replace(text.begin(), text.end(), 'T', 'U');
-    return SplitAt(TrimWhiteSpace(text), "\n");
+// The runs of the three kinds; with `asRNA` T comes back as U, as the buffer
+// writes nucleotides.
+std::int16_t EvolveBaseSets(const std::string& sCtl, bool asRNA, std::vector<std::string>& sSeqs,
+                            std::string& sError) {
+    return RunEvolver("5", kBaseCtlFile, AdaptBaseCtl(sCtl), 1, nullptr, asRNA, sSeqs, sError);
+}
+
+std::int16_t EvolveCodonSets(const std::string& sCtl, bool asRNA, std::vector<std::string>& sSeqs,
+                             std::string& sError) {
+    return RunEvolver("6", kCodonCtlFile, AdaptCodonCtl(sCtl), 3, nullptr, asRNA, sSeqs, sError);
+}
+
+std::int16_t EvolveAASets(const std::string& sCtl, const std::string& sMatrix, std::vector<std::string>& sSeqs,
+                          std::string& sError) {
+    return RunEvolver("7", kAACtlFile, AdaptAACtl(sCtl), 1, &sMatrix, false, sSeqs, sError);
+}
+
+// A run's sequences as one text, a line each.
+std::int16_t AsLines(std::int16_t ran, const std::vector<std::string>& seqs, std::string& sOut) {
+    if (ran) sOut = JoinLines(seqs);
+    return ran;
 }
 
 std::string AAFreqLine(const StateFreq& freq, int from) {
@@ -281,7 +330,10 @@ namespace {
 std::string ShownSize(const std::string& size) { return size.size() <= 12 ? size : tree::QuotedValue(size); }
 
 // evolver writes every state as a letter, whatever the kind of data.
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// (Folding the case bit in leaves one range to test.)
+bool IsAsciiLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // A character as a message shows it: in quotes, or by its code when it
 // cannot be printed.
@@ -293,90 +345,137 @@ std::string ShownCharacter(char c) {
 
 }  // namespace
 
-bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
-                std::string& sOut, std::string& why) {
-    // Tens of megabytes for many sets: read in place, line by line.
-    std::string out;
-    out.reserve(static_cast<std::size_t>(lNumSeq) * lNumSet * (lNumSite + 1));
-    std::int32_t sets = 0, seqInSet = lNumSeq;
-    std::size_t lineNo = 0;
-    const std::string_view all(text);
-    for (std::size_t pos = 0; pos < all.size();) {
-        std::size_t end = all.find('\n', pos);
-        if (end == std::string_view::npos) end = all.size();
-        std::string_view line = all.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
-        if (line.empty()) continue;
-        const auto where = [lineNo] { return " (line " + std::to_string(lineNo) + " of mc.paml)"; };
-        if (seqInSet == lNumSeq) {
-            const std::vector<std::string> parts = BlankSeparatedParts(std::string(line));
-            if (parts.size() != 2 || !IsWholeNumber(parts[0]) || !IsWholeNumber(parts[1])) {
-                why = "a data set does not begin with its size" + where();
-                return false;
-            }
-            if (tree::ReadFiniteNumber(parts[0]) != lNumSeq || tree::ReadFiniteNumber(parts[1]) != lNumSite) {
-                why = "a data set has the size " + ShownSize(parts[0]) + " x " + ShownSize(parts[1]) + " instead of " +
-                      std::to_string(lNumSeq) + " x " + std::to_string(lNumSite) + where();
-                return false;
-            }
-            if (++sets > lNumSet) {
-                why = "it holds more than " + std::to_string(lNumSet) + " data sets";
-                return false;
-            }
-            seqInSet = 0;
-            continue;
-        }
-        const std::string name = "S" + std::to_string(seqInSet + 1);
-        if (line.substr(0, name.size()) != name || line.size() == name.size() ||
-            !std::isspace(static_cast<unsigned char>(line[name.size()]))) {
-            why = "sequence " + name + " of data set " + std::to_string(sets) + " is missing" + where();
-            return false;
-        }
-        const std::size_t before = out.size();
-        // The letters come in blocks between blanks: copied a block at a time.
-        for (std::size_t i = name.size(); i < line.size();) {
-            const std::size_t blank = line.find_first_of(" \t", i);
-            const std::size_t stop = blank == std::string_view::npos ? line.size() : blank;
-            out.append(line.data() + i, stop - i);
-            i = stop + 1;
-        }
-        const std::size_t letters = out.size() - before;
-        const auto odd = std::find_if_not(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), IsAsciiLetter);
-        if (odd != out.end()) {
-            why = "sequence " + name + " of data set " + std::to_string(sets) + " holds " + ShownCharacter(*odd) +
-                  ", which is not a letter" + where();
-            return false;
-        }
-        if (static_cast<std::int32_t>(letters) != lNumSite) {
-            why = "sequence " + name + " of data set " + std::to_string(sets) + " has " + std::to_string(letters) +
-                  " letters instead of " + std::to_string(lNumSite) + where();
-            return false;
-        }
-        out += '\n';
-        ++seqInSet;
+namespace {
+
+// Reads mc.paml a line at a time (see ReadMcPaml), each letter copied once,
+// into a string of the sequence's size: the file (tens of megabytes for many
+// sets) is never held whole.
+class McPamlReader {
+public:
+    McPamlReader(std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet, bool bTToU)
+        : lNumSeq_(lNumSeq), lNumSite_(lNumSite), lNumSet_(lNumSet), bTToU_(bTToU), seqInSet_(lNumSeq) {
+        seqs_.reserve(static_cast<std::size_t>(std::max(lNumSeq, 0)) * static_cast<std::size_t>(std::max(lNumSet, 0)));
     }
-    if (sets != lNumSet || seqInSet != lNumSeq) {
-        why = "it is cut short after " + std::to_string(sets) + " of " + std::to_string(lNumSet) + " data sets";
+
+    // False, with the reason, when the line does not fit.
+    bool line(std::string_view line, std::string& why);
+    // False, with the reason, when sets are missing; sSeqs otherwise.
+    bool finish(std::vector<std::string>& sSeqs, std::string& why);
+
+private:
+    bool sizeLine(std::string_view line, std::string& why);
+    std::string where() const { return " (line " + std::to_string(lineNo_) + " of mc.paml)"; }
+
+    const std::int32_t lNumSeq_, lNumSite_, lNumSet_;
+    const bool bTToU_;
+    std::int32_t sets_ = 0, seqInSet_;
+    std::size_t lineNo_ = 0;
+    std::vector<std::string> seqs_;
+};
+
+bool McPamlReader::sizeLine(std::string_view line, std::string& why) {
+    const std::vector<std::string> parts = BlankSeparatedParts(std::string(line));
+    if (parts.size() != 2 || !IsWholeNumber(parts[0]) || !IsWholeNumber(parts[1])) {
+        why = "a data set does not begin with its size" + where();
         return false;
     }
-    sOut = std::move(out);
+    if (tree::ReadFiniteNumber(parts[0]) != lNumSeq_ || tree::ReadFiniteNumber(parts[1]) != lNumSite_) {
+        why = "a data set has the size " + ShownSize(parts[0]) + " x " + ShownSize(parts[1]) + " instead of " +
+              std::to_string(lNumSeq_) + " x " + std::to_string(lNumSite_) + where();
+        return false;
+    }
+    if (++sets_ > lNumSet_) {
+        why = "it holds more than " + std::to_string(lNumSet_) + " data sets";
+        return false;
+    }
+    seqInSet_ = 0;
     return true;
 }
 
+bool McPamlReader::line(std::string_view line, std::string& why) {
+    ++lineNo_;
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+    if (line.empty()) return true;
+    if (seqInSet_ == lNumSeq_) return sizeLine(line, why);
+    const std::string name = "S" + std::to_string(seqInSet_ + 1);
+    if (line.substr(0, name.size()) != name || line.size() == name.size() ||
+        !std::isspace(static_cast<unsigned char>(line[name.size()]))) {
+        why = "sequence " + name + " of data set " + std::to_string(sets_) + " is missing" + where();
+        return false;
+    }
+    // The letters come in blocks between blanks.
+    std::string& seq = seqs_.emplace_back(static_cast<std::size_t>(std::max(lNumSite_, 0)), '\0');
+    std::size_t letters = 0;
+    std::optional<char> odd;
+    for (const char c : line.substr(name.size())) {
+        if (IsBlankOrTab(c)) continue;
+        if (!IsAsciiLetter(c) && !odd) odd = c;
+        if (letters < seq.size()) seq[letters] = bTToU_ && c == 'T' ? 'U' : c;
+        ++letters;
+    }
+    if (odd) {
+        why = "sequence " + name + " of data set " + std::to_string(sets_) + " holds " + ShownCharacter(*odd) +
+              ", which is not a letter" + where();
+        return false;
+    }
+    if (static_cast<std::int32_t>(letters) != lNumSite_) {
+        why = "sequence " + name + " of data set " + std::to_string(sets_) + " has " + std::to_string(letters) +
+              " letters instead of " + std::to_string(lNumSite_) + where();
+        return false;
+    }
+    ++seqInSet_;
+    return true;
+}
+
+bool McPamlReader::finish(std::vector<std::string>& sSeqs, std::string& why) {
+    if (sets_ != lNumSet_ || seqInSet_ != lNumSeq_) {
+        why = "it is cut short after " + std::to_string(sets_) + " of " + std::to_string(lNumSet_) + " data sets";
+        return false;
+    }
+    sSeqs = std::move(seqs_);
+    return true;
+}
+
+}  // namespace
+
+bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
+                std::vector<std::string>& sSeqs, std::string& why, bool bTToU) {
+    McPamlReader reader(lNumSeq, lNumSite, lNumSet, bTToU);
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        if (!reader.line(text.substr(pos, end - pos), why)) return false;
+        pos = end + 1;
+    }
+    return reader.finish(sSeqs, why);
+}
+
+bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
+                    std::vector<std::string>& sSeqs, std::string& why, bool bTToU) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) RaiseFileErrorAt("ReadMcPamlFile", path, errno);
+    McPamlReader reader(lNumSeq, lNumSite, lNumSet, bTToU);
+    for (std::string line; std::getline(in, line);)
+        if (!reader.line(line, why)) return false;
+    if (in.bad()) RaiseFileErrorAt("ReadMcPamlFile", path, errno);
+    return reader.finish(sSeqs, why);
+}
+
 std::int16_t ESimulateBaseSets(const std::string& sCtl, std::string& sOut, std::string& sError) {
-    return RunEvolver("5", "MCbase.dat", AdaptBaseCtl(sCtl), 1, nullptr, sOut, sError);
+    std::vector<std::string> seqs;
+    return AsLines(EvolveBaseSets(sCtl, false, seqs, sError), seqs, sOut);
 }
 
 std::int16_t ESimulateCodonSets(const std::string& sCtl, std::string& sOut, std::string& sError) {
-    return RunEvolver("6", "MCcodon.dat", AdaptCodonCtl(sCtl), 3, nullptr, sOut, sError);
+    std::vector<std::string> seqs;
+    return AsLines(EvolveCodonSets(sCtl, false, seqs, sError), seqs, sOut);
 }
 
 std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix, std::string& sOut,
                              std::string& sError) {
-    return RunEvolver("7", "MCaa.dat", AdaptAACtl(sCtl), 1, &sMatrix, sOut, sError);
+    std::vector<std::string> seqs;
+    return AsLines(EvolveAASets(sCtl, sMatrix, seqs, sError), seqs, sOut);
 }
 
 bool SimulateBaseSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen,
@@ -384,12 +483,13 @@ bool SimulateBaseSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std:
                       double dblAlpha, std::int32_t lNumCat, const StateFreq& dblFreq) {
     const std::string ctl = BaseControlText(lNumSeq, lSeqLen, 1, dblTreeLen, sTree, bModel, dblKappa, dblAlpha,
                                             lNumCat, dblFreq, EvolverSeed(1000000));
-    std::string out, error;
-    if (!ESimulateBaseSets(ctl, out, error)) {
+    std::vector<std::string> seqs;
+    std::string error;
+    if (!EvolveBaseSets(ctl, true, seqs, error)) {
         ShowFailure(error);
         return false;
     }
-    sSeq = SimulatedLines(out, true);
+    sSeq = std::move(seqs);
     return true;
 }
 
@@ -398,12 +498,13 @@ bool SimulateCodonSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std
                        double /*dblAlpha*/, std::int32_t /*lNumCat*/, const StateFreq& dblFreq) {
     const std::string ctl =
         CodonControlText(lNumSeq, lSeqLen / 3, 1, dblTreeLen, sTree, dblOmega, dblKappa, dblFreq, EvolverSeed(1000));
-    std::string out, error;
-    if (!ESimulateCodonSets(ctl, out, error)) {
+    std::vector<std::string> seqs;
+    std::string error;
+    if (!EvolveCodonSets(ctl, true, seqs, error)) {
         ShowFailure(error);
         return false;
     }
-    sSeq = SimulatedLines(out, true);
+    sSeq = std::move(seqs);
     return true;
 }
 
@@ -412,12 +513,13 @@ bool SimulateAASets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::i
                     const StateFreq& dblFreq, AAMatrix lMatrix) {
     const std::string ctl = AAControlText(lNumSeq, lSeqLen, 1, dblTreeLen, sTree, bModel, dblAlpha, lNumCat, dblFreq,
                                           EvolverSeed(1000000));
-    std::string out, error;
-    if (!ESimulateAASets(ctl, AAMatrixText(lMatrix), out, error)) {
+    std::vector<std::string> seqs;
+    std::string error;
+    if (!EvolveAASets(ctl, AAMatrixText(lMatrix), seqs, error)) {
         ShowFailure(error);
         return false;
     }
-    sSeq = SimulatedLines(out, false);
+    sSeq = std::move(seqs);
     return true;
 }
 
@@ -426,18 +528,19 @@ bool SimulateAASetsMulti(seqio::MultSetData& tMultSet, std::int32_t lNumSeq, std
                          double dblAlpha, std::int32_t lNumCat, const StateFreq& dblFreq, AAMatrix lMatrix) {
     const std::string ctl = AAControlText(lNumSeq, lSeqLen, lNumSet, dblTreeLen, sTree, bModel, dblAlpha, lNumCat,
                                           dblFreq, EvolverSeed(1000000));
-    std::string out, error;
-    if (!ESimulateAASets(ctl, AAMatrixText(lMatrix), out, error)) {
+    std::vector<std::string> seqs;
+    std::string error;
+    if (!EvolveAASets(ctl, AAMatrixText(lMatrix), seqs, error)) {
         ShowFailure(error);
         return false;
     }
-    const std::vector<std::string> lines = SimulatedLines(out, false);
     seqio::ClearDataSets(tMultSet);
     tMultSet.sFileName = "simulated data";
     tMultSet.vSeqSet.resize(static_cast<std::size_t>(lNumSet));
-    for (std::int32_t s = 0; s < lNumSet; ++s)
-        tMultSet.vSeqSet[s].emplace(lines.begin() + static_cast<std::ptrdiff_t>(s) * lNumSeq,
-                                    lines.begin() + static_cast<std::ptrdiff_t>(s + 1) * lNumSeq);
+    const auto seq = [&seqs, lNumSeq](std::int32_t set) {
+        return std::make_move_iterator(seqs.begin() + static_cast<std::ptrdiff_t>(set) * lNumSeq);
+    };
+    for (std::int32_t s = 0; s < lNumSet; ++s) tMultSet.vSeqSet[s].emplace(seq(s), seq(s + 1));
     tMultSet.lNumSeqPerSet = lNumSeq;
     tMultSet.lSetSeqLen.assign(static_cast<std::size_t>(lNumSet), lSeqLen);
     tMultSet.lNumSet = lNumSet;

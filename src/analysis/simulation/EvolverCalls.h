@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "seqio/buffer/MultSetData.h"
@@ -61,18 +62,25 @@ const std::string& EvolverProgramPath();
 // set, each set's sequences in the order of the tree's leaf numbers. On
 // failure sError says why (a missing program names the Debian package; a
 // failed run quotes what evolver printed). sMatrix is the rate file of an
-// empirical amino-acid model.
+// empirical amino-acid model. A number of the control text that is not one
+// finite number (a count: not a whole one) raises error 62 naming the control
+// file evolver is given (MCbase.dat, MCcodon.dat, MCaa.dat) and the line.
 std::int16_t ESimulateBaseSets(const std::string& sCtl, std::string& sOut, std::string& sError);
 std::int16_t ESimulateCodonSets(const std::string& sCtl, std::string& sOut, std::string& sError);
 std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix, std::string& sOut,
                              std::string& sError);
 
-// The sequences of evolver's mc.paml, one per LF-ended line. False, with the
-// reason and the line, unless it holds exactly lNumSet blocks of lNumSeq
-// sequences named S1, S2, ... in turn, each of lNumSite letters (A to Z, a to
-// z: a digit, "*", "#" or a NUL byte is no state).
-bool ReadMcPaml(const std::string& text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
-                std::string& sOut, std::string& why);
+// The sequences of evolver's mc.paml, set after set, into sSeqs (with
+// bTToU, T written as U). False, with the reason and the line, and sSeqs as
+// it was, unless it holds exactly lNumSet blocks of lNumSeq sequences named
+// S1, S2, ... in turn, each of lNumSite letters (A to Z, a to z: a digit,
+// "*", "#" or a NUL byte is no state).
+bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
+                std::vector<std::string>& sSeqs, std::string& why, bool bTToU = false);
+// The same, read from the file at `path` a line at a time; a file that
+// cannot be read raises the platform's error.
+bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
+                    std::vector<std::string>& sSeqs, std::string& why, bool bTToU);
 
 // The wrappers of the simulation window: build the control text, run
 // evolver, and on success fill sSeq (one set; T turned into U for nucleotide

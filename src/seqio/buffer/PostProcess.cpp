@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -25,11 +26,50 @@ constexpr std::int32_t kChecksBelow = 400;
 
 bool IsResolvedNuc(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'U' || c == '-'; }
 
-bool HasUnresolvedNuc(const SeqBuffer& b) {
-    for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
-        if (!std::all_of(b.sSeq[i].begin(), b.sSeq[i].end(), IsResolvedNuc)) return true;
+// A file of hundreds of megabytes passes through the steps below byte by
+// byte: they go 16 bytes at a time, which the compilers turn into vector
+// instructions (one compare of 16 lanes gives 16 answers of 0 or -1).
+using ByteLanes = unsigned char __attribute__((vector_size(16)));
+using LaneMask = signed char __attribute__((vector_size(16)));
+
+// Applies `lanes` to each whole 16 bytes of the text and `byte` to the rest.
+template <typename Lanes, typename Byte>
+void ForEach16Bytes(std::string& text, Lanes lanes, Byte byte) {
+    char* const p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + sizeof(ByteLanes) <= n; i += sizeof(ByteLanes)) {
+        ByteLanes v;
+        std::memcpy(&v, p + i, sizeof v);
+        lanes(v);
+        std::memcpy(p + i, &v, sizeof v);
     }
-    return false;
+    for (; i < n; ++i) byte(p[i]);
+}
+
+// Bytes, not the locale: only a to z change.
+void UpperCaseAscii(SeqBuffer& b) {
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i)
+        ForEach16Bytes(
+            b.sSeq[i], [](ByteLanes& v) { v -= reinterpret_cast<ByteLanes>((v >= 'a') & (v <= 'z')) & 0x20; },
+            [](char& c) { if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A'); });
+}
+
+// T written as U; whether any base is then other than A, C, G, U or a gap.
+bool TToUHasUnresolved(SeqBuffer& b) {
+    LaneMask unresolved{};
+    bool unresolvedByte = false;
+    const auto lanes = [&unresolved](ByteLanes& v) {
+        v += reinterpret_cast<ByteLanes>(v == 'T') & 1;  // 'U' follows 'T'
+        unresolved |= ~((v == 'A') | (v == 'C') | (v == 'G') | (v == 'U') | (v == '-'));
+    };
+    const auto byte = [&unresolvedByte](char& c) {
+        if (c == 'T') c = 'U';
+        unresolvedByte = unresolvedByte || !IsResolvedNuc(c);
+    };
+    for (std::int32_t i = 0; i < b.lNumSeq; ++i) ForEach16Bytes(b.sSeq[i], lanes, byte);
+    constexpr LaneMask none{};
+    return unresolvedByte || std::memcmp(&unresolved, &none, sizeof none) != 0;
 }
 
 template <typename Change>
@@ -197,8 +237,7 @@ PostProcessResult PrepareLoadedSeqs(BufferWindow& window, SeqBuffer& b, PostProc
                                     const SeqBuffer* held, const std::string& sSeqFile, PreparedLoad& prepared) {
     b.sSeq.resize(b.lNumSeq);
     b.sSeqName.resize(b.lNumSeq);
-    // Bytes, not the locale: only a to z change.
-    ForEachChar(b, 0, [](char& c) { if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A'); });
+    UpperCaseAscii(b);
     if (CleanNames(b)) {
         host().message("The letter 'X' has been added to sequence names that are pure numbers.", MsgButtons::OK,
                        MsgIcon::Information);
@@ -217,9 +256,8 @@ PostProcessResult PrepareLoadedSeqs(BufferWindow& window, SeqBuffer& b, PostProc
     }
 
     if (sw.bTToU && b.sSeqType != "AA" && b.sSeqType != "Binary") {
-        ForEachChar(b, 0, [](char& c) { if (c == 'T') c = 'U'; });
         b.bIsRNA = true;
-        if (HasUnresolvedNuc(b)) AskUnresolvedBases(b);
+        if (TToUHasUnresolved(b)) AskUnresolvedBases(b);
     }
     SetReadingFrame(b);
     if (sw.bAppend && held) AppendHeld(b, *held);

@@ -212,6 +212,19 @@ TEST(ReportRSCU, WideTables) {
     EXPECT_EQ(std::count(countRow.begin(), countRow.end(), '1'), 2);
 }
 
+// A name whose letters take two bytes each is as wide as its letters, but its
+// row is longer in bytes: no row may run into the next one.
+TEST(ReportRSCU, NamesOfTwoByteLettersKeepEveryRowWhole) {
+    std::string out;
+    ReportRSCU({"GAAGAG", "GCAGCC"}, {"M\xC3\xBCller", "b"}, 2, Standard().AAByCodon, true, out);
+    for (const std::string row : {"\r\nM\xC3\xBCller  ", "\r\nb       ", "\r\nPooled  "}) {
+        std::size_t at = out.find(row), seen = 0;
+        for (; at != std::string::npos; at = out.find(row, at + 1), ++seen)
+            EXPECT_EQ(out.find("\r\n", at + 2) - at - 2, row.size() - 2 + 512) << row;
+        EXPECT_EQ(seen, 2u) << row;  // once in the count table, once in the RSCU table
+    }
+}
+
 // ---- CAI ------------------------------------------------------------------------
 
 CodonValues WeightsFor(const std::map<std::string, double>& w) {

@@ -12,6 +12,7 @@
 #include "analysis/simulation/EvolverCalls.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -90,9 +91,12 @@ TEST(EvolverControlText, MatricesAreThePublishedFiles) {
 TEST(McPaml, ReadsCompleteOutputAndRefusesBrokenOnes) {
     const std::string good = "\n\n2 12 \n\nS1          ACGTACGTAC GT \nS2          TTTTACGTAC GA \n\n\n"
                              "2 12\n\nS1   AAAAAAAAAA AA\nS2   CCCCCCCCCC CC\n";
-    std::string out, why;
+    std::vector<std::string> out;
+    std::string why;
     ASSERT_TRUE(ReadMcPaml(good, 2, 12, 2, out, why)) << why;
-    EXPECT_EQ(out, "ACGTACGTACGT\nTTTTACGTACGA\nAAAAAAAAAAAA\nCCCCCCCCCCCC\n");
+    EXPECT_EQ(out, (std::vector<std::string>{"ACGTACGTACGT", "TTTTACGTACGA", "AAAAAAAAAAAA", "CCCCCCCCCCCC"}));
+    ASSERT_TRUE(ReadMcPaml(good, 2, 12, 2, out, why, true)) << why;
+    EXPECT_EQ(out, (std::vector<std::string>{"ACGUACGUACGU", "UUUUACGUACGA", "AAAAAAAAAAAA", "CCCCCCCCCCCC"}));
 
     const struct {
         const char* text;
@@ -109,10 +113,10 @@ TEST(McPaml, ReadsCompleteOutputAndRefusesBrokenOnes) {
         {"2 12\nS1ACGTACGTACGT\nS2 ACGTACGTACGT\n", "S1 of data set 1 is missing"},
     };
     for (const auto& c : broken) {
-        out = "kept";
+        out = {"kept"};
         EXPECT_FALSE(ReadMcPaml(c.text, 2, 12, 2, out, why)) << c.text;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-        EXPECT_EQ(out, "kept");
+        EXPECT_EQ(out, std::vector<std::string>{"kept"});
     }
 }
 
@@ -120,19 +124,21 @@ TEST(McPaml, ASizeBeyondADoubleIsADataSetOfTheWrongSize) {
     std::ifstream in(KORVI_TEST_DATA "/nonfinite/mcpaml-size-400-digits.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
-    std::string out = "kept", why;
+    std::vector<std::string> out{"kept"};
+    std::string why;
     EXPECT_FALSE(ReadMcPaml(text, 3, 9, 1, out, why));
     EXPECT_EQ(why, "a data set has the size 3 x \"" + std::string(24, '9') + "...\" (400 characters) instead of "
                    "3 x 9 (line 1 of mc.paml)");
-    EXPECT_EQ(out, "kept");
+    EXPECT_EQ(out, std::vector<std::string>{"kept"});
 }
 
 TEST(McPaml, OnlyLettersAreStates) {
-    std::string out = "kept", why;
+    std::vector<std::string> out{"kept"};
+    std::string why;
     // A row of S1 holding "*", "#", digits and more.
     EXPECT_FALSE(ReadMcPaml(test::ReadWholeFile(KORVI_TEST_DATA "/hostile/mcpaml-junk-letters.txt"), 3, 10, 2, out, why));
     EXPECT_EQ(why, "sequence S1 of data set 1 holds \"*\", which is not a letter (line 3 of mc.paml)");
-    EXPECT_EQ(out, "kept");
+    EXPECT_EQ(out, std::vector<std::string>{"kept"});
     const struct {
         std::string row;
         const char* shown;
@@ -147,6 +153,52 @@ TEST(McPaml, OnlyLettersAreStates) {
 }
 
 const std::string kTree5 = "((1:0.1,2:0.2):0.05,3:0.3,(4:0.1,5:0.2):0.1);";
+
+// A control text with one line replaced.
+std::string WithLine(const std::string& ctl, std::size_t index, const std::string& line) {
+    std::vector<std::string> lines = Lines(ctl);
+    lines.at(index) = line;
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    return text;
+}
+
+// A value of a control text that is not one number (a count: not a whole
+// one) is never read as 0 or as its leading digits: error 62 names the file
+// evolver is given and the line, before evolver runs.
+TEST(EvolverRuns, ControlTextNumbersAreReadWhole) {
+    const std::string base = BaseControlText(5, 30, 1, 1, kTree5, BaseModel::HKY85, 4, 0.5, 4, Equal(4), 7);
+    const std::string codon = CodonControlText(5, 10, 1, 1, kTree5, 0.5, 4, Equal(64), 7);
+    const std::string aa = AAControlText(5, 30, 1, 1, kTree5, AAModel::Poisson, 0, 0, Equal(20), 7);
+    const struct {
+        std::string ctl;
+        char kind;  // b base, c codon, a amino acids
+        const char* value;
+        const char* where;
+    } cases[] = {
+        {WithLine(base, 6, "abc"), 'b', "\"abc\"", "File: MCbase.dat, line 7"},
+        {WithLine(base, 6, "4x"), 'b', "\"4x\"", "File: MCbase.dat, line 7"},
+        {WithLine(base, 8, "0.25 nan 0.25 0.25"), 'b', "\"nan\"", "File: MCbase.dat, line 9"},
+        {WithLine(base, 5, "0x4"), 'b', "\"0x4\"", "File: MCbase.dat, line 6"},
+        {WithLine(base, 2, "5 30.5 1"), 'b', "\"30.5\"", "File: MCbase.dat, line 3"},
+        {WithLine(codon, 12, " 0.015625 -inf 0.015625 0.015625"), 'c', "\"-inf\"", "File: MCcodon.dat, line 13"},
+        {WithLine(aa, 2, "5 1e400 1"), 'a', "\"1e400\"", "File: MCaa.dat, line 3"},
+        {WithLine(aa, 11, Lines(aa)[11] + " 0,2"), 'a', "\"0,2\"", "File: MCaa.dat, line 12"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "kept", error;
+        const auto run = [&] {
+            if (c.kind == 'b') ESimulateBaseSets(c.ctl, out, error);
+            else if (c.kind == 'c') ESimulateCodonSets(c.ctl, out, error);
+            else ESimulateAASets(c.ctl, AAMatrixText(AAMatrix::WAG), out, error);
+        };
+        EXPECT_TRUE_ERROR(run(), 62) << c.ctl;
+        const CaughtError e = test::Raised(run);
+        EXPECT_NE(e.description.find(c.value), std::string::npos) << e.description;
+        EXPECT_EQ(e.context, c.where);
+        EXPECT_EQ(out, "kept");
+    }
+}
 
 TEST(EvolverRuns, OneSetOfEachKind) {
     test::ScriptedHost ui;

@@ -180,6 +180,31 @@ TEST_F(OpenRoad, UnresolvedBasesEachAnswer) {
     }
 }
 
+// Sequences of more than 16 letters are prepared 16 at a time: capitals, U
+// for T and the question about an unresolved base alike wherever the letter
+// stands (in the first or a later 16, or in the rest).
+TEST_F(OpenRoad, LongSequencesArePreparedLikeShortOnes) {
+    const std::string read = "acgtACGT-acgtACGTacgtACGTacgtACGTacgtACG";  // 2 x 16 and 8
+    const std::string prepared = "ACGUACGU-ACGUACGUACGUACGUACGUACGUACGUACG";
+    // The second sequence differs, so that no question about identical ones comes.
+    std::string other = read, otherPrepared = prepared;
+    other[10] = 'a', otherPrepared[10] = 'A';
+    for (const std::size_t at : {std::string::npos, std::size_t{3}, std::size_t{20}, std::size_t{37}}) {
+        NoticeHost ui;
+        UseHost use(ui);
+        std::string seq = read, expected = prepared;
+        if (at != std::string::npos) {
+            seq[at] = 'n';
+            expected[at] = '?';
+            ui.answerInput("2");
+        }
+        RecordingBufferWindow window;
+        OpenFasta(folder, window, ">a\n" + seq + "\n>b\n" + other + "\n");
+        EXPECT_EQ(tSeq().sSeq, (Strings{expected, otherPrepared})) << at;
+        EXPECT_EQ(ui.inputs.size(), at == std::string::npos ? 0u : 1u) << at;
+    }
+}
+
 TEST_F(OpenRoad, IdenticalSequencesEachAnswer) {
     const std::string text = ">A\nACGT\n>D\nTTTT\n>B\nACGT\n>C\nACGT\n";
     {
