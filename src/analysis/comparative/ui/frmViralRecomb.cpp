@@ -42,12 +42,12 @@ double ViralBoxNumber(const QLineEdit* box, const std::string& caption) {
     return TrimWhiteSpace(text).empty() ? 0 : RequireTypedNumber(text, caption);
 }
 
-// The same for a count: one whole number.
+// The same for a count: one whole number, 0 or more.
 std::int32_t ViralBoxWhole(const QLineEdit* box, const std::string& caption) {
     const std::string text = fromQString(box->text());
-    return TrimWhiteSpace(text).empty() ? 0
-                                        : RequireTypedWhole(text, caption, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max());
+    return TrimWhiteSpace(text).empty()
+               ? 0
+               : RequireTypedWhole(text, caption, 0, std::numeric_limits<std::int32_t>::max());
 }
 
 QLineEdit* NumberBox(const char* name, const char* text, QWidget* parent) {

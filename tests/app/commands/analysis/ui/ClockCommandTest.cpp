@@ -145,6 +145,32 @@ TEST_F(ClockCommand, RefusalsAndCancelLeaveTheDisplayAlone) {
     EXPECT_EQ(Display(), "before");
 }
 
+// The alpha box is read whole: "nan", "0x1A", "0,2"... are refused quoting
+// them, and nothing runs.
+TEST_F(ClockCommand, TheAlphaBoxIsReadWhole) {
+    LoadForClock(kClockNuc, "NonProtein");
+    const std::vector<std::string> typed{"0,2", "nan", "0x1A", "1.5abc", "1 000", "-inf"};
+    for (std::size_t i = 0; i < typed.size(); ++i) ui.answerMessage(MsgResult::OK);
+    ui.answerFile(treeFile);
+    WhenModal<phylo::clock::frmClockLS>([&typed](phylo::clock::frmClockLS& w) {
+        auto* list = w.findChild<QComboBox*>("cboNucAADis");
+        list->setCurrentIndex(list->findText("F84"));
+        EXPECT_TRUE(w.findChild<QLineEdit*>("txtAlpha")->isVisibleTo(&w));
+        ExportTreeWhenShown();
+        w.findChild<QRadioButton*>("optUserTree")->click();
+        for (const std::string& text : typed) {
+            w.findChild<QLineEdit*>("txtAlpha")->setText(QString::fromStdString(text));
+            w.findChild<QPushButton*>("cmdDone")->click();
+        }
+        w.close();
+    });
+    window->runCommand("PhylMolClockLS");
+    ASSERT_EQ(ui.messages.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(ui.messages[i].text, "The alpha parameter must be a number; \"" + typed[i] + "\" is not.");
+    EXPECT_EQ(Display(), "before");
+}
+
 TEST_F(ClockCommand, ATreeFileThatDoesNotMatchIsRefused) {
     LoadForClock(kClockNuc, "NonProtein");
     const std::string five = folder.path() + "/five.nhm";
