@@ -209,11 +209,22 @@ TEST_F(ClockCommand, TheLikelihoodRatioTestRunsBasemlOnTheChosenTree) {
         ExportTreeWhenShown();
         w.findChild<QRadioButton*>("optUserTree")->click();
         EXPECT_TRUE(w.findChild<QCheckBox*>("chkVarRate")->isEnabled());
+        // The alpha box is read whole.
+        w.findChild<QCheckBox*>("chkVarRate")->click();
+        for (const char* typed : {"nan", "0x1A"}) {
+            w.findChild<QLineEdit*>("txtAlpha")->setText(typed);
+            w.findChild<QPushButton*>("cmdGo")->click();
+        }
+        w.findChild<QCheckBox*>("chkVarRate")->click();
         w.findChild<QPushButton*>("cmdGo")->click();
     });
+    ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::OK);
     window->runCommand("PhylMolClockLRT");
-    ASSERT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 4u);
     EXPECT_EQ(ui.messages[1].text.rfind("You should select 'New tree' or 'Tree from tree file'", 0), 0u);
+    EXPECT_EQ(ui.messages[2].text, "The alpha parameter must be a number; \"nan\" is not.");
+    EXPECT_EQ(ui.messages[3].text, "The alpha parameter must be a number; \"0x1A\" is not.");
     const std::string report = Display();
     EXPECT_EQ(report.rfind("Testing the null hypothesis that different lineages evolve at the same rate.", 0), 0u)
         << report;
