@@ -120,26 +120,32 @@ double SumOfSquares(const std::vector<double>& v) {
     return std::accumulate(v.begin(), v.end(), 0.0, [](double s, double e) { return s + e * e; });
 }
 
-std::string RegressionReport(const Matrix& X, const std::vector<double>& y, int k, int n,
-                             const std::vector<std::string>& names, const std::string& responseName,
-                             const std::vector<double>& b, const std::vector<double>& residuals) {
+// Per predictor: its partial correlation with the response, the other
+// predictors held, and the t of its coefficient. With C the inverse of the
+// normal matrix, r = b / sqrt(b^2 + SSE C_ii) and t = b / sqrt(SSE / df C_ii),
+// so that r = t / sqrt(t^2 + df) as for any least-squares fit.
+std::string RegressionReport(const std::vector<double>& y, int k, int n, const std::vector<std::string>& names,
+                             const std::string& responseName, const std::vector<double>& b,
+                             const std::vector<double>& inverseDiagonal, const std::vector<double>& residuals) {
     const double sse = SumOfSquares(residuals);
     const double mean = std::accumulate(y.begin(), y.begin() + n, 0.0) / n;
     double sst = 0;
     for (int j = 0; j < n; ++j) sst += (y[j] - mean) * (y[j] - mean);
-    const std::string rule(47, '-');
+    const int dfResidual = n - k - 1;
+    const std::string rule(59, '-');
     std::string text = "Multiple regression of " + responseName + std::string(kCrLf) + rule + kCrLf +
-                       "Variable               Coefficient   Partial r" + kCrLf + rule + kCrLf;
+                       "Variable               Coefficient   Partial r           t" + kCrLf + rule + kCrLf;
     for (int i = 0; i < k; ++i) {
-        // The fitted equation without predictor i, the other terms kept.
-        double ssei = 0;
-        for (int j = 0; j < n; ++j) ssei += std::pow(residuals[j] + b[i] * X(j, i), 2);
-        const double partial = ssei > 0 ? std::sqrt(std::max(0.0, 1 - sse / ssei)) : 0;
         text += PadFixed(i < static_cast<int>(names.size()) ? names[i] : "X" + std::to_string(i + 1), 20, true) +
-                FormatNumFixed(b[i], 14, 5) + FormatNumFixed(partial, 12, 5) + kCrLf;
+                FormatNumFixed(b[i], 14, 5);
+        const double spread = b[i] * b[i] + sse * inverseDiagonal[i];
+        if (spread > 0) text += FormatNumFixed(b[i] / std::sqrt(spread), 12, 5);
+        // An exact fit, or no residual degree of freedom, leaves t undefined.
+        if (dfResidual > 0 && sse > 0)
+            text += FormatNumFixed(b[i] / std::sqrt(sse / dfResidual * inverseDiagonal[i]), 12, 4);
+        text += kCrLf;
     }
     text += PadFixed("Intercept", 20, true) + FormatNumFixed(b[k], 14, 5) + kCrLf + rule + kCrLf;
-    const int dfResidual = n - k - 1;
     text += "Observations:                " + FormatNumFixed(n, 10, 0) + kCrLf;
     text += "Residual sum of squares:     " + FormatNumFixed(sse, 18, 5) + kCrLf;
     text += "Total sum of squares:        " + FormatNumFixed(sst, 18, 5) + kCrLf;
@@ -158,33 +164,51 @@ void MultipleRegression(const Matrix& X, const std::vector<double>& y, int k, in
     if (k < 0 || n < 1 || static_cast<int>(X.rows()) < n || static_cast<int>(X.cols()) < k ||
         static_cast<int>(y.size()) < n)
         RaiseError(errnum::SubscriptOutOfRange, "MultipleRegression");
-    Matrix M(k + 1, k + 1), R(k + 1, 1);
+    // The normal equations of the centred predictors, scaled to unit length,
+    // keep the digits that raw sums of squares lose to large means (years,
+    // populations). Column 0 of R is the right-hand side; column 1 + i the
+    // unit vector i, whose solution is column i of the inverse.
+    const double meanY = std::accumulate(y.begin(), y.begin() + n, 0.0) / n;
+    std::vector<double> means(k), lengths(k);
+    Matrix centred(n, k);
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j < n; ++j) means[i] += X(j, i);
+        means[i] /= n;
+        for (int j = 0; j < n; ++j) centred(j, i) = X(j, i) - means[i];
+        for (int j = 0; j < n; ++j) lengths[i] += centred(j, i) * centred(j, i);
+        lengths[i] = std::sqrt(lengths[i]);
+    }
+    Matrix M(k, k), R(k, k + 1);
     for (int i = 0; i < k; ++i) {
         for (int l = 0; l <= i; ++l) {
             double s = 0;
-            for (int j = 0; j < n; ++j) s += X(j, i) * X(j, l);
-            M(i, l) = M(l, i) = s;
+            for (int j = 0; j < n; ++j) s += centred(j, i) * centred(j, l);
+            M(i, l) = M(l, i) = s / (lengths[i] * lengths[l]);
         }
-        double s = 0, sy = 0;
-        for (int j = 0; j < n; ++j) s += X(j, i), sy += X(j, i) * y[j];
-        M(i, k) = M(k, i) = s;
-        R(i, 0) = sy;
+        double sy = 0;
+        for (int j = 0; j < n; ++j) sy += centred(j, i) * (y[j] - meanY);
+        R(i, 0) = sy / lengths[i];
+        R(i, 1 + i) = 1;
     }
-    M(k, k) = n;
-    R(k, 0) = std::accumulate(y.begin(), y.begin() + n, 0.0);
-    if (CholeskySolve(M, k + 1, 1, R) != kCholeskyDone)
+    if (k > 0 && CholeskySolve(M, k, k + 1, R) != kCholeskyDone)
         Refuse(errnum::UserDefined, "MultipleRegression",
                "The normal equations are singular: the predictors are collinear or there are too few observations.");
     if (static_cast<int>(b.size()) < k + 1) b.resize(k + 1);
     if (static_cast<int>(fitted.size()) < n) fitted.resize(n);
     if (static_cast<int>(residuals.size()) < n) residuals.resize(n);
-    for (int i = 0; i <= k; ++i) b[i] = R(i, 0);
+    b[k] = meanY;
+    for (int i = 0; i < k; ++i) {
+        b[i] = R(i, 0) / lengths[i];
+        b[k] -= b[i] * means[i];
+    }
     for (int j = 0; j < n; ++j) {
         fitted[j] = b[k];
         for (int i = 0; i < k; ++i) fitted[j] += b[i] * X(j, i);
         residuals[j] = y[j] - fitted[j];
     }
-    report = RegressionReport(X, y, k, n, predictorNames, responseName, b,
+    std::vector<double> inverseDiagonal(k);
+    for (int i = 0; i < k; ++i) inverseDiagonal[i] = R(i, 1 + i) / (lengths[i] * lengths[i]);
+    report = RegressionReport(y, k, n, predictorNames, responseName, b, inverseDiagonal,
                               std::vector<double>(residuals.begin(), residuals.begin() + n));
 }
 

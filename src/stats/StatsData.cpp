@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "stats/StatsInputError.h"
 #include "tree/model/TreeText.h"
@@ -27,14 +29,19 @@ const std::string& CaseCell(const StatsDataTable& table, long i, long v, bool va
 double LeadingNumber(const std::string& text) { return tree::ReadLenientNumber(text); }
 
 std::vector<int> ParseIndexList(const std::string& text) {
-    std::vector<int> list;
+    const auto column = [&](std::string_view part) {
+        const std::optional<double> value = FiniteNumber(TrimWhiteSpace(part));
+        if (!value || *value != std::floor(*value) || *value < 1 || *value > std::numeric_limits<int>::max())
+            Refuse(errnum::TypeMismatch, "ParseIndexList",
+                   "The box \"Indices of DV\" holds " + QuotedValue(text) +
+                       ", which is neither a column number nor a range of them such as 1-3.");
+        return static_cast<int>(*value);
+    };
     const std::size_t dash = text.find('-');
-    if (dash == std::string::npos) {
-        list.push_back(static_cast<int>(std::nearbyint(LeadingNumber(text))) - 1);
-        return list;
-    }
-    const int a = static_cast<int>(std::nearbyint(LeadingNumber(text.substr(0, dash))));
-    const int b = static_cast<int>(std::nearbyint(LeadingNumber(text.substr(dash + 1))));
+    if (dash == std::string::npos) return {column(text) - 1};
+    const int a = column(std::string_view(text).substr(0, dash));
+    const int b = column(std::string_view(text).substr(dash + 1));
+    std::vector<int> list;
     for (int i = a - 1; i <= b - 1; ++i) list.push_back(i);
     return list;
 }

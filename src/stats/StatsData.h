@@ -41,7 +41,9 @@ double LeadingNumber(const std::string& text);
 
 // The 0-based column indices of an index field: "a-b" gives a-1 .. b-1; a
 // single number n gives n - 1, so that "3" and "3-3" name the same column.
-// A range whose end lies before its start gives an empty list.
+// A range whose end lies before its start gives an empty list. A text that
+// is neither a column number (1 or more) nor a range of them is refused,
+// quoted, as the content of the box "Indices of DV".
 std::vector<int> ParseIndexList(const std::string& text);
 
 // The message of the delimiter check when the data lack the chosen

@@ -52,8 +52,14 @@ TEST(ParseIndexList, RangesAndSingleColumnsAreOneBased) {
     EXPECT_EQ(ParseIndexList("1-3"), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(ParseIndexList("3"), (std::vector<int>{2}));
     EXPECT_EQ(ParseIndexList("3-3"), (std::vector<int>{2}));
-    EXPECT_EQ(ParseIndexList("abc"), (std::vector<int>{-1}));
+    EXPECT_EQ(ParseIndexList(" 2 - 3 "), (std::vector<int>{1, 2}));
     EXPECT_TRUE(ParseIndexList("5-2").empty());
+    for (const char* typed : {"abc", "", "0", "1.5", "1x-3", "1-3x", "0,2", "nan", "0x1A", "-2"}) {
+        EXPECT_REFUSAL(ParseIndexList(typed), 13);
+        EXPECT_EQ(test::Raised([&] { ParseIndexList(typed); }).description,
+                  "The box \"Indices of DV\" holds \"" + std::string(typed) +
+                      "\", which is neither a column number nor a range of them such as 1-3.");
+    }
 }
 
 TEST(DelimiterCheckMessage, EachDelimiterHasItsMessage) {

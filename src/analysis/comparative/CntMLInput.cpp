@@ -21,8 +21,9 @@ std::vector<std::string> Tokens(const std::string& line) {
     return parts;
 }
 
+// A count the callers have checked to be a number; 0 for one beyond 32 bits.
 std::int32_t RoundedCount(std::string_view text) {
-    const double value = std::nearbyint(tree::ReadLenientNumber(text));
+    const double value = std::nearbyint(tree::ReadFiniteNumber(text).value_or(-1));
     if (value < 0 || value > std::numeric_limits<std::int32_t>::max()) return 0;
     return static_cast<std::int32_t>(value);
 }
@@ -255,7 +256,12 @@ void ReadaSpeciesFrequency(const std::string& line, std::int32_t k, numeric::Mat
         const std::size_t locusStart = c;
         double s = 0;
         for (std::int32_t a = 0; a < given; ++a, ++c, ++t) {
-            double v = tree::ReadLenientNumber(tokens[t]);
+            const std::optional<double> read = tree::ReadFiniteNumber(tokens[t]);
+            if (!read)
+                Refuse(errnum::TypeMismatch, source,
+                       "The value " + tree::QuotedValue(tokens[t]) + " of species " + ShownName(tokens[0]) +
+                           " (species line " + std::to_string(k + 1) + ") is not a finite number.");
+            double v = *read;
             s += v;
             if (!continuous) {
                 if (v < 0)

@@ -200,23 +200,6 @@ std::string SeqListEntry(std::int32_t index, std::int32_t count, const std::stri
     return std::string(digits > number.size() ? digits - number.size() : 0, '0') + number + ". " + name;
 }
 
-double LeadingNumber(const std::string& text) {
-    const char* start = text.c_str();
-    while (*start == ' ' || *start == '\t') ++start;
-    // Only what a number may be made of, so that no locale or hexadecimal
-    // reading applies.
-    std::size_t end = 0;
-    const std::string rest(start);
-    while (end < rest.size() && std::strchr("0123456789+-.eE", rest[end]) != nullptr && rest[end] != '\0') ++end;
-    for (std::size_t length = end; length > 0; --length) {
-        double value = 0;
-        char tail = 0;
-        if (std::sscanf(rest.substr(0, length).c_str(), "%lf%c", &value, &tail) == 1 && std::isfinite(value))
-            return value;
-    }
-    return 0;
-}
-
 bool ConfirmVisibility(const PlotVisibility& visible) {
     if (visible.backbone || visible.bases) return true;
     if (!visible.pairs) {

@@ -76,9 +76,6 @@ ScrollSetting ScrollBarFor(float viewportExtent, float pictureExtent);
 // zero-padded to the digits of the count, ". " and the name.
 std::string SeqListEntry(std::int32_t index, std::int32_t count, const std::string& name);
 
-// The number a text begins with (blanks skipped), 0 when it begins with none.
-double LeadingNumber(const std::string& text);
-
 struct PlotVisibility {
     bool bases = true;
     bool backbone = true;

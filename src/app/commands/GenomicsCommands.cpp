@@ -249,10 +249,12 @@ void Graph2DGel_Click(AnalysisRun& run) {
                MsgIcon::None);
         return;
     }
-    // A cancel or an answer without a number keeps every sequence.
+    // A cancel or an empty answer keeps every sequence; any other answer must
+    // be one number.
     const std::string answer =
         host().inputBox({"Enter the minimum sequence length:", "Input", "90"}).value_or("");
-    const double minLength = std::nearbyint(analysis::genomics::LeadingNumber(answer));
+    const double minLength =
+        TrimWhiteSpace(answer).empty() ? 0 : std::nearbyint(RequireTypedNumber(answer, "minimum sequence length"));
     std::vector<std::string> genes, names;
     for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
         if (static_cast<double>(b.sSeq[i].size()) < minLength) continue;

@@ -1,6 +1,6 @@
 #include "phylo/clock/ClockLRT.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/FileUtil.h"
@@ -22,18 +22,19 @@ namespace {
 
 const char* const kNotConverged = "!!!!!Fail to converge with the no-clock tree.";
 
-// The first number after the next "lnL(...):" from `from`; `from` moves past it.
+// The number after the next "lnL(...):" from `from`, read whole (error 62
+// naming baseml's output and the line otherwise); `from` moves past it.
 double NextLnL(const std::string& text, std::size_t& from) {
     const std::size_t lnl = text.find("lnL(", from);
     const std::size_t close = lnl == std::string::npos ? lnl : text.find("):", lnl);
     const std::size_t start = close == std::string::npos ? close : text.find_first_not_of(" \t", close + 2);
-    double value = 0.0;
-    if (start == std::string::npos ||
-        std::from_chars(text.data() + start, text.data() + text.size(), value).ec != std::errc() ||
-        !std::isfinite(value))
+    if (start == std::string::npos || text[start] == '\n' || text[start] == '\r')
         RaiseError(errnum::InvalidCall, "RunClockLRT",
                    "The output of baseml does not hold the log-likelihoods of the two trees.");
-    from = start;
+    const std::size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
+    const long line = 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    const double value = RequireOutputNumber(std::string_view(text).substr(start, end - start), "xzOut", line);
+    from = end;
     return value;
 }
 

@@ -18,7 +18,6 @@
 #include "stats/StatDescriptive.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::phylo::clock {
 
@@ -186,9 +185,9 @@ CalibratedTree CalibratedTreeFromLabels(const std::string& text) {
     for (tree::MyNode* node : PreOrderNodes(*t.MyRoot)) {
         node->Dist2Tip = 0.0;
         if (node->Children.empty() || node->Caption.empty()) continue;
-        double time = 0.0;
-        if (tree::IsWholeNumber(node->Caption)) time = tree::ReadLenientNumber(node->Caption);
-        if (time > 0.0 && std::isfinite(time)) {
+        // A label that is not one number names the node rather than dates it.
+        const double time = FiniteNumber(TrimWhiteSpace(node->Caption)).value_or(0.0);
+        if (time > 0.0) {
             node->Dist2Tip = time;
             t.NodeCP.push_back(node);
         }

@@ -1,12 +1,10 @@
 #include "phylo/external/PamlCtl.h"
 
 #include <cmath>
-#include <functional>
+#include <optional>
 
-#include "foundation/CatchError.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::phylo::external {
 
@@ -58,16 +56,10 @@ std::string Line(const std::string& key, const std::string& value) {
 std::string CodemlLine(const std::string& key, const std::string& value) { return "      " + key + " = " + value + "\r\n"; }
 std::string Line(const std::string& key, int value) { return Line(key, std::to_string(value)); }
 
-std::string RealNumber(const std::string& box, const char* what) {
-    if (!tree::IsWholeNumber(box))
-        Refuse(errnum::TypeMismatch, "WriteControlFile", "The " + std::string(what) + " box holds no number: \"" + box + "\".");
-    return PlainNumberText(tree::ReadLenientNumber(box));
-}
+std::string RealNumber(const std::string& box, const char* what) { return PlainNumberText(RequireTypedNumber(box, what)); }
 
 std::string NcatG(const std::string& box) {
-    if (!tree::IsWholeNumber(box))
-        Refuse(errnum::TypeMismatch, "WriteControlFile", "The ncatG box holds no number: \"" + box + "\".");
-    const double categories = std::nearbyint(tree::ReadLenientNumber(box));
+    const double categories = std::nearbyint(RequireTypedNumber(box, "ncatG"));
     if (categories < -32768 || categories > 32767)
         Refuse(errnum::Overflow, "WriteControlFile", "The ncatG box holds a number out of range: " + box + ".");
     return std::to_string(std::min(static_cast<int>(categories), 16));
@@ -128,12 +120,11 @@ std::string PampText(const PamlOptions& o, const PamlWorkFiles& files) {
            Line("nhomo", o.nhomo);
 }
 
-// A loaded value's number: its leading numeric part, halves to the even
-// neighbour; -1 (no entry of any list) for a number beyond any list.
+// A loaded value's number, halves to the even neighbour; -1 (no entry of any
+// list) for a value that is not one number or a number beyond any list.
 int LoadedNumber(const std::string& value) {
-    double number = 0;
-    if (StoppedOnError({errnum::Overflow}, [&] { number = tree::ReadLenientNumber(value); })) return -1;
-    return std::fabs(number) < 1e9 ? static_cast<int>(std::nearbyint(number)) : -1;
+    const std::optional<double> number = FiniteNumber(value);
+    return number && std::fabs(*number) < 1e9 ? static_cast<int>(std::nearbyint(*number)) : -1;
 }
 
 void SelectIfListed(int& position, int number, const std::vector<std::string>& entries) {

@@ -1,6 +1,7 @@
 #include "phylo/ml/BasemlRuns.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "foundation/ErrHandler.h"
@@ -12,13 +13,14 @@
 #include "sequence/SeqUtilDepend.h"
 #include "tree/build/BASEMLDLL.h"
 #include "tree/build/KORVIDLL.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::phylo::ml {
 
 namespace {
 
-using tree::ReadLenientNumber;
+// The names under which baseml's outputs are read back.
+const char* const kSiteFile = "lnf";
+const char* const kMainFile = "xzOut";
 
 std::vector<std::string> TextLines(std::string text) {
     const std::string lineBreak = DetectLineBreak(text);
@@ -45,10 +47,18 @@ std::vector<std::string> Words(std::string_view line) {
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
-// A count printed by baseml; -1 for one that no run of baseml could print.
-std::int32_t PrintedCount(std::string_view text) {
-    const double value = ReadLenientNumber(text);
-    return value >= 0 && value <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(value) : -1;
+// The 1-based line of the text that holds position `at`.
+long LineOf(std::string_view text, std::size_t at) {
+    return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// A count printed by baseml on that line of its main output; -1 for a number
+// that no run of baseml could print.
+std::int32_t PrintedCount(std::string_view text, long line) {
+    const double value = RequireOutputNumber(text, kMainFile, line);
+    return value >= 0 && value <= std::numeric_limits<std::int32_t>::max() && value == std::floor(value)
+               ? static_cast<std::int32_t>(value)
+               : -1;
 }
 
 // One "TREE #" piece of baseml's main output.
@@ -56,18 +66,27 @@ struct TreePiece {
     std::int32_t ntime = 0;
     std::int32_t np = 0;
     std::vector<std::string> values;  // the branch lengths and the model's parameters
+    long valuesLine = 0;              // their line in the main output
     std::string tree;                 // with the estimated branch lengths
 };
 
-TreePiece ReadTreePiece(const std::string& piece) {
+// `firstLine`: the line of the main output where the piece starts.
+TreePiece ReadTreePiece(const std::string& piece, long firstLine) {
     const std::vector<std::string> lines = SplitAt(piece, "\n");
     TreePiece read;
     const std::size_t first = lines.size() > 1 ? lines[1].find(':') : std::string::npos;
     const std::size_t second = first == std::string::npos ? first : lines[1].find(':', first + 1);
     if (second == std::string::npos || lines.size() < 4) OutputUnreadable("ReadBasemlTrees", "a log-likelihood line");
-    read.ntime = PrintedCount(std::string_view(lines[1]).substr(first + 1));
-    read.np = PrintedCount(std::string_view(lines[1]).substr(second + 1));
+    // "lnL(ntime: 7  np: 9):": each count runs to the next blank or ")".
+    const auto count = [&](std::size_t colon) {
+        const std::string_view rest = std::string_view(lines[1]).substr(colon + 1);
+        const std::size_t start = std::min(rest.find_first_not_of(' '), rest.size());
+        return PrintedCount(rest.substr(start, rest.find_first_of(" )", start) - start), firstLine + 1);
+    };
+    read.ntime = count(first);
+    read.np = count(second);
     read.values = Words(lines[3]);
+    read.valuesLine = firstLine + 3;
     if (read.ntime < 0 || read.np < read.ntime || read.values.size() < static_cast<std::size_t>(read.np))
         OutputUnreadable("ReadBasemlTrees", "the parameter values of every tree");
     for (std::size_t i = 9; i < lines.size(); ++i) {
@@ -96,10 +115,8 @@ double ReadFitLnL(const std::string& text, std::size_t& from) {
     const std::size_t close = lnl == std::string::npos ? lnl : text.find("):", lnl);
     if (close == std::string::npos) OutputUnreadable("ReadEightModelFits", "a log-likelihood for each of the eight models");
     const std::vector<std::string> words = Words(std::string_view(text).substr(close + 2, 64));
-    double value = 0;
-    if (words.empty() ||
-        std::from_chars(words[0].data(), words[0].data() + words[0].size(), value).ec != std::errc())
-        OutputUnreadable("ReadEightModelFits", "a log-likelihood for each of the eight models");
+    if (words.empty()) OutputUnreadable("ReadEightModelFits", "a log-likelihood for each of the eight models");
+    const double value = RequireOutputNumber(words[0], kMainFile, LineOf(text, close));
     from = text.find(words[0], close) + words[0].size();
     return value;
 }
@@ -159,9 +176,9 @@ void ReadAncestors(const std::string& rstPath, std::vector<std::string>& sSeqNam
 void ReadBasemlLnf(const std::string& lnfText, std::int32_t nTree, BasemlTreeFit& fit) {
     const std::vector<std::string> lines = TextLines(lnfText);
     const std::vector<std::string> header = Words(lines.front());
-    const double patterns = header.empty() ? 0 : ReadLenientNumber(header.back());
+    const double patterns = header.empty() ? 0 : RequireOutputNumber(header.back(), kSiteFile, 1);
     // Every pattern takes a line: a count beyond the lines is no count.
-    if (patterns < 1 || patterns > static_cast<double>(lines.size()) || nTree < 1)
+    if (patterns < 1 || patterns > static_cast<double>(lines.size()) || patterns != std::floor(patterns) || nTree < 1)
         OutputUnreadable("ReadBasemlLnf", "the number of site patterns");
     const auto npatt = static_cast<std::size_t>(patterns);
     fit.lNumPattern = static_cast<std::int32_t>(npatt);
@@ -177,17 +194,19 @@ void ReadBasemlLnf(const std::string& lnfText, std::int32_t nTree, BasemlTreeFit
     };
     bool first = true;
     for (skipBlank(); at < lines.size(); skipBlank()) {
-        const double t = ReadLenientNumber(lines[at++]);
-        if (t < 1 || t > nTree) OutputUnreadable("ReadBasemlLnf", "tree numbers from 1 to " + std::to_string(nTree));
+        const double t = RequireOutputNumber(lines[at], kSiteFile, static_cast<long>(at) + 1);
+        ++at;
+        if (t < 1 || t > nTree || t != std::floor(t)) OutputUnreadable("ReadBasemlLnf", "tree numbers from 1 to " + std::to_string(nTree));
         const auto tree = static_cast<std::size_t>(t) - 1;
         skipBlank();
         if (lines.size() - at < npatt) OutputUnreadable("ReadBasemlLnf", "every pattern of every tree");
         for (std::size_t p = 0; p < npatt; ++p) {
+            const long line = static_cast<long>(at) + 1;
             const std::vector<std::string> fields = Words(lines[at++]);
             if (fields.size() < 6) OutputUnreadable("ReadBasemlLnf", "every pattern of every tree");
-            const double lnL = ReadLenientNumber(fields[2]);
+            const double lnL = RequireOutputNumber(fields[2], kSiteFile, line);
             if (first) {
-                fit.dPatternCount[p] = ReadLenientNumber(fields[1]);
+                fit.dPatternCount[p] = RequireOutputNumber(fields[1], kSiteFile, line);
                 fit.sPattern[p] = fields[5];
             }
             fit.dSiteLnL[tree * npatt + p] = lnL;
@@ -202,14 +221,15 @@ void ReadBasemlLnf(const std::string& lnfText, std::int32_t nTree, BasemlTreeFit
 std::string ReadBasemlTrees(const std::string& outText, std::int32_t nTree, bool bFixAlpha, BasemlTreeFit& fit) {
     std::string text = outText;
     DetectLineBreak(text);
-    text = TrimWhiteSpace(text);
     const std::vector<std::string> pieces = SplitAt(text, "TREE #");
     if (pieces.size() < 2) OutputUnreadable("ReadBasemlTrees", "\"TREE #\"");
 
     std::string rows, trees;
     TreePiece last;
+    long pieceLine = 1;
     for (std::size_t i = 1; i < pieces.size(); ++i) {
-        last = ReadTreePiece(pieces[i]);
+        pieceLine += LineOf(pieces[i - 1], pieces[i - 1].size()) - 1;
+        last = ReadTreePiece(pieces[i], pieceLine);
         if (last.np > last.ntime) {
             rows += FormatIntFixed(static_cast<long>(i), 4);
             for (auto k = static_cast<std::size_t>(last.ntime); k < static_cast<std::size_t>(last.np); ++k)
@@ -223,13 +243,15 @@ std::string ReadBasemlTrees(const std::string& outText, std::int32_t nTree, bool
     if (nTree > 1) {
         const std::size_t at = text.find("Tree comparisons");
         if (at == std::string::npos) OutputUnreadable("ReadBasemlTrees", "\"Tree comparisons\"");
-        comparisons = text.substr(at);
+        comparisons = TrimWhiteSpace(text.substr(at));
     }
     const std::int32_t m = last.np - last.ntime;
     std::string table;
     if (m > 0) {
         const bool alphaEstimated = fit.dAlpha != 0 && !bFixAlpha;
-        if (alphaEstimated) fit.dAlpha = ReadLenientNumber(last.values[static_cast<std::size_t>(last.np) - 1]);
+        if (alphaEstimated)
+            fit.dAlpha = RequireOutputNumber(last.values[static_cast<std::size_t>(last.np) - 1], kMainFile,
+                                             last.valuesLine);
         table = ParameterTable(rows, m, alphaEstimated);
     }
     fit.sParamText = table + comparisons;

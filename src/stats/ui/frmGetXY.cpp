@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -116,8 +117,9 @@ void frmGetXY::cmdBrowseFile_Click() {
 void frmGetXY::cmdRun_Click() {
     GetXYChoice c;
     c.sFile = TrimBlanks(fromQString(txtFile_->text()));
-    c.XInd = static_cast<int>(std::nearbyint(LeadingNumber(fromQString(txtXInd_->text()))));
-    c.YInd = static_cast<int>(std::nearbyint(LeadingNumber(fromQString(txtYInd_->text()))));
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    c.XInd = RequireTypedWhole(fromQString(txtXInd_->text()), "X at column", 1, kMost);
+    c.YInd = RequireTypedWhole(fromQString(txtYInd_->text()), "Y at column", 1, kMost);
     if (Plain0Lowess1_ == 1) {
         const std::optional<double> F = NumberOf(txtF_);
         if (!F || *F < 0.01 || *F > 0.99) {

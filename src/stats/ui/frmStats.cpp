@@ -23,9 +23,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -397,18 +397,26 @@ void frmStats::cmdBrowse_Click() {
     txtDataFile_->setText(toQString(path));
 }
 
-bool frmStats::ReadRunOptions(StatsRunOptions& o) {
+// Only the boxes of the chosen procedure are read: text left in another
+// procedure's box stops nothing.
+bool frmStats::ReadRunOptions(StatsProcedure procedure, StatsRunOptions& o) {
     o.variablesInColumns = chkVarInCol_->isChecked();
     o.colLabels = chkColHeader_->isChecked();
     o.rowLabels = chkRowHeader_->isChecked();
     o.freqColumn = chkFreq_->isChecked();
     o.correlation = chkCorr_->isChecked();
     o.DVInd = ParseIndexList(fromQString(txtDVInd_->text()));
-    o.F = LeadingNumber(fromQString(txtF_->text()));
-    o.NumStep = static_cast<int>(std::nearbyint(LeadingNumber(fromQString(txtNumStep_->text()))));
-    o.InP = LeadingNumber(fromQString(txtInP_->text()));
-    o.OutP = LeadingNumber(fromQString(txtOutP_->text()));
-    o.NumPC = static_cast<int>(std::nearbyint(LeadingNumber(fromQString(txtNumPC_->text()))));
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    const auto typed = [](const QLineEdit* box) { return fromQString(box->text()); };
+    if (procedure == StatsProcedure::Lowess) {
+        o.F = RequireTypedNumberIn(typed(txtF_), "Smoothing (F)", 0, 1);
+        o.NumStep = RequireTypedWhole(typed(txtNumStep_), "Num. step", 0, kMost);
+    }
+    if (procedure == StatsProcedure::StepwiseRegression) {
+        o.InP = RequireTypedNumberIn(typed(txtInP_), "Inclusion P", 0, 1);
+        o.OutP = RequireTypedNumberIn(typed(txtOutP_), "Exclusion P", 0, 1);
+    }
+    if (procedure == StatsProcedure::PCA) o.NumPC = RequireTypedWhole(typed(txtNumPC_), "Number of PC", 1, kMost);
     o.localLinear = optLinear_->isChecked();
     o.modelPosition = cboFunction_->currentIndex();
     o.NLINParam = &NLINParam_;
@@ -426,10 +434,10 @@ bool frmStats::ReadRunOptions(StatsRunOptions& o) {
 }
 
 void frmStats::cmdRun_Click() {
-    StatsRunOptions options;
-    if (!ReadRunOptions(options)) return;
     const std::string protocol = fromQString(cboMinor_->currentText());
     const StatsProcedure procedure = ProcedureFor(fromQString(cboMajor_->currentText()), protocol);
+    StatsRunOptions options;
+    if (!ReadRunOptions(procedure, options)) return;
     if (procedure == StatsProcedure::None) {
         Inform("\"" + protocol + "\" is not implemented.");
         return;

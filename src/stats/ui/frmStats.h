@@ -59,7 +59,7 @@ private:
     // Replaces the text box's content; keepDataFile keeps the data file's path
     // (a report is written over the data without dropping their source).
     void SetBoxText(const std::string& text, bool keepDataFile = false);
-    bool ReadRunOptions(StatsRunOptions& options);
+    bool ReadRunOptions(StatsProcedure procedure, StatsRunOptions& options);
     // The selection, or all text when nothing is selected, takes the format;
     // the selection is then given up.
     void ApplyToSelectionOrAll(const QTextCharFormat& format);

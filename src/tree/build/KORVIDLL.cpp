@@ -71,12 +71,14 @@ bool RunConsense(const PrivateFolder& folder, std::int32_t outgroupOrdinal) {
 
 void CountsToPercent(std::string& treeText, std::int32_t lNumTree) {
     const double f = lNumTree / 100.00001;
+    long line = 1;
     for (std::size_t i = 0; i < treeText.size(); ++i) {
+        if (treeText[i] == '\n') ++line;
         if (treeText[i] != ':') continue;
         const std::size_t j = treeText.find_first_of(",)", i);
         if (j == std::string::npos) continue;
         const std::size_t width = j - i - 1;
-        const double count = ReadLenientNumber(std::string_view(treeText).substr(i + 1, width));
+        const double count = RequireOutputNumber(std::string_view(treeText).substr(i + 1, width), "outtree", line);
         std::string percent = PlainNumberText(count / f).substr(0, width);
         std::replace(percent.begin(), percent.end(), ',', '.');
         treeText.replace(i + 1, percent.size(), percent);
@@ -96,9 +98,11 @@ std::string ConsenseTreeFile(const std::string& sInFile, std::int32_t lOutgroupO
     fs::copy_file(sInFile, folder / "intree");
     if (!RunConsense(folder, lOutgroupOrdinal)) return "";
 
+    // The counts are read before the lines are joined, so that a count that
+    // cannot be read is named by its line.
     std::string text = GetFileText(folder / "outtree");
-    RemoveChars(text, "\r\n");
     CountsToPercent(text, lNumTree);
+    RemoveChars(text, "\r\n");
     if (bRestoreLabels && vLabels) ReplaceIndexedLabels(*vLabels, "S", lNumLabel, text);
     return text;
 }

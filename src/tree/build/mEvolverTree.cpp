@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <sstream>
 
 #include "foundation/CatchError.h"
@@ -86,7 +87,8 @@ void NumberBranches(const MyNode& node, std::int32_t number, std::int32_t& nextI
                     std::vector<NumberedBranch>& branches) {
     for (const auto& child : node.Children) {
         if (child->Children.empty()) {
-            branches.push_back({number, static_cast<std::int32_t>(ReadLenientNumber(child->Caption)), false});
+            // SplitCollection::AddTree has matched every tip to an OTU number 1..N.
+            branches.push_back({number, static_cast<std::int32_t>(std::stoi(child->Caption)), false});
         } else {
             const std::int32_t inner = nextInner++;
             branches.push_back({number, inner, true});
@@ -193,6 +195,20 @@ std::string AllPairs(const TreeSet& set, SplitCollection& splits) {
 
 // ---- the report ------------------------------------------------------------------
 
+// The comparison's output is read like another program's: a count that is
+// not one whole number makes it unreadable (error 62), naming the line.
+const char* const kComparisonOutput = "bipartition comparison output";
+
+// The whole number `text` of the output's line (0-based index).
+std::int32_t OutputCount(std::string_view text, std::size_t line) {
+    const double value = RequireOutputNumber(text, kComparisonOutput, static_cast<long>(line) + 1);
+    if (value != std::floor(value) || std::fabs(value) > std::numeric_limits<std::int32_t>::max())
+        RaiseError(errnum::InputPastEnd, "GetBiPartitionDist",
+                   "The output of another program holds " + QuotedValue(text) + " where a whole number must stand.",
+                   "File: " + std::string(kComparisonOutput) + ", line " + std::to_string(line + 1));
+    return static_cast<std::int32_t>(value);
+}
+
 std::vector<std::string> SplitLines(std::string text) {
     const std::string lineBreak = DetectLineBreak(text);
     std::vector<std::string> lines;
@@ -230,23 +246,24 @@ struct Partition {
     std::int32_t trees = 0;
 };
 
-Partition ReadPartitionLine(const std::string& line) {
+// "  (6..7)  (1 2)": the branch between two nodes and the OTUs on one side.
+Partition ReadPartitionLine(const std::vector<std::string>& lines, std::size_t k) {
+    const std::string& line = LineAt(lines, k);
     Partition p;
     const std::size_t open = line.find('(');
     const std::size_t close = line.find(')', open == std::string::npos ? 0 : open);
-    if (open == std::string::npos || close == std::string::npos)
+    const std::size_t dots = line.find("..", open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || close == std::string::npos || dots > close)
         RaiseError(errnum::InvalidCall, "GetBiPartitionDist", "A partition line has no branch: " + line);
     p.libraryBranch = Trim(line.substr(open + 1, close - open - 1));
-    const std::size_t dot = line.find('.', open);
-    const auto a = static_cast<std::int32_t>(ReadLenientNumber(std::string_view(line).substr(open + 1)));
-    const auto b = static_cast<std::int32_t>(
-        ReadLenientNumber(dot == std::string::npos ? std::string_view() : std::string_view(line).substr(dot + 2)));
+    const std::int32_t a = OutputCount(std::string_view(line).substr(open + 1, dots - open - 1), k);
+    const std::int32_t b = OutputCount(std::string_view(line).substr(dots + 2, close - dots - 2), k);
     p.reportBranch = std::to_string(a - 1) + ".." + std::to_string(b - 1);
-    const std::size_t listOpen = line.find('(', dot == std::string::npos ? line.size() : dot);
+    const std::size_t listOpen = line.find('(', close);
     const std::size_t listClose = listOpen == std::string::npos ? std::string::npos : line.find(')', listOpen);
     if (listClose != std::string::npos)
         for (const std::string& number : BlankSeparatedParts(line.substr(listOpen + 1, listClose - listOpen - 1)))
-            p.otus.push_back(static_cast<std::int32_t>(ReadLenientNumber(number)));
+            p.otus.push_back(OutputCount(number, k));
     return p;
 }
 
@@ -266,7 +283,7 @@ std::size_t WriteSharedPerTree(const std::vector<std::string>& lines, std::size_
         SplitRuns(LineAt(lines, first + k), count, fields, ":");
         fields.resize(std::max<std::size_t>(fields.size(), 3));
         out += FormatIntFixed(k + 2, 5) + PadFixed(Trim(fields[1]), 5, false) + (count >= 3 ? fields[2] : "") + kCrLf;
-        counts[k] = ReadLenientNumber(fields[1]);
+        counts[k] = OutputCount(fields[1], first + k);
     }
     return first + static_cast<std::size_t>(t - 1);
 }
@@ -296,14 +313,15 @@ void ShowSupportTree(std::string newick, const std::string& title) {
     host().showTree(request);
 }
 
-void WriteSupportTree(const std::string& branchList, std::int32_t n, std::int32_t t, bool rooted,
+// `line`: the index of the branch list's line in the output.
+void WriteSupportTree(const std::string& branchList, std::size_t line, std::int32_t n, std::int32_t t, bool rooted,
                       const std::vector<Partition>& partitions, const std::vector<std::string>& names) {
     std::string values;
     std::size_t matched = 0;
     for (const std::string& token : BlankSeparatedParts(branchList)) {
         const std::size_t dot = token.find("..");
-        const bool inner = dot != std::string::npos && ReadLenientNumber(token.substr(0, dot)) > n &&
-                           ReadLenientNumber(token.substr(dot + 2)) > n;
+        const bool inner = dot != std::string::npos && OutputCount(token.substr(0, dot), line) > n &&
+                           OutputCount(token.substr(dot + 2), line) > n;
         std::string value = "100";
         if (inner) {
             if (matched < partitions.size() && token == partitions[matched].libraryBranch) {
@@ -353,8 +371,7 @@ void OneAgainstOthersReport(const std::string& output, std::int32_t t, std::int3
     const std::size_t inter = FindLine(lines, searchFrom, [](const std::string& l) { return StartsWith(Trim(l), "Inter"); });
     const std::size_t firstPartition = inter + 1 + (rooted ? 1 : 0);
     std::vector<Partition> partitions;
-    for (std::int32_t k = 0; k < p; ++k)
-        partitions.push_back(ReadPartitionLine(LineAt(lines, firstPartition + k)));
+    for (std::int32_t k = 0; k < p; ++k) partitions.push_back(ReadPartitionLine(lines, firstPartition + k));
 
     std::string out;
     out.reserve(static_cast<std::size_t>(p) * 64 + static_cast<std::size_t>(t) * 32);
@@ -380,8 +397,9 @@ void OneAgainstOthersReport(const std::string& output, std::int32_t t, std::int3
     for (std::int32_t k = 0; k < p; ++k) {
         const std::string& line = LineAt(lines, firstCount + k);
         const std::size_t colon = line.find(':');
-        partitions[k].trees = static_cast<std::int32_t>(
-            ReadLenientNumber(colon == std::string::npos ? std::string_view() : std::string_view(line).substr(colon + 1)));
+        partitions[k].trees =
+            OutputCount(colon == std::string::npos ? std::string_view() : std::string_view(line).substr(colon + 1),
+                        firstCount + k);
     }
     const int width = 2 * DigitsOf(2 * n - 2) + 3;
     out += kCrLf;
@@ -395,15 +413,15 @@ void OneAgainstOthersReport(const std::string& output, std::int32_t t, std::int3
                kCrLf;
     sOut = out;
     if (!branchList.empty())
-        WriteSupportTree(branchList, n, t, rooted, partitions, names);
+        WriteSupportTree(branchList, treeLine + 1, n, t, rooted, partitions, names);
 }
 
 void QuickReport(const std::string& output, std::int32_t t, std::vector<double>& counts) {
-    const std::size_t marker = output.find("Correct internal");
-    const std::size_t lineEnd = marker == std::string::npos ? std::string::npos : output.find_first_of("\r\n", marker);
-    const std::vector<std::string> lines = SplitLines(lineEnd == std::string::npos ? output : output.substr(lineEnd));
+    const std::vector<std::string> lines = SplitLines(output);
+    const std::size_t marker =
+        FindLine(lines, 0, [](const std::string& l) { return l.find("Correct internal") != std::string::npos; });
     std::string unused;
-    WriteSharedPerTree(lines, 0, t, counts, unused);
+    WriteSharedPerTree(lines, marker == lines.size() ? 0 : marker + 1, t, counts, unused);
 }
 
 void AllPairsReport(const std::string& output, std::int32_t t, std::int32_t p, std::vector<double>& shared,
@@ -421,7 +439,7 @@ void AllPairsReport(const std::string& output, std::int32_t t, std::int32_t p, s
         const std::vector<std::string> pieces =
             BlankSeparatedParts(colon == std::string::npos || colon + 1 > line.size() ? line : line.substr(colon + 1));
         for (std::size_t k = 0; k < pieces.size() && k < static_cast<std::size_t>(t); ++k)
-            shared[static_cast<std::size_t>(j) * t + k] = ReadLenientNumber(pieces[k]);
+            shared[static_cast<std::size_t>(j) * t + k] = OutputCount(pieces[k], static_cast<std::size_t>(j));
     }
 }
 
@@ -514,15 +532,22 @@ bool GetBiPartitionDist(std::int32_t lNumTree, const std::vector<std::string>& s
         sOut += kCrLf + error;
         return false;
     }
+    lNumPartition = n - 3;
+    ReportBiPartitions(output, lNumTree, names, rooted, OneVsAll1AllPairs2, bFullOutput, dblNumShared, sOut);
+    return true;
+}
+
+void ReportBiPartitions(const std::string& output, std::int32_t lNumTree, const std::vector<std::string>& names,
+                        bool rooted, std::int32_t OneVsAll1AllPairs2, bool bFullOutput,
+                        std::vector<double>& dblNumShared, std::string& sOut) {
+    const auto n = static_cast<std::int32_t>(names.size());
     const std::int32_t p = n - 3;
-    lNumPartition = p;
     if (OneVsAll1AllPairs2 == 2)
         AllPairsReport(output, lNumTree, p, dblNumShared, sOut);
     else if (bFullOutput)
         OneAgainstOthersReport(output, lNumTree, n, p, rooted, names, dblNumShared, sOut);
     else
         QuickReport(output, lNumTree, dblNumShared);
-    return true;
 }
 
 }  // namespace korvi::tree

@@ -31,4 +31,12 @@ bool GetBiPartitionDist(std::int32_t lNumTree, const std::vector<std::string>& s
                         std::int32_t OneVsAll1AllPairs2, bool bFullOutput, std::vector<double>& dblNumShared,
                         std::int32_t& lNumPartition, std::string& sOut);
 
+// The report of GetBiPartitionDist from the comparison's output, for trees
+// whose OTUs (1..N in the output) are `names` (exposed for its tests). A
+// count of the output that is not one whole number raises error 62 naming
+// its line.
+void ReportBiPartitions(const std::string& output, std::int32_t lNumTree, const std::vector<std::string>& names,
+                        bool rooted, std::int32_t OneVsAll1AllPairs2, bool bFullOutput,
+                        std::vector<double>& dblNumShared, std::string& sOut);
+
 }  // namespace korvi::tree

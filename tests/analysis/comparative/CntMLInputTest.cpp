@@ -82,6 +82,9 @@ TEST(CntMLInput, StoredFrequencies) {
         {"0.0000005 0", {0.0000005, 0, std::sqrt(1 - 0.0000005)}, nullptr},
         {"0.2 -0.1", {}, "Allele Frequency 2 is negative in species : 1"},
         {"0.2", {}, "Not enough allele data for species Sp (species line 2): it gives 1 value of the 2 needed for 1 locus."},
+        {"0.2 0x1A", {}, "The value \"0x1A\" of species Sp (species line 2) is not a finite number."},
+        {"nan 0.2", {}, "The value \"nan\" of species Sp (species line 2) is not a finite number."},
+        {"0.2x 0.3", {}, "The value \"0.2x\" of species Sp (species line 2) is not a finite number."},
     };
     for (const FrequencyCase& c : cases) {
         ContMLParam param;

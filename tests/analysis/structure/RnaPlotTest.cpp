@@ -229,9 +229,6 @@ TEST(RnaPlotArithmetic, LineWidthsScalesScrollBarsAndEntries) {
     EXPECT_EQ(SeqListEntry(11, 12, "b"), "12. b");
     EXPECT_EQ(SeqListEntry(4, 100, "c"), "005. c");
 
-    const std::vector<std::pair<std::string, double>> numbers{
-        {"37", 37}, {" 36.5x", 36.5}, {"abc", 0}, {"", 0}, {"-4e1C", -40}, {"12.", 12}, {"1e", 1}};
-    for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << text;
     EXPECT_EQ(MFECaption(-21.6), "MFE = -21.6");
 }
 

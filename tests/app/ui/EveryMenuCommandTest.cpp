@@ -373,13 +373,13 @@ void AddPlansOfOwnData(std::map<std::string, Plan>& p) {
     }, "given4                             -8.1000");
     // The trained state M (a gene on the other strand): its transitions to
     // M, N and P, then its emissions of A, C, G and T, as counted in the
-    // training data.
+    // training data (every position, the last one, in state M, included).
     p["BioinfoHMMTrain"] = Of(Kind::Nucleotide, [](CaseRun& run) {
         run.ui.answerFile("Open training data", {MenuData("ct_hmm_training.fas")});
         DriveSurely(run, "frmTrainHMM", [](QWidget& w) {
             test::Click(w, "cmdTrain");
             EXPECT_EQ(RowText(*test::Control<QTableWidget>(w, "MSFlexGrid1"), 1),
-                      "0.998982913 0.001017087 0.000000000 0.292717657 0.185313263 0.238608625 0.283360456");
+                      "0.998982913 0.001017087 0.000000000 0.292658125 0.185478951 0.238560098 0.283302827");
         });
     });
     p["ToolAlignCol"] = Of(Kind::Nucleotide, [](CaseRun& run) {

@@ -394,7 +394,15 @@ TEST_F(GenomicsCommands, GelOfTheGenesLongEnoughThenItsTableInBufferOrder) {
         shown = w.data().names;
         test::Click(w, "cmdExit");
     });
+    // The answer is read whole: a number with a word after it is refused,
+    // quoted, and no gel is drawn.
     ui.answerInput(" 120 letters");
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("Graph2DGel");
+    EXPECT_NE(ui.messages.back().text.find("\"minimum sequence length\" holds \"120 letters\""), std::string::npos)
+        << ui.messages.back().text;
+    EXPECT_TRUE(shown.empty());
+    ui.answerInput(" 120");
     window->runCommand("Graph2DGel");
     EXPECT_EQ(shown, (std::vector<std::string>{"acidic", "even"})) << "sorted by pI; 119 letters are too few";
     const std::string report = Display();

@@ -82,11 +82,24 @@ TEST(PamlCtl, NumbersAreWrittenInShortFormAndBoxesWithoutOneAreRefused) {
     EXPECT_NE(text.find("        kappa = 2.5\r\n"), std::string::npos);
     EXPECT_NE(text.find("        model = 6\r\n"), std::string::npos);
 
-    options.initialKappa = "two";
-    EXPECT_TRUE(test::RaisesRunError([&] { PamlCtlText(PamlModule::Baseml, options, kBasemlFiles); }, test::ErrorKind::Refusal, 13));
+    // A box is read whole: what is not one number is refused quoting it.
+    for (const std::string typed : {"two", "0,2", "nan", "0x1A", "1.5abc", "1 000", ""}) {
+        for (std::string* box : {&options.initialKappa, &options.ncatG}) {
+            const std::string kept = *box;
+            *box = typed;
+            EXPECT_REFUSAL(PamlCtlText(PamlModule::Baseml, options, kBasemlFiles), 13) << typed;
+            const std::string said = test::Raised([&] { PamlCtlText(PamlModule::Baseml, options, kBasemlFiles); }).description;
+            EXPECT_NE(said.find("\"" + typed + "\""), std::string::npos) << said;
+            *box = kept;
+        }
+    }
+    for (const auto& [typed, line] : {std::pair{" 7", "kappa = 7\r"}, {"+.5e1", "kappa = 5\r"}, {"0.2 ", "kappa = 0.2\r"}}) {
+        options.initialKappa = typed;
+        EXPECT_NE(PamlCtlText(PamlModule::Baseml, options, kBasemlFiles).find(line), std::string::npos) << typed;
+    }
     options.initialKappa = "5";
     options.ncatG = "40000";
-    EXPECT_TRUE(test::RaisesRunError([&] { PamlCtlText(PamlModule::Baseml, options, kBasemlFiles); }, test::ErrorKind::Refusal, 6));
+    EXPECT_REFUSAL(PamlCtlText(PamlModule::Baseml, options, kBasemlFiles), 6);
 }
 
 TEST(PamlCtl, LoadingFollowsTheLinesInOrder) {
@@ -124,6 +137,8 @@ TEST(PamlCtl, LoadingFollowsTheLinesInOrder) {
          [](auto& o) { return o.getSE == 0 && o.getAnc == 1 && o.mAlpha == 2; }, "check states"},
         {PamlModule::Baseml, "no equals sign\n*noisy = 0", [](auto& o) { return o.noisy == 3; }, "comments and junk"},
         {PamlModule::Baseml, "noisy = 9E999", [](auto& o) { return o.noisy == 3; }, "a number beyond any list"},
+        {PamlModule::Baseml, "model = 1x\nMgene = 0x1\nclock = 1,0", [](auto& o) { return o.model == 3 && o.mgene == 0 && o.clock == 0; },
+         "no number, not its leading digits"},
         {PamlModule::PAMP, "seqtype = 2\nnhomo = 1\nncatG = 4",
          [](auto& o) { return o.seqtype == 2 && o.nhomo == 1 && o.ncatG == "4"; }, "pamp keys"},
     };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -281,6 +282,81 @@ TEST(BasemlReaders, TakeTheFirstOfEqualTreesAndRefuseMissingParts) {
         EXPECT_TRUE(test::RaisesRunError([&] { ReadBasemlTrees(out, 2, true, fit); }, test::ErrorKind::TrueError, 62)) << counts;
     }
     EXPECT_TRUE(test::RaisesRunError([&] { ReadEightModelFits("lnL(ntime:  7  np: 13):  -2618.6 +0.0\n"); }, test::ErrorKind::TrueError, 62));
+}
+
+// baseml's per-site output of two trees and ten patterns.
+const char* const kTwoTreeLnf =
+    "     2     24     10\n\n\n 1\n\n"
+    "     1      4    -1.5561008551   0.210957021650       5.0630  AAAAA\n"
+    "     2      1    -4.8726439015   0.007653104462       0.1837  AAAAT\n"
+    "     3      1    -4.9021406030   0.007430659941       0.1783  AATTT\n"
+    "     4      6    -1.6806574054   0.186251493037       4.4700  CCCCC\n"
+    "     5      1    -4.4358252546   0.011845286496       0.2843  GGGCC\n"
+    "     6      5    -1.7811733249   0.168440395965       4.0426  GGGGG\n"
+    "     7      1    -8.5921243246   0.000185561476       0.0045  TATTA\n"
+    "     8      1    -4.8829201652   0.007574861851       0.1818  TTAAA\n"
+    "     9      2    -4.4638070796   0.011518428135       0.2764  TTTAA\n"
+    "    10      2    -1.9296648789   0.145196848866       3.4847  TTTTT\n\n 2\n\n"
+    "     1      4    -1.6416209974   0.193665855869       4.6480  AAAAA\n"
+    "     2      1    -4.9581641566   0.007025814295       0.1686  AAAAT\n"
+    "     3      1    -7.3159133643   0.000664873764       0.0160  AATTT\n"
+    "     4      6    -1.7759480781   0.169322842103       4.0637  CCCCC\n"
+    "     5      1    -3.9697951680   0.018877299414       0.4531  GGGCC\n"
+    "     6      5    -1.8687073912   0.154323012223       3.7038  GGGGG\n"
+    "     7      1    -8.6896648084   0.000168316435       0.0040  TATTA\n"
+    "     8      1    -6.9746297342   0.000935312618       0.0224  TTAAA\n"
+    "     9      2    -3.9977769695   0.018356400403       0.4406  TTTAA\n"
+    "    10      2    -2.0272233418   0.131700701762       3.1608  TTTTT\n";
+
+// The text with the first `field` (as printed) replaced.
+std::string WithField(std::string text, const std::string& field, const std::string& by) {
+    return text.replace(text.find(field), field.size(), by);
+}
+
+// A value that is not one finite number is no value: the output is refused
+// as unreadable, naming the file and the line, and never read as 0 (which
+// once made the second tree the best).
+TEST(BasemlReaders, ANumberThatIsNotOneFiniteNumberMakesTheOutputUnreadable) {
+    BasemlTreeFit fit;
+    ReadBasemlLnf(kTwoTreeLnf, 2, fit);
+    EXPECT_NEAR(fit.dLnL[0], -65.687, 5e-4);
+    EXPECT_NEAR(fit.dLnL[1], -70.524, 5e-4);
+    EXPECT_EQ(fit.lBestTree, 0);
+
+    const std::string alphaOut =
+        "\nTREE #  1\nlnL(ntime:  3  np:  4):   -100.000000      +0.000000\n(1, 2, 3);\n  0.1 0.2 0.3 0.45\n"
+        "\n\n\n\n\n(1: 0.1, 2: 0.2, 3: 0.3);\n";
+    struct Case {
+        std::string output;  // "lnf", "xzOut" or "fits"
+        std::string field, by;
+        long line;
+    };
+    const std::vector<Case> cases{
+        {"lnf", "-1.6416209974", "nan", 19},     {"lnf", "-1.7759480781", "-inf", 22},
+        {"lnf", "-1.8687073912", "0x1A", 24},    {"lnf", "-4.9581641566", "-4.9x", 20},
+        {"lnf", "-1.6416209974", "-1,64", 19},   {"lnf", "     1      4 ", "     1      4x ", 6},
+        {"lnf", "\n 2\n", "\n 2.5x\n", 17},      {"lnf", "     24     10", "     24     1e400", 1},
+        {"xzOut", "0.45", "nan", 5},             {"xzOut", "np:  4", "np:  4x", 3},
+        {"fits", "-2618.6", "inf", 2},           {"fits", "-2618.6", "0x1A", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output + ": " + c.by);
+        fit = BasemlTreeFit{};
+        fit.dAlpha = 0.5;
+        std::function<void()> read;
+        if (c.output == "lnf")
+            read = [&] { ReadBasemlLnf(WithField(kTwoTreeLnf, c.field, c.by), 2, fit); };
+        else if (c.output == "xzOut")
+            read = [&] { ReadBasemlTrees(WithField(alphaOut, c.field, c.by), 1, false, fit); };
+        else
+            read = [&] { ReadEightModelFits(WithField("\nlnL(ntime:  7  np: 13):  -2618.6 +0.0\n", c.field, c.by)); };
+        EXPECT_TRUE_ERROR(read(), 62);
+        const CaughtError e = test::Raised(read);
+        const std::string file = c.output == "fits" ? "xzOut" : c.output;
+        EXPECT_EQ(e.context, "File: " + file + ", line " + std::to_string(c.line)) << e.description;
+    }
+    ReadBasemlTrees(alphaOut, 1, false, fit);
+    EXPECT_EQ(fit.dAlpha, 0.45);
 }
 
 // Writes the primates as FASTA and the tree for R.

@@ -32,20 +32,35 @@ protected:
     test::UseHost use{ui};
 };
 
-TEST_F(GetXYDialog, PlainFormReadsTheLeadingNumbersOnly) {
+TEST_F(GetXYDialog, PlainFormReadsTheColumnsWhole) {
     frmGetXY dialog(0);
     dialog.show();
     EXPECT_TRUE(dialog.findChild<QGroupBox*>("frLowess")->isHidden());
     EXPECT_EQ(dialog.windowTitle(), "Get X and Y");
     Type(dialog, "txtFile", "  /data/x.txt ");
-    Type(dialog, "txtXInd", "1, 2");
-    Type(dialog, "txtYInd", " 2.5");
+    Type(dialog, "txtXInd", " 7");
+    Type(dialog, "txtYInd", "+.2e1");
     Type(dialog, "txtF", "not looked at");
     Click(dialog, "cmdRun");
     ASSERT_TRUE(dialog.accepted());
     EXPECT_EQ(dialog.choice().sFile, "/data/x.txt");
-    EXPECT_EQ(dialog.choice().XInd, 1);
+    EXPECT_EQ(dialog.choice().XInd, 7);
     EXPECT_EQ(dialog.choice().YInd, 2);
+    // What is not one column number is refused quoting it, and Run does not close.
+    for (const char* field : {"txtXInd", "txtYInd"}) {
+        for (const char* typed : {"1, 2", "2.5", "0,2", "nan", "0x1A", "1.5abc", "1 000", "0"}) {
+            frmGetXY refused(0);
+            Type(refused, "txtXInd", "2");
+            Type(refused, "txtYInd", "3");
+            Type(refused, field, typed);
+            ui.answerMessage(MsgResult::OK);
+            Click(refused, "cmdRun");
+            EXPECT_FALSE(refused.accepted()) << typed;
+            const std::string caption = field == std::string("txtXInd") ? "X at column" : "Y at column";
+            EXPECT_NE(ui.messages.back().text.find("\"" + caption + "\" holds \"" + typed + "\""), std::string::npos)
+                << ui.messages.back().text;
+        }
+    }
 }
 
 TEST_F(GetXYDialog, LowessFormChecksFAndTheSteps) {

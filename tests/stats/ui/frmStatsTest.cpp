@@ -226,6 +226,47 @@ TEST_F(StatsWindow, RefusalsKeepTheTypedData) {
     EXPECT_EQ(Box(), bad);
 }
 
+// Each number box is read whole: what is not one number of its range is
+// refused quoting it, nothing runs and the data stay.
+TEST_F(StatsWindow, TypedNumbersAreReadWhole) {
+    const std::string xy = "y\tx\n1.2\t1\n2.9\t2\n2.1\t3\n4.8\t4\n4.1\t5\n6.3\t6\n5.9\t7\n8.2\t8\n";
+    const std::string matrix = "a\tb\tc\td\n1\t2\t9\t1\n2\t4\t7\t3\n3\t5\t8\t2\n4\t9\t1\t7\n5\t9\t2\t6\n6\t7\t3\t5\n";
+    struct NumberBox {
+        const char *category, *protocol, *field, *caption, *sound;
+        std::string data;
+        const char* dvInd;
+    };
+    const std::vector<NumberBox> boxes{
+        {"Regression", "Lowess regression", "txtF", "Smoothing (F)", "0.2", xy, "1-3"},
+        {"Regression", "Lowess regression", "txtNumStep", "Num. step", " 7", xy, "1-3"},
+        {"Regression", "Lowess regression", "txtDVInd", "Indices of DV", " 1 - 3", xy, "1-3"},
+        {"Regression", "Stepwise regression", "txtInP", "Inclusion P", "+.5e-1", matrix, "1"},
+        {"Regression", "Stepwise regression", "txtOutP", "Exclusion P", "0.2", matrix, "1"},
+        {"Multivariate (exploratory)", "Principal component analysis", "txtNumPC", "Number of PC", "+.2e1", matrix,
+         "1-3"},
+    };
+    for (const NumberBox& b : boxes) {
+        SCOPED_TRACE(b.field);
+        Choose("cboMajor", b.category);
+        Choose("cboMinor", b.protocol);
+        Type("txtDVInd", b.dvInd);
+        const std::string original = fromQString(Find<QLineEdit>(*window, b.field)->text());
+        for (const std::string typed : {"0,2", "nan", "0x1A", "1.5abc", "1 000", "-inf"}) {
+            box->setPlainText(toQString(b.data));
+            Type(b.field, typed);
+            ui.answerMessage(MsgResult::OK);
+            Click("cmdRun");
+            const std::string said = ui.messages.back().text;
+            EXPECT_NE(said.find("\"" + std::string(b.caption) + "\" holds \"" + typed + "\""), std::string::npos) << said;
+            EXPECT_EQ(Box(), b.data);
+        }
+        Type(b.field, b.sound);
+        Click("cmdRun");
+        EXPECT_NE(Box(), b.data);
+        Type(b.field, original);
+    }
+}
+
 TEST_F(StatsWindow, CutCopyPasteAndCopyToExcel) {
     box->setPlainText("alpha   beta  gamma");
     box->selectAll();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/build/KORVIDLL.h"
@@ -30,6 +31,21 @@ TEST(ConsenseCounts, BecomePercentagesInTheirOwnFields) {
         std::string text = c.in;
         CountsToPercent(text, c.trees);
         EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
+TEST(ConsenseCounts, ACountThatIsNotOneNumberMakesTheOutputUnreadable) {
+    const std::vector<std::pair<std::string, int>> cases{
+        {"((a:3.00,b:nan):2.00,c:3.00);", 1},
+        {"((a:3.00,b:3.00):2.00,\nc:0x1A);", 2},
+        {"((a:3.00,b:3.00):2.00,\nc:3.00,\nd:1.5abc);", 3},
+        {"(a:-inf,b:1);", 1},
+        {"(a:,b:1);", 1},
+    };
+    for (const auto& [in, line] : cases) {
+        std::string text = in;
+        EXPECT_TRUE_ERROR(CountsToPercent(text, 3), 62) << in;
+        EXPECT_EQ(test::Raised([&] { CountsToPercent(text, 3); }).context, "File: outtree, line " + std::to_string(line));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/build/mEvolverTree.h"
@@ -143,6 +144,44 @@ TEST(BiPartitionReport, MultifurcatingTreesAreComparedInAllPairs) {
     const Outcome run = Compare({"((A,B),C,D,E);", "((A,B),C,(D,E));"}, 2);
     ASSERT_TRUE(run.ok) << run.report;
     EXPECT_EQ(run.shared, (std::vector<double>{0, 0, 1, 0}));
+}
+
+// The comparison's output is read like another program's: a count that is
+// not one whole number makes it unreadable, naming the line.
+TEST(BiPartitionReport, ACountOfTheComparisonThatIsNoWholeNumberIsUnreadable) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const std::vector<std::string> names{"A", "B", "C", "D", "E"};
+    const std::string set = "5 4\n((1,2),3,(4,5));\n((1,2),4,(3,5));\n((1,3),2,(4,5));\n((1,2),3,(4,5));\n";
+    std::string oneAgainstOthers, allPairs, error;
+    ASSERT_NE(ECalculateBiPartitions(oneAgainstOthers, error, set, 1), 0) << error;
+    ASSERT_NE(ECalculateBiPartitions(allPairs, error, set, 2), 0) << error;
+    struct Case {
+        std::int32_t mode;
+        bool full;
+        std::string field, by;
+        int line;
+    };
+    const std::vector<Case> cases{
+        {1, true, "(3 4 5)", "(3 4x 5)", 4},         {1, true, "(6..8)  (4 5)", "(6..8x)  (4 5)", 5},
+        {1, true, "Tree 3: 1:", "Tree 3: 0x1:", 8},  {1, true, "(6..7): 2", "(6..7): nan", 11},
+        {1, false, "Tree 4: 2:", "Tree 4: 2.5:", 9}, {1, false, "Tree 2: 1:", "Tree 2: 1,0:", 7},
+        {2, false, "3      1     0", "3      1     inf", 3}, {2, false, "4      2", "4      2x", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.by);
+        std::string output = c.mode == 1 ? oneAgainstOthers : allPairs;
+        ASSERT_NE(output.find(c.field), std::string::npos) << output;
+        output.replace(output.find(c.field), c.field.size(), c.by);
+        const auto report = [&] {
+            std::vector<double> shared;
+            std::string text;
+            ReportBiPartitions(output, 4, names, false, c.mode, c.full, shared, text);
+        };
+        for (int shown = 0; shown < (c.full ? 2 : 0); ++shown) ui.answerMessage(MsgResult::OK);
+        EXPECT_TRUE_ERROR(report(), 62);
+        EXPECT_EQ(test::Raised(report).context, "File: bipartition comparison output, line " + std::to_string(c.line));
+    }
 }
 
 }  // namespace

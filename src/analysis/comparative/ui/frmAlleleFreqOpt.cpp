@@ -11,13 +11,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::analysis::comparative {
 
@@ -104,10 +102,12 @@ bool frmAlleleFreqOpt::GetAlleleFreqParam(bool& bDistance, std::int16_t& Cavalli
             WhatToDo = static_cast<std::uint8_t>(i + 1);
             break;
         }
-    lNumResample = window.chkResample_->isChecked()
-                       ? static_cast<std::int32_t>(tree::ReadLenientNumber(fromQString(window.txtNumofDatasets_->text())))
-                       : 0;
+    lNumResample = window.chkResample_->isChecked() ? window.NumberOfDataSets() : 0;
     return true;
+}
+
+std::int32_t frmAlleleFreqOpt::NumberOfDataSets() const {
+    return RequireTypedWhole(fromQString(txtNumofDatasets_->text()), "Number of data sets", 1, kMostDataSets);
 }
 
 void frmAlleleFreqOpt::optMethod_Click(int index) { frDistOpt_->setVisible(index == 0); }
@@ -127,15 +127,8 @@ void frmAlleleFreqOpt::chkResample_Click() {
 
 void frmAlleleFreqOpt::cmdDone_Click() {
     // A count that is not a whole number would reach the distance road as 0
-    // replicates without a word: ask again instead.
-    if (chkResample_->isChecked()) {
-        const std::string text = fromQString(txtNumofDatasets_->text());
-        if (!tree::IsWholeNumber(text) || tree::ReadLenientNumber(text) > 100000 ||
-            std::floor(tree::ReadLenientNumber(text)) != tree::ReadLenientNumber(text)) {
-            host().message("Please enter a whole number of data sets.");
-            return;
-        }
-    }
+    // replicates without a word: it is refused, and the window stays.
+    if (chkResample_->isChecked()) NumberOfDataSets();
     cmdDone_->setEnabled(false);
     done_ = true;
     accept();

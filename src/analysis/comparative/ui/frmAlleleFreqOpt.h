@@ -32,6 +32,10 @@ public:
     void cmdDone_Click();
 
 private:
+    static constexpr std::int32_t kMostDataSets = 100000;
+    // The box of the number of data sets, read whole, refused outside 1..kMostDataSets.
+    std::int32_t NumberOfDataSets() const;
+
     std::int32_t NumLoci_;
     bool done_ = false;
     QRadioButton* optWhatToDo_[3];

@@ -19,11 +19,11 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/OpenSeqFile.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::analysis::comparative {
 
@@ -37,13 +37,10 @@ QRadioButton* Option(const std::string& name, const QString& caption, QWidget* p
 
 std::int16_t Checked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
+constexpr std::int32_t kMostCntMLDataSets = 100000;
+
 std::int32_t NumberOfDataSets(const QLineEdit* box) {
-    const std::string text = fromQString(box->text());
-    if (!tree::IsWholeNumber(text))
-        Refuse(errnum::TypeMismatch, kCntMLCaption,
-               "The number of data sets " + tree::QuotedValue(text) + " is not a number. Please type a whole number.");
-    const double value = tree::ReadLenientNumber(text);
-    return value > 100000 ? 100000 : static_cast<std::int32_t>(value);
+    return RequireTypedWhole(fromQString(box->text()), "Number of data sets", 1, kMostCntMLDataSets);
 }
 
 // A name as the outgroup list shows it: a very long one is cut (on a

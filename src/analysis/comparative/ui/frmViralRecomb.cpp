@@ -12,8 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <cstdlib>
+#include <limits>
 
 #include "analysis/comparative/Compatibility.h"
 #include "analysis/comparative/ViralRecomb.h"
@@ -21,6 +20,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
+#include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
@@ -35,8 +35,20 @@ const QStringList kNucDistances{"P", "PoissonP", "JC69", "K80", "TN84", "F84", "
 const QStringList kAADistances{"P", "PoissonP", "Grishin", "LogDet", "Lake94"};
 const QStringList kCodonDistances{"Li93Ks", "Li93Ka", "Li93Weighted", "LogDet", "Lake94"};
 
-// The leading number of a box, as the user typed it (0 when there is none).
-double LeadingNumber(const QLineEdit* box) { return std::strtod(fromQString(box->text()).c_str(), nullptr); }
+// A box's number, read whole. An empty box is 0, which the checks of Run
+// ask the user to specify.
+double ViralBoxNumber(const QLineEdit* box, const std::string& caption) {
+    const std::string text = fromQString(box->text());
+    return TrimWhiteSpace(text).empty() ? 0 : RequireTypedNumber(text, caption);
+}
+
+// The same for a count: one whole number, 0 or more.
+std::int32_t ViralBoxWhole(const QLineEdit* box, const std::string& caption) {
+    const std::string text = fromQString(box->text());
+    return TrimWhiteSpace(text).empty()
+               ? 0
+               : RequireTypedWhole(text, caption, 0, std::numeric_limits<std::int32_t>::max());
+}
 
 QLineEdit* NumberBox(const char* name, const char* text, QWidget* parent) {
     auto* box = new QLineEdit(text, parent);
@@ -216,12 +228,12 @@ void frmViralRecomb::cmdRun_Click() {
 }
 
 void frmViralRecomb::RunScan() {
-    const auto W = static_cast<std::int32_t>(std::lround(LeadingNumber(txtWinSize_)));
+    const std::int32_t W = ViralBoxWhole(txtWinSize_, "Window size");
     if (W <= 0) {
         Refuse("Please specify window size, which is typically in hundreds", txtWinSize_);
         return;
     }
-    const auto S = static_cast<std::int32_t>(std::lround(LeadingNumber(txtStepSize_)));
+    const std::int32_t S = ViralBoxWhole(txtStepSize_, "Step length");
     if (S <= 0) {
         Refuse("Please specify the step size, which is typically between 5-50", txtStepSize_);
         return;
@@ -231,7 +243,8 @@ void frmViralRecomb::RunScan() {
                txtWinSize_);
         return;
     }
-    const double alphaOrWeight = kind_ == 1 ? 0.0 : LeadingNumber(txtAlphaW_);
+    const double alphaOrWeight =
+        kind_ == 1 ? 0.0 : ViralBoxNumber(txtAlphaW_, TrimWhiteSpace(fromQString(lblAlphaW_->text())));
     if (kind_ == 0 && alphaOrWeight < 0) {
         Refuse("The alpha value should not be negative.", txtAlphaW_);
         return;
@@ -249,7 +262,7 @@ void frmViralRecomb::RunScan() {
         return;
     }
     const bool boot = cboMethod_->currentText() == "BootScan";
-    const auto R = static_cast<std::int32_t>(std::lround(LeadingNumber(txtNumSet_)));
+    const std::int32_t R = boot ? ViralBoxWhole(txtNumSet_, "Number of data sets") : 0;
     if (boot && R <= 0) {
         Refuse("Please specify the number of data sets.", txtNumSet_);
         return;

@@ -247,8 +247,9 @@ bool TrainHMM(std::int32_t N, std::int32_t M, std::int32_t L, const IndexSeq& x,
     Matrix counts(N, N);
     Matrix emitted(N, M);
     progress.setRange(0, L);
-    for (std::int32_t t = 0; t + 1 < L; ++t) {
-        counts(h[t], h[t + 1]) += 1;
+    // Every position emits; every position but the last leads somewhere.
+    for (std::int32_t t = 0; t < L; ++t) {
+        if (t + 1 < L) counts(h[t], h[t + 1]) += 1;
         emitted(h[t], x[t]) += 1;
         if (t % kHmmProgressStride == 0) progress.setValue(t);
     }
@@ -258,8 +259,8 @@ bool TrainHMM(std::int32_t N, std::int32_t M, std::int32_t L, const IndexSeq& x,
         double rowE = 0;
         for (std::int32_t k = 0; k < N; ++k) rowT += counts(j, k);
         for (std::int32_t k = 0; k < M; ++k) rowE += emitted(j, k);
-        // Both rows count the positions 0..L-2 of state j: a state missing
-        // there has no estimate, and 0 / 0 must not reach a saved model.
+        // A state missing from positions 0..L-2 has no transition to
+        // estimate, and 0 / 0 must not reach a saved model.
         if (rowT == 0 || rowE == 0)
             korvi::Refuse(errnum::DivisionByZero, "TrainHMM",
                           "State " + std::to_string(j) + " does not occur before the last position of the hidden "

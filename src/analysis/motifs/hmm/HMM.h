@@ -73,11 +73,12 @@ bool ForwardLong(std::int32_t N, std::int32_t M, std::int32_t L, const IndexSeq&
                  const Matrix& E, const std::vector<double>& I, double& probability, double& lnProbability,
                  Matrix& F, std::vector<double>& c, ProgressSink& progress, bool keepMatrix = true);
 
-// Transition and emission probabilities from counts over positions 0..L-2 of
-// the observed sequence x and the hidden path h (the last symbol is not
-// counted; the last state only as the target of the last transition). A
-// state that does not occur before the last position raises error 11 naming
-// its index and leaves T and E as they were.
+// Transition and emission probabilities, the maximum-likelihood estimates
+// from the observed sequence x and the hidden path h: the emissions of all L
+// positions, the transitions from positions 0..L-2 (the last state is only
+// the target of the last transition). A state that does not occur before
+// the last position raises error 11 naming its index and leaves T and E as
+// they were.
 bool TrainHMM(std::int32_t N, std::int32_t M, std::int32_t L, const IndexSeq& x, const IndexSeq& h, Matrix& T,
               Matrix& E, ProgressSink& progress);
 

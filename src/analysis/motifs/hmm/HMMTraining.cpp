@@ -31,8 +31,8 @@ TrainingOutcome TrainHMMModel(const std::string& stateCode, const std::string& s
     for (std::size_t j = 0; j < counted.size(); ++j) {
         if (counted[j]) continue;
         outcome.refusal = "The state " + stateCode.substr(j, 1) +
-                          " does not occur before the last position of the hidden states, so its transition and "
-                          "emitting probabilities cannot be estimated.";
+                          " does not occur before the last position of the hidden states, so its transition "
+                          "probabilities cannot be estimated.";
         return outcome;
     }
     HMMModel model;

@@ -31,6 +31,7 @@
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
@@ -287,9 +288,10 @@ void RNAPlot::cmdRefold_Click() {
 }
 
 void RNAPlot::FoldAndPlot(std::string& seq) {
+    const double temperature = RequireTypedNumber(fromQString(txtT_->text()), "Folding T");
     lblInfo_->setText("Folding ......");
     RNAPlotLayout folded;
-    if (!GetRNAPlotLayout(switches(), LeadingNumber(fromQString(txtT_->text())), seq,
+    if (!GetRNAPlotLayout(switches(), temperature, seq,
                           static_cast<std::int32_t>(seq.size()), folded))
         return;
     tLayout = std::move(folded);

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 
 #include "distance/DistModels.h"
@@ -17,7 +16,6 @@
 #include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::phylo::clock {
 
@@ -42,12 +40,8 @@ void Info(const std::string& text, const std::string& title = "") {
 
 std::optional<double> BoxNumber(const QLineEdit* box, const std::string& what) {
     const std::string text = TrimWhiteSpace(fromQString(box->text()));
-    double value = 0.0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || failure != std::errc() || end != text.data() + text.size()) {
-        Info("The " + what + " must be a number; \"" + text + "\" is not.");
-        return std::nullopt;
-    }
+    const std::optional<double> value = FiniteNumber(text);
+    if (!value) Info("The " + what + " must be a number; \"" + text + "\" is not.");
     return value;
 }
 
@@ -123,7 +117,9 @@ std::optional<DistChoice> ClockDistancePanel::distChoice() const {
     const QComboBox* list = kind_ == ClockDataKind::Codon ? cboCodDis_ : cboNucAADis_;
     choice.iDisIndex = static_cast<std::int16_t>(list->currentIndex());
     choice.sDisName = fromQString(list->currentText());
-    choice.dblAlpha = tree::ReadLenientNumber(fromQString(txtAlpha_->text()));
+    const std::optional<double> alpha = BoxNumber(txtAlpha_, "alpha parameter");
+    if (!alpha) return std::nullopt;
+    choice.dblAlpha = *alpha;
     const std::optional<double> weight = BoxNumber(txtKsKaWt_, "Ks/Ka weight");
     if (!weight) return std::nullopt;
     choice.dblKsKaWt = *weight;

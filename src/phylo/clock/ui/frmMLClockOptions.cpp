@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <charconv>
+#include <optional>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -116,12 +116,13 @@ void frmMLClockOptions::cmdGo_Click() {
     if (chkVarRate_->isChecked()) {
         fixAlpha = chkFixAlpha_->isChecked() ? 1 : 0;
         const std::string text = TrimWhiteSpace(fromQString(txtAlpha_->text()));
-        const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), alpha);
-        if (text.empty() || failure != std::errc() || end != text.data() + text.size()) {
+        const std::optional<double> typed = FiniteNumber(text);
+        if (!typed) {
             Tell("The alpha parameter must be a number; \"" + text + "\" is not.");
             txtAlpha_->setFocus();
             return;
         }
+        alpha = *typed;
         if (alpha < 0) {
             Tell("The alpha parameter in a gamma distribution cannot be negative.");
             txtAlpha_->setFocus();

@@ -27,7 +27,6 @@
 #include "phylo/external/ui/ConsolePane.h"
 #include "seqio/formats/ReadSeqPhylip.h"
 #include "tree/build/KORVIDLL.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::phylo::external {
 
@@ -45,8 +44,8 @@ QString Caption(PamlModule module) {
     return "PAMP options";
 }
 
-// A box's number: its leading numeric part, 0 when it has none.
-double BoxNumber(const QLineEdit* box) { return tree::ReadLenientNumber(fromQString(box->text())); }
+// Whether the box holds the number 0 (not merely text that begins with it).
+bool HoldsZero(const QLineEdit* box) { return FiniteNumber(TrimWhiteSpace(fromQString(box->text()))) == 0.0; }
 
 QRadioButton* Option(const char* name, const QString& caption, QWidget* parent) {
     return Named(new QRadioButton(caption, parent), name);
@@ -372,7 +371,7 @@ void PamlWindow::setOptions(const PamlOptions& o) {
 }
 
 void PamlWindow::ShowAncestralBox(bool treeModes) {
-    chkGetAnc_->setVisible(treeModes && alpha_.fix->isChecked() && BoxNumber(alpha_.fixed) == 0);
+    chkGetAnc_->setVisible(treeModes && alpha_.fix->isChecked() && HoldsZero(alpha_.fixed));
 }
 
 void PamlWindow::cboRunmode_Click() {

@@ -11,19 +11,17 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <filesystem>
 #include <limits>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/MultSetData.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::tree {
 
@@ -233,11 +231,13 @@ void frmMPOpt::optUserTree_Click(int index) {
     userTreesChosen_ = true;
 }
 
-std::int16_t frmMPOpt::BoxValue16(const QLineEdit* box) const {
-    const double value = std::nearbyint(ReadLenientNumber(fromQString(box->text())));
-    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
-        RaiseError(errnum::Overflow, "cmdDone_Click");
-    return static_cast<std::int16_t>(value);
+// An empty box counts 0, which Go! calls "not specified"; anything else must
+// be one whole number of 16 bits.
+std::int16_t frmMPOpt::BoxValue16(const QLineEdit* box, const std::string& caption) const {
+    const std::string text = fromQString(box->text());
+    if (TrimWhiteSpace(text).empty()) return 0;
+    return static_cast<std::int16_t>(RequireTypedWhole(text, caption, std::numeric_limits<std::int16_t>::min(),
+                                                       std::numeric_limits<std::int16_t>::max()));
 }
 
 void frmMPOpt::DropResampling() {
@@ -250,7 +250,7 @@ void frmMPOpt::cmdDone_Click() {
     const std::int16_t iOutGroupNum = static_cast<std::int16_t>(cboOG_->currentIndex() + 1);
     const std::int16_t iOutGroupOpt = iOutGroupNum > 1 ? 1 : 0;
     const std::int16_t iJumble = chkJumble_->isChecked() ? 1 : 0;
-    const std::int16_t iNumJumble = BoxValue16(txtNumJumble_);
+    const std::int16_t iNumJumble = BoxValue16(txtNumJumble_, "NumJumble");
     if (iNumJumble <= 1) {
         Warn("The number of times the input order is jumbled should be larger than 1 (1 = no jumble)", "Warning!");
         txtNumJumble_->setFocus();
@@ -258,7 +258,7 @@ void frmMPOpt::cmdDone_Click() {
     }
     std::int16_t iNumDataSet = 1, iBoot1Jack2 = 0;
     if (chkResample_->isChecked()) {
-        iNumDataSet = BoxValue16(txtNumSet_);
+        iNumDataSet = BoxValue16(txtNumSet_, "Number of data sets");
         if (iNumDataSet <= 1) {
             Warn(iNumDataSet == 1 ? "You have chosen to output resmapling statistics, but the number of data sets is "
                                     "specified as 1 in the text box."

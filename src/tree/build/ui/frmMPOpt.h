@@ -67,7 +67,7 @@ private:
     // Unchecks "User Tree" (its handler runs) and clears the tree choice.
     void DropUserTree();
     void DropResampling();
-    std::int16_t BoxValue16(const QLineEdit* box) const;
+    std::int16_t BoxValue16(const QLineEdit* box, const std::string& caption) const;
 
     static bool ShowAndHandBack(std::string& sOut, bool& bHasMultTree, QWidget* parent);
 

@@ -211,6 +211,44 @@ TEST_F(ContMLWindow, AVeryLongNameIsListedCut) {
     EXPECT_EQ(listed, QStringList({QString(40, 'X') + "...", "B", "C", "D"}));
 }
 
+// The number of data sets is read whole, from 1 to 100000: anything else is
+// refused quoting it, and nothing runs.
+TEST_F(ContMLWindow, TheNumberOfDataSetsIsReadWhole) {
+    for (const std::string typed : {"0,2", "nan", "0x1A", "1.5abc", "1 000", "2.5", "0", "100001"}) {
+        ui.answerMessage(MsgResult::OK);
+        Open(1, "continuous.txt", [&](frmCntML& w) {
+            test::Click(w, "chkResample");
+            test::Control<QLineEdit>(w, "txtNumofDatasets")->setText(QString::fromStdString(typed));
+            test::Click(w, "cmdGo");
+            test::Click(w, "cmdCancel");
+        });
+        EXPECT_NE(ui.messages.back().text.find("\"Number of data sets\" holds \"" + typed + "\""), std::string::npos)
+            << ui.messages.back().text;
+        EXPECT_EQ(Display(), "before");
+    }
+    ui.messages.clear();
+    std::int32_t replicates = 0;
+    bool distance = false;
+    std::int16_t method = 0, boot = 0;
+    std::uint8_t what = 0;
+    ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<frmAlleleFreqOpt>([](frmAlleleFreqOpt& w) {
+        test::Click(w, "chkResample");
+        for (const char* typed : {"nan", "1.5abc"}) {
+            test::Control<QLineEdit>(w, "txtNumofDatasets")->setText(typed);
+            test::Click(w, "cmdDone");
+            EXPECT_TRUE(w.isVisible()) << typed;
+        }
+        test::Control<QLineEdit>(w, "txtNumofDatasets")->setText(" 7");
+        test::Click(w, "cmdDone");
+    });
+    EXPECT_TRUE(frmAlleleFreqOpt::GetAlleleFreqParam(distance, method, replicates, boot, 4, what));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_NE(ui.messages[1].text.find("\"Number of data sets\" holds \"1.5abc\""), std::string::npos);
+    EXPECT_EQ(replicates, 7);
+}
+
 TEST_F(ContMLWindow, AlleleOptionsWithOneLocus) {
     bool distance = false;
     std::int16_t method = -1, boot = 0;

@@ -3,9 +3,8 @@
 // tie) and sequences of 10 to 10,000 symbols drawn from them: the Viterbi
 // path and its log score against Biopython's viterbi, the forward
 // probability against the forward recursion in log space written with numpy,
-// and training against Biopython's known-state trainer (transitions on the
-// whole sequence, emissions without the last position, which this program
-// does not count). One Python run answers every case.
+// and training against Biopython's known-state trainer on the whole
+// sequence. One Python run answers every case.
 
 #include <gtest/gtest.h>
 

@@ -252,15 +252,15 @@ TEST(HMMDecoding, FaultsOfTheCallerAreRunErrors) {
                      errnum::InvalidCall);
 }
 
-TEST(HMMTraining, CountsTransitionsAndAllButTheLastEmission) {
-    // ACBACCCBCB with the states NBNGBBBBBN.
+TEST(HMMTraining, CountsTransitionsAndEveryEmission) {
+    // ACBACCCBCB with the states NBNGBBBBBN: N emits A, B and, last, B.
     const IndexSeq x{0, 2, 1, 0, 2, 2, 2, 1, 2, 1};
     const IndexSeq h{2, 0, 2, 1, 0, 0, 0, 0, 0, 2};
     Matrix T, E;
     RecordingProgress progress;
     ASSERT_TRUE(TrainHMM(3, 3, 10, x, h, T, E, progress));
     const Matrix wantT{{2.0 / 3, 0, 1.0 / 3}, {1, 0, 0}, {0.5, 0.5, 0}};
-    const Matrix wantE{{0, 1.0 / 6, 5.0 / 6}, {1, 0, 0}, {0.5, 0.5, 0}};
+    const Matrix wantE{{0, 1.0 / 6, 5.0 / 6}, {1, 0, 0}, {1.0 / 3, 2.0 / 3, 0}};
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             EXPECT_DOUBLE_EQ(T(i, j), wantT(i, j)) << i << j;

@@ -68,12 +68,10 @@ def main():
         states = "".join(STATES[s] for s in h)
         trainer = Trainer.KnownStateTrainer(builder_for(n, m, T, E, 1e-300).get_markov_model())
         whole = trainer.train([Trainer.TrainingSequence(emitted, states)])
-        trainer = Trainer.KnownStateTrainer(builder_for(n, m, T, E, 1e-300).get_markov_model())
-        cut = trainer.train([Trainer.TrainingSequence(emitted[:-1], states[:-1])])
         for i in range(n):
             out.append(" ".join(repr(whole.transition_prob[(STATES[i], STATES[j])]) for j in range(n)))
         for i in range(n):
-            out.append(" ".join(repr(cut.emission_prob[(STATES[i], SYMBOLS[k])]) for k in range(m)))
+            out.append(" ".join(repr(whole.emission_prob[(STATES[i], SYMBOLS[k])]) for k in range(m)))
     print("\n".join(out))
 
 

@@ -127,9 +127,20 @@ TEST_F(RNAPlotWindow, OptionsRefoldAndSwitchesRedraw) {
     LoadBuffer({"phe"}, {kPhe});
     window->runCommand("GraphPlotRNA");
     RNAPlot& plot = Plot();
-    // A temperature that begins with a number folds at that number.
-    test::Control<QLineEdit>(plot, "txtT")->setText("36.5x");
+    // The temperature is read whole: what is not one number is refused
+    // quoting it, and nothing is folded.
     test::Click(plot, "chkLonelyPair");
+    const std::string folded = Info();
+    for (const std::string typed : {"36.5x", "0,2", "nan", "0x1A", "1 000"}) {
+        test::Control<QLineEdit>(plot, "txtT")->setText(QString::fromStdString(typed));
+        ui.answerMessage(MsgResult::OK);
+        test::Click(plot, "cmdRefold");
+        EXPECT_NE(ui.messages.back().text.find("\"Folding T\" holds \"" + typed + "\""), std::string::npos)
+            << ui.messages.back().text;
+        EXPECT_EQ(Info(), folded);
+    }
+    ui.messages.clear();
+    test::Control<QLineEdit>(plot, "txtT")->setText(" 36.5");
     test::Click(plot, "cmdRefold");
     EXPECT_EQ(Info(), MFECaption(FoldMFE(kPhe, {false, false, false}, 36.5).energy));
 

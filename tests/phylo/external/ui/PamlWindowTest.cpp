@@ -171,6 +171,26 @@ TEST(PamlWindows, ATreeRunWithoutTreeFileStopsWithAMessage) {
               "You have chosen runmode = User tree, but have forgotten to specify the tree file name.");
 }
 
+TEST(PamlWindows, ANumberBoxIsReadWholeBeforeRunIsSpent) {
+    test::EnsureQApplication();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const std::vector<std::string> typed{"0,2", "nan", "0x1A", "1.5abc", "1 000"};
+    for (std::size_t i = 0; i < typed.size(); ++i) ui.answerMessage(MsgResult::OK);
+    std::string returned = "untouched";
+    test::WhenShown<PamlWindow>([&](PamlWindow& window) {
+        for (const std::string& text : typed) {
+            Control<QLineEdit>(window, "txtInitialKappa")->setText(QString::fromStdString(text));
+            Click(window, "cmdDone");
+            EXPECT_TRUE(Control<QPushButton>(window, "cmdDone")->isEnabled()) << text;
+        }
+    });
+    EXPECT_FALSE(frmBASEML::InitializeBASEML({"ACGT", "ACGA"}, {"a", "b"}, 2, 4, "/usr/lib/paml/bin/", returned));
+    ASSERT_EQ(ui.messages.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(ui.messages[i].text, "The box \"kappa\" holds \"" + typed[i] + "\", which is not a number.");
+}
+
 TEST(PamlWindows, AMissingProgramGivesTheFailureReport) {
     test::EnsureQApplication();
     test::ScriptedHost ui;

@@ -134,6 +134,26 @@ TEST(MPOptWindow, GoRefusesTooFewJumblesAndDataSets) {
     EXPECT_FALSE(w.form->isVisible());
 }
 
+// The counts are read whole: a text that is not one whole number of 16 bits
+// is refused quoting it, and nothing runs.
+TEST(MPOptWindow, CountsAreReadWhole) {
+    Window w;
+    for (const char* box : {"txtNumJumble", "txtNumSet"}) {
+        if (std::string(box) == "txtNumSet") Click(*w.form, "chkResample");
+        for (const std::string typed : {"0,2", "nan", "0x1A", "1.5abc", "1 000", "2.5", "40000"}) {
+            Find<QLineEdit>(*w.form, box)->setText(QString::fromStdString(typed));
+            w.ui.answerMessage(MsgResult::OK);
+            Click(*w.form, "cmdDone");
+            EXPECT_NE(w.ui.messages.back().text.find("\" holds \"" + typed + "\""), std::string::npos)
+                << w.ui.messages.back().text;
+            EXPECT_FALSE(frmMPOpt::State().run.bRunDone);
+        }
+        Find<QLineEdit>(*w.form, box)->setText(" 3");
+    }
+    Click(*w.form, "cmdDone");
+    EXPECT_TRUE(frmMPOpt::State().run.bRunDone);
+}
+
 TEST(MPOptWindow, BootstrapRunsCountTheirDataSets) {
     Window w;
     Click(*w.form, "chkResample");

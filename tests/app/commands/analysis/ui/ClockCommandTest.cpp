@@ -145,6 +145,32 @@ TEST_F(ClockCommand, RefusalsAndCancelLeaveTheDisplayAlone) {
     EXPECT_EQ(Display(), "before");
 }
 
+// The alpha box is read whole: "nan", "0x1A", "0,2"... are refused quoting
+// them, and nothing runs.
+TEST_F(ClockCommand, TheAlphaBoxIsReadWhole) {
+    LoadForClock(kClockNuc, "NonProtein");
+    const std::vector<std::string> typed{"0,2", "nan", "0x1A", "1.5abc", "1 000", "-inf"};
+    for (std::size_t i = 0; i < typed.size(); ++i) ui.answerMessage(MsgResult::OK);
+    ui.answerFile(treeFile);
+    WhenModal<phylo::clock::frmClockLS>([&typed](phylo::clock::frmClockLS& w) {
+        auto* list = w.findChild<QComboBox*>("cboNucAADis");
+        list->setCurrentIndex(list->findText("F84"));
+        EXPECT_TRUE(w.findChild<QLineEdit*>("txtAlpha")->isVisibleTo(&w));
+        ExportTreeWhenShown();
+        w.findChild<QRadioButton*>("optUserTree")->click();
+        for (const std::string& text : typed) {
+            w.findChild<QLineEdit*>("txtAlpha")->setText(QString::fromStdString(text));
+            w.findChild<QPushButton*>("cmdDone")->click();
+        }
+        w.close();
+    });
+    window->runCommand("PhylMolClockLS");
+    ASSERT_EQ(ui.messages.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(ui.messages[i].text, "The alpha parameter must be a number; \"" + typed[i] + "\" is not.");
+    EXPECT_EQ(Display(), "before");
+}
+
 TEST_F(ClockCommand, ATreeFileThatDoesNotMatchIsRefused) {
     LoadForClock(kClockNuc, "NonProtein");
     const std::string five = folder.path() + "/five.nhm";
@@ -183,11 +209,22 @@ TEST_F(ClockCommand, TheLikelihoodRatioTestRunsBasemlOnTheChosenTree) {
         ExportTreeWhenShown();
         w.findChild<QRadioButton*>("optUserTree")->click();
         EXPECT_TRUE(w.findChild<QCheckBox*>("chkVarRate")->isEnabled());
+        // The alpha box is read whole.
+        w.findChild<QCheckBox*>("chkVarRate")->click();
+        for (const char* typed : {"nan", "0x1A"}) {
+            w.findChild<QLineEdit*>("txtAlpha")->setText(typed);
+            w.findChild<QPushButton*>("cmdGo")->click();
+        }
+        w.findChild<QCheckBox*>("chkVarRate")->click();
         w.findChild<QPushButton*>("cmdGo")->click();
     });
+    ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::OK);
     window->runCommand("PhylMolClockLRT");
-    ASSERT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 4u);
     EXPECT_EQ(ui.messages[1].text.rfind("You should select 'New tree' or 'Tree from tree file'", 0), 0u);
+    EXPECT_EQ(ui.messages[2].text, "The alpha parameter must be a number; \"nan\" is not.");
+    EXPECT_EQ(ui.messages[3].text, "The alpha parameter must be a number; \"0x1A\" is not.");
     const std::string report = Display();
     EXPECT_EQ(report.rfind("Testing the null hypothesis that different lineages evolve at the same rate.", 0), 0u)
         << report;

@@ -121,10 +121,22 @@ TEST_F(PhylRecomb, SimplotDrawsOneLinePerSequenceAndLeavesTheBuffer) {
 }
 
 TEST_F(PhylRecomb, RefusedEntriesKeepTheWindowOpen) {
-    ui.answerMessage(MsgResult::OK);
-    ui.answerMessage(MsgResult::OK);
-    ui.answerMessage(MsgResult::OK);
-    WhenShown<frmViralRecomb>([](frmViralRecomb& w) {
+    const std::vector<std::string> typed{"0,2", "nan", "0x1A", "1.5abc", "1 000", "-inf"};
+    const std::vector<const char*> boxes{"txtWinSize", "txtStepSize", "txtAlphaW"};
+    for (std::size_t i = 0; i < 3 + typed.size() * boxes.size(); ++i) ui.answerMessage(MsgResult::OK);
+    WhenShown<frmViralRecomb>([&](frmViralRecomb& w) {
+        // Each box is read whole: the text is refused, quoted.
+        for (const char* box : boxes) {
+            const QString kept = Control<QLineEdit>(w, box)->text();
+            for (const std::string& text : typed) {
+                Control<QLineEdit>(w, box)->setText(QString::fromStdString(text));
+                Click(w, "cmdRun");
+                EXPECT_NE(ui.messages.back().text.find("\" holds \"" + text + "\""), std::string::npos)
+                    << ui.messages.back().text;
+            }
+            Control<QLineEdit>(w, box)->setText(kept);
+        }
+        ui.messages.clear();
         Control<QLineEdit>(w, "txtWinSize")->setText("0");
         Click(w, "cmdRun");
         Control<QLineEdit>(w, "txtWinSize")->setText("300");
@@ -139,7 +151,8 @@ TEST_F(PhylRecomb, RefusedEntriesKeepTheWindowOpen) {
     Run();
     ASSERT_EQ(ui.messages.size(), 3u);
     EXPECT_EQ(ui.messages[0].text, "Please specify window size, which is typically in hundreds");
-    EXPECT_EQ(ui.messages[1].text, "Please specify the step size, which is typically between 5-50");
+    EXPECT_EQ(ui.messages[1].text,
+              "The box \"Step length\" holds \"x\", which is not a whole number from 0 to 2147483647.");
     EXPECT_EQ(ui.messages[2].text, "The alpha value should not be negative.");
     EXPECT_EQ(display.text, "before");
 }
