@@ -68,6 +68,10 @@ std::array<double, 64> CodonCounts(const sequence::SeqBuffer& seq) {
 
 ExpSubResult GetExpSubPatter(const sequence::SeqBuffer& seq, const ExpSubOptions& o) {
     const IndexText& index = TextOfIndex(o.AADisG0M1MyD2);
+    if (o.svBias < 1)
+        RaiseError(errnum::InvalidCall, "GetExpSubPatter", "The s/v bias must be 1 or more.");
+    // Under a bias the pairs no longer count alike: the tables give weights.
+    const bool weighted = o.bAdjusted || o.svBias != 1;
     const std::array<double, 64> counts = o.bAdjusted ? CodonCounts(seq) : std::array<double, 64>{};
     CAADis dis;
     dis.Initialize(true, static_cast<std::uint8_t>(o.AADisG0M1MyD2), 0);
@@ -82,7 +86,9 @@ ExpSubResult GetExpSubPatter(const sequence::SeqBuffer& seq, const ExpSubOptions
             std::int16_t p = 0, c = 0;
             if (!sequence::GetSingleDiffCodonSite(ci, cj, p, c)) continue;
             const double D = dis.GetDist(a, b);
-            const double w = o.bAdjusted ? counts[static_cast<std::size_t>(i)] + counts[static_cast<std::size_t>(j)] : 1.0;
+            const double codons = o.bAdjusted ? counts[static_cast<std::size_t>(i)] + counts[static_cast<std::size_t>(j)] : 1.0;
+            // A transition is svBias times as likely as a transversion.
+            const double w = c == 0 ? codons * o.svBias : codons;
             cell[p][c] += Sums{w, w * D, w * D * D};
             pairD.push_back(D);
             pairW.push_back(w);
@@ -104,10 +110,13 @@ ExpSubResult GetExpSubPatter(const sequence::SeqBuffer& seq, const ExpSubOptions
     };
     const auto cellVar = [&](int p, int c) { return cell[p][c].W > 1 ? VarField(cell[p][c], 10, 2) : FormatNumFixed(0, 10, 2); };
 
+    const std::string bias = o.svBias != 1 ? ", with transitions weighted " + std::to_string(o.svBias) +
+                                                  " times as much as transversions (s/v bias)"
+                                            : std::string();
     const std::string tail =
-        o.bAdjusted ? ", adjusted by observed frequencies of " + std::to_string(seq.lNumSeq) +
-                          " sequences. Unresolved codons are site-wise deleted."
-                    : std::string(".");
+        bias + (o.bAdjusted ? ", adjusted by observed frequencies of " + std::to_string(seq.lNumSeq) +
+                                  " sequences. Unresolved codons are site-wise deleted."
+                            : std::string("."));
     const std::string code = seq.sSeqType;
     std::string out;
     if (o.bPlot)
@@ -117,7 +126,7 @@ ExpSubResult GetExpSubPatter(const sequence::SeqBuffer& seq, const ExpSubOptions
                kCrLf + kCrLf;
     out += WordWrap("Table 1. Expected distribution of SSNCS (Qel 1998) over codon sites, cross-classified by "
                     "transition and transversion, for " +
-                        code + " genetic code" +
+                        code + " genetic code" + bias +
                         (o.bAdjusted ? ", adjusted for observed codon frequencies." : ".") +
                         " Amino acid dissimilarity (D) is measured by " + index.name + ".",
                     80) +
@@ -131,7 +140,7 @@ ExpSubResult GetExpSubPatter(const sequence::SeqBuffer& seq, const ExpSubOptions
         for (int p = 0; p < 3; ++p)
             out += o.bAdjusted ? Field(all.W > 0, cell[p][c].W / all.W, 10, 3) : FormatNumFixed(cell[p][c].W, 10, 0);
         out += o.bAdjusted ? Field(all.W > 0, cls[c].W / all.W, 10, 3)
-                           : FormatNumFixed(cls[c].W, 10, 0) + Field(r.n > 0, cls[c].W / r.n, 11, 4);
+                           : FormatNumFixed(cls[c].W, 10, 0) + Field(all.W > 0, cls[c].W / all.W, 11, 4);
         out += kCrLf + Label("Mean D");
         for (int p = 0; p < 3; ++p) out += cellMean(p, c);
         out += MeanField(cls[c], 10, 2) + kCrLf + Label("Var D");
@@ -142,7 +151,7 @@ ExpSubResult GetExpSubPatter(const sequence::SeqBuffer& seq, const ExpSubOptions
     out += rule + Label("Sum");
     for (int p = 0; p < 3; ++p)
         out += o.bAdjusted ? Field(all.W > 0, pos[p].W / all.W, 10, 3) : FormatNumFixed(pos[p].W, 10, 0);
-    out += (o.bAdjusted ? Field(all.W > 0, (cls[0].W + cls[1].W) / all.W, 10, 1) : FormatNumFixed(r.n, 10, 0)) + kCrLf +
+    out += (o.bAdjusted ? Field(all.W > 0, (cls[0].W + cls[1].W) / all.W, 10, 1) : FormatNumFixed(all.W, 10, 0)) + kCrLf +
            Label("Mean D");
     for (int p = 0; p < 3; ++p) out += MeanField(pos[p], 10, 2);
     out += kCrLf + Label("Var D");
@@ -155,7 +164,7 @@ ExpSubResult GetExpSubPatter(const sequence::SeqBuffer& seq, const ExpSubOptions
     int k = 0;
     std::string rows;
     if (!pairD.empty()) {
-        if (o.bAdjusted) {
+        if (weighted) {
             std::vector<double> sums;
             if (all.W > 0) {
                 stats::WeightedFrequencyTable(pairD, pairW, r.n, r.distinct, sums, proportions, k);

@@ -4,7 +4,7 @@
 // position and code two different amino acids, by the position that differs
 // and by transition or transversion, with the amino-acid dissimilarity of the
 // pair. Pairs count alike, or weighted by the summed counts of their two
-// codons in the loaded sequences.
+// codons in the loaded sequences, and transitions by the s/v bias.
 
 #include <array>
 #include <string>
@@ -18,8 +18,8 @@ struct ExpSubOptions {
     int AADisG0M1MyD2 = 0;  // 0 Grantham's, 1 Miyata's, 2 Qel's distance
     bool bAdjusted = false;  // weights from the codon counts of the buffer
     bool bPlot = true;       // the figure caption (the caller draws the plot)
-    // The "s/v bias" of the window. The pattern counts transitions and
-    // transversions alike; the choice is kept, not applied.
+    // The "s/v bias" of the window: each transition pair weighs this many
+    // times a transversion pair (1: all pairs alike).
     int svBias = 1;
 };
 

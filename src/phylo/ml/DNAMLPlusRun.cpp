@@ -9,12 +9,14 @@
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
 #include "foundation/Random.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "phylo/ml/BasemlRuns.h"
 #include "phylo/ml/DNAMLReports.h"
 #include "phylo/ml/MLTables.h"
 #include "sequence/SiteWiseOps.h"
 #include "sequence/composition/NucFreq.h"
+#include "tree/build/Rell.h"
 #include "tree/model/MyNode.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
@@ -119,6 +121,30 @@ std::string SiteTable(const ml::BasemlTreeFit& fit, std::int32_t nTree) {
     return SitePatternTableByTree(fit.dSiteLnL, Weights(fit), fit.lNumPattern, nTree, fit.dLnL);
 }
 
+// baseml prints log-likelihoods to six decimals and its optimiser, started
+// afresh on every run, stops within about this much of the optimum: trees
+// this close count as tied, and the first of them stays the best.
+constexpr double kBasemlTie = 1e-3;
+constexpr std::int32_t kComparisonResamplings = 10000;
+
+// baseml draws its RELL and SH resamplings from a generator it seeds from the
+// clock; the comparison is made here instead, from its per-site
+// log-likelihoods with the program's generator, so a seed gives one report.
+void CompareTrees(ml::BasemlTreeFit& fit, std::int32_t nTree) {
+    const std::vector<std::int32_t> weights = Weights(fit);
+    const std::int32_t sites = std::accumulate(weights.begin(), weights.end(), 0);
+    std::string table(20000, ' ');
+    std::int32_t length = 0;
+    std::int32_t best = 0;
+    if (tree::rell2(kComparisonResamplings, fit.dSiteLnL, weights, fit.lNumPattern, sites, nTree, table, length,
+                    kBasemlTie, &best) != 0)
+        RaiseError(errnum::InvalidCall, "CompareTrees", "The trees' site log-likelihoods could not be compared.");
+    table.resize(static_cast<std::size_t>(length));
+    fit.lBestTree = best;
+    const std::size_t baseml = fit.sParamText.find("Tree comparisons");
+    fit.sParamText = fit.sParamText.substr(0, baseml) + "Tree comparisons\r\n" + table;
+}
+
 void ShowBest(const Fit& f) {
     const std::vector<std::string> trees = SplitTrees(f.trees);
     const auto best = static_cast<std::size_t>(std::max(0, f.fit.lBestTree));
@@ -128,7 +154,7 @@ void ShowBest(const Fit& f) {
 // The candidate trees of a search (or of the completion of a partial tree).
 bool Search(DNAMLPlusState& s, const DNAMLPlusChoice& c, bool partial, std::string& trees, std::int32_t& nTree) {
     const std::int32_t n = s.tSeqCopy.lNumSeq, L = s.tSeqCopy.lSeqLen;
-    nTree = std::max<std::int32_t>(s.lNumTree2Keep, 10);
+    nTree = std::max<std::int32_t>(s.lNumTree2Keep, 1);
     bool userTree = false;
     std::string tail;
     if (!partial && n == 3) {
@@ -210,11 +236,7 @@ bool RootUserTreesForClock(DNAMLPlusState& s, const DNAMLPlusChoice& c, std::str
 
 bool ReadAlpha(DNAMLPlusState& s, const DNAMLPlusChoice& c) {
     if (!c.bVarRate) return true;
-    if (!tree::IsWholeNumber(c.txtAlpha)) {
-        Inform("The alpha parameter must be a number.");
-        return false;
-    }
-    const double alpha = tree::ReadLenientNumber(c.txtAlpha);
+    const double alpha = RequireTypedNumber(c.txtAlpha, "Alpha");
     if (alpha < 0) {
         Inform("The alpha parameter cannot be smaller than 0");
         return false;
@@ -224,13 +246,7 @@ bool ReadAlpha(DNAMLPlusState& s, const DNAMLPlusChoice& c) {
 }
 
 bool RunResampling(DNAMLPlusState& s, const DNAMLPlusChoice& c, ProgressSink* bar) {
-    const std::string& text = c.txtNumResample;
-    if (!tree::IsWholeNumber(text) || text.find_first_of(".eE") != std::string::npos ||
-        tree::ReadLenientNumber(text) < 2) {
-        Inform("You have chosen bootstrapping. The number of resamples should be at least 2.");
-        return false;
-    }
-    s.lNumResample = static_cast<std::int32_t>(std::min<double>(tree::ReadLenientNumber(text), kMaxResamples));
+    s.lNumResample = RequireTypedWhole(c.txtNumResample, "Number of resamples", 2, kMaxResamples);
     ResampledMLOptions options;
     options.bBootstrap = s.bBootstrap;
     options.bJumble = s.bJumble;
@@ -302,6 +318,7 @@ DNAMLRunEnd RunDNAMLPlus(DNAMLPlusState& s, const DNAMLPlusChoice& c, ProgressSi
         if (!Evaluate(s, c, userTrees, s.lNumUserTree, c.bUseBranch, getAnc, s.w.dKappa, f))
             return DNAMLRunEnd::Refused;
         s.bGetAnc = getAnc;
+        if (!getAnc && s.lNumUserTree > 1) CompareTrees(f.fit, s.lNumUserTree);
         if (!getAnc) {
             std::string table;
             if (s.lNumUserTree > 1) {
@@ -325,6 +342,7 @@ DNAMLRunEnd RunDNAMLPlus(DNAMLPlusState& s, const DNAMLPlusChoice& c, ProgressSi
         const double kappa = SubModelNumber(c.modelIndex) == 4 ? 2.0 * s.w.dKappa + 1.0 : s.w.dKappa;
         Fit f;
         if (!Evaluate(s, c, trees, nTree, !partial && c.bUseBranch, false, kappa, f)) return DNAMLRunEnd::Refused;
+        if (nTree > 1) CompareTrees(f.fit, nTree);
         ShowBest(f);
         const std::string table = c.bDetailed ? SiteTable(f.fit, nTree) : "";
         s.sReport = PlusSearchReport(Settings(s, c), partial, f.trees, f.fit.sParamText, table, s.sOTUName);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "distance/ReorderSeqByDivergence.h"
 #include "foundation/CharFilters.h"
@@ -196,22 +197,28 @@ void MultUserTree(DNAMLOptState& s, const DNAMLRunChoice& c, ProgressSink* bar1,
 // The count of resamples, or false after the message.
 bool ReadResampleCount(DNAMLOptState& s, const DNAMLRunChoice& c) {
     const std::string& text = c.txtNumResample;
-    const bool whole = tree::IsWholeNumber(text) && text.find_first_of(".eE") == std::string::npos;
-    if (!whole) {
-        Inform("The number of resamples must be a whole number.");
+    const std::optional<double> count = FiniteNumber(text);
+    if (!count || *count != std::floor(*count)) {
+        Inform("The number of resamples must be a whole number, not \"" + text + "\".");
         return false;
     }
-    const double count = tree::ReadLenientNumber(text);
-    if (count < 2) {
+    if (*count < 2) {
         Inform("You have chosen bootstrapping. The number of resamples should be at least 2.");
         return false;
     }
-    if (count > kMaxResamples) {
+    if (*count > kMaxResamples) {
         Inform("The number of resamples should be at most " + std::to_string(kMaxResamples) + ".");
         return false;
     }
-    s.lNumResample = static_cast<std::int32_t>(count);
+    s.lNumResample = static_cast<std::int32_t>(*count);
     return true;
+}
+
+// A typed value above 0, or nothing.
+std::optional<double> PositiveNumber(const std::string& text) {
+    const std::optional<double> value = FiniteNumber(text);
+    if (value && *value > 0.0) return value;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -220,11 +227,12 @@ bool ReadGridFrequencies(const std::array<std::string, 4>& cells, std::array<dou
     double sum = 0.0;
     std::array<double, 4> read{};
     for (std::size_t i = 0; i < 4; ++i) {
-        if (!tree::IsWholeNumber(cells[i]) || !(tree::ReadLenientNumber(cells[i]) > 0.0)) {
-            Inform("Each nucleotide frequency must be a number above 0. Please check.");
+        const std::optional<double> value = PositiveNumber(cells[i]);
+        if (!value) {
+            Inform("Each nucleotide frequency must be a number above 0, not \"" + cells[i] + "\". Please check.");
             return false;
         }
-        read[i] = tree::ReadLenientNumber(cells[i]);
+        read[i] = *value;
         sum += read[i];
     }
     if (std::fabs(sum - 1.0) > 0.001) {
@@ -295,11 +303,13 @@ DNAMLRunEnd RunDNAMLOpt(DNAMLOptState& s, const DNAMLRunChoice& c, ProgressSink*
     s.w.bEstimateTTR = c.bEstimateTTR;
     s.w.txtUserTTR = c.txtUserTTR;
     if (!c.bEstimateTTR) {
-        if (!tree::IsWholeNumber(c.txtUserTTR) || !(tree::ReadLenientNumber(c.txtUserTTR) > 0.0)) {
-            Inform("The transition/transversion ratio must be a number above 0. Please check.");
+        const std::optional<double> ratio = PositiveNumber(c.txtUserTTR);
+        if (!ratio) {
+            Inform("The transition/transversion ratio must be a number above 0, not \"" + c.txtUserTTR +
+                   "\". Please check.");
             return DNAMLRunEnd::Refused;
         }
-        s.w.dblTTR = tree::ReadLenientNumber(c.txtUserTTR);
+        s.w.dblTTR = *ratio;
     }
     if (!s.bMult && !ReadGridFrequencies(c.freqCells, s.w.dblFreq)) return DNAMLRunEnd::Refused;
     bool done = true;

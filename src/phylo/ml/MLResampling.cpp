@@ -312,7 +312,7 @@ MultSetMLResult RunMultSetML(const MLDataSets& sets, const std::vector<std::stri
         const std::vector<std::string>& seqs = sets.sets[k];
         const std::int32_t L = sets.lengths[k];
         if (bEstimateTTR) EstimateInto(w, seqs, n, L, ProgressBar2);
-        result.dblSetTTR[k] = bEstimateTTR ? w.dblTTR : tree::ReadLenientNumber(w.txtUserTTR);
+        result.dblSetTTR[k] = bEstimateTTR ? w.dblTTR : RequireTypedNumber(w.txtUserTTR, "Transition/transversion ratio");
         const std::string input =
             BuildShortHeader(w, DNAMLWindow::Search, n, L, iOutgroup, bJumble) + BuildSeqBlock(seqs, names, L, n, 10);
         const MLCallResult call = CallMLLibrary(input, 1, treeLen, L, true);

@@ -13,12 +13,20 @@ namespace korvi::phylo {
 
 namespace {
 
-bool KeepNucSite(const std::vector<std::string>& seqs, std::int32_t n, std::int32_t i, bool fullyResolved) {
+bool IsResolvedBase(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'U'; }
+
+bool KeepNucSite(const std::vector<std::string>& seqs, std::int32_t n, std::int32_t i, const SiteVarOptions& options) {
+    std::int32_t resolved = 0, gaps = 0;
     for (std::int32_t k = 0; k < n; ++k) {
         const char c = seqs[k][i];
-        if (fullyResolved ? (c != 'A' && c != 'C' && c != 'G' && c != 'U') : c == '-') return false;
+        resolved += IsResolvedBase(c) ? 1 : 0;
+        gaps += c == '-' ? 1 : 0;
     }
-    return true;
+    switch (options.FullyResolved1Gapless2MinResolved3) {
+        case 1: return resolved == n;
+        case 2: return gaps == 0;
+        default: return resolved >= options.lMinNumResolved;
+    }
 }
 
 }  // namespace
@@ -37,11 +45,10 @@ ChartShowRequest SiteVarChart(const std::vector<std::string>& seqs, std::int32_t
         H.resize(kept);
         sites.resize(kept);
     } else {
-        const bool fullyResolved = options.FullyResolved1Gapless2MinResolved3 == 1;
         std::vector<std::string> kept(seqs.begin(), seqs.begin() + n);
         std::int32_t length = 0;
         for (std::int32_t i = 0; i < L; ++i) {
-            if (!KeepNucSite(seqs, n, i, fullyResolved)) continue;
+            if (!KeepNucSite(seqs, n, i, options)) continue;
             for (std::int32_t k = 0; k < n; ++k) kept[k][length] = seqs[k][i];
             ++length;
         }

@@ -15,10 +15,11 @@ class ProgressSink;
 namespace korvi::phylo {
 
 // Which sites of nucleotide data take part: 1 only sites of A, C, G and U in
-// every sequence, 2 and 3 only sites without a gap.
+// every sequence, 2 only sites without a gap, 3 sites with at least
+// lMinNumResolved of A, C, G and U.
 struct SiteVarOptions {
     std::int32_t lWinSize = 1;
-    std::int32_t lMinNumResolved = 4;  // amino acids: residues a site needs
+    std::int32_t lMinNumResolved = 4;  // residues a site needs (amino acids always, nucleotides under 3)
     std::uint8_t FullyResolved1Gapless2MinResolved3 = 1;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -131,8 +132,44 @@ std::string OutfileOf(const std::string& folder, const std::vector<std::string>&
     return InFolder(folder, name);
 }
 
+// The number of taxa and of trees on the first line of the control file's
+// tree file; nothing when there is no such line.
+std::optional<std::pair<double, double>> TreeFileCounts(const std::string& folder,
+                                                        const std::vector<std::string>& lines) {
+    for (const auto& line : lines) {
+        const CtlEntry entry = ReadCtlEntry(line);
+        if (entry.key != "treefile" || entry.value.empty()) continue;
+        std::string text = GetFileText(InFolder(folder, entry.value));
+        const std::vector<std::string> words = SplitAt(TrimWhiteSpace(text.substr(0, text.find_first_of("\r\n"))), " ");
+        if (words.size() < 2) return std::nullopt;
+        const std::optional<double> taxa = FiniteNumber(words.front()), trees = FiniteNumber(words.back());
+        if (!taxa || !trees || *taxa < 1 || *trees < 1) return std::nullopt;
+        return std::make_pair(*taxa, *trees);
+    }
+    return std::nullopt;
+}
+
+// baseml seeds its generator from the clock and draws its starting values
+// from it, so two runs on the same data end at optima a little apart, now and
+// then at different local optima. A file of starting values, which baseml
+// reads on for tree after tree, takes the draw away: the same data give the
+// same fit. One value for every parameter serves whatever the number and
+// order of each tree's parameters (branch lengths, rates, the gamma shape).
+void WriteSteadyStart(const std::string& folder, const std::vector<std::string>& lines) {
+    const std::string path = folder + "/in.baseml";
+    if (FileExists(path)) return;
+    const auto counts = TreeFileCounts(folder, lines);
+    if (!counts) return;
+    const double values = counts->second * (2.0 * counts->first + 16.0);
+    std::string text;
+    for (double k = 0; k < values; ++k) text += "0.1\n";
+    WriteTextFile(path, text);
+}
+
 std::int32_t RunOnTrees(const std::string& folder, const std::string& controlFile) {
-    const std::string outfile = OutfileOf(folder, CtlLines(InFolder(folder, controlFile)));
+    const std::vector<std::string> lines = CtlLines(InFolder(folder, controlFile));
+    WriteSteadyStart(folder, lines);
+    const std::string outfile = OutfileOf(folder, lines);
     std::error_code ignored;
     fs::remove(outfile, ignored);  // an earlier output must never pass for this run's
     const auto runs = ExecuteConcurrently({BasemlCommand(folder, controlFile)}, 1);

@@ -63,7 +63,9 @@ const std::string& BasemlProgramPath();
 // folder never changes) with the control file `controlFile` (absolute, or
 // relative to `folder`). No standard input, a time limit, and Stop beside the
 // progress bar kills the run (leaving with the cancel error).
-//   mode 0: one run on the trees of the tree file, with the model of the control file;
+//   mode 0: one run on the trees of the tree file, with the model of the control file,
+//           started from fixed values (a file "in.baseml" that the folder does not
+//           already hold), so that the same input gives the same fit;
 //   mode 2: the control file's fit under GTR, TN93, T92, HKY85, F84, F81, K80
 //           and JC69 (models 7 down to 0): eight runs, each in a sub-folder of
 //           its own, as many at once as there are cores; their outputs are

@@ -60,8 +60,10 @@ std::string FitchUserTreeReport(const TreeMethodOpt& TreeOpt, const UserTreeList
     std::vector<std::string> names = DistMat.names();
     ReplaceIndexByOTUName(n, trees, names, true, w, sTmpNamePrefix());
 
-    std::string report = kCrLf + kCrLf + std::to_string(w) + " trees evaluated:" + kCrLf + kCrLf + trees +
-                         kCrLf + kCrLf;
+    std::string report = kCrLf + kCrLf + std::to_string(w) + (w == 1 ? " tree" : " trees") + " evaluated:" + kCrLf +
+                         kCrLf + trees + kCrLf + kCrLf;
+    // A single tree is the run's tree, drawn as a search's tree would be.
+    if (w == 1) host().showTree(TreeShowRequest{trees.substr(0, trees.find(kCrLf)), "Tree", 0, true});
     if (w > 1) {
         std::string bartlett;
         stats::BartlettTest(variance, df, w, bartlett, "Tree", &treeLength, "Tree Length");

@@ -26,7 +26,7 @@ std::string Row(std::size_t t, bool best, const TreeTest& r) {
 
 std::int32_t rell2(std::int32_t lNumRep, std::span<const double> siteLnL, std::span<const std::int32_t> patWt,
                    std::int32_t lNumPat, std::int32_t lNumSite, std::int32_t lNumTree, std::string& sOut,
-                   std::int32_t& lOutLen) {
+                   std::int32_t& lOutLen, double tie, std::int32_t* bestTree) {
     lOutLen = 0;
     if (lNumRep < 1 || lNumPat < 1 || lNumTree < 1 || lNumSite < 2 ||
         patWt.size() < static_cast<std::size_t>(lNumPat) ||
@@ -47,7 +47,7 @@ std::int32_t rell2(std::int32_t lNumRep, std::span<const double> siteLnL, std::s
         for (std::size_t p = 0; p < np; ++p) r[t].lnL += patWt[p] * at(p, t);
     std::size_t best = 0;
     for (std::size_t t = 1; t < nt; ++t)
-        if (r[t].lnL > r[best].lnL) best = t;
+        if (r[t].lnL > r[best].lnL + tie) best = t;
     const double n = lNumSite;
     for (std::size_t t = 0; t < nt; ++t) {
         r[t].diff = r[t].lnL - r[best].lnL;
@@ -80,10 +80,11 @@ std::int32_t rell2(std::int32_t lNumRep, std::span<const double> siteLnL, std::s
         }
         // Ties share the replicate.
         const double top = *std::max_element(sum.begin(), sum.end());
-        const double tied = static_cast<double>(std::count(sum.begin(), sum.end(), top));
+        const double tied =
+            static_cast<double>(std::count_if(sum.begin(), sum.end(), [&](double v) { return v >= top - tie; }));
         double topCentred = -INFINITY;
         for (std::size_t t = 0; t < nt; ++t) {
-            if (sum[t] == top) wins[t] += 1.0 / tied;
+            if (sum[t] >= top - tie) wins[t] += 1.0 / tied;
             topCentred = std::max(topCentred, sum[t] - r[t].lnL);
         }
         for (std::size_t t = 0; t < nt; ++t)
@@ -104,6 +105,7 @@ std::int32_t rell2(std::int32_t lNumRep, std::span<const double> siteLnL, std::s
     if (text.size() > sOut.size()) return 2;
     std::copy(text.begin(), text.end(), sOut.begin());
     lOutLen = static_cast<std::int32_t>(text.size());
+    if (bestTree) *bestTree = static_cast<std::int32_t>(best);
     return 0;
 }
 

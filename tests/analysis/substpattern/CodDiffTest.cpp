@@ -252,6 +252,27 @@ TEST(ExpSub, StandardCodeEqualWeights) {
     EXPECT_NEAR(total, 1.0, 1e-12);
 }
 
+// An s/v bias of 2 counts every transition pair twice: 58 transition pairs
+// weigh 116 against 138 transversions, and the caption says so.
+TEST(ExpSub, SvBiasWeighsTransitions) {
+    const ExpSubResult r = GetExpSubPatter(Buffer({"AUG"}), {0, false, false, 2});
+    EXPECT_EQ(r.F[0][0], 54);
+    EXPECT_EQ(r.F[2][0], 2);
+    EXPECT_EQ(r.F[0][1], 56);
+    EXPECT_TRUE(Has(r.text, " s                54        60         2       116     0.4567" + kCrLf)) << r.text;
+    EXPECT_TRUE(Has(r.text, " v                56        58        24       138     0.5433" + kCrLf));
+    EXPECT_TRUE(Has(r.text, "Sum              110       118        26       254" + kCrLf));
+    std::string joined = r.text;
+    for (std::size_t at; (at = joined.find(kCrLf)) != std::string::npos;) joined.replace(at, 2, " ");
+    // Both tables say so.
+    const std::string said = "with transitions weighted 2 times as much as transversions (s/v bias)";
+    EXPECT_NE(joined.find(said), joined.rfind(said)) << r.text;
+    EXPECT_NEAR(std::accumulate(r.proportion.begin(), r.proportion.end(), 0.0), 1.0, 1e-12);
+    const ExpSubResult even = GetExpSubPatter(Buffer({"AUG"}), {0, false, false, 1});
+    EXPECT_NE(r.proportion, even.proportion);
+    EXPECT_EQ(test::Raised([] { GetExpSubPatter(Buffer({"AUG"}), {0, false, false, 0}); }).number, errnum::InvalidCall);
+}
+
 TEST(ExpSub, AdjustedWeightsLeaveTheBufferAlone) {
     const auto b = Buffer({"AUGUUUNNN", "AUGCUUAAA"});
     const sequence::SeqBuffer before = b;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -14,6 +17,7 @@
 #include <filesystem>
 
 #include "app/frmStart.h"
+#include "foundation/WinAPI.h"
 #include "foundation/clsIni.h"
 #include "phylo/external/ui/PhylipWindow.h"
 #include "phylo/external/ui/frmBASEML.h"
@@ -189,17 +193,37 @@ TEST_F(ExternalPrograms, PamlModulesGoToTheirWindows) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(ExternalPrograms, PhyMLRunsFromTheMenuAndKeepsItsFiles) {
+// Data from no file: PhyML's kept files go to the temporary folder, and
+// nothing reaches the home or the default folder before the user saves.
+TEST_F(ExternalPrograms, PhyMLRunsFromTheMenuAndKeepsItsFilesOutOfTheUsersFolders) {
+    test::TempFolder home;
+    const char* const before = std::getenv("HOME");
+    const std::string keptHome = before ? before : "";
+    setenv("HOME", home.path().c_str(), 1);
     Load(kDna, "NonProtein");
     Launch<frmPhyML>(2, -1, [](frmPhyML& w) { test::Click(w, "cmdOK"); });
     ui.answerMessage(MsgResult::OK);  // the kept files
     ExpectNoteAndSaveQuestion();
     window->runCommand("PhyRunExternal");
+    if (before) setenv("HOME", keptHome.c_str(), 1);
+    else unsetenv("HOME");
     const std::string shown = Display();
     EXPECT_NE(shown.find("Log-likelihood:"), std::string::npos) << shown.substr(0, 400);
+    for (const std::string& folder : {home.path(), out.path()})
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << entry.path();
+    // The box names the kept files; they are removed here, as the test's own.
+    const auto box = std::find_if(ui.messages.begin(), ui.messages.end(), [](const auto& m) {
+        return m.text.rfind("The output has been saved to two files:", 0) == 0;
+    });
+    ASSERT_NE(box, ui.messages.end());
+    const std::string& saved = box->text;
     std::size_t kept = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
-        kept += entry.path().filename().string().rfind("KORVI", 0) == 0;
+    for (const char* mark : {"1. ", "2. "}) {
+        const std::size_t at = saved.find(mark) + 3;
+        const std::string file = saved.substr(at, saved.find('\r', at) - at);
+        EXPECT_EQ(file.rfind(GetTempDir() + "KORVI", 0), 0u) << file;
+        kept += std::filesystem::remove(file) ? 1 : 0;
+    }
     EXPECT_EQ(kept, 2u);
 }
 

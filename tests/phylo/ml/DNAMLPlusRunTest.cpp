@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "foundation/Host.h"
 #include "foundation/Random.h"
 #include "phylo/ml/DNAMLPlusRun.h"
 #include "sequence/SeqBuffer.h"
 #include "phylo/ml/PrimateTestSeqs.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::phylo {
@@ -67,6 +70,17 @@ TEST(DNAMLPlusRun, ModelNumbersAndRefusals) {
     ui.answerMessage(MsgResult::OK);
     EXPECT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Refused);
     EXPECT_EQ(ui.messages.back().text, "The alpha parameter cannot be smaller than 0");
+    for (const char* typed : {"0.5x", "nan", "0x1A", ""}) {
+        c.txtAlpha = typed;
+        EXPECT_REFUSAL(RunDNAMLPlus(s, c, nullptr));
+    }
+    c.txtAlpha = "0";
+    s.bResample = true;
+    for (const char* typed : {"1", "2.5", "100001", "5 0"}) {
+        c.txtNumResample = typed;
+        EXPECT_REFUSAL(RunDNAMLPlus(s, c, nullptr)) << typed;
+    }
+    s.bResample = false;
     c.txtAlpha = "0";
     c.freqCells = {"0.25", "0.25", "0.25", "0.2511"};
     ui.answerMessage(MsgResult::OK);
@@ -162,6 +176,58 @@ TEST(DNAMLPlusRun, UserTreeUnderTheClockIsRootedFirst) {
     ASSERT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Done);
     EXPECT_EQ(b.lNumSeq, 6 + 5);
     b = sequence::SeqBuffer{};
+}
+
+// The program's generator, put back as it was when the test ends.
+class KeptGenerator {
+public:
+    KeptGenerator() : kept_(Random::global().engine()) {}
+    ~KeptGenerator() { Random::global().engine() = kept_; }
+
+private:
+    std::mt19937_64 kept_;
+};
+
+// The same tree twice ties: baseml's fits of the two differ in their last
+// digits from run to run, which must neither move the best tree nor, under
+// one seed, change the report.
+TEST(DNAMLPlusRun, SameSeedSameReportAndATieKeepsTheFirstTree) {
+    KeptGenerator kept;
+    ScriptedHost ui;
+    UseHost use(ui);
+    const std::string tree = "((xzxz0,xzxz1),(xzxz2,xzxz3),(xzxz4,xzxz5));\r\n";
+    std::vector<std::string> reports;
+    for (int run = 0; run < 4; ++run) {
+        DNAMLPlusState s = PlusPrepared();
+        s.iRunMode = 1;
+        s.sUserTree = tree + tree;
+        s.lNumUserTree = 2;
+        const DNAMLPlusChoice c = PlusChoice(s, 4);
+        Random::global().seed(11);
+        ui.answerMessage(MsgResult::No);
+        ASSERT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Done);
+        EXPECT_EQ(ui.messages.back().text, "Tree 1 is the best. Display the best tree?");
+        reports.push_back(s.sReport);
+    }
+    EXPECT_NE(reports[0].find("10000 RELL resamplings"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("    1*"), std::string::npos) << reports[0];
+    for (const std::string& r : reports) EXPECT_EQ(r, reports[0]);
+}
+
+TEST(DNAMLPlusRun, TreesToKeepIsHonoured) {
+    ScriptedHost ui;
+    UseHost use(ui);
+    for (const std::int32_t keep : {1, 3}) {
+        DNAMLPlusState s = PlusPrepared();
+        s.lNumTree2Keep = keep;
+        const DNAMLPlusChoice c = PlusChoice(s, 3);
+        ASSERT_EQ(RunDNAMLPlus(s, c, nullptr), DNAMLRunEnd::Done);
+        const std::string report = Unwrapped(s.sReport);
+        EXPECT_NE(report.find("with " + std::to_string(keep) + " best trees kept"), std::string::npos) << report;
+        std::int32_t trees = 0;
+        for (std::size_t at = 0; (at = s.sReport.find("\r\n(Human", at)) != std::string::npos; ++at) ++trees;
+        EXPECT_EQ(trees, keep) << report;
+    }
 }
 
 TEST(DNAMLPlusRun, ResamplingGivesAConsensus) {

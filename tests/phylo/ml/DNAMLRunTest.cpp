@@ -51,7 +51,7 @@ TEST(DNAMLRun, RecodesAminoAcidsIntoFourGroups) {
     EXPECT_EQ(seqs[1], "AAAAA-");
     std::vector<std::string> bad{"MEJK"};
     EXPECT_NE(TetraGroupProblem(bad, 1, 4).find("\"J\" at site 3 of sequence 1"), std::string::npos);
-    EXPECT_TRUE(test::RaisesRunError([&] { RecodeAATetraGroup(bad, 1, 4); }, test::ErrorKind::Refusal, 13));
+    EXPECT_REFUSAL(RecodeAATetraGroup(bad, 1, 4), 13);
     EXPECT_EQ(bad[0], "MEJK");  // nothing recoded before the refusal
 }
 
@@ -82,14 +82,18 @@ TEST(DNAMLRun, RefusalsOfRun) {
     const std::vector<Case> cases{
         {{"0.25", "0.25", "0.25", "0.252"}, "", false, "", kSum, DNAMLRunEnd::Refused},
         {{"0.25", "0.25", "0.25", "0.25"}, "two", false, "",
-         "The transition/transversion ratio must be a number above 0. Please check.", DNAMLRunEnd::Refused},
+         "The transition/transversion ratio must be a number above 0, not \"two\". Please check.", DNAMLRunEnd::Refused},
         {{"0.25", "0.25", "0.25", "0.25"}, "0", false, "",
-         "The transition/transversion ratio must be a number above 0. Please check.", DNAMLRunEnd::Refused},
-        {{"0.5", "0.5", "0", "0"}, "", false, "", "Each nucleotide frequency must be a number above 0. Please check.",
-         DNAMLRunEnd::Refused},
+         "The transition/transversion ratio must be a number above 0, not \"0\". Please check.", DNAMLRunEnd::Refused},
+        {{"0.25", "0.25", "0.25", "0.25"}, "2x", false, "",
+         "The transition/transversion ratio must be a number above 0, not \"2x\". Please check.", DNAMLRunEnd::Refused},
+        {{"0.5", "0.5", "0", "0"}, "", false, "",
+         "Each nucleotide frequency must be a number above 0, not \"0\". Please check.", DNAMLRunEnd::Refused},
+        {{"0.25", "0.25", "0.25", "0x1A"}, "", false, "",
+         "Each nucleotide frequency must be a number above 0, not \"0x1A\". Please check.", DNAMLRunEnd::Refused},
         {{"0.25", "0.25", "0.25", "0.25"}, "", true, "1", kCount, DNAMLRunEnd::BadResampleCount},
         {{"0.25", "0.25", "0.25", "0.25"}, "", true, "0", kCount, DNAMLRunEnd::BadResampleCount},
-        {{"0.25", "0.25", "0.25", "0.25"}, "", true, "2.5", "The number of resamples must be a whole number.",
+        {{"0.25", "0.25", "0.25", "0.25"}, "", true, "2.5", "The number of resamples must be a whole number, not \"2.5\".",
          DNAMLRunEnd::BadResampleCount},
         {{"0.25", "0.25", "0.25", "0.25"}, "", true, "100001", "The number of resamples should be at most 100000.",
          DNAMLRunEnd::BadResampleCount},

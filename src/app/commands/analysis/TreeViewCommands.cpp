@@ -1,5 +1,8 @@
 #include "app/commands/analysis/TreeViewCommands.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QApplication>
 #include <QClipboard>
 
@@ -18,6 +21,7 @@
 #include "sequence/SeqBuffer.h"
 #include "tree/build/mEvolverTree.h"
 #include "tree/build/ui/frmMPOpt.h"
+#include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/ui/frmRobinsonFoulds.h"
@@ -135,6 +139,33 @@ std::vector<std::string> TreesToCompare(const std::string& fileN, bool allPairs,
     return trees;
 }
 
+std::vector<std::string> SortedTaxa(const std::string& tree) {
+    std::vector<std::string> names;
+    std::int32_t count = 0;
+    bool rooted = false;
+    tree::GetTreeOTUNames(tree, names, count, rooted);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Bipartitions compare only trees of the same taxa: the first taxon that a
+// tree adds to the first tree's, or lacks of them, in a sentence; "" when
+// every tree holds the same taxa.
+std::string TaxaMismatch(const std::vector<std::string>& trees) {
+    const std::vector<std::string> first = SortedTaxa(trees.front());
+    for (std::size_t k = 1; k < trees.size(); ++k) {
+        const std::vector<std::string> names = SortedTaxa(trees[k]);
+        std::vector<std::string> added, lacking;
+        std::set_difference(names.begin(), names.end(), first.begin(), first.end(), std::back_inserter(added));
+        std::set_difference(first.begin(), first.end(), names.begin(), names.end(), std::back_inserter(lacking));
+        const std::string tree = "Tree " + std::to_string(k + 1);
+        const std::string rule = " Trees compared by their bipartitions must all hold the same taxa.";
+        if (!added.empty()) return tree + " holds the taxon " + added.front() + ", which tree 1 does not hold." + rule;
+        if (!lacking.empty()) return tree + " does not hold the taxon " + lacking.front() + " of tree 1." + rule;
+    }
+    return "";
+}
+
 }  // namespace
 
 void PhylViewTree_Click(AnalysisRun& run) {
@@ -210,6 +241,8 @@ void PhyRFDist_Click(AnalysisRun& run) {
     if (!tree::frmRobinsonFoulds::GetParamRF(fileN, allPairs, file1, run.parent())) return;
     const std::vector<std::string> trees = TreesToCompare(fileN, allPairs, file1);
     if (!Require(!trees.empty(), "The tree file holds no Newick tree.")) return;
+    const std::string mismatch = TaxaMismatch(trees);
+    if (!Require(mismatch.empty(), mismatch)) return;
     std::vector<double> shared;
     std::int32_t partitions = 0;
     std::string report;

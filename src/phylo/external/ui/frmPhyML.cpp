@@ -197,16 +197,12 @@ PhyMLOptions frmPhyML::options() const {
     return o;
 }
 
-// The data file's full path, or the default output folder's "KORVI" when
-// the data came from no file, then the time stamp.
+// The data file's full path, or "KORVI" in the temporary folder when the
+// data came from no file, then the time stamp. Results of data from no file
+// stay out of the user's folders until the user chooses to save them.
 std::string frmPhyML::KeptBase() const {
     std::string source = sequence::tSeq().lNumSeq != 0 ? seqio::sSeqFile() : seqio::tMultSet().sFileName;
-    if (source.empty() || !FileExists(source)) {
-        std::string folder = oIni().DefaultSaveDir();
-        if (folder.empty()) folder = GetTempDir();
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        source = folder + "KORVI";
-    }
+    if (source.empty() || !FileExists(source)) source = GetTempDir() + "KORVI";
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -78,7 +78,8 @@ void frmDNAMLPlus::ApplyRunMode(std::int16_t iRunMode) {
     frmDNAMLOpt::ApplyRunMode(iRunMode);
     // The user-tree mode evaluates given trees: no search settings, no
     // resampling, a choice of ancestral states instead of trees to keep.
-    const bool userTrees = iRunMode == 1 && S().w.bUserTree;
+    // A refused tree file has put the mode back to the search meanwhile.
+    const bool userTrees = S().iRunMode == 1 && iRunMode == 1 && S().w.bUserTree;
     chkGetAnc_->setVisible(userTrees);
     frGlobal_->setEnabled(!userTrees);
     frResample_->setEnabled(!userTrees);
@@ -91,16 +92,19 @@ void frmDNAMLPlus::chkVarRate_Click() {
         txtAlpha_->hide();
         return;
     }
-    if (s.dAlpha == 0.0) {
+    bool estimated = s.dAlpha != 0.0;
+    if (!estimated) {
         lblInfo_->setText("Building a tree for estimating alpha. Please wait ......");
         std::string tree, error;
-        tree::EstimateAlphaByBaseml(s.tSeqCopy.sSeq, s.tSeqCopy.sSeqName, s.tSeqCopy.lNumSeq, s.tSeqCopy.lSeqLen,
-                                    s.w.dKappa, false, tree, s.dDistMat, s.dAlpha, error);
+        estimated = tree::EstimateAlphaByBaseml(s.tSeqCopy.sSeq, s.tSeqCopy.sSeqName, s.tSeqCopy.lNumSeq,
+                                                s.tSeqCopy.lSeqLen, s.w.dKappa, false, tree, s.dDistMat, s.dAlpha,
+                                                error);
         lblInfo_->setText("Ready.");
+        if (!estimated) Inform(error + " Type a gamma shape into the alpha box, or untick rate variation.");
     }
     chkFixAlpha_->show();
     txtAlpha_->show();
-    txtAlpha_->setText(toQString(tree::FormatFixed(s.dAlpha, 4)));
+    txtAlpha_->setText(estimated ? toQString(tree::FormatFixed(s.dAlpha, 4)) : QString());
 }
 
 void frmDNAMLPlus::chkGetAnc_Click() {

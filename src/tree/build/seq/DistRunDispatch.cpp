@@ -44,6 +44,13 @@ bool TakesUserTrees(const TreeMethodOpt& options) {
     return (options.method() == DistTreeMethod::Fitch && options.tFitch.bUserTree) || StartsFromUserTree(options);
 }
 
+// Given trees are evaluated rather than searched: always when there are
+// several, and Fitch's single user tree too (FastME only starts from one).
+bool EvaluatesUserTrees(const TreeMethodOpt& options, const UserTreeList& trees) {
+    return trees.lNumTree >= 2 ||
+           (trees.lNumTree == 1 && options.method() == DistTreeMethod::Fitch && options.tFitch.bUserTree);
+}
+
 // Where a consensus run puts its tree for a caller that wants the tree alone.
 std::string* TreeOnly(DistOptState& state) { return state.bGetTreeOnly ? &state.sNHTreeOut : nullptr; }
 
@@ -51,7 +58,7 @@ bool RunMatrices(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, Progre
     if (state.MatArrayIn.size() > 1)
         return MultDistMatToConsensus(TreeMethodOpt, state.tUserTree, state.MatArrayIn, state.sOutText,
                                       state.sErrText, ProgressBar1, TreeOnly(state));
-    if (state.tUserTree.lNumTree <= 1)
+    if (!EvaluatesUserTrees(TreeMethodOpt, state.tUserTree))
         return DistMatTo1Tree(TreeMethodOpt, state.tUserTree, state.bGetTreeOnly, state.MatArrayIn.at(0),
                               state.sOutText, state.sErrText, state.sNHTreeOut, ProgressBar1);
     return EvalUserTreesFromMat(TreeMethodOpt, state.tUserTree, state.MatArrayIn.at(0), state.sOutText,
@@ -90,7 +97,7 @@ bool RunSequences(DistOptState& state, const TreeMethodOpt& TreeMethodOpt, const
     if (ResampleOpt.iBoot1Jack2 != 0)
         return ResampledSeqToConsensus(TreeMethodOpt, ResampleOpt, DistModelOpt, state.tOTU, state.tUserTree, kind,
                                        state.sOutText, state.sErrText, ProgressBar1, TreeOnly(state));
-    if (state.tUserTree.lNumTree >= 2) return EvalUserTreesFromSeq(state, TreeMethodOpt, DistModelOpt, ProgressBar1);
+    if (EvaluatesUserTrees(TreeMethodOpt, state.tUserTree)) return EvalUserTreesFromSeq(state, TreeMethodOpt, DistModelOpt, ProgressBar1);
     if (state.bMultSetInput)
         return DistTreesMultSet(TreeMethodOpt, DistModelOpt, state.tUserTree, seqio::tMultSet(), kind, state.pairwiseScoring().get(),
                                 state.bGetTreeOnly, state.bOutDistMat, state.bOutTreeLen, state.sOutText,
@@ -123,7 +130,9 @@ void DispatchDistRun(DistOptState& state, TreeMethodOpt& TreeMethodOpt, const Di
         host().message("No function implemented for two unaligned sequences. You may aligned them first by click "
                        "'Alignment|Clustal', or let me know what kind of analysis you wish to have.",
                        MsgButtons::OK, MsgIcon::Information);
+        // The user has been told; the run ends as a cancel, with no error box after it.
         state.sErrText.clear();
+        state.iDoneCancelError = Done0Cancel1Error2::Cancel;
         return;
     }
     bool done = false;

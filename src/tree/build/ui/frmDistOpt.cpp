@@ -67,12 +67,10 @@ namespace {
 
 const std::string kUserTreeCancelled = "User tree option cancelled.";
 
-// The numeric value of a text box: the number its text starts with ("." as
-// the decimal sign whatever the locale), 0 when it does not start with one.
-double BoxValue(const QLineEdit* box) { return ReadLenientNumber(fromQString(box->text())); }
+std::string BoxText(const QLineEdit* box) { return fromQString(box->text()); }
 
-// Rounds as the records' integer fields want it: half to even.
-long RoundedValue(const QLineEdit* box) { return static_cast<long>(std::nearbyint(BoxValue(box))); }
+// A count that a prompt may have left in a box; none when the box holds no number.
+double CountInBox(const QLineEdit* box) { return FiniteNumber(BoxText(box)).value_or(0.0); }
 
 void FillCombo(QComboBox* combo, const std::vector<std::string>& entries) {
     const QSignalBlocker quiet(combo);
@@ -354,6 +352,9 @@ void frmDistOpt::Form_Load() {
         w->hide();
     const std::vector<std::string> outgroupNames = OutgroupNames();
     if (state.bMultSetInput) chkOutDist_->show();
+    // Only the run over several data sets lists their tree lengths; the
+    // report of one tree always gives its length.
+    chkOutTreeLen_->setVisible(state.bMultSetInput);
     if (state.tOTU.lNumOTU == 2) frMethod_->hide();
 
     optMethodFastME_->setChecked(true);
@@ -459,7 +460,7 @@ void frmDistOpt::chkResample_Click() {
     }
     const bool on = chkResample_->isChecked();
     frResample_->setVisible(on);
-    chkOutTreeLen_->setVisible(!on);
+    chkOutTreeLen_->setVisible(!on && State().bMultSetInput);
     if (on) chkOutTreeLen_->setChecked(false);
 }
 
@@ -468,12 +469,12 @@ void frmDistOpt::chkJumble_Click() {
         txtNumJumble_->setText("0");
         return;
     }
-    if (!optMethodFitch_->isChecked() || BoxValue(txtNumJumble_) >= 1) return;
+    if (!optMethodFitch_->isChecked() || CountInBox(txtNumJumble_) >= 1) return;
     const std::optional<std::string> typed = host().inputBox(
         {"Enter a small integer, e.g., 5 or 10 (A number too large is both unnecessary and time-consuming).",
          "Number of times to jumble:", "1"});
     txtNumJumble_->setText(toQString(typed.value_or("")));
-    if (BoxValue(txtNumJumble_) == 0) {
+    if (!typed || CountInBox(txtNumJumble_) == 0) {
         Inform("You have cancelled the operation of entering a number (Just in case you do not know that you have "
                "clicked the Cancel button and wonder why the program is not proceeding).",
                "Info");
@@ -639,15 +640,10 @@ bool frmDistOpt::ReadRunOptions() {
         options.tFitch.bUserTree = ChkFitchUserTree_->isChecked();
         options.tFitch.bGlobal = chkGlobal_->isChecked();
         options.tFitch.bJumble = chkJumble_->isChecked();
-        const long jumbles = RoundedValue(txtNumJumble_);
-        if (options.tFitch.bJumble && !JumbleCountValid(jumbles)) {
-            Inform("Please enter the number of times to jumble the input order (a whole number from 1 to 32767) "
-                   "in the box 'Number of times to jumble'.",
-                   "Info");
-            txtNumJumble_->setFocus();
-            return false;
-        }
-        options.tFitch.iNumJumble = static_cast<short>(std::clamp<long>(jumbles, 0, kMaxJumbles));
+        options.tFitch.iNumJumble =
+            options.tFitch.bJumble
+                ? static_cast<short>(RequireTypedWhole(BoxText(txtNumJumble_), "Number of times to jumble", 1, kMaxJumbles))
+                : 0;
     } else {
         options.iMethod = static_cast<short>(DistTreeMethod::UPGMA);
         options.sMethod = "UPGMA";
@@ -656,30 +652,22 @@ bool frmDistOpt::ReadRunOptions() {
 
     if (state.isSequenceInput() && !state.bUnalignedInput && chkResample_->isChecked()) {
         resampleOpt_.iBoot1Jack2 = optBootstrap_->isChecked() ? 1 : 2;
-        const long sets = RoundedValue(txtNumSet_);
-        if (sets < 2) {
-            Inform("You have chosen to output resmapling statistics, but the number of data sets is not specified in "
-                   "the text box.",
-                   "Info");
-            txtNumSet_->setFocus();
-            return false;
-        }
-        resampleOpt_.lNumSet = static_cast<int>(std::min<long>(sets, std::numeric_limits<int>::max()));
+        resampleOpt_.lNumSet = RequireTypedWhole(BoxText(txtNumSet_), "Number of data sets", 2,
+                                                 std::numeric_limits<std::int32_t>::max());
         resampleOpt_.bOutDist = chkOutDis_->isChecked();
     }
 
     switch (state.iInputKind) {
         case DistInputKind::Nucleotide:
-            distModelOpt_.dblAlpha = BoxValue(txtAlpha_);
+            // Only F84 and TN93 take a gamma shape; the box is hidden for the others.
+            distModelOpt_.dblAlpha = txtAlpha_->isHidden() ? 0.0 : RequireTypedNumber(BoxText(txtAlpha_), "Alpha parameter");
             [[fallthrough]];
         case DistInputKind::AminoAcid:
             distModelOpt_.iModel = static_cast<short>(cboNucAADis_->currentIndex());
             distModelOpt_.sModel = ComboText(cboNucAADis_);
             break;
         case DistInputKind::Codon: {
-            const std::string weight = fromQString(txtKsKaWt_->text());
-            if (!IsWholeNumber(weight)) RaiseError(errnum::TypeMismatch, "cmdDone_Click");
-            distModelOpt_.dblKsKaWeight = ReadLenientNumber(weight);
+            distModelOpt_.dblKsKaWeight = RequireTypedNumber(BoxText(txtKsKaWt_), "Ks/Ka weight");
             const QComboBox* list = state.bUnalignedInput ? cboNucAADis_ : cboCodDis_;
             distModelOpt_.iModel = static_cast<short>(list->currentIndex());
             distModelOpt_.sModel = ComboText(list);
@@ -688,7 +676,7 @@ bool frmDistOpt::ReadRunOptions() {
         case DistInputKind::Structure:
             State().tFoldSwitches = {chkGUPair_->isChecked() ? 1 : 0, chkGUClosing_->isChecked() ? 1 : 0,
                                      chkLonelyPair_->isChecked() ? 1 : 0};
-            State().dblFoldT = BoxValue(txtT_);
+            State().dblFoldT = RequireTypedNumber(BoxText(txtT_), "Folding T");
             break;
         default:
             break;
@@ -698,10 +686,10 @@ bool frmDistOpt::ReadRunOptions() {
 
 void frmDistOpt::cmdDone_Click() {
     cmdDone_->setEnabled(false);
-    if (!ReadRunOptions()) {
-        cmdDone_->setEnabled(true);
-        return;
-    }
+    // A refused box leaves through the window's guard; Run stays usable.
+    const std::unique_ptr<QPushButton, void (*)(QPushButton*)> enableAgain(cmdDone_,
+                                                                           [](QPushButton* b) { b->setEnabled(true); });
+    if (!ReadRunOptions()) return;
     DistOptState& state = State();
     state.bOutDistMat = chkOutDist_->isChecked();
     state.bOutTreeLen = chkOutTreeLen_->isChecked();
@@ -709,7 +697,6 @@ void frmDistOpt::cmdDone_Click() {
     ProgressBar2_->setVisible(countSets);
     DispatchDistRun(state, treeMethodOpt_, distModelOpt_, resampleOpt_, progressSink_.get(), setSink_.get());
     ProgressBar2_->hide();
-    cmdDone_->setEnabled(true);
     accept();
 }
 

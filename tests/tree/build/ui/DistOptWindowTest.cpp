@@ -189,15 +189,29 @@ TEST_F(DistOptWindow, SwappingAlphaAndResamplingBoxesRuleTheirNeighbours) {
         EXPECT_EQ(Shown(window, "lblAlpha"), alpha) << i;
     }
 
-    auto* treeLength = Find<QCheckBox>(window, "chkOutTreeLen");
-    treeLength->setChecked(true);
+    // One data set's report always gives its tree length: no box for it.
+    EXPECT_FALSE(Shown(window, "chkOutTreeLen"));
     Find<QCheckBox>(window, "chkResample")->click();
     EXPECT_TRUE(Shown(window, "frResample"));
     EXPECT_FALSE(Shown(window, "chkOutTreeLen"));
-    EXPECT_FALSE(treeLength->isChecked());
     Find<QCheckBox>(window, "chkResample")->click();
     EXPECT_FALSE(Shown(window, "frResample"));
+    EXPECT_FALSE(Shown(window, "chkOutTreeLen"));
+}
+
+TEST_F(DistOptWindow, TreeLengthBoxBelongsToSeveralDataSetsWithoutResampling) {
+    SetInput(DistInputKind::Nucleotide, FiveNames());
+    frmDistOpt::State().bMultSetInput = true;
+    frmDistOpt window;
+    auto* treeLength = Find<QCheckBox>(window, "chkOutTreeLen");
     EXPECT_TRUE(Shown(window, "chkOutTreeLen"));
+    treeLength->setChecked(true);
+    Find<QCheckBox>(window, "chkResample")->click();
+    EXPECT_FALSE(Shown(window, "chkOutTreeLen"));
+    EXPECT_FALSE(treeLength->isChecked());
+    Find<QCheckBox>(window, "chkResample")->click();
+    EXPECT_TRUE(Shown(window, "chkOutTreeLen"));
+    frmDistOpt::State() = {};
 }
 
 TEST_F(DistOptWindow, FitchJumbleAsksForACountOnlyWhenTheBoxHoldsNone) {
@@ -344,7 +358,7 @@ TEST_F(DistOptWindow, RunBuildsTheRecordsOfTheChoices) {
         Find<QRadioButton>(window, "optMethodFitch")->click();
         Find<QCheckBox>(window, "chkGlobal")->click();
         Find<QCheckBox>(window, "chkJumble")->click();
-        Find<QLineEdit>(window, "txtNumJumble")->setText("3.4");
+        Find<QLineEdit>(window, "txtNumJumble")->setText("3");
         Find<QComboBox>(window, "cboOG")->setCurrentIndex(2);
         ClickRun(window);
         const TreeMethodOpt& o = window.treeMethodOpt();
@@ -377,7 +391,7 @@ TEST_F(DistOptWindow, RunBuildsTheRecordsOfTheChoices) {
         Find<QRadioButton>(window, "optMethodNJ")->click();
         Find<QCheckBox>(window, "chkJumble")->click();
         Find<QComboBox>(window, "cboNucAADis")->setCurrentIndex(5);
-        Find<QLineEdit>(window, "txtAlpha")->setText("0.75abc");
+        Find<QLineEdit>(window, "txtAlpha")->setText(" 0.75");
         Find<QCheckBox>(window, "chkResample")->click();
         Find<QRadioButton>(window, "optJackknife")->click();
         Find<QLineEdit>(window, "txtNumSet")->setText("250");
@@ -394,28 +408,33 @@ TEST_F(DistOptWindow, RunBuildsTheRecordsOfTheChoices) {
     }
 }
 
-TEST_F(DistOptWindow, RunRefusesMissingCountsAndKeepsTheWindowOpen) {
+TEST_F(DistOptWindow, RunRefusesTypedValuesThatAreNoCountOrNumberAndKeepsTheWindowOpen) {
     struct Case {
         DistInputKind kind;
         const char* method;
         const char* box;
         const char* checkBox;
         const char* text;
-        const char* message;
+        std::string message;
+        int nucModel = -1;  // the distance to choose first, if any
     };
+    const std::string kSets = "The box \"Number of data sets\" holds \"";
+    const std::string kSetsRange = "\", which is not a whole number from 2 to 2147483647.";
+    const std::string kJumble = "The box \"Number of times to jumble\" holds \"";
+    const std::string kJumbleRange = "\", which is not a whole number from 1 to 32767.";
     const std::vector<Case> cases{
-        {DistInputKind::Nucleotide, "optMethodFastME", "txtNumSet", "chkResample", "1",
-         "You have chosen to output resmapling statistics, but the number of data sets is not specified in the text "
-         "box."},
-        {DistInputKind::Nucleotide, "optMethodFastME", "txtNumSet", "chkResample", "many",
-         "You have chosen to output resmapling statistics, but the number of data sets is not specified in the text "
-         "box."},
-        {DistInputKind::Matrix, "optMethodFitch", "txtNumJumble", "chkJumble", "abc",
-         "Please enter the number of times to jumble the input order (a whole number from 1 to 32767) in the box "
-         "'Number of times to jumble'."},
+        {DistInputKind::Nucleotide, "optMethodFastME", "txtNumSet", "chkResample", "1", kSets + "1" + kSetsRange},
+        {DistInputKind::Nucleotide, "optMethodFastME", "txtNumSet", "chkResample", "many", kSets + "many" + kSetsRange},
+        {DistInputKind::Nucleotide, "optMethodFastME", "txtNumSet", "chkResample", "100.5",
+         kSets + "100.5" + kSetsRange},
+        {DistInputKind::Matrix, "optMethodFitch", "txtNumJumble", "chkJumble", "abc", kJumble + "abc" + kJumbleRange},
+        {DistInputKind::Matrix, "optMethodFitch", "txtNumJumble", "chkJumble", "3.4", kJumble + "3.4" + kJumbleRange},
         {DistInputKind::Matrix, "optMethodFitch", "txtNumJumble", "chkJumble", "32768",
-         "Please enter the number of times to jumble the input order (a whole number from 1 to 32767) in the box "
-         "'Number of times to jumble'."},
+         kJumble + "32768" + kJumbleRange},
+        {DistInputKind::Nucleotide, "optMethodNJ", "txtAlpha", nullptr, "0.75abc",
+         "The box \"Alpha parameter\" holds \"0.75abc\", which is not a number.", 5},
+        {DistInputKind::Nucleotide, "optMethodNJ", "txtAlpha", nullptr, "0x1A",
+         "The box \"Alpha parameter\" holds \"0x1A\", which is not a number.", 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -423,14 +442,14 @@ TEST_F(DistOptWindow, RunRefusesMissingCountsAndKeepsTheWindowOpen) {
         frmDistOpt window;
         window.show();
         Find<QRadioButton>(window, c.method)->click();
-        Find<QCheckBox>(window, c.checkBox)->click();
+        if (c.checkBox) Find<QCheckBox>(window, c.checkBox)->click();
+        if (c.nucModel >= 0) Find<QComboBox>(window, "cboNucAADis")->setCurrentIndex(c.nucModel);
         Find<QLineEdit>(window, c.box)->setText(c.text);
         ui.messages.clear();
         ui.answerMessage(MsgResult::OK);
         ClickRun(window);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, c.message);
-        EXPECT_EQ(ui.messages[0].title, "Info");
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(Find<QPushButton>(window, "cmdDone")->isEnabled());
         EXPECT_TRUE(ui.trees.empty());

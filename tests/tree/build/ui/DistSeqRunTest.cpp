@@ -72,6 +72,19 @@ TEST_F(DistSeqRun, TwoSequencesGiveTheirDistanceForEveryReplicate) {
     EXPECT_TRUE(ui.trees.empty());
 }
 
+// Two unaligned sequences are turned away with one notice; the run ends as
+// a cancel, so the command shows no error box after it.
+TEST_F(DistSeqRun, TwoUnalignedSequencesEndAfterOneNotice) {
+    WhenShown([](frmDistOpt&) {});
+    ui.answerMessage(MsgResult::OK);
+    frmDistOpt::RunDistUnaligned(0, 10, 1, "ACGU", 4, numeric::Matrix(4, 4), outcome, false, {kSeqs[0], kSeqs[3]},
+                                 {"A", "D"}, 2, sOut, sError, sTree, nullptr);
+    EXPECT_EQ(outcome, Done0Cancel1Error2::Cancel);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("No function implemented for two unaligned sequences.", 0), 0u);
+    EXPECT_TRUE(sError.empty());
+}
+
 TEST_F(DistSeqRun, SeveralDataSetsHandBackEveryTreeInTheOTUNames) {
     seqio::tMultSet() = seqio::MultSetData{"sets.fas", {kSeqs, kSeqs}, kNames, 5, {20, 20}, 2};
     WhenShown([](frmDistOpt& w) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -208,6 +210,20 @@ TEST_F(DistUserTrees, FitchMargoliashFitsEachTreeAndComparesTheirVariances) {
     EXPECT_NE(sOut.find("Tree      Tree Length   Variance          F       ProbF" + kCrLf), std::string::npos);
     EXPECT_NE(sOut.find("  <--Best-fit"), std::string::npos);
     EXPECT_TRUE(ui.trees.empty());
+}
+
+// One user tree is evaluated too, not replaced by a search's tree: the
+// caterpillar below is no tree a search of these distances finds.
+TEST_F(DistUserTrees, FitchMargoliashEvaluatesASingleUserTree) {
+    ASSERT_TRUE(RunWithUserTrees("((A,D),C,(B,E));\n", true, [](frmDistOpt&) {})) << sError;
+    const std::string heading = kCrLf + "1 tree evaluated:" + kCrLf + kCrLf;
+    const std::size_t at = sOut.find(heading);
+    ASSERT_NE(at, std::string::npos) << sOut;
+    ASSERT_EQ(ui.trees.size(), 1u);
+    const std::string& drawn = ui.trees[0].newick;
+    EXPECT_EQ(sOut.compare(at + heading.size(), drawn.size(), drawn), 0) << drawn << "\n" << sOut;
+    // B, C and E form a clade, as given (A and D are split off from them).
+    EXPECT_TRUE(std::regex_search(drawn, std::regex(R"(\(C:[^,()]+,\(B:[^,()]+,E:[^,()]+\))"))) << drawn;
 }
 
 // Trees read for Fitch-Margoliash and then given up (the box unticked, or

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -28,6 +29,7 @@
 #include "support/ui/WindowDriving.h"
 #include "sequence/composition/ui/frmAAFreq.h"
 #include "tree/build/ui/frmDistOpt.h"
+#include "tree/model/ui/frmRobinsonFoulds.h"
 #include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app {
@@ -320,6 +322,33 @@ TEST_F(AnalysisCommands, TreesComeFromTheClipboardOrAFile) {
     ASSERT_EQ(ui.trees.size(), 2u);
     EXPECT_EQ(seqio::sSeqFile(), folder / "nexus.dnd");
     EXPECT_EQ(Display(), "before");
+}
+
+// Trees of other taxa cannot share bipartitions: one plain box names the
+// taxon, before any program runs, and the display stays.
+TEST_F(AnalysisCommands, BipartitionsOfTreesOfOtherTaxaAreRefusedNamingTheTaxon) {
+    test::TempFolder folder;
+    struct Case {
+        const char* trees;
+        const char* message;
+    };
+    const std::string rule = " Trees compared by their bipartitions must all hold the same taxa.";
+    for (const Case& c : {Case{"((a,b),(c,d),e);\n((a,b),(c,d),e);\n((a,b),(c,f),e);\n",
+                               "Tree 3 holds the taxon f, which tree 1 does not hold."},
+                          Case{"((a,b),(c,d),e);\n((a,b),(c,d));\n", "Tree 2 does not hold the taxon e of tree 1."}}) {
+        ui.messages.clear();
+        std::ofstream(folder / "trees.nwk") << c.trees;
+        test::WhenShown<tree::frmRobinsonFoulds>([&](tree::frmRobinsonFoulds& w) {
+            test::Control<QLineEdit>(w, "txtTreeFile")->setText(QString::fromStdString(folder / "trees.nwk"));
+            test::Click(w, "cmdOK");
+        });
+        ui.answerMessage(MsgResult::OK);
+        window->runCommand("PhyRFDist");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.message + rule);
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+        EXPECT_EQ(Display(), "before");
+    }
 }
 
 // A tree file the tree window cannot draw is refused before the window, in a

@@ -164,6 +164,19 @@ TEST_F(PairwiseTreeCommand, EachKindOfDataGivesATreeAndItsScoringScheme) {
     }
 }
 
+// Two sequences make no tree: after the questions and the windows, one
+// notice, and no error box after it.
+TEST_F(PairwiseTreeCommand, TwoSequencesEndWithOneNotice) {
+    LoadUnaligned({"ACGUUGCAAGCUAGCUAGGAUCC", "ACGUUGCAAGCUUGCUAGGAUCA"}, "NonProtein", true);
+    ui.answerMessage(MsgResult::Yes);  // aligned: delete the gaps and go on
+    ui.answerMessage(MsgResult::Yes);  // all pairwise alignments: proceed
+    ui.answerMessage(MsgResult::OK);   // the notice
+    RunThroughBothWindows();
+    ASSERT_EQ(ui.messages.size(), 3u) << ui.messages.back().text;
+    EXPECT_EQ(ui.messages[2].text.rfind("No function implemented for two unaligned sequences.", 0), 0u);
+    EXPECT_EQ(Display(), "before");
+}
+
 TEST_F(PairwiseTreeCommand, LongSequencesAreAlignedOnBlastAnchors) {
     for (const std::string type : {"NonProtein", "Standard"}) {
         ui.messages.clear();
