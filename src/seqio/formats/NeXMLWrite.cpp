@@ -96,12 +96,32 @@ void AppendOTUs(pugi::xml_node root, const std::string& id, const std::string& l
     Layout(root, 2);
 }
 
+// Latin-1 holds U+0000..U+00FF only; every character above is written as a
+// character reference, which every XML 1.0 reader resolves whatever the
+// declared encoding, so that no name comes back as "?".
+std::string Latin1WithReferences(const std::string& utf8) {
+    std::string latin1;
+    latin1.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (std::size_t k = 1; k <= extra && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        i += extra + 1;
+        if (code <= 0xFF)
+            latin1 += static_cast<char>(code);
+        else
+            latin1 += "&#" + std::to_string(code) + ";";
+    }
+    return latin1;
+}
+
 void Save(Document& doc, const std::string& sFile) {
     Layout(doc.root, 0);
     std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
-    doc.xml.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_latin1);
-    ReplaceFileContent(sFile, out.str());
+    doc.xml.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    ReplaceFileContent(sFile, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + Latin1WithReferences(out.str()));
 }
 
 std::vector<std::string> NumberedIds(const char* prefix, std::size_t count, std::size_t first) {
