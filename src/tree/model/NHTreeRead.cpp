@@ -103,6 +103,9 @@ TreeCounts CountTree(std::string_view text, const char* source) {
             ++colons;
         ++i;
     }
+    if (LooksLikeUtf16(text))
+        Malformed(source, "the text is UTF-16, two bytes to a character; please save the tree file as plain "
+                          "(ASCII or UTF-8) text.");
     // A NUL must not pass for the end of the text, nor any control byte for part of a name.
     if (const std::string why = ControlCharacterProblem(text.substr(0, i)); !why.empty())
         Malformed(source, why);

@@ -147,6 +147,21 @@ bool IsControl(char c) {
 
 }  // namespace
 
+bool LooksLikeUtf16(std::string_view text) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        return true;
+    const std::string_view head = text.substr(0, 16);
+    if (head.size() < 4)
+        return false;
+    const auto nulsAt = [&](std::size_t first) {
+        for (std::size_t i = 0; i < head.size(); ++i)
+            if ((head[i] == '\0') != (i % 2 == first))
+                return false;
+        return true;
+    };
+    return nulsAt(0) || nulsAt(1);
+}
+
 std::string ControlCharacterProblem(std::string_view tree) {
     const std::size_t at =
         static_cast<std::size_t>(std::find_if(tree.begin(), tree.end(), IsControl) - tree.begin());

@@ -176,6 +176,11 @@ TEST(ReadNHTree, AControlCharacterIsNamedWhereItStands) {
               "Error in input tree: The name \"c\\x7F\" in the tree holds a control character (code 127), which no "
               "tree program reads as part of a name. Please remove it from the file.");
     EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:1,\tb:1)\r\n:1,c:1);"), "read") << "tabs and line breaks are blanks";
+    const std::string utf16 = "Error in input tree: the text is UTF-16, two bytes to a character; please save the "
+                              "tree file as plain (ASCII or UTF-8) text.";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFF\xFE(\0a\0,\0b\0)\0;\0"s), utf16);
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFE\xFF\0(\0a\0,\0b\0)\0;"s), utf16);
+    EXPECT_EQ(RefusalOfTree(ReadSupport, "(\0(\0a\0,\0b\0)\0,\0c\0)\0;\0"s), utf16) << "without its mark";
 }
 
 TEST(ReadNHTree, RootsOnOutgroup) {

@@ -71,9 +71,18 @@ TEST(PrepareTreeString, Table) {
     EXPECT_RUN_ERROR(PrepareTreeString(type, source, prepared, noBranch, error));
 }
 
+// The ASCII text in UTF-16 with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii)
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
 // The tree window's road: the text is prepared, then read as its type says.
 TEST(PrepareTreeString, TheWindowsRoadRefusesWhatIsNotANumberNamingIt) {
     using namespace std::string_literals;
+    const std::string utf16 = "the text is UTF-16, two bytes to a character";
     const struct {
         std::string source;
         const char* says;
@@ -89,6 +98,8 @@ TEST(PrepareTreeString, TheWindowsRoadRefusesWhatIsNotANumberNamingIt) {
          "The node label \"123456789012345\" is too large for a support value."},
         {"((a:1,b:1)0.9:1,(c:1,d:1)high:1);\n", "the label \"high\" is not a number."},
         {"((a:1,b\0x:1):1,c:1,d:1);\n"s, "The name \"b\\x00x\" in the tree holds a control character (code 0)"},
+        {Utf16("((a:1,b:1):1,c:1,d:1);\r\n", false), utf16.c_str()},
+        {Utf16("((a:1,b:1)0.9:1,c:1,d:1);\r\n", true), utf16.c_str()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
