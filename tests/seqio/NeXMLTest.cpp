@@ -191,6 +191,16 @@ TEST(NeXMLWrite, NamesBeyondLatin1ComeBackWholeThroughOurReaderAndAnother) {
               "((\u03A9mega:1.00000,\u65E5\u672C:1.00000):1.00000,\u03B11:1.00000,(\u03B21:1.00000,\u03B31:0.50000):1.00000,"
               "M\u00FCller:1.00000);");
 
+    // Bytes that only look like UTF-8 (a surrogate, a non-character, an overlong
+    // NUL) are read as the Latin-1 text they are, not written as references
+    // no XML reader takes.
+    ASSERT_TRUE(SeqToNEXML({"A", "C", "G"}, {"a\xED\xA0\x80", "b\xEF\xBF\xBF", "c\xC0\x80"}, 3, NeXMLDataType::Dna,
+                           "FromKORVI", "FromKORVI", temp / "odd.xml"));
+    ASSERT_TRUE(LoadNEXMLDoc(temp / "odd.xml", doc));
+    EXPECT_EQ(doc.colOTUSets.at(0).colOTUS.at(0), "a\u00ED\u00A0\u0080");
+    EXPECT_EQ(doc.colOTUSets.at(0).colOTUS.at(1), "b\u00EF\u00BF\u00BF");
+    EXPECT_EQ(doc.colOTUSets.at(0).colOTUS.at(2), "c\u00C0\u0080");
+
     std::string expected;
     for (const std::string& name : names) expected += "otu\t" + name + "\n";
     for (std::size_t k = 0; k < names.size(); ++k) expected += "seq\tACGT\n";
