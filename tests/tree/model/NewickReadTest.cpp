@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/StrUtil.h"
 #include "support/RunErrorChecks.h"
 #include "tree/model/TreeTestUtil.h"
 
