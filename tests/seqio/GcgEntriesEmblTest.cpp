@@ -142,7 +142,8 @@ TEST(EntryFiles, NBRFChoosesItsLayoutFromTheFile) {
     EXPECT_EQ(ReadNBRF(temp / "l.nbrf").sSeq, Names{"ACG"});
     const CaughtError e = test::Raised([&] { ReadNBRF(temp / "missing.nbrf"); });
     EXPECT_EQ(e.number, errnum::FileNotFound);
-    EXPECT_EQ(e.description, "\"" + (temp / "missing.nbrf") + "\": File not found.");
+    EXPECT_EQ(e.description, "File not found");
+    EXPECT_EQ(e.context, "File: " + (temp / "missing.nbrf"));
 }
 
 TEST(EmblOutput, WritesEntries) {

@@ -161,6 +161,55 @@ TEST(NeXMLWrite, TreesFollowTheWorkedExampleAndRelabelWholeNames) {
     EXPECT_EQ(Newick(doc.colTrees.at(1), &otus), "(12:1.00000,(2:2.00000,X:3.00000):4.00000);");
 }
 
+TEST(NeXMLWrite, NamesBeyondLatin1ComeBackWholeThroughOurReaderAndAnother) {
+    test::TempFolder temp;
+    // Names arrive as UTF-8; the file stays Latin-1 and what Latin-1 cannot hold
+    // goes as character references, so that no two names collapse into "?1".
+    const Names names = {"\u03A9mega", "\u65E5\u672C", "\u03B11", "\u03B21", "\u03B31", "M\u00FCller", "\u00C5ngstr\u00F6m",
+                         "\U0001F600x"};
+    Names rows(names.size(), "ACGT");
+    ASSERT_TRUE(SeqToNEXML(rows, names, static_cast<std::int32_t>(names.size()), NeXMLDataType::Dna, "FromKORVI",
+                           "\u03A9.fas", temp / "seqs.xml"));
+    std::string trees = "((\u03A9mega:1,\u65E5\u672C:1):1,\u03B11:1,(\u03B21:1,\u03B31:0.5):1,M\u00FCller:1);";
+    std::string errors;
+    ASSERT_TRUE(MultNHTreeToNEXML(trees, "FromKORVI", "FromKORVI", NeXMLTreeType::FloatTree, temp / "tree.xml", errors));
+
+    const std::string seqText = test::ReadWholeFile(temp / "seqs.xml");
+    EXPECT_EQ(seqText.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u);
+    EXPECT_NE(seqText.find("label=\"&#937;mega\""), std::string::npos) << seqText;
+    EXPECT_NE(seqText.find("label=\"M\xfcller\""), std::string::npos) << "Latin-1 letters stay single bytes";
+    EXPECT_EQ(seqText.find('?', seqText.find('\n')), std::string::npos) << seqText;
+
+    NeXMLDoc doc;
+    ASSERT_TRUE(LoadNEXMLDoc(temp / "seqs.xml", doc));
+    const cNEXMLOTUSet& otus = doc.colOTUSets.at(0);
+    ASSERT_EQ(otus.colOTUS.size(), names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(otus.colOTUS.at(k), names[k]);
+    EXPECT_EQ(otus.sLabel, "\u03A9.fas");
+    ASSERT_TRUE(LoadNEXMLDoc(temp / "tree.xml", doc));
+    EXPECT_EQ(Newick(doc.colTrees.at(0), &doc.colOTUSets.at(0)),
+              "((\u03A9mega:1.00000,\u65E5\u672C:1.00000):1.00000,\u03B11:1.00000,(\u03B21:1.00000,\u03B31:0.50000):1.00000,"
+              "M\u00FCller:1.00000);");
+
+    // Bytes that only look like UTF-8 (a surrogate, a non-character, an overlong
+    // NUL) are read as the Latin-1 text they are, not written as references
+    // no XML reader takes.
+    ASSERT_TRUE(SeqToNEXML({"A", "C", "G"}, {"a\xED\xA0\x80", "b\xEF\xBF\xBF", "c\xC0\x80"}, 3, NeXMLDataType::Dna,
+                           "FromKORVI", "FromKORVI", temp / "odd.xml"));
+    ASSERT_TRUE(LoadNEXMLDoc(temp / "odd.xml", doc));
+    EXPECT_EQ(doc.colOTUSets.at(0).colOTUS.at(0), "a\u00ED\u00A0\u0080");
+    EXPECT_EQ(doc.colOTUSets.at(0).colOTUS.at(1), "b\u00EF\u00BF\u00BF");
+    EXPECT_EQ(doc.colOTUSets.at(0).colOTUS.at(2), "c\u00C0\u0080");
+
+    std::string expected;
+    for (const std::string& name : names) expected += "otu\t" + name + "\n";
+    for (std::size_t k = 0; k < names.size(); ++k) expected += "seq\tACGT\n";
+    std::map<std::string, std::string> read = ReadByExpat({temp / "seqs.xml", temp / "tree.xml"});
+    EXPECT_EQ(read[temp / "seqs.xml"], expected);
+    EXPECT_EQ(read[temp / "tree.xml"], "otu\t\u03A9mega\notu\t\u65E5\u672C\notu\t\u03B11\notu\t\u03B21\notu\t\u03B31\n"
+                                       "otu\tM\u00FCller\n");
+}
+
 TEST(NeXMLRead, FollowsTheDocumentsRules) {
     NeXMLDoc doc = Load(Doc(
         "<nex:otus xmlns:nex=\"http://www.nexml.org/2009\" id=\"os\"><nex:otu id=\"o1\" label=\" Homo  sapiens \"/>"

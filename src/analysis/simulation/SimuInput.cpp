@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -72,34 +71,6 @@ std::string BranchLengthProblem(std::string_view tree) {
         i = end;
     }
     return "";
-}
-
-bool IsControl(char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return (code < 0x20 && c != '\t' && c != '\r' && c != '\n') || code == 0x7F;
-}
-
-// Why a control character in the tree (a NUL byte in a name) cannot be
-// used; "" when there is none. The name shows it as its code.
-std::string ControlCharacterProblem(std::string_view tree) {
-    const std::size_t at =
-        static_cast<std::size_t>(std::find_if(tree.begin(), tree.end(), IsControl) - tree.begin());
-    if (at == tree.size()) return "";
-    const std::size_t from = tree.find_last_of("(),:;", at) + 1;
-    const std::size_t to = std::min(tree.find_first_of("(),:;", at), tree.size());
-    std::string shown;
-    for (const char c : tree.substr(from, to - from)) {
-        if (!IsControl(c)) {
-            shown += c;
-            continue;
-        }
-        char code[8];
-        std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        shown += code;
-    }
-    return "The name " + tree::QuotedValue(shown) + " in the tree holds a control character (code " +
-           std::to_string(static_cast<unsigned char>(tree[at])) +
-           "), which no tree program reads as part of a name. Please remove it from the file.";
 }
 
 void Normalise(StateFreq& freq, int count, double total) {
@@ -214,7 +185,7 @@ std::optional<std::string> TreeOfFileText(const std::string& text) {
 }
 
 std::optional<NumberedTree> NumberTreeLeaves(const std::string& tree, std::string& why) {
-    why = ControlCharacterProblem(tree);
+    why = tree::ControlCharacterProblem(tree);
     if (why.empty()) why = BranchLengthProblem(tree);
     if (!why.empty()) return std::nullopt;
     std::unique_ptr<tree::MyNode> root;

@@ -33,12 +33,19 @@ std::string& sSeqFile() {
     return path;
 }
 
-std::int16_t DetectSeqFileFormat(const std::string& sFile) {
+namespace {
+
+std::int16_t FormatOfHead(const std::string& head) {
     std::int16_t code = static_cast<std::int16_t>(InFmt::Unknown);
-    const std::string head = GetFileTextPart(sFile, 1, kDetectBytes);
     if (LooksLikeTraceFile(head)) return static_cast<std::int16_t>(InFmt::Trace);
     if (!head.empty()) SeqFmt().GetFileTypeStr(head, code);
     return code;
+}
+
+}  // namespace
+
+std::int16_t DetectSeqFileFormat(const std::string& sFile) {
+    return FormatOfHead(GetFileTextPart(sFile, 1, kDetectBytes));
 }
 
 bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iInFmt, PostProcessSwitches sw,
@@ -64,9 +71,13 @@ bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iI
 
 
 bool OpenSequenceFile(BufferWindow& window, const std::string& sFile) {
-    // A missing or unreadable file is no file of unknown format.
+    // A missing, unreadable, empty, UTF-16 or binary file is no file of unknown format.
     RequireReadableFile("OpenSequenceFile", sFile);
-    const std::int16_t code = DetectSeqFileFormat(sFile);
+    const std::string head = GetFileTextPart(sFile, 1, kDetectBytes);
+    if (head.empty())
+        FailSeqRead("OpenSequenceFile", sFile, 0, "the file is empty (0 bytes): it holds no sequences.");
+    const std::int16_t code = FormatOfHead(head);
+    if (code != static_cast<std::int16_t>(InFmt::Trace)) CheckSeqText("OpenSequenceFile", sFile, head);
     if (code == static_cast<std::int16_t>(InFmt::Unknown)) {
         ReportUnsupportedFormat();
         return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <pugixml.hpp>
@@ -18,16 +19,34 @@ namespace {
 
 constexpr const char* kNeXMLNamespace = "http://www.nexml.org/2009";
 
-bool IsValidUtf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-        if (extra == 9 || i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-        i += extra + 1;
+// The character of the UTF-8 sequence at `i`, moving `i` past it; nothing
+// (and `i` one byte on) for a sequence that is not the shortest form of a
+// character XML allows.
+std::optional<std::uint32_t> NextUtf8(const std::string& text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t extra = lead < 0x80 ? 0 : lead < 0xC0 || lead >= 0xF8 ? 9 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+    for (std::size_t k = 1; extra != 9 && k <= extra; ++k) {
+        const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+        if ((next >> 6) != 2) {
+            ++i;
+            return std::nullopt;
+        }
+        code = (code << 6) | (next & 0x3Fu);
     }
+    static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (extra == 9 || code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+        code == 0xFFFE || code == 0xFFFF) {
+        ++i;
+        return std::nullopt;
+    }
+    i += extra + 1;
+    return code;
+}
+
+bool IsValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (!NextUtf8(text, i)) return false;
     return true;
 }
 
@@ -96,12 +115,28 @@ void AppendOTUs(pugi::xml_node root, const std::string& id, const std::string& l
     Layout(root, 2);
 }
 
+// Latin-1 holds U+0000..U+00FF only; every character above is written as a
+// character reference, which every XML 1.0 reader resolves whatever the
+// declared encoding, so that no name comes back as "?".
+std::string Latin1WithReferences(const std::string& utf8) {
+    std::string latin1;
+    latin1.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        // Every text went through XmlText, so every sequence is whole.
+        const std::uint32_t code = NextUtf8(utf8, i).value_or('?');
+        if (code <= 0xFF)
+            latin1 += static_cast<char>(code);
+        else
+            latin1 += "&#" + std::to_string(code) + ";";
+    }
+    return latin1;
+}
+
 void Save(Document& doc, const std::string& sFile) {
     Layout(doc.root, 0);
     std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
-    doc.xml.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_latin1);
-    ReplaceFileContent(sFile, out.str());
+    doc.xml.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    ReplaceFileContent(sFile, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + Latin1WithReferences(out.str()));
 }
 
 std::vector<std::string> NumberedIds(const char* prefix, std::size_t count, std::size_t first) {

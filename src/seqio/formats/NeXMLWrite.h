@@ -2,7 +2,8 @@
 // NeXML documents written by the program: one OTU set with one characters
 // block (sequences, or continuous values as blank-separated text), or one OTU
 // set with one trees block of Newick trees. Files are NeXML 2009 in the
-// default namespace, Latin-1, one tag per line, so that the usual NeXML
+// default namespace, Latin-1 (a character beyond it, from names that arrive as
+// UTF-8, as a character reference), one tag per line, so that the usual NeXML
 // readers and LoadNEXMLDoc read them.
 
 #include <cstdint>

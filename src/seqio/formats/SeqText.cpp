@@ -181,14 +181,14 @@ void RequireEqualLengths(const std::string& source, const std::string& file, con
 }
 
 void FailFileOpen(const std::string& source, const std::string& file, int err) {
-    const int number = FileErrorNumber(err);
-    RaiseError(number, source, "\"" + file + "\": " + StandardErrorText(number) + ".");
+    RaiseFileErrorAt(source, file, err);
 }
 
 namespace {
 
+// The box shows the platform's text once and the file below it.
 void RaiseFileError(const std::string& source, const std::string& file, const std::optional<CaughtError>& error) {
-    if (error) RaiseError(error->number, source, "\"" + file + "\": " + StandardErrorText(error->number) + ".");
+    if (error) RaiseError(error->number, source, error->description, "File: " + file);
 }
 
 }  // namespace

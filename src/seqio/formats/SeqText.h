@@ -102,13 +102,13 @@ void RequireEqualLengths(const std::string& source, const std::string& file, con
 [[noreturn]] void FailSeqRead(const std::string& source, const std::string& file, long line,
                               const std::string& reason);
 
-// The whole file; a file that cannot be read raises its error from `source`,
-// the description naming the file.
+// The whole file; a file that cannot be read raises its error from `source`:
+// the platform's text as the description, "File: " and the path as the context.
 std::string ReadSeqFileText(const std::string& source, const std::string& file);
 // Raises the same error when the file is missing or cannot be read, without
 // reading it whole.
 void RequireReadableFile(const std::string& source, const std::string& file);
-// The error of a file that cannot be opened, naming the file.
+// The error of a file that cannot be opened, naming the file as the context.
 [[noreturn]] void FailFileOpen(const std::string& source, const std::string& file, int err);
 
 // Refuses what is not a text file: a UTF-16 or UTF-32 byte-order mark, or a

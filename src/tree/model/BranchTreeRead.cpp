@@ -1,6 +1,7 @@
 #include "tree/model/BranchTreeRead.h"
 
 #include <cmath>
+#include <optional>
 
 #include "foundation/RaiseError.h"
 #include "tree/model/NHTreeRead.h"
@@ -23,7 +24,10 @@ Branch ParseBranch(const std::string& token, std::size_t largestAllowed) {
     if (dot == std::string::npos)
         BadBranch("A branch " + token + " has no \"..\".");
     auto entry = [&](std::string_view number) {
-        const double value = std::nearbyint(ReadLenientNumber(number)) - 1.0;
+        const std::optional<double> read = FiniteNumber(number);
+        if (!read || *read != std::floor(*read))
+            BadBranch("A branch " + token + " names the node " + QuotedValue(number) + ", which is not a whole number.");
+        const double value = *read - 1.0;
         if (value < 0.0 || value > static_cast<double>(largestAllowed))
             BadBranch("A branch " + token + " names a node outside the tree.");
         return static_cast<std::size_t>(value);
@@ -80,7 +84,9 @@ void BranchListToTree(const std::string& branchList, std::int32_t n, std::unique
         if (!table[branches[b].child] || IsAncestorOrSelf(child, parent))
             BadBranch("The branch " + tokens[b] + " gives a node a second parent or closes a cycle.");
         if (useValues)
-            child->BranchLen = ReadLenientNumber(values[b]);
+            child->BranchLen = RequireBranchLength(values[b], "the branch " + tokens[b] + " (to " +
+                                                                  QuotedValue(child->Caption) + ")",
+                                                   "BranchListToTree");
         parent->AppendChild(std::move(table[branches[b].child]));
     }
     std::size_t top = taxa;

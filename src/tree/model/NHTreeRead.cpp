@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "foundation/RaiseError.h"
@@ -24,6 +25,27 @@ bool IsStructural(char c) { return c == '(' || c == ')' || c == ',' || c == ':' 
 
 [[noreturn]] void Malformed(const char* source, const std::string& what) {
     Refuse(errnum::InvalidCall, source, "Error in input tree: " + what);
+}
+
+bool IsAllDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// How a message names the node a branch length belongs to.
+std::string OwnerOf(const MyNode& node) {
+    if (node.Tip)
+        return "the leaf " + QuotedValue(node.Caption);
+    const MyNode* first = &node;
+    while (!first->Children.empty())
+        first = first->Children.front().get();
+    return "the group holding " + QuotedValue(first->Caption);
+}
+
+// A support label in brackets: a number is the support; a name, or a dated
+// tree's "age±deviation", carries none.
+double SupportOfLabel(std::string_view label) {
+    const std::optional<double> support = FiniteNumber(label);
+    return support ? std::nearbyint(*support) : 0.0;
 }
 
 // What a first look at the tree (up to its first ";") finds, outside comments
@@ -81,6 +103,12 @@ TreeCounts CountTree(std::string_view text, const char* source) {
             ++colons;
         ++i;
     }
+    if (LooksLikeUtf16(text))
+        Malformed(source, "the text is UTF-16, two bytes to a character; please save the tree file as plain "
+                          "(ASCII or UTF-8) text.");
+    // A NUL must not pass for the end of the text, nor any control byte for part of a name.
+    if (const std::string why = ControlCharacterProblem(text.substr(0, i)); !why.empty())
+        Malformed(source, why);
     return counts;
 }
 
@@ -114,6 +142,7 @@ public:
                 if (c != ')')
                     Malformed(source_, "the parentheses do not match in order.");
                 ++pos_;
+                lastLength_.clear();
                 MyNode* closed = open.back();
                 open.pop_back();
                 if (open.empty()) {
@@ -163,16 +192,26 @@ private:
         return out;
     }
 
-    double ReadLengthAfterColon() {
+    double ReadLengthAfterColon(const std::string& owner) {
         ++pos_;  // the ":"
         const std::string number = ReadText();
         if (number.empty())
             Malformed(source_, "a \":\" is not followed by a branch length.");
-        return ReadLenientNumber(number);
+        lastLength_ = number;
+        return RequireBranchLength(number, owner, source_);
+    }
+
+    // "a:0,2" makes a leaf "2" without a length beside one that has a length.
+    void RefuseDecimalComma(const std::string& before, const std::string& name) {
+        Malformed(source_, "the leaf " + QuotedValue(name) +
+                               " has no branch length while the one before it has one: \"" + before + "," + name +
+                               "\" looks like a length written with a decimal comma. Please write branch lengths "
+                               "with a decimal point, as in " + before + "." + name + ".");
     }
 
     // An element after "(" or ",": the groups it opens, then its first leaf.
     void ReadElement(std::vector<MyNode*>& open) {
+        const std::string lengthBefore = std::exchange(lastLength_, std::string());
         bool justOpened = false;
         while (Peek() == '(') {
             auto inner = std::make_unique<MyNode>();
@@ -194,7 +233,9 @@ private:
         double length = 0.0;
         const char next = Peek();
         if (next == ':')
-            length = ReadLengthAfterColon();
+            length = ReadLengthAfterColon("the leaf " + QuotedValue(name));
+        else if (!justOpened && !lengthBefore.empty() && IsAllDigits(name))
+            RefuseDecimalComma(lengthBefore, name);
         else if (next == ',' && form_ == TreeForm::Plain && hasLengths_)
             length = kMissingLength;
         auto leaf = std::make_unique<MyNode>();
@@ -211,7 +252,7 @@ private:
         if (form_ == TreeForm::Plain) {
             node.Caption = ReadText();
             if (Peek() == ':') {
-                const double length = ReadLengthAfterColon();
+                const double length = ReadLengthAfterColon(OwnerOf(node));
                 if (hasLengths_)
                     node.BranchLen = length;
             }
@@ -229,12 +270,15 @@ private:
                 Malformed(source_, "a support value opened by \"[\" is not closed by \"]\".");
             const std::string_view label = text_.substr(pos_ + 1, close - pos_ - 1);
             // Halves go to the even neighbour, as the support is a whole count.
-            node.BootstrapVal = std::nearbyint(ReadLenientNumber(label));
+            node.BootstrapVal = SupportOfLabel(label);
             // A dated tree's label (an age, or an age with its deviation) is shown as written.
             if (form_ == TreeForm::ForDisplay) node.Caption = std::string(label);
             pos_ = close + 1;
         }
-        node.BranchLen = ReadLenientNumber(ReadText());
+        const std::string length = ReadText();
+        if (!length.empty())
+            lastLength_ = length;
+        node.BranchLen = length.empty() ? 0.0 : RequireBranchLength(length, OwnerOf(node), source_);
     }
 
     // Text between the root's ")" and the ";": the root label of plain trees
@@ -260,6 +304,7 @@ private:
     const char* source_;
     std::size_t pos_ = 0;
     bool hasLengths_ = false;
+    std::string lastLength_;  // the length text that ended the element just read, if any
     std::int32_t innerCounter_ = 0;
     std::int32_t leafCounter_ = 0;
 };

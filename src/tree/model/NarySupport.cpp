@@ -116,11 +116,19 @@ std::vector<std::string> ReadNexusTrees(const std::string& text, bool firstOnly)
     return trees;
 }
 
-// Numeric labels become percentages: 0.95 gives 95.
+// Numeric labels become percentages: 0.95 gives 95. Once the first label is
+// a number, every label is a support value.
 std::string PercentText(const std::string& label) {
-    const double percent = std::nearbyint(ReadLenientNumber(label) * 100.0);
+    const std::optional<double> value = FiniteNumber(label);
+    if (!value)
+        Refuse(errnum::InvalidCall, "PrepareTreeString",
+               "The tree's first node label is a support value, but the label " + QuotedValue(label) +
+                   " is not a number. Please correct the tree text.");
+    const double percent = std::nearbyint(*value * 100.0);
     if (std::fabs(percent) > 9e15)
-        RaiseError(errnum::Overflow, "PrepareTreeString");
+        Refuse(errnum::Overflow, "PrepareTreeString",
+               "The node label " + QuotedValue(label) +
+                   " is too large for a support value. Please correct the tree text.");
     return std::to_string(static_cast<long long>(percent));
 }
 

@@ -1,6 +1,8 @@
 #include "tree/model/Phylogeny.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 
 #include "foundation/FileUtil.h"
@@ -187,10 +189,27 @@ std::string AddUniformBranchLen(const std::string& treeText, const std::string& 
 }
 
 double SumBranchLen(const std::string& treeText) {
-    const std::vector<std::string> pieces = SplitAt(treeText, ":");
+    const std::string_view text = treeText;
     double total = 0.0;
-    for (std::size_t k = 1; k < pieces.size(); ++k)
-        total += ReadLenientNumber(pieces[k]);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '[') {  // a comment, ":" inside it included
+            i = std::min(text.find(']', i), text.size());
+            continue;
+        }
+        if (text[i] != ':')
+            continue;
+        // A support value in brackets stands before the length (":[95]0.1").
+        std::size_t from = i + 1;
+        if (from < text.size() && text[from] == '[')
+            from = std::min(text.find(']', from), text.size() - 1) + 1;
+        const std::size_t end = std::min(text.find_first_of(",);[", from), text.size());
+        const std::size_t cut = text.find_last_of("(),", i);
+        const std::size_t name = cut == std::string_view::npos ? 0 : cut + 1;
+        const std::string owner = name > 0 && text[cut] == ')' ? "a group"
+                                                               : "the leaf " + QuotedValue(text.substr(name, i - name));
+        total += RequireBranchLength(TrimWhiteSpace(text.substr(from, end - from)), owner, "SumBranchLen");
+        i = end - 1;
+    }
     return total;
 }
 

@@ -1,8 +1,10 @@
 #include "tree/model/TreeText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "foundation/RaiseError.h"
@@ -126,6 +128,60 @@ std::optional<double> ReadFiniteNumber(std::string_view text) {
     if (scan.digits.empty() ? !IsBlank(text) : !IsBlank(text.substr(scan.end)) || !ValueOfScan(scan, value))
         return std::nullopt;
     return value;
+}
+
+double RequireBranchLength(std::string_view text, const std::string& owner, const char* source) {
+    if (const std::optional<double> value = FiniteNumber(text))
+        return *value;
+    Refuse(errnum::InvalidCall, source,
+           "The branch length " + QuotedValue(text) + " of " + owner +
+               " is not a number. Please write it as a decimal number with a point, such as 0.25.");
+}
+
+namespace {
+
+bool IsControl(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return (code < 0x20 && c != '\t' && c != '\r' && c != '\n') || code == 0x7F;
+}
+
+}  // namespace
+
+bool LooksLikeUtf16(std::string_view text) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        return true;
+    const std::string_view head = text.substr(0, 16);
+    if (head.size() < 4)
+        return false;
+    const auto nulsAt = [&](std::size_t first) {
+        for (std::size_t i = 0; i < head.size(); ++i)
+            if ((head[i] == '\0') != (i % 2 == first))
+                return false;
+        return true;
+    };
+    return nulsAt(0) || nulsAt(1);
+}
+
+std::string ControlCharacterProblem(std::string_view tree) {
+    const std::size_t at =
+        static_cast<std::size_t>(std::find_if(tree.begin(), tree.end(), IsControl) - tree.begin());
+    if (at == tree.size())
+        return "";
+    const std::size_t from = tree.find_last_of("(),:;", at) + 1;
+    const std::size_t to = std::min(tree.find_first_of("(),:;", at), tree.size());
+    std::string shown;
+    for (const char c : tree.substr(from, to - from)) {
+        if (!IsControl(c)) {
+            shown += c;
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        shown += code;
+    }
+    return "The name " + QuotedValue(shown) + " in the tree holds a control character (code " +
+           std::to_string(static_cast<unsigned char>(tree[at])) +
+           "), which no tree program reads as part of a name. Please remove it from the file.";
 }
 
 bool IsWholeNumber(std::string_view text) {

@@ -27,6 +27,21 @@ std::optional<double> ReadFiniteNumber(std::string_view text);
 
 using korvi::QuotedValue;
 
+// A branch length written in a tree: one finite number. Anything else
+// ("0x1A", "nan", "inf", "1.5abc", ".5.5") is refused from `source`, naming the
+// value and `owner`, the node it belongs to ("the leaf \"a\"").
+double RequireBranchLength(std::string_view text, const std::string& owner, const char* source);
+
+// True for text in UTF-16: it begins with a UTF-16 byte-order mark, or every
+// other one of its first bytes is a NUL (a mark cut off with what preceded
+// the first "(").
+bool LooksLikeUtf16(std::string_view text);
+
+// Why a control character (a NUL byte in a name, say) cannot stand in the tree
+// text; "" when there is none. The sentence shows the name that holds it, the
+// character written as its code.
+std::string ControlCharacterProblem(std::string_view tree);
+
 // True when the whole text (blanks around it aside) is one number.
 bool IsWholeNumber(std::string_view text);
 

@@ -250,11 +250,12 @@ void UserTreeEditor::EditUndo() {
 void UserTreeEditor::OptionMaxNumTree() {
     const std::optional<std::string> reply =
         host().inputBox({"Enter the number of topologies to keep", "Input", std::to_string(lMaxNumTree_)});
-    if (!reply || !IsWholeNumber(*reply)) {
+    const std::optional<double> typed = reply ? FiniteNumber(TrimWhiteSpace(*reply)) : std::nullopt;
+    if (!typed) {
         Inform("The number of saved trees should be an integer.", MsgIcon::None);
         return;
     }
-    const double number = std::nearbyint(ReadLenientNumber(*reply));
+    const double number = std::nearbyint(*typed);
     if (number <= 0) {
         Inform("The number of saved trees should be at least 1");
         return;
@@ -273,8 +274,8 @@ bool UserTreeEditor::CalibrateNode(MyNode& node) {
                                  "If you have previously set this node as a calibration node, setting it to 0 will "
                                  "remove its status as a calibration node.",
                                  "Calibration data", FormatFixed(node.Dist2Tip, 5)});
-    } while (!reply || !IsWholeNumber(*reply));
-    SetCalibration(node, ReadLenientNumber(*reply));
+    } while (!reply);
+    SetCalibration(node, RequireTypedNumber(*reply, "Calibration data"));
     return node.Dist2Tip != 0.0;
 }
 

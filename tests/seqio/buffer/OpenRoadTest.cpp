@@ -15,6 +15,7 @@
 #include "seqio/formats/ReadSeqNexus.h"
 #include "seqio/formats/ReadSeqPhylip.h"
 #include "seqio/formats/cSeqFmt.h"
+#include "foundation/ErrHandler.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
@@ -323,10 +324,51 @@ TEST_F(OpenRoad, FailuresKeepTheUsersData) {
             const std::string& path = unreadable.first;
             const CaughtError e = test::Raised([&] { seqio::OpenSequenceFile(window, path); });
             EXPECT_EQ(e.number, unreadable.second) << e.description;
-            EXPECT_NE(e.description.find(path), std::string::npos) << e.description;
+            EXPECT_FALSE(e.refusal);
+            EXPECT_EQ(e.context, "File: " + path);
         }
         EXPECT_TRUE(ui.messages.empty());
         unchanged(window);
+    }
+    {
+        // File > Open of a missing file: one box says so once and names the file once.
+        ScriptedHost ui;
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        ui.answerFile(folder / "gone.fas");
+        ui.answerMessage(MsgResult::Abort);
+        GuardCommand([&] { seqio::FileOpenSeqFile_Click(window); });
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::AbortRetryIgnore);
+        EXPECT_TRUE(SaysOnce(ui.messages[0].text, "File not found")) << ui.messages[0].text;
+        EXPECT_TRUE(SaysOnce(ui.messages[0].text, folder / "gone.fas")) << ui.messages[0].text;
+        unchanged(window);
+    }
+    {
+        // Files that hold no sequence text are named for what they are, not as an unknown format.
+        using namespace std::string_literals;
+        const struct {
+            const char* file;
+            std::string bytes;
+            const char* says;
+        } cases[] = {
+            {"empty.fas", "", "the file is empty (0 bytes): it holds no sequences."},
+            {"le.fas", "\xFF\xFE>\0a\0\n\0A\0C\0\n\0"s, "the file is a UTF-16 or UTF-32 text"},
+            {"be.fas", "\xFE\xFF\0>\0a\0\n\0A\0C\0\n"s, "the file is a UTF-16 or UTF-32 text"},
+            {"nul.txt", "hello\0world\n"s, "the file holds binary bytes (a NUL byte)"},
+        };
+        for (const auto& c : cases) {
+            NoticeHost ui;
+            UseHost use(ui);
+            RecordingBufferWindow window;
+            WriteWholeFile(folder / c.file, c.bytes);
+            const CaughtError e = test::Raised([&] { seqio::OpenSequenceFile(window, folder / c.file); });
+            EXPECT_TRUE(e.refusal) << c.file;
+            EXPECT_EQ(e.description.rfind("\"" + folder / c.file + "\"", 0), 0u) << e.description;
+            EXPECT_NE(e.description.find(c.says), std::string::npos) << e.description;
+            EXPECT_TRUE(ui.messages.empty()) << "no second box: " << c.file;
+            unchanged(window);
+        }
     }
     {
         NoticeHost ui;  // not a sequence file

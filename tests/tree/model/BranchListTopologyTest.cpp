@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/HostRequests.h"
+#include "foundation/StrUtil.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "tree/model/BranchTreeRead.h"
@@ -48,10 +49,34 @@ TEST(BranchListToTree, Table) {
     EXPECT_EQ(root->Children[0]->Caption, "3");
     EXPECT_TRUE(root->Children[0]->Children[0]->Tip);
 
-    for (const char* bad : {"5-4", "5..0", "0..1", "5..4 5..4", "4..5 5..4", "99999999..1"}) {
+    for (const char* bad : {"5-4", "5..0", "0..1", "5..4 5..4", "4..5 5..4", "99999999..1", "5..1.5", "5..0x1",
+                            "5..nan"}) {
         std::string t;
         EXPECT_REFUSAL(BranchListToTree(bad, 3, root, rooted, t, message, false, true, "", names)) << bad;
     }
+}
+
+TEST(BranchListToTree, ValuesThatAreNotNumbersAreRefusedNamingTheValueAndTheLeaf) {
+    const std::vector<std::string> names = {"S1", "S2", "S3", "S4", "S5"};
+    const char* branches = "6..1 6..2 7..3 7..4 6..7";
+    for (const char* value : {"0x1A", "nan", "inf", "-inf", "1.5abc", ".5.5"}) {
+        std::unique_ptr<MyNode> root;
+        bool rooted = false;
+        std::string text, message;
+        const CaughtError e = test::Raised([&] {
+            BranchListToTree(branches, 5, root, rooted, text, message, true, true, std::string(value) + " 2 3 4 5",
+                             names);
+        });
+        EXPECT_TRUE(e.refusal) << value;
+        EXPECT_EQ(e.description, "The branch length " + QuotedValue(value) +
+                                     " of the branch 6..1 (to \"S1\") is not a number. Please write it as a decimal "
+                                     "number with a point, such as 0.25.");
+    }
+    std::unique_ptr<MyNode> root;
+    bool rooted = false;
+    std::string text, message;
+    BranchListToTree(branches, 5, root, rooted, text, message, true, true, "0.25 2 3 4 5", names);
+    EXPECT_EQ(text, "(S1:0.25000,S2:2.00000,(S3:3.00000,S4:4.00000):5.00000);");
 }
 
 TEST(TopologyCounts, Formulas) {

@@ -1,7 +1,9 @@
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
 
+#include "foundation/StrUtil.h"
 #include "support/RunErrorChecks.h"
 #include "tree/model/TreeTestUtil.h"
 
@@ -89,6 +91,97 @@ TEST(ReadNHTree, MalformedTextRaisesAnError) {
         const CaughtError e = test::Raised([&] { ReadNHTree(text, root, false, error, ""); });
         EXPECT_NE(std::string(e.description).find("input tree"), std::string::npos) << text;
     }
+}
+
+// What the reader says of a tree text it refuses; "read" when it reads it.
+std::string RefusalOfTree(const std::function<bool(std::string&, std::unique_ptr<MyNode>&)>& read,
+                          std::string text) {
+    std::unique_ptr<MyNode> root;
+    bool ok = false;
+    const CaughtError e = test::Raised([&] { ok = read(text, root); });
+    if (e.number == 0)
+        return ok ? "read" : "not read";
+    return e.refusal ? e.description : "a true error: " + e.description;
+}
+
+bool ReadPlain(std::string& text, std::unique_ptr<MyNode>& root) {
+    std::string error;
+    return ReadNHTree(text, root, false, error, "");
+}
+
+bool ReadSupport(std::string& text, std::unique_ptr<MyNode>& root) {
+    std::string error;
+    return ReadNHTreeWithSupport(text, root, false, error, "");
+}
+
+bool ReadDisplay(std::string& text, std::unique_ptr<MyNode>& root) {
+    std::string error;
+    return ReadNHTreeForDisplay(text, root, error, "");
+}
+
+TEST(ReadNHTree, LengthsThatAreNotNumbersAreRefusedNamingTheValueAndTheNode) {
+    const std::string sentence = " is not a number. Please write it as a decimal number with a point, such as 0.25.";
+    for (const char* value : {"0x1A", "nan", "inf", "-inf", "1.5abc", ".5.5", "1e400", "0.2.5"}) {
+        SCOPED_TRACE(value);
+        const std::string v = value;
+        const std::string quoted = QuotedValue(v);
+        EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:" + v + ",b:1):1,c:1,d:1);"),
+                  "The branch length " + quoted + " of the leaf \"a\"" + sentence);
+        EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:1,b:1)x:" + v + ",c:1);"),
+                  "The branch length " + quoted + " of the group holding \"a\"" + sentence);
+        EXPECT_EQ(RefusalOfTree(ReadSupport, "((a:1,b:1):[95]" + v + ",c:" + v + ");"),
+                  "The branch length " + quoted + " of the group holding \"a\"" + sentence);
+        EXPECT_EQ(RefusalOfTree(ReadDisplay, "((a:1,b:1):[12.5]1,c:" + v + ");"),
+                  "The branch length " + quoted + " of the leaf \"c\"" + sentence);
+    }
+    auto root = Read("((a:0.25,b:+.5e1):1E-3,c:-0.5);");
+    EXPECT_EQ(Write(*root), "((a:0.25000,b:5.00000):0.00100,c:-0.50000);");
+    EXPECT_EQ(Write(*Read("((a:1e-400,b:1):1,c:1);")), "((a:0.00000,b:1.00000):1.00000,c:1.00000);")
+        << "a length too small for a double is 0";
+
+    // A label in brackets is a support when it is a number, and none when it is a name.
+    std::unique_ptr<MyNode> support;
+    for (const auto& [label, value] : {std::pair{"95", 95.0}, {"clade", 0.0}, {"1.5abc", 0.0}, {"1e300", 1e300}}) {
+        std::string text = std::string("((a:1,b:1):[") + label + "]1,c:1);";
+        ASSERT_EQ(RefusalOfTree(ReadSupport, text), "read");
+        std::string error;
+        ASSERT_TRUE(ReadNHTreeWithSupport(text, support, false, error, ""));
+        EXPECT_EQ(support->Children[0]->BootstrapVal, value) << label;
+    }
+}
+
+TEST(ReadNHTree, ALengthWithADecimalCommaIsNamed) {
+    const char* says = "Error in input tree: the leaf \"2\" has no branch length while the one before it has one: "
+                       "\"0,2\" looks like a length written with a decimal comma. Please write branch lengths with a "
+                       "decimal point, as in 0.2.";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:0,2,b:1):1,c:1,d:1);"), says);
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:1,b:0,2):1,c:1);"), says) << "the last leaf of a group";
+    EXPECT_EQ(RefusalOfTree(ReadSupport, "((a:1,b:1):[95]0,2,c:1);"), says) << "after a group";
+    // Numbers as names stay names where nothing suggests a comma.
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((1:0.2,2:0.3):1,3:1);"), "read");
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((1,2),3);"), "read");
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:1,(2,b:1)),c:1);"), "read");
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:1,x2),c:1);"), "read");
+}
+
+TEST(ReadNHTree, AControlCharacterIsNamedWhereItStands) {
+    using namespace std::string_literals;
+    const std::string says = "Error in input tree: The name \"b\\x00x\" in the tree holds a control character (code 0), "
+                             "which no tree program reads as part of a name. Please remove it from the file.";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:1,b\0x:1):1,c:1,d:1);\n"s), says);
+    EXPECT_EQ(RefusalOfTree(ReadSupport, "((a:1,b\0x:1):[9]1,c:1,d:1);"s), says);
+    EXPECT_NE(RefusalOfTree(ReadPlain, "((a:1,'b\0x':1):1,c:1);"s).find("\"'b\\x00x'\" in the tree holds"),
+              std::string::npos)
+        << "quotes do not hide it";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:1,b:1):1,c\x7f:1);"),
+              "Error in input tree: The name \"c\\x7F\" in the tree holds a control character (code 127), which no "
+              "tree program reads as part of a name. Please remove it from the file.");
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "((a:1,\tb:1)\r\n:1,c:1);"), "read") << "tabs and line breaks are blanks";
+    const std::string utf16 = "Error in input tree: the text is UTF-16, two bytes to a character; please save the "
+                              "tree file as plain (ASCII or UTF-8) text.";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFF\xFE(\0a\0,\0b\0)\0;\0"s), utf16);
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFE\xFF\0(\0a\0,\0b\0)\0;"s), utf16);
+    EXPECT_EQ(RefusalOfTree(ReadSupport, "(\0(\0a\0,\0b\0)\0,\0c\0)\0;\0"s), utf16) << "without its mark";
 }
 
 TEST(ReadNHTree, RootsOnOutgroup) {

@@ -137,7 +137,21 @@ TEST(TreeStringEdits, Table) {
 
     EXPECT_EQ(AddUniformBranchLen("((a,b),c);", "0.1"), "((a:0.1,b:0.1):0.1,c:0.1);");
     EXPECT_DOUBLE_EQ(SumBranchLen("((a:1,b:2):0.5,c:3e-1);"), 3.8);
-    EXPECT_DOUBLE_EQ(SumBranchLen("((a:[95]0.1,b:2):[80]0.1,c:1);"), 3.0);
+    EXPECT_DOUBLE_EQ(SumBranchLen("((a:[95]0.1,b:2):[80]0.1,c:1);"), 3.2) << "supports in brackets are no lengths";
+    EXPECT_DOUBLE_EQ(SumBranchLen("((a:1[&&NHX:S=x],b:2):0.5,c:1);"), 4.5) << "a comment's \":\" starts no length";
+    const struct {
+        const char* tree;
+        const char* says;
+    } bad[] = {
+        {"((a:0x1A,b:2):0.5,c:1);", "The branch length \"0x1A\" of the leaf \"a\" is not a number."},
+        {"((a:1,b:2):nan,c:1);", "The branch length \"nan\" of a group is not a number."},
+        {"((a:1,b:2):1,c:1.5abc);", "The branch length \"1.5abc\" of the leaf \"c\" is not a number."},
+    };
+    for (const auto& c : bad) {
+        const CaughtError e = test::Raised([&] { SumBranchLen(c.tree); });
+        EXPECT_TRUE(e.refusal) << c.tree;
+        EXPECT_EQ(e.description.rfind(c.says, 0), 0u) << e.description;
+    }
 
     std::int32_t count = 0;
     std::vector<double> lengths;

@@ -6,6 +6,7 @@
 #include "support/RunErrorChecks.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
+#include "tree/view/NaryLayout.h"
 
 namespace korvi::tree {
 namespace {
@@ -68,6 +69,59 @@ TEST(PrepareTreeString, Table) {
               "paste it in a word-processing document).");
     source = "no tree;";
     EXPECT_REFUSAL(PrepareTreeString(type, source, prepared, noBranch, error));
+}
+
+// The ASCII text in UTF-16 with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii)
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
+// The tree window's road: the text is prepared, then read as its type says.
+TEST(PrepareTreeString, TheWindowsRoadRefusesWhatIsNotANumberNamingIt) {
+    using namespace std::string_literals;
+    const std::string utf16 = "the text is UTF-16, two bytes to a character";
+    const struct {
+        std::string source;
+        const char* says;
+    } cases[] = {
+        {"((a:0x1A,b:1):1,c:1,d:1);\n", "The branch length \"0x1A\" of the leaf \"a\" is not a number."},
+        {"((a:nan,b:1):1,c:1,d:1);\n", "The branch length \"nan\" of the leaf \"a\" is not a number."},
+        {"((a:-inf,b:1):1,c:1,d:1);\n", "The branch length \"-inf\" of the leaf \"a\" is not a number."},
+        {"((a:1.5abc,b:1):1,c:1,d:1);\n", "The branch length \"1.5abc\" of the leaf \"a\" is not a number."},
+        {"((a:1,b:1)0.9:.5.5,c:1,d:1);\n", "The branch length \".5.5\" of the group holding \"a\" is not a number."},
+        {"((a:0,2,b:1):1,c:1,d:1);\n", "\"0,2\" looks like a length written with a decimal comma."},
+        {"((a:1,b:1)1e300:1,c:1,d:1);\n", "The node label \"1e300\" is too large for a support value."},
+        {"((a:1,b:1)123456789012345:1,c:1,d:1);\n",
+         "The node label \"123456789012345\" is too large for a support value."},
+        {"((a:1,b:1)0.9:1,(c:1,d:1)high:1);\n", "the label \"high\" is not a number."},
+        {"((a:1,b\0x:1):1,c:1,d:1);\n"s, "The name \"b\\x00x\" in the tree holds a control character (code 0)"},
+        {Utf16("((a:1,b:1):1,c:1,d:1);\r\n", false), utf16.c_str()},
+        {Utf16("((a:1,b:1)0.9:1,c:1,d:1);\r\n", true), utf16.c_str()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Type type = Type::NH;
+        bool noBranch = false;
+        std::string source = c.source, prepared, error, reason;
+        std::unique_ptr<MyNode> root;
+        const CaughtError e = test::Raised([&] {
+            if (PrepareTreeString(type, source, prepared, noBranch, error))
+                ReadTreeForWindow(type, prepared, root, reason);
+        });
+        EXPECT_TRUE(e.refusal) << e.description;
+        EXPECT_NE(e.description.find(c.says), std::string::npos) << e.description;
+    }
+    Type type = Type::NH;
+    bool noBranch = false;
+    std::string source = "((a:0.25,b:1)0.95:1,c:1,d:1);", prepared, error, reason;
+    std::unique_ptr<MyNode> root;
+    ASSERT_TRUE(PrepareTreeString(type, source, prepared, noBranch, error));
+    ASSERT_TRUE(ReadTreeForWindow(type, prepared, root, reason));
+    EXPECT_EQ(root->Children[0]->Children[0]->BranchLen, 0.25);
+    EXPECT_EQ(root->Children[0]->BootstrapVal, 95);
 }
 
 TEST(TranslateNexusTree, TranslateCases) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/StrUtil.h"
+
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/model/NHTreeRead.h"
@@ -149,9 +152,9 @@ TEST(UserTreeEdit, StoredTreesKeepTheChosenNumber) {
     EXPECT_EQ(editor.StoredTrees().size(), 2u);
     EXPECT_EQ(Text(editor), newest);
 
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 8; ++k)
         ui.answerMessage(MsgResult::OK);
-    for (const char* bad : {"", "two"}) {
+    for (const char* bad : {"", "two", "1 000", "0x1A", "nan", "3abc"}) {
         ui.answerInput(std::string(bad));
         editor.OptionMaxNumTree();
         EXPECT_EQ(ui.messages.back().text, "The number of saved trees should be an integer.");
@@ -176,10 +179,18 @@ TEST(UserTreeEdit, CalibrationPointsComeAndGoAndDropsDiscardThem) {
     EXPECT_TRUE(ui.inputs.empty());
 
     MyNode& ab = ParentOf(editor, "A");
-    ui.answerInput("five");  // asked again until the reply is a number
-    ui.answerInput("5");
+    for (const char* bad : {"five", "0,5", "1 000", "nan", "0x1A", "1.5abc"}) {
+        ui.answerInput(std::string(bad));
+        const CaughtError e = test::Raised([&] { editor.CalibrateNode(ab); });
+        EXPECT_TRUE(e.refusal) << bad;
+        EXPECT_EQ(e.description, "The box \"Calibration data\" holds " + QuotedValue(bad) + ", which is not a number.");
+    }
+    EXPECT_TRUE(editor.NodeCP().empty()) << "a refused reply calibrates nothing";
+    ui.answerInput(std::nullopt);  // asked again until a reply comes
+    ui.answerInput(" 5 ");
     EXPECT_TRUE(editor.CalibrateNode(ab));
-    EXPECT_EQ(ui.inputs.size(), 2u);
+    EXPECT_EQ(ab.Dist2Tip, 5.0);
+    EXPECT_EQ(ui.inputs.size(), 8u);
     EXPECT_EQ(ui.inputs[0].title, "Calibration data");
     ui.answerInput("7");
     editor.CalibrateNode(ab);
