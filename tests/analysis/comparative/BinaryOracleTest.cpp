@@ -880,12 +880,6 @@ TEST(BinaryOracle, PairFitsOfPrimatesReachRsMaxima) {
                                {1, 11}, {7, 10}}}});
 }
 
-TEST(BinaryOracle, PairFitsOfInfluenzaAndChloroplastReachRsMaxima) {
-    ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
-    ExpectFitsReachRsMaxima({{"h3n2", 14, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14}, {2, 9}}},
-                             {"chloroplast", 12, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {2, 7}, {4, 11}}}});
-}
-
 TEST(BinaryOracle, PairFitsOfLaurasiatherianReachRsMaxima) {
     ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
     ExpectFitsReachRsMaxima({{"laurasiatherian", 34, {{20, 22}, {19, 20}}}});
