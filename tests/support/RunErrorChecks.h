@@ -34,11 +34,6 @@ enum class ErrorKind { Refusal, TrueError };
 ::testing::AssertionResult RaisesAnyRunError(const std::function<void()>& call, const char* file, int line,
                                              std::optional<int> number = {});
 
-// LOCAL-ONLY (not to commit): old call form.
-inline ::testing::AssertionResult RaisesRunError(const std::function<void()>& call, std::optional<int> number = {}) {
-    return RaisesAnyRunError(call, "", 0, number);
-}
-
 // Runs the call while the pending error is being handled (the current error
 // of foundation/ErrHandler.h) and returns that error as the call left it.
 CaughtError WhileHandling(const CaughtError& pending, const std::function<void()>& call);
