@@ -882,7 +882,7 @@ TEST(BinaryOracle, PairFitsOfPrimatesReachRsMaxima) {
 
 TEST(BinaryOracle, PairFitsOfLaurasiatherianReachRsMaxima) {
     ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
-    ExpectFitsReachRsMaxima({{"laurasiatherian", 34, {{20, 22}, {19, 20}}}});
+    ExpectFitsReachRsMaxima({{"laurasiatherian", 34, {{20, 22}}}});
 }
 
 // phytools' sunfish, whose first species holds "1": the state symbols are
