@@ -28,6 +28,15 @@ std::string PatternTable(const BinaryFit& fit) {
     return table;
 }
 
+// The two-rate model's rates by the symbols of the states they leave and
+// enter, as the data hold them.
+std::string AlphaName(const std::string& states) {
+    return "Alpha (" + ChangeName(StateSymbol(states, 0), StateSymbol(states, 1)) + ")";
+}
+std::string BetaName(const std::string& states) {
+    return "Beta (" + ChangeName(StateSymbol(states, 1), StateSymbol(states, 0)) + ")";
+}
+
 std::string FailedRow(std::size_t tree) { return PadFixed(std::to_string(tree + 1) + "*", 5, true) + kCrLf; }
 
 }  // namespace
@@ -78,15 +87,17 @@ TreeBinaryFits FitBinaryTree(const std::string& newick, const std::vector<std::s
     return fits;
 }
 
-std::string OneTreeBinaryReport(const BinaryFit& two, const BinaryFit& one) {
-    return "Fitting the two-parameter model:" + kCrLf + "Alpha = " + SixDecimals(two.Alpha) + kCrLf +
-           "Beta = " + SixDecimals(two.Beta) + kCrLf + "lnL = " + SixDecimals(two.lnL) + kCrLf + PatternTable(two) +
+std::string OneTreeBinaryReport(const BinaryFit& two, const BinaryFit& one, const std::string& states) {
+    return "Fitting the two-parameter model:" + kCrLf + AlphaName(states) + " = " + SixDecimals(two.Alpha) + kCrLf +
+           BetaName(states) + " = " + SixDecimals(two.Beta) + kCrLf + "lnL = " + SixDecimals(two.lnL) + kCrLf +
+           PatternTable(two) +
            kCrLf + kCrLf + "Fitting the one-parameter model:" + kCrLf + "Alpha = " + SixDecimals(one.Alpha) + kCrLf +
            "lnL = " + SixDecimals(one.lnL) + kCrLf + PatternTable(one);
 }
 
-std::string SeveralTreesBinaryReport(const std::vector<TreeBinaryFits>& trees) {
-    std::string two = "Fitting the two-parameter model:" + kCrLf + "Tree          Alpha          Beta             lnL" + kCrLf;
+std::string SeveralTreesBinaryReport(const std::vector<TreeBinaryFits>& trees, const std::string& states) {
+    std::string two = "Fitting the two-parameter model:" + kCrLf + "Tree " + Heading(AlphaName(states), 14) +
+                      Heading(BetaName(states), 14) + Heading("lnL", 16) + kCrLf;
     std::string one = "Fitting the one-parameter model:" + kCrLf + "Tree          Alpha             lnL" + kCrLf;
     std::string problems;
     for (std::size_t i = 0; i < trees.size(); ++i) {

@@ -33,10 +33,11 @@ TreeBinaryFits FitBinaryTree(const std::string& newick, const std::vector<std::s
                              const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, std::int32_t lSeqLen,
                              const std::string& states, ProgressSink& bar);
 
-// One tree: each model's rates, lnL and pattern table.
-std::string OneTreeBinaryReport(const BinaryFit& two, const BinaryFit& one);
+// One tree: each model's rates, lnL and pattern table; the two-rate model's
+// rates are named by the symbols of `states` (Alpha out of its first symbol).
+std::string OneTreeBinaryReport(const BinaryFit& two, const BinaryFit& one, const std::string& states);
 // Several trees: one row per tree and model; a tree without fits gets the
 // row "k*" and is named at the end.
-std::string SeveralTreesBinaryReport(const std::vector<TreeBinaryFits>& trees);
+std::string SeveralTreesBinaryReport(const std::vector<TreeBinaryFits>& trees, const std::string& states);
 
 }  // namespace korvi::analysis::comparative

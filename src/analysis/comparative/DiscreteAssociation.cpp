@@ -25,12 +25,38 @@ const std::string kShortCitation = "Pagel (1994, Proc. R. Soc. Lond. B 255: 37-4
 const std::string kCitation =
     "Pagel, M. (1994) Detecting correlated evolution on phylogenies: a general method for the comparative "
     "analysis of discrete characters. Proc. R. Soc. Lond. B 255: 37-45.";
-const std::string kCharacterHeader =
-    "Tree Variable         Alpha          Beta             lnL       Freq0       Freq1";
-const std::string kPairHeader =
-    "Tree Variable        Alpha1         Beta1        Delta1        Gamma1        Alpha2         Beta2        Delta2 "
-    "       Gamma2            lnL8         Alpha          Beta         Delta         Gamma            lnL4       "
-    "Freq0       Freq1       Freq2       Freq3       D_lnL       p";
+
+// The headers name every rate by the change it stands for, in the symbols
+// of the data: a character's "Alpha (0→1)", a pair's joint states as the
+// first character's symbol followed by the second's ("Alpha1 00→01"), and
+// "*" for the character that does not change in the four-rate model.
+std::string CharacterHeader(const std::string& symbols) {
+    const std::string s0 = StateSymbol(symbols, 0), s1 = StateSymbol(symbols, 1);
+    return "Tree Variable" + Heading("Alpha (" + ChangeName(s0, s1) + ")", 14) +
+           Heading("Beta (" + ChangeName(s1, s0) + ")", 14) + Heading("lnL", 16) + Heading("Freq(" + s0 + ")", 12) +
+           Heading("Freq(" + s1 + ")", 12);
+}
+
+std::string PairHeader(const std::string& symbols) {
+    const std::string s[2] = {StateSymbol(symbols, 0), StateSymbol(symbols, 1)};
+    auto joint = [&s](int state) { return s[state / 2] + s[state % 2]; };
+    // Rates 1..8 of the dependent model: their names and joint states.
+    const struct {
+        const char* name;
+        int from, to;
+    } eight[] = {{"Alpha1", 0, 1}, {"Beta1", 0, 2}, {"Delta1", 1, 0}, {"Gamma1", 2, 0},
+                 {"Alpha2", 2, 3}, {"Beta2", 1, 3}, {"Delta2", 3, 2}, {"Gamma2", 3, 1}};
+    std::string header = "Tree Variable";
+    for (const auto& r : eight) header += Heading(std::string(r.name) + " " + ChangeName(joint(r.from), joint(r.to)), 14);
+    header += Heading("lnL8", 16);
+    header += Heading("Alpha " + ChangeName("*" + s[0], "*" + s[1]), 14);
+    header += Heading("Beta " + ChangeName(s[0] + "*", s[1] + "*"), 14);
+    header += Heading("Delta " + ChangeName("*" + s[1], "*" + s[0]), 14);
+    header += Heading("Gamma " + ChangeName(s[1] + "*", s[0] + "*"), 14);
+    header += Heading("lnL4", 16);
+    for (int state = 0; state < 4; ++state) header += Heading("Freq(" + joint(state) + ")", 12);
+    return header + Heading("D_lnL", 12) + Heading("p", 8);
+}
 
 bool IsMissing(char c) { return c == '-' || c == '?'; }
 
@@ -86,6 +112,7 @@ std::optional<std::string> Code(DiscreteTraitRead& read) {
         for (char c : v)
             if (!IsMissing(c) && symbols.find(c) == std::string::npos && symbols.size() < 2) symbols += c;
     if (symbols.empty()) return "The data hold no character values besides \"-\" and \"?\".";
+    read.symbols = symbols;
     StateMatrix& m = read.states;
     m.rows = static_cast<std::int32_t>(t.names.size());
     m.cols = static_cast<std::int32_t>(t.values.front().size());
@@ -158,9 +185,11 @@ DiscreteTraitRead ReadDiscreteTraits(const std::string& text, const std::string&
     return read;
 }
 
-std::string DiscreteAssociationReport(const std::vector<TreeAssociation>& trees, std::int32_t characters) {
-    std::string first = "Fitting the two-parameter model:" + kCrLf + kCharacterHeader + kCrLf;
-    std::string second = "Fitting the eight-parameter and four-parameter models:" + kCrLf + kPairHeader + kCrLf;
+std::string DiscreteAssociationReport(const std::vector<TreeAssociation>& trees, std::int32_t characters,
+                                      const std::string& symbols) {
+    std::string first = "Fitting the two-parameter model:" + kCrLf + CharacterHeader(symbols) + kCrLf;
+    std::string second =
+        "Fitting the eight-parameter and four-parameter models:" + kCrLf + PairHeader(symbols) + kCrLf;
     std::string problems, clamped;
     std::vector<std::string> labels;
     for (std::int32_t i = 0; i < characters; ++i)
@@ -237,7 +266,7 @@ void DoDiscreteAssociation(const std::string& dataPath, const std::string& treeP
         if (showTreeNumber) showTreeNumber(t + 1);
         results.push_back(FitTree(trees[static_cast<std::size_t>(t)], read, pairs, labels, bar));
     }
-    report = DiscreteAssociationReport(results, read.states.cols);
+    report = DiscreteAssociationReport(results, read.states.cols, read.symbols);
 }
 
 }  // namespace korvi::analysis::comparative

@@ -27,6 +27,7 @@ struct DiscreteTraits {
 struct DiscreteTraitRead {
     DiscreteTraits traits;
     StateMatrix states;  // species by character: 0, 1 or kMissingState
+    std::string symbols; // the symbols of states 0 and 1 (one when the data hold one)
     std::string message;
     bool forReport = false;
     bool ok() const { return message.empty(); }
@@ -56,6 +57,9 @@ struct TreeAssociation {
     std::vector<CharacterFit> characters;
     std::vector<PairFit> pairs;
 };
-std::string DiscreteAssociationReport(const std::vector<TreeAssociation>& trees, std::int32_t characters);
+// Its rates and frequencies are headed by the symbols of the states
+// (`symbols` as in DiscreteTraitRead).
+std::string DiscreteAssociationReport(const std::vector<TreeAssociation>& trees, std::int32_t characters,
+                                      const std::string& symbols);
 
 }  // namespace korvi::analysis::comparative

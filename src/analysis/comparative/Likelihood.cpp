@@ -183,15 +183,18 @@ std::vector<double> Search(const ObjectiveN& negLnL, Simplex& simplex, double to
     return point;
 }
 
-// Where one search begins is not always where the maximum lies: besides the
-// fit's own start, searches begin with both rates at a tenth, once and ten
-// times the tree's scale (one over its length).
+// Where one search begins is not always where the maximum lies: the
+// likelihood of one character can have several modes, some far from equal
+// rates. Besides the fit's own start, searches begin at every pair of rates
+// among a hundredth to a hundred times the tree's scale (one over its length).
 std::vector<std::vector<double>> StartLogRates(double alpha, double beta, double scale) {
     std::vector<std::vector<double>> starts{{LogOfStart(alpha), LogOfStart(beta)}};
-    for (const double factor : {0.1, 1.0, 10.0}) {
-        std::vector<double> start(2, LogOfStart(factor * scale));
-        if (start != starts.front()) starts.push_back(std::move(start));
-    }
+    constexpr double kFactors[] = {0.01, 0.1, 1.0, 10.0, 100.0};
+    for (const double a : kFactors)
+        for (const double b : kFactors) {
+            std::vector<double> start{LogOfStart(a * scale), LogOfStart(b * scale)};
+            if (start != starts.front()) starts.push_back(std::move(start));
+        }
     return starts;
 }
 
@@ -339,6 +342,18 @@ StateMatrix CodeBinaryStates(const std::vector<std::string>& sSeq, const std::ve
         }
     }
     return m;
+}
+
+std::string StateSymbol(const std::string& states, int state) {
+    if (state == 0 || states.size() > 1) return std::string(1, state == 0 ? states.front() : states.back());
+    return "?";
+}
+
+std::string ChangeName(const std::string& from, const std::string& to) { return from + "→" + to; }
+
+std::string Heading(const std::string& text, int width) {
+    const auto shown = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    return std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, width - shown)), ' ') + text;
 }
 
 bool FitBinaryTwoParam(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,

@@ -40,6 +40,15 @@ struct StateMatrix {
 StateMatrix CodeBinaryStates(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,
                              std::int32_t lNumSeq, std::int32_t lSeqLen, const std::string& states);
 
+// The symbol of state 0 or 1 in a state-symbol string as CodeBinaryStates
+// reads it; "?" for state 1 when the data hold one symbol only.
+std::string StateSymbol(const std::string& states, int state);
+// A change of state by the symbols of the data: "0→1".
+std::string ChangeName(const std::string& from, const std::string& to);
+// A report's column heading, right-aligned in `width` characters (an arrow
+// counts as one).
+std::string Heading(const std::string& text, int width);
+
 // A whole-data fit. Patterns are the distinct columns in order of first
 // appearance; counts[k] sites have pattern k.
 struct BinaryFit {

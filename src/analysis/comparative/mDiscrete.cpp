@@ -104,8 +104,11 @@ ModelFit Better(const ModelFit& a, const ModelFit& b) { return b.lnL > a.lnL ? b
 constexpr double kSmallestRate = 1e-10;
 constexpr double kLargestRate = 1e6;
 // A rate below this (per unit of tree length) changes no branch's likelihood
-// in its first six digits.
+// in its first six digits; one above kPairRateHigh has every branch near
+// equilibrium, so that the likelihood barely changes with it.
 constexpr double kPairRateNearZero = 1e-6;
+constexpr double kPairRateHigh = 1e3;
+constexpr double kBringBack = 1e3;
 // A climb is a simplex on the log rates begun afresh around its result until
 // a fresh one gains less than `gain` in lnL (at most `rounds` times), each
 // stopping at the relative spread `spread` of its vertex values. Every start
@@ -125,7 +128,7 @@ constexpr Climb kFine{1e-12, 1e-9, 20};
 // the climbs reach from these by the simplex's expansions.
 constexpr double kStartScales[] = {0.1, 1.0, 10.0};
 constexpr std::uint64_t kSpreadSeed = 20261213;
-constexpr int kSpreadStarts = 4;
+constexpr int kSpreadStarts = 16;
 constexpr double kSpreadLow = 0.01;
 constexpr double kSpreadHigh = 100.0;
 
@@ -147,8 +150,8 @@ public:
 
     double at(const std::vector<double>& rates) { return likelihood_.negLnL(rates, eightRates_, column_, freq_); }
 
-    // The best of the given starts, the even scales, the spread starts and,
-    // from the best of those, each rate in turn near zero.
+    // The best of the given starts, the even scales, the spread starts and
+    // the restarts from the best of those.
     ModelFit fromStarts(const std::vector<std::vector<double>>& starts) {
         const std::size_t n = eightRates_ ? 8 : 4;
         std::vector<ModelFit> rough;
@@ -161,13 +164,7 @@ public:
                 x = kSpreadLow * std::pow(kSpreadHigh / kSpreadLow, draws.uniform()) / treeLength_;
             rough.push_back(climb(start, kRough));
         }
-        const ModelFit leader = BestOf(rough);
-        for (std::size_t k = 0; k < n; ++k) {
-            if (leader.rates[k] < kPairRateNearZero / treeLength_) continue;  // the leader's own climb again
-            std::vector<double> start = leader.rates;
-            start[k] = kSmallestRate / treeLength_;
-            rough.push_back(climb(start, kRough));
-        }
+        for (const std::vector<double>& start : restartsFrom(BestOf(rough).rates)) rough.push_back(climb(start, kRough));
         // Rough climbs end on a plateau at various heights: the two best
         // are climbed to the end.
         std::sort(rough.begin(), rough.end(), [](const ModelFit& a, const ModelFit& b) { return a.lnL > b.lnL; });
@@ -185,6 +182,31 @@ public:
     }
 
 private:
+    // Starts near the leader that its climb does not reach: a maximum can lie
+    // with a rate near zero or at near-instant change where the leader has it
+    // elsewhere, or with two rates far below the upper bound where the
+    // leader has both at it. So each rate in turn is sent near zero, and
+    // toward the upper bound (or, from there, back to the tree's scale), and
+    // all rates near the upper bound are brought back a thousandfold
+    // together, their ratios kept.
+    std::vector<std::vector<double>> restartsFrom(const std::vector<double>& leader) const {
+        std::vector<std::vector<double>> starts;
+        const double nearZero = kPairRateNearZero / treeLength_, high = kPairRateHigh / treeLength_;
+        std::vector<double> broughtBack = leader;
+        for (std::size_t k = 0; k < leader.size(); ++k) {
+            std::vector<double> start = leader;
+            if (leader[k] >= nearZero) {
+                start[k] = std::exp(lowestLog_);
+                starts.push_back(start);
+            }
+            start[k] = leader[k] >= high ? 1.0 / treeLength_ : std::exp(highestLog_);
+            starts.push_back(std::move(start));
+            if (leader[k] >= high) broughtBack[k] /= kBringBack;
+        }
+        if (broughtBack != leader) starts.push_back(std::move(broughtBack));
+        return starts;
+    }
+
     static ModelFit BestOf(const std::vector<ModelFit>& fits) {
         ModelFit best;
         for (const ModelFit& f : fits) best = Better(best, f);

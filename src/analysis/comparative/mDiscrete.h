@@ -49,10 +49,11 @@ struct PairFit {
 // four-rate pass; the bar runs over the pairs in each pass. Each fit searches
 // the logarithms of the rates from several starts (the two characters' own
 // two-rate optima, even scales, rates spread over four orders of magnitude,
-// each rate in turn near zero) and keeps the best; the dependent fit is also
-// climbed from the independent optimum, which it holds. The program's random
-// generator is not used: every run gives the same fits. A pair that is impossible on the tree raises error 5 naming it
-// (by its label when labels are given).
+// and from the best of these each rate in turn near zero and at either end
+// of its range) and keeps the best; the dependent fit is also climbed from
+// the independent optimum, which it holds. The program's random generator is
+// not used: every run gives the same fits. A pair that is impossible on the
+// tree raises error 5 naming it (by its label when labels are given).
 bool GetLnL8And4ParamByPair(const PairMatrix& pairs, const std::vector<std::string>& names, const tree::MyNode& root,
                             ProgressSink& bar, std::vector<PairFit>& fits,
                             const std::vector<std::string>& pairLabels = {});

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "ParsedTree.h"
+#include "analysis/comparative/BinaryTreeEvaluation.h"
 #include "analysis/comparative/DiscreteAssociation.h"
 #include "analysis/comparative/Likelihood.h"
 #include "analysis/comparative/Minimisers.h"
@@ -647,6 +650,273 @@ TEST(BinaryOracle, PairFitsOfChloroplastCharactersReachTheirMaximaWhateverTheSee
             EXPECT_EQ(bySeed[s][k].lnL4, bySeed[0][k].lnL4) << key << " seed " << s;
         }
     }
+}
+
+// phangorn's Laurasiatherian, primates and H3N2 with purines as 0 and
+// pyrimidines as 1, and its chloroplast with the hydrophobic AVLIMFWC as 1:
+// the characters whose rarer state is in at least three taxa (the columns
+// with another code left out), each alignment on its neighbour-joining tree
+// rooted at the midpoint.
+const char* kFourAlignments = R"(
+suppressMessages({library(ape); library(phangorn)})
+twoStates <- function(m, ones, zeros) {
+  b <- ifelse(m %in% ones, "1", ifelse(m %in% zeros, "0", NA)); dim(b) <- dim(m); rownames(b) <- rownames(m)
+  b <- b[, colSums(is.na(b)) == 0, drop = FALSE]
+  b[, apply(b, 2, function(x) min(table(factor(x, levels = c("0", "1"))))) >= 3, drop = FALSE]
+}
+write <- function(b, name, tree) {
+  safe <- function(x) gsub("[^A-Za-z0-9]", "_", x)
+  rownames(b) <- safe(rownames(b)); tree$tip.label <- safe(tree$tip.label)
+  writeLines(as.vector(rbind(paste0(">", rownames(b)), apply(b, 1, paste, collapse = ""))), paste0(name, ".fas"))
+  tree <- midpoint(tree); tree$edge.length[tree$edge.length < 1e-6] <- 1e-6; tree$node.label <- NULL
+  write.tree(tree, paste0(name, ".nwk"))
+}
+nucleotides <- function(x, name) write(twoStates(toupper(as.character(x)), c("C", "T"), c("A", "G")), name, NJ(dist.ml(x)))
+extdata <- function(file) system.file("extdata", "trees", file, package = "phangorn")
+aa <- strsplit("ACDEFGHIKLMNPQRSTVWY", "")[[1]]; hydrophobic <- strsplit("AVLIMFWC", "")[[1]]
+for (set in commandArgs(TRUE)) switch(set,
+  laurasiatherian = { data(Laurasiatherian); nucleotides(Laurasiatherian, set) },
+  primates = nucleotides(read.phyDat(extdata("primates.dna"), format = "interleaved"), set),
+  h3n2 = nucleotides(read.phyDat(extdata("H3N2_NA_20.fasta"), format = "fasta"), set),
+  chloroplast = { data(chloroplast)
+    write(twoStates(toupper(as.character(chloroplast)), hydrophobic, setdiff(aa, hydrophobic)), set,
+          NJ(dist.ml(chloroplast))) })
+)";
+
+// Every checked character and pair against R: its lnL at our rates, and
+// R's maximum. A character's maximum can lie at a rate some 1e-12 of the
+// tree's scale (where the other rate empties state 1 along a long branch)
+// or at near-instant change, so R's search spans 60 orders of magnitude.
+const std::string kFourAlignmentsOracle = kJointRates + R"(
+suppressMessages({library(ape); library(expm)})
+source(commandArgs(TRUE)[1])
+out <- function(key, value) cat(key, sprintf("%.15g", value), "\n")
+for (set in names(sets)) {
+  s <- sets[[set]]
+  lines <- readLines(paste0(set, ".fas"))
+  X <- do.call(rbind, strsplit(lines[c(FALSE, TRUE)], ""))
+  rownames(X) <- sub("^>", "", lines[c(TRUE, FALSE)])
+  tr <- reorder(read.tree(paste0(set, ".nwk")), "postorder")
+  X <- X[tr$tip.label, , drop = FALSE]
+  n <- length(tr$tip.label); nodes <- n + tr$Nnode; edge <- tr$edge; len <- tr$edge.length
+  scale <- log(1 / sum(len))
+  # Characters cols (repeats allowed), each at its own rates exp(la), exp(lb).
+  one <- X == "1"; pi0 <- colMeans(!one); m <- ncol(X)
+  lnL2 <- function(cols, la, lb) {
+    a <- exp(la); b <- exp(lb); L0 <- vector("list", nodes); L1 <- L0
+    for (i in 1:n) { L1[[i]] <- one[i, cols] * 1; L0[[i]] <- 1 - L1[[i]] }
+    for (i in (n + 1):nodes) { L0[[i]] <- 1; L1[[i]] <- 1 }
+    for (e in seq_len(nrow(edge))) {
+      p <- edge[e, 1]; c <- edge[e, 2]; change <- -expm1(-(a + b) * len[e]) / (a + b)
+      p01 <- a * change; p10 <- b * change
+      L0[[p]] <- L0[[p]] * ((1 - p01) * L0[[c]] + p01 * L1[[c]])
+      L1[[p]] <- L1[[p]] * (p10 * L0[[c]] + (1 - p10) * L1[[c]])
+    }
+    log(pi0[cols] * L0[[n + 1]] + (1 - pi0[cols]) * L1[[n + 1]])
+  }
+  if (length(s$cols) > 0) {
+    # Every character checked on a grid of log rates over 60 orders of
+    # magnitude; from each of its four best local maxima there a simplex
+    # search polished by BFGS, and the best of the four.
+    cols <- s$cols; m <- length(cols); ours <- lnL2(cols, log(s$alpha), log(s$beta))
+    grid <- seq(scale - 45, scale + 16, by = 0.5); G <- length(grid)
+    f <- array(0, c(m, G, G))
+    for (i in seq_len(G)) f[, i, ] <- lnL2(rep(cols, G), grid[i], rep(grid, each = m))
+    padded <- array(-Inf, c(m, G + 2, G + 2)); padded[, 2:(G + 1), 2:(G + 1)] <- f
+    peak <- array(TRUE, dim(f))
+    for (du in -1:1) for (dv in -1:1) if (du != 0 || dv != 0)
+      peak <- peak & f >= padded[, 2:(G + 1) + du, 2:(G + 1) + dv, drop = FALSE]
+    best <- sapply(seq_len(m), function(j) {
+      starts <- order(ifelse(peak[j, , ], f[j, , ], -Inf), decreasing = TRUE)[1:4]
+      g <- function(p) { v <- -lnL2(cols[j], p[1], p[2]); if (is.finite(v)) v else 1e10 }
+      -min(sapply(starts, function(k) {
+        o <- optim(c(grid[(k - 1) %% G + 1], grid[(k - 1) %/% G + 1]), g, control = list(reltol = 1e-14, maxit = 2000))
+        optim(o$par, g, method = "BFGS", control = list(reltol = 1e-14))$value
+      }))
+    })
+    for (j in seq_len(m)) { out(paste0(set, "_site", cols[j]), ours[j]); out(paste0(set, "_siteML", cols[j]), best[j]) }
+  }
+  # The pairs: the dependent and the independent model, each from many
+  # starts (even scales, rates spread at random, rates at both ends).
+  pairLines <- parallel::mclapply(seq_along(s$pairA), mc.cores = 2, function(k) {
+    a <- X[, s$pairA[k]] == "1"; b <- X[, s$pairB[k]] == "1"
+    joint <- 2 * a + b; tips <- outer(joint, 0:3, "==") * 1
+    pi <- tabulate(joint + 1, 4) / n
+    # exp(Qt) from the eigenvectors of Q, or expm's where that is not a
+    # transition matrix (eigenvectors nearly dependent).
+    lnL4 <- function(r) {
+      Q <- Q4(r); L <- rbind(tips, matrix(1, tr$Nnode, 4)); ev <- eigen(Q)
+      V <- ev$vectors; Vi <- if (rcond(V) > 1e-10) solve(V) else NULL
+      for (e in seq_len(nrow(edge))) {
+        p <- edge[e, 1]; c <- edge[e, 2]; P <- NULL
+        if (!is.null(Vi)) P <- Re(V %*% (exp(ev$values * len[e]) * Vi))
+        if (is.null(P) || any(P < -1e-12) || any(abs(rowSums(P) - 1) > 1e-9)) P <- expm(Q * len[e], method = "Ward77")
+        L[p, ] <- L[p, ] * as.vector(P %*% L[c, ])
+      }
+      log(sum(pi * L[n + 1, ]))
+    }
+    fit <- function(expand, np) {
+      f <- function(p) { v <- -lnL4(exp(expand(pmin(pmax(p, scale - 30), scale + 25)))); if (is.finite(v)) v else 1e10 }
+      set.seed(k)
+      starts <- c(lapply(c(-4, 0, 4, 8), function(x) rep(scale + x, np)),
+                  lapply(1:2, function(i) scale + runif(np, -5, 5)),
+                  lapply(1:2, function(i) scale + ifelse(runif(np) < 0.5, -12, 10)))
+      rough <- lapply(starts, function(x) optim(x, f, control = list(reltol = 1e-6, maxit = 300)))
+      o <- rough[[which.min(sapply(rough, function(o) o$value))]]
+      o <- optim(o$par, f, control = list(reltol = 1e-12, maxit = 2000))
+      -optim(o$par, f, method = "BFGS", control = list(reltol = 1e-14))$value
+    }
+    key <- paste0(set, "_pair", k)
+    sprintf("%s %.15g\n", paste0(key, c("_lnL8", "_lnL4", "_best8", "_best4")),
+            c(lnL4(s$eight[k, ]), lnL4(rep(s$four[k, ], 2)), fit(identity, 8), fit(function(p) c(p, p), 4)))
+  })
+  cat(unlist(pairLines), sep = "")
+}
+)";
+
+// One alignment of kFourAlignments: its first `characters` characters
+// (all when 0) each fitted alone, and the given pairs (numbered from 1).
+struct AlignmentCase {
+    std::string name;
+    std::int32_t characters;
+    std::vector<std::pair<int, int>> pairs;
+};
+
+struct AlignmentFits {
+    std::vector<CharacterFit> sites;
+    std::vector<PairFit> pairs;
+};
+
+std::string FitsForR(const AlignmentCase& c, const AlignmentFits& fits) {
+    std::vector<double> cols, alpha, beta, pairA, pairB, eight, four;
+    for (std::size_t j = 0; j < fits.sites.size(); ++j)
+        cols.push_back(static_cast<double>(j + 1)), alpha.push_back(fits.sites[j].Alpha), beta.push_back(fits.sites[j].Beta);
+    for (std::size_t k = 0; k < fits.pairs.size(); ++k) {
+        pairA.push_back(c.pairs[k].first), pairB.push_back(c.pairs[k].second);
+        eight.insert(eight.end(), fits.pairs[k].eight.begin() + 1, fits.pairs[k].eight.end());
+        four.insert(four.end(), fits.pairs[k].four.begin() + 1, fits.pairs[k].four.end());
+    }
+    return "sets$" + c.name + " <- list(cols = " + RVector(cols) + ", alpha = " + RVector(alpha) + ", beta = " +
+           RVector(beta) + ", pairA = " + RVector(pairA) + ", pairB = " + RVector(pairB) + ", eight = matrix(as.numeric(" +
+           RVector(eight) + "), ncol = 8, byrow = TRUE), four = matrix(as.numeric(" + RVector(four) +
+           "), ncol = 4, byrow = TRUE))\n";
+}
+
+AlignmentFits FitAlignment(const test::TempFolder& dir, const AlignmentCase& c) {
+    FastaCharacters data = ReadFastaCharacters(dir / (c.name + ".fas"));
+    EXPECT_FALSE(data.rows.empty());
+    if (data.rows.empty()) return {};
+    const std::int32_t characters = c.characters > 0 ? c.characters : static_cast<std::int32_t>(data.rows[0].size());
+    for (std::string& row : data.rows) row.resize(static_cast<std::size_t>(characters));
+    const std::unique_ptr<tree::MyNode> root = ParsedTree(TreeText(dir / (c.name + ".nwk")));
+    if (!root) return {};
+    const StateMatrix coded = Coded(data);
+    PairMatrix joint;
+    joint.rows = coded.rows;
+    joint.cols = static_cast<std::int32_t>(c.pairs.size());
+    for (std::int32_t i = 0; i < coded.rows; ++i)
+        for (const auto& [a, b] : c.pairs) joint.cells.push_back(JointStateBits(coded.at(i, a - 1), coded.at(i, b - 1)));
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    AlignmentFits fits;
+    GetLnL2ParamBySite(coded, data.names, *root, host.progress(), fits.sites);
+    GetLnL8And4ParamByPair(joint, data.names, *root, host.progress(), fits.pairs);
+    return fits;
+}
+
+// Every character's fit within 1e-5 of R's maximum and every pair's within
+// 1e-4 (R's search from eight starts is a lower bound of a pair's maximum);
+// each at our rates the same lnL as R's.
+void ExpectFitsReachRsMaxima(const std::vector<AlignmentCase>& cases) {
+    test::TempFolder dir;
+    std::string names;
+    for (const AlignmentCase& c : cases) names += " " + c.name;
+    test::WriteWholeFile(dir / "data.R", kFourAlignments);
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && Rscript data.R" + names + " > /dev/null 2>&1").c_str()), 0);
+    std::string fitted = "sets <- list()\n";
+    std::vector<AlignmentFits> ours;
+    for (const AlignmentCase& c : cases) {
+        ours.push_back(FitAlignment(dir, c));
+        if (ours.back().sites.empty()) return;
+        fitted += FitsForR(c, ours.back());
+    }
+    test::WriteWholeFile(dir / "fits.R", fitted);
+    test::WriteWholeFile(dir / "oracle.R", kFourAlignmentsOracle);
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && Rscript oracle.R fits.R > r.txt 2>/dev/null").c_str()), 0);
+    std::map<std::string, double> r = ReadValues(dir / "r.txt");
+    for (std::size_t s = 0; s < cases.size(); ++s) {
+        const std::string& name = cases[s].name;
+        const AlignmentFits& fits = ours[s];
+        for (std::size_t j = 0; j < fits.sites.size(); ++j) {
+            const std::string key = name + "_site" + std::to_string(j + 1);
+            ASSERT_TRUE(r.contains(name + "_siteML" + std::to_string(j + 1))) << key;
+            EXPECT_NEAR(fits.sites[j].lnL, r[key], 1e-8) << key;
+            EXPECT_NEAR(fits.sites[j].lnL, r[name + "_siteML" + std::to_string(j + 1)], 1e-5)
+                << key << ": rates " << fits.sites[j].Alpha << ", " << fits.sites[j].Beta;
+        }
+        for (std::size_t k = 0; k < fits.pairs.size(); ++k) {
+            const std::string key = name + "_pair" + std::to_string(k + 1);
+            ASSERT_TRUE(r.contains(key + "_best4")) << key;
+            EXPECT_NEAR(fits.pairs[k].lnL8, r[key + "_lnL8"], 1e-6) << key;
+            EXPECT_NEAR(fits.pairs[k].lnL4, r[key + "_lnL4"], 1e-6) << key;
+            EXPECT_GE(fits.pairs[k].lnL8, r[key + "_best8"] - 1e-4) << key;
+            EXPECT_GE(fits.pairs[k].lnL4, r[key + "_best4"] - 1e-4) << key;
+        }
+    }
+}
+
+TEST(BinaryOracle, CharacterFitsOfFourAlignmentsReachRsMaxima) {
+    ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
+    ExpectFitsReachRsMaxima({{"primates", 0, {}}, {"h3n2", 0, {}}, {"chloroplast", 60, {}}, {"laurasiatherian", 60, {}}});
+}
+
+// Pairs among the first characters, among them those whose fits stopped in
+// a lower basin with a rate at either end of its range: primates (9,11) and
+// Laurasiatherian (20,22).
+TEST(BinaryOracle, PairFitsOfPrimatesReachRsMaxima) {
+    ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
+    ExpectFitsReachRsMaxima({{"primates", 12,
+                              {{9, 11}, {2, 12}, {3, 11}, {4, 12}, {6, 8}, {8, 9}, {1, 2}, {5, 7}, {10, 12}, {3, 6},
+                               {1, 11}, {7, 10}}}});
+}
+
+TEST(BinaryOracle, PairFitsOfLaurasiatherianReachRsMaxima) {
+    ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
+    ExpectFitsReachRsMaxima({{"laurasiatherian", 34, {{20, 22}}}});
+}
+
+// phytools' sunfish, whose first species holds "1": the state symbols are
+// "10", so that Alpha is the rate from 1 to 0, and the report says so. R's
+// maximum (pruning with the root at the observed frequencies): q01
+// 5.861886, q10 3.313953.
+TEST(BinaryOracle, TheReportNamesEachRateByTheChangeOfTheData) {
+    const std::string data = std::string(KORVI_TEST_DATA) + "/phylo/";
+    std::vector<std::string> names, rows;
+    std::istringstream lines(test::ReadWholeFile(data + "sunfish-feeding.tsv"));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        names.push_back(line.substr(0, tab)), rows.push_back(line.substr(tab + 1, 1));
+    }
+    ASSERT_EQ(rows.size(), 28u);
+    const auto count = static_cast<std::int32_t>(rows.size());
+    std::string states;
+    ASSERT_EQ(BinaryStateSymbols(rows, names, count, states), "");
+    EXPECT_EQ(states, "10");
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    const std::unique_ptr<tree::MyNode> root = ParsedTree(TreeText(data + "sunfish-feeding.nwk"));
+    ASSERT_TRUE(root);
+    BinaryFit two, one;
+    FitBinaryTwoParam(rows, names, count, 1, states, *root, host.progress(), two);
+    FitBinaryOneParam(rows, names, count, 1, states, *root, host.progress(), one);
+    EXPECT_NEAR(two.Alpha, 3.313953, 1e-4);
+    EXPECT_NEAR(two.Beta, 5.861886, 1e-4);
+    const std::string report = OneTreeBinaryReport(two, one, states);
+    EXPECT_NE(report.find("\r\nAlpha (1→0) = 3.3139"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nBeta (0→1) = 5.8618"), std::string::npos) << report;
+    TreeBinaryFits fits{false, "", two, one};
+    EXPECT_NE(SeveralTreesBinaryReport({fits}, states).find("Tree    Alpha (1→0)    Beta (0→1)             lnL"),
+              std::string::npos);
 }
 
 }  // namespace

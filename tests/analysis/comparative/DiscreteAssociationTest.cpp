@@ -70,7 +70,7 @@ TEST(DiscreteAssociation, ThreeTreesWithAnUnreadableOneInBothLayouts) {
               0u);
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "Fitting the two-parameter model:");
-    EXPECT_EQ(lines[3], "Tree Variable         Alpha          Beta             lnL       Freq0       Freq1");
+    EXPECT_EQ(lines[3], "Tree Variable   Alpha (0→1)    Beta (1→0)             lnL     Freq(0)     Freq(1)");
     // tree 1: three characters, tree 2 unreadable, tree 3 again three rows
     EXPECT_EQ(lines[4].substr(0, 13), "1           1");
     EXPECT_EQ(lines[5].substr(0, 13), "            2");
@@ -83,7 +83,7 @@ TEST(DiscreteAssociation, ThreeTreesWithAnUnreadableOneInBothLayouts) {
     EXPECT_EQ(lines[11], "");
     EXPECT_EQ(lines[12], "");
     EXPECT_EQ(lines[13], "Fitting the eight-parameter and four-parameter models:");
-    EXPECT_EQ(lines[14].size(), 281u);
+    EXPECT_EQ(lines[14].rfind("Tree Variable  Alpha1 00→01   Beta1 00→10", 0), 0u);
     EXPECT_EQ(lines[15].substr(0, 13), "1       (1,2)");
     EXPECT_EQ(lines[16].substr(0, 13), "        (1,3)");
     EXPECT_EQ(lines[17].substr(0, 13), "        (2,3)");
@@ -152,6 +152,24 @@ TEST(DiscreteAssociation, StateSymbolsComeFromTheData) {
     ASSERT_TRUE(read.ok()) << read.message;
     EXPECT_EQ(read.states.cells, (std::vector<std::uint8_t>{kMissingState, 0, 0, 0, kMissingState, 0, 1, 0, 0}));
     EXPECT_EQ(read.traits.names, (Strings{"A", "B", "C"}));
+    EXPECT_EQ(read.symbols, "1x");
+}
+
+// Where the first value of the file is "1", state 0 is "1": the report
+// heads every rate by the change it stands for in the data's own symbols.
+TEST(DiscreteAssociation, RatesAreHeadedByTheChangesTheyStandFor) {
+    const DiscreteTraitRead read = ReadDiscreteTraits("A 1 0\nB 0 0\nC 1 1\n", "f", false);
+    ASSERT_TRUE(read.ok()) << read.message;
+    EXPECT_EQ(read.symbols, "10");
+    TreeAssociation tree;
+    tree.characters.resize(2);
+    tree.pairs.resize(1);
+    const Strings lines = Lines(DiscreteAssociationReport({tree}, 2, read.symbols));
+    EXPECT_EQ(lines[3], "Tree Variable   Alpha (1→0)    Beta (0→1)             lnL     Freq(1)     Freq(0)");
+    EXPECT_EQ(lines[9], "Tree Variable  Alpha1 11→10   Beta1 11→01  Delta1 10→11  Gamma1 01→11  Alpha2 01→00   "
+                        "Beta2 10→00  Delta2 00→01  Gamma2 00→10            lnL8   Alpha *1→*0    Beta 1*→0*   "
+                        "Delta *0→*1   Gamma 0*→1*            lnL4    Freq(11)    Freq(10)    Freq(01)    Freq(00)       "
+                        "D_lnL       p");
 }
 
 TEST(DiscreteAssociation, TreesTheDataCannotBeFittedToAreMarked) {
@@ -172,7 +190,7 @@ TEST(DiscreteAssociation, ANegativeDifferenceCountsAsNoDifference) {
     pair.lnL8 = -10.5;
     pair.lnL4 = -10.0;
     tree.pairs.push_back(pair);
-    const Strings lines = Lines(DiscreteAssociationReport({tree}, 2));
+    const Strings lines = Lines(DiscreteAssociationReport({tree}, 2, "01"));
     const std::string& row = lines[10];
     EXPECT_EQ(row.substr(261), "       0.000 1.00000");
     EXPECT_EQ(lines[11].rfind("D_lnL below 0", 0), 0u);

@@ -69,7 +69,7 @@ void PhylMLBinary_Click(AnalysisRun& run) {
                                                            host().progress());
         });
     if (fits.size() > 1) {
-        run.showReport(analysis::comparative::SeveralTreesBinaryReport(fits));
+        run.showReport(analysis::comparative::SeveralTreesBinaryReport(fits, states));
         return;
     }
     const TreeBinaryFits& one = fits.front();
@@ -82,7 +82,7 @@ void PhylMLBinary_Click(AnalysisRun& run) {
         Refuse(one.problem);
         return;
     }
-    run.showReport(analysis::comparative::OneTreeBinaryReport(one.two, one.one));
+    run.showReport(analysis::comparative::OneTreeBinaryReport(one.two, one.one, states));
 }
 
 void PhylMLContrast_Click(AnalysisRun& run) {

@@ -122,8 +122,8 @@ TEST_F(BinaryTreeCommand, OneTreeGivesBothModelsWithTheirPatterns) {
     const Strings lines = DisplayLines(Display());
     ASSERT_GT(lines.size(), 20u) << Display();
     EXPECT_EQ(lines[0], "Fitting the two-parameter model:");
-    EXPECT_EQ(lines[1].rfind("Alpha = ", 0), 0u);
-    EXPECT_EQ(lines[2].rfind("Beta = ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("Alpha (0→1) = ", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("Beta (1→0) = ", 0), 0u);
     EXPECT_EQ(lines[3].rfind("lnL = -", 0), 0u);
     // the first and last columns are one pattern
     EXPECT_EQ(lines[4], "Number of site pattern = 4");
@@ -148,7 +148,7 @@ TEST_F(BinaryTreeCommand, SeveralTreesGiveRowsAndMarkTheUnreadable) {
     const Strings lines = DisplayLines(Display());
     ASSERT_GE(lines.size(), 14u) << Display();
     EXPECT_EQ(lines[0], "Fitting the two-parameter model:");
-    EXPECT_EQ(lines[1], "Tree          Alpha          Beta             lnL");
+    EXPECT_EQ(lines[1], "Tree    Alpha (0→1)    Beta (1→0)             lnL");
     EXPECT_EQ(lines[2].size(), 49u);
     EXPECT_EQ(lines[2].substr(0, 5), "1    ");
     EXPECT_EQ(lines[3], "2*   ");
