@@ -48,6 +48,11 @@ const char* KindName(bool refusal) { return refusal ? "refusal" : "true error"; 
     return result;
 }
 
+::testing::AssertionResult RaisesRunError(const std::function<void()>& call, std::optional<int> number) {
+    CaughtError raised;
+    return RaisedError(call, number, raised);
+}
+
 ::testing::AssertionResult RaisesAnyRunError(const std::function<void()>& call, const char* file, int line,
                                              std::optional<int> number) {
     CaughtError raised;

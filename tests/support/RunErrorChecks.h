@@ -28,7 +28,9 @@ enum class ErrorKind { Refusal, TrueError };
 ::testing::AssertionResult RaisesRunError(const std::function<void()>& call, ErrorKind kind,
                                           std::optional<int> number = {});
 
-// The same without a kind, for the checks not yet stating one. With
+// The same without a kind, for the checks not yet stating one.
+::testing::AssertionResult RaisesRunError(const std::function<void()>& call, std::optional<int> number = {});
+// The same, and with
 // KORVI_RECORD_ERROR_KINDS set to a file, each such check appends
 // "file:line kind" to it, so that the checks can be given their kinds.
 ::testing::AssertionResult RaisesAnyRunError(const std::function<void()>& call, const char* file, int line,
