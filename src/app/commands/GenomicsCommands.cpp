@@ -252,7 +252,7 @@ void Graph2DGel_Click(AnalysisRun& run) {
     // A cancel or an answer without a number keeps every sequence.
     const std::string answer =
         host().inputBox({"Enter the minimum sequence length:", "Input", "90"}).value_or("");
-    const double minLength = std::nearbyint(analysis::genomics::LeadingNumber(answer));
+    const double minLength = std::nearbyint(LeadingFiniteNumber(TrimWhiteSpace(answer)).value_or(0));
     std::vector<std::string> genes, names;
     for (std::int32_t i = 0; i < b.lNumSeq; ++i) {
         if (static_cast<double>(b.sSeq[i].size()) < minLength) continue;

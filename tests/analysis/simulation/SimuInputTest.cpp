@@ -8,6 +8,7 @@
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "sequence/GenCode.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::analysis::simulation {
@@ -185,9 +186,14 @@ TEST(SimSetAnalysis, TreesOnlyComparisonAndCancel) {
         << report;
 
     fake.succeed = false;
-    ui.answerInput("abc");  // no leading number reads 0: the comparison
+    ui.answerInput("2");
     report = AnalyseSimulatedSets(record, 1, 4, 2, false, simTree, names, call);
     EXPECT_EQ(report.find("Part 2."), std::string::npos);
+    // An answer that is not 1 or 2 is refused, never read as its leading digits.
+    for (const char* typed : {"abc", "2x", "3"}) {
+        ui.answerInput(typed);
+        EXPECT_REFUSAL(AnalyseSimulatedSets(record, 1, 4, 2, false, simTree, names, call));
+    }
 }
 
 TEST(SimSetAnalysis, TwelveLeavesGetTheirOwnNames) {
