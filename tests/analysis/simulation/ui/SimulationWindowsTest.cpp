@@ -388,5 +388,38 @@ TEST_F(SimulationWindows, SeqMultDefaultsCancelAndMatricesOnly) {
     EXPECT_NE(test::ReadWholeFile(folder / "sets.dis").find("\r\n4\r\nw         \r\nx "), std::string::npos);
 }
 
+TEST_F(SimulationWindows, SeqMultBoxesAreReadWholeOrRefusedNamingThem) {
+    seqio::MultSetData& record = seqio::tMultSet();
+    record = {};
+    record.vSeqSet = {std::vector<std::string>{"ACGUACGUAC", "ACGUACGUAA", "ACGAACGUAC", "UCGUACGUAC"}};
+    record.sSeqName = {"w", "x", "y", "z"};
+    record.lNumSeqPerSet = 4;
+    record.lSetSeqLen = {10};
+    record.lNumSet = 1;
+    const struct {
+        std::int16_t kind;
+        const char* box;
+        const char* typed;
+        const char* caption;
+    } cases[] = {{0, "txtAlpha", "abc", "Alpha parameter"}, {0, "txtAlpha", "-0.5", "Alpha parameter"},
+                 {2, "txtKsKaWt", "0.5x", "Ks/Ka weight"}};
+    for (const auto& c : cases) {
+        ui.answerMessage(MsgResult::OK);
+        test::WhenShown<frmSeqMult>([&c](frmSeqMult& m) {
+            Type(m, c.box, c.typed);
+            Control<QPushButton>(m, "cmdDone")->click();
+            EXPECT_TRUE(m.isVisible());
+            Control<QPushButton>(m, "cmdCancel")->click();
+        });
+        tree::Done0Cancel1Error2 outcome{};
+        std::string out, error;
+        EXPECT_FALSE(frmSeqMult::RunSeqMult(c.kind, outcome, out, error));
+        EXPECT_EQ(outcome, tree::Done0Cancel1Error2::Cancel);
+        const std::string& said = ui.messages.back().text;
+        EXPECT_NE(said.find("\"" + std::string(c.caption) + "\" holds \"" + c.typed + "\""), std::string::npos)
+            << said;
+    }
+}
+
 }  // namespace
 }  // namespace korvi::analysis::simulation
