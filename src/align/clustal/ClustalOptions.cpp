@@ -1,6 +1,7 @@
 #include "align/clustal/ClustalOptions.h"
 
 #include <cctype>
+#include <limits>
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -52,12 +53,7 @@ const std::vector<std::string>& ClustalMatrixList(bool bIsAA) {
 std::string ClustalDefaultMatrix(bool bIsAA) { return bIsAA ? "GONNET" : "IUB"; }
 
 double ClustalBoxValue(const std::string& text) {
-    // A number too large for a double is as far out of range as any.
-    try {
-        return tree::ReadLenientNumber(text);
-    } catch (...) {
-        return 1e300;
-    }
+    return FiniteNumber(TrimWhiteSpace(text)).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 std::optional<ClustalRefusal> CheckClustalChoices(const ClustalChoices& choices) {

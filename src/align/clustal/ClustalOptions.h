@@ -35,8 +35,9 @@ struct ClustalRefusal {
 };
 std::optional<ClustalRefusal> CheckClustalChoices(const ClustalChoices& choices);
 
-// The value a box's text stands for: its leading number (blanks skipped), 0
-// when it has none. This value, never the typed text, is what clustalw gets.
+// The value a box's text stands for: one finite number (blanks around it
+// aside), else NaN, which no range check passes. This value, never the typed
+// text, is what clustalw gets.
 double ClustalBoxValue(const std::string& text);
 
 // The files and the order of one run.

@@ -1,6 +1,7 @@
 #include "align/external/ExternalAlign.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "align/clustal/AlignedReadBack.h"
@@ -11,7 +12,6 @@
 #include "seqio/formats/ReadSeqFasta.h"
 #include "sequence/Translate.h"
 #include "tree/build/KORVIDLL.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::align {
 
@@ -86,20 +86,14 @@ std::vector<std::string> MafftStrategyOptions(int strategyIndex) {
 }
 
 std::string MaxIterateText(const std::string& typed) {
-    double value = 0;
-    try {
-        value = tree::ReadLenientNumber(typed);
-    } catch (...) {
-        value = 0;
-    }
-    return PlainNumberText(value);
+    return std::to_string(RequireTypedWhole(typed, "Max Iterate", 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::vector<std::string> MafftArguments(const ExternalAlignChoice& choice, bool aminoAcids, const std::string& input) {
     std::vector<std::string> args = MafftStrategyOptions(choice.strategy);
     args.push_back("--maxiterate");
     args.push_back(MaxIterateText(choice.maxIterate));
-    if (choice.inputOrder) args.push_back("--inputorder");
+    args.push_back(choice.inputOrder ? "--inputorder" : "--reorder");
     args.push_back(aminoAcids ? "--amino" : "--nuc");
     args.push_back(input);
     return args;
@@ -127,7 +121,8 @@ std::string CodonDataProblem(const std::vector<std::string>& seqs, const std::ar
     return {};
 }
 
-bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& seqs, std::string& error) {
+bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& seqs, std::string& error,
+                        std::vector<std::size_t>* order) {
     std::vector<std::string> inputs;
     inputs.reserve(seqs.size());
     for (const std::string& s : seqs) inputs.push_back(WithoutGaps(s));
@@ -160,6 +155,7 @@ bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& s
         return false;
     }
     if (!TakeAlignmentBack(records, names, sent, aminoAcids, back, error)) return false;
+    if (order) *order = back.order;
     if (job.asCodons) {
         const auto length = static_cast<std::int32_t>(back.aligned.front().size());
         AlignCodToAA(inputs, back.aligned, static_cast<std::int32_t>(inputs.size()), length);

@@ -23,16 +23,16 @@ const std::vector<std::string>& MafftStrategyList();
 std::vector<std::string> MafftStrategyOptions(int strategyIndex);
 constexpr int kDefaultMafftStrategy = 4;
 
-// The iteration count as sent: the leading number of the typed text (0 when
-// it has none) in its shortest decimal form ("16", "abc" -> "0", "2.50" ->
-// "2.5").
+// The iteration count as sent: the typed text read whole as a whole number
+// of at least 0 ("16", " 2 " -> "2"); anything else ("abc", "2.5") is
+// refused naming the box "Max Iterate".
 std::string MaxIterateText(const std::string& typed);
 
 // What the user chose in the window.
 struct ExternalAlignChoice {
     int strategy = kDefaultMafftStrategy;  // -1: none
     std::string maxIterate = "16";
-    bool inputOrder = true;  // MAFFT only
+    bool inputOrder = true;  // MAFFT only: false sends --reorder, MAFFT's own order
 };
 
 // The arguments after the program. MAFFT writes to its standard output, which
@@ -56,7 +56,10 @@ struct ExternalAlignJob {
 // count, names and residues. True with `seqs` replaced by the aligned rows
 // (as codons when asCodons); false with the reason in `error` and `seqs`
 // untouched. Codon data must hold whole codons and no stop before the last.
-bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& seqs, std::string& error);
+// `order`, when given, receives the program's order of the rows: the input
+// index of each sequence as the program wrote it out.
+bool AlignSetExternally(const ExternalAlignJob& job, std::vector<std::string>& seqs, std::string& error,
+                        std::vector<std::size_t>* order = nullptr);
 
 // The codon sequences that can be aligned through their translations: each,
 // gaps removed, of whole codons, with no stop codon before its last. Nothing,

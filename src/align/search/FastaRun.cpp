@@ -11,7 +11,6 @@
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/ReadSeqFasta.h"
-#include "seqio/formats/SeqText.h"
 
 namespace korvi::align {
 
@@ -126,13 +125,13 @@ std::string TableReport(const FastaParam& p, const SeqSet& queries, const SeqSet
 FastaField CheckFastaParam(const std::string& criticalEText, const std::string& wordLenText, bool bIsNuc,
                            std::int16_t mode, const std::string& seq1, const std::string& seq2,
                            const std::string& fileName, std::int32_t listIndex, FastaParam& p) {
-    const double E = seqio::LeadingValue(criticalEText);
+    const double E = RequireTypedNumber(criticalEText, "Critical E value");
     if (!(E > 0)) {
         host().message("Critical E value should be greater than 0", MsgButtons::OK, MsgIcon::Information);
         return FastaField::CriticalE;
     }
-    const double K = std::nearbyint(seqio::LeadingValue(wordLenText));
-    if (!(K >= 1 && K <= MaxWordLen(bIsNuc))) {
+    const double K = RequireTypedNumber(wordLenText, "Word length");
+    if (!(K >= 1 && K <= MaxWordLen(bIsNuc) && K == std::floor(K))) {
         host().message("Word length should be a whole number from 1 to " + std::to_string(MaxWordLen(bIsNuc)) +
                            (bIsNuc ? " for nucleotides." : " for amino acids."),
                        MsgButtons::OK, MsgIcon::Information);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "align/pairwise/BlastPrograms.h"
@@ -12,7 +13,6 @@
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
-#include "seqio/formats/SeqText.h"
 #include "tree/build/KORVIDLL.h"
 
 namespace korvi::align {
@@ -64,10 +64,19 @@ std::string BlastDbNameFromFasta(const std::string& fastaPath) {
     return name;
 }
 
-std::int16_t ClampBlastWordSize(const std::string& text, bool bIsNuc) {
-    const double w = std::nearbyint(seqio::LeadingValue(text));
-    const double low = bIsNuc ? 11 : 3, high = bIsNuc ? 18 : 8;
-    return static_cast<std::int16_t>(std::clamp(std::isfinite(w) ? w : low, low, high));
+BlastWordSizeRange BlastWordSizes(bool bIsNuc) {
+    return bIsNuc ? BlastWordSizeRange{4, std::numeric_limits<std::int16_t>::max()} : BlastWordSizeRange{2, 7};
+}
+
+std::string BlastWordSizeCaption(bool bIsNuc) {
+    const BlastWordSizeRange range = BlastWordSizes(bIsNuc);
+    return bIsNuc ? "Word size (" + std::to_string(range.least) + " or more)"
+                  : "Word size (" + std::to_string(range.least) + "-" + std::to_string(range.most) + ")";
+}
+
+std::int16_t BlastWordSize(const std::string& text, bool bIsNuc) {
+    const BlastWordSizeRange range = BlastWordSizes(bIsNuc);
+    return static_cast<std::int16_t>(RequireTypedWhole(text, "Word size", range.least, range.most));
 }
 
 std::string BlastEValueText(double E) {
@@ -101,7 +110,7 @@ BlastField CheckBlastSearch(const std::string& fastaText, const std::string& dbT
         host().message(why, MsgButtons::OK, MsgIcon::Information);
         return BlastField::LocalDB;
     }
-    const double E = seqio::LeadingValue(eText);
+    const double E = RequireTypedNumber(eText, "E-Value");
     if (!(E > 0)) {
         host().message("E-value should be greater than 0");
         return BlastField::EValue;
@@ -110,7 +119,7 @@ BlastField CheckBlastSearch(const std::string& fastaText, const std::string& dbT
     p.dbPath = db.substr(0, db.size() >= 4 ? db.size() - 4 : 0);
     p.bIsNuc = bIsNuc;
     p.E = E;
-    p.W = ClampBlastWordSize(wordSizeText, bIsNuc);
+    p.W = BlastWordSize(wordSizeText, bIsNuc);
     p.ungapped = ungapped;
     p.strand = strand;
     return BlastField::None;

@@ -32,9 +32,19 @@ enum class BlastField { None, FastaFile, LocalDB, EValue };
 // first ".", blanks as "_".
 std::string BlastDbNameFromFasta(const std::string& fastaPath);
 
-// The word size of a search: the box's number rounded (0 when it is none),
-// held to 11..18 for nucleotides and 3..8 for amino acids.
-std::int16_t ClampBlastWordSize(const std::string& text, bool bIsNuc);
+// The word sizes the search programs accept: blastn from 4 (up to the
+// largest size this program sends), blastp 2 to 7.
+struct BlastWordSizeRange {
+    std::int16_t least, most;
+};
+BlastWordSizeRange BlastWordSizes(bool bIsNuc);
+// The caption of the word-size box, naming that range.
+std::string BlastWordSizeCaption(bool bIsNuc);
+
+// The word size of a search: the box read whole as a whole number within the
+// range of its program; anything else is refused naming the box and the
+// range, never moved into it.
+std::int16_t BlastWordSize(const std::string& text, bool bIsNuc);
 
 // E as BLAST+ is given it: the shortest text that reads back as the same
 // number (0.01, 0.004, 1e-05), so a small E never becomes 0.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "analysis/comparative/TreePruning.h"
 #include "foundation/CatchError.h"
@@ -23,8 +24,8 @@ namespace {
 
 const std::string kContrastCitation = "Felsenstein, J. (1985) Phylogenies and the comparative method. Am. Nat. 125: 1-15.";
 
-// The leading number of a field; NaN and infinities are no trait values.
-std::optional<double> LeadingNumber(const std::string& field) { return LeadingFiniteNumber(TrimBlanks(field)); }
+// A field read whole: "12x", NaN and infinities are no trait values.
+std::optional<double> FieldNumber(const std::string& field) { return FiniteNumber(TrimBlanks(field)); }
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::string normalised = text;
@@ -41,8 +42,11 @@ void Counts(const std::string& line, std::int64_t& n, std::int64_t& g) {
     std::vector<std::string> parts;
     for (const std::string& part : SplitAt(first, std::string(1, separator)))
         if (!TrimBlanks(part).empty()) parts.push_back(part);
-    const auto whole = [&](std::size_t k) {
-        return k < parts.size() ? static_cast<std::int64_t>(std::llround(LeadingNumber(parts[k]).value_or(0.0))) : 0;
+    // A count that is not one whole number reads 0, which no layout accepts.
+    const auto whole = [&](std::size_t k) -> std::int64_t {
+        const std::optional<double> value = k < parts.size() ? FieldNumber(parts[k]) : std::nullopt;
+        return value && *value == std::floor(*value) && std::fabs(*value) < 1e15 ? static_cast<std::int64_t>(*value)
+                                                                                    : 0;
     };
     n = whole(0);
     g = whole(1);
@@ -65,7 +69,7 @@ std::string ReadPhylipLayout(const std::vector<std::string>& lines, std::int64_t
             return "Species " + fields[0] + " has fewer than " + std::to_string(g) + " values.";
         std::vector<double> row;
         for (std::int64_t v = 1; v <= g; ++v) {
-            const std::optional<double> value = LeadingNumber(fields[static_cast<std::size_t>(v)]);
+            const std::optional<double> value = FieldNumber(fields[static_cast<std::size_t>(v)]);
             if (!value) return NotANumber(fields[static_cast<std::size_t>(v)], "species " + fields[0], i, path);
             row.push_back(*value);
         }
@@ -94,7 +98,7 @@ std::string ReadTabLayout(const std::vector<std::string>& lines, std::int64_t n,
         t.variables.push_back(TrimBlanks(fields[0]));
         for (std::int64_t i = 1; i <= n; ++i) {
             const std::string& field = fields[static_cast<std::size_t>(i)];
-            const std::optional<double> value = LeadingNumber(field);
+            const std::optional<double> value = FieldNumber(field);
             if (!value) return NotANumber(field, "variable " + t.variables.back(), k, path);
             t.values[static_cast<std::size_t>(i - 1)].push_back(*value);
         }
@@ -197,15 +201,42 @@ std::string RegressionStatistics(const numeric::Matrix& c, const ContrastTraits&
     return text;
 }
 
+void CollectTips(const tree::MyNode& node, std::vector<std::string>& tips) {
+    if (node.Tip || node.Children.empty()) tips.push_back(node.Caption);
+    for (const auto& child : node.Children) CollectTips(*child, tips);
+}
+
+// A tree whose tips are not all species of the table is refused, naming
+// every tip missing from the data file.
+void RequireTipsInTable(const tree::MyNode& root, const ContrastTraits& t, std::int32_t number,
+                        const std::string& dataPath) {
+    std::unordered_set<std::string> species;
+    for (const std::string& name : t.species) species.insert(LowerAscii(name));
+    std::vector<std::string> tips, missing;
+    CollectTips(root, tips);
+    for (const std::string& tip : tips)
+        if (!species.contains(LowerAscii(tip))) missing.push_back(tip);
+    if (missing.empty()) return;
+    std::string list;
+    for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + name;
+    Refuse(errnum::UserDefined, "KORVI",
+           "Tree " + std::to_string(number) + " has " + std::to_string(tips.size()) + " tips, and " +
+               std::to_string(missing.size()) + " of them are not species of the data file: " + list +
+               ". Please give a tree of the data's species only.",
+           "File: " + dataPath);
+}
+
 // Parses and computes one tree; the reason in `problem` when it cannot.
 std::optional<numeric::Matrix> TreeContrasts(const std::string& newick, const ContrastTraits& t,
-                                             std::int32_t number, std::string& problem) {
+                                             std::int32_t number, const std::string& dataPath,
+                                             std::string& problem) {
     std::unique_ptr<tree::MyNode> root;
     const std::optional<CaughtError> failed = CatchRunError([&] {
         if (!tree::ReadNHTree(newick, root, false, problem, "")) root.reset();
     });
     if (failed) problem = failed->description;
     if (!root) return std::nullopt;
+    RequireTipsInTable(*root, t, number, dataPath);
     numeric::Matrix contrasts;
     problem = ContrastSubtree(*root, t, number, contrasts);
     if (!problem.empty()) return std::nullopt;
@@ -288,7 +319,7 @@ void DoWeightedContrasts(const std::string& dataPath, const std::string& treePat
         std::optional<numeric::Matrix> last;
         for (std::size_t k = 0; k < used.size(); ++k) {
             std::string problem;
-            std::optional<numeric::Matrix> c = TreeContrasts(used[k], t, static_cast<std::int32_t>(k + 1), problem);
+            std::optional<numeric::Matrix> c = TreeContrasts(used[k], t, static_cast<std::int32_t>(k + 1), dataPath, problem);
             if (!c) {
                 failedTree(static_cast<std::int32_t>(k + 1), used[k], problem);
                 continue;
@@ -310,7 +341,7 @@ void DoWeightedContrasts(const std::string& dataPath, const std::string& treePat
                 if (!three.empty()) tree = three.front();
             }
             std::string problem;
-            const std::optional<numeric::Matrix> c = TreeContrasts(tree, t, k + 1, problem);
+            const std::optional<numeric::Matrix> c = TreeContrasts(tree, t, k + 1, dataPath, problem);
             if (c)
                 text += RegressionStatistics(*c, t, false);
             else

@@ -43,7 +43,9 @@ std::string ContrastSubtree(tree::MyNode& root, const ContrastTraits& traits, st
 
 // The run of the window's continuous road: reads both files and puts the
 // report into `report`; a layout error replaces the report with its message,
-// a tree-file error is an information box that leaves the report as it was.
+// a tree-file error is an information box that leaves the report as it was,
+// and a tree with tips that are not species of the data file is refused
+// naming every such tip.
 // outStats writes the regression statistics when the file holds one tree.
 void DoWeightedContrasts(const std::string& dataPath, const std::string& treePath, bool outStats, bool phylip,
                          std::string& report);

@@ -118,22 +118,24 @@ Digest DigestProteins(const std::vector<std::string>& proteins, const CleavageRu
     return digest;
 }
 
-double LeadingNumber(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos || !StartsANumber(text, first)) return 0;
-    return std::strtod(text.c_str() + first, nullptr);
-}
-
-std::vector<double> ReadPeakList(std::string text) {
+std::vector<double> ReadPeakList(std::string text, const std::string& file) {
     const std::string lineBreak = DetectLineBreak(text);
     std::vector<double> masses;
     std::size_t start = 0;
-    while (start <= text.size()) {
+    for (long lineNo = 1; start <= text.size(); ++lineNo) {
         std::size_t end = lineBreak.empty() ? std::string::npos : text.find(lineBreak, start);
         if (end == std::string::npos) end = text.size();
-        const double mass = LeadingNumber(text.substr(start, end - start));
-        if (mass > 0 && std::isfinite(mass)) masses.push_back(mass);
-        start = end + 1;
+        const std::string line = TrimWhiteSpace(text.substr(start, end - start));
+        start = end + std::max<std::size_t>(lineBreak.size(), 1);
+        if (!StartsANumber(line, 0)) continue;
+        const std::string field = line.substr(0, line.find_first_of(" \t,"));
+        const std::optional<double> mass = FiniteNumber(field);
+        if (!mass || *mass <= 0)
+            Refuse(errnum::TypeMismatch, "KORVI",
+                   "The peak list holds " + QuotedValue(field) +
+                       " where a measured mass, one number greater than 0, must stand.",
+                   "File: " + file + ", line " + std::to_string(lineNo));
+        masses.push_back(*mass);
     }
     return masses;
 }

@@ -47,12 +47,11 @@ std::vector<std::string> CleaveProtein(const std::string& protein, const Cleavag
 Digest DigestProteins(const std::vector<std::string>& proteins, const CleavageRule& rule, ProgressSink& progress);
 
 // The measured masses of a peak-list text (plain lists, two-column lists,
-// MGF): the first number of each line, kept when finite and greater than 0. Lines that
-// start with anything else (headers, "PEPMASS=...") are passed over.
-std::vector<double> ReadPeakList(std::string text);
-
-// The leading number of a text box's content (0 when it starts with none).
-double LeadingNumber(const std::string& text);
+// MGF): the first field of each line that starts with a number. Lines that
+// start with anything else (headers, "PEPMASS=...") are passed over; a first
+// field that is not one number greater than 0 ("12x", "-5", "1e999") is
+// refused naming the file and the line.
+std::vector<double> ReadPeakList(std::string text, const std::string& file);
 
 // The proteins ranked by their hits: one hit for each pair of a measured
 // mass and a peptide of the protein within [mass - tolerance, mass +

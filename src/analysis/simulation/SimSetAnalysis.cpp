@@ -6,7 +6,6 @@
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
-#include "stats/StatsData.h"
 #include "tree/build/mEvolverTree.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
@@ -23,7 +22,7 @@ bool WantsComparison(std::int32_t lNumSet) {
     request.defaultText = "2";
     const auto answer = host().inputBox(request);
     if (!answer) return false;
-    return std::nearbyint(stats::LeadingNumber(*answer)) != 1;
+    return RequireTypedWhole(*answer, "Input", 1, 2) == 2;
 }
 
 std::vector<std::string> Numbered(const char* prefix, std::int32_t n) {
@@ -71,8 +70,8 @@ std::string SharedPartitionLine(std::int32_t i, double shared, std::int32_t lNum
            (lNumPartTrue > 0 ? FormatNumFixed(shared * 100 / lNumPartTrue, 10, 4) : PadFixed("NA", 10, false)) + kCrLf;
 }
 
-std::string AnalyseSimulatedSets(seqio::MultSetData& record, std::int32_t lNumSeq, std::int32_t lNumSet,
-                                 bool bNoInputData, const std::string& sTree,
+std::string AnalyseSimulatedSets(seqio::MultSetData& record, std::int16_t Nuc0AA1Cod2, std::int32_t lNumSeq,
+                                 std::int32_t lNumSet, bool bNoInputData, const std::string& sTree,
                                  const std::vector<std::string>& sTreeOTU, const RunSeqMultCall& RunSeqMult) {
     record.sSeqName.assign(static_cast<std::size_t>(lNumSeq), "");
     std::string sOutText, sError;
@@ -80,11 +79,11 @@ std::string AnalyseSimulatedSets(seqio::MultSetData& record, std::int32_t lNumSe
     if (!WantsComparison(lNumSet)) {
         record.sSeqName = bNoInputData ? Numbered("S", lNumSeq)
                                        : std::vector<std::string>(sTreeOTU.begin(), sTreeOTU.begin() + lNumSeq);
-        RunSeqMult(1, outcome, sOutText, sError);
+        RunSeqMult(Nuc0AA1Cod2, outcome, sOutText, sError);
         return sOutText;
     }
     record.sSeqName = Numbered("", lNumSeq);
-    if (!RunSeqMult(1, outcome, sOutText, sError)) return sOutText;
+    if (!RunSeqMult(Nuc0AA1Cod2, outcome, sOutText, sError)) return sOutText;
 
     std::size_t p1 = 0;
     std::vector<std::string> trees;

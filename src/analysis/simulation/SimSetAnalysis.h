@@ -1,5 +1,5 @@
 #pragma once
-// Several simulated amino-acid data sets analysed: a tree from every set
+// Several simulated data sets analysed: a tree from every set
 // with their consensus (through the many-data-set tree window), and, when
 // the user asks for it, how many bipartitions of the simulation tree each
 // set's tree recovers.
@@ -30,10 +30,11 @@ std::string SharedPartitionLine(std::int32_t i, double shared, std::int32_t lNum
 // Asks which analysis to run (Cancel: the trees and consensus only), names
 // the sequences of `record` ("S1", "S2", ... without input data, else the
 // leaf names; "1", "2", ... for the comparison, which reads the trees back
-// from the report), and returns the report. sTree is the simulation tree on
+// from the report), and returns the report. The sets are of the kind
+// Nuc0AA1Cod2 (0 nucleotide, 1 amino acid, 2 codon). sTree is the simulation tree on
 // leaf numbers 1..lNumSeq, sTreeOTU its leaf names in number order.
-std::string AnalyseSimulatedSets(seqio::MultSetData& record, std::int32_t lNumSeq, std::int32_t lNumSet,
-                                 bool bNoInputData, const std::string& sTree,
+std::string AnalyseSimulatedSets(seqio::MultSetData& record, std::int16_t Nuc0AA1Cod2, std::int32_t lNumSeq,
+                                 std::int32_t lNumSet, bool bNoInputData, const std::string& sTree,
                                  const std::vector<std::string>& sTreeOTU, const RunSeqMultCall& RunSeqMult);
 
 }  // namespace korvi::analysis::simulation

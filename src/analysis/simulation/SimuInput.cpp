@@ -6,7 +6,6 @@
 #include <set>
 #include <string_view>
 
-#include "foundation/CatchError.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "sequence/AASeqUtil.h"
@@ -137,14 +136,13 @@ std::optional<StateFreq> ReadFreqText(SimuType type, const std::string& text, st
     for (int i = 0; i < count; ++i) {
         const std::string field =
             i < static_cast<int>(lines.size()) && lines[i].size() > start ? TrimWhiteSpace(lines[i].substr(start, 10)) : "";
-        if (!tree::IsWholeNumber(field)) {
-            why = "The frequency in line " + std::to_string(i + 1) + " of the frequency box is not a number.";
+        const std::optional<double> value = FiniteNumber(field);
+        if (!value) {
+            why = "The frequency in line " + std::to_string(i + 1) + " of the frequency box, " + QuotedValue(field) +
+                  ", is not a number.";
             return std::nullopt;
         }
-        if (CatchRunError([&] { freq[i] = tree::ReadLenientNumber(field); })) {
-            why = "The frequency in line " + std::to_string(i + 1) + " of the frequency box is out of range.";
-            return std::nullopt;
-        }
+        freq[i] = *value;
         if (freq[i] < 0) {
             why = "The frequency in line " + std::to_string(i + 1) + " of the frequency box is negative.";
             return std::nullopt;

@@ -54,8 +54,11 @@ TEST(ClustalOptions, ChecksRefuseTheFirstValueOutOfRangeAndSendValidatedNumbers)
         {&ClustalChoices::multGapExt, "10", nullptr},
         {&ClustalChoices::multGapExt, "-1", "Wrong value for gap extension penalty!"},
         {&ClustalChoices::maxDiv, "101", "Wrong value for delayed alignment!"},
-        {&ClustalChoices::multGapOpen, "", nullptr},
         {&ClustalChoices::multGapOpen, "1e999", "Wrong value for gap open penalty!"},
+        {&ClustalChoices::multGapOpen, "", "Wrong value for gap open penalty!"},
+        {&ClustalChoices::multGapOpen, "12abc", "Wrong value for gap open penalty!"},
+        {&ClustalChoices::pairGapExt, "nan", "Wrong value for gap extension penalty!"},
+        {&ClustalChoices::maxDiv, "0x1A", "Wrong value for delayed alignment!"},
     };
     for (const Case& c : cases) {
         ClustalChoices choices;
@@ -71,14 +74,14 @@ TEST(ClustalOptions, ChecksRefuseTheFirstValueOutOfRangeAndSendValidatedNumbers)
     // Proteins have no transition weight to check.
     two.bIsAA = true;
     EXPECT_EQ(CheckClustalChoices(two)->box, ClustalBox::PairGapOpen);
-    // What is typed is read for its number; the number is what is sent.
+    // What is typed is read whole; the number is what is sent.
     ClustalChoices typed;
-    typed.multGapOpen = " 12abc";
-    typed.pairGapExt = "";
+    typed.multGapOpen = " 12 ";
+    typed.pairGapExt = "+.5e1";
     typed.maxDiv = "3.50";
     const auto args = JoinArguments(ClustalArguments(typed, {"I", "O", {}, true}));
     EXPECT_NE(args.find(" /GAPOPEN=12 "), std::string::npos) << args;
-    EXPECT_NE(args.find(" /PWGAPEXT=0 "), std::string::npos) << args;
+    EXPECT_NE(args.find(" /PWGAPEXT=5 "), std::string::npos) << args;
     EXPECT_NE(args.find(" /MAXDIV=3.5"), std::string::npos) << args;
 }
 

@@ -17,6 +17,7 @@
 #include "seqio/formats/ReadSeqFasta.h"
 #include "sequence/GenCode.h"
 #include "sequence/Translate.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 namespace korvi::align {
@@ -44,12 +45,19 @@ TEST(ExternalAlign, ArgumentListsFollowTheWindowsChoices) {
                                                       "--inputorder", "--amino", "IN"}));
     c.strategy = 0;
     c.inputOrder = false;
-    c.maxIterate = "abc";
-    EXPECT_EQ(MafftArguments(c, false, "a b"), Strings({"--auto", "--maxiterate", "0", "--nuc", "a b"}));
+    c.maxIterate = " 0 ";
+    EXPECT_EQ(MafftArguments(c, false, "a b"), Strings({"--auto", "--maxiterate", "0", "--reorder", "--nuc", "a b"}));
     c.strategy = -1;
-    c.maxIterate = "2.50";
-    EXPECT_EQ(MafftArguments(c, false, "I"), Strings({"--maxiterate", "2.5", "--nuc", "I"}));
-    EXPECT_EQ(MuscleArguments(c, "I", "O"), Strings({"-align", "I", "-output", "O", "-refineiters", "2.5"}));
+    c.maxIterate = "2.0";
+    EXPECT_EQ(MafftArguments(c, false, "I"), Strings({"--maxiterate", "2", "--reorder", "--nuc", "I"}));
+    EXPECT_EQ(MuscleArguments(c, "I", "O"), Strings({"-align", "I", "-output", "O", "-refineiters", "2"}));
+    for (const char* typed : {"abc", "2.5", "-1", "", "16x", "nan"}) {
+        c.maxIterate = typed;
+        const CaughtError refused = test::Raised([&] { MafftArguments(c, false, "I"); });
+        EXPECT_TRUE(refused.refusal) << typed;
+        EXPECT_NE(refused.description.find("\"Max Iterate\""), std::string::npos) << refused.description;
+        EXPECT_REFUSAL(MuscleArguments(c, "I", "O"));
+    }
     EXPECT_EQ(MafftStrategyList().at(kDefaultMafftStrategy), "L-INS-i (accurate but slow)");
 }
 

@@ -6,6 +6,7 @@
 
 #include "align/search/FastaRun.h"
 #include "foundation/HostRequests.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -30,11 +31,10 @@ TEST_F(FastaRun, WindowChecks) {
     } cases[] = {
         {"0", "1", true, 0, "A", "C", "", FastaField::CriticalE, "Critical E value should be greater than 0"},
         {"-1", "1", true, 0, "A", "C", "", FastaField::CriticalE, "Critical E value should be greater than 0"},
-        {"abc", "1", true, 0, "A", "C", "", FastaField::CriticalE, "Critical E value should be greater than 0"},
         {"0.01", "0", true, 0, "A", "C", "", FastaField::WordLen, nullptr},
         {"0.01", "16", true, 0, "A", "C", "", FastaField::WordLen, nullptr},
         {"0.01", "8", false, 0, "A", "C", "", FastaField::WordLen, nullptr},
-        {"0.01", "x", true, 0, "A", "C", "", FastaField::WordLen, nullptr},
+        {"0.01", "2.5", true, 0, "A", "C", "", FastaField::WordLen, nullptr},
         {"0.01", "1", true, 0, "  ", "C", "", FastaField::Seq1, "Seq 1 entry is empty."},
         {"0.01", "1", true, 0, "A", "", "", FastaField::Seq2, "Seq 2 entry is empty."},
         {"0.01", "1", true, 1, "A", "", "", FastaField::None, nullptr},
@@ -55,6 +55,19 @@ TEST_F(FastaRun, WindowChecks) {
         if (c.message) EXPECT_EQ(ui.messages[0].text, c.message);
         EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
         if (c.refused >= FastaField::Seq1) EXPECT_EQ(ui.messages[0].title, "Error");
+    }
+    // A box that is not one number: refused naming it, never read as 0 or
+    // as its leading digits.
+    const struct {
+        const char *E, *K, *box;
+    } typed[] = {{"abc", "1", "\"Critical E value\""}, {"0.01x", "1", "\"Critical E value\""},
+                 {"0.01", "x", "\"Word length\""},      {"0.01", "3abc", "\"Word length\""}};
+    for (const auto& t : typed) {
+        FastaParam kept;
+        const CaughtError refused =
+            test::Raised([&] { CheckFastaParam(t.E, t.K, true, 0, "A", "C", "", 1, kept); });
+        EXPECT_TRUE(refused.refusal) << t.E << t.K;
+        EXPECT_NE(refused.description.find(t.box), std::string::npos) << refused.description;
     }
     FastaParam p;
     ASSERT_EQ(CheckFastaParam("1e-3", "7", false, 0, " MK ", "MKV", "", 0, p), FastaField::None);

@@ -1,4 +1,4 @@
-// Local BLAST+: the hit table's layout, word-size clamping, E texts, database
+// Local BLAST+: the hit table's layout, word sizes, E texts, database
 // names; and real runs of Debian's BLAST+ — databases made in a folder with
 // a blank, described as blastdbcmd describes them by hand, searched with the
 // table equal to the CSV of the same search run by hand, failures with
@@ -13,6 +13,8 @@
 #include "align/search/LocalBlast.h"
 #include "foundation/DOSOutput.h"
 #include "foundation/HostRequests.h"
+#include "support/Installed.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -44,10 +46,23 @@ TEST(LocalBlast, WordSizesETextsAndNames) {
     struct Case {
         const char* text;
         bool nuc;
-        int sent;
-    } cases[] = {{"25", true, 18}, {"5", true, 11}, {"abc", true, 11}, {"12.6", true, 13},
-                 {"10", false, 8}, {"2", false, 3},  {"x", false, 3},    {"4", false, 4}};
-    for (const Case& c : cases) EXPECT_EQ(ClampBlastWordSize(c.text, c.nuc), c.sent) << c.text;
+        int sent;  // 0: refused
+    } cases[] = {{"4", true, 4},     {"28", true, 28},  {" 11 ", true, 11}, {"3", true, 0}, {"abc", true, 0},
+                 {"12.6", true, 0},  {"32768", true, 0}, {"2", false, 2},    {"7", false, 7}, {"8", false, 0},
+                 {"1", false, 0},    {"x", false, 0},    {"3e0", false, 3}};
+    for (const Case& c : cases) {
+        if (c.sent) {
+            EXPECT_EQ(BlastWordSize(c.text, c.nuc), c.sent) << c.text;
+            continue;
+        }
+        const CaughtError refused = test::Raised([&] { BlastWordSize(c.text, c.nuc); });
+        EXPECT_TRUE(refused.refusal) << c.text;
+        EXPECT_NE(refused.description.find("\"Word size\""), std::string::npos) << refused.description;
+        EXPECT_NE(refused.description.find(c.nuc ? "from 4 to 32767" : "from 2 to 7"), std::string::npos)
+            << refused.description;
+    }
+    EXPECT_EQ(BlastWordSizeCaption(true), "Word size (4 or more)");
+    EXPECT_EQ(BlastWordSizeCaption(false), "Word size (2-7)");
     EXPECT_EQ(BlastEValueText(0.01), "0.01");
     EXPECT_EQ(BlastEValueText(0.004), "0.004");
     EXPECT_EQ(BlastEValueText(1e-30), "1e-30");
@@ -138,9 +153,33 @@ TEST_F(LocalBlastRuns, CreateDescribeAndSearchAsByHand) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The bounds of the word size are the programs' own: each takes its least
+// and most, and refuses one below the least (blastp one above its most).
+TEST_F(LocalBlastRuns, WordSizeBoundsAreThoseOfBlastItself) {
+    ASSERT_TRUE(test::Installed("blastn", "ncbi-blast+"));
+    ASSERT_EQ(CreateBlastDB(dir / "genes.part1.fas", true, "genes", dbFolder).substr(0, 14), "BLAST database");
+    ASSERT_EQ(CreateBlastDB(dir / "prots.fas", false, "prots", dbFolder).substr(0, 14), "BLAST database");
+    const auto exitCode = [&](bool nuc, int wordSize) {
+        const std::vector<std::string> args{nuc ? "blastn" : "blastp", "-db", nuc ? "genes" : "prots", "-query",
+                                            dir / (nuc ? "query.fas" : "pquery.fas"), "-word_size",
+                                            std::to_string(wordSize), "-outfmt", "10"};
+        DOSOutput dos;
+        std::string err, out;
+        EXPECT_TRUE(dos.ExecuteCommand({args, dbFolder}, err, true, out)) << err;
+        return dos.lastRun().exitCode;
+    };
+    for (const bool nuc : {true, false}) {
+        const BlastWordSizeRange range = BlastWordSizes(nuc);
+        EXPECT_EQ(exitCode(nuc, range.least), 0) << nuc;
+        EXPECT_EQ(exitCode(nuc, range.most), 0) << nuc;
+        EXPECT_NE(exitCode(nuc, range.least - 1), 0) << nuc;
+    }
+    EXPECT_NE(exitCode(false, BlastWordSizes(false).most + 1), 0);
+}
+
 TEST_F(LocalBlastRuns, RefusalsFailuresAndNoHits) {
     BlastSearchParam p;
-    for (int box = 0; box < 7; ++box) ui.answerMessage(MsgResult::OK);
+    for (int box = 0; box < 6; ++box) ui.answerMessage(MsgResult::OK);
     EXPECT_EQ(CheckBlastSearch(dir / "none.fas", dbFolder + "/x.nin", true, "11", "1", false, "plus", p),
               BlastField::FastaFile);
     EXPECT_EQ(ui.messages.back().text, "The input FASTA file " + (dir / "none.fas") + " does not exist.");
@@ -148,11 +187,14 @@ TEST_F(LocalBlastRuns, RefusalsFailuresAndNoHits) {
               BlastField::FastaFile);
     EXPECT_EQ(ui.messages.back().text, "The input BLAST database " + dbFolder + "/x.nin does not exist.");
     ASSERT_EQ(CreateBlastDB(dir / "genes.part1.fas", true, "genes", dbFolder).substr(0, 15), "BLAST database ");
-    for (const char* E : {"0", "-1", "abc"}) {
+    for (const char* E : {"0", "-1"}) {
         EXPECT_EQ(CheckBlastSearch(dir / "query.fas", dbFolder + "/genes.nin", true, "11", E, false, "plus", p),
                   BlastField::EValue);
         EXPECT_EQ(ui.messages.back().text, "E-value should be greater than 0");
     }
+    // Not one number: refused naming the box, never read as its leading digits.
+    for (const char* E : {"abc", "1e-5x"})
+        EXPECT_REFUSAL(CheckBlastSearch(dir / "query.fas", dbFolder + "/genes.nin", true, "11", E, false, "plus", p));
     // A tiny E is sent as it is (two decimals made it 0, which BLAST+ refuses).
     ASSERT_EQ(CheckBlastSearch(dir / "query.fas", dbFolder + "/genes.nin", true, "11", "0.000001", false, "plus", p),
               BlastField::None);

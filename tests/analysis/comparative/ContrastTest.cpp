@@ -16,6 +16,7 @@
 #include "analysis/comparative/ContrastCNT.h"
 #include "stats/MeanTests.h"
 #include "support/Installed.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/model/NHTreeRead.h"
@@ -95,8 +96,6 @@ TEST(Contrasts, TablesAndTreesItRefuses) {
         {"2 1\nHomo 1\nhomo 2\n", true, kPrimates, "The species names Homo and homo differ only in letter case."},
         {kHelpExample, true, "(((Homo:0.2,Pongo:0.2,Macaca:0.4):0.1,Ateles:0.6):0.3,Galago:1);",
          "Tree 1 has a polytomy; contrasts need a binary tree."},
-        {kHelpExample, true, "((((Homo:0.21,Gorilla:0.21):0.28,Macaca:0.49):0.13,Ateles:0.62):0.38,Galago:1.00);",
-         "Tree tip Gorilla is not in the trait table."},
         {kHelpExample, true, "((((Homo:0,Pongo:0):0.28,Macaca:0.49):0.13,Ateles:0.62):0.38,Galago:1.00);",
          "the sister branches of Homo and Pongo have a total length of 0."},
     };
@@ -112,6 +111,22 @@ TEST(Contrasts, TablesAndTreesItRefuses) {
     EXPECT_EQ(nan.rfind("Line 2 of ", 0), 0u) << nan;
     EXPECT_NE(nan.find("traits.txt: the value \"nan\" of species Homo is not a finite number."), std::string::npos)
         << nan;
+    // Tips the data lack: refused naming every one, with the data file.
+    const CaughtError lacking = test::Raised([] {
+        ContrastReport(kHelpExample, "((((Homo:0.21,Gorilla:0.21):0.28,Macaca:0.49):0.13,Ateles:0.62):0.38,Galago:1.00);",
+                       true, true);
+    });
+    EXPECT_TRUE(lacking.refusal);
+    EXPECT_NE(lacking.description.find("Tree 1 has 5 tips, and 1 of them are not species of the data file: Gorilla."),
+              std::string::npos)
+        << lacking.description;
+    EXPECT_NE(lacking.context.find("traits.txt"), std::string::npos);
+    // A count or a value that is not one number is no trait table.
+    EXPECT_NE(ContrastReport("2x 1\nA 1\nB 2\n", kPrimates, true, true).find(" is not in PHYLIP format."),
+              std::string::npos);
+    EXPECT_NE(ContrastReport("2 1\nA 1\nB 2.5x\n", kPrimates, true, true)
+                  .find("traits.txt: the value \"2.5x\" of species B is not a finite number."),
+              std::string::npos);
     // A file without a tree: a box, the report as it was.
     EXPECT_EQ(ContrastReport(kHelpExample, "no tree", true, true, 1), "before");
 }

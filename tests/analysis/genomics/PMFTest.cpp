@@ -87,14 +87,29 @@ TEST(PeptideMassFingerprint, DigestIsSortedByMassWithItsProteins) {
     EXPECT_REFUSAL(DigestProteins({"M", "K"}, GetCleavageSites(0), ui.progress()), 5);
 }
 
-TEST(PeptideMassFingerprint, PeakListsGiveTheFirstPositiveNumberOfEachLine) {
-    EXPECT_EQ(ReadPeakList("1234.5 100\r\n-5\r\n1e999\r\nPEPMASS=1234.5\r\n  842.51\t20\r\nabc\r\n1e3\r\n.5"),
+TEST(PeptideMassFingerprint, PeakListsGiveTheFirstNumberOfEachLineThatStartsWithOne) {
+    EXPECT_EQ(ReadPeakList("1234.5 100\r\nPEPMASS=1234.5\r\n  842.51\t20\r\nabc\r\n1e3\r\n.5", "f"),
               (std::vector<double>{1234.5, 842.51, 1000, 0.5}));
-    EXPECT_EQ(ReadPeakList("BEGIN IONS\nTITLE=x\nPEPMASS=900.1\n500.25 12\n700.5 3\nEND IONS\n"),
+    EXPECT_EQ(ReadPeakList("BEGIN IONS\nTITLE=x\nPEPMASS=900.1\n500.25 12\n700.5 3\nEND IONS\n", "f"),
               (std::vector<double>{500.25, 700.5}));
-    EXPECT_TRUE(ReadPeakList("").empty());
-    EXPECT_EQ(LeadingNumber(" 0.5 Da"), 0.5);
-    EXPECT_EQ(LeadingNumber("x"), 0);
+    EXPECT_TRUE(ReadPeakList("", "f").empty());
+    // A first field that starts a number but is not one mass: refused naming
+    // the file, the line and the value.
+    const struct {
+        const char* text;
+        const char* value;
+        const char* where;
+    } bad[] = {{"abc\n12x\n730.8\n", "\"12x\"", "File: peaks.txt, line 2"},
+               {"500\r\n-5\r\n", "\"-5\"", "File: peaks.txt, line 2"},
+               {"1e999 3\n", "\"1e999\"", "File: peaks.txt, line 1"},
+               {"0 12\n", "\"0\"", "File: peaks.txt, line 1"},
+               {"1.5.5\n", "\"1.5.5\"", "File: peaks.txt, line 1"}};
+    for (const auto& b : bad) {
+        const CaughtError refused = test::Raised([&] { ReadPeakList(b.text, "peaks.txt"); });
+        EXPECT_TRUE(refused.refusal) << b.text;
+        EXPECT_NE(refused.description.find(b.value), std::string::npos) << refused.description;
+        EXPECT_EQ(refused.context, b.where);
+    }
 }
 
 TEST(PeptideMassFingerprint, MatchesWithinTheToleranceBothEndsIncludedAndReportsTheBest) {

@@ -8,6 +8,7 @@
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "sequence/GenCode.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::analysis::simulation {
@@ -47,9 +48,10 @@ TEST(SimuFreq, ReadsTheBoxAndRefusesBadValues) {
         const char* reason;
     } bad[] = {
         {"A 0.5\nC 0.5\nG 0.5\n", "line 4"},
-        {"A 0.25\nC abc\nG 0.25\nT 0.25\n", "line 2 of the frequency box is not a number"},
+        {"A 0.25\nC abc\nG 0.25\nT 0.25\n", "line 2 of the frequency box, \"abc\", is not a number"},
+        {"A 0.25\nC 0.2x\nG 0.25\nT 0.25\n", "line 2 of the frequency box, \"0.2x\", is not a number"},
         {"A -0.25\nC 0.5\nG 0.5\nT 0.25\n", "line 1 of the frequency box is negative"},
-        {"A 0.25\nC 2E20000\nG 0.25\nT 0.25\n", "line 2 of the frequency box is out of range"},
+        {"A 0.25\nC 2E20000\nG 0.25\nT 0.25\n", "line 2 of the frequency box, \"2E20000\", is not a number"},
         {"A 0.3\nC 0.3\nG 0.3\nT 0.3\n", "The frequencies add up to 1.2000 which is different from 1"},
     };
     for (const auto& b : bad) {
@@ -158,7 +160,7 @@ TEST(SimSetAnalysis, TreesOnlyComparisonAndCancel) {
     };
 
     ui.answerInput("1");
-    std::string report = AnalyseSimulatedSets(record, 4, 2, false, simTree, names, call);
+    std::string report = AnalyseSimulatedSets(record, 1, 4, 2, false, simTree, names, call);
     EXPECT_EQ(fake.namesSeen, names);
     EXPECT_EQ(report.find("Part 2."), std::string::npos);
     EXPECT_EQ(ui.inputs[0].title, "Input");
@@ -166,11 +168,11 @@ TEST(SimSetAnalysis, TreesOnlyComparisonAndCancel) {
     EXPECT_EQ(ui.inputs[0].prompt, SimSetChoicePrompt(2));
 
     ui.answerInput(std::nullopt);  // Cancel: trees and consensus only, named S1 ...
-    AnalyseSimulatedSets(record, 4, 2, true, simTree, names, call);
+    AnalyseSimulatedSets(record, 1, 4, 2, true, simTree, names, call);
     EXPECT_EQ(fake.namesSeen, (std::vector<std::string>{"S1", "S2", "S3", "S4"}));
 
     ui.answerInput("2");
-    report = AnalyseSimulatedSets(record, 4, 2, false, simTree, names, call);
+    report = AnalyseSimulatedSets(record, 1, 4, 2, false, simTree, names, call);
     EXPECT_EQ(fake.namesSeen, (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_NE(report.find("((A:0.1,B:0.2):0.05,C:0.3,D:0.4);\n((A:0.1,C:0.2):0.05,B:0.3,D:0.4);"), std::string::npos)
         << report;
@@ -184,9 +186,14 @@ TEST(SimSetAnalysis, TreesOnlyComparisonAndCancel) {
         << report;
 
     fake.succeed = false;
-    ui.answerInput("abc");  // no leading number reads 0: the comparison
-    report = AnalyseSimulatedSets(record, 4, 2, false, simTree, names, call);
+    ui.answerInput("2");
+    report = AnalyseSimulatedSets(record, 1, 4, 2, false, simTree, names, call);
     EXPECT_EQ(report.find("Part 2."), std::string::npos);
+    // An answer that is not 1 or 2 is refused, never read as its leading digits.
+    for (const char* typed : {"abc", "2x", "3"}) {
+        ui.answerInput(typed);
+        EXPECT_REFUSAL(AnalyseSimulatedSets(record, 1, 4, 2, false, simTree, names, call));
+    }
 }
 
 TEST(SimSetAnalysis, TwelveLeavesGetTheirOwnNames) {
@@ -204,7 +211,7 @@ TEST(SimSetAnalysis, TwelveLeavesGetTheirOwnNames) {
         return fake(k, o, s, e);
     };
     ui.answerInput("2");
-    const std::string report = AnalyseSimulatedSets(record, 12, 2, false, tree, names, call);
+    const std::string report = AnalyseSimulatedSets(record, 1, 12, 2, false, tree, names, call);
     EXPECT_NE(report.find("N1x:0.1,N2x:0.2"), std::string::npos) << report;
     EXPECT_NE(report.find("N12x:0.12);"), std::string::npos) << report;
     EXPECT_NE(report.find("which has 0 non-trivial"), std::string::npos) << report;

@@ -134,6 +134,7 @@ TEST_F(SeqMakeCommand, SimulationReplacesTheBufferOrReportsSeveralSets) {
         w.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(2);
         w.TabStrip1_Click(2);
         Write(w, "txtSeqLen", "30");
+        Write(w, "txtNumSet", "1");
         Press(w, "cmdDone");
     });
     window->runCommand("FileSimulate");

@@ -76,7 +76,8 @@ frmExternalAlign::frmExternalAlign(std::uint8_t Nuc0AA1Cod2, ExternalProgram pro
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     chkInputOrder_ = Check("chkInputOrder", "Keep input order", this, true);
-    chkInputOrder_->setVisible(mafft);
+    // The sets of a multi-set file share one list of names, so they keep it.
+    chkInputOrder_->setVisible(mafft && !bMult);
     optNucAA_ = Named(new QRadioButton("Align as nuc.  seq.", this), "optNucAA");
     optCodon_ = Named(new QRadioButton("Align as codon seq.", this), "optCodon");
     optCodon_->setChecked(true);
@@ -133,7 +134,7 @@ ExternalAlignJob frmExternalAlign::job() const {
     job.programPath = executablePath();
     job.choice.strategy = program_ == ExternalProgram::MAFFT ? cboStrategy_->currentIndex() : -1;
     job.choice.maxIterate = fromQString(txtMaxIterate_->text());
-    job.choice.inputOrder = chkInputOrder_->isChecked();
+    job.choice.inputOrder = bMult_ || chkInputOrder_->isChecked();
     job.aminoAcids = kind_ == 1;
     job.asCodons = bMult_ ? bCodSeqAlignAsCod_ : kind_ == 2 && optCodon_->isChecked();
     job.AAByCodon = sequence::tGenCode().AAByCodon;
@@ -170,11 +171,20 @@ void frmExternalAlign::runBuffer() {
     sequence::SeqBuffer& b = sequence::tSeq();
     const ExternalAlignJob j = job();
     std::vector<std::string> seqs(b.sSeq.begin(), b.sSeq.begin() + b.lNumSeq);
+    std::vector<std::size_t> order;
     host().setBusy(true);
-    const bool aligned = AlignSetExternally(j, seqs, error_);
+    const bool aligned = AlignSetExternally(j, seqs, error_, &order);
     host().setBusy(false);
     if (!aligned) return;
-    std::copy(seqs.begin(), seqs.end(), b.sSeq.begin());
+    if (j.choice.inputOrder) {
+        std::copy(seqs.begin(), seqs.end(), b.sSeq.begin());
+    } else {
+        const std::vector<std::string> names(b.sSeqName.begin(), b.sSeqName.begin() + b.lNumSeq);
+        for (std::size_t row = 0; row < order.size(); ++row) {
+            b.sSeq[row] = std::move(seqs[order[row]]);
+            b.sSeqName[row] = names[order[row]];
+        }
+    }
     b.lSeqLen = static_cast<std::int32_t>(seqs.front().size());
     b.bAligned = true;
     if (j.asCodons) b.iReadingFrame = 1;

@@ -7,8 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
+#include <limits>
 
 #include "align/search/mNucAAExactMatch.h"
 #include "foundation/ErrHandler.h"
@@ -16,7 +15,6 @@
 #include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
-#include "seqio/formats/SeqText.h"
 
 namespace korvi::align {
 
@@ -24,9 +22,8 @@ using namespace named;
 
 namespace {
 
-std::int32_t WholeNumberAtStart(const QLineEdit* box) {
-    const double v = std::nearbyint(seqio::LeadingValue(fromQString(box->text())));
-    return static_cast<std::int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
+std::int32_t TypedCount(const QLineEdit* box, const std::string& caption) {
+    return RequireTypedWhole(fromQString(box->text()), caption, 0, std::numeric_limits<std::int32_t>::max());
 }
 
 }  // namespace
@@ -89,16 +86,12 @@ void frmExactMatch::cmdHelpMotif_Click() {
 
 void frmExactMatch::cmdOK_Click() {
     GuardCommand([this] {
-        const std::int32_t flank = WholeNumberAtStart(txtNumFlank_), minLen = WholeNumberAtStart(txtMinSeqLen_);
+        const std::int32_t flank = TypedCount(txtNumFlank_, "Include flanking sites");
+        const std::int32_t minLen = TypedCount(txtMinSeqLen_, "Minimum sequence length");
         const std::string motif = TrimBlanks(fromQString(txtMotif_->text()));
         if (const std::string why = ExactMotifProblem(motif); !why.empty()) {
             host().message(why, MsgButtons::OK, MsgIcon::Information);
             return txtMotif_->setFocus();
-        }
-        if (flank < 0) {
-            host().message("The number of flanking sites should not be negative.", MsgButtons::OK,
-                           MsgIcon::Information);
-            return txtNumFlank_->setFocus();
         }
         lNumFlank_ = flank;
         lMinSeqLen_ = minLen;

@@ -66,7 +66,7 @@ frmLocalBLAST::frmLocalBLAST(QWidget* parent) : QDialog(parent) {
     optNuc_->setChecked(true);
     lblEval_ = Label("lblEval", "E-Value", frOption_);
     txtEval_ = Box("txtEval", "0.01", frOption_);
-    lblWordSize_ = Label("lblWordSize", "Word size (11-18)", frOption_);
+    lblWordSize_ = Label("lblWordSize", toQString(BlastWordSizeCaption(true)), frOption_);
     txtWordSize_ = Box("txtWordSize", "11", frOption_);
     chkUngapped_ = Check("chkUngapped", "Ungapped BLAST", frOption_);
     lblStrand_ = Label("lblStrand", "Strand", frOption_);
@@ -143,14 +143,14 @@ void frmLocalBLAST::cboBlastJob_Click() {
 void frmLocalBLAST::optNuc_Click() {
     lblStrand_->setVisible(cboBlastJob_->currentIndex() == kSearchJob);
     cboStrand_->setVisible(cboBlastJob_->currentIndex() == kSearchJob);
-    lblWordSize_->setText("Word size (11-18)");
+    lblWordSize_->setText(toQString(BlastWordSizeCaption(true)));
     txtWordSize_->setText("11");
 }
 
 void frmLocalBLAST::optAA_Click() {
     lblStrand_->setVisible(false);
     cboStrand_->setVisible(false);
-    lblWordSize_->setText("Word size (3-8)");
+    lblWordSize_->setText(toQString(BlastWordSizeCaption(false)));
     txtWordSize_->setText("3");
 }
 

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <utility>
 
@@ -20,6 +20,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
@@ -130,7 +131,7 @@ void frmPMF::cmdBrowse_Click() {
     GuardCommand([this] {
         const std::string path = FileDialogPick("Open file", "TXT,MGF,MSM,TMP", 1, std::filesystem::current_path().string(), "");
         if (path.empty()) return;
-        std::vector<double> masses = ReadPeakList(GetFileText(path));
+        std::vector<double> masses = ReadPeakList(GetFileText(path), path);
         if (masses.empty()) {
             host().message("The input file: " + path + " does not containa list of peptide masses.",
                            MsgButtons::OK, MsgIcon::Information);
@@ -150,6 +151,14 @@ void frmPMF::cmdRun_Click() {
                            MsgButtons::OK, MsgIcon::Information);
             return;
         }
+        const std::string typedPrecision = fromQString(txtPrecision_->text());
+        const double tolerance = RequireTypedNumber(typedPrecision, "Precision");
+        if (tolerance < 0)
+            Refuse(errnum::TypeMismatch, "KORVI",
+                   "The box \"Precision\" holds " + QuotedValue(typedPrecision) +
+                       ": a mass tolerance cannot be negative.");
+        const std::int32_t bestN = RequireTypedWhole(fromQString(txtBestN_->text()), "Output best", 1,
+                                                     std::numeric_limits<std::int32_t>::max());
         const sequence::SeqBuffer& b = sequence::tSeq();
         // A protease name typed into the box selects none: no cut at all.
         const int protease = cboProtease_->findText(cboProtease_->currentText(), Qt::MatchExactly);
@@ -160,11 +169,11 @@ void frmPMF::cmdRun_Click() {
             s.digestedSeq = b.sSeq;
             s.digested = true;
         }
-        const double tolerance = LeadingNumber(fromQString(txtPrecision_->text()));
-        const auto bestN = static_cast<std::int32_t>(std::nearbyint(LeadingNumber(fromQString(txtBestN_->text()))));
         const auto report = FindMatch(s.query, s.digest, tolerance, bestN, b.sSeqName);
         if (!report) {
-            host().message("Error in FindMatch", MsgButtons::OK, MsgIcon::Information);
+            host().message("No measured mass lies within " + PlainNumberText(tolerance) +
+                               " of the mass of a peptide of these proteins. You may widen the precision.",
+                           MsgButtons::OK, MsgIcon::Information);
             return;
         }
         showReport_(*report);

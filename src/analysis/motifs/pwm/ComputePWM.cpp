@@ -221,6 +221,14 @@ std::string Table2(const PWMResult& r) {
     return t + std::string(w2, '=') + kCrLf;
 }
 
+std::string InformationTable(const PWMResult& r) {
+    std::string t = std::string(pwmtext::kTableIC) + kCrLf + std::string(21, '=') + kCrLf + pwmtext::kTableICHead +
+                    kCrLf + std::string(21, '-') + kCrLf;
+    for (int j = 0; j < r.sites; ++j) t += PadFixed(std::to_string(j + 1), 5, true) + FormatNumFixed(r.F[j], 16, 3) + kCrLf;
+    return t + std::string(21, '-') + kCrLf + PadFixed("IC", 5, true) + FormatNumFixed(r.IC, 16, 3) + kCrLf +
+           std::string(21, '=') + kCrLf;
+}
+
 std::string FixedDecimals(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -320,7 +328,9 @@ std::string PWMReport(const PWMResult& r, const PWMOptions& o, const std::vector
                       const PWMSignificance* significance, const std::string& otherSet) {
     std::string out = std::string(kTitle) + kCrLf + kCrLf + (r.doublet ? pwmtext::kDoubletLine : ".") + kCrLf2;
     if (o.lBgCode == 1) out += Table0(r);
-    out += Table1(r) + FdrBlock(r) + Table2(r) + Notes(r, o);
+    out += Table1(r) + FdrBlock(r) + Table2(r);
+    if (o.bIncludeIC) out += kCrLf + InformationTable(r);
+    out += Notes(r, o);
     if (significance != nullptr) out += Table3(r, o, *significance);
     out += kCrLf2 + ScoreTable(r, sSeqName);
     if (o.bScoreAnother) out += kCrLf2 + otherSet;

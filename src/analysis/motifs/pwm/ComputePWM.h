@@ -26,6 +26,8 @@ struct PWMOptions {
     bool bEvalSig = false;
     bool bScoreAnother = false;
     bool bDoublet = false;
+    // The information content of every site and of the matrix in the report.
+    bool bIncludeIC = false;
     double dblAlpha = 0;
     std::int32_t lNumResample = 0;
     bool bShowGraphs = true;

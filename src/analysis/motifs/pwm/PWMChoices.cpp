@@ -126,12 +126,12 @@ std::optional<PWMOptions> GatherPWMOptions(const PWMChoices& c, PWMFocus& focus)
     o.dblAlpha = *alpha;
     if (c.chkEvalSig) {
         const auto count = PWMNumber(c.txtNumResample);
-        if (!count || std::fabs(*count) > std::numeric_limits<std::int32_t>::max()) {
+        if (!count || *count != std::floor(*count) || std::fabs(*count) > std::numeric_limits<std::int32_t>::max()) {
             Tell("The number of resamples should be a whole number.");
             focus = PWMFocus::NumResample;
             return std::nullopt;
         }
-        o.lNumResample = static_cast<std::int32_t>(std::nearbyint(*count));
+        o.lNumResample = static_cast<std::int32_t>(*count);
         if (o.lNumResample < 2) {
             Tell("The number of resamples must be greater than 1");
             focus = PWMFocus::NumResample;
@@ -153,6 +153,7 @@ std::optional<PWMOptions> GatherPWMOptions(const PWMChoices& c, PWMFocus& focus)
     // Neighbouring doublets are built for the four nucleotides only.
     o.bDoublet = c.chkDoublet && !c.bIsAA;
     o.bScoreAnother = c.chkScoreAnother && !o.bDoublet;
+    o.bIncludeIC = c.chkIncludeIC;
     o.bShowGraphs = true;
     return o;
 }

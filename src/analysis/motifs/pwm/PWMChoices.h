@@ -22,6 +22,7 @@ struct PWMChoices {
     std::string txtBackgroundP;
     bool chkDoublet = false;
     bool chkScoreAnother = false;
+    bool chkIncludeIC = true;
 };
 
 // The box that should take the focus after a refused check.

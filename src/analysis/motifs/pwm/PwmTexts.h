@@ -17,6 +17,9 @@ inline constexpr const char* kTable1Tail = "          X2             p";
 inline constexpr const char* kFdrIntro =
     "The p values above do not control for familywise error rate. Hence the result of false discovery rate below:";
 inline constexpr const char* kTable2 = "Table 2. Position weight matrix.";
+inline constexpr const char* kTableIC =
+    "Information content of each site, IC_i = sum(c_ij*PWM_ij)/(n+1), and of the matrix, IC = sum(IC_i).";
+inline constexpr const char* kTableICHead = "Site             IC_i";
 inline constexpr const char* kNoteBg1 = "(1) Background frequencies in Table 0 were used to compute PWM.";
 inline constexpr const char* kNoteBg2 = "(1) Ussed equal frequencies as background frequencies for computing PWM.";
 inline constexpr const char* kNoteBg3 = "(1) Background frequencies used to compute PWM is user specified, with ";

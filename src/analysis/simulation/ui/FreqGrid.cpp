@@ -9,8 +9,7 @@
 
 #include "foundation/Host.h"
 #include "foundation/ui/QtText.h"
-#include "stats/StatsData.h"
-#include "tree/model/TreeText.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::analysis::simulation {
 
@@ -92,14 +91,21 @@ std::vector<std::string> FreqGrid::valueTexts() const {
 
 std::vector<double> FreqGrid::values() const {
     std::vector<double> numbers;
-    for (const auto& text : valueTexts()) numbers.push_back(stats::LeadingNumber(text));
+    const std::vector<std::string> texts = valueTexts();
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+        if (texts[i] == kNoFreq) {
+            numbers.push_back(0);
+            continue;
+        }
+        const std::string label = item(i, 0) ? fromQString(item(i, 0)->text()) : std::to_string(i + 1);
+        numbers.push_back(RequireTypedNumberIn(texts[i], "frequency of " + label, 0, 1));
+    }
     return numbers;
 }
 
 bool FreqGrid::AcceptedFreqText(const std::string& text) {
-    if (!tree::IsWholeNumber(text)) return false;
-    const double value = tree::ReadLenientNumber(text);
-    return value >= 0 && value <= 1;
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
+    return value && *value >= 0 && *value <= 1;
 }
 
 void FreqGrid::editRow(int row) {

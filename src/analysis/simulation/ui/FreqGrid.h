@@ -20,8 +20,10 @@ public:
     // Replaces every row (whatever was typed is gone).
     void setRows(const std::vector<std::string>& labels, const std::vector<std::string>& values);
     void clearRows() { setRowCount(0); }
-    // The value texts, and the leading number of each ("---" and other text
-    // without a number read 0).
+    // The text of a state that takes no frequency (a stop codon): read as 0.
+    static constexpr const char* kNoFreq = "---";
+    // The value texts, and the number of each: one from 0 to 1, or kNoFreq;
+    // anything else is refused naming the row.
     std::vector<std::string> valueTexts() const;
     std::vector<double> values() const;
 

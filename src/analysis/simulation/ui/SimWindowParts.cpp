@@ -8,23 +8,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cmath>
+#include <limits>
 
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
-#include "stats/StatsData.h"
 
 namespace korvi::analysis::simulation {
 
-double BoxNumber(const QLineEdit* box) { return stats::LeadingNumber(fromQString(box->text())); }
+double BoxNumber(const QLineEdit* box, const std::string& caption, double least) {
+    const std::string text = fromQString(box->text());
+    const double value = RequireTypedNumber(text, caption);
+    if (value < least)
+        Refuse(errnum::TypeMismatch, "KORVI",
+               "The box \"" + caption + "\" holds " + QuotedValue(text) + ", which is not a number of " +
+                   PlainNumberText(least) + " or more.");
+    return value;
+}
 
-long BoxWholeNumber(const QLineEdit* box) {
-    const double value = std::nearbyint(BoxNumber(box));
-    if (std::fabs(value) > 2147483647.0) RaiseError(errnum::Overflow, "BoxWholeNumber");
-    return static_cast<long>(value);
+std::int32_t BoxWholeNumber(const QLineEdit* box, const std::string& caption, std::int32_t least) {
+    return RequireTypedWhole(fromQString(box->text()), caption, least, std::numeric_limits<std::int32_t>::max());
 }
 
 std::string FreqSumProblem(const std::vector<double>& values) {
@@ -47,22 +52,10 @@ void UncheckAll(QButtonGroup* group) {
     group->setExclusive(true);
 }
 
-std::optional<long> CheckedSeqCount(const QLineEdit* txtNumSeq) {
-    const long typed = BoxWholeNumber(txtNumSeq);
-    if (typed > 0) return typed;
-    host().message("Please type in an integer for the number of sequences.");
-    return std::nullopt;
-}
+long CheckedSeqCount(const QLineEdit* txtNumSeq) { return BoxWholeNumber(txtNumSeq, "Number of sequences", 1); }
 
-bool CheckedSeqLength(bool bSameAsInput, const QLineEdit* txtSeqLen, long& lSeqLen) {
-    if (bSameAsInput) return true;
-    const long length = BoxWholeNumber(txtSeqLen);
-    if (length <= 0) {
-        host().message("Please type in an integer for the length of sequences.");
-        return false;
-    }
-    lSeqLen = length;
-    return true;
+void CheckedSeqLength(bool bSameAsInput, const QLineEdit* txtSeqLen, long& lSeqLen) {
+    if (!bSameAsInput) lSeqLen = BoxWholeNumber(txtSeqLen, "Sequence length", 1);
 }
 
 SeqLengthFrame MakeSeqLengthFrame(QWidget* parent) {

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-#include <optional>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,12 @@ class QWidget;
 
 namespace korvi::analysis::simulation {
 
-// A text box read as the option windows read it: its leading number (0 when
-// it has none), or that number rounded to a whole one, halves to the even
-// neighbour (a number beyond a 32-bit integer raises error 6).
-double BoxNumber(const QLineEdit* box);
-long BoxWholeNumber(const QLineEdit* box);
+// A typed box read whole: one finite number of at least `least`, or a whole
+// number from `least` up; anything else is refused naming the caption and
+// what was typed.
+double BoxNumber(const QLineEdit* box, const std::string& caption,
+                 double least = -std::numeric_limits<double>::infinity());
+std::int32_t BoxWholeNumber(const QLineEdit* box, const std::string& caption, std::int32_t least);
 
 // "The frequencies add up to 1.0200 which is different from 1" when the sum
 // of the values is off 1 by more than 0.01, else "".
@@ -44,11 +46,11 @@ struct SeqLengthFrame {
 };
 SeqLengthFrame MakeSeqLengthFrame(QWidget* parent);
 
-// The checks of the two random-sequence windows, with their messages: the
-// number of sequences (above 0), and the common length (above 0) unless the
-// lengths follow the loaded sequences. Nothing, or false, after a message.
-std::optional<long> CheckedSeqCount(const QLineEdit* txtNumSeq);
-bool CheckedSeqLength(bool bSameAsInput, const QLineEdit* txtSeqLen, long& lSeqLen);
+// The boxes of the two random-sequence windows: the number of sequences
+// (at least 1), and the common length (at least 1) unless the lengths follow
+// the loaded sequences. A refusal names the box.
+long CheckedSeqCount(const QLineEdit* txtNumSeq);
+void CheckedSeqLength(bool bSameAsInput, const QLineEdit* txtSeqLen, long& lSeqLen);
 
 // Cancel on the left, the window's own button on the right.
 QHBoxLayout* ButtonRow(QPushButton* cancel, QPushButton* go);

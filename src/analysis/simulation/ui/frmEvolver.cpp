@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "analysis/simulation/SimSetAnalysis.h"
+#include "analysis/simulation/SimulatedSets.h"
 #include "analysis/simulation/ui/SimWindowParts.h"
 #include "analysis/simulation/ui/frmSeqMult.h"
 #include "foundation/ErrHandler.h"
@@ -306,41 +307,83 @@ void frmEvolver::optTree_Click(int Index) {
     if (!UseTree(tree, file)) button->setChecked(false);
 }
 
-bool frmEvolver::RunSimulation(SimuType type) {
-    EvolverState& s = State();
-    const double treeLen = BoxNumber(txtTreeLen_);
+frmEvolver::ModelValues frmEvolver::ReadModelValues(SimuType type) const {
+    ModelValues v;
+    v.treeLen = BoxNumber(txtTreeLen_, "Tree length", -1);
     switch (type) {
         case SimuType::Nucleotide:
-            s.lNumSet = 1;
-            return SimulateBaseSets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, s.sTree,
-                                    static_cast<BaseModel>(cboModel0_->currentIndex()), BoxNumber(txtKappa0_),
-                                    BoxNumber(txtAlpha0_), BoxWholeNumber(txtNumCat0_), s.dblFreq);
+            v.kappa = BoxNumber(txtKappa0_, "Kappa", 0);
+            v.alpha = BoxNumber(txtAlpha0_, "Alpha", 0);
+            v.numCat = BoxWholeNumber(txtNumCat0_, "N. Category", 1);
+            break;
         case SimuType::Codon:
-            s.lNumSet = 1;
-            // The code the list shows is the one the data are stored under.
-            cboGenCode_Click();
-            if (!SimulateCodonSets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, s.sTree, BoxNumber(txtOmega_),
-                                   BoxNumber(txtKappa1_), BoxNumber(txtAlpha0_), BoxWholeNumber(txtNumCat0_), s.dblFreq))
-                return false;
-            s.lSeqLen = s.lSeqLen / 3 * 3;
-            return true;
-        default: {
-            const auto model = static_cast<AAModel>(cboModel1_->currentIndex());
-            const auto matrix = static_cast<AAMatrix>(model == AAModel::Empirical ? cboSubMat_->currentIndex() : 0);
-            if (s.lNumSet == 1)
-                return SimulateAASets(s.sSeq, s.lNumSeq, s.lSeqLen, treeLen, model, s.sTree, BoxNumber(txtAlpha1_),
-                                      BoxWholeNumber(txtNumCat1_), s.dblFreq, matrix);
-            if (!SimulateAASetsMulti(seqio::tMultSet(), s.lNumSeq, s.lSeqLen, s.lNumSet, treeLen, model, s.sTree,
-                                     BoxNumber(txtAlpha1_), BoxWholeNumber(txtNumCat1_), s.dblFreq, matrix))
-                return false;
-            s.sOutText = AnalyseSimulatedSets(
-                seqio::tMultSet(), s.lNumSeq, s.lNumSet, s.bNoInputData, s.sTree, s.sTreeOTU,
-                [this](std::int16_t kind, tree::Done0Cancel1Error2& outcome, std::string& out, std::string& error) {
-                    return frmSeqMult::RunSeqMult(kind, outcome, out, error, this);
-                });
-            return true;
-        }
+            v.omega = BoxNumber(txtOmega_, "Omega", 0);
+            v.kappa = BoxNumber(txtKappa1_, "Kappa", 0);
+            break;
+        default:
+            v.alpha = BoxNumber(txtAlpha1_, "Alpha", 0);
+            v.numCat = BoxWholeNumber(txtNumCat1_, "N. Category", 1);
+            break;
     }
+    return v;
+}
+
+bool frmEvolver::SimulateOneSet(SimuType type, const ModelValues& v) {
+    EvolverState& s = State();
+    switch (type) {
+        case SimuType::Nucleotide:
+            return SimulateBaseSets(s.sSeq, s.lNumSeq, s.lSeqLen, v.treeLen, s.sTree,
+                                    static_cast<BaseModel>(cboModel0_->currentIndex()), v.kappa, v.alpha, v.numCat,
+                                    s.dblFreq);
+        case SimuType::Codon:
+            return SimulateCodonSets(s.sSeq, s.lNumSeq, s.lSeqLen, v.treeLen, s.sTree, v.omega, v.kappa, 0, 0,
+                                     s.dblFreq);
+        default:
+            return SimulateAASets(s.sSeq, s.lNumSeq, s.lSeqLen, v.treeLen, AAModelChosen(), s.sTree, v.alpha, v.numCat,
+                                  s.dblFreq, AAMatrixChosen());
+    }
+}
+
+bool frmEvolver::SimulateManySets(SimuType type, const ModelValues& v) {
+    EvolverState& s = State();
+    seqio::MultSetData& record = seqio::tMultSet();
+    switch (type) {
+        case SimuType::Nucleotide:
+            return SimulateBaseSetsMulti(record, s.lNumSeq, s.lSeqLen, s.lNumSet, v.treeLen, s.sTree,
+                                         static_cast<BaseModel>(cboModel0_->currentIndex()), v.kappa, v.alpha,
+                                         v.numCat, s.dblFreq);
+        case SimuType::Codon:
+            return SimulateCodonSetsMulti(record, s.lNumSeq, s.lSeqLen, s.lNumSet, v.treeLen, s.sTree, v.omega,
+                                          v.kappa, s.dblFreq);
+        default:
+            return SimulateAASetsMulti(record, s.lNumSeq, s.lSeqLen, s.lNumSet, v.treeLen, AAModelChosen(), s.sTree,
+                                       v.alpha, v.numCat, s.dblFreq, AAMatrixChosen());
+    }
+}
+
+AAModel frmEvolver::AAModelChosen() const { return static_cast<AAModel>(cboModel1_->currentIndex()); }
+
+AAMatrix frmEvolver::AAMatrixChosen() const {
+    return static_cast<AAMatrix>(AAModelChosen() == AAModel::Empirical ? cboSubMat_->currentIndex() : 0);
+}
+
+bool frmEvolver::RunSimulation(SimuType type, const ModelValues& values) {
+    EvolverState& s = State();
+    // The code the list shows is the one codon data are stored under.
+    if (type == SimuType::Codon) cboGenCode_Click();
+    if (s.lNumSet == 1) {
+        if (!SimulateOneSet(type, values)) return false;
+        if (type == SimuType::Codon) s.lSeqLen = s.lSeqLen / 3 * 3;
+        return true;
+    }
+    if (!SimulateManySets(type, values)) return false;
+    s.sOutText = AnalyseSimulatedSets(
+        seqio::tMultSet(), static_cast<std::int16_t>(static_cast<int>(type) - 1), s.lNumSeq, s.lNumSet,
+        s.bNoInputData, s.sTree, s.sTreeOTU,
+        [this](std::int16_t kind, tree::Done0Cancel1Error2& outcome, std::string& out, std::string& error) {
+            return frmSeqMult::RunSeqMult(kind, outcome, out, error, this);
+        });
+    return true;
 }
 
 void frmEvolver::cmdDone_Click() {
@@ -351,9 +394,12 @@ void frmEvolver::cmdDone_Click() {
         return;
     }
     const auto type = static_cast<SimuType>(TabStrip1_->currentIndex() + 1);
-    const std::int32_t numSeq = BoxWholeNumber(txtNumSeq_), seqLen = BoxWholeNumber(txtSeqLen_), numSet = BoxWholeNumber(txtNumSet_);
-    const std::string problem = SimulationSizeProblem(type, numSeq, seqLen, type == SimuType::AminoAcid ? numSet : 1,
-                                                      static_cast<std::int32_t>(s.sTreeOTU.size()));
+    const std::int32_t numSeq = BoxWholeNumber(txtNumSeq_, "Number of sequences", 1);
+    const std::int32_t seqLen = BoxWholeNumber(txtSeqLen_, "Sequence length", 1);
+    const std::int32_t numSet = BoxWholeNumber(txtNumSet_, "Number of data sets", 1);
+    const ModelValues values = ReadModelValues(type);
+    const std::string problem =
+        SimulationSizeProblem(type, numSeq, seqLen, numSet, static_cast<std::int32_t>(s.sTreeOTU.size()));
     if (!problem.empty()) {
         host().message(problem, MsgButtons::OK, MsgIcon::Information);
         return;
@@ -373,7 +419,7 @@ void frmEvolver::cmdDone_Click() {
     s.lSeqLen = seqLen;
     s.lNumSet = numSet;
     s.dblFreq = freq;
-    s.bDone = RunSimulation(type);
+    s.bDone = RunSimulation(type, values);
     accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The simulation window: nucleotide, amino-acid or codon sequences evolving
 // along a tree, simulated by evolver. One data set comes back to the caller;
-// several amino-acid sets go to the multi-set record and are analysed there.
+// several sets go to the multi-set record and are analysed there.
 
 #include <QDialog>
 
@@ -51,7 +51,18 @@ private:
     // Takes the tree for the run; false after telling why it cannot be used
     // (`file`, when given, is where the tree was read).
     bool UseTree(const std::string& tree, const std::string& file = "");
-    bool RunSimulation(SimuType type);
+    // The model's typed values of a run type, each read whole or refused
+    // naming its box.
+    struct ModelValues {
+        double treeLen = 0, kappa = 0, alpha = 0, omega = 0;
+        std::int32_t numCat = 0;
+    };
+    ModelValues ReadModelValues(SimuType type) const;
+    AAModel AAModelChosen() const;
+    AAMatrix AAMatrixChosen() const;
+    bool SimulateOneSet(SimuType type, const ModelValues& values);
+    bool SimulateManySets(SimuType type, const ModelValues& values);
+    bool RunSimulation(SimuType type, const ModelValues& values);
 
     QTabBar* TabStrip1_;
     QStackedWidget* frames_;

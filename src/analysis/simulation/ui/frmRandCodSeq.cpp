@@ -90,7 +90,7 @@ void frmRandCodSeq::Form_Load() {
 void frmRandCodSeq::FillCodFreqList(bool bEqual) {
     std::vector<std::string> labels(sCodon_.begin(), sCodon_.end()), values;
     for (int i = 0; i < 64; ++i) {
-        if (sCodon_[i] == "---") values.push_back("---");
+        if (sCodon_[i] == FreqGrid::kNoFreq) values.push_back(FreqGrid::kNoFreq);
         else values.push_back(PlainNumberText(bEqual ? dblEqualFreq_ : std::round(dblCodFreq_[i] * 10000) / 10000));
     }
     lstFreq_->setRows(labels, values);
@@ -103,11 +103,9 @@ void frmRandCodSeq::optFreq_Click(int index) {
 }
 
 void frmRandCodSeq::cmdGo_Click() {
-    const std::optional<long> typed = CheckedSeqCount(txtNumSeq_);
-    if (!typed) return;
-    lNumSeq_ = *typed;
+    lNumSeq_ = CheckedSeqCount(txtNumSeq_);
     bSeqLenSameAsInput_ = !bNoInputData_ && optSameAsInput_->isChecked();
-    if (!CheckedSeqLength(bSeqLenSameAsInput_, txtSeqLen_, lSeqLen_)) return;
+    CheckedSeqLength(bSeqLenSameAsInput_, txtSeqLen_, lSeqLen_);
     const std::vector<double> values = lstFreq_->values();
     for (int i = 0; i < 64 && i < static_cast<int>(values.size()); ++i) dblCodFreq_[i] = values[i];
     if (const std::string problem = FreqSumProblem(values); !problem.empty()) {

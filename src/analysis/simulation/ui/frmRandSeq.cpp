@@ -122,10 +122,9 @@ void frmRandSeq::optFreq_Click(int index) {
 void frmRandSeq::optSameAsInput_Click() { txtNumSeq_->setText(QString::number(lNumInputSeq_)); }
 
 void frmRandSeq::cmdGo_Click() {
-    const std::optional<long> typed = CheckedSeqCount(txtNumSeq_);
-    if (!typed) return;
+    const long typed = CheckedSeqCount(txtNumSeq_);
     if (optSameAsInput_->isChecked()) {
-        if (*typed != lNumInputSeq_) {
+        if (typed != lNumInputSeq_) {
             const std::string n = std::to_string(lNumInputSeq_);
             if (host().message("For the 'Sequence length' option, when you choose 'Same distribution as input seq.', "
                                "the number of sequences should be the same as the input sequences, i.e., " + n +
@@ -135,11 +134,11 @@ void frmRandSeq::cmdGo_Click() {
         }
         lNumSeq_ = lNumInputSeq_;
     } else {
-        lNumSeq_ = *typed;
+        lNumSeq_ = typed;
     }
     bIsNucSeq_ = optSeqType0_->isChecked();
     bSeqLenSameAsInput_ = !bNoInputData_ && optSameAsInput_->isChecked();
-    if (!CheckedSeqLength(bSeqLenSameAsInput_, txtSeqLen_, lSeqLen_)) return;
+    CheckedSeqLength(bSeqLenSameAsInput_, txtSeqLen_, lSeqLen_);
     const std::vector<double> values = lstFreq_->values();
     (bIsNucSeq_ ? dblNucFreq_ : dblAAFreq_) = values;
     bAddToExisting_ = chkAdd_->isChecked();

@@ -62,13 +62,12 @@ void frmSeqLabSimulation::cmdDone_Click() {
         host().message(text, MsgButtons::OK, MsgIcon::Information);
         box->setFocus();
     };
-    lNumGenome_ = BoxWholeNumber(txtNumGenome_);
-    if (lNumGenome_ < 1) return refuse(txtNumGenome_, "'Number of genome' should be at least 1.");
-    lNumClone_ = BoxWholeNumber(txtNumClone_);
+    lNumGenome_ = BoxWholeNumber(txtNumGenome_, "Number of genomic copies", 1);
+    lNumClone_ = BoxWholeNumber(txtNumClone_, "Number of clones", 1);
     if (lNumClone_ <= 2)
         return refuse(txtNumClone_, "'Number of clone' = " + std::to_string(lNumClone_) +
                                         "? Should do a bit of more work, don't you agree?");
-    lMeanFragmentLen_ = BoxWholeNumber(txtMeanFragLen_);
+    lMeanFragmentLen_ = BoxWholeNumber(txtMeanFragLen_, "Mean fragment length", 1);
     if (lMeanFragmentLen_ <= 9)
         return refuse(txtMeanFragLen_, "You should choose a method, e.g., sonication or nebulization, that will shear "
                                        "DNA into larger pieces.");
@@ -79,7 +78,7 @@ void frmSeqLabSimulation::cmdDone_Click() {
             return;
         }
     }
-    lSeqLen_ = BoxWholeNumber(txtSeqLen_);
+    lSeqLen_ = BoxWholeNumber(txtSeqLen_, "Length of the sequence", 1);
     bAccepted_ = true;
     accept();
 }

@@ -13,7 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "analysis/simulation/SetTrees.h"
 #include "analysis/simulation/ui/SimWindowParts.h"
@@ -26,7 +27,7 @@
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/OpenSeqFile.h"
-#include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "tree/build/DistRuns.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
@@ -199,13 +200,14 @@ void frmSeqMult::chkJumble_Click() {
         txtNumJumble_->setText("0");
         return;
     }
-    if (!optMethodFitch_->isChecked() || BoxNumber(txtNumJumble_) >= 1) return;
+    if (!optMethodFitch_->isChecked() || FiniteNumber(fromQString(txtNumJumble_->text())).value_or(0) >= 1) return;
     InputBoxRequest request;
     request.prompt = "Enter a small integer, e.g., 5 or 10 (A number too large is both unnecessary and time-consuming).";
     request.title = "Number of times to jumble:";
     request.defaultText = "1";
-    txtNumJumble_->setText(toQString(host().inputBox(request).value_or("")));
-    if (BoxNumber(txtNumJumble_) == 0) {
+    const std::optional<std::string> answer = host().inputBox(request);
+    txtNumJumble_->setText(toQString(answer.value_or("")));
+    if (!answer || TrimWhiteSpace(*answer).empty()) {
         host().message("You have cancelled the operation of entering a number (Just in case you do not know that you "
                        "have clicked the Cancel button and wonder why the program is not proceeding).",
                        MsgButtons::OK, MsgIcon::Information, "Info");
@@ -256,10 +258,8 @@ std::string frmSeqMult::ChosenDistance() const {
 
 void frmSeqMult::cmdDone_Click() {
     GenDistOpt dist;
-    dist.dblAlpha = BoxNumber(txtAlpha_);
-    const std::string weight = fromQString(txtKsKaWt_->text());
-    if (!tree::IsWholeNumber(weight)) RaiseError(errnum::TypeMismatch, "frmSeqMult");
-    dist.dblKsKaWt = tree::ReadLenientNumber(weight);
+    dist.dblAlpha = BoxNumber(txtAlpha_, "Alpha parameter", 0);
+    dist.dblKsKaWt = BoxNumber(txtKsKaWt_, "Ks/Ka weight", 0);
     dist.iMethod = static_cast<std::int16_t>(iDataKind_ == 2 ? cboCodDis_->currentIndex() : cboNucAADis_->currentIndex());
     dist.sName = ChosenDistance();
     const auto kind = static_cast<tree::DistInputKind>(iDataKind_);
@@ -291,7 +291,10 @@ void frmSeqMult::cmdDone_Click() {
     } else if (optMethodFitch_->isChecked()) {
         opt.iMethod = 2;
         opt.tFitch.bJumble = chkJumble_->isChecked();
-        opt.tFitch.iNumJumble = static_cast<short>(std::lround(BoxNumber(txtNumJumble_)));
+        opt.tFitch.iNumJumble = static_cast<short>(
+            chkJumble_->isChecked() ? RequireTypedWhole(fromQString(txtNumJumble_->text()), "Number of times to jumble", 1,
+                                                        std::numeric_limits<short>::max())
+                                    : 0);
         opt.tFitch.bGlobal = chkGlobal_->isChecked();
     } else {
         opt.iMethod = 3;

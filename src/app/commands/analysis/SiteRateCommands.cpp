@@ -1,5 +1,6 @@
 #include "app/commands/analysis/SiteRateCommands.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -151,6 +152,36 @@ bool WholeSiteCounts(AnalysisRun& run, std::string sTree, std::vector<std::int32
     return true;
 }
 
+numeric::Poisson0NegBin1KORVIDecide2 ChosenModel(std::uint8_t DistrType) {
+    return static_cast<numeric::Poisson0NegBin1KORVIDecide2>(DistrType);
+}
+
+// The chosen distribution tested against the sites left once the estimated
+// invariant ones (sites without a substitution) are set aside; Pinv is
+// estimated from the same table, so the P value is approximate.
+std::string InvariantFitTest(const std::vector<std::int32_t>& SiteDiff, double Pinv,
+                             numeric::Poisson0NegBin1KORVIDecide2 model) {
+    const auto sites = static_cast<std::int32_t>(SiteDiff.size());
+    std::int32_t setAside = static_cast<std::int32_t>(std::nearbyint(Pinv * sites));
+    std::vector<int> positions;
+    std::int32_t kept = 0;
+    for (const std::int32_t count : SiteDiff) {
+        if (count == 0 && setAside > 0) {
+            --setAside;
+            continue;
+        }
+        positions.insert(positions.end(), static_cast<std::size_t>(count), kept++);
+    }
+    const bool poisson = model == numeric::Poisson0NegBin1KORVIDecide2::Poisson;
+    std::string report;
+    if (poisson) numeric::FitPoisson(positions, static_cast<int>(positions.size()), kept, 1, report);
+    else numeric::FitNegBinomial(positions, static_cast<int>(positions.size()), kept, 1, report);
+    return kCrLf + "Goodness of fit of the " + (poisson ? "Poisson" : "negative binomial") +
+           " distribution to the " + std::to_string(kept) + " sites left after setting aside " +
+           std::to_string(sites - kept) + " invariant sites (approximate: Pinv is estimated from the same data):" +
+           kCrLf + report;
+}
+
 }  // namespace
 
 void AnaTestDistr_Click(AnalysisRun& run) {
@@ -208,14 +239,16 @@ void AnaInvariant_Click(AnalysisRun& run) {
         if (!CheckReconstruction(b) ||
             !phylo::frmInvar::GetInvarParam(true, sTree, DistrType, bGoodnessOfFit, run.parent()))
             return;
+        const std::vector<std::int32_t> SiteDiff = phylo::SubstCountsPerSite(
+            phylo::GetNucSubstSites(b.sSeq, b.lNumSeq, b.lSeqLen, sequence::sPairLabel()), b.lSeqLen);
         run.step([&] {
-            fitted = phylo::GetPinv(b.sSeq, b.lNumSeq, b.lSeqLen, kPinvPrecision, Pinv,
-                                    static_cast<numeric::Poisson0NegBin1KORVIDecide2>(DistrType), sOutD);
+            fitted = phylo::GetPinv2(kPinvPrecision, Pinv, ChosenModel(DistrType), SiteDiff, b.lSeqLen, sOutD);
         });
         if (!fitted) {
             host().message("Operation failed.", MsgButtons::OK, MsgIcon::None);
             return;
         }
+        if (bGoodnessOfFit) sOutD += InvariantFitTest(SiteDiff, Pinv, ChosenModel(DistrType));
         run.showReport(sOutD);
         return;
     }
@@ -229,13 +262,15 @@ void AnaInvariant_Click(AnalysisRun& run) {
     std::vector<std::int32_t> SiteDiff;
     if (!WholeSiteCounts(run, sTree, SiteDiff)) return;
     run.step([&] {
-        fitted = phylo::GetPinv2(kPinvPrecision, Pinv, static_cast<numeric::Poisson0NegBin1KORVIDecide2>(DistrType),
-                                 SiteDiff, static_cast<std::int32_t>(SiteDiff.size()), sOutD);
+        fitted = phylo::GetPinv2(kPinvPrecision, Pinv, ChosenModel(DistrType), SiteDiff,
+                                 static_cast<std::int32_t>(SiteDiff.size()), sOutD);
     });
-    if (fitted)
+    if (fitted) {
         sOut += sOutD + kCrLf;
-    else
+        if (bGoodnessOfFit) sOut += InvariantFitTest(SiteDiff, Pinv, ChosenModel(DistrType));
+    } else {
         host().message("Operation failed.", MsgButtons::OK, MsgIcon::None);
+    }
     run.showReport(sOut);
 }
 

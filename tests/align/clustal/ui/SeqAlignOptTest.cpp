@@ -83,7 +83,7 @@ TEST_F(SeqAlignOptWindow, OptionOnlyModeChecksValuesAndHandsBackTheArguments) {
         test::Control<QLineEdit>(w, "txtMult2")->setText("300");
         PressGo(w);
         EXPECT_TRUE(w.isVisible());  // the window stays for a better value
-        test::Control<QLineEdit>(w, "txtMult1")->setText("5abc");
+        test::Control<QLineEdit>(w, "txtMult1")->setText(" 5 ");
         test::Control<QLineEdit>(w, "txtMult2")->setText("30");
         test::Click(w, "chkDelGap");
         PressGo(w);

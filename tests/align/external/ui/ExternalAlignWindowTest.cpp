@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "align/clustal/AlignedReadBack.h"
@@ -22,6 +23,7 @@
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
+#include "seqio/formats/ReadSeqFasta.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
@@ -141,6 +143,47 @@ TEST_F(ExternalAlignWindow, MenuCommandsAlignTheBuffer) {
     main->runCommand("AlnMUSCLE");
     EXPECT_EQ(Display(), "");
     EXPECT_EQ(sequence::tSeq(), stop);
+}
+
+// Unticked "Keep input order": the rows and their names in MAFFT's own order,
+// as `mafft --localpair --maxiterate 16 --reorder --nuc trna.fas` writes them.
+TEST_F(ExternalAlignWindow, MafftsOwnOrderWhenInputOrderIsNotKept) {
+    const seqio::SeqRecords trna = seqio::ReadFASTAFile(KORVI_TEST_DATA "/menus/trna.fas");
+    sequence::tSeq() = test::MakeBuffer(trna.sSeqName, trna.sSeq);
+    test::WhenShown<frmExternalAlign>([](frmExternalAlign& w) {
+        test::Click(w, "chkInputOrder");
+        PressRun(w);
+    });
+    main->runCommand("AlnMAFFT");
+    const sequence::SeqBuffer& b = sequence::tSeq();
+    ASSERT_TRUE(b.bAligned) << Display();
+    EXPECT_EQ(b.sSeqName, Strings({"tRNAAsn_42730", "tRNAThr_158662", "tRNAAla_202420", "tRNAVal_250370",
+                                   "tRNAMet_234283", "tRNAMet_234375", "tRNAIle_202341", "tRNAAsp_250289",
+                                   "tRNAPro_68921", "tRNATyr_158744"}));
+    for (std::size_t row = 0; row < b.sSeqName.size(); ++row) {
+        const std::size_t k = static_cast<std::size_t>(
+            std::find(trna.sSeqName.begin(), trna.sSeqName.end(), b.sSeqName[row]) - trna.sSeqName.begin());
+        EXPECT_EQ(WithoutGaps(b.sSeq[row]), trna.sSeq[k]) << b.sSeqName[row];  // each row keeps its own name
+    }
+}
+
+TEST_F(ExternalAlignWindow, AMaxIterateThatIsNotAWholeNumberIsRefusedNamingTheBox) {
+    const sequence::SeqBuffer before = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACUAC"});
+    for (const char* command : {"AlnMAFFT", "AlnMUSCLE"}) {
+        sequence::tSeq() = before;
+        ui.answerMessage(MsgResult::OK);
+        test::WhenShown<frmExternalAlign>([](frmExternalAlign& w) {
+            w.findChild<QLineEdit*>("txtMaxIterate")->setText("abc");
+            PressRun(w);
+            EXPECT_TRUE(w.isVisible());
+            w.findChild<QPushButton*>("cmdCancel")->click();
+        });
+        main->runCommand(command);
+        EXPECT_EQ(sequence::tSeq(), before) << command;
+        EXPECT_EQ(ui.messages.back().text,
+                  "The box \"Max Iterate\" holds \"abc\", which is not a whole number from 0 to 2147483647.")
+            << command;
+    }
 }
 
 TEST_F(ExternalAlignWindow, AnAlignerThatWritesNothingIsNamedPlainly) {

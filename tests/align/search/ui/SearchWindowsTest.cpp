@@ -157,7 +157,7 @@ TEST_F(SearchWindows, BlastWindowLayoutByJob) {
     Child<QRadioButton>(w, "optAA")->click();
     EXPECT_FALSE(Child<QComboBox>(w, "cboStrand")->isVisibleTo(&w));
     EXPECT_EQ(Child<QLineEdit>(w, "txtWordSize")->text(), "3");
-    EXPECT_EQ(Child<QLabel>(w, "lblWordSize")->text(), "Word size (3-8)");
+    EXPECT_EQ(Child<QLabel>(w, "lblWordSize")->text(), "Word size (2-7)");
     Child<QRadioButton>(w, "optNuc")->click();
     EXPECT_EQ(Child<QLineEdit>(w, "txtWordSize")->text(), "11");
     EXPECT_TRUE(Child<QComboBox>(w, "cboStrand")->isVisibleTo(&w));
@@ -201,11 +201,56 @@ TEST_F(SearchWindows, BlastCreateInfoSearch) {
     EXPECT_NE(Shown().find("Query DB_Seq  %Match MatchLen"), std::string::npos) << Shown();
     EXPECT_NE(Shown().find("g1    g1     100.000"), std::string::npos) << Shown();
 
-    // Cancel leaves the display.
+    // A word size outside what blastn takes is refused naming the range,
+    // and nothing is searched.
     const std::string before = Shown();
+    for (const char* typed : {"2", "3", "11.5", "abc"}) {
+        ui.answerFile(fasta);
+        ui.answerFile(folder + "/genes.nin");
+        ui.answerMessage(MsgResult::OK);
+        WhenShown("frmLocalBLAST", [typed](QWidget& w) {
+            Child<QComboBox>(w, "cboBlastJob")->setCurrentIndex(2);
+            Child<QPushButton>(w, "cmdBrowseFasFile")->click();
+            Child<QPushButton>(w, "cmdBrowseLocalDB")->click();
+            Child<QLineEdit>(w, "txtWordSize")->setText(typed);
+            Child<QPushButton>(w, "cmdOK")->click();
+            EXPECT_TRUE(w.isVisible());
+            Child<QPushButton>(w, "cmdCancel")->click();
+        });
+        window.runCommand("AlignBLAST");
+        EXPECT_EQ(ui.messages.back().text, "The box \"Word size\" holds \"" + std::string(typed) +
+                                               "\", which is not a whole number from 4 to 32767.");
+        EXPECT_EQ(Shown(), before);
+    }
+
+    // Cancel leaves the display.
     WhenShown("frmLocalBLAST", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
     window.runCommand("AlignBLAST");
     EXPECT_EQ(Shown(), before);
+}
+
+TEST_F(SearchWindows, ExactMatchBoxesAreReadWholeOrRefusedNamingThem) {
+    Load({"AUGGUACUAACAU", "UACUAAC"}, {"s1", "s2"}, "NonProtein");
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* caption;
+    } cases[] = {{"txtNumFlank", "-1", "Include flanking sites"}, {"txtNumFlank", "2x", "Include flanking sites"},
+                 {"txtMinSeqLen", "abc", "Minimum sequence length"}, {"txtMinSeqLen", "7.5", "Minimum sequence length"}};
+    for (const auto& c : cases) {
+        ui.answerMessage(MsgResult::OK);
+        WhenShown("frmExactMatch", [&c](QWidget& w) {
+            Child<QLineEdit>(w, "txtMotif")->setText("tactaac");
+            Child<QLineEdit>(w, c.box)->setText(c.typed);
+            Child<QPushButton>(w, "cmdOK")->click();
+            EXPECT_TRUE(w.isVisible());
+            Child<QPushButton>(w, "cmdCancel")->click();
+        });
+        window.runCommand("AlignExact");
+        EXPECT_EQ(ui.messages.back().text, "The box \"" + std::string(c.caption) + "\" holds \"" + c.typed +
+                                               "\", which is not a whole number from 0 to 2147483647.");
+        EXPECT_TRUE(ui.charts.empty());
+    }
 }
 
 TEST_F(SearchWindows, ExactMatchWithItsChart) {

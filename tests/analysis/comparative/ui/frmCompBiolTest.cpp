@@ -8,6 +8,7 @@
 
 #include "analysis/comparative/ui/frmCompBiol.h"
 #include "app/frmStart.h"
+#include "foundation/StrUtil.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -92,6 +93,42 @@ TEST_F(ComparativeWindow, FileChecksKeepTheWindowOpen) {
     EXPECT_EQ(ui.messages[0].text, "Data file:  is not found.");
     EXPECT_EQ(ui.messages[1].text, "Tree file:  is not found.");
     EXPECT_EQ(ui.messages[2].text, "The input tree has no branch lengths.");
+    EXPECT_EQ(Display(), "Operation cancelled.");
+}
+
+// The first 29 species of the 49 on the mammal tree: the run is refused
+// naming the 20 tips the data lack, and no report takes the display.
+TEST_F(ComparativeWindow, ATreeWithSpeciesTheDataLackIsRefusedNamingThem) {
+    const std::string menus = std::string(KORVI_TEST_DATA) + "/menus/";
+    const std::vector<std::string> lines = SplitAt(test::ReadWholeFile(menus + "mammal_traits.phy"), "\n");
+    std::string part = "29 2\n";
+    std::vector<std::string> lacked;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::string name = lines[k].substr(0, lines[k].find(' '));
+        if (name.empty()) continue;
+        if (k <= 29) part += lines[k] + "\n";
+        else lacked.push_back(name);
+    }
+    ASSERT_EQ(lacked.size(), 20u);
+    test::WriteWholeFile(dir / "29.phy", part);
+    ui.answerFile(dir / "29.phy");
+    ui.answerFile(menus + "mammal.nwk");
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<frmCompBiol>([](frmCompBiol& w) {
+        test::Click(w, "cmdBrowseDataFile");
+        test::Click(w, "cmdBrowseTreeFile");
+        test::Click(w, "optPhylip");
+        test::Click(w, "cmdRun");
+        EXPECT_TRUE(w.isVisible());
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("PhylMLContrast");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& said = ui.messages[0].text;
+    EXPECT_NE(said.find("Tree 1 has 49 tips, and 20 of them are not species of the data file: "), std::string::npos)
+        << said;
+    for (const std::string& name : lacked) EXPECT_NE(said.find(" " + name), std::string::npos) << name;
+    EXPECT_NE(said.find("File: " + dir / "29.phy"), std::string::npos) << said;
     EXPECT_EQ(Display(), "Operation cancelled.");
 }
 

@@ -107,11 +107,11 @@ TEST_F(OptionWindows, RandomSequencesWithoutData) {
     EXPECT_FALSE(add);
     EXPECT_EQ(freq, std::vector<double>(4, 0.25));
 
-    // Number box texts: refused ones, and halves to the even neighbour.
+    // Number box texts: a whole number of at least 1, or refused naming the box.
     const struct {
         const char* typed;
         long expected;  // 0: refused
-    } numbers[] = {{"0", 0}, {"-3", 0}, {"", 0}, {"abc", 0}, {"2.5", 2}, {"3.5", 4}, {"12abc", 12}};
+    } numbers[] = {{"0", 0}, {"-3", 0}, {"", 0}, {"abc", 0}, {"2.5", 0}, {"12abc", 0}, {"0x1A", 0}, {" 12 ", 12}};
     for (const auto& c : numbers) {
         n = 0;
         if (c.expected == 0) ui.answerMessage(MsgResult::OK);
@@ -123,7 +123,8 @@ TEST_F(OptionWindows, RandomSequencesWithoutData) {
         EXPECT_EQ(frmRandSeq::GetRndSeqParam(n, same, len, nuc, freq, add), c.expected != 0) << c.typed;
         EXPECT_EQ(n, c.expected) << c.typed;
     }
-    EXPECT_EQ(ui.messages.back().text, "Please type in an integer for the number of sequences.");
+    EXPECT_EQ(ui.messages.back().text,
+              "The box \"Number of sequences\" holds \"0x1A\", which is not a whole number from 1 to 2147483647.");
 }
 
 TEST_F(OptionWindows, RandomSequencesFromLoadedData) {
@@ -286,7 +287,10 @@ TEST_F(OptionWindows, ShotgunSequencing) {
         const char* value;
         const char* message;
     } refusals[] = {
-        {"txtNumGenome", "0", "'Number of genome' should be at least 1."},
+        {"txtNumGenome", "0",
+         "The box \"Number of genomic copies\" holds \"0\", which is not a whole number from 1 to 2147483647."},
+        {"txtMeanFragLen", "500.5",
+         "The box \"Mean fragment length\" holds \"500.5\", which is not a whole number from 1 to 2147483647."},
         {"txtNumClone", "2", "'Number of clone' = 2? Should do a bit of more work, don't you agree?"},
         {"txtMeanFragLen", "9", "You should choose a method, e.g., sonication or nebulization, that will shear DNA "
                                 "into larger pieces."},

@@ -79,10 +79,11 @@ TEST_F(SimulationWindows, NoSequencesThenATreeFileThenOneNucleotideSet) {
         EXPECT_EQ(Text(w, "txtTreeLen"), "1.05");
         EXPECT_EQ(Text(w, "txtNumSeq"), "4");
         Type(w, "txtSeqLen", "250");
+        Type(w, "txtNumSet", "1");
         Control<QPushButton>(w, "cmdDone")->click();
     });
     ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
-    EXPECT_EQ(sets, 1);  // one nucleotide set whatever the box says
+    EXPECT_EQ(sets, 1);
     EXPECT_EQ(type, 1);
     EXPECT_EQ(n, 4);
     EXPECT_EQ(len, 250);
@@ -99,6 +100,7 @@ TEST_F(SimulationWindows, NoSequencesThenATreeFileThenOneNucleotideSet) {
         EXPECT_NE(FreqBox(w).find(" 0.01563"), std::string::npos);
         Type(w, "txtNumSeq", "4");
         Type(w, "txtSeqLen", "301");
+        Type(w, "txtNumSet", "1");
         Control<QPushButton>(w, "cmdDone")->click();
     });
     ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
@@ -213,6 +215,7 @@ TEST_F(SimulationWindows, TheTreeOutsideCommentsIsTakenAndTwoLeavesAreSimulated)
         EXPECT_EQ(Text(w, "txtNumSeq"), "2");
         EXPECT_EQ(Text(w, "txtTreeLen"), "3");
         Type(w, "txtSeqLen", "60");
+        Type(w, "txtNumSet", "1");
         Control<QPushButton>(w, "cmdDone")->click();
     });
     ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
@@ -254,6 +257,84 @@ TEST_F(SimulationWindows, AminoAcidDataThenSeveralSetsCompared) {
         << out;
     EXPECT_EQ(seqio::tMultSet().lNumSet, 3);
     EXPECT_EQ(seqio::tMultSet().sSeqName, (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST_F(SimulationWindows, NucleotideAndCodonRunsGiveTheNumberOfSetsTyped) {
+    ASSERT_TRUE(test::Installed(EvolverProgramPath(), "paml"));
+    const struct {
+        int tab;
+        std::int32_t kind;
+        const char* length;
+        std::int32_t setLength;
+    } runs[] = {{0, 0, "40", 40}, {2, 2, "40", 39}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.kind);
+        std::int32_t type = 0, n = 0, len = 0, sets = 0;
+        std::vector<std::string> seqs, names;
+        std::string out;
+        ui.answerFile(folder / "four.nhm");
+        ui.answerInput("1");
+        test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+            Control<QTabBar>(w, "TabStrip1")->setCurrentIndex(run.tab);
+            w.TabStrip1_Click(run.tab);
+            Click(w, "optTree0");
+            Type(w, "txtNumSet", "3");
+            Type(w, "txtSeqLen", run.length);
+            test::WhenShown<frmSeqMult>([](frmSeqMult& m) {
+                Click(m, "optMethodNJ");
+                Control<QPushButton>(m, "cmdDone")->click();
+            });
+            Control<QPushButton>(w, "cmdDone")->click();
+        });
+        ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+        EXPECT_EQ(sets, 3);
+        EXPECT_NE(out.find("Majority-rule consensus tree from 3 data sets."), std::string::npos) << out;
+        const seqio::MultSetData& record = seqio::tMultSet();
+        EXPECT_EQ(record.lNumSet, 3);
+        EXPECT_EQ(record.Nuc0AA1Cod2, run.kind);
+        EXPECT_EQ(record.lSetSeqLen, std::vector<std::int32_t>(3, run.setLength));
+        ASSERT_TRUE(record.vSeqSet[2]);
+        EXPECT_EQ(record.vSeqSet[2]->size(), 4u);
+        EXPECT_EQ((*record.vSeqSet[2])[3].find_first_not_of("ACGU"), std::string::npos);
+    }
+}
+
+TEST_F(SimulationWindows, AModelValueThatIsNotOneNumberIsRefusedNamingItsBox) {
+    const struct {
+        int tab;
+        const char* box;
+        const char* typed;
+        const char* caption;
+    } cases[] = {
+        {0, "txtKappa0", "abc", "Kappa"},  {0, "txtAlpha0", "0.5x", "Alpha"},   {0, "txtTreeLen", "nan", "Tree length"},
+        {0, "txtKappa0", "-2", "Kappa"},   {0, "txtNumCat0", "4.5", "N. Category"}, {0, "txtNumSet", "0x1A", "Number of data sets"},
+        {1, "txtAlpha1", "1 000", "Alpha"}, {2, "txtOmega", "0,4", "Omega"},    {2, "txtKappa1", "inf", "Kappa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        ui.messages.clear();
+        std::int32_t type = 0, n = 0, len = 0, sets = 0;
+        std::vector<std::string> seqs, names;
+        std::string out;
+        ui.answerFile(folder / "four.nhm");
+        ui.answerMessage(MsgResult::OK);
+        test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+            Control<QTabBar>(w, "TabStrip1")->setCurrentIndex(c.tab);
+            w.TabStrip1_Click(c.tab);
+            Click(w, "optTree0");
+            Type(w, "txtNumSet", "1");
+            Type(w, c.box, c.typed);
+            Control<QPushButton>(w, "cmdDone")->click();
+            EXPECT_TRUE(w.isVisible());
+            Control<QPushButton>(w, "cmdCancel")->click();
+        });
+        EXPECT_FALSE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+        EXPECT_TRUE(seqs.empty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string& said = ui.messages[0].text;
+        EXPECT_NE(said.find("\"" + std::string(c.caption) + "\""), std::string::npos) << said;
+        EXPECT_NE(said.find("\"" + std::string(c.typed) + "\""), std::string::npos) << said;
+    }
 }
 
 TEST_F(SimulationWindows, SeqMultDefaultsCancelAndMatricesOnly) {
@@ -305,6 +386,39 @@ TEST_F(SimulationWindows, SeqMultDefaultsCancelAndMatricesOnly) {
     EXPECT_EQ(outcome, tree::Done0Cancel1Error2::Done);
     EXPECT_EQ(out, "Distance matrices have been saved to " + folder / "sets.dis");
     EXPECT_NE(test::ReadWholeFile(folder / "sets.dis").find("\r\n4\r\nw         \r\nx "), std::string::npos);
+}
+
+TEST_F(SimulationWindows, SeqMultBoxesAreReadWholeOrRefusedNamingThem) {
+    seqio::MultSetData& record = seqio::tMultSet();
+    record = {};
+    record.vSeqSet = {std::vector<std::string>{"ACGUACGUAC", "ACGUACGUAA", "ACGAACGUAC", "UCGUACGUAC"}};
+    record.sSeqName = {"w", "x", "y", "z"};
+    record.lNumSeqPerSet = 4;
+    record.lSetSeqLen = {10};
+    record.lNumSet = 1;
+    const struct {
+        std::int16_t kind;
+        const char* box;
+        const char* typed;
+        const char* caption;
+    } cases[] = {{0, "txtAlpha", "abc", "Alpha parameter"}, {0, "txtAlpha", "-0.5", "Alpha parameter"},
+                 {2, "txtKsKaWt", "0.5x", "Ks/Ka weight"}};
+    for (const auto& c : cases) {
+        ui.answerMessage(MsgResult::OK);
+        test::WhenShown<frmSeqMult>([&c](frmSeqMult& m) {
+            Type(m, c.box, c.typed);
+            Control<QPushButton>(m, "cmdDone")->click();
+            EXPECT_TRUE(m.isVisible());
+            Control<QPushButton>(m, "cmdCancel")->click();
+        });
+        tree::Done0Cancel1Error2 outcome{};
+        std::string out, error;
+        EXPECT_FALSE(frmSeqMult::RunSeqMult(c.kind, outcome, out, error));
+        EXPECT_EQ(outcome, tree::Done0Cancel1Error2::Cancel);
+        const std::string& said = ui.messages.back().text;
+        EXPECT_NE(said.find("\"" + std::string(c.caption) + "\" holds \"" + c.typed + "\""), std::string::npos)
+            << said;
+    }
 }
 
 }  // namespace

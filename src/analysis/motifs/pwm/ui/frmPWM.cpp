@@ -142,6 +142,7 @@ void frmPWM::cmdRun_Click() {
     choices.txtBackgroundP = fromQString(txtBackgroundP_->toPlainText());
     choices.chkDoublet = chkDoublet_->isChecked();
     choices.chkScoreAnother = chkScoreAnother_->isChecked();
+    choices.chkIncludeIC = chkIncludeIC_->isChecked();
     PWMFocus focus = PWMFocus::None;
     auto options = GatherPWMOptions(choices, focus);
     if (!options) {

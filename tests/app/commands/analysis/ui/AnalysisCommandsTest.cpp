@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include <QLineEdit>
@@ -525,6 +526,47 @@ TEST_F(AnalysisCommands, FingerprintRunsReportTheBestProteinsAndKeepTheDigestFor
     window->runCommand("AnaPMF");
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
     EXPECT_NE(Display().find("1. fourth  hits: 1"), std::string::npos) << Display();
+}
+
+TEST_F(AnalysisCommands, FingerprintRefusesAPeakListOrABoxThatIsNotANumberSayingWhere) {
+    test::TempFolder folder;
+    const std::string text = folder / "masses.txt", peaks = folder / "peaks.txt";
+    std::ofstream(text) << "abc\n12x\n730.833\n";
+    std::ofstream(peaks) << "174.2\n260.3\n";
+    Load(Loaded({"first", "second"}, {"GGKR", "MKPAKRG"}, "AA", false));
+    ui.answerFile(text);
+    ui.answerMessage(MsgResult::OK);
+    ui.answerFile(peaks);
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* said;
+    } boxes[] = {
+        {"txtPrecision", "-1", "The box \"Precision\" holds \"-1\": a mass tolerance cannot be negative."},
+        {"txtPrecision", "0.5x", "The box \"Precision\" holds \"0.5x\", which is not a number."},
+        {"txtBestN", "0", "The box \"Output best\" holds \"0\", which is not a whole number from 1 to 2147483647."},
+        {"txtPrecision", "0", "No measured mass lies within 0 of the mass of a peptide of these proteins. You may "
+                              "widen the precision."},
+    };
+    for (std::size_t k = 0; k < std::size(boxes); ++k) ui.answerMessage(MsgResult::OK);
+    test::WhenShown<analysis::genomics::frmPMF>([&](analysis::genomics::frmPMF& w) {
+        test::Click(w, "cmdBrowse");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("\"12x\""), std::string::npos) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find("File: " + text + ", line 2"), std::string::npos) << ui.messages[0].text;
+        test::Click(w, "cmdBrowse");
+        for (const auto& b : boxes) {
+            w.findChild<QLineEdit*>("txtPrecision")->setText("0.5");
+            w.findChild<QLineEdit*>("txtBestN")->setText("5");
+            w.findChild<QLineEdit*>(b.box)->setText(b.typed);
+            test::Click(w, "cmdRun");
+            EXPECT_EQ(ui.messages.back().text, b.said);
+        }
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPMF");
+    EXPECT_EQ(ui.messages.size(), 1 + std::size(boxes));
+    EXPECT_EQ(Display(), "before");
 }
 
 TEST_F(AnalysisCommands, UserTreeStartsFromAStarOfTheLoadedNames) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "analysis/motifs/pwm/PwmTexts.h"
 #include "analysis/motifs/pwm/ui/frmPWM.h"
 #include "app/frmStart.h"
 #include "foundation/HostRequests.h"
@@ -89,6 +90,44 @@ TEST_F(MotifMatrixCommands, PWMWithEachBackgroundAndOptions) {
     });
     EXPECT_NE(Display().find("PWM with neighboring doublet."), std::string::npos);
     EXPECT_NE(Display().find("CG = 0.06"), std::string::npos);
+}
+
+// The information table's total is the matrix IC that the significance
+// test reports, and the table goes when the box is unticked.
+TEST_F(MotifMatrixCommands, InformationContentOnlyWhenAskedFor) {
+    RunPWM([](frmPWM& w) {
+        Check(w, "chkEvalSig", true);
+        Type(w, "txtNumResample", "20");
+    });
+    const std::string shown = Display();
+    const std::size_t table = shown.find(motifs::pwmtext::kTableIC);
+    ASSERT_NE(table, std::string::npos) << shown;
+    const std::size_t total = shown.find("\nIC ", table);
+    const std::size_t tested = shown.find("\nIC ", shown.find("Table 3."));
+    ASSERT_NE(total, std::string::npos);
+    ASSERT_NE(tested, std::string::npos);
+    EXPECT_EQ(shown.substr(total, 22), shown.substr(tested, 22));
+    EXPECT_NE(shown.find("\n5    ", table), std::string::npos);  // one row per site
+
+    RunPWM([](frmPWM& w) { Check(w, "chkIncludeIC", false); });
+    EXPECT_EQ(Display().find(motifs::pwmtext::kTableIC), std::string::npos);
+    EXPECT_NE(Display().find("Table 2. Position weight matrix."), std::string::npos);
+}
+
+TEST_F(MotifMatrixCommands, ANumberOfResamplesThatIsNotWholeIsRefused) {
+    for (const char* typed : {"2.5", "abc", "1e400"}) {
+        ui_.answerMessage(MsgResult::OK);
+        test::WhenShown<frmPWM>([typed](frmPWM& w) {
+            Check(w, "chkEvalSig", true);
+            Type(w, "txtNumResample", typed);
+            test::Control<QAbstractButton>(w, "cmdRun")->click();
+            EXPECT_TRUE(w.isVisible());
+            test::Control<QAbstractButton>(w, "cmdCancel")->click();
+        });
+        window_->runCommand("AnaPWM");
+        EXPECT_EQ(Display(), "before") << typed;
+        EXPECT_EQ(ui_.messages.back().text, "The number of resamples should be a whole number.") << typed;
+    }
 }
 
 TEST_F(MotifMatrixCommands, ScoringAnotherFile) {

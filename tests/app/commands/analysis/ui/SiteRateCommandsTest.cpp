@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -212,6 +214,41 @@ TEST_F(SiteRateCommands, InvariantSitesAlongATreeFileOrANewTree) {
     window->runCommand("AnaInvariant");
     EXPECT_EQ(ui.messages.back().text.rfind("The names in the tree are not the names of the sequences", 0), 0u);
     EXPECT_EQ(Display(), "before");
+    ExpectNothingLeft();
+}
+
+// The fit test sets aside as many sites as the estimate calls invariant, and
+// goes when its box is unticked.
+TEST_F(SiteRateCommands, InvariantSitesGoodnessOfFitOnlyWhenTicked) {
+    Load(FixtureSequences());
+    std::ofstream(folder / "eight.nhm") << "(((s1,s2),s3),(s4,s5),((s6,s7),s8));\n";
+    for (const bool ticked : {true, false}) {
+        ui.answerFile(folder / "eight.nhm");
+        WhenShown<phylo::frmInvar>([ticked](phylo::frmInvar& w) {
+            Control<QCheckBox>(w, "chkGoodnessOfFit")->setChecked(ticked);
+            Click(w, "optUserTree");
+            Click(w, "cmdDone");
+        });
+        window->runCommand("AnaInvariant");
+        const std::string shown = Display();
+        const std::size_t estimate = shown.find("P(invariant) = ");
+        ASSERT_NE(estimate, std::string::npos) << shown;
+        const std::size_t test = shown.find("Goodness of fit of the Poisson distribution to the ");
+        if (!ticked) {
+            EXPECT_EQ(test, std::string::npos) << shown;
+            continue;
+        }
+        ASSERT_NE(test, std::string::npos) << shown;
+        const double pinv = std::stod(shown.substr(estimate + 15, 7));
+        int kept = 0, setAside = 0;
+        ASSERT_EQ(std::sscanf(shown.c_str() + test, "Goodness of fit of the Poisson distribution to the %d sites left "
+                                                    "after setting aside %d invariant",
+                              &kept, &setAside),
+                  2);
+        EXPECT_EQ(kept + setAside, 298);
+        EXPECT_NEAR(setAside, pinv * 298, 0.5 + 298 * 5e-6);
+        EXPECT_NE(shown.find("Lambda = ", test), std::string::npos);
+    }
     ExpectNothingLeft();
 }
 
