@@ -845,6 +845,27 @@ const std::map<std::string, Sweep>& Sweeps() {
                                    Cut(woodmouse, 15, 482, 483, "second.fas")(run.folder)});
         })));
         add(On("PhylDNAMLPlus", "frmDNAMLPlus"));
+        // The window's own model on another sequence of its symbols.
+        const std::string model = "the model itself, typed or loaded with its matrices: no option of the run";
+        add(On("BioinfoHMMApply", "frmHMM")
+                .trying("txtObsSeq", "ACCBCAB")
+                .allowing("txtNumState", model)
+                .allowing("txtNumSymbol", model)
+                .allowing("txtSortedState", model)
+                .allowing("txtSortedSymbol", model)
+                .allowing("Text1", model));
+        // Every match reported, so that a choice shows in the matches kept.
+        const std::string fastaTyped = "NOT SWEPT: the search of sequences typed into the window";
+        add(On("AlignFASTA", "frmFASTA")
+                .readying(Typing("txtCriticalE", "1"))
+                .trying("txtCriticalE", "0.1")
+                .also("optType(2) chosen, the woodmouse file named",
+                      Both(Ticking({"optType(2)"}), Typing("txtFileName", QString::fromStdString(test::MenuData("woodmouse.fas")))),
+                      {"optType(2)"})
+                .allowing("txtFileName", "a file name, set by its browse button")
+                .allowing("cboSeqIndOrAll", fastaTyped)
+                .allowing("txtSeq(0)", fastaTyped)
+                .allowing("txtSeq(1)", fastaTyped));
         add(On("PhyRunExternal", "frmPhyML").preparing([](CaseRun& run) {
             run.dog.drive("frmExternal", [](QWidget& w) {
                 auto* packages = test::Control<QListWidget>(w, "lstPackage");
