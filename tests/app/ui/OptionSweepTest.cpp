@@ -340,9 +340,12 @@ std::vector<std::string> NumbersIn(std::string text, const std::vector<std::stri
     // A report's date and time is no result.
     static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}:\d{2})");
     text = std::regex_replace(text, stamp, " ");
-    // Nor is the time a run took.
-    static const std::regex took(R"([^\n]*(Time used|seconds)[^\n]*)");
-    text = std::regex_replace(text, took, " ");
+    // Nor is the time a run took: its lines go.
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Time used") == std::string::npos && line.find("seconds") == std::string::npos) kept += line + "\n";
+    text = std::move(kept);
     static const std::regex number(R"((^|[^A-Za-z0-9_.])([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?))");
     std::vector<std::string> numbers;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
