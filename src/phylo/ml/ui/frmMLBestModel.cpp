@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "distance/composite/mMLComposite.h"
 #include "foundation/ErrHandler.h"
@@ -65,7 +66,6 @@ void frmMLBestModel::BuildControls() {
     tree->addWidget(chkTreeLenAsInitial_);
     chkVarRate_ = Check("chkVarRate", "Variable rates over sites", this);
     chkFixAlpha_ = Check("chkFixAlpha", "Fixed alpha", this, true);
-    chkFixAlpha_->setEnabled(false);
     txtAlpha_ = Box("txtAlpha", "0.5", this);
     txtAlpha_->setAlignment(Qt::AlignRight);
     lblInfo_ = Label("lblInfo", "Ready", this);
@@ -194,19 +194,8 @@ void frmMLBestModel::cmdGo_Click() {
     run.dKappa = dKappa_;
     run.bTreeLengths = optNewTree_->isChecked() || (chkTreeLenAsInitial_->isChecked() && sTree_.find(':') != std::string::npos);
     if (chkVarRate_->isChecked()) {
-        const std::string alpha = fromQString(txtAlpha_->text());
-        if (!tree::IsWholeNumber(alpha)) {
-            Inform("Input value for alpha is not a number.");
-            txtAlpha_->setFocus();
-            return;
-        }
         run.bFixAlpha = chkFixAlpha_->isChecked();
-        run.dAlpha = tree::ReadLenientNumber(alpha);
-        if (run.dAlpha < 0) {
-            Inform("Input value for alpha is smaller than 0 which is invalid.");
-            txtAlpha_->setFocus();
-            return;
-        }
+        run.dAlpha = RequireTypedNumberIn(fromQString(txtAlpha_->text()), "Alpha", 0, std::numeric_limits<double>::max());
     }
     lblInfo_->setText("Fitting the models. Please wait ......");
     bRunDone_ = FitNucModels(sSeq_, sSeqName_, sSeqTmpName_, lNumSeq_, lSeqLen_, sTree_, run, sReport_);
