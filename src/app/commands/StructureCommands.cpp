@@ -160,8 +160,9 @@ void AnaGibbsFE_Click(frmStart& window) { ShowOligoReport(window, FreeEnergyRepo
 void GraphPlotRNA_Click() {
     GuardCommand([] {
         const sequence::SeqBuffer& b = sequence::tSeq();
-        // A protein would be folded as if its letters were bases.
-        if (!HoldsNucleotides(b)) return;
+        // A protein would be folded as if its letters were bases; an empty
+        // buffer opens the window, which reads files of its own.
+        if (b.lNumSeq > 0 && !HoldsNucleotides(b)) return;
         RNAPlot::PlotRNA(b.sSeq, b.sSeqName, b.lNumSeq);
     });
 }
