@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "calc/CalcHelp.h"
@@ -12,7 +13,6 @@
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::calc {
 
@@ -77,8 +77,17 @@ std::vector<std::string> SplitTopLevel(const std::string& text) {
     return parts;
 }
 
-// The number a text starts with; 0 when it starts with none.
-double LeadingNumber(const std::string& text) { return tree::ReadLenientNumber(text); }
+// A number token read whole: "1.5ABC" or "0X1A" is no number with a value.
+double NumberToken(const std::string& token) {
+    if (const std::optional<double> value = FiniteNumber(token)) return *value;
+    double ignored = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), ignored);
+    if (error == std::errc::result_out_of_range && end == token.data() + token.size())
+        Refuse(errnum::Overflow, "cCalc", "The number " + QuotedValue(token) + " is beyond the range of a double.");
+    Refuse(errnum::TypeMismatch, "cCalc",
+           "The number " + QuotedValue(token) +
+               " cannot be read. A number is digits with at most one decimal point and an exponent, such as 1.5E-3.");
+}
 
 }  // namespace
 
@@ -91,7 +100,7 @@ std::string GeneralSingle(float value) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
                                    std::chars_format::scientific, 6);
-    return PlainNumberText(LeadingNumber(std::string(buffer, end.ptr)));
+    return PlainNumberText(NumberToken(std::string(buffer, end.ptr)));
 }
 
 cCalc::cCalc() {
@@ -157,10 +166,11 @@ std::string cCalc::fqjVALStr(const std::string& InText) {
 }
 
 std::optional<double> cCalc::fqjVAL(const std::string& InText) {
-    if (depth_ >= kMaxDepth) {
-        host().message("Nested Too Deep.");
-        return std::nullopt;
-    }
+    // A function that calls itself without end: the whole line is refused.
+    if (depth_ >= kMaxDepth)
+        Refuse(errnum::InvalidCall, "cCalc",
+               "Nested Too Deep. The functions call one another more than " + std::to_string(kMaxDepth) +
+                   " levels deep; does a function call itself without end?");
     DepthStep depth(depth_, depth_ + 1);
     const int savedNesting = nesting_;
     std::optional<double> result;
@@ -351,7 +361,8 @@ double cCalc::ParsePrimary(Scan& s) {
             return value;
         }
     } else if (s.kind == TokenKind::Number) {
-        value = LeadingNumber(s.token);
+        // An undefined variable leaves no text: it counts as 0, with its warning.
+        value = s.token.empty() ? 0 : NumberToken(s.token);
     } else if (s.kind == TokenKind::Call) {
         if (errorCode_ == 0) value = CallFunction(s.token).value_or(0);
     } else {
@@ -505,17 +516,16 @@ std::optional<double> cCalc::CallFunction(const std::string& callText) {
 
     struct Parameter {
         std::string name;
-        std::string defaultText;
+        std::optional<double> defaultValue;
     };
     std::vector<Parameter> parameters;
     for (const std::string& p : SplitTopLevel(paramLists_[slot])) {
         const std::size_t colon = p.find(':');
         if (colon == std::string::npos) {
-            parameters.push_back({p, "0"});
+            parameters.push_back({p, 0.0});
             continue;
         }
-        const std::optional<double> d = fqjVAL(p.substr(colon + 1));
-        parameters.push_back({p.substr(0, colon), d ? GeneralNumber(*d) : ""});
+        parameters.push_back({p.substr(0, colon), fqjVAL(p.substr(colon + 1))});
     }
 
     // Whatever the call makes (its parameters, variables of its body) ends with it.
@@ -533,17 +543,23 @@ std::optional<double> cCalc::CallFunction(const std::string& callText) {
 
     const std::vector<std::string> supplied = SplitTopLevel(args);
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        std::string text;
+        std::optional<double> value;
         if (i < supplied.size() && !Trimmed(supplied[i]).empty()) {
-            const std::optional<double> v = fqjVAL(supplied[i]);
-            text = v ? GeneralNumber(*v) : "";
+            value = fqjVAL(supplied[i]);
+            // Its fault has had its message, and the line ends with it.
+            if (!value && errorCode_ != 0) return std::nullopt;
+            if (!value)
+                Refuse(errnum::TypeMismatch, "cCalc",
+                       "The argument " + QuotedValue(Trimmed(supplied[i])) + " of " + QuotedValue(callText) +
+                           " has no value.");
         } else {
-            text = parameters[i].defaultText;
+            value = parameters[i].defaultValue;
             warningCode_ = kParameterNotSupplied;
+            if (!value)
+                Refuse(errnum::TypeMismatch, "cCalc",
+                       "The parameter " + QuotedValue(Trimmed(parameters[i].name)) + " of " + QuotedValue(callText) +
+                           " is not given and its default has no value.");
         }
-        // An argument without a value (its evaluation nested too deep) cannot
-        // be bound: the line is abandoned.
-        if (text.empty()) RaiseError(errnum::TypeMismatch, "cCalc", "Type mismatch");
         if (!HasRoomForSymbol()) continue;
         if (static_cast<int>(values_.size()) >= kMaxVariables) {
             SetError(kVariableTableFull);
@@ -551,7 +567,7 @@ std::optional<double> cCalc::CallFunction(const std::string& callText) {
         }
         symbols_.push_back({StoredName(Trimmed(parameters[i].name)), static_cast<std::int16_t>(depth_ + 1), 0,
                             static_cast<std::int32_t>(values_.size())});
-        values_.push_back(static_cast<float>(LeadingNumber(text)));
+        values_.push_back(static_cast<float>(*value));
     }
     return fqjVAL(body);
 }

@@ -126,6 +126,7 @@ private:
     void AssignVariable(const std::string& name, double value, std::int16_t level);
     std::optional<double> CallFunction(const std::string& callText);
     bool EvalBuiltinFunction(const std::string& name, const std::string& args, double& value);
+    std::vector<double> ArgumentValues(const std::string& args);
     double RandomNumber(double x);
     double NextRandom();
     void SeedRandom(double seed);

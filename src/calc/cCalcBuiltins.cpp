@@ -12,7 +12,6 @@
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
 #include "stats/StatDescriptive.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::calc {
 
@@ -71,13 +70,6 @@ const std::map<std::string, Formula>& OneArgumentFunctions() {
     return table;
 }
 
-// The numbers of a list argument, each read as far as it reads as a number.
-std::vector<double> NumberList(const std::string& args) {
-    std::vector<double> numbers;
-    for (const std::string& part : SplitAt(args, ",")) numbers.push_back(tree::ReadLenientNumber(part));
-    return numbers;
-}
-
 }  // namespace
 
 void cCalc::GetPredefinedSymbols(std::vector<std::string>& functionHeads, std::vector<std::string>& functionBodies,
@@ -86,6 +78,14 @@ void cCalc::GetPredefinedSymbols(std::vector<std::string>& functionHeads, std::v
     functionBodies = SplitAt("2}x;3}x;high?seed;2.7182818281828^x;x`", ";");
     variableNames = SplitAt("timer;string_mem;free_mem;stack;rnd;Pi;e", ";");
     variableValues = {0, 0, 0, 0, 0, 3.1415926535, 2.718282};
+}
+
+// Each argument of a list is an expression of its own, as the one argument
+// of the other functions is.
+std::vector<double> cCalc::ArgumentValues(const std::string& args) {
+    std::vector<double> values;
+    for (const std::string& part : SplitAt(args, ",")) values.push_back(fqjVAL(part).value_or(0));
+    return values;
 }
 
 bool cCalc::EvalBuiltinFunction(const std::string& name, const std::string& args, double& value) {
@@ -100,12 +100,12 @@ bool cCalc::EvalBuiltinFunction(const std::string& name, const std::string& args
         return true;
     }
     if (name == "AVERAGE") {
-        const std::vector<double> numbers = NumberList(args);
+        const std::vector<double> numbers = ArgumentValues(args);
         value = stats::SimpleMean(numbers, static_cast<int>(numbers.size()));
         return true;
     }
     if (name == "TDIST") {
-        const std::vector<double> n = NumberList(args);
+        const std::vector<double> n = ArgumentValues(args);
         if (n.size() != 2 && n.size() != 3) {
             host().message("The input parameters should be T, DF, and optionally a number equal to 1 or 2 "
                            "indicating one-tailed or two-tailed.");
@@ -116,7 +116,7 @@ bool cCalc::EvalBuiltinFunction(const std::string& name, const std::string& args
         return true;
     }
     if (name == "CHIDIST") {
-        const std::vector<double> n = NumberList(args);
+        const std::vector<double> n = ArgumentValues(args);
         const double df = n.size() >= 2 ? n[1] : 0;  // a missing df is refused by ChiSqd
         value = 1 - numeric::ChiSqd(ToInt32(df), n[0]);
         return true;

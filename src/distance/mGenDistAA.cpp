@@ -5,6 +5,7 @@
 #include "distance/PairLoop.h"
 #include "distance/mGenDist.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/CodonCount.h"
 
@@ -58,15 +59,18 @@ double AADistOfP(double p, std::int32_t iAADist) {
 
 numeric::Matrix CountStdAAPairs(const std::string& seq1, const std::string& seq2) {
     static const auto index = sequence::BuildAAIndexTable();
+    // The callers hand over rows of one alignment.
     if (seq2.size() < seq1.size())
-        Refuse(errnum::SubscriptOutOfRange, "CountAAPairs", "The second sequence is shorter than the first.");
+        RaiseError(errnum::SubscriptOutOfRange, "CountAAPairs", "The second sequence is shorter than the first.");
     numeric::Matrix N(20, 20);
     for (std::size_t k = 0; k < seq1.size(); ++k) {
         const unsigned char a = static_cast<unsigned char>(seq1[k]), b = static_cast<unsigned char>(seq2[k]);
         if (a >= index.size() || b >= index.size())
-            RaiseError(errnum::SubscriptOutOfRange, "CountAAPairs",
-                       std::string("The character '") + static_cast<char>(a >= index.size() ? a : b) + "' at site " +
-                           std::to_string(k + 1) + " is not an upper-case residue code.");
+            Refuse(errnum::SubscriptOutOfRange, "CountAAPairs",
+                   "The character " + QuotedValue(std::string(1, static_cast<char>(a >= index.size() ? a : b))) +
+                       " at site " + std::to_string(k + 1) +
+                       " is not an amino-acid code (an upper-case letter, a gap or '?'). Please correct the "
+                       "sequence.");
         if (index[a] < 20 && index[b] < 20) N(index[a], index[b]) += 1.0;
     }
     return N;

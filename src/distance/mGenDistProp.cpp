@@ -81,8 +81,9 @@ std::vector<std::int32_t> MultiPropScales(const std::string& sModel) {
     if (sModel == "VolPolReq") return {2, 7};
     if (sModel == "CVP") return {0, 2, 1};
     if (sModel == "VPolRAro") return {2, 7, 5};
-    Refuse(errnum::InvalidCall, "AAMultiPropDist",
-           "\"" + sModel + "\" is not a combined property model (VolPolReq, CVP, VPolRAro).");
+    // The names come from the program's own model lists, never from the user.
+    RaiseError(errnum::InvalidCall, "AAMultiPropDist",
+               "\"" + sModel + "\" is not a combined property model (VolPolReq, CVP, VPolRAro).");
 }
 
 bool GetPairAAPropDist(const std::string& Seq1, const std::string& Seq2, double& dblDist, std::int32_t lSeqLen,

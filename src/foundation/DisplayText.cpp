@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
 #include "foundation/Host.h"
@@ -72,13 +73,14 @@ void SaveDisplayBuffer(const std::string& selected, const std::string& whole) {
     path = ConfirmOverwrite(path);  // the dialog leaves this question to us
 
     const std::string& content = tree ? selection : whole;
-    bool existed = false;
-    std::string backupName;
-    if (!SaveTextSafe(path, content, existed, backupName)) {
-        // An existing file's failure has been told, with the name the text went to.
-        if (!existed) host().message("File I/O error: Cannot access " + path + ".", MsgButtons::OK, MsgIcon::Critical);
-        return;
-    }
+    bool saved = false;
+    // Each failure has had its box (Retry writes again without asking anew).
+    GuardStep([&] {
+        bool existed = false;
+        std::string backupName;
+        saved = SaveTextSafe(path, content, existed, backupName);
+    });
+    if (!saved) return;
     if (tree)
         host().message("Selected text (" + std::to_string(content.size()) + " bytes) has been saved to " + path +
                            " in text format.",

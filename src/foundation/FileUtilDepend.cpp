@@ -26,8 +26,14 @@ bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, s
             put("\r\n");
         });
     };
-    if (!CatchRunError(replace)) return true;
-    if (!existed) return false;
+    if (!existed) {
+        // Nothing of the user's is at stake: the platform's error travels, so
+        // that its box names the cause and the caller's Retry writes again.
+        replace();
+        return true;
+    }
+    const std::optional<CaughtError> failed = CatchRunError(replace);
+    if (!failed) return true;
     std::string folder = path.find('/') == std::string::npos ? "./" : FolderPart(path);
     std::string prefix;
     const std::string fallback = GetTempFileNameEx(folder, prefix);
@@ -35,7 +41,8 @@ bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, s
     // The user is told that this file holds the text: it is theirs now, and
     // the clean-up at exit must leave it.
     ForgetTempFile(fallback);
-    host().message("File I/O error: Cannot access " + path + ". Saved to " + fallback + " instead.");
+    host().message("File I/O error: Cannot access " + path + " (" + failed->description + "). Saved to " + fallback +
+                   " instead.");
     path = fallback;
     return false;
 }

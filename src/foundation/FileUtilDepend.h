@@ -17,7 +17,8 @@ class ProgressSink;
 // Returns true when the file was written as asked. When it cannot be written
 // and it existed before, the text goes to a new temporary file ("qel...tmp")
 // in the same folder, a box says so, `path` is replaced by that file's path
-// and the result is false; a file that did not exist gives false, no box.
+// and the result is false. A new file that cannot be written raises the
+// platform's error naming the file.
 bool SaveTextSafe(std::string& path, const std::string& text, bool& existed, std::string& backupName);
 // The same for a text made piece by piece (it may be asked for twice).
 bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, std::string& backupName);

@@ -116,17 +116,18 @@ bool TablesFromMarkedText(const std::string& displayText, ColumnJoinTables& tabl
 bool TablesFromFiles(const std::string& file1, const std::string& file2, int keyCol1, int keyCol2,
                      ColumnJoinTables& tables, std::string& problem) {
     const struct {
+        const char* box;
         const std::string& path;
         std::vector<std::string>& lines;
         int& last;
-    } files[] = {{file1, tables.table1, tables.last1}, {file2, tables.table2, tables.last2}};
-    for (const auto& f : files) {
-        std::optional<CaughtError> error;
-        std::string text = GetFileText(f.path, &error);
-        if (error) {
-            problem = "Cannot read the file " + f.path;
+    } files[] = {{"File1", file1, tables.table1, tables.last1}, {"File2", file2, tables.table2, tables.last2}};
+    for (const auto& f : files)
+        if (f.path.empty()) {
+            problem = std::string("No file is given as ") + f.box + ". Please choose the file of that table.";
             return false;
         }
+    for (const auto& f : files) {
+        std::string text = GetFileTextOrRaise(f.path);
         const std::string lineBreak = DetectLineBreak(text);
         TableLines(text, lineBreak, f.lines, f.last);
     }

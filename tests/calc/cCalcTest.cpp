@@ -48,12 +48,28 @@ TEST_F(cCalcTest, OperatorsFollowConventionalPrecedence) {
         {"2}0", "0"},     {"2}4", "2"},      {"3}8", "2"},      {"1<>2", "1"},    {"5==2", "0"},
         {"1>2", "0"},     {"2>=2", "1"},     {"2=<1", "0"},     {"0|=5", "1"},    {"1|=0", "0"},
         {"1+2*3-4/2", "5"}, {"2*3<2+5", "1"}, {"1E5", "100000"}, {"1E-5", "1E-05"}, {"1E-4", "0.0001"}, {"2.5E+2", "250"},
-        {"12ABC", "12"},  {".5*2", "1"},     {"2 3", "2"},      {"2)+3", "2"},    {"sin(1)", "0"},
+        {".5*2", "1"},     {"2 3", "2"},      {"2)+3", "2"},    {"sin(1)", "0"},
         {"2}4    //  the square root of 4", "2"},
     };
     for (const Case& c : cases) EXPECT_EQ(Value(c.line), c.value) << c.line;
     EXPECT_EQ(calc.fqjVALStr("9*2+2"), "9*2+2 = 20\r\n");
     EXPECT_EQ(calc.fqjVALStr("2)+3"), "2)+3 = 2\r\n");
+}
+
+// A number is read whole: its leading digits are never taken for it.
+TEST_F(cCalcTest, NumbersThatDoNotReadWholeAreRefusedQuotingThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12ABC", "The number \"12ABC\" cannot be read."},
+        {"1.5.5+1", "The number \"1.5.5\" cannot be read."},
+        {"0X1A", "The number \"0X1A\" cannot be read."},
+        {"2*1E999", "The number \"1E999\" is beyond the range of a double."},
+    };
+    for (const auto& [line, sentence] : cases) {
+        const korvi::CaughtError error = korvi::test::Raised([&] { calc.fqjVALStr(line); });
+        EXPECT_TRUE(error.refusal) << line;
+        EXPECT_NE(error.description.find(sentence), std::string::npos) << error.description;
+    }
+    EXPECT_EQ(Value("1.5E-3*2"), "0.003");
 }
 
 TEST_F(cCalcTest, EngineErrorsEndTheLineWithTheirMessage) {
@@ -135,6 +151,7 @@ TEST_F(cCalcTest, BuiltInFunctionsAndProtectedFunctions) {
         {"sgn[-4]", "-1"},     {"lg[1000]", "3"},               {"average[1,2,3]", "2"},
         {"average[a,2]", "1"}, {"hsin[0]", "0"},                {"atn[1]*4", "3.14159265358979"},
         {"acos[0]", "1.5707963267949"}, {"asinh[0]", "0"},      {"log10[100]", "2"},
+        {"average[1+1,3]", "2.5"},      {"average[2*a,4]", "2"},
     };
     for (const Case& c : cases) EXPECT_EQ(Value(c.line), c.value) << c.line;
     calc.fqjVALStr("sqr[x]:=x*100");
@@ -163,12 +180,14 @@ TEST_F(cCalcTest, RandomNumbersStayInTheirRanges) {
     EXPECT_EQ(Value("rnd[-3]"), Value("rnd[-3]"));
 }
 
-TEST_F(cCalcTest, EndlessRecursionStopsOnce) {
-    calc.fqjVALStr("f[x]:=f[x]");
-    ui.answerMessage(korvi::MsgResult::OK);
-    EXPECT_EQ(FaultOf("f[1]"), korvi::errnum::TypeMismatch);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Nested Too Deep.");
+TEST_F(cCalcTest, EndlessRecursionIsRefusedOnce) {
+    for (const char* definition : {"f[x]:=f[x]", "f[x]:=f[x+1]"}) {
+        calc.fqjVALStr(definition);
+        const korvi::CaughtError error = korvi::test::Raised([&] { calc.fqjVALStr("f[1]"); });
+        EXPECT_TRUE(error.refusal) << definition;
+        EXPECT_EQ(error.description.rfind("Nested Too Deep.", 0), 0u) << error.description;
+    }
+    EXPECT_TRUE(ui.messages.empty());
     // The engine is usable afterwards, with no parameter left behind.
     EXPECT_EQ(Value("x"), "0");
     EXPECT_EQ(Value("1+1"), "2");

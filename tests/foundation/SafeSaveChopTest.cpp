@@ -80,13 +80,16 @@ TEST_F(SafeSaveAndChop, ATextMadePieceByPieceReachesTheFileWhole) {
     EXPECT_EQ(GetFileText(path), expected + "\r\n");
 }
 
-TEST_F(SafeSaveAndChop, SaveTextSafeOfANewFileInAMissingFolderFailsQuietly) {
+// Nothing of the user's is at stake, so the platform's error travels to the
+// caller's box (which offers Retry) instead of a quiet false.
+TEST_F(SafeSaveAndChop, SaveTextSafeOfANewFileInAMissingFolderRaisesThePlatformError) {
     std::string path = temp_ / "missing/infile";
     bool existed = true;
     std::string backup;
-    EXPECT_FALSE(SaveTextSafe(path, "x", existed, backup));
-    EXPECT_FALSE(existed);
-    EXPECT_EQ(path, temp_ / "missing/infile");
+    const CaughtError error = test::Raised([&] { SaveTextSafe(path, "x", existed, backup); });
+    EXPECT_EQ(error.number, errnum::PathNotFound);
+    EXPECT_FALSE(error.refusal);
+    EXPECT_NE(error.context.find(path), std::string::npos) << error.context;
     EXPECT_TRUE(ui_.messages.empty());
 }
 
@@ -197,7 +200,9 @@ TEST_F(SafeSaveAndChop, TheRescueFileOfAFailedSaveSurvivesTheExit) {
     EXPECT_FALSE(saved);
     ASSERT_NE(path, asked);
     ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text, "File I/O error: Cannot access " + asked + ". Saved to " + path + " instead.");
+    EXPECT_EQ(ui_.messages[0].text, "File I/O error: Cannot access " + asked + " (" +
+                                       StandardErrorText(errnum::PermissionDenied) + "). Saved to " + path +
+                                       " instead.");
 
     RemoveTrackedTempFiles();
     EXPECT_EQ(GetFileText(path), "the user's work\r\n");

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "foundation/RaiseError.h"
 #include "foundation/TableJoin.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 namespace korvi {
@@ -78,8 +80,11 @@ TEST(TableJoin, UnfitInputIsDescribedInsteadOfJoined) {
     }
     ColumnJoinTables tables;
     std::string problem;
-    EXPECT_FALSE(TablesFromFiles(folder / "one.txt", folder / "missing.txt", 1, 1, tables, problem));
-    EXPECT_NE(problem.find("Cannot read the file"), std::string::npos) << problem;
+    EXPECT_FALSE(TablesFromFiles("", folder / "one.txt", 1, 1, tables, problem));
+    EXPECT_EQ(problem, "No file is given as File1. Please choose the file of that table.");
+    // A file the system cannot read is no fault of the tables: its error travels to the box with Retry.
+    EXPECT_TRUE_ERROR(TablesFromFiles(folder / "one.txt", folder / "missing.txt", 1, 1, tables, problem),
+                      errnum::FileNotFound);
     EXPECT_FALSE(TablesFromFiles(folder / "one.txt", folder / "empty.txt", 1, 1, tables, problem));
     EXPECT_EQ(problem, "Table 2 has no lines.");
 }

@@ -118,8 +118,9 @@ TEST(FastaFiles, WritesOneLinePerSequence) {
 TEST(FastaFiles, AFailedWriteLeavesNoFileAndSays) {
     test::TempFolder temp;
     const CaughtError e = test::Raised([&] { WriteFASTA(temp / "missing/o.fas", {"AC"}, {"a"}, 1, true); });
-    EXPECT_EQ(e.number, errnum::PathFileAccessError);
-    EXPECT_NE(e.description.find("missing/o.fas"), std::string::npos);
+    EXPECT_EQ(e.number, errnum::PathNotFound);
+    EXPECT_FALSE(e.refusal);
+    EXPECT_NE(e.context.find("missing/o.fas"), std::string::npos) << e.context;
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/PrintUtil.h"
 #include "phylo/ml/DNAMLInput.h"
 #include "phylo/ml/DllWithDialog.h"
+#include "tree/model/NHTreeRead.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
 
@@ -126,6 +128,26 @@ std::int32_t KeepFirstTree(std::string& sTree) {
     return trees;
 }
 
+namespace {
+
+// After the names of the data became placeholders, a tip that is none is a
+// name the data do not hold: the user chose a tree of other sequences.
+void RequireOnlyDataTips(const std::string& sTree, std::int32_t lNumSeq) {
+    std::vector<std::string> tips;
+    std::int32_t count = 0;
+    bool rooted = false;
+    tree::GetTreeOTUNames(sTree, tips, count, rooted);
+    std::set<std::string> placeholders;
+    for (std::int32_t i = 0; i < lNumSeq; ++i) placeholders.insert(tree::sTmpNamePrefix() + std::to_string(i));
+    for (const std::string& tip : tips)
+        if (const std::string name(TrimWhiteSpace(tip)); !placeholders.count(name))
+            Refuse(errnum::InvalidCall, "EvalTreeLikelihood",
+                   "The tree names " + QuotedValue(name) +
+                       ", which is not a sequence of the data. Please choose a tree of the sequences in the buffer.");
+}
+
+}  // namespace
+
 std::string EvalTreeLikelihood(const std::vector<std::string>& sSeq, std::vector<std::string>& sSeqName,
                                std::int32_t lNumSeq, std::int32_t lSeqLen, std::string& sTree) {
     // The likelihood library is handed one user tree.
@@ -135,6 +157,7 @@ std::string EvalTreeLikelihood(const std::vector<std::string>& sSeq, std::vector
     if (trees > 1)
         out += "The tree file holds " + std::to_string(trees) + " trees; the first one is evaluated." + kCrLf + kCrLf;
     tree::ReplaceOTUNameByIndex(sTree, sSeqName, lNumSeq, true, tree::sTmpNamePrefix());
+    RequireOnlyDataTips(sTree, lNumSeq);
     for (std::int32_t i = 0; i < lNumSeq; ++i)
         sSeqName[static_cast<std::size_t>(i)] = tree::sTmpNamePrefix() + std::to_string(i);
     const auto L = static_cast<std::size_t>(lSeqLen);

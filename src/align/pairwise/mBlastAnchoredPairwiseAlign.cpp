@@ -1,6 +1,7 @@
 #include "align/pairwise/mBlastAnchoredPairwiseAlign.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "align/pairwise/BlastPrograms.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "tree/build/KORVIDLL.h"
@@ -147,7 +149,7 @@ bool BlastAllPairs(std::uint8_t Nuc0AA1, const std::vector<std::string>& sSeq,
         std::ofstream fasta(folder / db, std::ios::binary);
         for (std::size_t k = 0; k < n; ++k)
             fasta << ">S" << k << ' ' << sSeq[k].size() << (nuc ? " bases" : " AA") << '\n' << sSeq[k] << '\n';
-        if (!fasta) RaiseError(errnum::DeviceIOError, "BlastAllPairs", "The sequences could not be written for BLAST+.");
+        if (!fasta.flush()) RaiseFileErrorAt("BlastAllPairs", folder / db, errno, true);
     }
     if (!RunBlastProgram({"makeblastdb", "-in", db, "-dbtype", nuc ? "nucl" : "prot", "-parse_seqids"}, folder.path(),
                          "Error in creating BlastDB"))

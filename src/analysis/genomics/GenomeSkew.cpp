@@ -443,7 +443,8 @@ void GetBestCDSSkew(const std::vector<std::string>& sSeq, const std::vector<std:
                     std::vector<std::int32_t>& lWinPos, std::int32_t& lNumWin, std::string& sOut, bool bCircular,
                     bool bMidWinForX, ProgressSink& ProgressBar1) {
     const char* source = "GetBestCDSSkew";
-    if (CP1234 < 1 || CP1234 > 4) Refuse(errnum::InvalidCall, source, "The codon position must be 1, 2, 3 or 4.");
+    // The window's option buttons give 1 to 4 only: any other is a fault of ours.
+    if (CP1234 < 1 || CP1234 > 4) RaiseError(errnum::InvalidCall, source, "The codon position must be 1, 2, 3 or 4.");
     if (lNumSeq < 1 || sSeq.size() < static_cast<std::size_t>(lNumSeq) || sSeqName.size() < sSeq.size())
         Refuse(errnum::SubscriptOutOfRange, source, "There are no coding sequences.");
     if (lStepSize < 1) Refuse(errnum::SubscriptOutOfRange, source, "The step must be 1 or more.");

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/structure/RnaFoldLib.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::analysis::structure {
 
@@ -40,12 +42,24 @@ std::optional<double> NumericText(const std::string& text) {
     return value;
 }
 
+std::string FoldTemperatureFault(double celsius) {
+    if (UsableTemperature(celsius)) return "";
+    return "The fold temperature " + PlainNumberText(celsius) +
+           " (Celsius) is one the folding energies are not defined for. Please type a temperature above " +
+           PlainNumberText(kColdestFoldT) + " and below " + PlainNumberText(kHottestFoldT) + ".";
+}
+
 std::optional<MFEOptions> CheckMFEParam(const MFEOptionTexts& entries, std::optional<MFEField>& focus) {
     MFEOptions options;
     options.sw = entries.sw;
     const auto T = NumericText(entries.temperature);
     if (!T) {
         Inform("Temperature should be numeric");
+        focus = MFEField::Temperature;
+        return std::nullopt;
+    }
+    if (const std::string fault = FoldTemperatureFault(*T); !fault.empty()) {
+        Inform(fault);
         focus = MFEField::Temperature;
         return std::nullopt;
     }

@@ -33,6 +33,10 @@ enum class MFEField { Temperature, WindowSize, StepSize };
 // locale; nothing when it is not one number.
 std::optional<double> NumericText(const std::string& text);
 
+// The sentence that refuses a fold temperature the energies are not defined
+// for, naming it and the range; "" for a usable one.
+std::string FoldTemperatureFault(double celsius);
+
 // Checks the entries in the window's order, with its messages and
 // questions (through the Host). The options when they are accepted;
 // otherwise nothing, with `focus` set to the box to go back to (or left

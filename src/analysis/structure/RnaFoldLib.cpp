@@ -25,10 +25,6 @@ FoldSwitches MakeSwitches(std::int32_t noGU, std::int32_t noGUClosing, std::int3
     return {noGU != 0, noGUClosing != 0, noLonelyPairs != 0};
 }
 
-// Temperatures at which water is liquid under some pressure; the model means
-// nothing far outside them.
-bool UsableTemperature(double T) { return std::isfinite(T) && T > -100.0 && T < 200.0; }
-
 bool UsableLength(const std::string& seq, std::int32_t length) {
     return length >= 0 && length <= kMaxFoldLength && static_cast<std::size_t>(length) <= seq.size();
 }
@@ -54,6 +50,10 @@ std::int32_t FoldWith(const FoldSwitches& sw, const std::string& seq, std::int32
 }
 
 }  // namespace
+
+// Temperatures at which water is liquid under some pressure; the model means
+// nothing far outside them.
+bool UsableTemperature(double T) { return std::isfinite(T) && T > kColdestFoldT && T < kHottestFoldT; }
 
 std::int32_t fold1(std::int32_t noGU, std::int32_t noGUClosing, std::int32_t noLonelyPairs, const std::string& seq,
                    std::int32_t length, double T, std::string& structure, double& energy) {

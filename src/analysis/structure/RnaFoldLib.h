@@ -14,6 +14,11 @@ namespace korvi::analysis::structure {
 // The longest sequence one fold accepts (its tables grow with the square).
 inline constexpr std::int32_t kMaxFoldLength = 8000;
 
+// The fold temperatures in Celsius the energies are defined for: strictly
+// between these two.
+inline constexpr double kColdestFoldT = -100.0, kHottestFoldT = 200.0;
+bool UsableTemperature(double T);
+
 std::int32_t fold1(std::int32_t noGU, std::int32_t noGUClosing, std::int32_t noLonelyPairs, const std::string& seq,
                    std::int32_t length, double T, std::string& structure, double& energy);
 // A batch: fold1st sets the switches that foldNext and foldLast use.

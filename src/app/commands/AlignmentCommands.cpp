@@ -229,7 +229,8 @@ void AlignEval_Click(frmStart& window) {
         host().message("No tree file is chosen.", MsgButtons::OK, MsgIcon::Information);
         return;
     }
-    std::string tree = GetFileText(path), report;
+    std::string tree, report;
+    if (GuardStep([&] { tree = GetFileTextOrRaise(path); }) != StepResult::Done) return;
     align::EvalAlignment(seqs, names, b.lNumSeq, b.lSeqLen, tree, report);
     MainBufferWindow(window)->setDisplayText(report);
 }

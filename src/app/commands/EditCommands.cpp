@@ -5,7 +5,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "app/frmStart.h"
@@ -17,7 +18,6 @@
 #include "foundation/ui/RichTextBox.h"
 #include "foundation/ui/SimpTool.h"
 #include "foundation/ui/WinAPI.h"
-#include "tree/model/TreeText.h"
 
 namespace korvi::app {
 
@@ -35,12 +35,12 @@ std::string WithCrLf(QString text) {
 
 void PutOnClipboard(const std::string& text) { QApplication::clipboard()->setText(toQString(text)); }
 
-// The answer to the column prompt as a whole number: its leading numeric
-// part, halves to the even neighbour; 0 after Cancel or for a text that is
-// not a number.
+// The answer to the column prompt: 0 after Cancel; a text that is not a
+// whole number of columns is refused naming what was typed.
 long ColumnCount(const std::optional<std::string>& answer) {
     if (!answer) return 0;
-    return std::lround(std::nearbyint(tree::ReadLenientNumber(*answer)));
+    constexpr std::int32_t kMostColumns = std::numeric_limits<std::int32_t>::max();
+    return RequireTypedWhole(*answer, "How many rightmost columns to copy", 1, kMostColumns);
 }
 
 }  // namespace

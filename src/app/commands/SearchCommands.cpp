@@ -53,12 +53,8 @@ bool PickMotifFile(seqio::SeqRecords& motifs) {
         Inform("No motif file was chosen.");
         return false;
     }
-    std::optional<CaughtError> error;
-    const std::string text = GetFileText(path, &error);
-    if (error) {
-        Inform("The motif file " + path + " cannot be read.");
-        return false;
-    }
+    std::string text;
+    if (GuardStep([&] { text = GetFileTextOrRaise(path); }) != StepResult::Done) return false;
     motifs = seqio::SplitFASTA(text);
     if (motifs.lNumSeq < 1) {
         Inform("The file " + path + " holds no motif in FASTA form.");

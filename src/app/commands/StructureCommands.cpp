@@ -109,7 +109,8 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
     GuardCommand([&] {
         const std::string path = FileDialogPick("Open seq/structure file", "FSTR", 1, oIni().DefaultOpenDir(), "");
         if (path.empty()) return;
-        const std::string text = GetFileText(path);
+        std::string text;
+        if (GuardStep([&] { text = GetFileTextOrRaise(path); }) != StepResult::Done) return;
         FstrEntries entries;
         if (const auto fault = SplitFSTR(text, entries)) {
             korvi::Inform(FstrFaultText(*fault, path));
@@ -126,6 +127,8 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
             korvi::Refuse(errnum::TypeMismatch, "AnaRNAMFEStruct_Click",
                           "The fold temperature " + tree::QuotedValue(*answer) +
                               " is not a number. Please type a temperature in Celsius, such as 37.");
+        if (const std::string fault = FoldTemperatureFault(*FoldT); !fault.empty())
+            korvi::Refuse(errnum::InvalidCall, "AnaRNAMFEStruct_Click", fault);
         std::string report;
         const auto count = static_cast<std::int32_t>(entries.names.size());
         if (!RunUnlessCancelled([&] {
@@ -135,7 +138,7 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
             return;
         ShowReportText(*window.RichTextBox1(), report);
         const std::string target = FileDialogPick("Save result", "Out", 2, oIni().DefaultSaveDir(), "");
-        if (!target.empty()) WriteTextFile(target, report);
+        if (!target.empty()) GuardStep([&] { WriteTextFile(target, report); });
     });
 }
 
@@ -157,6 +160,9 @@ void AnaGibbsFE_Click(frmStart& window) { ShowOligoReport(window, FreeEnergyRepo
 void GraphPlotRNA_Click() {
     GuardCommand([] {
         const sequence::SeqBuffer& b = sequence::tSeq();
+        // A protein would be folded as if its letters were bases; an empty
+        // buffer opens the window, which reads files of its own.
+        if (b.lNumSeq > 0 && !HoldsNucleotides(b)) return;
         RNAPlot::PlotRNA(b.sSeq, b.sSeqName, b.lNumSeq);
     });
 }

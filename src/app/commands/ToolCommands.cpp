@@ -49,7 +49,10 @@ void ToolAlignCol_Click(QTextEdit& display) {
             std::string file1, file2;
             int col1 = 1, col2 = 1;
             if (!frmAlignArray::GetParam(file1, file2, col1, col2, display.window())) return;
-            ready = TablesFromFiles(file1, file2, col1, col2, tables, problem);
+            // Retry reads the files again without asking for them anew.
+            if (GuardStep([&] { ready = TablesFromFiles(file1, file2, col1, col2, tables, problem); }) !=
+                StepResult::Done)
+                return;
         }
         if (!ready) {
             host().message(problem, MsgButtons::OK, MsgIcon::Exclamation);

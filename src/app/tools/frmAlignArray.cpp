@@ -5,9 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdint>
+#include <limits>
+
 #include "app/tools/ToolWidgets.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
+#include "foundation/StrUtil.h"
 #include "foundation/TableJoin.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
@@ -84,8 +88,9 @@ void frmAlignArray::cmdBrowseFile2_Click() { BrowseInto(txtFile2); }
 void frmAlignArray::cmdRun_Click() {
     file1_ = fromQString(txtFile1->text().trimmed());
     file2_ = fromQString(txtFile2->text().trimmed());
-    col1_ = LeadingWholeNumber(fromQString(txtID1->text()));
-    col2_ = LeadingWholeNumber(fromQString(txtID2->text()));
+    constexpr std::int32_t kMostColumns = std::numeric_limits<std::int32_t>::max();
+    col1_ = RequireTypedWhole(fromQString(txtID1->text()), "ID1 at column", 1, kMostColumns);
+    col2_ = RequireTypedWhole(fromQString(txtID2->text()), "ID2 at column", 1, kMostColumns);
     accepted_ = true;
     close();
 }

@@ -151,15 +151,9 @@ void frmViewer::File1_Click(const std::string& path) {
             host().inputBox({"Unrecognized file type: " + path + ". Is it a text file (1) or a graphic file (2)?",
                              "Please specify file format", "1"});
         if (!answer) return;
-        bool isNumber = false;
-        int choice = 0;
-        // A non-number is an error for the usual box: Ignore shows the file as text.
-        const StepResult read = GuardStep([&] {
-            choice = toQString(TrimBlanks(*answer)).toInt(&isNumber);
-            if (!isNumber) RaiseError(errnum::TypeMismatch, "frmViewer", "Type mismatch");
-        });
-        if (read == StepResult::Aborted) return;
-        road = !isNumber || choice == 1 ? ViewerRoad::Text : ViewerRoad::Picture;
+        road = RequireTypedWhole(*answer, "Is it a text file (1) or a graphic file (2)?", 1, 2) == 1
+                   ? ViewerRoad::Text
+                   : ViewerRoad::Picture;
     }
     // A file the picture loader cannot read gets the error box.
     GuardStep([&] { road == ViewerRoad::Text ? ShowText(path) : ShowPicture(path); });

@@ -9,6 +9,7 @@
 
 #include "foundation/HostRequests.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi {
@@ -73,7 +74,10 @@ void CenterVertically(const QWidget& reference, QWidget& control) {
 
 int PicturePageCount(double pictureHeight, double pageHeight) {
     const float pages = std::ceil(static_cast<float>(pictureHeight / pageHeight));
-    if (!(pages <= 255.0f)) RaiseError(errnum::Overflow, "PrintPicturePaged", "Overflow");
+    if (!(pages <= 255.0f))
+        Refuse(errnum::Overflow, "PrintPicturePaged",
+               "The picture would fill " + PlainNumberText(pages) +
+                   " pages; at most 255 can be printed. Please print a smaller part of it.");
     return static_cast<int>(std::max(pages, 0.0f));
 }
 

@@ -42,11 +42,15 @@ bool IsReconstructionFile(const std::string& sSeqFile) {
     return ext == "RST" || ext == "MP";
 }
 
-// The packed distances of the model, or false, with the reason when there
-// is one, when they cannot be had.
-bool PlotDistances(const std::vector<std::string>& seqs, const std::vector<std::string>& names, std::int32_t n,
-                   std::int32_t L, std::int32_t GenDist, std::vector<double>& packed, std::string& details) {
-    if (GenDist < 0 || GenDist > 10) return false;
+// The model each plot distance is based on.
+constexpr std::array<const char*, 11> kModelName{"JC69", "K80",  "TN84", "F84", "TN93", "Lake94",
+                                                 "F84",  "TN93", "F84",  "TN93", "GTR"};
+// The pairwise distance of the same model, for the composite ones.
+constexpr std::array<short, 11> kPairwiseOf{-1, -1, -1, -1, -1, -1, 3, 4, 3, 4, -1};
+
+bool ComputePackedDistances(const std::vector<std::string>& seqs, const std::vector<std::string>& names,
+                            std::int32_t n, std::int32_t L, std::int32_t GenDist, std::vector<double>& packed,
+                            std::string& details) {
     tree::DistModelOpt opt;
     opt.iModel = kNucListPosition[GenDist];
     opt.sModel = kDistTitle[GenDist];
@@ -57,6 +61,39 @@ bool PlotDistances(const std::vector<std::string>& seqs, const std::vector<std::
         return false;
     packed = matrix.packed();
     return true;
+}
+
+// The packed distances of the model; a refusal with the reason when they
+// cannot be had. A pair beyond the saturation of its model has no finite
+// distance: the joint fit of a composite distance hides that behind a huge
+// shared parameter, so such a pair is marked undefined as its pairwise
+// distance is.
+std::vector<double> PlotDistances(const std::vector<std::string>& seqs, const std::vector<std::string>& names,
+                                  std::int32_t n, std::int32_t L, std::int32_t GenDist, const char* source) {
+    if (GenDist < 0 || GenDist > 10)
+        RaiseError(errnum::InvalidCall, source,
+                   "The distance choice " + std::to_string(GenDist) + " is not one of 0 to 10.");
+    std::vector<double> packed, pairwise;
+    std::string details;
+    const bool computed = ComputePackedDistances(seqs, names, n, L, GenDist, packed, details) &&
+                          (kPairwiseOf[GenDist] < 0 ||
+                           ComputePackedDistances(seqs, names, n, L, kPairwiseOf[GenDist], pairwise, details));
+    if (!computed)
+        korvi::Refuse(errnum::InvalidCall, source,
+                      "The distances for the saturation plot cannot be computed. " +
+                          (details.empty() ? std::string("Please choose another distance.") : details));
+    for (std::size_t p = 0; p < pairwise.size(); ++p)
+        if (pairwise[p] == distance::kUndefinedDist) packed[p] = distance::kUndefinedDist;
+    return packed;
+}
+
+// A plot without a single pair says why instead of showing empty axes.
+void RequirePlottedPairs(int count, std::int32_t GenDist, const char* source) {
+    if (count == 0)
+        korvi::Refuse(errnum::InvalidCall, source,
+                      std::string("No pair of sequences has a ") + kDistTitle[GenDist] +
+                          " that can be computed (the pairs differ too much, or share too few sites). Please "
+                          "choose another distance or other sequences.");
 }
 
 // Cuts the points to what the screen can show when there are very many.
@@ -93,13 +130,14 @@ std::int32_t SSPlotSeqsInUse(const std::vector<std::string>& names, std::int32_t
     return lNumSeq;
 }
 
-std::string SSPlotCaption() {
-    return "Fig. X. Substitution saturation plot. The x-axes 'F84 distance' is based on the F84 substitution model "
-           "and is expected to increase linearly with divergence time. The vertical axes is for the observed "
-           "proportion of transitions (s) and transversions (v), respectively.";
+std::string SSPlotCaption(std::int32_t GenDist) {
+    return "Fig. X. Substitution saturation plot. The x-axes '" + SSPlotDistTitle(GenDist) + "' is based on the " +
+           kModelName[GenDist] +
+           " substitution model and is expected to increase linearly with divergence time. The vertical axes is for "
+           "the observed proportion of transitions (s) and transversions (v), respectively.";
 }
 
-bool SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std::string>& names, std::int32_t n,
+void SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std::string>& names, std::int32_t n,
                     std::int32_t lNumAllSeq, std::int32_t L, const SSPlotOptions& options, std::string& report,
                     ChartShowRequest& chart, ProgressSink& progress, numeric::ScreenTwips screen) {
     if (n < 2) korvi::Refuse(errnum::InvalidCall, "SSPlotNucBased", "The plot needs at least two sequences.");
@@ -127,12 +165,8 @@ bool SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std:
         }
         progress.setValue(static_cast<double>(p));
     }
-    std::vector<double> dist;
-    std::string details;
-    if (!PlotDistances(seqs, names, n, L, options.GenDist, dist, details)) {
-        progress.setValue(0);
-        return false;
-    }
+    progress.setValue(0);
+    std::vector<double> dist = PlotDistances(seqs, names, n, L, options.GenDist, "SSPlotNucBased");
     const std::string title = SSPlotDistTitle(options.GenDist);
     std::size_t width = 0;
     for (std::int32_t i = 0; i < lNumAllSeq; ++i) width = std::max(width, TextWidth(names[i]));
@@ -152,11 +186,11 @@ bool SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std:
                    FormatNumFixed(Qv[p], 8, 5) + FormatNumFixed(dist[p], 10, 5) + kCrLf;
             ++count;
         }
+    RequirePlottedPairs(count, options.GenDist, "SSPlotNucBased");
     ThinForScreen(dist, sv, count, progress, screen);
     progress.setValue(0);
     report = out;
     chart = ScatterOf(dist, sv, count, title, {"s", "v"});
-    return true;
 }
 
 ChartShowRequest SSPlotCodonBased(const std::vector<std::string>& seqs, const std::vector<std::string>& names,
@@ -185,11 +219,7 @@ ChartShowRequest SSPlotCodonBased(const std::vector<std::string>& seqs, const st
         }
         progress.setValue(static_cast<double>(p));
     }
-    std::vector<double> dist;
-    if (std::string details; !PlotDistances(work, names, n, length, options.GenDist, dist, details))
-        korvi::Refuse(errnum::InvalidCall, "SSPlotCodonBased",
-                      "The distances for the saturation plot cannot be computed. " +
-                          (details.empty() ? std::string("Please choose another distance.") : details));
+    std::vector<double> dist = PlotDistances(work, names, n, length, options.GenDist, "SSPlotCodonBased");
     // Pairs whose distance is undefined are left out, as for whole sequences.
     int count = 0;
     for (std::size_t q = 0; q < numPair; ++q) {
@@ -198,6 +228,7 @@ ChartShowRequest SSPlotCodonBased(const std::vector<std::string>& seqs, const st
         sv(count, 1) = sv(q, 1);
         dist[count++] = dist[q];
     }
+    RequirePlottedPairs(count, options.GenDist, "SSPlotCodonBased");
     ThinForScreen(dist, sv, count, progress, screen);
     progress.setValue(0);
     static const char* const kOrdinal[4] = {"1st", "2nd", "3rd", "all"};

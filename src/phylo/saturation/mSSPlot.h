@@ -34,21 +34,23 @@ std::string SSPlotDistTitle(std::int32_t GenDist);
 std::int32_t SSPlotSeqsInUse(const std::vector<std::string>& names, std::int32_t lNumSeq, const std::string& sSeqFile);
 
 // Whole sequences: the pairs with more shared sites than the minimum and a
-// defined distance. True with the report (a line per plotted pair; the
-// names of all lNumAllSeq sequences set the column width) and the chart;
-// false when the distances could not be computed.
-bool SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std::string>& names, std::int32_t n,
+// defined distance (a composite distance is undefined where the pairwise
+// one of its model is). The report (a line per plotted pair; the names of
+// all lNumAllSeq sequences set the column width) and the chart; refused,
+// naming the reason, when the distances cannot be computed or no pair has one.
+void SSPlotNucBased(const std::vector<std::string>& seqs, const std::vector<std::string>& names, std::int32_t n,
                     std::int32_t lNumAllSeq, std::int32_t L, const SSPlotOptions& options, std::string& report,
                     ChartShowRequest& chart, ProgressSink& progress, numeric::ScreenTwips screen);
 
 // Codon positions of protein-coding sequences (a copy is trimmed to clean
 // codons of the reading frame; the caller's data stay as they are): every
-// pair with a defined distance. The chart only.
+// pair with a defined distance. The chart only; refused as above.
 ChartShowRequest SSPlotCodonBased(const std::vector<std::string>& seqs, const std::vector<std::string>& names,
                                   std::int32_t n, std::int32_t L, std::int16_t iReadingFrame,
                                   const SSPlotOptions& options, ProgressSink& progress, numeric::ScreenTwips screen);
 
-// The caption the display shows above the report of whole sequences.
-std::string SSPlotCaption();
+// The caption the display shows above the report of whole sequences, naming
+// the distance of the x-axis.
+std::string SSPlotCaption(std::int32_t GenDist);
 
 }  // namespace korvi::phylo

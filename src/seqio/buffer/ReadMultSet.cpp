@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
+#include "foundation/StrUtil.h"
 #include "sequence/AASeqUtil.h"
 #include "sequence/GenCode.h"
 #include "seqio/buffer/OpenSeqFile.h"
@@ -113,8 +116,9 @@ bool AddSet(MultSetData& r, SeqRecords&& set, const std::string& where) {
 bool ReadFastaSets(BufferWindow& window, const std::string& sFile, MultSetData& r) {
     const std::optional<std::string> answer =
         host().inputBox({"Number of sequences per set (should be at least 3)?", "Input needed", ""});
-    const std::int32_t c = answer ? LeadingInt(*answer) : 0;
-    if (c < 3) return false;
+    if (!answer) return false;
+    const std::int32_t c =
+        RequireTypedWhole(*answer, "Number of sequences per set", 3, std::numeric_limits<std::int32_t>::max());
     SeqRecords all = ReadFASTAFile(sFile);
     const std::int32_t N = all.lNumSeq;
     if (c >= N || all.sSeqName[static_cast<std::size_t>(c)] != all.sSeqName[0]) {

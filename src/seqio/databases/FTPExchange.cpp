@@ -1,5 +1,6 @@
 #include "seqio/databases/FTPExchange.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -40,8 +41,7 @@ constexpr SaveEntry kSaveEntries[] = {
 
 std::string MakeFetchFolder() {
     std::string pattern = GetTempDir() + "qelftpXXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        RaiseError(errnum::PathFileAccessError, "MakeFetchFolder", "No folder for fetched files could be made.");
+    if (!::mkdtemp(pattern.data())) RaiseFileErrorAt("MakeFetchFolder", pattern, errno, true);
     return pattern;
 }
 

@@ -91,8 +91,8 @@ void ForEachCDS(const std::string& text, ProgressSink& progress, const std::func
 }
 
 std::string ReadText(const std::string& sFile) {
-    const std::string text = GetFileText(sFile);
-    if (text.empty()) RaiseError(errnum::FileNotFound, "ListGeneInfo", "The file cannot be read: " + sFile);
+    const std::string text = GetFileTextOrRaise(sFile);
+    if (text.empty()) Refuse(errnum::InputPastEnd, "ListGeneInfo", "The file " + sFile + " is empty.");
     return text;
 }
 

@@ -30,11 +30,9 @@ class PairTally {
 public:
     PairTally() : cells_(kTallySize * kTallySize, 0.0) {}
     double& operator()(unsigned char x, unsigned char y) { return cells_[x * kTallySize + y]; }
-    void Add(unsigned char x, unsigned char y, const char* source) {
+    void Add(unsigned char x, unsigned char y, std::int32_t site, const char* source) {
         if (x >= kTallySize || y >= kTallySize)
-            RaiseError(errnum::SubscriptOutOfRange, source,
-                       std::string("The character '") + static_cast<char>(x >= kTallySize ? x : y) +
-                           "' is not an upper-case sequence letter.");
+            RefuseNucByte(static_cast<char>(x >= kTallySize ? x : y), static_cast<std::size_t>(site), source);
         cells_[x * kTallySize + y] += 1.0;
     }
 
@@ -98,10 +96,10 @@ void ScanSites(const std::string& s1, const std::string& s2, std::int32_t n, cha
                 gaps->extraSites += j - i - 1;
             }
             if (j >= n) return;
-            T.Add(at(s1, j), at(s2, j), "GetPairFreq");
+            T.Add(at(s1, j), at(s2, j), j, "GetPairFreq");
             i = j + 1;
         } else {
-            T.Add(at(s1, i), at(s2, i), "GetPairFreq");
+            T.Add(at(s1, i), at(s2, i), i, "GetPairFreq");
             ++i;
         }
     }

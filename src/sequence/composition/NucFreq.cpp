@@ -4,6 +4,7 @@
 
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::sequence {
 namespace {
@@ -91,14 +92,18 @@ std::array<std::array<double, 4>, 4> SharedDinucCounts(const std::string& seq) {
 
 }  // namespace
 
+void RefuseNucByte(char byte, std::size_t site, const char* source) {
+    Refuse(errnum::SubscriptOutOfRange, source,
+           "The character " + QuotedValue(std::string(1, byte)) + " at site " + std::to_string(site + 1) +
+               " is not a nucleotide code (A, C, G, T, U, an ambiguity code, a gap or '?'). Please correct the "
+               "sequence.");
+}
+
 void RequireNucBytes(const std::string& seq, std::size_t length, const char* source) {
     if (seq.size() < length)
         Refuse(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
     for (std::size_t k = 0; k < length; ++k)
-        if (static_cast<unsigned char>(seq[k]) >= 90)
-            RaiseError(errnum::SubscriptOutOfRange, source,
-                       std::string("The character '") + seq[k] + "' at site " + std::to_string(k + 1) +
-                           " is not an upper-case sequence letter.");
+        if (static_cast<unsigned char>(seq[k]) >= 90) RefuseNucByte(seq[k], k, source);
 }
 
 bool GetBaseFreqAmbig(const std::vector<std::string>& seqs, std::int32_t count,

@@ -76,8 +76,11 @@ inline constexpr char kNucCodeLetters[] = "ACGURYKMSWBDHV?";
 NucDinucTables CountNucDinucAmbig(const std::vector<std::string>& seqs, const std::vector<std::string>& names,
                                   bool bKeepAmbiguous, bool bDinuc, ProgressSink* progress = nullptr);
 
-// Error 9 naming the byte and its site unless every byte of seq[0..length-1]
-// is below 90.
+// A refusal naming the byte and its site unless every byte of
+// seq[0..length-1] is below 90 (the letters up to Y of the nucleotide codes,
+// gaps and marks); a sequence shorter than length is refused too.
 void RequireNucBytes(const std::string& seq, std::size_t length, const char* source);
+// The refusal of a byte the nucleotide counts cannot take, at a 0-based site.
+[[noreturn]] void RefuseNucByte(char byte, std::size_t site, const char* source);
 
 }  // namespace korvi::sequence

@@ -123,7 +123,9 @@ std::int32_t TwipsToPixels(std::int32_t twips) {
     return twips >= 0 ? twips / kTwipsPerPixel : -((-twips + kTwipsPerPixel - 1) / kTwipsPerPixel);
 }
 
-[[noreturn]] void BadMetafile() { Refuse(errnum::InvalidCall, "ReadEmfRecords", "Not a valid metafile."); }
+// The metafiles read are the program's own drawings: one that does not
+// parse is a fault of the program, not of anything the user gave.
+[[noreturn]] void BadMetafile() { RaiseError(errnum::InvalidCall, "ReadEmfRecords", "Not a valid metafile."); }
 
 }  // namespace
 
@@ -350,8 +352,7 @@ void clsEMF::emfPlayEMF(EmfPlayTarget& Pic, std::int32_t MapMode, std::int32_t V
     }
     if (!bPictureHeld)
         return;
-    std::ifstream in(sEmfFileName, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = GetFileTextOrRaise(sEmfFileName);
     Pic.Begin(MapMode, ViewPortX, ViewPortY, FrameTwips(), rcEmfPlay);
     std::int32_t x = 0, y = 0;
     for (const EmfRecord& record : ReadEmfRecords(bytes)) {

@@ -80,7 +80,7 @@ TEST(EvalAlign, LibraryInputLayout) {
                                                               "CCCCCCCCCC\n");
 }
 
-TEST(EvalAlign, RefusalsAndAFailingTree) {
+TEST(EvalAlign, RefusalsAndATreeOfOtherSequences) {
     EXPECT_EQ(*EvalRefusal("AA", {"MK", "MK"}, 2, 2), "This function is at present for nucleotide sequences only.");
     EXPECT_EQ(*EvalRefusal("NonProtein", {"A", "C"}, 2, 1), "The alignment needs at least two sites to be evaluated.");
     EXPECT_EQ(*EvalRefusal("NonProtein", {"AC", "C"}, 2, 2), "The sequences in the buffer are not aligned.");
@@ -89,10 +89,12 @@ TEST(EvalAlign, RefusalsAndAFailingTree) {
     test::UseHost use(ui);
     Strings names{"a", "b", "c"};
     std::string tree = "(a,b,zz);";
+    // A name the data do not hold is the user's tree that does not fit: a
+    // refusal naming it, not the error box of a failed computation.
     const CaughtError e =
         test::Raised([&] { EvalTreeLikelihood({"ACGUACGU", "ACGUACGA", "ACGAACGU"}, names, 3, 8, tree); });
-    EXPECT_EQ(e.number, 5);
-    EXPECT_NE(e.description.find("The likelihood of the tree could not be computed"), std::string::npos)
+    EXPECT_TRUE(e.refusal);
+    EXPECT_NE(e.description.find("The tree names \"zz\", which is not a sequence of the data."), std::string::npos)
         << e.description;
 }
 

@@ -117,21 +117,25 @@ TEST_F(DisplayEditTest, CopyRightmostColumnsKeepsTheLastNFieldsApart) {
         std::optional<std::string> answer;
         std::string clipboard;
     };
+    // "stale" with a box: the answer is no whole number of columns and is refused.
     const Case cases[] = {
         {"0", "stale"},
         {"many", "stale"},
         {"", "stale"},
+        {"2.5", "stale"},
         {std::nullopt, "stale"},  // Cancel
         {"1", "Homo\tsapiens\t0.12\t0.34"},
         {"2", "Homo sapiens 0.12\t0.34"},
-        {"2.5", "Homo sapiens 0.12\t0.34"},  // halves go to the even neighbour
         {"3", "Homo sapiens\t0.12\t0.34"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or("<Cancel>"));
         clipboard()->setText("stale");
         host.inputs.clear();
+        host.messages.clear();
         host.answerInput(c.answer);
+        const bool refused = c.answer && c.clipboard == "stale";
+        if (refused) host.answerMessage(MsgResult::OK);
         showAndSelect("Homo sapiens   0.12  0.34");
         window->runCommand("EditCopy2ExcelRightN");
         ASSERT_EQ(host.inputs.size(), 1u);
@@ -139,8 +143,12 @@ TEST_F(DisplayEditTest, CopyRightmostColumnsKeepsTheLastNFieldsApart) {
         EXPECT_EQ(host.inputs[0].title, "Input");
         EXPECT_EQ(host.inputs[0].defaultText, "2");
         EXPECT_EQ(copied(), c.clipboard);
+        ASSERT_EQ(host.messages.size(), refused ? 1u : 0u);
+        if (refused)
+            EXPECT_NE(host.messages[0].text.find("holds \"" + *c.answer + "\", which is not a whole number from 1"),
+                      std::string::npos)
+                << host.messages[0].text;
     }
-    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(DisplayEditTest, CopyRightmostColumnsWorksLineByLine) {

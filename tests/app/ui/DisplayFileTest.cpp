@@ -18,9 +18,11 @@
 #include "foundation/DisplayText.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/RichText.h"
 #include "foundation/ui/WinAPI.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -213,15 +215,22 @@ TEST_F(DisplayFileTest, ASelectionThatIsNoTreeSavesTheWholeDisplay) {
     EXPECT_EQ(test::ReadWholeFile(path), "(a,b); x\r\nrest\r\n");
 }
 
-TEST_F(DisplayFileTest, AFailedWriteSaysSoAndReportsNoSuccess) {
+// A plain file stands where the folder should be (root writes anywhere else).
+TEST_F(DisplayFileTest, AFailedWriteShowsThePlatformErrorOnceAndReportsNoSuccess) {
     display().setPlainText("text");
-    const std::string path = folder / "missing-folder/report.txt";
+    const std::string notAFolder = folder / "report";
+    test::WriteWholeFile(notAFolder, "a file");
+    const std::string path = notAFolder + "/report.txt";
     host.answerFile(path);
-    host.answerMessage(MsgResult::OK);
+    host.answerMessage(MsgResult::Abort);
     window->runCommand("FileSaveBuffer");
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "File I/O error: Cannot access " + path + ".");
-    EXPECT_FALSE(std::filesystem::exists(path));
+    const MessageBoxRequest& box = host.messages[0];
+    EXPECT_EQ(box.buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(box.title, "System file error number " + std::to_string(errnum::PathNotFound) + "!");
+    EXPECT_TRUE(test::SaysOnce(box.text, path));
+    EXPECT_TRUE(test::SaysOnce(box.text, StandardErrorText(errnum::PathNotFound)));
+    EXPECT_EQ(test::ReadWholeFile(notAFolder), "a file");
 }
 
 TEST_F(DisplayFileTest, CancelInTheSaveDialogWritesNothing) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTextEdit>
+
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -14,18 +17,24 @@
 #include <utility>
 #include <vector>
 
+#include "app/frmStart.h"
+#include "app/tools/frmAlignArray.h"
 #include "distance/CVTree.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "phylo/external/OptionText.h"
+#include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/formats/ReadSeqEntries.h"
 #include "seqio/formats/cSeqFmt.h"
+#include "sequence/SeqBuffer.h"
+#include "support/QtApp.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::app {
 namespace {
@@ -147,6 +156,87 @@ TEST(FileErrorBoxes, AFolderPickedAsAProteomeKeepsThePlatformErrorSaidOnce) {
                                                     errnum::PathFileAccessError, picked);
     EXPECT_TRUE(test::SaysOnce(box, StandardErrorText(errnum::PathFileAccessError)));
     EXPECT_EQ(d.names(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(FileErrorBoxes, SavingTheDisplayIntoAFolderThatCannotTakeItIsWrittenOnRetry) {
+    test::EnsureQApplication();
+    test::TempFolder temp;
+    const std::string folder = temp / "reports";
+    test::WriteWholeFile(folder, "a file, not a folder");
+    const std::string file = folder + "/display.txt";
+    MendingUser user(FolderInPlaceOfFile(folder));
+    test::UseHost use(user);
+    frmStart window;
+    window.RichTextBox1()->setPlainText("Procrustes distances");
+    user.answerFile(file);
+    user.answerMessage(MsgResult::Retry);
+    user.answerMessage(MsgResult::OK);
+    window.runCommand("FileSaveBuffer");
+    ASSERT_EQ(user.messages.size(), 2u);
+    const MessageBoxRequest& box = user.messages[0];
+    EXPECT_EQ(box.buttons, MsgButtons::AbortRetryIgnore) << box.text;
+    EXPECT_EQ(box.title, "System file error number " + std::to_string(errnum::PathNotFound) + "!");
+    EXPECT_TRUE(test::SaysOnce(box.text, file));
+    EXPECT_TRUE(test::SaysOnce(box.text, StandardErrorText(errnum::PathNotFound)));
+    EXPECT_EQ(user.messages[1].text, "Buffer has been saved to " + file + " in text format.");
+    EXPECT_EQ(GetFileText(file), "Procrustes distances\r\n");
+}
+
+// The roads below run whole menu commands on the main window: the step that
+// failed runs again on Retry, without asking for the file anew.
+class MenuFileErrors : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureQApplication(); }
+
+    // The one error box of the number, naming the file once; then the rest.
+    void ExpectRetriedOnce(const MendingUser& user, int number, const std::string& file) {
+        ASSERT_GE(user.messages.size(), 1u);
+        const MessageBoxRequest& box = user.messages[0];
+        EXPECT_EQ(box.buttons, MsgButtons::AbortRetryIgnore) << box.text;
+        EXPECT_EQ(box.title, "System file error number " + std::to_string(number) + "!");
+        EXPECT_TRUE(test::SaysOnce(box.text, file));
+        EXPECT_TRUE(test::SaysOnce(box.text, StandardErrorText(number)));
+    }
+
+    test::TempFolder temp;
+};
+
+TEST_F(MenuFileErrors, AlignColumnsReadsItsTableAgainOnRetry) {
+    const std::string first = temp / "first.txt", second = temp / "second.txt";
+    std::filesystem::create_directory(first);
+    test::WriteWholeFile(second, "g1\t0.5\ng2\t0.7\n");
+    MendingUser user(FileInPlaceOfFolder(first, "g1\t120\ng2\t340\n"));
+    test::UseHost use(user);
+    frmStart window;
+    user.answerMessage(MsgResult::Retry);
+    test::WhenShown<frmAlignArray>([&](frmAlignArray& w) {
+        test::Control<QLineEdit>(w, "txtFile1")->setText(QString::fromStdString(first));
+        test::Control<QLineEdit>(w, "txtFile2")->setText(QString::fromStdString(second));
+        test::Click(w, "cmdRun");
+    });
+    window.runCommand("ToolAlignCol");
+    ASSERT_EQ(user.messages.size(), 1u);
+    ExpectRetriedOnce(user, errnum::PathFileAccessError, first);
+    const std::string shown = window.RichTextBox1()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("g1\t120\tg1\t0.5"), std::string::npos) << shown;
+}
+
+TEST_F(MenuFileErrors, EvaluateAlignmentReadsItsTreeAgainOnRetry) {
+    const std::string tree = temp / "four.nwk";
+    std::filesystem::create_directory(tree);
+    MendingUser user(FileInPlaceOfFolder(tree, "((a:0.1,b:0.1):0.1,c:0.1,d:0.2);\n"));
+    test::UseHost use(user);
+    frmStart window;
+    sequence::tSeq() = test::MakeBuffer({"a", "b", "c", "d"}, {"ACGTACGTACGTAC", "ACGTACGTACGTAA", "ACGTTCGTACGAAC",
+                                                               "ACCTTCGTACGAAG"});
+    user.answerFile(tree);
+    user.answerMessage(MsgResult::Retry);
+    window.runCommand("AlignEval");
+    sequence::tSeq() = sequence::SeqBuffer{};
+    ASSERT_EQ(user.messages.size(), 1u);
+    ExpectRetriedOnce(user, errnum::PathFileAccessError, tree);
+    const std::string shown = window.RichTextBox1()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("lnL:"), std::string::npos) << shown;
 }
 
 }  // namespace

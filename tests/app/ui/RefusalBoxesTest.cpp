@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
 
 #include <functional>
@@ -17,6 +19,9 @@
 #include "align/search/ui/frmExactMatch.h"
 #include "analysis/comparative/CntMLInput.h"
 #include "app/frmStart.h"
+#include "app/tools/frmAlignArray.h"
+#include "app/tools/frmViewer.h"
+#include "calc/ui/Calculator.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/StrUtil.h"
 #include "foundation/rtfUtil.h"
@@ -25,6 +30,7 @@
 #include "numeric/MatB.h"
 #include "numeric/StatDistr.h"
 #include "numeric/mNumRec.h"
+#include "phylo/saturation/ui/frmSSPlot.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
 #include "seqio/formats/NeXMLExport.h"
@@ -47,10 +53,14 @@
 namespace korvi::app {
 namespace {
 
-// The one box shown is a plain box with OK that holds the sentence.
+// The one box shown (after the road's Yes/No questions) is a plain box with
+// OK that holds the sentence.
 void ExpectPlainBox(const test::ScriptedHost& ui, const std::string& sentence) {
-    ASSERT_EQ(ui.messages.size(), 1u) << sentence;
-    const MessageBoxRequest& box = ui.messages[0];
+    std::vector<MessageBoxRequest> boxes;
+    for (const MessageBoxRequest& shown : ui.messages)
+        if (shown.buttons != MsgButtons::YesNo) boxes.push_back(shown);
+    ASSERT_EQ(boxes.size(), 1u) << sentence;
+    const MessageBoxRequest& box = boxes[0];
     EXPECT_EQ(box.buttons, MsgButtons::OK) << box.text;
     EXPECT_NE(box.text.find(sentence), std::string::npos) << box.text;
     EXPECT_EQ(box.text.find("email me"), std::string::npos) << box.text;
@@ -139,6 +149,190 @@ TEST_F(RefusalRoads, CodingAlignmentSaysWhatFileItNeeds) {
               std::string::npos)
         << box.text;
     EXPECT_EQ(sequence::tSeq(), before);
+}
+
+// ---------------------------------------------------------------------------
+// Bad input on the menu roads ends in one plain box whose sentence says what
+// was wrong, never in nothing at all, the error box or a wrong result.
+
+const std::vector<std::string> kFourNames{"a", "b", "c", "d"};
+
+sequence::SeqBuffer FourProteins() {
+    return test::MakeBuffer(kFourNames, {"MKVLAGHWYC", "MKVLSGHWYC", "MRVLAGHWYC", "MKILAGHWFC"}, "AA");
+}
+
+// Four rows of 60 sites; `fault` at site 51 of the second.
+sequence::SeqBuffer FourDnaRows(char fault = 'A') {
+    std::vector<std::string> rows;
+    const std::string unit = "ACGUUGCAAC";  // the buffer holds U for T
+    for (int r = 0; r < 4; ++r) {
+        std::string row;
+        for (int k = 0; k < 6; ++k) row += unit;
+        row[static_cast<std::size_t>(7 * r)] = 'G';
+        rows.push_back(row);
+    }
+    rows[1][50] = fault;
+    return test::MakeBuffer(kFourNames, rows);
+}
+
+sequence::SeqBuffer OneLetterRows() {
+    std::vector<std::string> rows;
+    for (char base : {'A', 'C', 'G', 'U'}) rows.emplace_back(80, base);
+    return test::MakeBuffer(kFourNames, rows);
+}
+
+// The saturation plot's window given the distance at `index` (7 is the
+// maximum composite likelihood TN93).
+void PlotSaturationWith(int index) {
+    test::WhenShown<phylo::frmSSPlot>([index](phylo::frmSSPlot& w) {
+        test::Control<QComboBox>(w, "cboGenDist")->setCurrentIndex(index);
+        test::Click(w, "cmdDone");
+    });
+}
+
+struct MenuRoad {
+    const char* what;
+    sequence::SeqBuffer buffer;
+    std::function<void(test::ScriptedHost&, const test::TempFolder&)> answer;
+    const char* command;
+    std::string sentence;
+};
+
+std::vector<MenuRoad> BadInputRoads() {
+    const auto setSize = [](const char* typed) {
+        return [typed](test::ScriptedHost& ui, const test::TempFolder& temp) {
+            std::string sets;
+            for (int s = 0; s < 2; ++s) sets += ">a\nACGTA\n>b\nACGTT\n>c\nACGAA\n";
+            test::WriteWholeFile(temp / "sets.fas", sets);
+            ui.answerMessage(MsgResult::Yes);  // read several sets
+            ui.answerFile(temp / "sets.fas");
+            ui.answerInput(typed);
+        };
+    };
+    const auto nothing = [](test::ScriptedHost&, const test::TempFolder&) {};
+    return {
+        {"multiple data sets of 2", {}, setSize("2"), "FileOpenMultSet",
+         "\"Number of sequences per set\" holds \"2\", which is not a whole number from 3"},
+        {"multiple data sets of \"two\"", {}, setSize("two"), "FileOpenMultSet",
+         "\"Number of sequences per set\" holds \"two\""},
+        {"rightmost columns \"abc\"", {},
+         [](test::ScriptedHost& ui, const test::TempFolder&) { ui.answerInput("abc"); }, "EditCopy2ExcelRightN",
+         "holds \"abc\", which is not a whole number from 1"},
+        {"Nc of amino acids", FourProteins(), nothing, "AnaCodNc",
+         "The sequences were marked as amino acid sequences and therefore inappropriate for this operation."},
+        {"RSCU of amino acids", FourProteins(), nothing, "AnaCodUsageRSCU",
+         "The sequences were marked as amino acid sequences and therefore inappropriate for this operation."},
+        {"RNA plot of amino acids", FourProteins(), nothing, "GraphPlotRNA",
+         "This function is for nucleotide sequences, not for amino acid sequences."},
+        {"a letter that is no nucleotide code", FourDnaRows('Z'), nothing, "AnaNucDiffSimple",
+         "The character \"Z\" at site 51 is not a nucleotide code"},
+        {"a tree of other sequences", FourDnaRows(),
+         [](test::ScriptedHost& ui, const test::TempFolder& temp) {
+             test::WriteWholeFile(temp / "fruit.nwk", "((apple:0.1,pear:0.1):0.1,(plum:0.1,fig:0.2):0.1);\n");
+             ui.answerFile(temp / "fruit.nwk");
+         },
+         "AlignEval", "The tree names \"apple\", which is not a sequence of the data."},
+        {"HMM training with an empty first sequence", {},
+         [](test::ScriptedHost& ui, const test::TempFolder& temp) {
+             test::WriteWholeFile(temp / "empty.trHMM", ">observed\n\n>hidden\nHHHLLLHHHL\n");
+             ui.answerFile(temp / "empty.trHMM");
+         },
+         "BioinfoHMMTrain", "The first sequence (the observed symbols) of the training file is empty."},
+        {"energy of a structure at 500 degrees", {},
+         [](test::ScriptedHost& ui, const test::TempFolder& temp) {
+             test::WriteWholeFile(temp / "hairpin.fstr", ">s1\nGGGGAAAACCCC((((....))))\n");
+             ui.answerFile(temp / "hairpin.fstr");
+             ui.answerInput("500");
+         },
+         "AnaRNAMFEStruct", "The fold temperature 500 (Celsius) is one the folding energies are not defined for."},
+        {"saturation of rows that differ at every site", OneLetterRows(),
+         [](test::ScriptedHost&, const test::TempFolder&) { PlotSaturationWith(7); }, "GraphSaturation",
+         "No pair of sequences has a ML-CompositeTN93 that can be computed"},
+    };
+}
+
+TEST_F(RefusalRoads, BadInputOnTheMenuRoadsEndsInOnePlainBoxThatSaysWhy) {
+    for (const MenuRoad& road : BadInputRoads()) {
+        SCOPED_TRACE(road.what);
+        sequence::tSeq() = road.buffer;
+        main->RichTextBox1()->setPlainText("before");
+        ui.messages.clear();
+        ui.charts.clear();
+        road.answer(ui, temp);
+        ui.answerMessage(MsgResult::OK);
+        main->runCommand(road.command);
+        ExpectPlainBox(ui, road.sentence);
+        EXPECT_TRUE(ui.charts.empty());
+        EXPECT_EQ(Display(), "before");
+    }
+}
+
+TEST_F(RefusalRoads, AlignColumnsSaysWhichFileIsMissing) {
+    for (const char* missing : {"txtFile1", "txtFile2"}) {
+        ui.messages.clear();
+        ui.answerMessage(MsgResult::OK);
+        test::WhenShown<frmAlignArray>([&](frmAlignArray& w) {
+            for (const char* box : {"txtFile1", "txtFile2"})
+                test::Control<QLineEdit>(w, box)->setText(box == std::string(missing) ? "" : "/tmp/table.txt");
+            test::Click(w, "cmdRun");
+        });
+        main->runCommand("ToolAlignCol");
+        ExpectPlainBox(ui, std::string("No file is given as File") + missing[7] + ".");
+        EXPECT_EQ(Display(), "before");
+    }
+}
+
+// The calculator's line that recurses without end: one plain box, and the
+// line stays in its box to be mended.
+TEST(RefusalBoxes, EndlessRecursionInTheCalculatorIsOnePlainBox) {
+    test::EnsureQApplication();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    calc::Calculator window;
+    ui.answerMessage(MsgResult::OK);
+    for (const char* line : {"f[x]:=f[x+1]", "f[1]"}) {
+        window.txtExpr()->setText(line);
+        QTest::keyClick(window.txtExpr(), Qt::Key_Return);
+    }
+    ExpectPlainBox(ui, "Nested Too Deep.");  // one box: no second "Type mismatch"
+    EXPECT_EQ(window.txtExpr()->text(), "f[1]");
+}
+
+TEST_F(RefusalRoads, TheViewerRefusesAnAnswerThatIsNeitherTextNorGraphic) {
+    test::WriteWholeFile(temp / "tree.nhm", "(a,b);\n");
+    frmViewer viewer;
+    for (const char* typed : {"abc", "3"}) {
+        ui.messages.clear();
+        ui.answerInput(typed);
+        ui.answerMessage(MsgResult::OK);
+        GuardCommand([&] { viewer.File1_Click(temp / "tree.nhm"); });
+        ExpectPlainBox(ui, "holds \"" + std::string(typed) + "\", which is not a whole number from 1 to 2.");
+    }
+}
+
+TEST_F(RefusalRoads, TheSaturationPlotNamesItsDistanceAndWhyPairsHaveNone) {
+    sequence::tSeq() = FourDnaRows();
+    PlotSaturationWith(4);
+    main->runCommand("GraphSaturation");
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.charts.size(), 1u);
+    EXPECT_EQ(ui.charts[0].xName, "TN93 distance");
+    EXPECT_NE(Display().find("The x-axes 'TN93 distance' is based on the TN93 substitution model"), std::string::npos)
+        << Display();
+
+    // Rows that share no site: the reason, not a bare "error in computing".
+    main->RichTextBox1()->setPlainText("before");
+    sequence::tSeq() = test::MakeBuffer(kFourNames, {std::string(40, '-'), "ACGUACGUAC" + std::string(30, '-'),
+                                                     "ACGUACGUACGUACGUACGUACGUACGUACGUACGUACGU",
+                                                     "UGCAUGCAUGCAUGCAUGCAUGCAUGCAUGCAUGCAUGCA"});
+    ui.charts.clear();
+    ui.answerMessage(MsgResult::OK);
+    PlotSaturationWith(7);
+    main->runCommand("GraphSaturation");
+    ExpectPlainBox(ui, "The distances for the saturation plot cannot be computed. The sequences ");
+    EXPECT_NE(ui.messages[0].text.find(" share no site "), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(ui.messages[0].text.find("Erorr"), std::string::npos);
+    EXPECT_TRUE(ui.charts.empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -117,8 +117,8 @@ TEST(SSPlotOracle, ProportionsAndDistancesAgreeWithApeAndDistmat) {
         std::string report;
         ChartShowRequest chart;
         const auto& data = column > 0 ? seqs : gapFree;
-        ASSERT_TRUE(SSPlotNucBased(data, names, n, n, static_cast<std::int32_t>(data[0].size()), options, report, chart,
-                                   bar, {28800, 21600}));
+        SSPlotNucBased(data, names, n, n, static_cast<std::int32_t>(data[0].size()), options, report, chart, bar,
+                       {28800, 21600});
         ASSERT_EQ(chart.x.size(), ape.size()) << code;
         EXPECT_EQ(chart.xName, SSPlotDistTitle(code));
         EXPECT_EQ(chart.seriesNames, (std::vector<std::string>{"s", "v"}));

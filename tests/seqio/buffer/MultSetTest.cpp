@@ -156,7 +156,6 @@ TEST_F(MultSetRead, FastaRefusalsLeaveTheRecordAlone) {
          "Sequence names between different sets are not identical."},
         {"a later name differs", ">x\nA\n>y\nA\n>z\nA\n>x\nA\n>z\nA\n>y\nA\n", "3",
          "Sequence names between different sets are not identical. Sequence 5 is named z where y was expected."},
-        {"fewer than 3 per set", FastaSets(2), "2", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +168,16 @@ TEST_F(MultSetRead, FastaRefusalsLeaveTheRecordAlone) {
         EXPECT_EQ(r, SampleRecord());
         ASSERT_EQ(ui.messages.size(), c.message.empty() ? 0u : 1u);
         if (!c.message.empty()) EXPECT_EQ(ui.messages[0].text, c.message);
+    }
+    // A set size below 3, or one that is no number, is refused naming what was typed.
+    for (const char* typed : {"2", "two"}) {
+        NoticeHost ui;
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        ui.answerInput(typed);
+        MultSetData r = SampleRecord();
+        EXPECT_REFUSAL(ReadMultSet(window, Write("r.fas", FastaSets(2)), MultSetMode::FASTA, r), errnum::TypeMismatch);
+        EXPECT_EQ(r, SampleRecord());
     }
 }
 

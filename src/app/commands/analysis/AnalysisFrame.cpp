@@ -74,7 +74,10 @@ void AnalysisRun::saveReport(const std::string& report) {
     if (path.empty()) return;
     bool existed = false;
     std::string renamedTo;
-    if (!SaveTextSafe(path, report, existed, renamedTo)) return;
+    bool saved = false;
+    // Each failure has had its box (Retry writes again without asking anew).
+    GuardStep([&] { saved = SaveTextSafe(path, report, existed, renamedTo); });
+    if (!saved) return;
     // The file is replaced in place, so the old one is renamed only when the
     // save kept a copy of it; saying so otherwise would be false.
     if (existed && !renamedTo.empty())

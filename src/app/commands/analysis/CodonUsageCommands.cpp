@@ -197,7 +197,8 @@ void AnaAAAI_Click(AnalysisRun& run) {
 
 void AnaCodNc_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
-    if (!CheckHasSequences(b) || !CheckGeneticCodeSet(b)) return;
+    // As for RSCU: amino-acid letters hold no codon whose usage could be counted.
+    if (!CheckHasSequences(b) || !CheckCodonNotAminoAcid(b) || !CheckGeneticCodeSet(b)) return;
     bool bWeighted = true, bDetailed = false, bNcX = true, bExclude1stCodon = true;
     double PseudoCount = 1;
     if (!analysis::codonusage::frmNc::GetNcParam(b.lNumSeq, bWeighted, bDetailed, bNcX, PseudoCount,

@@ -197,18 +197,12 @@ void GraphSaturation_Click(AnalysisRun& run) {
     }
     const std::int32_t n = phylo::SSPlotSeqsInUse(b.sSeqName, b.lNumSeq, seqio::sSeqFile());
     std::string report;
-    bool computed = false;
     run.step([&] {
-        computed = phylo::SSPlotNucBased(b.sSeq, b.sSeqName, n, b.lNumSeq, b.lSeqLen, options, report, chart,
-                                         host().progress(), ScreenSize());
+        phylo::SSPlotNucBased(b.sSeq, b.sSeqName, n, b.lNumSeq, b.lSeqLen, options, report, chart, host().progress(),
+                              ScreenSize());
     });
-    if (!computed) {
-        host().message("Erorr in computing distances", MsgButtons::OK, MsgIcon::None);
-        run.showReport(phylo::SSPlotCaption() + kCrLf + kCrLf);
-        return;
-    }
     host().showChart(chart);
-    run.showReport(phylo::SSPlotCaption() + kCrLf + kCrLf + report);
+    run.showReport(phylo::SSPlotCaption(options.GenDist) + kCrLf + kCrLf + report);
 }
 
 void RegisterSaturationCommands(CommandTable& table) {

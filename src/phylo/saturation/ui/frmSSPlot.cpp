@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/frmMyMsgBox.h"
 #include "phylo/saturation/ui/NamedWidget.h"
@@ -91,15 +91,18 @@ frmSSPlot::frmSSPlot(bool bCodonAllowed, QWidget* parent) : QDialog(parent), bCo
 
 void frmSSPlot::cmdDone_Click() {
     GenDist_ = cboGenDist_->currentIndex();
-    const std::string text = fromQString(txtMinShared_->text().trimmed());
-    const double typed = std::nearbyint(std::strtod(text.c_str(), nullptr));
-    if (!(typed >= 2)) {
+    constexpr const char* kBox = "Minimum N of shared sites";
+    constexpr double kMostShared = 2e9;
+    const std::string text = fromQString(txtMinShared_->text());
+    const double typed = std::nearbyint(RequireTypedNumber(text, kBox));
+    if (typed < 2) {
         host().message("Minimum number of shared sites should be at least 2", MsgButtons::OK, MsgIcon::Information);
         txtMinShared_->setText("20");
         txtMinShared_->setFocus();
         return;
     }
-    lMinSharedSites_ = typed > 2e9 ? 2000000000 : static_cast<std::int32_t>(typed);
+    if (typed > kMostShared) RequireTypedNumberIn(text, kBox, 2, kMostShared);  // refused, naming the range
+    lMinSharedSites_ = static_cast<std::int32_t>(typed);
     bCodBased_ = optCodonBased_->isChecked();
     if (bCodBased_) {
         if (!bCodonAllowed_) {

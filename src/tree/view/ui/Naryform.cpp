@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,7 +27,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -44,9 +45,19 @@ namespace korvi::tree {
 
 namespace {
 
-// A picture file that cannot be written: the box names it.
-[[noreturn]] void FailWrite(const char* source, const std::string& path) {
-    RaiseError(errnum::PathFileAccessError, source, "Cannot write the file " + path + ".");
+// Qt could not encode the picture in memory: nothing the user can mend.
+[[noreturn]] void FailPicture(const char* source) {
+    RaiseError(errnum::InvalidCall, source, "The picture could not be encoded.");
+}
+
+// Pictures are made in memory and written by the file routines, so that a
+// file that cannot be written gets the platform's error, its path and Retry.
+bool WritePictureFile(const std::string& path, const std::string& bytes) {
+    return GuardStep([&] { ReplaceFileContent(path, bytes); }) == StepResult::Done;
+}
+
+bool WritePictureFile(const std::string& path, const QByteArray& bytes) {
+    return WritePictureFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 constexpr double kTwips = Naryform::kTwipsPerPixel;
@@ -528,7 +539,11 @@ void Naryform::FileSaveBMP_Click() {
     const std::string path = AskSavePath("Save", "BMP");
     if (path.empty())
         return;
-    if (!PictureImage().save(toQString(path), "BMP")) FailWrite("FileSaveBMP_Click", path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!PictureImage().save(&buffer, "BMP")) FailPicture("FileSaveBMP_Click");
+    if (!WritePictureFile(path, bytes)) return;
     Inform("Graphic image has been saved to " + path + " in BMP format.");
 }
 
@@ -551,11 +566,7 @@ std::string Naryform::MetafileBytes() {
 void Naryform::SaveMetafileTo(const std::string& path) {
     // Written afresh, so the file gets the user's usual permissions rather
     // than those of a private temporary file.
-    const std::string bytes = MetafileBytes();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) FailWrite("FileSaveEMF_Click", path);
+    WritePictureFile(path, MetafileBytes());
 }
 
 void Naryform::FileSaveEMF_Click() {
@@ -571,16 +582,19 @@ void Naryform::FileSaveSVG_Click() {
     const TreePicture& picture = layout_.Picture;
     const QSize size(static_cast<int>(std::ceil(picture.Width / kTwips)),
                      static_cast<int>(std::ceil(picture.Height / kTwips)));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     QSvgGenerator svg;
-    svg.setFileName(toQString(path));
+    svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle("Tree Tool");
     QPainter painter;
-    if (!painter.begin(&svg)) FailWrite("FileSaveSVG_Click", path);
+    if (!painter.begin(&svg)) FailPicture("FileSaveSVG_Click");
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     PaintPicture(painter, picture, kTwips, picture.DrawWidth * kTwips);
     painter.end();
+    WritePictureFile(path, bytes);
 }
 
 void Naryform::FileSavePDF_Click() {
@@ -588,15 +602,19 @@ void Naryform::FileSavePDF_Click() {
     if (path.empty())
         return;
     const TreePicture& picture = layout_.Picture;
-    QPdfWriter pdf(toQString(path));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setResolution(static_cast<int>(kTwipsPerInch));
     pdf.setPageLayout(QPageLayout(
         QPageSize(QSizeF(picture.Width / kTwipsPerPoint, picture.Height / kTwipsPerPoint), QPageSize::Point),
         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
-    if (!painter.begin(&pdf)) FailWrite("FileSavePDF_Click", path);
+    if (!painter.begin(&pdf)) FailPicture("FileSavePDF_Click");
     PaintPicture(painter, picture, 1, picture.DrawWidth * kTwips);
     painter.end();
+    WritePictureFile(path, bytes);
 }
 
 void Naryform::FileSave_Click() {

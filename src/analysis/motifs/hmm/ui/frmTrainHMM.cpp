@@ -17,6 +17,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
@@ -120,19 +121,30 @@ void frmTrainHMM::cmdSaveMat_Click() {
     if (!trained_) return;
     const std::string path = FileDialogPick("Save", "hmm", 2, "", "");
     if (path.empty()) return;
-    WriteHMMModelFile(path, *trained_);
+    GuardStep([&] { WriteHMMModelFile(path, *trained_); });
 }
 
 void frmTrainHMM::Train(QWidget* parent) {
     const std::string path = FileDialogPick("Open training data", "trHMM", 1, "", "");
     if (path.empty()) return;
-    std::optional<TrainingSequences> sequences = ReadTrainingText(GetFileTextOrRaise(path));
+    std::string text;
+    if (GuardStep([&] { text = GetFileTextOrRaise(path); }) != StepResult::Done) return;
+    std::optional<TrainingSequences> sequences = ReadTrainingText(text);
     if (!sequences) {
         host().message(kTrainingFileMessage, MsgButtons::OK, MsgIcon::Information);
         return;
     }
-    // An empty sequence has no codes: Str2SortedSymbol's error ends the
-    // command before the window opens.
+    // An empty sequence has no codes to train on.
+    const struct {
+        const std::string& seq;
+        const char* which;
+    } parts[] = {{sequences->observed, "first sequence (the observed symbols)"},
+                 {sequences->hidden, "second sequence (the hidden states)"}};
+    for (const auto& part : parts)
+        if (part.seq.empty())
+            Refuse(errnum::InvalidCall, "frmTrainHMM",
+                   std::string("The ") + part.which + " of the training file is empty. Please give it its letters.",
+                   "File: " + path);
     std::vector<std::int32_t> counts;
     std::int32_t number = 0;
     std::string stateCode, symbolCode;

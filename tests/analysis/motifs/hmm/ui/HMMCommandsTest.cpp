@@ -114,15 +114,17 @@ TEST_F(HMMCommands, TrainSaveThenLoadAndDecode) {
     EXPECT_TRUE(Shows("HidState ")) << Display();
 }
 
-TEST_F(HMMCommands, AnEmptyTrainingSequenceEndsInTheErrorBox) {
+TEST_F(HMMCommands, AnEmptyTrainingSequenceIsRefusedNamingIt) {
     const std::string training = folder_ / "empty.trHMM";
     test::WriteWholeFile(training, ">events\n\n>states\nNB\n");
     ui_.answerFile(training);
-    ui_.answerMessage(MsgResult::Abort);
+    ui_.answerMessage(MsgResult::OK);
     main_->runCommand("BioinfoHMMTrain");
     ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].icon, MsgIcon::Critical);
-    EXPECT_NE(ui_.messages[0].text.find("holds no character"), std::string::npos) << ui_.messages[0].text;
+    EXPECT_EQ(ui_.messages[0].buttons, MsgButtons::OK);
+    EXPECT_NE(ui_.messages[0].text.find("The first sequence (the observed symbols) of the training file is empty."),
+              std::string::npos)
+        << ui_.messages[0].text;
     EXPECT_EQ(Display(), "before");
 }
 

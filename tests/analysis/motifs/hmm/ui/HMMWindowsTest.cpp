@@ -302,7 +302,7 @@ TEST_F(HMMWindows, TrainingFilesWithoutTwoRecordsOpenNoWindow) {
     ASSERT_EQ(ui_.messages.size(), 2u);
     EXPECT_EQ(ui_.messages[0].text.substr(0, 48), "The input file should contain two sequences, wit");
     ui_.answerFile(WriteTrainingFile(">o\n\n>h\nNB\n"));
-    EXPECT_TRUE_ERROR(frmTrainHMM::Train(), errnum::SubscriptOutOfRange);
+    EXPECT_REFUSAL(frmTrainHMM::Train(), errnum::InvalidCall);
 }
 
 }  // namespace

@@ -409,7 +409,10 @@ TEST_F(SaturationCommands, SaturationPlotOfWholeSequences) {
     ASSERT_EQ(ui.charts.size(), 1u);
     EXPECT_EQ(ui.charts[0].xName, "K80 distance");
     EXPECT_EQ(ui.charts[0].x.size(), 15u);
-    EXPECT_EQ(Display().rfind("Fig. X. Substitution saturation plot. The x-axes 'F84 distance'", 0), 0u);
+    EXPECT_EQ(Display().rfind("Fig. X. Substitution saturation plot. The x-axes 'K80 distance' is based on the K80 "
+                              "substitution model",
+                              0),
+              0u);
     EXPECT_NE(Display().find("Transition and transversion versus K80 distance"), std::string::npos);
     EXPECT_NE(Display().find("taxon5 taxon6 "), std::string::npos);
 }
