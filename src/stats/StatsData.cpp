@@ -26,7 +26,6 @@ const std::string& CaseCell(const StatsDataTable& table, long i, long v, bool va
 
 }  // namespace
 
-double LeadingNumber(const std::string& text) { return tree::ReadLenientNumber(text); }
 
 std::vector<int> ParseIndexList(const std::string& text) {
     const auto column = [&](std::string_view part) {

@@ -36,9 +36,6 @@ struct DVBlocks {
     std::vector<int> Freq;                       // only with a frequency column
 };
 
-// The leading number of a text (blanks skipped, 0 when there is none).
-double LeadingNumber(const std::string& text);
-
 // The 0-based column indices of an index field: "a-b" gives a-1 .. b-1; a
 // single number n gives n - 1, so that "3" and "3-3" name the same column.
 // A range whose end lies before its start gives an empty list. A text that

@@ -91,7 +91,7 @@ TEST(AAPropDist, WorkedExamplesAndFlatProfiles) {
     GetPairAAMultiPropDist("BRAE", "NRAE", withB, 4, "CVP");
     GetPairAAMultiPropDist("XRAE", "NRAE", withD, 4, "CVP");
     EXPECT_NE(withB, withD);
-    EXPECT_REFUSAL(GetPairAAMultiPropDist("ARND", "NDAR", d, 4, "Other"));
+    EXPECT_TRUE_ERROR(GetPairAAMultiPropDist("ARND", "NDAR", d, 4, "Other"));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(PairCounts, GapRunsAmbiguityAndTheBitMaskCounter) {
     EXPECT_EQ(partial.prob(0, 'M'), 0.5);
     EXPECT_EQ(partial.prob(1, 'K'), 0.0);
     L = 2;
-    EXPECT_TRUE_ERROR(sequence::GetPairFreq("Ac", "AC", S, N, L, ambig));
+    EXPECT_REFUSAL(sequence::GetPairFreq("Ac", "AC", S, N, L, ambig));
     std::array<double, 4> f{};
     EXPECT_FALSE(sequence::GetBaseFreqAmbig({"NN--"}, 1, {4}, f, sequence::BaseOrder::ACGU));
     ASSERT_TRUE(sequence::GetBaseFreqAmbig({"AAR?"}, 1, {4}, f, sequence::BaseOrder::ACGU));
@@ -101,7 +101,7 @@ TEST(NucDrivers, PairOrderToLastAndUndefinedPairs) {
         EXPECT_EQ(d[0], 0.0);
     EXPECT_EQ(Lake94DistMatrix({"AACC", "AACC"}, 2, 4)[0], kUndefinedDist);
     EXPECT_EQ(LogDetDistMatrix({"AACCG", "AACCA"}, 2, 5)[0], F84DistMatrix({"AACCG", "AACCA"}, 2, 5, 0)[0]);
-    EXPECT_TRUE_ERROR(JC69DistMatrix({"acgu", "ACGU"}, 2, 4));
+    EXPECT_REFUSAL(JC69DistMatrix({"acgu", "ACGU"}, 2, 4));
 }
 
 TEST(NucDrivers, TN84ReceivesBaseCountsInPairOrder) {

@@ -77,7 +77,7 @@ TEST(NumberText, ATypedNumberIsReadWholeOrRefusedNamingTheBox) {
 
 TEST(NumberText, AnotherProgramsNumberIsReadWholeOrItsOutputIsUnreadable) {
     EXPECT_EQ(RequireOutputNumber("  -43.958\t", "lnf", 3), -43.958);
-    for (const char* output : {"nan", "-inf", "0x1A", "", "1.5abc"}) {
+    for (const char* output : {"-inf", "nan", "0x1A", "", "1.5abc"}) {
         const CaughtError error = test::Raised([&] { RequireOutputNumber(output, "lnf", 7); });
         EXPECT_EQ(error.number, errnum::InputPastEnd) << output;
         EXPECT_FALSE(error.refusal) << output;

@@ -26,7 +26,6 @@ namespace korvi::analysis::simulation {
 namespace {
 
 using tree::BlankSeparatedParts;
-using tree::IsWholeNumber;
 
 // Ten thousand sets of long sequences take minutes; far beyond that evolver
 // is taken as hung.
@@ -375,7 +374,11 @@ private:
 
 bool McPamlReader::sizeLine(std::string_view line, std::string& why) {
     const std::vector<std::string> parts = BlankSeparatedParts(std::string(line));
-    if (parts.size() != 2 || !IsWholeNumber(parts[0]) || !IsWholeNumber(parts[1])) {
+    // Sizes are counts: digits only, however many (a size beyond a double is a wrong size, said below).
+    const auto isCount = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    if (parts.size() != 2 || !isCount(parts[0]) || !isCount(parts[1])) {
         why = "a data set does not begin with its size" + where();
         return false;
     }

@@ -196,7 +196,7 @@ void CheckPairNumbers(const std::vector<std::int32_t>& Ind1, const std::vector<s
         RaiseError(errnum::SubscriptOutOfRange, "Li93");
     for (std::int32_t k = 0; k < nPair; ++k)
         if (Ind1[k] < 1 || Ind1[k] > nSeq || Ind2[k] < 1 || Ind2[k] > nSeq)
-            Refuse(errnum::SubscriptOutOfRange, "Li93",
+            RaiseError(errnum::SubscriptOutOfRange, "Li93",
                    "There is no sequence number " + std::to_string(Ind1[k] < 1 || Ind1[k] > nSeq ? Ind1[k] : Ind2[k]) +
                    " among the " + std::to_string(nSeq) + " sequences.");
 }

@@ -114,8 +114,7 @@ void OfferToSaveOutput(const std::string& sOut) {
             continue;  // another name, never a hidden file the user does not know of
         bool existed = false;
         std::string backup;
-        if (!SaveTextSafe(path, sOut, existed, backup) && !existed)
-            Inform("The output could not be written to " + path + ".");
+        SaveTextSafe(path, sOut, existed, backup);  // a failed write raises the platform's error, with Retry
         return;
     }
 }

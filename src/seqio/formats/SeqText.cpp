@@ -304,12 +304,13 @@ void SaveSeqText(const std::string& source, const std::string& file, const std::
     SaveSeqText(source, file, WholeText(text));
 }
 
-void SaveSeqText(const std::string& source, const std::string& file, const ContentPieces& text) {
+void SaveSeqText(const std::string& /*source*/, const std::string& file, const ContentPieces& text) {
     std::string path = file;
     bool existed = false;
     std::string backup;
-    if (!SaveTextSafe(path, text, existed, backup) && !existed)
-        RaiseError(errnum::PathFileAccessError, source, "Cannot write the file \"" + file + "\".");
+    // A new file that cannot be written raises the platform's error; an old one
+    // keeps its content and the text goes beside it, as SaveTextSafe says.
+    SaveTextSafe(path, text, existed, backup);
 }
 
 }  // namespace korvi::seqio

@@ -12,122 +12,9 @@
 
 namespace korvi::tree {
 
-namespace {
-
-bool IsSkippedInNumber(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The number part of the text, without the characters the lenient reader
-// skips, and the position where it stopped.
-struct NumberScan {
-    std::string digits;
-    std::size_t end = 0;
-};
-
-NumberScan ScanNumber(std::string_view text) {
-    NumberScan scan;
-    std::size_t i = 0;
-    auto skip = [&] {
-        while (i < text.size() && IsSkippedInNumber(text[i]))
-            ++i;
-    };
-    auto takeDigits = [&] {
-        bool any = false;
-        for (skip(); i < text.size() && IsDigit(text[i]); skip()) {
-            scan.digits += text[i++];
-            any = true;
-        }
-        return any;
-    };
-    skip();
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        scan.digits += text[i++];
-    bool mantissa = takeDigits();
-    skip();
-    if (i < text.size() && text[i] == '.') {
-        scan.digits += text[i++];
-        mantissa = takeDigits() || mantissa;
-    }
-    if (!mantissa) {
-        scan.digits.clear();
-        scan.end = 0;
-        return scan;
-    }
-    scan.end = i;
-    skip();
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        const std::string before = scan.digits;
-        std::size_t j = i + 1;
-        std::string exponent = "e";
-        while (j < text.size() && IsSkippedInNumber(text[j]))
-            ++j;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            exponent += text[j++];
-        bool any = false;
-        for (;; ++j) {
-            while (j < text.size() && IsSkippedInNumber(text[j]))
-                ++j;
-            if (j >= text.size() || !IsDigit(text[j]))
-                break;
-            exponent += text[j];
-            any = true;
-        }
-        if (any) {
-            scan.digits = before + exponent;
-            scan.end = j;
-        }
-    }
-    return scan;
-}
-
-}  // namespace
-
-namespace {
-
-// The value of the scanned number: false when it is beyond the range of a
-// double. A number too small for a double reads as 0.
-bool ValueOfScan(const NumberScan& scan, double& value) {
-    value = 0.0;
-    if (scan.digits.empty())
-        return true;
-    // strtod reads "." in the C locale only if the process locale is C, so the
-    // digits go through from_chars, which ignores the locale.
-    const char* first = scan.digits.data();
-    const char* last = first + scan.digits.size();
-    if (*first == '+')
-        ++first;
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    (void)ptr;
-    if (ec != std::errc::result_out_of_range)
-        return true;
-    const auto e = scan.digits.find('e');
-    value = 0.0;
-    return e != std::string::npos && scan.digits[e + 1] == '-';
-}
-
-bool IsBlank(std::string_view text) {
-    for (char c : text)
-        if (!IsSkippedInNumber(c) && c != '\r')
-            return false;
-    return true;
-}
-
-}  // namespace
-
-double ReadLenientNumber(std::string_view text) {
-    double value = 0.0;
-    if (!ValueOfScan(ScanNumber(text), value))
-        Refuse(errnum::Overflow, "ReadLenientNumber",
-               "The number " + QuotedValue(text) + " is beyond the range of a double.");
-    return value;
-}
-
 std::optional<double> ReadFiniteNumber(std::string_view text) {
-    const NumberScan scan = ScanNumber(text);
-    double value = 0.0;
-    if (scan.digits.empty() ? !IsBlank(text) : !IsBlank(text.substr(scan.end)) || !ValueOfScan(scan, value))
-        return std::nullopt;
-    return value;
+    const std::string trimmed = TrimWhiteSpace(text);
+    return trimmed.empty() ? std::optional<double>(0.0) : FiniteNumber(trimmed);
 }
 
 double RequireBranchLength(std::string_view text, const std::string& owner, const char* source) {
@@ -184,12 +71,7 @@ std::string ControlCharacterProblem(std::string_view tree) {
            "), which no tree program reads as part of a name. Please remove it from the file.";
 }
 
-bool IsWholeNumber(std::string_view text) {
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    const NumberScan scan = ScanNumber(text);
-    return !scan.digits.empty() && scan.end == text.size();
-}
+bool IsWholeNumber(std::string_view text) { return FiniteNumber(TrimWhiteSpace(text)).has_value(); }
 
 std::string FormatFixed(double value, int decimals) {
     // FormatNumFixed fills a field: ask for one just wide enough (sign,

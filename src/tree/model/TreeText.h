@@ -1,6 +1,6 @@
 #pragma once
 // Small text tools shared by the tree readers, writers and tree-string
-// editors: the lenient number reader, the C-locale number forms of tree text,
+// editors: whole-number reading, the C-locale number forms of tree text,
 // the Newick name rule and a scanner of tip labels.
 
 #include <functional>
@@ -13,16 +13,10 @@
 
 namespace korvi::tree {
 
-// The longest leading part of the text that reads as a decimal number
-// (blanks, tabs and line feeds skipped anywhere, optional sign, digits, "."
-// and an optional exponent); 0 when the text does not start with a number.
-// A number beyond the range of a double is refused (error 6), naming the text.
-double ReadLenientNumber(std::string_view text);
-
 // For data values that must be numbers: the number the whole text (blanks
-// around it aside) is, as ReadLenientNumber reads it; 0 for a blank text;
-// nothing when the text is not one number ("nan", "inf", a word, "0.2x",
-// "0x1A", "0,2", "0.2.5") or is one beyond the range of a double.
+// around it aside) is; 0 for a blank text; nothing when the text is not one
+// number ("nan", "inf", a word, "0.2x", "0x1A", "0,2", "1 000", "0.2.5") or is
+// one beyond the range of a double.
 std::optional<double> ReadFiniteNumber(std::string_view text);
 
 using korvi::QuotedValue;
@@ -42,7 +36,7 @@ bool LooksLikeUtf16(std::string_view text);
 // character written as its code.
 std::string ControlCharacterProblem(std::string_view tree);
 
-// True when the whole text (blanks around it aside) is one number.
+// True when the whole text (blanks around it aside) is one finite number.
 bool IsWholeNumber(std::string_view text);
 
 // Fixed-point text (FormatNumFixed) without padding: exactly `decimals`

@@ -135,7 +135,7 @@ TEST(CDSSkew, WindowsAndMidPoints) {
     EXPECT_REFUSAL(SkewsOf(seqs, names, {11, 1, 1, true, false}), 9);
     EXPECT_REFUSAL(SkewsOf(seqs, names, {11, 1, 1, false, false}), 9);
     EXPECT_REFUSAL(SkewsOf(seqs, names, {4, 0, 1, false, false}), 9);
-    EXPECT_REFUSAL(SkewsOf(seqs, names, {4, 1, 5, false, false}), 5);
+    EXPECT_TRUE_ERROR(SkewsOf(seqs, names, {4, 1, 5, false, false}), 5);
 }
 
 TEST(CDSSkew, ReportOpensWithGlobalSkews) {

@@ -281,7 +281,7 @@ TEST(Li93Report, TheWindowReportLaysOutEveryWindow) {
 
     std::string kept = "kept";
     EXPECT_REFUSAL(ReportLi93Window(seqs, 2, 30, 1, kept, {1}, {2}, 1, ks, ka, 15, 0), 5);
-    EXPECT_REFUSAL(ReportLi93Window(seqs, 2, 30, 1, kept, {1}, {3}, 1, ks, ka, 15, 15), 9);
+    EXPECT_TRUE_ERROR(ReportLi93Window(seqs, 2, 30, 1, kept, {1}, {3}, 1, ks, ka, 15, 15), 9);
     EXPECT_EQ(kept, "kept");
 }
 

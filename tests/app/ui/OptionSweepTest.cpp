@@ -604,6 +604,9 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("chkGlobal", sameTree)
                 .allowing("chkOutDist", sets)
                 .allowing("chkSuperMatrix", sets)
+                .allowing("chkOutTreeLen", sets)
+                .allowing("ChkFitchUserTree", "NOT SWEPT: needs a file of user trees of the data's taxa "
+                                              "(DistUserTreeTest evaluates one and two user trees)")
                 .allowing("cboCodDis", codons)
                 .allowing("txtKsKaWt", codons)
                 .allowing("chkGUPair", folding)
@@ -700,7 +703,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optCodonBased", codonBased)
                 .allowing("cboCodPos", codonBased)
                 .allowing("txtMinShared", "every pair of the woodmouse set shares over 900 sites"));
-        add(On("GraphSiteVar", "frmVarSubSite").from(gaps));
+        add(On("GraphSiteVar", "frmVarSubSite")
+                .from(gaps)
+                .also("optMinNumResolved chosen", Ticking({"optMinNumResolved"}), {"udMinNumResolved"})
+                .trying("udMinNumResolved", "2"));
         add(On("PhylRecomb", "frmViralRecomb")
                 .trying("txtWinSize", "250")
                 .also("BootScan", Choosing("cboMethod", "BootScan"))
@@ -815,6 +821,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optCodon", codonsOnly));
         add(On("AlnMUSCLE", "frmExternalAlign", Kind::TRNA)
                 .allowing("cboStrategy", "MAFFT's alone")
+                .allowing("chkInputOrder", "MAFFT's alone")
                 .allowing("txtMaxIterate", "UNEXPLAINED: 16 and 32 iterations give the same alignment of the tRNAs")
                 .allowing("optNucAA", codonsOnly)
                 .allowing("optCodon", codonsOnly));
@@ -914,17 +921,10 @@ private:
 // are merged, and then they are swept as every other control.
 const std::map<std::string, std::string>& BeingMended() {
     static const std::map<std::string, std::string> mended = {
-        {"frmDistOpt chkOutTreeLen", "not read by the run"},
-        {"frmExpSub cbosvRatio", "kept, not applied: transitions and transversions counted alike"},
-        {"frmVarSubSite udMinNumResolved", "shown for nucleotides, used for amino acids only"},
-        {"frmEvolver txtNumSet", "the nucleotide and codon runs make one data set whatever is typed"},
-        {"frmInvar chkGoodnessOfFit", "comes back from the window and is never used"},
-        {"frmPWM chkIncludeIC", "never read"},
-        {"frmExternalAlign chkInputOrder", "unticked only drops --inputorder, and mafft keeps the input order"},
-        {"frmDNAMLPlus udNumTree2Keep", "1 to 10 trees to keep always keeps 10"},
-        {"frmDistOpt ChkFitchUserTree", "one user tree is never evaluated: the search's tree is shown"},
-        // A whole window: its sweep waits for the mend.
-        {"frmDNAMLPlus *", "two runs with the same seed and settings differ: baseml seeds itself from the system"},
+        // A whole window: its runs now agree run after run, but its sweep's
+        // configurations are not built yet.
+        {"frmDNAMLPlus *", "NOT SWEPT YET: the run modes need a tree file, and variable rates, user Ts/Tv and "
+                           "resampling need configurations of their own"},
     };
     return mended;
 }

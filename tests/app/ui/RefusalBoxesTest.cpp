@@ -396,8 +396,8 @@ std::vector<Refusal> RefusalsAcrossSubsystems(const test::TempFolder& temp) {
              seqio::ReadOneTraceFile(temp / "x.txt", report, sequence, name, length);
          },
          " not a trace file? Please check."},
-        {"tree: number beyond a double", [] { tree::ReadLenientNumber("1e999"); },
-         "The number \"1e999\" is beyond the range of a double."},
+        {"tree: length beyond a double", [] { tree::RequireBranchLength("1e999", "the leaf \"a\"", "ReadNHTree"); },
+         "1e999"},
         {"stats: empty group",
          [] {
              stats::OneWayANOVAResult r;

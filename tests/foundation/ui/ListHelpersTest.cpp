@@ -269,7 +269,7 @@ TEST(PrintPicturePaged, PageCountAndPrintedPages) {
     EXPECT_EQ(PicturePageCount(2000, 1000), 2);
     EXPECT_EQ(PicturePageCount(2300, 1000), 3);
     EXPECT_EQ(PicturePageCount(255000, 1000), 255);
-    EXPECT_TRUE_ERROR(PicturePageCount(255001, 1000));
+    EXPECT_REFUSAL(PicturePageCount(255001, 1000));
 
     QTemporaryDir folder;
     const QString file = folder.filePath("paged.pdf");

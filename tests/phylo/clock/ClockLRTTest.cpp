@@ -102,7 +102,7 @@ TEST(ClockLRT, TheOutputMustHoldBothLogLikelihoods) {
     EXPECT_TRUE_ERROR(ReadClockLnL("lnL(ntime: 9  np: 10):   -512.25\n", L0, L1), 5);
     EXPECT_TRUE_ERROR(ReadClockLnL("", L0, L1), 5);
     // A value that is not one finite number makes the output unreadable.
-    for (const std::string bad : {"nan", "-inf", "0x1A", "-520.5x", "-520,5"}) {
+    for (const std::string bad : {"-inf", "nan", "0x1A", "-520.5x", "-520,5"}) {
         const std::string out = "tree 1\nlnL(ntime: 9  np: 10):   -512.250000   +0.000000\ntree 2\nlnL(ntime: 5  np: 6):   " +
                                 bad + " +0.0\n";
         EXPECT_TRUE_ERROR(ReadClockLnL(out, L0, L1), 62) << bad;

@@ -27,16 +27,5 @@ TEST(ReadFiniteNumber, TheWholeFieldIsOneNumberOrNothing) {
     for (const auto& c : cases) EXPECT_EQ(ReadFiniteNumber(c.text), c.value) << c.text;
 }
 
-TEST(ReadLenientNumber, ABeyondADoubleIsRefusedNamingTheText) {
-    EXPECT_EQ(ReadLenientNumber("nan"), 0.0);
-    const CaughtError e = test::Raised([] { ReadLenientNumber(" 1e999"); });
-    EXPECT_EQ(e.number, errnum::Overflow);
-    EXPECT_TRUE(e.refusal);
-    EXPECT_EQ(e.description, "The number \"1e999\" is beyond the range of a double.");
-    const CaughtError long400 = test::Raised([] { ReadLenientNumber(std::string(400, '9')); });
-    EXPECT_EQ(long400.description,
-              "The number \"" + std::string(24, '9') + "...\" (400 characters) is beyond the range of a double.");
-}
-
 }  // namespace
 }  // namespace korvi::tree

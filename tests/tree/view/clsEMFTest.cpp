@@ -153,8 +153,8 @@ TEST(clsEMF, PlaybackGivesBackTheCallsAndClampsTheViewport) {
 }
 
 TEST(clsEMF, ReaderRejectsBytesThatAreNoMetafile) {
-    EXPECT_REFUSAL(ReadEmfRecords("not a metafile at all"));
-    EXPECT_REFUSAL(ReadEmfRecords(""));
+    EXPECT_TRUE_ERROR(ReadEmfRecords("not a metafile at all"));
+    EXPECT_TRUE_ERROR(ReadEmfRecords(""));
 }
 
 }  // namespace
