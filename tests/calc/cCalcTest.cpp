@@ -64,10 +64,10 @@ TEST_F(cCalcTest, NumbersThatDoNotReadWholeAreRefusedQuotingThem) {
         {"0X1A", "The number \"0X1A\" cannot be read."},
         {"2*1E999", "The number \"1E999\" is beyond the range of a double."},
     };
-    for (const auto& [line, sentence] : cases) {
-        const korvi::CaughtError error = korvi::test::Raised([&] { calc.fqjVALStr(line); });
-        EXPECT_TRUE(error.refusal) << line;
-        EXPECT_NE(error.description.find(sentence), std::string::npos) << error.description;
+    for (const auto& c : cases) {
+        const korvi::CaughtError error = korvi::test::Raised([&] { calc.fqjVALStr(c.first); });
+        EXPECT_TRUE(error.refusal) << c.first;
+        EXPECT_NE(error.description.find(c.second), std::string::npos) << error.description;
     }
     EXPECT_EQ(Value("1.5E-3*2"), "0.003");
 }
