@@ -1,0 +1,368 @@
+// The sweeps of the analysis windows: each command that opens an options
+// window, the data it runs on, the values tried, its further configurations,
+// and the controls allowed to leave the result as it is, with why.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "OptionSweep.h"
+#include "support/ui/WindowDriving.h"
+
+namespace korvi::app::sweep {
+
+// The sweeps, one per options window.
+const std::map<std::string, Sweep>& Sweeps() {
+    static const std::map<std::string, Sweep> sweeps = [] {
+        std::map<std::string, Sweep> s;
+        auto add = [&](Sweep sweep) { s[sweep.name] = std::move(sweep); };
+        const std::string gaps = SweepData("woodmouse_gaps.fas");
+        // The tree file's tree, handed back by the tree editor.
+        auto treeEditor = [](CaseRun& run) { run.dog.drive("frmUserTree", test::ExportTree(false)); };
+        auto userTree = [](QWidget& w) { test::Click(w, "optUserTree"); };
+        const Configuration resampling{"chkResample ticked", Ticking({"chkResample"})};
+        const Configuration f84{"the F84 distance", Choosing("cboNucAADis", "F84")};
+        const std::string taken = "disabled once the tree editor hands its tree back, as in every run of the sweep";
+        const std::string codons = "a codon distance: shown for protein-coding sequences only";
+        const std::string folding = "a distance of RNA folds: shown for secondary structures only";
+        const std::string sets = "for multiple data sets only";
+        // Choices of the search that the woodmouse set leaves without effect:
+        // each way reaches the same tree (seen, not proven).
+        const std::string sameTree = "UNEXPLAINED: each choice gives the same tree on the woodmouse set";
+        auto clockWindow = [&](Sweep sweep) {
+            return sweep.also(f84.what, f84.set)
+                .also(resampling.what, resampling.set)
+                .allowing("optNewTree", taken)
+                .allowing("optUserTree", taken)
+                .allowing("cboCodDis", codons)
+                .allowing("txtKsKaWt", codons);
+        };
+        add(On("PhylMolClockLRT", "frmMLClockOptions")
+                .preparing(treeEditor)
+                .readying(userTree)
+                .also("chkVarRate ticked", Ticking({"chkVarRate"}))
+                .allowing("optNewTree", taken)
+                .allowing("optUserTree", taken));
+        add(On("AnaNucDiffDetailed", "frmNucDiff")
+                .from(gaps)
+                .allowing("cboOG", "the outgroup of two sets of sequences, another command's")
+                .allowing("chkOutMat", "offered for large sets of sequences only"));
+        // The tests of differences, so that their corrections count.
+        add(On("AnaNucFreq", "frmNucFreq")
+                .from(gaps)
+                .readying(Ticking({"chkDinuc", "chkDiffNuc", "chkDiffDinuc"}))
+                .allowing("chkGCSeqLen", "offered for more than ten unaligned sequences only"));
+        add(On("AnaRNAMFE", "frmRNAMFE", Kind::TRNA).also("chkSlidingWindow ticked", Ticking({"chkSlidingWindow"})));
+        add(On("PhylDistAligned", "frmDistOpt")
+                .from(gaps)
+                .also("optMethodNJ chosen and chkJumble ticked", Ticking({"optMethodNJ", "chkJumble"}))
+                .also("optMethodFitch chosen", Ticking({"optMethodFitch"}))
+                .also(f84.what, f84.set)
+                .also(resampling.what, resampling.set)
+                .allowing("cboInitialTree", sameTree)
+                .allowing("chkBranchSwap", sameTree)
+                .allowing("chkGlobal", sameTree)
+                .allowing("chkOutDist", sets)
+                .allowing("chkSuperMatrix", sets)
+                .allowing("chkOutTreeLen", sets)
+                .allowing("ChkFitchUserTree", "NOT SWEPT: needs a file of user trees of the data's taxa "
+                                              "(DistUserTreeTest evaluates one and two user trees)")
+                .allowing("cboCodDis", codons)
+                .allowing("txtKsKaWt", codons)
+                .allowing("chkGUPair", folding)
+                .allowing("chkGUClosing", folding)
+                .allowing("chkLonelyPair", folding)
+                .allowing("txtT", folding));
+        add(On("AnaCpG", "frmCpG", Kind::Coding));
+        add(On("AnaAAFreq", "frmAAFreq", Kind::Protein));
+        add(On("AnaCodNc", "frmNc", Kind::Coding));
+        add(On("AnaExp", "frmExpSub", Kind::Coding));
+        add(clockWindow(On("PhylMolClockLS", "frmClockLS").preparing(treeEditor).readying(userTree)));
+        add(On("PhylBestNucModel", "frmMLBestModel")
+                .preparing([treeEditor](CaseRun& run) {
+                    run.ui.answerFile("tree", {test::MenuData("woodmouse_unrooted.nwk")});
+                    treeEditor(run);
+                })
+                .readying(userTree)
+                .within(1e-3)
+                .also("chkVarRate ticked", Ticking({"chkVarRate"}))
+                .allowing("optNewTree", taken)
+                .allowing("optUserTree", taken)
+                .allowing("chkTreeLenAsInitial", "a starting value of the fit, which ends at the same optimum"));
+        // Soft bounds, where the power of the least-squares fit counts.
+        add(clockWindow(On("PhylDistDatingInternalNodeCalibration", "frmDatingLS")
+                            .preparing([](CaseRun& run) { run.dog.drive("frmUserTree", test::ExportTree(true)); })
+                            .readying(Ticking({"optUserTree", "optSoftbound"})))
+                .allowing("chkLocalClock", "disabled: the relaxed clock is not offered"));
+        add(clockWindow(On("PhylDistTipDating", "frmTipDatingLS", Kind::Dated).preparing(treeEditor).readying(userTree)));
+        add(On("PhylFastDNAML", "frmDNAMLOpt")
+                .also("optUserTTR chosen", Ticking({"optUserTTR"}))
+                .also(resampling.what, resampling.set, {"chkOutTree"})
+                .also("chkGlobal ticked", Ticking({"chkGlobal"}))
+                .allowing("udN1", sameTree)
+                .allowing("udN2", sameTree)
+                .allowing("cboRunMode set to \"Start with a partial tree\"",
+                          "the partial tree it starts from is the tree file's, already the best tree")
+                .allowing("chkUseBranch", "shown for user trees, which another sweep would need"));
+        add(On("PhylMPNuc", "frmMPOpt")
+                .also(resampling.what, resampling.set)
+                .allowing("chkJumble", "the woodmouse set gives the same most parsimonious trees in any order of addition")
+                .allowing("txtNumJumble", "the woodmouse set gives the same most parsimonious trees in any order of addition")
+                .allowing("chkUserTree", "needs one of the two kinds of user trees that it then shows")
+                .allowing("optUserTree0", "a kind of user trees, under chkUserTree")
+                .allowing("optUserTree1", "a kind of user trees, under chkUserTree"));
+        add(On("PhylRATest", "frmRATest", Kind::Coding).readying([](QWidget& w) {
+            test::MoveSequences(w, 2);
+            test::Control<QListWidget>(w, "List1")->item(0)->setSelected(true);
+        }));
+        add(On("AnaSiteSpecAAFreq", "frmSiteSpecFreq", Kind::Protein)
+                .trying("txtMaxLen", "300")
+                .also("optAbs chosen", Ticking({"optAbs"})));
+        add(On("AnaAAEntropy", "frmAAEntropy", Kind::Protein)
+                .allowing("optTargetSeq", "keeps the sites where the target has a residue: the proteins have no gaps")
+                .allowing("cboSeqInd", "the target of optTargetSeq: the proteins have no gaps"));
+        add(On("AnaAADiff", "frmAADiff", Kind::Protein));
+        add(On("AnaDiCodFreq", "frmDiCodonFreq", Kind::Coding));
+        add(On("AnaSiteSpecificCF", "frmCodonSite", Kind::Coding)
+                .trying("txtLen2", "3")
+                .also("optTwoSiteFreq chosen", Ticking({"optTwoSiteFreq"})));
+        const std::string longer = "every sequence is 1407 bases long, longer than either value";
+        const std::string tableEditor = "the editor of a reference table file, shown by cmdChange: no option of the run";
+        add(On("AnaCodUsageCAI", "frmCodFreq", Kind::Coding)
+                .also("optTRNARef chosen", Ticking({"optTRNARef"}))
+                .allowing("txtMinLen", longer)
+                .allowing("txtFile", tableEditor)
+                .allowing("txtCodonAt", tableEditor)
+                .allowing("txtAAat", tableEditor)
+                .allowing("txtCodFreqAt", tableEditor));
+        add(On("AnaCodonUsageITE", "frmITE", Kind::Coding)
+                .allowing("txtMinLen", longer)
+                .allowing("optUser", "needs a codon usage file of the user's")
+                .allowing("txtCodUsageFile", "the user's codon usage file, read only with that choice")
+                .allowing("cboSpecies", "one reference set is shipped"));
+        add(On("AnaCodDiffsvCat", "frmCodDiff", Kind::Coding).also("chkSlideWindow ticked", Ticking({"chkSlideWindow"})));
+        add(On("AnaTestDistr", "frmDistr").allowing("optCod_0", "codon substitutions: for protein-coding sequences only")
+                .allowing("optCod_1", "codon substitutions: for protein-coding sequences only"));
+        add(On("AnaSubSatQel", "frmSubSatur")
+                .from(gaps)
+                .trying("txtPropInv", "0.2")
+                .allowing("txtJackknife", "for more than 32 nucleotide sequences only")
+                .allowing("udMinNumResolved", "read only with the choice of sites resolved in that many sequences"));
+        add(On("AnaSubSatSteel", "frmSteel")
+                .allowing("optDatatype_2", "disabled: codon data are not offered")
+                .allowing("optRandom", "for more than 16 sequences only; the woodmouse set has 15")
+                .allowing("optExhaustive", "for more than 16 sequences only; the woodmouse set has 15")
+                .allowing("txtNumResample", "for more than 16 sequences only; the woodmouse set has 15"));
+        add(On("AnaPhyloInfo", "frmPhyloInfo")
+                .allowing("txtAlpha", "FAULT: never shown, not even for the F84 and TN93 distances (reported)")
+                .allowing("cboCodDis", codons)
+                .allowing("txtKsKaWt", codons));
+        const std::string codonBased = "codon-based plots: offered for protein-coding sequences only";
+        add(On("GraphSaturation", "frmSSPlot")
+                .allowing("optNucBased", codonBased)
+                .allowing("optCodonBased", codonBased)
+                .allowing("cboCodPos", codonBased)
+                .allowing("txtMinShared", "every pair of the woodmouse set shares over 900 sites"));
+        add(On("GraphSiteVar", "frmVarSubSite")
+                .from(gaps)
+                .also("optMinNumResolved chosen", Ticking({"optMinNumResolved"}), {"udMinNumResolved"})
+                .trying("udMinNumResolved", "2"));
+        add(On("PhylRecomb", "frmViralRecomb")
+                .trying("txtWinSize", "250")
+                .also("BootScan", Choosing("cboMethod", "BootScan"))
+                .also("Compatibility", Choosing("cboMethod", "Compatibility"))
+                .allowing("chkNucBased", "shown for protein-coding sequences only"));
+        // Resampling on, where its kind and number count.
+        add(On("PhyDistPalin", "frmPalinOpt")
+                .readying(Ticking({"chkResample"}))
+                .trying("txtMaxPalinLen", "10")
+                .allowing("cboDist set to \"MeanAbsLinearized\"", "refused as still under development"));
+        add(On("GenomeAc", "frmGCSkew", Kind::Genome)
+                .readying(Ticking({"optWinSizeFixed"}))
+                .allowing("txtStart", "the start of a circular genome's Z curve: shown by the Z-curve command only")
+                .allowing("chkChooseCP", "offered for genomes of more than ten annotated coding sequences only")
+                .allowing("optCP2", "a codon position, under chkChooseCP")
+                .allowing("optCP0", "a codon position, under chkChooseCP")
+                .allowing("optCP1", "a codon position, under chkChooseCP")
+                .allowing("optCP3", "a codon position, under chkChooseCP"));
+        add(On("AnaMotifScan", "frmMotif", Kind::Protein)
+                .readying([](QWidget& w) { test::Control<QLineEdit>(w, "txtMotif")->setText("N{P}[ST]{P}"); })
+                .trying("txtMotif", "C"));
+        // The windows of programs and commands of their own.
+        add(On("FileSimulate", "frmEvolver")
+                .preparing(treeEditor)
+                .readying(Ticking({"optTree0"}))
+                .also("the amino-acid page", Paging(1))
+                .also("the amino-acid page, an empirical model", Both(Paging(1), Choosing("cboModel1", "Empirical")))
+                .also("the codon page", Paging(2))
+                .allowing("cboModel0 set to \"HKY85\"", "given the one kappa of the box, TN93 and GTR run as HKY85")
+                .allowing("cboModel0 set to \"GTR\"", "given the one kappa of the box, TN93 and GTR run as HKY85")
+                .allowing("cboModel1", "with the page's equal frequencies Poisson and Proportional are one model")
+                .allowing("chkSubMat", "UNEXPLAINED: the empirical model's matrix choice leaves the data as they were")
+                .allowing("cboGenCode", "FAULT: only the program's own code table is set; the simulation never gets it"));
+        add(On("AnaInvariant", "frmInvar")
+                .preparing(treeEditor)
+                .readying(userTree)
+                .allowing("optNewTree", taken)
+                .allowing("optUserTree", taken));
+        add(On("AnaPWM", "frmPWM")
+                .from(test::MenuData("ct_start_sites.fas"))
+                .also("chkAlpha ticked", Ticking({"chkAlpha"}))
+                .also("optUser chosen, frequencies typed", Both(Ticking({"optUser"}), [](QWidget& w) {
+                    test::Control<QPlainTextEdit>(w, "txtBackgroundP")->setPlainText("0.4 0.1 0.1 0.4");
+                }), {"optUser"})
+                .also("chkEvalSig ticked", Ticking({"chkEvalSig"}), {"txtNumResample"}));
+        // Motifs no longer than the shortest tRNA, and a first guess of one.
+        add(On("BioinfoGibbs", "frmGibbsSampler", Kind::TRNA)
+                .trying("txtMotifWidth", "6")
+                .trying("txtMinLen", "74")
+                .allowing("txtMaxGlobal", "UNEXPLAINED: 100 and 200 rounds end at the same motif")
+                .allowing("txtPseudoPercent", "UNEXPLAINED: the same motif and report with half the pseudocounts")
+                .trying("txtInitialMotif", "GGTTCGA")
+                .also("chkMotifSampler ticked", Ticking({"chkMotifSampler"})));
+        // Fifteen sequences of one length, not added to the buffer's: each
+        // choice then runs without the others' limits.
+        add(On("SeqRandomSeq", "frmRandSeq")
+                .readying(Both(Typing("txtNumSeq", "15"), Ticking({"chkAdd", "optSameLen"})))
+                .allowing("optSameAsInput", "the woodmouse sequences are all of the one length proposed"));
+        // A longer match than the default's shortest, within the rRNA's end;
+        // another rRNA end.
+        add(On("Genome5UTR", "frmAnalyze5UTR")
+                .from(test::MenuData("ct_start_sites.fas"))
+                .trying("txtMinMatchL", "6")
+                .trying("txtMaxMatchL", "8")
+                .allowing("txtMaxMatchL", "UNEXPLAINED: 8 and 12 give the same report on the start sites")
+                .trying("txtRRNA", "ACCUCCUUAGAUC"));
+        add(On("AnaPMF", "frmPMF", Kind::Protein)
+                .preparing([](CaseRun& run) { run.ui.answerFile("Open file", {test::MenuData("na_peptide_masses.txt")}); })
+                .readying(Ticking({"cmdBrowse"}))
+                .trying("txtPrecision", "3")
+                .allowing("cboProtease set to \"Asp N\"", "FAULT: the tryptic masses give only the box \"Error in FindMatch\"")
+                .allowing("cboProtease set to \"Glu C\"", "FAULT: the tryptic masses give only the box \"Error in FindMatch\"")
+                .allowing("optUsePreviousDigestion", "offered once a digestion of these proteins is kept")
+                .allowing("optUseNewDigestion", "offered once a digestion of these proteins is kept"));
+        add(On("PhylMLContrast", "frmCompBiol")
+                .preparing([](CaseRun& run) {
+                    run.ui.answerFile("Open data file", {test::MenuData("mammal_traits.phy")});
+                    run.ui.answerFile("Open tree file", {test::MenuData("mammal.nwk")});
+                })
+                .readying(Ticking({"optPhylip", "cmdBrowseDataFile", "cmdBrowseTreeFile"}))
+                .allowing("optFas", "an option for discrete characters: the sweep's are continuous")
+                .allowing("optTab", "an option for discrete characters: the sweep's are continuous")
+                .allowing("chkOutStat", "an option for discrete characters: the sweep's are continuous"));
+        add(On("PhyRFDist", "frmRobinsonFoulds")
+                .preparing([](CaseRun& run) {
+                    const std::string trees = run.folder / "three.nwk";
+                    test::WriteWholeFile(trees, test::ReadWholeFile(run.data.tree) +
+                                                    test::ReadWholeFile(test::MenuData("woodmouse_unrooted.nwk")) +
+                                                    "(No305,(No304,No306),((No0906S,No0908S),(No0909S,No0910S)),((No0912S,"
+                                                    "No0913S),((No1007S,No1103S),(No1114S,(No1202S,(No1206S,No1208S))))));\n");
+                    run.ui.answerFile("multiple trees", {trees});
+                    run.ui.answerFile("with 1 tree", {run.data.tree});
+                })
+                .readying(Ticking({"cmdTreeFile"}))
+                .also("optOneAndAll chosen", Ticking({"optOneAndAll", "cmdTreeFile1", "cmdTreeFileN"}), {"optOneAndAll"})
+                .allowing("txtTreeFile", "a file name, set by its browse button")
+                .allowing("txtTreeFile1", "a file name, set by its browse button")
+                .allowing("txtTreeFileN", "a file name, set by its browse button"));
+        // Sequences of other lengths, where gaps count.
+        add(On("PhyPairwise", "frmPairwiseAlnParam").from(gaps));
+        // Sequences shorter than 13 bases, which the built-in aligner takes.
+        add(On("AlignClustal", "frmZRTAlnParam")
+                .making(Cut(test::MenuData("trna.fas"), 6, 0, 12, "short.fas"))
+                .also("chkSubMat cleared", Ticking({"chkSubMat"}))
+                .allowing("txtMinLenForConstPenalty", "UNEXPLAINED: the same alignment of the 12-base sequences")
+                .allowing("txtGapExtend", "UNEXPLAINED: the same alignment of the 12-base sequences"));
+        const std::string codonsOnly = "aligning as codons: offered for protein-coding sequences only";
+        add(On("AlnMAFFT", "frmExternalAlign", Kind::TRNA)
+                .allowing("cboStrategy set to \"auto\"", "mafft's auto choice is the default's strategy for data this small")
+                .allowing("txtMaxIterate", "UNEXPLAINED: 16 and 32 iterations give the same alignment of the tRNAs")
+                .allowing("optNucAA", codonsOnly)
+                .allowing("optCodon", codonsOnly));
+        add(On("AlnMUSCLE", "frmExternalAlign", Kind::TRNA)
+                .allowing("cboStrategy", "MAFFT's alone")
+                .allowing("chkInputOrder", "MAFFT's alone")
+                .allowing("txtMaxIterate", "UNEXPLAINED: 16 and 32 iterations give the same alignment of the tRNAs")
+                .allowing("optNucAA", codonsOnly)
+                .allowing("optCodon", codonsOnly));
+        const std::string unaligned = "for sets of unaligned sequences only";
+        const std::string clockJobs = "NOT SWEPT: the clock and dating jobs need a tree and calibrations for each set";
+        auto multipleSets = [&](Sweep sweep) {
+            return sweep.also("Convert file format", Choosing("cboJob", "Convert file format"))
+                .trying("udNumOutFile", "3")
+                .allowing("udNumOutFile", "UNEXPLAINED: 1 and 3 output files give the same files written")
+                .allowing("optDNAML", "chosen as the window opens; its other, DNAML+, is disabled")
+                .allowing("optRelativeRatetest", clockJobs)
+                .allowing("optTreeML", clockJobs)
+                .allowing("optTreeLS", clockJobs)
+                .allowing("optInternalCalib", clockJobs)
+                .allowing("optTipDate", clockJobs)
+                .allowing("optDNAMLPlus", "disabled: DNAML+ is not offered for multiple sets")
+                .allowing("optNucAA", unaligned)
+                .allowing("optCodon", unaligned)
+                .allowing("optBuiltinClustal", unaligned)
+                .allowing("optExternalMAFFT", unaligned)
+                .allowing("optExternalMUSCLE", unaligned);
+        };
+        add(multipleSets(On("FileOpenMultSet", "frmMultFileTask").preparing([](CaseRun& run) {
+            run.ui.answerFile("Open", {test::MenuData("woodmouse_3sets.fas")});
+            run.ui.answerInput("Number of sequences per set", "15");
+        })));
+        // The woodmouse sequences cut in two halves, a file each.
+        add(multipleSets(On("FileOpenBatch", "frmMultFileTask").preparing([](CaseRun& run) {
+            const std::string woodmouse = test::MenuData("woodmouse.fas");
+            run.ui.answerFile("", {Cut(woodmouse, 15, 0, 482, "first.fas")(run.folder),
+                                   Cut(woodmouse, 15, 482, 483, "second.fas")(run.folder)});
+        })));
+        add(On("PhylDNAMLPlus", "frmDNAMLPlus"));
+        // The window's own model on another sequence of its symbols.
+        const std::string model = "the model itself, typed or loaded with its matrices: no option of the run";
+        add(On("BioinfoHMMApply", "frmHMM")
+                .trying("txtObsSeq", "ACCBCAB")
+                .allowing("txtNumState", model)
+                .allowing("txtNumSymbol", model)
+                .allowing("txtSortedState", model)
+                .allowing("txtSortedSymbol", model)
+                .allowing("Text1", model));
+        // Every match reported, so that a choice shows in the matches kept.
+        const std::string fastaTyped = "NOT SWEPT: the search of sequences typed into the window";
+        add(On("AlignFASTA", "frmFASTA")
+                .readying(Typing("txtCriticalE", "1"))
+                .trying("txtCriticalE", "0.1")
+                .also("optType(2) chosen, the woodmouse file named",
+                      Both(Ticking({"optType(2)"}), Typing("txtFileName", QString::fromStdString(test::MenuData("woodmouse.fas")))),
+                      {"optType(2)"})
+                .allowing("txtFileName", "a file name, set by its browse button")
+                .allowing("cboSeqIndOrAll", fastaTyped)
+                .allowing("txtSeq(0)", fastaTyped)
+                .allowing("txtSeq(1)", fastaTyped));
+        add(On("PhyRunExternal", "frmPhyML").preparing([](CaseRun& run) {
+            run.dog.drive("frmExternal", [](QWidget& w) {
+                auto* packages = test::Control<QListWidget>(w, "lstPackage");
+                packages->setCurrentRow(2);
+                emit packages->itemClicked(packages->item(2));
+                CommandWatchdog::PressDefault(w);
+            });
+        })
+                .also("optUserT chosen", Ticking({"optUserT"}))
+                .also("optGamma chosen", Ticking({"optGamma"}))
+                .also("optGamma and optUserAlpha chosen", Ticking({"optGamma", "optUserAlpha"}))
+                .also("chkBootstrap ticked, 3 samples", Both(Ticking({"chkBootstrap"}), Typing("txtNumResample", "3")))
+                .trying("txtNumResample", "6")
+                .allowing("cboModel set to \" F84\"", "F84 and HKY85 reach the same fit")
+                .allowing("cboSearch", "UNEXPLAINED: each search finds the same tree on the woodmouse set")
+                .allowing("txtIntree", "a file name, set by its browse button")
+                .allowing("chkPrintSiteL", "FAULT: the site log-likelihoods phyml writes are neither shown nor kept")
+                .allowing("cboSeqName", "FAULT: the outgroup chosen is never read"));
+        return s;
+    }();
+    return sweeps;
+}
+
+std::vector<std::string> SweptCommands() {
+    std::vector<std::string> names;
+    for (const auto& [name, sweep] : Sweeps()) names.push_back(name);
+    return names;
+}
+
+}  // namespace korvi::app::sweep
