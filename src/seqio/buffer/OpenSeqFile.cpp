@@ -42,10 +42,18 @@ std::int16_t FormatOfHead(const std::string& head) {
     return code;
 }
 
+// The format of a file's first bytes; a UTF-16, UTF-32 or binary file (trace
+// files aside) is refused as what it is, not taken for text of no known format.
+std::int16_t FormatOfCheckedHead(const std::string& source, const std::string& file, const std::string& head) {
+    const std::int16_t code = FormatOfHead(head);
+    if (code != static_cast<std::int16_t>(InFmt::Trace)) CheckSeqText(source, file, head);
+    return code;
+}
+
 }  // namespace
 
 std::int16_t DetectSeqFileFormat(const std::string& sFile) {
-    return FormatOfHead(GetFileTextPart(sFile, 1, kDetectBytes));
+    return FormatOfCheckedHead("DetectSeqFileFormat", sFile, GetFileTextPart(sFile, 1, kDetectBytes));
 }
 
 bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iInFmt, PostProcessSwitches sw,
@@ -76,8 +84,7 @@ bool OpenSequenceFile(BufferWindow& window, const std::string& sFile) {
     const std::string head = GetFileTextPart(sFile, 1, kDetectBytes);
     if (head.empty())
         FailSeqRead("OpenSequenceFile", sFile, 0, "the file is empty (0 bytes): it holds no sequences.");
-    const std::int16_t code = FormatOfHead(head);
-    if (code != static_cast<std::int16_t>(InFmt::Trace)) CheckSeqText("OpenSequenceFile", sFile, head);
+    const std::int16_t code = FormatOfCheckedHead("OpenSequenceFile", sFile, head);
     if (code == static_cast<std::int16_t>(InFmt::Unknown)) {
         ReportUnsupportedFormat();
         return false;

@@ -91,13 +91,15 @@ bool BatchConvertFiles(const std::vector<std::string>& files, std::int16_t iInFm
     const bool phylip = iOutFmt == static_cast<std::int16_t>(OutFmt::PHYLIP);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        const std::int16_t code = iInFmt == static_cast<std::int16_t>(InFmt::Unknown) ? DetectSeqFileFormat(file) : iInFmt;
         SeqRecords set;
         bool converted = false;
         bool read = false;
         // A file that does not read is listed in the report, not shown one box at a time.
-        CatchRunError(
-            [&] { read = ReadSeqFile(file, code, set.sSeq, set.sSeqName, set.lNumSeq, set.lSeqLen, progress); });
+        CatchRunError([&] {
+            const std::int16_t code =
+                iInFmt == static_cast<std::int16_t>(InFmt::Unknown) ? DetectSeqFileFormat(file) : iInFmt;
+            read = ReadSeqFile(file, code, set.sSeq, set.sSeqName, set.lNumSeq, set.lSeqLen, progress);
+        });
         if (read) GuardStep([&] {
             const std::string out = AddBackslash(outDir) + FileNamePart(file, false) + outExt;
             if (phylip) {

@@ -415,6 +415,23 @@ TEST_F(MultSetRead, BatchConversionReportsTheFilesItCouldNotConvert) {
     EXPECT_FALSE(std::filesystem::exists(out + "/y.PHY"));
 }
 
+// A UTF-16 file among files whose format is found from their text is listed
+// as not converted; the batch goes on with the others.
+TEST_F(MultSetRead, BatchConversionListsAUtf16FileAndConvertsTheOthers) {
+    using namespace std::string_literals;
+    NoticeHost ui;
+    UseHost use(ui);
+    const Strings files = {Write("v.fas", ">a\nACGT\n>b\nACGA\n"), Write("w.fas", "\xFF\xFE>\0a\0\n\0A\0C\0\n\0"s)};
+    std::string failures;
+    const std::string out = folder / "out";
+    std::filesystem::create_directory(out);
+    EXPECT_FALSE(BatchConvertFiles(files, static_cast<std::int16_t>(InFmt::Unknown), static_cast<std::int16_t>(OutFmt::FASTA),
+                                   out, failures, ".fas", true, "", 10, ui.progress()));
+    EXPECT_EQ(failures, "Cannot convert the following files:1. " + files[1] + "\r\n");
+    EXPECT_TRUE(std::filesystem::exists(out + "/v.fas"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/w.fas"));
+}
+
 // GenBank, UniGene and NeXML files, which the open command takes down roads
 // of their own, convert too: every LOCUS whole, the coding sequences, the
 // first data set of sequences.

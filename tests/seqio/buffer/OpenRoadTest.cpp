@@ -368,6 +368,11 @@ TEST_F(OpenRoad, FailuresKeepTheUsersData) {
             EXPECT_NE(e.description.find(c.says), std::string::npos) << e.description;
             EXPECT_TRUE(ui.messages.empty()) << "no second box: " << c.file;
             unchanged(window);
+            // The batch commands' detection of the format says the same.
+            if (c.bytes.empty()) continue;
+            const CaughtError detected = test::Raised([&] { seqio::DetectSeqFileFormat(folder / c.file); });
+            EXPECT_TRUE(detected.refusal) << c.file;
+            EXPECT_NE(detected.description.find(c.says), std::string::npos) << detected.description;
         }
     }
     {
