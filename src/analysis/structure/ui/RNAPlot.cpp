@@ -23,8 +23,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -68,12 +66,6 @@ QSpinBox* Spinner(const char* name, int minimum, int maximum, int start, QWidget
 }
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) RaiseError(errnum::FileNotFound, "FileOpen", "Cannot read the file " + path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace
 
@@ -390,7 +382,7 @@ void RNAPlot::FileOpen() {
     const std::string path = FileDialogPick("Open RNA plot data", "RNAPLotData", 1, oIni().DefaultOpenDir(), "");
     if (path.empty()) return;
     std::string fault;
-    auto opened = ParseRNAPlotData(FileBytes(path), fault);
+    auto opened = ParseRNAPlotData(GetFileTextOrRaise(path), fault);
     if (!opened) {
         host().message("The file " + path + " is not RNA plot data that this program can draw: " + fault + ".",
                        MsgButtons::OK, MsgIcon::Information);
@@ -441,7 +433,7 @@ void RNAPlot::EditCopyEMF() {
     emf.reset();
     std::string bytes;
     try {
-        bytes = FileBytes(file);
+        bytes = GetFileTextOrRaise(file);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);

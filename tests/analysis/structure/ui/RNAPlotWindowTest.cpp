@@ -224,6 +224,17 @@ TEST_F(RNAPlotWindow, PlotDataFilesRoundTripAndDamagedOnesAreRefused) {
     EXPECT_NE(ui.messages[1].text.find("is not RNA plot data"), std::string::npos);
     EXPECT_EQ(plot.layout(), shown);
 
+    // A file gone since it was chosen: the platform's error, naming the file.
+    const std::string gone = folder / "gone.RNAPLotData";
+    ui.answerFile(gone);
+    ui.answerMessage(MsgResult::Abort);
+    Trigger("mnuFileOpen");
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[2].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_NE(ui.messages[2].text.find("File not found"), std::string::npos) << ui.messages[2].text;
+    EXPECT_NE(ui.messages[2].text.find(gone), std::string::npos) << ui.messages[2].text;
+    EXPECT_EQ(plot.layout(), shown);
+
     LoadBuffer({"hairpins"}, {kHairpins});
     window->runCommand("GraphPlotRNA");
     ui.answerFile(path);
