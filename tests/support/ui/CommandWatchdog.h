@@ -94,6 +94,15 @@ private:
     Host* previous_;
 };
 
+// How many times slower than a plain build this build runs its code: a
+// sanitized build is judged hung only after the work a plain one would have
+// done in the same time.
+#ifdef KORVI_SANITIZED_BUILD
+inline constexpr double kBuildSlowness = 5;
+#else
+inline constexpr double kBuildSlowness = 1;
+#endif
+
 // When a run counts as hung. Progress is a window that comes or goes, or a
 // change in the main window's display.
 struct Patience {
@@ -102,7 +111,7 @@ struct Patience {
     double idleSeconds = 30;
     double idleShare = 0.05;
     // ...or this much processor time with no progress.
-    double busySeconds = 60;
+    double busySeconds = 60 * kBuildSlowness;
 };
 
 // The processor time of this process and all its descendants, in seconds.
