@@ -61,10 +61,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .readying(Ticking({"chkDinuc", "chkDiffNuc", "chkDiffDinuc"}))
                 .allowing("chkGCSeqLen", "offered for more than ten unaligned sequences only"));
         add(On("AnaRNAMFE", "frmRNAMFE", Kind::TRNA).also("chkSlidingWindow ticked", Ticking({"chkSlidingWindow"})));
-        // The user tree of both FastME's start and Fitch's evaluation is the
-        // woodmouse tree unrooted.
         const std::string fastMEOnMammals = "swept in PhylDistAlignedMammals: on the woodmouse set the GME and BME "
                                             "starts, swapped or not, reach the same tree";
+        // The user tree of both FastME's start and Fitch's evaluation is the
+        // woodmouse tree unrooted.
         add(On("PhylDistAligned", "frmDistOpt")
                 .from(gaps)
                 .preparing([](CaseRun& run) { run.ui.answerFile("tree", {test::MenuData("woodmouse_unrooted.nwk")}); })
