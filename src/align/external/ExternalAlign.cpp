@@ -89,10 +89,14 @@ std::string MaxIterateText(const std::string& typed) {
     return std::to_string(RequireTypedWhole(typed, "Max Iterate", 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+bool MafftStrategyTakesMaxIterate(int strategyIndex) { return strategyIndex < 0 || strategyIndex > 2; }
+
 std::vector<std::string> MafftArguments(const ExternalAlignChoice& choice, bool aminoAcids, const std::string& input) {
     std::vector<std::string> args = MafftStrategyOptions(choice.strategy);
-    args.push_back("--maxiterate");
-    args.push_back(MaxIterateText(choice.maxIterate));
+    if (MafftStrategyTakesMaxIterate(choice.strategy)) {
+        args.push_back("--maxiterate");
+        args.push_back(MaxIterateText(choice.maxIterate));
+    }
     args.push_back(choice.inputOrder ? "--inputorder" : "--reorder");
     args.push_back(aminoAcids ? "--amino" : "--nuc");
     args.push_back(input);

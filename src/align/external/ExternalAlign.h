@@ -22,6 +22,10 @@ std::string ExternalProgramPackage(ExternalProgram program);
 const std::vector<std::string>& MafftStrategyList();
 std::vector<std::string> MafftStrategyOptions(int strategyIndex);
 constexpr int kDefaultMafftStrategy = 4;
+// Whether the strategy takes the window's iteration count: the three INS-i
+// strategies, and none chosen (-1). FFT-NS-1 and FFT-NS-2 have no refinement,
+// and auto chooses its own; a count sent after theirs would override them.
+bool MafftStrategyTakesMaxIterate(int strategyIndex);
 
 // The iteration count as sent: the typed text read whole as a whole number
 // of at least 0 ("16", " 2 " -> "2"); anything else ("abc", "2.5") is

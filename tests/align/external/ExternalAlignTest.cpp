@@ -40,13 +40,14 @@ TEST(ExternalAlign, ArgumentListsFollowTheWindowsChoices) {
     ExternalAlignChoice c;
     EXPECT_EQ(MafftArguments(c, false, "IN"),
               Strings({"--localpair", "--maxiterate", "16", "--inputorder", "--nuc", "IN"}));
+    // The strategies without refinement, and auto, keep theirs: the box is not read.
     c.strategy = 2;
-    EXPECT_EQ(MafftArguments(c, true, "IN"), Strings({"--retree", "2", "--maxiterate", "0", "--maxiterate", "16",
-                                                      "--inputorder", "--amino", "IN"}));
+    c.maxIterate = "abc";
+    EXPECT_EQ(MafftArguments(c, true, "IN"),
+              Strings({"--retree", "2", "--maxiterate", "0", "--inputorder", "--amino", "IN"}));
     c.strategy = 0;
     c.inputOrder = false;
-    c.maxIterate = " 0 ";
-    EXPECT_EQ(MafftArguments(c, false, "a b"), Strings({"--auto", "--maxiterate", "0", "--reorder", "--nuc", "a b"}));
+    EXPECT_EQ(MafftArguments(c, false, "a b"), Strings({"--auto", "--reorder", "--nuc", "a b"}));
     c.strategy = -1;
     c.maxIterate = "2.0";
     EXPECT_EQ(MafftArguments(c, false, "I"), Strings({"--maxiterate", "2", "--reorder", "--nuc", "I"}));

@@ -123,7 +123,7 @@ frmExternalAlign::frmExternalAlign(std::uint8_t Nuc0AA1Cod2, ExternalProgram pro
 }
 
 void frmExternalAlign::cboStrategy_Click() {
-    const bool iterative = cboStrategy_->currentIndex() > 2;
+    const bool iterative = MafftStrategyTakesMaxIterate(cboStrategy_->currentIndex());
     lblMaxIterate_->setVisible(iterative);
     txtMaxIterate_->setVisible(iterative);
 }

@@ -264,8 +264,9 @@ void frmMultFileTask::cmdRun_Click() {
     choice_.DoWhat = cboJob_->currentIndex();
     switch (static_cast<MultJob>(choice_.DoWhat)) {
         case MultJob::Convert:
+            // Unaligned sets go out as FASTA, into as many files as aligned ones.
             choice_.lOption = bAligned_ ? cboSeqFmt_->currentIndex() : 0;
-            choice_.sOption = bAligned_ ? fromQString(lblNumOutFile_->text()) : std::string();
+            choice_.sOption = fromQString(lblNumOutFile_->text());
             break;
         case MultJob::DistanceTrees: choice_.bTreeOnly = chkTreeOnly_->isChecked(); break;
         case MultJob::ParsimonyOrAlign:

@@ -1,5 +1,7 @@
 #include "tree/build/seq/ConsensusRuns.h"
 
+#include <algorithm>
+
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -262,7 +264,17 @@ bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt,
         return false;
     }
     const std::vector<std::string> placeholders = PlaceholderNames(n);
-    const UserTreeList userTree = OnPlaceholders(TreeOpt, tUserTree, data.sSeqName);
+    // FastME draws its trees from the first OTU: there the outgroup goes, in
+    // every set and in the names of one set, as for one set.
+    const int first = TreeOpt.method() == DistTreeMethod::FastME ? TreeOpt.lOutgroup : 0;
+    auto outgroupFirst = [first](std::vector<std::string> items) {
+        std::swap(items.at(0), items.at(first));
+        return items;
+    };
+    const std::vector<std::string> setNames =
+        outgroupFirst({data.sSeqName.begin(),
+                       data.sSeqName.begin() + std::min<std::ptrdiff_t>(n, std::ssize(data.sSeqName))});
+    const UserTreeList userTree = OnPlaceholders(TreeOpt, tUserTree, setNames);
 
     TreeCollection collected;
     std::string treeList, matrices;
@@ -270,10 +282,10 @@ bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt,
     for (int k = 0; k < S; ++k) {
         ThrowIfCancelled("DistTreesMultSet");
         numeric::DistMatrix matrix;
-        if (!ComputeSeqDistMatrix(seqio::SetSeqs(data, k), placeholders, n, data.lSetSeqLen.at(k), kind, unaligned, DistOpt, matrix,
-                                  sError))
+        if (!ComputeSeqDistMatrix(outgroupFirst(seqio::SetSeqs(data, k)), placeholders, n, data.lSetSeqLen.at(k), kind,
+                                  unaligned, DistOpt, matrix, sError))
             return false;
-        if (bOutDistMat) matrices += DistMatrixText(TreeOpt, numeric::DistMatrix(data.sSeqName, matrix.packed())) + kCrLf;
+        if (bOutDistMat) matrices += DistMatrixText(TreeOpt, numeric::DistMatrix(setNames, matrix.packed())) + kCrLf;
         std::string tree;
         double length = 0.0;
         if (!BuildDistTree(TreeOpt, userTree, matrix, tree, length, sError, true, ProgressBar1)) return false;
@@ -282,14 +294,14 @@ bool DistTreesMultSet(const TreeMethodOpt& TreeOpt, const DistModelOpt& DistOpt,
         if (ProgressBar2) ProgressBar2->setValue(k + 1);
     }
 
-    std::vector<std::string> names = data.sSeqName;
+    std::vector<std::string> names = setNames;
     if (bGetTreeOnly) {
         ReplaceIndexByOTUName(n, treeList, names, true, S, sTmpNamePrefix());
         sNHTreeOut = treeList;
         return true;
     }
     std::string consensus;
-    if (!MajorityConsensus(collected, TreeOpt, data.sSeqName, "data sets", consensus, sError)) return false;
+    if (!MajorityConsensus(collected, TreeOpt, setNames, "data sets", consensus, sError)) return false;
     host().showTree(TreeShowRequest{consensus, "Consensus tree", 2, true, false});
     ReplaceIndexByOTUName(n, treeList, names, true, S, sTmpNamePrefix());
 

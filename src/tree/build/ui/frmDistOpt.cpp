@@ -352,6 +352,8 @@ void frmDistOpt::Form_Load() {
         w->hide();
     const std::vector<std::string> outgroupNames = OutgroupNames();
     if (state.bMultSetInput) chkOutDist_->show();
+    // Resampling and the evaluation of user trees work on one data set.
+    ChkFitchUserTree_->setEnabled(!state.bMultSetInput);
     // Only the run over several data sets lists their tree lengths; the
     // report of one tree always gives its length.
     chkOutTreeLen_->setVisible(state.bMultSetInput);
@@ -380,7 +382,7 @@ void frmDistOpt::Form_Load() {
         default: {
             chkResample_->setChecked(false);
             chkResample_->show();
-            chkResample_->setEnabled(!state.bUnalignedInput);
+            chkResample_->setEnabled(!state.bUnalignedInput && !state.bMultSetInput);
             frResample_->setEnabled(!state.bUnalignedInput);
             if (state.iInputKind == DistInputKind::Nucleotide) {
                 frNucAADis_->setTitle("Nucleotide-based distance");
@@ -552,6 +554,10 @@ void frmDistOpt::cboInitialTree_Click() {
         else
             Tell(text);
     };
+    if (state.bMultSetInput && treeCount > 1)
+        return reject("FastME starts each data set from one user tree; the file holds " + std::to_string(treeCount) +
+                          " trees.",
+                      true);
     std::int32_t nodeCount = 0, leafCount = 0;
     bool rooted = false;
     if (!GetTreeShapeCounts(trees.at(0), nodeCount, leafCount, rooted)) return reject("Error in GetTreeInfo", false);

@@ -167,6 +167,51 @@ TEST_F(ExternalAlignWindow, MafftsOwnOrderWhenInputOrderIsNotKept) {
     }
 }
 
+// The iteration count goes to the program where the window shows its box:
+// MAFFT's FFT-NS-1 and FFT-NS-2 have no refinement, and its auto strategy
+// chooses its own, so a second --maxiterate would override them.
+TEST_F(ExternalAlignWindow, MaxIterateGoesOutOnlyWhereItsBoxShows) {
+    struct Case {
+        const char* command;
+        const char* strategy;  // MAFFT's list item, or "" for MUSCLE
+        const char* typed;
+        const char* arguments;  // as the program got them, its files left out
+    };
+    const std::vector<Case> cases{
+        {"AlnMAFFT", "L-INS-i (accurate but slow)", "0", "--localpair --maxiterate 0 --inputorder --nuc"},
+        {"AlnMAFFT", "E-INS-i (accurate but slow)", "3", "--genafpair --maxiterate 3 --inputorder --nuc"},
+        {"AlnMAFFT", "FFT-NS-2 (a bit slower)", "16", "--retree 2 --maxiterate 0 --inputorder --nuc"},
+        {"AlnMAFFT", "FFT-NS-1 (fast, progressive+rough guide tree)", "abc",
+         "--retree 1 --maxiterate 0 --inputorder --nuc"},
+        {"AlnMAFFT", "auto", "16", "--auto --inputorder --nuc"},
+        {"AlnMUSCLE", "", "0", "-align -output -refineiters 0"},
+    };
+    // Records its arguments but the files, and hands the input back as aligned.
+    const std::string fake = temp / "aligner";
+    test::WriteWholeFile(fake, "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in /*) last=\"$a\";; *) printf '%s ' \"$a\";; "
+                               "esac; done > \"" + temp / "arguments" + "\"\n"
+                               "if [ \"$1\" = -align ]; then cp \"$2\" \"$4\"; else cat \"$last\"; fi\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    const std::string saved = frmExternalAlign::executablePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.strategy);
+        sequence::tSeq() = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACGUAA"});
+        test::WhenShown<frmExternalAlign>([&c, &fake](frmExternalAlign& w) {
+            frmExternalAlign::executablePath() = fake;
+            if (*c.strategy) {
+                auto* strategies = w.findChild<QComboBox*>("cboStrategy");
+                strategies->setCurrentIndex(strategies->findText(c.strategy));
+            }
+            w.findChild<QLineEdit*>("txtMaxIterate")->setText(c.typed);
+            PressRun(w);
+        });
+        main->runCommand(c.command);
+        ASSERT_TRUE(sequence::tSeq().bAligned) << Display();
+        EXPECT_EQ(test::ReadWholeFile(temp / "arguments"), std::string(c.arguments) + " ");
+    }
+    frmExternalAlign::executablePath() = saved;
+}
+
 TEST_F(ExternalAlignWindow, AMaxIterateThatIsNotAWholeNumberIsRefusedNamingTheBox) {
     const sequence::SeqBuffer before = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACUAC"});
     for (const char* command : {"AlnMAFFT", "AlnMUSCLE"}) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 
 #include "OptionSweep.h"
 #include "support/ui/WindowDriving.h"
@@ -25,10 +26,17 @@ const std::map<std::string, Sweep>& Sweeps() {
         const std::string taken = "disabled once the tree editor hands its tree back, as in every run of the sweep";
         const std::string codons = "a codon distance: shown for protein-coding sequences only";
         const std::string folding = "a distance of RNA folds: shown for secondary structures only";
-        const std::string sets = "for multiple data sets only";
-        // Choices of the search that the woodmouse set leaves without effect:
-        // each way reaches the same tree (seen, not proven).
-        const std::string sameTree = "UNEXPLAINED: each choice gives the same tree on the woodmouse set";
+        const std::string sets = "for several data sets only: swept in FileOpenMultSetDistances";
+        // Ten trees kept, so that the trees each crossing limit reaches count.
+        const Configuration globalTen{"chkGlobal ticked, ten trees kept", Both(Ticking({"chkGlobal"}), [](QWidget& w) {
+                                          test::Control<QSpinBox>(w, "udNumTree2Keep")->setValue(10);
+                                      })};
+        // A second sweep of a window, on other data, for the controls named:
+        // the others are swept in the first, and tried here once.
+        auto sweptIn = [](const std::string& first, Sweep sweep, const std::vector<std::string>& others) {
+            for (const std::string& name : others) sweep.allowing(name, "swept in " + first);
+            return sweep;
+        };
         auto clockWindow = [&](Sweep sweep) {
             return sweep.also(f84.what, f84.set)
                 .also(resampling.what, resampling.set)
@@ -53,20 +61,24 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .readying(Ticking({"chkDinuc", "chkDiffNuc", "chkDiffDinuc"}))
                 .allowing("chkGCSeqLen", "offered for more than ten unaligned sequences only"));
         add(On("AnaRNAMFE", "frmRNAMFE", Kind::TRNA).also("chkSlidingWindow ticked", Ticking({"chkSlidingWindow"})));
+        const std::string fastMEOnMammals = "swept in PhylDistAlignedMammals: on the woodmouse set the GME and BME "
+                                            "starts, swapped or not, reach the same tree";
+        // The user tree of both FastME's start and Fitch's evaluation is the
+        // woodmouse tree unrooted.
         add(On("PhylDistAligned", "frmDistOpt")
                 .from(gaps)
+                .preparing([](CaseRun& run) { run.ui.answerFile("tree", {test::MenuData("woodmouse_unrooted.nwk")}); })
                 .also("optMethodNJ chosen and chkJumble ticked", Ticking({"optMethodNJ", "chkJumble"}))
                 .also("optMethodFitch chosen", Ticking({"optMethodFitch"}))
                 .also(f84.what, f84.set)
                 .also(resampling.what, resampling.set)
-                .allowing("cboInitialTree", sameTree)
-                .allowing("chkBranchSwap", sameTree)
-                .allowing("chkGlobal", sameTree)
+                .allowing("cboInitialTree set to \"BME\"", fastMEOnMammals)
+                .allowing("chkBranchSwap", fastMEOnMammals)
+                .allowing("chkGlobal", "swept in PhylDistAlignedMammals: on the woodmouse set local and global "
+                                       "rearrangements reach the same tree")
                 .allowing("chkOutDist", sets)
-                .allowing("chkSuperMatrix", sets)
+                .allowing("chkSuperMatrix", "disabled: the super-matrix approach is not offered")
                 .allowing("chkOutTreeLen", sets)
-                .allowing("ChkFitchUserTree", "NOT SWEPT: needs a file of user trees of the data's taxa "
-                                              "(DistUserTreeTest evaluates one and two user trees)")
                 .allowing("cboCodDis", codons)
                 .allowing("txtKsKaWt", codons)
                 .allowing("chkGUPair", folding)
@@ -98,9 +110,9 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("PhylFastDNAML", "frmDNAMLOpt")
                 .also("optUserTTR chosen", Ticking({"optUserTTR"}))
                 .also(resampling.what, resampling.set, {"chkOutTree"})
-                .also("chkGlobal ticked", Ticking({"chkGlobal"}))
-                .allowing("udN1", sameTree)
-                .allowing("udN2", sameTree)
+                .also(globalTen.what, globalTen.set)
+                .allowing("udN2", "swept in PhylFastDNAMLMammals: on the woodmouse set the additions reach the same "
+                                  "tree whatever their crossing limit")
                 .allowing("cboRunMode set to \"Start with a partial tree\"",
                           "the partial tree it starts from is the tree file's, already the best tree")
                 .allowing("chkUseBranch", "shown for user trees, which another sweep would need"));
@@ -212,14 +224,15 @@ const std::map<std::string, Sweep>& Sweeps() {
                     test::Control<QPlainTextEdit>(w, "txtBackgroundP")->setPlainText("0.4 0.1 0.1 0.4");
                 }), {"optUser"})
                 .also("chkEvalSig ticked", Ticking({"chkEvalSig"}), {"txtNumResample"}));
-        // Motifs no longer than the shortest tRNA, and a first guess of one.
+        // Motifs no longer than the shortest tRNA, and a first guess of one;
+        // one random start, which cannot show convergence.
         add(On("BioinfoGibbs", "frmGibbsSampler", Kind::TRNA)
                 .trying("txtMotifWidth", "6")
                 .trying("txtMinLen", "74")
-                .allowing("txtMaxGlobal", "UNEXPLAINED: 100 and 200 rounds end at the same motif")
-                .allowing("txtPseudoPercent", "UNEXPLAINED: the same motif and report with half the pseudocounts")
+                .trying("txtMaxGlobal", "1")
                 .trying("txtInitialMotif", "GGTTCGA")
-                .also("chkMotifSampler ticked", Ticking({"chkMotifSampler"})));
+                .also("chkMotifSampler ticked", Ticking({"chkMotifSampler"}))
+                .also("chkAlpha ticked", Ticking({"chkAlpha"}), {"txtPseudoPercent"}));
         // Fifteen sequences of one length, not added to the buffer's: each
         // choice then runs without the others' limits.
         add(On("SeqRandomSeq", "frmRandSeq")
@@ -230,8 +243,7 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("Genome5UTR", "frmAnalyze5UTR")
                 .from(test::MenuData("ct_start_sites.fas"))
                 .trying("txtMinMatchL", "6")
-                .trying("txtMaxMatchL", "8")
-                .allowing("txtMaxMatchL", "UNEXPLAINED: 8 and 12 give the same report on the start sites")
+                .trying("txtMaxMatchL", "5")
                 .trying("txtRRNA", "ACCUCCUUAGAUC"));
         add(On("AnaPMF", "frmPMF", Kind::Protein)
                 .preparing([](CaseRun& run) { run.ui.answerFile("Open file", {test::MenuData("na_peptide_masses.txt")}); })
@@ -267,30 +279,37 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("txtTreeFileN", "a file name, set by its browse button"));
         // Sequences of other lengths, where gaps count.
         add(On("PhyPairwise", "frmPairwiseAlnParam").from(gaps));
-        // Sequences shorter than 13 bases, which the built-in aligner takes.
+        // Sequences shorter than 13 bases, which the built-in aligner takes;
+        // pieces of unequal lengths, so that the gaps' costs count.
         add(On("AlignClustal", "frmZRTAlnParam")
-                .making(Cut(test::MenuData("trna.fas"), 6, 0, 12, "short.fas"))
-                .also("chkSubMat cleared", Ticking({"chkSubMat"}))
-                .allowing("txtMinLenForConstPenalty", "UNEXPLAINED: the same alignment of the 12-base sequences")
-                .allowing("txtGapExtend", "UNEXPLAINED: the same alignment of the 12-base sequences"));
+                .from(SweepData("d-trna-pieces.fas"))
+                .trying("txtMinLenForConstPenalty", "2")
+                .also("chkSubMat cleared", Ticking({"chkSubMat"})));
         const std::string codonsOnly = "aligning as codons: offered for protein-coding sequences only";
+        // No refinement against mafft's default: E-INS-i is the strategy
+        // whose tRNA alignment its refinement changes.
         add(On("AlnMAFFT", "frmExternalAlign", Kind::TRNA)
+                .also("E-INS-i chosen", Choosing("cboStrategy", "E-INS-i (accurate but slow)"), {"txtMaxIterate"})
+                .trying("txtMaxIterate", "0")
                 .allowing("cboStrategy set to \"auto\"", "mafft's auto choice is the default's strategy for data this small")
-                .allowing("txtMaxIterate", "UNEXPLAINED: 16 and 32 iterations give the same alignment of the tRNAs")
                 .allowing("optNucAA", codonsOnly)
                 .allowing("optCodon", codonsOnly));
+        // The 37 tRNAs of a genome, whose alignment muscle's refinement changes.
         add(On("AlnMUSCLE", "frmExternalAlign", Kind::TRNA)
+                .from(std::string(KORVI_TEST_DATA) + "/structure/ct_trna.fasta")
+                .trying("txtMaxIterate", "0")
                 .allowing("cboStrategy", "MAFFT's alone")
                 .allowing("chkInputOrder", "MAFFT's alone")
-                .allowing("txtMaxIterate", "UNEXPLAINED: 16 and 32 iterations give the same alignment of the tRNAs")
                 .allowing("optNucAA", codonsOnly)
                 .allowing("optCodon", codonsOnly));
         const std::string unaligned = "for sets of unaligned sequences only";
         const std::string clockJobs = "NOT SWEPT: the clock and dating jobs need a tree and calibrations for each set";
         auto multipleSets = [&](Sweep sweep) {
             return sweep.also("Convert file format", Choosing("cboJob", "Convert file format"))
-                .trying("udNumOutFile", "3")
-                .allowing("udNumOutFile", "UNEXPLAINED: 1 and 3 output files give the same files written")
+                .trying("udNumOutFile", "2")
+                .allowing("udNumOutFile", "it sets how many files the sets are written to, a count the sweep takes "
+                                          "out as the number's own echo; the sets read the same, split or whole "
+                                          "(MultSetExportTest counts the files)")
                 .allowing("optDNAML", "chosen as the window opens; its other, DNAML+, is disabled")
                 .allowing("optRelativeRatetest", clockJobs)
                 .allowing("optTreeML", clockJobs)
@@ -354,6 +373,66 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("txtIntree", "a file name, set by its browse button")
                 .allowing("chkPrintSiteL", "FAULT: the site log-likelihoods phyml writes are neither shown nor kept")
                 .allowing("cboSeqName", "FAULT: the outgroup chosen is never read"));
+        // Thirty-two mammals over 200 sites, where FastME's start and
+        // swapping and Fitch's global rearrangements each reach another tree;
+        // a caterpillar of them is the user tree FastME starts from.
+        const std::string mammals = SweepData("d-laurasiatherian32.fas");
+        add(sweptIn("PhylDistAligned",
+                    On("PhylDistAligned", "frmDistOpt")
+                        .named("PhylDistAlignedMammals")
+                        .from(mammals)
+                        .preparing([](CaseRun& run) {
+                            run.ui.answerFile("tree", {SweepData("d-laurasiatherian32-caterpillar.nwk")});
+                        })
+                        .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"}),
+                    {"cboNucAADis", "cboOG", "cboTreeEval", "optMethodNJ", "optMethodFitch", "optMethodUPGMA",
+                     "chkResample", "chkJumble", "txtNumJumble", "ChkFitchUserTree", "txtAlpha", "optBootstrap",
+                     "optJackknife", "txtNumSet", "chkOutDis"})
+                .allowing("chkOutDist", sets)
+                .allowing("chkSuperMatrix", "disabled: the super-matrix approach is not offered")
+                .allowing("chkOutTreeLen", sets)
+                .allowing("cboCodDis", codons)
+                .allowing("txtKsKaWt", codons)
+                .allowing("chkGUPair", folding)
+                .allowing("chkGUClosing", folding)
+                .allowing("chkLonelyPair", folding)
+                .allowing("txtT", folding));
+        // The same mammals, where the additions of the likelihood search reach
+        // other trees by their crossing limit.
+        add(sweptIn("PhylFastDNAML",
+                    On("PhylFastDNAML", "frmDNAMLOpt")
+                        .named("PhylFastDNAMLMammals")
+                        .from(mammals)
+                        .also(globalTen.what, globalTen.set, {"udN1", "udN2"}),
+                    {"optEstimateTTR", "optUserTTR", "txtUserTTR", "cboRunMode", "udNumTree2Keep", "chkUseBranch",
+                     "cboOutGroup", "chkResample", "optBootstrap", "optJackknife", "txtNumResample", "chkOutTree",
+                     "cboNucFreq", "chkQuickAdd", "chkJumble", "chkGlobal"}));
+        // The distance window over three data sets, where its outputs of
+        // several sets show.
+        const std::string oneSet = "disabled for several data sets: resampling and user trees to evaluate work on one";
+        add(On("FileOpenMultSet", "frmDistOpt")
+                .named("FileOpenMultSetDistances")
+                .preparing([](CaseRun& run) {
+                    run.ui.answerFile("Open", {test::MenuData("woodmouse_3sets.fas")});
+                    run.ui.answerInput("Number of sequences per set", "15");
+                    run.ui.answerFile("tree", {test::MenuData("woodmouse_unrooted.nwk")});
+                })
+                .also("optMethodFitch chosen", Ticking({"optMethodFitch"}))
+                .also(f84.what, f84.set)
+                .allowing("txtNumJumble", "counts with chkJumble ticked: swept in PhylDistAligned")
+                .allowing("chkResample", oneSet)
+                .allowing("optBootstrap", oneSet)
+                .allowing("optJackknife", oneSet)
+                .allowing("txtNumSet", oneSet)
+                .allowing("chkOutDis", oneSet)
+                .allowing("ChkFitchUserTree", oneSet)
+                .allowing("chkSuperMatrix", "disabled: the super-matrix approach is not offered")
+                .allowing("cboCodDis", codons)
+                .allowing("txtKsKaWt", codons)
+                .allowing("chkGUPair", folding)
+                .allowing("chkGUClosing", folding)
+                .allowing("chkLonelyPair", folding)
+                .allowing("txtT", folding));
         return s;
     }();
     return sweeps;

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "foundation/StrUtil.h"
+#include "seqio/buffer/MultSetData.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -199,19 +200,38 @@ TEST_F(DistOptWindow, SwappingAlphaAndResamplingBoxesRuleTheirNeighbours) {
     EXPECT_FALSE(Shown(window, "chkOutTreeLen"));
 }
 
-TEST_F(DistOptWindow, TreeLengthBoxBelongsToSeveralDataSetsWithoutResampling) {
+// Several data sets: the tree-length box is theirs; resampling and the
+// evaluation of user trees work on one data set, so neither is offered, and
+// FastME starts every set from one user tree.
+TEST_F(DistOptWindow, SeveralDataSetsOfferTreeLengthsButNoResamplingOrTreesToEvaluate) {
     SetInput(DistInputKind::Nucleotide, FiveNames());
     frmDistOpt::State().bMultSetInput = true;
-    frmDistOpt window;
-    auto* treeLength = Find<QCheckBox>(window, "chkOutTreeLen");
-    EXPECT_TRUE(Shown(window, "chkOutTreeLen"));
-    treeLength->setChecked(true);
-    Find<QCheckBox>(window, "chkResample")->click();
-    EXPECT_FALSE(Shown(window, "chkOutTreeLen"));
-    EXPECT_FALSE(treeLength->isChecked());
-    Find<QCheckBox>(window, "chkResample")->click();
-    EXPECT_TRUE(Shown(window, "chkOutTreeLen"));
+    seqio::tMultSet() = seqio::MultSetData{"sets.fas", {}, FiveNames(), 5, {}, 0};
+    {
+        frmDistOpt window;
+        EXPECT_TRUE(Shown(window, "chkOutTreeLen"));
+        EXPECT_FALSE(Find<QCheckBox>(window, "chkResample")->isEnabled());
+        Find<QRadioButton>(window, "optMethodFitch")->click();
+        EXPECT_TRUE(Shown(window, "ChkFitchUserTree"));
+        EXPECT_FALSE(Find<QCheckBox>(window, "ChkFitchUserTree")->isEnabled());
+
+        Find<QRadioButton>(window, "optMethodFastME")->click();
+        auto* initial = Find<QComboBox>(window, "cboInitialTree");
+        ui.answerFile(WriteTrees(testing::ThreeUserTrees()));
+        ui.answerMessage(MsgResult::OK);
+        initial->setCurrentIndex(0);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "FastME starts each data set from one user tree; the file holds 3 trees.");
+        EXPECT_EQ(initial->currentIndex(), 1);
+        EXPECT_EQ(frmDistOpt::State().tUserTree.lNumTree, 0);
+        initial->setCurrentIndex(1);
+        ui.answerFile(WriteTrees("((A,B),C,(D,E));"));
+        initial->setCurrentIndex(0);
+        EXPECT_EQ(initial->currentIndex(), 0);
+        EXPECT_EQ(frmDistOpt::State().tUserTree.lNumTree, 1);
+    }
     frmDistOpt::State() = {};
+    seqio::tMultSet() = seqio::MultSetData{};
 }
 
 TEST_F(DistOptWindow, FitchJumbleAsksForACountOnlyWhenTheBoxHoldsNone) {

@@ -2,9 +2,12 @@
 // sequences with their replicates, several data sets, the quick tree, and the
 // structure input that ends with the folding error.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <sstream>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,11 +16,13 @@
 #include <QRadioButton>
 
 #include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
 #include "support/QtApp.h"
 #include "seqio/buffer/MultSetData.h"
 #include "support/ScriptedHost.h"
 #include "tree/build/seq/SeqDistRuns.h"
 #include "tree/build/ui/DistOptTestSupport.h"
+#include "tree/model/NHTreeRead.h"
 
 namespace korvi::tree {
 namespace {
@@ -95,6 +100,44 @@ TEST_F(DistSeqRun, SeveralDataSetsHandBackEveryTreeInTheOTUNames) {
     ASSERT_TRUE(frmDistOpt::RunDistAlignMult(0, outcome, true, sOut, sError, sTree));
     EXPECT_EQ(sTree.find("xzxz"), std::string::npos);
     EXPECT_EQ(std::count(sTree.begin(), sTree.end(), ';'), 2);
+    seqio::tMultSet() = seqio::MultSetData{};
+}
+
+// The captions of the root's children.
+std::vector<std::string> RootChildren(const std::string& tree) {
+    std::unique_ptr<MyNode> root;
+    std::string error;
+    EXPECT_TRUE(ParseNHTreeText(tree, root, error)) << error << ": " << tree;
+    std::vector<std::string> captions;
+    if (root)
+        for (const auto& child : root->Children) captions.push_back(child->Caption);
+    return captions;
+}
+
+// FastME draws its trees from their first OTU: each set's tree starts from
+// the outgroup chosen, as the caption says, and the consensus hangs from it.
+// The names are those of one set, though a FASTA file of several sets leaves
+// them all in the record.
+TEST_F(DistSeqRun, SeveralDataSetsRootFastMETreesAtTheChosenOutgroup) {
+    std::vector<std::string> names = kNames;
+    names.insert(names.end(), kNames.begin(), kNames.end());
+    seqio::tMultSet() = seqio::MultSetData{"sets.fas", {kSeqs, kSeqs}, names, 5, {20, 20}, 2};
+    WhenShown([](frmDistOpt& w) {
+        Find<QComboBox>(w, "cboOG")->setCurrentIndex(3);
+        Find<QCheckBox>(w, "chkOutDist")->setChecked(true);
+    });
+    ASSERT_TRUE(frmDistOpt::RunDistAlignMult(0, outcome, false, sOut, sError, sTree)) << sError;
+    EXPECT_NE(ReplaceAll(sOut, kCrLf, " ").find("The tree is rooted by outgroup D."), std::string::npos);
+    EXPECT_NE(sOut.find("Distance matrix:" + kCrLf + kCrLf + "5" + kCrLf + "D" + kCrLf + "B "), std::string::npos)
+        << sOut;
+    ASSERT_EQ(ui.trees.size(), 1u);
+    EXPECT_THAT(RootChildren(ui.trees[0].newick), ::testing::Contains("D")) << ui.trees[0].newick;
+    const std::string listed = "2 best trees from 2 data sets." + kCrLf;
+    std::istringstream sets(ReplaceAll(sOut.substr(sOut.find(listed) + listed.size()), kCrLf, "\n"));
+    int count = 0;
+    for (std::string tree; std::getline(sets, tree) && tree.starts_with('('); ++count)
+        EXPECT_EQ(RootChildren(tree).at(0), "D") << tree;
+    EXPECT_EQ(count, 2) << sOut;
     seqio::tMultSet() = seqio::MultSetData{};
 }
 

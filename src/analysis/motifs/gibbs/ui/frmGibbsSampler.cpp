@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "foundation/ErrHandler.h"
@@ -17,7 +18,6 @@
 #include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
-#include "seqio/formats/SeqText.h"
 
 namespace korvi::motifs {
 
@@ -32,7 +32,12 @@ QLineEdit* NumberBox(const char* name, const char* text, QWidget* parent) {
     return box;
 }
 
-std::int32_t WholeNumber(const QLineEdit* box) { return seqio::LeadingInt(fromQString(box->text())); }
+constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+
+// The box's whole number from `least`, or a refusal naming the box and what it holds.
+std::int32_t WholeNumber(const QLineEdit* box, const char* caption, std::int32_t least) {
+    return RequireTypedWhole(fromQString(box->text()), caption, least, kMost);
+}
 
 }  // namespace
 
@@ -108,24 +113,23 @@ void frmGibbsSampler::cmdRun_Click() {
     GuardCommand([this] {
         GibbsOptions o = chosen_;
         o.sInitialMotif = TrimBlanks(fromQString(txtInitialMotif_->text()));
-        o.lMotifWidth = WholeNumber(txtMotifWidth_);
-        if (o.lMotifWidth <= 1) return (void)refuse("Motif length needs to be at least 2.", txtMotifWidth_);
+        o.lMotifWidth = WholeNumber(txtMotifWidth_, "Motif width", 2);
         o.sCode = bIsAA_ ? kGibbsAACode : kGibbsNucCode;
         if (const std::string why = InitialMotifProblem(o.sInitialMotif, o.lMotifWidth, o.sCode); !why.empty())
             return (void)refuse(why, txtInitialMotif_, false);
-        o.lMaxGlobalIter = WholeNumber(txtMaxGlobal_);
-        if (o.lMaxGlobalIter < 1)
-            return (void)refuse("The maximum number of random initiations needs to be at least 1.", txtMaxGlobal_);
-        o.lMaxLocalIter = WholeNumber(txtMaxLocal_);
+        o.lMaxGlobalIter = WholeNumber(txtMaxGlobal_, "Maximum random initiation", 1);
+        o.lMaxLocalIter = WholeNumber(txtMaxLocal_, "Maximum local iteration", 0);
+        // Alpha counts only when it is specified.
         o.bUseAlpha = chkAlpha_->isChecked();
-        o.PseudoCountAlpha = seqio::LeadingValue(fromQString(txtPseudoPercent_->text()));
-        if (o.bUseAlpha && !(o.PseudoCountAlpha > 0))
-            return (void)refuse("Alpha needs to be greater than 0.", txtPseudoPercent_);
+        if (o.bUseAlpha) {
+            o.PseudoCountAlpha = RequireTypedNumber(fromQString(txtPseudoPercent_->text()), "Specify alpha");
+            if (!(o.PseudoCountAlpha > 0)) return (void)refuse("Alpha needs to be greater than 0.", txtPseudoPercent_);
+        }
         if (chkMotifSampler_->isChecked()) {
             o.bMotifSampler = true;
             o.bCutOff0Mean1Lm992Lm953 = cboCutoff_->currentIndex();
         }
-        o.lMinSeqLen = WholeNumber(txtMinLen_);
+        o.lMinSeqLen = WholeNumber(txtMinLen_, "Minimum sequence length", 0);
         if (o.lMinSeqLen < o.lMotifWidth)
             return (void)refuse("Minimum sequence length needs to be at least as long as the motif width, which you "
                                 "have set to " +

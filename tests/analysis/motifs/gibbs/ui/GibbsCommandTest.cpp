@@ -149,14 +149,21 @@ TEST_F(GibbsCommand, TheWindowRefusesBadOptionsAndStaysOpen) {
         struct Case {
             const char *box, *text, *message;
         };
+        // A box is read whole: what is no number in its range is refused naming it.
         const Case cases[] = {
-            {"txtMotifWidth", "1", "Motif length needs to be at least 2."},
+            {"txtMotifWidth", "1", "The box \"Motif width\" holds \"1\", which is not a whole number from 2 to 2147483647."},
             {"txtMotifWidth", "6", "The initial motif length is not the same as the specified motif width"},
             {"txtInitialMotif", "GANUAC", "The initial motif may hold only the letters ACGU."},
-            {"txtInitialMotif", "", "The maximum number of random initiations needs to be at least 1."},
+            {"txtInitialMotif", "",
+             "The box \"Maximum random initiation\" holds \"0\", which is not a whole number from 1 to 2147483647."},
+            {"txtMaxGlobal", "5x",
+             "The box \"Maximum random initiation\" holds \"5x\", which is not a whole number from 1 to 2147483647."},
             {"txtMaxGlobal", "5", "Alpha needs to be greater than 0."},
+            {"txtPseudoPercent", "0,001", "The box \"Specify alpha\" holds \"0,001\", which is not a number."},
             {"txtPseudoPercent", "0.001",
              "Minimum sequence length needs to be at least as long as the motif width, which you have set to 6"},
+            {"txtMinLen", "6.5",
+             "The box \"Minimum sequence length\" holds \"6.5\", which is not a whole number from 0 to 2147483647."},
         };
         Type(w, "txtInitialMotif", "GAUUACAG");
         Type(w, "txtMaxGlobal", "0");
@@ -171,7 +178,7 @@ TEST_F(GibbsCommand, TheWindowRefusesBadOptionsAndStaysOpen) {
             EXPECT_EQ(ui.messages.back().text, c.message);
             EXPECT_TRUE(w.isVisible());
         }
-        EXPECT_EQ(ui.messages[1].icon, MsgIcon::Information);
+        EXPECT_EQ(ui.messages[1].icon, MsgIcon::Exclamation);  // the refusal of what a box holds
         EXPECT_EQ(ui.messages[2].icon, MsgIcon::None);
         Type(w, "txtMinLen", "6");
     });
