@@ -37,6 +37,7 @@ namespace {
 // from, and the last peak list read.
 struct PMFSession {
     Digest digest;
+    int protease = -1;  // the list index the digest was made with
     bool digested = false;
     std::vector<std::string> digestedSeq;
     std::vector<double> query;
@@ -162,18 +163,18 @@ void frmPMF::cmdRun_Click() {
         const sequence::SeqBuffer& b = sequence::tSeq();
         // A protease name typed into the box selects none: no cut at all.
         const int protease = cboProtease_->findText(cboProtease_->currentText(), Qt::MatchExactly);
+        ProgressBarSink progress(ProgressBar1_);
         if (optUseNewDigestion_->isChecked() || !KeptDigestFits(b)) {
-            ProgressBarSink progress(ProgressBar1_);
             s.digested = false;
             s.digest = DigestProteins(b.sSeq, GetCleavageSites(protease), progress);
+            s.protease = protease;
             s.digestedSeq = b.sSeq;
             s.digested = true;
         }
         const auto report = FindMatch(s.query, s.digest, tolerance, bestN, b.sSeqName);
         if (!report) {
-            host().message("No measured mass lies within " + PlainNumberText(tolerance) +
-                               " of the mass of a peptide of these proteins. You may widen the precision.",
-                           MsgButtons::OK, MsgIcon::Information);
+            host().message(NoMatchMessage(s.query, b.sSeq, s.protease, tolerance, progress), MsgButtons::OK,
+                           MsgIcon::Information);
             return;
         }
         showReport_(*report);

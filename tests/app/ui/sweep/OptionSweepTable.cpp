@@ -154,7 +154,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optExhaustive", "for more than 16 sequences only; the woodmouse set has 15")
                 .allowing("txtNumResample", "for more than 16 sequences only; the woodmouse set has 15"));
         add(On("AnaPhyloInfo", "frmPhyloInfo")
-                .allowing("txtAlpha", "FAULT: never shown, not even for the F84 and TN93 distances (reported)")
+                .also(f84.what, f84.set)
                 .allowing("cboCodDis", codons)
                 .allowing("txtKsKaWt", codons));
         const std::string codonBased = "codon-based plots: offered for protein-coding sequences only";
@@ -234,11 +234,11 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("txtMaxMatchL", "UNEXPLAINED: 8 and 12 give the same report on the start sites")
                 .trying("txtRRNA", "ACCUCCUUAGAUC"));
         add(On("AnaPMF", "frmPMF", Kind::Protein)
-                .preparing([](CaseRun& run) { run.ui.answerFile("Open file", {test::MenuData("na_peptide_masses.txt")}); })
+                .preparing([](CaseRun& run) {
+                    run.ui.answerFile("Open file", {SweepData("na_peptide_masses_three_proteases.txt")});
+                })
                 .readying(Ticking({"cmdBrowse"}))
                 .trying("txtPrecision", "3")
-                .allowing("cboProtease set to \"Asp N\"", "FAULT: the tryptic masses give only the box \"Error in FindMatch\"")
-                .allowing("cboProtease set to \"Glu C\"", "FAULT: the tryptic masses give only the box \"Error in FindMatch\"")
                 .allowing("optUsePreviousDigestion", "offered once a digestion of these proteins is kept")
                 .allowing("optUseNewDigestion", "offered once a digestion of these proteins is kept"));
         add(On("PhylMLContrast", "frmCompBiol")
