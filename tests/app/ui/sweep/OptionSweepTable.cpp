@@ -198,8 +198,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboModel0 set to \"HKY85\"", "given the one kappa of the box, TN93 and GTR run as HKY85")
                 .allowing("cboModel0 set to \"GTR\"", "given the one kappa of the box, TN93 and GTR run as HKY85")
                 .allowing("cboModel1", "with the page's equal frequencies Poisson and Proportional are one model")
-                .allowing("chkSubMat", "UNEXPLAINED: the empirical model's matrix choice leaves the data as they were")
-                .allowing("cboGenCode", "FAULT: only the program's own code table is set; the simulation never gets it"));
+                .allowing("chkSubMat", "read by no run: the empirical model takes the matrix of the list beside it, "
+                                       "ticked or not"));
         add(On("AnaInvariant", "frmInvar")
                 .preparing(treeEditor)
                 .readying(userTree)
