@@ -350,10 +350,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also("chkBootstrap ticked, 3 samples", Both(Ticking({"chkBootstrap"}), Typing("txtNumResample", "3")))
                 .trying("txtNumResample", "6")
                 .allowing("cboModel set to \" F84\"", "F84 and HKY85 reach the same fit")
-                .allowing("cboSearch", "UNEXPLAINED: each search finds the same tree on the woodmouse set")
-                .allowing("txtIntree", "a file name, set by its browse button")
-                .allowing("chkPrintSiteL", "FAULT: the site log-likelihoods phyml writes are neither shown nor kept")
-                .allowing("cboSeqName", "FAULT: the outgroup chosen is never read"));
+                .allowing("cboSearch", "PhyML 3.3 takes NNI, SPR and BEST alike: it says \"The NNI option is "
+                                       "deprecated. PhyML now uses a mix of SPRs and NNIs.\" (the choice reaches its "
+                                       "command line: ExternalProgramsTest)")
+                .allowing("txtIntree", "a file name, set by its browse button"));
         return s;
     }();
     return sweeps;
