@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "foundation/CatchError.h"
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -34,13 +35,13 @@ namespace {
 
 constexpr std::chrono::hours kPhyMLTimeLimit{72};
 
-// The kept names from base, or with "_2", "_3", ... after it when any of
-// them is taken: an earlier result is never overwritten.
-// The kept files in the order the report and the box give them.
+// The kept files in the order the report gives them.
 std::array<const std::string*, 5> InOrder(const PhyMLKept& kept) {
     return {&kept.stats, &kept.tree, &kept.bootStats, &kept.bootTrees, &kept.siteLnL};
 }
 
+// The kept names from base, or with "_2", "_3", ... after it when any of
+// them is taken: an earlier result is never overwritten.
 PhyMLKept FreeKeptNames(const std::string& base, const PhyMLProducts& products) {
     for (int n = 1;; ++n) {
         const PhyMLKept kept = PhyMLKeptNames(n == 1 ? base : base + "_" + std::to_string(n), products);
@@ -85,7 +86,11 @@ void AppendLabelledSubtree(const tree::MyNode& node, std::string& text) {
 std::string RootPhyMLTree(const std::string& treeText, const std::string& outgroup) {
     std::unique_ptr<tree::MyNode> root;
     std::string why;
-    if (!tree::ParseNHTreeText(treeText, root, why)) RaiseError(errnum::InputPastEnd, "RootPhyMLTrees", why);
+    bool read = false;
+    // The tree reader refuses a malformed tree as the user's; here it is PhyML's output.
+    if (const auto refused = CatchRunError([&] { read = tree::ParseNHTreeText(treeText, root, why); }))
+        why = refused->description;
+    if (!read) RaiseError(errnum::InputPastEnd, "RootPhyMLTrees", "PhyML's tree cannot be read. " + why);
     tree::MyNode* leaf = FindLeaf(*root, outgroup);
     if (!leaf)
         RaiseError(errnum::InputPastEnd, "RootPhyMLTrees",

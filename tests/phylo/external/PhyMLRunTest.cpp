@@ -12,6 +12,7 @@
 #include "phylo/external/PhyMLRun.h"
 #include "support/CommandOutput.h"
 #include "support/Installed.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -164,6 +165,17 @@ TEST(PhyMLKeptFiles, TimeStampAndNames) {
     EXPECT_EQ(CheckPhyMLResults(". Log-likelihood: -5", "(a,b,c);"), "");
     EXPECT_EQ(CheckPhyMLResults("", "(a,b,c);"), "PhyML's statistics file names no log-likelihood");
     EXPECT_EQ(CheckPhyMLResults(". Log-likelihood: -5", ""), "PhyML's tree file holds no tree");
+}
+
+// The outgroup's neighbour becomes the root, the outgroup its first child; a
+// support label stays with its branch as the path to the old root turns.
+TEST(PhyMLKeptFiles, TreesRootedAtTheOutgroup) {
+    EXPECT_EQ(RootPhyMLTrees("(a:1,b:2,(c:3,d:4)0.9:5);\n", "c"), "(c:3,d:4,(a:1,b:2)0.9:5);\n");
+    EXPECT_EQ(RootPhyMLTrees("(a:1,b:2,c:3);\n(a:0.25,(b:1,c:2)1:0.5,d:0.00000001);\n", "b"),
+              "(b:2,c:3,a:1);\n(b:1,c:2,(a:0.25,d:0.00000001)1:0.5);\n");
+    // PhyML's output without the outgroup, or not a tree, is PhyML's fault.
+    EXPECT_TRUE_ERROR(RootPhyMLTrees("(a:1,b:2,c:3);\n", "z"), 62);
+    EXPECT_TRUE_ERROR(RootPhyMLTrees("(a:1,(b:2,c:3);\n", "a"), 62);
 }
 
 // Without the line that differs between two runs: the time used.
