@@ -110,6 +110,11 @@ frmPMF::frmPMF(ReportSink showReport, QWidget* parent) : QDialog(parent), showRe
     const bool kept = KeptDigestFits(sequence::tSeq());
     optUsePreviousDigestion_->setEnabled(kept);
     (kept ? optUsePreviousDigestion_ : optUseNewDigestion_)->setChecked(true);
+    // The kept digest shows the protease it was made with.
+    if (kept && Session().protease >= 0 && Session().protease < cboProtease_->count()) {
+        cboProtease_->setCurrentIndex(Session().protease);
+        cboProtease_Click();
+    }
 
     connect(cboProtease_, &QComboBox::currentIndexChanged, this, &frmPMF::cboProtease_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmPMF::cmdBrowse_Click);
@@ -122,10 +127,12 @@ void frmPMF::ShowPMF(const ReportSink& showReport, QWidget* parent) {
     window.exec();
 }
 
+// Another protease than the kept digest's asks for a new digestion.
 void frmPMF::cboProtease_Click() {
     const int index = cboProtease_->currentIndex();
     if (index >= 0 && index < static_cast<int>(ProteaseRuleTexts().size()))
         lblProteaseProperty_->setText(toQString(ProteaseRuleTexts()[static_cast<std::size_t>(index)]));
+    if (optUsePreviousDigestion_->isChecked() && index != Session().protease) optUseNewDigestion_->setChecked(true);
 }
 
 void frmPMF::cmdBrowse_Click() {

@@ -608,6 +608,20 @@ TEST_F(AnalysisCommands, FingerprintOfAnotherProteaseNamesTheProteasesTheMassesF
     window->runCommand("AnaPMF");
     EXPECT_EQ(ui.messages.size(), std::size(cases));
     EXPECT_NE(Display().find("1. first  hits: 1"), std::string::npos) << Display();
+
+    // The kept digest opens with its protease; another protease digests anew.
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<analysis::genomics::frmPMF>([&](analysis::genomics::frmPMF& w) {
+        auto* protease = w.findChild<QComboBox*>("cboProtease");
+        EXPECT_TRUE(w.findChild<QRadioButton*>("optUsePreviousDigestion")->isChecked());
+        EXPECT_EQ(protease->currentText(), "Trypsin");
+        protease->setCurrentIndex(protease->findText("Asp N"));
+        EXPECT_TRUE(w.findChild<QRadioButton*>("optUseNewDigestion")->isChecked());
+        test::Click(w, "cmdRun");
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPMF");
+    EXPECT_EQ(ui.messages.back().text, cases[0].said);
 }
 
 TEST_F(AnalysisCommands, UserTreeStartsFromAStarOfTheLoadedNames) {
