@@ -127,6 +127,8 @@ void frmPMF::ShowPMF(const ReportSink& showReport, QWidget* parent) {
     window.exec();
 }
 
+void frmPMF::ForgetKeptDigest() { Session() = {}; }
+
 // Another protease than the kept digest's asks for a new digestion.
 void frmPMF::cboProtease_Click() {
     const int index = cboProtease_->currentIndex();
