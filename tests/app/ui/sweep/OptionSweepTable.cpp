@@ -153,10 +153,11 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optRandom", "for more than 16 sequences only; the woodmouse set has 15")
                 .allowing("optExhaustive", "for more than 16 sequences only; the woodmouse set has 15")
                 .allowing("txtNumResample", "for more than 16 sequences only; the woodmouse set has 15"));
+        const std::string noCodons = "the codon frame: the command hands the window nucleotides or amino acids only";
         add(On("AnaPhyloInfo", "frmPhyloInfo")
                 .also(f84.what, f84.set)
-                .allowing("cboCodDis", codons)
-                .allowing("txtKsKaWt", codons));
+                .allowing("cboCodDis", noCodons)
+                .allowing("txtKsKaWt", noCodons));
         const std::string codonBased = "codon-based plots: offered for protein-coding sequences only";
         add(On("GraphSaturation", "frmSSPlot")
                 .allowing("optNucBased", codonBased)
