@@ -122,7 +122,7 @@ int main(int argc, char* argv[]) {
     const std::string dataText = seqio::PhylipInterleavedText(data.sets[0], data.names, count, length, 11, changes);
     tree::PrivateFolder kept;
     begin = Clock::now();
-    const PhyMLRunResult result = RunPhyML(PhyMLDefaultPath(), args, false, dataText, "", kept / "run", runner);
+    const PhyMLRunResult result = RunPhyML(PhyMLDefaultPath(), args, PhyMLProducts{}, dataText, "", kept / "run", runner);
     const double phymlWindow = Seconds(begin);
     WriteTextFile(hand / kPhyMLDataFile, dataText);
     std::string command = "cd " + hand.path() + " && " + PhyMLDefaultPath();

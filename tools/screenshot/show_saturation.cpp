@@ -1,10 +1,11 @@
 // Shows one window of the saturation and signal measures until it is closed,
 // for tools/screenshot-saturation.sh: subsatur-nuc (gapped nucleotides of 40
 // sequences), subsatur-aa, steel (20 sequences), ssplot, varsubsite,
-// phyloinfo, plot-saturation, plot-sitevar, distr (codon data, codon-based
+// phyloinfo (and phyloinfo-f84, the F84 distance chosen), plot-saturation, plot-sitevar, distr (codon data, codon-based
 // chosen), invar (a tree to choose) or invar-hastree (reconstructed data).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -81,7 +82,12 @@ int main(int argc, char* argv[]) {
         std::int32_t minimum = 40, window = 1;
         std::uint8_t code = 1;
         frmVarSubSite::GetSiteVarParam(false, minimum, window, code);
-    } else if (kind == "phyloinfo") {
+    } else if (kind == "phyloinfo" || kind == "phyloinfo-f84") {
+        if (kind == "phyloinfo-f84")
+            QTimer::singleShot(300, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* list = w->findChild<QComboBox*>("cboNucAADis")) list->setCurrentIndex(list->findText("F84"));
+            });
         korvi::tree::Done0Cancel1Error2 outcome{};
         const auto seqs = Drift(10, 300, 0);
         frmPhyloInfo::RunPhyloInfo(0, outcome, names, seqs, 10, 300, out, error);

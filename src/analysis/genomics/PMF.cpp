@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "foundation/CatchError.h"
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/LineBreak.h"
@@ -138,6 +139,48 @@ std::vector<double> ReadPeakList(std::string text, const std::string& file) {
         masses.push_back(*mass);
     }
     return masses;
+}
+
+namespace {
+
+// How many measured masses lie within the tolerance of a peptide's mass.
+std::size_t MatchedMasses(const std::vector<double>& query, const Digest& digest, double tolerance) {
+    const long n = static_cast<long>(digest.masses.size());
+    std::size_t matched = 0;
+    for (const double m : query) {
+        long count = 0, first = 0;
+        CountInRange(digest.masses, n, m - tolerance, m + tolerance, count, first);
+        if (count > 0) ++matched;
+    }
+    return matched;
+}
+
+}  // namespace
+
+std::string NoMatchMessage(const std::vector<double>& query, const std::vector<std::string>& proteins, int protease,
+                           double tolerance, ProgressSink& progress) {
+    const bool listed = protease >= 0 && protease < static_cast<int>(Proteases().size());
+    const std::string cut = listed ? " cut by " + Proteases()[static_cast<std::size_t>(protease)].name + " (" +
+                                         Proteases()[static_cast<std::size_t>(protease)].ruleText + ")"
+                                   : " left uncut (no protease of the list is chosen)";
+    std::string others;
+    for (std::size_t k = 0; k < Proteases().size(); ++k) {
+        if (static_cast<int>(k) == protease) continue;
+        const auto found = CatchRunError([&] {
+            const std::size_t matched =
+                MatchedMasses(query, DigestProteins(proteins, Proteases()[k].rule, progress), tolerance);
+            if (matched > 0)
+                others += std::string(others.empty() ? "" : ", ") + Proteases()[k].name + " (" +
+                          std::to_string(matched) + " of the " + std::to_string(query.size()) + " masses)";
+        });
+        if (found && !found->refusal) RaiseAgain(*found);
+    }
+    const std::string none = "No measured mass lies within " + PlainNumberText(tolerance) +
+                             " of the mass of a peptide of these proteins" + cut + ".";
+    if (others.empty()) return none + " No other protease of the list gives a match either. You may widen the precision.";
+    return none + " The masses do match peptides of the digest by " + others +
+           ": they may come from a digestion with another protease. Please choose the protease the masses were "
+           "measured after, or widen the precision.";
 }
 
 std::optional<std::string> FindMatch(const std::vector<double>& query, const Digest& digest, double tolerance,

@@ -60,4 +60,12 @@ std::vector<double> ReadPeakList(std::string text, const std::string& file);
 std::optional<std::string> FindMatch(const std::vector<double>& query, const Digest& digest, double tolerance,
                                      std::int32_t bestN, const std::vector<std::string>& proteinNames);
 
+// Why no measured mass matched the digest made with the protease at
+// `protease` (an index of the list; any other: no protease, no cut): a
+// sentence naming the protease, its rule and the tolerance, and the other
+// proteases of the list whose digests of the proteins the masses do match,
+// with how many masses each, as the likely source of the masses.
+std::string NoMatchMessage(const std::vector<double>& query, const std::vector<std::string>& proteins, int protease,
+                           double tolerance, ProgressSink& progress);
+
 }  // namespace korvi::analysis::genomics

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -147,17 +148,20 @@ std::string AdaptBaseCtl(const std::string& ctl) {
     return JoinLines(lines);
 }
 
-// Stop codons of the universal code, which this evolver refuses to give a
+// The stop codons of the code, which this evolver refuses to give a
 // frequency, lose theirs; the sense codons share it. The genetic-code line
 // ends the file.
-std::string AdaptCodonCtl(const std::string& ctl) {
+std::string AdaptCodonCtl(const std::string& ctl, const sequence::GenCodeTable& code) {
+    const int number = EvolverCodeNumber(code);
     std::vector<std::string> lines = CtlLines(ctl);
     if (lines.size() < 25) RaiseError(errnum::InvalidCall, "evolver control text", "The control text is cut short.");
     std::vector<double> freq;
     for (std::size_t i = 9; i < 25; ++i)
         for (const auto& field : BlankSeparatedParts(lines[i])) freq.push_back(CtlNumber(field, kCodonCtlFile, i));
     if (freq.size() != 64) RaiseError(errnum::InvalidCall, "evolver control text", "The codon frequencies are not 64.");
-    for (const int stop : {10, 11, 14}) freq[stop] = 0;  // TAA, TAG, TGA in T, C, A, G order
+    for (std::size_t k = 0; k < 64; ++k)
+        if (code.AAByCodon[16 * kTCAGIndex[k / 16] + 4 * kTCAGIndex[k / 4 % 4] + kTCAGIndex[k % 4]] == '*')
+            freq[k] = 0;
     double sum = 0;
     for (const double f : freq) sum += f;
     if (sum <= 0) RaiseError(errnum::InvalidCall, "evolver control text", "No sense codon has a frequency.");
@@ -167,7 +171,7 @@ std::string AdaptCodonCtl(const std::string& ctl) {
         lines[9 + row] = text;
     }
     lines.resize(25);
-    lines.push_back("0");
+    lines.push_back(std::to_string(number));
     return JoinLines(lines);
 }
 
@@ -237,9 +241,9 @@ std::int16_t EvolveBaseSets(const std::string& sCtl, bool asRNA, std::vector<std
     return RunEvolver("5", kBaseCtlFile, AdaptBaseCtl(sCtl), 1, nullptr, asRNA, sSeqs, sError);
 }
 
-std::int16_t EvolveCodonSets(const std::string& sCtl, bool asRNA, std::vector<std::string>& sSeqs,
-                             std::string& sError) {
-    return RunEvolver("6", kCodonCtlFile, AdaptCodonCtl(sCtl), 3, nullptr, asRNA, sSeqs, sError);
+std::int16_t EvolveCodonSets(const std::string& sCtl, const sequence::GenCodeTable& code, bool asRNA,
+                             std::vector<std::string>& sSeqs, std::string& sError) {
+    return RunEvolver("6", kCodonCtlFile, AdaptCodonCtl(sCtl, code), 3, nullptr, asRNA, sSeqs, sError);
 }
 
 std::int16_t EvolveAASets(const std::string& sCtl, const std::string& sMatrix, std::vector<std::string>& sSeqs,
@@ -316,6 +320,21 @@ std::string AAMatrixText(AAMatrix lMatrix) {
     std::string text = GetFileTextOrRaise(path);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return text;
+}
+
+int EvolverCodeNumber(const sequence::GenCodeTable& code) {
+    // evolver's codes by the published translation-table number: the
+    // bacterial code translates as the standard one.
+    static const std::map<std::int32_t, int> numbers{{1, 0}, {2, 1}, {3, 2},  {4, 3},  {5, 4},  {6, 5},
+                                                     {9, 6}, {10, 7}, {11, 0}, {12, 8}, {13, 9}, {15, 10}};
+    const auto found = numbers.find(sequence::PublishedTableID(code));
+    if (found == numbers.end())
+        Refuse(errnum::InvalidCall, "EvolverCodeNumber",
+               "Codons cannot be simulated under the " + code.sGenCodeName + " code (Trans_Table=" +
+                   std::to_string(code.lTransTableID) +
+                   "): evolver, which simulates them, knows the codes of the tables 1 to 6, 9 to 13 and 15 only. "
+                   "Please choose one of those.");
+    return found->second;
 }
 
 const std::string& EvolverProgramPath() {
@@ -470,9 +489,10 @@ std::int16_t ESimulateBaseSets(const std::string& sCtl, std::string& sOut, std::
     return AsLines(EvolveBaseSets(sCtl, false, seqs, sError), seqs, sOut);
 }
 
-std::int16_t ESimulateCodonSets(const std::string& sCtl, std::string& sOut, std::string& sError) {
+std::int16_t ESimulateCodonSets(const std::string& sCtl, const sequence::GenCodeTable& code, std::string& sOut,
+                                std::string& sError) {
     std::vector<std::string> seqs;
-    return AsLines(EvolveCodonSets(sCtl, false, seqs, sError), seqs, sOut);
+    return AsLines(EvolveCodonSets(sCtl, code, false, seqs, sError), seqs, sOut);
 }
 
 std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix, std::string& sOut,
@@ -498,12 +518,13 @@ bool SimulateBaseSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std:
 
 bool SimulateCodonSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen,
                        double dblTreeLen, const std::string& sTree, double dblOmega, double dblKappa,
-                       double /*dblAlpha*/, std::int32_t /*lNumCat*/, const StateFreq& dblFreq) {
+                       double /*dblAlpha*/, std::int32_t /*lNumCat*/, const StateFreq& dblFreq,
+                       const sequence::GenCodeTable& code) {
     const std::string ctl =
         CodonControlText(lNumSeq, lSeqLen / 3, 1, dblTreeLen, sTree, dblOmega, dblKappa, dblFreq, EvolverSeed(1000));
     std::vector<std::string> seqs;
     std::string error;
-    if (!EvolveCodonSets(ctl, true, seqs, error)) {
+    if (!EvolveCodonSets(ctl, code, true, seqs, error)) {
         ShowFailure(error);
         return false;
     }

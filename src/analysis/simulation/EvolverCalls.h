@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "seqio/buffer/MultSetData.h"
+#include "sequence/GenCode.h"
 
 namespace korvi::analysis::simulation {
 
@@ -54,6 +55,12 @@ std::string AAControlText(std::int32_t lNumSeq, std::int32_t lNumSite, std::int3
 // naming the file when it is not installed.
 std::string AAMatrixText(AAMatrix lMatrix);
 
+// evolver's own number of the genetic code (0 the standard code, 1 the
+// vertebrate mitochondrial, ...), under which its codons evolve and its stop
+// codons never appear. A code evolver does not know (the flatworm, the
+// chlorophycean and later mitochondrial codes) is refused, naming it.
+int EvolverCodeNumber(const sequence::GenCodeTable& code);
+
 // Where evolver is expected.
 const std::string& EvolverProgramPath();
 
@@ -66,7 +73,10 @@ const std::string& EvolverProgramPath();
 // finite number (a count: not a whole one) raises error 62 naming the control
 // file evolver is given (MCbase.dat, MCcodon.dat, MCaa.dat) and the line.
 std::int16_t ESimulateBaseSets(const std::string& sCtl, std::string& sOut, std::string& sError);
-std::int16_t ESimulateCodonSets(const std::string& sCtl, std::string& sOut, std::string& sError);
+// Codons evolve under `code`: its stop codons lose their frequency, which
+// the sense codons share.
+std::int16_t ESimulateCodonSets(const std::string& sCtl, const sequence::GenCodeTable& code, std::string& sOut,
+                                std::string& sError);
 std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix, std::string& sOut,
                              std::string& sError);
 
@@ -86,13 +96,15 @@ bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t 
 // evolver, and on success fill sSeq (one set; T turned into U for nucleotide
 // and codon data) or the multi-set record. On failure the user is shown the
 // reason, nothing is stored, and false comes back. The codon length is
-// lSeqLen / 3 codons (remainder dropped).
+// lSeqLen / 3 codons (remainder dropped), evolved under the genetic code
+// `code`.
 bool SimulateBaseSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen,
                       double dblTreeLen, const std::string& sTree, BaseModel bModel, double dblKappa,
                       double dblAlpha, std::int32_t lNumCat, const StateFreq& dblFreq);
 bool SimulateCodonSets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen,
                        double dblTreeLen, const std::string& sTree, double dblOmega, double dblKappa,
-                       double dblAlpha, std::int32_t lNumCat, const StateFreq& dblFreq);
+                       double dblAlpha, std::int32_t lNumCat, const StateFreq& dblFreq,
+                       const sequence::GenCodeTable& code);
 bool SimulateAASets(std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen, double dblTreeLen,
                     AAModel bModel, const std::string& sTree, double dblAlpha, std::int32_t lNumCat,
                     const StateFreq& dblFreq, AAMatrix lMatrix);

@@ -55,12 +55,12 @@ bool SimulateBaseSetsMulti(seqio::MultSetData& record, std::int32_t lNumSeq, std
 
 bool SimulateCodonSetsMulti(seqio::MultSetData& record, std::int32_t lNumSeq, std::int32_t lSeqLen,
                             std::int32_t lNumSet, double dblTreeLen, const std::string& sTree, double dblOmega,
-                            double dblKappa, const StateFreq& dblFreq) {
+                            double dblKappa, const StateFreq& dblFreq, const sequence::GenCodeTable& code) {
     const std::int32_t codons = lSeqLen / 3;
     const std::string ctl =
         CodonControlText(lNumSeq, codons, lNumSet, dblTreeLen, sTree, dblOmega, dblKappa, dblFreq, EvolverSeed(1000));
     std::string out, error;
-    const std::int16_t ran = ESimulateCodonSets(ctl, out, error);
+    const std::int16_t ran = ESimulateCodonSets(ctl, code, out, error);
     return StoreOrShow(ran, out, error, record, lNumSeq, codons * 3, lNumSet, 2);
 }
 

@@ -20,12 +20,13 @@ void StoreSimulatedSets(seqio::MultSetData& record, const std::vector<std::strin
 
 // One run of evolver for lNumSet sets, stored in the record. On failure the
 // user is shown the reason, the record is left alone, and false comes back.
-// Codon sets are lSeqLen / 3 codons long (remainder dropped).
+// Codon sets are lSeqLen / 3 codons long (remainder dropped), evolved under
+// the genetic code `code`.
 bool SimulateBaseSetsMulti(seqio::MultSetData& record, std::int32_t lNumSeq, std::int32_t lSeqLen,
                            std::int32_t lNumSet, double dblTreeLen, const std::string& sTree, BaseModel bModel,
                            double dblKappa, double dblAlpha, std::int32_t lNumCat, const StateFreq& dblFreq);
 bool SimulateCodonSetsMulti(seqio::MultSetData& record, std::int32_t lNumSeq, std::int32_t lSeqLen,
                             std::int32_t lNumSet, double dblTreeLen, const std::string& sTree, double dblOmega,
-                            double dblKappa, const StateFreq& dblFreq);
+                            double dblKappa, const StateFreq& dblFreq, const sequence::GenCodeTable& code);
 
 }  // namespace korvi::analysis::simulation

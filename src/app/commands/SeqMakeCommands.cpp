@@ -183,7 +183,8 @@ void FileSimulate_Click(frmStart& window) {
     std::int32_t n = b.lNumSeq, length = b.lSeqLen, sets = 0;
     std::vector<std::string> seqs = b.sSeq, names = b.sSeqName;
     std::string report;
-    if (!analysis::simulation::frmEvolver::GetSimuSeq(kind, n, length, seqs, names, sets, report, &window)) {
+    sequence::GenCodeTable code = sequence::tGenCode();
+    if (!analysis::simulation::frmEvolver::GetSimuSeq(kind, n, length, seqs, names, sets, report, &window, &code)) {
         buffer->setDisplayText("");
         ShowLengthAndCount(*buffer);
         return;
@@ -193,7 +194,9 @@ void FileSimulate_Click(frmStart& window) {
         ShowLengthAndCount(*buffer);
         return;
     }
-    sequence::StoreSimulatedSet(b, kind, std::move(seqs), std::move(names), n, length, sequence::tGenCode());
+    // Codons simulated under a code become data of that code, as a file read under it does.
+    sequence::StoreSimulatedSet(b, kind, std::move(seqs), std::move(names), n, length, code);
+    if (kind == 3) sequence::tGenCode() = code;
     ShowBuffer(*buffer);
 }
 

@@ -2,11 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "foundation/CatchError.h"
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -18,6 +23,9 @@
 #include "phylo/external/PamlRun.h"
 #include "phylo/external/PhylipRun.h"
 #include "tree/build/KORVIDLL.h"
+#include "tree/model/MyNode.h"
+#include "tree/model/NHTreeRead.h"
+#include "tree/model/TreeText.h"
 
 namespace korvi::phylo::external {
 
@@ -27,16 +35,85 @@ namespace {
 
 constexpr std::chrono::hours kPhyMLTimeLimit{72};
 
+// The kept files in the order the report gives them.
+std::array<const std::string*, 5> InOrder(const PhyMLKept& kept) {
+    return {&kept.stats, &kept.tree, &kept.bootStats, &kept.bootTrees, &kept.siteLnL};
+}
+
 // The kept names from base, or with "_2", "_3", ... after it when any of
 // them is taken: an earlier result is never overwritten.
-PhyMLKept FreeKeptNames(const std::string& base, bool bootstrap) {
+PhyMLKept FreeKeptNames(const std::string& base, const PhyMLProducts& products) {
     for (int n = 1;; ++n) {
-        const PhyMLKept kept = PhyMLKeptNames(n == 1 ? base : base + "_" + std::to_string(n), bootstrap);
+        const PhyMLKept kept = PhyMLKeptNames(n == 1 ? base : base + "_" + std::to_string(n), products);
         bool taken = false;
-        for (const std::string* name : {&kept.stats, &kept.tree, &kept.bootStats, &kept.bootTrees})
-            taken = taken || (!name->empty() && fs::exists(*name));
+        for (const std::string* name : InOrder(kept)) taken = taken || (!name->empty() && fs::exists(*name));
         if (!taken) return kept;
     }
+}
+
+// The leaf of that name, or null.
+tree::MyNode* FindLeaf(tree::MyNode& node, const std::string& name) {
+    if (node.Tip) return node.Caption == name ? &node : nullptr;
+    for (const auto& child : node.Children)
+        if (tree::MyNode* found = FindLeaf(*child, name)) return found;
+    return nullptr;
+}
+
+// A length as written back: the shortest plain decimal that reads as the
+// same number, so that PhyML's lengths come back digit for digit.
+std::string LengthText(double length) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, length, std::chars_format::fixed);
+    return std::string(text, written.ptr);
+}
+
+// The subtree below the node with every branch's length and every inner
+// node's label.
+void AppendLabelledSubtree(const tree::MyNode& node, std::string& text) {
+    if (node.Tip) {
+        text += node.Caption;
+        return;
+    }
+    text += '(';
+    for (std::size_t k = 0; k < node.Children.size(); ++k) {
+        if (k > 0) text += ',';
+        AppendLabelledSubtree(*node.Children[k], text);
+        text += ':' + LengthText(node.Children[k]->BranchLen);
+    }
+    text += ')' + node.Caption;
+}
+
+std::string RootPhyMLTree(const std::string& treeText, const std::string& outgroup) {
+    std::unique_ptr<tree::MyNode> root;
+    std::string why;
+    bool read = false;
+    // The tree reader refuses a malformed tree as the user's; here it is PhyML's output.
+    if (const auto refused = CatchRunError([&] { read = tree::ParseNHTreeText(treeText, root, why); }))
+        why = refused->description;
+    if (!read) RaiseError(errnum::InputPastEnd, "RootPhyMLTrees", "PhyML's tree cannot be read. " + why);
+    tree::MyNode* leaf = FindLeaf(*root, outgroup);
+    if (!leaf)
+        RaiseError(errnum::InputPastEnd, "RootPhyMLTrees",
+                   "PhyML's tree has no leaf " + tree::QuotedValue(outgroup) + ".");
+    tree::MyNode& neighbour = *leaf->Parent;
+    // A label belongs to the branch above its node: as the path from the
+    // neighbour to the root turns, each label moves down with its branch.
+    std::vector<tree::MyNode*> path;
+    std::vector<std::string> labels;
+    for (tree::MyNode* x = &neighbour; x; x = x->Parent) {
+        path.push_back(x);
+        labels.push_back(x->Caption);
+    }
+    tree::ReverseParentChain(root, neighbour);
+    for (std::size_t k = 0; k + 1 < path.size(); ++k) path[k + 1]->Caption = labels[k];
+    neighbour.Caption.clear();
+    auto& children = neighbour.Children;
+    std::rotate(children.begin(),
+                std::find_if(children.begin(), children.end(), [leaf](const auto& child) { return child.get() == leaf; }),
+                children.end());
+    std::string text;
+    AppendLabelledSubtree(neighbour, text);
+    return text + ";";
 }
 
 }  // namespace
@@ -166,10 +243,20 @@ std::string PhyMLTimeStamp(const std::tm& when) {
     return text;
 }
 
-PhyMLKept PhyMLKeptNames(const std::string& base, bool bootstrap) {
-    PhyMLKept kept{base + "_stats.txt", base + "_tree.txt", "", ""};
-    if (bootstrap) kept.bootStats = base + "_boot_stats.txt", kept.bootTrees = base + "_boot_tree.txt";
+PhyMLKept PhyMLKeptNames(const std::string& base, const PhyMLProducts& products) {
+    PhyMLKept kept{base + "_stats.txt", base + "_tree.txt", "", "", ""};
+    if (products.bootstrap) kept.bootStats = base + "_boot_stats.txt", kept.bootTrees = base + "_boot_tree.txt";
+    if (products.siteLnL) kept.siteLnL = base + "_lk.txt";
     return kept;
+}
+
+std::string RootPhyMLTrees(const std::string& treeText, const std::string& outgroup) {
+    std::string rooted;
+    for (const std::string& line : SplitAt(treeText, "\n")) {
+        if (line.find('(') == std::string::npos) continue;
+        rooted += RootPhyMLTree(TrimWhiteSpace(line), outgroup) + "\n";
+    }
+    return rooted;
 }
 
 std::string CheckPhyMLResults(const std::string& statsText, const std::string& treeText) {
@@ -181,9 +268,9 @@ std::string CheckPhyMLResults(const std::string& statsText, const std::string& t
     return "";
 }
 
-PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::string>& args, bool bootstrap,
-                        const std::string& dataText, const std::string& userTreeText, const std::string& keptBase,
-                        DOSOutput& runner) {
+PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::string>& args,
+                        const PhyMLProducts& products, const std::string& dataText, const std::string& userTreeText,
+                        const std::string& keptBase, DOSOutput& runner) {
     PhyMLRunResult result;
     tree::PrivateFolder folder;
     WriteFileBytes(folder / kPhyMLDataFile, dataText);
@@ -193,13 +280,14 @@ PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::s
     std::string printed;
     if (!runner.ExecuteCommand(command, result.error, false, printed)) return result;
     const std::string produced = folder / (kPhyMLDataFile + "_phyml_");
-    const PhyMLKept made{produced + "stats.txt", produced + "tree.txt", bootstrap ? produced + "boot_stats.txt" : "",
-                         bootstrap ? produced + "boot_trees.txt" : ""};
+    const PhyMLKept made{produced + "stats.txt", produced + "tree.txt",
+                         products.bootstrap ? produced + "boot_stats.txt" : "",
+                         products.bootstrap ? produced + "boot_trees.txt" : "", products.siteLnL ? produced + "lk.txt" : ""};
     if (runner.lastRun().exitCode != 0)
         result.error = "PhyML ended with status " + std::to_string(runner.lastRun().exitCode);
     else
         result.error = CheckPhyMLResults(GetFileText(made.stats), GetFileText(made.tree));
-    for (const std::string* name : {&made.bootStats, &made.bootTrees})
+    for (const std::string* name : {&made.bootStats, &made.bootTrees, &made.siteLnL})
         if (result.error.empty() && !name->empty() && !FileExists(*name))
             result.error = "PhyML wrote no " + fs::path(*name).filename().string();
     if (!result.error.empty()) {
@@ -207,29 +295,33 @@ PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::s
         if (!said.empty()) result.error += ": " + said;
         return result;
     }
-    result.kept = FreeKeptNames(keptBase, bootstrap);
-    const std::pair<const std::string*, const std::string*> copies[] = {{&made.stats, &result.kept.stats},
-                                                                        {&made.tree, &result.kept.tree},
-                                                                        {&made.bootStats, &result.kept.bootStats},
-                                                                        {&made.bootTrees, &result.kept.bootTrees}};
-    for (const auto& [from, to] : copies) {
-        if (from->empty()) continue;
+    if (!products.outgroup.empty())
+        for (const std::string* trees : {&made.tree, &made.bootTrees})
+            if (!trees->empty()) WriteFileBytes(*trees, RootPhyMLTrees(GetFileText(*trees), products.outgroup));
+    result.kept = FreeKeptNames(keptBase, products);
+    const std::array<const std::string*, 5> from = InOrder(made), to = InOrder(result.kept);
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        if (from[k]->empty()) continue;
         std::error_code failed;
-        fs::copy_file(*from, *to, failed);
+        fs::copy_file(*from[k], *to[k], failed);
         if (failed) {
-            result.error = "Cannot write " + *to + ": " + failed.message();
+            result.error = "Cannot write " + *to[k] + ": " + failed.message();
             return result;
         }
         if (!result.report.empty()) result.report += kCrLf;
-        result.report += *to + kCrLf + GetFileText(*to);
+        result.report += *to[k] + kCrLf + GetFileText(*to[k]);
     }
     result.ran = true;
     return result;
 }
 
-std::string PhyMLSavedMessage(const PhyMLKept& kept, bool bootstrap) {
-    std::string text = "The output has been saved to two files:" + kCrLf + "1. " + kept.stats + kCrLf + "2. " + kept.tree;
-    if (bootstrap) text += kCrLf + "3. " + kept.bootTrees + kCrLf + "4. " + kept.bootStats;
+std::string PhyMLSavedMessage(const PhyMLKept& kept) {
+    static const char* const counts[] = {"two", "three", "four", "five"};
+    std::vector<const std::string*> files{&kept.stats, &kept.tree};
+    if (!kept.bootTrees.empty()) files.insert(files.end(), {&kept.bootTrees, &kept.bootStats});
+    if (!kept.siteLnL.empty()) files.push_back(&kept.siteLnL);
+    std::string text = std::string("The output has been saved to ") + counts[files.size() - 2] + " files:";
+    for (std::size_t k = 0; k < files.size(); ++k) text += kCrLf + std::to_string(k + 1) + ". " + *files[k];
     return text + kCrLf + kCrLf + "The output will also be shown in the display.";
 }
 

@@ -63,12 +63,28 @@ bool PhyMLArguments(const PhyMLOptions& options, long seed, const std::string& d
 // "Dec_10_2026_14_05_09": the month's English short name, hours 00 to 23.
 std::string PhyMLTimeStamp(const std::tm& when);
 
+// What a run gives besides the statistics and the tree.
+struct PhyMLProducts {
+    bool bootstrap = false;  // the bootstrap statistics and trees
+    bool siteLnL = false;    // the likelihood of every site ("--print_site_lnl")
+    // The tree-safe name of the sequence the trees are rooted at; "" leaves
+    // them as PhyML wrote them.
+    std::string outgroup;
+};
+
 // The kept result files of one run.
 struct PhyMLKept {
-    std::string stats, tree, bootStats, bootTrees;
+    std::string stats, tree, bootStats, bootTrees, siteLnL;
 };
-// base + "_stats.txt", "_tree.txt", "_boot_stats.txt", "_boot_tree.txt".
-PhyMLKept PhyMLKeptNames(const std::string& base, bool bootstrap);
+// base + "_stats.txt", "_tree.txt", "_boot_stats.txt", "_boot_tree.txt",
+// "_lk.txt".
+PhyMLKept PhyMLKeptNames(const std::string& base, const PhyMLProducts& products);
+
+// Every tree of PhyML's tree text (one a line) rooted at the outgroup, as
+// the window's "Choose outgroup" promises: the outgroup's neighbour becomes
+// the root with the outgroup its first child; every branch keeps its length
+// and its support label. A tree without that leaf is PhyML's fault (error 62).
+std::string RootPhyMLTrees(const std::string& treeText, const std::string& outgroup);
 
 // Why PhyML's result files are not a finished run's, or "" when they are:
 // the statistics name the log-likelihood, the tree file holds trees.
@@ -76,9 +92,10 @@ std::string CheckPhyMLResults(const std::string& statsText, const std::string& t
 
 // A run: the data (PHYLIP text) goes into a private folder as "data.phy"
 // and the user trees as "usertree.txt" (the names the arguments give them),
-// PhyML runs there, and its result files are copied to the kept names made
-// from `keptBase` (a counter is added when a name is taken). True with the
-// report; false with the reason.
+// PhyML runs there, and its result files (the trees rooted at the outgroup)
+// are copied to the kept names made from `keptBase` (a counter is added
+// when a name is taken). True with the report, the kept files' paths and
+// texts in turn; false with the reason.
 inline const std::string kPhyMLDataFile = "data.phy";
 inline const std::string kPhyMLTreeFile = "usertree.txt";
 struct PhyMLRunResult {
@@ -87,10 +104,10 @@ struct PhyMLRunResult {
     std::string report;
     PhyMLKept kept;
 };
-PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::string>& args, bool bootstrap,
-                        const std::string& dataText, const std::string& userTreeText, const std::string& keptBase,
-                        DOSOutput& runner);
+PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::string>& args,
+                        const PhyMLProducts& products, const std::string& dataText, const std::string& userTreeText,
+                        const std::string& keptBase, DOSOutput& runner);
 // The box after a run: the kept files' names.
-std::string PhyMLSavedMessage(const PhyMLKept& kept, bool bootstrap);
+std::string PhyMLSavedMessage(const PhyMLKept& kept);
 
 }  // namespace korvi::phylo::external

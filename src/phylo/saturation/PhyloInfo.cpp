@@ -8,6 +8,7 @@
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "numeric/DistMatrix.h"
 #include "numeric/MultiVar.h"
 #include "tree/build/Resample.h"
@@ -36,6 +37,11 @@ bool ReplicateDistances(const std::vector<std::string>& replicate, const std::ve
     for (const double d : packed)
         if (d == distance::kUndefinedDist) return false;
     return true;
+}
+
+// The gamma shape a distance was computed with, for the report's first line.
+std::string GammaClause(double alpha) {
+    return alpha > 0 ? " with gamma-distributed rates (alpha = " + PlainNumberText(alpha) + ")" : "";
 }
 
 std::string FiveDecimals(double value) {
@@ -105,8 +111,8 @@ std::string DoPhyloInfo(const PhyloInfoOptions& options, const std::vector<std::
     const double info = PhyloInfoOfReplicates(X, pcaReport, &ProgressBar1);
 
     std::string out = "Measure phylogenetic information of " + std::to_string(n) + " aligned sequences of " +
-                      std::to_string(L) + " sites, based on the " + options.dist.sModel + " distance." + kCrLf +
-                      kCrLf;
+                      std::to_string(L) + " sites, based on the " + options.dist.sModel + " distance" +
+                      GammaClause(options.dist.dblAlpha) + "." + kCrLf + kCrLf;
     out += std::string("The sequences are ") + (options.iBoot1Jack2 == 1 ? "bootstrapped " : "jackknifed ") +
            std::to_string(options.lNumResample) + " times. " + kCrLf + kCrLf;
     if (failed > 0)

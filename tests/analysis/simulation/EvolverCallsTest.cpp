@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "SimTestSupport.h"
 #include "analysis/simulation/EvolverCalls.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
@@ -189,7 +190,7 @@ TEST(EvolverRuns, ControlTextNumbersAreReadWhole) {
         std::string out = "kept", error;
         const auto run = [&] {
             if (c.kind == 'b') ESimulateBaseSets(c.ctl, out, error);
-            else if (c.kind == 'c') ESimulateCodonSets(c.ctl, out, error);
+            else if (c.kind == 'c') ESimulateCodonSets(c.ctl, testing::BuiltInCode(1), out, error);
             else ESimulateAASets(c.ctl, AAMatrixText(AAMatrix::WAG), out, error);
         };
         EXPECT_TRUE_ERROR(run(), 62) << c.ctl;
@@ -217,7 +218,7 @@ TEST(EvolverRuns, OneSetOfEachKind) {
         EXPECT_TRUE(SimulateBaseSets(nuc, 5, 50, 1, kTree5, static_cast<BaseModel>(m), 4, 0, 0, Equal(4))) << m;
 
     std::vector<std::string> codons;
-    ASSERT_TRUE(SimulateCodonSets(codons, 5, 301, 1.5, kTree5, 0.5, 8, 0.5, 4, Equal(64)));
+    ASSERT_TRUE(SimulateCodonSets(codons, 5, 301, 1.5, kTree5, 0.5, 8, 0.5, 4, Equal(64), testing::BuiltInCode(1)));
     ASSERT_EQ(codons.size(), 5u);
     EXPECT_EQ(codons[0].size(), 300u);
 
@@ -320,7 +321,9 @@ TEST(EvolverRuns, SimulatedFrequenciesFollowTheInput) {
     }
     for (auto& [k, p] : codonFreq) p /= sense;
     for (auto& f : cod) f /= 64 * 4.0;
-    ASSERT_TRUE(ESimulateCodonSets(CodonControlText(5, 200, 50, 2, kTree5, 0.5, 4, cod, 333), out, error)) << error;
+    ASSERT_TRUE(ESimulateCodonSets(CodonControlText(5, 200, 50, 2, kTree5, 0.5, 4, cod, 333), testing::BuiltInCode(1),
+                                   out, error))
+        << error;
     lines = SplitAt(TrimWhiteSpace(out), "\n");
     counts.clear();
     for (std::size_t s = 0; s < 50; ++s)

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "SimTestSupport.h"
 #include "analysis/simulation/EvolverCalls.h"
 #include "foundation/StrUtil.h"
+#include "support/Installed.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 namespace korvi::analysis::simulation {
@@ -70,7 +73,8 @@ TEST(PamlRecovery, KappaAndTreeLengthByBasemlOmegaByCodeml) {
 
     // Codons: omega 0.5, kappa 2, the universal code's sense codons alike.
     ASSERT_TRUE(
-        ESimulateCodonSets(CodonControlText(10, 400, 3, 1.5, kTree10, 0.5, 2, equal, 13), out, error))
+        ESimulateCodonSets(CodonControlText(10, 400, 3, 1.5, kTree10, 0.5, 2, equal, 13), testing::BuiltInCode(1), out,
+                           error))
         << error;
     test::WriteWholeFile(folder / "codons.txt", PamlSets(out, 10, 1200, 3));
     test::WriteWholeFile(folder / "codeml.ctl",
@@ -82,6 +86,64 @@ TEST(PamlRecovery, KappaAndTreeLengthByBasemlOmegaByCodeml) {
         ValuesAfter(test::ReadWholeFile(folder / "cout.txt"), R"(omega \(dN/dS\) =\s*([0-9.]+))");
     ASSERT_EQ(omega.size(), 3u);
     EXPECT_NEAR(Mean(omega), 0.5, 0.075);
+}
+
+// The genetic code of codeml's table of codon usage for the code number: the
+// amino-acid letter of each codon, indexed as the program's code tables are
+// (A, C, G, U), "*" for a stop.
+std::string CodemlCode(const std::string& folder, int number) {
+    test::WriteWholeFile(folder + "/codeml.ctl",
+                         "seqfile = seq.nuc\ntreefile = tree.txt\noutfile = code.txt\nnoisy = 0\nverbose = 0\n"
+                         "runmode = 0\nseqtype = 1\nCodonFreq = 0\nmodel = 0\nNSsites = 0\nicode = " +
+                             std::to_string(number) +
+                             "\nfix_kappa = 1\nkappa = 2\nfix_omega = 1\nomega = 1\ncleandata = 0\n");
+    testing::RunIn(folder, "/usr/lib/paml/bin/codeml codeml.ctl >/dev/null 2>&1");
+    const std::string out = test::ReadWholeFile(folder + "/code.txt");
+    const std::size_t table = out.find("Sums of codon usage counts");
+    EXPECT_NE(table, std::string::npos) << out;
+    if (table == std::string::npos) return "";
+    // Each line holds four columns; a column names its amino acid where it changes.
+    static const std::regex cell(R"(^\s*(?:\S{3} (\S) )?\s*([TCAG]{3})\s+\d+)");
+    std::string code(64, '?');
+    char shown[4] = {};
+    for (const std::string& line : SplitAt(out.substr(table), "\n")) {
+        const std::vector<std::string> cells = SplitAt(line, "|");
+        if (cells.size() != 4) continue;
+        for (std::size_t c = 0; c < 4; ++c) {
+            std::smatch m;
+            if (!std::regex_search(cells[c], m, cell)) continue;
+            if (m[1].matched) shown[c] = m[1].str()[0];
+            std::string codon = m[2].str();
+            std::replace(codon.begin(), codon.end(), 'T', 'U');
+            code[static_cast<std::size_t>(sequence::CodonIndex(codon[0], codon[1], codon[2]))] = shown[c];
+        }
+    }
+    return code;
+}
+
+// The codon simulation hands evolver a number of its own for the code chosen:
+// codeml, given that number, translates every codon as the chosen code does.
+// The codes evolver lacks are refused, naming them.
+TEST(PamlRecovery, EvolverSimulatesUnderTheCodeChosen) {
+    ASSERT_TRUE(test::Installed("/usr/lib/paml/bin/codeml", "paml"));
+    test::TempFolder folder;
+    test::WriteWholeFile(folder / "seq.nuc", "2 12\n\nSa\nTTTCTGATGGTT\nSb\nTTTCTGATGGTC\n");
+    test::WriteWholeFile(folder / "tree.txt", "(Sa,Sb);\n");
+    std::vector<std::int32_t> refused;
+    for (std::int16_t id = 1; id <= sequence::kNumGenCodes; ++id) {
+        const sequence::GenCodeTable code = testing::BuiltInCode(id);
+        const auto number = [&] { return EvolverCodeNumber(code); };
+        if (test::Raised(number).number != 0) {
+            EXPECT_REFUSAL(number());
+            EXPECT_NE(test::Raised(number).description.find(code.sGenCodeName + " code (Trans_Table="),
+                      std::string::npos);
+            refused.push_back(code.lTransTableID);
+            continue;
+        }
+        EXPECT_EQ(CodemlCode(folder.path(), number()), std::string(code.AAByCodon.begin(), code.AAByCodon.end()))
+            << code.sGenCodeName;
+    }
+    EXPECT_EQ(refused, (std::vector<std::int32_t>{14, 16, 21, 22, 23, 24}));
 }
 
 }  // namespace

@@ -19,4 +19,11 @@ std::string RunIn(const std::string& folder, const std::string& command) {
     return output;
 }
 
+sequence::GenCodeTable BuiltInCode(std::int16_t id) {
+    sequence::GenCodeTable code;
+    std::string shortName;
+    sequence::GetGenCode(id, code, shortName);
+    return code;
+}
+
 }  // namespace korvi::analysis::simulation::testing

@@ -227,6 +227,47 @@ TEST_F(ExternalPrograms, PhyMLRunsFromTheMenuAndKeepsItsFilesOutOfTheUsersFolder
     EXPECT_EQ(kept, 2u);
 }
 
+// The window's outgroup, site likelihoods and search reach the run: the
+// tree shown and kept starts at the outgroup, the site likelihoods are shown
+// and kept, and the search chosen goes on PhyML's command line.
+TEST_F(ExternalPrograms, PhyMLRootsAtTheOutgroupAndKeepsTheSiteLikelihoods) {
+    Load(kDna, "NonProtein");
+    Launch<frmPhyML>(2, -1, [](frmPhyML& w) {
+        auto* search = test::Control<QComboBox>(w, "cboSearch");
+        for (const char* choice : {"NNI", "SPR", "BEST"}) {
+            search->setCurrentIndex(search->findText(choice));
+            std::vector<std::string> args;
+            std::string focus;
+            ASSERT_TRUE(phylo::external::PhyMLArguments(w.options(), 1, "d", "t", 0, args, focus));
+            const auto s = std::find(args.begin(), args.end(), "-s");
+            ASSERT_NE(s, args.end());
+            EXPECT_EQ(*(s + 1), choice);
+        }
+        test::Control<QComboBox>(w, "cboSeqName")->setCurrentIndex(2);
+        test::Click(w, "chkPrintSiteL");
+        test::Click(w, "cmdOK");
+    });
+    ui.answerMessage(MsgResult::OK);  // the kept files
+    ExpectNoteAndSaveQuestion();
+    window->runCommand("PhyRunExternal");
+    const auto box = std::find_if(ui.messages.begin(), ui.messages.end(), [](const auto& m) {
+        return m.text.rfind("The output has been saved to three files:", 0) == 0;
+    });
+    ASSERT_NE(box, ui.messages.end());
+    std::vector<std::string> kept;
+    for (const char* mark : {"1. ", "2. ", "3. "}) {
+        const std::size_t at = box->text.find(mark) + 3;
+        kept.push_back(box->text.substr(at, box->text.find('\r', at) - at));
+    }
+    const std::string shown = Display();
+    EXPECT_NE(shown.find(kept[1] + "\n(Taxon_number_3:"), std::string::npos) << shown.substr(0, 1200);
+    EXPECT_EQ(test::ReadWholeFile(kept[1]).rfind("(Taxon_number_3:", 0), 0u);
+    EXPECT_NE(kept[2].find("_lk.txt"), std::string::npos) << kept[2];
+    EXPECT_NE(shown.find(kept[2] + "\n"), std::string::npos);
+    EXPECT_NE(shown.find("P(D|M)"), std::string::npos);
+    for (const std::string& file : kept) EXPECT_TRUE(std::filesystem::remove(file)) << file;
+}
+
 TEST_F(ExternalPrograms, TheMultiSetJobRunsDnamlOnEverySet) {
     const std::string file = out / "sets.fas";
     std::string text;

@@ -17,6 +17,7 @@
 #include "foundation/Random.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
+#include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/editing/ui/frmGetComp.h"
 #include "support/QtApp.h"
@@ -42,6 +43,7 @@ protected:
         Random::global().seed(3);
         ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
         savedSets_ = seqio::tMultSet();
+        savedCode_ = sequence::tGenCode();
         window = std::make_unique<frmStart>();
         window->RichTextBox1()->setPlainText("before");
         test::WriteWholeFile(folder / "tree.nhm", "((one:0.1,two:0.2):0.1,(three:0.1,four:0.3):0.1);");
@@ -50,6 +52,7 @@ protected:
         window.reset();
         ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
         seqio::tMultSet() = savedSets_;
+        sequence::tGenCode() = savedCode_;
     }
     std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
 
@@ -60,6 +63,7 @@ protected:
 
 private:
     seqio::MultSetData savedSets_;
+    sequence::GenCodeTable savedCode_;
 };
 
 TEST_F(SeqMakeCommand, RandomSequencesReplaceJoinOrAreRefused) {
@@ -142,6 +146,7 @@ TEST_F(SeqMakeCommand, SimulationReplacesTheBufferOrReportsSeveralSets) {
     EXPECT_EQ(tSeq().lSeqLen, 30);
     EXPECT_EQ(tSeq().sSeqName, (std::vector<std::string>{"one", "two", "three", "four"}));
     EXPECT_EQ(tSeq().sSeqType, "VertMtDNA");
+    EXPECT_EQ(sequence::tGenCode().lTransTableID, 2);  // the program's code is the new data's
     EXPECT_EQ(tSeq().iReadingFrame, 1);
     EXPECT_TRUE(tSeq().bIsRNA);
     EXPECT_NE(Display().find("three"), std::string::npos);

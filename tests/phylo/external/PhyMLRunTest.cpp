@@ -10,6 +10,9 @@
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "phylo/external/PhyMLRun.h"
+#include "support/CommandOutput.h"
+#include "support/Installed.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -136,17 +139,43 @@ TEST(PhyMLKeptFiles, TimeStampAndNames) {
     when.tm_min = 5;
     when.tm_sec = 9;
     EXPECT_EQ(PhyMLTimeStamp(when), "Dec_10_2026_14_05_09");
-    const PhyMLKept kept = PhyMLKeptNames("/data/gene.fas" + PhyMLTimeStamp(when) + "_phyml", true);
+    const std::string base = "/data/gene.fas" + PhyMLTimeStamp(when) + "_phyml";
+    const PhyMLKept kept = PhyMLKeptNames(base, {true, true, ""});
     EXPECT_EQ(kept.tree, "/data/gene.fasDec_10_2026_14_05_09_phyml_tree.txt");
     EXPECT_EQ(kept.stats, "/data/gene.fasDec_10_2026_14_05_09_phyml_stats.txt");
     EXPECT_EQ(kept.bootTrees, "/data/gene.fasDec_10_2026_14_05_09_phyml_boot_tree.txt");
     EXPECT_EQ(kept.bootStats, "/data/gene.fasDec_10_2026_14_05_09_phyml_boot_stats.txt");
-    EXPECT_EQ(PhyMLSavedMessage(kept, false),
-              "The output has been saved to two files:" + kCrLf + "1. " + kept.stats + kCrLf + "2. " + kept.tree +
-                  kCrLf + kCrLf + "The output will also be shown in the display.");
+    EXPECT_EQ(kept.siteLnL, "/data/gene.fasDec_10_2026_14_05_09_phyml_lk.txt");
+    // The box names every kept file and counts them.
+    const std::string ending = kCrLf + kCrLf + "The output will also be shown in the display.";
+    const std::string two = "1. " + kept.stats + kCrLf + "2. " + kept.tree;
+    const std::string boot = kCrLf + "3. " + kept.bootTrees + kCrLf + "4. " + kept.bootStats;
+    const struct {
+        PhyMLProducts products;
+        std::string said;
+    } boxes[] = {
+        {{}, "The output has been saved to two files:" + kCrLf + two + ending},
+        {{true, false, ""}, "The output has been saved to four files:" + kCrLf + two + boot + ending},
+        {{false, true, ""}, "The output has been saved to three files:" + kCrLf + two + kCrLf + "3. " + kept.siteLnL +
+                                ending},
+        {{true, true, ""},
+         "The output has been saved to five files:" + kCrLf + two + boot + kCrLf + "5. " + kept.siteLnL + ending},
+    };
+    for (const auto& box : boxes) EXPECT_EQ(PhyMLSavedMessage(PhyMLKeptNames(base, box.products)), box.said);
     EXPECT_EQ(CheckPhyMLResults(". Log-likelihood: -5", "(a,b,c);"), "");
     EXPECT_EQ(CheckPhyMLResults("", "(a,b,c);"), "PhyML's statistics file names no log-likelihood");
     EXPECT_EQ(CheckPhyMLResults(". Log-likelihood: -5", ""), "PhyML's tree file holds no tree");
+}
+
+// The outgroup's neighbour becomes the root, the outgroup its first child; a
+// support label stays with its branch as the path to the old root turns.
+TEST(PhyMLKeptFiles, TreesRootedAtTheOutgroup) {
+    EXPECT_EQ(RootPhyMLTrees("(a:1,b:2,(c:3,d:4)0.9:5);\n", "c"), "(c:3,d:4,(a:1,b:2)0.9:5);\n");
+    EXPECT_EQ(RootPhyMLTrees("(a:1,b:2,c:3);\n(a:0.25,(b:1,c:2)1:0.5,d:0.00000001);\n", "b"),
+              "(b:2,c:3,a:1);\n(b:1,c:2,(a:0.25,d:0.00000001)1:0.5);\n");
+    // PhyML's output without the outgroup, or not a tree, is PhyML's fault.
+    EXPECT_TRUE_ERROR(RootPhyMLTrees("(a:1,b:2,c:3);\n", "z"), 62);
+    EXPECT_TRUE_ERROR(RootPhyMLTrees("(a:1,(b:2,c:3);\n", "a"), 62);
 }
 
 // Without the line that differs between two runs: the time used.
@@ -166,9 +195,9 @@ TEST(PhyMLRuns, ResultsEqualPhyMLRunByHandAndAreNeverWrittenOverOthers) {
     ASSERT_TRUE(PhyMLArguments(o, 5, kPhyMLDataFile, kPhyMLTreeFile, 0, args, focus));
     DOSOutput runner;
     const std::string base = folder / "gene.fasDec_10_2026_14_05_09_phyml";
-    const PhyMLRunResult first = RunPhyML(PhyMLDefaultPath(), args, false, kData, "", base, runner);
+    const PhyMLRunResult first = RunPhyML(PhyMLDefaultPath(), args, {}, kData, "", base, runner);
     ASSERT_TRUE(first.ran) << first.error;
-    const PhyMLRunResult second = RunPhyML(PhyMLDefaultPath(), args, false, kData, "", base, runner);
+    const PhyMLRunResult second = RunPhyML(PhyMLDefaultPath(), args, {}, kData, "", base, runner);
     ASSERT_TRUE(second.ran) << second.error;
     EXPECT_EQ(second.kept.tree, base + "_2_tree.txt");
     EXPECT_EQ(WithoutTimes(test::ReadWholeFile(first.kept.stats)), WithoutTimes(test::ReadWholeFile(second.kept.stats)));
@@ -190,9 +219,56 @@ TEST(PhyMLRuns, ResultsEqualPhyMLRunByHandAndAreNeverWrittenOverOthers) {
     EXPECT_EQ(files, 4u);
 
     // A failing run: data PhyML cannot read.
-    const PhyMLRunResult bad = RunPhyML(PhyMLDefaultPath(), args, false, "3 2\nno data\n", "", base, runner);
+    const PhyMLRunResult bad = RunPhyML(PhyMLDefaultPath(), args, {}, "3 2\nno data\n", "", base, runner);
     EXPECT_FALSE(bad.ran);
     EXPECT_FALSE(bad.error.empty());
+}
+
+// "Print site lnL" keeps PhyML's site likelihoods and shows them; the trees
+// come rooted at the outgroup chosen: ape's root() of PhyML's own tree, the
+// support labels moving with their branches, is the same tree.
+TEST(PhyMLRuns, SiteLikelihoodsAreKeptAndTreesRootedAtTheOutgroup) {
+    ASSERT_TRUE(test::InstalledR({"ape"}));
+    PhyMLOptions o;
+    o.bootstrap = true;
+    o.numResample = "3";
+    o.printSiteLnL = true;
+    Strings args;
+    std::string focus;
+    ASSERT_TRUE(PhyMLArguments(o, 5, kPhyMLDataFile, kPhyMLTreeFile, 0, args, focus));
+    test::TempFolder folder;
+    DOSOutput runner;
+    const PhyMLRunResult run =
+        RunPhyML(PhyMLDefaultPath(), args, {true, true, "Zeta"}, kData, "", folder / "gene_phyml", runner);
+    ASSERT_TRUE(run.ran) << run.error;
+    test::TempFolder hand;
+    test::WriteWholeFile(hand / kPhyMLDataFile, kData);
+    std::string command = "cd '" + hand.path() + "' && " + PhyMLDefaultPath();
+    for (const std::string& a : args) command += " '" + a + "'";
+    ASSERT_EQ(std::system((command + " > /dev/null 2>&1").c_str()), 0);
+
+    const std::string siteLnL = test::ReadWholeFile(hand / (kPhyMLDataFile + "_phyml_lk.txt"));
+    EXPECT_NE(siteLnL.find("P(D|M)"), std::string::npos);
+    EXPECT_EQ(test::ReadWholeFile(run.kept.siteLnL), siteLnL);
+    EXPECT_TRUE(run.report.ends_with(run.kept.siteLnL + kCrLf + siteLnL)) << run.report.substr(0, 300);
+
+    const std::string rooted = test::ReadWholeFile(run.kept.tree);
+    EXPECT_EQ(rooted.rfind("(Zeta:", 0), 0u) << rooted;
+    test::WriteWholeFile(folder / "check.R",
+                         "library(ape)\n"
+                         "a <- root(read.tree(commandArgs(TRUE)[1]), 'Zeta', edgelabel = TRUE)\n"
+                         "b <- read.tree(commandArgs(TRUE)[2])\n"
+                         "labels <- function(t) {\n"
+                         "  clades <- sapply(prop.part(t), function(p) paste(sort(t$tip.label[p]), collapse = ','))\n"
+                         "  paste(clades, t$node.label, sep = '=')[-1]\n"
+                         "}\n"
+                         "cat(isTRUE(all.equal(a, b)), setequal(labels(a), labels(b)), length(labels(b)), '\\n')\n");
+    EXPECT_EQ(test::CommandOutput("Rscript --vanilla '" + (folder / "check.R") + "' '" +
+                                  (hand / (kPhyMLDataFile + "_phyml_tree.txt")) + "' '" + run.kept.tree + "'"),
+              "TRUE TRUE 3 \n");
+    // The bootstrap trees are rooted there too.
+    for (const std::string& tree : SplitAt(TrimWhiteSpace(test::ReadWholeFile(run.kept.bootTrees)), "\n"))
+        EXPECT_EQ(tree.rfind("(Zeta:", 0), 0u) << tree;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/ui/KeptWindowStates.h"
 
+#include "analysis/genomics/ui/frmPMF.h"
 #include "analysis/motifs/perceptron/ui/frmPerceptron.h"
 #include "analysis/simulation/ui/frmEvolver.h"
 #include "phylo/ml/ui/frmDNAMLPlus.h"
@@ -19,6 +20,7 @@ void ForgetKeptWindowStates() {
     motifs::frmPerceptron::Workspace() = {};
     seqio::tMultSet() = {};
     analysis::simulation::frmEvolver::ForgetKeptState();
+    analysis::genomics::frmPMF::ForgetKeptDigest();
 }
 
 }  // namespace korvi::test

@@ -37,6 +37,7 @@ namespace {
 // from, and the last peak list read.
 struct PMFSession {
     Digest digest;
+    int protease = -1;  // the list index the digest was made with
     bool digested = false;
     std::vector<std::string> digestedSeq;
     std::vector<double> query;
@@ -109,6 +110,11 @@ frmPMF::frmPMF(ReportSink showReport, QWidget* parent) : QDialog(parent), showRe
     const bool kept = KeptDigestFits(sequence::tSeq());
     optUsePreviousDigestion_->setEnabled(kept);
     (kept ? optUsePreviousDigestion_ : optUseNewDigestion_)->setChecked(true);
+    // The kept digest shows the protease it was made with.
+    if (kept && Session().protease >= 0 && Session().protease < cboProtease_->count()) {
+        cboProtease_->setCurrentIndex(Session().protease);
+        cboProtease_Click();
+    }
 
     connect(cboProtease_, &QComboBox::currentIndexChanged, this, &frmPMF::cboProtease_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmPMF::cmdBrowse_Click);
@@ -121,10 +127,14 @@ void frmPMF::ShowPMF(const ReportSink& showReport, QWidget* parent) {
     window.exec();
 }
 
+void frmPMF::ForgetKeptDigest() { Session() = {}; }
+
+// Another protease than the kept digest's asks for a new digestion.
 void frmPMF::cboProtease_Click() {
     const int index = cboProtease_->currentIndex();
     if (index >= 0 && index < static_cast<int>(ProteaseRuleTexts().size()))
         lblProteaseProperty_->setText(toQString(ProteaseRuleTexts()[static_cast<std::size_t>(index)]));
+    if (optUsePreviousDigestion_->isChecked() && index != Session().protease) optUseNewDigestion_->setChecked(true);
 }
 
 void frmPMF::cmdBrowse_Click() {
@@ -162,18 +172,18 @@ void frmPMF::cmdRun_Click() {
         const sequence::SeqBuffer& b = sequence::tSeq();
         // A protease name typed into the box selects none: no cut at all.
         const int protease = cboProtease_->findText(cboProtease_->currentText(), Qt::MatchExactly);
+        ProgressBarSink progress(ProgressBar1_);
         if (optUseNewDigestion_->isChecked() || !KeptDigestFits(b)) {
-            ProgressBarSink progress(ProgressBar1_);
             s.digested = false;
             s.digest = DigestProteins(b.sSeq, GetCleavageSites(protease), progress);
+            s.protease = protease;
             s.digestedSeq = b.sSeq;
             s.digested = true;
         }
         const auto report = FindMatch(s.query, s.digest, tolerance, bestN, b.sSeqName);
         if (!report) {
-            host().message("No measured mass lies within " + PlainNumberText(tolerance) +
-                               " of the mass of a peptide of these proteins. You may widen the precision.",
-                           MsgButtons::OK, MsgIcon::Information);
+            host().message(NoMatchMessage(s.query, b.sSeq, s.protease, tolerance, progress), MsgButtons::OK,
+                           MsgIcon::Information);
             return;
         }
         showReport_(*report);

@@ -29,6 +29,9 @@ public:
     // finds matches hands its report to `showReport`, the window staying open.
     static void ShowPMF(const ReportSink& showReport, QWidget* parent = nullptr);
 
+    // Forgets the kept digest and peak list, as when the program starts.
+    static void ForgetKeptDigest();
+
     void cboProtease_Click();
     void cmdBrowse_Click();
     void cmdRun_Click();

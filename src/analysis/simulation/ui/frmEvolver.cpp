@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 #include "analysis/simulation/SimSetAnalysis.h"
 #include "analysis/simulation/SimulatedSets.h"
@@ -48,6 +49,7 @@ struct EvolverState {
     StateFreq dblFreq{};
     bool bDone = false, bNoInputData = true;
     std::string sOutText;
+    sequence::GenCodeTable genCode;  // the code of the last codon run
 };
 
 EvolverState& State() {
@@ -88,6 +90,21 @@ QComboBox* Combo(const char* name, QWidget* parent, const QStringList& items, in
     box->setCurrentIndex(selected);
     return box;
 }
+
+// The program's genetic code, in place for the analysis of simulated codon
+// sets and put back afterwards.
+class ProgramCodeFor {
+public:
+    explicit ProgramCodeFor(const sequence::GenCodeTable& code) : kept_(sequence::tGenCode()) {
+        sequence::tGenCode() = code;
+    }
+    ~ProgramCodeFor() { sequence::tGenCode() = kept_; }
+    ProgramCodeFor(const ProgramCodeFor&) = delete;
+    ProgramCodeFor& operator=(const ProgramCodeFor&) = delete;
+
+private:
+    sequence::GenCodeTable kept_;
+};
 
 std::vector<std::string> SNames(std::int32_t n) {
     std::vector<std::string> names;
@@ -205,9 +222,6 @@ void frmEvolver::Form_Load() {
     TabStrip1_->setCurrentIndex(tab);
     State().iCurTab = tab + 1;
     cboModel_Click();
-    // Codon data start under the code the list shows, which becomes the
-    // program's current code.
-    if (s.lSeqType == SimuType::Codon) cboGenCode_Click();
     WriteFreqText(s.lSeqType);
 }
 
@@ -232,11 +246,15 @@ void frmEvolver::cboModel_Click() {
     cboSubMat_->setEnabled(empirical);
 }
 
-void frmEvolver::cboGenCode_Click() {
-    const int p = cboGenCode_->currentIndex();
+// The code goes to the codon runs only; the program's own code stays the
+// data's.
+void frmEvolver::cboGenCode_Click() { lblGenCodeInfo_->setText(kGenCodes[cboGenCode_->currentIndex()].longName); }
+
+sequence::GenCodeTable frmEvolver::GenCodeChosen() const {
+    sequence::GenCodeTable code;
     std::string shortName;
-    sequence::GetGenCode(static_cast<std::int16_t>(p + 1), sequence::tGenCode(), shortName);
-    lblGenCodeInfo_->setText(kGenCodes[p].longName);
+    sequence::GetGenCode(static_cast<std::int16_t>(cboGenCode_->currentIndex() + 1), code, shortName);
+    return code;
 }
 
 bool frmEvolver::UseTree(const std::string& tree, const std::string& file) {
@@ -337,7 +355,7 @@ bool frmEvolver::SimulateOneSet(SimuType type, const ModelValues& v) {
                                     s.dblFreq);
         case SimuType::Codon:
             return SimulateCodonSets(s.sSeq, s.lNumSeq, s.lSeqLen, v.treeLen, s.sTree, v.omega, v.kappa, 0, 0,
-                                     s.dblFreq);
+                                     s.dblFreq, s.genCode);
         default:
             return SimulateAASets(s.sSeq, s.lNumSeq, s.lSeqLen, v.treeLen, AAModelChosen(), s.sTree, v.alpha, v.numCat,
                                   s.dblFreq, AAMatrixChosen());
@@ -354,7 +372,7 @@ bool frmEvolver::SimulateManySets(SimuType type, const ModelValues& v) {
                                          v.numCat, s.dblFreq);
         case SimuType::Codon:
             return SimulateCodonSetsMulti(record, s.lNumSeq, s.lSeqLen, s.lNumSet, v.treeLen, s.sTree, v.omega,
-                                          v.kappa, s.dblFreq);
+                                          v.kappa, s.dblFreq, s.genCode);
         default:
             return SimulateAASetsMulti(record, s.lNumSeq, s.lSeqLen, s.lNumSet, v.treeLen, AAModelChosen(), s.sTree,
                                        v.alpha, v.numCat, s.dblFreq, AAMatrixChosen());
@@ -369,14 +387,14 @@ AAMatrix frmEvolver::AAMatrixChosen() const {
 
 bool frmEvolver::RunSimulation(SimuType type, const ModelValues& values) {
     EvolverState& s = State();
-    // The code the list shows is the one codon data are stored under.
-    if (type == SimuType::Codon) cboGenCode_Click();
     if (s.lNumSet == 1) {
         if (!SimulateOneSet(type, values)) return false;
         if (type == SimuType::Codon) s.lSeqLen = s.lSeqLen / 3 * 3;
         return true;
     }
     if (!SimulateManySets(type, values)) return false;
+    std::optional<ProgramCodeFor> codons;
+    if (type == SimuType::Codon) codons.emplace(s.genCode);
     s.sOutText = AnalyseSimulatedSets(
         seqio::tMultSet(), static_cast<std::int16_t>(static_cast<int>(type) - 1), s.lNumSeq, s.lNumSet,
         s.bNoInputData, s.sTree, s.sTreeOTU,
@@ -394,6 +412,8 @@ void frmEvolver::cmdDone_Click() {
         return;
     }
     const auto type = static_cast<SimuType>(TabStrip1_->currentIndex() + 1);
+    const sequence::GenCodeTable code = GenCodeChosen();
+    if (type == SimuType::Codon) EvolverCodeNumber(code);  // a code evolver lacks is refused here
     const std::int32_t numSeq = BoxWholeNumber(txtNumSeq_, "Number of sequences", 1);
     const std::int32_t seqLen = BoxWholeNumber(txtSeqLen_, "Sequence length", 1);
     const std::int32_t numSet = BoxWholeNumber(txtNumSet_, "Number of data sets", 1);
@@ -419,13 +439,14 @@ void frmEvolver::cmdDone_Click() {
     s.lSeqLen = seqLen;
     s.lNumSet = numSet;
     s.dblFreq = freq;
+    s.genCode = code;
     s.bDone = RunSimulation(type, values);
     accept();
 }
 
 bool frmEvolver::GetSimuSeq(std::int32_t& lInOutSeqType, std::int32_t& lInOutNumSeq, std::int32_t& lInOutSeqLen,
                             std::vector<std::string>& sSeq, std::vector<std::string>& sName, std::int32_t& lNumSet,
-                            std::string& sOut, QWidget* parent) {
+                            std::string& sOut, QWidget* parent, sequence::GenCodeTable* codonCode) {
     EvolverState& s = State();
     s.bDone = false;
     s.sOutText.clear();
@@ -463,6 +484,7 @@ bool frmEvolver::GetSimuSeq(std::int32_t& lInOutSeqType, std::int32_t& lInOutNum
     lInOutNumSeq = s.lNumSeq;
     lInOutSeqLen = s.lSeqLen;
     lInOutSeqType = static_cast<std::int32_t>(s.lSeqType);
+    if (codonCode && s.lSeqType == SimuType::Codon) *codonCode = s.genCode;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/simulation/SimuInput.h"
+#include "sequence/GenCode.h"
 
 class QComboBox;
 class QCheckBox;
@@ -31,9 +32,12 @@ public:
     // simulation: with lNumSet 1 the sequences, names ("S1", ... when none
     // came in), count, length (whole codons for codon data) and type of the
     // simulated set; with more sets the report in sOut, the sets in tMultSet.
+    // codonCode, when given, receives the genetic code a codon set evolved
+    // under; the program's own code is left as it was.
     static bool GetSimuSeq(std::int32_t& lInOutSeqType, std::int32_t& lInOutNumSeq, std::int32_t& lInOutSeqLen,
                            std::vector<std::string>& sSeq, std::vector<std::string>& sName, std::int32_t& lNumSet,
-                           std::string& sOut, QWidget* parent = nullptr);
+                           std::string& sOut, QWidget* parent = nullptr,
+                           sequence::GenCodeTable* codonCode = nullptr);
 
     // Forgets what the window kept from earlier showings (its tree, data and
     // choices), as when the program starts.
@@ -60,6 +64,7 @@ private:
     ModelValues ReadModelValues(SimuType type) const;
     AAModel AAModelChosen() const;
     AAMatrix AAMatrixChosen() const;
+    sequence::GenCodeTable GenCodeChosen() const;
     bool SimulateOneSet(SimuType type, const ModelValues& values);
     bool SimulateManySets(SimuType type, const ModelValues& values);
     bool RunSimulation(SimuType type, const ModelValues& values);

@@ -197,6 +197,16 @@ PhyMLOptions frmPhyML::options() const {
     return o;
 }
 
+// What the run keeps besides the statistics and the tree, and the
+// sequence its trees are rooted at.
+PhyMLProducts frmPhyML::Products(const PhyMLOptions& o) const {
+    PhyMLProducts products{o.bootstrap, o.printSiteLnL, ""};
+    const int outgroup = cboSeqName_->currentIndex();
+    if (outgroup >= 0 && static_cast<std::size_t>(outgroup) < treeNames_.size())
+        products.outgroup = treeNames_[static_cast<std::size_t>(outgroup)];
+    return products;
+}
+
 // The data file's full path, or "KORVI" in the temporary folder when the
 // data came from no file, then the time stamp. Results of data from no file
 // stay out of the user's folders until the user chooses to save them.
@@ -231,7 +241,7 @@ void frmPhyML::cmdOK_Click() {
     bool finished = false;
     try {
         finished = RunUnlessCancelled([&] {
-            result = RunPhyML(programPath_, args, o.bootstrap, PhyMLDataText(data_, treeNames_), treeText, KeptBase(),
+            result = RunPhyML(programPath_, args, Products(o), PhyMLDataText(data_, treeNames_), treeText, KeptBase(),
                               objDOS_);
         });
     } catch (...) {
@@ -252,7 +262,7 @@ void frmPhyML::cmdOK_Click() {
         Inform("Error in ExecuteCommand:" + kCrLf + result.error);
         return;
     }
-    Inform(PhyMLSavedMessage(result.kept, o.bootstrap));
+    Inform(PhyMLSavedMessage(result.kept));
     report_ = result.report;
     done_ = true;
     accept();

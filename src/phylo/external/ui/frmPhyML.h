@@ -48,6 +48,7 @@ private:
     void LoadUserTreeFile();
     void ShowFrames();
     std::string KeptBase() const;
+    PhyMLProducts Products(const PhyMLOptions& options) const;
 
     PhylipData data_;
     bool protein_ = false;

@@ -12,12 +12,13 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "distance/DistModels.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/RunError.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "phylo/saturation/PhyloInfo.h"
 #include "phylo/saturation/ui/NamedWidget.h"
@@ -26,11 +27,7 @@ namespace korvi::phylo {
 
 namespace {
 
-// The number the text begins with, 0 when it begins with none.
-double LeadingValue(const QString& text) {
-    const std::string s = fromQString(text.trimmed());
-    return std::strtod(s.c_str(), nullptr);
-}
+constexpr std::int32_t kMostResampledSets = 1000000;
 
 }  // namespace
 
@@ -50,11 +47,11 @@ frmPhyloInfo::frmPhyloInfo(std::int16_t Nuc0AA1Cod2, const std::vector<std::stri
     auto* cmdHelp = Named(new QPushButton("?", frNucAADis), "cmdHelp");
     cmdHelp->setMaximumWidth(30);
     nucGrid->addWidget(cmdHelp, 1, 1);
-    auto* lblAlpha = Named(new QLabel("Alpha parameter:", frNucAADis), "lblAlpha");
+    lblAlpha_ = Named(new QLabel("Alpha parameter:", frNucAADis), "lblAlpha");
     txtAlpha_ = Named(new QLineEdit("0", frNucAADis), "txtAlpha");
-    nucGrid->addWidget(lblAlpha, 2, 0);
+    nucGrid->addWidget(lblAlpha_, 2, 0);
     nucGrid->addWidget(txtAlpha_, 2, 1);
-    lblAlpha->setVisible(false);
+    lblAlpha_->setVisible(false);
     txtAlpha_->setVisible(false);
     outer->addWidget(frNucAADis);
 
@@ -106,6 +103,7 @@ frmPhyloInfo::frmPhyloInfo(std::int16_t Nuc0AA1Cod2, const std::vector<std::stri
     }
     for (const char* name : distance::kCodonModelNames) cboCodDis_->addItem(name);
     cboCodDis_->setCurrentIndex(0);
+    cboNucAADis_Click();
 
     connect(cmdHelp, &QPushButton::clicked, this, [] {
         GuardCommand([] {
@@ -115,27 +113,64 @@ frmPhyloInfo::frmPhyloInfo(std::int16_t Nuc0AA1Cod2, const std::vector<std::stri
                            MsgButtons::OK, MsgIcon::None, "Help");
         });
     });
+    connect(cboNucAADis_, &QComboBox::currentIndexChanged, this, [this] { cboNucAADis_Click(); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdDone_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
+// Only the nucleotide distances F84 and TN93 take a gamma shape, as in the
+// other distance windows; the box is hidden for the others.
+void frmPhyloInfo::cboNucAADis_Click() {
+    const std::string model = fromQString(cboNucAADis_->currentText());
+    const bool alpha = kind_ == 0 && (model == "F84" || model == "TN93");
+    lblAlpha_->setVisible(alpha);
+    txtAlpha_->setVisible(alpha);
+}
+
+// The gamma shape of the distance: 0 (rates equal at all sites) unless the
+// distance takes one.
+double frmPhyloInfo::ChosenAlpha() const {
+    if (txtAlpha_->isHidden()) return 0;
+    const std::string typed = fromQString(txtAlpha_->text());
+    const double alpha = RequireTypedNumber(typed, "Alpha parameter");
+    if (alpha < 0)
+        Refuse(errnum::TypeMismatch, "KORVI",
+               "The box \"Alpha parameter\" holds " + QuotedValue(typed) +
+                   ": the gamma shape cannot be negative (0 for rates equal at all sites).");
+    return alpha;
+}
+
+// The number of resampled data sets, rounded to a whole number; 0 after the
+// message when it is below 2.
+std::int32_t frmPhyloInfo::ChosenNumSet() const {
+    const std::string typed = fromQString(txtNumSet_->text());
+    const double sets = std::nearbyint(RequireTypedNumber(typed, "Number of data sets"));
+    if (sets < 2) {
+        host().message("You have chosen to output resmapling statistics, but the number of data sets is not "
+                       "specified in the text box.",
+                       MsgButtons::OK, MsgIcon::Information, "Info");
+        return 0;
+    }
+    if (sets > kMostResampledSets)
+        Refuse(errnum::TypeMismatch, "KORVI",
+               "The box \"Number of data sets\" holds " + QuotedValue(typed) + ": at most " +
+                   std::to_string(kMostResampledSets) + " data sets can be resampled.");
+    return static_cast<std::int32_t>(sets);
+}
+
 void frmPhyloInfo::cmdDone_Click() {
     PhyloInfoOptions options;
-    options.dist.dblAlpha = LeadingValue(txtAlpha_->text());
-    options.dist.dblKsKaWeight = LeadingValue(txtKsKaWt_->text());
+    options.dist.dblAlpha = ChosenAlpha();
+    if (kind_ == 2) options.dist.dblKsKaWeight = RequireTypedNumber(fromQString(txtKsKaWt_->text()), "Ks/Ka weight");
     const QComboBox* list = kind_ == 2 ? cboCodDis_ : cboNucAADis_;
     options.dist.iModel = static_cast<short>(list->currentIndex());
     options.dist.sModel = fromQString(list->currentText());
     options.iBoot1Jack2 = optBootstrap_->isChecked() ? 1 : 2;
-    const double sets = std::nearbyint(LeadingValue(txtNumSet_->text()));
-    if (!(sets >= 2)) {
-        host().message("You have chosen to output resmapling statistics, but the number of data sets is not "
-                       "specified in the text box.",
-                       MsgButtons::OK, MsgIcon::Information, "Info");
+    options.lNumResample = ChosenNumSet();
+    if (options.lNumResample == 0) {
         txtNumSet_->setFocus();
         return;
     }
-    options.lNumResample = sets > 1e6 ? 1000000 : static_cast<std::int32_t>(sets);
     status_ = tree::Done0Cancel1Error2::Error;
     std::string failure;
     GuardOptions guard;

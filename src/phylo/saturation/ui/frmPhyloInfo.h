@@ -11,6 +11,7 @@
 #include "tree/build/DistOptRecords.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -31,7 +32,10 @@ public:
 private:
     frmPhyloInfo(std::int16_t Nuc0AA1Cod2, const std::vector<std::string>& sSeq, std::int32_t lNumSeq,
                  std::int32_t lSeqLen, QWidget* parent);
+    void cboNucAADis_Click();
     void cmdDone_Click();
+    double ChosenAlpha() const;
+    std::int32_t ChosenNumSet() const;
 
     std::int16_t kind_;
     const std::vector<std::string>& seqs_;
@@ -40,6 +44,7 @@ private:
     std::string sOut_, sError_;
     QComboBox* cboNucAADis_;
     QComboBox* cboCodDis_;
+    QLabel* lblAlpha_;
     QLineEdit* txtAlpha_;
     QLineEdit* txtKsKaWt_;
     QRadioButton* optBootstrap_;

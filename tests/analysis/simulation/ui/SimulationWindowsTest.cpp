@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include <map>
+
 #include "analysis/simulation/EvolverCalls.h"
 #include "analysis/simulation/SimuInput.h"
 #include "analysis/simulation/ui/frmEvolver.h"
@@ -17,6 +19,7 @@
 #include "foundation/Random.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
+#include "sequence/GenCode.h"
 #include "support/Installed.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
@@ -297,6 +300,74 @@ TEST_F(SimulationWindows, NucleotideAndCodonRunsGiveTheNumberOfSetsTyped) {
         EXPECT_EQ(record.vSeqSet[2]->size(), 4u);
         EXPECT_EQ((*record.vSeqSet[2])[3].find_first_not_of("ACGU"), std::string::npos);
     }
+}
+
+// Codons evolve under the code of the list: its stop codons never appear, a
+// stop of the standard code that it reads as sense does. The program's own
+// code stays as it was, and a code evolver lacks is refused.
+TEST_F(SimulationWindows, CodonsEvolveUnderTheCodeChosenAndTheProgramsCodeStays) {
+    ASSERT_TRUE(test::Installed(EvolverProgramPath(), "paml"));
+    const sequence::GenCodeTable kept = sequence::tGenCode();
+    std::string shortName;
+    sequence::GetGenCode(1, sequence::tGenCode(), shortName);
+    const sequence::GenCodeTable standard = sequence::tGenCode();
+    const struct {
+        int listed;
+        std::vector<std::string> absent, present;
+    } cases[] = {
+        {0, {"UAA", "UAG", "UGA"}, {"AGA", "AGG"}},
+        {1, {"UAA", "UAG", "AGA", "AGG"}, {"UGA"}},
+        {5, {"UGA"}, {"UAA", "UAG"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listed);
+        std::int32_t type = 0, n = 0, len = 0, sets = 0;
+        std::vector<std::string> seqs, names;
+        std::string out;
+        sequence::GenCodeTable code;
+        ui.answerFile(folder / "four.nhm");
+        test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+            Control<QTabBar>(w, "TabStrip1")->setCurrentIndex(2);
+            w.TabStrip1_Click(2);
+            Click(w, "optTree0");
+            Type(w, "txtNumSet", "1");
+            Type(w, "txtSeqLen", "3000");
+            auto* codes = Control<QComboBox>(w, "cboGenCode");
+            codes->setCurrentIndex(c.listed);
+            emit codes->activated(c.listed);
+            Control<QPushButton>(w, "cmdDone")->click();
+        });
+        ASSERT_TRUE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out, nullptr, &code));
+        std::map<std::string, int> counts;
+        for (const std::string& seq : seqs)
+            for (std::size_t k = 0; k + 3 <= seq.size(); k += 3) ++counts[seq.substr(k, 3)];
+        for (const std::string& codon : c.absent) EXPECT_EQ(counts[codon], 0) << codon;
+        for (const std::string& codon : c.present) EXPECT_GT(counts[codon], 0) << codon;
+        sequence::GenCodeTable listed;
+        sequence::GetGenCode(static_cast<std::int16_t>(c.listed + 1), listed, shortName);
+        EXPECT_EQ(code.AAByCodon, listed.AAByCodon);
+        EXPECT_EQ(sequence::tGenCode().AAByCodon, standard.AAByCodon);
+    }
+    ui.answerFile(folder / "four.nhm");
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<frmEvolver>([&](frmEvolver& w) {
+        Control<QTabBar>(w, "TabStrip1")->setCurrentIndex(2);
+        w.TabStrip1_Click(2);
+        Click(w, "optTree0");
+        Control<QComboBox>(w, "cboGenCode")->setCurrentIndex(11);
+        Control<QPushButton>(w, "cmdDone")->click();
+        EXPECT_TRUE(w.isVisible());
+        Control<QPushButton>(w, "cmdCancel")->click();
+    });
+    std::int32_t type = 0, n = 0, len = 0, sets = 0;
+    std::vector<std::string> seqs, names;
+    std::string out;
+    EXPECT_FALSE(frmEvolver::GetSimuSeq(type, n, len, seqs, names, sets, out));
+    EXPECT_EQ(ui.messages.back().text,
+              "Codons cannot be simulated under the Flatworm Mitochondrial code (Trans_Table=14): evolver, which "
+              "simulates them, knows the codes of the tables 1 to 6, 9 to 13 and 15 only. Please choose one of those.");
+    EXPECT_EQ(sequence::tGenCode().AAByCodon, standard.AAByCodon);
+    sequence::tGenCode() = kept;
 }
 
 TEST_F(SimulationWindows, AModelValueThatIsNotOneNumberIsRefusedNamingItsBox) {

@@ -165,10 +165,11 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optRandom", "for more than 16 sequences only; the woodmouse set has 15")
                 .allowing("optExhaustive", "for more than 16 sequences only; the woodmouse set has 15")
                 .allowing("txtNumResample", "for more than 16 sequences only; the woodmouse set has 15"));
+        const std::string noCodons = "the codon frame: the command hands the window nucleotides or amino acids only";
         add(On("AnaPhyloInfo", "frmPhyloInfo")
-                .allowing("txtAlpha", "FAULT: never shown, not even for the F84 and TN93 distances (reported)")
-                .allowing("cboCodDis", codons)
-                .allowing("txtKsKaWt", codons));
+                .also(f84.what, f84.set)
+                .allowing("cboCodDis", noCodons)
+                .allowing("txtKsKaWt", noCodons));
         const std::string codonBased = "codon-based plots: offered for protein-coding sequences only";
         add(On("GraphSaturation", "frmSSPlot")
                 .allowing("optNucBased", codonBased)
@@ -210,8 +211,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboModel0 set to \"HKY85\"", "given the one kappa of the box, TN93 and GTR run as HKY85")
                 .allowing("cboModel0 set to \"GTR\"", "given the one kappa of the box, TN93 and GTR run as HKY85")
                 .allowing("cboModel1", "with the page's equal frequencies Poisson and Proportional are one model")
-                .allowing("chkSubMat", "UNEXPLAINED: the empirical model's matrix choice leaves the data as they were")
-                .allowing("cboGenCode", "FAULT: only the program's own code table is set; the simulation never gets it"));
+                .allowing("chkSubMat", "read by no run: the empirical model takes the matrix of the list beside it, "
+                                       "ticked or not"));
         add(On("AnaInvariant", "frmInvar")
                 .preparing(treeEditor)
                 .readying(userTree)
@@ -246,11 +247,11 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .trying("txtMaxMatchL", "5")
                 .trying("txtRRNA", "ACCUCCUUAGAUC"));
         add(On("AnaPMF", "frmPMF", Kind::Protein)
-                .preparing([](CaseRun& run) { run.ui.answerFile("Open file", {test::MenuData("na_peptide_masses.txt")}); })
+                .preparing([](CaseRun& run) {
+                    run.ui.answerFile("Open file", {SweepData("na_peptide_masses_three_proteases.txt")});
+                })
                 .readying(Ticking({"cmdBrowse"}))
                 .trying("txtPrecision", "3")
-                .allowing("cboProtease set to \"Asp N\"", "FAULT: the tryptic masses give only the box \"Error in FindMatch\"")
-                .allowing("cboProtease set to \"Glu C\"", "FAULT: the tryptic masses give only the box \"Error in FindMatch\"")
                 .allowing("optUsePreviousDigestion", "offered once a digestion of these proteins is kept")
                 .allowing("optUseNewDigestion", "offered once a digestion of these proteins is kept"));
         add(On("PhylMLContrast", "frmCompBiol")
@@ -369,10 +370,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also("chkBootstrap ticked, 3 samples", Both(Ticking({"chkBootstrap"}), Typing("txtNumResample", "3")))
                 .trying("txtNumResample", "6")
                 .allowing("cboModel set to \" F84\"", "F84 and HKY85 reach the same fit")
-                .allowing("cboSearch", "UNEXPLAINED: each search finds the same tree on the woodmouse set")
-                .allowing("txtIntree", "a file name, set by its browse button")
-                .allowing("chkPrintSiteL", "FAULT: the site log-likelihoods phyml writes are neither shown nor kept")
-                .allowing("cboSeqName", "FAULT: the outgroup chosen is never read"));
+                .allowing("cboSearch", "PhyML 3.3 takes NNI, SPR and BEST alike: it says \"The NNI option is "
+                                       "deprecated. PhyML now uses a mix of SPRs and NNIs.\" (the choice reaches its "
+                                       "command line: ExternalProgramsTest)")
+                .allowing("txtIntree", "a file name, set by its browse button"));
         // Thirty-two mammals over 200 sites, where FastME's start and
         // swapping and Fitch's global rearrangements each reach another tree;
         // a caterpillar of them is the user tree FastME starts from.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -545,7 +546,8 @@ TEST_F(AnalysisCommands, FingerprintRefusesAPeakListOrABoxThatIsNotANumberSaying
         {"txtPrecision", "-1", "The box \"Precision\" holds \"-1\": a mass tolerance cannot be negative."},
         {"txtPrecision", "0.5x", "The box \"Precision\" holds \"0.5x\", which is not a number."},
         {"txtBestN", "0", "The box \"Output best\" holds \"0\", which is not a whole number from 1 to 2147483647."},
-        {"txtPrecision", "0", "No measured mass lies within 0 of the mass of a peptide of these proteins. You may "
+        {"txtPrecision", "0", "No measured mass lies within 0 of the mass of a peptide of these proteins cut by "
+                              "Trypsin (K-, R-, /P). No other protease of the list gives a match either. You may "
                               "widen the precision."},
     };
     for (std::size_t k = 0; k < std::size(boxes); ++k) ui.answerMessage(MsgResult::OK);
@@ -567,6 +569,59 @@ TEST_F(AnalysisCommands, FingerprintRefusesAPeakListOrABoxThatIsNotANumberSaying
     window->runCommand("AnaPMF");
     EXPECT_EQ(ui.messages.size(), 1 + std::size(boxes));
     EXPECT_EQ(Display(), "before");
+}
+
+// Masses of a tryptic digest matched against another protease's digest
+// match nothing: the box names the protease chosen and those the masses fit.
+TEST_F(AnalysisCommands, FingerprintOfAnotherProteaseNamesTheProteasesTheMassesFit) {
+    test::TempFolder folder;
+    const std::string peaks = folder / "tryptic.txt";
+    std::ofstream(peaks) << "174.2\n260.3\n";
+    Load(Loaded({"first", "second"}, {"GGKR", "MKPAKRG"}, "AA", false));
+    const std::string fits = ". The masses do match peptides of the digest by Trypsin (2 of the 2 masses), Lys C (1 "
+                             "of the 2 masses): they may come from a digestion with another protease. Please choose "
+                             "the protease the masses were measured after, or widen the precision.";
+    const struct {
+        const char* protease;
+        std::string said;
+    } cases[] = {
+        {"Asp N", "No measured mass lies within 0.5 of the mass of a peptide of these proteins cut by Asp N (D-)" + fits},
+        {"Glu C", "No measured mass lies within 0.5 of the mass of a peptide of these proteins cut by Glu C (E-, /P)" +
+                      fits},
+    };
+    ui.answerFile(peaks);
+    for (std::size_t k = 0; k < std::size(cases); ++k) ui.answerMessage(MsgResult::OK);
+    test::WhenShown<analysis::genomics::frmPMF>([&](analysis::genomics::frmPMF& w) {
+        test::Click(w, "cmdBrowse");
+        test::Click(w, "optUseNewDigestion");
+        auto* protease = w.findChild<QComboBox*>("cboProtease");
+        for (const auto& c : cases) {
+            protease->setCurrentIndex(protease->findText(c.protease));
+            test::Click(w, "cmdRun");
+            ASSERT_FALSE(ui.messages.empty()) << c.protease;
+            EXPECT_EQ(ui.messages.back().text, c.said);
+        }
+        protease->setCurrentIndex(protease->findText("Trypsin"));
+        test::Click(w, "cmdRun");
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPMF");
+    EXPECT_EQ(ui.messages.size(), std::size(cases));
+    EXPECT_NE(Display().find("1. first  hits: 1"), std::string::npos) << Display();
+
+    // The kept digest opens with its protease; another protease digests anew.
+    ui.answerMessage(MsgResult::OK);
+    test::WhenShown<analysis::genomics::frmPMF>([&](analysis::genomics::frmPMF& w) {
+        auto* protease = w.findChild<QComboBox*>("cboProtease");
+        EXPECT_TRUE(w.findChild<QRadioButton*>("optUsePreviousDigestion")->isChecked());
+        EXPECT_EQ(protease->currentText(), "Trypsin");
+        protease->setCurrentIndex(protease->findText("Asp N"));
+        EXPECT_TRUE(w.findChild<QRadioButton*>("optUseNewDigestion")->isChecked());
+        test::Click(w, "cmdRun");
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPMF");
+    EXPECT_EQ(ui.messages.back().text, cases[0].said);
 }
 
 TEST_F(AnalysisCommands, UserTreeStartsFromAStarOfTheLoadedNames) {

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "app/frmStart.h"
+#include "foundation/Random.h"
 #include "foundation/clsIni.h"
 #include "phylo/saturation/ui/frmPhyloInfo.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
@@ -339,6 +340,67 @@ TEST_F(SaturationCommands, PhyloInfoRefusalKeepsTheWindowForAnotherChoice) {
     EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
     EXPECT_NE(ui.messages[0].text.find("could not be computed"), std::string::npos) << ui.messages[0].text;
     EXPECT_EQ(Display().find("could not be computed"), std::string::npos) << Display();  // no report
+}
+
+// The gamma shape is offered with F84 and TN93, read whole, and reaches the
+// distances of the resampled sets.
+TEST_F(SaturationCommands, PhyloInfoTakesTheGammaShapeOfF84AndTN93) {
+    Strings longer;
+    for (const std::string& s : kSix) longer.push_back(s + s + s + s);
+    LoadSatData(longer);
+    const std::mt19937_64 saved = Random::global().engine();
+    // The report of one run with the distance and the shape typed; "" when the window stayed open.
+    auto run = [&](const char* model, const char* alpha) {
+        std::string shown;
+        window->RichTextBox1()->setPlainText("before");
+        test::WhenShown<frmPhyloInfo>([&](frmPhyloInfo& w) {
+            auto* list = test::Control<QComboBox>(w, "cboNucAADis");
+            list->setCurrentIndex(list->findText(model));
+            auto* box = test::Control<QLineEdit>(w, "txtAlpha");
+            EXPECT_TRUE(box->isVisibleTo(&w) && test::Control<QLabel>(w, "lblAlpha")->isVisibleTo(&w)) << model;
+            box->setText(alpha);
+            test::Control<QLineEdit>(w, "txtNumSet")->setText("20");
+            test::Click(w, "cmdDone");
+            if (w.isVisible()) test::Click(w, "cmdCancel");
+        });
+        Random::global().seed(5);
+        window->runCommand("AnaPhyloInfo");
+        return Display().rfind("Measure", 0) == 0 ? Display() : "";
+    };
+    for (const char* model : {"F84", "TN93"}) {
+        const std::string gamma = run(model, "0.5"), even = run(model, "0");
+        EXPECT_NE(gamma.find(std::string("based on the ") + model +
+                             " distance with gamma-distributed rates (alpha = 0.5)."),
+                  std::string::npos)
+            << gamma.substr(0, 300);
+        EXPECT_NE(even.find(std::string("based on the ") + model + " distance."), std::string::npos);
+        EXPECT_NE(gamma.substr(gamma.find("Phylogenetic information:"), 40),
+                  even.substr(even.find("Phylogenetic information:"), 40));
+    }
+    const struct {
+        const char* typed;
+        const char* said;
+    } refused[] = {
+        {"0.5x", "The box \"Alpha parameter\" holds \"0.5x\", which is not a number."},
+        {"-1", "The box \"Alpha parameter\" holds \"-1\": the gamma shape cannot be negative (0 for rates equal at "
+               "all sites)."},
+    };
+    for (const auto& r : refused) {
+        ui.answerMessage(MsgResult::OK);
+        EXPECT_EQ(run("F84", r.typed), "");
+        EXPECT_EQ(ui.messages.back().text, r.said);
+    }
+    // Other distances take no shape: the box is hidden.
+    test::WhenShown<frmPhyloInfo>([](frmPhyloInfo& w) {
+        auto* list = test::Control<QComboBox>(w, "cboNucAADis");
+        for (const char* model : {"P", "K80", "MLCompositeTN93"}) {
+            list->setCurrentIndex(list->findText(model));
+            EXPECT_FALSE(test::Control<QLineEdit>(w, "txtAlpha")->isVisibleTo(&w)) << model;
+        }
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("AnaPhyloInfo");
+    Random::global().engine() = saved;
 }
 
 TEST_F(SaturationCommands, SiteVariabilityChart) {
