@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -221,9 +222,11 @@ std::vector<std::string> NumbersIn(std::string text, const std::vector<std::stri
     for (const std::string& caption : captions)
         for (std::size_t at = text.find(caption); at != std::string::npos; at = text.find(caption, at))
             text.replace(at, caption.size(), " ");
-    // A report's date and time is no result.
+    // A report's date and time is no result, nor the date a program writes
+    // into the files it makes ("Dec 13, 2026  11:34 PM").
     static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}:\d{2})");
-    text = std::regex_replace(text, stamp, " ");
+    static const std::regex written(R"([A-Z][a-z]{2} +\d{1,2}, \d{4} +\d{1,2}:\d{2} [AP]M)");
+    text = std::regex_replace(std::regex_replace(text, stamp, " "), written, " ");
     // Nor is the time a run took: its lines go.
     std::string kept;
     std::istringstream lines(text);
@@ -276,6 +279,17 @@ std::string FirstDifference(const RunEnd& a, const RunEnd& b, double tolerance) 
 
 namespace {
 
+// The cells of a table, row by row.
+std::string TableText(const QTableWidget& table) {
+    std::string text;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c)
+            if (const QTableWidgetItem* cell = table.item(r, c)) text += cell->text().toStdString() + " ";
+        text += "\n";
+    }
+    return text;
+}
+
 // The names and sequences in memory.
 std::vector<std::string> BufferSequences() {
     const sequence::SeqBuffer& b = sequence::tSeq();
@@ -296,6 +310,7 @@ std::vector<std::string> BufferSequences() {
 RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::TempFolder& beside,
                const std::function<void(QWidget&, RunEnd&)>& change) {
     RunEnd end;
+    std::string tableText;
     WatchedHost ui;
     CommandWatchdog dog;
     frmStart window;
@@ -317,6 +332,7 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
         end.captions = CaptionsOf(w);
         change(w, end);
         CommandWatchdog::PressDefault(w);
+        if (!sweep.table.empty()) tableText = TableText(*test::Control<QTableWidget>(w, QString::fromStdString(sweep.table)));
     });
     const QString loaded = window.RichTextBox1()->toPlainText();
     const std::vector<std::string> sequencesBefore = BufferSequences();
@@ -333,6 +349,9 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     end.numbers = NumbersIn(end.display, end.captions);
     for (auto shown = ui.shownData.begin() + static_cast<long>(shownBefore); shown != ui.shownData.end(); ++shown)
         std::ranges::copy(NumbersIn(*shown, {}), std::back_inserter(end.numbers));
+    const std::vector<std::string> tabled = NumbersIn(tableText, {});
+    end.shown = end.shown || !tabled.empty();
+    std::ranges::copy(tabled, std::back_inserter(end.numbers));
     const std::vector<std::string> written = test::WrittenSince(filesBefore, folder.path());
     end.saved = !written.empty();
     // How many files, where one run splits what another writes whole.
@@ -396,8 +415,6 @@ CommandWatchdog::Driver Typing(QString box, QString text) {
     return [box, text](QWidget& w) { test::Control<QLineEdit>(w, box)->setText(text); };
 }
 
-namespace {
-
 // The FASTA records of a file, each sequence on one line.
 std::vector<std::pair<std::string, std::string>> Records(const std::string& file) {
     std::vector<std::pair<std::string, std::string>> records;
@@ -408,8 +425,6 @@ std::vector<std::pair<std::string, std::string>> Records(const std::string& file
     }
     return records;
 }
-
-}  // namespace
 
 // A FASTA file in the run's folder of the first `count` records of `from`,
 // each sequence cut to `first` sites from `start`.

@@ -58,6 +58,8 @@ struct Sweep {
     // What the window needs before its options count (a tree chosen, the
     // sequences picked); done in every run.
     CommandWatchdog::Driver ready;
+    // The table of a window that stays open showing its result in it.
+    std::string table;
     // The value to try in a text box or number box, by its name.
     std::map<std::string, QString> tries;
     // Controls allowed to leave the result as it is on this data, with why:
@@ -84,6 +86,10 @@ struct Sweep {
     }
     Sweep& readying(CommandWatchdog::Driver f) {
         ready = std::move(f);
+        return *this;
+    }
+    Sweep& showingIn(std::string other) {
+        table = std::move(other);
         return *this;
     }
     Sweep& trying(const std::string& control, QString value) {
@@ -199,6 +205,8 @@ CommandWatchdog::Driver Typing(QString box, QString text);
 // each sequence cut to `first` sites from `start`.
 std::function<std::string(const test::TempFolder&)> Cut(std::string from, std::size_t count, std::size_t start,
                                                         std::size_t first, std::string name);
+// The FASTA records of a file, each sequence on one line.
+std::vector<std::pair<std::string, std::string>> Records(const std::string& file);
 // A file of the sweep's own data folder.
 std::string SweepData(const std::string& name);
 

@@ -6,7 +6,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+
 #include "OptionSweep.h"
+#include "align/search/LocalBlast.h"
+#include "support/Installed.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::app::sweep {
@@ -354,6 +358,59 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("txtIntree", "a file name, set by its browse button")
                 .allowing("chkPrintSiteL", "FAULT: the site log-likelihoods phyml writes are neither shown nor kept")
                 .allowing("cboSeqName", "FAULT: the outgroup chosen is never read"));
+        // The make job as the window opens, a database of the woodmouse set
+        // written into the run's folder, where its files count. The other
+        // jobs use a database made beforehand beside the run's data copy.
+        const std::string fileName = "a file name, set by its browse button";
+        add(On("AlignBLAST", "frmLocalBLAST")
+                .preparing([](CaseRun& run) {
+                    ASSERT_TRUE(test::Installed("makeblastdb", "ncbi-blast+"));
+                    const std::string beside = std::filesystem::path(run.data.file).parent_path();
+                    const std::string made = align::CreateBlastDB(test::MenuData("woodmouse.fas"), true, "wm", beside);
+                    ASSERT_TRUE(made.starts_with("BLAST database")) << made;
+                    run.ui.answerFile("Open BLAST database", {beside + "/wm.nin"});
+                })
+                .readying(Both(Both(Typing("txtFasFile", QString::fromStdString(test::MenuData("woodmouse.fas"))),
+                                    Typing("txtBlastDbName", "wm")),
+                               Ticking({"cmdBrowseLocalDB"})))
+                .trying("txtFasFile", QString::fromStdString(test::MenuData("trna.fas")))
+                .also("the search job, the queries searched in the database made beforehand",
+                      Both(Both(Choosing("cboBlastJob", "BLAST"), Typing("txtFasFile", QString::fromStdString(SweepData("blast_query.fas")))),
+                           Ticking({"cmdBrowseLocalDB"})))
+                .trying("txtEval", "1e-120")
+                .allowing("cboBlastJob set to \"BLAST\"", "the search job: given the make job's folder for a database it is refused; swept in a configuration of its own")
+                .allowing("txtBlastDbName", "the database's name: the same database under any name")
+                .allowing("txtLocalDB", "a folder or a database, set by its browse button"));
+        // A short stretch of the training data, its sequences reversed as
+        // another training pair of the same codes; the codes in another order.
+        // The window stays open with the trained model in its grid.
+        const std::vector<std::pair<std::string, std::string>> training = Records(test::MenuData("ct_hmm_training.fas"));
+        auto reversed = [&training](std::size_t k) {
+            const std::string part = training.at(k).second.substr(0, 3000);
+            return QString::fromStdString(std::string(part.rbegin(), part.rend()));
+        };
+        const std::string counted = "the number of the codes typed beside it, refused unless it matches them";
+        add(On("BioinfoHMMTrain", "frmTrainHMM")
+                .preparing([](CaseRun& run) {
+                    run.ui.answerFile("Open training data",
+                                      {Cut(test::MenuData("ct_hmm_training.fas"), 2, 0, 3000, "training.fas")(run.folder)});
+                })
+                .showingIn("MSFlexGrid1")
+                .trying("txtSortedState", "PNM")
+                .trying("txtSortedSymbol", "TGCA")
+                .trying("txtOS", reversed(0))
+                .trying("txtHS", reversed(1))
+                .allowing("txtNumState", counted)
+                .allowing("txtNumSymbol", counted));
+        // Coding sequences, which open in the AUG mode; a motif at the start
+        // of every sequence, with no left flank, where skipping it counts.
+        add(On("SeqMotifContext", "frmSeqContextMotif", Kind::Coding)
+                .also("optMotif chosen, a motif at the 5' end, no left flank",
+                      Both(Ticking({"optMotif"}), Both(Typing("txtMotif", "AUGAAUCC"), Typing("txtNumFlankingLeft", "0"))),
+                      {"txtMotif", "chkSkipFirst"})
+                .trying("txtMotif", "CCAAAUC")
+                .allowing("txtFileName1", fileName)
+                .allowing("txtFileName2", fileName));
         return s;
     }();
     return sweeps;
