@@ -33,41 +33,21 @@
 namespace korvi::app::sweep {
 namespace {
 
-// BEING MENDED on other branches: controls that the sweep shows ignored
-// today, each by its window's class and name with what goes wrong. They are
-// tried once and reported, not failed; this list is emptied once the mends
-// are merged, and then they are swept as every other control.
-const std::map<std::string, std::string>& BeingMended() {
-    static const std::map<std::string, std::string> mended = {
-        // A whole window: its runs now agree run after run, but its sweep's
-        // configurations are not built yet.
-        {"frmDNAMLPlus *", "NOT SWEPT YET: the run modes need a tree file, and variable rates, user Ts/Tv and "
-                           "resampling need configurations of their own"},
-    };
-    return mended;
-}
-
-// Why a control may leave the result as it is: the sweep's allowance, or its
-// being mended elsewhere; none for a control that must change it.
+// Why a control may leave the result as it is; none for a control that must change it.
 const std::string* ExcuseOf(const Sweep& sweep, const std::string& name) {
-    if (const auto allowed = sweep.allowed.find(name); allowed != sweep.allowed.end()) return &allowed->second;
-    if (const auto mended = BeingMended().find(sweep.window + " " + name); mended != BeingMended().end())
-        return &mended->second;
-    return nullptr;
+    const auto allowed = sweep.allowed.find(name);
+    return allowed == sweep.allowed.end() ? nullptr : &allowed->second;
 }
 
 // What the sweep did with the window's controls, by name: each is changed
 // as the window opens or in a further configuration, or it is listed as
-// allowed, or as being mended, or as the option chosen as the window opened
-// (changed when its neighbours are chosen).
+// allowed, or as the option chosen as the window opened (changed when its
+// neighbours are chosen).
 struct Ledger {
     std::map<std::string, std::string> changed;  // the configuration it was changed in ("" as opened)
     std::map<std::string, std::string> allowed;
-    std::map<std::string, std::string> mended;
     std::map<std::string, std::vector<std::string>> chosenAtOpening;  // with the other options beside it
-    bool holds(const std::string& name) const {
-        return changed.contains(name) || allowed.contains(name) || mended.contains(name);
-    }
+    bool holds(const std::string& name) const { return changed.contains(name) || allowed.contains(name); }
 };
 
 // The option buttons beside an option button, under the same parent.
@@ -83,7 +63,6 @@ struct Totals {
     int changed = 0;
     int further = 0;
     int allowed = 0;
-    int mended = 0;
 };
 
 Totals& RunTotals() {
@@ -95,10 +74,9 @@ class PrintTotals : public ::testing::Environment {
 public:
     void TearDown() override {
         const Totals& t = RunTotals();
-        if (t.changed + t.further + t.allowed + t.mended == 0) return;
+        if (t.changed + t.further + t.allowed == 0) return;
         std::cout << "option sweep: " << t.changed << " controls changed as the windows open, " << t.further
-                  << " in a further configuration, " << t.allowed << " allowed with their reasons, " << t.mended
-                  << " being mended\n";
+                  << " in a further configuration, " << t.allowed << " allowed with their reasons\n";
     }
 };
 
@@ -114,15 +92,13 @@ void PrintLedger(const std::string& window, const Ledger& ledger) {
     std::map<std::string, std::string> opened, further;
     for (const auto& [name, where] : ledger.changed) (where.empty() ? opened : further)[name] = where;
     std::cout << window << ": " << opened.size() << " controls changed as the window opens, " << further.size()
-              << " in a further configuration, " << ledger.allowed.size() << " allowed, " << ledger.mended.size()
-              << " being mended" << "\n  in a further configuration:" << Listed(further, true)
-              << "\n  allowed:" << Listed(ledger.allowed, true) << "\n  being mended:" << Listed(ledger.mended, true)
-              << "\n";
+              << " in a further configuration, " << ledger.allowed.size() << " allowed"
+              << "\n  in a further configuration:" << Listed(further, true)
+              << "\n  allowed:" << Listed(ledger.allowed, true) << "\n";
     Totals& t = RunTotals();
     t.changed += static_cast<int>(opened.size());
     t.further += static_cast<int>(further.size());
     t.allowed += static_cast<int>(ledger.allowed.size());
-    t.mended += static_cast<int>(ledger.mended.size());
 }
 
 class OptionSweep : public ::testing::TestWithParam<std::string> {
@@ -179,8 +155,7 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             EXPECT_TRUE(whole) << name << ": the sweep has no value to try in it";
             continue;
         }
-        if (sweep_.allowed.contains(name)) ledger.allowed[name] = *whole;
-        else if (whole) ledger.mended[name] = *whole;
+        if (whole) ledger.allowed[name] = *whole;
         else ledger.changed[name] = where;
         // A listed control is tried once, to show whether it still does nothing.
         if (whole) changes[c].resize(1);
@@ -207,8 +182,6 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
 }
 
 TEST_P(OptionSweep, EachControlChangesTheResult) {
-    if (const auto whole = BeingMended().find(sweep_.window + " *"); whole != BeingMended().end())
-        GTEST_SKIP() << sweep_.window << " is being mended: " << whole->second;
     test::EnsureQApplication();
     test::OwnSettings settings(folder_);
     test::OpenedUrls opened;
@@ -226,7 +199,7 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
     for (const std::string& name : every) {
         if (ledger.holds(name)) continue;
         if (const std::string* why = ExcuseOf(sweep_, name)) {
-            (sweep_.allowed.contains(name) ? ledger.allowed : ledger.mended)[name] = *why;
+            ledger.allowed[name] = *why;
             continue;
         }
         const auto chosen = ledger.chosenAtOpening.find(name);

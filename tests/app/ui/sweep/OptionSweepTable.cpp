@@ -2,9 +2,11 @@
 // window, the data it runs on, the values tried, its further configurations,
 // and the controls allowed to leave the result as it is, with why.
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 
 #include <filesystem>
 
@@ -12,6 +14,7 @@
 #include "align/search/LocalBlast.h"
 #include "support/Installed.h"
 #include "support/ui/WindowDriving.h"
+#include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app::sweep {
 
@@ -318,7 +321,35 @@ const std::map<std::string, Sweep>& Sweeps() {
             run.ui.answerFile("", {Cut(woodmouse, 15, 0, 482, "first.fas")(run.folder),
                                    Cut(woodmouse, 15, 482, 483, "second.fas")(run.folder)});
         })));
-        add(On("PhylDNAMLPlus", "frmDNAMLPlus"));
+        // The search as the window opens, three trees kept, the indel question
+        // answered No; the partial tree the tree editor hands back is a
+        // caterpillar. The user trees of the tree file (the woodmouse tree,
+        // with its lengths, through the prompt the mode brings), resampling,
+        // variable rates and global rearrangements, each with the controls it
+        // shows.
+        const std::string noRatioBox = "the ratio box of the search window, hidden here: baseml fits the model's own";
+        // A caterpillar of the woodmouse set, far from the best tree.
+        const std::string caterpillar = "(No305,No304,(No306,(No0906S,(No0908S,(No0909S,(No0910S,(No0912S,(No0913S,(No1103S,"
+                                        "(No1007S,(No1114S,(No1202S,(No1206S,No1208S)))))))))))));";
+        add(On("PhylDNAMLPlus", "frmDNAMLPlus")
+                .preparing([caterpillar](CaseRun& run) {
+                    run.dog.drive("frmUserTree", [caterpillar](QWidget& w) {
+                        static_cast<tree::frmUserTree&>(w).editor().PasteTree(caterpillar);
+                        test::Control<QAction>(w, "FileExit")->trigger();
+                    });
+                })
+                .readying([](QWidget& w) { test::Control<QSpinBox>(w, "udNumTree2Keep")->setValue(3); })
+                .also("the user trees of the tree file", Choosing("cboRunMode", "User tree(s) in a tree file"))
+                .also(resampling.what, resampling.set)
+                .also("chkVarRate ticked", Ticking({"chkVarRate"}))
+                .also("chkGlobal ticked", Ticking({"chkGlobal"}))
+                .trying("udN2", "5")
+                .allowing("udN2", "UNEXPLAINED: 1 and 5 branches crossed as the taxa are added end at the same three "
+                                  "trees on the woodmouse set")
+                .allowing("optEstimateTTR", noRatioBox)
+                .allowing("optUserTTR", noRatioBox)
+                .allowing("txtUserTTR", noRatioBox)
+                .allowing("chkOutTree", "the search window's output of resampled trees, hidden here"));
         // The window's own model on another sequence of its symbols.
         const std::string model = "the model itself, typed or loaded with its matrices: no option of the run";
         add(On("BioinfoHMMApply", "frmHMM")
