@@ -20,6 +20,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <string>
@@ -127,6 +128,7 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             for (QWidget* control : AllControlsOf(w)) every.push_back(control->objectName().toStdString());
         for (QWidget* control : ControlsOf(w)) {
             const std::string name = control->objectName().toStdString();
+            if (!sweep_.sweeps(name)) continue;
             if (NothingElseToChoose(*control) && !ledger.holds(name)) {
                 if (qobject_cast<QRadioButton*>(control)) ledger.chosenAtOpening[name] = OptionsBeside(*control);
                 continue;
@@ -197,7 +199,7 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
     }
     // Whatever no configuration let the sweep change must be listed, with why.
     for (const std::string& name : every) {
-        if (ledger.holds(name)) continue;
+        if (ledger.holds(name) || !sweep_.sweeps(name)) continue;
         if (const std::string* why = ExcuseOf(sweep_, name)) {
             ledger.allowed[name] = *why;
             continue;
@@ -213,7 +215,13 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
     PrintLedger(sweep_.window, ledger);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+// A test's name holds letters, digits and "_" only: "AnaPWM-lengths" is AnaPWM_lengths.
+std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Windows, OptionSweep, ::testing::ValuesIn(SweptCommands()), CaseName);
 

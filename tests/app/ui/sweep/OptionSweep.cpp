@@ -441,6 +441,21 @@ std::function<std::string(const test::TempFolder&)> Cut(std::string from, std::s
     };
 }
 
+// A FASTA file in the run's folder of the first records of `from`, one a
+// length, each cut to its length.
+std::function<std::string(const test::TempFolder&)> CutEach(std::string from, std::vector<std::size_t> lengths,
+                                                            std::string name) {
+    return [=](const test::TempFolder& folder) {
+        std::string text;
+        const auto records = Records(from);
+        for (std::size_t k = 0; k < std::min(lengths.size(), records.size()); ++k)
+            text += records[k].first + "\n" + records[k].second.substr(0, lengths[k]) + "\n";
+        const std::string path = folder / name;
+        test::WriteWholeFile(path, text);
+        return path;
+    };
+}
+
 std::string SweepData(const std::string& name) { return std::string(KORVI_TEST_DATA) + "/sweep/" + name; }
 
 }  // namespace korvi::app::sweep

@@ -66,6 +66,9 @@ struct Sweep {
     // by name, or one choice of a control by the name and its change
     // ("cboDist set to \"MeanSqr\"").
     std::map<std::string, std::string> allowed;
+    // A further entry of a window sweeps these controls alone, on data of
+    // its own where they count; the window's first entry sweeps the rest.
+    std::set<std::string> only;
     // How far, relative to their size, two numbers may part and count as
     // the same: an outside optimiser ends one run a little off where
     // another ended.
@@ -116,6 +119,12 @@ struct Sweep {
         });
         return it == configurations.end() ? nullptr : &*it;
     }
+    Sweep& sweepingOnly(std::set<std::string> controls) {
+        only = std::move(controls);
+        return *this;
+    }
+    // The sweep changes the control here (not in the window's other entry).
+    bool sweeps(const std::string& control) const { return only.empty() || only.contains(control); }
     Sweep& named(std::string other) {
         name = std::move(other);
         return *this;
@@ -205,6 +214,10 @@ CommandWatchdog::Driver Typing(QString box, QString text);
 // each sequence cut to `first` sites from `start`.
 std::function<std::string(const test::TempFolder&)> Cut(std::string from, std::size_t count, std::size_t start,
                                                         std::size_t first, std::string name);
+// A FASTA file in the run's folder of the first records of `from`, one a
+// length, each cut to its length.
+std::function<std::string(const test::TempFolder&)> CutEach(std::string from, std::vector<std::size_t> lengths,
+                                                            std::string name);
 // The FASTA records of a file, each sequence on one line.
 std::vector<std::pair<std::string, std::string>> Records(const std::string& file);
 // A file of the sweep's own data folder.

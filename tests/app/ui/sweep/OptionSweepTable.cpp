@@ -58,7 +58,8 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("AnaNucFreq", "frmNucFreq")
                 .from(gaps)
                 .readying(Ticking({"chkDinuc", "chkDiffNuc", "chkDiffDinuc"}))
-                .allowing("chkGCSeqLen", "offered for more than ten unaligned sequences only"));
+                .allowing("chkGCSeqLen", "offered for more than ten unaligned sequences only: swept in the "
+                                          "window's -lengths entry"));
         add(On("AnaRNAMFE", "frmRNAMFE", Kind::TRNA).also("chkSlidingWindow ticked", Ticking({"chkSlidingWindow"})));
         add(On("PhylDistAligned", "frmDistOpt")
                 .from(gaps)
@@ -133,7 +134,12 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("AnaSiteSpecificCF", "frmCodonSite", Kind::Coding)
                 .trying("txtLen2", "3")
                 .also("optTwoSiteFreq chosen", Ticking({"optTwoSiteFreq"})));
-        const std::string longer = "every sequence is 1407 bases long, longer than either value";
+        const std::string longer = "every sequence is 1407 bases long, longer than either value: swept on sequences "
+                                   "of other lengths in the window's -lengths entry";
+        // Coding sequences of twelve lengths, from shorter than a codon
+        // usage's least length to longer than the longest tried.
+        const auto lengths = CutEach(test::MenuData("na_coding.fas"), {6, 99, 150, 300, 450, 600, 750, 900, 1050, 1200, 1350, 1407},
+                                     "lengths.fas");
         const std::string tableEditor = "the editor of a reference table file, shown by cmdChange: no option of the run";
         add(On("AnaCodUsageCAI", "frmCodFreq", Kind::Coding)
                 .also("optTRNARef chosen", Ticking({"optTRNARef"}))
@@ -153,13 +159,15 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("AnaSubSatQel", "frmSubSatur")
                 .from(gaps)
                 .trying("txtPropInv", "0.2")
-                .allowing("txtJackknife", "for more than 32 nucleotide sequences only")
+                .allowing("txtJackknife", "for more than 32 nucleotide sequences only: swept in the window's -many entry")
                 .allowing("udMinNumResolved", "read only with the choice of sites resolved in that many sequences"));
+        const std::string fewer16 = "for more than 16 sequences only; the woodmouse set has 15: swept in the "
+                                    "window's -many entry";
         add(On("AnaSubSatSteel", "frmSteel")
                 .allowing("optDatatype_2", "disabled: codon data are not offered")
-                .allowing("optRandom", "for more than 16 sequences only; the woodmouse set has 15")
-                .allowing("optExhaustive", "for more than 16 sequences only; the woodmouse set has 15")
-                .allowing("txtNumResample", "for more than 16 sequences only; the woodmouse set has 15"));
+                .allowing("optRandom", fewer16)
+                .allowing("optExhaustive", fewer16)
+                .allowing("txtNumResample", fewer16));
         add(On("AnaPhyloInfo", "frmPhyloInfo")
                 .allowing("txtAlpha", "FAULT: never shown, not even for the F84 and TN93 distances (reported)")
                 .allowing("cboCodDis", codons)
@@ -169,7 +177,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optNucBased", codonBased)
                 .allowing("optCodonBased", codonBased)
                 .allowing("cboCodPos", codonBased)
-                .allowing("txtMinShared", "every pair of the woodmouse set shares over 900 sites"));
+                .allowing("txtMinShared", "every pair of the woodmouse set shares over 900 sites: swept on pairs "
+                                           "sharing fewer in the window's -shared entry"));
         add(On("GraphSiteVar", "frmVarSubSite")
                 .from(gaps)
                 .also("optMinNumResolved chosen", Ticking({"optMinNumResolved"}), {"udMinNumResolved"})
@@ -442,6 +451,41 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .trying("txtMotif", "CCAAAUC")
                 .allowing("txtFileName1", fileName)
                 .allowing("txtFileName2", fileName));
+        // The least length of a sequence counted, on sequences of lengths on
+        // both sides of either value.
+        add(On("AnaCodUsageCAI", "frmCodFreq", Kind::Coding)
+                .named("AnaCodUsageCAI-lengths")
+                .making(lengths)
+                .trying("txtMinLen", "300")
+                .sweepingOnly({"txtMinLen"}));
+        add(On("AnaCodonUsageITE", "frmITE", Kind::Coding)
+                .named("AnaCodonUsageITE-lengths")
+                .making(lengths)
+                .trying("txtMinLen", "300")
+                .sweepingOnly({"txtMinLen"}));
+        // More than ten unaligned coding sequences, for which the plot of GC
+        // against length is offered.
+        add(On("AnaNucFreq", "frmNucFreq", Kind::Coding)
+                .named("AnaNucFreq-lengths")
+                .making(lengths)
+                .sweepingOnly({"chkGCSeqLen"}));
+        // Pairs sharing 120, 30, 10 and no sites, on both sides of either
+        // least number of shared sites.
+        add(On("GraphSaturation", "frmSSPlot")
+                .named("GraphSaturation-shared")
+                .from(SweepData("shared_sites.fas"))
+                .sweepingOnly({"txtMinShared"}));
+        // More sequences than the choices of quartets and of subsets are
+        // offered for: 27 start sites of the Chlamydia genome, and 81 sites
+        // around the ATGs inside its genes.
+        add(On("AnaSubSatSteel", "frmSteel")
+                .named("AnaSubSatSteel-many")
+                .from(test::MenuData("ct_start_sites.fas"))
+                .sweepingOnly({"optRandom", "optExhaustive", "txtNumResample"}));
+        add(On("AnaSubSatQel", "frmSubSatur")
+                .named("AnaSubSatQel-many")
+                .from(test::MenuData("ct_inner_atg_sites.fas"))
+                .sweepingOnly({"txtJackknife"}));
         return s;
     }();
     return sweeps;
