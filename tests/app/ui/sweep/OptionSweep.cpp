@@ -24,6 +24,7 @@
 
 #include "app/frmStart.h"
 #include "sequence/SeqBuffer.h"
+#include "stats/charts/ui/frmGraphics.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::app::sweep {
@@ -324,6 +325,13 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     run.data.file = copy;
     test::OpenCaseData(run);
     if (::testing::Test::HasFatalFailure()) return end;
+    // A command that draws its chart straight into the program's graph
+    // window shows it modally: its data are read before it closes.
+    std::string graphed;
+    dog.drive("frmGraphics", [&graphed](QWidget& w) {
+        graphed += static_cast<stats::charts::frmGraphics&>(w).DataTable();
+        w.close();
+    });
     if (sweep.prepare) sweep.prepare(run);
     dog.drive(sweep.window, [&](QWidget& w) {
         if (end.windowShown) return CommandWatchdog::PressDefault(w);
@@ -349,9 +357,11 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     end.numbers = NumbersIn(end.display, end.captions);
     for (auto shown = ui.shownData.begin() + static_cast<long>(shownBefore); shown != ui.shownData.end(); ++shown)
         std::ranges::copy(NumbersIn(*shown, {}), std::back_inserter(end.numbers));
-    const std::vector<std::string> tabled = NumbersIn(tableText, {});
-    end.shown = end.shown || !tabled.empty();
-    std::ranges::copy(tabled, std::back_inserter(end.numbers));
+    for (const std::string* text : std::initializer_list<const std::string*>{&tableText, &graphed}) {
+        const std::vector<std::string> numbers = NumbersIn(*text, {});
+        end.shown = end.shown || !numbers.empty();
+        std::ranges::copy(numbers, std::back_inserter(end.numbers));
+    }
     const std::vector<std::string> written = test::WrittenSince(filesBefore, folder.path());
     end.saved = !written.empty();
     // How many files, where one run splits what another writes whole.

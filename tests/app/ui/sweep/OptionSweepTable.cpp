@@ -486,6 +486,22 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .named("AnaSubSatQel-many")
                 .from(test::MenuData("ct_inner_atg_sites.fas"))
                 .sweepingOnly({"txtJackknife"}));
+        // A motif of every coding sequence, in sequences of lengths on both
+        // sides of either shortest length searched.
+        add(On("AlignExact", "frmExactMatch", Kind::Coding)
+                .making(lengths)
+                .readying(Typing("txtMotif", "AAT"))
+                .allowing("txtNumFlank", "the flanks are the letters shown beside each match; its numbers stay")
+                .trying("txtMotif", "GGA")
+                .trying("txtMinSeqLen", "700"));
+        // Ten sequences of one length, not added to the buffer's; the
+        // sequences they take their lengths from are of other lengths.
+        add(On("SeqRandomCodSeq", "frmRandCodSeq", Kind::Coding)
+                .making(lengths)
+                .readying(Both(Typing("txtNumSeq", "10"), Ticking({"chkAdd", "optSameLen"}))));
+        add(On("GraphAAProp", "frmPropPlot", Kind::Protein));
+        add(On("GraphDinucProp", "frmPropPlot"));
+        add(On("GraphTetraNucProp", "frmPropPlot"));
         return s;
     }();
     return sweeps;
