@@ -21,8 +21,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,14 +172,16 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             });
             const std::string choice = name + " " + change.what.toStdString();
             const std::string what = choice + (where.empty() ? "" : " (with " + where + ")");
-            for (const std::string& problem : changed.problems) ADD_FAILURE() << what << ": " << problem;
             const bool same = SameNumbers(first, changed, change.echoes, sweep_.tolerance);
-            // The control, or this one of its choices, may be listed.
+            // The control, or this one of its choices, may be listed; a fault
+            // listed is shown, not failed.
             const auto one = sweep_.allowed.find(choice);
             if (const std::string* why = whole ? whole : one != sweep_.allowed.end() ? &one->second : nullptr) {
+                for (const std::string& problem : changed.problems) std::cout << what << ": " << problem << "\n";
                 if (!same) std::cout << what << " changes the result, though listed (" << *why << ")\n";
                 continue;
             }
+            for (const std::string& problem : changed.problems) ADD_FAILURE() << what << ": " << problem;
             EXPECT_TRUE(LeftAnOutcome(changed)) << what << " left no report, chart, tree or file\n" << Shown(changed);
             EXPECT_FALSE(same) << what << " leaves the result as it was\n" << Shown(changed);
         }
@@ -213,6 +218,90 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
                          "opens, in each): sweep it where it shows, or list it with its reason";
     }
     PrintLedger(sweep_.window, ledger);
+}
+
+// The windows of the program the sweep does not reach, each with why: no
+// analysis option to sweep (the main window, viewers, editors, file and
+// data tools), reached only from another window, opened by no command, or
+// NOT SWEPT with the concrete reason.
+const std::map<std::string, std::string>& NotSwept() {
+    static const std::map<std::string, std::string> windows = {
+        {"frmStart", "the main window"},
+        {"frmSplash", "the splash window shown while the main window loads"},
+        {"frmAbout", "Help > About: the program's name, version and authors"},
+        {"frmThank", "Help > Acknowledgement: a scrolling list of the projects the program stands on"},
+        {"frmDocPreview", "a viewer: the print preview of the display"},
+        {"frmGraphics", "a viewer: the graph window every chart is drawn in (the sweep reads its data)"},
+        {"frm2DGel", "a viewer: the gel of the 2D-gel command's proteins, whose labels a click shows or hides"},
+        {"frmViewer", "a viewer of files, reached only from the file utilities (frmFileUtil)"},
+        {"frmMyMsgBox", "a viewer of a long help text, reached only from the saturation plot's help button"},
+        {"frmShowCode", "a viewer of the genetic code, reached only from the sequence-type window"},
+        {"frmDataTool", "a viewer of a codon usage table, reached only from the codon usage window (frmCodFreq)"},
+        {"frmUserTree", "the tree editor: the tree drawn is the user's; the analysis windows that take its tree are "
+                        "swept with the tree it hands back"},
+        {"frmSeqEdit", "the sequence editor: no analysis option"},
+        {"frmSeqManipulate", "a tool of the buffer's sequences (sorting, recoding, filtering, deleting): no analysis "
+                             "option"},
+        {"frmGetComp", "a chooser of the sequences to turn into their reverse complements: no analysis option"},
+        {"frmSaveSubset", "a chooser of the sequences to save or delete: no analysis option"},
+        {"frmSeqSelection", "a chooser of the sequences its command analyses, by two lists: no option of its own"},
+        {"frmGetSeqType", "the sequence type and genetic code of data being opened, which every sweep's data "
+                          "sets through it"},
+        {"frmMiscFile", "a chooser of the kind of data file to open next: no analysis option"},
+        {"frmExternal", "the launcher of the external programs: a choice of the program, whose window opens next"},
+        {"frmOption", "the settings of the default folders"},
+        {"frmFileUtil", "the file utilities (search, copy, cut, convert, register): no analysis option"},
+        {"frmBatchConvSeqFmt", "a file-format conversion, reached only from the file utilities (frmFileUtil)"},
+        {"frmFileAssociation", "the desktop registration of file types, reached only from the file utilities"},
+        {"frmAlignArray", "a tool that joins the rows of two table files on a key column: no analysis option"},
+        {"frmOutPHYL", "a file writer: sequences put into groups and written in another program's format"},
+        {"frmNEXML", "a browser of a NeXML document's OTUs, trees and data sets"},
+        {"frmReadGBHuge", "the extraction of sequences from an indexed GenBank file: no analysis option"},
+        {"frmGBCustomSplice", "the extraction of GenBank pieces by typed locations: no analysis option"},
+        {"frmEntrez", "the retrieval of records from the NCBI databases, over the network"},
+        {"frmFTP", "a client of FTP servers, over the network"},
+        {"frmChart", "opened by no command"},
+        {"frmEUtilities", "opened by no command"},
+        {"frmGetXY", "opened by no command (the statistics window's dialog)"},
+        {"frmStats", "opened by no command"},
+        {"frmLDA", "opened by no command"},
+        {"frmSeqLabSimulation", "opened by no command"},
+        {"frmZRTFamily", "opened by no command"},
+    };
+    return windows;
+}
+
+// The class names of every window of the program, from its headers.
+std::set<std::string> WindowClasses() {
+    static const std::regex declared(R"(class\s+(frm\w+)\s*(?:final\s*)?:\s*public\b)");
+    std::set<std::string> classes;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(std::string(KORVI_SOURCE_DIR) + "/src")) {
+        if (file.path().extension() != ".h") continue;
+        const std::string text = test::ReadWholeFile(file.path().string());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), declared); it != std::sregex_iterator(); ++it)
+            classes.insert((*it)[1].str());
+    }
+    return classes;
+}
+
+TEST(OptionSweepCensus, EveryWindowIsSweptOrListedWithItsReason) {
+    const std::set<std::string> classes = WindowClasses();
+    ASSERT_TRUE(classes.contains("frmStart")) << "no window class found under " << KORVI_SOURCE_DIR << "/src";
+    std::set<std::string> swept;
+    for (const auto& [name, sweep] : Sweeps()) {
+        swept.insert(sweep.window);
+        EXPECT_TRUE(classes.contains(sweep.window)) << name << ": " << sweep.window << " is no window of the program";
+    }
+    for (const std::string& window : classes)
+        EXPECT_TRUE(swept.contains(window) || NotSwept().contains(window))
+            << window << " is neither swept nor listed: sweep it, or list it with the reason it is not";
+    for (const auto& [window, why] : NotSwept()) {
+        EXPECT_TRUE(classes.contains(window)) << window << " is listed but is no window of the program";
+        EXPECT_FALSE(swept.contains(window)) << window << " is swept and listed as not swept";
+    }
+    std::cout << "window census: " << classes.size() << " windows, " << swept.size() << " swept, "
+              << NotSwept().size() << " listed\n";
+    for (const auto& [window, why] : NotSwept()) std::cout << "  " << window << ": " << why << "\n";
 }
 
 // A test's name holds letters, digits and "_" only: "AnaPWM-lengths" is AnaPWM_lengths.

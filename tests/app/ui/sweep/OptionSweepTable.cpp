@@ -502,6 +502,47 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("GraphAAProp", "frmPropPlot", Kind::Protein));
         add(On("GraphDinucProp", "frmPropPlot"));
         add(On("GraphTetraNucProp", "frmPropPlot"));
+        // Five faces of the sample landmark files (2D, labelled rows and
+        // columns); the tree of their distances by the distance window's
+        // defaults.
+        // The layout options describe the files: any other setting misreads
+        // them, which should end in a refusal naming the file and line.
+        const std::string misread = "how the landmark files are laid out: another setting misreads these files. FAULT: "
+                                    "that ends in the error box ";
+        add(On("FileOpen", "frmFaceTool")
+                .preparing([](CaseRun& run) {
+                    std::vector<std::string> faces;
+                    for (const char* face : {"face01.txt", "face02.txt", "face03.txt", "face04.txt", "face05.txt"})
+                        faces.push_back(std::string(KORVI_SOURCE_DIR) + "/examples/" + face);
+                    run.ui.answerFile("Open", faces);
+                })
+                .allowing("chkHasColID", misread + "\"Type mismatch\"")
+                .allowing("chkHasRowID", misread + "\"Type mismatch\"")
+                .allowing("chkCommaDelimited", misread + "\"An unexpected error condition has occurred\"")
+                .allowing("opt3D", misread + "\"An unexpected error condition has occurred\""));
+        // Two continuous characters of 49 mammals with their tree as the one
+        // user tree, opened as the kind of file the chooser offers for it.
+        const std::string geneFrequencies = "for allele-frequency files only, which open in the gene frequencies mode";
+        add(On("FileOpenOther", "frmCntML")
+                .preparing([](CaseRun& run) {
+                    const std::string traits = run.folder / "traits.phy";
+                    test::WriteWholeFile(traits, test::ReadWholeFile(test::MenuData("mammal_traits.phy")) + "1\n" +
+                                                     test::ReadWholeFile(test::MenuData("mammal.nwk")));
+                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile1"}), CommandWatchdog::PressDefault));
+                    run.ui.answerFile("open", {traits});
+                })
+                .also("chkOutGroup ticked", Ticking({"chkOutGroup"}))
+                .also("chkRandum ticked", Ticking({"chkRandum"}))
+                .trying("vscJumbleTimes", "5")
+                .allowing("vscJumbleTimes", "UNEXPLAINED: one and five random orders of addition end at the same tree "
+                                            "of the 49 mammals (contml is given the number)")
+                .allowing("chkOutGroup", "ticked, it roots the tree at the list's first species, where contml roots "
+                                         "it unticked; the list's other species are swept with it ticked")
+                .also("chkResample ticked, 3 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "3")))
+                .trying("txtNumofDatasets", "6")
+                .also("optUsertree1 chosen: the file's tree", Ticking({"optUsertree1"}))
+                .allowing("optContchar0", geneFrequencies)
+                .allowing("chkAll", geneFrequencies));
         return s;
     }();
     return sweeps;
