@@ -522,7 +522,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("opt3D", misread + "\"An unexpected error condition has occurred\""));
         // Two continuous characters of 49 mammals with their tree as the one
         // user tree, opened as the kind of file the chooser offers for it.
-        const std::string geneFrequencies = "for allele-frequency files only, which open in the gene frequencies mode";
+        const std::string geneFrequencies = "the gene frequencies mode, the one mode offered for allele-frequency files";
         add(On("FileOpenOther", "frmCntML")
                 .preparing([](CaseRun& run) {
                     const std::string traits = run.folder / "traits.phy";
@@ -542,7 +542,26 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .trying("txtNumofDatasets", "6")
                 .also("optUsertree1 chosen: the file's tree", Ticking({"optUsertree1"}))
                 .allowing("optContchar0", geneFrequencies)
-                .allowing("chkAll", geneFrequencies));
+                .allowing("chkAll", "for allele-frequency files only: swept in the window's -gene-frequencies entry"));
+        // Allele frequencies of five groups of three woodmouse sequences,
+        // opened as the kind of file the chooser offers for them: the tree of
+        // their distances by the distance window's defaults.
+        auto alleleFile = [](CaseRun& run) {
+            run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile0"}), CommandWatchdog::PressDefault));
+            run.ui.answerFile("open", {SweepData("allele_freq.txt")});
+        };
+        add(On("FileOpenOther", "frmAlleleFreqOpt")
+                .named("FileOpenOther-alleles")
+                .preparing(alleleFile)
+                .also("chkResample ticked, 5 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "5"))));
+        // The same file in the likelihood window, in its gene frequencies mode.
+        add(On("FileOpenOther", "frmCntML")
+                .named("FileOpenOther-gene-frequencies")
+                .preparing([alleleFile](CaseRun& run) {
+                    alleleFile(run);
+                    run.dog.drive("frmAlleleFreqOpt", Both(Ticking({"optMethod1"}), CommandWatchdog::PressDefault));
+                })
+                .sweepingOnly({"chkAll"}));
         return s;
     }();
     return sweeps;
