@@ -291,6 +291,20 @@ std::string TableText(const QTableWidget& table) {
     return text;
 }
 
+// The display without the lines of the data file it begins with.
+std::string WithoutShownFile(const std::string& display, const std::string& file) {
+    if (file.empty()) return display;
+    std::istringstream data(test::ReadWholeFile(file));
+    std::size_t at = 0;
+    for (std::string line; std::getline(data, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t end = std::min(display.find('\n', at), display.size());
+        if (at >= display.size() || display.compare(at, end - at, line) != 0) return display;
+        at = end + 1;
+    }
+    return at >= display.size() ? "" : display.substr(at);
+}
+
 // The names and sequences in memory.
 std::vector<std::string> BufferSequences() {
     const sequence::SeqBuffer& b = sequence::tSeq();
@@ -351,9 +365,9 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     window.runCommand(sweep.command);
     dog.settle();
 
-    end.reported = window.RichTextBox1()->toPlainText() != loaded;
+    end.display = WithoutShownFile(window.RichTextBox1()->toPlainText().toStdString(), sweep.shownFirst);
+    end.reported = !end.display.empty() && end.display != loaded.toStdString();
     end.shown = ui.shownData.size() > shownBefore;
-    end.display = window.RichTextBox1()->toPlainText().toStdString();
     end.numbers = NumbersIn(end.display, end.captions);
     for (auto shown = ui.shownData.begin() + static_cast<long>(shownBefore); shown != ui.shownData.end(); ++shown)
         std::ranges::copy(NumbersIn(*shown, {}), std::back_inserter(end.numbers));

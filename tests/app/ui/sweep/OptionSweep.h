@@ -66,6 +66,9 @@ struct Sweep {
     // by name, or one choice of a control by the name and its change
     // ("cboDist set to \"MeanSqr\"").
     std::map<std::string, std::string> allowed;
+    // A data file whose text the command shows before its result: no
+    // result of the run.
+    std::string shownFirst;
     // A further entry of a window sweeps these controls alone, on data of
     // its own where they count; the window's first entry sweeps the rest.
     std::set<std::string> only;
@@ -118,6 +121,10 @@ struct Sweep {
             return std::ranges::find(c.brings, control) != c.brings.end();
         });
         return it == configurations.end() ? nullptr : &*it;
+    }
+    Sweep& showingFirst(std::string other) {
+        shownFirst = std::move(other);
+        return *this;
     }
     Sweep& sweepingOnly(std::set<std::string> controls) {
         only = std::move(controls);

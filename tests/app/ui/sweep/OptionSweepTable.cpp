@@ -542,26 +542,28 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .trying("txtNumofDatasets", "6")
                 .also("optUsertree1 chosen: the file's tree", Ticking({"optUsertree1"}))
                 .allowing("optContchar0", geneFrequencies)
-                .allowing("chkAll", "for allele-frequency files only: swept in the window's -gene-frequencies entry"));
+                .allowing("chkAll", "whether an allele-frequency file gives every allele of a locus, shown for such "
+                                    "files only: it must match the file, and the other setting is refused"));
         // Allele frequencies of five groups of three woodmouse sequences,
         // opened as the kind of file the chooser offers for them: the tree of
         // their distances by the distance window's defaults.
-        auto alleleFile = [](CaseRun& run) {
-            run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile0"}), CommandWatchdog::PressDefault));
-            run.ui.answerFile("open", {SweepData("allele_freq.txt")});
-        };
+        // The clock test and the dating take a new tree from the tree editor,
+        // with a calibration for the dating.
+        const std::string alleles = SweepData("allele_freq.txt");
+        const CommandWatchdog::Driver newTree = Both(Ticking({"optNewTree"}), CommandWatchdog::PressDefault);
         add(On("FileOpenOther", "frmAlleleFreqOpt")
                 .named("FileOpenOther-alleles")
-                .preparing(alleleFile)
-                .also("chkResample ticked, 5 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "5"))));
-        // The same file in the likelihood window, in its gene frequencies mode.
-        add(On("FileOpenOther", "frmCntML")
-                .named("FileOpenOther-gene-frequencies")
-                .preparing([alleleFile](CaseRun& run) {
-                    alleleFile(run);
-                    run.dog.drive("frmAlleleFreqOpt", Both(Ticking({"optMethod1"}), CommandWatchdog::PressDefault));
+                .preparing([alleles, newTree](CaseRun& run) {
+                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile0"}), CommandWatchdog::PressDefault));
+                    run.ui.answerFile("open", {alleles});
+                    run.dog.drive("frmClockLS", newTree);
+                    run.dog.drive("frmDatingLS", newTree);
+                    run.dog.drive("frmUserTree", test::ExportTree(true));
                 })
-                .sweepingOnly({"chkAll"}));
+                .showingFirst(alleles)
+                .also("chkResample ticked, 5 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "5")))
+                .allowing("cboGenDist set to \"Dsmm\"", "the stepwise-mutation distance: for microsatellite files, "
+                                                        "with the repeat number of each allele"));
         return s;
     }();
     return sweeps;
