@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include <filesystem>
+#include <memory>
 
 #include "OptionSweep.h"
 #include "align/search/LocalBlast.h"
@@ -564,6 +565,29 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also("chkResample ticked, 5 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "5")))
                 .allowing("cboGenDist set to \"Dsmm\"", "the stepwise-mutation distance: for microsatellite files, "
                                                         "with the repeat number of each allele"));
+        // SAGE tags of E. coli genes, counted against the genes, opened as the
+        // kind of file the chooser offers for them; the single-tag genes are
+        // written into the run's folder.
+        const auto runFolder = std::make_shared<std::string>();
+        add(On("FileOpenOther", "frmSAGE")
+                .named("FileOpenOther-SAGE")
+                .preparing([runFolder](CaseRun& run) {
+                    *runFolder = run.folder.path();
+                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile3"}), CommandWatchdog::PressDefault));
+                })
+                .readying([runFolder](QWidget& w) {
+                    Typing("txtTagCountFile", QString::fromStdString(SweepData("sage_tags.txt")))(w);
+                    Typing("txtFasFile", QString::fromStdString(std::string(KORVI_TEST_DATA) + "/codonusage/ecoli200.fas"))(w);
+                    Typing("txtSSGFile", QString::fromStdString(*runFolder + "/SSG.fas"))(w);
+                })
+                .trying("txtRestCutSite", "GAUC")
+                .allowing("txtTagCountFile", fileName)
+                .allowing("txtFasFile", fileName)
+                .allowing("txtSSGFile", fileName)
+                .allowing("chkHistM", "a chart drawn only for a distribution reaching past 21 matches; no gene holds "
+                                      "that many of the tags")
+                .allowing("chkHistN", "a chart drawn only for a distribution reaching past 21 matches; no tag is in "
+                                      "that many of the genes"));
         return s;
     }();
     return sweeps;
