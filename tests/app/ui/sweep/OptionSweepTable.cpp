@@ -588,6 +588,34 @@ const std::map<std::string, Sweep>& Sweeps() {
                                       "that many of the tags")
                 .allowing("chkHistN", "a chart drawn only for a distribution reaching past 21 matches; no tag is in "
                                       "that many of the genes"));
+        // Three data sets simulated on the tree file's tree, each given the
+        // batch window's distance and tree method.
+        auto simulatedSets = [treeEditor](CommandWatchdog::Driver page) {
+            return [treeEditor, page](CaseRun& run) {
+                treeEditor(run);
+                run.dog.drive("frmEvolver", Both(Both(page, Both(Ticking({"optTree0"}), Typing("txtNumSet", "3"))),
+                                                 CommandWatchdog::PressDefault));
+            };
+        };
+        const std::string simulatedNames = "needs a tree file of the simulated sequences' names (1, 2, ...)";
+        add(On("FileSimulate", "frmSeqMult")
+                .named("FileSimulate-sets")
+                .preparing(simulatedSets(Paging(0)))
+                .also(f84.what, Choosing("cboNucAADis", "F84"), {"txtAlpha"})
+                .also("optMethodFitch chosen, chkJumble ticked", Ticking({"optMethodFitch", "chkJumble"}))
+                .allowing("cboInitialTree set to \"User tree\"", simulatedNames)
+                .allowing("cboInitialTree set to \"BME\"", sameTree)
+                .allowing("chkGlobal", sameTree)
+                .allowing("chkEstimateK", "never shown: the distances of the list are computed pair by pair")
+                .allowing("cboCodDis", "a codon distance: swept on codon sets in the window's -codon-sets entry")
+                .allowing("txtKsKaWt", "a codon distance's weight: swept on codon sets in the window's -codon-sets "
+                                       "entry"));
+        // Sets of codon sequences, where the codon distances are offered.
+        add(On("FileSimulate", "frmSeqMult")
+                .named("FileSimulate-codon-sets")
+                .preparing(simulatedSets(Paging(2)))
+                .also("Li93Weighted", Choosing("cboCodDis", "Li93Weighted"), {"txtKsKaWt"})
+                .sweepingOnly({"cboCodDis", "txtKsKaWt"}));
         return s;
     }();
     return sweeps;
