@@ -597,6 +597,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                                                  CommandWatchdog::PressDefault));
             };
         };
+        const std::string sameSimulatedTrees = "UNEXPLAINED: each choice gives the same trees of the three simulated sets";
         const std::string simulatedNames = "needs a tree file of the simulated sequences' names (1, 2, ...)";
         add(On("FileSimulate", "frmSeqMult")
                 .named("FileSimulate-sets")
@@ -604,8 +605,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also(f84.what, Choosing("cboNucAADis", "F84"), {"txtAlpha"})
                 .also("optMethodFitch chosen, chkJumble ticked", Ticking({"optMethodFitch", "chkJumble"}))
                 .allowing("cboInitialTree set to \"User tree\"", simulatedNames)
-                .allowing("cboInitialTree set to \"BME\"", sameTree)
-                .allowing("chkGlobal", sameTree)
+                .allowing("cboInitialTree set to \"BME\"", sameSimulatedTrees)
+                .allowing("chkGlobal", sameSimulatedTrees)
                 .allowing("chkEstimateK", "never shown: the distances of the list are computed pair by pair")
                 .allowing("cboCodDis", "a codon distance: swept on codon sets in the window's -codon-sets entry")
                 .allowing("txtKsKaWt", "a codon distance's weight: swept on codon sets in the window's -codon-sets "
