@@ -289,8 +289,10 @@ TEST(OptionSweepCensus, EveryWindowIsSweptOrListedWithItsReason) {
     ASSERT_TRUE(classes.contains("frmStart")) << "no window class found under " << KORVI_SOURCE_DIR << "/src";
     std::set<std::string> swept;
     for (const auto& [name, sweep] : Sweeps()) {
-        swept.insert(sweep.window);
-        EXPECT_TRUE(classes.contains(sweep.window)) << name << ": " << sweep.window << " is no window of the program";
+        // A window without a name of its own is known by its class, with its namespace.
+        const std::string window = sweep.window.substr(sweep.window.rfind(':') + 1);
+        swept.insert(window);
+        EXPECT_TRUE(classes.contains(window)) << name << ": " << sweep.window << " is no window of the program";
     }
     for (const std::string& window : classes)
         EXPECT_TRUE(swept.contains(window) || NotSwept().contains(window))

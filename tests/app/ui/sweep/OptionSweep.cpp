@@ -41,12 +41,14 @@ Sweep On(std::string command, std::string window, Kind kind) {
 namespace {
 
 // A named option of the window; the text boxes inside list boxes and
-// number boxes are theirs.
+// number boxes are theirs, and a read-only box is none.
 bool IsControl(const QWidget& w) {
     const bool control = qobject_cast<const QCheckBox*>(&w) || qobject_cast<const QRadioButton*>(&w) ||
                          qobject_cast<const QComboBox*>(&w) || qobject_cast<const QAbstractSpinBox*>(&w) ||
                          qobject_cast<const QLineEdit*>(&w);
     if (!control || w.objectName().isEmpty()) return false;
+    // A box that shows what the data hold (their counts) takes no typing.
+    if (const auto* box = qobject_cast<const QLineEdit*>(&w); box && box->isReadOnly()) return false;
     const QWidget* parent = w.parentWidget();
     return !qobject_cast<const QLineEdit*>(&w) ||
            !(qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));

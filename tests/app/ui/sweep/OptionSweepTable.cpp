@@ -617,6 +617,60 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .preparing(simulatedSets(Paging(2)))
                 .also("Li93Weighted", Choosing("cboCodDis", "Li93Weighted"), {"txtKsKaWt"})
                 .sweepingOnly({"cboCodDis", "txtKsKaWt"}));
+        // The external programs' windows, each chosen in the launcher.
+        auto launching = [](int package, int module) {
+            return [package, module](CaseRun& run) {
+                run.dog.drive("frmExternal", [package, module](QWidget& w) {
+                    auto* packages = test::Control<QListWidget>(w, "lstPackage");
+                    packages->setCurrentRow(package);
+                    emit packages->itemClicked(packages->item(package));
+                    auto* modules = test::Control<QListWidget>(w, "lstModule");
+                    modules->setCurrentRow(module);
+                    emit modules->itemClicked(modules->item(module));
+                    CommandWatchdog::PressDefault(w);
+                });
+            };
+        };
+        // PAML's parsimony program on the tree file's tree.
+        add(On("PhyRunExternal", "korvi::phylo::external::frmPAMP")
+                .named("PhyRunExternal-PAMP")
+                .preparing(launching(0, 3))
+                .readying(Ticking({"cmdBrowseTreeFile"}))
+                .allowing("txtncatG", "UNEXPLAINED: 8 and 16 rate categories give the same output of pamp on the "
+                                      "woodmouse tree"));
+        // PHYLIP's likelihood programs on eight sequences, short enough for a
+        // run of the program in a second or so; the user tree one of theirs.
+        auto eightTree = [](std::vector<std::string> n) {
+            return "((" + n[0] + ":0.01," + n[1] + ":0.02):0.01,(" + n[2] + ":0.01," + n[3] + ":0.03):0.01,((" + n[4] +
+                   ":0.01," + n[5] + ":0.02):0.01,(" + n[6] + ":0.01," + n[7] + ":0.02):0.02):0.01);\n";
+        };
+        auto phylip = [&](Sweep sweep, int module, std::string data, std::size_t sites, std::string tree) {
+            return sweep.making(Cut(data, 8, 0, sites, "eight.fas"))
+                .preparing([launching, module, tree](CaseRun& run) {
+                    launching(1, module)(run);
+                    const std::string path = run.folder / "eight.nwk";
+                    test::WriteWholeFile(path, tree);
+                    run.ui.answerFile("Open user tree file", {path});
+                })
+                .also("optUserTree chosen: a tree of the data's names", Ticking({"optUserTree"}))
+                .also("optGamma chosen", Ticking({"optGamma"}))
+                .also("optGamma and optUserAlpha chosen", Ticking({"optGamma", "optUserAlpha"}))
+                .also("chkJumble ticked", Ticking({"chkJumble"}))
+                .allowing("chkSpeedy", "disabled: never offered")
+                .allowing("chkEmpiricalFreq", "disabled: never offered");
+        };
+        add(phylip(On("PhyRunExternal", "frmPhylipDNAML").named("PhyRunExternal-DNAML"), 0,
+                   test::MenuData("woodmouse.fas"), 300,
+                   eightTree({"No305", "No304", "No306", "No0906S", "No0908S", "No0909S", "No0910S", "No0912S"}))
+                .also("optUserT chosen", Ticking({"optUserT"})));
+        // The first 60 residues of eight proteins, where three are one and
+        // are taken as one as the file opens: six proteins.
+        add(phylip(On("PhyRunExternal", "frmPhylipProML", Kind::Protein).named("PhyRunExternal-ProML"), 2,
+                   test::MenuData("na_protein.fas"), 60,
+                   "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
+                   "(CY088128:0.01,CY032439:0.02):0.01);\n")
+                .allowing("chkGlobalRearrangement", "UNEXPLAINED: each search finds the same tree of the six proteins")
+                .allowing("txtNumJumble", "UNEXPLAINED: each search finds the same tree of the six proteins"));
         return s;
     }();
     return sweeps;
