@@ -260,6 +260,21 @@ const std::map<std::string, std::string>& NotSwept() {
         {"frmGBCustomSplice", "the extraction of GenBank pieces by typed locations: no analysis option"},
         {"frmEntrez", "the retrieval of records from the NCBI databases, over the network"},
         {"frmFTP", "a client of FTP servers, over the network"},
+        {"frmPerceptron", "the perceptron tool window: a workspace its own menus load, train and scan, each through "
+                          "one of the option windows listed below"},
+        {"frmInputTrainingData", "NOT SWEPT: reached only from the perceptron tool window's menu, whose workspace "
+                                 "and display hold the result; the sweep drives one options window per menu command"},
+        {"frmTrainPerceptron", "NOT SWEPT: reached only from the perceptron tool window's menu once training data are "
+                               "loaded there; the result stays in that window's workspace"},
+        {"frmFeatureIDOption", "NOT SWEPT: reached only from the perceptron tool window's menu once a perceptron is "
+                               "trained there; the result stays in that window's workspace"},
+        {"frmBASEML", "NOT SWEPT: the window hands back baseml's own output, and two runs with the same settings "
+                      "differ (baseml draws its starting values from the clock: the two branches at the woodmouse "
+                      "tree's root trade their lengths), so no change can be told from the next run's draw"},
+        {"frmAAML", "NOT SWEPT: the window hands back codeml's own output, which draws its starting values from the "
+                    "clock as baseml does (see frmBASEML)"},
+        {"frmCodonML", "NOT SWEPT: the window hands back codeml's own output, which draws its starting values from "
+                       "the clock as baseml does (see frmBASEML)"},
         {"frmChart", "opened by no command"},
         {"frmEUtilities", "opened by no command"},
         {"frmGetXY", "opened by no command (the statistics window's dialog)"},
