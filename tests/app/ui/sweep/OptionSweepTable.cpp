@@ -209,6 +209,7 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("FileSimulate", "frmEvolver")
                 .preparing(treeEditor)
                 .readying(Ticking({"optTree0"}))
+                .allowing("txtNumSeq", "the number of the tree's leaves: another number is refused")
                 .also("the amino-acid page", Paging(1))
                 .also("the amino-acid page, an empirical model", Both(Paging(1), Choosing("cboModel1", "Empirical")))
                 .also("the codon page", Paging(2))
