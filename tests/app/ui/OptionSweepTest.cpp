@@ -13,7 +13,9 @@
 // set). Every named control of the window must be changed in some
 // configuration or be listed with its reason; each window's sweep prints
 // which were changed, which only in a further configuration, and which not.
-// CTest runs each window's sweep in a process of its own.
+// CTest runs each window's sweep in a process of its own. A census of the
+// program's window classes, read from its sources, finds the windows the
+// sweep does not reach: each must be listed with why.
 
 #include <gtest/gtest.h>
 
