@@ -85,11 +85,15 @@ TreePiece ReadTreePiece(const std::string& piece, long firstLine) {
     };
     read.ntime = count(first);
     read.np = count(second);
-    read.values = Words(lines[3]);
-    read.valuesLine = firstLine + 3;
+    // The branches' labels head the values; with the lengths fixed there
+    // are none, and the values follow the log-likelihood line.
+    const std::size_t valuesAt = read.ntime > 0 ? 3 : 2;
+    read.values = Words(lines[valuesAt]);
+    read.valuesLine = firstLine + static_cast<long>(valuesAt);
     if (read.ntime < 0 || read.np < read.ntime || read.values.size() < static_cast<std::size_t>(read.np))
         OutputUnreadable("ReadBasemlTrees", "the parameter values of every tree");
-    for (std::size_t i = 9; i < lines.size(); ++i) {
+    // The tree with lengths comes after the tree length and the bare tree.
+    for (std::size_t i = valuesAt + 6; i < lines.size(); ++i) {
         if (lines[i].empty() || lines[i].front() != '(') continue;
         for (std::size_t j = i; j < lines.size(); ++j) {
             read.tree += lines[j];

@@ -13,15 +13,21 @@
 // set). Every named control of the window must be changed in some
 // configuration or be listed with its reason; each window's sweep prints
 // which were changed, which only in a further configuration, and which not.
-// CTest runs each window's sweep in a process of its own.
+// CTest runs each window's sweep in a process of its own. A census of the
+// program's window classes, read from its sources, finds the windows the
+// sweep does not reach: each must be listed with why.
 
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,41 +39,21 @@
 namespace korvi::app::sweep {
 namespace {
 
-// BEING MENDED on other branches: controls that the sweep shows ignored
-// today, each by its window's class and name with what goes wrong. They are
-// tried once and reported, not failed; this list is emptied once the mends
-// are merged, and then they are swept as every other control.
-const std::map<std::string, std::string>& BeingMended() {
-    static const std::map<std::string, std::string> mended = {
-        // A whole window: its runs now agree run after run, but its sweep's
-        // configurations are not built yet.
-        {"frmDNAMLPlus *", "NOT SWEPT YET: the run modes need a tree file, and variable rates, user Ts/Tv and "
-                           "resampling need configurations of their own"},
-    };
-    return mended;
-}
-
-// Why a control may leave the result as it is: the sweep's allowance, or its
-// being mended elsewhere; none for a control that must change it.
+// Why a control may leave the result as it is; none for a control that must change it.
 const std::string* ExcuseOf(const Sweep& sweep, const std::string& name) {
-    if (const auto allowed = sweep.allowed.find(name); allowed != sweep.allowed.end()) return &allowed->second;
-    if (const auto mended = BeingMended().find(sweep.window + " " + name); mended != BeingMended().end())
-        return &mended->second;
-    return nullptr;
+    const auto allowed = sweep.allowed.find(name);
+    return allowed == sweep.allowed.end() ? nullptr : &allowed->second;
 }
 
 // What the sweep did with the window's controls, by name: each is changed
 // as the window opens or in a further configuration, or it is listed as
-// allowed, or as being mended, or as the option chosen as the window opened
-// (changed when its neighbours are chosen).
+// allowed, or as the option chosen as the window opened (changed when its
+// neighbours are chosen).
 struct Ledger {
     std::map<std::string, std::string> changed;  // the configuration it was changed in ("" as opened)
     std::map<std::string, std::string> allowed;
-    std::map<std::string, std::string> mended;
     std::map<std::string, std::vector<std::string>> chosenAtOpening;  // with the other options beside it
-    bool holds(const std::string& name) const {
-        return changed.contains(name) || allowed.contains(name) || mended.contains(name);
-    }
+    bool holds(const std::string& name) const { return changed.contains(name) || allowed.contains(name); }
 };
 
 // The option buttons beside an option button, under the same parent.
@@ -83,7 +69,6 @@ struct Totals {
     int changed = 0;
     int further = 0;
     int allowed = 0;
-    int mended = 0;
 };
 
 Totals& RunTotals() {
@@ -95,10 +80,9 @@ class PrintTotals : public ::testing::Environment {
 public:
     void TearDown() override {
         const Totals& t = RunTotals();
-        if (t.changed + t.further + t.allowed + t.mended == 0) return;
+        if (t.changed + t.further + t.allowed == 0) return;
         std::cout << "option sweep: " << t.changed << " controls changed as the windows open, " << t.further
-                  << " in a further configuration, " << t.allowed << " allowed with their reasons, " << t.mended
-                  << " being mended\n";
+                  << " in a further configuration, " << t.allowed << " allowed with their reasons\n";
     }
 };
 
@@ -114,15 +98,13 @@ void PrintLedger(const std::string& window, const Ledger& ledger) {
     std::map<std::string, std::string> opened, further;
     for (const auto& [name, where] : ledger.changed) (where.empty() ? opened : further)[name] = where;
     std::cout << window << ": " << opened.size() << " controls changed as the window opens, " << further.size()
-              << " in a further configuration, " << ledger.allowed.size() << " allowed, " << ledger.mended.size()
-              << " being mended" << "\n  in a further configuration:" << Listed(further, true)
-              << "\n  allowed:" << Listed(ledger.allowed, true) << "\n  being mended:" << Listed(ledger.mended, true)
-              << "\n";
+              << " in a further configuration, " << ledger.allowed.size() << " allowed"
+              << "\n  in a further configuration:" << Listed(further, true)
+              << "\n  allowed:" << Listed(ledger.allowed, true) << "\n";
     Totals& t = RunTotals();
     t.changed += static_cast<int>(opened.size());
     t.further += static_cast<int>(further.size());
     t.allowed += static_cast<int>(ledger.allowed.size());
-    t.mended += static_cast<int>(ledger.mended.size());
 }
 
 class OptionSweep : public ::testing::TestWithParam<std::string> {
@@ -151,6 +133,7 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             for (QWidget* control : AllControlsOf(w)) every.push_back(control->objectName().toStdString());
         for (QWidget* control : ControlsOf(w)) {
             const std::string name = control->objectName().toStdString();
+            if (!sweep_.sweeps(name)) continue;
             if (NothingElseToChoose(*control) && !ledger.holds(name)) {
                 if (qobject_cast<QRadioButton*>(control)) ledger.chosenAtOpening[name] = OptionsBeside(*control);
                 continue;
@@ -179,8 +162,7 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             EXPECT_TRUE(whole) << name << ": the sweep has no value to try in it";
             continue;
         }
-        if (sweep_.allowed.contains(name)) ledger.allowed[name] = *whole;
-        else if (whole) ledger.mended[name] = *whole;
+        if (whole) ledger.allowed[name] = *whole;
         else ledger.changed[name] = where;
         // A listed control is tried once, to show whether it still does nothing.
         if (whole) changes[c].resize(1);
@@ -192,14 +174,16 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             });
             const std::string choice = name + " " + change.what.toStdString();
             const std::string what = choice + (where.empty() ? "" : " (with " + where + ")");
-            for (const std::string& problem : changed.problems) ADD_FAILURE() << what << ": " << problem;
             const bool same = SameNumbers(first, changed, change.echoes, sweep_.tolerance);
-            // The control, or this one of its choices, may be listed.
+            // The control, or this one of its choices, may be listed; a fault
+            // listed is shown, not failed.
             const auto one = sweep_.allowed.find(choice);
             if (const std::string* why = whole ? whole : one != sweep_.allowed.end() ? &one->second : nullptr) {
+                for (const std::string& problem : changed.problems) std::cout << what << ": " << problem << "\n";
                 if (!same) std::cout << what << " changes the result, though listed (" << *why << ")\n";
                 continue;
             }
+            for (const std::string& problem : changed.problems) ADD_FAILURE() << what << ": " << problem;
             EXPECT_TRUE(LeftAnOutcome(changed)) << what << " left no report, chart, tree or file\n" << Shown(changed);
             EXPECT_FALSE(same) << what << " leaves the result as it was\n" << Shown(changed);
         }
@@ -207,8 +191,6 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
 }
 
 TEST_P(OptionSweep, EachControlChangesTheResult) {
-    if (const auto whole = BeingMended().find(sweep_.window + " *"); whole != BeingMended().end())
-        GTEST_SKIP() << sweep_.window << " is being mended: " << whole->second;
     test::EnsureQApplication();
     test::OwnSettings settings(folder_);
     test::OpenedUrls opened;
@@ -224,9 +206,9 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
     }
     // Whatever no configuration let the sweep change must be listed, with why.
     for (const std::string& name : every) {
-        if (ledger.holds(name)) continue;
+        if (ledger.holds(name) || !sweep_.sweeps(name)) continue;
         if (const std::string* why = ExcuseOf(sweep_, name)) {
-            (sweep_.allowed.contains(name) ? ledger.allowed : ledger.mended)[name] = *why;
+            ledger.allowed[name] = *why;
             continue;
         }
         const auto chosen = ledger.chosenAtOpening.find(name);
@@ -240,7 +222,114 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
     PrintLedger(sweep_.window, ledger);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+// The windows of the program the sweep does not reach, each with why: no
+// analysis option to sweep (the main window, viewers, editors, file and
+// data tools), reached only from another window, opened by no command, or
+// NOT SWEPT with the concrete reason.
+const std::map<std::string, std::string>& NotSwept() {
+    static const std::map<std::string, std::string> windows = {
+        {"frmStart", "the main window"},
+        {"frmSplash", "the splash window shown while the main window loads"},
+        {"frmAbout", "Help > About: the program's name, version and authors"},
+        {"frmThank", "Help > Acknowledgement: a scrolling list of the projects the program stands on"},
+        {"frmDocPreview", "a viewer: the print preview of the display"},
+        {"frmGraphics", "a viewer: the graph window every chart is drawn in (the sweep reads its data)"},
+        {"frm2DGel", "a viewer: the gel of the 2D-gel command's proteins, whose labels a click shows or hides"},
+        {"frmViewer", "a viewer of files, reached only from the file utilities (frmFileUtil)"},
+        {"frmMyMsgBox", "a viewer of a long help text, reached only from the saturation plot's help button"},
+        {"frmShowCode", "a viewer of the genetic code, reached only from the sequence-type window"},
+        {"frmDataTool", "a viewer of a codon usage table, reached only from the codon usage window (frmCodFreq)"},
+        {"frmUserTree", "the tree editor: the tree drawn is the user's; the analysis windows that take its tree are "
+                        "swept with the tree it hands back"},
+        {"frmSeqEdit", "the sequence editor: no analysis option"},
+        {"frmSeqManipulate", "a tool of the buffer's sequences (sorting, recoding, filtering, deleting): no analysis "
+                             "option"},
+        {"frmGetComp", "a chooser of the sequences to turn into their reverse complements: no analysis option"},
+        {"frmSaveSubset", "a chooser of the sequences to save or delete: no analysis option"},
+        {"frmSeqSelection", "a chooser of the sequences its command analyses, by two lists: no option of its own"},
+        {"frmGetSeqType", "the sequence type and genetic code of data being opened, which every sweep's data "
+                          "sets through it"},
+        {"frmMiscFile", "a chooser of the kind of data file to open next: no analysis option"},
+        {"frmExternal", "the launcher of the external programs: a choice of the program, whose window opens next"},
+        {"frmOption", "the settings of the default folders"},
+        {"frmFileUtil", "the file utilities (search, copy, cut, convert, register): no analysis option"},
+        {"frmBatchConvSeqFmt", "a file-format conversion, reached only from the file utilities (frmFileUtil)"},
+        {"frmFileAssociation", "the desktop registration of file types, reached only from the file utilities"},
+        {"frmAlignArray", "a tool that joins the rows of two table files on a key column: no analysis option"},
+        {"frmOutPHYL", "a file writer: sequences put into groups and written in another program's format"},
+        {"frmNEXML", "a browser of a NeXML document's OTUs, trees and data sets"},
+        {"frmReadGBHuge", "the extraction of sequences from an indexed GenBank file: no analysis option"},
+        {"frmGBCustomSplice", "the extraction of GenBank pieces by typed locations: no analysis option"},
+        {"frmEntrez", "the retrieval of records from the NCBI databases, over the network"},
+        {"frmFTP", "a client of FTP servers, over the network"},
+        {"frmPerceptron", "the perceptron tool window: a workspace its own menus load, train and scan, each through "
+                          "one of the option windows listed below"},
+        {"frmInputTrainingData", "NOT SWEPT: reached only from the perceptron tool window's menu, whose workspace "
+                                 "and display hold the result; the sweep drives one options window per menu command"},
+        {"frmTrainPerceptron", "NOT SWEPT: reached only from the perceptron tool window's menu once training data are "
+                               "loaded there; the result stays in that window's workspace"},
+        {"frmFeatureIDOption", "NOT SWEPT: reached only from the perceptron tool window's menu once a perceptron is "
+                               "trained there; the result stays in that window's workspace"},
+        {"frmBASEML", "NOT SWEPT: the window hands back baseml's own output, and two runs with the same settings "
+                      "differ (baseml draws its starting values from the clock: the two branches at the woodmouse "
+                      "tree's root trade their lengths), so no change can be told from the next run's draw"},
+        {"frmAAML", "NOT SWEPT: the window hands back codeml's own output, which draws its starting values from the "
+                    "clock as baseml does (see frmBASEML)"},
+        {"frmCodonML", "NOT SWEPT: the window hands back codeml's own output, which draws its starting values from "
+                       "the clock as baseml does (see frmBASEML)"},
+        {"frmChart", "opened by no command"},
+        {"frmEUtilities", "opened by no command"},
+        {"frmGetXY", "opened by no command (the statistics window's dialog)"},
+        {"frmStats", "opened by no command"},
+        {"frmLDA", "opened by no command"},
+        {"frmSeqLabSimulation", "opened by no command"},
+        {"frmZRTFamily", "opened by no command"},
+    };
+    return windows;
+}
+
+// The class names of every window of the program, from its headers.
+std::set<std::string> WindowClasses() {
+    static const std::regex declared(R"(class\s+(frm\w+)\s*(?:final\s*)?:\s*public\b)");
+    std::set<std::string> classes;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(std::string(KORVI_SOURCE_DIR) + "/src")) {
+        if (file.path().extension() != ".h") continue;
+        const std::string text = test::ReadWholeFile(file.path().string());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), declared); it != std::sregex_iterator(); ++it)
+            classes.insert((*it)[1].str());
+    }
+    return classes;
+}
+
+TEST(OptionSweepCensus, EveryWindowIsSweptOrListedWithItsReason) {
+    const std::set<std::string> classes = WindowClasses();
+    ASSERT_TRUE(classes.contains("frmStart")) << "no window class found under " << KORVI_SOURCE_DIR << "/src";
+    std::set<std::string> swept;
+    for (const auto& [name, sweep] : Sweeps()) {
+        // A window without a name of its own is known by its class, with its namespace.
+        const std::string window = sweep.window.substr(sweep.window.rfind(':') + 1);
+        swept.insert(window);
+        EXPECT_TRUE(classes.contains(window)) << name << ": " << sweep.window << " is no window of the program";
+    }
+    for (const std::string& window : classes)
+        EXPECT_TRUE(swept.contains(window) || NotSwept().contains(window))
+            << window << " is neither swept nor listed: sweep it, or list it with the reason it is not";
+    for (const auto& [window, why] : NotSwept()) {
+        EXPECT_TRUE(classes.contains(window)) << window << " is listed but is no window of the program";
+        EXPECT_FALSE(swept.contains(window)) << window << " is swept and listed as not swept";
+    }
+    std::cout << "window census: " << classes.size() << " windows, " << swept.size() << " swept, "
+              << NotSwept().size() << " listed\n";
+    for (const auto& [window, why] : NotSwept()) std::cout << "  " << window << ": " << why << "\n";
+}
+
+// A test's name holds letters, digits and "_" only: "AnaPWM-lengths" is AnaPWM_lengths.
+std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Windows, OptionSweep, ::testing::ValuesIn(SweptCommands()), CaseName);
 

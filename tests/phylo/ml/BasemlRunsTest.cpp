@@ -130,7 +130,16 @@ TEST(BasemlOnTrees, EveryTreeIsReadAsBasemlFitsIt) {
     clock.iModel = 3;
     clock.bClock = true;
     const std::vector<std::string> rooted{"(((xzxz0,xzxz1),xzxz2),(xzxz3,xzxz4));", "((xzxz0,xzxz1),(xzxz2,(xzxz3,xzxz4)));"};
-    for (const Case& c : {Case{15, hkyGamma, all}, Case{2, gtr, all}, Case{1, jc, all}, Case{2, clock, rooted}}) {
+    // Lengths given and kept: no branch is estimated.
+    BasemlTreeOpt hkyGiven;
+    hkyGiven.iModel = 4;
+    hkyGiven.bUseBranch = true;
+    BasemlTreeOpt jcGiven;
+    jcGiven.bUseBranch = true;
+    const std::vector<std::string> lengths{"((xzxz0:0.02,xzxz1:0.03):0.01,xzxz2:0.05,(xzxz3:0.1,xzxz4:0.2):0.04);",
+                                           "((xzxz0:0.02,xzxz2:0.03):0.01,xzxz1:0.05,(xzxz3:0.1,xzxz4:0.2):0.04);"};
+    for (const Case& c : {Case{15, hkyGamma, all}, Case{2, gtr, all}, Case{1, jc, all}, Case{2, clock, rooted},
+                          Case{2, hkyGiven, lengths}, Case{1, jcGiven, lengths}}) {
         SCOPED_TRACE(std::to_string(c.trees) + " trees, model " + std::to_string(c.opt.iModel));
         std::string trees = Joined(c.given, c.trees, "\r\n");
         std::vector<std::string> names = data.names;

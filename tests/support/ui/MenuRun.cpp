@@ -88,6 +88,10 @@ OwnSettings::OwnSettings(const TempFolder& folder) {
         setenv(name, folder.path().c_str(), 1);
     }
     CloseIni();
+    // Fresh settings would propose the home folder, where a window that
+    // writes to the folders it proposes would leave its files behind.
+    oIni().setDefaultSaveDir(folder.path());
+    oIni().setDefaultOpenDir(folder.path());
 }
 
 OwnSettings::~OwnSettings() {

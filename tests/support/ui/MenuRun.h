@@ -73,7 +73,8 @@ void MoveSequences(QWidget& window, int count);
 // then whatever `more` does).
 void PickSequences(CaseRun& run, const std::string& windowClass, int count, CommandWatchdog::Driver more = {});
 
-// Settings and caches stay in the run's folder.
+// Settings and caches stay in the run's folder, which is also the folder the
+// settings propose for saving and opening.
 class OwnSettings {
 public:
     explicit OwnSettings(const TempFolder& folder);

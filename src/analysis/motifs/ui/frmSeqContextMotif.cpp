@@ -11,8 +11,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 
 #include "analysis/motifs/SeqContext.h"
 #include "foundation/ErrHandler.h"
@@ -22,7 +20,6 @@
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
-#include "seqio/formats/SeqText.h"
 
 namespace korvi::motifs {
 
@@ -30,9 +27,12 @@ using namespace named;
 
 namespace {
 
-std::int32_t FlankNumber(const QLineEdit* box) {
-    const double v = std::nearbyint(seqio::LeadingValue(fromQString(box->text())));
-    return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9));
+// A flank far longer than any sequence only lists every occurrence as too
+// close to an end; the bound keeps the sums of positions in range.
+constexpr std::int32_t kLongestFlank = 1000000000;
+
+std::int32_t FlankNumber(const QLineEdit* box, const std::string& caption) {
+    return RequireTypedWhole(fromQString(box->text()), caption, 0, kLongestFlank);
 }
 
 }  // namespace
@@ -160,8 +160,8 @@ void frmSeqContextMotif::cmdBrowseNegative_Click() { browse(txtFileName2_); }
 void frmSeqContextMotif::cmdRun_Click() {
     GuardCommand([this] {
         SeqContextJob job;
-        job.Left = FlankNumber(txtNumFlankingLeft_);
-        job.Right = FlankNumber(txtNumFlankingRight_);
+        job.Left = FlankNumber(txtNumFlankingLeft_, "Number of flanking nucleotides, left");
+        job.Right = FlankNumber(txtNumFlankingRight_, "Number of flanking nucleotides, right");
         if (const std::string why = ContextFlankProblem(job.Left, job.Right); !why.empty()) {
             host().message(why);
             return txtNumFlankingLeft_->setFocus();

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 
 #include "align/search/ui/frmFASTA.h"
@@ -379,6 +380,32 @@ TEST_F(SearchWindows, MotifContextWindowAndCommand) {
     window.runCommand("SeqMotifContext");
     EXPECT_EQ(ui.messages.back().text, "There is no sequence in the buffer.");
     oIni().setDefaultSaveDir(savedDefault);
+}
+
+TEST_F(SearchWindows, MotifContextFlanksAreReadWholeOrRefusedNamingTheBox) {
+    Load({"AUGGCCAUGAAACCCGGG"}, {"g1"}, "VertMtDNA");
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* caption;
+    } cases[] = {{"txtNumFlankingLeft", "abc", "Number of flanking nucleotides, left"},
+                 {"txtNumFlankingLeft", "1.5abc", "Number of flanking nucleotides, left"},
+                 {"txtNumFlankingRight", "0,5", "Number of flanking nucleotides, right"},
+                 {"txtNumFlankingRight", "-1", "Number of flanking nucleotides, right"}};
+    for (const auto& c : cases) {
+        ui.answerMessage(MsgResult::OK);
+        WhenShown("frmSeqContextMotif", [&c, folder = dir.path()](QWidget& w) {
+            Child<QLineEdit>(w, "txtFileName1")->setText(QString::fromStdString(folder + "/first.fas"));
+            Child<QLineEdit>(w, c.box)->setText(c.typed);
+            Child<QPushButton>(w, "cmdRun")->click();
+            EXPECT_TRUE(w.isVisible());
+            Child<QPushButton>(w, "cmdCancel")->click();
+        });
+        window.runCommand("SeqMotifContext");
+        EXPECT_EQ(ui.messages.back().text, "The box \"" + std::string(c.caption) + "\" holds \"" + c.typed +
+                                               "\", which is not a whole number from 0 to 1000000000.");
+        EXPECT_FALSE(std::filesystem::exists(dir / "first.fas")) << c.typed;
+    }
 }
 
 TEST_F(SearchWindows, MotifContextOnAminoAcidsStartsInMotifMode) {

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 
 #include "app/frmStart.h"
 #include "sequence/SeqBuffer.h"
+#include "stats/charts/ui/frmGraphics.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::app::sweep {
@@ -39,12 +41,14 @@ Sweep On(std::string command, std::string window, Kind kind) {
 namespace {
 
 // A named option of the window; the text boxes inside list boxes and
-// number boxes are theirs.
+// number boxes are theirs, and a read-only box is none.
 bool IsControl(const QWidget& w) {
     const bool control = qobject_cast<const QCheckBox*>(&w) || qobject_cast<const QRadioButton*>(&w) ||
                          qobject_cast<const QComboBox*>(&w) || qobject_cast<const QAbstractSpinBox*>(&w) ||
                          qobject_cast<const QLineEdit*>(&w);
     if (!control || w.objectName().isEmpty()) return false;
+    // A box that shows what the data hold (their counts) takes no typing.
+    if (const auto* box = qobject_cast<const QLineEdit*>(&w); box && box->isReadOnly()) return false;
     const QWidget* parent = w.parentWidget();
     return !qobject_cast<const QLineEdit*>(&w) ||
            !(qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));
@@ -221,9 +225,11 @@ std::vector<std::string> NumbersIn(std::string text, const std::vector<std::stri
     for (const std::string& caption : captions)
         for (std::size_t at = text.find(caption); at != std::string::npos; at = text.find(caption, at))
             text.replace(at, caption.size(), " ");
-    // A report's date and time is no result.
+    // A report's date and time is no result, nor the date a program writes
+    // into the files it makes ("Dec 13, 2026  11:34 PM").
     static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}:\d{2})");
-    text = std::regex_replace(text, stamp, " ");
+    static const std::regex written(R"([A-Z][a-z]{2} +\d{1,2}, \d{4} +\d{1,2}:\d{2} [AP]M)");
+    text = std::regex_replace(std::regex_replace(text, stamp, " "), written, " ");
     // Nor is the time a run took: its lines go.
     std::string kept;
     std::istringstream lines(text);
@@ -276,6 +282,31 @@ std::string FirstDifference(const RunEnd& a, const RunEnd& b, double tolerance) 
 
 namespace {
 
+// The cells of a table, row by row.
+std::string TableText(const QTableWidget& table) {
+    std::string text;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c)
+            if (const QTableWidgetItem* cell = table.item(r, c)) text += cell->text().toStdString() + " ";
+        text += "\n";
+    }
+    return text;
+}
+
+// The display without the lines of the data file it begins with.
+std::string WithoutShownFile(const std::string& display, const std::string& file) {
+    if (file.empty()) return display;
+    std::istringstream data(test::ReadWholeFile(file));
+    std::size_t at = 0;
+    for (std::string line; std::getline(data, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t end = std::min(display.find('\n', at), display.size());
+        if (at >= display.size() || display.compare(at, end - at, line) != 0) return display;
+        at = end + 1;
+    }
+    return at >= display.size() ? "" : display.substr(at);
+}
+
 // The names and sequences in memory.
 std::vector<std::string> BufferSequences() {
     const sequence::SeqBuffer& b = sequence::tSeq();
@@ -296,6 +327,7 @@ std::vector<std::string> BufferSequences() {
 RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::TempFolder& beside,
                const std::function<void(QWidget&, RunEnd&)>& change) {
     RunEnd end;
+    std::string tableText;
     WatchedHost ui;
     CommandWatchdog dog;
     frmStart window;
@@ -309,6 +341,13 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     run.data.file = copy;
     test::OpenCaseData(run);
     if (::testing::Test::HasFatalFailure()) return end;
+    // A command that draws its chart straight into the program's graph
+    // window shows it modally: its data are read before it closes.
+    std::string graphed;
+    dog.drive("frmGraphics", [&graphed](QWidget& w) {
+        graphed += static_cast<stats::charts::frmGraphics&>(w).DataTable();
+        w.close();
+    });
     if (sweep.prepare) sweep.prepare(run);
     dog.drive(sweep.window, [&](QWidget& w) {
         if (end.windowShown) return CommandWatchdog::PressDefault(w);
@@ -317,6 +356,7 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
         end.captions = CaptionsOf(w);
         change(w, end);
         CommandWatchdog::PressDefault(w);
+        if (!sweep.table.empty()) tableText = TableText(*test::Control<QTableWidget>(w, QString::fromStdString(sweep.table)));
     });
     const QString loaded = window.RichTextBox1()->toPlainText();
     const std::vector<std::string> sequencesBefore = BufferSequences();
@@ -327,12 +367,17 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     window.runCommand(sweep.command);
     dog.settle();
 
-    end.reported = window.RichTextBox1()->toPlainText() != loaded;
+    end.display = WithoutShownFile(window.RichTextBox1()->toPlainText().toStdString(), sweep.shownFirst);
+    end.reported = !end.display.empty() && end.display != loaded.toStdString();
     end.shown = ui.shownData.size() > shownBefore;
-    end.display = window.RichTextBox1()->toPlainText().toStdString();
     end.numbers = NumbersIn(end.display, end.captions);
     for (auto shown = ui.shownData.begin() + static_cast<long>(shownBefore); shown != ui.shownData.end(); ++shown)
         std::ranges::copy(NumbersIn(*shown, {}), std::back_inserter(end.numbers));
+    for (const std::string* text : std::initializer_list<const std::string*>{&tableText, &graphed}) {
+        const std::vector<std::string> numbers = NumbersIn(*text, {});
+        end.shown = end.shown || !numbers.empty();
+        std::ranges::copy(numbers, std::back_inserter(end.numbers));
+    }
     const std::vector<std::string> written = test::WrittenSince(filesBefore, folder.path());
     end.saved = !written.empty();
     // How many files, where one run splits what another writes whole.
@@ -396,8 +441,6 @@ CommandWatchdog::Driver Typing(QString box, QString text) {
     return [box, text](QWidget& w) { test::Control<QLineEdit>(w, box)->setText(text); };
 }
 
-namespace {
-
 // The FASTA records of a file, each sequence on one line.
 std::vector<std::pair<std::string, std::string>> Records(const std::string& file) {
     std::vector<std::pair<std::string, std::string>> records;
@@ -409,8 +452,6 @@ std::vector<std::pair<std::string, std::string>> Records(const std::string& file
     return records;
 }
 
-}  // namespace
-
 // A FASTA file in the run's folder of the first `count` records of `from`,
 // each sequence cut to `first` sites from `start`.
 std::function<std::string(const test::TempFolder&)> Cut(std::string from, std::size_t count, std::size_t start,
@@ -420,6 +461,21 @@ std::function<std::string(const test::TempFolder&)> Cut(std::string from, std::s
         auto records = Records(from);
         records.resize(std::min(count, records.size()));
         for (const auto& [title, seq] : records) text += title + "\n" + seq.substr(start, first) + "\n";
+        const std::string path = folder / name;
+        test::WriteWholeFile(path, text);
+        return path;
+    };
+}
+
+// A FASTA file in the run's folder of the first records of `from`, one a
+// length, each cut to its length.
+std::function<std::string(const test::TempFolder&)> CutEach(std::string from, std::vector<std::size_t> lengths,
+                                                            std::string name) {
+    return [=](const test::TempFolder& folder) {
+        std::string text;
+        const auto records = Records(from);
+        for (std::size_t k = 0; k < std::min(lengths.size(), records.size()); ++k)
+            text += records[k].first + "\n" + records[k].second.substr(0, lengths[k]) + "\n";
         const std::string path = folder / name;
         test::WriteWholeFile(path, text);
         return path;

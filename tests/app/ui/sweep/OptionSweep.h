@@ -58,12 +58,20 @@ struct Sweep {
     // What the window needs before its options count (a tree chosen, the
     // sequences picked); done in every run.
     CommandWatchdog::Driver ready;
+    // The table of a window that stays open showing its result in it.
+    std::string table;
     // The value to try in a text box or number box, by its name.
     std::map<std::string, QString> tries;
     // Controls allowed to leave the result as it is on this data, with why:
     // by name, or one choice of a control by the name and its change
     // ("cboDist set to \"MeanSqr\"").
     std::map<std::string, std::string> allowed;
+    // A data file whose text the command shows before its result: no
+    // result of the run.
+    std::string shownFirst;
+    // A further entry of a window sweeps these controls alone, on data of
+    // its own where they count; the window's first entry sweeps the rest.
+    std::set<std::string> only;
     // How far, relative to their size, two numbers may part and count as
     // the same: an outside optimiser ends one run a little off where
     // another ended.
@@ -84,6 +92,10 @@ struct Sweep {
     }
     Sweep& readying(CommandWatchdog::Driver f) {
         ready = std::move(f);
+        return *this;
+    }
+    Sweep& showingIn(std::string other) {
+        table = std::move(other);
         return *this;
     }
     Sweep& trying(const std::string& control, QString value) {
@@ -110,6 +122,16 @@ struct Sweep {
         });
         return it == configurations.end() ? nullptr : &*it;
     }
+    Sweep& showingFirst(std::string other) {
+        shownFirst = std::move(other);
+        return *this;
+    }
+    Sweep& sweepingOnly(std::set<std::string> controls) {
+        only = std::move(controls);
+        return *this;
+    }
+    // The sweep changes the control here (not in the window's other entry).
+    bool sweeps(const std::string& control) const { return only.empty() || only.contains(control); }
     Sweep& named(std::string other) {
         name = std::move(other);
         return *this;
@@ -199,6 +221,12 @@ CommandWatchdog::Driver Typing(QString box, QString text);
 // each sequence cut to `first` sites from `start`.
 std::function<std::string(const test::TempFolder&)> Cut(std::string from, std::size_t count, std::size_t start,
                                                         std::size_t first, std::string name);
+// A FASTA file in the run's folder of the first records of `from`, one a
+// length, each cut to its length.
+std::function<std::string(const test::TempFolder&)> CutEach(std::string from, std::vector<std::size_t> lengths,
+                                                            std::string name);
+// The FASTA records of a file, each sequence on one line.
+std::vector<std::pair<std::string, std::string>> Records(const std::string& file);
 // A file of the sweep's own data folder.
 std::string SweepData(const std::string& name);
 

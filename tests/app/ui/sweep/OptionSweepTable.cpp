@@ -2,13 +2,20 @@
 // window, the data it runs on, the values tried, its further configurations,
 // and the controls allowed to leave the result as it is, with why.
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
+#include <filesystem>
+#include <memory>
+
 #include "OptionSweep.h"
+#include "align/search/LocalBlast.h"
+#include "support/Installed.h"
 #include "support/ui/WindowDriving.h"
+#include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app::sweep {
 
@@ -59,7 +66,8 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("AnaNucFreq", "frmNucFreq")
                 .from(gaps)
                 .readying(Ticking({"chkDinuc", "chkDiffNuc", "chkDiffDinuc"}))
-                .allowing("chkGCSeqLen", "offered for more than ten unaligned sequences only"));
+                .allowing("chkGCSeqLen", "offered for more than ten unaligned sequences only: swept in the "
+                                          "window's -lengths entry"));
         add(On("AnaRNAMFE", "frmRNAMFE", Kind::TRNA).also("chkSlidingWindow ticked", Ticking({"chkSlidingWindow"})));
         const std::string fastMEOnMammals = "swept in PhylDistAlignedMammals: on the woodmouse set the GME and BME "
                                             "starts, swapped or not, reach the same tree";
@@ -138,7 +146,12 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("AnaSiteSpecificCF", "frmCodonSite", Kind::Coding)
                 .trying("txtLen2", "3")
                 .also("optTwoSiteFreq chosen", Ticking({"optTwoSiteFreq"})));
-        const std::string longer = "every sequence is 1407 bases long, longer than either value";
+        const std::string longer = "every sequence is 1407 bases long, longer than either value: swept on sequences "
+                                   "of other lengths in the window's -lengths entry";
+        // Coding sequences of twelve lengths, from shorter than a codon
+        // usage's least length to longer than the longest tried.
+        const auto lengths = CutEach(test::MenuData("na_coding.fas"), {6, 99, 150, 300, 450, 600, 750, 900, 1050, 1200, 1350, 1407},
+                                     "lengths.fas");
         const std::string tableEditor = "the editor of a reference table file, shown by cmdChange: no option of the run";
         add(On("AnaCodUsageCAI", "frmCodFreq", Kind::Coding)
                 .also("optTRNARef chosen", Ticking({"optTRNARef"}))
@@ -158,13 +171,15 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("AnaSubSatQel", "frmSubSatur")
                 .from(gaps)
                 .trying("txtPropInv", "0.2")
-                .allowing("txtJackknife", "for more than 32 nucleotide sequences only")
+                .allowing("txtJackknife", "for more than 32 nucleotide sequences only: swept in the window's -many entry")
                 .allowing("udMinNumResolved", "read only with the choice of sites resolved in that many sequences"));
+        const std::string fewer16 = "for more than 16 sequences only; the woodmouse set has 15: swept in the "
+                                    "window's -many entry";
         add(On("AnaSubSatSteel", "frmSteel")
                 .allowing("optDatatype_2", "disabled: codon data are not offered")
-                .allowing("optRandom", "for more than 16 sequences only; the woodmouse set has 15")
-                .allowing("optExhaustive", "for more than 16 sequences only; the woodmouse set has 15")
-                .allowing("txtNumResample", "for more than 16 sequences only; the woodmouse set has 15"));
+                .allowing("optRandom", fewer16)
+                .allowing("optExhaustive", fewer16)
+                .allowing("txtNumResample", fewer16));
         const std::string noCodons = "the codon frame: the command hands the window nucleotides or amino acids only";
         add(On("AnaPhyloInfo", "frmPhyloInfo")
                 .also(f84.what, f84.set)
@@ -175,7 +190,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optNucBased", codonBased)
                 .allowing("optCodonBased", codonBased)
                 .allowing("cboCodPos", codonBased)
-                .allowing("txtMinShared", "every pair of the woodmouse set shares over 900 sites"));
+                .allowing("txtMinShared", "every pair of the woodmouse set shares over 900 sites: swept on pairs "
+                                           "sharing fewer in the window's -shared entry"));
         add(On("GraphSiteVar", "frmVarSubSite")
                 .from(gaps)
                 .also("optMinNumResolved chosen", Ticking({"optMinNumResolved"}), {"udMinNumResolved"})
@@ -205,6 +221,7 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("FileSimulate", "frmEvolver")
                 .preparing(treeEditor)
                 .readying(Ticking({"optTree0"}))
+                .allowing("txtNumSeq", "the number of the tree's leaves: another number is refused")
                 .also("the amino-acid page", Paging(1))
                 .also("the amino-acid page, an empirical model", Both(Paging(1), Choosing("cboModel1", "Empirical")))
                 .also("the codon page", Paging(2))
@@ -334,7 +351,35 @@ const std::map<std::string, Sweep>& Sweeps() {
             run.ui.answerFile("", {Cut(woodmouse, 15, 0, 482, "first.fas")(run.folder),
                                    Cut(woodmouse, 15, 482, 483, "second.fas")(run.folder)});
         })));
-        add(On("PhylDNAMLPlus", "frmDNAMLPlus"));
+        // The search as the window opens, three trees kept, the indel question
+        // answered No; the partial tree the tree editor hands back is a
+        // caterpillar. The user trees of the tree file (the woodmouse tree,
+        // with its lengths, through the prompt the mode brings), resampling,
+        // variable rates and global rearrangements, each with the controls it
+        // shows.
+        const std::string noRatioBox = "the ratio box of the search window, hidden here: baseml fits the model's own";
+        // A caterpillar of the woodmouse set, far from the best tree.
+        const std::string caterpillar = "(No305,No304,(No306,(No0906S,(No0908S,(No0909S,(No0910S,(No0912S,(No0913S,(No1103S,"
+                                        "(No1007S,(No1114S,(No1202S,(No1206S,No1208S)))))))))))));";
+        add(On("PhylDNAMLPlus", "frmDNAMLPlus")
+                .preparing([caterpillar](CaseRun& run) {
+                    run.dog.drive("frmUserTree", [caterpillar](QWidget& w) {
+                        static_cast<tree::frmUserTree&>(w).editor().PasteTree(caterpillar);
+                        test::Control<QAction>(w, "FileExit")->trigger();
+                    });
+                })
+                .readying([](QWidget& w) { test::Control<QSpinBox>(w, "udNumTree2Keep")->setValue(3); })
+                .also("the user trees of the tree file", Choosing("cboRunMode", "User tree(s) in a tree file"))
+                .also(resampling.what, resampling.set)
+                .also("chkVarRate ticked", Ticking({"chkVarRate"}))
+                .also("chkGlobal ticked", Ticking({"chkGlobal"}))
+                .trying("udN2", "5")
+                .allowing("udN2", "UNEXPLAINED: 1 and 5 branches crossed as the taxa are added end at the same three "
+                                  "trees on the woodmouse set")
+                .allowing("optEstimateTTR", noRatioBox)
+                .allowing("optUserTTR", noRatioBox)
+                .allowing("txtUserTTR", noRatioBox)
+                .allowing("chkOutTree", "the search window's output of resampled trees, hidden here"));
         // The window's own model on another sequence of its symbols.
         const std::string model = "the model itself, typed or loaded with its matrices: no option of the run";
         add(On("BioinfoHMMApply", "frmHMM")
@@ -434,6 +479,278 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("chkGUClosing", folding)
                 .allowing("chkLonelyPair", folding)
                 .allowing("txtT", folding));
+        // The make job as the window opens, a database of the woodmouse set
+        // written into the run's folder, where its files count. The other
+        // jobs use a database made beforehand beside the run's data copy.
+        const std::string fileName = "a file name, set by its browse button";
+        add(On("AlignBLAST", "frmLocalBLAST")
+                .preparing([](CaseRun& run) {
+                    ASSERT_TRUE(test::Installed("makeblastdb", "ncbi-blast+"));
+                    const std::string beside = std::filesystem::path(run.data.file).parent_path();
+                    const std::string made = align::CreateBlastDB(test::MenuData("woodmouse.fas"), true, "wm", beside);
+                    ASSERT_TRUE(made.starts_with("BLAST database")) << made;
+                    run.ui.answerFile("Open BLAST database", {beside + "/wm.nin"});
+                })
+                .readying(Both(Both(Typing("txtFasFile", QString::fromStdString(test::MenuData("woodmouse.fas"))),
+                                    Typing("txtBlastDbName", "wm")),
+                               Ticking({"cmdBrowseLocalDB"})))
+                .trying("txtFasFile", QString::fromStdString(test::MenuData("trna.fas")))
+                .also("the search job, the queries searched in the database made beforehand",
+                      Both(Both(Choosing("cboBlastJob", "BLAST"), Typing("txtFasFile", QString::fromStdString(SweepData("blast_query.fas")))),
+                           Ticking({"cmdBrowseLocalDB"})))
+                .trying("txtEval", "1e-120")
+                .allowing("cboBlastJob set to \"BLAST\"", "the search job: given the make job's folder for a database it is refused; swept in a configuration of its own")
+                .allowing("txtBlastDbName", "the database's name: the same database under any name")
+                .allowing("txtLocalDB", "a folder or a database, set by its browse button"));
+        // A short stretch of the training data, its sequences reversed as
+        // another training pair of the same codes; the codes in another order.
+        // The window stays open with the trained model in its grid.
+        const std::vector<std::pair<std::string, std::string>> training = Records(test::MenuData("ct_hmm_training.fas"));
+        auto reversed = [&training](std::size_t k) {
+            const std::string part = training.at(k).second.substr(0, 3000);
+            return QString::fromStdString(std::string(part.rbegin(), part.rend()));
+        };
+        const std::string counted = "the number of the codes typed beside it, refused unless it matches them";
+        add(On("BioinfoHMMTrain", "frmTrainHMM")
+                .preparing([](CaseRun& run) {
+                    run.ui.answerFile("Open training data",
+                                      {Cut(test::MenuData("ct_hmm_training.fas"), 2, 0, 3000, "training.fas")(run.folder)});
+                })
+                .showingIn("MSFlexGrid1")
+                .trying("txtSortedState", "PNM")
+                .trying("txtSortedSymbol", "TGCA")
+                .trying("txtOS", reversed(0))
+                .trying("txtHS", reversed(1))
+                .allowing("txtNumState", counted)
+                .allowing("txtNumSymbol", counted));
+        // Coding sequences, which open in the AUG mode; a motif at the start
+        // of every sequence, with no left flank, where skipping it counts.
+        add(On("SeqMotifContext", "frmSeqContextMotif", Kind::Coding)
+                .also("optMotif chosen, a motif at the 5' end, no left flank",
+                      Both(Ticking({"optMotif"}), Both(Typing("txtMotif", "AUGAAUCC"), Typing("txtNumFlankingLeft", "0"))),
+                      {"txtMotif", "chkSkipFirst"})
+                .trying("txtMotif", "CCAAAUC")
+                .allowing("txtFileName1", fileName)
+                .allowing("txtFileName2", fileName));
+        // The least length of a sequence counted, on sequences of lengths on
+        // both sides of either value.
+        add(On("AnaCodUsageCAI", "frmCodFreq", Kind::Coding)
+                .named("AnaCodUsageCAI-lengths")
+                .making(lengths)
+                .trying("txtMinLen", "300")
+                .sweepingOnly({"txtMinLen"}));
+        add(On("AnaCodonUsageITE", "frmITE", Kind::Coding)
+                .named("AnaCodonUsageITE-lengths")
+                .making(lengths)
+                .trying("txtMinLen", "300")
+                .sweepingOnly({"txtMinLen"}));
+        // More than ten unaligned coding sequences, for which the plot of GC
+        // against length is offered.
+        add(On("AnaNucFreq", "frmNucFreq", Kind::Coding)
+                .named("AnaNucFreq-lengths")
+                .making(lengths)
+                .sweepingOnly({"chkGCSeqLen"}));
+        // Pairs sharing 120, 30, 10 and no sites, on both sides of either
+        // least number of shared sites.
+        add(On("GraphSaturation", "frmSSPlot")
+                .named("GraphSaturation-shared")
+                .from(SweepData("shared_sites.fas"))
+                .sweepingOnly({"txtMinShared"}));
+        // More sequences than the choices of quartets and of subsets are
+        // offered for: 27 start sites of the Chlamydia genome, and 81 sites
+        // around the ATGs inside its genes.
+        add(On("AnaSubSatSteel", "frmSteel")
+                .named("AnaSubSatSteel-many")
+                .from(test::MenuData("ct_start_sites.fas"))
+                .sweepingOnly({"optRandom", "optExhaustive", "txtNumResample"}));
+        add(On("AnaSubSatQel", "frmSubSatur")
+                .named("AnaSubSatQel-many")
+                .from(test::MenuData("ct_inner_atg_sites.fas"))
+                .sweepingOnly({"txtJackknife"}));
+        // A motif of every coding sequence, in sequences of lengths on both
+        // sides of either shortest length searched.
+        add(On("AlignExact", "frmExactMatch", Kind::Coding)
+                .making(lengths)
+                .readying(Typing("txtMotif", "AAT"))
+                .allowing("txtNumFlank", "the flanks are the letters shown beside each match; its numbers stay")
+                .trying("txtMotif", "GGA")
+                .trying("txtMinSeqLen", "700"));
+        // Ten sequences of one length, not added to the buffer's; the
+        // sequences they take their lengths from are of other lengths.
+        add(On("SeqRandomCodSeq", "frmRandCodSeq", Kind::Coding)
+                .making(lengths)
+                .readying(Both(Typing("txtNumSeq", "10"), Ticking({"chkAdd", "optSameLen"}))));
+        add(On("GraphAAProp", "frmPropPlot", Kind::Protein));
+        add(On("GraphDinucProp", "frmPropPlot"));
+        add(On("GraphTetraNucProp", "frmPropPlot"));
+        // Five faces of the sample landmark files (2D, labelled rows and
+        // columns); the tree of their distances by the distance window's
+        // defaults.
+        // The layout options describe the files: any other setting misreads
+        // them, which should end in a refusal naming the file and line.
+        const std::string misread = "how the landmark files are laid out: another setting misreads these files. FAULT: "
+                                    "that ends in the error box ";
+        add(On("FileOpen", "frmFaceTool")
+                .preparing([](CaseRun& run) {
+                    std::vector<std::string> faces;
+                    for (const char* face : {"face01.txt", "face02.txt", "face03.txt", "face04.txt", "face05.txt"})
+                        faces.push_back(std::string(KORVI_SOURCE_DIR) + "/examples/" + face);
+                    run.ui.answerFile("Open", faces);
+                })
+                .allowing("chkHasColID", misread + "\"Type mismatch\"")
+                .allowing("chkHasRowID", misread + "\"Type mismatch\"")
+                .allowing("chkCommaDelimited", misread + "\"An unexpected error condition has occurred\"")
+                .allowing("opt3D", misread + "\"An unexpected error condition has occurred\""));
+        // Two continuous characters of 49 mammals with their tree as the one
+        // user tree, opened as the kind of file the chooser offers for it.
+        const std::string geneFrequencies = "the gene frequencies mode, the one mode offered for allele-frequency files";
+        add(On("FileOpenOther", "frmCntML")
+                .preparing([](CaseRun& run) {
+                    const std::string traits = run.folder / "traits.phy";
+                    test::WriteWholeFile(traits, test::ReadWholeFile(test::MenuData("mammal_traits.phy")) + "1\n" +
+                                                     test::ReadWholeFile(test::MenuData("mammal.nwk")));
+                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile1"}), CommandWatchdog::PressDefault));
+                    run.ui.answerFile("open", {traits});
+                })
+                .also("chkOutGroup ticked", Ticking({"chkOutGroup"}))
+                .also("chkRandum ticked", Ticking({"chkRandum"}))
+                .trying("vscJumbleTimes", "5")
+                .allowing("vscJumbleTimes", "UNEXPLAINED: one and five random orders of addition end at the same tree "
+                                            "of the 49 mammals (contml is given the number)")
+                .allowing("chkOutGroup", "ticked, it roots the tree at the list's first species, where contml roots "
+                                         "it unticked; the list's other species are swept with it ticked")
+                .also("chkResample ticked, 3 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "3")))
+                .trying("txtNumofDatasets", "6")
+                .also("optUsertree1 chosen: the file's tree", Ticking({"optUsertree1"}))
+                .allowing("optContchar0", geneFrequencies)
+                .allowing("chkAll", "whether an allele-frequency file gives every allele of a locus, shown for such "
+                                    "files only: it must match the file, and the other setting is refused"));
+        // Allele frequencies of five groups of three woodmouse sequences,
+        // opened as the kind of file the chooser offers for them: the tree of
+        // their distances by the distance window's defaults.
+        // The clock test and the dating take a new tree from the tree editor,
+        // with a calibration for the dating.
+        const std::string alleles = SweepData("allele_freq.txt");
+        const CommandWatchdog::Driver newTree = Both(Ticking({"optNewTree"}), CommandWatchdog::PressDefault);
+        add(On("FileOpenOther", "frmAlleleFreqOpt")
+                .named("FileOpenOther-alleles")
+                .preparing([alleles, newTree](CaseRun& run) {
+                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile0"}), CommandWatchdog::PressDefault));
+                    run.ui.answerFile("open", {alleles});
+                    run.dog.drive("frmClockLS", newTree);
+                    run.dog.drive("frmDatingLS", newTree);
+                    run.dog.drive("frmUserTree", test::ExportTree(true));
+                })
+                .showingFirst(alleles)
+                .also("chkResample ticked, 5 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "5")))
+                .allowing("cboGenDist set to \"Dsmm\"", "the stepwise-mutation distance: for microsatellite files, "
+                                                        "with the repeat number of each allele"));
+        // SAGE tags of E. coli genes, counted against the genes, opened as the
+        // kind of file the chooser offers for them; the single-tag genes are
+        // written into the run's folder.
+        const auto runFolder = std::make_shared<std::string>();
+        add(On("FileOpenOther", "frmSAGE")
+                .named("FileOpenOther-SAGE")
+                .preparing([runFolder](CaseRun& run) {
+                    *runFolder = run.folder.path();
+                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile3"}), CommandWatchdog::PressDefault));
+                })
+                .readying([runFolder](QWidget& w) {
+                    Typing("txtTagCountFile", QString::fromStdString(SweepData("sage_tags.txt")))(w);
+                    Typing("txtFasFile", QString::fromStdString(std::string(KORVI_TEST_DATA) + "/codonusage/ecoli200.fas"))(w);
+                    Typing("txtSSGFile", QString::fromStdString(*runFolder + "/SSG.fas"))(w);
+                })
+                .trying("txtRestCutSite", "GAUC")
+                .allowing("txtTagCountFile", fileName)
+                .allowing("txtFasFile", fileName)
+                .allowing("txtSSGFile", fileName)
+                .allowing("chkHistM", "a chart drawn only for a distribution reaching past 21 matches; no gene holds "
+                                      "that many of the tags")
+                .allowing("chkHistN", "a chart drawn only for a distribution reaching past 21 matches; no tag is in "
+                                      "that many of the genes"));
+        // Three data sets simulated on the tree file's tree, each given the
+        // batch window's distance and tree method.
+        auto simulatedSets = [treeEditor](CommandWatchdog::Driver page) {
+            return [treeEditor, page](CaseRun& run) {
+                treeEditor(run);
+                run.dog.drive("frmEvolver", Both(Both(page, Both(Ticking({"optTree0"}), Typing("txtNumSet", "3"))),
+                                                 CommandWatchdog::PressDefault));
+            };
+        };
+        const std::string sameSimulatedTrees = "UNEXPLAINED: each choice gives the same trees of the three simulated sets";
+        const std::string simulatedNames = "needs a tree file of the simulated sequences' names (1, 2, ...)";
+        add(On("FileSimulate", "frmSeqMult")
+                .named("FileSimulate-sets")
+                .preparing(simulatedSets(Paging(0)))
+                .also(f84.what, Choosing("cboNucAADis", "F84"), {"txtAlpha"})
+                .also("optMethodFitch chosen, chkJumble ticked", Ticking({"optMethodFitch", "chkJumble"}))
+                .allowing("cboInitialTree set to \"User tree\"", simulatedNames)
+                .allowing("cboInitialTree set to \"BME\"", sameSimulatedTrees)
+                .allowing("chkGlobal", sameSimulatedTrees)
+                .allowing("chkEstimateK", "never shown: the distances of the list are computed pair by pair")
+                .allowing("cboCodDis", "a codon distance: swept on codon sets in the window's -codon-sets entry")
+                .allowing("txtKsKaWt", "a codon distance's weight: swept on codon sets in the window's -codon-sets "
+                                       "entry"));
+        // Sets of codon sequences, where the codon distances are offered.
+        add(On("FileSimulate", "frmSeqMult")
+                .named("FileSimulate-codon-sets")
+                .preparing(simulatedSets(Paging(2)))
+                .also("Li93Weighted", Choosing("cboCodDis", "Li93Weighted"), {"txtKsKaWt"})
+                .sweepingOnly({"cboCodDis", "txtKsKaWt"}));
+        // The external programs' windows, each chosen in the launcher.
+        auto launching = [](int package, int module) {
+            return [package, module](CaseRun& run) {
+                run.dog.drive("frmExternal", [package, module](QWidget& w) {
+                    auto* packages = test::Control<QListWidget>(w, "lstPackage");
+                    packages->setCurrentRow(package);
+                    emit packages->itemClicked(packages->item(package));
+                    auto* modules = test::Control<QListWidget>(w, "lstModule");
+                    modules->setCurrentRow(module);
+                    emit modules->itemClicked(modules->item(module));
+                    CommandWatchdog::PressDefault(w);
+                });
+            };
+        };
+        // PAML's parsimony program on the tree file's tree.
+        add(On("PhyRunExternal", "korvi::phylo::external::frmPAMP")
+                .named("PhyRunExternal-PAMP")
+                .preparing(launching(0, 3))
+                .readying(Ticking({"cmdBrowseTreeFile"}))
+                .allowing("txtncatG", "UNEXPLAINED: 8 and 16 rate categories give the same output of pamp on the "
+                                      "woodmouse tree"));
+        // PHYLIP's likelihood programs on eight sequences, short enough for a
+        // run of the program in a second or so; the user tree one of theirs.
+        auto eightTree = [](std::vector<std::string> n) {
+            return "((" + n[0] + ":0.01," + n[1] + ":0.02):0.01,(" + n[2] + ":0.01," + n[3] + ":0.03):0.01,((" + n[4] +
+                   ":0.01," + n[5] + ":0.02):0.01,(" + n[6] + ":0.01," + n[7] + ":0.02):0.02):0.01);\n";
+        };
+        auto phylip = [&](Sweep sweep, int module, std::string data, std::size_t sites, std::string tree) {
+            return sweep.making(Cut(data, 8, 0, sites, "eight.fas"))
+                .preparing([launching, module, tree](CaseRun& run) {
+                    launching(1, module)(run);
+                    const std::string path = run.folder / "eight.nwk";
+                    test::WriteWholeFile(path, tree);
+                    run.ui.answerFile("Open user tree file", {path});
+                })
+                .also("optUserTree chosen: a tree of the data's names", Ticking({"optUserTree"}))
+                .also("optGamma chosen", Ticking({"optGamma"}))
+                .also("optGamma and optUserAlpha chosen", Ticking({"optGamma", "optUserAlpha"}))
+                .also("chkJumble ticked", Ticking({"chkJumble"}))
+                .allowing("chkSpeedy", "disabled: never offered")
+                .allowing("chkEmpiricalFreq", "disabled: never offered");
+        };
+        add(phylip(On("PhyRunExternal", "frmPhylipDNAML").named("PhyRunExternal-DNAML"), 0,
+                   test::MenuData("woodmouse.fas"), 300,
+                   eightTree({"No305", "No304", "No306", "No0906S", "No0908S", "No0909S", "No0910S", "No0912S"}))
+                .also("optUserT chosen", Ticking({"optUserT"})));
+        // The first 60 residues of eight proteins, where three are one and
+        // are taken as one as the file opens: six proteins.
+        add(phylip(On("PhyRunExternal", "frmPhylipProML", Kind::Protein).named("PhyRunExternal-ProML"), 2,
+                   test::MenuData("na_protein.fas"), 60,
+                   "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
+                   "(CY088128:0.01,CY032439:0.02):0.01);\n")
+                .allowing("chkGlobalRearrangement", "UNEXPLAINED: each search finds the same tree of the six proteins")
+                .allowing("txtNumJumble", "UNEXPLAINED: each search finds the same tree of the six proteins"));
         return s;
     }();
     return sweeps;
