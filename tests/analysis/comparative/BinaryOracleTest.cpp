@@ -726,8 +726,8 @@ climb <- function(cols, x1, x2) {
   d1 <- c(h, -h, 0, 0, h, -h); d2 <- c(0, 0, h, -h, h, -h)
   for (it in 1:100) {
     k <- length(todo); if (k == 0) break
-    c <- cols[todo]; f0 <- v[todo]
-    s <- matrix(lnL2(rep(c, 6), x1[todo] + rep(d1, each = k), x2[todo] + rep(d2, each = k)), k)
+    cs <- cols[todo]; f0 <- v[todo]
+    s <- matrix(lnL2(rep(cs, 6), x1[todo] + rep(d1, each = k), x2[todo] + rep(d2, each = k)), k)
     g1 <- (s[, 1] - s[, 2]) / (2 * h); g2 <- (s[, 3] - s[, 4]) / (2 * h)
     h11 <- (s[, 1] - 2 * f0 + s[, 2]) / h^2; h22 <- (s[, 3] - 2 * f0 + s[, 4]) / h^2
     h12 <- (s[, 5] - s[, 1] - s[, 3] + 2 * f0 - s[, 2] - s[, 4] + s[, 6]) / (2 * h^2)
@@ -735,7 +735,7 @@ climb <- function(cols, x1, x2) {
     u1 <- ifelse(newton, -(h22 * g1 - h12 * g2) / det, g1); u2 <- ifelse(newton, -(h11 * g2 - h12 * g1) / det, g2)
     size <- sqrt(u1^2 + u2^2); promise <- ifelse(newton, (g1 * u1 + g2 * u2) / 2, Inf)
     steps <- outer(ifelse(newton, pmin(size, 8), 8) / size, 4^-(0:9))
-    trial <- matrix(lnL2(rep(c, 10), x1[todo] + u1 * steps, x2[todo] + u2 * steps), k)
+    trial <- matrix(lnL2(rep(cs, 10), x1[todo] + u1 * steps, x2[todo] + u2 * steps), k)
     best <- cbind(1:k, max.col(trial, ties.method = "first")); rise <- trial[best] - f0
     up <- !is.na(rise) & rise > 0; moved <- todo[up]
     x1[moved] <- x1[moved] + (u1 * steps[best])[up]; x2[moved] <- x2[moved] + (u2 * steps[best])[up]
@@ -750,8 +750,8 @@ ours <- lnL2(of, log(alpha), log(beta))
 # the ratio of its states, finest there, out to 1e17 either way), which
 # the likelihood's narrow ridges follow; from the grid's ten best local
 # maxima that lie apart, and from our rates, Newton's climbs.
-tail <- c(4.5, 5.5, 7, 9, 12, 16, 22, 30, 40)
-total <- scale + seq(-3, 16, by = 0.5); ratio <- c(-rev(tail), seq(-3.5, 3.5, by = 0.5), tail)
+far <- c(4.5, 5.5, 7, 9, 12, 16, 22, 30, 40)
+total <- scale + seq(-3, 16, by = 0.5); ratio <- c(-rev(far), seq(-3.5, 3.5, by = 0.5), far)
 A <- length(total); B <- length(ratio); peaks <- 10
 center <- log(colSums(one) / colSums(!one))
 logRates <- function(total, ratio) list(a = total - log1p(exp(-ratio)), b = total - log1p(exp(ratio)))
@@ -881,8 +881,9 @@ private:
     double highest_ = -std::numeric_limits<double>::infinity();
 };
 
-// Every character of an alignment fitted alone: within 1e-5 of R's maximum,
-// and at our rates the same lnL as R's.
+// Every character of an alignment fitted alone: within 1e-5 of R's maximum
+// (the best of R's climbs from its own starts and from our rates), and at
+// our rates the same lnL as R's.
 void ExpectEveryCharacterAtRsMaximum(const std::string& name) {
     test::TempFolder dir;
     const Alignment alignment = MadeByR(dir, name);
@@ -911,7 +912,8 @@ void ExpectEveryCharacterAtRsMaximum(const std::string& name) {
 }
 
 // Pairs of characters (numbered from 1) of an alignment: both models within
-// 1e-4 of R's maxima, and at our rates the same lnLs as R's.
+// 1e-4 of R's maxima (the best of R's searches from its own starts and from
+// our rates), and at our rates the same lnLs as R's.
 void ExpectPairsAtRsMaxima(const std::string& name, const std::vector<std::pair<int, int>>& pairs) {
     test::TempFolder dir;
     const Alignment alignment = MadeByR(dir, name);
