@@ -101,11 +101,12 @@ ModelFit Better(const ModelFit& a, const ModelFit& b) { return b.lnL > a.lnL ? b
 // of tree length): a rate the data say nothing about (out of a state no
 // taxon is in) would otherwise drift without end. Near the upper bound every
 // branch is close to equilibrium, but where a state no taxon is in is left
-// ever faster the likelihood still rises with that rate, by up to some 1e-3
-// beyond the bound: a fit with a rate at the bound is climbed on with the
-// bound raised to kFarRate, where what is left is some 1e-7. The search
-// itself keeps the lower bound, as its restarts send rates to the bound, and
-// from a higher one they climb back into lower basins.
+// ever faster the likelihood still rises with that rate (by some 4e-4
+// beyond the bound on one pair of chloroplast characters, shrinking as one
+// over the rate): a fit with a rate at the bound is climbed on with the
+// bound raised to kFarRate. The search itself keeps the lower bound, as its
+// restarts send rates to the bound, and from a higher one they climb back
+// into lower basins.
 constexpr double kSmallestRate = 1e-10;
 constexpr double kLargestRate = 1e6;
 constexpr double kFarRate = 1e10;
