@@ -158,10 +158,12 @@ double LogOfStart(double rate) { return std::log(std::max(rate, kRateFloor)); }
 // fresh simplex gains no more than this in lnL.
 constexpr double kRestartGain = 1e-9;
 constexpr int kMaxSearches = 20;
-// The variance of the vertex values at which a search stops: loose while the
-// starts are compared (relative to lnL, whose modes lie further apart the
-// more sites there are), tight for the one searched to the end.
-constexpr double kScreenTolerance = 1e-6;
+// The variance of the vertex values at which a search stops: while the
+// starts are compared, relative to lnL (whose modes lie further apart the
+// more sites there are), and tight enough to rank modes a thousandth apart
+// in lnL, where a looser search stalls along a ridge below its mode's top;
+// tight for the one searched to the end.
+constexpr double kScreenTolerance = 1e-10;
 constexpr double kFinalTolerance = 1e-10;
 // A rate below this share of the tree's scale may belong to a maximum at 0;
 // a search towards such a maximum begins with the rate at this share.

@@ -99,10 +99,17 @@ ModelFit Better(const ModelFit& a, const ModelFit& b) { return b.lnL > a.lnL ? b
 
 // Rates are searched as logarithms within these bounds (in changes per unit
 // of tree length): a rate the data say nothing about (out of a state no
-// taxon is in) would otherwise drift without end, and beyond the upper bound
-// every branch is at equilibrium anyway.
+// taxon is in) would otherwise drift without end. Near the upper bound every
+// branch is close to equilibrium, but where a state no taxon is in is left
+// ever faster the likelihood still rises with that rate (by some 4e-4
+// beyond the bound on one pair of chloroplast characters, shrinking as one
+// over the rate): a fit with a rate at the bound is climbed on with the
+// bound raised to kFarRate. The search itself keeps the lower bound, as its
+// restarts send rates to the bound, and from a higher one they climb back
+// into lower basins.
 constexpr double kSmallestRate = 1e-10;
 constexpr double kLargestRate = 1e6;
+constexpr double kFarRate = 1e10;
 // A rate below this (per unit of tree length) changes no branch's likelihood
 // in its first six digits; one above kPairRateHigh has every branch near
 // equilibrium, so that the likelihood barely changes with it.
@@ -171,17 +178,28 @@ public:
         ModelFit best;
         for (std::size_t k = 0; k < std::min<std::size_t>(2, rough.size()); ++k)
             best = Better(best, climb(rough[k].rates, kFine));
-        return best;
+        return pastTheBound(best);
     }
 
     // A rough climb from a point of the caller's, taken to the end when it
     // rises above lnL.
     ModelFit climbIfAbove(const std::vector<double>& rates, double lnL) {
         const ModelFit rough = climb(rates, kRough);
-        return rough.lnL > lnL ? climb(rough.rates, kFine) : rough;
+        return rough.lnL > lnL ? pastTheBound(climb(rough.rates, kFine)) : rough;
     }
 
 private:
+    // The fit climbed on with the upper bound raised, when a rate is at it.
+    ModelFit pastTheBound(const ModelFit& fit) {
+        const double atBound = std::exp(highestLog_) * (1.0 - 1e-9);
+        if (std::none_of(fit.rates.begin(), fit.rates.end(), [atBound](double r) { return r >= atBound; })) return fit;
+        const double bound = highestLog_;
+        highestLog_ = std::log(kFarRate / treeLength_);
+        const ModelFit beyond = climb(fit.rates, kFine);
+        highestLog_ = bound;
+        return Better(fit, beyond);
+    }
+
     // Starts near the leader that its climb does not reach: a maximum can lie
     // with a rate near zero or at near-instant change where the leader has it
     // elsewhere, or with two rates far below the upper bound where the

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -521,13 +522,14 @@ TEST(BinaryOracle, PerCharacterFitsOfBonyFishReachRsMaxima) {
 
 // Twelve chloroplast characters, several with their maximum at a rate of 0
 // (from either state) and others with both rates large, where one start
-// does not find them all; and one character on 50 tips whose likelihood has
-// a second mode with the rate from 0 to 1 at 0, fitted alone and as the
-// whole data.
-TEST(BinaryOracle, FitsWithMaximaAtARateOfZeroReachRsMaxima) {
+// does not find them all; one whose two modes lie 0.001 apart in lnL, which
+// searches stopped early rank the wrong way round; and one character on 50
+// tips whose likelihood has a second mode with the rate from 0 to 1 at 0.
+// A single character is also fitted as the whole data.
+TEST(BinaryOracle, FitsOfCharactersWithSeveralModesReachRsMaxima) {
     ASSERT_TRUE(test::InstalledR({"ape"}));
     const std::string data = std::string(KORVI_TEST_DATA) + "/phylo/";
-    for (const char* name : {"chloroplast12", "fifty-tips"}) {
+    for (const char* name : {"chloroplast12", "fifty-tips", "chloroplast-two-modes"}) {
         SCOPED_TRACE(name);
         const FastaCharacters characters = ReadFastaCharacters(data + name + ".fas");
         const std::string tree = std::string(name) == "fifty-tips" ? "fifty-tips.nwk" : "chloroplast.nwk";
@@ -683,207 +685,317 @@ for (set in commandArgs(TRUE)) switch(set,
           NJ(dist.ml(chloroplast))) })
 )";
 
-// Every checked character and pair against R: its lnL at our rates, and
-// R's maximum. A character's maximum can lie at a rate some 1e-12 of the
-// tree's scale (where the other rate empties state 1 along a long branch)
-// or at near-instant change, so R's search spans 60 orders of magnitude.
-const std::string kFourAlignmentsOracle = kJointRates + R"(
-suppressMessages({library(ape); library(expm)})
+// The start of both oracles below: the alignment `set` of kFourAlignments on
+// its tree in postorder, and our fits of it (fits.R).
+const std::string kAlignmentForR = R"(
 source(commandArgs(TRUE)[1])
 out <- function(key, value) cat(key, sprintf("%.15g", value), "\n")
-for (set in names(sets)) {
-  s <- sets[[set]]
-  lines <- readLines(paste0(set, ".fas"))
-  X <- do.call(rbind, strsplit(lines[c(FALSE, TRUE)], ""))
-  rownames(X) <- sub("^>", "", lines[c(TRUE, FALSE)])
-  tr <- reorder(read.tree(paste0(set, ".nwk")), "postorder")
-  X <- X[tr$tip.label, , drop = FALSE]
-  n <- length(tr$tip.label); nodes <- n + tr$Nnode; edge <- tr$edge; len <- tr$edge.length
-  scale <- log(1 / sum(len))
-  # Characters cols (repeats allowed), each at its own rates exp(la), exp(lb).
-  one <- X == "1"; pi0 <- colMeans(!one); m <- ncol(X)
-  lnL2 <- function(cols, la, lb) {
-    a <- exp(la); b <- exp(lb); L0 <- vector("list", nodes); L1 <- L0
-    for (i in 1:n) { L1[[i]] <- one[i, cols] * 1; L0[[i]] <- 1 - L1[[i]] }
-    for (i in (n + 1):nodes) { L0[[i]] <- 1; L1[[i]] <- 1 }
-    for (e in seq_len(nrow(edge))) {
-      p <- edge[e, 1]; c <- edge[e, 2]; change <- -expm1(-(a + b) * len[e]) / (a + b)
-      p01 <- a * change; p10 <- b * change
-      L0[[p]] <- L0[[p]] * ((1 - p01) * L0[[c]] + p01 * L1[[c]])
-      L1[[p]] <- L1[[p]] * (p10 * L0[[c]] + (1 - p10) * L1[[c]])
-    }
-    log(pi0[cols] * L0[[n + 1]] + (1 - pi0[cols]) * L1[[n + 1]])
+lines <- readLines(paste0(set, ".fas"))
+X <- do.call(rbind, strsplit(lines[c(FALSE, TRUE)], ""))
+rownames(X) <- sub("^>", "", lines[c(TRUE, FALSE)])
+tr <- reorder(read.tree(paste0(set, ".nwk")), "postorder")
+X <- X[tr$tip.label, , drop = FALSE]
+n <- length(tr$tip.label); nodes <- n + tr$Nnode; edge <- tr$edge; len <- tr$edge.length
+scale <- log(1 / sum(len))
+)";
+
+const std::string kAlignmentCharacterOracle = "suppressMessages(library(ape))\n" + kAlignmentForR + R"(
+# Each distinct character once: its states 1, and state 0's share at the root.
+one <- X == "1"; key <- apply(one, 2, paste, collapse = ""); first <- !duplicated(key)
+of <- match(key, key[first]); one <- one[, first, drop = FALSE]; pi0 <- colMeans(!one); m <- ncol(one)
+# Characters cols (repeats allowed), each at its own log rates la, lb.
+lnL2 <- function(cols, la, lb) {
+  a <- exp(as.vector(la)); b <- exp(as.vector(lb)); s <- a + b; L0 <- vector("list", nodes); L1 <- L0
+  for (i in 1:n) { L1[[i]] <- one[i, cols] * 1; L0[[i]] <- 1 - L1[[i]] }
+  for (i in (n + 1):nodes) { L0[[i]] <- 1; L1[[i]] <- 1 }
+  for (e in seq_len(nrow(edge))) {
+    p <- edge[e, 1]; c <- edge[e, 2]; change <- -expm1(-s * len[e]) / s; change[s == 0] <- len[e]
+    p01 <- a * change; p10 <- b * change
+    L0[[p]] <- L0[[p]] * ((1 - p01) * L0[[c]] + p01 * L1[[c]])
+    L1[[p]] <- L1[[p]] * (p10 * L0[[c]] + (1 - p10) * L1[[c]])
   }
-  if (length(s$cols) > 0) {
-    # Every character checked on a grid of log rates over 60 orders of
-    # magnitude; from each of its four best local maxima there a simplex
-    # search polished by BFGS, and the best of the four.
-    cols <- s$cols; m <- length(cols); ours <- lnL2(cols, log(s$alpha), log(s$beta))
-    grid <- seq(scale - 45, scale + 16, by = 0.5); G <- length(grid)
-    f <- array(0, c(m, G, G))
-    for (i in seq_len(G)) f[, i, ] <- lnL2(rep(cols, G), grid[i], rep(grid, each = m))
-    padded <- array(-Inf, c(m, G + 2, G + 2)); padded[, 2:(G + 1), 2:(G + 1)] <- f
-    peak <- array(TRUE, dim(f))
-    for (du in -1:1) for (dv in -1:1) if (du != 0 || dv != 0)
-      peak <- peak & f >= padded[, 2:(G + 1) + du, 2:(G + 1) + dv, drop = FALSE]
-    best <- sapply(seq_len(m), function(j) {
-      starts <- order(ifelse(peak[j, , ], f[j, , ], -Inf), decreasing = TRUE)[1:4]
-      g <- function(p) { v <- -lnL2(cols[j], p[1], p[2]); if (is.finite(v)) v else 1e10 }
-      -min(sapply(starts, function(k) {
-        o <- optim(c(grid[(k - 1) %% G + 1], grid[(k - 1) %/% G + 1]), g, control = list(reltol = 1e-14, maxit = 2000))
-        optim(o$par, g, method = "BFGS", control = list(reltol = 1e-14))$value
-      }))
-    })
-    for (j in seq_len(m)) { out(paste0(set, "_site", cols[j]), ours[j]); out(paste0(set, "_siteML", cols[j]), best[j]) }
+  v <- log(pi0[cols] * L0[[n + 1]] + (1 - pi0[cols]) * L1[[n + 1]])
+  ifelse(is.finite(v), v, -Inf)
+}
+# Newton's steps from each start (log rates x1, x2 of character cols), the
+# derivatives from central differences, where the model has a maximum, and
+# steps up the gradient elsewhere; of each step's lengths the best, while
+# it rises.
+climb <- function(cols, x1, x2) {
+  v <- lnL2(cols, x1, x2); h <- 1e-3; todo <- which(is.finite(v))
+  d1 <- c(h, -h, 0, 0, h, -h); d2 <- c(0, 0, h, -h, h, -h)
+  for (it in 1:100) {
+    k <- length(todo); if (k == 0) break
+    cs <- cols[todo]; f0 <- v[todo]
+    s <- matrix(lnL2(rep(cs, 6), x1[todo] + rep(d1, each = k), x2[todo] + rep(d2, each = k)), k)
+    g1 <- (s[, 1] - s[, 2]) / (2 * h); g2 <- (s[, 3] - s[, 4]) / (2 * h)
+    h11 <- (s[, 1] - 2 * f0 + s[, 2]) / h^2; h22 <- (s[, 3] - 2 * f0 + s[, 4]) / h^2
+    h12 <- (s[, 5] - s[, 1] - s[, 3] + 2 * f0 - s[, 2] - s[, 4] + s[, 6]) / (2 * h^2)
+    det <- h11 * h22 - h12^2; newton <- is.finite(det) & h11 < 0 & det > 0
+    u1 <- ifelse(newton, -(h22 * g1 - h12 * g2) / det, g1); u2 <- ifelse(newton, -(h11 * g2 - h12 * g1) / det, g2)
+    size <- sqrt(u1^2 + u2^2); promise <- ifelse(newton, (g1 * u1 + g2 * u2) / 2, Inf)
+    steps <- outer(ifelse(newton, pmin(size, 8), 8) / size, 4^-(0:9))
+    trial <- matrix(lnL2(rep(cs, 10), x1[todo] + u1 * steps, x2[todo] + u2 * steps), k)
+    best <- cbind(1:k, max.col(trial, ties.method = "first")); rise <- trial[best] - f0
+    up <- !is.na(rise) & rise > 0; moved <- todo[up]
+    x1[moved] <- x1[moved] + (u1 * steps[best])[up]; x2[moved] <- x2[moved] + (u2 * steps[best])[up]
+    v[moved] <- trial[best][up]
+    todo <- todo[up & promise > 1e-12 & rise > 1e-13]
   }
-  # The pairs: the dependent and the independent model, each from many
-  # starts (even scales, rates spread at random, rates at both ends).
-  pairLines <- parallel::mclapply(seq_along(s$pairA), mc.cores = 2, function(k) {
-    a <- X[, s$pairA[k]] == "1"; b <- X[, s$pairB[k]] == "1"
-    joint <- 2 * a + b; tips <- outer(joint, 0:3, "==") * 1
-    pi <- tabulate(joint + 1, 4) / n
-    # exp(Qt) from the eigenvectors of Q, or expm's where that is not a
-    # transition matrix (eigenvectors nearly dependent).
-    lnL4 <- function(r) {
-      Q <- Q4(r); L <- rbind(tips, matrix(1, tr$Nnode, 4)); ev <- eigen(Q)
-      V <- ev$vectors; Vi <- if (rcond(V) > 1e-10) solve(V) else NULL
-      for (e in seq_len(nrow(edge))) {
-        p <- edge[e, 1]; c <- edge[e, 2]; P <- NULL
-        if (!is.null(Vi)) P <- Re(V %*% (exp(ev$values * len[e]) * Vi))
-        if (is.null(P) || any(P < -1e-12) || any(abs(rowSums(P) - 1) > 1e-9)) P <- expm(Q * len[e], method = "Ward77")
-        L[p, ] <- L[p, ] * as.vector(P %*% L[c, ])
-      }
-      log(sum(pi * L[n + 1, ]))
-    }
-    fit <- function(expand, np) {
-      f <- function(p) { v <- -lnL4(exp(expand(pmin(pmax(p, scale - 30), scale + 25)))); if (is.finite(v)) v else 1e10 }
-      set.seed(k)
-      starts <- c(lapply(c(-4, 0, 4, 8), function(x) rep(scale + x, np)),
-                  lapply(1:2, function(i) scale + runif(np, -5, 5)),
-                  lapply(1:2, function(i) scale + ifelse(runif(np) < 0.5, -12, 10)))
-      rough <- lapply(starts, function(x) optim(x, f, control = list(reltol = 1e-6, maxit = 300)))
-      o <- rough[[which.min(sapply(rough, function(o) o$value))]]
-      o <- optim(o$par, f, control = list(reltol = 1e-12, maxit = 2000))
-      -optim(o$par, f, method = "BFGS", control = list(reltol = 1e-14))$value
-    }
-    key <- paste0(set, "_pair", k)
-    sprintf("%s %.15g\n", paste0(key, c("_lnL8", "_lnL4", "_best8", "_best4")),
-            c(lnL4(s$eight[k, ]), lnL4(rep(s$four[k, ], 2)), fit(identity, 8), fit(function(p) c(p, p), 4)))
-  })
-  cat(unlist(pairLines), sep = "")
+  v
+}
+ours <- lnL2(of, log(alpha), log(beta))
+# Every character on a grid of its total rate (log, from 20 times below the
+# tree's scale to 1e7 times above it) by the log ratio of its rates (about
+# the ratio of its states, finest there, out to 1e17 either way), which
+# the likelihood's narrow ridges follow; from the grid's ten best local
+# maxima that lie apart, and from our rates, Newton's climbs.
+far <- c(4.5, 5.5, 7, 9, 12, 16, 22, 30, 40)
+total <- scale + seq(-3, 16, by = 0.5); ratio <- c(-rev(far), seq(-3.5, 3.5, by = 0.5), far)
+A <- length(total); B <- length(ratio); peaks <- 10
+center <- log(colSums(one) / colSums(!one))
+logRates <- function(total, ratio) list(a = total - log1p(exp(-ratio)), b = total - log1p(exp(ratio)))
+f <- array(0, c(m, A, B))
+for (i in seq_len(A)) {
+  r <- logRates(total[i], center + rep(ratio, each = m))
+  f[, i, ] <- lnL2(rep(1:m, B), r$a, r$b)
+}
+padded <- array(-Inf, c(m, A + 2, B + 2)); padded[, 2:(A + 1), 2:(B + 1)] <- f
+peak <- array(TRUE, dim(f))
+for (du in -1:1) for (dv in -1:1) if (du != 0 || dv != 0)
+  peak <- peak & f >= padded[, 2:(A + 1) + du, 2:(B + 1) + dv, drop = FALSE]
+f[!peak] <- -Inf
+starts <- t(sapply(1:m, function(j) {
+  cells <- order(f[j, , ], decreasing = TRUE)[1:sum(peak[j, , ])]
+  u <- (cells - 1) %% A; v <- (cells - 1) %/% A; kept <- 1
+  for (q in seq_along(cells)[-1]) if (length(kept) < peaks && all(pmax(abs(u[q] - u[kept]), abs(v[q] - v[kept])) >= 2)) kept <- c(kept, q)
+  cells[c(kept, rep(kept[1], peaks - length(kept)))]
+}))
+r <- logRates(total[(starts - 1) %% A + 1], center + ratio[(starts - 1) %/% A + 1])
+own <- apply(matrix(climb(rep(1:m, peaks), r$a, r$b), m), 1, max)
+fromOurs <- climb(1:m, pmax(log(alpha[first]), scale - 60), pmax(log(beta[first]), scale - 60))
+for (j in seq_along(of)) {
+  out(paste0("at", j), ours[j]); out(paste0("own", j), own[of[j]]); out(paste0("best", j), max(own[of[j]], fromOurs[of[j]]))
 }
 )";
 
-// One alignment of kFourAlignments: its first `characters` characters
-// (all when 0) each fitted alone, and the given pairs (numbered from 1).
-struct AlignmentCase {
-    std::string name;
-    std::int32_t characters;
-    std::vector<std::pair<int, int>> pairs;
-};
-
-struct AlignmentFits {
-    std::vector<CharacterFit> sites;
-    std::vector<PairFit> pairs;
-};
-
-std::string FitsForR(const AlignmentCase& c, const AlignmentFits& fits) {
-    std::vector<double> cols, alpha, beta, pairA, pairB, eight, four;
-    for (std::size_t j = 0; j < fits.sites.size(); ++j)
-        cols.push_back(static_cast<double>(j + 1)), alpha.push_back(fits.sites[j].Alpha), beta.push_back(fits.sites[j].Beta);
-    for (std::size_t k = 0; k < fits.pairs.size(); ++k) {
-        pairA.push_back(c.pairs[k].first), pairB.push_back(c.pairs[k].second);
-        eight.insert(eight.end(), fits.pairs[k].eight.begin() + 1, fits.pairs[k].eight.end());
-        four.insert(four.end(), fits.pairs[k].four.begin() + 1, fits.pairs[k].four.end());
+const std::string kAlignmentPairOracle = kJointRates + "suppressMessages(library(ape))\n" + kAlignmentForR + R"(
+# exp(Qt) on every edge at once from the eigenvectors of Q, each edge's
+# matrix as a row (by columns), with expm's on the edges where that is not
+# a transition matrix to 1e-9 (eigenvectors nearly dependent); NULL where
+# not even that is one to 1e-6 (rates so far apart that Q's diagonal holds
+# nothing of the small ones).
+notTransition <- function(P, tol) rowSums(P < -tol | P > 1 + tol) + rowSums(abs(P[, 1:4] + P[, 5:8] + P[, 9:12] + P[, 13:16] - 1) > tol)
+transitions <- function(Q) {
+  ev <- eigen(Q, symmetric = FALSE); V <- ev$vectors
+  P <- if (rcond(V) < 1e-10) matrix(NA, length(len), 16) else
+    Re(exp(outer(len, ev$values)) %*% t(V[rep(1:4, 4), ] * t(solve(V))[rep(1:4, each = 4), ]))
+  wrong <- notTransition(P, 1e-9)
+  for (e in which(is.na(wrong) | wrong > 0)) P[e, ] <- as.vector(expm::expm(Q * len[e], method = "Ward77"))
+  if (any(notTransition(P, 1e-6) > 0)) NULL else pmax(P, 0)
+}
+tipEdges <- which(edge[, 2] <= n); innerEdges <- which(edge[, 2] > n)
+# The pairs: the dependent and the independent model, each from starts of
+# R's own (even scales, rates spread at random, rates at both ends; the
+# best of them searched on) and from our rates, log rates clamped to
+# [scale - 30, scale + cap]; where the best has a rate within 1 of the cap,
+# the cap is widened and the search goes on.
+pairLines <- parallel::mclapply(seq_along(pairA), mc.cores = 2, function(k) {
+  joint <- 2 * (X[, pairA[k]] == "1") + (X[, pairB[k]] == "1"); pi <- tabulate(joint + 1, 4) / n
+  # A tip's message is the column of its joint state.
+  tipCells <- cbind(rep(tipEdges, each = 4), rep(4 * joint[edge[tipEdges, 2]], each = 4) + 1:4)
+  lnL4 <- function(r) {
+    P <- transitions(Q4(r)); if (is.null(P)) return(NaN)
+    L <- matrix(1, nodes, 4)
+    up <- rowsum(log(matrix(P[tipCells], ncol = 4, byrow = TRUE)), edge[tipEdges, 1])
+    L[as.integer(rownames(up)), ] <- exp(up)
+    for (e in innerEdges) L[edge[e, 1], ] <- L[edge[e, 1], ] * (matrix(P[e, ], 4) %*% L[edge[e, 2], ])
+    log(sum(pi * L[n + 1, ]))
+  }
+  fit <- function(expand, ours) {
+    np <- length(ours); cap <- 25; widened <- 0
+    f <- function(p) { v <- -lnL4(exp(expand(pmin(pmax(p, scale - 30), scale + cap)))); if (is.finite(v)) v else 1e10 }
+    climb <- function(x) {
+      o <- optim(x, f, control = list(reltol = 1e-12, maxit = 1500))
+      optim(o$par, f, method = "BFGS", control = list(reltol = 1e-14, maxit = 20))
     }
-    return "sets$" + c.name + " <- list(cols = " + RVector(cols) + ", alpha = " + RVector(alpha) + ", beta = " +
-           RVector(beta) + ", pairA = " + RVector(pairA) + ", pairB = " + RVector(pairB) + ", eight = matrix(as.numeric(" +
-           RVector(eight) + "), ncol = 8, byrow = TRUE), four = matrix(as.numeric(" + RVector(four) +
-           "), ncol = 4, byrow = TRUE))\n";
+    set.seed(k)
+    starts <- c(lapply(c(-4, 0, 4, 8), function(x) rep(scale + x, np)),
+                lapply(1:2, function(i) scale + runif(np, -5, 5)),
+                lapply(1:2, function(i) scale + ifelse(runif(np) < 0.5, -12, 10)))
+    rough <- lapply(starts, function(x) optim(x, f, control = list(reltol = 1e-6, maxit = 300)))
+    own <- climb(rough[[which.min(sapply(rough, function(o) o$value))]]$par)
+    best <- climb(log(ours)); if (own$value < best$value) best <- own
+    while (max(best$par) > scale + cap - 1 && widened < 2) {
+      cap <- cap + 5; widened <- widened + 1
+      further <- climb(best$par); if (further$value < best$value) best <- further
+    }
+    c(-own$value, -best$value, widened)
+  }
+  eight8 <- fit(identity, eight[k, ]); four4 <- fit(function(p) c(p, p), four[k, ])
+  sprintf("%s %.15g\n", paste0(c("at8_", "at4_", "own8_", "best8_", "own4_", "best4_", "widened_"), k),
+          c(lnL4(eight[k, ]), lnL4(rep(four[k, ], 2)), eight8[1:2], four4[1:2], eight8[3] + four4[3]))
+})
+cat(unlist(pairLines), sep = "")
+)";
+
+// One alignment of kFourAlignments, made by R in `dir`, and its tree.
+struct Alignment {
+    FastaCharacters data;
+    std::unique_ptr<tree::MyNode> root;
+};
+
+Alignment MadeByR(const test::TempFolder& dir, const std::string& name) {
+    test::WriteWholeFile(dir / "data.R", kFourAlignments);
+    EXPECT_EQ(std::system(("cd '" + dir.path() + "' && Rscript data.R " + name + " > /dev/null 2>&1").c_str()), 0);
+    Alignment made{ReadFastaCharacters(dir / (name + ".fas")), nullptr};
+    EXPECT_FALSE(made.data.rows.empty()) << name;
+    if (!made.data.rows.empty()) made.root = ParsedTree(TreeText(dir / (name + ".nwk")));
+    return made;
 }
 
-AlignmentFits FitAlignment(const test::TempFolder& dir, const AlignmentCase& c) {
-    FastaCharacters data = ReadFastaCharacters(dir / (c.name + ".fas"));
-    EXPECT_FALSE(data.rows.empty());
-    if (data.rows.empty()) return {};
-    const std::int32_t characters = c.characters > 0 ? c.characters : static_cast<std::int32_t>(data.rows[0].size());
-    for (std::string& row : data.rows) row.resize(static_cast<std::size_t>(characters));
-    const std::unique_ptr<tree::MyNode> root = ParsedTree(TreeText(dir / (c.name + ".nwk")));
-    if (!root) return {};
-    const StateMatrix coded = Coded(data);
-    PairMatrix joint;
-    joint.rows = coded.rows;
-    joint.cols = static_cast<std::int32_t>(c.pairs.size());
-    for (std::int32_t i = 0; i < coded.rows; ++i)
-        for (const auto& [a, b] : c.pairs) joint.cells.push_back(JointStateBits(coded.at(i, a - 1), coded.at(i, b - 1)));
+// R's values for our fits (fits.R, in R's words), from an oracle run beside
+// the alignment.
+std::map<std::string, double> RunOracle(const test::TempFolder& dir, const std::string& oracle,
+                                        const std::string& fits) {
+    test::WriteWholeFile(dir / "fits.R", fits);
+    test::WriteWholeFile(dir / "oracle.R", oracle);
+    EXPECT_EQ(std::system(("cd '" + dir.path() + "' && Rscript oracle.R fits.R > r.txt 2>/dev/null").c_str()), 0);
+    return ReadValues(dir / "r.txt");
+}
+
+// How far our lnLs lie from R's maxima (ours - R's), for the record.
+class Differences {
+public:
+    void add(double ours, double rs) {
+        lowest_ = std::min(lowest_, ours - rs), highest_ = std::max(highest_, ours - rs);
+    }
+    std::string range() const {
+        char text[64];
+        std::snprintf(text, sizeof text, "from %+.2g to %+.2g", lowest_, highest_);
+        return text;
+    }
+
+private:
+    double lowest_ = std::numeric_limits<double>::infinity();
+    double highest_ = -std::numeric_limits<double>::infinity();
+};
+
+// Every character of an alignment fitted alone: within 1e-5 of R's maximum
+// (the best of R's climbs from its own starts and from our rates), and at
+// our rates the same lnL as R's.
+void ExpectEveryCharacterAtRsMaximum(const std::string& name) {
+    test::TempFolder dir;
+    const Alignment alignment = MadeByR(dir, name);
+    ASSERT_TRUE(alignment.root);
     test::ScriptedHost host;
     test::UseHost use(host);
-    AlignmentFits fits;
-    GetLnL2ParamBySite(coded, data.names, *root, host.progress(), fits.sites);
-    GetLnL8And4ParamByPair(joint, data.names, *root, host.progress(), fits.pairs);
-    return fits;
+    std::vector<CharacterFit> sites;
+    GetLnL2ParamBySite(Coded(alignment.data), alignment.data.names, *alignment.root, host.progress(), sites);
+    std::vector<double> alpha, beta;
+    for (const CharacterFit& s : sites) alpha.push_back(s.Alpha), beta.push_back(s.Beta);
+    std::map<std::string, double> r = RunOracle(dir, kAlignmentCharacterOracle,
+                                                "set <- \"" + name + "\"\nalpha <- " + RVector(alpha) +
+                                                    "\nbeta <- " + RVector(beta) + "\n");
+    Differences differences;
+    int ownBelow = 0;
+    for (std::size_t j = 0; j < sites.size(); ++j) {
+        const std::string key = std::to_string(j + 1);
+        ASSERT_TRUE(r.contains("best" + key)) << key;
+        EXPECT_NEAR(sites[j].lnL, r["at" + key], 1e-8) << key;
+        EXPECT_NEAR(sites[j].lnL, r["best" + key], 1e-5) << key << ": rates " << alpha[j] << ", " << beta[j];
+        differences.add(sites[j].lnL, r["best" + key]);
+        ownBelow += r["own" + key] < sites[j].lnL - 1e-7;
+    }
+    std::printf("%s: %zu characters, ours - R's maximum %s; R's own starts alone end below ours on %d\n",
+                name.c_str(), sites.size(), differences.range().c_str(), ownBelow);
 }
 
-// Every character's fit within 1e-5 of R's maximum and every pair's within
-// 1e-4 (R's search from eight starts is a lower bound of a pair's maximum);
-// each at our rates the same lnL as R's.
-void ExpectFitsReachRsMaxima(const std::vector<AlignmentCase>& cases) {
+// Pairs of characters (numbered from 1) of an alignment: both models within
+// 1e-4 of R's maxima (the best of R's searches from its own starts and from
+// our rates), and at our rates the same lnLs as R's.
+void ExpectPairsAtRsMaxima(const std::string& name, const std::vector<std::pair<int, int>>& pairs) {
     test::TempFolder dir;
-    std::string names;
-    for (const AlignmentCase& c : cases) names += " " + c.name;
-    test::WriteWholeFile(dir / "data.R", kFourAlignments);
-    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && Rscript data.R" + names + " > /dev/null 2>&1").c_str()), 0);
-    std::string fitted = "sets <- list()\n";
-    std::vector<AlignmentFits> ours;
-    for (const AlignmentCase& c : cases) {
-        ours.push_back(FitAlignment(dir, c));
-        if (ours.back().sites.empty()) return;
-        fitted += FitsForR(c, ours.back());
+    const Alignment alignment = MadeByR(dir, name);
+    ASSERT_TRUE(alignment.root);
+    const StateMatrix coded = Coded(alignment.data);
+    PairMatrix joint;
+    joint.rows = coded.rows;
+    joint.cols = static_cast<std::int32_t>(pairs.size());
+    for (std::int32_t i = 0; i < coded.rows; ++i)
+        for (const auto& [a, b] : pairs) joint.cells.push_back(JointStateBits(coded.at(i, a - 1), coded.at(i, b - 1)));
+    test::ScriptedHost host;
+    test::UseHost use(host);
+    std::vector<PairFit> fits;
+    GetLnL8And4ParamByPair(joint, alignment.data.names, *alignment.root, host.progress(), fits);
+    std::vector<double> pairA, pairB, eight, four;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        pairA.push_back(pairs[k].first), pairB.push_back(pairs[k].second);
+        eight.insert(eight.end(), fits[k].eight.begin() + 1, fits[k].eight.end());
+        four.insert(four.end(), fits[k].four.begin() + 1, fits[k].four.end());
     }
-    test::WriteWholeFile(dir / "fits.R", fitted);
-    test::WriteWholeFile(dir / "oracle.R", kFourAlignmentsOracle);
-    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && Rscript oracle.R fits.R > r.txt 2>/dev/null").c_str()), 0);
-    std::map<std::string, double> r = ReadValues(dir / "r.txt");
-    for (std::size_t s = 0; s < cases.size(); ++s) {
-        const std::string& name = cases[s].name;
-        const AlignmentFits& fits = ours[s];
-        for (std::size_t j = 0; j < fits.sites.size(); ++j) {
-            const std::string key = name + "_site" + std::to_string(j + 1);
-            ASSERT_TRUE(r.contains(name + "_siteML" + std::to_string(j + 1))) << key;
-            EXPECT_NEAR(fits.sites[j].lnL, r[key], 1e-8) << key;
-            EXPECT_NEAR(fits.sites[j].lnL, r[name + "_siteML" + std::to_string(j + 1)], 1e-5)
-                << key << ": rates " << fits.sites[j].Alpha << ", " << fits.sites[j].Beta;
-        }
-        for (std::size_t k = 0; k < fits.pairs.size(); ++k) {
-            const std::string key = name + "_pair" + std::to_string(k + 1);
-            ASSERT_TRUE(r.contains(key + "_best4")) << key;
-            EXPECT_NEAR(fits.pairs[k].lnL8, r[key + "_lnL8"], 1e-6) << key;
-            EXPECT_NEAR(fits.pairs[k].lnL4, r[key + "_lnL4"], 1e-6) << key;
-            EXPECT_GE(fits.pairs[k].lnL8, r[key + "_best8"] - 1e-4) << key;
-            EXPECT_GE(fits.pairs[k].lnL4, r[key + "_best4"] - 1e-4) << key;
-        }
+    std::map<std::string, double> r = RunOracle(
+        dir, kAlignmentPairOracle,
+        "set <- \"" + name + "\"\npairA <- " + RVector(pairA) + "\npairB <- " + RVector(pairB) + "\neight <- matrix(" +
+            RVector(eight) + ", ncol = 8, byrow = TRUE)\nfour <- matrix(" + RVector(four) + ", ncol = 4, byrow = TRUE)\n");
+    Differences dependent, independent;
+    int widened = 0, ownBelow = 0;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const std::string key = std::to_string(k + 1);
+        const std::string pair = "(" + std::to_string(pairs[k].first) + "," + std::to_string(pairs[k].second) + ")";
+        ASSERT_TRUE(r.contains("widened_" + key)) << pair;
+        EXPECT_NEAR(fits[k].lnL8, r["at8_" + key], 1e-6) << pair;
+        EXPECT_NEAR(fits[k].lnL4, r["at4_" + key], 1e-6) << pair;
+        EXPECT_NEAR(fits[k].lnL8, r["best8_" + key], 1e-4) << pair;
+        EXPECT_NEAR(fits[k].lnL4, r["best4_" + key], 1e-4) << pair;
+        dependent.add(fits[k].lnL8, r["best8_" + key]);
+        independent.add(fits[k].lnL4, r["best4_" + key]);
+        widened += static_cast<int>(r["widened_" + key]);
+        ownBelow += (r["own8_" + key] < fits[k].lnL8 - 1e-7) + (r["own4_" + key] < fits[k].lnL4 - 1e-7);
     }
+    std::printf("%s: %zu pairs, ours - R's maximum %s (dependent model), %s (independent model); R's rate cap "
+                "widened %d times; R's own starts alone end below ours on %d of %zu fits\n",
+                name.c_str(), pairs.size(), dependent.range().c_str(), independent.range().c_str(), widened, ownBelow,
+                2 * pairs.size());
 }
 
-TEST(BinaryOracle, CharacterFitsOfFourAlignmentsReachRsMaxima) {
-    ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
-    ExpectFitsReachRsMaxima({{"primates", 0, {}}, {"h3n2", 0, {}}, {"chloroplast", 60, {}}, {"laurasiatherian", 60, {}}});
+class EveryCharacterOf : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryCharacterOf, AlignmentReachesRsMaximum) {
+    ASSERT_TRUE(test::InstalledR({"ape", "phangorn"}));
+    ExpectEveryCharacterAtRsMaximum(GetParam());
 }
 
-// Pairs among the first characters, among them those whose fits stopped in
-// a lower basin with a rate at either end of its range: primates (9,11) and
-// Laurasiatherian (20,22).
-TEST(BinaryOracle, PairFitsOfPrimatesReachRsMaxima) {
+INSTANTIATE_TEST_SUITE_P(BinaryOracle, EveryCharacterOf,
+                         testing::Values("primates", "h3n2", "chloroplast", "laurasiatherian"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Pairs drawn at random (R's sample, seed 106) from each alignment's
+// characters, and two whose fits once stopped in a lower basin with a rate at
+// either end of its range: primates (9,11) and Laurasiatherian (20,22).
+struct AlignmentPairs {
+    std::string name;
+    std::vector<std::pair<int, int>> pairs;
+    friend void PrintTo(const AlignmentPairs& a, std::ostream* out) { *out << a.name; }
+};
+
+class PairsOf : public testing::TestWithParam<AlignmentPairs> {};
+
+TEST_P(PairsOf, AlignmentReachRsMaxima) {
     ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
-    ExpectFitsReachRsMaxima({{"primates", 12,
-                              {{9, 11}, {2, 12}, {3, 11}, {4, 12}, {6, 8}, {8, 9}, {1, 2}, {5, 7}, {10, 12}, {3, 6},
-                               {1, 11}, {7, 10}}}});
+    ExpectPairsAtRsMaxima(GetParam().name, GetParam().pairs);
 }
 
-TEST(BinaryOracle, PairFitsOfLaurasiatherianReachRsMaxima) {
-    ASSERT_TRUE(test::InstalledR({"ape", "phangorn", "expm"}));
-    ExpectFitsReachRsMaxima({{"laurasiatherian", 34, {{20, 22}}}});
-}
+INSTANTIATE_TEST_SUITE_P(
+    BinaryOracle, PairsOf,
+    testing::Values(
+        AlignmentPairs{"primates", {{9, 11}, {62, 69}, {24, 86}, {5, 89}, {23, 87}, {6, 61}, {18, 83}, {30, 41}}},
+        AlignmentPairs{"h3n2", {{3, 14}, {1, 9}, {8, 12}, {1, 13}, {2, 14}, {1, 7}, {8, 14}, {8, 10}}},
+        AlignmentPairs{"chloroplast",
+                       {{7, 598}, {339, 440}, {223, 349}, {417, 423}, {381, 498}, {36, 498}, {408, 548}, {315, 638}}},
+        AlignmentPairs{"laurasiatherian",
+                       {{20, 22}, {2, 29}, {143, 239}, {17, 54}, {247, 435}, {53, 189}, {333, 407}, {182, 410}}}),
+    [](const testing::TestParamInfo<AlignmentPairs>& info) { return info.param.name; });
 
 // phytools' sunfish, whose first species holds "1": the state symbols are
 // "10", so that Alpha is the rate from 1 to 0, and the report says so. R's
