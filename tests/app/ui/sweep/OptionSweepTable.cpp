@@ -218,7 +218,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .readying([](QWidget& w) { test::Control<QLineEdit>(w, "txtMotif")->setText("N{P}[ST]{P}"); })
                 .trying("txtMotif", "C"));
         // The windows of programs and commands of their own.
-        add(On("FileSimulate", "frmEvolver")
+        Sweep simulation = On("FileSimulate", "frmEvolver")
                 .preparing(treeEditor)
                 .readying(Ticking({"optTree0"}))
                 .allowing("txtNumSeq", "the number of the tree's leaves: another number is refused")
@@ -229,7 +229,14 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboModel0 set to \"GTR\"", "given the one kappa of the box, TN93 and GTR run as HKY85")
                 .allowing("cboModel1", "with the page's equal frequencies Poisson and Proportional are one model")
                 .allowing("chkSubMat", "read by no run: the empirical model takes the matrix of the list beside it, "
-                                       "ticked or not"));
+                                       "ticked or not");
+        // The codes the simulation program lacks are refused, naming the code.
+        for (const char* code : {"FlatWormMtDNA (Trans_Table=14)", "ChlorophMT (Trans_Table=16)",
+                                 "TrematodeMT (Trans_Table=21)", "ScenedesmusMT (Trans_Table=22)",
+                                 "ThraustochytriumMT (Trans_Table=23)", "PycnococcusProvasoliiMT (Trans_Table=24)"})
+            simulation.allowing("cboGenCode set to \"" + std::string(code) + "\"",
+                                "refused: a code the simulation program does not have (SimulationWindows tests it)");
+        add(std::move(simulation));
         add(On("AnaInvariant", "frmInvar")
                 .preparing(treeEditor)
                 .readying(userTree)
