@@ -121,15 +121,17 @@ TEST_F(SeqManipulateCommand, ClosingWithoutARunRestoresEverything) {
 
 TEST_F(SeqManipulateCommand, ANumberBoxRefusesWhatIsNoWholeNumberNamingIt) {
     const SeqBuffer before = tSeq();
-    const std::pair<const char*, const char*> boxes[] = {{"optDoWhat(7)", "txtRightMost"},
-                                                         {"optDoWhat(6)", "txtSeqLenThreshold"}};
-    for (const auto& [option, box] : boxes) {
+    struct Box {
+        const char* option;
+        const char* name;
+    };
+    for (const Box box : {Box{"optDoWhat(7)", "txtRightMost"}, Box{"optDoWhat(6)", "txtSeqLenThreshold"}}) {
         for (const char* typed : {"abc", "2.5", "2abc", "0,5"}) {
             ui.answerMessage(MsgResult::OK);  // the refusal
             ui.answerMessage(MsgResult::OK);  // restore hint
             Run([&](frmSeqManipulate& w) {
-                test::Click(w, option);
-                test::Control<QLineEdit>(w, box)->setText(typed);
+                test::Click(w, box.option);
+                test::Control<QLineEdit>(w, box.name)->setText(typed);
                 test::Click(w, "cmdRun");
                 EXPECT_TRUE(w.isVisible()) << typed;
             });

@@ -5,11 +5,11 @@
 // window opens. The run must end in a plain box that names what was typed,
 // leaving no report, tree, chart or file: never read as 0, nor as its leading
 // digits. A box that takes text (a file name, a motif, a sequence, a name)
-// is listed below by window and name with why. Number boxes with arrows
-// (QSpinBox, QDoubleSpinBox) take no letters at all, so only line boxes and
-// list boxes that can be typed into are tried. Each window's trial prints
-// the boxes tried, refused and listed. CTest runs each window in a process
-// of its own.
+// is listed below by window and name with why; any other box that is not
+// refused fails the test. Number boxes with arrows (QSpinBox,
+// QDoubleSpinBox) take no letters at all, so only line boxes and list boxes
+// that can be typed into are tried. Each window's trial prints the boxes
+// tried, refused and listed. CTest runs each window in a process of its own.
 
 #include <gtest/gtest.h>
 
