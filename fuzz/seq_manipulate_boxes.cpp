@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i > 0) Check(!(names[i] < names[i - 1]));
     }
     MiddleSegment(text);
-    CatchRunError([&] { WholeNumberOfBox(text); });
+    CatchRunError([&] { WholeNumberOfBox(text, "Keep rightmost sites"); });
 
     SeqManipulateChoice choice;
     choice.txtSeqLenThreshold = choice.txtRightMost = choice.txtSeqToKeep = text;

@@ -129,31 +129,43 @@ namespace {
 
 std::string RangeText(double least, double most) { return PlainNumberText(least) + " to " + PlainNumberText(most); }
 
-[[noreturn]] void RefuseTyped(const std::string& box, std::string_view text, const std::string& wanted) {
-    Refuse(errnum::TypeMismatch, "KORVI",
-           "The box \"" + box + "\" holds " + QuotedValue(text) + ", which is not " + wanted + ".");
+}  // namespace
+
+std::string TypedRefusal(std::string_view text, const std::string& box, const std::string& wanted) {
+    return "The box \"" + box + "\" holds " + QuotedValue(text) + ", which is not " + wanted + ".";
 }
 
-}  // namespace
+void RefuseTypedValue(std::string_view text, const std::string& box, const std::string& wanted) {
+    Refuse(errnum::TypeMismatch, "KORVI", TypedRefusal(text, box, wanted));
+}
 
 double RequireTypedNumber(std::string_view text, const std::string& box) {
     const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
-    if (!value) RefuseTyped(box, text, "a number");
+    if (!value) RefuseTypedValue(text, box, "a number");
     return *value;
 }
 
 double RequireTypedNumberIn(std::string_view text, const std::string& box, double least, double most) {
     const double value = RequireTypedNumber(text, box);
-    if (value < least || value > most) RefuseTyped(box, text, "a number from " + RangeText(least, most));
+    if (value < least || value > most) RefuseTypedValue(text, box, "a number from " + RangeText(least, most));
     return value;
+}
+
+std::optional<std::int32_t> TypedWhole(std::string_view text, const std::string& box, std::int32_t least,
+                                       std::int32_t most, std::string& refusal) {
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
+    if (value && *value == std::floor(*value) && *value >= least && *value <= most)
+        return static_cast<std::int32_t>(*value);
+    refusal = TypedRefusal(text, box, "a whole number from " + RangeText(least, most));
+    return std::nullopt;
 }
 
 std::int32_t RequireTypedWhole(std::string_view text, const std::string& box, std::int32_t least,
                                std::int32_t most) {
-    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
-    if (!value || *value != std::floor(*value) || *value < least || *value > most)
-        RefuseTyped(box, text, "a whole number from " + RangeText(least, most));
-    return static_cast<std::int32_t>(*value);
+    std::string refusal;
+    const std::optional<std::int32_t> value = TypedWhole(text, box, least, most, refusal);
+    if (!value) Refuse(errnum::TypeMismatch, "KORVI", refusal);
+    return *value;
 }
 
 double RequireOutputNumber(std::string_view text, const std::string& file, long line) {

@@ -64,6 +64,18 @@ double RequireTypedNumberIn(std::string_view text, const std::string& box, doubl
 std::int32_t RequireTypedWhole(std::string_view text, const std::string& box, std::int32_t least,
                                std::int32_t most);
 
+// The same, for a window that shows the sentence itself (and sets the box
+// back): nothing, with the refusal's sentence in `refusal`, where
+// RequireTypedWhole would refuse.
+std::optional<std::int32_t> TypedWhole(std::string_view text, const std::string& box, std::int32_t least,
+                                       std::int32_t most, std::string& refusal);
+
+// The sentence that refuses what was typed into the box of this caption,
+// saying what the box wants ("a number", "a multiple of 3"), and its
+// refusal: every typed box uses them.
+std::string TypedRefusal(std::string_view text, const std::string& box, const std::string& wanted);
+[[noreturn]] void RefuseTypedValue(std::string_view text, const std::string& box, const std::string& wanted);
+
 // A number in another program's output: one finite number, blanks around it
 // aside; anything else raises error 62 (the output cannot be read), naming
 // the file and the line (1-based).

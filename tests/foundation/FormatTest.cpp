@@ -73,6 +73,14 @@ TEST(NumberText, ATypedNumberIsReadWholeOrRefusedNamingTheBox) {
     EXPECT_EQ(test::Raised([] { RequireTypedWhole("2", "Word size", 4, 28); }).description,
               "The box \"Word size\" holds \"2\", which is not a whole number from 4 to 28.");
     EXPECT_REFUSAL(RequireTypedWhole("7.5", "Word size", 4, 28));
+    // A window that shows the sentence itself gets the same one.
+    std::string refusal;
+    EXPECT_EQ(TypedWhole(" 7", "Word size", 4, 28, refusal), 7);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(TypedWhole("7abc", "Word size", 4, 28, refusal), std::nullopt);
+    EXPECT_EQ(refusal, "The box \"Word size\" holds \"7abc\", which is not a whole number from 4 to 28.");
+    EXPECT_EQ(test::Raised([] { RefuseTypedValue("4", "Window width", "a multiple of 3"); }).description,
+              "The box \"Window width\" holds \"4\", which is not a multiple of 3.");
 }
 
 TEST(NumberText, AnotherProgramsNumberIsReadWholeOrItsOutputIsUnreadable) {

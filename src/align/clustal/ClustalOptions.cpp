@@ -59,8 +59,11 @@ double ClustalBoxValue(const std::string& text) {
 std::optional<ClustalRefusal> CheckClustalChoices(const ClustalChoices& choices) {
     for (const BoundedBox& b : kBoundedBoxes) {
         if (b.box == ClustalBox::TransWeight && choices.bIsAA) continue;
-        const double value = ClustalBoxValue(choices.*(b.text));
-        if (!(value >= 0 && value <= b.upper)) return ClustalRefusal{b.box, b.message};
+        const std::string& typed = choices.*(b.text);
+        const double value = ClustalBoxValue(typed);
+        if (!(value >= 0 && value <= b.upper))
+            return ClustalRefusal{b.box, std::string(b.message) + " " + QuotedValue(typed) +
+                                             " is not a number from 0 to " + PlainNumberText(b.upper) + "."};
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "align/pairwise/SubMatFiles.h"
@@ -107,16 +108,16 @@ std::int32_t FullAlignmentLimit(std::int64_t freeBytes, bool aminoAcids) {
 
 AlnParamGo CheckAlnParamGo(int Nuc0AA1Cod2, int index, const std::string& gapOpenText,
                            const std::string& gapExtendText, AlnParam& param) {
-    const auto open = WholeNumberText(gapOpenText);
-    if (!open || *open < 0) {
-        host().message(open ? "The gap-open penalty is a nonnegative integer. It should be greater than 0."
-                            : "Please enter a number.");
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    std::string refused;
+    const auto open = TypedWhole(gapOpenText, "Gap Open Penalty", 0, kMost, refused);
+    if (!open) {
+        host().message(refused);
         return AlnParamGo::BadGapOpen;
     }
-    const auto extend = WholeNumberText(gapExtendText);
-    if (!extend || *extend < 0) {
-        host().message(extend ? "The gap-extend penalty is a nonnegative integer. It should be greater than 0."
-                              : "Please enter a number.");
+    const auto extend = TypedWhole(gapExtendText, "Gap extension", 0, kMost, refused);
+    if (!extend) {
+        host().message(refused);
         return AlnParamGo::BadGapExtend;
     }
     if (index < 0 || static_cast<std::size_t>(index) >= SubMatNames(Nuc0AA1Cod2).size())

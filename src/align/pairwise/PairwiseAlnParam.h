@@ -47,8 +47,8 @@ std::int32_t FullAlignmentLimit(std::int64_t freeBytes, bool aminoAcids);
 enum class AlnParamGo { Accepted, BadGapOpen, BadGapExtend, MatrixRefused };
 
 // The checks of "Go", in order, with their messages through the Host: each
-// penalty a whole number (decimals rounded, halves to even) of at least 0,
-// then the matrix of list position `index` read. Accepted fills `param`.
+// penalty a whole number of at least 0 (a fraction or a word refused with
+// what was typed), then the matrix of list position `index` read. Accepted fills `param`.
 // A refused penalty names its box (the window puts the default back there);
 // a refused matrix has shown "Error in GetAASubMatCol" with the reader's
 // reason and leaves the window open.

@@ -306,20 +306,12 @@ std::string NcHeader(long shortest, double PseudoCount, bool bWeighted, bool bNc
 
 }  // namespace
 
-std::optional<double> CheckNcPseudoCount(const std::string& text, bool& backToBox) {
-    backToBox = true;
+std::optional<double> CheckNcPseudoCount(const std::string& text) {
+    constexpr const char* kBox = "Add pseudocount";
     if (TrimBlanks(text).empty()) return 0.0;
-    const auto value = structure::NumericText(text);
-    if (!value) {
-        Inform("Please enter a number.");
-        return std::nullopt;
-    }
-    if (*value < 0) {
-        Inform("Pseudocount should not be negative.");
-        return std::nullopt;
-    }
-    backToBox = false;
-    if (*value > 1 &&
+    const double value = RequireTypedNumber(text, kBox);
+    if (value < 0) RefuseTypedValue(text, kBox, "a pseudocount of 0 or more");
+    if (value > 1 &&
         host().message("Pseudocount = " + text +
                            ". Note that some codon family may be represented by few codons. Increase the pseudocount "
                            "above 1 will obscure the true codon patterns. Are you sure you want to proceed?",

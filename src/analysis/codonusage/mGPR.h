@@ -64,11 +64,11 @@ struct NcSeqResult {
 
 NcSeqResult NcOfSequence(std::string_view sequence, const NcCodeLayout& layout, const NcOptions& options);
 
-// The pseudocount of the Nc window's box, with the window's refusals and its
-// question about pseudocounts above 1 (through the Host). An empty box is 0.
-// Nothing when the window stays open; `backToBox` then tells whether the
-// focus returns to the box (a refused text, not a declined question).
-std::optional<double> CheckNcPseudoCount(const std::string& text, bool& backToBox);
+// The pseudocount of the Nc window's box, with its question about
+// pseudocounts above 1 (through the Host). An empty box is 0; what is not a
+// number of 0 or more is refused naming the box. Nothing when the question
+// is declined and the window stays open.
+std::optional<double> CheckNcPseudoCount(const std::string& text);
 
 // Nc and ExpNc of sequences 0..lNumSeq-1 under the current genetic code, the
 // report appended to sOut with its citation, note and options in front.

@@ -16,17 +16,6 @@ bool Agrees(const std::string& question) {
     return host().message(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
 
-// The text's number rounded to an integer, an exact half to the even one;
-// nothing when it is not a number within the 32-bit range.
-std::optional<std::int32_t> RoundedInteger(const std::string& text) {
-    const auto value = NumericText(text);
-    if (!value) return std::nullopt;
-    const double rounded = std::nearbyint(*value);
-    if (rounded < std::numeric_limits<std::int32_t>::min() || rounded > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(rounded);
-}
-
 }  // namespace
 
 std::optional<double> NumericText(const std::string& text) {
@@ -52,28 +41,18 @@ std::string FoldTemperatureFault(double celsius) {
 std::optional<MFEOptions> CheckMFEParam(const MFEOptionTexts& entries, std::optional<MFEField>& focus) {
     MFEOptions options;
     options.sw = entries.sw;
-    const auto T = NumericText(entries.temperature);
-    if (!T) {
-        Inform("Temperature should be numeric");
-        focus = MFEField::Temperature;
-        return std::nullopt;
-    }
-    if (const std::string fault = FoldTemperatureFault(*T); !fault.empty()) {
+    const double T = RequireTypedNumber(entries.temperature, "Folding T");
+    if (const std::string fault = FoldTemperatureFault(T); !fault.empty()) {
         Inform(fault);
         focus = MFEField::Temperature;
         return std::nullopt;
     }
-    options.FoldT = *T;
+    options.FoldT = T;
     options.bSlidingWindow = entries.slidingWindow;
     if (!options.bSlidingWindow) return options;
 
-    const auto window = RoundedInteger(entries.windowSize);
-    if (!window) {
-        Inform("Window size should be an integer.");
-        focus = MFEField::WindowSize;
-        return std::nullopt;
-    }
-    options.WindowSize = *window;
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    options.WindowSize = RequireTypedWhole(entries.windowSize, "Window size", 1, kMost);
     if (options.WindowSize < 10) {
         Inform("MFE with a window size less than 10 is hardly meaningful.");
         focus = MFEField::WindowSize;
@@ -83,19 +62,8 @@ std::optional<MFEOptions> CheckMFEParam(const MFEOptionTexts& entries, std::opti
         !Agrees("MFE with a window size less than 20 may miss important structural features. Do you want to "
                 "proceed?"))
         return std::nullopt;
-    const auto step = RoundedInteger(entries.stepSize);
-    if (!step) {
-        Inform("Step size should be an integer.");
-        focus = MFEField::StepSize;
-        return std::nullopt;
-    }
     // A step below 1 would never move the window on.
-    if (*step < 1) {
-        Inform("Step size should be 1 or more.");
-        focus = MFEField::StepSize;
-        return std::nullopt;
-    }
-    options.StepSize = *step;
+    options.StepSize = RequireTypedWhole(entries.stepSize, "StepSize", 1, kMost);
     if (options.WindowSize / 2 < options.StepSize &&
         Agrees("Step size generally should be less than half of the window size. Do you want to set step size to "
                "half of the window size?"))

@@ -27,7 +27,7 @@ struct MFEOptionTexts {
     std::string stepSize;
 };
 
-enum class MFEField { Temperature, WindowSize, StepSize };
+enum class MFEField { Temperature, WindowSize };
 
 // The number the whole text (blanks around it aside) spells, in the C
 // locale; nothing when it is not one number.
@@ -38,9 +38,10 @@ std::optional<double> NumericText(const std::string& text);
 std::string FoldTemperatureFault(double celsius);
 
 // Checks the entries in the window's order, with its messages and
-// questions (through the Host). The options when they are accepted;
-// otherwise nothing, with `focus` set to the box to go back to (or left
-// alone when the user declined a question).
+// questions (through the Host); a box that holds no number, or a fraction
+// where a whole number goes, is refused naming it. The options when they are
+// accepted; otherwise nothing, with `focus` set to the box to go back to (or
+// left alone when the user declined a question).
 std::optional<MFEOptions> CheckMFEParam(const MFEOptionTexts& entries, std::optional<MFEField>& focus);
 
 }  // namespace korvi::analysis::structure

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "foundation/StrUtil.h"
 
@@ -9,17 +10,13 @@ namespace korvi::seqio {
 
 namespace {
 
-// The leading number of a text (blanks ignored), rounded half to even.
-bool LeadingWhole(const std::string& part, std::int64_t& value) {
-    std::string digits;
-    for (char c : part)
-        if (c != ' ') digits += c;
-    const char* begin = digits.c_str();
-    char* end = nullptr;
-    const double number = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(number) || number > 1e9) return false;
-    value = static_cast<std::int64_t>(std::nearbyint(number));
-    return value >= 1;
+// A width typed into the box: one whole number from 1 to 10^9, blanks
+// around it aside.
+bool WholeWidth(const std::string& part, std::int64_t& value) {
+    const std::optional<double> number = FiniteNumber(TrimBlanks(part));
+    if (!number || *number != std::floor(*number) || *number < 1 || *number > 1e9) return false;
+    value = static_cast<std::int64_t>(*number);
+    return true;
 }
 
 struct OptionCodes {
@@ -62,11 +59,11 @@ bool ParseJunctionWidths(const std::string& text, std::int64_t& NumNuc, std::int
     const std::string trimmed = TrimBlanks(text);
     const std::size_t comma = trimmed.find(',');
     if (comma == std::string::npos) {
-        if (!LeadingWhole(trimmed, NumNuc)) return false;
+        if (!WholeWidth(trimmed, NumNuc)) return false;
         NumNuc2 = NumNuc;
         return true;
     }
-    return LeadingWhole(trimmed.substr(0, comma), NumNuc) && LeadingWhole(trimmed.substr(comma + 1), NumNuc2);
+    return WholeWidth(trimmed.substr(0, comma), NumNuc) && WholeWidth(trimmed.substr(comma + 1), NumNuc2);
 }
 
 bool ParseFlankLength(const std::string& text, std::int64_t& NumNuc) {

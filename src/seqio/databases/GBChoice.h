@@ -26,9 +26,8 @@ std::int32_t What2XFor(const std::string& option, bool complete);
 // Whether the option offers "Complete" (it has a second code).
 bool OptionHasComplete(const std::string& option);
 
-// The junction widths typed as "a,b" (or one number for both): the leading
-// number of each part, blanks ignored, rounded half to even; false when a
-// part does not start with a whole number of at least 1.
+// The junction widths typed as "a,b" (or one number for both): each part
+// one whole number of at least 1, blanks around it aside; false otherwise.
 bool ParseJunctionWidths(const std::string& text, std::int64_t& NumNuc, std::int64_t& NumNuc2);
 // A flank length: a whole number of at least 1, blanks around allowed.
 bool ParseFlankLength(const std::string& text, std::int64_t& NumNuc);

@@ -45,10 +45,7 @@ NeXMLChosen ChosenFromData(const NeXMLData& data) {
     return chosen;
 }
 
-int NameLengthLimit(const std::string& typed) {
-    const double value = std::round(LeadingValue(typed));
-    return value < 10 || std::isnan(value) ? 10 : value > 1e6 ? 1000000 : static_cast<int>(value);
-}
+int NameLengthLimit(const std::string& typed) { return RequireTypedWhole(typed, "Limit length to", 10, 1000000); }
 
 void UseFullNames(NeXMLChosen& chosen, const cNEXMLOTUSet& otus, int limit) {
     if (chosen.bIsSeq) {

@@ -27,8 +27,8 @@ NeXMLChosen ChosenFromData(const NeXMLData& data);
 // The length limit of OTU labels that the NeXML window offers.
 inline constexpr int kNeXMLNameLimit = 20;
 
-// The length limit typed by the user: the number the text starts with,
-// rounded, and at least 10.
+// The length limit typed by the user: a whole number from 10 to 1000000;
+// anything else is refused naming the window's box.
 int NameLengthLimit(const std::string& typed);
 
 // Replaces the OTU ids by the labels of `otus`, cut to `limit` characters

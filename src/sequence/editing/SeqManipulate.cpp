@@ -1,6 +1,8 @@
 #include "sequence/editing/SeqManipulate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "foundation/CharFilters.h"
 #include "foundation/KoSortRank.h"
@@ -99,7 +101,7 @@ void CheckFrame(SeqBuffer& b) {
 }
 
 RunEnd KeepLonger(SeqBuffer& b, const std::vector<std::int32_t>& lengths, const std::string& box) {
-    const std::int32_t T = WholeNumberOfBox(box);
+    const std::int32_t T = WholeNumberOfBox(box, "Keep seq. longer than");
     const std::string T_ = std::to_string(T);
     if (b.bAligned) {
         const std::string tail = ". This function is mainly for sequences of different lengths.";
@@ -118,7 +120,7 @@ RunEnd KeepLonger(SeqBuffer& b, const std::vector<std::int32_t>& lengths, const 
 
 RunEnd KeepRightmost(SeqBuffer& b, const std::vector<std::int32_t>& lengths, std::int32_t shortest,
                      const std::string& box, bool& frameCheck) {
-    const std::int32_t n = WholeNumberOfBox(box);
+    const std::int32_t n = WholeNumberOfBox(box, "Keep rightmost sites");
     if (n <= 0) return Refuse(kNoSiteLeft);
     const bool aligned = b.bAligned;
     if (aligned) {
@@ -164,7 +166,7 @@ RunEnd KeepNamed(SeqBuffer& b, const std::vector<std::int32_t>& lengths, const s
 }
 
 RunEnd DeleteSegment5(SeqBuffer& b, const std::string& box, bool& bIdenticalSeq, bool& frameCheck) {
-    const std::int32_t n = WholeNumberOfBox(box);
+    const std::int32_t n = WholeNumberOfBox(box, "5' end segments");
     if (n <= 0) {
         Inform("You have inputed a zero or negative value: " + std::to_string(n), "Input error");
         return RunEnd::Stopped;
@@ -180,7 +182,7 @@ RunEnd DeleteSegment5(SeqBuffer& b, const std::string& box, bool& bIdenticalSeq,
 }
 
 RunEnd DeleteSegment3(SeqBuffer& b, const std::string& box, bool& bIdenticalSeq) {
-    const std::int32_t n = WholeNumberOfBox(box);
+    const std::int32_t n = WholeNumberOfBox(box, "3' end segments");
     if (n <= 0) {
         host().message("You have either cancelled the operation or inputed a zero or negative value: " +
                        std::to_string(n));
@@ -317,10 +319,11 @@ RunEnd KeepSites(SeqBuffer& b, bool polymorphic) {
 
 }  // namespace
 
-std::int32_t WholeNumberOfBox(const std::string& text) {
-    const std::optional<std::int32_t> value = WholeNumberText(text);
-    if (!value) RaiseError(errnum::TypeMismatch, "frmSeqManipulate");
-    return *value;
+std::int32_t WholeNumberOfBox(const std::string& text, const std::string& box) {
+    const double value = RequireTypedNumber(text, box);
+    if (value != std::floor(value) || std::fabs(value) > std::numeric_limits<std::int32_t>::max())
+        RefuseTypedValue(text, box, "a whole number");
+    return static_cast<std::int32_t>(value);
 }
 
 std::vector<std::string> SeqNameList(const std::string& text) {

@@ -57,9 +57,9 @@ struct SeqManipulateChoice {
     std::string txtSiteMiddle = "N1,N2";
 };
 
-// A box's whole number (blanks around it allowed, decimals rounded half to
-// even); text that is no 32-bit number raises error 13.
-std::int32_t WholeNumberOfBox(const std::string& text);
+// The whole number typed into the box of this caption (blanks around it
+// allowed); anything else, a fraction too, is refused naming the box.
+std::int32_t WholeNumberOfBox(const std::string& text, const std::string& box);
 // The names typed into the list box, split at tabs, blanks, line breaks and
 // commas, up to the last entry that is not blank, sorted by character codes.
 std::vector<std::string> SeqNameList(const std::string& text);

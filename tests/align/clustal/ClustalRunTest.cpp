@@ -48,17 +48,17 @@ TEST(ClustalOptions, ChecksRefuseTheFirstValueOutOfRangeAndSendValidatedNumbers)
     };
     const Case cases[] = {
         {&ClustalChoices::pairGapOpen, "100", nullptr},
-        {&ClustalChoices::pairGapOpen, "100.5", "Wrong value for gap open penalty!"},
+        {&ClustalChoices::pairGapOpen, "100.5", "Wrong value for gap open penalty! \"100.5\" is not a number from 0 to 100."},
         {&ClustalChoices::transWeight, "1", nullptr},
-        {&ClustalChoices::transWeight, "1.01", "Wrong value for transition weight!"},
+        {&ClustalChoices::transWeight, "1.01", "Wrong value for transition weight! \"1.01\" is not a number from 0 to 1."},
         {&ClustalChoices::multGapExt, "10", nullptr},
-        {&ClustalChoices::multGapExt, "-1", "Wrong value for gap extension penalty!"},
-        {&ClustalChoices::maxDiv, "101", "Wrong value for delayed alignment!"},
-        {&ClustalChoices::multGapOpen, "1e999", "Wrong value for gap open penalty!"},
-        {&ClustalChoices::multGapOpen, "", "Wrong value for gap open penalty!"},
-        {&ClustalChoices::multGapOpen, "12abc", "Wrong value for gap open penalty!"},
-        {&ClustalChoices::pairGapExt, "nan", "Wrong value for gap extension penalty!"},
-        {&ClustalChoices::maxDiv, "0x1A", "Wrong value for delayed alignment!"},
+        {&ClustalChoices::multGapExt, "-1", "Wrong value for gap extension penalty! \"-1\" is not a number from 0 to 10."},
+        {&ClustalChoices::maxDiv, "101", "Wrong value for delayed alignment! \"101\" is not a number from 0 to 100."},
+        {&ClustalChoices::multGapOpen, "1e999", "Wrong value for gap open penalty! \"1e999\" is not a number from 0 to 100."},
+        {&ClustalChoices::multGapOpen, "", "Wrong value for gap open penalty! \"\" is not a number from 0 to 100."},
+        {&ClustalChoices::multGapOpen, "12abc", "Wrong value for gap open penalty! \"12abc\" is not a number from 0 to 100."},
+        {&ClustalChoices::pairGapExt, "nan", "Wrong value for gap extension penalty! \"nan\" is not a number from 0 to 10."},
+        {&ClustalChoices::maxDiv, "0x1A", "Wrong value for delayed alignment! \"0x1A\" is not a number from 0 to 100."},
     };
     for (const Case& c : cases) {
         ClustalChoices choices;

@@ -222,18 +222,22 @@ TEST(PairwiseAlnParam, ListsDefaultsAndTheChecksOfGo) {
 
     test::ScriptedHost ui;
     test::UseHost use{ui};
-    for (int k = 0; k < 4; ++k) ui.answerMessage(MsgResult::OK);
+    for (int k = 0; k < 5; ++k) ui.answerMessage(MsgResult::OK);
     AlnParam p;
     EXPECT_EQ(CheckAlnParamGo(1, 7, "-1", "x", p), AlnParamGo::BadGapOpen);
-    EXPECT_EQ(ui.messages.back().text, "The gap-open penalty is a nonnegative integer. It should be greater than 0.");
+    EXPECT_EQ(ui.messages.back().text,
+              "The box \"Gap Open Penalty\" holds \"-1\", which is not a whole number from 0 to 2147483647.");
     EXPECT_EQ(CheckAlnParamGo(1, 7, "3", "-2", p), AlnParamGo::BadGapExtend);
-    EXPECT_EQ(ui.messages.back().text, "The gap-extend penalty is a nonnegative integer. It should be greater than 0.");
+    EXPECT_EQ(ui.messages.back().text,
+              "The box \"Gap extension\" holds \"-2\", which is not a whole number from 0 to 2147483647.");
     EXPECT_EQ(CheckAlnParamGo(1, 7, "abc", "2", p), AlnParamGo::BadGapOpen);
-    EXPECT_EQ(ui.messages.back().text, "Please enter a number.");
+    EXPECT_EQ(ui.messages.back().text,
+              "The box \"Gap Open Penalty\" holds \"abc\", which is not a whole number from 0 to 2147483647.");
+    EXPECT_EQ(CheckAlnParamGo(1, 7, "3", "2.5", p), AlnParamGo::BadGapExtend);
     EXPECT_EQ(CheckAlnParamGo(1, 19, "34", "5", p), AlnParamGo::MatrixRefused);
     EXPECT_EQ(ui.messages.back().text.substr(0, 23), "Error in GetAASubMatCol");
     EXPECT_NE(ui.messages.back().text.find("not available in this build"), std::string::npos);
-    ASSERT_EQ(CheckAlnParamGo(1, 7, "0", "2.5", p), AlnParamGo::Accepted);  // 0 passes; halves to even
+    ASSERT_EQ(CheckAlnParamGo(1, 7, "0", " 2 ", p), AlnParamGo::Accepted);  // 0 passes
     EXPECT_EQ(p.lGapOpen, 0);
     EXPECT_EQ(p.lGapExtend, 2);
     EXPECT_EQ(p.sScoreMatName, "Blosum62");

@@ -1,9 +1,10 @@
 // The checks of the PWM options: alpha, the resample count and the user's
-// background text, each message and what reaches the analysis.
+// background text, each message or refusal and what reaches the analysis.
 #include <gtest/gtest.h>
 
 #include "analysis/motifs/pwm/PWMChoices.h"
 #include "foundation/HostRequests.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::motifs {
@@ -22,11 +23,12 @@ protected:
 TEST_F(PWMChoicesTest, AlphaChecks) {
     PWMChoices c;
     c.chkAlpha = true;
-    c.txtAlpha = "abc";
-    ui_.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(Gather(c));
-    EXPECT_EQ(LastMessage(), "The alpha value should be a numeric value.");
-    EXPECT_EQ(focus_, PWMFocus::Alpha);
+    for (const char* typed : {"abc", "1e-4x", "0,0001", "-0.1"}) {
+        c.txtAlpha = typed;
+        EXPECT_REFUSAL(Gather(c));
+        EXPECT_NE(test::Raised([&] { Gather(c); }).description.find("\"Specify alpha\" holds \"" + std::string(typed)),
+                  std::string::npos);
+    }
 
     c.txtAlpha = "0";
     ui_.answerMessage(MsgResult::Yes);
@@ -34,11 +36,6 @@ TEST_F(PWMChoicesTest, AlphaChecks) {
     ASSERT_TRUE(o);
     EXPECT_EQ(o->dblAlpha, 0);
     EXPECT_TRUE(o->bSpecifyAlpha);
-
-    c.txtAlpha = "-0.1";
-    ui_.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(Gather(c));
-    EXPECT_EQ(LastMessage(), "The alpha value should not be negative");
 
     const std::size_t before = ui_.messages.size();
     c.txtAlpha = "0.01";
@@ -59,14 +56,10 @@ TEST_F(PWMChoicesTest, AlphaChecks) {
 TEST_F(PWMChoicesTest, ResampleCount) {
     PWMChoices c;
     c.chkEvalSig = true;
-    c.txtNumResample = "1";
-    ui_.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(Gather(c));
-    EXPECT_EQ(LastMessage(), "The number of resamples must be greater than 1");
-    EXPECT_EQ(focus_, PWMFocus::NumResample);
-    c.txtNumResample = "many";
-    ui_.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(Gather(c));
+    for (const char* typed : {"1", "many", "2.5", "5000x"}) {
+        c.txtNumResample = typed;
+        EXPECT_REFUSAL(Gather(c)) << typed;
+    }
     c.txtNumResample = "2";
     auto o = Gather(c);
     ASSERT_TRUE(o);

@@ -12,6 +12,7 @@
 #include "analysis/structure/SecondaryStruct.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 
 namespace korvi::analysis::structure {
@@ -124,11 +125,10 @@ TEST(CheckMFEParam, FollowsTheWindowsChecksInOrder) {
     std::optional<MFEField> focus;
     MFEOptionTexts entries{{1, 0, 1}, "37", false, "40", "1"};
 
-    entries.temperature = "warm";
-    ui.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(CheckMFEParam(entries, focus));
-    EXPECT_EQ(ui.messages.back().text, "Temperature should be numeric");
-    EXPECT_EQ(focus, MFEField::Temperature);
+    for (const char* typed : {"warm", "37C", "37,5"}) {
+        entries.temperature = typed;
+        EXPECT_REFUSAL(CheckMFEParam(entries, focus)) << typed;
+    }
 
     entries.temperature = " 25.5 ";
     entries.slidingWindow = true;
@@ -144,6 +144,8 @@ TEST(CheckMFEParam, FollowsTheWindowsChecksInOrder) {
               "MFE with a window size less than 20 may miss important structural features. Do you want to proceed?");
 
     entries.windowSize = "40.4";
+    EXPECT_REFUSAL(CheckMFEParam(entries, focus));
+    entries.windowSize = "40";
     entries.stepSize = "25";
     ui.answerMessage(MsgResult::Yes);
     auto options = CheckMFEParam(entries, focus);
@@ -153,15 +155,12 @@ TEST(CheckMFEParam, FollowsTheWindowsChecksInOrder) {
     EXPECT_EQ(options->FoldT, 25.5);
     EXPECT_EQ(options->sw.noGUPair, 1);
 
-    entries.stepSize = "0";
-    ui.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(CheckMFEParam(entries, focus));
-    EXPECT_EQ(ui.messages.back().text, "Step size should be 1 or more.");
-    EXPECT_EQ(focus, MFEField::StepSize);
-    entries.stepSize = "x";
-    ui.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(CheckMFEParam(entries, focus));
-    EXPECT_EQ(ui.messages.back().text, "Step size should be an integer.");
+    for (const char* typed : {"0", "x", "2.5", "2abc"}) {
+        entries.stepSize = typed;
+        EXPECT_REFUSAL(CheckMFEParam(entries, focus)) << typed;
+        EXPECT_EQ(test::Raised([&] { CheckMFEParam(entries, focus); }).description, "The box \"StepSize\" holds \"" + std::string(typed) +
+                                           "\", which is not a whole number from 1 to 2147483647.");
+    }
 }
 
 }  // namespace

@@ -119,6 +119,31 @@ TEST_F(SeqManipulateCommand, ClosingWithoutARunRestoresEverything) {
     EXPECT_EQ(ui.messages.back().text, kRestoreHint);
 }
 
+TEST_F(SeqManipulateCommand, ANumberBoxRefusesWhatIsNoWholeNumberNamingIt) {
+    const SeqBuffer before = tSeq();
+    struct Box {
+        const char* option;
+        const char* name;
+    };
+    for (const Box box : {Box{"optDoWhat(7)", "txtRightMost"}, Box{"optDoWhat(6)", "txtSeqLenThreshold"}}) {
+        for (const char* typed : {"abc", "2.5", "2abc", "0,5"}) {
+            ui.answerMessage(MsgResult::OK);  // the refusal
+            ui.answerMessage(MsgResult::OK);  // restore hint
+            Run([&](frmSeqManipulate& w) {
+                test::Click(w, box.option);
+                test::Control<QLineEdit>(w, box.name)->setText(typed);
+                test::Click(w, "cmdRun");
+                EXPECT_TRUE(w.isVisible()) << typed;
+            });
+            EXPECT_EQ(tSeq(), before) << typed;
+            EXPECT_NE(ui.messages[ui.messages.size() - 2].text.find(std::string("holds \"") + typed + "\""),
+                      std::string::npos)
+                << ui.messages[ui.messages.size() - 2].text;
+            EXPECT_NE(ui.messages[ui.messages.size() - 2].buttons, MsgButtons::AbortRetryIgnore);
+        }
+    }
+}
+
 TEST_F(SeqManipulateCommand, OptionsFollowTheDataAndEmptyBuffersAreRefused) {
     tSeq() = test::MakeBuffer({"p", "q"}, {"MKV", "MKL"}, "AA");
     ui.answerMessage(MsgResult::OK);

@@ -184,7 +184,7 @@ TEST_F(MultSetWindows, BatchConversionWindowOffersOnlyFormatsItWrites) {
     std::uint8_t position = 0;
     std::int32_t nameLen = 0;
     bool dna = false;
-    ui.answerMessage(MsgResult::OK);  // a name length that is no number
+    for (int refused = 0; refused < 3; ++refused) ui.answerMessage(MsgResult::OK);  // name lengths that are none
     WhenShown<frmBatchConvSeqFmt>([](frmBatchConvSeqFmt& w) {
         auto* formats = Control<QComboBox>(w, "cboOutSeqFmt");
         EXPECT_EQ(formats->currentIndex(), 0);
@@ -194,9 +194,11 @@ TEST_F(MultSetWindows, BatchConversionWindowOffersOnlyFormatsItWrites) {
         EXPECT_FALSE(Control<QLineEdit>(w, "txtSeqNameLen")->isVisible());
         formats->setCurrentIndex(7);
         EXPECT_TRUE(Control<QLineEdit>(w, "txtSeqNameLen")->isVisible());
-        Control<QLineEdit>(w, "txtSeqNameLen")->setText("ten");
-        Click(w, "cmdDone");
-        EXPECT_TRUE(w.isVisible());
+        for (const char* typed : {"ten", "12abc", "1,2"}) {
+            Control<QLineEdit>(w, "txtSeqNameLen")->setText(typed);
+            Click(w, "cmdDone");
+            EXPECT_TRUE(w.isVisible());
+        }
         Control<QLineEdit>(w, "txtSeqNameLen")->setText("12");
         Click(w, "optSeqType1");
         Click(w, "cmdDone");
@@ -205,6 +207,9 @@ TEST_F(MultSetWindows, BatchConversionWindowOffersOnlyFormatsItWrites) {
     EXPECT_EQ(position, 7);
     EXPECT_EQ(extension, ".PHY");
     EXPECT_EQ(nameLen, 12);
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[1].text,
+              "The box \"SeqName Length\" holds \"12abc\", which is not a whole number from 1 to 99999.");
     EXPECT_FALSE(dna);
     EXPECT_EQ(type, "");
 }

@@ -78,9 +78,7 @@ protected:
 };
 
 TEST_F(NeXMLWindowTest, BrowsesAndHandsBackSequencesWithShortUniqueLabels) {
-    ui.answerMessage(MsgResult::OK);
-    ui.answerMessage(MsgResult::OK);
-    ui.answerMessage(MsgResult::OK);
+    for (int box = 0; box < 4; ++box) ui.answerMessage(MsgResult::OK);
     WhenShown([](frmNEXML& w) {
         EXPECT_EQ(Shown(w), "Homo_sapiens_neanderthalensis\nPan\nHomo_sapiens_sapiens\n");
         Click(w, "cmdDataToKORVI");
@@ -94,6 +92,9 @@ TEST_F(NeXMLWindowTest, BrowsesAndHandsBackSequencesWithShortUniqueLabels) {
         EXPECT_NE(Shown(w).find("ACGT"), std::string::npos) << Shown(w);
         w.findChild<QLineEdit*>("txtNameLen")->setText("3");
         Click(w, "cmdDataToKORVI");
+        ASSERT_TRUE(w.isVisible()) << "a limit below 10 is refused, not raised to 10";
+        w.findChild<QLineEdit*>("txtNameLen")->setText("10");
+        Click(w, "cmdDataToKORVI");
     });
     bool isSeq = false;
     NeXMLChosen data;
@@ -103,10 +104,11 @@ TEST_F(NeXMLWindowTest, BrowsesAndHandsBackSequencesWithShortUniqueLabels) {
     EXPECT_EQ(data.names, (Strings{"Homo_sapie", "Homo_sapi1"})) << "cut to 10 and kept apart";
     EXPECT_FALSE(data.aligned);
     EXPECT_EQ(data.length, 4);
-    ASSERT_EQ(ui.messages.size(), 3u);
+    ASSERT_EQ(ui.messages.size(), 4u);
     EXPECT_EQ(ui.messages[0].text, "Please choose a dataset first.");
     EXPECT_EQ(ui.messages[1].text, "Network not implemented in KORVI");
     EXPECT_NE(ui.messages[2].text.find("cannot take"), std::string::npos);
+    EXPECT_EQ(ui.messages[3].text, "The box \"Limit length to\" holds \"3\", which is not a whole number from 10 to 1000000.");
     ASSERT_EQ(ui.trees.size(), 1u);
     EXPECT_EQ(ui.trees[0].newick, "(Homo_sapiens_neanderthalensis:0.50000,Pan:1.00000);");
 }

@@ -90,7 +90,7 @@ TEST_F(SeqManipulateRun, KeepingLongSequencesRightmostSitesAndNamedOnes) {
     EXPECT_EQ(LastMessage(), "You have aligned sequences of length 4 and none is as long as what you have specified: "
                              "300. This function is mainly for sequences of different lengths.");
     EXPECT_EQ(b.lNumSeq, 2);
-    EXPECT_TRUE_ERROR(Run(b, DoWhat::KeepLonger, RidWhat::AllGaps, "three"), 13);
+    EXPECT_REFUSAL(Run(b, DoWhat::KeepLonger, RidWhat::AllGaps, "three"), 13);
 
     b = Record({"ACGUACGUAC", "CCGUACGUAA"});
     Run(b, DoWhat::KeepRightmost, RidWhat::AllGaps, "3");
@@ -208,12 +208,15 @@ TEST_F(SeqManipulateRun, UnresolvedGapAndQuestionMarkDeletions) {
 }
 
 TEST(SeqManipulateBoxes, NumbersNamesAndSegments) {
-    EXPECT_EQ(WholeNumberOfBox(" 12 "), 12);
-    EXPECT_EQ(WholeNumberOfBox("2.5"), 2);
-    EXPECT_EQ(WholeNumberOfBox("3.5"), 4);
-    EXPECT_TRUE_ERROR(WholeNumberOfBox("12a"), 13);
-    EXPECT_TRUE_ERROR(WholeNumberOfBox(""), 13);
-    EXPECT_TRUE_ERROR(WholeNumberOfBox("99999999999"), 13);
+    EXPECT_EQ(WholeNumberOfBox(" 12 ", "Keep rightmost sites"), 12);
+    EXPECT_EQ(WholeNumberOfBox("-3", "Keep rightmost sites"), -3);
+    for (const char* typed : {"2.5", "12a", "", "1,5", "99999999999"}) {
+        EXPECT_REFUSAL(WholeNumberOfBox(typed, "Keep rightmost sites"), 13) << typed;
+        EXPECT_EQ(test::Raised([&] { WholeNumberOfBox(typed, "Keep rightmost sites"); }).description.rfind(
+                      "The box \"Keep rightmost sites\" holds \"" + std::string(typed) + "\"", 0),
+                  0u)
+            << typed;
+    }
     EXPECT_EQ(SeqNameList("b a,\tc\r\n\r\n  "), (Lines{"", "a", "b", "c"}));
     EXPECT_EQ(SeqNameList("   "), (Lines{""}));
     for (const char* lineBreak : {"\r\n", "\n", "\r"})

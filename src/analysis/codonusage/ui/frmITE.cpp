@@ -11,11 +11,10 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <cmath>
+#include <limits>
 
 #include "analysis/codonusage/CutRecord.h"
 #include "analysis/codonusage/mGPR.h"
-#include "analysis/structure/RNAMFEOptions.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -174,12 +173,10 @@ void frmITE::cmdOK_Click() {
         if (TrimBlanks(path).empty()) return refuse("You need to supply an .ITE file", txtCodUsageFile_);
         if (!FileExists(path)) return refuse("File: " + path + " is not found", txtCodUsageFile_);
     }
-    const auto minLen = structure::NumericText(fromQString(txtMinLen_->text()));
-    if (!minLen) return refuse("Please enter a number.", txtMinLen_);
-    const double rounded = std::nearbyint(*minLen);
-    if (!(rounded >= 3)) return refuse("Minimum length needs to be at least 3, i.e., one codon", txtMinLen_);
+    // At least one codon.
+    lMinLen_ = RequireTypedWhole(fromQString(txtMinLen_->text()), "Minimum seq. len.", 3,
+                                 std::numeric_limits<std::int32_t>::max());
     path_ = path;
-    lMinLen_ = rounded > 2e9 ? 2000000000L : static_cast<long>(rounded);
     bExclude1stCodon_ = chkExclude1stCodon_->isChecked();
     method_ = cboMethod_->currentIndex();
     accepted_ = true;

@@ -90,12 +90,8 @@ void frmNc::cmdHelp1_Click() {
 
 void frmNc::cmdRun_Click() {
     GuardCommand([this] {
-        bool backToBox = false;
-        const auto value = CheckNcPseudoCount(fromQString(txtPseudoCount_->text()), backToBox);
-        if (!value) {
-            if (backToBox) txtPseudoCount_->setFocus();
-            return;
-        }
+        const auto value = CheckNcPseudoCount(fromQString(txtPseudoCount_->text()));
+        if (!value) return;
         PseudoCount_ = *value;
         accepted_ = true;
         accept();

@@ -13,8 +13,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 
@@ -24,12 +27,13 @@ using namespace named;
 
 namespace {
 
-// A box that does not hold a whole number counts as 0, which the size checks
-// refuse and the start position raises to 1.
-std::int32_t WholeNumberIn(const QLineEdit& box) {
-    bool ok = false;
-    const int value = box.text().trimmed().toInt(&ok);
-    return ok ? value : 0;
+// A whole number of at least `least` typed into the box beside the label,
+// refused naming the label's caption.
+std::int32_t WholeNumberIn(const QLineEdit& box, const QLabel& label, std::int32_t least) {
+    QString caption = label.text().trimmed();
+    if (caption.endsWith(':')) caption.chop(1);
+    return RequireTypedWhole(fromQString(box.text()), fromQString(caption), least,
+                             std::numeric_limits<std::int32_t>::max());
 }
 
 // Window and step sizes in CDSs, from the number of CDSs in the buffer.
@@ -139,7 +143,7 @@ frmGCSkew::frmGCSkew(Mode mode, std::int32_t lSeqLen, const std::vector<std::str
     connect(chkCircular_, &QCheckBox::clicked, this, [this] { chkCircular_Click(); });
     connect(chkChooseCP_, &QCheckBox::clicked, this, [this] { chkChooseCP_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
+    connect(cmdGo, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdGo_Click(); }); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -185,7 +189,7 @@ void frmGCSkew::chkChooseCP_Click() {
 void frmGCSkew::cmdGo_Click() {
     if (mode_ == Mode::ZCurve) {
         ZCurveOptions o;
-        o.lStart = std::max(WholeNumberIn(*txtStart_), 1);
+        o.lStart = WholeNumberIn(*txtStart_, *lblStart_, 1);
         o.lSeqInd = std::max(lstSeq_->currentRow(), 0);
         o.bGraphicOut = chkGraphOut_->isChecked();
         o.bCircular = chkCircular_->isChecked();
@@ -195,18 +199,8 @@ void frmGCSkew::cmdGo_Click() {
     }
     GCSkewOptions o;
     o.bChooseCP = chkChooseCP_->isChecked();
-    o.lWinSize = WholeNumberIn(*txtWinSize_);
-    o.lStepSize = WholeNumberIn(*txtStepSize_);
-    if (o.lWinSize < 2) {
-        Inform("Window size needs to be larger than 1.");
-        txtWinSize_->setFocus();
-        return;
-    }
-    if (o.lStepSize < 1) {
-        Inform("Step size needs to be larger than 0.");
-        txtStepSize_->setFocus();
-        return;
-    }
+    o.lWinSize = WholeNumberIn(*txtWinSize_, *lblWinSize_, 2);
+    o.lStepSize = WholeNumberIn(*txtStepSize_, *lblStepSize_, 1);
     o.lSeqInd = std::max(lstSeq_->currentRow(), 0);
     o.WinSize012 = optWinSizeFixed_->isChecked() ? 0 : optOptimalWinsizeGC_->isChecked() ? 1 : 2;
     o.bGraphicOut = chkGraphOut_->isChecked();

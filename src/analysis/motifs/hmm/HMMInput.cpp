@@ -1,8 +1,8 @@
 #include "analysis/motifs/hmm/HMMInput.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "foundation/StrUtil.h"
 
@@ -10,15 +10,7 @@ namespace korvi::motifs {
 
 namespace {
 
-// A whole number typed into a box, or 0 (which every check refuses) when the
-// text is not one.
-std::int32_t WholeNumber(const std::string& text) {
-    const std::string trimmed = TrimBlanks(text);
-    std::int32_t value = 0;
-    const char* end = trimmed.data() + trimmed.size();
-    const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
-    return error == std::errc() && stop == end ? value : 0;
-}
+constexpr std::int32_t kMostCodes = std::numeric_limits<std::int32_t>::max();
 
 // How a message names one character: printable ones in quotes, the others by
 // their code.
@@ -61,15 +53,18 @@ std::string RepeatedMessage(const char* kind, const std::string& code, char c) {
 
 HMMInputCheck CheckHMMOptions(const HMMInputTexts& texts, const HMMInputBoxes& boxes) {
     HMMInputCheck check;
-    check.N = WholeNumber(texts.numState);
-    if (check.N == 0) return Refuse(check, "Number of states should be an integer greater than 0", boxes.numState);
-    check.M = WholeNumber(texts.numSymbol);
-    if (check.M == 0) return Refuse(check, "Number of symbols should be an integer greater than 0", boxes.numSymbol);
+    std::string refused;
+    const auto N = TypedWhole(texts.numState, "Number of hidden states", 1, kMostCodes, refused);
+    if (!N) return Refuse(check, refused, boxes.numState);
+    const auto M = TypedWhole(texts.numSymbol, "Number of symbols in observed sequence of events", 1, kMostCodes, refused);
+    if (!M) return Refuse(check, refused, boxes.numSymbol);
+    check.N = *N;
+    check.M = *M;
     check.symbolCode = TrimBlanks(texts.symbolCode);
     check.stateCode = TrimBlanks(texts.stateCode);
-    if (static_cast<std::size_t>(check.M) != check.symbolCode.size() || check.M < 0)
+    if (static_cast<std::size_t>(check.M) != check.symbolCode.size())
         return Refuse(check, LengthMismatch("symbol", check.M, check.symbolCode.size()), boxes.symbolCode);
-    if (static_cast<std::size_t>(check.N) != check.stateCode.size() || check.N < 0)
+    if (static_cast<std::size_t>(check.N) != check.stateCode.size())
         return Refuse(check, LengthMismatch("state", check.N, check.stateCode.size()), boxes.stateCode);
     if (const auto c = RepeatedCode(check.symbolCode))
         return Refuse(check, RepeatedMessage("symbol", check.symbolCode, *c), boxes.symbolCode);

@@ -35,22 +35,15 @@ std::vector<std::string> SplitAt(const std::string& text, char at) {
 // Alpha, when asked for: nothing when a check stopped Run.
 std::optional<double> GatherAlpha(const PWMChoices& c, PWMFocus& focus) {
     if (!c.chkAlpha) return 0.0;
-    const auto alpha = PWMNumber(c.txtAlpha);
-    if (!alpha) {
-        Tell("The alpha value should be a numeric value.");
-        focus = PWMFocus::Alpha;
-        return std::nullopt;
-    }
-    if (*alpha == 0) {
+    constexpr const char* kBox = "Specify alpha";
+    const double alpha = RequireTypedNumber(c.txtAlpha, kBox);
+    if (alpha == 0) {
         if (Confirm("Alpha = 0. Are you sure that all p(i) and p(i,j) values are greater than 0?")) return 0.0;
         focus = PWMFocus::Alpha;
         return std::nullopt;
     }
-    if (*alpha < 0) {
-        Tell("The alpha value should not be negative");
-        return std::nullopt;
-    }
-    if (*alpha > 0.01 &&
+    if (alpha < 0) RefuseTypedValue(c.txtAlpha, kBox, "an alpha of 0 or more");
+    if (alpha > 0.01 &&
         !Confirm("Many statistical evils come into being when alpha is greater than 0.01. Are you sure that you want "
                  "to proceed?")) {
         focus = PWMFocus::Alpha;
@@ -124,20 +117,9 @@ std::optional<PWMOptions> GatherPWMOptions(const PWMChoices& c, PWMFocus& focus)
     if (!alpha) return std::nullopt;
     o.bSpecifyAlpha = c.chkAlpha;
     o.dblAlpha = *alpha;
-    if (c.chkEvalSig) {
-        const auto count = PWMNumber(c.txtNumResample);
-        if (!count || *count != std::floor(*count) || std::fabs(*count) > std::numeric_limits<std::int32_t>::max()) {
-            Tell("The number of resamples should be a whole number.");
-            focus = PWMFocus::NumResample;
-            return std::nullopt;
-        }
-        o.lNumResample = static_cast<std::int32_t>(*count);
-        if (o.lNumResample < 2) {
-            Tell("The number of resamples must be greater than 1");
-            focus = PWMFocus::NumResample;
-            return std::nullopt;
-        }
-    }
+    if (c.chkEvalSig)
+        o.lNumResample = RequireTypedWhole(c.txtNumResample, "Number of resamples", 2,
+                                           std::numeric_limits<std::int32_t>::max());
     o.lBgCode = c.background;
     if (c.background == 3) {
         const auto bg = ReadPWMBackground(c.txtBackgroundP, n);

@@ -26,11 +26,12 @@ struct PWMChoices {
 };
 
 // The box that should take the focus after a refused check.
-enum class PWMFocus { None, Alpha, NumResample, BackgroundP };
+enum class PWMFocus { None, Alpha, BackgroundP };
 
 // The options for the analysis, or nothing after the check that refused
 // them (its message or question shown through the Host; `focus` names the
-// box to return to).
+// box to return to). A typed number that is none, or out of its range, is
+// refused naming its box.
 std::optional<PWMOptions> GatherPWMOptions(const PWMChoices& choices, PWMFocus& focus);
 
 // The user's background text read into n frequencies, or nothing after its

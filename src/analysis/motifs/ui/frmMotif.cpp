@@ -6,14 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "analysis/motifs/Motif.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi::motifs {
@@ -32,16 +31,6 @@ const char* const kMotifHelp[] = {
     "Outside a range      [!a-z]    9, &, %               b, a",
     "Not a digit          [!0-9]    A, a, &, ~            0, 1, 9",
     "Combined             a[!b-m]#  An9, az0, a99         abc, aj0"};
-
-// The number the whole text is, or nothing.
-std::optional<double> NumberOf(const QString& text) {
-    const std::string s = fromQString(text.trimmed());
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -78,13 +67,7 @@ frmMotif::frmMotif(QWidget* parent) : QDialog(parent) {
 }
 
 void frmMotif::cmdOK_Click() {
-    const auto most = NumberOf(txtMaxMotif_->text());
-    if (!most || std::nearbyint(*most) < 1 || *most > 1e9) {
-        host().message("Please specify the maximum number of motifs per sequence.", MsgButtons::OK,
-                       MsgIcon::Information);
-        txtMaxMotif_->setFocus();
-        return;
-    }
+    const std::int32_t most = RequireTypedWhole(fromQString(txtMaxMotif_->text()), "Max motif/Seq", 1, 1000000000);
     const std::string motif = fromQString(txtMotif_->text().trimmed());
     std::optional<std::string> problem;
     if (motif.rfind("e.g.", 0) == 0)
@@ -96,7 +79,7 @@ void frmMotif::cmdOK_Click() {
         txtMotif_->setFocus();
         return;
     }
-    MaxMotif_ = static_cast<std::int32_t>(std::nearbyint(*most));
+    MaxMotif_ = most;
     sMotif_ = motif;
     accept();
 }

@@ -11,28 +11,32 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <limits>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi::motifs {
 
 namespace {
 
-// The number the box's text begins with (0 for none), halves to even.
-double LeadingWhole(const QLineEdit* box) {
-    const std::string text = fromQString(box->text().trimmed());
-    const double value = std::nearbyint(std::strtod(text.c_str(), nullptr));
-    return std::isfinite(value) ? std::clamp(value, -1e9, 1e9) : 0.0;
+constexpr const char* kMinPalin = "Minimum palindrome length";
+constexpr const char* kMaxPalin = "Maximum palindrome length";
+constexpr const char* kMinStem = "Minimum stem length";
+constexpr const char* kMaxLoop = "Maximum loop length";
+constexpr const char* kNumResample = "Num. of samples";
+
+// A length or count typed into the box of this caption: a whole number of at
+// least `least`.
+std::int32_t WholeIn(const QLineEdit* box, const char* caption, std::int32_t least) {
+    return RequireTypedWhole(fromQString(box->text()), caption, least, std::numeric_limits<std::int32_t>::max());
 }
 
-QLineEdit* LengthBox(QGridLayout* grid, int row, const char* label, const char* name, const char* text,
+QLineEdit* LengthBox(QGridLayout* grid, int row, const char* caption, const char* name, const char* text,
                      QWidget* parent) {
-    grid->addWidget(new QLabel(label, parent), row, 0);
+    grid->addWidget(new QLabel(QString(caption) + ":", parent), row, 0);
     auto* box = new QLineEdit(text, parent);
     box->setObjectName(name);
     box->setMaximumWidth(60);
@@ -50,10 +54,10 @@ frmPalinOpt::frmPalinOpt(QWidget* parent) : QDialog(parent) {
     auto* frPalin = new QGroupBox("Palindrome", this);
     frPalin->setObjectName("frPalin");
     auto* grid = new QGridLayout(frPalin);
-    txtMinPalinLen_ = LengthBox(grid, 0, "Minimum palindrome length:", "txtMinPalinLen", "5", frPalin);
-    txtMaxPalinLen_ = LengthBox(grid, 1, "Maximum palindrome length:", "txtMaxPalinLen", "15", frPalin);
-    txtMinStemLen_ = LengthBox(grid, 2, "Minimum stem length: ", "txtMinStemLen", "5", frPalin);
-    txtMaxLoopLen_ = LengthBox(grid, 3, "Maximum loop length:", "txtMaxLoopLen", "7", frPalin);
+    txtMinPalinLen_ = LengthBox(grid, 0, kMinPalin, "txtMinPalinLen", "5", frPalin);
+    txtMaxPalinLen_ = LengthBox(grid, 1, kMaxPalin, "txtMaxPalinLen", "15", frPalin);
+    txtMinStemLen_ = LengthBox(grid, 2, kMinStem, "txtMinStemLen", "5", frPalin);
+    txtMaxLoopLen_ = LengthBox(grid, 3, kMaxLoop, "txtMaxLoopLen", "7", frPalin);
     outer->addWidget(frPalin);
     cboDist_ = new QComboBox(this);
     cboDist_->setObjectName("cboDist");
@@ -66,7 +70,7 @@ frmPalinOpt::frmPalinOpt(QWidget* parent) : QDialog(parent) {
     auto* frmResample = new QGroupBox(this);
     frmResample->setObjectName("frmResample");
     auto* resample = new QGridLayout(frmResample);
-    resample->addWidget(new QLabel("Num. of samples:", frmResample), 0, 0);
+    resample->addWidget(new QLabel(QString(kNumResample) + ":", frmResample), 0, 0);
     txtNumResample_ = new QLineEdit("100", frmResample);
     txtNumResample_->setObjectName("txtNumResample");
     txtNumResample_->setAlignment(Qt::AlignRight);
@@ -96,29 +100,26 @@ frmPalinOpt::frmPalinOpt(QWidget* parent) : QDialog(parent) {
 }
 
 void frmPalinOpt::cmdOK_Click() {
-    const double minPalin = LeadingWhole(txtMinPalinLen_), maxPalin = LeadingWhole(txtMaxPalinLen_);
-    const double minStem = LeadingWhole(txtMinStemLen_), maxLoop = LeadingWhole(txtMaxLoopLen_);
-    const auto refuse = [](const char* message, QWidget* focus) {
-        host().message(message, MsgButtons::OK, MsgIcon::Information);
-        focus->setFocus();
-    };
-    if (minPalin <= 4) return refuse("Minimum palindrome length should be 5 (e.g., AANTT) or greater", txtMinPalinLen_);
-    if (maxPalin < minPalin)
-        return refuse("Maximum palindrome length should be equal or greater than the minimum length.", txtMaxPalinLen_);
-    if (minStem <= 1) return refuse("Minimum palindrome length should be 2 (e.g., in AANTT) or greater", txtMinStemLen_);
-    if (cboDist_->currentIndex() == 2)
-        return refuse("The linearization function is still under development. Please choose either the AbsMean or "
-                      "SqrMean distance.",
-                      cboDist_);
-    if (chkResample_->isChecked() && LeadingWhole(txtNumResample_) <= 1)
-        return refuse("Minimum number of resamples should be greater than 1.", txtNumResample_);
-    MinPalinLen_ = static_cast<std::int32_t>(minPalin);
-    MaxPalinLen_ = static_cast<std::int32_t>(maxPalin);
-    MinStemLen_ = static_cast<std::int32_t>(minStem);
-    MaxLoopLen_ = static_cast<std::int32_t>(maxLoop);
+    // The shortest palindrome is AANTT, with a stem of two.
+    const std::int32_t minPalin = WholeIn(txtMinPalinLen_, kMinPalin, 5);
+    const std::int32_t maxPalin = WholeIn(txtMaxPalinLen_, kMaxPalin, minPalin);
+    const std::int32_t minStem = WholeIn(txtMinStemLen_, kMinStem, 2);
+    const std::int32_t maxLoop = WholeIn(txtMaxLoopLen_, kMaxLoop, 0);
+    if (cboDist_->currentIndex() == 2) {
+        host().message("The linearization function is still under development. Please choose either the AbsMean or "
+                       "SqrMean distance.",
+                       MsgButtons::OK, MsgIcon::Information);
+        cboDist_->setFocus();
+        return;
+    }
+    const std::int32_t numResample = chkResample_->isChecked() ? WholeIn(txtNumResample_, kNumResample, 2) : 0;
+    MinPalinLen_ = minPalin;
+    MaxPalinLen_ = maxPalin;
+    MinStemLen_ = minStem;
+    MaxLoopLen_ = maxLoop;
     MeanAbs0MeanSqr1_ = cboDist_->currentIndex();
     if (chkResample_->isChecked()) {
-        NumResample_ = static_cast<std::int32_t>(LeadingWhole(txtNumResample_));
+        NumResample_ = numResample;
         bBoot_ = optBoot_->isChecked();
     }
     bOut_ = chkOut_->isChecked();

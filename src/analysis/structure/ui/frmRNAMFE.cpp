@@ -102,9 +102,7 @@ void frmRNAMFE::cmdRun_Click() {
         std::optional<MFEField> focus;
         const auto options = CheckMFEParam(entries, focus);
         if (!options) {
-            if (focus)
-                (*focus == MFEField::Temperature ? txtT_ : *focus == MFEField::WindowSize ? txtWinSize_ : txtStepSize_)
-                    ->setFocus();
+            if (focus) (*focus == MFEField::Temperature ? txtT_ : txtWinSize_)->setFocus();
             return;
         }
         choices_ = *options;

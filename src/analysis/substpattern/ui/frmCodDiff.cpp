@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
+#include <limits>
 
 #include "analysis/substpattern/CodDiff.h"
 #include "foundation/ErrHandler.h"
@@ -36,12 +36,12 @@ std::int32_t ObservedBeforeNodes(const sequence::SeqBuffer& b) {
     return b.lNumSeq;
 }
 
-std::optional<std::int32_t> WholeNumber(const QLineEdit* box) {
-    const std::string text = TrimBlanks(fromQString(box->text()));
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0') return std::nullopt;
-    return static_cast<std::int32_t>(value);
+// A window width or step of whole codons: a multiple of 3, up to `most`.
+std::int32_t CodonSites(const QLineEdit* box, const std::string& caption, std::int32_t most) {
+    const std::string text = fromQString(box->text());
+    const std::int32_t sites = RequireTypedWhole(text, caption, 3, most);
+    if (sites % 3 != 0) RefuseTypedValue(text, caption, "a multiple of 3 (whole codons)");
+    return sites;
 }
 
 void ShowPlot(int type, std::vector<double> x, std::vector<std::vector<double>> series,
@@ -116,18 +116,10 @@ frmCodDiff::frmCodDiff(bool bIsRSTorMP, int reportCode, QWidget* parent) : QDial
     });
 }
 
-bool frmCodDiff::ReadWindowNumbers(std::int32_t& width, std::int32_t& step) const {
-    const auto w = WholeNumber(txtWindowWidth_), s = WholeNumber(txtStepLength_);
-    const std::int32_t sites = sequence::tSeq().lSeqLen / 3 * 3;
-    if (!w || !s || *w <= 0 || *s <= 0 || *w % 3 != 0 || *s % 3 != 0 || *w > sites) {
-        host().message("The window width and the step length must be positive multiples of 3, and the width at most "
-                           "the " + std::to_string(sites) + " sites of whole codons.",
-                       MsgButtons::OK, MsgIcon::Information);
-        return false;
-    }
-    width = *w;
-    step = *s;
-    return true;
+// The window is at most the sites of whole codons.
+frmCodDiff::CodonWindow frmCodDiff::ReadWindowNumbers() const {
+    return {CodonSites(txtWindowWidth_, "Window width", sequence::tSeq().lSeqLen / 3 * 3),
+            CodonSites(txtStepLength_, "Step length", std::numeric_limits<std::int32_t>::max())};
 }
 
 void frmCodDiff::RunReport(const std::vector<std::string>& labels) {
@@ -147,11 +139,9 @@ void frmCodDiff::RunReport(const std::vector<std::string>& labels) {
             break;
         }
         case 5: {
-            std::int32_t width = 0, step = 0;
-            if (chkSlideWindow_->isChecked() && !ReadWindowNumbers(width, step)) return;
-            Li93PairReport r = CodDiffLi93(b, pairs, labels, width, step, &progress);
+            Li93PairReport r = CodDiffLi93(b, pairs, labels, window_.width, window_.step, &progress);
             sReport_ = std::move(r.text);
-            if (width > 0) {
+            if (window_.width > 0) {
                 plotX_ = std::move(r.x);
                 plotSeries_ = std::move(r.series);
                 plotLegends_ = std::move(r.legends);
@@ -175,23 +165,15 @@ void frmCodDiff::cmdDone_Click() {
         const std::optional<std::string> answer = host().inputBox(
             {"Which amino acid dissimilarity index to use (0-Grantham's, 1-Miyata's, 2-Qel's)", "Choose index", "0"});
         if (!answer) return;
-        const std::string text = TrimBlanks(*answer);
-        char* end = nullptr;
-        const long index = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || *end != '\0' || index < 0 || index > 3) {
-            host().message("Please type 0 (Grantham's), 1 (Miyata's), 2 (Qel's) or 3 (structure-based).",
-                           MsgButtons::OK, MsgIcon::Information);
-            return;
-        }
-        dissimilarityIndex_ = static_cast<int>(index);
+        dissimilarityIndex_ = RequireTypedWhole(*answer, "Choose index", 0, 3);
     }
+    window_ = code_ == 5 && chkSlideWindow_->isChecked() ? ReadWindowNumbers() : CodonWindow{};
     cmdDone_->setEnabled(false);
     std::string failure;
     GuardOptions options;
     options.onError = [&failure](RunError& e) { failure = e.description(); };
-    const StepResult result = GuardStep([&] { RunReport(ListTexts(*chooser_.List2)); }, options);
+    GuardStep([&] { RunReport(ListTexts(*chooser_.List2)); }, options);
     cmdDone_->setEnabled(true);
-    if (result == StepResult::Done && !bDone_) return;  // the window numbers were refused
     if (!bDone_) {
         // A report that did not run to its end is no report.
         sErrText_ = failure.empty() ? kIncomplete : std::string(kIncomplete) + " " + failure;

@@ -33,8 +33,14 @@ public:
                           std::string& sError, QWidget* parent = nullptr);
 
 private:
+    // The sliding window, in sites; none is all sites at once.
+    struct CodonWindow {
+        std::int32_t width = 0;
+        std::int32_t step = 0;
+    };
+
     void cmdDone_Click();
-    bool ReadWindowNumbers(std::int32_t& width, std::int32_t& step) const;
+    CodonWindow ReadWindowNumbers() const;
     void RunReport(const std::vector<std::string>& labels);
 
     int code_;
@@ -42,6 +48,7 @@ private:
     std::string sReport_, sErrText_;
     // What is shown after the window has closed.
     int dissimilarityIndex_ = 0;
+    CodonWindow window_;
     std::vector<double> plotX_, plotY_;
     std::vector<std::vector<double>> plotSeries_;
     std::vector<std::string> plotLegends_;

@@ -9,27 +9,16 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <charconv>
+#include <limits>
 #include <string>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "phylo/saturation/ui/NamedWidget.h"
 
 namespace korvi::phylo {
-
-namespace {
-
-// The whole number typed, or -1 when the text is none.
-std::int32_t TypedCount(const std::string& text) {
-    std::int32_t value = -1;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end ? value : -1;
-}
-
-}  // namespace
 
 frmSteel::frmSteel(std::int32_t lNumSeq, SteelData byteDatatype, QWidget* parent)
     : QDialog(parent), lNumSeq_(lNumSeq), byteDatatype_(byteDatatype) {
@@ -109,12 +98,8 @@ void frmSteel::cndDone_Click() {
                                                    : SteelData::Binary;
     lNumResample_ = 0;
     if (lNumSeq_ > 16 && optRandom_->isChecked()) {
-        lNumResample_ = TypedCount(fromQString(txtNumResample_->text().trimmed()));
-        if (lNumResample_ < 2) {
-            host().message("The number of resamples should be greater than 1", MsgButtons::OK, MsgIcon::Information);
-            txtNumResample_->setFocus();
-            return;
-        }
+        lNumResample_ = RequireTypedWhole(fromQString(txtNumResample_->text()), "Random quartet resampling", 2,
+                                          std::numeric_limits<std::int32_t>::max());
     }
     if (!chkOutFreq_->isChecked() && !chkOutModelTest_->isChecked() && !chkOutQuartetTest_->isChecked() &&
         !chkOutRank_->isChecked()) {

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <limits>
 #include <optional>
 
 #include "foundation/CatchError.h"
@@ -21,6 +21,7 @@
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/buffer/MultSetData.h"
@@ -32,14 +33,14 @@ namespace korvi::phylo {
 
 namespace {
 
-// The number typed, whole text only; nothing when it is none.
-template <class T>
-std::optional<T> TypedNumber(const QString& text) {
-    const std::string s = fromQString(text.trimmed());
-    T value{};
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-    return value;
+constexpr const char* kPropInv = "Proportion of invariant sites";
+
+// The proportion typed: 1 would leave no site free to vary.
+double TypedPropInv(const QString& text) {
+    const std::string typed = fromQString(text);
+    const double p = RequireTypedNumberIn(typed, kPropInv, 0, 1);
+    if (p == 1) RefuseTypedValue(typed, kPropInv, "a proportion from 0 to below 1");
+    return p;
 }
 
 // Sequences of a file as the buffer holds nucleotides: upper case, U for T.
@@ -157,32 +158,22 @@ void frmSubSatur::cmdHelpPinv_Click() {
                    MsgButtons::OK, MsgIcon::Information);
 }
 
-bool frmSubSatur::ReadOptions(SubSaturOptions& options) {
-    const auto p = TypedNumber<double>(txtPropInv_->text());
-    if (!bIsAA_ && (!p || !(*p >= 0.0 && *p < 1.0))) {
-        host().message("Wrong input. The proportion should be between 0 and 1 (excluding 1)", MsgButtons::OK,
-                       MsgIcon::Information);
-        return false;
-    }
-    const auto reps = TypedNumber<std::int32_t>(txtJackknife_->text());
-    if (!bIsAA_ && (!reps || *reps < 1)) {
-        host().message("Wrong input. The number of replicates should be a whole number of at least 1.",
-                       MsgButtons::OK, MsgIcon::Information);
-        return false;
-    }
-    options.dblPropInv = bIsAA_ ? 0.0 : *p;
-    options.lNumRep = bIsAA_ ? 1 : *reps;
+SubSaturOptions frmSubSatur::ReadOptions() const {
+    SubSaturOptions options;
+    options.dblPropInv = bIsAA_ ? 0.0 : TypedPropInv(txtPropInv_->text());
+    options.lNumRep = bIsAA_ ? 1
+                             : RequireTypedWhole(fromQString(txtJackknife_->text()), "Number of replicates", 1,
+                                                 std::numeric_limits<std::int32_t>::max());
     options.lMinNumResolved = udMinNumResolved_->value();
     options.bytSiteOption = optFullyResolved_->isChecked() ? SiteOption::FullyResolved
                             : optGapless_->isChecked()     ? SiteOption::Gapless
                             : optGapAsUnknown_->isChecked() ? SiteOption::GapAsUnknown
                                                             : SiteOption::All;
-    return true;
+    return options;
 }
 
 void frmSubSatur::cmdGo_Click() {
-    SubSaturOptions options;
-    if (!ReadOptions(options)) return;
+    const SubSaturOptions options = ReadOptions();
     std::string count;
     if (bMultSet_) {
         const seqio::MultSetData& r = seqio::tMultSet();

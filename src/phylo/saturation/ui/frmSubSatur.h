@@ -33,7 +33,7 @@ private:
     void Form_Load();
     void cmdGo_Click();
     void cmdHelpPinv_Click();
-    bool ReadOptions(SubSaturOptions& options);
+    SubSaturOptions ReadOptions() const;
     std::string RunOnFiles(const SubSaturOptions& options);
 
     bool bMultSet_;

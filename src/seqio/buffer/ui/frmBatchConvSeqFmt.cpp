@@ -15,6 +15,7 @@
 #include "seqio/buffer/ui/GuardedClick.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
@@ -34,11 +35,6 @@ using named::Named;
 namespace {
 
 constexpr int kPhylipEntry = 7;
-
-bool IsWholeNumber(const std::string& text) {
-    const std::string t = std::string(TrimView(text));
-    return !t.empty() && t.size() < 6 && t.find_first_not_of("0123456789") == std::string::npos;
-}
 
 }  // namespace
 
@@ -109,11 +105,7 @@ void frmBatchConvSeqFmt::cmdBrowseOut_Click() {
 }
 
 void frmBatchConvSeqFmt::cmdDone_Click() {
-    if (!IsWholeNumber(fromQString(txtSeqNameLen_->text()))) {
-        host().message("Please enter the length of sequence names as a whole number.", MsgButtons::OK,
-                       MsgIcon::Information);
-        return;
-    }
+    maxSeqNameLen_ = RequireTypedWhole(fromQString(txtSeqNameLen_->text()), "SeqName Length", 1, 99999);
     if (!FolderExists(fromQString(txtOutDir_->text()))) {
         host().message("The output directory " + fromQString(txtOutDir_->text()) + " does not exist.",
                        MsgButtons::OK, MsgIcon::Information);
@@ -133,7 +125,7 @@ bool frmBatchConvSeqFmt::GetConvSeqFmtParam(std::string& InOutDir, std::uint8_t&
     InOutSeqFmt = static_cast<std::uint8_t>(window.cboOutSeqFmt_->currentIndex());
     const std::string entry = fromQString(window.cboOutSeqFmt_->currentText());
     sOutFileType = entry.substr(entry.rfind('*') + 1);
-    MaxSeqNameLen = LeadingInt(fromQString(window.txtSeqNameLen_->text()));
+    MaxSeqNameLen = window.maxSeqNameLen_;
     const bool aminoAcid = window.optSeqType_[2]->isChecked();
     bIsDNA = !aminoAcid && window.optSeqType_[0]->isChecked();
     Seqtype = aminoAcid ? "AA" : "";

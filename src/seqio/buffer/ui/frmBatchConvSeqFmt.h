@@ -39,6 +39,7 @@ public:
 
 private:
     bool bDone_ = false;
+    std::int32_t maxSeqNameLen_ = 10;
     QLineEdit* txtOutDir_;
     QComboBox* cboOutSeqFmt_;
     QLabel* lblSeqNameLen_;

@@ -14,6 +14,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi::seqio {
@@ -175,14 +176,17 @@ void frmReadGBHuge::cmdDone_Click() {
     c.bIncludeLocationID = chkLocation_->isChecked();
     c.IncludeLOCUS1SpName2 = cboAddToSeqName_->currentIndex();
     c.bBetween = chkBetween_->isVisible() && chkBetween_->isChecked();
+    const std::string typed = fromQString(txtNumNuc_->text());
     if (c.What2X == 12 || c.What2X == 13) {
-        if (!ParseJunctionWidths(fromQString(txtNumNuc_->text()), c.NumNuc, c.NumNuc2)) {
-            Warn("Please enter two widths of at least 1, separated by a comma (for example 5,12).");
+        if (!ParseJunctionWidths(typed, c.NumNuc, c.NumNuc2)) {
+            Warn(QuotedValue(typed) + " is no pair of widths. Please enter two widths of at least 1, separated by a "
+                                      "comma (for example 5,12).");
             return;
         }
     } else if (c.What2X == 14 || c.What2X == 15) {
-        if (!ParseFlankLength(fromQString(txtNumNuc_->text()), c.NumNuc)) {
-            Warn("Please enter the flank length as a whole number of at least 1.");
+        if (!ParseFlankLength(typed, c.NumNuc)) {
+            Warn(QuotedValue(typed) + " is no flank length. Please enter the flank length as a whole number of at "
+                                      "least 1.");
             return;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "sequence/SeqBuffer.h"
 #include "stats/charts/GraphModel.h"
@@ -92,15 +93,12 @@ void frmPropPlot::UpdateOK() {
 }
 
 void frmPropPlot::cmdOK_Click() {
+    // OK waits for a property of the list.
     const int property = cboProperty_->findText(cboProperty_->currentText());
-    const auto window = ParseAxisNumber(fromQString(cboArima_->currentText()));
-    if (property < 0 || !window || std::nearbyint(*window) < 1 || *window > 1e6) {
-        host().message("The window size must be a whole number of 1 or more.", MsgButtons::OK, MsgIcon::Exclamation);
-        cboArima_->setFocus();
-        return;
-    }
+    if (property < 0) return;
+    choice_.window =
+        RequireTypedWhole(fromQString(cboArima_->currentText()), "Window size of moving average", 1, 1000000);
     choice_.property = property;
-    choice_.window = static_cast<std::int32_t>(std::nearbyint(*window));
     choice_.selected.clear();
     for (int i = 0; i < lstOTU_->count(); ++i)
         if (lstOTU_->item(i)->isSelected()) choice_.selected.push_back(i);

@@ -91,7 +91,7 @@ TEST_F(SeqAlignOptWindow, OptionOnlyModeChecksValuesAndHandsBackTheArguments) {
     ASSERT_TRUE(SeqAlignOpt::GetAlignOption(false, pieces, line, temp / "in put.fas", temp / "out.aln", tree, delGap,
                                             {"a", "b"}));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Wrong value for gap extension penalty!");
+    EXPECT_EQ(ui.messages[0].text, "Wrong value for gap extension penalty! \"-1\" is not a number from 0 to 10.");
     EXPECT_EQ(ui.messages[0].title, "Error!");
     EXPECT_EQ(pieces.size(), 12u);
     EXPECT_EQ(pieces[0], temp / "in put.fas");

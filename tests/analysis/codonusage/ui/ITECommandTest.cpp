@@ -105,8 +105,10 @@ TEST_F(ITECommand, UserFileRefusalsAndTheHistogram) {
     ASSERT_EQ(ui.messages.size(), 6u);
     EXPECT_EQ(ui.messages[0].text, "You need to supply an .ITE file");
     EXPECT_EQ(ui.messages[1].text, "File: " + (dir / "absent.ITE") + " is not found");
-    EXPECT_EQ(ui.messages[2].text, "Please enter a number.");
-    EXPECT_EQ(ui.messages[3].text, "Minimum length needs to be at least 3, i.e., one codon");
+    EXPECT_EQ(ui.messages[2].text,
+              "The box \"Minimum seq. len.\" holds \"two\", which is not a whole number from 3 to 2147483647.");
+    EXPECT_EQ(ui.messages[3].text,
+              "The box \"Minimum seq. len.\" holds \"2\", which is not a whole number from 3 to 2147483647.");
     EXPECT_EQ(ui.messages[4].text, "Do you wish to have a histogram of the ITE values?");
     ASSERT_EQ(ui.charts.size(), 1u);
     EXPECT_EQ(ui.charts[0].xName, "ITE");

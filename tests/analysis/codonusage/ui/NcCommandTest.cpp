@@ -97,8 +97,9 @@ TEST_F(NcCommand, QuestionsAndRefusalsKeepTheWindowOpen) {
         "cmdRun");
     window->runCommand("AnaCodNc");
     ASSERT_EQ(ui.messages.size(), 6u);
-    EXPECT_EQ(ui.messages[2].text, "Please enter a number.");
-    EXPECT_EQ(ui.messages[3].text, "Pseudocount should not be negative.");
+    EXPECT_EQ(ui.messages[2].text, "The box \"Add pseudocount\" holds \"one\", which is not a number.");
+    EXPECT_EQ(ui.messages[3].text,
+              "The box \"Add pseudocount\" holds \"-1\", which is not a pseudocount of 0 or more.");
     EXPECT_EQ(ui.messages[4].text.substr(0, 34), "Pseudocount = 1.5. Note that some ");
     EXPECT_TRUE(Shows("Pseudocount added to codon counts: 1.50"));
     EXPECT_TRUE(Shows("Weighted F: No"));

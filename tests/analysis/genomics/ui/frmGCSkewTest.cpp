@@ -89,9 +89,11 @@ TEST_F(GCSkewWindow, OnlyManyNamesWithABarBringTheCDSQuestion) {
 
 TEST_F(GCSkewWindow, SizeChecksKeepTheWindowOpen) {
     const std::tuple<QString, QString, std::string> cases[] = {
-        {"1", "5", "Window size needs to be larger than 1."},
-        {"x", "5", "Window size needs to be larger than 1."},
-        {"10", "0", "Step size needs to be larger than 0."}};
+        {"1", "5", "The box \"Window size (bp)\" holds \"1\", which is not a whole number from 2 to 2147483647."},
+        {"x", "5", "The box \"Window size (bp)\" holds \"x\", which is not a whole number from 2 to 2147483647."},
+        {"10", "1.5abc",
+         "The box \"Step length (bp)\" holds \"1.5abc\", which is not a whole number from 1 to 2147483647."},
+        {"10", "0", "The box \"Step length (bp)\" holds \"0\", which is not a whole number from 1 to 2147483647."}};
     for (const auto& [win, step, message] : cases) {
         frmGCSkew w(frmGCSkew::Mode::Skew, 5000, Names(2), false);
         w.show();
@@ -140,17 +142,23 @@ TEST_F(GCSkewWindow, GoReturnsTheChosenOptions) {
 TEST_F(GCSkewWindow, ZCurveModeShowsOnlyTheSequenceAndTheStart) {
     const auto opt = test::WhileShown<frmGCSkew, std::optional<ZCurveOptions>>(
         [] { return frmGCSkew::GetZCurveOpt(5000, 2, Names(2)); },
-        [](frmGCSkew& w) {
+        [this](frmGCSkew& w) {
             EXPECT_FALSE(Control<QLineEdit>(w, "txtWinSize")->isVisible());
             EXPECT_FALSE(Control<QComboBox>(w, "cboSkewType")->isVisible());
             EXPECT_FALSE(Control<QLineEdit>(w, "txtStart")->isVisible());
             Click(w, "chkCircular");
             EXPECT_TRUE(Control<QLineEdit>(w, "txtStart")->isVisible());
             Control<QLineEdit>(w, "txtStart")->setText("-4");
+            ui.answerMessage(MsgResult::OK);
+            Click(w, "cmdGo");  // a start before the first base is refused, not moved
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(ui.messages.back().text,
+                      "The box \"Start at\" holds \"-4\", which is not a whole number from 1 to 2147483647.");
+            Control<QLineEdit>(w, "txtStart")->setText("3");
             Click(w, "cmdGo");
         });
     ASSERT_TRUE(opt);
-    EXPECT_EQ(opt->lStart, 1);
+    EXPECT_EQ(opt->lStart, 3);
     EXPECT_TRUE(opt->bCircular);
     EXPECT_TRUE(opt->bGraphicOut);
 

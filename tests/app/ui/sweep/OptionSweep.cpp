@@ -350,6 +350,7 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     });
     if (sweep.prepare) sweep.prepare(run);
     dog.drive(sweep.window, [&](QWidget& w) {
+        ++end.windowShows;
         if (end.windowShown) return CommandWatchdog::PressDefault(w);
         end.windowShown = true;
         if (sweep.ready) sweep.ready(w);

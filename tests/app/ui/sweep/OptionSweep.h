@@ -179,6 +179,9 @@ struct RunEnd {
     std::vector<Setting> settings;  // the window's, as it opened (the first run's)
     std::vector<std::string> captions;
     bool windowShown = false;
+    // How often the window came up: a command may bring it back after a
+    // refusal, and the watchdog then runs it as it opens.
+    int windowShows = 0;
     // The kinds of outcome: a new report in the display, trees or charts, saved files.
     bool reported = false;
     bool shown = false;

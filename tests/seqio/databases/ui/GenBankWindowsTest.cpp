@@ -75,7 +75,7 @@ TEST_F(GenBankWindows, CodesWidthsAndNames) {
     EXPECT_EQ(Choose(all, "optCDS")->What2X, 1);
     EXPECT_EQ(Choose(all, "optCDS", {"chkComplete"})->What2X, 2);
     EXPECT_EQ(Choose(all, "optMid", {})->What2X, 7);
-    const GBChoice junction = *Choose(all, "optExonIntronCDS", {}, " 2.5 , 3.5 ");
+    const GBChoice junction = *Choose(all, "optExonIntronCDS", {}, " 2 , 4 ");
     EXPECT_EQ(junction.What2X, 12);
     EXPECT_EQ(junction.NumNuc, 2);
     EXPECT_EQ(junction.NumNuc2, 4);
@@ -95,18 +95,22 @@ TEST_F(GenBankWindows, CodesWidthsAndNames) {
 }
 
 TEST_F(GenBankWindows, BadWidthsKeepTheWindowOpenAndCancelAsks) {
-    ui.answerMessage(MsgResult::OK);
-    ui.answerMessage(MsgResult::OK);
+    const char* const widths[] = {"0,12", "5abc,12", "2.5,3", "1 2"};
+    for (int refused = 0; refused < 2 + std::ssize(widths); ++refused) ui.answerMessage(MsgResult::OK);
     ui.answerMessage(MsgResult::No);
     ui.answerMessage(MsgResult::Yes);
     bool stayedOpen = false;
     WhenShown<frmReadGBHuge>([&](frmReadGBHuge& w) {
         Click(w, "optUpStreamCDS");
-        Control<QLineEdit>(w, "txtNumNuc")->setText("fifty");
-        Click(w, "cmdDone");
+        for (const char* flank : {"fifty", "50x"}) {
+            Control<QLineEdit>(w, "txtNumNuc")->setText(flank);
+            Click(w, "cmdDone");
+        }
         Click(w, "optExonIntronCDS");
-        Control<QLineEdit>(w, "txtNumNuc")->setText("0,12");
-        Click(w, "cmdDone");
+        for (const char* typed : widths) {
+            Control<QLineEdit>(w, "txtNumNuc")->setText(typed);
+            Click(w, "cmdDone");
+        }
         Click(w, "cmdCancel");  // No: stays open
         stayedOpen = w.isVisible();
         Click(w, "cmdCancel");  // Yes
@@ -114,8 +118,12 @@ TEST_F(GenBankWindows, BadWidthsKeepTheWindowOpenAndCancelAsks) {
     GBChoice choice;
     EXPECT_FALSE(frmReadGBHuge::GetWhat2X(CDSOnly(), choice));
     EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(ui.messages.size(), 4u);
-    EXPECT_EQ(ui.messages[2].text, "Do you really want to cancel the operation?");
+    ASSERT_EQ(ui.messages.size(), 8u);
+    EXPECT_EQ(ui.messages[1].text.rfind("\"50x\" is no flank length.", 0), 0u) << ui.messages[1].text;
+    for (std::size_t k = 0; k < std::size(widths); ++k)
+        EXPECT_EQ(ui.messages[2 + k].text.rfind(std::string("\"") + widths[k] + "\" is no pair of widths.", 0), 0u)
+            << ui.messages[2 + k].text;
+    EXPECT_EQ(ui.messages[6].text, "Do you really want to cancel the operation?");
 }
 
 sequence::SeqBuffer Loci() {

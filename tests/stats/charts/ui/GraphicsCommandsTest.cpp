@@ -101,6 +101,27 @@ TEST_F(GraphicsCommandsTest, AminoAcidProfileOfTheChosenSequences) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(GraphicsCommandsTest, TheWindowSizeIsOneWholeNumberOrRefused) {
+    Fill("AA", true);
+    const char* const typed[] = {"4abc", "2.5", "0,5", "0"};
+    for (std::size_t k = 0; k < std::size(typed); ++k) ui.answerMessage(MsgResult::OK);
+    WhenOptionsShow([&typed](frmPropPlot& options) {
+        for (const char* size : typed) {
+            options.findChild<QComboBox*>("cboArima")->setCurrentText(size);
+            ClickOK(options);
+            EXPECT_TRUE(options.isVisible()) << size;
+        }
+        options.findChild<QComboBox*>("cboArima")->setCurrentText("1");
+        ClickOK(options);
+    });
+    GraphAAProp_Click(window);
+    EXPECT_EQ(GraphWindow().data().points(), 10);
+    ASSERT_EQ(ui.messages.size(), std::size(typed));
+    for (std::size_t k = 0; k < std::size(typed); ++k)
+        EXPECT_EQ(ui.messages[k].text, std::string("The box \"Window size of moving average\" holds \"") + typed[k] +
+                                           "\", which is not a whole number from 1 to 1000000.");
+}
+
 TEST_F(GraphicsCommandsTest, WrongTypeShowsTheBufferAndSaysWhy) {
     Fill("NonProtein", true);
     ui.answerMessage(MsgResult::OK);

@@ -9,11 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <cstdlib>
-
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
@@ -105,9 +103,8 @@ void frmFeatureIDOption::cmdGo_Click() {
     choices_.strand = StrandBoth0Input1Complement2(strand);
     choices_.CriticalOpt = std::uint8_t(critical);
     if (critical == kOwnCutoff) {
-        const std::string text = fromQString(txtUserScore_->text().trimmed());
-        const double value = std::strtod(text.c_str(), nullptr);
-        choices_.lCutoffScore = std::isfinite(value) ? value : 0.0;
+        choices_.lCutoffScore =
+            RequireTypedNumber(fromQString(txtUserScore_->text()), "Specify your own cutoff score here");
     }
     choices_.bSortByScore = optSortByScore_->isChecked();
     accept();

@@ -147,7 +147,6 @@ void frmPWM::cmdRun_Click() {
     auto options = GatherPWMOptions(choices, focus);
     if (!options) {
         if (focus == PWMFocus::Alpha) txtAlpha_->setFocus();
-        if (focus == PWMFocus::NumResample) txtNumResample_->setFocus();
         if (focus == PWMFocus::BackgroundP) txtBackgroundP_->setFocus();
         return;
     }

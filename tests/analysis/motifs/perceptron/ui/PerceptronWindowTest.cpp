@@ -132,6 +132,10 @@ TEST(PerceptronDialogs, ConfirmedAtOnceTheyGiveTheirDefaults) {
         Control<QComboBox>(d, "cboStrand")->setCurrentIndex(2);
         Control<QComboBox>(d, "cboCritical")->setCurrentIndex(5);
         EXPECT_TRUE(Control<QLineEdit>(d, "txtUserScore")->isVisible());
+        Type(d, "txtUserScore", "");  // an emptied box is no cutoff of 0
+        ui.answerMessage(MsgResult::OK);
+        Push(d, "cmdGo");
+        EXPECT_TRUE(d.isVisible());
         Type(d, "txtUserScore", "12");
         Choose(d, "optSortByScore");
         Push(d, "cmdGo");
@@ -141,8 +145,10 @@ TEST(PerceptronDialogs, ConfirmedAtOnceTheyGiveTheirDefaults) {
     EXPECT_EQ(choices.CriticalOpt, 5);
     EXPECT_DOUBLE_EQ(choices.lCutoffScore, 12);
     EXPECT_TRUE(choices.bSortByScore);
-    ASSERT_EQ(ui.messages.size(), 3u);
+    ASSERT_EQ(ui.messages.size(), 4u);
     EXPECT_EQ(ui.messages[2].text, "Please select which strand or both strand to scan.");
+    EXPECT_EQ(ui.messages[3].text,
+              "The box \"Specify your own cutoff score here\" holds \"\", which is not a number.");
     test::WhenShown<frmFeatureIDOption>([](frmFeatureIDOption& d) { Push(d, "cmdCancel"); });
     EXPECT_FALSE(frmFeatureIDOption::GetFeatureIDParam(choices));
 }

@@ -126,7 +126,8 @@ TEST_F(MotifMatrixCommands, ANumberOfResamplesThatIsNotWholeIsRefused) {
         });
         window_->runCommand("AnaPWM");
         EXPECT_EQ(Display(), "before") << typed;
-        EXPECT_EQ(ui_.messages.back().text, "The number of resamples should be a whole number.") << typed;
+        EXPECT_EQ(ui_.messages.back().text, std::string("The box \"Number of resamples\" holds \"") + typed +
+                                                "\", which is not a whole number from 2 to 2147483647.");
     }
 }
 

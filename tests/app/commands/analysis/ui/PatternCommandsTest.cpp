@@ -121,7 +121,8 @@ TEST_F(PatternCommands, MotifScanChecksAndReports) {
     window->runCommand("AnaMotifScan");
     EXPECT_EQ(ui.messages[1].text, "Please specify a motif");
     EXPECT_NE(ui.messages[2].text.find("without its closing bracket"), std::string::npos);
-    EXPECT_EQ(ui.messages[3].text, "Please specify the maximum number of motifs per sequence.");
+    EXPECT_EQ(ui.messages[3].text,
+              "The box \"Max motif/Seq\" holds \"0\", which is not a whole number from 1 to 1000000000.");
     EXPECT_EQ(Display(), "Genes found to have motif N{P}[ST]{P}\n" + std::string(40, '=') +
                              "\nSeqName               Motif at\n" + std::string(40, '-') +
                              "\nseq1                         2         7\nseq3                         1\n" +
@@ -191,7 +192,8 @@ TEST_F(PatternCommands, PalindromeTreeRefusals) {
     });
     ui.answerMessage(MsgResult::OK);
     window->runCommand("PhyDistPalin");
-    EXPECT_EQ(ui.messages.back().text, "Minimum palindrome length should be 5 (e.g., AANTT) or greater");
+    EXPECT_EQ(ui.messages.back().text, "The box \"Minimum palindrome length\" holds \"4.5\", which is not a whole "
+                                       "number from 5 to 2147483647.");
     EXPECT_EQ(Display(), "before");
 }
 

@@ -123,7 +123,8 @@ TEST_F(SaturationCommands, QelWindowChecksThenReports) {
     window->runCommand("AnaSubSatQel");
     ASSERT_GE(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text.rfind("Sites containing gaps and unresolved sites", 0), 0u);
-    EXPECT_EQ(ui.messages[1].text, "Wrong input. The proportion should be between 0 and 1 (excluding 1)");
+    EXPECT_EQ(ui.messages[1].text,
+              "The box \"Proportion of invariant sites\" holds \"1\", which is not a proportion from 0 to below 1.");
     const std::string report = Display();
     EXPECT_NE(report.find("Analysis performed on all sites with gaps treated as unknown nucleotide."),
               std::string::npos);
@@ -278,7 +279,8 @@ TEST_F(SaturationCommands, SteelWindowAboveSixteenSequences) {
             test::Click(w, "cndDone");
         });
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(ui.messages[0].text, "The number of resamples should be greater than 1");
+    EXPECT_EQ(ui.messages[0].text, "The box \"Random quartet resampling\" holds \"1\", which is not a whole number "
+                                   "from 2 to 2147483647.");
     EXPECT_EQ(resample, 2);
     EXPECT_TRUE(rank);
     EXPECT_FALSE(freq || model || detail);
