@@ -197,16 +197,19 @@ std::string ProportionField(double part, double whole) {
 std::optional<UTRParamProblem> Check5UTRParam(const std::string& minText, const std::string& maxText,
                                               const std::string& rRNAText, UTRParam& param) {
     using Field = UTRParamProblem::Field;
-    // Text that is not a whole number counts as 0, which the checks below refuse.
-    const std::int32_t minL = WholeNumber(minText).value_or(0);
-    if (minL < 3) return UTRParamProblem{Field::MinMatch, "The minimum match length should be 3 or longer"};
+    const std::optional<std::int32_t> minL = WholeNumber(minText);
+    if (!minL) return UTRParamProblem{Field::MinMatch, TypedRefusal(minText, "Min. match length", "a whole number")};
+    if (*minL < 3) return UTRParamProblem{Field::MinMatch, "The minimum match length should be 3 or longer"};
     const std::string rRNA = TrimBlanks(rRNAText);
     if (rRNA.size() < 6)
         return UTRParamProblem{
             Field::RRNA, "The 3'-end of the ssu rRNA should be at least 6 nt for the result to make any sense."};
     if (rRNA.find_first_not_of("ACGTUacgtu") != std::string::npos)
         return UTRParamProblem{Field::RRNA, "The 3'-end of the ssu rRNA should hold only the bases A, C, G and U."};
-    const std::int32_t maxL = WholeNumber(maxText).value_or(0);
+    const std::optional<std::int32_t> typedMax = WholeNumber(maxText);
+    if (!typedMax)
+        return UTRParamProblem{Field::MaxMatch, TypedRefusal(maxText, "Max. match length", "a whole number")};
+    const std::int32_t maxL = *typedMax;
     if (maxL > static_cast<std::int32_t>(rRNA.size()))
         return UTRParamProblem{
             Field::MaxMatch, "The maximum match length should not be longer than the length of the 3'-end of rRNA"};
@@ -214,10 +217,10 @@ std::optional<UTRParamProblem> Check5UTRParam(const std::string& minText, const 
         return UTRParamProblem{Field::MaxMatch,
                                "The maximum match length should be no more than 14 because empirical results from "
                                "diverse array of species suggests that the observed match length does not exceed 10."};
-    if (maxL < minL)
+    if (maxL < *minL)
         return UTRParamProblem{Field::MaxMatch,
                                "The maximum match length should not be shorter than the minimum match length."};
-    param.lMinMatchL = minL;
+    param.lMinMatchL = *minL;
     param.lMaxMatchL = maxL;
     param.sRRNA = rRNA;
     return std::nullopt;

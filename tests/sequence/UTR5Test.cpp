@@ -169,7 +169,10 @@ TEST(Check5UTRParam, EntriesInTheDialogsOrder) {
     const Case cases[] = {
         {"4", "12", "GAUCACCUCCUUA", std::nullopt, ""},
         {"2", "12", "GAUCACCUCCUUA", Field::MinMatch, "The minimum match length should be 3 or longer"},
-        {"abc", "12", "GAUCACCUCCUUA", Field::MinMatch, "The minimum match length should be 3 or longer"},
+        {"abc", "12", "GAUCACCUCCUUA", Field::MinMatch,
+         "The box \"Min. match length\" holds \"abc\", which is not a whole number."},
+        {"1.5abc", "12", "GAUCACCUCCUUA", Field::MinMatch,
+         "The box \"Min. match length\" holds \"1.5abc\", which is not a whole number."},
         {"4", "12", " GAUCA ", Field::RRNA,
          "The 3'-end of the ssu rRNA should be at least 6 nt for the result to make any sense."},
         {"4", "13", "GAUCACCUCCUUA", std::nullopt, ""},
@@ -180,8 +183,7 @@ TEST(Check5UTRParam, EntriesInTheDialogsOrder) {
          "species suggests that the observed match length does not exceed 10."},
         {"6", "5", "GAUCACCUCCUUA", Field::MaxMatch,
          "The maximum match length should not be shorter than the minimum match length."},
-        {"4", "x", "GAUCACCUCCUUA", Field::MaxMatch,
-         "The maximum match length should not be shorter than the minimum match length."},
+        {"4", "x", "GAUCACCUCCUUA", Field::MaxMatch, "The box \"Max. match length\" holds \"x\", which is not a whole number."},
         {"4", "12", "GAUCNCCUCCUUA", Field::RRNA,
          "The 3'-end of the ssu rRNA should hold only the bases A, C, G and U."},
     };

@@ -22,7 +22,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -323,15 +322,7 @@ TEST(OptionSweepCensus, EveryWindowIsSweptOrListedWithItsReason) {
     for (const auto& [window, why] : NotSwept()) std::cout << "  " << window << ": " << why << "\n";
 }
 
-// A test's name holds letters, digits and "_" only: "AnaPWM-lengths" is AnaPWM_lengths.
-std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, OptionSweep, ::testing::ValuesIn(SweptCommands()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Windows, OptionSweep, ::testing::ValuesIn(SweptCommands()), SweepCaseName);
 
 }  // namespace
 }  // namespace korvi::app::sweep

@@ -47,14 +47,37 @@ const std::map<std::string, std::string>& TakesText() {
                                  "penalty is a nonnegative integer...\"), and a fraction is rounded in silence";
     const std::string gibbsCount = "FAULT: read from its leading digits (\"1.5abc\" runs as 1), a word as 0, which "
                                    "only the checks of a least value refuse, without naming what was typed";
-    const std::string utrLength = "FAULT: a word is read as 0 and refused as shorter than 3, without naming what was "
-                                  "typed";
     const std::string phymlValue = "FAULT: refused without naming what was typed (\"Please enter a positive value "
                                    "for...\"); once the window is closed, the command still goes on to its "
                                    "save question and leaves an outcome";
+    const std::string newlyTaken = "FAULT: a word, trailing letters or a decimal comma runs without a refusal";
     static const std::map<std::string, std::string> listed = {
-        {"frmAnalyze5UTR txtMaxMatchL", utrLength},
-        {"frmAnalyze5UTR txtMinMatchL", utrLength},
+        // Boxes of the windows the sweep reached last: names, motifs and codes.
+        {"frmLocalBLAST txtLocalDB", fileName},
+        {"frmLocalBLAST txtBlastDbName", "the name of a database, text"},
+        {"frmLocalBLAST txtFasFile", fileName},
+        {"frmExactMatch txtMotif", "a motif, refused as such where it holds other letters"},
+        {"frmSeqContextMotif txtMotif", "a motif, text"},
+        {"frmSAGE txtSSGFile", fileName},
+        {"frmSAGE txtFasFile", fileName},
+        {"frmSAGE txtRestCutSite", "the restriction site, a sequence"},
+        {"frmPropPlot cboProperty", "the name of a property of the list, or of the user's own"},
+        {"frmTrainHMM txtSortedState", "the codes of the states, text"},
+        {"frmTrainHMM txtSortedSymbol", "the codes of the symbols, text"},
+        {"frmTrainHMM txtHS", "a sequence of hidden states, text"},
+        {"frmTrainHMM txtOS", "a sequence of observed symbols, text"},
+        // Found as the sweep reached these windows; not mended yet.
+        {"frmCntML txtNumofDatasets", newlyTaken},
+        {"frmAlleleFreqOpt txtNumofDatasets", newlyTaken},
+        {"frmDistOpt txtAlpha", "FAULT: for several data sets (F84) a word runs; one data set refuses it"},
+        {"korvi::phylo::external::frmPAMP txtncatG", newlyTaken},
+        {"frmPhylipDNAML txtT", newlyTaken},
+        {"frmPhylipDNAML txtNumCat", newlyTaken},
+        {"frmPhylipDNAML txtAlpha", newlyTaken},
+        {"frmPhylipDNAML txtNumJumble", newlyTaken},
+        {"frmPhylipProML txtNumCat", newlyTaken},
+        {"frmPhylipProML txtAlpha", newlyTaken},
+        {"frmPhylipProML txtNumJumble", newlyTaken},
         {"frmAnalyze5UTR txtRRNA", "the 3' end of the ribosomal RNA, a sequence"},
         {"frmCodFreq cboSpecies", "a species name, of the list of reference tables"},
         {"frmDistOpt txtNumJumble", "FAULT: shown and open to typing with neighbour joining, and with "
@@ -234,9 +257,7 @@ TEST_P(TypedWords, EachNumberBoxRefusesWords) {
     PrintTrials(sweep_.window, boxes);
 }
 
-std::string WindowOf(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
-
-INSTANTIATE_TEST_SUITE_P(Windows, TypedWords, ::testing::ValuesIn(SweptCommands()), WindowOf);
+INSTANTIATE_TEST_SUITE_P(Windows, TypedWords, ::testing::ValuesIn(SweptCommands()), SweepCaseName);
 
 }  // namespace
 }  // namespace korvi::app::sweep

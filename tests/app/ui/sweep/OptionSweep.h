@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QWidget>
 
@@ -236,6 +238,8 @@ std::string SweepData(const std::string& name);
 // The sweeps, one per options window, by name.
 const std::map<std::string, Sweep>& Sweeps();
 std::vector<std::string> SweptCommands();
+// A sweep's test name: letters, digits and "_" only ("AnaPWM-lengths" is AnaPWM_lengths).
+std::string SweepCaseName(const ::testing::TestParamInfo<std::string>& info);
 
 // The generator as the test found it, put back when the test ends.
 class KeptGenerator {

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -767,6 +768,13 @@ std::vector<std::string> SweptCommands() {
     std::vector<std::string> names;
     for (const auto& [name, sweep] : Sweeps()) names.push_back(name);
     return names;
+}
+
+std::string SweepCaseName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 }  // namespace korvi::app::sweep
