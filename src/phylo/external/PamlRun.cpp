@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
@@ -61,7 +62,70 @@ void LinkPamlTables(const std::string& workFolder) {
     }
 }
 
+// Where the parenthesis opened at `open` closes; npos when it does not.
+std::size_t ClosingParenthesis(const std::string& text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t at = open; at < text.size(); ++at) {
+        if (text[at] == '(') ++depth;
+        else if (text[at] == ')' && --depth == 0) return at;
+    }
+    return std::string::npos;
+}
+
+// The parts of a group's text split at its own commas (not those of inner groups).
+std::vector<std::string> TopLevelParts(const std::string& inner) {
+    std::vector<std::string> parts(1);
+    int depth = 0;
+    for (const char c : inner) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == ',' && depth == 0) parts.emplace_back();
+        else parts.back() += c;
+    }
+    return parts;
+}
+
+// The group's inner text, when the part is a group with at most a length
+// after it; nothing otherwise.
+std::optional<std::string> PlainGroupInside(const std::string& part) {
+    const std::string trimmed = TrimBlanks(part);
+    if (trimmed.empty() || trimmed.front() != '(') return std::nullopt;
+    const std::size_t close = ClosingParenthesis(trimmed, 0);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string after = TrimBlanks(trimmed.substr(close + 1));
+    if (!after.empty() && (after.front() != ':' || !FiniteNumber(TrimBlanks(after.substr(1)))))
+        return std::nullopt;
+    return trimmed.substr(1, close - 1);
+}
+
+// One tree's text (from its first parenthesis to before its ";"), with the
+// root's two branches made one where that is safe.
+std::string WithoutRootBranch(const std::string& tree) {
+    if (tree.find_first_of("['\"") != std::string::npos) return tree;
+    const std::size_t close = ClosingParenthesis(tree, 0);
+    if (close == std::string::npos) return tree;
+    const std::vector<std::string> parts = TopLevelParts(tree.substr(1, close - 1));
+    if (parts.size() != 2) return tree;
+    for (std::size_t k = 0; k < 2; ++k)
+        if (const std::optional<std::string> inside = PlainGroupInside(parts[k]))
+            return "(" + *inside + "," + TrimBlanks(parts[1 - k]) + ")" + tree.substr(close + 1);
+    return tree;
+}
+
 }  // namespace
+
+std::string TreesWithoutRootBranch(const std::string& treeFileText) {
+    std::string text;
+    std::size_t at = 0;
+    while (at < treeFileText.size()) {
+        const std::size_t open = treeFileText.find('(', at);
+        const std::size_t end = open == std::string::npos ? open : treeFileText.find(';', open);
+        if (end == std::string::npos) break;
+        text += treeFileText.substr(at, open - at) + WithoutRootBranch(treeFileText.substr(open, end - open));
+        at = end;
+    }
+    return text + treeFileText.substr(std::min(at, treeFileText.size()));
+}
 
 const std::string& PamlDefaultFolder() {
     static const std::string folder = "/usr/lib/paml/bin/";

@@ -46,6 +46,15 @@ struct PamlRunOutcome {
 PamlRunOutcome RunPamlProgram(PamlModule module, const std::string& pamlFolder, const PamlWorkFiles& files,
                               const std::string& seqFileLabel, DOSOutput& runner);
 
+// baseml and codeml without a clock cannot tell the two branches at a root
+// apart, only their sum: each run splits it anew, and two runs of the same
+// settings then differ. The tree file's text with each tree whose root has
+// two branches given as unrooted (one of the two branches, an inner one,
+// dissolved into the root; its length is a start value the programs do not
+// read). A tree with comments, quotes, or a label or mark on that branch
+// stays as it is, as does all text outside the trees.
+std::string TreesWithoutRootBranch(const std::string& treeFileText);
+
 // The report of a failed run: the window's first line ("Running BASEML
 // failed."), the reason, and the control file, sequence file and output.
 std::string PamlFailureReport(PamlModule module, const std::string& reason, const std::string& ctlText,

@@ -269,13 +269,6 @@ const std::map<std::string, std::string>& NotSwept() {
                                "loaded there; the result stays in that window's workspace"},
         {"frmFeatureIDOption", "NOT SWEPT: reached only from the perceptron tool window's menu once a perceptron is "
                                "trained there; the result stays in that window's workspace"},
-        {"frmBASEML", "NOT SWEPT: the window hands back baseml's own output, and two runs with the same settings "
-                      "differ (baseml draws its starting values from the clock: the two branches at the woodmouse "
-                      "tree's root trade their lengths), so no change can be told from the next run's draw"},
-        {"frmAAML", "NOT SWEPT: the window hands back codeml's own output, which draws its starting values from the "
-                    "clock as baseml does (see frmBASEML)"},
-        {"frmCodonML", "NOT SWEPT: the window hands back codeml's own output, which draws its starting values from "
-                       "the clock as baseml does (see frmBASEML)"},
         {"frmChart", "opened by no command"},
         {"frmEUtilities", "opened by no command"},
         {"frmGetXY", "opened by no command (the statistics window's dialog)"},

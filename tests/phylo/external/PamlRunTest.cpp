@@ -101,5 +101,29 @@ TEST(PamlRun, AnEmptyOutputCountsAsAFailureWithWhatTheProgramSaid) {
     EXPECT_NE(outcome.returned.find("Error in sequence data file"), std::string::npos);
 }
 
+TEST(PamlTreeFiles, AreGivenWithoutARootOfTwoBranchesWhereNothingIsLost) {
+    const struct {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"((a:0.1,b:0.2):0.3,(c:0.1,d:0.1):0.2);", "(a:0.1,b:0.2,(c:0.1,d:0.1):0.2);"},
+        // Counts before, trees after and comments between stay; a leaf beside
+        // the root's group keeps its place at the end.
+        {"  4  2\n\n((a,b),(c,d));  [first]\n(a,(b,(c,d)));\n", "  4  2\n\n(a,b,(c,d));  [first]\n(b,(c,d),a);\n"},
+        // Already unrooted, two leaves, a mark or label on the branch, or a
+        // comment or quote inside: as given.
+        {"(a,b,(c,d));", "(a,b,(c,d));"},
+        {"(a:1,b:2);", "(a:1,b:2);"},
+        {"((a,b)#1,(c,d)'x');", "((a,b)#1,(c,d)'x');"},
+        {"((a,b)#1,(c,d) $1);", "((a,b)#1,(c,d) $1);"},
+        {"((a,b)[&x],(c,d)[&y]);", "((a,b)[&x],(c,d)[&y]);"},
+        {"((a,b)#1,(c,d):0.5);", "(c,d,(a,b)#1);"},
+        // Text that is no finished tree.
+        {"((a,b),(c,d)", "((a,b),(c,d)"},
+        {"no tree", "no tree"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TreesWithoutRootBranch(c.given), c.expected) << c.given;
+}
+
 }  // namespace
 }  // namespace korvi::phylo::external

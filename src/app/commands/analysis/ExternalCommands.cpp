@@ -24,6 +24,8 @@ void PhyRunExternal_Click(AnalysisRun& run) {
         host().message("RunExternal function failed.", MsgButtons::OK, MsgIcon::Information);
         return;
     }
+    // A program window closed unrun (or after a refused value) hands back nothing.
+    if (sOut.empty()) return;
     run.showReport(sOut);
     if (host().message("Do you wish to save the output?", MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes) return;
     const std::string path = FileDialogPick("Save to..", "txt,out", 2, oIni().DefaultSaveDir(), "");

@@ -276,6 +276,8 @@ void PamlWindow::BuildControls() {
     whenChosen(alpha_.fix, &PamlWindow::optFixAlpha_Click);
     whenChosen(kappa_.estimate, &PamlWindow::optEstimateKappa_Click);
     whenChosen(kappa_.fix, &PamlWindow::optFixKappa_Click);
+    whenChosen(omega_.estimate, &PamlWindow::optEstimateOmega_Click);
+    whenChosen(omega_.fix, &PamlWindow::optFixOmega_Click);
 }
 
 void PamlWindow::Form_Load() {
@@ -398,17 +400,24 @@ void PamlWindow::optFixAlpha_Click() {
     ShowAncestralBox(RunmodeNeedsTree(module_, cboRunmode_->currentIndex()));
 }
 
-void PamlWindow::optEstimateKappa_Click() {
-    kappa_.initialLabel->setVisible(true);
-    kappa_.initial->setVisible(true);
-    kappa_.fixed->setVisible(false);
+namespace {
+
+// Only the box of the chosen way is shown: the other is not read.
+void ShowBoxOf(const EstimateOrFix& controls, bool fixed) {
+    controls.initialLabel->setVisible(!fixed);
+    controls.initial->setVisible(!fixed);
+    controls.fixed->setVisible(fixed);
 }
 
-void PamlWindow::optFixKappa_Click() {
-    kappa_.initialLabel->setVisible(false);
-    kappa_.initial->setVisible(false);
-    kappa_.fixed->setVisible(true);
-}
+}  // namespace
+
+void PamlWindow::optEstimateKappa_Click() { ShowBoxOf(kappa_, false); }
+
+void PamlWindow::optFixKappa_Click() { ShowBoxOf(kappa_, true); }
+
+void PamlWindow::optEstimateOmega_Click() { ShowBoxOf(omega_, false); }
+
+void PamlWindow::optFixOmega_Click() { ShowBoxOf(omega_, true); }
 
 void PamlWindow::cboModel_Change() {
     if (module_ != PamlModule::AAML) return;
@@ -459,12 +468,22 @@ bool PamlWindow::TreeChecked() {
 
 void PamlWindow::WriteControlFile() { WriteTextFile(files_.ctl, PamlCtlText(module_, options(), files_)); }
 
+PamlWorkFiles PamlWindow::FilesForRun() const {
+    PamlWorkFiles files = files_;
+    if (module_ == PamlModule::PAMP || cboClock_->currentIndex() != 0 || !FileExists(files_.tree)) return files;
+    // Without a clock the programs read a root of two branches as two
+    // branches of one length; they get the trees unrooted.
+    files.tree = FolderPart(files_.tree) + "unrooted.tre";
+    WriteTextFile(files.tree, TreesWithoutRootBranch(GetFileText(files_.tree)));
+    return files;
+}
+
 void PamlWindow::cmdDone_Click() {
     // A box without a number is told before Run is spent.
     PamlCtlText(module_, options(), files_);
     cmdDone_->setEnabled(false);
     if (!TreeChecked()) return;
-    WriteControlFile();
+    WriteTextFile(files_.ctl, PamlCtlText(module_, options(), FilesForRun()));
     RunProgram();
 }
 

@@ -65,6 +65,8 @@ public:
     void optFixAlpha_Click();
     void optEstimateKappa_Click();
     void optFixKappa_Click();
+    void optEstimateOmega_Click();
+    void optFixOmega_Click();
     void cboModel_Change();
     void cmdBrowseTreeFile_Click();
     void cmdDone_Click();
@@ -89,6 +91,7 @@ private:
     void ShowAncestralBox(bool treeModes);
     bool TreeChecked();
     void WriteControlFile();
+    PamlWorkFiles FilesForRun() const;
     void RunProgram();
 
     PamlModule module_;

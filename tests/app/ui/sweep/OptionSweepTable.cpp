@@ -759,6 +759,77 @@ const std::map<std::string, Sweep>& Sweeps() {
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
                 .allowing("chkGlobalRearrangement", "UNEXPLAINED: each search finds the same tree of the six proteins")
                 .allowing("txtNumJumble", "UNEXPLAINED: each search finds the same tree of the six proteins"));
+        // PAML's likelihood programs on six sequences and an unrooted tree of
+        // them, each branch length estimable. Neither program takes a seed:
+        // each draws its own from the system and starts its optimiser there,
+        // and two runs on these data end within 3e-4 of each other (the last
+        // printed digit of a branch of 0.003; kappa and omega to six digits,
+        // the log-likelihood to nine): numbers within 1e-3 count as the same.
+        auto paml = [launching](int module, std::string tree) {
+            return [launching, module, tree](CaseRun& run) {
+                launching(0, module)(run);
+                run.ui.answerFile("tree file", {tree});
+            };
+        };
+        const auto onUserTree = Both(Choosing("cboRunmode", "User tree"), Ticking({"cmdBrowseTreeFile"}));
+        const std::string screen = "how much the program prints on its screen (the window's console pane), not "
+                                   "into the output file the window hands back";
+        const std::string start = "where the optimiser starts: the estimate ends where it ends from the default";
+        const std::string fluTree = SweepData("w-na-coding6.nwk");
+        const std::string oneGene = "how the genes of the sequence file differ: the window writes the alignment as "
+                                    "one gene";
+        const std::string ancestors = "FAULT: the program writes the ancestral states into its file rst, and the "
+                                      "window hands back only its output file";
+        const std::string method = "another way to the same optimum (one branch at a time): it ends within 1e-3 of "
+                                   "the default's";
+        add(On("PhyRunExternal", "korvi::phylo::external::frmBASEML")
+                .named("PhyRunExternal-BASEML")
+                .from(SweepData("w-na-nuc6.fas"))
+                .preparing(paml(0, fluTree))
+                .readying(onUserTree)
+                .within(1e-3)
+                .also("optEstimateAlpha chosen", Ticking({"optEstimateAlpha"}))
+                .also("optFixKappa chosen", Ticking({"optFixKappa"}))
+                .allowing("cboNoisy", screen)
+                .allowing("txtInitialKappa", start)
+                .allowing("cboMgene set to \"Separate\"", oneGene)
+                .allowing("optMethodOneByOne", method)
+                .allowing("chkGetAnc", ancestors));
+        add(On("PhyRunExternal", "korvi::phylo::external::frmCodonML", Kind::Coding)
+                .named("PhyRunExternal-CodonML")
+                .from(SweepData("w-na-coding6.fas"))
+                .preparing(paml(1, fluTree))
+                .readying(onUserTree)
+                .within(1e-3)
+                .also("optEstimateAlpha chosen", Ticking({"optEstimateAlpha"}))
+                .also("optFixKappa chosen", Ticking({"optFixKappa"}))
+                // codeml fixes omega only without a distance of amino acids.
+                .also("optFixOmega chosen, aaDist equal",
+                      Both(Choosing("cboAADist", "equal"), Ticking({"optFixOmega"})), {"txtFixedOmega"})
+                .allowing("cboNoisy", screen)
+                .allowing("txtInitialKappa", start)
+                .allowing("txtInitialOmega", start)
+                .allowing("txtInitialAlpha", start)
+                .allowing("optEstimateOmega", "omega is estimated while neither option is chosen, as the window opens")
+                .allowing("cboMgene", oneGene)
+                .allowing("chkMAlpha", oneGene)
+                .allowing("optMethodOneByOne", method)
+                .allowing("chkGetAnc", ancestors));
+        add(On("PhyRunExternal", "korvi::phylo::external::frmAAML", Kind::Protein)
+                .named("PhyRunExternal-AAML")
+                .from(SweepData("w-na-protein6.fas"))
+                .preparing(paml(2, SweepData("w-na-protein6.nwk")))
+                .readying(onUserTree)
+                .within(1e-3)
+                .also("optEstimateAlpha chosen", Ticking({"optEstimateAlpha"}))
+                .also("the empirical model", Choosing("cboModel", "Empirical"), {"cboAARatefile"})
+                .also("the model of amino-acid classes", Choosing("cboModel", "AAClasses"), {"cboAADist"})
+                .allowing("cboNoisy", screen)
+                .allowing("txtInitialAlpha", start)
+                .allowing("cboModel set to \"\"", "an empty entry: the window says \"Please don't leave the "
+                                                 "selection blank.\" and goes back to poisson")
+                .allowing("cboMgene set to \"Separate\"", oneGene)
+                .allowing("chkMAlpha", oneGene));
         return s;
     }();
     return sweeps;

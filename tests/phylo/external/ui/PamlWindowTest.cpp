@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,6 +22,7 @@
 #include "phylo/external/ui/CPAML.h"
 #include "phylo/external/ui/frmAAML.h"
 #include "phylo/external/ui/frmBASEML.h"
+#include "phylo/external/ui/frmCodonML.h"
 #include "phylo/external/ui/frmPAMP.h"
 #include "seqio/formats/ReadSeqPhylip.h"
 #include "support/NumericText.h"
@@ -152,6 +154,63 @@ TEST(PamlWindows, EachReturnsWhatItsProgramGivesByHandOnTheFileItWrote) {
     }
 }
 
+// The log-likelihood and the estimates (branch lengths, then the model's
+// parameters) of a run's output: the line after "lnL(" and the one after its
+// branch names.
+std::vector<double> Estimates(const std::string& output) {
+    const std::vector<std::string> lines = SplitAt(output, "\n");
+    std::vector<double> numbers;
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i].rfind("lnL(", 0) != 0) continue;
+        numbers.push_back(std::stod(lines[i].substr(lines[i].find("):") + 2)));
+        for (const std::string& word : SplitAt(TrimBlanks(lines[i + 2]), " "))
+            if (!word.empty()) numbers.push_back(std::stod(word));
+        break;
+    }
+    return numbers;
+}
+
+// baseml and codeml start their optimiser from a draw of their own, which
+// no setting seeds: two runs agree to where the optimiser stops (the
+// log-likelihood to 1e-4, each estimate to three significant digits) - on
+// a rooted tree as well, where without a clock each run split the root's
+// length between its two branches anew.
+TEST(PamlWindows, TwoRunsOfTheSameSettingsOnARootedTreeGiveTheSameEstimates) {
+    test::EnsureQApplication();
+    test::TempFolder trees;
+    WriteWholeFile(trees / "brown.tre", "(((Human,Chimpanzee),Gorilla),(Orangutan,Gibbon));\n");
+    WriteWholeFile(trees / "stewart.tre", "(((Langur,Baboon),Human),(Rat,(Cow,Horse)));\n");
+    const std::vector<Example> examples{{PamlModule::Baseml, "brown.nuc", "brown.tre"},
+                                        {PamlModule::AAML, "stewart.aa", "stewart.tre"}};
+    CPAML paml;
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.sequences);
+        const seqio::SeqRecords data = ReadExample(example.sequences);
+        std::vector<std::vector<double>> runs;
+        for (int run = 0; run < 2; ++run) {
+            test::ScriptedHost ui;
+            test::UseHost use(ui);
+            ui.answerFile(trees / example.trees);
+            test::WhenShown<PamlWindow>([&](PamlWindow& window) {
+                Control<QComboBox>(window, "cboRunmode")->setCurrentIndex(0);
+                if (example.module == PamlModule::AAML) Control<QComboBox>(window, "cboModel")->setCurrentIndex(2);
+                Click(window, "cmdBrowseTreeFile");
+                Click(window, "cmdDone");
+            });
+            std::string returned;
+            ASSERT_TRUE(paml.RunPAML(data.sSeq, data.sSeqName, data.lNumSeq, data.lSeqLen, returned,
+                                     static_cast<std::uint8_t>(example.module)))
+                << returned;
+            runs.push_back(Estimates(returned));
+        }
+        ASSERT_GT(runs[0].size(), 5u);
+        ASSERT_EQ(runs[0].size(), runs[1].size());
+        EXPECT_NEAR(runs[0][0], runs[1][0], 1e-4) << "lnL";
+        for (std::size_t k = 1; k < runs[0].size(); ++k)
+            EXPECT_NEAR(runs[0][k], runs[1][k], 1e-3 * std::max(std::fabs(runs[0][k]), 1e-3)) << "estimate " << k;
+    }
+}
+
 TEST(PamlWindows, ATreeRunWithoutTreeFileStopsWithAMessage) {
     test::EnsureQApplication();
     test::ScriptedHost ui;
@@ -237,6 +296,18 @@ TEST(PamlWindows, ListsAndOptionsShowAndHideTheirControls) {
     Click(baseml, "optFixKappa");
     EXPECT_TRUE(Control<QWidget>(baseml, "txtFixedKappa")->isVisible());
     EXPECT_FALSE(Control<QWidget>(baseml, "txtInitialKappa")->isVisible());
+
+    // Omega's box not read is not shown either, once a way is chosen.
+    frmCodonML codon;
+    codon.show();
+    auto* initial = Control<QWidget>(codon, "txtInitialOmega");
+    auto* fixed = Control<QWidget>(codon, "txtFixedOmega");
+    Click(codon, "optFixOmega");
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_FALSE(initial->isVisible());
+    Click(codon, "optEstimateOmega");
+    EXPECT_FALSE(fixed->isVisible());
+    EXPECT_TRUE(initial->isVisible());
 }
 
 TEST(PamlWindows, SaveAndLoadCarryTheSettingsAndACancelledSaveWritesNothing) {
