@@ -503,6 +503,10 @@ void PamlWindow::RunProgram() {
     }
     ran_ = outcome.ran;
     returned_ = outcome.returned;
+    // The programs write the ancestral states into their file rst, beside the output.
+    const std::string ancestors = FolderPart(files_.out) + "rst";
+    if (ran_ && module_ != PamlModule::PAMP && options().getAnc != 0 && FileExists(ancestors))
+        returned_ += "\r\n" + GetFileText(ancestors);
     // pamp's window stays open after a failed run, with Run disabled.
     if (ran_ || module_ != PamlModule::PAMP) accept();
 }

@@ -778,8 +778,6 @@ const std::map<std::string, Sweep>& Sweeps() {
         const std::string fluTree = SweepData("w-na-coding6.nwk");
         const std::string oneGene = "how the genes of the sequence file differ: the window writes the alignment as "
                                     "one gene";
-        const std::string ancestors = "FAULT: the program writes the ancestral states into its file rst, and the "
-                                      "window hands back only its output file";
         const std::string method = "another way to the same optimum (one branch at a time): it ends within 1e-3 of "
                                    "the default's";
         add(On("PhyRunExternal", "korvi::phylo::external::frmBASEML")
@@ -793,8 +791,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboNoisy", screen)
                 .allowing("txtInitialKappa", start)
                 .allowing("cboMgene set to \"Separate\"", oneGene)
-                .allowing("optMethodOneByOne", method)
-                .allowing("chkGetAnc", ancestors));
+                .allowing("optMethodOneByOne", method));
         add(On("PhyRunExternal", "korvi::phylo::external::frmCodonML", Kind::Coding)
                 .named("PhyRunExternal-CodonML")
                 .from(SweepData("w-na-coding6.fas"))
@@ -813,8 +810,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optEstimateOmega", "omega is estimated while neither option is chosen, as the window opens")
                 .allowing("cboMgene", oneGene)
                 .allowing("chkMAlpha", oneGene)
-                .allowing("optMethodOneByOne", method)
-                .allowing("chkGetAnc", ancestors));
+                .allowing("optMethodOneByOne", method));
         add(On("PhyRunExternal", "korvi::phylo::external::frmAAML", Kind::Protein)
                 .named("PhyRunExternal-AAML")
                 .from(SweepData("w-na-protein6.fas"))
