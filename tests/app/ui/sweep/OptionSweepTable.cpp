@@ -757,6 +757,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                    test::MenuData("na_protein.fas"), 60,
                    "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
+                .trying("txtNumCat", "4")
                 .allowing("chkGlobalRearrangement", "UNEXPLAINED: each search finds the same tree of the six proteins")
                 .allowing("txtNumJumble", "UNEXPLAINED: each search finds the same tree of the six proteins"));
         // PAML's likelihood programs on six sequences and an unrooted tree of
@@ -765,45 +766,38 @@ const std::map<std::string, Sweep>& Sweeps() {
         // and two runs on these data end within 3e-4 of each other (the last
         // printed digit of a branch of 0.003; kappa and omega to six digits,
         // the log-likelihood to nine): numbers within 1e-3 count as the same.
-        auto paml = [launching](int module, std::string tree) {
-            return [launching, module, tree](CaseRun& run) {
-                launching(0, module)(run);
-                run.ui.answerFile("tree file", {tree});
-            };
-        };
-        const auto onUserTree = Both(Choosing("cboRunmode", "User tree"), Ticking({"cmdBrowseTreeFile"}));
         const std::string screen = "how much the program prints on its screen (the window's console pane), not "
                                    "into the output file the window hands back";
         const std::string start = "where the optimiser starts: the estimate ends where it ends from the default";
-        const std::string fluTree = SweepData("w-na-coding6.nwk");
         const std::string oneGene = "how the genes of the sequence file differ: the window writes the alignment as "
                                     "one gene";
         const std::string method = "another way to the same optimum (one branch at a time): it ends within 1e-3 of "
                                    "the default's";
-        add(On("PhyRunExternal", "korvi::phylo::external::frmBASEML")
-                .named("PhyRunExternal-BASEML")
-                .from(SweepData("w-na-nuc6.fas"))
-                .preparing(paml(0, fluTree))
-                .readying(onUserTree)
+        // The program's window on the data, run on the user tree.
+        auto paml = [launching, screen](int module, std::string window, Kind kind, std::string data,
+                                        std::string tree) {
+            return On("PhyRunExternal", "korvi::phylo::external::" + window, kind)
+                .named("PhyRunExternal-" + window.substr(3))
+                .from(SweepData(data))
+                .preparing([launching, module, tree = SweepData(tree)](CaseRun& run) {
+                    launching(0, module)(run);
+                    run.ui.answerFile("tree file", {tree});
+                })
+                .readying(Both(Choosing("cboRunmode", "User tree"), Ticking({"cmdBrowseTreeFile"})))
                 .within(1e-3)
                 .also("optEstimateAlpha chosen", Ticking({"optEstimateAlpha"}))
+                .allowing("cboNoisy", screen);
+        };
+        add(paml(0, "frmBASEML", Kind::Nucleotide, "w-na-nuc6.fas", "w-na-coding6.nwk")
                 .also("optFixKappa chosen", Ticking({"optFixKappa"}))
-                .allowing("cboNoisy", screen)
                 .allowing("txtInitialKappa", start)
                 .allowing("cboMgene set to \"Separate\"", oneGene)
                 .allowing("optMethodOneByOne", method));
-        add(On("PhyRunExternal", "korvi::phylo::external::frmCodonML", Kind::Coding)
-                .named("PhyRunExternal-CodonML")
-                .from(SweepData("w-na-coding6.fas"))
-                .preparing(paml(1, fluTree))
-                .readying(onUserTree)
-                .within(1e-3)
-                .also("optEstimateAlpha chosen", Ticking({"optEstimateAlpha"}))
+        add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding6.fas", "w-na-coding6.nwk")
                 .also("optFixKappa chosen", Ticking({"optFixKappa"}))
                 // codeml fixes omega only without a distance of amino acids.
                 .also("optFixOmega chosen, aaDist equal",
                       Both(Choosing("cboAADist", "equal"), Ticking({"optFixOmega"})), {"txtFixedOmega"})
-                .allowing("cboNoisy", screen)
                 .allowing("txtInitialKappa", start)
                 .allowing("txtInitialOmega", start)
                 .allowing("txtInitialAlpha", start)
@@ -811,16 +805,9 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboMgene", oneGene)
                 .allowing("chkMAlpha", oneGene)
                 .allowing("optMethodOneByOne", method));
-        add(On("PhyRunExternal", "korvi::phylo::external::frmAAML", Kind::Protein)
-                .named("PhyRunExternal-AAML")
-                .from(SweepData("w-na-protein6.fas"))
-                .preparing(paml(2, SweepData("w-na-protein6.nwk")))
-                .readying(onUserTree)
-                .within(1e-3)
-                .also("optEstimateAlpha chosen", Ticking({"optEstimateAlpha"}))
+        add(paml(2, "frmAAML", Kind::Protein, "w-na-protein6.fas", "w-na-protein6.nwk")
                 .also("the empirical model", Choosing("cboModel", "Empirical"), {"cboAARatefile"})
                 .also("the model of amino-acid classes", Choosing("cboModel", "AAClasses"), {"cboAADist"})
-                .allowing("cboNoisy", screen)
                 .allowing("txtInitialAlpha", start)
                 .allowing("cboModel set to \"\"", "an empty entry: the window says \"Please don't leave the "
                                                  "selection blank.\" and goes back to poisson")
