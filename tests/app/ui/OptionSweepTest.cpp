@@ -263,8 +263,10 @@ const std::map<std::string, std::string>& NotSwept() {
         {"frmFTP", "a client of FTP servers, over the network"},
         {"frmPerceptron", "the perceptron tool window: a workspace its own menus load, train and scan, each through "
                           "one of the option windows listed below"},
-        {"frmInputTrainingData", "NOT SWEPT: reached only from the perceptron tool window's menu, whose workspace "
-                                 "and display hold the result; the sweep drives one options window per menu command"},
+        {"frmInputTrainingData", "NOT SWEPT: reached only from the perceptron tool window's menu; driven through it "
+                                 "(its Exit hands the tool's display back), the result is the training sequences, "
+                                 "letters under a ruler, and the sweep compares numbers: every option leaves the "
+                                 "same ones"},
         {"frmTrainPerceptron", "NOT SWEPT: reached only from the perceptron tool window's menu once training data are "
                                "loaded there; the result stays in that window's workspace"},
         {"frmFeatureIDOption", "NOT SWEPT: reached only from the perceptron tool window's menu once a perceptron is "

@@ -10,12 +10,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "analysis/motifs/perceptron/ui/PerceptronDialogParts.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
@@ -112,12 +115,16 @@ void frmInputTrainingData::Browse(QLineEdit* box) {
 void frmInputTrainingData::cmdRun_Click() {
     const std::string numNeg = fromQString(txtNumNeg_->text().trimmed());
     std::int32_t count = 0;
-    const auto parsed = std::from_chars(numNeg.data(), numNeg.data() + numNeg.size(), count);
-    if (!numNeg.empty() && (parsed.ec != std::errc() || parsed.ptr != numNeg.data() + numNeg.size() || count < 0)) {
-        host().message("The number of random sequences must be a whole number of 0 or more.", MsgButtons::OK,
-                       MsgIcon::Information);
-        txtNumNeg_->setFocus();
-        return;
+    if (!numNeg.empty()) {
+        const std::optional<double> typed = FiniteNumber(numNeg);
+        if (!typed || *typed < 0 || *typed > std::numeric_limits<std::int32_t>::max() ||
+            *typed != std::floor(*typed)) {
+            host().message(TypedRefusal(numNeg, "Number of random sequences", "a whole number of 0 or more"),
+                           MsgButtons::OK, MsgIcon::Information);
+            txtNumNeg_->setFocus();
+            return;
+        }
+        count = static_cast<std::int32_t>(*typed);
     }
     sFileYes_ = fromQString(txtPositive_->text().trimmed());
     if (optFileNegative_->isChecked()) {

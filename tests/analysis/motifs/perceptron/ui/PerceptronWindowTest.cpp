@@ -87,7 +87,8 @@ TEST(PerceptronDialogs, ConfirmedAtOnceTheyGiveTheirDefaults) {
     });
     EXPECT_FALSE(frmInputTrainingData::GetTrainDataParam(yes, source, no, nuc, numNeg, remove));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "The number of random sequences must be a whole number of 0 or more.");
+    EXPECT_EQ(ui.messages[0].text,
+              "The box \"Number of random sequences\" holds \"-3\", which is not a whole number of 0 or more.");
 
     std::int32_t step = 9, maxIter = 9;
     test::WhenShown<frmTrainPerceptron>([](frmTrainPerceptron& d) {
