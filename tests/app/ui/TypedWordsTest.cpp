@@ -43,10 +43,6 @@ const std::vector<QString>& Words() {
 const std::map<std::string, std::string>& TakesText() {
     const std::string fileName = "a file name";
     const std::string sequence = "a sequence of the model's symbols";
-    const std::string zrtScore = "FAULT: a word is refused without naming the box or what was typed (\"The gap-open "
-                                 "penalty is a nonnegative integer...\"), and a fraction is rounded in silence";
-    const std::string gibbsCount = "FAULT: read from its leading digits (\"1.5abc\" runs as 1), a word as 0, which "
-                                   "only the checks of a least value refuse, without naming what was typed";
     const std::string phymlValue = "FAULT: refused without naming what was typed (\"Please enter a positive value "
                                    "for...\"); once the window is closed, the command still goes on to its "
                                    "save question and leaves an outcome";
@@ -87,11 +83,6 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmFASTA txtSeq(0)", "a sequence typed to search with"},
         {"frmFASTA txtSeq(1)", "a sequence typed to search with"},
         {"frmGibbsSampler txtInitialMotif", "a motif"},
-        {"frmGibbsSampler txtMaxGlobal", gibbsCount},
-        {"frmGibbsSampler txtMaxLocal", gibbsCount},
-        {"frmGibbsSampler txtMinLen", gibbsCount},
-        {"frmGibbsSampler txtMotifWidth", gibbsCount},
-        {"frmGibbsSampler txtPseudoPercent", gibbsCount},
         {"frmHMM txtObsSeq", sequence},
         {"frmHMM txtSortedState", "the codes of the hidden states, one letter each"},
         {"frmHMM txtSortedSymbol", "the codes of the symbols, one letter each"},
@@ -101,17 +92,10 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmPhyML txtNumCat", phymlValue},
         {"frmPhyML txtNumResample", phymlValue},
         {"frmPhyML txtT", phymlValue},
-        {"frmPhyloInfo txtNumSet", "FAULT: read from its leading digits and rounded (\"1.5abc\" runs 2 bootstrap "
-                                   "samples), a word as 0 (\"the number of data sets is not specified\")"},
         {"frmPMF cboProtease", "a protease name, of the list; one typed that is none of it cuts nowhere"},
         {"frmRobinsonFoulds txtTreeFile", fileName},
         {"frmRobinsonFoulds txtTreeFile1", fileName},
         {"frmRobinsonFoulds txtTreeFileN", fileName},
-        {"frmZRTAlnParam txtGapExtend", zrtScore},
-        {"frmZRTAlnParam txtGapOpen", zrtScore},
-        {"frmZRTAlnParam txtMatch", zrtScore},
-        {"frmZRTAlnParam txtMinLenForConstPenalty", zrtScore},
-        {"frmZRTAlnParam txtMisMatch", zrtScore},
     };
     return listed;
 }
