@@ -65,7 +65,6 @@ const std::map<std::string, std::string>& TakesText() {
         // Found as the sweep reached these windows; not mended yet.
         {"frmCntML txtNumofDatasets", newlyTaken},
         {"frmAlleleFreqOpt txtNumofDatasets", newlyTaken},
-        {"frmDistOpt txtAlpha", "FAULT: for several data sets (F84) a word runs; one data set refuses it"},
         {"korvi::phylo::external::frmPAMP txtncatG", newlyTaken},
         {"frmPhylipDNAML txtT", newlyTaken},
         {"frmPhylipDNAML txtNumCat", newlyTaken},
@@ -76,9 +75,6 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmPhylipProML txtNumJumble", newlyTaken},
         {"frmAnalyze5UTR txtRRNA", "the 3' end of the ribosomal RNA, a sequence"},
         {"frmCodFreq cboSpecies", "a species name, of the list of reference tables"},
-        {"frmDistOpt txtNumJumble", "FAULT: shown and open to typing with neighbour joining, and with "
-                                    "Fitch-Margoliash before jumbling is ticked, where it is never read: a word "
-                                    "typed there is ignored and the run goes on"},
         {"frmFASTA txtFileName", fileName},
         {"frmFASTA txtSeq(0)", "a sequence typed to search with"},
         {"frmFASTA txtSeq(1)", "a sequence typed to search with"},
