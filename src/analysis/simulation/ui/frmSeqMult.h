@@ -35,6 +35,7 @@ public:
     void chkBranchSwap_Click();
     void optMethod_Click();
     void chkJumble_Click();
+    void EnableNumJumble();
     void cboInitialTree_Click();
     void cmdDone_Click();
     void cmdCancel_Click();
@@ -68,6 +69,7 @@ private:
     QComboBox* cboTreeEval_;
     QGroupBox* frNonFastMeOpt_;
     QCheckBox* chkJumble_;
+    QLabel* lblNumJumble_;
     QLineEdit* txtNumJumble_;
     QCheckBox* chkGlobal_;
     QLabel* lblOutGr_;

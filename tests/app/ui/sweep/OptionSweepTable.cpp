@@ -466,6 +466,10 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("FileOpenMultSet", "frmDistOpt")
                 .named("FileOpenMultSetDistances")
                 .preparing([](CaseRun& run) {
+                    // Reading the sets empties the sequence buffer, whatever
+                    // the job: emptied beforehand, the buffer shows what the
+                    // job itself did.
+                    test::ClearBufferUndo();
                     run.ui.answerFile("Open", {test::MenuData("woodmouse_3sets.fas")});
                     run.ui.answerInput("Number of sequences per set", "15");
                     run.ui.answerFile("tree", {test::MenuData("woodmouse_unrooted.nwk")});
