@@ -35,7 +35,6 @@ public:
     void chkBranchSwap_Click();
     void optMethod_Click();
     void chkJumble_Click();
-    void EnableNumJumble();
     void cboInitialTree_Click();
     void cmdDone_Click();
     void cmdCancel_Click();
@@ -43,6 +42,7 @@ public:
 private:
     void Form_Load();
     void ForgetUserTrees();
+    void EnableNumJumble();
     std::string ChosenDistance() const;
 
     std::int16_t iDataKind_;
