@@ -704,28 +704,6 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboCodDis", "a codon distance: swept on codon sets in the window's -codon-sets entry")
                 .allowing("txtKsKaWt", "a codon distance's weight: swept on codon sets in the window's -codon-sets "
                                        "entry"));
-        // Three sets simulated on a tree of the thirty-two mammals with short
-        // inner branches, where FastME's start and Fitch's global
-        // rearrangements reach other trees.
-        add(On("FileSimulate", "frmSeqMult")
-                .named("FileSimulate-sets-mammals")
-                .from(mammals)
-                .preparing([simulatedSets](CaseRun& run) {
-                    for (const char* title : {"tree", "Tree"})
-                        run.ui.answerFile(title, {SweepData("z-laurasiatherian32-nj.nwk")});
-                    simulatedSets(Paging(0))(run);
-                })
-                .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"})
-                .sweepingOnly({"chkGlobal", "cboInitialTree"})
-                .allowing("cboInitialTree set to \"User tree\"", simulatedNames));
-        // The search of the thirty-two mammals, where the branches crossed as
-        // each taxon is added reach other trees.
-        add(On("PhylDNAMLPlus", "frmDNAMLPlus")
-                .named("PhylDNAMLPlus-mammals")
-                .from(mammals)
-                .also("chkGlobal ticked", Ticking({"chkGlobal"}), {"udN1", "udN2"})
-                .trying("udN2", "5")
-                .sweepingOnly({"udN2"}));
         // Sets of codon sequences, where the codon distances are offered.
         add(On("FileSimulate", "frmSeqMult")
                 .named("FileSimulate-codon-sets")
@@ -786,6 +764,28 @@ const std::map<std::string, Sweep>& Sweeps() {
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
                 .allowing("chkGlobalRearrangement", "UNEXPLAINED: each search finds the same tree of the six proteins")
                 .allowing("txtNumJumble", "UNEXPLAINED: each search finds the same tree of the six proteins"));
+        // Three sets simulated on a tree of the thirty-two mammals with short
+        // inner branches, where FastME's start and Fitch's global
+        // rearrangements reach other trees.
+        add(On("FileSimulate", "frmSeqMult")
+                .named("FileSimulate-sets-mammals")
+                .from(mammals)
+                .preparing([simulatedSets](CaseRun& run) {
+                    for (const char* title : {"tree", "Tree"})
+                        run.ui.answerFile(title, {SweepData("z-laurasiatherian32-nj.nwk")});
+                    simulatedSets(Paging(0))(run);
+                })
+                .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"})
+                .sweepingOnly({"chkGlobal", "cboInitialTree"})
+                .allowing("cboInitialTree set to \"User tree\"", simulatedNames));
+        // The search of the thirty-two mammals, where the branches crossed as
+        // each taxon is added reach other trees.
+        add(On("PhylDNAMLPlus", "frmDNAMLPlus")
+                .named("PhylDNAMLPlus-mammals")
+                .from(mammals)
+                .also("chkGlobal ticked", Ticking({"chkGlobal"}), {"udN1", "udN2"})
+                .trying("udN2", "5")
+                .sweepingOnly({"udN2"}));
         return s;
     }();
     return sweeps;
