@@ -1,8 +1,11 @@
 #include "align/zrt/ZrtFamilyParam.h"
 
+#include <limits>
+
 #include "align/pairwise/PairwiseAlnParam.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::align {
 
@@ -127,6 +130,17 @@ std::vector<ZrtWindowSpec> Tables() {
     return t;
 }
 
+const char* WholeNumbersLeft(ZrtRule rule) {
+    switch (rule) {
+        case ZrtRule::Negative: return "a whole number of 0 or more";
+        case ZrtRule::NotPositive:
+        case ZrtRule::BelowOne: return "a whole number of 1 or more";
+        case ZrtRule::BelowFive: return "a whole number of 5 or more";
+        case ZrtRule::NotNegative: return "a whole number below 0";
+    }
+    return "a whole number";
+}
+
 bool Refused(ZrtRule rule, std::int32_t v) {
     switch (rule) {
         case ZrtRule::Negative: return v < 0;
@@ -140,6 +154,19 @@ bool Refused(ZrtRule rule, std::int32_t v) {
 
 
 }  // namespace
+
+std::optional<std::int32_t> ZrtTypedWhole(const std::string& text, const std::string& box, ZrtRule rule,
+                                          const std::string& outside) {
+    std::string notWhole;
+    const std::optional<std::int32_t> whole = TypedWhole(text, box, std::numeric_limits<std::int32_t>::min(),
+                                                         std::numeric_limits<std::int32_t>::max(), notWhole);
+    if (!whole || Refused(rule, *whole)) {
+        host().message(whole ? outside : TypedRefusal(text, box, WholeNumbersLeft(rule)), MsgButtons::OK,
+                       MsgIcon::None, "");
+        return std::nullopt;
+    }
+    return whole;
+}
 
 const std::vector<std::string>& ZrtWindowNames() {
     static const std::vector<std::string> names = [] {
@@ -167,11 +194,8 @@ ZrtRefusal CheckZrtFamilyGo(const ZrtWindowSpec& spec, const std::map<std::strin
     for (const ZrtFieldSpec& f : spec.fields) {
         if (f.mismatch && useMatrix) continue;
         const auto at = texts.find(f.name);
-        const auto number = WholeNumberText(at == texts.end() ? std::string() : at->second);
-        if (!number || Refused(f.rule, *number)) {
-            host().message(f.message, MsgButtons::OK, MsgIcon::None, "");
-            return {f.name, f.putBack};
-        }
+        const auto number = ZrtTypedWhole(at == texts.end() ? std::string() : at->second, f.label, f.rule, f.message);
+        if (!number) return {f.name, f.putBack};
         if (spec.asksBigWordSize && f.name == "txtWord" && *number > 5 &&
             host().message("The sensitivity of the program depends on the number of word size,increased sensitivity "
                            "comes at the expense of decreased speed.Do you want to proceed?",

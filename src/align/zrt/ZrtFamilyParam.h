@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ const std::vector<std::string>& ZrtWindowNames();
 // The hint of the local content window.
 const char* ZrtInequalityHint();
 
+// The whole number typed into a box of these windows, or nothing once its
+// refusal is shown in a plain box: a text that is no whole number ("abc",
+// "1.5", "0,5") is refused naming the box, what was typed and the values the
+// rule leaves, never rounded nor read from its leading digits; a whole number
+// the rule refuses gets the window's own sentence, `outside`.
+std::optional<std::int32_t> ZrtTypedWhole(const std::string& text, const std::string& box, ZrtRule rule,
+                                          const std::string& outside);
+
 // What "Go" accepted.
 struct ZrtFamilyValues {
     std::map<std::string, std::int32_t> numbers;  // by field name
@@ -66,8 +75,7 @@ struct ZrtRefusal {
 
 // The checks of "Go" from the window's table, with their messages (plain
 // boxes through the Host). `texts` holds every field's text; accepted, with
-// `values` filled, or the refused field. A text that is no whole number is
-// refused as its field's rule would refuse it.
+// `values` filled, or the refused field.
 ZrtRefusal CheckZrtFamilyGo(const ZrtWindowSpec& spec, const std::map<std::string, std::string>& texts,
                              bool useMatrix, int matrixIndex, bool hasStop, ZrtFamilyValues& values);
 

@@ -5,19 +5,14 @@
 
 #include "align/pairwise/PairwiseAlnParam.h"
 #include "align/pairwise/SubMatFiles.h"
+#include "align/zrt/ZrtFamilyParam.h"
 #include "align/zrt/mapMainDll.h"
 #include "foundation/FormatMatrix.h"
-#include "foundation/Host.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/Phylogeny.h"
 
 namespace korvi::align {
-
-namespace {
-
-
-}  // namespace
 
 ZrtDefaultTexts ZrtDefaults(bool bIsDNA) {
     return bIsDNA ? ZrtDefaultTexts{"24", "5", "2", "1", "-2"} : ZrtDefaultTexts{"15", "11", "1", "5", "-1"};
@@ -40,26 +35,24 @@ std::string ZrtMatrixReportName(bool bIsAA, int index) {
 ZrtField CheckZrtParamGo(const std::string& minLen, const std::string& match, const std::string& mismatch,
                          const std::string& gapOpen, const std::string& gapExtend, bool useMatrix, int matrixIndex,
                          bool keepOrder, ZrtParam& param) {
-    const auto refuse = [](ZrtField field, const char* message) {
-        host().message(message, MsgButtons::OK, MsgIcon::None, "");
-        return field;
-    };
-    const auto lc = WholeNumberText(minLen);
-    if (!lc || *lc <= 0) return refuse(ZrtField::MinLen, "The minimum length for constant-cost insertion is a positive integer.");
-    const auto m = WholeNumberText(match);
-    if (!m || *m <= 0) return refuse(ZrtField::Match, "Match score should be a positive integer.");
+    const auto lc = ZrtTypedWhole(minLen, "Minimum length for constant-cost insertion", ZrtRule::NotPositive,
+                                  "The minimum length for constant-cost insertion is a positive integer.");
+    if (!lc) return ZrtField::MinLen;
+    const auto m = ZrtTypedWhole(match, "Match score", ZrtRule::NotPositive, "Match score should be a positive integer.");
+    if (!m) return ZrtField::Match;
     std::int32_t mis = param.lMismatch;
     if (!useMatrix) {
-        const auto x = WholeNumberText(mismatch);
-        if (!x || *x >= 0) return refuse(ZrtField::Mismatch, "Mismatch score should be smaller than 0.");
+        const auto x = ZrtTypedWhole(mismatch, "Mismatch score", ZrtRule::NotNegative,
+                                     "Mismatch score should be smaller than 0.");
+        if (!x) return ZrtField::Mismatch;
         mis = *x;
     }
-    const auto o = WholeNumberText(gapOpen);
-    if (!o || *o < 0)
-        return refuse(ZrtField::GapOpen, "The gap-open penalty is a nonnegative integer. It should be greater than 0.");
-    const auto e = WholeNumberText(gapExtend);
-    if (!e || *e < 0)
-        return refuse(ZrtField::GapExtend, "The gap-extend penalty is a nonnegative integer. It should be greater than 0.");
+    const auto o = ZrtTypedWhole(gapOpen, "Gap Open Penalty", ZrtRule::Negative,
+                                 "The gap-open penalty is a nonnegative integer. It should be greater than 0.");
+    if (!o) return ZrtField::GapOpen;
+    const auto e = ZrtTypedWhole(gapExtend, "Gap extension", ZrtRule::Negative,
+                                 "The gap-extend penalty is a nonnegative integer. It should be greater than 0.");
+    if (!e) return ZrtField::GapExtend;
     param = ZrtParam{*lc, *o, *e, *m, mis, useMatrix, useMatrix ? matrixIndex : param.lSubMatInd, keepOrder};
     return ZrtField::None;
 }

@@ -37,8 +37,9 @@ std::string ZrtMatrixReportName(bool bIsAA, int index);
 enum class ZrtField { None, MinLen, Match, Mismatch, GapOpen, GapExtend };
 
 // The checks of "Go" with their messages (plain boxes through the Host):
-// each text a whole number (decimals rounded half to even); the field's
-// default goes back by the caller. None fills `param`.
+// each text one whole number in its field's range, else refused naming the
+// box and what was typed; the field's default goes back by the caller. None
+// fills `param`.
 ZrtField CheckZrtParamGo(const std::string& minLen, const std::string& match, const std::string& mismatch,
                          const std::string& gapOpen, const std::string& gapExtend, bool useMatrix, int matrixIndex,
                          bool keepOrder, ZrtParam& param);

@@ -69,6 +69,12 @@ std::int16_t DistanceKind(const MultSetData& r) {
     return answer == MsgResult::No ? 0 : 2;
 }
 
+// The error of a distance window that built no trees: none when it was
+// closed without a run (a value it refused, then Cancel), which is no error.
+std::string DistanceRunError(const std::string& where, const std::string& reason) {
+    return reason.empty() ? std::string() : where + kCrLf + reason;
+}
+
 // Unaligned sets: every pair of each set aligned with the scheme the user
 // chooses, which heads the report.
 bool UnalignedDistanceTrees(MultSetWindows& windows, std::int16_t kind, std::string& sOut, std::string& sError) {
@@ -79,7 +85,7 @@ bool UnalignedDistanceTrees(MultSetWindows& windows, std::int16_t kind, std::str
     }
     std::string reason;
     if (!windows.RunDistUnalignMult(kind, scheme, sOut, reason)) {
-        sError = "Error in frmDistOpt.RunDistUnaligned" + (reason.empty() ? std::string() : kCrLf + reason);
+        sError = DistanceRunError("Error in frmDistOpt.RunDistUnaligned", reason);
         return false;
     }
     sOut = "[1] Scoring scheme: " + kCrLf + "Gap open penalty      = " + std::to_string(scheme.lGapOpen) + kCrLf +
@@ -94,7 +100,7 @@ bool DistanceTrees(MultSetWindows& windows, const MultSetData& r, const MultJobC
     if (!r.bAligned) return UnalignedDistanceTrees(windows, kind, sOut, sError);
     std::string reason;
     if (windows.RunDistAlignMult(kind, choice.bTreeOnly, sOut, reason)) return true;
-    sError = "Error in frmDistOpt.RunDistAlignMult" + (reason.empty() ? std::string() : kCrLf + reason);
+    sError = DistanceRunError("Error in frmDistOpt.RunDistAlignMult", reason);
     return false;
 }
 

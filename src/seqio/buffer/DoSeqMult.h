@@ -46,7 +46,8 @@ public:
     // chosen job does not set keep the caller's values.
     virtual bool MultDoWhat(bool bAligned, std::int32_t Nuc0AA1Cod2, std::int32_t NumSet, MultJobChoice& choice) = 0;
     // The distance-method window on the record's aligned sets: true when the
-    // trees were built (report in sOut), false with the reason in sError.
+    // trees were built (report in sOut), false with the reason in sError, or
+    // with none when the window was closed without a run.
     virtual bool RunDistAlignMult(std::int16_t Nuc0AA1Cod2, bool bTreeOnly, std::string& sOut,
                                   std::string& sError) = 0;
     // The pairwise-alignment parameter window for the kind: true with the
@@ -54,7 +55,8 @@ public:
     virtual bool GetAlnParam(std::int16_t Nuc0AA1Cod2, PairwiseScheme& scheme) = 0;
     // The distance-method window on the record's unaligned sets, every pair
     // aligned with the scheme: true when the trees were built (report in
-    // sOut), false with the reason in sError.
+    // sOut), false with the reason in sError, or with none when the window
+    // was closed without a run.
     virtual bool RunDistUnalignMult(std::int16_t Nuc0AA1Cod2, const PairwiseScheme& scheme, std::string& sOut,
                                     std::string& sError) = 0;
     // The parsimony window on the record's aligned sets: true when a run left

@@ -43,7 +43,7 @@ TEST(ZrtParam, DefaultsListsAndReportNames) {
 TEST(ZrtParam, GoChecksInOrderWithTheirMessages) {
     test::ScriptedHost ui;
     test::UseHost use{ui};
-    for (int k = 0; k < 6; ++k) ui.answerMessage(MsgResult::OK);
+    for (int k = 0; k < 7; ++k) ui.answerMessage(MsgResult::OK);
     struct Case {
         const char *minLen, *match, *mismatch, *open, *extend;
         bool matrix;
@@ -60,7 +60,10 @@ TEST(ZrtParam, GoChecksInOrderWithTheirMessages) {
         {"5", "2", "-1", "0", "-3", false, ZrtField::GapExtend,
          "The gap-extend penalty is a nonnegative integer. It should be greater than 0."},
         {"x", "2", "-1", "0", "0", false, ZrtField::MinLen,
-         "The minimum length for constant-cost insertion is a positive integer."},
+         "The box \"Minimum length for constant-cost insertion\" holds \"x\", which is not a whole number of 1 or "
+         "more."},
+        {"5", "2", "-1", "0", "0.4", false, ZrtField::GapExtend,
+         "The box \"Gap extension\" holds \"0.4\", which is not a whole number of 0 or more."},
     };
     for (const Case& c : cases) {
         ZrtParam p;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -22,6 +23,7 @@
 #include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "tree/build/ui/frmDistOpt.h"
 #include "tree/build/ui/frmMPOpt.h"
 
 namespace korvi::app {
@@ -95,6 +97,26 @@ TEST(MultSetParsimony, TheLikelihoodJobSearchesEverySet) {
     EXPECT_NE(shown.find("Raw trees:"), std::string::npos) << shown;
     ASSERT_EQ(ui.trees.size(), 1u);
     EXPECT_EQ(ui.trees[0].treeType, 2);
+}
+
+// A gamma shape that is no number is refused by name; the window closed
+// then has built nothing, and the job ends without an error in the display.
+TEST(MultSetParsimony, TheDistanceWindowClosedAfterARefusalLeavesNoReport) {
+    test::EnsureQApplication();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const std::string shown = RunSetsJob<tree::frmDistOpt>(
+        ui, ">A\nAAC\n>B\nAAC\n>C\nCCC\n>D\nCCA\n>A\nAAG\n>B\nAAG\n>C\nCCG\n>D\nCCG\n", true,
+        seqio::MultJob::DistanceTrees, [](tree::frmDistOpt& options) {
+            auto* list = test::Control<QComboBox>(options, "cboNucAADis");
+            list->setCurrentIndex(list->findText("F84"));
+            test::Control<QLineEdit>(options, "txtAlpha")->setText("abc");
+            test::Click(options, "cmdDone");  // answered by the "No" meant for the save question
+            EXPECT_TRUE(options.isVisible());
+            test::Click(options, "cmdCancel");
+        });
+    EXPECT_EQ(ui.messages.back().text, "The box \"Alpha parameter\" holds \"abc\", which is not a number.");
+    EXPECT_EQ(shown.find("Error"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -43,10 +43,6 @@ const std::vector<QString>& Words() {
 const std::map<std::string, std::string>& TakesText() {
     const std::string fileName = "a file name";
     const std::string sequence = "a sequence of the model's symbols";
-    const std::string zrtScore = "FAULT: a word is refused without naming the box or what was typed (\"The gap-open "
-                                 "penalty is a nonnegative integer...\"), and a fraction is rounded in silence";
-    const std::string gibbsCount = "FAULT: read from its leading digits (\"1.5abc\" runs as 1), a word as 0, which "
-                                   "only the checks of a least value refuse, without naming what was typed";
     const std::string phymlValue = "FAULT: refused without naming what was typed (\"Please enter a positive value "
                                    "for...\"); once the window is closed, the command still goes on to its "
                                    "save question and leaves an outcome";
@@ -69,7 +65,6 @@ const std::map<std::string, std::string>& TakesText() {
         // Found as the sweep reached these windows; not mended yet.
         {"frmCntML txtNumofDatasets", newlyTaken},
         {"frmAlleleFreqOpt txtNumofDatasets", newlyTaken},
-        {"frmDistOpt txtAlpha", "FAULT: for several data sets (F84) a word runs; one data set refuses it"},
         {"korvi::phylo::external::frmPAMP txtncatG", newlyTaken},
         {"frmPhylipDNAML txtT", newlyTaken},
         {"frmPhylipDNAML txtNumCat", newlyTaken},
@@ -80,18 +75,10 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmPhylipProML txtNumJumble", newlyTaken},
         {"frmAnalyze5UTR txtRRNA", "the 3' end of the ribosomal RNA, a sequence"},
         {"frmCodFreq cboSpecies", "a species name, of the list of reference tables"},
-        {"frmDistOpt txtNumJumble", "FAULT: shown and open to typing with neighbour joining, and with "
-                                    "Fitch-Margoliash before jumbling is ticked, where it is never read: a word "
-                                    "typed there is ignored and the run goes on"},
         {"frmFASTA txtFileName", fileName},
         {"frmFASTA txtSeq(0)", "a sequence typed to search with"},
         {"frmFASTA txtSeq(1)", "a sequence typed to search with"},
         {"frmGibbsSampler txtInitialMotif", "a motif"},
-        {"frmGibbsSampler txtMaxGlobal", gibbsCount},
-        {"frmGibbsSampler txtMaxLocal", gibbsCount},
-        {"frmGibbsSampler txtMinLen", gibbsCount},
-        {"frmGibbsSampler txtMotifWidth", gibbsCount},
-        {"frmGibbsSampler txtPseudoPercent", gibbsCount},
         {"frmHMM txtObsSeq", sequence},
         {"frmHMM txtSortedState", "the codes of the hidden states, one letter each"},
         {"frmHMM txtSortedSymbol", "the codes of the symbols, one letter each"},
@@ -101,17 +88,10 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmPhyML txtNumCat", phymlValue},
         {"frmPhyML txtNumResample", phymlValue},
         {"frmPhyML txtT", phymlValue},
-        {"frmPhyloInfo txtNumSet", "FAULT: read from its leading digits and rounded (\"1.5abc\" runs 2 bootstrap "
-                                   "samples), a word as 0 (\"the number of data sets is not specified\")"},
         {"frmPMF cboProtease", "a protease name, of the list; one typed that is none of it cuts nowhere"},
         {"frmRobinsonFoulds txtTreeFile", fileName},
         {"frmRobinsonFoulds txtTreeFile1", fileName},
         {"frmRobinsonFoulds txtTreeFileN", fileName},
-        {"frmZRTAlnParam txtGapExtend", zrtScore},
-        {"frmZRTAlnParam txtGapOpen", zrtScore},
-        {"frmZRTAlnParam txtMatch", zrtScore},
-        {"frmZRTAlnParam txtMinLenForConstPenalty", zrtScore},
-        {"frmZRTAlnParam txtMisMatch", zrtScore},
     };
     return listed;
 }

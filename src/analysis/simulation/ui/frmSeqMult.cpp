@@ -101,7 +101,8 @@ frmSeqMult::frmSeqMult(std::int16_t Nuc0AA1Cod2, QWidget* parent) : QDialog(pare
     chkGlobal_ = Check("chkGlobal", "Global Optimization", frNonFastMeOpt_);
     auto* nonForm = new QFormLayout(frNonFastMeOpt_);
     nonForm->addRow(chkJumble_);
-    nonForm->addRow(Label("lblNumJumble", "Number of times to jumble", frNonFastMeOpt_), txtNumJumble_);
+    lblNumJumble_ = Label("lblNumJumble", "Number of times to jumble", frNonFastMeOpt_);
+    nonForm->addRow(lblNumJumble_, txtNumJumble_);
     nonForm->addRow(chkGlobal_);
 
     lblOutGr_ = Label("lblOutGr", "Choose Outgroup", this);
@@ -140,6 +141,7 @@ frmSeqMult::frmSeqMult(std::int16_t Nuc0AA1Cod2, QWidget* parent) : QDialog(pare
     for (auto* o : {optMethodNJ_, optMethodFastME_, optMethodFitch_, optMethodUPGMA_})
         connect(o, &QRadioButton::clicked, this, &frmSeqMult::optMethod_Click);
     connect(chkJumble_, &QCheckBox::clicked, this, &frmSeqMult::chkJumble_Click);
+    connect(chkJumble_, &QCheckBox::toggled, this, &frmSeqMult::EnableNumJumble);
     connect(cboInitialTree_, qOverload<int>(&QComboBox::activated), this, &frmSeqMult::cboInitialTree_Click);
     connect(cmdDone, &QPushButton::clicked, this, [this] { GuardCommand([this] { cmdDone_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmSeqMult::cmdCancel_Click);
@@ -193,6 +195,15 @@ void frmSeqMult::optMethod_Click() {
     if (optMethodNJ_->isChecked()) frNonFastMeOpt_->setTitle("NJopt options");
     else if (fitch) frNonFastMeOpt_->setTitle("FMopt options");
     else if (!fastME) frNonFastMeOpt_->setTitle("UPGMA options");
+    EnableNumJumble();
+}
+
+// Only Fitch-Margoliash repeats its search over several random orders;
+// neighbour joining and UPGMA take one order.
+void frmSeqMult::EnableNumJumble() {
+    const bool counted = optMethodFitch_->isChecked() && chkJumble_->isChecked();
+    lblNumJumble_->setEnabled(counted);
+    txtNumJumble_->setEnabled(counted);
 }
 
 void frmSeqMult::chkJumble_Click() {

@@ -42,6 +42,7 @@ public:
 private:
     void Form_Load();
     void ForgetUserTrees();
+    void EnableNumJumble();
     std::string ChosenDistance() const;
 
     std::int16_t iDataKind_;
@@ -68,6 +69,7 @@ private:
     QComboBox* cboTreeEval_;
     QGroupBox* frNonFastMeOpt_;
     QCheckBox* chkJumble_;
+    QLabel* lblNumJumble_;
     QLineEdit* txtNumJumble_;
     QCheckBox* chkGlobal_;
     QLabel* lblOutGr_;

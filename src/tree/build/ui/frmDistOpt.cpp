@@ -174,13 +174,13 @@ void frmDistOpt::BuildControls() {
 
     frNonFastMeOpt_ = Frame("frNonFastMeOpt", "NJ options", frMethod_);
     chkJumble_ = Check("chkJumble", "Randomize Input Order", frNonFastMeOpt_);
-    auto* lblNumJumble = Label("lblNumJumble", "Number of times to jumble", frNonFastMeOpt_);
+    lblNumJumble_ = Label("lblNumJumble", "Number of times to jumble", frNonFastMeOpt_);
     txtNumJumble_ = Box("txtNumJumble", "1", frNonFastMeOpt_);
     chkGlobal_ = Check("chkGlobal", "Global Optimization", frNonFastMeOpt_);
     ChkFitchUserTree_ = Check("ChkFitchUserTree", "User Tree", frNonFastMeOpt_);
     auto* otherGrid = new QGridLayout(frNonFastMeOpt_);
     otherGrid->addWidget(chkJumble_, 0, 0, 1, 2);
-    otherGrid->addWidget(lblNumJumble, 1, 0);
+    otherGrid->addWidget(lblNumJumble_, 1, 0);
     otherGrid->addWidget(txtNumJumble_, 1, 1);
     otherGrid->addWidget(chkGlobal_, 2, 0, 1, 2);
     otherGrid->addWidget(ChkFitchUserTree_, 3, 0, 1, 2);
@@ -433,6 +433,16 @@ void frmDistOpt::ShowMethodFrames(DistTreeMethod method) {
     if (method == DistTreeMethod::NJ) frNonFastMeOpt_->setTitle("NJopt options");
     if (fitch) frNonFastMeOpt_->setTitle("FMopt options");
     if (method == DistTreeMethod::UPGMA) frNonFastMeOpt_->setTitle("UPGMA options");
+    EnableNumJumble();
+}
+
+// Only Fitch-Margoliash repeats its search over several random orders;
+// neighbour joining and UPGMA take one order, so the count is theirs to show
+// but not to type.
+void frmDistOpt::EnableNumJumble() {
+    const bool counted = optMethodFitch_->isChecked() && chkJumble_->isChecked();
+    lblNumJumble_->setEnabled(counted);
+    txtNumJumble_->setEnabled(counted);
 }
 
 void frmDistOpt::optMethodNJ_Click() { ShowMethodFrames(DistTreeMethod::NJ); }
@@ -467,6 +477,7 @@ void frmDistOpt::chkResample_Click() {
 }
 
 void frmDistOpt::chkJumble_Click() {
+    EnableNumJumble();
     if (!chkJumble_->isChecked()) {
         txtNumJumble_->setText("0");
         return;

@@ -111,6 +111,7 @@ private:
     void Form_Load();
     void Form_QueryUnload();
     void ShowMethodFrames(DistTreeMethod method);
+    void EnableNumJumble();
     void FillTreeEval();
     void SelectGME();
     void EraseUserTrees();
@@ -142,6 +143,7 @@ private:
     QComboBox* cboTreeEval_;
     QGroupBox* frNonFastMeOpt_;
     QCheckBox* chkJumble_;
+    QLabel* lblNumJumble_;
     QLineEdit* txtNumJumble_;
     QCheckBox* chkGlobal_;
     QCheckBox* ChkFitchUserTree_;

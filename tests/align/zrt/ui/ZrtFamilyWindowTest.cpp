@@ -169,5 +169,24 @@ TEST_F(ZrtFamilyWindows, LocalContentTakesTheInequalityAsTyped) {
     EXPECT_EQ(ui.messages.back().text, "The gap-open penalty is a nonnegative integer.");
 }
 
+TEST_F(ZrtFamilyWindows, AFieldThatIsNoWholeNumberIsRefusedNamingItAndWhatWasTyped) {
+    ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::OK);
+    WhenShown("frmZRTGAP", [](QWidget& w) {
+        Field<QLineEdit>(w, "txtGapOpen")->setText("4.6");
+        Go(w);
+        EXPECT_EQ(Field<QLineEdit>(w, "txtGapOpen")->text(), "4");
+        Field<QLineEdit>(w, "txtGapExtend")->setText("3abc");
+        Go(w);
+        Field<QPushButton>(w, "cmdCancel")->click();
+    });
+    EXPECT_FALSE(frmZRTGAP::GetGAPParam(true, a, b, c, matrix, index, stop));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.at(0).text,
+              "The box \"Gap-open penalties ( >=0 )\" holds \"4.6\", which is not a whole number of 0 or more.");
+    EXPECT_EQ(ui.messages.at(1).text,
+              "The box \"Gap-extend penalties ( >=0 )\" holds \"3abc\", which is not a whole number of 0 or more.");
+}
+
 }  // namespace
 }  // namespace korvi::align

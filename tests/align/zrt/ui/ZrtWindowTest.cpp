@@ -92,6 +92,45 @@ TEST_F(ZrtWindow, GoPutsARefusedDefaultBackAndHandsOverTheValues) {
     EXPECT_EQ(lc, 99);
 }
 
+// A word, trailing letters, a decimal comma or a fraction is refused naming
+// the box and what was typed, never read from its leading digits nor rounded;
+// the box gets its default back and the window stays open.
+TEST_F(ZrtWindow, GoRefusesWhatIsNoWholeNumberNamingTheBoxAndTheRange) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"txtMinLenForConstPenalty", "abc",
+         "The box \"Minimum length for constant-cost insertion\" holds \"abc\", which is not a whole number of 1 or "
+         "more."},
+        {"txtGapOpen", "1.5abc", "The box \"Gap Open Penalty\" holds \"1.5abc\", which is not a whole number of 0 or more."},
+        {"txtGapExtend", "2.5", "The box \"Gap extension\" holds \"2.5\", which is not a whole number of 0 or more."},
+        {"txtMatch", "0,5", "The box \"Match score\" holds \"0,5\", which is not a whole number of 1 or more."},
+        {"txtMisMatch", "-1.5", "The box \"Mismatch score\" holds \"-1.5\", which is not a whole number below 0."},
+    };
+    for (const Case& c : cases) {
+        ui.answerMessage(MsgResult::OK);
+        std::int32_t lc = 0, open = 0, extend = 0, match = 0, mismatch = 0, index = -1;
+        bool matrix = true, keep = false;
+        WhenZrtWindowShows([&c](QWidget& w) {
+            Child<QCheckBox>(w, "chkSubMat")->click();  // the two scores shown
+            QLineEdit* box = Child<QLineEdit>(w, c.box);
+            const QString opened = box->text();
+            box->setText(c.typed);
+            Child<QPushButton>(w, "cmdDone")->click();
+            EXPECT_TRUE(w.isVisible()) << c.box;
+            EXPECT_EQ(box->text(), opened) << c.box;
+            Child<QPushButton>(w, "cmdCancel")->click();
+        });
+        EXPECT_FALSE(frmZRTAlnParam::GetAlnParam(true, lc, open, extend, match, mismatch, matrix, index, false, keep));
+        ASSERT_FALSE(ui.messages.empty()) << c.box;
+        EXPECT_EQ(ui.messages.back().text, c.sentence);
+        ui.messages.clear();
+    }
+}
+
 TEST_F(ZrtWindow, ShortSequencesAreAlignedByTheClustalCommand) {
     using namespace sequence;
     app::frmStart window;

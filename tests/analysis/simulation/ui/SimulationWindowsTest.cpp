@@ -429,8 +429,15 @@ TEST_F(SimulationWindows, SeqMultDefaultsCancelAndMatricesOnly) {
         EXPECT_EQ(Control<QComboBox>(m, "cboOG")->currentText(), "w");
         Click(m, "optMethodFitch");
         EXPECT_TRUE(Control<QWidget>(m, "chkGlobal")->isVisible());
+        // The jumble count is open only where Fitch-Margoliash reads it.
+        auto* count = Control<QLineEdit>(m, "txtNumJumble");
+        EXPECT_FALSE(count->isEnabled());
+        Click(m, "chkJumble");
+        EXPECT_TRUE(count->isEnabled());
         Click(m, "optMethodNJ");
         EXPECT_FALSE(Control<QWidget>(m, "chkGlobal")->isVisible());
+        EXPECT_FALSE(count->isEnabled());
+        EXPECT_FALSE(Control<QWidget>(m, "lblNumJumble")->isEnabled());
         Control<QPushButton>(m, "cmdCancel")->click();
     });
     EXPECT_FALSE(frmSeqMult::RunSeqMult(0, outcome, out, error));

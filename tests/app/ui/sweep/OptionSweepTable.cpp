@@ -78,13 +78,12 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .from(gaps)
                 .preparing([](CaseRun& run) { run.ui.answerFile("tree", {test::MenuData("woodmouse_unrooted.nwk")}); })
                 .also("optMethodNJ chosen and chkJumble ticked", Ticking({"optMethodNJ", "chkJumble"}))
-                .also("optMethodFitch chosen", Ticking({"optMethodFitch"}))
+                .also("optMethodFitch chosen and chkJumble ticked", Ticking({"optMethodFitch", "chkJumble"}))
+                .trying("txtNumJumble", "10")
                 .also(f84.what, f84.set)
                 .also(resampling.what, resampling.set)
                 .allowing("cboInitialTree set to \"BME\"", fastMEOnMammals)
                 .allowing("chkBranchSwap", fastMEOnMammals)
-                .allowing("chkGlobal", "swept in PhylDistAlignedMammals: on the woodmouse set local and global "
-                                       "rearrangements reach the same tree")
                 .allowing("chkOutDist", sets)
                 .allowing("chkSuperMatrix", "disabled: the super-matrix approach is not offered")
                 .allowing("chkOutTreeLen", sets)
@@ -382,8 +381,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also("chkVarRate ticked", Ticking({"chkVarRate"}))
                 .also("chkGlobal ticked", Ticking({"chkGlobal"}))
                 .trying("udN2", "5")
-                .allowing("udN2", "UNEXPLAINED: 1 and 5 branches crossed as the taxa are added end at the same three "
-                                  "trees on the woodmouse set")
+                .allowing("udN2", "swept in PhylDNAMLPlus-mammals: on the woodmouse set 1 and 5 branches crossed as "
+                                  "the taxa are added end at the same three trees")
                 .allowing("optEstimateTTR", noRatioBox)
                 .allowing("optUserTTR", noRatioBox)
                 .allowing("txtUserTTR", noRatioBox)
@@ -467,6 +466,10 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("FileOpenMultSet", "frmDistOpt")
                 .named("FileOpenMultSetDistances")
                 .preparing([](CaseRun& run) {
+                    // Reading the sets empties the sequence buffer, whatever
+                    // the job: emptied beforehand, the buffer shows what the
+                    // job itself did.
+                    test::ClearBufferUndo();
                     run.ui.answerFile("Open", {test::MenuData("woodmouse_3sets.fas")});
                     run.ui.answerInput("Number of sequences per set", "15");
                     run.ui.answerFile("tree", {test::MenuData("woodmouse_unrooted.nwk")});
@@ -685,7 +688,6 @@ const std::map<std::string, Sweep>& Sweeps() {
                                                  CommandWatchdog::PressDefault));
             };
         };
-        const std::string sameSimulatedTrees = "UNEXPLAINED: each choice gives the same trees of the three simulated sets";
         const std::string simulatedNames = "needs a tree file of the simulated sequences' names (1, 2, ...)";
         add(On("FileSimulate", "frmSeqMult")
                 .named("FileSimulate-sets")
@@ -693,8 +695,11 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also(f84.what, Choosing("cboNucAADis", "F84"), {"txtAlpha"})
                 .also("optMethodFitch chosen, chkJumble ticked", Ticking({"optMethodFitch", "chkJumble"}))
                 .allowing("cboInitialTree set to \"User tree\"", simulatedNames)
-                .allowing("cboInitialTree set to \"BME\"", sameSimulatedTrees)
-                .allowing("chkGlobal", sameSimulatedTrees)
+                .allowing("cboInitialTree set to \"BME\"", "swept in FileSimulate-sets-mammals: on sets simulated "
+                                                          "on the woodmouse tree the GME and BME starts reach the "
+                                                          "same trees")
+                .allowing("chkGlobal", "swept in FileSimulate-sets-mammals: on sets simulated on the woodmouse tree "
+                                       "local and global rearrangements reach the same trees")
                 .allowing("chkEstimateK", "never shown: the distances of the list are computed pair by pair")
                 .allowing("cboCodDis", "a codon distance: swept on codon sets in the window's -codon-sets entry")
                 .allowing("txtKsKaWt", "a codon distance's weight: swept on codon sets in the window's -codon-sets "
@@ -813,6 +818,28 @@ const std::map<std::string, Sweep>& Sweeps() {
                                                  "selection blank.\" and goes back to poisson")
                 .allowing("cboMgene set to \"Separate\"", oneGene)
                 .allowing("chkMAlpha", oneGene));
+        // Three sets simulated on a tree of the thirty-two mammals with short
+        // inner branches, where FastME's start and Fitch's global
+        // rearrangements reach other trees.
+        add(On("FileSimulate", "frmSeqMult")
+                .named("FileSimulate-sets-mammals")
+                .from(mammals)
+                .preparing([simulatedSets](CaseRun& run) {
+                    for (const char* title : {"tree", "Tree"})
+                        run.ui.answerFile(title, {SweepData("z-laurasiatherian32-nj.nwk")});
+                    simulatedSets(Paging(0))(run);
+                })
+                .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"})
+                .sweepingOnly({"chkGlobal", "cboInitialTree"})
+                .allowing("cboInitialTree set to \"User tree\"", simulatedNames));
+        // The search of the thirty-two mammals, where the branches crossed as
+        // each taxon is added reach other trees.
+        add(On("PhylDNAMLPlus", "frmDNAMLPlus")
+                .named("PhylDNAMLPlus-mammals")
+                .from(mammals)
+                .also("chkGlobal ticked", Ticking({"chkGlobal"}), {"udN1", "udN2"})
+                .trying("udN2", "5")
+                .sweepingOnly({"udN2"}));
         return s;
     }();
     return sweeps;

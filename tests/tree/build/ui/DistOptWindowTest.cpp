@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -232,6 +233,30 @@ TEST_F(DistOptWindow, SeveralDataSetsOfferTreeLengthsButNoResamplingOrTreesToEva
     }
     frmDistOpt::State() = {};
     seqio::tMultSet() = seqio::MultSetData{};
+}
+
+// Only Fitch-Margoliash with jumbling ticked reads the count: elsewhere a
+// user cannot type one that nothing reads.
+TEST_F(DistOptWindow, TheJumbleCountIsOpenOnlyWhereFitchReadsIt) {
+    SetInput(DistInputKind::Matrix, FiveNames());
+    frmDistOpt window;
+    auto* jumble = Find<QCheckBox>(window, "chkJumble");
+    auto* count = Find<QLineEdit>(window, "txtNumJumble");
+    const struct {
+        const char* method;
+        bool ticked, open;
+    } cases[] = {
+        {"optMethodNJ", false, false},    {"optMethodNJ", true, false},    {"optMethodUPGMA", true, false},
+        {"optMethodFitch", false, false}, {"optMethodFitch", true, true},  {"optMethodNJ", true, false},
+    };
+    for (const auto& c : cases) {
+        Find<QRadioButton>(window, c.method)->click();
+        count->setText("2");  // no prompt for a count as jumbling is ticked
+        jumble->setChecked(c.ticked);
+        EXPECT_EQ(count->isEnabled(), c.open) << c.method << (c.ticked ? " ticked" : "");
+        EXPECT_EQ(Find<QLabel>(window, "lblNumJumble")->isEnabled(), c.open) << c.method;
+    }
+    EXPECT_TRUE(ui.inputs.empty());
 }
 
 TEST_F(DistOptWindow, FitchJumbleAsksForACountOnlyWhenTheBoxHoldsNone) {
