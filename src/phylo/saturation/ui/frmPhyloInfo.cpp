@@ -140,11 +140,12 @@ double frmPhyloInfo::ChosenAlpha() const {
     return alpha;
 }
 
-// The number of resampled data sets, rounded to a whole number; 0 after the
-// message when it is below 2.
+// The number of resampled data sets, a whole number (a fraction is refused,
+// never rounded); 0 after the message when it is below 2.
 std::int32_t frmPhyloInfo::ChosenNumSet() const {
     const std::string typed = fromQString(txtNumSet_->text());
-    const double sets = std::nearbyint(RequireTypedNumber(typed, "Number of data sets"));
+    const double sets = RequireTypedNumber(typed, "Number of data sets");
+    if (sets != std::trunc(sets)) RefuseTypedValue(typed, "Number of data sets", "a whole number");
     if (sets < 2) {
         host().message("You have chosen to output resmapling statistics, but the number of data sets is not "
                        "specified in the text box.",

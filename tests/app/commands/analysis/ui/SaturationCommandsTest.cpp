@@ -306,20 +306,26 @@ TEST_F(SaturationCommands, PhyloInfoCancelShowsTheBufferAndRunReports) {
     window->runCommand("AnaPhyloInfo");
     EXPECT_NE(Display().find("taxon1"), std::string::npos);  // the buffer view
 
-    ui.answerMessage(MsgResult::OK);  // 1.4 data sets
+    ui.answerMessage(MsgResult::OK);  // 1 data set
+    ui.answerMessage(MsgResult::OK);  // 2.5 data sets
     test::WhenShown<frmPhyloInfo>([](frmPhyloInfo& w) {
-        test::Control<QLineEdit>(w, "txtNumSet")->setText("1.4");
+        test::Control<QLineEdit>(w, "txtNumSet")->setText("1");
         test::Click(w, "cmdDone");
         ASSERT_TRUE(w.isVisible());
         test::Control<QComboBox>(w, "cboNucAADis")->setCurrentIndex(0);  // P: defined for every replicate
         test::Click(w, "optJackknife");
         test::Control<QLineEdit>(w, "txtNumSet")->setText("2.5");
         test::Click(w, "cmdDone");
+        ASSERT_TRUE(w.isVisible());
+        test::Control<QLineEdit>(w, "txtNumSet")->setText("2");
+        test::Click(w, "cmdDone");
     });
     window->runCommand("AnaPhyloInfo");
-    EXPECT_EQ(ui.messages.back().text, "You have chosen to output resmapling statistics, but the number of data sets "
-                                       "is not specified in the text box.");
-    EXPECT_EQ(ui.messages.back().title, "Info");
+    ASSERT_GE(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[ui.messages.size() - 2].text, "You have chosen to output resmapling statistics, but the "
+                                                        "number of data sets is not specified in the text box.");
+    EXPECT_EQ(ui.messages[ui.messages.size() - 2].title, "Info");
+    EXPECT_EQ(ui.messages.back().text, "The box \"Number of data sets\" holds \"2.5\", which is not a whole number.");
     EXPECT_EQ(Display().rfind("Measure phylogenetic information of 6 aligned sequences of 16 sites, based on the P "
                               "distance.",
                               0),
