@@ -472,16 +472,6 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::optional<std::int32_t> WholeNumberText(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    const double whole = std::nearbyint(value);
-    if (!(std::fabs(whole) <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(whole);
-}
-
 std::string TrimWhiteSpace(std::string_view text) {
     constexpr std::string_view space = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(space);

@@ -213,11 +213,6 @@ bool Str2SortedSymbol(const std::string& text, std::vector<std::int32_t>& counts
 // The text without blanks (spaces only) at either end.
 std::string TrimBlanks(const std::string& text);
 
-// A whole number typed into a window's box: blanks around it allowed,
-// decimals rounded half to even; nothing for text that is no number or does
-// not fit 32 bits.
-std::optional<std::int32_t> WholeNumberText(const std::string& text);
-
 // The text without white space (blank, tab, CR, LF, vertical tab, form feed)
 // at either end.
 std::string TrimWhiteSpace(std::string_view text);
