@@ -47,9 +47,6 @@ const std::map<std::string, std::string>& TakesText() {
                                  "penalty is a nonnegative integer...\"), and a fraction is rounded in silence";
     const std::string gibbsCount = "FAULT: read from its leading digits (\"1.5abc\" runs as 1), a word as 0, which "
                                    "only the checks of a least value refuse, without naming what was typed";
-    const std::string phymlValue = "FAULT: refused without naming what was typed (\"Please enter a positive value "
-                                   "for...\"); once the window is closed, the command still goes on to its "
-                                   "save question and leaves an outcome";
     const std::string newlyTaken = "FAULT: a word, trailing letters or a decimal comma runs without a refusal";
     static const std::map<std::string, std::string> listed = {
         // Boxes of the windows the sweep reached last: names, motifs and codes.
@@ -97,10 +94,6 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmHMM txtSortedSymbol", "the codes of the symbols, one letter each"},
         {"frmITE txtCodUsageFile", fileName},
         {"frmMotif txtMotif", "a motif"},
-        {"frmPhyML txtAlpha", phymlValue},
-        {"frmPhyML txtNumCat", phymlValue},
-        {"frmPhyML txtNumResample", phymlValue},
-        {"frmPhyML txtT", phymlValue},
         {"frmPhyloInfo txtNumSet", "FAULT: read from its leading digits and rounded (\"1.5abc\" runs 2 bootstrap "
                                    "samples), a word as 0 (\"the number of data sets is not specified\")"},
         {"frmPMF cboProtease", "a protease name, of the list; one typed that is none of it cuts nowhere"},
