@@ -64,8 +64,6 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmTrainHMM txtHS", "a sequence of hidden states, text"},
         {"frmTrainHMM txtOS", "a sequence of observed symbols, text"},
         // Found as the sweep reached these windows; not mended yet.
-        {"frmCntML txtNumofDatasets", newlyTaken},
-        {"frmAlleleFreqOpt txtNumofDatasets", newlyTaken},
         {"frmDistOpt txtAlpha", "FAULT: for several data sets (F84) a word runs; one data set refuses it"},
         {"korvi::phylo::external::frmPAMP txtncatG", newlyTaken},
         {"frmPhylipDNAML txtT", newlyTaken},

@@ -14,6 +14,7 @@
 
 #include "OptionSweep.h"
 #include "align/search/LocalBlast.h"
+#include "sequence/SeqBuffer.h"
 #include "support/Installed.h"
 #include "support/ui/WindowDriving.h"
 #include "tree/view/ui/frmUserTree.h"
@@ -619,6 +620,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                                                      test::ReadWholeFile(test::MenuData("mammal.nwk")));
                     run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile1"}), CommandWatchdog::PressDefault));
                     run.ui.answerFile("open", {traits});
+                    // The command empties the sequences in memory as it opens the file;
+                    // emptied before, a run that is refused leaves them as it found them.
+                    sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(),
+                                           sequence::tSeqUndo3());
                 })
                 .also("chkOutGroup ticked", Ticking({"chkOutGroup"}))
                 .also("chkRandum ticked", Ticking({"chkRandum"}))
@@ -636,8 +641,8 @@ const std::map<std::string, Sweep>& Sweeps() {
         // Allele frequencies of five groups of three woodmouse sequences,
         // opened as the kind of file the chooser offers for them: the tree of
         // their distances by the distance window's defaults.
-        // The clock test and the dating take a new tree from the tree editor,
-        // with a calibration for the dating.
+        // The clock test and the dating take a new tree from the tree editor:
+        // a rooted tree of the groups, with a calibration for the dating.
         const std::string alleles = SweepData("allele_freq.txt");
         const CommandWatchdog::Driver newTree = Both(Ticking({"optNewTree"}), CommandWatchdog::PressDefault);
         add(On("FileOpenOther", "frmAlleleFreqOpt")
@@ -645,9 +650,17 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .preparing([alleles, newTree](CaseRun& run) {
                     run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile0"}), CommandWatchdog::PressDefault));
                     run.ui.answerFile("open", {alleles});
+                    // The command empties the sequences in memory as it opens the file;
+                    // emptied before, a run that is refused leaves them as it found them.
+                    sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(),
+                                           sequence::tSeqUndo3());
                     run.dog.drive("frmClockLS", newTree);
                     run.dog.drive("frmDatingLS", newTree);
-                    run.dog.drive("frmUserTree", test::ExportTree(true));
+                    // A rooted tree of the five groups, as the clock test and the dating need.
+                    run.dog.drive("frmUserTree", [](QWidget& w) {
+                        static_cast<tree::frmUserTree&>(w).editor().PasteTree("((group1,group2),(group3,(group4,group5)));");
+                        test::ExportTree(true)(w);
+                    });
                 })
                 .showingFirst(alleles)
                 .also("chkResample ticked, 5 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "5")))
