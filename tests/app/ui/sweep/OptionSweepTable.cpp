@@ -610,26 +610,30 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("chkHasRowID", misread + "\"Type mismatch\"")
                 .allowing("chkCommaDelimited", misread + "\"An unexpected error condition has occurred\"")
                 .allowing("opt3D", misread + "\"An unexpected error condition has occurred\""));
+        // The file opened as the chooser's kind (its option's name). The
+        // command empties the sequences in memory as it opens the file; emptied
+        // before, a run that is refused leaves them as it found them.
+        auto openedAs = [](CaseRun& run, const char* kind, const std::string& file) {
+            run.dog.drive("frmMiscFile", Both(Ticking({kind}), CommandWatchdog::PressDefault));
+            run.ui.answerFile("open", {file});
+            sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+        };
         // Two continuous characters of 49 mammals with their tree as the one
         // user tree, opened as the kind of file the chooser offers for it.
         const std::string geneFrequencies = "the gene frequencies mode, the one mode offered for allele-frequency files";
         add(On("FileOpenOther", "frmCntML")
-                .preparing([](CaseRun& run) {
+                .preparing([openedAs](CaseRun& run) {
                     const std::string traits = run.folder / "traits.phy";
                     test::WriteWholeFile(traits, test::ReadWholeFile(test::MenuData("mammal_traits.phy")) + "1\n" +
                                                      test::ReadWholeFile(test::MenuData("mammal.nwk")));
-                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile1"}), CommandWatchdog::PressDefault));
-                    run.ui.answerFile("open", {traits});
-                    // The command empties the sequences in memory as it opens the file;
-                    // emptied before, a run that is refused leaves them as it found them.
-                    sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(),
-                                           sequence::tSeqUndo3());
+                    openedAs(run, "optMiscFile1", traits);
                 })
                 .also("chkOutGroup ticked", Ticking({"chkOutGroup"}))
                 .also("chkRandum ticked", Ticking({"chkRandum"}))
-                .trying("vscJumbleTimes", "5")
-                .allowing("vscJumbleTimes", "UNEXPLAINED: one and five random orders of addition end at the same tree "
-                                            "of the 49 mammals (contml is given the number)")
+                .allowing("vscJumbleTimes", "from the sweep's seed the first random order of the 49 mammals ends at "
+                                            "the best tree that 2 to 10 orders find (contml run by hand with that "
+                                            "seed: ln L 51.78816 each): swept on the sunfish in the window's "
+                                            "-sunfish entry")
                 .allowing("chkOutGroup", "ticked, it roots the tree at the list's first species, where contml roots "
                                          "it unticked; the list's other species are swept with it ticked")
                 .also("chkResample ticked, 3 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "3")))
@@ -638,6 +642,15 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optContchar0", geneFrequencies)
                 .allowing("chkAll", "whether an allele-frequency file gives every allele of a locus, shown for such "
                                     "files only: it must match the file, and the other setting is refused"));
+        // Two traits of 28 sunfish (phytools' sunfish.data), where from the
+        // sweep's seed five random orders of addition end at a better tree than
+        // the first of them alone.
+        add(On("FileOpenOther", "frmCntML")
+                .named("FileOpenOther-sunfish")
+                .preparing([openedAs](CaseRun& run) { openedAs(run, "optMiscFile1", SweepData("m-sunfish_traits.phy")); })
+                .also("chkRandum ticked", Ticking({"chkRandum"}))
+                .trying("vscJumbleTimes", "5")
+                .sweepingOnly({"vscJumbleTimes"}));
         // Allele frequencies of five groups of three woodmouse sequences,
         // opened as the kind of file the chooser offers for them: the tree of
         // their distances by the distance window's defaults.
@@ -647,13 +660,8 @@ const std::map<std::string, Sweep>& Sweeps() {
         const CommandWatchdog::Driver newTree = Both(Ticking({"optNewTree"}), CommandWatchdog::PressDefault);
         add(On("FileOpenOther", "frmAlleleFreqOpt")
                 .named("FileOpenOther-alleles")
-                .preparing([alleles, newTree](CaseRun& run) {
-                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile0"}), CommandWatchdog::PressDefault));
-                    run.ui.answerFile("open", {alleles});
-                    // The command empties the sequences in memory as it opens the file;
-                    // emptied before, a run that is refused leaves them as it found them.
-                    sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(),
-                                           sequence::tSeqUndo3());
+                .preparing([openedAs, alleles, newTree](CaseRun& run) {
+                    openedAs(run, "optMiscFile0", alleles);
                     run.dog.drive("frmClockLS", newTree);
                     run.dog.drive("frmDatingLS", newTree);
                     // A rooted tree of the five groups, as the clock test and the dating need.
