@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include "foundation/CatchError.h"
@@ -34,6 +35,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::chrono::hours kPhyMLTimeLimit{72};
+
+// PhyML holds a given ratio and alpha within these in silence: a value
+// outside them is refused rather than run as another.
+constexpr double kLeastRatio = 0.05;
+constexpr double kMostRatio = 100;
+constexpr double kLeastAlpha = 0.01;
+constexpr double kMostAlpha = 1000;
+// Counts PhyML takes without a bound of its own.
+constexpr std::int32_t kMostCount = std::numeric_limits<std::int32_t>::max();
 
 // The kept files in the order the report gives them.
 std::array<const std::string*, 5> InOrder(const PhyMLKept& kept) {
@@ -171,12 +181,8 @@ bool PhyMLArguments(const PhyMLOptions& o, long seed, const std::string& dataFil
     args = {"-i", dataFile};
     if (o.sets <= 1) {
         if (o.bootstrap) {
-            const std::optional<long> samples = OptionCount(o.numResample);
-            if (!samples || *samples < 2)
-                return RefuseOption("You have chosen to do bootstrapping. Please enter an integer greater than 1 in "
-                              "'Num. samples'",
-                              "txtNumResample", focus);
-            args.insert(args.end(), {"-b", std::to_string(*samples)});
+            const std::int32_t samples = RequireTypedWhole(o.numResample, "Num. samples", 2, kMostCount);
+            args.insert(args.end(), {"-b", std::to_string(samples)});
         }
     } else {
         args.insert(args.end(), {"-n", std::to_string(o.sets)});
@@ -186,6 +192,7 @@ bool PhyMLArguments(const PhyMLOptions& o, long seed, const std::string& dataFil
         if (o.estimateT) {
             ratio = {"-t", "e"};
         } else {
+            RequireTypedNumberIn(o.t, "Transition/transversion ratio", kLeastRatio, kMostRatio);
             const std::optional<double> t = RatioOption(o.t, focus);
             if (!t) return false;
             ratio = {"-t", KeyNumber(*t)};
@@ -201,13 +208,13 @@ bool PhyMLArguments(const PhyMLOptions& o, long seed, const std::string& dataFil
         if (o.estimateAlpha) {
             args.insert(args.end(), {"-a", "e"});
         } else {
+            RequireTypedNumberIn(o.alpha, "Alpha parameter", kLeastAlpha, kMostAlpha);
             const std::optional<double> alpha = AlphaOption(o.alpha, focus);
             if (!alpha) return false;
             args.insert(args.end(), {"-a", KeyNumber(*alpha)});
         }
-        const std::optional<long> k = CategoriesOption(o.numCat, focus);
-        if (!k) return false;
-        args.insert(args.end(), {"-c", std::to_string(*k)});
+        const std::int32_t k = RequireTypedWhole(o.numCat, "Number of categories", 2, kMostCount);
+        args.insert(args.end(), {"-c", std::to_string(k)});
     } else {
         args.insert(args.end(), {"-c", "1"});
     }

@@ -54,6 +54,8 @@ bool PhyMLModelHasRatio(const PhyMLOptions& options);
 // The arguments after the program, in the window's order but for "-m",
 // which PhyML wants before "-t". The checks of OK come first, with their
 // messages and questions; false when one refused (`focus` names the control).
+// A typed value that is not one number of the range PhyML takes is refused
+// (a RunError naming the box and what was typed).
 // `userTrees` are those loaded; with several sets and several trees their
 // counts must agree.
 bool PhyMLArguments(const PhyMLOptions& options, long seed, const std::string& dataFile,

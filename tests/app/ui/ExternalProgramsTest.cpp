@@ -227,6 +227,46 @@ TEST_F(ExternalPrograms, PhyMLRunsFromTheMenuAndKeepsItsFilesOutOfTheUsersFolder
     EXPECT_EQ(kept, 2u);
 }
 
+// A typed value that is not one number of its box's range (PhyML holds the
+// ratio within 0.05..100 and alpha within 0.01..1000 in silence) is refused
+// naming the box and what was typed; the window stays, and once it is closed
+// the command ends: no report, no save question.
+TEST_F(ExternalPrograms, PhyMLRefusesATypedValueAndTheCommandEndsUnrun) {
+    struct Case {
+        Strings chosen;
+        const char* box;
+        const char* typed;
+        const char* caption;
+    };
+    const std::vector<Case> cases = {
+        {{"optUserT"}, "txtT", "abc", "Transition/transversion ratio"},
+        {{"optUserT"}, "txtT", "101", "Transition/transversion ratio"},
+        {{"optGamma"}, "txtNumCat", "1.5abc", "Number of categories"},
+        {{"optGamma"}, "txtNumCat", "4.6", "Number of categories"},
+        {{"optGamma", "optUserAlpha"}, "txtAlpha", "0,5", "Alpha parameter"},
+        {{"optGamma", "optUserAlpha"}, "txtAlpha", "0.001", "Alpha parameter"},
+        {{"chkBootstrap"}, "txtNumResample", "1e2x", "Num. samples"},
+        {{"chkBootstrap"}, "txtNumResample", "2.5", "Num. samples"},
+    };
+    Load(kDna, "NonProtein");
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        Launch<frmPhyML>(2, -1, [&c](frmPhyML& w) {
+            for (const std::string& control : c.chosen) test::Click(w, QString::fromStdString(control));
+            test::Control<QLineEdit>(w, c.box)->setText(c.typed);
+            test::Click(w, "cmdOK");
+            EXPECT_TRUE(w.isVisible()) << c.box << " " << c.typed;
+            w.close();
+        });
+        ui.answerMessage(MsgResult::OK);  // the refusal
+        window->runCommand("PhyRunExternal");
+        ASSERT_EQ(ui.messages.size(), 1u) << c.box << " " << c.typed << ": " << ui.messages.back().text;
+        const std::string named = std::string("\"") + c.caption + "\" holds \"" + c.typed + "\"";
+        EXPECT_NE(ui.messages[0].text.find(named), std::string::npos) << ui.messages[0].text;
+        EXPECT_EQ(Display(), "before") << c.box << " " << c.typed;
+    }
+}
+
 // The window's outgroup, site likelihoods and search reach the run: the
 // tree shown and kept starts at the outgroup, the site likelihoods are shown
 // and kept, and the search chosen goes on PhyML's command line.

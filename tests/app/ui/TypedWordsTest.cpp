@@ -43,9 +43,6 @@ const std::vector<QString>& Words() {
 const std::map<std::string, std::string>& TakesText() {
     const std::string fileName = "a file name";
     const std::string sequence = "a sequence of the model's symbols";
-    const std::string phymlValue = "FAULT: refused without naming what was typed (\"Please enter a positive value "
-                                   "for...\"); once the window is closed, the command still goes on to its "
-                                   "save question and leaves an outcome";
     const std::string newlyTaken = "FAULT: a word, trailing letters or a decimal comma runs without a refusal";
     static const std::map<std::string, std::string> listed = {
         // Boxes of the windows the sweep reached last: names, motifs and codes.
@@ -63,8 +60,6 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmTrainHMM txtHS", "a sequence of hidden states, text"},
         {"frmTrainHMM txtOS", "a sequence of observed symbols, text"},
         // Found as the sweep reached these windows; not mended yet.
-        {"frmCntML txtNumofDatasets", newlyTaken},
-        {"frmAlleleFreqOpt txtNumofDatasets", newlyTaken},
         {"korvi::phylo::external::frmPAMP txtncatG", newlyTaken},
         {"frmPhylipDNAML txtT", newlyTaken},
         {"frmPhylipDNAML txtNumCat", newlyTaken},
@@ -84,10 +79,6 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmHMM txtSortedSymbol", "the codes of the symbols, one letter each"},
         {"frmITE txtCodUsageFile", fileName},
         {"frmMotif txtMotif", "a motif"},
-        {"frmPhyML txtAlpha", phymlValue},
-        {"frmPhyML txtNumCat", phymlValue},
-        {"frmPhyML txtNumResample", phymlValue},
-        {"frmPhyML txtT", phymlValue},
         {"frmPMF cboProtease", "a protease name, of the list; one typed that is none of it cuts nowhere"},
         {"frmRobinsonFoulds txtTreeFile", fileName},
         {"frmRobinsonFoulds txtTreeFile1", fileName},

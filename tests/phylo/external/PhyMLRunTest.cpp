@@ -56,7 +56,7 @@ TEST(PhyMLCommandLine, WorkedExamples) {
     aa.protein = true;
     aa.model = 1;
     aa.gamma = true;
-    aa.numCat = "4.6";
+    aa.numCat = "5";
     aa.bootstrap = true;
     aa.numResample = "2";
     aa.optimization = 3;
@@ -90,15 +90,8 @@ TEST(PhyMLCommandLine, BadValuesAreRefusedOrQuestioned) {
         return o;
     };
     const std::vector<Case> cases = {
-        {"one sample", with([](PhyMLOptions& o) { o.bootstrap = true, o.numResample = "1"; }), 0, {},
-         "You have chosen to do bootstrapping. Please enter an integer greater than 1 in 'Num. samples'"},
         {"ratio 0.3, No", with([](PhyMLOptions& o) { o.estimateT = false, o.t = "0.3"; }), 0, MsgResult::No,
          "Are you sure that you want to set 'Transition/transversion ratio' to 0.3 (which is unusually small)?"},
-        {"ratio text", with([](PhyMLOptions& o) { o.estimateT = false, o.t = "x"; }), 0, {},
-         "Please enter a positive value for 'Transition/transversion ratio'"},
-        {"1.4 categories", with([](PhyMLOptions& o) { o.gamma = true, o.numCat = "1.4"; }), 0, {},
-         "You have chosen to estimate the shape parameter Alpha in the gamma distribution and need to input an integer "
-         "greater than 1 in 'Number of categories' (usually 4-8)"},
         {"no tree file", with([](PhyMLOptions& o) { o.userTree = true; }), 0, {},
          "Please open a user tree file, or choose 'Search for best tree'."},
     };
@@ -128,6 +121,49 @@ TEST(PhyMLCommandLine, BadValuesAreRefusedOrQuestioned) {
     paired.sets = 3;
     EXPECT_FALSE(PhyMLArguments(paired, 1, "d", "t", 3, args, focus));
     EXPECT_NE(ui.messages[1].text.find("user tree2 will be evaluated by data set 2"), std::string::npos);
+}
+
+// A typed value is one number of the range PhyML takes (it holds the ratio
+// within 0.05..100 and alpha within 0.01..1000 in silence), or it is
+// refused naming the box and what was typed: never rounded, never read from
+// its leading digits.
+TEST(PhyMLCommandLine, TypedValuesOutsideTheirRangeAreRefusedByName) {
+    struct Case {
+        void (*set)(PhyMLOptions&, const char*);
+        const char* typed;
+        const char* refusal;
+    };
+    const auto ratio = [](PhyMLOptions& o, const char* typed) { o.estimateT = false, o.t = typed; };
+    const auto alpha = [](PhyMLOptions& o, const char* typed) { o.gamma = true, o.estimateAlpha = false, o.alpha = typed; };
+    const auto categories = [](PhyMLOptions& o, const char* typed) { o.gamma = true, o.numCat = typed; };
+    const auto samples = [](PhyMLOptions& o, const char* typed) { o.bootstrap = true, o.numResample = typed; };
+    const std::vector<Case> cases = {
+        {ratio, "x", "The box \"Transition/transversion ratio\" holds \"x\", which is not a number."},
+        {ratio, "0.04", "The box \"Transition/transversion ratio\" holds \"0.04\", which is not a number from 0.05 to 100."},
+        {ratio, "100.5", "The box \"Transition/transversion ratio\" holds \"100.5\", which is not a number from 0.05 to 100."},
+        {alpha, "0,5", "The box \"Alpha parameter\" holds \"0,5\", which is not a number."},
+        {alpha, "0.009", "The box \"Alpha parameter\" holds \"0.009\", which is not a number from 0.01 to 1000."},
+        {alpha, "2000", "The box \"Alpha parameter\" holds \"2000\", which is not a number from 0.01 to 1000."},
+        {categories, "1.4", "The box \"Number of categories\" holds \"1.4\", which is not a whole number from 2 to 2147483647."},
+        {categories, "4.6", "The box \"Number of categories\" holds \"4.6\", which is not a whole number from 2 to 2147483647."},
+        {samples, "1", "The box \"Num. samples\" holds \"1\", which is not a whole number from 2 to 2147483647."},
+        {samples, "3abc", "The box \"Num. samples\" holds \"3abc\", which is not a whole number from 2 to 2147483647."},
+    };
+    for (const Case& c : cases) {
+        PhyMLOptions o;
+        c.set(o, c.typed);
+        Strings args;
+        std::string focus;
+        EXPECT_REFUSAL(PhyMLArguments(o, 1, "d", "t", 0, args, focus)) << c.typed;
+        EXPECT_EQ(test::Raised([&] { PhyMLArguments(o, 1, "d", "t", 0, args, focus); }).description, c.refusal);
+    }
+    // The ends of the ranges are taken as typed.
+    PhyMLOptions ends;
+    ratio(ends, "100");
+    alpha(ends, "1000");
+    EXPECT_EQ(Arguments(ends), (Strings{"-i", "d.phy", "-d", "nt", "-m", "HKY85", "-t", "100", "-f", "e", "-a", "1000",
+                                        "-c", "4", "-s", "BEST", "-o", "tlr", "--r_seed", "9", "--no_memory_check",
+                                        "--quiet"}));
 }
 
 TEST(PhyMLKeptFiles, TimeStampAndNames) {

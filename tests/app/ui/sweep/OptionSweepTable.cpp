@@ -14,6 +14,7 @@
 
 #include "OptionSweep.h"
 #include "align/search/LocalBlast.h"
+#include "sequence/SeqBuffer.h"
 #include "support/Installed.h"
 #include "support/ui/WindowDriving.h"
 #include "tree/view/ui/frmUserTree.h"
@@ -612,22 +613,30 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("chkHasRowID", misread + "\"Type mismatch\"")
                 .allowing("chkCommaDelimited", misread + "\"An unexpected error condition has occurred\"")
                 .allowing("opt3D", misread + "\"An unexpected error condition has occurred\""));
+        // The file opened as the chooser's kind (its option's name). The
+        // command empties the sequences in memory as it opens the file; emptied
+        // before, a run that is refused leaves them as it found them.
+        auto openedAs = [](CaseRun& run, const char* kind, const std::string& file) {
+            run.dog.drive("frmMiscFile", Both(Ticking({kind}), CommandWatchdog::PressDefault));
+            run.ui.answerFile("open", {file});
+            sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+        };
         // Two continuous characters of 49 mammals with their tree as the one
         // user tree, opened as the kind of file the chooser offers for it.
         const std::string geneFrequencies = "the gene frequencies mode, the one mode offered for allele-frequency files";
         add(On("FileOpenOther", "frmCntML")
-                .preparing([](CaseRun& run) {
+                .preparing([openedAs](CaseRun& run) {
                     const std::string traits = run.folder / "traits.phy";
                     test::WriteWholeFile(traits, test::ReadWholeFile(test::MenuData("mammal_traits.phy")) + "1\n" +
                                                      test::ReadWholeFile(test::MenuData("mammal.nwk")));
-                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile1"}), CommandWatchdog::PressDefault));
-                    run.ui.answerFile("open", {traits});
+                    openedAs(run, "optMiscFile1", traits);
                 })
                 .also("chkOutGroup ticked", Ticking({"chkOutGroup"}))
                 .also("chkRandum ticked", Ticking({"chkRandum"}))
-                .trying("vscJumbleTimes", "5")
-                .allowing("vscJumbleTimes", "UNEXPLAINED: one and five random orders of addition end at the same tree "
-                                            "of the 49 mammals (contml is given the number)")
+                .allowing("vscJumbleTimes", "from the sweep's seed the first random order of the 49 mammals ends at "
+                                            "the best tree that 2 to 10 orders find (contml run by hand with that "
+                                            "seed: ln L 51.78816 each): swept on the sunfish in the window's "
+                                            "-sunfish entry")
                 .allowing("chkOutGroup", "ticked, it roots the tree at the list's first species, where contml roots "
                                          "it unticked; the list's other species are swept with it ticked")
                 .also("chkResample ticked, 3 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "3")))
@@ -636,21 +645,33 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("optContchar0", geneFrequencies)
                 .allowing("chkAll", "whether an allele-frequency file gives every allele of a locus, shown for such "
                                     "files only: it must match the file, and the other setting is refused"));
+        // Two traits of 28 sunfish (phytools' sunfish.data), where from the
+        // sweep's seed five random orders of addition end at a better tree than
+        // the first of them alone.
+        add(On("FileOpenOther", "frmCntML")
+                .named("FileOpenOther-sunfish")
+                .preparing([openedAs](CaseRun& run) { openedAs(run, "optMiscFile1", SweepData("m-sunfish_traits.phy")); })
+                .also("chkRandum ticked", Ticking({"chkRandum"}))
+                .trying("vscJumbleTimes", "5")
+                .sweepingOnly({"vscJumbleTimes"}));
         // Allele frequencies of five groups of three woodmouse sequences,
         // opened as the kind of file the chooser offers for them: the tree of
         // their distances by the distance window's defaults.
-        // The clock test and the dating take a new tree from the tree editor,
-        // with a calibration for the dating.
+        // The clock test and the dating take a new tree from the tree editor:
+        // a rooted tree of the groups, with a calibration for the dating.
         const std::string alleles = SweepData("allele_freq.txt");
         const CommandWatchdog::Driver newTree = Both(Ticking({"optNewTree"}), CommandWatchdog::PressDefault);
         add(On("FileOpenOther", "frmAlleleFreqOpt")
                 .named("FileOpenOther-alleles")
-                .preparing([alleles, newTree](CaseRun& run) {
-                    run.dog.drive("frmMiscFile", Both(Ticking({"optMiscFile0"}), CommandWatchdog::PressDefault));
-                    run.ui.answerFile("open", {alleles});
+                .preparing([openedAs, alleles, newTree](CaseRun& run) {
+                    openedAs(run, "optMiscFile0", alleles);
                     run.dog.drive("frmClockLS", newTree);
                     run.dog.drive("frmDatingLS", newTree);
-                    run.dog.drive("frmUserTree", test::ExportTree(true));
+                    // A rooted tree of the five groups, as the clock test and the dating need.
+                    run.dog.drive("frmUserTree", [](QWidget& w) {
+                        static_cast<tree::frmUserTree&>(w).editor().PasteTree("((group1,group2),(group3,(group4,group5)));");
+                        test::ExportTree(true)(w);
+                    });
                 })
                 .showingFirst(alleles)
                 .also("chkResample ticked, 5 data sets", Both(Ticking({"chkResample"}), Typing("txtNumofDatasets", "5")))
@@ -758,7 +779,11 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also("optUserT chosen", Ticking({"optUserT"})));
         // The first 60 residues of eight proteins, where three are one and
         // are taken as one as the file opens: six proteins.
-        add(phylip(On("PhyRunExternal", "frmPhylipProML", Kind::Protein).named("PhyRunExternal-ProML"), 2,
+        // Nine rate categories at most: the twelve the sweep would try are refused.
+        add(phylip(On("PhyRunExternal", "frmPhylipProML", Kind::Protein)
+                       .named("PhyRunExternal-ProML")
+                       .trying("txtNumCat", "3"),
+                   2,
                    test::MenuData("na_protein.fas"), 60,
                    "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
