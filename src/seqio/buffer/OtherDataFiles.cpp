@@ -5,6 +5,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "seqio/buffer/MultSetData.h"
@@ -12,6 +13,10 @@
 #include "seqio/formats/SeqText.h"
 #include "sequence/SamplingTimes.h"
 #include "sequence/SeqBuffer.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace korvi::seqio {
 
@@ -61,6 +66,27 @@ void OpenDistanceMatrix(BufferWindow& window, OtherDataWindows& windows) {
     ShowMatrixOutcome(window, windows, MatArray, DistanceMatrixPurposes(MatArray, windows, sOut), sOut);
 }
 
+// The first field of the text, blanks before it aside, when it is a whole
+// number; 0 otherwise (the allele-frequency reader then names the line).
+std::int32_t WholeFieldOrZero(std::string_view text) {
+    const std::string field = TrimWhiteSpace(text);
+    const std::optional<double> value = FiniteNumber(field.substr(0, field.find_first_of(" \t")));
+    if (!value || *value != std::trunc(*value) || std::fabs(*value) > std::numeric_limits<std::int32_t>::max()) return 0;
+    return static_cast<std::int32_t>(*value);
+}
+
+// One repeat size of the "NumRepeat" section: a whole number of 0 or more,
+// or a refusal naming the value and the file.
+std::int32_t RepeatSize(const std::string& field, const std::string& file) {
+    const std::optional<double> value = FiniteNumber(field);
+    if (!value || *value < 0 || *value != std::trunc(*value) || *value > std::numeric_limits<std::int32_t>::max())
+        Refuse(errnum::TypeMismatch, "FileOpenOther",
+               "The \"NumRepeat\" section of repeat sizes holds " + QuotedValue(field) +
+                   ", which is not a whole number of 0 or more.",
+               file);
+    return static_cast<std::int32_t>(*value);
+}
+
 // The text of a file picked in the open dialog of every file kind; nothing
 // when the dialog was cancelled.
 std::optional<std::string> PickedFileText() {
@@ -78,7 +104,7 @@ void OpenOtherDataFile(BufferWindow& window, OtherDataWindows& windows, bool bMi
     ClearBuffers();
     window.setDisplayText(*text);
     std::vector<std::int32_t> repeats;
-    if (bMicrosatellite && !TakeRepeatSection(*text, repeats)) {
+    if (bMicrosatellite && !TakeRepeatSection(*text, repeats, sSeqFile())) {
         Inform("The microsatellite file holds no \"NumRepeat\" section of repeat sizes.");
         return;
     }
@@ -124,7 +150,7 @@ MatrixPurpose DistanceMatrixPurposes(const std::vector<numeric::DistMatrix>& Mat
                                      std::string& sOut) {
     const std::optional<std::string> answer = host().inputBox({DistancePurposeQuestion(), "Input", "1"});
     if (!answer) return MatrixPurpose::Cancelled;
-    return RunMatrixPurpose(MatArray, windows, LeadingInt(*answer), sOut);
+    return RunMatrixPurpose(MatArray, windows, RequireTypedWhole(*answer, "Input", 1, 4), sOut);
 }
 
 MatrixPurpose RunMatrixPurpose(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
@@ -154,13 +180,13 @@ std::int32_t LociOnFirstLine(const std::string& text) {
     std::string first = text.substr(0, text.find_first_of("\r\n"));
     first = TrimBlanks(first);
     const std::size_t blank = first.find(' ');
-    std::int32_t loci = blank == std::string::npos ? 0 : LeadingInt(std::string_view(first).substr(blank));
+    std::int32_t loci = blank == std::string::npos ? 0 : WholeFieldOrZero(std::string_view(first).substr(blank));
     const std::size_t tab = first.find('\t');
-    if (loci == 0 && tab != std::string::npos) loci = LeadingInt(std::string_view(first).substr(tab));
+    if (loci == 0 && tab != std::string::npos) loci = WholeFieldOrZero(std::string_view(first).substr(tab));
     return loci;
 }
 
-bool TakeRepeatSection(std::string& text, std::vector<std::int32_t>& repeats) {
+bool TakeRepeatSection(std::string& text, std::vector<std::int32_t>& repeats, const std::string& file) {
     const std::size_t p = text.find("NumRepeat");
     if (p == std::string::npos) return false;
     // The section ends with the line before the first frequency ("0.").
@@ -176,7 +202,7 @@ bool TakeRepeatSection(std::string& text, std::vector<std::int32_t>& repeats) {
     std::vector<std::string> parts;
     SplitRuns(section, count, parts, " ");
     repeats.clear();
-    for (long i = 0; i < count; ++i) repeats.push_back(LeadingInt(parts[static_cast<std::size_t>(i)]));
+    for (long i = 0; i < count; ++i) repeats.push_back(RepeatSize(parts[static_cast<std::size_t>(i)], file));
     text = text.substr(0, p) + text.substr(r + 1);
     return true;
 }

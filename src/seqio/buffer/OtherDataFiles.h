@@ -58,12 +58,14 @@ public:
 void FileOpenOther_Click(BufferWindow& window, OtherDataWindows& windows);
 
 // The number of loci on the first line of an allele-frequency text: the
-// value after its first blank, or after its first tab when that gives 0.
+// whole number after its first blank, or after its first tab when that gives
+// none; 0 when neither is one.
 std::int32_t LociOnFirstLine(const std::string& text);
 
 // The repeat sizes of a microsatellite file's "NumRepeat" section, which is
-// taken out of the text. False when the text holds no such section.
-bool TakeRepeatSection(std::string& text, std::vector<std::int32_t>& repeats);
+// taken out of the text. False when the text holds no such section; a size
+// that is no whole number of 0 or more is refused naming it and the file.
+bool TakeRepeatSection(std::string& text, std::vector<std::int32_t>& repeats, const std::string& file);
 
 // The text of the purpose question of a distance-matrix file.
 std::string DistancePurposeQuestion();
@@ -71,7 +73,8 @@ std::string DistancePurposeQuestion();
 // What became of the matrices after the purpose question: the question
 // cancelled; a tree wanted (answer 1: the caller builds it); a report in
 // sOut to show (clock test, dating, tip dating); nothing to show (a window
-// cancelled, names without sampling times after their message, another answer).
+// cancelled, names without sampling times after their message). An answer
+// other than 1 to 4 is refused naming what was typed.
 enum class MatrixPurpose : std::uint8_t { Cancelled, Tree, Shown, NotShown };
 
 // Asks what the matrices are for and runs purposes 2 to 4; for tip dating

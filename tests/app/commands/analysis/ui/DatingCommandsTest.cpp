@@ -24,6 +24,7 @@
 #include "seqio/buffer/ui/frmMiscFile.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "tree/view/ui/frmUserTree.h"
@@ -281,10 +282,18 @@ TEST_F(DatingCommands, ThePurposesRoutineServesAnyMatrixHolder) {
     const std::pair<std::optional<std::string>, seqio::MatrixPurpose> answers[] = {
         {std::nullopt, seqio::MatrixPurpose::Cancelled}, {"1", seqio::MatrixPurpose::Tree},
         {"3", seqio::MatrixPurpose::Shown},              {"4", seqio::MatrixPurpose::Shown},
-        {"5", seqio::MatrixPurpose::NotShown},           {"2", seqio::MatrixPurpose::NotShown}};
+        {"2", seqio::MatrixPurpose::NotShown}};
     for (const auto& [answer, expected] : answers) {
         ui.answerInput(answer);
         EXPECT_EQ(seqio::DistanceMatrixPurposes(matrices, windows, sOut), expected) << answer.value_or("cancel");
+    }
+    // Another answer is refused naming it, never read from its leading digits.
+    for (const char* answer : {"5", "1abc", "2.5", ""}) {
+        ui.answerInput(std::string(answer));
+        const CaughtError error = test::Raised([&] { seqio::DistanceMatrixPurposes(matrices, windows, sOut); });
+        EXPECT_TRUE(error.refusal) << answer;
+        EXPECT_EQ(error.description,
+                  "The box \"Input\" holds \"" + std::string(answer) + "\", which is not a whole number from 1 to 4.");
     }
     ASSERT_EQ(windows.times.size(), 3u);
     EXPECT_NEAR(windows.times[2], 2003 + 166 / 365.25, 1e-12);
