@@ -61,6 +61,15 @@ TEST(PhylipFiles, AsksHowNamesStandOnlyWhenNoUsualLayoutFits) {
     ASSERT_EQ(ui.inputs.size(), 1u);
     EXPECT_EQ(ui.inputs[0].title, "Info request for PHYLIP format");
     EXPECT_EQ(ui.inputs[0].defaultText, "1");
+
+    // The answer is one whole number: never read from its leading digits.
+    for (const char* answer : {"13abc", "1,5", "0", "abc"}) {
+        ui.answerInput(std::string(answer));
+        const CaughtError error = test::Raised([] { ReadPhylip("2 4\nHomo sapiens ACGT\nPan paniscus ACGA\n", "t"); });
+        EXPECT_TRUE(error.refusal) << answer;
+        EXPECT_EQ(error.description, "The box \"Info request for PHYLIP format\" holds \"" + std::string(answer) +
+                                         "\", which is not a whole number from 1 to 100000.");
+    }
 }
 
 TEST(PhylipFiles, LongerSequencesAreCutAndTheUserIsTold) {

@@ -94,7 +94,7 @@ void ShowSavedFile(BufferWindow& window, const std::string& path) {
              " MB. You may choose 1, 2, or 3 to:\r\n1. View the whole file\r\n2. View the first MB\r\n3. Bypass "
              "file-viewing",
          "Choose option", "3"});
-    const long choice = answer ? std::lround(LeadingValue(*answer)) : 3;
+    const long choice = answer ? RequireTypedWhole(*answer, "Choose option", 1, 3) : 3;
     if (choice == 1) window.setDisplayText(GetFileText(path));
     if (choice == 2) window.setDisplayText(GetFileTextPart(path, 1, kMegabyte));
 }

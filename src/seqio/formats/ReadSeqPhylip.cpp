@@ -266,7 +266,7 @@ SeqRecords ReadPhylip(std::string_view sText, const std::string& sFile) {
                  "Please input 1 if the sequence names are all separated from the sequences by at least one space "
                  "or the number of spaces occupied by the sequence name.",
                  "Info request for PHYLIP format", "1"});
-            const long given = answer ? static_cast<long>(std::nearbyint(LeadingValue(*answer))) : 0;
+            const long given = answer ? RequireTypedWhole(*answer, "Info request for PHYLIP format", 1, 100000) : 0;
             if (given == 1)
                 ReadPhylipSpacedNames(lines, records, sFile);
             else if (given > 1)
