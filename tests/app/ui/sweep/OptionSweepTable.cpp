@@ -39,12 +39,6 @@ const std::map<std::string, Sweep>& Sweeps() {
         const Configuration globalTen{"chkGlobal ticked, ten trees kept", Both(Ticking({"chkGlobal"}), [](QWidget& w) {
                                           test::Control<QSpinBox>(w, "udNumTree2Keep")->setValue(10);
                                       })};
-        // A second sweep of a window, on other data, for the controls named:
-        // the others are swept in the first, and tried here once.
-        auto sweptIn = [](const std::string& first, Sweep sweep, const std::vector<std::string>& others) {
-            for (const std::string& name : others) sweep.allowing(name, "swept in " + first);
-            return sweep;
-        };
         auto clockWindow = [&](Sweep sweep) {
             return sweep.also(f84.what, f84.set)
                 .also(resampling.what, resampling.set)
@@ -431,36 +425,21 @@ const std::map<std::string, Sweep>& Sweeps() {
         // swapping and Fitch's global rearrangements each reach another tree;
         // a caterpillar of them is the user tree FastME starts from.
         const std::string mammals = SweepData("d-laurasiatherian32.fas");
-        add(sweptIn("PhylDistAligned",
-                    On("PhylDistAligned", "frmDistOpt")
-                        .named("PhylDistAlignedMammals")
-                        .from(mammals)
-                        .preparing([](CaseRun& run) {
-                            run.ui.answerFile("tree", {SweepData("d-laurasiatherian32-caterpillar.nwk")});
-                        })
-                        .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"}),
-                    {"cboNucAADis", "cboOG", "cboTreeEval", "optMethodNJ", "optMethodFitch", "optMethodUPGMA",
-                     "chkResample", "chkJumble", "txtNumJumble", "ChkFitchUserTree", "txtAlpha", "optBootstrap",
-                     "optJackknife", "txtNumSet", "chkOutDis"})
-                .allowing("chkOutDist", sets)
-                .allowing("chkSuperMatrix", "disabled: the super-matrix approach is not offered")
-                .allowing("chkOutTreeLen", sets)
-                .allowing("cboCodDis", codons)
-                .allowing("txtKsKaWt", codons)
-                .allowing("chkGUPair", folding)
-                .allowing("chkGUClosing", folding)
-                .allowing("chkLonelyPair", folding)
-                .allowing("txtT", folding));
+        add(On("PhylDistAligned", "frmDistOpt")
+                .named("PhylDistAlignedMammals")
+                .from(mammals)
+                .preparing([](CaseRun& run) {
+                    run.ui.answerFile("tree", {SweepData("d-laurasiatherian32-caterpillar.nwk")});
+                })
+                .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"})
+                .sweepingOnly({"cboInitialTree", "chkBranchSwap", "chkGlobal"}, "PhylDistAligned"));
         // The same mammals, where the additions of the likelihood search reach
         // other trees by their crossing limit.
-        add(sweptIn("PhylFastDNAML",
-                    On("PhylFastDNAML", "frmDNAMLOpt")
-                        .named("PhylFastDNAMLMammals")
-                        .from(mammals)
-                        .also(globalTen.what, globalTen.set, {"udN1", "udN2"}),
-                    {"optEstimateTTR", "optUserTTR", "txtUserTTR", "cboRunMode", "udNumTree2Keep", "chkUseBranch",
-                     "cboOutGroup", "chkResample", "optBootstrap", "optJackknife", "txtNumResample", "chkOutTree",
-                     "cboNucFreq", "chkQuickAdd", "chkJumble", "chkGlobal"}));
+        add(On("PhylFastDNAML", "frmDNAMLOpt")
+                .named("PhylFastDNAMLMammals")
+                .from(mammals)
+                .also(globalTen.what, globalTen.set, {"udN1", "udN2"})
+                .sweepingOnly({"udN1", "udN2"}, "PhylFastDNAML"));
         // The distance window over three data sets, where its outputs of
         // several sets show.
         const std::string oneSet = "disabled for several data sets: resampling and user trees to evaluate work on one";
@@ -546,35 +525,35 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .named("AnaCodUsageCAI-lengths")
                 .making(lengths)
                 .trying("txtMinLen", "300")
-                .sweepingOnly({"txtMinLen"}));
+                .sweepingOnly({"txtMinLen"}, "AnaCodUsageCAI"));
         add(On("AnaCodonUsageITE", "frmITE", Kind::Coding)
                 .named("AnaCodonUsageITE-lengths")
                 .making(lengths)
                 .trying("txtMinLen", "300")
-                .sweepingOnly({"txtMinLen"}));
+                .sweepingOnly({"txtMinLen"}, "AnaCodonUsageITE"));
         // More than ten unaligned coding sequences, for which the plot of GC
         // against length is offered.
         add(On("AnaNucFreq", "frmNucFreq", Kind::Coding)
                 .named("AnaNucFreq-lengths")
                 .making(lengths)
-                .sweepingOnly({"chkGCSeqLen"}));
+                .sweepingOnly({"chkGCSeqLen"}, "AnaNucFreq"));
         // Pairs sharing 120, 30, 10 and no sites, on both sides of either
         // least number of shared sites.
         add(On("GraphSaturation", "frmSSPlot")
                 .named("GraphSaturation-shared")
                 .from(SweepData("shared_sites.fas"))
-                .sweepingOnly({"txtMinShared"}));
+                .sweepingOnly({"txtMinShared"}, "GraphSaturation"));
         // More sequences than the choices of quartets and of subsets are
         // offered for: 27 start sites of the Chlamydia genome, and 81 sites
         // around the ATGs inside its genes.
         add(On("AnaSubSatSteel", "frmSteel")
                 .named("AnaSubSatSteel-many")
                 .from(test::MenuData("ct_start_sites.fas"))
-                .sweepingOnly({"optRandom", "optExhaustive", "txtNumResample"}));
+                .sweepingOnly({"optRandom", "optExhaustive", "txtNumResample"}, "AnaSubSatSteel"));
         add(On("AnaSubSatQel", "frmSubSatur")
                 .named("AnaSubSatQel-many")
                 .from(test::MenuData("ct_inner_atg_sites.fas"))
-                .sweepingOnly({"txtJackknife"}));
+                .sweepingOnly({"txtJackknife"}, "AnaSubSatQel"));
         // A motif of every coding sequence, in sequences of lengths on both
         // sides of either shortest length searched.
         add(On("AlignExact", "frmExactMatch", Kind::Coding)
@@ -704,7 +683,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .named("FileSimulate-codon-sets")
                 .preparing(simulatedSets(Paging(2)))
                 .also("Li93Weighted", Choosing("cboCodDis", "Li93Weighted"), {"txtKsKaWt"})
-                .sweepingOnly({"cboCodDis", "txtKsKaWt"}));
+                .sweepingOnly({"cboCodDis", "txtKsKaWt"}, "FileSimulate-sets"));
         // The external programs' windows, each chosen in the launcher.
         auto launching = [](int package, int module) {
             return [package, module](CaseRun& run) {
