@@ -182,7 +182,11 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             const auto one = sweep_.allowed.find(choice);
             if (const std::string* why = whole ? whole : one != sweep_.allowed.end() ? &one->second : nullptr) {
                 for (const std::string& problem : changed.problems) std::cout << what << ": " << problem << "\n";
-                if (!same) std::cout << what << " changes the result, though listed (" << *why << ")\n";
+                if (!LeftAnOutcome(changed))
+                    std::cout << what << " leaves no outcome"
+                              << (changed.said.empty() ? "" : ", the last box saying: " + changed.said.back()) << "\n";
+                else if (!same)
+                    std::cout << what << " changes the result, though listed (" << *why << ")\n";
                 continue;
             }
             for (const std::string& problem : changed.problems) ADD_FAILURE() << what << ": " << problem;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "OptionSweep.h"
 #include "align/search/LocalBlast.h"
@@ -573,21 +574,53 @@ const std::map<std::string, Sweep>& Sweeps() {
         // Five faces of the sample landmark files (2D, labelled rows and
         // columns); the tree of their distances by the distance window's
         // defaults.
-        // The layout options describe the files: any other setting misreads
-        // them, which should end in a refusal naming the file and line.
-        const std::string misread = "how the landmark files are laid out: another setting misreads these files. FAULT: "
-                                    "that ends in the error box ";
+        const std::vector<std::string> faces = [] {
+            std::vector<std::string> paths;
+            for (const char* face : {"face01.txt", "face02.txt", "face03.txt", "face04.txt", "face05.txt"})
+                paths.push_back(std::string(KORVI_SOURCE_DIR) + "/examples/" + face);
+            return paths;
+        }();
+        // Each layout setting changed from the sample faces' layout makes a
+        // line of theirs no landmark, which is refused naming the file, the
+        // line and the setting (ProcrustesCommandTest).
+        const std::string laidOut = "how the sample faces are laid out: read otherwise, they are refused naming the "
+                                    "setting; swept in FileOpen-numbered-3D";
         add(On("FileOpen", "frmFaceTool")
-                .preparing([](CaseRun& run) {
-                    std::vector<std::string> faces;
-                    for (const char* face : {"face01.txt", "face02.txt", "face03.txt", "face04.txt", "face05.txt"})
-                        faces.push_back(std::string(KORVI_SOURCE_DIR) + "/examples/" + face);
-                    run.ui.answerFile("Open", faces);
+                .preparing([faces](CaseRun& run) { run.ui.answerFile("Open", faces); })
+                .allowing("chkHasColID", laidOut)
+                .allowing("chkHasRowID", laidOut)
+                .allowing("opt3D", laidOut)
+                .allowing("chkCommaDelimited", "how the fields are separated: a file reads as landmarks one way only, "
+                                               "and the sample faces read as comma-separated are refused naming the "
+                                               "setting"));
+        // The sample faces as 3-D landmarks numbered in the first column,
+        // without a heading row ("1 235.44 175.96 178.21"), each landmark's
+        // depth the next face's y of it. As the window opens, the first
+        // landmark is taken for the heading and the depth is left out; each
+        // layout setting reads them otherwise, and all read as landmarks.
+        add(On("FileOpen", "frmFaceTool")
+                .named("FileOpen-numbered-3D")
+                .preparing([faces](CaseRun& run) {
+                    std::vector<std::vector<std::vector<std::string>>> rows;  // of each face, each landmark's fields
+                    for (const std::string& face : faces) {
+                        std::istringstream text(test::ReadWholeFile(face));
+                        std::string line, label, x, y;
+                        std::getline(text, line);  // the heading
+                        rows.emplace_back();
+                        while (text >> label >> x >> y) rows.back().push_back({x, y});
+                    }
+                    std::vector<std::string> numbered;
+                    for (std::size_t f = 0; f < rows.size(); ++f) {
+                        std::string text;
+                        for (std::size_t k = 0; k < rows[f].size(); ++k)
+                            text += std::to_string(k + 1) + " " + rows[f][k][0] + " " + rows[f][k][1] + " " +
+                                    rows[(f + 1) % rows.size()].at(k)[1] + "\r\n";
+                        numbered.push_back(run.folder / ("face" + std::to_string(f + 1) + ".txt"));
+                        test::WriteWholeFile(numbered.back(), text);
+                    }
+                    run.ui.answerFile("Open", numbered);
                 })
-                .allowing("chkHasColID", misread + "\"Type mismatch\"")
-                .allowing("chkHasRowID", misread + "\"Type mismatch\"")
-                .allowing("chkCommaDelimited", misread + "\"An unexpected error condition has occurred\"")
-                .allowing("opt3D", misread + "\"An unexpected error condition has occurred\""));
+                .sweepingOnly({"chkHasColID", "chkHasRowID", "opt3D"}, "FileOpen"));
         // Two continuous characters of 49 mammals with their tree as the one
         // user tree, opened as the kind of file the chooser offers for it.
         const std::string geneFrequencies = "the gene frequencies mode, the one mode offered for allele-frequency files";
