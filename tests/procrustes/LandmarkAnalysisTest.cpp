@@ -268,10 +268,10 @@ TEST_F(LandmarkAnalysisTest, LinesTheLayoutMisreadsAreRefusedNamingTheSetting) {
         Layout read;  // the options
         bool is2D;
         std::string text;  // of the second file, when not its face in the files' layout
-        int number;
-        std::string said;    // the sentence's start, after the file's name
+        std::string line;    // its number
+        std::string said;    // of the line, after its number and the file's name
         std::string advice;  // the setting it names
-        std::string line;    // quoted below it
+        std::string quoted;  // the line, below the sentence
     };
     const Layout labelled;
     const Layout unlabelled{true, false};
@@ -283,33 +283,33 @@ TEST_F(LandmarkAnalysisTest, LinesTheLayoutMisreadsAreRefusedNamingTheSetting) {
     };
     const std::string checkFile = "check the file and the layout settings.";
     const std::vector<Case> cases = {
-        {"a label row read as landmarks", labelled, {false, true}, true, "", 13, "line 1: \"X\" where a coordinate",
+        {"a label row read as landmarks", labelled, {false, true}, true, "", "1", "holds \"X\" where a coordinate",
          "If the first line holds the column labels, tick \"Label in first row\".", "FeatureID   X   Y"},
-        {"labels read as coordinates", labelled, {true, false}, true, "", 13, "line 2: \"Pt_1\" where a coordinate",
+        {"labels read as coordinates", labelled, {true, false}, true, "", "2", "holds \"Pt_1\" where a coordinate",
          "If every line starts with the landmark's label, tick \"Label in first column\".", "Pt_1   0   0"},
-        {"blanks read as commas", labelled, comma, true, "", 9,
-         "line 2: 1 field where the label and 2 coordinates need 3.",
+        {"blanks read as commas", labelled, comma, true, "",
+         "2", "has 1 field where the label and 2 coordinates need 3.",
          "The line holds no comma: if blanks separate the fields, untick \"Comma-delimited\".", "Pt_1   0   0"},
-        {"commas read as blanks", comma, labelled, true, "", 9,
-         "line 2: 1 field where the label and 2 coordinates need 3.",
+        {"commas read as blanks", comma, labelled, true, "",
+         "2", "has 1 field where the label and 2 coordinates need 3.",
          "If commas separate the fields, tick \"Comma-delimited\".", "Pt_1,0,0"},
-        {"2-D read as 3-D", labelled, labelled, false, "", 9,
-         "line 2: 3 fields where the label and 3 coordinates need 4.",
+        {"2-D read as 3-D", labelled, labelled, false, "",
+         "2", "has 3 fields where the label and 3 coordinates need 4.",
          "If the landmarks have two coordinates, choose \"2D data (x, y)\".", "Pt_1   0   0"},
-        {"no labels, read as labelled", unlabelled, labelled, true, "", 9,
-         "line 2: 2 fields where the label and 2 coordinates need 3.",
+        {"no labels, read as labelled", unlabelled, labelled, true, "",
+         "2", "has 2 fields where the label and 2 coordinates need 3.",
          "If the lines hold no landmark labels, untick \"Label in first column\".", "0   0"},
-        {"a decimal comma", labelled, labelled, true, faceWith("A 0 0", "A 0,5 0"), 13,
-         "line 2: \"0,5\" where a coordinate", "If commas separate the fields, tick \"Comma-delimited\"; a coordinate "
+        {"a decimal comma", labelled, labelled, true, faceWith("A 0 0", "A 0,5 0"),
+         "2", "holds \"0,5\" where a coordinate", "If commas separate the fields, tick \"Comma-delimited\"; a coordinate "
          "takes a decimal point.", "A 0,5 0"},
-        {"a word", labelled, labelled, true, faceWith("B 2 0.5", "B 2 x"), 13, "line 3: \"x\" where a coordinate",
+        {"a word", labelled, labelled, true, faceWith("B 2 0.5", "B 2 x"), "3", "holds \"x\" where a coordinate",
          "Every coordinate must be one number with a decimal point; " + checkFile, "B 2 x"},
-        {"an infinite number", labelled, labelled, true, faceWith("B 2 0.5", "B 2 1e999"), 13,
-         "line 3: \"1e999\" where a coordinate", "Every coordinate must be one number", "B 2 1e999"},
-        {"control characters", labelled, labelled, true, faceWith("B 2 0.5", std::string("B \x01\xff\x7f\0 1", 8)), 13,
-         "line 3: \"????\" where a coordinate", "Every coordinate must be one number", "B ???? 1"},
-        {"a short line", labelled, labelled, true, faceWith("B 2 0.5", "B 2"), 9,
-         "line 3: 2 fields where the label and 2 coordinates need 3.", "Check the file and the layout settings.",
+        {"an infinite number", labelled, labelled, true, faceWith("B 2 0.5", "B 2 1e999"),
+         "3", "holds \"1e999\" where a coordinate", "Every coordinate must be one number", "B 2 1e999"},
+        {"control characters", labelled, labelled, true, faceWith("B 2 0.5", std::string("B \x01\xff\x7f\0 1", 8)),
+         "3", "holds \"????\" where a coordinate", "Every coordinate must be one number", "B ???? 1"},
+        {"a short line", labelled, labelled, true, faceWith("B 2 0.5", "B 2"),
+         "3", "has 2 fields where the label and 2 coordinates need 3.", "Check the file and the layout settings.",
          "B 2"},
     };
     for (const auto& c : cases) {
@@ -326,11 +326,9 @@ TEST_F(LandmarkAnalysisTest, LinesTheLayoutMisreadsAreRefusedNamingTheSetting) {
         const std::string& text = ui.messages[0].text;
         // The first file's line, unless the second file holds the fault.
         const std::string& file = c.text.empty() ? files[0] : files[1];
-        const std::string lineNumber = c.said.substr(5, c.said.find(':') - 5);
-        EXPECT_TRUE(text.starts_with("Line " + lineNumber + " of the landmark file " + file + " ")) << text;
-        EXPECT_NE(text.find(c.said.substr(c.said.find(':') + 2)), std::string::npos) << text;
+        EXPECT_TRUE(text.starts_with("Line " + c.line + " of the landmark file " + file + " " + c.said)) << text;
         EXPECT_NE(text.find(c.advice), std::string::npos) << text;
-        EXPECT_TRUE(text.ends_with("File: " + file + ", line " + lineNumber + ": \"" + c.line + "\"")) << text;
+        EXPECT_TRUE(text.ends_with("File: " + file + ", line " + c.line + ": \"" + c.quoted + "\"")) << text;
     }
 }
 
