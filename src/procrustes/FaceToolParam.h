@@ -14,4 +14,12 @@ struct FaceToolParam {
     bool operator==(const FaceToolParam&) const = default;
 };
 
+// The captions of the layout settings in the options window, which the
+// reader names when a setting may not match the files.
+inline constexpr const char* kLabelRowCaption = "Label in first row";
+inline constexpr const char* kLabelColumnCaption = "Label in first column";
+inline constexpr const char* kCommaCaption = "Comma-delimited";
+inline constexpr const char* k2DCaption = "2D data (x, y)";
+inline constexpr const char* k3DCaption = "3D data (x, y, z)";
+
 }  // namespace korvi::procrustes

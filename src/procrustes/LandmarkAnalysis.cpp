@@ -18,6 +18,7 @@
 #include "foundation/HugePages.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
+#include "foundation/RaiseError.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "procrustes/mProcrustes.h"
@@ -121,10 +122,47 @@ std::string Place(const std::string& path, int lineNumber) {
 // Nothing for anything else, infinities and NaN included.
 std::optional<double> Coordinate(std::string_view field) { return FiniteNumber(TrimWhiteSpace(field)); }
 
-double ParseCoordinate(std::string_view field, const std::string& path, int lineNumber) {
+// ---- Refusals of lines the layout settings misread ---------------------------------
+
+std::string Ticking(const char* caption) { return std::string("tick \"") + caption + "\""; }
+std::string Unticking(const char* caption) { return std::string("untick \"") + caption + "\""; }
+
+// Which layout setting may have made a field that should be a coordinate a
+// word: the first field of a line or the first line where no label was
+// expected, a comma where blanks were.
+std::string SettingForWord(std::string_view field, int lineNumber, bool firstOfLine, const FaceToolParam& options) {
+    if (lineNumber == 1 && !options.bHasColID)
+        return "If the first line holds the column labels, " + Ticking(kLabelRowCaption) + ".";
+    if (firstOfLine && !options.bHasRowID)
+        return "If every line starts with the landmark's label, " + Ticking(kLabelColumnCaption) + ".";
+    if (!options.bCommaDelimited && field.find(',') != std::string_view::npos)
+        return "If commas separate the fields, " + Ticking(kCommaCaption) + "; a coordinate takes a decimal point.";
+    return "Every coordinate must be one number with a decimal point; check the file and the layout settings.";
+}
+
+// Which layout setting may have asked for more fields than the line holds.
+std::string SettingForMissingFields(std::string_view line, const std::vector<std::string_view>& fields,
+                                    std::size_t needed, const FaceToolParam& options) {
+    const bool commas = line.find(',') != std::string_view::npos;
+    if (options.bCommaDelimited && !commas)
+        return "The line holds no comma: if blanks separate the fields, " + Unticking(kCommaCaption) + ".";
+    if (!options.bCommaDelimited && commas)
+        return "If commas separate the fields, " + Ticking(kCommaCaption) + ".";
+    if (fields.size() + 1 == needed && !options.bIs2D)
+        return "If the landmarks have two coordinates, choose \"" + std::string(k2DCaption) + "\".";
+    if (fields.size() + 1 == needed && options.bHasRowID && !fields.empty() && Coordinate(fields.front()))
+        return "If the lines hold no landmark labels, " + Unticking(kLabelColumnCaption) + ".";
+    return "Check the file and the layout settings.";
+}
+
+double ParseCoordinate(std::string_view field, bool firstOfLine, std::string_view line, int lineNumber,
+                       const std::string& path, const FaceToolParam& options) {
     if (const auto value = Coordinate(field)) return *value;
-    throw RunError(errnum::TypeMismatch, "ReadLandmarkFile", StandardErrorText(errnum::TypeMismatch))
-        .setContext(Place(path, lineNumber) + ": " + Quoted(field) + " is not a number.");
+    Refuse(errnum::TypeMismatch, "ReadLandmarkFile",
+           "Line " + std::to_string(lineNumber) + " of the landmark file " + path + " holds " + Quoted(field) +
+               " where a coordinate should be: it is not a number. " +
+               SettingForWord(field, lineNumber, firstOfLine, options),
+           Place(path, lineNumber) + ": " + Quoted(line));
 }
 
 // ---- Matched-matrix text ----------------------------------------------------------
@@ -245,15 +283,16 @@ bool ParseRow(std::string_view line, int lineNumber, const std::string& path, co
     const std::size_t firstField = state.options.bHasRowID ? 1 : 0;
     const std::size_t needed = firstField + state.d;
     const auto fields = LeadingFields(line, delimiter, needed + 1);
-    if (fields.size() < needed) {
-        const bool flatFile = state.d == 3 && fields.size() == needed - 1;
-        throw RunError(errnum::SubscriptOutOfRange, "ReadLandmarkFile", StandardErrorText(errnum::SubscriptOutOfRange))
-            .setContext(Place(path, lineNumber) + " has " + std::to_string(fields.size()) + " fields where " +
-                        (firstField ? "the label and " : "") + std::to_string(state.d) + " coordinates need " +
-                        std::to_string(needed) + (flatFile ? " (a 2-D file read as 3-D?)" : "") + ": " +
-                        Quoted(line));
-    }
-    for (int c = 0; c < state.d; ++c) configuration(k, c) = ParseCoordinate(fields[firstField + c], path, lineNumber);
+    if (fields.size() < needed)
+        Refuse(errnum::SubscriptOutOfRange, "ReadLandmarkFile",
+               "Line " + std::to_string(lineNumber) + " of the landmark file " + path + " has " +
+                   std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") + " where " +
+                   (firstField ? "the label and " : "") + std::to_string(state.d) + " coordinates need " +
+                   std::to_string(needed) + ". " + SettingForMissingFields(line, fields, needed, state.options),
+               Place(path, lineNumber) + ": " + Quoted(line));
+    for (int c = 0; c < state.d; ++c)
+        configuration(k, c) = ParseCoordinate(fields[firstField + c], firstField + c == 0, line, lineNumber, path,
+                                              state.options);
     return fields.size() > needed && Coordinate(fields[needed]).has_value();
 }
 

@@ -40,10 +40,12 @@ std::vector<std::string> UniqueNames(const std::vector<std::string>& names);
 // in row-wise lower-triangle order. Nothing when the run ended early: fewer
 // than two files, a file whose rows do not match the first file's, too few
 // landmark rows, an empty line among them, a failed fit (each with a message
-// box), fewer than two files left, or Abort in the error box. Reading a file
-// and fitting a pair are the steps the error box repeats on Retry; Ignore
-// leaves the file (for a pair, its later file) out of the names, the matrix
-// and the matched text, and the notes say so. Only regular files are read.
+// box), a line the layout options misread (a plain box naming the file, the
+// line, the field and the setting that may be wrong), fewer than two files
+// left, or Abort in the error box. Reading a file and fitting a pair are the
+// steps the error box repeats on Retry; Ignore leaves the file (for a pair,
+// its later file) out of the names, the matrix and the matched text, and the
+// notes say so. Only regular files are read.
 // The progress bar runs over the pairs; Stop leaves with the cancel error
 // (foundation/CancelRequest.h).
 std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options,

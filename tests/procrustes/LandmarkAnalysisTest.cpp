@@ -258,43 +258,102 @@ TEST_F(LandmarkAnalysisTest, RunsThatCannotStartTellWhy) {
     }
 }
 
-TEST_F(LandmarkAnalysisTest, BadFieldsGoThroughTheErrorBoxWhichNamesFileLineAndText) {
+// A field that is not what the layout settings make of it ends the run in
+// one plain box: the file, the line and the field, and the setting that may
+// not match the files.
+TEST_F(LandmarkAnalysisTest, LinesTheLayoutMisreadsAreRefusedNamingTheSetting) {
+    struct Case {
+        std::string what;
+        Layout files;
+        Layout read;  // the options
+        bool is2D;
+        std::string text;  // of the second file, when not its face in the files' layout
+        std::string line;    // its number
+        std::string said;    // of the line, after its number and the file's name
+        std::string advice;  // the setting it names
+        std::string quoted;  // the line, below the sentence
+    };
+    const Layout labelled;
+    const Layout unlabelled{true, false};
+    const Layout comma{true, true, true};
+    const std::string face = "FeatureID X Y\nA 0 0\nB 2 0.5\nC 1 2\nD 0.5 3\nE 1.5 3.25\n";
+    auto faceWith = [&](const std::string& from, const std::string& to) {
+        std::string text = face;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string checkFile = "check the file and the layout settings.";
+    const std::vector<Case> cases = {
+        {"a label row read as landmarks", labelled, {false, true}, true, "", "1", "holds \"X\" where a coordinate",
+         "If the first line holds the column labels, tick \"Label in first row\".", "FeatureID   X   Y"},
+        {"labels read as coordinates", labelled, {true, false}, true, "", "2", "holds \"Pt_1\" where a coordinate",
+         "If every line starts with the landmark's label, tick \"Label in first column\".", "Pt_1   0   0"},
+        {"blanks read as commas", labelled, comma, true, "",
+         "2", "has 1 field where the label and 2 coordinates need 3.",
+         "The line holds no comma: if blanks separate the fields, untick \"Comma-delimited\".", "Pt_1   0   0"},
+        {"commas read as blanks", comma, labelled, true, "",
+         "2", "has 1 field where the label and 2 coordinates need 3.",
+         "If commas separate the fields, tick \"Comma-delimited\".", "Pt_1,0,0"},
+        {"2-D read as 3-D", labelled, labelled, false, "",
+         "2", "has 3 fields where the label and 3 coordinates need 4.",
+         "If the landmarks have two coordinates, choose \"2D data (x, y)\".", "Pt_1   0   0"},
+        {"no labels, read as labelled", unlabelled, labelled, true, "",
+         "2", "has 2 fields where the label and 2 coordinates need 3.",
+         "If the lines hold no landmark labels, untick \"Label in first column\".", "0   0"},
+        {"a decimal comma", labelled, labelled, true, faceWith("A 0 0", "A 0,5 0"),
+         "2", "holds \"0,5\" where a coordinate", "If commas separate the fields, tick \"Comma-delimited\"; a coordinate "
+         "takes a decimal point.", "A 0,5 0"},
+        {"a word", labelled, labelled, true, faceWith("B 2 0.5", "B 2 x"), "3", "holds \"x\" where a coordinate",
+         "Every coordinate must be one number with a decimal point; " + checkFile, "B 2 x"},
+        {"an infinite number", labelled, labelled, true, faceWith("B 2 0.5", "B 2 1e999"),
+         "3", "holds \"1e999\" where a coordinate", "Every coordinate must be one number", "B 2 1e999"},
+        {"control characters", labelled, labelled, true, faceWith("B 2 0.5", std::string("B \x01\xff\x7f\0 1", 8)),
+         "3", "holds \"????\" where a coordinate", "Every coordinate must be one number", "B ???? 1"},
+        {"a short line", labelled, labelled, true, faceWith("B 2 0.5", "B 2"),
+         "3", "has 2 fields where the label and 2 coordinates need 3.", "Check the file and the layout settings.",
+         "B 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.messages.clear();
+        const auto files = WriteFaces({"f0.txt", "f1.txt"}, c.files);
+        if (!c.text.empty()) Write(files[1], c.text);
+        FaceToolParam options = Options(c.read);
+        options.bIs2D = c.is2D;
+        ui.answerMessage(MsgResult::OK);
+        EXPECT_FALSE(RunLandmarkAnalysis(options, files));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+        const std::string& text = ui.messages[0].text;
+        // The first file's line, unless the second file holds the fault.
+        const std::string& file = c.text.empty() ? files[0] : files[1];
+        EXPECT_TRUE(text.starts_with("Line " + c.line + " of the landmark file " + file + " " + c.said)) << text;
+        EXPECT_NE(text.find(c.advice), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with("File: " + file + ", line " + c.line + ": \"" + c.quoted + "\"")) << text;
+    }
+}
+
+// What no setting explains, a file whose coordinates cannot be standardised,
+// goes through the error box, which can read the file again or leave it out.
+TEST_F(LandmarkAnalysisTest, FilesThatCannotBeStandardisedGoThroughTheErrorBox) {
     const auto files = WriteFaces({"f0.txt", "f1.txt"});
     struct Case {
         std::string text;
-        bool is2D;
         std::string title;    // of the error box
         std::string words;    // of its own text
         std::string context;  // what the box adds: where to look
     };
     const std::string at = "File: " + files[1];
     const std::vector<Case> cases = {
-        {"FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", true, "Error!", "Type mismatch.",
-         at + ", line 3: \"x\" is not a number."},
-        {"FeatureID X Y\nA 0 0\nB 2 1e999\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", true, "Error!", "Type mismatch.",
-         at + ", line 3: \"1e999\" is not a number."},
-        {"FeatureID X Y\nA 0,5 0\nB 2 1\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", true, "Error!", "Type mismatch.",
-         at + ", line 2: \"0,5\" is not a number."},
-        {std::string("FeatureID X Y\nA 0 0\nB \x01\xff\x7f\0 1\nC 1 2\nD 0.5 3\nE 1.5 3.25\n", 48), true, "Error!",
-         "Type mismatch.", at + ", line 3: \"????\" is not a number."},
-        {"FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n", true, "Erorr!", "11",
+        {"FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n", "Erorr!", "11",
          at + ": a coordinate column has the same value in every landmark row."},
-        {"FeatureID X Y\nA 1 0\nB 2\nC 1 2\nD 1 3\nE 1 3.25\n", true, "Erorr!", "9",
-         at + ", line 3 has 2 fields where the label and 2 coordinates need 3: \"B 2\""},
-        {"FeatureID X Y\nA 1e200 0\nB 2e200 1\nC 3e200 2\nD 1 3\nE 1 3.25\n", true, "System error!", "Overflow!",
+        {"FeatureID X Y\nA 1e200 0\nB 2e200 1\nC 3e200 2\nD 1 3\nE 1 3.25\n", "System error!", "Overflow!",
          at + ": the coordinates are too large to standardise."},
-        // A 2-D file read as 3-D: the first file already lacks the third column.
-        {FaceText(kFaces[1], {}), false, "Erorr!", "9",
-         "File: " + files[0] + ", line 2 has 3 fields where the label and 3 coordinates need 4 (a 2-D file read as "
-         "3-D?): \"Pt_1   0   0\""},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
         Write(files[1], c.text);
         ui.answerMessage(MsgResult::Abort);
-        FaceToolParam options = Options({});
-        options.bIs2D = c.is2D;
-        EXPECT_FALSE(RunLandmarkAnalysis(options, files)) << c.text;
+        EXPECT_FALSE(RunLandmarkAnalysis(Options({}), files)) << c.text;
         ASSERT_EQ(ui.messages.size(), 1u);
         const std::string& text = ui.messages[0].text;
         EXPECT_EQ(ui.messages[0].title, c.title);
@@ -388,8 +447,10 @@ TEST_F(LandmarkAnalysisTest, VeryLongLinesAreReadInLittleMoreThanTheirSize) {
 
 TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
     const auto files = WriteFaces({"f0.txt", "f1.txt", "f2.txt"});
+    // A column of one value cannot be standardised.
+    const std::string kFlat = "FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n";
     const std::string good = FaceText(kFaces[1], {});
-    Write(files[1], "FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n");
+    Write(files[1], kFlat);
 
     // Retry after the file was put right: the run completes.
     struct FixingHost : ScriptedHost {
@@ -410,7 +471,7 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
         EXPECT_EQ(fixer.messages.size(), 1u);
     }
 
-    Write(files[1], "FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n");
+    Write(files[1], kFlat);
     ui.answerMessage(MsgResult::Ignore);
     const auto run = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(run);
@@ -420,12 +481,12 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
     ASSERT_EQ(run->MatArray.packed().size(), 1u);
     EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[2], kFaces[0]), 1e-12);
     EXPECT_EQ(run->matchedText.find("f1"), std::string::npos);
-    EXPECT_EQ(run->notes, "Files left out of the analysis:\r\n  " + files[1] + ": Type mismatch: File: " + files[1] +
-                              ", line 3: \"x\" is not a number.\r\n\r\n");
+    EXPECT_EQ(run->notes, "Files left out of the analysis:\r\n  " + files[1] + ": Division by zero: File: " + files[1] +
+                              ": a coordinate column has the same value in every landmark row.\r\n\r\n");
 
     // With one file left there is no pair: the run ends with a message.
     ui.messages.clear();
-    Write(files[2], "FeatureID X Y\nA 0 0\nB 2\nC 1 2\nD 0.5 3\nE 1.5 3.25\n");
+    Write(files[2], kFlat);
     ui.answerMessage(MsgResult::Ignore);
     ui.answerMessage(MsgResult::Ignore);
     ui.answerMessage(MsgResult::OK);

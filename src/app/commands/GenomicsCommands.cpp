@@ -244,9 +244,9 @@ void Graph2DGel_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b)) return;
     if (b.sSeqType == "NonProtein" || b.sSeqType == "AA") {
-        Refuse("This function requires protein-coding nucleotide sequences because it uses codon usage bias for the "
-               "size of the protein dot on the 2D gel.",
-               MsgIcon::None);
+        Decline("This function requires protein-coding nucleotide sequences because it uses codon usage bias for the "
+                "size of the protein dot on the 2D gel.",
+                MsgIcon::None);
         return;
     }
     // A cancel or an empty answer keeps every sequence; any other answer must
@@ -262,8 +262,8 @@ void Graph2DGel_Click(AnalysisRun& run) {
         names.push_back(b.sSeqName[i]);
     }
     if (genes.empty()) {
-        Refuse("No sequence in KORVI's buffer is at least " + PlainNumberText(minLength) +
-               " letters long.");
+        Decline("No sequence in KORVI's buffer is at least " + PlainNumberText(minLength) +
+                " letters long.");
         return;
     }
     analysis::genomics::GelProteins proteins;

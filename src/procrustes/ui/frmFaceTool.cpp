@@ -58,13 +58,13 @@ frmFaceTool::frmFaceTool(QWidget* parent) : QDialog(parent) {
     chkOutTree_ = Check("chkOutTree", "Output tree", frOption, true);
     chkOutMat_ = Check("chkOutMat", "Output pairwise matched matrix (may take much space if you have many people)",
                        frOption, true);
-    chkHasColID_ = Check("chkHasColID", "Label in first row", frOption, true);
-    chkHasRowID_ = Check("chkHasRowID", "Label in first column", frOption, true);
-    chkCommaDelimited_ = Check("chkCommaDelimited", "Comma-delimited", frOption, false);
-    opt2D_ = new QRadioButton("2D data (x, y)", frOption);
+    chkHasColID_ = Check("chkHasColID", kLabelRowCaption, frOption, true);
+    chkHasRowID_ = Check("chkHasRowID", kLabelColumnCaption, frOption, true);
+    chkCommaDelimited_ = Check("chkCommaDelimited", kCommaCaption, frOption, false);
+    opt2D_ = new QRadioButton(k2DCaption, frOption);
     opt2D_->setObjectName("opt2D");
     opt2D_->setChecked(true);
-    opt3D_ = new QRadioButton("3D data (x, y, z)", frOption);
+    opt3D_ = new QRadioButton(k3DCaption, frOption);
     opt3D_->setObjectName("opt3D");
     auto* cmdCancel = Button("cmdCancel", "Cancel", frOption);
     auto* cmdRun = Button("cmdRun", "Run", frOption);

@@ -52,6 +52,7 @@ struct Ledger {
     std::map<std::string, std::string> changed;  // the configuration it was changed in ("" as opened)
     std::map<std::string, std::string> allowed;
     std::map<std::string, std::vector<std::string>> chosenAtOpening;  // with the other options beside it
+    std::map<std::string, std::string> elsewhere;                       // swept in the window's other entry
     bool holds(const std::string& name) const { return changed.contains(name) || allowed.contains(name); }
 };
 
@@ -93,13 +94,15 @@ std::string Listed(const std::map<std::string, std::string>& names, bool withWhy
     return text;
 }
 
-void PrintLedger(const std::string& window, const Ledger& ledger) {
+void PrintLedger(const Sweep& sweep, const Ledger& ledger) {
     std::map<std::string, std::string> opened, further;
     for (const auto& [name, where] : ledger.changed) (where.empty() ? opened : further)[name] = where;
-    std::cout << window << ": " << opened.size() << " controls changed as the window opens, " << further.size()
+    std::cout << sweep.window << ": " << opened.size() << " controls changed as the window opens, " << further.size()
               << " in a further configuration, " << ledger.allowed.size() << " allowed"
               << "\n  in a further configuration:" << Listed(further, true)
               << "\n  allowed:" << Listed(ledger.allowed, true) << "\n";
+    if (!ledger.elsewhere.empty())
+        std::cout << "  swept in " << sweep.restIn << ":" << Listed(ledger.elsewhere, false) << "\n";
     Totals& t = RunTotals();
     t.changed += static_cast<int>(opened.size());
     t.further += static_cast<int>(further.size());
@@ -179,7 +182,11 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             const auto one = sweep_.allowed.find(choice);
             if (const std::string* why = whole ? whole : one != sweep_.allowed.end() ? &one->second : nullptr) {
                 for (const std::string& problem : changed.problems) std::cout << what << ": " << problem << "\n";
-                if (!same) std::cout << what << " changes the result, though listed (" << *why << ")\n";
+                if (!LeftAnOutcome(changed))
+                    std::cout << what << " leaves no outcome"
+                              << (changed.said.empty() ? "" : ", the last box saying: " + changed.said.back()) << "\n";
+                else if (!same)
+                    std::cout << what << " changes the result, though listed (" << *why << ")\n";
                 continue;
             }
             for (const std::string& problem : changed.problems) ADD_FAILURE() << what << ": " << problem;
@@ -205,7 +212,11 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
     }
     // Whatever no configuration let the sweep change must be listed, with why.
     for (const std::string& name : every) {
-        if (ledger.holds(name) || !sweep_.sweeps(name)) continue;
+        if (!sweep_.sweeps(name)) {
+            ledger.elsewhere[name] = sweep_.restIn;
+            continue;
+        }
+        if (ledger.holds(name)) continue;
         if (const std::string* why = ExcuseOf(sweep_, name)) {
             ledger.allowed[name] = *why;
             continue;
@@ -218,7 +229,7 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
                       << " is changed in no configuration of the sweep (hidden, disabled or chosen as the window "
                          "opens, in each): sweep it where it shows, or list it with its reason";
     }
-    PrintLedger(sweep_.window, ledger);
+    PrintLedger(sweep_, ledger);
 }
 
 // The windows of the program the sweep does not reach, each with why: no
@@ -315,6 +326,23 @@ TEST(OptionSweepCensus, EveryWindowIsSweptOrListedWithItsReason) {
     std::cout << "window census: " << classes.size() << " windows, " << swept.size() << " swept, "
               << NotSwept().size() << " listed\n";
     for (const auto& [window, why] : NotSwept()) std::cout << "  " << window << ": " << why << "\n";
+}
+
+// A further entry of a window names the entry that sweeps the window's other
+// controls, and allows only controls it sweeps itself.
+TEST(OptionSweepTable, FurtherEntriesNameTheEntryThatSweepsTheRest) {
+    for (const auto& [name, sweep] : Sweeps()) {
+        if (sweep.only.empty()) continue;
+        const auto rest = Sweeps().find(sweep.restIn);
+        ASSERT_NE(rest, Sweeps().end()) << name << " leaves its other controls to \"" << sweep.restIn
+                                        << "\", which is no entry of the sweep";
+        EXPECT_EQ(rest->second.window, sweep.window) << name << " leaves its other controls to another window's entry";
+        EXPECT_TRUE(rest->second.only.empty()) << name << " leaves its other controls to " << sweep.restIn
+                                               << ", which sweeps only some controls itself";
+        for (const auto& [control, why] : sweep.allowed)
+            EXPECT_TRUE(sweep.sweeps(control.substr(0, control.find(' '))))
+                << name << " allows " << control << ", which it leaves to " << sweep.restIn;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, OptionSweep, ::testing::ValuesIn(SweptCommands()), SweepCaseName);

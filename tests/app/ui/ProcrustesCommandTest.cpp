@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -220,7 +221,8 @@ TEST_F(ProcrustesCommandTest, TreeOutcomesDecideWhatFollowsTheMatrices) {
 // files kept, under unique names, and the report opens with what happened.
 TEST_F(ProcrustesCommandTest, TheReportOpensWithFilesLeftOutAndNamesMadeUnique) {
     auto files = WriteFaces({"f.1.txt", "f.2.txt", "bad.txt", "g.txt"});
-    std::ofstream(files[2], std::ios::binary) << "FeatureID X Y\nA 0 0\nB 2 x\nC 1 2\nD 0.5 3\nE 1.5 3.25\n";
+    // A column of one value, which cannot be standardised.
+    std::ofstream(files[2], std::ios::binary) << "FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n";
     ui.answerMessage(MsgResult::Yes);
     ui.answerFiles(files);
     ui.answerMessage(MsgResult::Ignore);  // the error box of bad.txt
@@ -234,6 +236,46 @@ TEST_F(ProcrustesCommandTest, TheReportOpensWithFilesLeftOutAndNamesMadeUnique) 
                          files[0] + " as f_1\n  " + files[1] + " as f_2\n\nMatrices after Procrustes Analysis\n"),
               std::string::npos)
         << shown;
+}
+
+// Each layout setting changed from the files' layout ends the run in one
+// plain box naming the file, the line, the field and the setting.
+TEST_F(ProcrustesCommandTest, ALayoutThatDoesNotMatchTheFilesIsRefusedNamingTheSetting) {
+    const struct {
+        const char* control;
+        std::string line;
+        std::string field;  // named in the sentence
+        std::string setting;
+    } cases[] = {
+        {"chkHasColID", "1", "\"X\"", "tick \"Label in first row\""},
+        {"chkHasRowID", "2", "\"A\"", "tick \"Label in first column\""},
+        {"chkCommaDelimited", "2", "1 field", "untick \"Comma-delimited\""},
+        {"opt3D", "2", "3 fields", "choose \"2D data (x, y)\""},
+    };
+    const auto files = WriteFaces({"f0.txt", "f1.txt"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ui.messages.clear();
+        ui.answerMessage(MsgResult::Yes);
+        ui.answerFiles(files);
+        ui.answerMessage(MsgResult::OK);
+        Run(
+            [&c](frmFaceTool& window) {
+                window.findChild<QAbstractButton*>(c.control)->click();
+                PressRun(window);
+            },
+            Builder(Done0Cancel1Error2::Done));
+        ASSERT_EQ(ui.messages.size(), 2u);
+        const MessageBoxRequest& box = ui.messages[1];
+        EXPECT_EQ(box.buttons, MsgButtons::OK);
+        EXPECT_TRUE(box.text.starts_with("Line " + c.line + " of the landmark file " + files[0] + " "))
+            << box.text;
+        EXPECT_NE(box.text.find(c.field), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(c.setting), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("File: " + files[0] + ", line " + c.line + ": \""), std::string::npos) << box.text;
+        EXPECT_FALSE(treeCall);
+        EXPECT_EQ(Shown(), kPrevious);
+    }
 }
 
 TEST_F(ProcrustesCommandTest, CancelAtEachWindowLeavesTheDisplay) {

@@ -32,7 +32,8 @@ std::optional<char> RepeatedCode(const std::string& code) {
     return std::nullopt;
 }
 
-HMMInputCheck Refuse(HMMInputCheck check, std::string message, const char* box) {
+// The check failed with this message, the focus going to the box at fault.
+HMMInputCheck FailedAt(HMMInputCheck check, std::string message, const char* box) {
     check.passed = false;
     check.message = std::move(message);
     check.focus = box;
@@ -55,24 +56,24 @@ HMMInputCheck CheckHMMOptions(const HMMInputTexts& texts, const HMMInputBoxes& b
     HMMInputCheck check;
     std::string refused;
     const auto N = TypedWhole(texts.numState, "Number of hidden states", 1, kMostCodes, refused);
-    if (!N) return Refuse(check, refused, boxes.numState);
+    if (!N) return FailedAt(check, refused, boxes.numState);
     const auto M = TypedWhole(texts.numSymbol, "Number of symbols in observed sequence of events", 1, kMostCodes, refused);
-    if (!M) return Refuse(check, refused, boxes.numSymbol);
+    if (!M) return FailedAt(check, refused, boxes.numSymbol);
     check.N = *N;
     check.M = *M;
     check.symbolCode = TrimBlanks(texts.symbolCode);
     check.stateCode = TrimBlanks(texts.stateCode);
     if (static_cast<std::size_t>(check.M) != check.symbolCode.size())
-        return Refuse(check, LengthMismatch("symbol", check.M, check.symbolCode.size()), boxes.symbolCode);
+        return FailedAt(check, LengthMismatch("symbol", check.M, check.symbolCode.size()), boxes.symbolCode);
     if (static_cast<std::size_t>(check.N) != check.stateCode.size())
-        return Refuse(check, LengthMismatch("state", check.N, check.stateCode.size()), boxes.stateCode);
+        return FailedAt(check, LengthMismatch("state", check.N, check.stateCode.size()), boxes.stateCode);
     if (const auto c = RepeatedCode(check.symbolCode))
-        return Refuse(check, RepeatedMessage("symbol", check.symbolCode, *c), boxes.symbolCode);
+        return FailedAt(check, RepeatedMessage("symbol", check.symbolCode, *c), boxes.symbolCode);
     if (const auto c = RepeatedCode(check.stateCode))
-        return Refuse(check, RepeatedMessage("state", check.stateCode, *c), boxes.stateCode);
+        return FailedAt(check, RepeatedMessage("state", check.stateCode, *c), boxes.stateCode);
     check.observed = TrimBlanks(texts.observed);
     if (check.observed.empty())
-        return Refuse(check, "The text box for the observed sequence of events is empty.", boxes.observed);
+        return FailedAt(check, "The text box for the observed sequence of events is empty.", boxes.observed);
     check.passed = true;
     return check;
 }
@@ -82,10 +83,10 @@ HMMInputCheck CheckTrainingInput(const HMMInputTexts& texts, const HMMInputBoxes
     if (!check.passed) return check;
     check.hidden = TrimBlanks(texts.hidden);
     if (check.hidden.empty())
-        return Refuse(check, "The text box for the sequence hidden states is empty.", boxes.hidden);
+        return FailedAt(check, "The text box for the sequence hidden states is empty.", boxes.hidden);
     if (check.hidden.size() != check.observed.size())
-        return Refuse(check,
-                      "The observed sequence of events and the sequence of hidden states should be of the same "
+        return FailedAt(check,
+                        "The observed sequence of events and the sequence of hidden states should be of the same "
                       "length. Make sure that there is no space within each sequence.",
                       boxes.observed);
     return check;

@@ -22,7 +22,7 @@ const char kNonProteinNotCodon[] =
 }  // namespace
 
 bool Require(bool condition, const std::string& message, MsgIcon icon) {
-    return condition || Refuse(message, icon);
+    return condition || Decline(message, icon);
 }
 
 bool AncestralInputLoaded() {
@@ -35,7 +35,7 @@ bool Agrees(const std::string& question, const std::string& title) {
     return host().message(question, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;
 }
 
-bool Refuse(const std::string& message, MsgIcon icon, const std::string& title) {
+bool Decline(const std::string& message, MsgIcon icon, const std::string& title) {
     host().message(message, MsgButtons::OK, icon, title);
     return false;
 }
@@ -68,7 +68,7 @@ bool CheckCodingNucleotide(const sequence::SeqBuffer& b) {
 
 bool CheckGeneticCodeSet(const sequence::SeqBuffer& b) {
     if (sequence::tGenCode().lTransTableID != 0) return true;
-    return Refuse(b.sSeqType == "AA" ? kAminoAcidNotCodon : kNonProteinNotCodon, MsgIcon::Information);
+    return Decline(b.sSeqType == "AA" ? kAminoAcidNotCodon : kNonProteinNotCodon, MsgIcon::Information);
 }
 
 bool CheckAminoAcid(const sequence::SeqBuffer& b) {
@@ -81,9 +81,9 @@ bool CheckAminoAcid(const sequence::SeqBuffer& b) {
 bool CheckNotAminoAcid(const sequence::SeqBuffer& b, AnalysisRun& run) {
     if (b.sSeqType != "AA") return true;
     run.showSeqBuffer();
-    return Refuse("You are currently working on amino acid sequences. Please choose options relevant to amino acid "
-                  "sequences.",
-                  MsgIcon::Information, "Warning!");
+    return Decline("You are currently working on amino acid sequences. Please choose options relevant to amino acid "
+                   "sequences.",
+                   MsgIcon::Information, "Warning!");
 }
 
 bool CheckHasSequencesForClock(const sequence::SeqBuffer& b) {

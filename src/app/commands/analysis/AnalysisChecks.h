@@ -6,7 +6,7 @@
 //
 //     if (!CheckAligned(b) || !CheckHasSequences(b)) return;
 //
-// Wordings of a single command go through Refuse.
+// Wordings of a single command go through Decline.
 
 #include <string>
 
@@ -49,8 +49,9 @@ bool AncestralInputLoaded();
 // A Yes/No question without icon: true when the user answered Yes.
 bool Agrees(const std::string& question, const std::string& title = "KORVI");
 
-// Shows a command's own refusal (OK button) and returns false.
-bool Refuse(const std::string& message, MsgIcon icon = MsgIcon::Information, const std::string& title = "KORVI");
+// Declines the command: shows its own sentence why (OK button) and returns
+// false. (A refusal raised as an error is korvi::Refuse.)
+bool Decline(const std::string& message, MsgIcon icon = MsgIcon::Information, const std::string& title = "KORVI");
 // A command's own check: true when the condition holds, else its refusal.
 bool Require(bool condition, const std::string& message, MsgIcon icon = MsgIcon::Information);
 

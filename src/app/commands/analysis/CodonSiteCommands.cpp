@@ -67,7 +67,7 @@ std::optional<long> MinimumLength(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(t.c_str(), &end);
     if (t.empty() || *end != '\0' || !std::isfinite(value) || std::fabs(value) > 2147483647.0) {
-        Refuse("\"" + text + "\" is not a number. Please enter the minimum sequence length as a whole number.");
+        Decline("\"" + text + "\" is not a number. Please enter the minimum sequence length as a whole number.");
         return std::nullopt;
     }
     return std::max(1L, static_cast<long>(std::nearbyint(value)));
@@ -90,7 +90,7 @@ void AnaAAEntropy_Click(AnalysisRun& run) {
         return;
     const std::string targetName = bAllSite ? "" : b.sSeqName.at(static_cast<std::size_t>(ChosenSeqInd));
     if (Entropy.empty()) {
-        Refuse(bAllSite ? "There is no site to compute entropy for."
+        Decline(bAllSite ? "There is no site to compute entropy for."
                         : "Sequence " + targetName + " has a residue at no site, so no site is left to report.");
         return;
     }

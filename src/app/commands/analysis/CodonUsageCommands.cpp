@@ -47,7 +47,7 @@ WorkingSet ChosenSequences(const std::vector<std::int32_t>& chosen, std::int32_t
 }
 
 bool RefuseEmpty(const WorkingSet& set) {
-    return set.n() > 0 || Refuse("No sequence passes the minimum length.");
+    return set.n() > 0 || Decline("No sequence passes the minimum length.");
 }
 
 }  // namespace
@@ -105,9 +105,9 @@ void AnaCodUsageCAI_Click(AnalysisRun& run) {
         return;
     WorkingSet set = ChosenSequences(chosen, minLen, false);
     if (set.n() == 0) {
-        Refuse("You have chosen " + std::to_string(numSelected) +
-               " sequences to computate CAI, but all are shorter than the specified minimum length of " +
-               std::to_string(minLen) + ".");
+        Decline("You have chosen " + std::to_string(numSelected) +
+                " sequences to computate CAI, but all are shorter than the specified minimum length of " +
+                std::to_string(minLen) + ".");
         return;
     }
     if (exclude1st)

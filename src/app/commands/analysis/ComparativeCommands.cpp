@@ -19,7 +19,7 @@ using analysis::comparative::TreeBinaryFits;
 // The checks of the loaded data, in their order; a refused buffer is shown.
 bool BinaryDataReady(AnalysisRun& run, const sequence::SeqBuffer& b) {
     if (b.sSeqType != "Binary") {
-        Refuse("This function is for binary data only.");
+        Decline("This function is for binary data only.");
         run.showSeqBuffer();
         return false;
     }
@@ -39,7 +39,7 @@ void PhylMLBinary_Click(AnalysisRun& run) {
     std::string states;
     if (const std::string problem = analysis::comparative::BinaryStateSymbols(b.sSeq, b.sSeqName, b.lNumSeq, states);
         !problem.empty()) {
-        Refuse(problem);
+        Decline(problem);
         return;
     }
     host().message("This function evaluates phylogenetic trees by maximum likelihood method with binary data. You "
@@ -54,12 +54,12 @@ void PhylMLBinary_Click(AnalysisRun& run) {
     bool read = false;
     run.step([&] { read = tree::TreeNoFrill(path, false, trees, treeCount, rooted, error, false); });
     if (!read) {
-        Refuse("Error in " + path + ": " + error);
+        Decline("Error in " + path + ": " + error);
         return;
     }
     if (trees.front().find(':') == std::string::npos) {
-        Refuse("This function requires a tree with branch lengths. The tree in file " + path +
-               " does not have branch lengths");
+        Decline("This function requires a tree with branch lengths. The tree in file " + path +
+                " does not have branch lengths");
         return;
     }
     std::vector<TreeBinaryFits> fits(trees.size());
@@ -74,12 +74,12 @@ void PhylMLBinary_Click(AnalysisRun& run) {
     }
     const TreeBinaryFits& one = fits.front();
     if (one.unreadable) {
-        Refuse("Error in reading tree in " + path);
+        Decline("Error in reading tree in " + path);
         run.showReport("");
         return;
     }
     if (!one.problem.empty()) {
-        Refuse(one.problem);
+        Decline(one.problem);
         return;
     }
     run.showReport(analysis::comparative::OneTreeBinaryReport(one.two, one.one, states));

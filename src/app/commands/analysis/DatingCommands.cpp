@@ -53,7 +53,7 @@ void PhylDistTipDating_Click(AnalysisRun& run) {
     std::vector<double> TipDate;
     std::string message;
     if (!sequence::ReadSamplingTimes(b.sSeqName, b.lNumSeq, forms, TipDate, message)) {
-        Refuse(message);
+        Decline(message);
         return;
     }
     tree::Done0Cancel1Error2 outcome = tree::Done0Cancel1Error2::Cancel;

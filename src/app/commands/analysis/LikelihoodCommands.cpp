@@ -28,7 +28,7 @@ bool CheckForLikelihoodTree(AnalysisRun& run, const sequence::SeqBuffer& b) {
 }
 
 bool RefuseType(AnalysisRun& run, const std::string& message) {
-    Refuse(message);
+    Decline(message);
     run.showSeqBuffer();
     return false;
 }
@@ -66,7 +66,7 @@ void PhylMLProtML_Click(AnalysisRun& run) {
     }
     // A letter without a group is told before the window opens.
     if (const std::string problem = phylo::TetraGroupProblem(b.sSeq, b.lNumSeq, b.lSeqLen); !problem.empty()) {
-        Refuse(problem);
+        Decline(problem);
         return;
     }
     std::string sOut;
@@ -77,8 +77,8 @@ void PhylDNAMLPlus_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b)) return;
     if (b.sSeqName.at(static_cast<std::size_t>(b.lNumSeq - 1)).substr(0, 6) == "node #") {
-        Refuse("The sequences in KORVI include reconstructed sequences and are not be used for phylogenetic "
-               "reconstruction.");
+        Decline("The sequences in KORVI include reconstructed sequences and are not be used for phylogenetic "
+                "reconstruction.");
         return;
     }
     if (!CheckEnoughForTree(b)) {

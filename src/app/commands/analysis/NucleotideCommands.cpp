@@ -57,7 +57,7 @@ void AnaNucFreq_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b)) return;
     if (b.sSeqType == "AA") {
-        Refuse(kAminoAcidsLoaded);
+        Decline(kAminoAcidsLoaded);
         run.showSeqBuffer();
         return;
     }

@@ -71,7 +71,7 @@ std::shared_ptr<const align::BlastAnchors> CollectAnchors(AnalysisRun& run, shor
 void PhyPairwise_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (b.lNumSeq == 0) {
-        Refuse("There is no sequence in KORVI. Read in a sequence file first.");
+        Decline("There is no sequence in KORVI. Read in a sequence file first.");
         return;
     }
     // The gap removal, stop trimming and letter filtering below work on a

@@ -39,7 +39,7 @@ void AnaPoly_Click(AnalysisRun& run) {
     motifs::PolyXQuery query;
     // An answer it cannot read gets its own message, not the error box.
     if (const auto bad = CatchRunError([&] { query = motifs::ParsePolyXAnswer(*answer); })) {
-        Refuse(bad->description);
+        Decline(bad->description);
         return;
     }
     std::string report;
@@ -52,11 +52,11 @@ void AnaPoly_Click(AnalysisRun& run) {
 void AnaMotifScan_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (b.lNumSeq == 0) {
-        Refuse("Please read in an amino acid sequence file first");
+        Decline("Please read in an amino acid sequence file first");
         return;
     }
     if (b.sSeqType != "AA") {
-        Refuse("This function is for amino acid sequences only.");
+        Decline("This function is for amino acid sequences only.");
         return;
     }
     std::string motif;
@@ -65,7 +65,7 @@ void AnaMotifScan_Click(AnalysisRun& run) {
     std::optional<std::string> report;
     run.step([&] { report = motifs::MotifScanReport(b.sSeq, b.sSeqName, b.lNumSeq, motif, most); });
     if (!report) {
-        Refuse("No matches found.");
+        Decline("No matches found.");
         return;
     }
     run.showReport(*report);
@@ -86,19 +86,19 @@ numeric::DistMatrix PalindromeMatrix(const numeric::Matrix& MatArray, std::size_
 void PhyDistPalin_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (b.lNumSeq == 0) {
-        Refuse("Please read a sequence file first.");
+        Decline("Please read a sequence file first.");
         return;
     }
     if (b.bAligned) {
         for (std::int32_t i = 0; i < b.lNumSeq; ++i)
             if (b.sSeq[i].find('-') != std::string::npos) {
-                Refuse("This function is for unaligned sequences with no gaps");
+                Decline("This function is for unaligned sequences with no gaps");
                 return;
             }
     }
     if (!CheckNotAminoAcid(b, run)) return;
     if (b.lNumSeq < 3) {
-        Refuse("Palindrome distances need at least three sequences to build a tree.");
+        Decline("Palindrome distances need at least three sequences to build a tree.");
         return;
     }
     if (host().message("This function builds trees on the basis of palindrome-sharing. Proceed?", MsgButtons::YesNo,

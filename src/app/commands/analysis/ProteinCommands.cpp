@@ -110,10 +110,10 @@ void AnaAAFreq_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b)) return;
     if (b.sSeqType != "AA") {
-        Refuse("You have requested output of amino acid frequencies, but the seqences in the buffer do not seem to "
-               "be amino acid sequences. Please check. If you wish to work on amino acid sequences, please click "
-               "'Sequences|Work on amino acid sequences'",
-               MsgIcon::None);
+        Decline("You have requested output of amino acid frequencies, but the seqences in the buffer do not seem to "
+                "be amino acid sequences. Please check. If you wish to work on amino acid sequences, please click "
+                "'Sequences|Work on amino acid sequences'",
+                MsgIcon::None);
         run.showSeqBuffer();
         return;
     }
@@ -217,8 +217,8 @@ void ProteinPDB_Click(AnalysisRun& run) {
 
 void AnaPMF_Click(AnalysisRun& run) {
     if (sequence::tSeq().sSeqType != "AA") {
-        Refuse("This function is for peptide mass fingerprinting. You need amino acid sequences.",
-               MsgIcon::Information);
+        Decline("This function is for peptide mass fingerprinting. You need amino acid sequences.",
+                MsgIcon::Information);
         return;
     }
     analysis::genomics::frmPMF::ShowPMF([&run](const std::string& report) { run.showReport(report); }, run.parent());

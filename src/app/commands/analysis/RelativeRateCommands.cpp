@@ -37,13 +37,13 @@ private:
 void PhylRATest_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!b.bIsRNA) {
-        Refuse("This test is for nucleotide sequences only. The test for amino acid sequences may be implemented "
-               "when I have more spare time.");
+        Decline("This test is for nucleotide sequences only. The test for amino acid sequences may be implemented "
+                "when I have more spare time.");
         return;
     }
     if (!CheckAligned(b)) return;
     if (b.lNumSeq < 3) {
-        Refuse("The relative-rate test needs three sequences: two ingroup sequences and an outgroup.");
+        Decline("The relative-rate test needs three sequences: two ingroup sequences and an outgroup.");
         return;
     }
     auto* window = qobject_cast<frmStart*>(run.parent());

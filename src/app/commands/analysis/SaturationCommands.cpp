@@ -51,8 +51,8 @@ void AnaSubSatQel_Click(AnalysisRun& run) {
     if (bHasGap && b.lSeqLen < 10) {
         // The message counts the sites that hold no gap, which it speaks of.
         const std::int32_t sites = GapFreeSites(b);
-        Refuse("There " + std::string(sites < 2 ? "is " : "are only ") + std::to_string(sites) + " gap-free site" +
-               (sites < 2 ? "" : "s") + ". The function can't generate sensible output. Will quit now.");
+        Decline("There " + std::string(sites < 2 ? "is " : "are only ") + std::to_string(sites) + " gap-free site" +
+                (sites < 2 ? "" : "s") + ". The function can't generate sensible output. Will quit now.");
         return;
     }
     std::string sOut;
@@ -66,11 +66,11 @@ void AnaSubSatSteel_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b)) return;
     if (!b.bAligned) {
-        Refuse("This function requires aligned sequences.");
+        Decline("This function requires aligned sequences.");
         return;
     }
     if (b.lNumSeq < 4) {
-        Refuse("The test of phylogenetic signal needs at least four sequences.");
+        Decline("The test of phylogenetic signal needs at least four sequences.");
         return;
     }
     auto kind = b.sSeqType == "AA" ? phylo::SteelData::AminoAcid : phylo::SteelData::Nucleotide;
@@ -108,7 +108,7 @@ void GraphSiteVar_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b)) return;
     if (!b.bAligned) {
-        Refuse("Sequences are not aligned. This function is used with aligned sequences.", MsgIcon::None);
+        Decline("Sequences are not aligned. This function is used with aligned sequences.", MsgIcon::None);
         return;
     }
     const bool bIsAA = b.sSeqType == "AA";
@@ -142,7 +142,7 @@ bool LeaveOutReconstructed(AnalysisRun& run) {
     if (host().message("There are reconstructed ancestral sequences in KORVI's buffer. It is inappropriate to include "
                        "reconstructed sequences for this operation. Do you want to delete reconstructed sequences",
                        MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes) {
-        Refuse("Operation cancelled.");
+        Decline("Operation cancelled.");
         return false;
     }
     std::int32_t kept = b.lNumSeq;
@@ -169,7 +169,7 @@ void GraphSaturation_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b)) return;
     if (!b.bAligned) {
-        Refuse("The sequences are not aligned!!!");
+        Decline("The sequences are not aligned!!!");
         return;
     }
     if (b.sSeqType == "AA") {

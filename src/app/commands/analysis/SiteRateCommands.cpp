@@ -53,7 +53,7 @@ bool BuildTree(AnalysisRun& run, const SiteData& data, double& dblTsTv, std::str
     std::vector<double> dist;
     bool fitted = false;
     run.step([&] { fitted = tree::FitSiteDataF84(data, dist, dblTsTv); });
-    if (!fitted) return Refuse("Tree building failed.");
+    if (!fitted) return Decline("Tree building failed.");
     sTree = tree::SiteDataNJTree(data, dist);
     return true;
 }
@@ -80,7 +80,7 @@ void ReportGammaShape(AnalysisRun& run, const std::vector<std::int32_t>& lNs, co
                       const std::vector<double>& dblNDiff) {
     double dblAlpha = 0.0;
     if (!tree::GammaShapeOfSites(dblNDiff, dblAlpha)) {
-        Refuse("Every site shows the same number of substitutions, so no gamma shape can be estimated.");
+        Decline("Every site shows the same number of substitutions, so no gamma shape can be estimated.");
         return;
     }
     run.showReport("Counting number of transitions and transversions......");
@@ -109,8 +109,8 @@ void AlphaAlongBranches(AnalysisRun& run) {
 bool ReconstructAncestors(AnalysisRun& run, std::vector<std::string>& sSeqW, std::int32_t& lNumSeq,
                           std::int32_t& lNumSite) {
     if (sequence::tSeq().sSeqType == "AA")
-        return Refuse("Substitutions are counted along a tree that baseml reconstructs from nucleotide sequences; "
-                      "amino acid sequences cannot be used.");
+        return Decline("Substitutions are counted along a tree that baseml reconstructs from nucleotide sequences; "
+                       "amino acid sequences cannot be used.");
     SiteData data;
     double dblTsTv = 2;
     std::string sTree;
@@ -136,8 +136,8 @@ bool WholeSiteCounts(AnalysisRun& run, std::string sTree, std::vector<std::int32
     tree::ReplaceOTUNameByIndex(sTree, b.sSeqName, b.lNumSeq, true, tree::sTmpNamePrefix());
     std::erase_if(sTree, [](char c) { return c == '\r' || c == '\n'; });
     if (!tree::TipsAreThePlaceholders(sTree, b.lNumSeq))
-        return Refuse("The names in the tree are not the names of the sequences: every sequence must be a tip of "
-                      "the tree, once.");
+        return Decline("The names in the tree are not the names of the sequences: every sequence must be a tip of "
+                       "the tree, once.");
     double dblTsTv = 2;  // the start when the composite fit cannot take the data
     std::vector<double> dist;
     run.step([&] { tree::FitSiteDataF84(data, dist, dblTsTv); });
@@ -198,7 +198,7 @@ void AnaTestDistr_Click(AnalysisRun& run) {
         accepted = phylo::frmDistr::DiscreteDistr(sSeqW, lNumSeq, lNumSite, sOut, run.parent());
     }
     if (!accepted) {
-        Refuse("Error in frmDistr.DiscreteDistr");
+        Decline("Error in frmDistr.DiscreteDistr");
         return;
     }
     run.showReport(sOut);
@@ -206,8 +206,8 @@ void AnaTestDistr_Click(AnalysisRun& run) {
 
 void AnaAlpha_Click(AnalysisRun& run) {
     if (sequence::tSeq().sSeqType == "AA") {
-        Refuse("Only nucleotide sequences are accepted for estimating alpha. Amino acid sequences will be included "
-               "soon. Please be patient.");
+        Decline("Only nucleotide sequences are accepted for estimating alpha. Amino acid sequences will be included "
+                "soon. Please be patient.");
         return;
     }
     if (AncestralInputLoaded()) {
@@ -226,8 +226,8 @@ void AnaAlpha_Click(AnalysisRun& run) {
 void AnaInvariant_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (b.sSeqType == "AA") {
-        Refuse("This function works only for nucleotide sequences at present, but I will extend the function for AA "
-               "when I have time.");
+        Decline("This function works only for nucleotide sequences at present, but I will extend the function for AA "
+                "when I have time.");
         return;
     }
     std::string sTree, sOutD;
@@ -254,7 +254,7 @@ void AnaInvariant_Click(AnalysisRun& run) {
     }
     if (!CheckHasSequences(b) || !CheckAligned(b) || !CheckEnoughForTree(b)) return;
     if (!phylo::frmInvar::GetInvarParam(false, sTree, DistrType, bGoodnessOfFit, run.parent())) {
-        Refuse("Failed to get proper parameters.");
+        Decline("Failed to get proper parameters.");
         return;
     }
     host().progress().setRange(0, 3);

@@ -21,15 +21,15 @@ std::string ProposedReportPath(const std::string& inputPath, const std::string& 
 void AnaDijNij_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (b.sSeqType == "AA") {
-        Refuse("This operation is for codon sequences, but the sequences in KORVI's buffer is amino acid sequences.",
-               MsgIcon::Information, "Warning");
+        Decline("This operation is for codon sequences, but the sequences in KORVI's buffer is amino acid sequences.",
+                MsgIcon::Information, "Warning");
         return;
     }
     if (b.sSeqType == "NonProtein") {
-        Refuse("This operation is for codon sequences, but the sequences in KORVI's buffer are not marked as "
-               "protein-coding sequences. If the sequences are indeed protein-coding sequences, please click "
-               "Sequence|Change Seq. Type before this operation.",
-               MsgIcon::Information, "Warning");
+        Decline("This operation is for codon sequences, but the sequences in KORVI's buffer are not marked as "
+                "protein-coding sequences. If the sequences are indeed protein-coding sequences, please click "
+                "Sequence|Change Seq. Type before this operation.",
+                MsgIcon::Information, "Warning");
         return;
     }
     const std::optional<double> typed =
@@ -38,7 +38,7 @@ void AnaDijNij_Click(AnalysisRun& run) {
     if (!typed) return;
     // The report labels only these two measures.
     if (*typed != 0.0 && *typed != 1.0) {
-        Refuse("Please type 0 for Grantham's distance or 1 for Miyata's distance.");
+        Decline("Please type 0 for Grantham's distance or 1 for Miyata's distance.");
         return;
     }
     const int measure = static_cast<int>(*typed);

@@ -131,9 +131,9 @@ void PhylMPNuc_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b) || !CheckAligned(b)) return;
     if (b.sSeqType == "AA") {
-        Refuse("DNAMP is for nucleotide sequences only. The sequences you have in buffer appear to be amino acid "
-               "sequences.",
-               MsgIcon::None);
+        Decline("DNAMP is for nucleotide sequences only. The sequences you have in buffer appear to be amino acid "
+                "sequences.",
+                MsgIcon::None);
         run.showSeqBuffer();
         return;
     }

@@ -90,8 +90,8 @@ std::optional<PreparedTree> DrawableFileTree(const std::string& path, TreeFileKi
         return std::nullopt;
     }
     if (!tree::IsNexusText(tree.newick) && !HoldsTree(tree.newick)) {
-        Refuse("The file " + path + " holds no tree: a tree in Newick format is a text in parentheses ended by "
-               "\";\". Please choose a file with a tree.");
+        Decline("The file " + path + " holds no tree: a tree in Newick format is a text in parentheses ended by "
+                "\";\". Please choose a file with a tree.");
         return std::nullopt;
     }
     std::string problem;
@@ -104,8 +104,8 @@ std::optional<PreparedTree> DrawableFileTree(const std::string& path, TreeFileKi
         problem = caught->description;
     }
     if (problem.empty()) return tree;
-    Refuse("The tree in the file " + path + " cannot be read. " + problem +
-           " Please correct the tree or choose another file.");
+    Decline("The tree in the file " + path + " cannot be read. " + problem +
+            " Please correct the tree or choose another file.");
     return std::nullopt;
 }
 
@@ -183,9 +183,9 @@ void PhylViewTree_Click(AnalysisRun& run) {
     seqio::sSeqFile() = path;
     if (kind == static_cast<int>(TreeFileKind::MultipleTrees)) {
         run.showReport(GetFileText(path));
-        Refuse("The trees have been retrieved. To display indivisual trees, just copy and click "
-               "'Phylogenetics|Paste tree into tree display panel'",
-               MsgIcon::None);
+        Decline("The trees have been retrieved. To display indivisual trees, just copy and click "
+                "'Phylogenetics|Paste tree into tree display panel'",
+                MsgIcon::None);
         return;
     }
     const TreeFileKind filter = kind == static_cast<int>(TreeFileKind::NewHampshire) ? TreeFileKind::NewHampshire
@@ -200,7 +200,7 @@ void PhylPasteTree_Click(AnalysisRun&) {
     if (tree.ok)
         ShowTree(tree.type, tree.newick, tree.noBranch);
     else
-        Refuse(tree.error);
+        Decline(tree.error);
 }
 
 void PhylUserTree_Click(AnalysisRun& run) {
@@ -261,7 +261,7 @@ void PhyRFDist_Click(AnalysisRun& run) {
     if (ok)
         run.showReport("Bipartition analysis on file: " + fileN + kCrLf + kCrLf + report);
     else
-        Refuse("GetBiPartitionDist failed." + kCrLf + kCrLf + report);
+        Decline("GetBiPartitionDist failed." + kCrLf + kCrLf + report);
 }
 
 void RegisterTreeViewCommands(CommandTable& table) {

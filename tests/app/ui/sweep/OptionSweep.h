@@ -72,8 +72,9 @@ struct Sweep {
     // result of the run.
     std::string shownFirst;
     // A further entry of a window sweeps these controls alone, on data of
-    // its own where they count; the window's first entry sweeps the rest.
+    // its own where they count; the entry named in `restIn` sweeps the rest.
     std::set<std::string> only;
+    std::string restIn;
     // How far, relative to their size, two numbers may part and count as
     // the same: an outside optimiser ends one run a little off where
     // another ended.
@@ -128,8 +129,11 @@ struct Sweep {
         shownFirst = std::move(other);
         return *this;
     }
-    Sweep& sweepingOnly(std::set<std::string> controls) {
+    // This entry sweeps these controls alone; the entry `rest` of the same
+    // window sweeps its other controls.
+    Sweep& sweepingOnly(std::set<std::string> controls, std::string rest) {
         only = std::move(controls);
+        restIn = std::move(rest);
         return *this;
     }
     // The sweep changes the control here (not in the window's other entry).

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "OptionSweep.h"
 #include "align/search/LocalBlast.h"
@@ -40,12 +41,6 @@ const std::map<std::string, Sweep>& Sweeps() {
         const Configuration globalTen{"chkGlobal ticked, ten trees kept", Both(Ticking({"chkGlobal"}), [](QWidget& w) {
                                           test::Control<QSpinBox>(w, "udNumTree2Keep")->setValue(10);
                                       })};
-        // A second sweep of a window, on other data, for the controls named:
-        // the others are swept in the first, and tried here once.
-        auto sweptIn = [](const std::string& first, Sweep sweep, const std::vector<std::string>& others) {
-            for (const std::string& name : others) sweep.allowing(name, "swept in " + first);
-            return sweep;
-        };
         auto clockWindow = [&](Sweep sweep) {
             return sweep.also(f84.what, f84.set)
                 .also(resampling.what, resampling.set)
@@ -431,36 +426,21 @@ const std::map<std::string, Sweep>& Sweeps() {
         // swapping and Fitch's global rearrangements each reach another tree;
         // a caterpillar of them is the user tree FastME starts from.
         const std::string mammals = SweepData("d-laurasiatherian32.fas");
-        add(sweptIn("PhylDistAligned",
-                    On("PhylDistAligned", "frmDistOpt")
-                        .named("PhylDistAlignedMammals")
-                        .from(mammals)
-                        .preparing([](CaseRun& run) {
-                            run.ui.answerFile("tree", {SweepData("d-laurasiatherian32-caterpillar.nwk")});
-                        })
-                        .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"}),
-                    {"cboNucAADis", "cboOG", "cboTreeEval", "optMethodNJ", "optMethodFitch", "optMethodUPGMA",
-                     "chkResample", "chkJumble", "txtNumJumble", "ChkFitchUserTree", "txtAlpha", "optBootstrap",
-                     "optJackknife", "txtNumSet", "chkOutDis"})
-                .allowing("chkOutDist", sets)
-                .allowing("chkSuperMatrix", "disabled: the super-matrix approach is not offered")
-                .allowing("chkOutTreeLen", sets)
-                .allowing("cboCodDis", codons)
-                .allowing("txtKsKaWt", codons)
-                .allowing("chkGUPair", folding)
-                .allowing("chkGUClosing", folding)
-                .allowing("chkLonelyPair", folding)
-                .allowing("txtT", folding));
+        add(On("PhylDistAligned", "frmDistOpt")
+                .named("PhylDistAlignedMammals")
+                .from(mammals)
+                .preparing([](CaseRun& run) {
+                    run.ui.answerFile("tree", {SweepData("d-laurasiatherian32-caterpillar.nwk")});
+                })
+                .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"})
+                .sweepingOnly({"cboInitialTree", "chkBranchSwap", "chkGlobal"}, "PhylDistAligned"));
         // The same mammals, where the additions of the likelihood search reach
         // other trees by their crossing limit.
-        add(sweptIn("PhylFastDNAML",
-                    On("PhylFastDNAML", "frmDNAMLOpt")
-                        .named("PhylFastDNAMLMammals")
-                        .from(mammals)
-                        .also(globalTen.what, globalTen.set, {"udN1", "udN2"}),
-                    {"optEstimateTTR", "optUserTTR", "txtUserTTR", "cboRunMode", "udNumTree2Keep", "chkUseBranch",
-                     "cboOutGroup", "chkResample", "optBootstrap", "optJackknife", "txtNumResample", "chkOutTree",
-                     "cboNucFreq", "chkQuickAdd", "chkJumble", "chkGlobal"}));
+        add(On("PhylFastDNAML", "frmDNAMLOpt")
+                .named("PhylFastDNAMLMammals")
+                .from(mammals)
+                .also(globalTen.what, globalTen.set, {"udN1", "udN2"})
+                .sweepingOnly({"udN1", "udN2"}, "PhylFastDNAML"));
         // The distance window over three data sets, where its outputs of
         // several sets show.
         const std::string oneSet = "disabled for several data sets: resampling and user trees to evaluate work on one";
@@ -550,35 +530,35 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .named("AnaCodUsageCAI-lengths")
                 .making(lengths)
                 .trying("txtMinLen", "300")
-                .sweepingOnly({"txtMinLen"}));
+                .sweepingOnly({"txtMinLen"}, "AnaCodUsageCAI"));
         add(On("AnaCodonUsageITE", "frmITE", Kind::Coding)
                 .named("AnaCodonUsageITE-lengths")
                 .making(lengths)
                 .trying("txtMinLen", "300")
-                .sweepingOnly({"txtMinLen"}));
+                .sweepingOnly({"txtMinLen"}, "AnaCodonUsageITE"));
         // More than ten unaligned coding sequences, for which the plot of GC
         // against length is offered.
         add(On("AnaNucFreq", "frmNucFreq", Kind::Coding)
                 .named("AnaNucFreq-lengths")
                 .making(lengths)
-                .sweepingOnly({"chkGCSeqLen"}));
+                .sweepingOnly({"chkGCSeqLen"}, "AnaNucFreq"));
         // Pairs sharing 120, 30, 10 and no sites, on both sides of either
         // least number of shared sites.
         add(On("GraphSaturation", "frmSSPlot")
                 .named("GraphSaturation-shared")
                 .from(SweepData("shared_sites.fas"))
-                .sweepingOnly({"txtMinShared"}));
+                .sweepingOnly({"txtMinShared"}, "GraphSaturation"));
         // More sequences than the choices of quartets and of subsets are
         // offered for: 27 start sites of the Chlamydia genome, and 81 sites
         // around the ATGs inside its genes.
         add(On("AnaSubSatSteel", "frmSteel")
                 .named("AnaSubSatSteel-many")
                 .from(test::MenuData("ct_start_sites.fas"))
-                .sweepingOnly({"optRandom", "optExhaustive", "txtNumResample"}));
+                .sweepingOnly({"optRandom", "optExhaustive", "txtNumResample"}, "AnaSubSatSteel"));
         add(On("AnaSubSatQel", "frmSubSatur")
                 .named("AnaSubSatQel-many")
                 .from(test::MenuData("ct_inner_atg_sites.fas"))
-                .sweepingOnly({"txtJackknife"}));
+                .sweepingOnly({"txtJackknife"}, "AnaSubSatQel"));
         // A motif of every coding sequence, in sequences of lengths on both
         // sides of either shortest length searched.
         add(On("AlignExact", "frmExactMatch", Kind::Coding)
@@ -598,21 +578,53 @@ const std::map<std::string, Sweep>& Sweeps() {
         // Five faces of the sample landmark files (2D, labelled rows and
         // columns); the tree of their distances by the distance window's
         // defaults.
-        // The layout options describe the files: any other setting misreads
-        // them, which should end in a refusal naming the file and line.
-        const std::string misread = "how the landmark files are laid out: another setting misreads these files. FAULT: "
-                                    "that ends in the error box ";
+        const std::vector<std::string> faces = [] {
+            std::vector<std::string> paths;
+            for (const char* face : {"face01.txt", "face02.txt", "face03.txt", "face04.txt", "face05.txt"})
+                paths.push_back(std::string(KORVI_SOURCE_DIR) + "/examples/" + face);
+            return paths;
+        }();
+        // Each layout setting changed from the sample faces' layout makes a
+        // line of theirs no landmark, which is refused naming the file, the
+        // line and the setting (ProcrustesCommandTest).
+        const std::string laidOut = "how the sample faces are laid out: read otherwise, they are refused naming the "
+                                    "setting; swept in FileOpen-numbered-3D";
         add(On("FileOpen", "frmFaceTool")
-                .preparing([](CaseRun& run) {
-                    std::vector<std::string> faces;
-                    for (const char* face : {"face01.txt", "face02.txt", "face03.txt", "face04.txt", "face05.txt"})
-                        faces.push_back(std::string(KORVI_SOURCE_DIR) + "/examples/" + face);
-                    run.ui.answerFile("Open", faces);
+                .preparing([faces](CaseRun& run) { run.ui.answerFile("Open", faces); })
+                .allowing("chkHasColID", laidOut)
+                .allowing("chkHasRowID", laidOut)
+                .allowing("opt3D", laidOut)
+                .allowing("chkCommaDelimited", "how the fields are separated: a file reads as landmarks one way only, "
+                                               "and the sample faces read as comma-separated are refused naming the "
+                                               "setting"));
+        // The sample faces as 3-D landmarks numbered in the first column,
+        // without a heading row ("1 235.44 175.96 178.21"), each landmark's
+        // depth the next face's y of it. As the window opens, the first
+        // landmark is taken for the heading and the depth is left out; each
+        // layout setting reads them otherwise, and all read as landmarks.
+        add(On("FileOpen", "frmFaceTool")
+                .named("FileOpen-numbered-3D")
+                .preparing([faces](CaseRun& run) {
+                    std::vector<std::vector<std::vector<std::string>>> rows;  // of each face, each landmark's fields
+                    for (const std::string& face : faces) {
+                        std::istringstream text(test::ReadWholeFile(face));
+                        std::string line, label, x, y;
+                        std::getline(text, line);  // the heading
+                        rows.emplace_back();
+                        while (text >> label >> x >> y) rows.back().push_back({x, y});
+                    }
+                    std::vector<std::string> numbered;
+                    for (std::size_t f = 0; f < rows.size(); ++f) {
+                        std::string text;
+                        for (std::size_t k = 0; k < rows[f].size(); ++k)
+                            text += std::to_string(k + 1) + " " + rows[f][k][0] + " " + rows[f][k][1] + " " +
+                                    rows[(f + 1) % rows.size()].at(k)[1] + "\r\n";
+                        numbered.push_back(run.folder / ("face" + std::to_string(f + 1) + ".txt"));
+                        test::WriteWholeFile(numbered.back(), text);
+                    }
+                    run.ui.answerFile("Open", numbered);
                 })
-                .allowing("chkHasColID", misread + "\"Type mismatch\"")
-                .allowing("chkHasRowID", misread + "\"Type mismatch\"")
-                .allowing("chkCommaDelimited", misread + "\"An unexpected error condition has occurred\"")
-                .allowing("opt3D", misread + "\"An unexpected error condition has occurred\""));
+                .sweepingOnly({"chkHasColID", "chkHasRowID", "opt3D"}, "FileOpen"));
         // The file opened as the chooser's kind (its option's name). The
         // command empties the sequences in memory as it opens the file; emptied
         // before, a run that is refused leaves them as it found them.
@@ -653,7 +665,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .preparing([openedAs](CaseRun& run) { openedAs(run, "optMiscFile1", SweepData("m-sunfish_traits.phy")); })
                 .also("chkRandum ticked", Ticking({"chkRandum"}))
                 .trying("vscJumbleTimes", "5")
-                .sweepingOnly({"vscJumbleTimes"}));
+                .sweepingOnly({"vscJumbleTimes"}, "FileOpenOther"));
         // Allele frequencies of five groups of three woodmouse sequences,
         // opened as the kind of file the chooser offers for them: the tree of
         // their distances by the distance window's defaults.
@@ -730,7 +742,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .named("FileSimulate-codon-sets")
                 .preparing(simulatedSets(Paging(2)))
                 .also("Li93Weighted", Choosing("cboCodDis", "Li93Weighted"), {"txtKsKaWt"})
-                .sweepingOnly({"cboCodDis", "txtKsKaWt"}));
+                .sweepingOnly({"cboCodDis", "txtKsKaWt"}, "FileSimulate-sets"));
         // The external programs' windows, each chosen in the launcher.
         auto launching = [](int package, int module) {
             return [package, module](CaseRun& run) {
@@ -855,7 +867,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                     simulatedSets(Paging(0))(run);
                 })
                 .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"})
-                .sweepingOnly({"chkGlobal", "cboInitialTree"})
+                .sweepingOnly({"chkGlobal", "cboInitialTree"}, "FileSimulate-sets")
                 .allowing("cboInitialTree set to \"User tree\"", simulatedNames));
         // The search of the thirty-two mammals, where the branches crossed as
         // each taxon is added reach other trees.
@@ -864,7 +876,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .from(mammals)
                 .also("chkGlobal ticked", Ticking({"chkGlobal"}), {"udN1", "udN2"})
                 .trying("udN2", "5")
-                .sweepingOnly({"udN2"}));
+                .sweepingOnly({"udN2"}, "PhylDNAMLPlus"));
         return s;
     }();
     return sweeps;
