@@ -1,8 +1,7 @@
 #pragma once
 // What the program windows share when they read their boxes and write their
-// programs' files: numbers in the C locale, counts rounded as the boxes
-// round them, the refusal and question boxes of OK, and files written byte
-// for byte.
+// programs' files: numbers in the C locale, read whole, the refusal and
+// question boxes of OK, and files written byte for byte.
 
 #include <cstddef>
 #include <optional>
@@ -12,8 +11,8 @@ namespace korvi::phylo::external {
 
 // A number, blanks around it aside; nothing when the text is no number.
 std::optional<double> OptionNumber(const std::string& text);
-// A count rounded to the nearest whole number (halves to the even one);
-// nothing when the text is no number or beyond any sensible count.
+// A count: nothing when the text is no whole number (a fraction is not
+// rounded) or beyond any sensible count.
 std::optional<long> OptionCount(const std::string& text);
 // The Yes/No question of a doubtful value: true on Yes.
 bool ConfirmOption(const std::string& question);
@@ -26,10 +25,17 @@ void WriteFileBytes(const std::string& path, const std::string& text);
 // no trailing zeros, "." as decimal sign.
 std::string KeyNumber(double value);
 
+// A number typed into the box of this caption, above 0 or from 0 up;
+// anything else is refused naming the box and what was typed.
+double PositiveOption(const std::string& text, const std::string& caption);
+double NonNegativeOption(const std::string& text, const std::string& caption);
+
 // The boxes every program window checks, with their messages: a given alpha
 // (positive; below 0.1 confirmed), a given transition/transversion ratio
 // (positive; below 0.5 confirmed) and the number of rate categories (a whole
-// number above 1). Nothing when refused, `focus` then naming the box.
+// number above 1). A value that is not one is refused (naming the box and
+// what was typed); nothing when a question is answered No, `focus` then
+// naming the box, or when the categories are refused.
 std::optional<double> AlphaOption(const std::string& text, std::string& focus);
 std::optional<double> RatioOption(const std::string& text, std::string& focus);
 std::optional<long> CategoriesOption(const std::string& text, std::string& focus);

@@ -723,9 +723,7 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("PhyRunExternal", "korvi::phylo::external::frmPAMP")
                 .named("PhyRunExternal-PAMP")
                 .preparing(launching(0, 3))
-                .readying(Ticking({"cmdBrowseTreeFile"}))
-                .allowing("txtncatG", "UNEXPLAINED: 8 and 16 rate categories give the same output of pamp on the "
-                                      "woodmouse tree"));
+                .readying(Ticking({"cmdBrowseTreeFile"})));
         // PHYLIP's likelihood programs on eight sequences, short enough for a
         // run of the program in a second or so; the user tree one of theirs.
         auto eightTree = [](std::vector<std::string> n) {
