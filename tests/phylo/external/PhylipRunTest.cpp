@@ -124,6 +124,7 @@ TEST(PhylipKeys, FileTextSeedAndLikelihoodReadOut) {
     EXPECT_DOUBLE_EQ(*lnL, 60.05548);
     EXPECT_FALSE(NegLnLikelihood("no likelihood here"));
     EXPECT_FALSE(NegLnLikelihood("Ln Likelihood = nan"));
+    EXPECT_FALSE(NegLnLikelihood("Ln Likelihood = -60.05abc\n"));
     EXPECT_FALSE(NegLnLikelihood("Ln Likelihood"));
 }
 
