@@ -755,8 +755,19 @@ const std::map<std::string, Sweep>& Sweeps() {
                    test::MenuData("na_protein.fas"), 60,
                    "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
-                .allowing("chkGlobalRearrangement", "UNEXPLAINED: each search finds the same tree of the six proteins")
-                .allowing("txtNumJumble", "UNEXPLAINED: each search finds the same tree of the six proteins"));
+                .trying("txtNumCat", "3")
+                .allowing("chkGlobalRearrangement", "swept in PhyRunExternal-ProML-chloroplast: each search finds "
+                                                    "the same tree of the six proteins")
+                .allowing("txtNumJumble", "swept in PhyRunExternal-ProML-chloroplast: each search finds the same "
+                                          "tree of the six proteins"));
+        // Ten proteins where the search reaches another tree with global
+        // rearrangements, and without them with more random orders of addition.
+        add(On("PhyRunExternal", "frmPhylipProML", Kind::Protein)
+                .named("PhyRunExternal-ProML-chloroplast")
+                .from(SweepData("p-chloroplast10.fas"))
+                .preparing(launching(1, 2))
+                .also("chkGlobalRearrangement cleared", Ticking({"chkGlobalRearrangement"}), {"txtNumJumble"})
+                .sweepingOnly({"chkGlobalRearrangement", "txtNumJumble"}));
         return s;
     }();
     return sweeps;
