@@ -24,7 +24,7 @@ void PhyRunExternal_Click(AnalysisRun& run) {
         host().message("RunExternal function failed.", MsgButtons::OK, MsgIcon::Information);
         return;
     }
-    // A window closed, or a value refused, before anything ran: nothing to show or save.
+    // A window closed unrun (after a refused value, say) leaves nothing to show or save.
     if (sOut.empty()) return;
     run.showReport(sOut);
     if (host().message("Do you wish to save the output?", MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes) return;

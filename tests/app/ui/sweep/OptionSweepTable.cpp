@@ -751,11 +751,14 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also("optUserT chosen", Ticking({"optUserT"})));
         // The first 60 residues of eight proteins, where three are one and
         // are taken as one as the file opens: six proteins.
-        add(phylip(On("PhyRunExternal", "frmPhylipProML", Kind::Protein).named("PhyRunExternal-ProML"), 2,
+        // Nine rate categories at most: the twelve the sweep would try are refused.
+        add(phylip(On("PhyRunExternal", "frmPhylipProML", Kind::Protein)
+                       .named("PhyRunExternal-ProML")
+                       .trying("txtNumCat", "3"),
+                   2,
                    test::MenuData("na_protein.fas"), 60,
                    "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
-                .trying("txtNumCat", "3")
                 .allowing("chkGlobalRearrangement", "swept in PhyRunExternal-ProML-chloroplast: each search finds "
                                                     "the same tree of the six proteins")
                 .allowing("txtNumJumble", "swept in PhyRunExternal-ProML-chloroplast: each search finds the same "
