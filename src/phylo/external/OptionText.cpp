@@ -17,8 +17,8 @@ std::optional<double> OptionNumber(const std::string& text) { return FiniteNumbe
 
 std::optional<long> OptionCount(const std::string& text) {
     const std::optional<double> value = OptionNumber(text);
-    if (!value || std::fabs(*value) > 1e9 || *value != std::floor(*value)) return std::nullopt;
-    return static_cast<long>(*value);
+    if (!value || std::fabs(*value) > 1e9) return std::nullopt;
+    return static_cast<long>(std::nearbyint(*value));
 }
 
 bool ConfirmOption(const std::string& question) {

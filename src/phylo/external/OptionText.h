@@ -1,7 +1,8 @@
 #pragma once
 // What the program windows share when they read their boxes and write their
-// programs' files: numbers in the C locale, read whole, the refusal and
-// question boxes of OK, and files written byte for byte.
+// programs' files: numbers in the C locale, counts rounded as the boxes
+// round them, the refusal and question boxes of OK, and files written byte
+// for byte.
 
 #include <cstddef>
 #include <optional>
@@ -11,8 +12,8 @@ namespace korvi::phylo::external {
 
 // A number, blanks around it aside; nothing when the text is no number.
 std::optional<double> OptionNumber(const std::string& text);
-// A count: nothing when the text is no whole number (a fraction is not
-// rounded) or beyond any sensible count.
+// A count rounded to the nearest whole number (halves to the even one);
+// nothing when the text is no number or beyond any sensible count.
 std::optional<long> OptionCount(const std::string& text);
 // The Yes/No question of a doubtful value: true on Yes.
 bool ConfirmOption(const std::string& question);
