@@ -43,13 +43,21 @@ std::string KeyNumber(double value) {
     return std::string(text, end.ptr);
 }
 
+double PositiveOption(const std::string& text, const std::string& caption) {
+    const double value = RequireTypedNumber(text, caption);
+    if (value <= 0) RefuseTypedValue(text, caption, "a positive number");
+    return value;
+}
+
+double NonNegativeOption(const std::string& text, const std::string& caption) {
+    const double value = RequireTypedNumber(text, caption);
+    if (value < 0) RefuseTypedValue(text, caption, "a number from 0 up");
+    return value;
+}
+
 std::optional<double> AlphaOption(const std::string& text, std::string& focus) {
-    const std::optional<double> alpha = OptionNumber(text);
-    if (!alpha || *alpha <= 0) {
-        RefuseOption("Please enter a positive value for 'Alpha parameter'", "txtAlpha", focus);
-        return std::nullopt;
-    }
-    if (*alpha < 0.1 && !ConfirmOption("Are you sure that you want to set the alpha parameter to " + KeyNumber(*alpha) +
+    const double alpha = PositiveOption(text, "Alpha parameter");
+    if (alpha < 0.1 && !ConfirmOption("Are you sure that you want to set the alpha parameter to " + KeyNumber(alpha) +
                                        " (which means unusually high rate heterogeneity over sites)?")) {
         focus = "txtAlpha";
         return std::nullopt;
@@ -58,13 +66,9 @@ std::optional<double> AlphaOption(const std::string& text, std::string& focus) {
 }
 
 std::optional<double> RatioOption(const std::string& text, std::string& focus) {
-    const std::optional<double> ratio = OptionNumber(text);
-    if (!ratio || *ratio <= 0) {
-        RefuseOption("Please enter a positive value for 'Transition/transversion ratio'", "txtT", focus);
-        return std::nullopt;
-    }
-    if (*ratio < 0.5 && !ConfirmOption("Are you sure that you want to set 'Transition/transversion ratio' to " +
-                                       KeyNumber(*ratio) + " (which is unusually small)?")) {
+    const double ratio = PositiveOption(text, "Transition/transversion ratio");
+    if (ratio < 0.5 && !ConfirmOption("Are you sure that you want to set 'Transition/transversion ratio' to " +
+                                       KeyNumber(ratio) + " (which is unusually small)?")) {
         focus = "txtT";
         return std::nullopt;
     }

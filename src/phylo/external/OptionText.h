@@ -26,10 +26,17 @@ void WriteFileBytes(const std::string& path, const std::string& text);
 // no trailing zeros, "." as decimal sign.
 std::string KeyNumber(double value);
 
+// A number typed into the box of this caption, above 0 or from 0 up;
+// anything else is refused naming the box and what was typed.
+double PositiveOption(const std::string& text, const std::string& caption);
+double NonNegativeOption(const std::string& text, const std::string& caption);
+
 // The boxes every program window checks, with their messages: a given alpha
 // (positive; below 0.1 confirmed), a given transition/transversion ratio
 // (positive; below 0.5 confirmed) and the number of rate categories (a whole
-// number above 1). Nothing when refused, `focus` then naming the box.
+// number above 1). A value that is not one is refused (naming the box and
+// what was typed); nothing when a question is answered No, `focus` then
+// naming the box, or when the categories are refused.
 std::optional<double> AlphaOption(const std::string& text, std::string& focus);
 std::optional<double> RatioOption(const std::string& text, std::string& focus);
 std::optional<long> CategoriesOption(const std::string& text, std::string& focus);

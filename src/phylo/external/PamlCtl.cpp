@@ -5,6 +5,8 @@
 
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
+#include "phylo/external/OptionText.h"
+#include "tree/build/mEvolverTree.h"
 
 namespace korvi::phylo::external {
 
@@ -56,22 +58,34 @@ std::string Line(const std::string& key, const std::string& value) {
 std::string CodemlLine(const std::string& key, const std::string& value) { return "      " + key + " = " + value + "\r\n"; }
 std::string Line(const std::string& key, int value) { return Line(key, std::to_string(value)); }
 
-std::string RealNumber(const std::string& box, const char* what) { return PlainNumberText(RequireTypedNumber(box, what)); }
 
-std::string NcatG(const std::string& box) {
-    const double categories = std::nearbyint(RequireTypedNumber(box, "ncatG"));
-    if (categories < -32768 || categories > 32767)
-        Refuse(errnum::Overflow, "WriteControlFile", "The ncatG box holds a number out of range: " + box + ".");
-    return std::to_string(std::min(static_cast<int>(categories), 16));
-}
+// The most categories of the discrete gamma each program takes: above them
+// baseml and codeml stop with "Error: ncatG.", pamp with "raise NCATG?".
+constexpr int kBasemlMostCategories = 100;
+constexpr int kCodemlMostCategories = 40;
+constexpr int kPampMostCategories = 16;
+
+std::string NcatG(const std::string& box, int most) { return std::to_string(RequireTypedWhole(box, "ncatG", 2, most)); }
 
 std::string AaDist(int position) { return position == 7 ? "+" : position == 8 ? "-" : std::to_string(position); }
 
 std::string CodemlRunmode(int position) { return position == 5 ? "-2" : std::to_string(position); }
 
-std::string Kappa(const PamlOptions& o) { return RealNumber(o.fixKappa ? o.fixedKappa : o.initialKappa, "kappa"); }
-std::string Alpha(const PamlOptions& o) { return RealNumber(o.fixAlpha ? o.fixedAlpha : o.initialAlpha, "alpha"); }
-std::string Omega(const PamlOptions& o) { return RealNumber(o.fixOmega ? o.fixedOmega : o.initialOmega, "omega"); }
+// The programs stop at a kappa or a starting alpha of 0 or below ("init
+// kappa", "init alpha"); a fixed alpha of 0 is one rate for every site. A
+// negative fixed alpha or omega runs to a likelihood of nan or of nonsense.
+std::string Kappa(const PamlOptions& o) {
+    return PlainNumberText(o.fixKappa ? PositiveOption(o.fixedKappa, "Fix kappa")
+                                      : PositiveOption(o.initialKappa, "Initial kappa"));
+}
+std::string Alpha(const PamlOptions& o) {
+    return PlainNumberText(o.fixAlpha ? NonNegativeOption(o.fixedAlpha, "Fix alpha")
+                                      : PositiveOption(o.initialAlpha, "Initial alpha"));
+}
+std::string Omega(const PamlOptions& o) {
+    return PlainNumberText(o.fixOmega ? NonNegativeOption(o.fixedOmega, "Fix omega")
+                                      : NonNegativeOption(o.initialOmega, "Initial omega"));
+}
 
 std::string FileLines(const PamlWorkFiles& files) {
     return Line("seqfile", files.seq) + Line("outfile", files.out) + Line("treefile", files.tree);
@@ -79,17 +93,16 @@ std::string FileLines(const PamlWorkFiles& files) {
 
 std::string OutputLines(const PamlOptions& o) { return Line("noisy", o.noisy) + Line("verbose", o.detailedOutput ? 1 : 0); }
 
-std::string GammaLines(const PamlOptions& o) {
+std::string GammaLines(const PamlOptions& o, int mostCategories) {
     return Line("fix_alpha", o.fixAlpha ? 1 : 0) + Line("alpha", Alpha(o)) + Line("Malpha", o.mAlpha) +
-           Line("ncatG", NcatG(o.ncatG)) + Line("clock", o.clock);
+           Line("ncatG", NcatG(o.ncatG, mostCategories)) + Line("clock", o.clock);
 }
 
 std::string BasemlText(const PamlOptions& o, const PamlWorkFiles& files) {
     const int model = o.model >= 5 ? o.model + 1 : o.model;
     return FileLines(files) + OutputLines(o) + Line("runmode", o.runmode) + Line("model", model) +
            Line("Mgene", o.mgene) + Line("fix_kappa", o.fixKappa ? 1 : 0) + Line("kappa", Kappa(o)) +
-           Line("fix_alpha", o.fixAlpha ? 1 : 0) + Line("alpha", Alpha(o)) + Line("Malpha", o.mAlpha) +
-           Line("ncatG", NcatG(o.ncatG)) + Line("clock", o.clock) + Line("nhomo", o.nhomo) + Line("getSE", o.getSE) +
+           GammaLines(o, kBasemlMostCategories) + Line("nhomo", o.nhomo) + Line("getSE", o.getSE) +
            Line("RateAncestor", o.getAnc) + Line("method", o.oneBranchAtATime ? 1 : 0) +
            Line("cleandata", o.cleandata);
 }
@@ -100,7 +113,7 @@ std::string CodonText(const PamlOptions& o, const PamlWorkFiles& files) {
            CodemlLine("model", std::to_string(o.model)) + Line("NSsites", o.nsSites) +
            CodemlLine("icode", std::to_string(o.icode)) + Line("Mgene", o.mgene) +
            Line("fix_kappa", o.fixKappa ? 1 : 0) + Line("kappa", Kappa(o)) + Line("fix_omega", o.fixOmega ? 1 : 0) +
-           Line("omega", Omega(o)) + GammaLines(o) + Line("getSE", o.getSE) + Line("RateAncestor", o.getAnc) +
+           Line("omega", Omega(o)) + GammaLines(o, kCodemlMostCategories) + Line("getSE", o.getSE) + Line("RateAncestor", o.getAnc) +
            Line("method", o.oneBranchAtATime ? 1 : 0);
 }
 
@@ -111,12 +124,12 @@ std::string AamlText(const PamlOptions& o, const PamlWorkFiles& files) {
             : "";
     return FileLines(files) + OutputLines(o) + Line("runmode", CodemlRunmode(o.runmode)) + Line("seqtype", 2) +
            CodemlLine("aaDist", AaDist(o.aaDist)) + CodemlLine("aaRatefile", rateFile) +
-           CodemlLine("model", std::to_string(o.model)) + Line("Mgene", o.mgene) + GammaLines(o) +
+           CodemlLine("model", std::to_string(o.model)) + Line("Mgene", o.mgene) + GammaLines(o, kCodemlMostCategories) +
            Line("getSE", o.getSE) + Line("RateAncestor", o.getAnc) + Line("method", o.oneBranchAtATime ? 1 : 0);
 }
 
 std::string PampText(const PamlOptions& o, const PamlWorkFiles& files) {
-    return FileLines(files) + "\r\n" + Line("seqtype", o.seqtype) + Line("ncatG", NcatG(o.ncatG)) +
+    return FileLines(files) + "\r\n" + Line("seqtype", o.seqtype) + Line("ncatG", NcatG(o.ncatG, kPampMostCategories)) +
            Line("nhomo", o.nhomo);
 }
 
@@ -241,6 +254,11 @@ std::string PamlCtlText(PamlModule module, const PamlOptions& options, const Pam
         case PamlModule::PAMP: break;
     }
     return PampText(options, files);
+}
+
+std::string PampTreeFileText(const std::string& text, std::int32_t taxa) {
+    if (!TrimWhiteSpace(text).starts_with('(')) return text;
+    return " " + std::to_string(taxa) + " " + std::to_string(tree::SplitTreeList(text).size()) + "\r\n" + text;
 }
 
 void LoadPamlCtl(PamlModule module, const std::string& text, PamlOptions& options) {

@@ -6,6 +6,7 @@
 // "aaDist", "aaRatefile", "icode" and "model" after six blanks), " = " and
 // the value, ended by CR LF.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,17 @@ struct PamlWorkFiles {
 PamlWorkFiles PamlWorkFilesIn(const std::string& folder, PamlModule module);
 
 // The control file's text (without the empty last line that writing it to a
-// file adds). A kappa, omega or alpha box that holds no number raises error
-// 13 naming the box; an ncatG beyond the range of a 16-bit number raises
-// error 6; an ncatG above 16 is written as 16.
+// file adds). A kappa, omega, alpha or ncatG box that holds no value the
+// program takes is refused (error 13) naming the box, what was typed and
+// what it takes: ncatG a whole number from 2 to 100 (baseml), 40 (codeml)
+// or 16 (pamp).
 std::string PamlCtlText(PamlModule module, const PamlOptions& options, const PamlWorkFiles& files);
+
+// The tree file as pamp reads it: pamp stops ("Error: ns in the tree file.")
+// unless the file begins with the line of the number of taxa and of trees,
+// which a file of Newick trees alone is given, `taxa` being the number of
+// sequences. A file that has that line is kept as it is.
+std::string PampTreeFileText(const std::string& text, std::int32_t taxa);
 
 // Applies a control file's lines, first to last, to the settings: keys are
 // matched exactly, unknown keys and lines without "=" are passed over, a

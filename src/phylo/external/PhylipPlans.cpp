@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,9 @@
 namespace korvi::phylo::external {
 
 namespace {
+
+// The programs take any number of jumbles from 1 up.
+constexpr std::int32_t kMostJumbles = std::numeric_limits<std::int32_t>::max();
 
 std::string SetsAndTrees(std::size_t sets, std::size_t trees) {
     return "You have " + std::to_string(sets) + " data sets and " + std::to_string(trees);
@@ -262,12 +266,8 @@ bool PreparePhylipRun(const PhylipOptions& o, long seed, PhylipRunSettings& s, s
         if (!o.speedy && !clock) p.push_back("S");
         if (o.globalRearrangement) p.push_back("G");
         if (o.jumble) {
-            const std::optional<long> jumbles = OptionCount(o.numJumble);
-            if (!jumbles || *jumbles < 1)
-                return RefuseOption("You have chosen 'Randommize input order of sequences', but have not entered a valid "
-                              "integer (>0) for 'Number of jumble'",
-                              "txtNumJumble", focus);
-            p.insert(p.end(), {"J", std::to_string(seed), std::to_string(*jumbles)});
+            const std::int32_t jumbles = RequireTypedWhole(o.numJumble, "Number of jumble", 1, kMostJumbles);
+            p.insert(p.end(), {"J", std::to_string(seed), std::to_string(jumbles)});
         }
     }
     if (protein)
@@ -277,15 +277,9 @@ bool PreparePhylipRun(const PhylipOptions& o, long seed, PhylipRunSettings& s, s
     if (o.outgroup > 1 && !clock) p.insert(p.end(), {"O", std::to_string(o.outgroup)});
     if (o.gamma) {
         p.push_back("R");
-        const std::optional<long> k = CategoriesOption(o.numCat, focus);
-        if (!k) return false;
         // PHYLIP takes at most 9 categories and asks again otherwise, which
         // ends a run fed from a keystroke file.
-        if (*k > 9)
-            return RefuseOption("PHYLIP's programs take at most 9 rate categories. Please enter an integer from 2 to 9 "
-                                "in 'Number of categories'.",
-                                "txtNumCat", focus);
-        s.k = static_cast<int>(*k);
+        s.k = RequireTypedWhole(o.numCat, "Number of categories", 2, 9);
     }
     return true;
 }
@@ -324,12 +318,7 @@ bool RunPhylipPlan(PhylipSession& session, const PhylipOptions& o, PhylipRunSett
         InputBoxRequest box{EvaluationChoice(protein, s.mode, trees), "Input", "1"};
         const std::optional<std::string> answer = host().inputBox(box);
         if (!answer) return false;
-        const std::optional<double> number = OptionNumber(*answer);
-        if (!number) {
-            Inform("Please enter 1 or 2.");
-            return false;
-        }
-        reply = *number == 1 ? 1 : 2;
+        reply = RequireTypedWhole(*answer, "Input", 1, 2);
     }
 
     auto status = [&](const std::string& text) {

@@ -52,8 +52,9 @@ struct PhylipRunSettings {
 };
 
 // The checks of OK in their order, with their messages and questions, then
-// the menu answers before the model tail. False when a check refused (or a
-// question was answered No): `focus` names the control to go to.
+// the menu answers before the model tail. A box that holds no value the
+// programs take is refused, naming the box, what was typed and the range;
+// false when a question was answered No: `focus` names the control to go to.
 bool PreparePhylipRun(const PhylipOptions& options, long seed, PhylipRunSettings& settings, std::string& focus);
 
 // The seed of one OK: Int(r × 1000 + 0.6) × 4 + 1, one of 1, 5, ..., 4001.

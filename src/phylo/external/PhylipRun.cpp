@@ -127,16 +127,9 @@ std::optional<double> NegLnLikelihood(const std::string& outfile) {
     if (at >= outfile.size()) return std::nullopt;
     const std::size_t end = outfile.find_first_of("\r\n", at);
     std::string field = outfile.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    field = TrimWhiteSpace(field);
-    std::size_t used = 0;
-    double value = 0;
-    try {
-        value = std::stod(field, &used);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (used == 0 || !std::isfinite(value)) return std::nullopt;
-    return -value;
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(field));
+    if (!value) return std::nullopt;
+    return -*value;
 }
 
 ProgramRunner RunnerOf(DOSOutput& runner) {

@@ -55,7 +55,7 @@ ShortNames MakeShortNames(const std::vector<std::string>& names);
 std::string KeystrokeText(const std::vector<std::string>& lines);
 
 // The negative log-likelihood in an outfile: the number after the first
-// "Ln Likelihood" label; nothing when the text holds none.
+// "Ln Likelihood" label, read whole; nothing when the text holds none.
 std::optional<double> NegLnLikelihood(const std::string& outfile);
 
 struct PhylipRunResult {

@@ -43,7 +43,6 @@ const std::vector<QString>& Words() {
 const std::map<std::string, std::string>& TakesText() {
     const std::string fileName = "a file name";
     const std::string sequence = "a sequence of the model's symbols";
-    const std::string newlyTaken = "FAULT: a word, trailing letters or a decimal comma runs without a refusal";
     static const std::map<std::string, std::string> listed = {
         // Boxes of the windows the sweep reached last: names, motifs and codes.
         {"frmLocalBLAST txtLocalDB", fileName},
@@ -59,15 +58,7 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmTrainHMM txtSortedSymbol", "the codes of the symbols, text"},
         {"frmTrainHMM txtHS", "a sequence of hidden states, text"},
         {"frmTrainHMM txtOS", "a sequence of observed symbols, text"},
-        // Found as the sweep reached these windows; not mended yet.
-        {"korvi::phylo::external::frmPAMP txtncatG", newlyTaken},
-        {"frmPhylipDNAML txtT", newlyTaken},
-        {"frmPhylipDNAML txtNumCat", newlyTaken},
-        {"frmPhylipDNAML txtAlpha", newlyTaken},
-        {"frmPhylipDNAML txtNumJumble", newlyTaken},
-        {"frmPhylipProML txtNumCat", newlyTaken},
-        {"frmPhylipProML txtAlpha", newlyTaken},
-        {"frmPhylipProML txtNumJumble", newlyTaken},
+        // Sequences, names, motifs and file names of the other windows.
         {"frmAnalyze5UTR txtRRNA", "the 3' end of the ribosomal RNA, a sequence"},
         {"frmCodFreq cboSpecies", "a species name, of the list of reference tables"},
         {"frmFASTA txtFileName", fileName},

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "phylo/external/PamlCtl.h"
 #include "support/RunErrorChecks.h"
 
@@ -58,10 +62,91 @@ TEST(PamlCtl, EachWindowWritesItsOwnKeys) {
     EXPECT_NE(aamlText.find("      seqtype = 2\r\n"), std::string::npos);
 
     PamlOptions pamp = DefaultPamlOptions(PamlModule::PAMP);
-    pamp.ncatG = "20";
+    pamp.ncatG = "16";
     EXPECT_EQ(PamlCtlText(PamlModule::PAMP, pamp, PamlWorkFilesIn("/w", PamlModule::PAMP)),
               "      seqfile = /w/pamp.pml\r\n      outfile = /w/pamp.out\r\n     treefile = /w/pamp.tre\r\n\r\n"
               "      seqtype = 0\r\n        ncatG = 16\r\n        nhomo = 0\r\n");
+}
+
+// The categories each program takes, found by running it: baseml stops at
+// 101 ("Error: ncatG."), codeml at 41, pamp at 17 ("raise NCATG?"), and
+// pamp's estimate of alpha is nan below 2.
+TEST(PamlCtl, NcatGIsAWholeNumberInTheProgramsRangeOrRefusedNamingIt) {
+    struct Case {
+        PamlModule module;
+        const char* typed;
+        const char* written;  // nothing: refused, naming what was typed and the range
+        const char* range;
+    };
+    const std::vector<Case> cases = {
+        {PamlModule::Baseml, "100", "ncatG = 100\r", ""},
+        {PamlModule::Baseml, "101", nullptr, "from 2 to 100"},
+        {PamlModule::Baseml, "2", "ncatG = 2\r", ""},
+        {PamlModule::Baseml, "1", nullptr, "from 2 to 100"},
+        {PamlModule::Baseml, "2.5", nullptr, "from 2 to 100"},
+        {PamlModule::Baseml, "-3", nullptr, "from 2 to 100"},
+        {PamlModule::CodonML, "40", "ncatG = 40\r", ""},
+        {PamlModule::CodonML, "41", nullptr, "from 2 to 40"},
+        {PamlModule::AAML, "41", nullptr, "from 2 to 40"},
+        {PamlModule::PAMP, "16", "ncatG = 16\r", ""},
+        {PamlModule::PAMP, "17", nullptr, "from 2 to 16"},
+        {PamlModule::PAMP, "40000", nullptr, "from 2 to 16"},
+    };
+    for (const Case& c : cases) {
+        PamlOptions options = DefaultPamlOptions(c.module);
+        options.ncatG = c.typed;
+        const PamlWorkFiles files = PamlWorkFilesIn("/w", c.module);
+        if (c.written) {
+            EXPECT_NE(PamlCtlText(c.module, options, files).find(c.written), std::string::npos) << c.typed;
+            continue;
+        }
+        EXPECT_REFUSAL(PamlCtlText(c.module, options, files), 13) << c.typed;
+        const std::string said = test::Raised([&] { PamlCtlText(c.module, options, files); }).description;
+        EXPECT_EQ(said, "The box \"ncatG\" holds \"" + std::string(c.typed) + "\", which is not a whole number " +
+                            c.range + ".");
+    }
+}
+
+// baseml stops at a kappa or a starting alpha of 0 or below; a negative
+// fixed alpha, or fixed omega, runs to a likelihood of nan or nonsense.
+TEST(PamlCtl, KappaAlphaAndOmegaOutsideWhatTheProgramsTakeAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(PamlOptions&)> set;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"initial kappa 0", [](PamlOptions& o) { o.initialKappa = "0"; },
+         "The box \"Initial kappa\" holds \"0\", which is not a positive number."},
+        {"fixed kappa -1", [](PamlOptions& o) { o.fixKappa = true, o.fixedKappa = "-1"; },
+         "The box \"Fix kappa\" holds \"-1\", which is not a positive number."},
+        {"initial alpha 0", [](PamlOptions& o) { o.fixAlpha = false, o.initialAlpha = "0"; },
+         "The box \"Initial alpha\" holds \"0\", which is not a positive number."},
+        {"fixed alpha -0.5", [](PamlOptions& o) { o.fixAlpha = true, o.fixedAlpha = "-0.5"; },
+         "The box \"Fix alpha\" holds \"-0.5\", which is not a number from 0 up."},
+        {"fixed omega -1", [](PamlOptions& o) { o.fixOmega = true, o.fixedOmega = "-1"; },
+         "The box \"Fix omega\" holds \"-1\", which is not a number from 0 up."},
+    };
+    for (const Case& c : cases) {
+        PamlOptions options = DefaultPamlOptions(PamlModule::CodonML);
+        c.set(options);
+        const PamlWorkFiles files = PamlWorkFilesIn("/w", PamlModule::CodonML);
+        EXPECT_REFUSAL(PamlCtlText(PamlModule::CodonML, options, files), 13) << c.what;
+        EXPECT_EQ(test::Raised([&] { PamlCtlText(PamlModule::CodonML, options, files); }).description, c.said);
+    }
+    // A fixed alpha of 0 is one rate for every site.
+    PamlOptions oneRate = DefaultPamlOptions(PamlModule::Baseml);
+    oneRate.fixAlpha = true;
+    oneRate.fixedAlpha = "0";
+    EXPECT_NE(PamlCtlText(PamlModule::Baseml, oneRate, kBasemlFiles).find("        alpha = 0\r\n"), std::string::npos);
+}
+
+TEST(PamlCtl, PampsTreeFileGetsItsLineOfCountsWhenItHasNone) {
+    const std::string two = "((a,b),c,d);\n((a,c),b,d);\n";
+    EXPECT_EQ(PampTreeFileText(two, 4), " 4 2\r\n" + two);
+    EXPECT_EQ(PampTreeFileText("\n ((a,b),c,d);", 4), " 4 1\r\n\n ((a,b),c,d);");
+    const std::string counted = "  4  1\n\n((a,b),c,d);\n";
+    EXPECT_EQ(PampTreeFileText(counted, 4), counted);
 }
 
 TEST(PamlCtl, NumbersAreWrittenInShortFormAndBoxesWithoutOneAreRefused) {
@@ -70,12 +155,6 @@ TEST(PamlCtl, NumbersAreWrittenInShortFormAndBoxesWithoutOneAreRefused) {
         std::string ncatG;
         std::string line;
     };
-    for (const Case& c : {Case{"16", "ncatG = 16\r"}, Case{"0", "ncatG = 0\r"}, Case{"-3", "ncatG = -3\r"},
-                          Case{"2.5", "ncatG = 2\r"}, Case{"99", "ncatG = 16\r"}}) {
-        options.ncatG = c.ncatG;
-        EXPECT_NE(PamlCtlText(PamlModule::Baseml, options, kBasemlFiles).find(c.line), std::string::npos) << c.ncatG;
-    }
-    options.ncatG = "8";
     options.initialKappa = "2.50";
     options.model = 5;  // TN93
     const std::string text = PamlCtlText(PamlModule::Baseml, options, kBasemlFiles);
@@ -97,9 +176,6 @@ TEST(PamlCtl, NumbersAreWrittenInShortFormAndBoxesWithoutOneAreRefused) {
         options.initialKappa = typed;
         EXPECT_NE(PamlCtlText(PamlModule::Baseml, options, kBasemlFiles).find(line), std::string::npos) << typed;
     }
-    options.initialKappa = "5";
-    options.ncatG = "40000";
-    EXPECT_REFUSAL(PamlCtlText(PamlModule::Baseml, options, kBasemlFiles), 6);
 }
 
 TEST(PamlCtl, LoadingFollowsTheLinesInOrder) {

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
+#include <string>
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
@@ -22,6 +25,7 @@
 #include "phylo/external/PhylipPlans.h"
 #include "phylo/external/PhylipRun.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "tree/build/BASEMLDLL.h"
 #include "support/TempFolder.h"
@@ -120,6 +124,7 @@ TEST(PhylipKeys, FileTextSeedAndLikelihoodReadOut) {
     EXPECT_DOUBLE_EQ(*lnL, 60.05548);
     EXPECT_FALSE(NegLnLikelihood("no likelihood here"));
     EXPECT_FALSE(NegLnLikelihood("Ln Likelihood = nan"));
+    EXPECT_FALSE(NegLnLikelihood("Ln Likelihood = -60.05abc\n"));
     EXPECT_FALSE(NegLnLikelihood("Ln Likelihood"));
 }
 
@@ -164,15 +169,17 @@ TEST(PhylipOptionsToKeys, WorkedExamples) {
     for (const Case& c : cases) EXPECT_EQ(Keys(c.options, 9), c.keys) << c.what;
 }
 
-TEST(PhylipOptionsToKeys, BadValuesAreRefusedWithTheirMessages) {
+// The programs take a positive alpha and ratio, 1 jumble or more and 2 to 9
+// rate categories (dnaml asks again otherwise, which ends a run fed from a
+// keystroke file): a box read whole, or refused naming it, what was typed
+// and the range. Never rounded, never read from its leading digits.
+TEST(PhylipOptionsToKeys, BadValuesAreRefusedNamingTheBoxAndWhatWasTyped) {
     struct Case {
         const char* what;
-        PhylipOptions options;
-        std::optional<MsgResult> answer;  // a question, and its answer
-        const char* message;
-        const char* focus;
+        std::function<void(PhylipOptions&)> set;
+        const char* said;
     };
-    auto with = [](auto change) {
+    auto with = [](const std::function<void(PhylipOptions&)>& change) {
         PhylipOptions o;
         o.gamma = true;
         o.estimateAlpha = false;
@@ -180,50 +187,57 @@ TEST(PhylipOptionsToKeys, BadValuesAreRefusedWithTheirMessages) {
         return o;
     };
     const std::vector<Case> cases = {
-        {"alpha 0", with([](PhylipOptions& o) { o.alpha = "0"; }), {}, "Please enter a positive value for 'Alpha parameter'", "txtAlpha"},
-        {"alpha text", with([](PhylipOptions& o) { o.alpha = "x"; }), {}, "Please enter a positive value for 'Alpha parameter'", "txtAlpha"},
-        {"alpha 0.05, No", with([](PhylipOptions& o) { o.alpha = "0.05"; }), MsgResult::No,
-         "Are you sure that you want to set the alpha parameter to 0.05 (which means unusually high rate heterogeneity "
-         "over sites)?",
-         "txtAlpha"},
-        {"ratio 0", with([](PhylipOptions& o) { o.estimateRatio = false, o.ratio = "0"; }), {},
-         "Please enter a positive value for 'Transition/transversion ratio'", "txtT"},
-        {"ratio -1", with([](PhylipOptions& o) { o.estimateRatio = false, o.ratio = "-1"; }), {},
-         "Please enter a positive value for 'Transition/transversion ratio'", "txtT"},
-        {"no jumbles", with([](PhylipOptions& o) { o.numJumble = "0"; }), {},
-         "You have chosen 'Randommize input order of sequences', but have not entered a valid integer (>0) for 'Number "
-         "of jumble'",
-         "txtNumJumble"},
-        {"1 category", with([](PhylipOptions& o) { o.numCat = "1.4"; }), {},
-         "You have chosen to estimate the shape parameter Alpha in the gamma distribution and need to input an integer "
-         "greater than 1 in 'Number of categories' (usually 4-8)",
-         "txtNumCat"},
-        {"10 categories", with([](PhylipOptions& o) { o.numCat = "10"; }), {},
-         "PHYLIP's programs take at most 9 rate categories. Please enter an integer from 2 to 9 in 'Number of "
-         "categories'.",
-         "txtNumCat"},
+        {"alpha 0", [](PhylipOptions& o) { o.alpha = "0"; },
+         "The box \"Alpha parameter\" holds \"0\", which is not a positive number."},
+        {"alpha a word", [](PhylipOptions& o) { o.alpha = "abc"; },
+         "The box \"Alpha parameter\" holds \"abc\", which is not a number."},
+        {"alpha with letters after", [](PhylipOptions& o) { o.alpha = "1.5abc"; },
+         "The box \"Alpha parameter\" holds \"1.5abc\", which is not a number."},
+        {"ratio with a decimal comma", [](PhylipOptions& o) { o.estimateRatio = false, o.ratio = "0,5"; },
+         "The box \"Transition/transversion ratio\" holds \"0,5\", which is not a number."},
+        {"ratio -1", [](PhylipOptions& o) { o.estimateRatio = false, o.ratio = "-1"; },
+         "The box \"Transition/transversion ratio\" holds \"-1\", which is not a positive number."},
+        {"no jumbles", [](PhylipOptions& o) { o.numJumble = "0"; },
+         "The box \"Number of jumble\" holds \"0\", which is not a whole number from 1 to 2147483647."},
+        {"jumbles 1.5abc", [](PhylipOptions& o) { o.numJumble = "1.5abc"; },
+         "The box \"Number of jumble\" holds \"1.5abc\", which is not a whole number from 1 to 2147483647."},
+        {"2.5 jumbles", [](PhylipOptions& o) { o.numJumble = "2.5"; },
+         "The box \"Number of jumble\" holds \"2.5\", which is not a whole number from 1 to 2147483647."},
+        {"4.6 categories", [](PhylipOptions& o) { o.numCat = "4.6"; },
+         "The box \"Number of categories\" holds \"4.6\", which is not a whole number from 2 to 9."},
+        {"1 category", [](PhylipOptions& o) { o.numCat = "1"; },
+         "The box \"Number of categories\" holds \"1\", which is not a whole number from 2 to 9."},
+        {"10 categories", [](PhylipOptions& o) { o.numCat = "10"; },
+         "The box \"Number of categories\" holds \"10\", which is not a whole number from 2 to 9."},
     };
     for (const Case& c : cases) {
         test::ScriptedHost ui;
         test::UseHost use(ui);
-        ui.answerMessage(c.answer.value_or(MsgResult::OK));
         PhylipRunSettings s;
         std::string focus;
-        EXPECT_FALSE(PreparePhylipRun(c.options, 1, s, focus)) << c.what;
-        ASSERT_EQ(ui.messages.size(), 1u) << c.what;
-        EXPECT_EQ(ui.messages[0].text, c.message) << c.what;
-        EXPECT_EQ(focus, c.focus) << c.what;
+        const PhylipOptions o = with(c.set);
+        EXPECT_REFUSAL(PreparePhylipRun(o, 1, s, focus), 13) << c.what;
+        EXPECT_EQ(test::Raised([&] { PreparePhylipRun(o, 1, s, focus); }).description, c.said) << c.what;
+        EXPECT_TRUE(ui.messages.empty()) << c.what;
     }
-    // 4.6 categories round to 5; alpha 0.05 confirmed runs.
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
-    ui.answerMessage(MsgResult::Yes);
-    PhylipRunSettings s;
-    std::string focus;
-    ASSERT_TRUE(PreparePhylipRun(with([](PhylipOptions& o) { o.alpha = "0.05", o.numCat = "4.6"; }), 1, s, focus));
-    EXPECT_EQ(s.k, 5);
-    EXPECT_DOUBLE_EQ(s.c, std::sqrt(1 / 0.05));
-    EXPECT_EQ(s.mode, 1);
+    // An alpha below 0.1 is asked about: No goes back to its box, Yes runs.
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerMessage(answer);
+        PhylipRunSettings s;
+        std::string focus;
+        const bool ran = PreparePhylipRun(with([](PhylipOptions& o) { o.alpha = "0.05", o.numCat = "9"; }), 1, s, focus);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Are you sure that you want to set the alpha parameter to 0.05 (which means "
+                                       "unusually high rate heterogeneity over sites)?");
+        EXPECT_EQ(ran, answer == MsgResult::Yes);
+        EXPECT_EQ(focus, ran ? "" : "txtAlpha");
+        if (!ran) continue;
+        EXPECT_EQ(s.k, 9);
+        EXPECT_DOUBLE_EQ(s.c, std::sqrt(1 / 0.05));
+        EXPECT_EQ(s.mode, 1);
+    }
 }
 
 TEST(PhylipSessions, EachProgramGivesWhatItGivesByHand) {

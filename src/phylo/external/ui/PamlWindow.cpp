@@ -23,6 +23,7 @@
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
+#include "phylo/external/OptionText.h"
 #include "phylo/external/PamlRun.h"
 #include "phylo/external/ui/ConsolePane.h"
 #include "seqio/formats/ReadSeqPhylip.h"
@@ -446,7 +447,7 @@ bool PamlWindow::TreeChecked() {
     const std::string label = TrimBlanks(fromQString(txtTreeFile_->text()));
     if (module_ == PamlModule::PAMP) {
         if (!label.empty() && FileExists(label) && label != files_.tree)
-            std::filesystem::copy_file(label, files_.tree, std::filesystem::copy_options::overwrite_existing);
+            WriteFileBytes(files_.tree, PampTreeFileText(GetFileText(label), numSeq_));
         return true;
     }
     if (!RunmodeNeedsTree(module_, cboRunmode_->currentIndex())) return true;
@@ -535,6 +536,7 @@ bool PamlWindow::Initialize(const std::vector<std::string>& sSeq, const std::vec
                             std::int32_t lNumSeq, std::int32_t lSeqLen, const std::string& sPAMLDir,
                             std::string& sReturnStr) {
     pamlFolder_ = sPAMLDir;
+    numSeq_ = lNumSeq;
     seqio::WritePAMLSeq(files_.seq, sSeq, sSeqName, lNumSeq, lSeqLen);
     exec();
     sReturnStr = returned_;

@@ -98,6 +98,7 @@ private:
     std::unique_ptr<tree::PrivateFolder> folder_;
     PamlWorkFiles files_;
     std::string pamlFolder_;
+    std::int32_t numSeq_ = 0;  // the sequences', for pamp's tree file
     bool ran_ = false;
     std::string returned_;
     DOSOutput objDOS_;

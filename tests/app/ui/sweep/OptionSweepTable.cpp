@@ -761,9 +761,7 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("PhyRunExternal", "korvi::phylo::external::frmPAMP")
                 .named("PhyRunExternal-PAMP")
                 .preparing(launching(0, 3))
-                .readying(Ticking({"cmdBrowseTreeFile"}))
-                .allowing("txtncatG", "UNEXPLAINED: 8 and 16 rate categories give the same output of pamp on the "
-                                      "woodmouse tree"));
+                .readying(Ticking({"cmdBrowseTreeFile"})));
         // PHYLIP's likelihood programs on eight sequences, short enough for a
         // run of the program in a second or so; the user tree one of theirs.
         auto eightTree = [](std::vector<std::string> n) {
@@ -799,9 +797,18 @@ const std::map<std::string, Sweep>& Sweeps() {
                    test::MenuData("na_protein.fas"), 60,
                    "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
-                .trying("txtNumCat", "4")
-                .allowing("chkGlobalRearrangement", "UNEXPLAINED: each search finds the same tree of the six proteins")
-                .allowing("txtNumJumble", "UNEXPLAINED: each search finds the same tree of the six proteins"));
+                .allowing("chkGlobalRearrangement", "swept in PhyRunExternal-ProML-chloroplast: each search finds "
+                                                    "the same tree of the six proteins")
+                .allowing("txtNumJumble", "swept in PhyRunExternal-ProML-chloroplast: each search finds the same "
+                                          "tree of the six proteins"));
+        // Ten proteins where the search reaches another tree with global
+        // rearrangements, and without them with more random orders of addition.
+        add(On("PhyRunExternal", "frmPhylipProML", Kind::Protein)
+                .named("PhyRunExternal-ProML-chloroplast")
+                .from(SweepData("p-chloroplast10.fas"))
+                .preparing(launching(1, 2))
+                .also("chkGlobalRearrangement cleared", Ticking({"chkGlobalRearrangement"}), {"txtNumJumble"})
+                .sweepingOnly({"chkGlobalRearrangement", "txtNumJumble"}, "PhyRunExternal-ProML"));
         // PAML's likelihood programs on six sequences and an unrooted tree of
         // them, each branch length estimable. Neither program takes a seed:
         // each draws its own from the system and starts its optimiser there,

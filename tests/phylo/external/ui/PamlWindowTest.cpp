@@ -247,7 +247,35 @@ TEST(PamlWindows, ANumberBoxIsReadWholeBeforeRunIsSpent) {
     EXPECT_FALSE(frmBASEML::InitializeBASEML({"ACGT", "ACGA"}, {"a", "b"}, 2, 4, "/usr/lib/paml/bin/", returned));
     ASSERT_EQ(ui.messages.size(), typed.size());
     for (std::size_t i = 0; i < typed.size(); ++i)
-        EXPECT_EQ(ui.messages[i].text, "The box \"kappa\" holds \"" + typed[i] + "\", which is not a number.");
+        EXPECT_EQ(ui.messages[i].text, "The box \"Initial kappa\" holds \"" + typed[i] + "\", which is not a number.");
+}
+
+// pamp stops ("Error: ns in the tree file.") at a file of Newick trees
+// alone, which the window is given like every other tree file: the window
+// puts the line of counts before them, and pamp gives what it gives on its
+// own example file, which has that line.
+TEST(PamlWindows, PampRunsOnATreeFileOfNewickTreesAlone) {
+    test::EnsureQApplication();
+    test::TempFolder folder;
+    WriteWholeFile(folder / "brown.nwk", "(((Human:0.1,Chimpanzee:0.2):0.8,Gorilla:0.3):0.7,Orangutan:0.4,Gibbon:0.5);\n");
+    const seqio::SeqRecords data = ReadExample("brown.nuc");
+    auto run = [&](const std::string& trees) {
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerFile(trees);
+        test::WhenShown<PamlWindow>([&](PamlWindow& window) {
+            Click(window, "cmdBrowseTreeFile");
+            Click(window, "cmdDone");
+        });
+        std::string returned;
+        EXPECT_TRUE(CPAML().RunPAML(data.sSeq, data.sSeqName, data.lNumSeq, data.lSeqLen, returned, 3)) << returned;
+        // From the base frequencies on: the lines before name the window's own folder.
+        const std::size_t from = returned.find("Frequencies..");
+        return from == std::string::npos ? returned : returned.substr(from);
+    };
+    const std::string alone = run(folder / "brown.nwk");
+    EXPECT_NE(alone.find("alpha (Yang & Kumar 1995, ncatG= 8)"), std::string::npos) << alone;
+    EXPECT_EQ(WithoutTimes(alone), WithoutTimes(run(kData + "brown.trees")));
 }
 
 TEST(PamlWindows, AMissingProgramGivesTheFailureReport) {
