@@ -15,12 +15,6 @@ namespace korvi::phylo::external {
 
 std::optional<double> OptionNumber(const std::string& text) { return FiniteNumber(TrimWhiteSpace(text)); }
 
-std::optional<long> OptionCount(const std::string& text) {
-    const std::optional<double> value = OptionNumber(text);
-    if (!value || std::fabs(*value) > 1e9) return std::nullopt;
-    return static_cast<long>(std::nearbyint(*value));
-}
-
 bool ConfirmOption(const std::string& question) {
     return host().message(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
@@ -73,15 +67,6 @@ std::optional<double> RatioOption(const std::string& text, std::string& focus) {
         return std::nullopt;
     }
     return ratio;
-}
-
-std::optional<long> CategoriesOption(const std::string& text, std::string& focus) {
-    const std::optional<long> k = OptionCount(text);
-    if (k && *k >= 2) return k;
-    RefuseOption("You have chosen to estimate the shape parameter Alpha in the gamma distribution and need to input an "
-                 "integer greater than 1 in 'Number of categories' (usually 4-8)",
-                 "txtNumCat", focus);
-    return std::nullopt;
 }
 
 std::string UnpairedTreesMessage(std::size_t sets, std::size_t trees) {

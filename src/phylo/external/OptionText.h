@@ -1,8 +1,7 @@
 #pragma once
 // What the program windows share when they read their boxes and write their
-// programs' files: numbers in the C locale, counts rounded as the boxes
-// round them, the refusal and question boxes of OK, and files written byte
-// for byte.
+// programs' files: numbers in the C locale, the refusal and question boxes
+// of OK, and files written byte for byte.
 
 #include <cstddef>
 #include <optional>
@@ -12,9 +11,6 @@ namespace korvi::phylo::external {
 
 // A number, blanks around it aside; nothing when the text is no number.
 std::optional<double> OptionNumber(const std::string& text);
-// A count rounded to the nearest whole number (halves to the even one);
-// nothing when the text is no number or beyond any sensible count.
-std::optional<long> OptionCount(const std::string& text);
 // The Yes/No question of a doubtful value: true on Yes.
 bool ConfirmOption(const std::string& question);
 // The message of a refused value; `focus` names the control to go to.
@@ -32,14 +28,12 @@ double PositiveOption(const std::string& text, const std::string& caption);
 double NonNegativeOption(const std::string& text, const std::string& caption);
 
 // The boxes every program window checks, with their messages: a given alpha
-// (positive; below 0.1 confirmed), a given transition/transversion ratio
-// (positive; below 0.5 confirmed) and the number of rate categories (a whole
-// number above 1). A value that is not one is refused (naming the box and
-// what was typed); nothing when a question is answered No, `focus` then
-// naming the box, or when the categories are refused.
+// (positive; below 0.1 confirmed) and a given transition/transversion ratio
+// (positive; below 0.5 confirmed). A value that is not one is refused (naming
+// the box and what was typed); nothing when a question is answered No,
+// `focus` then naming the box.
 std::optional<double> AlphaOption(const std::string& text, std::string& focus);
 std::optional<double> RatioOption(const std::string& text, std::string& focus);
-std::optional<long> CategoriesOption(const std::string& text, std::string& focus);
 
 // Several data sets and several user trees: the refusal when the counts
 // differ, the question when they agree.
