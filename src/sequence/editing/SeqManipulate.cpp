@@ -33,7 +33,7 @@ void Inform(const std::string& text, const std::string& title = "KORVI") {
     host().message(text, MsgButtons::OK, MsgIcon::Information, title);
 }
 
-RunEnd Refuse(const std::string& text) {
+RunEnd StopSaying(const std::string& text) {
     Inform(text);
     return RunEnd::Stopped;
 }
@@ -113,7 +113,7 @@ RunEnd KeepLonger(SeqBuffer& b, const std::vector<std::int32_t>& lengths, const 
         return RunEnd::Done;
     }
     if (std::none_of(lengths.begin(), lengths.end(), [T](std::int32_t len) { return len > T; }))
-        return Refuse(kNoSequenceLeft);
+        return StopSaying(kNoSequenceLeft);
     KeepSequences(b, [&](std::int32_t i) { return lengths[i] > T; });
     return RunEnd::Done;
 }
@@ -121,15 +121,15 @@ RunEnd KeepLonger(SeqBuffer& b, const std::vector<std::int32_t>& lengths, const 
 RunEnd KeepRightmost(SeqBuffer& b, const std::vector<std::int32_t>& lengths, std::int32_t shortest,
                      const std::string& box, bool& frameCheck) {
     const std::int32_t n = WholeNumberOfBox(box, "Keep rightmost sites");
-    if (n <= 0) return Refuse(kNoSiteLeft);
+    if (n <= 0) return StopSaying(kNoSiteLeft);
     const bool aligned = b.bAligned;
     if (aligned) {
         if (b.lSeqLen < n) {
-            return Refuse("You have aligned sequences of length " + std::to_string(b.lSeqLen) +
+            return StopSaying("You have aligned sequences of length " + std::to_string(b.lSeqLen) +
                           ", but you chose to keep the " + std::to_string(n) + " rightmost sites!");
         }
         if (b.lSeqLen == n) {
-            return Refuse("You have aligned sequences that are exactly " + std::to_string(b.lSeqLen) +
+            return StopSaying("You have aligned sequences that are exactly " + std::to_string(b.lSeqLen) +
                           " sites long. Nothing needs to be done.");
         }
     } else if (n > shortest) {
@@ -139,7 +139,7 @@ RunEnd KeepRightmost(SeqBuffer& b, const std::vector<std::int32_t>& lengths, std
             MsgButtons::YesNo);
         if (answer != MsgResult::Yes) return RunEnd::Stopped;
         if (std::none_of(lengths.begin(), lengths.end(), [n](std::int32_t len) { return len >= n; }))
-            return Refuse(kNoSequenceLeft);
+            return StopSaying(kNoSequenceLeft);
         KeepSequences(b, [&](std::int32_t i) { return lengths[i] >= n; });
     }
     for (std::int32_t i = 0; i < b.lNumSeq; ++i) b.sSeq[i].erase(0, b.sSeq[i].size() - static_cast<std::size_t>(n));
@@ -159,7 +159,7 @@ RunEnd KeepNamed(SeqBuffer& b, const std::vector<std::int32_t>& lengths, const s
         any = true;
         longest = std::max(longest, lengths[i]);
     }
-    if (!any) return Refuse(kNoSequenceLeft);
+    if (!any) return StopSaying(kNoSequenceLeft);
     KeepSequences(b, listed);
     b.lSeqLen = longest;
     return RunEnd::Done;
@@ -172,7 +172,7 @@ RunEnd DeleteSegment5(SeqBuffer& b, const std::string& box, bool& bIdenticalSeq,
         return RunEnd::Stopped;
     }
     if (n >= b.lSeqLen) {
-        return Refuse("The sequence length is " + std::to_string(b.lSeqLen) +
+        return StopSaying("The sequence length is " + std::to_string(b.lSeqLen) +
                       " which is smaller than, or equal to, your input number.");
     }
     DeleteFivePrimeSites(n, b.sSeq, b.bAligned, b.sSeqType, b.iReadingFrame, b.lNumSeq, b.lSeqLen);
@@ -193,7 +193,7 @@ RunEnd DeleteSegment3(SeqBuffer& b, const std::string& box, bool& bIdenticalSeq)
                       "The sequence length is " + std::to_string(b.lSeqLen) +
                       " which is smaller than your input number.");
     }
-    if (n == 1) return Refuse(kNoSiteLeft);
+    if (n == 1) return StopSaying(kNoSiteLeft);
     DeleteThreePrimeSites(n, b.sSeq, b.lSeqLen, b.lNumSeq);
     CheckIdentical(b, bIdenticalSeq);
     return RunEnd::Done;
@@ -202,18 +202,18 @@ RunEnd DeleteSegment3(SeqBuffer& b, const std::string& box, bool& bIdenticalSeq)
 RunEnd DeleteSegmentMiddle(SeqBuffer& b, const std::string& box, bool& bIdenticalSeq) {
     const auto segment = MiddleSegment(box);
     if (!segment) {
-        return Refuse("Enter two positive integers separated by a comma (e.g., to delete sites from 11 to 23 "
+        return StopSaying("Enter two positive integers separated by a comma (e.g., to delete sites from 11 to 23 "
                       "inclusive, enter 11,23)");
     }
     const auto [N1, N2] = *segment;
     const std::string both = std::to_string(N1) + ", " + std::to_string(N2);
-    if (N1 <= 0 || N2 <= 0) return Refuse("You have inputed a zero or negative value: " + both);
+    if (N1 <= 0 || N2 <= 0) return StopSaying("You have inputed a zero or negative value: " + both);
     if (N1 >= b.lSeqLen || N2 >= b.lSeqLen) {
         host().message("The sequence length is " + std::to_string(b.lSeqLen) +
                        " which is smaller than, or equal to, your input numbers: " + both);
         return RunEnd::Stopped;
     }
-    if (N1 > N2) return Refuse("The first number should be smaller than the second number.");
+    if (N1 > N2) return StopSaying("The first number should be smaller than the second number.");
     if (b.bAligned) {
         DeleteMiddleSites(N1, N2, b.sSeq, b.lNumSeq, b.lSeqLen);
     } else {
@@ -251,7 +251,7 @@ RunEnd DeleteAmbiguous(SeqBuffer& b, bool& bIdenticalSeq, ProgressSink& progress
         TrimSeqsToOwnFrame(b.sSeq, b.lNumSeq, progress);
         b.lSeqLen = static_cast<std::int32_t>(Longest(b));
     }
-    if (Longest(b) == 0) return Refuse(kNoSiteLeft);
+    if (Longest(b) == 0) return StopSaying(kNoSiteLeft);
     CheckIdentical(b, bIdenticalSeq);
     return RunEnd::Done;
 }
@@ -268,7 +268,7 @@ RunEnd DeleteSharedGaps(SeqBuffer& b, bool& bIdenticalSeq) {
         return RunEnd::Stopped;
     }
     DeleteAllGapSites(b.sSeq, b.lSeqLen, b.lNumSeq);
-    if (b.lSeqLen == 0) return Refuse(kNoSiteLeft);
+    if (b.lSeqLen == 0) return StopSaying(kNoSiteLeft);
     if (b.sSeqType != "AA") {
         if (!nucleotides) b.sSeqType = "NonProtein";
         b.iReadingFrame = 0;
@@ -282,7 +282,7 @@ RunEnd Delete(SeqBuffer& b, const SeqManipulateChoice& choice, bool& bIdenticalS
     switch (choice.ridWhat) {
         case RidWhat::AllGaps:
             for (std::int32_t i = 0; i < b.lNumSeq; ++i) std::erase(b.sSeq[i], '-');
-            if (Longest(b) == 0) return Refuse(kNoSiteLeft);
+            if (Longest(b) == 0) return StopSaying(kNoSiteLeft);
             b.bAligned = false;
             b.iReadingFrame = 0;
             b.lSeqLen = static_cast<std::int32_t>(Longest(b));
@@ -296,7 +296,7 @@ RunEnd Delete(SeqBuffer& b, const SeqManipulateChoice& choice, bool& bIdenticalS
             const auto clean = [&](std::int32_t i) { return b.sSeq[i].find('?') == std::string::npos; };
             std::int32_t left = 0;
             for (std::int32_t i = 0; i < b.lNumSeq; ++i) left += clean(i) ? 1 : 0;
-            if (left == 0) return Refuse(kNoSequenceLeft);
+            if (left == 0) return StopSaying(kNoSequenceLeft);
             KeepSequences(b, clean);
             return RunEnd::Done;
         }
@@ -310,7 +310,7 @@ RunEnd KeepSites(SeqBuffer& b, bool polymorphic) {
     else KeepMonomorphicSites(b.sSeq, b.lNumSeq, b.lSeqLen);
     if (b.lSeqLen == 0 && before.lSeqLen > 0) {
         b = before;
-        return Refuse(kNoSiteLeft);
+        return StopSaying(kNoSiteLeft);
     }
     if (b.sSeqType != "AA") b.sSeqType = "NonProtein";
     b.iReadingFrame = 0;

@@ -37,7 +37,7 @@ std::string PickIntoBox(QLineEdit* box, const std::string& title, const std::str
     return path;
 }
 
-void Refuse(const std::string& text, QLineEdit* focus) {
+void PointOut(const std::string& text, QLineEdit* focus) {
     host().message(text, MsgButtons::OK, MsgIcon::Information);
     focus->setFocus();
 }
@@ -115,8 +115,8 @@ void frmSAGE::cmdFasFile_Click() {
 bool frmSAGE::InputsReady() {
     const std::string tagFile = fromQString(txtTagCountFile_->text());
     const std::string fasFile = fromQString(txtFasFile_->text());
-    if (tagFile.empty()) return Refuse("Please specify the tag/count file.", txtTagCountFile_), false;
-    if (fasFile.empty()) return Refuse("Please specify the name of the FASTA file.", txtFasFile_), false;
+    if (tagFile.empty()) return PointOut("Please specify the tag/count file.", txtTagCountFile_), false;
+    if (fasFile.empty()) return PointOut("Please specify the name of the FASTA file.", txtFasFile_), false;
     if (txtRestCutSite_->text().isEmpty() &&
         host().message("Is the restriction site already embedded in the tags?", MsgButtons::YesNo, MsgIcon::None) !=
             MsgResult::Yes) {
@@ -124,12 +124,12 @@ bool frmSAGE::InputsReady() {
         return false;
     }
     if (chkSSGOut_->isChecked() && txtSSGFile_->text().isEmpty()) {
-        Refuse("Please specify the name of the output FASTA file. A tentative name has been suggested.", txtSSGFile_);
+        PointOut("Please specify the name of the output FASTA file. A tentative name has been suggested.", txtSSGFile_);
         txtSSGFile_->setText(toQString(FolderPart(fasFile) + "SSG.FAS"));
         return false;
     }
-    if (!FileExists(tagFile)) return Refuse("The specified " + tagFile + " does not exist.", txtTagCountFile_), false;
-    if (!FileExists(fasFile)) return Refuse("The specified " + fasFile + " does not exist.", txtFasFile_), false;
+    if (!FileExists(tagFile)) return PointOut("The specified " + tagFile + " does not exist.", txtTagCountFile_), false;
+    if (!FileExists(fasFile)) return PointOut("The specified " + fasFile + " does not exist.", txtFasFile_), false;
     return true;
 }
 
@@ -142,7 +142,7 @@ void frmSAGE::cmdRun_Click() {
         const SageTags tags = ReadTagCounts(GetFileTextOrRaise(tagFile), tagFile);
         const seqio::SeqRecords genes = seqio::ParseFASTA(GetFileTextOrRaise(fromQString(txtFasFile_->text())));
         if (genes.sSeqName.empty()) {
-            Refuse("The FASTA file holds no sequence.", txtFasFile_);
+            PointOut("The FASTA file holds no sequence.", txtFasFile_);
             return;
         }
         SageOptions options;
