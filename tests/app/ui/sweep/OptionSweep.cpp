@@ -329,7 +329,7 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     RunEnd end;
     std::string tableText;
     WatchedHost ui;
-    CommandWatchdog dog;
+    CommandWatchdog dog(sweep.patience);
     frmStart window;
     window.show();
     ui.setSaveFolder(folder.path());

@@ -79,6 +79,9 @@ struct Sweep {
     // the same: an outside optimiser ends one run a little off where
     // another ended.
     double tolerance = 0;
+    // When a run counts as hung: an outside program's search may work for
+    // minutes without a window coming or going.
+    test::Patience patience;
     std::vector<Configuration> configurations;
 
     Sweep& from(std::string other) {
@@ -103,6 +106,10 @@ struct Sweep {
     }
     Sweep& trying(const std::string& control, QString value) {
         tries[control] = std::move(value);
+        return *this;
+    }
+    Sweep& busyFor(double seconds) {
+        patience.busySeconds = seconds * test::kBuildSlowness;
         return *this;
     }
     Sweep& within(double relative) {

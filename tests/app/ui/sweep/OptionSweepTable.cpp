@@ -842,7 +842,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("txtInitialKappa", start)
                 .allowing("cboMgene set to \"Separate\"", oneGene)
                 .allowing("optMethodOneByOne", method));
+        // codeml's searches of the tree (the run modes but the user tree) on
+        // codon models may work a minute or more from an unlucky start.
         add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding6.fas", "w-na-coding6.nwk")
+                .busyFor(600)
                 .also("optFixKappa chosen", Ticking({"optFixKappa"}))
                 // codeml fixes omega only without a distance of amino acids.
                 .also("optFixOmega chosen, aaDist equal",
