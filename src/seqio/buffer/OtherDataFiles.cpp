@@ -66,25 +66,31 @@ void OpenDistanceMatrix(BufferWindow& window, OtherDataWindows& windows) {
     ShowMatrixOutcome(window, windows, MatArray, DistanceMatrixPurposes(MatArray, windows, sOut), sOut);
 }
 
+// The text as a whole number of 0 or more; nothing for anything else.
+std::optional<std::int32_t> WholeCount(std::string_view text) {
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
+    if (!value || *value < 0 || *value != std::trunc(*value) || *value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*value);
+}
+
 // The first field of the text, blanks before it aside, when it is a whole
 // number; 0 otherwise (the allele-frequency reader then names the line).
 std::int32_t WholeFieldOrZero(std::string_view text) {
     const std::string field = TrimWhiteSpace(text);
-    const std::optional<double> value = FiniteNumber(field.substr(0, field.find_first_of(" \t")));
-    if (!value || *value != std::trunc(*value) || std::fabs(*value) > std::numeric_limits<std::int32_t>::max()) return 0;
-    return static_cast<std::int32_t>(*value);
+    return WholeCount(field.substr(0, field.find_first_of(" \t"))).value_or(0);
 }
 
 // One repeat size of the "NumRepeat" section: a whole number of 0 or more,
 // or a refusal naming the value and the file.
 std::int32_t RepeatSize(const std::string& field, const std::string& file) {
-    const std::optional<double> value = FiniteNumber(field);
-    if (!value || *value < 0 || *value != std::trunc(*value) || *value > std::numeric_limits<std::int32_t>::max())
+    const std::optional<std::int32_t> size = WholeCount(field);
+    if (!size)
         Refuse(errnum::TypeMismatch, "FileOpenOther",
                "The \"NumRepeat\" section of repeat sizes holds " + QuotedValue(field) +
                    ", which is not a whole number of 0 or more.",
                file);
-    return static_cast<std::int32_t>(*value);
+    return *size;
 }
 
 // The text of a file picked in the open dialog of every file kind; nothing
