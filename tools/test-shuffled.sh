@@ -1,46 +1,62 @@
 #!/usr/bin/env bash
 # Runs every test program of build/tests whole, its tests in a random order,
-# once per seed, to find tests that leave state behind for the next one.
+# once per seed, so that a test which leaves state behind for the next one
+# fails.
 #   test-shuffled.sh [seed ...]     default seeds: 1 2 3
-# KORVI_JOBS limits the programs run at once (default 3). Logs go to
-# build/shuffled/<program>.<seed>.log; each run's time is listed, and the
-# failed runs with their failures (the end of the log, for a crash).
+# Programs with the most tests start first, KORVI_JOBS at a time (default: one
+# per core), so that the longest runs do not end the pass alone. Logs go to
+# build/shuffled/<program>.<seed>.log with GoogleTest's report of every test
+# beside them (.xml). Each run is listed with its time and its count of passed
+# and failed tests, then every failed test by name; a program that crashed is
+# named with the test it was running, and one that ran longer than
+# KORVI_TEST_LIMIT seconds (default 3600) is stopped and named as hung.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
 logs="$root/build/shuffled"
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.failed "$logs"/*.time
+rm -f "$logs"/*.log "$logs"/*.xml "$logs"/*.failed "$logs"/*.summary
 
 run_one() {
     local program=$1 seed=$2 logs=$3
-    local log="$logs/$(basename "$program").$seed.log"
-    local start=$SECONDS
-    if ! QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 "$program" --gtest_shuffle --gtest_random_seed="$seed" \
-        > "$log" 2>&1; then
-        touch "${log%.log}.failed"
-    fi
-    echo "$((SECONDS - start)) s  $(basename "$program") seed $seed" > "${log%.log}.time"
+    local run="$logs/$(basename "$program").$seed"
+    local start=$SECONDS status=0
+    QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 timeout -k 30 "${KORVI_TEST_LIMIT:-3600}" \
+        "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_output="xml:$run.xml" \
+        > "$run.log" 2>&1 || status=$?
+    local passed failed
+    passed=$(grep -c '^\[       OK \]' "$run.log")
+    failed=$(grep -E '^\[  FAILED  \] [^ ]+ \(' "$run.log" | sort -u | wc -l)
+    echo "$((SECONDS - start)) s  $(basename "$program") seed $seed: $passed passed, $failed failed" > "$run.summary"
+    [ $status -eq 0 ] || echo "$status" > "$run.failed"
 }
 export -f run_one
 
-for program in "$root"/build/tests/test_*; do
-    [ -f "$program" ] && [ -x "$program" ] || continue
-    for seed in "${seeds[@]}"; do printf '%s %s\n' "$program" "$seed"; done
-done | xargs -P "${KORVI_JOBS:-3}" -L 1 bash -c 'run_one "$0" "$1" '"'$logs'"
+programs() {
+    for program in "$root"/build/tests/test_*; do
+        [ -f "$program" ] && [ -x "$program" ] || continue
+        printf '%s %s\n' "$("$program" --gtest_list_tests | grep -c '^  ')" "$program"
+    done | sort -rn | cut -d' ' -f2
+}
 
-cat "$logs"/*.time | sort -rn
+for program in $(programs); do
+    for seed in "${seeds[@]}"; do printf '%s %s\n' "$program" "$seed"; done
+done | xargs -P "${KORVI_JOBS:-$(nproc)}" -L 1 bash -c 'run_one "$0" "$1" '"'$logs'"
+
+cat "$logs"/*.summary | sort -rn
 failed=0
 for mark in "$logs"/*.failed; do
     [ -e "$mark" ] || continue
     failed=1
     log="${mark%.failed}.log"
-    echo "FAILED: $(basename "$log" .log) (log: $log)"
-    if grep -q -E '^\[  FAILED  \]' "$log"; then
-        grep -E '^\[  FAILED  \]' "$log" | sort -u | head -20
-    else
-        tail -n 20 "$log"
+    status=$(cat "$mark")
+    echo "FAILED: $(basename "$log" .log) (exit status $status; log: $log)"
+    grep -E '^\[  FAILED  \] [^ ]+ \(' "$log" | sort -u
+    last=$(grep -E '^\[ RUN      \]' "$log" | tail -n 1 | cut -c 14-)
+    if [ -n "$last" ] && ! grep -qE "^\[ *(OK|FAILED) *\] ${last//./\\.} \(" "$log"; then
+        [ "$status" -eq 124 ] && echo "  hung in $last" || echo "  stopped in $last"
+        tail -n 20 "$log" | sed 's/^/  /'
     fi
 done
 [ $failed -eq 0 ] && echo "every program passed with seeds ${seeds[*]}"
