@@ -115,15 +115,38 @@ std::string ReadBytes(const std::string& path, off_t offset, long length) {
     });
 }
 
+std::optional<FileFault>& PlannedFault() {
+    static std::optional<FileFault> fault;
+    return fault;
+}
+
+// Raises the planned fault's error when it is planned for this step.
+void MeetPlannedFault(FileStep step, bool creating) {
+    const std::optional<FileFault>& fault = PlannedFault();
+    if (fault && fault->step == step) RaiseFileError(fault->err, creating);
+}
+
+// How many of `wanted` bytes a planned full disk still takes (all of them
+// when none is planned); what it takes is spent.
+std::size_t RoomFor(std::size_t wanted) {
+    std::optional<FileFault>& fault = PlannedFault();
+    if (!fault || fault->step != FileStep::Write) return wanted;
+    const std::size_t taken = std::min(wanted, fault->room);
+    fault->room -= taken;
+    return taken;
+}
+
 void WriteAll(int fd, std::string_view text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    const std::size_t room = RoomFor(text.size());
+    for (std::size_t done = 0; done < room;) {
+        const ssize_t put = ::write(fd, text.data() + done, room - done);
         if (put < 0) {
             if (errno == EINTR) continue;
             RaiseFileError(errno);
         }
         done += put;
     }
+    if (room < text.size()) MeetPlannedFault(FileStep::Write, false);
 }
 
 // Pieces are gathered into blocks of this size; larger ones go out as they are.
@@ -262,32 +285,57 @@ ContentPieces WholeText(const std::string& text) {
     return [&text](const PieceSink& put) { put(text); };
 }
 
+PlannedFileFault::PlannedFileFault(const FileFault& fault) { PlannedFault() = fault; }
+
+PlannedFileFault::~PlannedFileFault() { PlannedFault().reset(); }
+
+namespace {
+
+// The file that writing to `path` changes: the path itself, or the file its
+// symbolic links lead to (a relative link counts from the link's own folder).
+std::string LinkedFile(const std::string& path) {
+    std::string file = path;
+    // As many links as the kernel follows before it calls it a loop.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code notALink;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, notALink);
+        if (notALink) return file;
+        file = target.is_absolute() ? target.string() : (std::filesystem::path(file).parent_path() / target).string();
+    }
+    RaiseFileError(ELOOP, true);
+}
+
+// The permissions the new file takes: the old file's, or a new file's.
+mode_t ModeFor(const std::string& file) {
+    struct stat old;
+    if (::stat(file.c_str(), &old) == 0) return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
 void ReplaceFileContent(const std::string& path, const std::string& bytes) {
     ReplaceFileContent(path, WholeText(bytes));
 }
 
 void ReplaceFileContent(const std::string& path, const ContentPieces& bytes) {
     NamingFile(path, [&] {
+        const std::string file = LinkedFile(path);
         // A short name, so that a file name near the length limit still works.
-        const auto slash = path.rfind('/');
-        std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".korvi-XXXXXX";
+        const auto slash = file.rfind('/');
+        std::string temporary = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + ".korvi-XXXXXX";
+        MeetPlannedFault(FileStep::Create, true);
         Descriptor fd(::mkstemp(temporary.data()));
         if (fd.get() < 0) RaiseFileError(errno, true);
         try {
-            struct stat old;
-            mode_t mode;
-            if (::stat(path.c_str(), &old) == 0) {
-                mode = old.st_mode & 07777;
-            } else {
-                const mode_t mask = ::umask(0);
-                ::umask(mask);
-                mode = 0666 & ~mask;
-            }
-            if (::fchmod(fd.get(), mode) != 0) RaiseFileError(errno, true);
+            if (::fchmod(fd.get(), ModeFor(file)) != 0) RaiseFileError(errno, true);
             WritePieces(fd.get(), bytes);
             if (::fsync(fd.get()) != 0) RaiseFileError(errno, true);
             fd.close();
-            if (::rename(temporary.c_str(), path.c_str()) != 0) RaiseFileError(errno, true);
+            MeetPlannedFault(FileStep::Rename, true);
+            if (::rename(temporary.c_str(), file.c_str()) != 0) RaiseFileError(errno, true);
         } catch (...) {
             ::unlink(temporary.c_str());
             throw;
@@ -295,16 +343,29 @@ void ReplaceFileContent(const std::string& path, const ContentPieces& bytes) {
     });
 }
 
+namespace {
+
+ContentPieces WithCrLf(const ContentPieces& text) {
+    return [&text](const PieceSink& put) {
+        text(put);
+        put("\r\n");
+    };
+}
+
+}  // namespace
+
+void ReplaceTextFile(const std::string& path, const std::string& text) { ReplaceTextFile(path, WholeText(text)); }
+
+void ReplaceTextFile(const std::string& path, const ContentPieces& text) { ReplaceFileContent(path, WithCrLf(text)); }
+
 void WriteTextFile(const std::string& path, const std::string& text) { WriteTextFile(path, WholeText(text)); }
 
 void WriteTextFile(const std::string& path, const ContentPieces& text) {
     NamingFile(path, [&] {
+        if (::access(path.c_str(), F_OK) != 0) MeetPlannedFault(FileStep::Create, true);
         Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (fd.get() < 0) RaiseFileError(errno, true);
-        WritePieces(fd.get(), [&](const PieceSink& put) {
-            text(put);
-            put("\r\n");
-        });
+        WritePieces(fd.get(), WithCrLf(text));
         fd.close();
     });
 }

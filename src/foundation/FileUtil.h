@@ -51,15 +51,46 @@ using ContentPieces = std::function<void(const PieceSink& put)>;
 ContentPieces WholeText(const std::string& text);
 ContentPieces WholeText(std::string&&) = delete;
 
-// Creates or replaces the file with the text followed by CR LF.
+// Creates or replaces the file with the text followed by CR LF, writing in
+// place: a failed write leaves a cut file. For the program's own working
+// files; a file the user names goes through ReplaceTextFile.
 void WriteTextFile(const std::string& path, const std::string& text);
 void WriteTextFile(const std::string& path, const ContentPieces& text);
 
-// Replaces the file's content as a whole: the bytes go to a new file in the
-// same folder, which then takes the old file's place (keeping its
-// permissions), so a failed write leaves the old file as it was.
+// Replaces the file's content as a whole or not at all: the bytes go to a new
+// file beside it, which is flushed to the disk and then takes the old file's
+// place (keeping its permissions). A symbolic link is followed to the file it
+// points to, which is the one replaced, so the link stays. On failure nothing
+// of the new content is left behind and the platform's error names `path`.
 void ReplaceFileContent(const std::string& path, const std::string& bytes);
 void ReplaceFileContent(const std::string& path, const ContentPieces& bytes);
+
+// WriteTextFile's content (the text followed by CR LF) by ReplaceFileContent.
+void ReplaceTextFile(const std::string& path, const std::string& text);
+void ReplaceTextFile(const std::string& path, const ContentPieces& text);
+
+// A step of writing a file that can be made to fail on purpose.
+enum class FileStep {
+    Create,  // making a new file in a folder (a read-only folder refuses it)
+    Write,   // writing bytes (a full disk takes `room` more, then refuses)
+    Rename,  // putting a new file in the place of an old one
+};
+struct FileFault {
+    FileStep step;
+    int err;               // the errno value the step fails with
+    std::size_t room = 0;  // Write only: the bytes still written before it fails
+};
+
+// While one lives, the file writing above meets the fault, as the platform
+// would give it. Tests run where no folder refuses root and no disk is full
+// on demand; this shows what a save does then. One at a time.
+class PlannedFileFault {
+public:
+    explicit PlannedFileFault(const FileFault& fault);
+    ~PlannedFileFault();
+    PlannedFileFault(const PlannedFileFault&) = delete;
+    PlannedFileFault& operator=(const PlannedFileFault&) = delete;
+};
 
 // With wholePath false: the file name without folder and extension
 // ("C:\a.b\c" -> "c", "seq.old.fas" -> "seq.old"). With wholePath true: the

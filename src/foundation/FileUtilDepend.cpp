@@ -3,12 +3,10 @@
 #include <cerrno>
 #include <fstream>
 
-#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
-#include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
 
 namespace korvi {
@@ -20,31 +18,8 @@ bool SaveTextSafe(std::string& path, const std::string& text, bool& existed, std
 bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, std::string& backupName) {
     existed = FileExists(path);
     backupName.clear();
-    const auto replace = [&] {
-        ReplaceFileContent(path, [&](const PieceSink& put) {
-            text(put);
-            put("\r\n");
-        });
-    };
-    if (!existed) {
-        // Nothing of the user's is at stake: the platform's error travels, so
-        // that its box names the cause and the caller's Retry writes again.
-        replace();
-        return true;
-    }
-    const std::optional<CaughtError> failed = CatchRunError(replace);
-    if (!failed) return true;
-    std::string folder = path.find('/') == std::string::npos ? "./" : FolderPart(path);
-    std::string prefix;
-    const std::string fallback = GetTempFileNameEx(folder, prefix);
-    WriteTextFile(fallback, text);
-    // The user is told that this file holds the text: it is theirs now, and
-    // the clean-up at exit must leave it.
-    ForgetTempFile(fallback);
-    host().message("File I/O error: Cannot access " + path + " (" + failed->description + "). Saved to " + fallback +
-                   " instead.");
-    path = fallback;
-    return false;
+    ReplaceTextFile(path, text);
+    return true;
 }
 
 namespace {
@@ -97,12 +72,12 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
         if (at != std::string::npos && at > 0) {
             carry = buffer.substr(at);
             buffer.resize(at);
-            WriteTextFile(pieceName(++written), buffer);
+            ReplaceTextFile(pieceName(++written), buffer);
             progress.setValue(static_cast<double>(written));
         }
         buffer = carry + ReadBlock(in, pieceSize);
     } while (!AtEnd(in));
-    WriteTextFile(pieceName(written + 1), buffer);
+    ReplaceTextFile(pieceName(written + 1), buffer);
     progress.setValue(0);
 
     host().message("File: " + path + " has been chopped and saved into " + std::to_string(written + 1) +

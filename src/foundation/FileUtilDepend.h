@@ -1,6 +1,6 @@
 #pragma once
-// File routines built on the temp-file and free-memory helpers: saving a file
-// safely and chopping a large text file into pieces at a separator.
+// Saving a file safely, and chopping a large text file into pieces at a
+// separator (which needs the free-memory helper).
 
 #include <string>
 
@@ -10,15 +10,12 @@ namespace korvi {
 
 class ProgressSink;
 
-// Writes the text followed by CR LF to the file. The new content goes to a
-// temporary file beside it that then replaces the old one, so a failed write
-// never destroys the old file; no backup copy is left behind, and
+// Writes the text followed by CR LF to the file, whole or not at all
+// (ReplaceTextFile): a failed write leaves an existing file as it was and no
+// other file behind, and raises the platform's error naming the file, so
+// that the caller's box can offer to write it again. No backup copy is kept:
 // `backupName` is set to "". `existed` tells whether the file was there.
-// Returns true when the file was written as asked. When it cannot be written
-// and it existed before, the text goes to a new temporary file ("qel...tmp")
-// in the same folder, a box says so, `path` is replaced by that file's path
-// and the result is false. A new file that cannot be written raises the
-// platform's error naming the file.
+// Returns true: the file was written as asked.
 bool SaveTextSafe(std::string& path, const std::string& text, bool& existed, std::string& backupName);
 // The same for a text made piece by piece (it may be asked for twice).
 bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, std::string& backupName);

@@ -12,7 +12,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
 #include "foundation/HostRequests.h"
-#include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
@@ -184,27 +183,22 @@ TEST(NetworkPresent, AgreesWithTheKernelsInterfaceFlags) {
     EXPECT_EQ(NetworkPresent(), expected);
 }
 
-// A file that cannot be replaced (immutable here, which needs root on ext4;
-// elsewhere a read-only file in a folder that is not) sends the text to a
-// new file beside it. The user is told that file holds the text, so the
-// clean-up at exit must leave it where it is.
-TEST_F(SafeSaveAndChop, TheRescueFileOfAFailedSaveSurvivesTheExit) {
+// A file that cannot be replaced (immutable here, which needs root on ext4)
+// is left as it was, and the platform's error names it: the text never goes
+// to a file the user did not choose.
+TEST_F(SafeSaveAndChop, AFileThatCannotBeReplacedIsLeftAsItWasAndTheErrorNamesIt) {
     std::string path = Make("report.txt", "old");
     ASSERT_EQ(std::system(("chattr +i '" + path + "'").c_str()), 0) << "the test makes the file immutable";
     bool existed = false;
     std::string backup;
     const std::string asked = path;
-    ui_.answerMessage(MsgResult::OK);
-    const bool saved = SaveTextSafe(path, "the user's work", existed, backup);
+    const CaughtError error = test::Raised([&] { SaveTextSafe(path, "the user's work", existed, backup); });
     std::system(("chattr -i '" + asked + "'").c_str());
-    EXPECT_FALSE(saved);
-    ASSERT_NE(path, asked);
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text, "File I/O error: Cannot access " + asked + " (" +
-                                       StandardErrorText(errnum::PermissionDenied) + "). Saved to " + path +
-                                       " instead.");
-
-    RemoveTrackedTempFiles();
-    EXPECT_EQ(GetFileText(path), "the user's work\r\n");
+    EXPECT_EQ(error.number, errnum::PermissionDenied);
+    EXPECT_FALSE(error.refusal);
+    EXPECT_TRUE(test::SaysOnce(error.context, asked)) << error.context;
+    EXPECT_EQ(path, asked);
+    EXPECT_TRUE(ui_.messages.empty());
     EXPECT_EQ(GetFileText(asked), "old");
+    EXPECT_EQ(Listing(temp_.path()), std::vector<std::string>{"report.txt"});
 }

@@ -198,7 +198,7 @@ bool WriteSetDistMatrices(const GenDistOpt& tDistOpt, tree::DistInputKind kind, 
         sError = "The distances of none of the " + std::to_string(N) + " data sets could be computed.";
         return false;
     }
-    WriteTextFile(path, text);
+    ReplaceTextFile(path, text);
     sOut = "Distance matrices have been saved to " + path;
     if (!skipped.empty())
         sOut += kCrLf + "The distances of data sets " + skipped + " could not be computed; they are not in the file.";

@@ -214,7 +214,7 @@ bool SaveReportAs(const std::string& report, const std::string& seqFile, const s
     const std::string proposed = seqFile.empty() ? "" : std::filesystem::path(seqFile).replace_extension("").string();
     const std::string path = FileDialogPick("Save as", "Out", 2, oIni().DefaultSaveDir(), proposed);
     if (TrimBlanks(path).empty()) return false;
-    WriteTextFile(path, report);
+    ReplaceTextFile(path, report);
     host().message(savedMessage + path, MsgButtons::OK, MsgIcon::Information);
     return true;
 }

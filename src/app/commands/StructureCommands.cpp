@@ -138,7 +138,7 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
             return;
         ShowReportText(*window.RichTextBox1(), report);
         const std::string target = FileDialogPick("Save result", "Out", 2, oIni().DefaultSaveDir(), "");
-        if (!target.empty()) GuardStep([&] { WriteTextFile(target, report); });
+        if (!target.empty()) GuardStep([&] { ReplaceTextFile(target, report); });
     });
 }
 

@@ -308,8 +308,8 @@ void SaveSeqText(const std::string& /*source*/, const std::string& file, const C
     std::string path = file;
     bool existed = false;
     std::string backup;
-    // A new file that cannot be written raises the platform's error; an old one
-    // keeps its content and the text goes beside it, as SaveTextSafe says.
+    // A file that cannot be written raises the platform's error; an old one
+    // keeps its content.
     SaveTextSafe(path, text, existed, backup);
 }
 

@@ -141,8 +141,7 @@ void ReportChangedNames(const std::string& file, const std::string& changes);
 
 // Writes the text and one CR LF to the file so that a failed write leaves an
 // existing file whole (SaveTextSafe). A file that cannot be written raises
-// error 75 from `source`, naming the file; when an existing file could not be
-// replaced the text has been saved beside it and the user has been told.
+// the platform's error naming the file.
 void SaveSeqText(const std::string& source, const std::string& file, const std::string& text);
 // The same for a text made piece by piece, which is never held whole.
 void SaveSeqText(const std::string& source, const std::string& file, const ContentPieces& text);

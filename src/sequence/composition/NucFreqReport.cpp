@@ -208,7 +208,7 @@ void SaveDetailedReport(const std::string& text, const NucFreqOptions& o) {
     request.fileName = TextBefore(o.sSeqFile, ".").empty() ? o.sSeqFile : TextBefore(o.sSeqFile, ".");
     const std::optional<std::string> path = host().saveFile(request);
     if (!path || path->empty()) return;
-    WriteTextFile(*path, text);
+    ReplaceTextFile(*path, text);
     host().message("File has been written as " + *path, MsgButtons::OK, MsgIcon::Information);
 }
 

@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "foundation/ErrHandler.h"
@@ -471,13 +470,11 @@ void frmStats::FileSave_Click() {
     const std::string path = FileDialogPick(choice.title, choice.extension, 2, oIni().DefaultSaveDir(), "");
     if (path.empty()) return;
     if (!selection.empty()) {
-        WriteTextFile(path, selection);
+        ReplaceTextFile(path, selection);
         Inform("Selected text has been saved to " + path + " in text format.");
         return;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << BoxText(RichTextBox1_->toPlainText());
-    if (!out.flush()) RaiseError(errnum::PathFileAccessError, "FileSave");
+    ReplaceFileContent(path, BoxText(RichTextBox1_->toPlainText()));
     Inform("Buffer has been saved to " + path + " in text format.");
 }
 

@@ -137,7 +137,7 @@ std::string SeveralTreesReport(const FoundTrees& found, const std::string& T) {
     host().message(N + " most parsimonious trees found. These trees will be saved and the first tree will be displayed.");
     const std::string path = FileDialogPick("Save trees", "nhm", 2, fs::current_path().string(), "");
     if (!path.empty()) {
-        WriteTextFile(path, T);
+        ReplaceTextFile(path, T);
         return OneSetHeader() + kCrLf + kCrLf + N + " most parsimonious trees, with " + PlainNumberText(found.length) +
                " steps, were found:" + kCrLf + T + kCrLf + kCrLf;
     }
@@ -518,7 +518,7 @@ bool PrepareAllTreesFile(const MPSequences& SeqIn, const std::string& sDataFile,
     // The listing names OTU k "S" + k; the user-tree run knows them by their placeholders.
     ReplaceIndexedLabels(Placeholders(n), "S", n, trees);
     lNumUserTree = static_cast<std::int32_t>(count);
-    WriteTextFile(path, std::to_string(lNumUserTree) + "\n" + trees);
+    ReplaceTextFile(path, std::to_string(lNumUserTree) + "\n" + trees);
     sUserTreeFile = path;
     return true;
 }

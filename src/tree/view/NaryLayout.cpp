@@ -37,6 +37,38 @@ void WalkInnerPostOrder(Node& start, Visit visit) {
     WalkPostOrder(start, [&](Node& node) { if (inner(node)) visit(node); }, inner);
 }
 
+// The first leaf whose length from `from` along the branches is not a finite
+// number (two lengths near the largest double add up to infinity), or
+// nullptr. The walk goes up through parents as well as down, so that any
+// inner node may stand for the root.
+const MyNode* LeafBeyondFiniteLength(const MyNode& from) {
+    struct Step {
+        const MyNode* node;
+        const MyNode* cameFrom;
+        double length;
+    };
+    std::vector<Step> pending{{&from, nullptr, 0.0}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        const MyNode& node = *step.node;
+        if (node.Tip && &node != &from) {
+            if (!std::isfinite(step.length)) return &node;
+            continue;
+        }
+        for (const auto& child : node.Children)
+            if (child.get() != step.cameFrom) pending.push_back({child.get(), &node, step.length + child->BranchLen});
+        if (node.Parent && node.Parent != step.cameFrom)
+            pending.push_back({node.Parent, &node, step.length + node.BranchLen});
+    }
+    return nullptr;
+}
+
+std::string LengthBeyondFinite(const MyNode& leaf, const std::string& root) {
+    return "The length from " + root + " to the leaf " + leaf.Caption +
+           " is not a finite number: its branch lengths add up to more than the largest number, 1.8e308.";
+}
+
 }  // namespace
 
 void MetafileSurface::Line(double x1, double y1, double x2, double y2) {
@@ -114,8 +146,10 @@ std::string NaryLayout::KeptTextExtension() const {
     }
 }
 
-bool ReadTreeForWindow(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& root,
-                       std::string& reason) {
+namespace {
+
+bool ReadTreeOfType(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& root,
+                    std::string& reason) {
     std::string text = TreeStr;
     switch (type) {
     case TreeTypeNH0Dated1MRC2::NH:
@@ -127,6 +161,20 @@ bool ReadTreeForWindow(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, s
     default:
         return ReadNHTreeWithSupport(text, root, false, reason, "");
     }
+}
+
+}  // namespace
+
+bool ReadTreeForWindow(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& root,
+                       std::string& reason) {
+    if (!ReadTreeOfType(type, TreeStr, root, reason))
+        return false;
+    // Every branch may be finite while a path is not; such a tree has no picture.
+    if (const MyNode* leaf = LeafBeyondFiniteLength(*root)) {
+        reason = LengthBeyondFinite(*leaf, "the root");
+        return false;
+    }
+    return true;
 }
 
 std::string TreeReadProblem(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr) {
@@ -212,6 +260,8 @@ bool NaryLayout::BuildTreeFromText(const std::string& TreeStr, std::string& reas
 void NaryLayout::PrepareTree2(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr,
                               std::unique_ptr<MyNode>& RootAsMyNode, std::int32_t numOTU, bool noBranch,
                               bool inNodeVisible, bool noReRoot) {
+    if (const MyNode* leaf = noBranch ? nullptr : LeafBeyondFiniteLength(*RootAsMyNode))
+        korvi::Refuse(errnum::InvalidCall, "PrepareTree2", LengthBeyondFinite(*leaf, "the root"));
     TreeType = type;
     bInNodeLabel = inNodeVisible;
     sngLineThick = 5;
@@ -570,8 +620,10 @@ void NaryLayout::HideLabels() {
 }
 
 void NaryLayout::ReRootAtLabel(std::size_t index, bool scaleBar) {
-    HideLabels();
     MyNode* node = NodeLabels.at(index).Source;
+    if (const MyNode* leaf = node && !node->Tip && !bNoBranch ? LeafBeyondFiniteLength(*node) : nullptr)
+        korvi::Refuse(errnum::InvalidCall, "ReRootAtLabel", LengthBeyondFinite(*leaf, "this node"));
+    HideLabels();
     if (node && !node->Tip && MyRoot()) {
         ReRootAtNode(*rootSlot_, node);
         KeptTextSlot() = ShownTreeText();

@@ -99,8 +99,9 @@ struct LabelInfo {
 // Reads tree text as the tree window reads a tree of this type (ordinary
 // Newick without its comments, consensus trees with their support values,
 // dated trees with their ages). True and the root when read; false and the
-// reader's reason when the parentheses do not balance. Other malformed text
-// raises the reader's refusal.
+// reader's reason when the parentheses do not balance or the length from the
+// root to a leaf is not a finite number. Other malformed text raises the
+// reader's refusal.
 bool ReadTreeForWindow(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& root,
                        std::string& reason);
 
@@ -159,7 +160,8 @@ public:
     bool PrepareTree(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, bool noBranch, bool noReRoot,
                      std::unique_ptr<MyNode>* handOut);
     // PlotTree2 up to showing: the caller's tree is drawn (not copied), so
-    // re-rooting and ignoring branch lengths change it.
+    // re-rooting and ignoring branch lengths change it. A tree with a leaf
+    // beyond a finite length from the root is refused.
     void PrepareTree2(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std::unique_ptr<MyNode>& RootAsMyNode,
                       std::int32_t numOTU, bool noBranch, bool inNodeVisible, bool noReRoot);
 
@@ -196,7 +198,8 @@ public:
     // Shows the labels of the nodes that can become the root.
     void ShowReRootLabels();
     void HideLabels();
-    // Makes the node of the label the root and draws the tree again.
+    // Makes the node of the label the root and draws the tree again; refused,
+    // with the tree as it was, when a leaf would lie beyond a finite length.
     void ReRootAtLabel(std::size_t index, bool scaleBar);
 
     // ---- printing and pictures ----

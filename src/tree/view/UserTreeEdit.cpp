@@ -393,7 +393,7 @@ void UserTreeEditor::SaveTree() const {
     const std::optional<std::string> path = host().saveFile(request);
     if (!path || path->empty())
         return;
-    WriteTextFile(*path, CurrentTree());
+    ReplaceTextFile(*path, CurrentTree());
     host().messageBox({"The tree has been saved to file " + *path +
                            ". You may view the tree latter by click the main menu File|View Tree.",
                        MsgButtons::OK, MsgIcon::None, "File Saved", 1});

@@ -301,7 +301,7 @@ void frmViralRecomb::RunCompatibility() {
         const std::string path =
             FileDialogPick("Save compatibility matrix", "RTF", 2, oIni().DefaultSaveDir(), "");
         if (!path.empty()) {
-            WriteTextFile(path, rtf);
+            ReplaceTextFile(path, rtf);
             host().message("Compatibility matrix has been saved to file: " + path +
                                ". You may load it into KORVI for viewing by clicking 'File|Load text file into display'",
                            MsgButtons::OK, MsgIcon::Information);

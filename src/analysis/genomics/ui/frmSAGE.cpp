@@ -157,7 +157,7 @@ void frmSAGE::cmdRun_Click() {
             if (chkHistN_->isChecked() && r.tagDist.size() >= kSageChartFrom) drawChart_(r.tagDist, "Number of matches");
             if (!r.ssg.empty() && chkSSGOut_->isChecked()) {
                 const std::string path = fromQString(txtSSGFile_->text());
-                WriteTextFile(path, r.ssgFasta);
+                ReplaceTextFile(path, r.ssgFasta);
                 host().message("The SSG sequences have been saved in file " + path + " in FASTA format.",
                                MsgButtons::OK, MsgIcon::Information);
             }

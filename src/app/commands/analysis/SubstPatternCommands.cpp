@@ -49,7 +49,7 @@ void AnaDijNij_Click(AnalysisRun& run) {
     });
     const std::string path =
         FileDialogPick("Save as", "Out", 2, oIni().DefaultSaveDir(), ProposedReportPath(seqio::sSeqFile(), ".Out"));
-    if (!path.empty()) run.step([&] { WriteTextFile(path, report); });
+    if (!path.empty()) run.step([&] { ReplaceTextFile(path, report); });
     run.showReport(report);
 }
 

@@ -519,7 +519,7 @@ void PamlWindow::cmdSaveCtlFile_Click() {
     const std::string stem = std::filesystem::path(files_.ctl).stem().string();
     const std::string saved = FileDialogPick("Save", "ctl", 2, oIni().DefaultSaveDir(), stem);
     if (saved.empty()) return;
-    WriteTextFile(saved, text);
+    ReplaceTextFile(saved, text);
     host().message("The control file has been saved to " + saved, MsgButtons::OK, MsgIcon::None,
                    fromQString(windowTitle()));
 }

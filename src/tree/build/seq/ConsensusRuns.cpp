@@ -83,7 +83,7 @@ void OfferMatrixFile(const std::string& matrices) {
     request.filter = "Distance matrix files (*.dis);;All files (*)";
     request.initialDir = oIni().DefaultSaveDir();
     const auto path = host().saveFile(request);
-    if (path && !path->empty()) WriteTextFile(*path, matrices);
+    if (path && !path->empty()) ReplaceTextFile(*path, matrices);
 }
 
 }  // namespace

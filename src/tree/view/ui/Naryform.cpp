@@ -624,7 +624,7 @@ void Naryform::FileSave_Click() {
     if (path.empty())
         return;
     // Only a written file is reported as saved.
-    if (GuardStep([&] { WriteTextFile(path, text); }) != StepResult::Done)
+    if (GuardStep([&] { ReplaceTextFile(path, text); }) != StepResult::Done)
         return;
     host().message("The tree has been saved to file " + path +
                        ". You may view the tree latter by click the main menu File|View Tree.",

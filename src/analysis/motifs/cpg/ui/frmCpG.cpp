@@ -93,7 +93,7 @@ void frmCpG::OfferToSave(const std::string& codonSection) {
     const std::string path =
         FileDialogPick("Save file", "out", 2, oIni().DefaultSaveDir(), FileNamePart(seqio::sSeqFile(), false));
     if (path.empty()) return;
-    GuardStep([&] { WriteTextFile(path, codonSection); });
+    GuardStep([&] { ReplaceTextFile(path, codonSection); });
 }
 
 }  // namespace korvi::motifs

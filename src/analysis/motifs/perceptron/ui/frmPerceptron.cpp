@@ -160,7 +160,7 @@ void frmPerceptron::FileSaveDisplay_Click() {
     const bool selected = cursor.hasSelection();
     const std::string text =
         fromQString(selected ? cursor.selection().toPlainText() : RichTextBox1_->toPlainText());
-    if (GuardStep([&] { WriteTextFile(path, text); }) != StepResult::Done) return;
+    if (GuardStep([&] { ReplaceTextFile(path, text); }) != StepResult::Done) return;
     host().message((selected ? "Selected text has been saved to " : "Buffer has been saved to ") + path +
                        " in text format.",
                    MsgButtons::OK, MsgIcon::Information);
