@@ -7,6 +7,7 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/CatchError.h"
 #include "foundation/Host.h"
+#include "foundation/HugePages.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
@@ -279,6 +280,8 @@ void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::str
     std::string report, rscuTable;
     report.reserve(title.size() + 2 * headerBytes + 4 + 2 * tableBytes);
     rscuTable.reserve(tableBytes);
+    AskForHugePages(report.data(), report.capacity());
+    AskForHugePages(rscuTable.data(), rscuTable.capacity());
     report += title;
     report.append(headerBytes, ' ');
     std::array<double, 64> pooled{};
