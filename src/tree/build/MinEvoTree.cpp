@@ -50,7 +50,8 @@ std::unique_ptr<double[], MinEvoTree::FreeCells> MinEvoTree::zeroCells(std::size
 
 MinEvoTree::MinEvoTree(const double* dist, int n)
     : d_(dist), n_(n), nodes_(2 * n - 2), parent_(nodes_, -1), kids_(nodes_, {-1, -1}), size_(nodes_, 0),
-      depth_(nodes_, 0), first_(nodes_, -1), span_(nodes_, 0), len_(nodes_, 0.0)
+      depth_(nodes_, 0), first_(nodes_, -1), span_(nodes_, 0), len_(nodes_, 0.0), kLow_(nodes_), kUp_(nodes_),
+      cost_(nodes_), rowV_(nodes_)
 {
     const std::size_t inner = static_cast<std::size_t>(n) - 2;
     const std::size_t taxonInner = inner * static_cast<std::size_t>(n), innerInner = inner * (inner + 1) / 2;
@@ -182,7 +183,8 @@ double MinEvoTree::insertionStep(int v, int child, const std::vector<double>& kL
 void MinEvoTree::insertTaxon(int k)
 {
     // Averages between k and every subtree of the current tree.
-    std::vector<double> kLow(nodes_), kUp(nodes_);
+    std::vector<double>& kLow = kLow_;
+    std::vector<double>& kUp = kUp_;
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         const int v = *it;
         kLow[v] = isLeaf(v) ? dist(k, v)
@@ -198,7 +200,8 @@ void MinEvoTree::insertTaxon(int k)
     }
 
     // Cost of every branch relative to the branch above the root.
-    std::vector<double> cost(nodes_, 0.0);
+    std::vector<double>& cost = cost_;
+    cost[root_] = 0.0;
     int best = root_;
     for (int v : order_) {
         if (isLeaf(v))
@@ -214,7 +217,7 @@ void MinEvoTree::insertTaxon(int k)
     const int p = parent_[v];
     const int x = n_ + k - 2;
     // Old averages of L(v) with everything, and of L(v) with U(v).
-    std::vector<double> rowV(nodes_);
+    std::vector<double>& rowV = rowV_;
     for (int t : order_)
         if (t != v)
             rowV[t] = at(v, t);
@@ -233,7 +236,7 @@ void MinEvoTree::insertTaxon(int k)
         const double weight = growthWeight(depth_[v] - depth_[w]);
         auto update = [&](int t) {
             const double toK = inside(w, t) ? kUp[t] : kLow[t];
-            double& c = cell(w, t);
+            double& c = cell(t, w);
             c = grown(c, rowV[t], toK, weight, size_[w]);
         };
         if (adjacentOnly) {
@@ -249,7 +252,7 @@ void MinEvoTree::insertTaxon(int k)
     }
     // Subtrees U(w) that hold the insertion point gain k.
     for (int w : order_) {
-        if (w != v && inside(v, w))
+        if (isLeaf(w) || (w != v && inside(v, w)))
             continue;
         int depth = 0;
         if (w != v && !adjacentOnly) {
@@ -262,8 +265,6 @@ void MinEvoTree::insertTaxon(int k)
             double& c = cell(t, w);
             c = grown(c, rowV[t], kLow[t], weight, nX);
         };
-        if (isLeaf(w))
-            continue;
         if (adjacentOnly) {
             update(kids_[w][0]);
             update(kids_[w][1]);
@@ -278,10 +279,10 @@ void MinEvoTree::insertTaxon(int k)
             cell(t, x) = rowV[t];
             set(k, t, kLow[t]);
         } else if (inside(v, t)) {
-            cell(x, t) = mix(rowV[t], size_[v], kUp[t], 1);
+            cell(t, x) = mix(rowV[t], size_[v], kUp[t], 1);
             set(k, t, kUp[t]);
         } else {
-            cell(x, t) = mix(rowV[t], size_[v], kLow[t], 1);
+            cell(t, x) = mix(rowV[t], size_[v], kLow[t], 1);
             set(k, t, kLow[t]);
         }
     }
@@ -522,7 +523,7 @@ void MinEvoTree::applyNNI(int v, int y)
             const double f = std::ldexp(1.0, -fromU[w] - 2);
             for (int t : order_)
                 if (!inside(t, w))
-                    cell(w, t) += f * (at(y, t) - at(s, t));
+                    cell(t, w) += f * (at(y, t) - at(s, t));
         }
         for (int z : order_) {
             if (z == v || inside(u, z) || isLeaf(z))

@@ -66,14 +66,21 @@ public:
 
 private:
     double dist(int i, int j) const;
-    // The stored cell of M for two nodes of which at least one is inner.
-    double& cell(int a, int b) const;
-    double at(int a, int b) const { return isLeaf(a) && isLeaf(b) ? dist(a, b) : cell(a, b); }
+    // The stored cell of M for node a and inner node w.
+    double& cell(int a, int w) const;
+    double at(int a, int b) const
+    {
+        if (!isLeaf(b))
+            return cell(a, b);
+        return isLeaf(a) ? dist(a, b) : cell(b, a);
+    }
     // Two taxa keep their distance: every average of two taxa is that distance.
     void set(int a, int b, double value)
     {
-        if (!isLeaf(a) || !isLeaf(b))
+        if (!isLeaf(b))
             cell(a, b) = value;
+        else if (!isLeaf(a))
+            cell(b, a) = value;
     }
     // Average over the union of two disjoint subtrees hanging from one node.
     double mix(double a, int na, double b, int nb) const;
@@ -116,6 +123,11 @@ private:
     std::vector<std::array<int, 2>> kids_;
     std::vector<int> size_, depth_, first_, span_, order_;
     std::vector<double> len_;
+    // Work rows of an insertion: averages of the new taxon with every lower
+    // and upper subtree, the cost of each insertion point, the old row of
+    // the insertion point. Each insertion writes every entry it reads, so
+    // the rows are kept for the next one instead of cleared.
+    std::vector<double> kLow_, kUp_, cost_, rowV_;
     struct FreeCells {
         void operator()(double* cells) const { std::free(cells); }
     };
@@ -132,13 +144,12 @@ inline double MinEvoTree::dist(int i, int j) const
     return d_[i > j ? numeric::PairIndex(i, j) : numeric::PairIndex(j, i)];
 }
 
-inline double& MinEvoTree::cell(int a, int b) const
+inline double& MinEvoTree::cell(int a, int w) const
 {
+    auto q = static_cast<std::size_t>(w - n_);
     if (isLeaf(a))
-        return taxonInner_[static_cast<std::size_t>(b - n_) * n_ + a];
-    if (isLeaf(b))
-        return taxonInner_[static_cast<std::size_t>(a - n_) * n_ + b];
-    std::size_t q = static_cast<std::size_t>(a - n_), r = static_cast<std::size_t>(b - n_);
+        return taxonInner_[q * n_ + a];
+    auto r = static_cast<std::size_t>(a - n_);
     if (q < r)
         std::swap(q, r);
     return innerInner_[q * (q + 1) / 2 + r];
