@@ -11,9 +11,17 @@
 //      (target: at most 1.15);
 //   3. trees of 1,000 nucleotide sets of 50 x 1,000 (K80, neighbour joining,
 //      majority-rule consensus) beside an R loop of nj(dist.dna(x, "K80"))
-//      and ape's consensus(p = 0.5) on the same sets (target: at most 0.2).
+//      and ape's consensus(p = 0.5) on the same sets (target: at most 0.2);
+//   4. (first) the road of 2. as a user pays for it, on random trees of 300
+//      tips x 30,000 sites, 2,000 x 5,000 and 1,000 x 10,000: this program
+//      started again with "--road TREEFILE TIPS SITES" runs SimulateBaseSets
+//      once and ends, in turn with evolver alone on the same control file
+//      (CPU seconds of each whole process, evolver's included, and the CPU
+//      of our first run alone, evolver's excluded; target: at most 1.15).
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 #include <random>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +30,7 @@
 #include <vector>
 
 #include "CpuSeconds.h"
+#include "WholeProcess.h"
 #include "analysis/simulation/EvolverCalls.h"
 #include "analysis/simulation/SetTrees.h"
 #include "foundation/DOSOutput.h"
@@ -126,22 +135,62 @@ bool AminoAcidSets() {
     return true;
 }
 
+StateFreq RoadFreq() {
+    StateFreq freq{};
+    freq[0] = 0.3, freq[1] = 0.2, freq[2] = 0.2, freq[3] = 0.3;
+    return freq;
+}
+
+// The peer's control file is ours as our call hands it to evolver: the tree
+// ends in ";".
+void WriteEvolverControl(const fs::path& folder, const std::string& tree, int tips, int sites) {
+    std::vector<std::string> lines = korvi::SplitAt(
+        BaseControlText(tips, sites, 1, -1, tree, BaseModel::HKY85, 5, 0.5, 4, RoadFreq(), 12345), "\n");
+    lines.at(4) += ";";
+    std::ofstream file(folder / "MCbase.dat");
+    for (const auto& line : lines) file << line << "\n";
+}
+
+// One run of the road in a fresh process, as the simulation window makes it.
+int RoadOnce(const std::string& treeFile, int tips, int sites) {
+    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
+    std::ifstream in(treeFile);
+    std::string tree;
+    std::getline(in, tree);
+    const double start = korvi::bench::SelfCpuSeconds();
+    std::vector<std::string> seqs;
+    const bool ok = SimulateBaseSets(seqs, tips, sites, -1, tree, BaseModel::HKY85, 5, 0.5, 4, RoadFreq());
+    std::printf("first %.4f\n", korvi::bench::SelfCpuSeconds() - start);
+    return ok && seqs.size() == static_cast<std::size_t>(tips) && seqs.back().size() == static_cast<std::size_t>(sites)
+               ? 0
+               : 1;
+}
+
+// Run before anything else: a process started from this one counts this
+// one's peak memory in its own, which must still be that of a fresh one.
+void WholeRoadsAgainstEvolver() {
+    const fs::path folder = fs::temp_directory_path() / "korvi_bench_evolver_whole";
+    for (const auto& [tips, sites] : {std::pair{300, 30000}, std::pair{2000, 5000}, std::pair{1000, 10000}}) {
+        fs::create_directories(folder);
+        const std::string tree = RandomTree(tips);
+        std::ofstream(folder / "tree.nwk") << tree << "\n";
+        WriteEvolverControl(folder, tree, tips, sites);
+        const auto result = korvi::bench::WholeProcessesInTurn(
+            {korvi::bench::SelfPath(), "--road", "tree.nwk", std::to_string(tips), std::to_string(sites)},
+            {EvolverProgramPath(), "5", "MCbase.dat"}, folder.string(), "evolver", "paml", 7);
+        fs::remove_all(folder);
+        result.print("SimulateBaseSets, " + std::to_string(tips) + " tips x " + std::to_string(sites) + " sites",
+                     "evolver alone", "first", 1.15);
+    }
+}
+
 bool BaseSetRoadAgainstEvolver() {
     constexpr int kTips = 1000, kSites = 10000;
     const std::string tree = RandomTree(kTips);
-    StateFreq freq{};
-    freq[0] = 0.3, freq[1] = 0.2, freq[2] = 0.2, freq[3] = 0.3;
+    const StateFreq freq = RoadFreq();
     const fs::path folder = fs::temp_directory_path() / "korvi_bench_evolver_base";
     fs::create_directories(folder);
-    // The peer's control file is ours as our call hands it to evolver: the
-    // tree ends in ";".
-    std::vector<std::string> lines =
-        korvi::SplitAt(BaseControlText(kTips, kSites, 1, -1, tree, BaseModel::HKY85, 5, 0.5, 4, freq, 12345), "\n");
-    lines.at(4) += ";";
-    {
-        std::ofstream file(folder / "MCbase.dat");
-        for (const auto& line : lines) file << line << "\n";
-    }
+    WriteEvolverControl(folder, tree, kTips, kSites);
     Seconds ours, own, peer;
     for (int run = 0; run < 2 * kRuns + 1; ++run) {
         for (int side = 0; side < 2; ++side) {
@@ -244,11 +293,13 @@ bool SetTreesAgainstApe() {
 
 }  // namespace
 
-// An argument (aa, base or trees) runs that timing alone.
+// An argument (whole, aa, base or trees) runs that timing alone.
 int main(int argc, char** argv) {
-    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
+    if (argc == 5 && std::string(argv[1]) == "--road") return RoadOnce(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     const std::string only = argc > 1 ? argv[1] : "";
     const auto wanted = [&only](const char* name) { return only.empty() || only == name; };
+    if (wanted("whole")) WholeRoadsAgainstEvolver();
+    korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
     const bool done = (!wanted("aa") || AminoAcidSets()) && (!wanted("base") || BaseSetRoadAgainstEvolver()) &&
                       (!wanted("trees") || SetTreesAgainstApe());
     return done ? 0 : 1;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/CatchError.h"
 #include "foundation/Host.h"
+#include "foundation/HugePages.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
@@ -192,34 +194,64 @@ void RecordByCodonIndex(const CodonNames& codons, const std::array<double, 64>& 
 
 // ---- RSCU ---------------------------------------------------------------------
 
-void ComputeRSCU(CodonNames& names, CodonValues& counts, CodonLetters& letters, CodonValues& RSCU, bool bPrint,
-                 std::string& sOut) {
-    QuickSortKeyed2(letters, names, counts, 0, 63);
+namespace {
+
+// Calls `family(first, last, total)` for each run of codons that share a
+// letter, in order.
+template <class Family>
+void ForEachFamily(const CodonValues& counts, const CodonLetters& letters, Family family) {
     std::size_t first = 0;
     double S = 0;
     for (std::size_t j = 0; j < 64; ++j) {
         S += counts[j];
         if (letters[j] == letters[j + 1]) continue;
-        const std::size_t n = j - first + 1;
+        family(first, j, S);
+        S = 0;
+        first = j + 1;
+    }
+}
+
+// The order of the RSCU table: by letter, and the codons of a six-codon
+// family that was seen by name.
+void SortIntoTableOrder(CodonNames& names, CodonValues& counts, CodonLetters& letters) {
+    QuickSortKeyed2(letters, names, counts, 0, 63);
+    ForEachFamily(counts, letters, [&](std::size_t first, std::size_t last, double S) {
+        if (S != 0 && last - first + 1 == 6)
+            QuickSortKeyed2(names, letters, counts, static_cast<long>(first), static_cast<long>(last));
+    });
+}
+
+// RSCU of codons in the table's order. A six-codon family is a two-codon
+// and a four-codon part, each on its own count; the two-codon part is the
+// pair whose first letter the others lack.
+void RSCUInTableOrder(const CodonNames& names, const CodonValues& counts, const CodonLetters& letters,
+                      CodonValues& RSCU) {
+    ForEachFamily(counts, letters, [&](std::size_t first, std::size_t last, double S) {
+        const std::size_t n = last - first + 1;
         if (S == 0) {
-            for (std::size_t k = first; k <= j; ++k) RSCU[k] = 0;
+            for (std::size_t k = first; k <= last; ++k) RSCU[k] = 0;
         } else if (n == 6) {
-            QuickSortKeyed2(names, letters, counts, static_cast<long>(first), static_cast<long>(j));
             const bool twoFirst = names[first][0] != names[first + 2][0];
             const std::size_t twoStart = twoFirst ? first : first + 4;
             const double S2 = counts[twoStart] + counts[twoStart + 1];
             const double S4 = S - S2;
-            for (std::size_t k = first; k <= j; ++k) {
+            for (std::size_t k = first; k <= last; ++k) {
                 const bool inTwo = k >= twoStart && k < twoStart + 2;
                 const double total = inTwo ? S2 : S4;
                 RSCU[k] = total == 0 ? 0 : (inTwo ? 2 : 4) * counts[k] / total;
             }
         } else {
-            for (std::size_t k = first; k <= j; ++k) RSCU[k] = static_cast<double>(n) * counts[k] / S;
+            for (std::size_t k = first; k <= last; ++k) RSCU[k] = static_cast<double>(n) * counts[k] / S;
         }
-        S = 0;
-        first = j + 1;
-    }
+    });
+}
+
+}  // namespace
+
+void ComputeRSCU(CodonNames& names, CodonValues& counts, CodonLetters& letters, CodonValues& RSCU, bool bPrint,
+                 std::string& sOut) {
+    SortIntoTableOrder(names, counts, letters);
+    RSCUInTableOrder(names, counts, letters, RSCU);
     if (!bPrint) return;
     sOut = "Codon  AA   ObsFreq      RSCU" + kCrLf + kRule33 + kCrLf;
     for (std::size_t k = 0; k < 64; ++k) {
@@ -239,6 +271,56 @@ struct RSCUInputs {
     explicit RSCUInputs(const std::array<char, 64>& AAByCodon) {
         std::copy(AAByCodon.begin(), AAByCodon.end(), letters.begin());
     }
+};
+
+// A table order and the codon (by index) at each of its places.
+struct TableOrder {
+    RSCUInputs in;
+    std::array<int, 64> codon{};
+};
+
+// The table's order depends on the letters, and on which six-codon families
+// were seen: it is worked out once for each such case, not for every row.
+class TableOrders {
+public:
+    explicit TableOrders(const std::array<char, 64>& AAByCodon) : AAByCodon_(AAByCodon) {
+        std::array<int, 256> size{};
+        for (const char c : AAByCodon) ++size[static_cast<unsigned char>(c)];
+        std::array<int, 256> family{};
+        family.fill(-1);
+        sixFold_.fill(-1);
+        int families = 0;
+        for (std::size_t x = 0; x < 64; ++x) {
+            const auto c = static_cast<unsigned char>(AAByCodon[x]);
+            if (size[c] != 6) continue;
+            if (family[c] < 0) family[c] = families++;
+            sixFold_[x] = family[c];
+        }
+    }
+
+    // The order of a row of these counts (by codon index).
+    const TableOrder& of(const CodonValues& counts) {
+        std::array<double, 11> totals{};  // 64 codons make at most ten families of six
+        for (std::size_t x = 0; x < 64; ++x)
+            if (sixFold_[x] >= 0) totals[static_cast<std::size_t>(sixFold_[x])] += counts[x];
+        unsigned seen = 0;
+        for (std::size_t f = 0; f < totals.size(); ++f)
+            if (totals[f] != 0) seen |= 1U << f;
+        auto found = orders_.find(seen);
+        if (found == orders_.end()) {
+            TableOrder order{RSCUInputs(AAByCodon_), {}};
+            CodonValues sorted = counts;
+            SortIntoTableOrder(order.in.names, sorted, order.in.letters);
+            for (std::size_t k = 0; k < 64; ++k) order.codon[k] = CodonIndexOf(order.in.names[k]);
+            found = orders_.emplace(seen, std::move(order)).first;
+        }
+        return found->second;
+    }
+
+private:
+    const std::array<char, 64>& AAByCodon_;
+    std::array<int, 64> sixFold_{};  // the codon's six-codon family, or -1
+    std::map<unsigned, TableOrder> orders_;
 };
 
 // The 64 fields of a row of a wide table and its CR LF.
@@ -279,10 +361,14 @@ void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::str
     std::string report, rscuTable;
     report.reserve(title.size() + 2 * headerBytes + 4 + 2 * tableBytes);
     rscuTable.reserve(tableBytes);
+    AskForHugePages(report.data(), report.capacity());
+    AskForHugePages(rscuTable.data(), rscuTable.capacity());
     report += title;
     report.append(headerBytes, ' ');
     std::array<double, 64> pooled{};
-    RSCUInputs last(AAByCodon);
+    TableOrders orders(AAByCodon);
+    const RSCUInputs unsorted(AAByCodon);
+    const RSCUInputs* last = &unsorted;
     const auto appendRows = [&](const std::string& name, const CodonValues& counts) {
         AppendWideRow(report, width, name, [&](std::string& line, std::size_t k) {
             AppendNumFixed(line, counts[k], 8, 0);
@@ -291,21 +377,24 @@ void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::str
             AppendNumFixed(line, RSCU[k], 8, 5);
         });
     };
+    // A row of counts by codon index, in its table order.
+    const auto appendRow = [&](const std::string& name, const CodonValues& counts) {
+        const TableOrder& order = orders.of(counts);
+        CodonValues sorted;
+        for (std::size_t k = 0; k < 64; ++k) sorted[k] = counts[static_cast<std::size_t>(order.codon[k])];
+        RSCUInTableOrder(order.in.names, sorted, order.in.letters, RSCU);
+        appendRows(name, sorted);
+        last = &order.in;
+    };
     for (long i = 0; i < lNumSeq; ++i) {
         ThrowIfCancelled("ReportRSCU");
-        last = RSCUInputs(AAByCodon);
         std::array<double, 64> counts{};
         sequence::AddCodonCounts(sSeq[static_cast<std::size_t>(i)], counts, false);
         for (std::size_t k = 0; k < 64; ++k) pooled[k] += counts[k];
-        std::string unused;
-        ComputeRSCU(last.names, counts, last.letters, RSCU, false, unused);
-        appendRows(sSeqName[static_cast<std::size_t>(i)], counts);
+        appendRow(sSeqName[static_cast<std::size_t>(i)], counts);
     }
     if (lNumSeq > 1) {
-        last = RSCUInputs(AAByCodon);
-        std::string unused;
-        ComputeRSCU(last.names, pooled, last.letters, RSCU, false, unused);
-        appendRows("Pooled", pooled);
+        appendRow("Pooled", pooled);
     } else {
         // A single sequence has no Pooled row; the tables have always kept
         // its room, blank.
@@ -313,9 +402,9 @@ void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::str
         rscuTable.append(width + 514, ' ');
     }
     std::string header = PadFixed("SeqName", static_cast<int>(width), true);
-    for (std::size_t k = 0; k < 64; ++k) header += PadFixed(last.names[k], 8, false);
+    for (std::size_t k = 0; k < 64; ++k) header += PadFixed(last->names[k], 8, false);
     header += kCrLf + std::string(width, ' ');
-    for (std::size_t k = 0; k < 64; ++k) header += PadFixed(std::string(1, last.letters[k]), 8, false);
+    for (std::size_t k = 0; k < 64; ++k) header += PadFixed(std::string(1, last->letters[k]), 8, false);
     header += kCrLf;
     report.replace(title.size(), headerBytes, header);
     report += kCrLf;

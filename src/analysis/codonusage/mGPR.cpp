@@ -7,6 +7,7 @@
 
 #include "analysis/codonusage/CodSeqUtil.h"
 #include "analysis/structure/RNAMFEOptions.h"
+#include "foundation/HugePages.h"
 #include "foundation/CancelRequest.h"
 #include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
@@ -236,7 +237,7 @@ void AppendDetailedTable(std::string& out, const std::string& name, const NcSeqR
     out += kNcTableRule;
 }
 
-void AppendSummary(std::string& out, const std::vector<std::string>& names, const std::vector<NcSeqResult>& results,
+void AppendSummary(std::string& out, const std::vector<std::string>& names, const std::vector<NcSummary>& results,
                    ProgressSink& progress) {
     std::size_t L = 0;
     for (const auto& name : names) L = std::max(L, TextWidth(name));
@@ -250,7 +251,7 @@ void AppendSummary(std::string& out, const std::vector<std::string>& names, cons
     bool anyMissing = false;
     progress.setRange(0, static_cast<double>(results.size()) - 1);
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const NcSeqResult& r = results[i];
+        const NcSummary& r = results[i];
         out += PadFixed(names[i], width, true);
         AppendNumFixed(out, static_cast<double>(r.SeqLen), 10, 0);
         for (int k = 2; k <= 4; ++k) AppendNumFixed(out, r.familiesIn[k], 9, 0);
@@ -338,13 +339,16 @@ void ComputeNc(const std::vector<std::string>& sSeq, const std::vector<std::stri
     }
     std::string report = NcHeader(shortest, PseudoCount, bWeighted, bNcX);
     report.reserve(report.size() + sOut.size() + tableBytes + SummaryBytes(lNumSeq, longestName));
+    AskForHugePages(report.data(), report.capacity());
     report += sOut;
-    std::vector<NcSeqResult> results;
+    // The summary keeps what it shows of each sequence, not its codon tables.
+    std::vector<NcSummary> results;
     results.reserve(static_cast<std::size_t>(std::max(lNumSeq, 0L)));
     progress.setRange(0, static_cast<double>(lNumSeq));
     for (long i = 0; i < lNumSeq; ++i) {
-        results.push_back(NcOfSequence(sSeq[i], layout, options));
-        if (bDetailed) AppendDetailedTable(report, sSeqName[i], results.back(), layout, code);
+        const NcSeqResult result = NcOfSequence(sSeq[i], layout, options);
+        results.push_back(result);
+        if (bDetailed) AppendDetailedTable(report, sSeqName[i], result, layout, code);
         progress.setValue(static_cast<double>(i));
     }
     progress.setValue(0);

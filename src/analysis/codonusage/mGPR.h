@@ -54,10 +54,14 @@ struct NcOptions {
 
 // Results for one sequence. Nc is empty when no family has enough codons,
 // ExpNc also when a third-position share it divides by is 0.
-struct NcSeqResult {
+// What the summary of the report shows of a sequence.
+struct NcSummary {
     long SeqLen = 0;
     std::array<int, 5> familiesIn{};      // by class k (2, 3, 4): families that entered
     std::optional<double> Nc, ExpNc;
+};
+
+struct NcSeqResult : NcSummary {
     std::array<double, 64> count{};       // codon counts plus pseudocount (sense codons)
     std::array<double, 64> freq{};        // frequency within the family; 0 where it did not enter
 };

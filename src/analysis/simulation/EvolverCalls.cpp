@@ -8,8 +8,11 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -347,11 +350,74 @@ namespace {
 // A size of a data set as a message shows it: a long one cut short.
 std::string ShownSize(const std::string& size) { return size.size() <= 12 ? size : tree::QuotedValue(size); }
 
-// evolver writes every state as a letter, whatever the kind of data.
-// (Folding the case bit in leaves one range to test.)
-bool IsAsciiLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+// evolver writes every state as a letter, whatever the kind of data, in
+// blocks between blanks.
+enum ByteClass : unsigned char { kLetterByte, kBlankByte, kOtherByte };
+constexpr std::array<ByteClass, 256> kByteClass = [] {
+    std::array<ByteClass, 256> classes{};
+    classes.fill(kOtherByte);
+    for (int c = 'A'; c <= 'Z'; ++c) classes[c] = classes[c + ('a' - 'A')] = kLetterByte;
+    classes[' '] = classes['\t'] = kBlankByte;
+    return classes;
+}();
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL, kHighBits = 0x8080808080808080ULL;
+
+// Whether all eight bytes are ASCII letters (A to Z, a to z).
+bool AllLetters(std::uint64_t bytes) {
+    if (bytes & kHighBits) return false;
+    // With the high bits clear no sum below carries into the next byte: its
+    // high bit tells whether the byte, folded to lower case, is at least "a",
+    // or past "z".
+    const std::uint64_t lower = bytes | (kEachByte * 0x20);
+    const std::uint64_t fromA = lower + kEachByte * (0x80 - 'a');
+    const std::uint64_t pastZ = lower + kEachByte * (0x7F - 'z');
+    return (fromA & ~pastZ & kHighBits) == kHighBits;
+}
+
+// Eight letters with each T made U.
+std::uint64_t TsAsUs(std::uint64_t letters) {
+    const std::uint64_t diff = letters ^ (kEachByte * 'T');
+    // High bit of each byte: whether that byte of diff is not zero.
+    const std::uint64_t notT = (((diff & ~kHighBits) + ~kHighBits) | diff) & kHighBits;
+    return letters + ((~notT & kHighBits) >> 7);
+}
+
+// Copies the letters of a sequence line's blocks into `seq`, as many as it
+// holds, T as U with `tToU`, and counts them all; the first byte that is
+// neither a letter nor a blank goes to `odd`.
+std::size_t CopyLetters(std::string_view blocks, std::string& seq, bool tToU, std::optional<char>& odd) {
+    const char t = tToU ? 'U' : 'T';
+    char* const out = seq.data();
+    const std::size_t room = seq.size();
+    std::size_t letters = 0, at = 0;
+    while (at < blocks.size() && kByteClass[static_cast<unsigned char>(blocks[at])] == kBlankByte) ++at;
+    // evolver's blocks of ten letters and a blank go eight and two bytes at a time.
+    constexpr std::size_t kBlock = 10;
+    while (at + kBlock < blocks.size() && blocks[at + kBlock] == ' ' && letters + kBlock <= room) {
+        std::uint64_t head, tail = kEachByte * 'A';
+        std::memcpy(&head, blocks.data() + at, 8);
+        std::memcpy(&tail, blocks.data() + at + 8, 2);
+        if (!AllLetters(head) || !AllLetters(tail)) break;
+        if (tToU) {
+            head = TsAsUs(head);
+            tail = TsAsUs(tail);
+        }
+        std::memcpy(out + letters, &head, 8);
+        std::memcpy(out + letters + 8, &tail, 2);
+        letters += kBlock;
+        at += kBlock + 1;
+    }
+    // Whatever else: a last short block, or another layout.
+    for (const char c : blocks.substr(at)) {
+        const ByteClass kind = kByteClass[static_cast<unsigned char>(c)];
+        if (kind == kBlankByte) continue;
+        if (kind == kOtherByte && !odd) odd = c;
+        if (letters < room) out[letters] = c == 'T' ? t : c;
+        ++letters;
+    }
+    return letters;
+}
 
 // A character as a message shows it: in quotes, or by its code when it
 // cannot be printed.
@@ -426,16 +492,9 @@ bool McPamlReader::line(std::string_view line, std::string& why) {
         why = "sequence " + name + " of data set " + std::to_string(sets_) + " is missing" + where();
         return false;
     }
-    // The letters come in blocks between blanks.
     std::string& seq = seqs_.emplace_back(static_cast<std::size_t>(std::max(lNumSite_, 0)), '\0');
-    std::size_t letters = 0;
     std::optional<char> odd;
-    for (const char c : line.substr(name.size())) {
-        if (IsBlankOrTab(c)) continue;
-        if (!IsAsciiLetter(c) && !odd) odd = c;
-        if (letters < seq.size()) seq[letters] = bTToU_ && c == 'T' ? 'U' : c;
-        ++letters;
-    }
+    const std::size_t letters = CopyLetters(line.substr(name.size()), seq, bTToU_, odd);
     if (odd) {
         why = "sequence " + name + " of data set " + std::to_string(sets_) + " holds " + ShownCharacter(*odd) +
               ", which is not a letter" + where();
@@ -478,9 +537,24 @@ bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t 
     std::ifstream in(path, std::ios::binary);
     if (!in) RaiseFileErrorAt("ReadMcPamlFile", path, errno);
     McPamlReader reader(lNumSeq, lNumSite, lNumSet, bTToU);
-    for (std::string line; std::getline(in, line);)
-        if (!reader.line(line, why)) return false;
+    // Large blocks, read straight into one buffer; the lines are read where
+    // they lie, and only a line that a block cuts is put together.
+    constexpr std::size_t kBlock = 1 << 20;
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    std::string cut;
+    while (in) {
+        in.read(block.get(), kBlock);
+        std::string_view rest(block.get(), static_cast<std::size_t>(in.gcount()));
+        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+            std::string_view line = rest.substr(0, end);
+            if (!cut.empty()) line = cut.append(line);
+            if (!reader.line(line, why)) return false;
+            cut.clear();
+        }
+        cut.append(rest);
+    }
     if (in.bad()) RaiseFileErrorAt("ReadMcPamlFile", path, errno);
+    if (!cut.empty() && !reader.line(cut, why)) return false;
     return reader.finish(sSeqs, why);
 }
 

@@ -87,7 +87,7 @@ std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix
 // "*", "#" or a NUL byte is no state).
 bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
                 std::vector<std::string>& sSeqs, std::string& why, bool bTToU = false);
-// The same, read from the file at `path` a line at a time; a file that
+// The same, read from the file at `path` in large blocks; a file that
 // cannot be read raises the platform's error.
 bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
                     std::vector<std::string>& sSeqs, std::string& why, bool bTToU);

@@ -1,6 +1,7 @@
 #include "tree/build/MinEvoTree.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -8,7 +9,6 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/HugePages.h"
-#include "numeric/DistMatrix.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::tree {
@@ -33,27 +33,31 @@ void appendLength(std::string& out, double value)
 
 }  // namespace
 
-MinEvoTree::MinEvoTree(const double* dist, int n)
-    : d_(dist), n_(n), nodes_(2 * n - 2), parent_(nodes_, -1), kids_(nodes_, {-1, -1}), size_(nodes_, 0),
-      depth_(nodes_, 0), first_(nodes_, -1), span_(nodes_, 0), len_(nodes_, 0.0)
+// A block of zeros of `count` numbers. Fresh memory from the system is zero
+// already: calloc leaves it untouched, so that no page is cleared twice, and
+// each page is faulted in when the method first writes to it.
+std::unique_ptr<double[], MinEvoTree::FreeCells> MinEvoTree::zeroCells(std::size_t count)
 {
-    const std::size_t cells = static_cast<std::size_t>(nodes_) * nodes_;
-    checkFitsInMemory(cells * sizeof(double));
-    // Every insertion writes a row and a column of the matrix: huge pages
-    // spare the address translation a miss per column cell, and the first
-    // touch most of its cost.
-    avg_.reserve(cells);
-    AskForHugePages(avg_.data(), cells * sizeof(double));
-    avg_.assign(cells, 0.0);
+    auto* cells = static_cast<double*>(std::calloc(count, sizeof(double)));
+    if (!cells)
+        throw std::bad_alloc();
+    // Every insertion writes a row of the matrix: huge pages spare the
+    // address translation a miss per cell of a column, and the first touch
+    // most of its cost.
+    AskForHugePages(cells, count * sizeof(double));
+    return std::unique_ptr<double[], FreeCells>(cells);
 }
 
-double MinEvoTree::dist(int i, int j) const
+MinEvoTree::MinEvoTree(const double* dist, int n)
+    : d_(dist), n_(n), nodes_(2 * n - 2), parent_(nodes_, -1), kids_(nodes_, {-1, -1}), size_(nodes_, 0),
+      depth_(nodes_, 0), first_(nodes_, -1), span_(nodes_, 0), len_(nodes_, 0.0), kLow_(nodes_), kUp_(nodes_),
+      cost_(nodes_), rowV_(nodes_)
 {
-    if (i == j)
-        return 0.0;
-    if (i < j)
-        std::swap(i, j);
-    return d_[numeric::PairIndex(i, j)];
+    const std::size_t inner = static_cast<std::size_t>(n) - 2;
+    const std::size_t taxonInner = inner * static_cast<std::size_t>(n), innerInner = inner * (inner + 1) / 2;
+    checkFitsInMemory((taxonInner + innerInner) * sizeof(double));
+    taxonInner_ = zeroCells(taxonInner);
+    innerInner_ = zeroCells(innerInner);
 }
 
 double MinEvoTree::mix(double a, int na, double b, int nb) const
@@ -179,7 +183,8 @@ double MinEvoTree::insertionStep(int v, int child, const std::vector<double>& kL
 void MinEvoTree::insertTaxon(int k)
 {
     // Averages between k and every subtree of the current tree.
-    std::vector<double> kLow(nodes_), kUp(nodes_);
+    std::vector<double>& kLow = kLow_;
+    std::vector<double>& kUp = kUp_;
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         const int v = *it;
         kLow[v] = isLeaf(v) ? dist(k, v)
@@ -195,7 +200,8 @@ void MinEvoTree::insertTaxon(int k)
     }
 
     // Cost of every branch relative to the branch above the root.
-    std::vector<double> cost(nodes_, 0.0);
+    std::vector<double>& cost = cost_;
+    cost[root_] = 0.0;
     int best = root_;
     for (int v : order_) {
         if (isLeaf(v))
@@ -211,7 +217,7 @@ void MinEvoTree::insertTaxon(int k)
     const int p = parent_[v];
     const int x = n_ + k - 2;
     // Old averages of L(v) with everything, and of L(v) with U(v).
-    std::vector<double> rowV(nodes_);
+    std::vector<double>& rowV = rowV_;
     for (int t : order_)
         if (t != v)
             rowV[t] = at(v, t);
@@ -230,7 +236,8 @@ void MinEvoTree::insertTaxon(int k)
         const double weight = growthWeight(depth_[v] - depth_[w]);
         auto update = [&](int t) {
             const double toK = inside(w, t) ? kUp[t] : kLow[t];
-            set(w, t, grown(at(w, t), rowV[t], toK, weight, size_[w]));
+            double& c = cell(t, w);
+            c = grown(c, rowV[t], toK, weight, size_[w]);
         };
         if (adjacentOnly) {
             if (w != root_) {
@@ -245,7 +252,7 @@ void MinEvoTree::insertTaxon(int k)
     }
     // Subtrees U(w) that hold the insertion point gain k.
     for (int w : order_) {
-        if (w != v && inside(v, w))
+        if (isLeaf(w) || (w != v && inside(v, w)))
             continue;
         int depth = 0;
         if (w != v && !adjacentOnly) {
@@ -254,9 +261,10 @@ void MinEvoTree::insertTaxon(int k)
         }
         const int nX = taxaIn_ - size_[w];
         const double weight = growthWeight(depth);
-        auto update = [&](int t) { set(t, w, grown(at(t, w), rowV[t], kLow[t], weight, nX)); };
-        if (isLeaf(w))
-            continue;
+        auto update = [&](int t) {
+            double& c = cell(t, w);
+            c = grown(c, rowV[t], kLow[t], weight, nX);
+        };
         if (adjacentOnly) {
             update(kids_[w][0]);
             update(kids_[w][1]);
@@ -268,13 +276,13 @@ void MinEvoTree::insertTaxon(int k)
     // The new inner node x above v and k, and the new taxon k.
     for (int t : order_) {
         if (inside(t, v)) {
-            set(t, x, rowV[t]);
+            cell(t, x) = rowV[t];
             set(k, t, kLow[t]);
         } else if (inside(v, t)) {
-            set(x, t, mix(rowV[t], size_[v], kUp[t], 1));
+            cell(t, x) = mix(rowV[t], size_[v], kUp[t], 1);
             set(k, t, kUp[t]);
         } else {
-            set(x, t, mix(rowV[t], size_[v], kLow[t], 1));
+            cell(t, x) = mix(rowV[t], size_[v], kLow[t], 1);
             set(k, t, kLow[t]);
         }
     }
@@ -515,7 +523,7 @@ void MinEvoTree::applyNNI(int v, int y)
             const double f = std::ldexp(1.0, -fromU[w] - 2);
             for (int t : order_)
                 if (!inside(t, w))
-                    at(w, t) += f * (at(y, t) - at(s, t)), at(t, w) = at(w, t);
+                    cell(t, w) += f * (at(y, t) - at(s, t));
         }
         for (int z : order_) {
             if (z == v || inside(u, z) || isLeaf(z))
@@ -531,7 +539,7 @@ void MinEvoTree::applyNNI(int v, int y)
                 plus = s, minus = y;
             for (int i = first_[z] + 1; i < first_[z] + span_[z]; ++i) {
                 const int t = order_[i];
-                set(t, z, at(t, z) + f * (at(t, plus) - at(t, minus)));
+                cell(t, z) += f * (at(t, plus) - at(t, minus));
             }
         }
     }

@@ -6,19 +6,25 @@
 // The tree is held rooted at taxon 0: taxon 0 has one child, the three-way
 // root of the unrooted tree. Every other node v stands for the branch above
 // it and for two subtrees: L(v), the taxa below v, and U(v), all the others.
-// The average distances between every two disjoint subtrees are kept in one
+// The average distances between every two disjoint subtrees form one
 // symmetric node-by-node matrix M:
 //   v, w unrelated            M(v,w) = average(L(v), L(w))
 //   w a proper ancestor of v  M(v,w) = average(L(v), U(w))
 // "Average" is the plain mean under OLS and the balanced (topology-weighted)
 // mean under the balanced criterion. Insertion and interchanges keep M up to
 // date instead of recomputing it, so one insertion or one interchange costs
-// O(n * depth) at most.
+// O(n * depth) at most. M of two taxa is their distance, read from the
+// caller's matrix; only the cells of an inner node are stored, each pair
+// once: about 1.5 n^2 numbers where the square of all nodes holds 4 n^2.
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "numeric/DistMatrix.h"
 
 namespace korvi::tree {
 
@@ -60,9 +66,22 @@ public:
 
 private:
     double dist(int i, int j) const;
-    double& at(int a, int b) { return avg_[static_cast<std::size_t>(a) * nodes_ + b]; }
-    double at(int a, int b) const { return avg_[static_cast<std::size_t>(a) * nodes_ + b]; }
-    void set(int a, int b, double value) { at(a, b) = value; at(b, a) = value; }
+    // The stored cell of M for node a and inner node w.
+    double& cell(int a, int w) const;
+    double at(int a, int b) const
+    {
+        if (!isLeaf(b))
+            return cell(a, b);
+        return isLeaf(a) ? dist(a, b) : cell(b, a);
+    }
+    // Two taxa keep their distance: every average of two taxa is that distance.
+    void set(int a, int b, double value)
+    {
+        if (!isLeaf(b))
+            cell(a, b) = value;
+        else if (!isLeaf(a))
+            cell(b, a) = value;
+    }
     // Average over the union of two disjoint subtrees hanging from one node.
     double mix(double a, int na, double b, int nb) const;
     // Average distance updated for a subtree X of nX taxa that gains taxon k
@@ -103,7 +122,37 @@ private:
     std::vector<int> parent_;
     std::vector<std::array<int, 2>> kids_;
     std::vector<int> size_, depth_, first_, span_, order_;
-    std::vector<double> avg_, len_;
+    std::vector<double> len_;
+    // Work rows of an insertion: averages of the new taxon with every lower
+    // and upper subtree, the cost of each insertion point, the old row of
+    // the insertion point. Each insertion writes every entry it reads, so
+    // the rows are kept for the next one instead of cleared.
+    std::vector<double> kLow_, kUp_, cost_, rowV_;
+    struct FreeCells {
+        void operator()(double* cells) const { std::free(cells); }
+    };
+    static std::unique_ptr<double[], FreeCells> zeroCells(std::size_t count);
+    // M of taxon i and inner node n + q at [q * n + i]; of inner nodes
+    // n + q >= n + r at [q(q+1)/2 + r]. Both start as zeros.
+    std::unique_ptr<double[], FreeCells> taxonInner_, innerInner_;
 };
+
+inline double MinEvoTree::dist(int i, int j) const
+{
+    if (i == j)
+        return 0.0;
+    return d_[i > j ? numeric::PairIndex(i, j) : numeric::PairIndex(j, i)];
+}
+
+inline double& MinEvoTree::cell(int a, int w) const
+{
+    auto q = static_cast<std::size_t>(w - n_);
+    if (isLeaf(a))
+        return taxonInner_[q * n_ + a];
+    auto r = static_cast<std::size_t>(a - n_);
+    if (q < r)
+        std::swap(q, r);
+    return innerInner_[q * (q + 1) / 2 + r];
+}
 
 }  // namespace korvi::tree
