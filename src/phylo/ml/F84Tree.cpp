@@ -173,26 +173,18 @@ void LikelihoodTree::Connect(std::int32_t a, std::int32_t b, double length) {
 }
 
 // A vector is computed only after the vectors of its children, each facing
-// it, so behind a valid vector every vector is valid and faces it, and a walk
-// from a change needs to go only where vectors face away from it: at a node
-// whose vector faces the change it stops (nothing behind depends on the
-// change), at one whose vector faces away it goes on only that way (behind
-// the vector's other side all face the change), and only at a node already
-// dropped it goes on both ways.
+// it, and a change drops every vector that faces away from it; so behind a
+// valid vector every vector is valid and faces it. A walk from a change thus
+// follows one path: it stops at a node whose vector faces the change (all
+// behind it do too) or is dropped already (all beyond it are), and otherwise
+// drops the vector and goes on the way that vector faced.
 void LikelihoodTree::InvalidateFrom(std::int32_t slot) {
+    // A detached slot (-1) ends the walk as a tip does.
     while (!isTipSlot(slot)) {
         std::int32_t& held = orient_[static_cast<std::size_t>(nodeOf(slot) - n_)];
-        if (held == slot) return;
-        if (held >= 0) {
-            const std::int32_t away = held;
-            held = -1;
-            slot = back(away);
-            continue;
-        }
-        // A detached slot (-1) ends the walk as a tip does.
-        const std::int32_t s1 = nextSlot(slot);
-        InvalidateFrom(back(s1));
-        slot = back(nextSlot(s1));
+        if (held == slot || held < 0) return;
+        slot = back(held);
+        held = -1;
     }
 }
 
