@@ -10,20 +10,34 @@
 //      equals when purines and pyrimidines are equally frequent; target: at
 //      most 3 times its wall time);
 //   5. with 4, RAxML -f e on the same data, for the record (it fits its own
-//      model and lengths under gamma rates and takes some ten minutes).
+//      model and lengths under gamma rates and takes some ten minutes);
+//   6. the search with local rearrangements on 50, 200 and 800 taxa x 1,000
+//      sites beside IQ-TREE's fast and default searches (-nt 1 -seed 1), in
+//      CPU seconds, each side in turn: ours as the median of warm calls and
+//      as the first call of a fresh process (large blocks kept for reuse, as
+//      the program keeps them); targets at 800 taxa: at most 10 x IQ-TREE
+//      -fast and 0.5 x its default search, and our CPU growing no faster than
+//      n^1.8 from 200 to 800 taxa. Takes some twenty minutes.
 // Peers run as whole processes; ours is the library call on the input text.
 //
-//     bench_ml_search [parts]     (default 1234)
+//     bench_ml_search [parts]     (default 1234; 6 on its own)
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "AlternatingPeer.h"
+#include "CpuSeconds.h"
+#include "MissingPeer.h"
+#include "foundation/LargeMemory.h"
 #include "phylo/ml/DNAMLInput.h"
 #include "phylo/ml/DllWithDialog.h"
 #include "tree/build/KORVIDLL.h"
@@ -40,6 +54,16 @@ x <- toupper(as.character(simSeq(tr, l = L, bf = c(0.3, 0.2, 0.2, 0.3), Q = c(1,
 writeLines(c(sprintf("%d %d", n, L), sprintf("%-10s %s", rownames(x), apply(x, 1, paste, collapse = ""))), "data.phy")
 write.tree(unroot(tr), "true.tre")
 writeLines(write.tree(rNNI(unroot(tr), moves = 3, n = 100)), "user.tre")
+)";
+
+// As above on ape's random trees with shorter branches; the tree's seed is
+// 8000 + n.
+const char* const kSimulateScale = R"(
+suppressMessages(library(phangorn))
+n <- as.integer(commandArgs(TRUE)[1]); set.seed(8000 + n)
+tr <- rtree(n, tip.label = sprintf("s%d", 0:(n - 1)), br = runif, min = 0.005, max = 0.08)
+x <- toupper(as.character(simSeq(tr, l = 1000, bf = c(0.3, 0.2, 0.2, 0.3), Q = c(1, 4, 1, 1, 4, 1))))
+writeLines(c(sprintf("%d %d", n, 1000), sprintf("%-10s %s", rownames(x), apply(x, 1, paste, collapse = ""))), "data.phy")
 )";
 
 const std::array<double, 4> kFreq{0.3, 0.2, 0.2, 0.3};
@@ -65,17 +89,22 @@ struct Data {
     std::int32_t n = 0, length = 0;
 };
 
-Data Simulate(const PrivateFolder& folder, int n, int length, int seed) {
-    std::ofstream(folder / "simulate.R") << kSimulate;
+Data ReadData(const std::string& phylip) {
     Data d;
-    if (!Run(folder, "Rscript --vanilla simulate.R " + std::to_string(n) + " " + std::to_string(length) + " " +
-                         std::to_string(seed)))
-        return d;
-    std::istringstream in(ReadAll(folder / "data.phy"));
+    std::istringstream in(ReadAll(phylip));
     in >> d.n >> d.length;
     d.names.resize(static_cast<std::size_t>(d.n));
     d.seqs.resize(static_cast<std::size_t>(d.n));
     for (std::int32_t i = 0; i < d.n; ++i) in >> d.names[static_cast<std::size_t>(i)] >> d.seqs[static_cast<std::size_t>(i)];
+    return d;
+}
+
+Data Simulate(const PrivateFolder& folder, int n, int length, int seed) {
+    std::ofstream(folder / "simulate.R") << kSimulate;
+    if (!Run(folder, "Rscript --vanilla simulate.R " + std::to_string(n) + " " + std::to_string(length) + " " +
+                         std::to_string(seed)))
+        return {};
+    const Data d = ReadData(folder / "data.phy");
     std::ofstream infile(folder / "infile");
     infile << d.n << " " << d.length << "\n";
     for (std::int32_t i = 0; i < d.n; ++i)
@@ -97,7 +126,7 @@ std::string Header(const Data& d, bool global, bool userTrees, bool keepLengths)
 }
 
 struct Timed {
-    double seconds = 0, lnL = 0;
+    double seconds = 0, lnL = 0, cpu = 0;
 };
 
 Timed Ours(const std::string& input, std::int32_t numTrees, std::int32_t sites) {
@@ -107,9 +136,10 @@ Timed Ours(const std::string& input, std::int32_t numTrees, std::int32_t sites) 
                                                                             static_cast<std::size_t>(sites));
     std::vector<std::int32_t> weights(static_cast<std::size_t>(sites)), sitePat(static_cast<std::size_t>(sites));
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = korvi::bench::SelfCpuSeconds();
     const std::int32_t r = korvi::phylo::DNAMLDLL(input, treeBuf, treeLen, numTrees, 0, lnL, 1, outBuf, outLen, site,
                                                   weights, numPat, sitePat);
-    Timed t{Seconds(start), lnL[0]};
+    Timed t{Seconds(start), lnL[0], korvi::bench::SelfCpuSeconds() - cpu};
     if (r != 0) std::printf("our call failed: %s\n", outBuf.substr(0, static_cast<std::size_t>(outLen)).c_str());
     return t;
 }
@@ -186,21 +216,26 @@ void UserTrees() {
     Compare(ours, dnaml, "dnaml", 0.3);
 }
 
-void FixedTree(bool withRaxml) {
-    PrivateFolder folder;
-    const Data d = Simulate(folder, 100, 100000, 33);
-    std::printf("One fixed tree, 100 taxa x 100000 sites, lengths and model fixed\n");
-    const std::string tree = ReadAll(folder / "true.tre");
-    const Timed ours = Ours(Header(d, false, true, true) + "1\n" + tree, 1, d.length);
-    // F84 with equal purine and pyrimidine shares is HKY with this kappa.
+// F84 with equal purine and pyrimidine shares is HKY with this kappa.
+std::string IqtreeModel() {
     const double a = kFreq[0], c = kFreq[1], g = kFreq[2], t = kFreq[3], R = a + g, Y = c + t;
     const double within = kRatio * R * Y - a * g - c * t, across = a * g / R + c * t / Y;
     const double xi = within / (within + across);
     const double kappa = 1.0 + xi / (R * (1.0 - xi));
     char model[128];
     std::snprintf(model, sizeof model, "HKY{%.12g}+F{0.3,0.2,0.2,0.3}", kappa);
+    return model;
+}
+
+void FixedTree(bool withRaxml) {
+    PrivateFolder folder;
+    const Data d = Simulate(folder, 100, 100000, 33);
+    std::printf("One fixed tree, 100 taxa x 100000 sites, lengths and model fixed\n");
+    const std::string tree = ReadAll(folder / "true.tre");
+    const Timed ours = Ours(Header(d, false, true, true) + "1\n" + tree, 1, d.length);
+    const std::string model = IqtreeModel();
     auto start = std::chrono::steady_clock::now();
-    Run(folder, std::string("iqtree2 -s data.phy -te true.tre -blfix -m '") + model +
+    Run(folder, "iqtree2 -s data.phy -te true.tre -blfix -m '" + model +
                     "' -nt 1 -redo -pre iq > iq.out 2>&1");
     Timed iq{Seconds(start), BestOf(ReadAll(folder / "iq.out"), R"(Optimal log-likelihood:\s*(-?[0-9.]+))")};
     Report("ours", ours);
@@ -214,13 +249,92 @@ void FixedTree(bool withRaxml) {
     std::printf("  (raxml -f e fits its own model and lengths: its lnL is for the record)\n");
 }
 
+
+// The search on data.phy of `folder`, as the first call of this process.
+int FreshSearch(const std::string& folderPath) {
+    korvi::KeepLargeBlocksForReuse();
+    const Data d = ReadData(folderPath + "/data.phy");
+    const Timed t = Ours(Header(d, false, false, false), 1, d.length);
+    std::printf("cpu %.6f lnL %.6f\n", t.cpu, t.lnL);
+    return 0;
+}
+
+Timed FreshOurs(const PrivateFolder& folder) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' fresh '" + folder.path() + "'";
+    Timed t;
+    if (std::FILE* out = popen(command.c_str(), "r")) {
+        if (std::fscanf(out, "cpu %lf lnL %lf", &t.cpu, &t.lnL) != 2) t.cpu = -1;
+        pclose(out);
+    }
+    return t;
+}
+
+Timed Iqtree(const PrivateFolder& folder, const std::string& search) {
+    const double before = korvi::bench::ChildrenCpuSeconds();
+    if (!Run(folder, "iqtree2 -s data.phy -m '" + IqtreeModel() + "' " + search +
+                         " -nt 1 -seed 1 -redo -pre iq > iq.out 2>&1"))
+        korvi::bench::PeerDidNotRun("IQ-TREE", "iqtree");
+    Timed t;
+    t.cpu = korvi::bench::ChildrenCpuSeconds() - before;
+    t.lnL = BestOf(ReadAll(folder / "iq.out"), R"(BEST SCORE FOUND : (-?[0-9.]+))");
+    return t;
+}
+
+void AtScale() {
+    struct Size {
+        int taxa, rounds;
+    };
+    const Size sizes[] = {{50, 5}, {200, 3}, {800, 1}};
+    korvi::KeepLargeBlocksForReuse();
+    std::map<int, double> oursCpu, fastCpu;
+    std::printf("Search with local rearrangements beside IQ-TREE, n taxa x 1000 sites, CPU seconds\n");
+    std::printf("  %5s %9s %9s %9s %9s %8s %8s %14s %14s\n", "taxa", "ours", "fresh", "iq-fast", "iq-default",
+                "/fast", "/default", "ours lnL", "iq-default lnL");
+    for (const Size& size : sizes) {
+        PrivateFolder folder;
+        std::ofstream(folder / "simulate.R") << kSimulateScale;
+        if (!Run(folder, "Rscript --vanilla simulate.R " + std::to_string(size.taxa)))
+            korvi::bench::PeerDidNotRun("R's phangorn", "r-cran-phangorn");
+        const Data d = ReadData(folder / "data.phy");
+        const std::string input = Header(d, false, false, false);
+        std::vector<double> ours, fast, full;
+        Timed warm, fresh, best;
+        // Each side in turn, so that both see the same load.
+        for (int round = 0; round < size.rounds; ++round) {
+            auto peers = [&] {
+                fast.push_back(Iqtree(folder, "-fast").cpu);
+                best = Iqtree(folder, "");
+                full.push_back(best.cpu);
+            };
+            if (round % 2) peers();
+            warm = Ours(input, 1, d.length);
+            ours.push_back(warm.cpu);
+            if (round == 0) fresh = FreshOurs(folder);
+            if (round % 2 == 0) peers();
+        }
+        const double o = korvi::bench::MedianOf(ours), f = korvi::bench::MedianOf(fast);
+        const double g = korvi::bench::MedianOf(full);
+        oursCpu[size.taxa] = o;
+        fastCpu[size.taxa] = f;
+        std::printf("  %5d %9.2f %9.2f %9.2f %9.2f %8.2f %8.3f %14.4f %14.4f\n", size.taxa, o, fresh.cpu, f, g, o / f,
+                    o / g, warm.lnL, best.lnL);
+    }
+    const auto growth = [](const std::map<int, double>& cpu) { return std::log(cpu.at(800) / cpu.at(200)) / std::log(4.0); };
+    std::printf("  targets at 800 taxa: /fast <= 10, /default <= 0.5\n");
+    std::printf("  CPU growth from 200 to 800 taxa: ours n^%.2f (target <= 1.8), IQ-TREE -fast n^%.2f\n",
+                growth(oursCpu), growth(fastCpu));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "fresh") return FreshSearch(argv[2]);
     const std::string parts = argc > 1 ? argv[1] : "1234";
     if (parts.find_first_of("12") != std::string::npos)
         Searches(parts.find('1') != std::string::npos, parts.find('2') != std::string::npos);
     if (parts.find('3') != std::string::npos) UserTrees();
     if (parts.find('4') != std::string::npos) FixedTree(parts.find('5') != std::string::npos);
+    if (parts.find('6') != std::string::npos) AtScale();
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/CatchError.h"
 #include "foundation/LargeMemory.h"
+#include "numeric/Lanes.h"
 #include "phylo/ml/MLInputText.h"
 #include "tree/model/MyNode.h"
 #include "tree/model/NHTreeRead.h"
@@ -172,12 +173,20 @@ void LikelihoodTree::Connect(std::int32_t a, std::int32_t b, double length) {
     len_[static_cast<std::size_t>(b)] = length;
 }
 
+// A vector is computed only after the vectors of its children, each facing
+// it, and a change drops every vector that faces away from it; so behind a
+// valid vector every vector is valid and faces it. A walk from a change thus
+// follows one path: it stops at a node whose vector faces the change (all
+// behind it do too) or is dropped already (all beyond it are), and otherwise
+// drops the vector and goes on the way that vector faced.
 void LikelihoodTree::InvalidateFrom(std::int32_t slot) {
-    if (isTipSlot(slot)) return;
-    const auto node = static_cast<std::size_t>(nodeOf(slot) - n_);
-    if (orient_[node] != slot) orient_[node] = -1;
-    for (std::int32_t o = nextSlot(slot); o != slot; o = nextSlot(o))
-        if (back(o) >= 0) InvalidateFrom(back(o));
+    // A detached slot (-1) ends the walk as a tip does.
+    while (!isTipSlot(slot)) {
+        std::int32_t& held = orient_[static_cast<std::size_t>(nodeOf(slot) - n_)];
+        if (held == slot || held < 0) return;
+        slot = back(held);
+        held = -1;
+    }
 }
 
 // Drops every vector whose subtree holds the branch of `slot`.
@@ -557,23 +566,67 @@ struct Sums {
     std::int32_t* scale;
 };
 
+// The three sums of one pattern, or of four side by side in lanes; the
+// same operations in the same order either way.
+template <class T>
+[[gnu::always_inline]] inline void PatternSums(const T (&x)[4], const T (&y)[4], const T (&f)[4], const T& fR,
+                                               const T& fY, T& AB, T& BC, T& C) {
+    const T xa = f[0] * x[0], xc = f[1] * x[1], xg = f[2] * x[2], xt = f[3] * x[3];
+    const T A = xa * y[0] + xc * y[1] + xg * y[2] + xt * y[3];
+    const T yR = f[0] * y[0] + f[2] * y[2], yY = f[1] * y[1] + f[3] * y[3];
+    const T xR = xa + xg, xY = xc + xt;
+    const T B = xR * yR / fR + xY * yY / fY;
+    C = (xR + xY) * (yR + yY);
+    AB = A - B;
+    BC = B - C;
+}
+
+template <bool Tip>
+[[gnu::always_inline]] inline void StateRow(const BranchSide& s, std::size_t p, numeric::DoubleLanes& row) {
+    numeric::LoadLanes(row, Tip ? &kBits.v[s.code[p] * 4u] : s.vec + p * 4);
+}
+
+// The four states of patterns p..p+3 as four lanes each (state by state).
+template <bool Tip>
+[[gnu::always_inline]] inline void StateLanes(const BranchSide& s, std::size_t p, numeric::DoubleLanes (&out)[4]) {
+    using numeric::DoubleLanes;
+    DoubleLanes r0, r1, r2, r3;
+    StateRow<Tip>(s, p, r0), StateRow<Tip>(s, p + 1, r1), StateRow<Tip>(s, p + 2, r2), StateRow<Tip>(s, p + 3, r3);
+    const DoubleLanes t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+    const DoubleLanes t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+    const DoubleLanes t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+    const DoubleLanes t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    out[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
 template <bool TipX, bool TipY>
 [[gnu::always_inline]] inline void SumLoop(const BranchSide& sx, const BranchSide& sy, const double* f, double fR,
                                            double fY, std::size_t np, const Sums& out) {
-    for (std::size_t p = 0; p < np; ++p) {
-        const double* x = TipX ? &kBits.v[sx.code[p] * 4u] : sx.vec + p * 4;
-        const double* y = TipY ? &kBits.v[sy.code[p] * 4u] : sy.vec + p * 4;
-        const double xa = f[0] * x[0], xc = f[1] * x[1], xg = f[2] * x[2], xt = f[3] * x[3];
-        const double A = xa * y[0] + xc * y[1] + xg * y[2] + xt * y[3];
-        const double yR = f[0] * y[0] + f[2] * y[2], yY = f[1] * y[1] + f[3] * y[3];
-        const double xR = xa + xg, xY = xc + xt;
-        const double B = xR * yR / fR + xY * yY / fY;
-        const double C = (xR + xY) * (yR + yY);
-        out.AB[p] = A - B;
-        out.BC[p] = B - C;
-        out.C[p] = C;
-        out.scale[p] = (TipX ? 0 : sx.scale[p]) + (TipY ? 0 : sy.scale[p]);
+    using numeric::DoubleLanes;
+    const DoubleLanes fl[4] = {{f[0], f[0], f[0], f[0]}, {f[1], f[1], f[1], f[1]}, {f[2], f[2], f[2], f[2]},
+                               {f[3], f[3], f[3], f[3]}};
+    const DoubleLanes fRl = {fR, fR, fR, fR}, fYl = {fY, fY, fY, fY};
+    std::size_t p = 0;
+    for (; p + 4 <= np; p += 4) {
+        DoubleLanes x[4], y[4], AB, BC, C;
+        StateLanes<TipX>(sx, p, x);
+        StateLanes<TipY>(sy, p, y);
+        PatternSums(x, y, fl, fRl, fYl, AB, BC, C);
+        numeric::StoreLanes(out.AB + p, AB);
+        numeric::StoreLanes(out.BC + p, BC);
+        numeric::StoreLanes(out.C + p, C);
     }
+    const double fs[4] = {f[0], f[1], f[2], f[3]};
+    for (; p < np; ++p) {
+        const double* xp = TipX ? &kBits.v[sx.code[p] * 4u] : sx.vec + p * 4;
+        const double* yp = TipY ? &kBits.v[sy.code[p] * 4u] : sy.vec + p * 4;
+        const double x[4] = {xp[0], xp[1], xp[2], xp[3]}, y[4] = {yp[0], yp[1], yp[2], yp[3]};
+        PatternSums(x, y, fs, fR, fY, out.AB[p], out.BC[p], out.C[p]);
+    }
+    for (p = 0; p < np; ++p) out.scale[p] = (TipX ? 0 : sx.scale[p]) + (TipY ? 0 : sy.scale[p]);
 }
 
 #define KORVI_SUM_LOOP(NAME, TIPX, TIPY)                                                                        \

@@ -1,0 +1,98 @@
+// The likelihood tree keeps the partial likelihoods of earlier steps and
+// drops only those a change makes stale: after any run of fits, new lengths,
+// prunings, regraftings and restorations, a branch fitted on the tree gives
+// the very bits it gives on a fresh copy that computes everything anew.
+
+#include "phylo/ml/F84Tree.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace korvi::phylo {
+namespace {
+
+// Sequences that drift apart from one ancestor, each with its own changes.
+std::vector<std::string> DriftedSequences(std::int32_t taxa, std::int32_t sites, std::mt19937& rng) {
+    std::uniform_int_distribution<int> base(0, 3), site(0, sites - 1);
+    std::string ancestor;
+    for (std::int32_t j = 0; j < sites; ++j) ancestor += "ACGT"[base(rng)];
+    std::vector<std::string> seqs;
+    for (std::int32_t t = 0; t < taxa; ++t) {
+        if (t % 4 == 0)
+            for (int k = 0; k < sites / 10; ++k) ancestor[static_cast<std::size_t>(site(rng))] = "ACGT"[base(rng)];
+        std::string tip = ancestor;
+        for (int k = 0; k < sites / 6; ++k) tip[static_cast<std::size_t>(site(rng))] = "ACGTRN"[base(rng) + t % 3];
+        seqs.push_back(tip);
+    }
+    return seqs;
+}
+
+// Branches of the tree that stays when a subtree is lifted off.
+void StayingBranches(const LikelihoodTree& tree, std::int32_t slot, std::vector<std::int32_t>& out) {
+    out.push_back(slot);
+    const std::int32_t x = tree.back(slot);
+    if (tree.isTipSlot(x)) return;
+    StayingBranches(tree, tree.nextSlot(x), out);
+    StayingBranches(tree, tree.nextSlot(tree.nextSlot(x)), out);
+}
+
+template <class T>
+const T& Pick(const std::vector<T>& from, std::mt19937& rng) {
+    return from[rng() % from.size()];
+}
+
+TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
+    std::mt19937 rng(11);
+    const SitePatterns data = CompressSites(DriftedSequences(26, 90, rng));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree tree(data, model), fresh(data, model);
+    std::uniform_real_distribution<double> length(0.001, 0.3);
+
+    // A branch drawn at random, fitted on the tree and on a fresh copy.
+    auto sameFit = [&]() -> testing::AssertionResult {
+        const std::int32_t s = Pick(tree.Branches(), rng);
+        fresh.Load(tree.Save());
+        const double kept = tree.OptimizeBranch(s), anew = fresh.OptimizeBranch(s);
+        if (kept == anew) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "branch " << s << ": " << kept << " against " << anew;
+    };
+    tree.StartTriple(0, 1, 2, 0.1);
+    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) {
+        tree.InsertTip(tip, Pick(tree.Branches(), rng));
+        if (tip % 3 == 0) tree.OptimizeAround(tree.back(tip), 1);
+        ASSERT_TRUE(sameFit()) << "with " << tip + 1 << " tips";
+    }
+    // Moves as a search makes them, drawn at random.
+    for (int step = 0; step < 600; ++step) {
+        switch (rng() % 4) {
+        case 0:
+            tree.OptimizeBranch(Pick(tree.Branches(), rng), 8, 1e-4, false);
+            break;
+        case 1:
+            tree.SetLength(Pick(tree.Branches(), rng), length(rng));
+            break;
+        case 2:
+            tree.OptimizeAround(Pick(tree.InnerSlots(), rng), 1);
+            break;
+        default: {
+            const std::int32_t p = Pick(tree.InnerSlots(), rng);
+            const auto lifted = tree.Prune(p);
+            std::vector<std::int32_t> staying;
+            StayingBranches(tree, lifted.a, staying);
+            StayingBranches(tree, lifted.b, staying);
+            // A trial placement, fitted, then lifted again as a search does.
+            const std::int32_t trial = Pick(staying, rng);
+            tree.Regraft(p, trial);
+            tree.OptimizeAround(p, 1);
+            tree.Prune(p);
+            if (rng() % 3 == 0) tree.Restore(lifted);
+            else tree.Regraft(p, Pick(staying, rng));
+        }
+        }
+        ASSERT_TRUE(sameFit()) << "step " << step;
+    }
+}
+
+}  // namespace
+}  // namespace korvi::phylo
