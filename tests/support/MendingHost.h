@@ -72,8 +72,10 @@ inline const std::vector<SaveFault>& SaveFaults() {
 
 // A save of the watched file that met the fault and was written by Retry:
 // the first box was the fault's error box naming the file, while it was up
-// the file held `old` and its folder nothing else, and no other file is left.
-inline void ExpectRetriedSave(const MendingHost& ui, const SaveFault& fault, const std::string& old) {
+// the file held `old` and its folder nothing else, and in the end the folder
+// holds the names `left` (the file alone when none are given).
+inline void ExpectRetriedSave(const MendingHost& ui, const SaveFault& fault, const std::string& old,
+                              std::vector<std::string> left = {}) {
     ASSERT_FALSE(ui.messages.empty()) << "the save met no fault";
     EXPECT_EQ(ui.messages[0].title, ErrorBoxFor(fault.number, nullptr).title);
     EXPECT_NE(ui.messages[0].text.find("File: " + ui.watched), std::string::npos) << ui.messages[0].text;
@@ -81,7 +83,8 @@ inline void ExpectRetriedSave(const MendingHost& ui, const SaveFault& fault, con
     const std::filesystem::path watched(ui.watched);
     const std::vector<std::string> alone = {watched.filename()};
     EXPECT_EQ(ui.folderAtBox[0], alone);
-    EXPECT_EQ(MendingHost::Names(watched.parent_path()), alone);
+    if (left.empty()) left = alone;
+    EXPECT_EQ(MendingHost::Names(watched.parent_path()), left);
 }
 
 }  // namespace korvi::test
