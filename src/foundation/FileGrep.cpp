@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
@@ -23,16 +24,22 @@ bool HoldsOneOf(const std::string& text, const std::vector<std::string>& strings
     return false;
 }
 
-// Copies or moves one file; a move across file systems is a copy and a delete.
-void Transfer(const fs::path& from, const fs::path& to, bool copy) {
+// Copies or moves one file holding `text`: "" when done, else why not. A
+// move within one file system puts the file in place at once; a copy (and a
+// move across file systems) writes it whole or not at all, so a file it was
+// to replace stays as it was when the copy fails.
+std::string Transfer(const fs::path& from, const fs::path& to, bool copy, const std::string& text) {
     if (!copy) {
         std::error_code renamed;
         fs::rename(from, to, renamed);
-        if (!renamed) return;
-        if (renamed != std::errc::cross_device_link) throw fs::filesystem_error("move", from, to, renamed);
+        if (!renamed) return "";
+        if (renamed != std::errc::cross_device_link) return renamed.message();
     }
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    if (!copy) fs::remove(from);
+    if (const auto failed = CatchRunError([&] { ReplaceFileContent(to.string(), text); }))
+        return failed->description;
+    std::error_code removed;
+    if (!copy) fs::remove(from, removed);
+    return removed ? removed.message() : "";
 }
 
 enum class ReplaceAnswer { Replace, Skip, Stop };
@@ -98,7 +105,8 @@ GrepCopyResult GrepAndCopyFiles(const std::string& sourceFolder, const std::stri
     for (const std::string& name : names) {
         ++result.searched;
         const fs::path from = fs::path(sourceFolder) / name;
-        if (HoldsOneOf(WithLineFeeds(GetFileText(from.string())), strings)) {
+        const std::string text = GetFileText(from.string());
+        if (HoldsOneOf(WithLineFeeds(text), strings)) {
             const fs::path to = fs::path(destinationFolder) / name;
             std::error_code ignored;
             const ReplaceAnswer answer = fs::exists(to, ignored) ? AskReplace(to) : ReplaceAnswer::Replace;
@@ -107,12 +115,11 @@ GrepCopyResult GrepAndCopyFiles(const std::string& sourceFolder, const std::stri
                 break;
             }
             if (answer == ReplaceAnswer::Replace) {
-                try {
-                    Transfer(from, to, copy);
+                const std::string why = Transfer(from, to, copy, text);
+                if (why.empty())
                     ++result.handled;
-                } catch (const fs::filesystem_error& e) {
-                    result.failed.push_back(name + ": " + e.code().message());
-                }
+                else
+                    result.failed.push_back(name + ": " + why);
             }
         }
         if (shown) shown(result.searched, result.handled);

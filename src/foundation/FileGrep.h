@@ -33,7 +33,8 @@ struct GrepCopyResult {
 // Runs the job. `shown` gets the running file number and the count of
 // handled files after each file. A file of the same name in the destination
 // is replaced only when the user says Yes (No skips the file, Cancel ends
-// the job). The destination is checked with DestinationProblem first; an
+// the job), and then whole or not at all: a copy that fails leaves it as it
+// was and is listed in `failed`. The destination is checked with DestinationProblem first; an
 // unreadable source folder is reported, not searched.
 GrepCopyResult GrepAndCopyFiles(const std::string& sourceFolder, const std::string& fileType,
                                 const std::string& destinationFolder, const std::string& searchText, bool copy,

@@ -152,16 +152,13 @@ TEST(IndependentTools, FilesTheyWriteAreReadHereAndDetected) {
 
 TEST(IndependentTools, FilesWrittenHereAreReadByThem) {
     test::TempFolder temp;
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
-    ui.answerInput("written here");
     const long n = 3, length = static_cast<long>(kSeqs[0].size());
     WriteFASTA(temp / "here.fas", kSeqs, kNames, n, true);
     WritePhylipInterleaved(temp / "here.phy", kSeqs, kNames, n, length, 10);
     WriteNEXUS(temp / "here.nex", kSeqs, kNames, n, length, 6, true, "NonProtein");
     WriteMSF(temp / "here.msf", kSeqs, kNames, n, length, "NonProtein", 6);
     WriteEMBL(temp / "here.emb", kSeqs, kNames, n);
-    WriteMEGA(temp / "here.meg", kSeqs, kNames, n, length);
+    WriteMEGA(temp / "here.meg", "written here", kSeqs, kNames, n, length);
     ASSERT_EQ(RunOracles("read " + temp.path() +
                              " here.fas:fasta here.phy:phylip here.nex:nexus here.msf:msf here.emb:embl here.meg:mega",
                          temp / "read"),

@@ -133,7 +133,7 @@ TEST(MegaFiles, WritesSequentially) {
     test::UseHost use(ui);
     ui.answerInput(std::nullopt);
     test::TempFolder temp;
-    WriteMEGA(temp / "o.meg", {"ACGT"}, {"a"}, 1, 4);
+    WriteMEGA(temp / "o.meg", AskMEGATitle(), {"ACGT"}, {"a"}, 1, 4);
     const std::string file = test::ReadWholeFile(temp / "o.meg");
     EXPECT_NE(file.find("!TITLE \r\n"), std::string::npos);
     EXPECT_EQ(ui.inputs[0].prompt, "Enter a brief title (description)");

@@ -12,13 +12,18 @@
 //     ui.answerMessage(MsgResult::Retry);
 //     Save();   // the box comes, the disk has room again, Retry writes
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
+#include "foundation/RaiseError.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -49,5 +54,37 @@ public:
         return names;
     }
 };
+
+// The faults a save meets most, with the error number each gives.
+struct SaveFault {
+    const char* what;
+    FileFault fault;
+    int number;
+};
+
+inline const std::vector<SaveFault>& SaveFaults() {
+    static const std::vector<SaveFault> faults = {
+        {"full disk", {FileStep::Write, ENOSPC, 16}, errnum::DiskFull},
+        {"read-only folder", {FileStep::Create, EACCES, 0}, errnum::PermissionDenied},
+    };
+    return faults;
+}
+
+// A save of the watched file that met the fault and was written by Retry:
+// the first box was the fault's error box naming the file, while it was up
+// the file held `old` and its folder nothing else, and in the end the folder
+// holds the names `left` (the file alone when none are given).
+inline void ExpectRetriedSave(const MendingHost& ui, const SaveFault& fault, const std::string& old,
+                              std::vector<std::string> left = {}) {
+    ASSERT_FALSE(ui.messages.empty()) << "the save met no fault";
+    EXPECT_EQ(ui.messages[0].title, ErrorBoxFor(fault.number, nullptr).title);
+    EXPECT_NE(ui.messages[0].text.find("File: " + ui.watched), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(ui.fileAtBox[0], old);
+    const std::filesystem::path watched(ui.watched);
+    const std::vector<std::string> alone = {watched.filename()};
+    EXPECT_EQ(ui.folderAtBox[0], alone);
+    if (left.empty()) left = alone;
+    EXPECT_EQ(MendingHost::Names(watched.parent_path()), left);
+}
 
 }  // namespace korvi::test

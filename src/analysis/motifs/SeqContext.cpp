@@ -1,8 +1,5 @@
 #include "analysis/motifs/SeqContext.h"
 
-#include <cerrno>
-#include <fstream>
-
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -52,8 +49,7 @@ void CutContexts(std::size_t index, const std::string& seq, const std::string& s
 void WriteContexts(const std::string& file, const std::vector<std::string>& seqs, const std::vector<std::string>& names,
                    bool bIsAA) {
     if (!seqs.empty()) return seqio::WriteFASTA(file, seqs, names, static_cast<long>(seqs.size()), !bIsAA);
-    std::ofstream empty(file, std::ios::binary | std::ios::trunc);
-    if (!empty) RaiseFileErrorAt("WriteContexts", file, errno, true);
+    ReplaceFileContent(file, std::string());
 }
 
 // Runs the search over the sequences; `maskFirst` says whether a sequence

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "analysis/structure/RnaFoldLib.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
-#include "foundation/RaiseError.h"
 
 namespace korvi::analysis::structure {
 
@@ -156,12 +153,7 @@ std::optional<RNAPlotLayout> ParseRNAPlotData(const std::string& bytes, std::str
 }
 
 void WriteRNAPlotData(const std::string& path, const RNAPlotLayout& layout) {
-    const std::string bytes = RNAPlotDataBytes(layout);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) RaiseFileErrorAt("WriteRNAPlotData", path, errno, true);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) RaiseFileErrorAt("WriteRNAPlotData", path, errno, true);
+    ReplaceFileContent(path, RNAPlotDataBytes(layout));
 }
 
 PlotScales ScalesToFit(float pictureWidth, float pictureHeight, float layoutWidth, float layoutHeight) {

@@ -43,7 +43,7 @@ std::string RNAPlotDataBytes(const RNAPlotLayout& layout);
 // before anything is allocated; nothing, with `fault` saying why, when the
 // bytes are not such a record. Bytes after the record are not read.
 std::optional<RNAPlotLayout> ParseRNAPlotData(const std::string& bytes, std::string& fault);
-// Writes the file in place of whatever it held.
+// Replaces the file with the record, whole or not at all (ReplaceFileContent).
 void WriteRNAPlotData(const std::string& path, const RNAPlotLayout& layout);
 
 // Picture units per layout unit so that the layout fills 90 % of the

@@ -194,13 +194,14 @@ bool WriteSeqFileByFormat(const std::string& sFile, std::int16_t iOutFmt, const 
         host().message("Unknown format.");
         return false;
     }
-    // The one question comes before the write, so that Retry does not ask again.
+    // The questions come before the write, so that Retry does not ask them again.
     const int phylipWidth = code == OutFmt::PHYLIP ? PhylipNameWidth(sSeqName, lNumSeq) : 0;
+    const std::string megaTitle = code == OutFmt::MEGA ? AskMEGATitle() : std::string();
     const long nameLen = MaxNameLen(sSeqName, lNumSeq);
     const StepResult written = GuardStep([&] {
         switch (code) {
             case OutFmt::FASTA: WriteFASTA(sFile, sSeq, sSeqName, lNumSeq, bIsRNA); break;
-            case OutFmt::MEGA: WriteMEGA(sFile, sSeq, sSeqName, lNumSeq, lSeqLen); break;
+            case OutFmt::MEGA: WriteMEGA(sFile, megaTitle, sSeq, sSeqName, lNumSeq, lSeqLen); break;
             case OutFmt::PHYLIP: WritePhylipInterleaved(sFile, sSeq, sSeqName, lNumSeq, lSeqLen, phylipWidth); break;
             case OutFmt::NEXUS:
                 WriteNEXUS(sFile, sSeq, sSeqName, lNumSeq, lSeqLen, static_cast<int>(nameLen), bIsRNA, sSeqType);

@@ -57,6 +57,13 @@ std::string SetText(const MultSetData& r, std::int32_t k, ExportFmt format) {
 
 std::string PerFilePattern(const std::string& base, const std::string& ext) { return base + "_" + "i" + ext; }
 
+// Writes one export file whose text (with any title asked for it) is made:
+// a failure has its box, and Retry writes the same text again. False when
+// the user gave the file up.
+bool SaveExportFile(const std::string& file, const std::string& text) {
+    return GuardStep([&] { SaveSeqText(kExportSource, file, text); }) == StepResult::Done;
+}
+
 }  // namespace
 
 const std::vector<std::string>& BatchOutputList() {
@@ -144,8 +151,11 @@ bool ExportMultiSets(const MultSetData& r, ExportFmt format, std::int32_t F, con
             text += (k ? "\r\n" : "") + SetText(r, k, format);
             progress.setValue(k);
         }
-        SaveSeqText(kExportSource, path, text);
         progress.setValue(0);
+        if (!SaveExportFile(path, text)) {
+            message = "Exported no file; writing " + path + " failed.";
+            return false;
+        }
         message = "Exported one file: " + path + " with " + std::to_string(S) + " data sets.";
         return true;
     }
@@ -154,20 +164,23 @@ bool ExportMultiSets(const MultSetData& r, ExportFmt format, std::int32_t F, con
     std::int32_t k = 0;
     for (std::size_t j = 0; j < sizes.size(); ++j) {
         const std::string file = base + "_" + std::to_string(j + 1) + ext;
+        bool written = false;
         if (sizes.size() == static_cast<std::size_t>(S)) {
             // One set per file goes through the writers with their own questions.
-            if (!WriteSeqFileByFormat(file, static_cast<std::int16_t>(WriterCode(format)), SetForFile(r, k), r.sSeqName,
-                                      r.lNumSeqPerSet, r.bIsNuc, SeqTypeText(r), r.lSetSeqLen[k], r.Nuc0AA1Cod2 == 1)) {
-                message = "Exported " + std::to_string(j) + " of " + std::to_string(sizes.size()) +
-                          " sequence files named " + PerFilePattern(base, ext) + "; writing " + file + " failed.";
-                progress.setValue(0);
-                return false;
-            }
+            written = WriteSeqFileByFormat(file, static_cast<std::int16_t>(WriterCode(format)), SetForFile(r, k),
+                                           r.sSeqName, r.lNumSeqPerSet, r.bIsNuc, SeqTypeText(r), r.lSetSeqLen[k],
+                                           r.Nuc0AA1Cod2 == 1);
             ++k;
         } else {
             std::string text;
             for (std::int32_t m = 0; m < sizes[j]; ++m, ++k) text += (m ? "\r\n" : "") + SetText(r, k, format);
-            SaveSeqText(kExportSource, file, text);
+            written = SaveExportFile(file, text);
+        }
+        if (!written) {
+            message = "Exported " + std::to_string(j) + " of " + std::to_string(sizes.size()) +
+                      " sequence files named " + PerFilePattern(base, ext) + "; writing " + file + " failed.";
+            progress.setValue(0);
+            return false;
         }
         progress.setValue(k);
     }

@@ -39,8 +39,10 @@ std::vector<std::int32_t> ExportSplit(std::int32_t S, std::int32_t F);
 
 // Writes the sets of the record. With F = 1 every set goes into the file at
 // `path`; otherwise file j (from 1) is the path without its extension, "_j"
-// and the format's extension. Nucleotide letters are written with T. True
-// when every file was written; `message` says what was.
+// and the format's extension. Nucleotide letters are written with T. A file
+// that cannot be written has its error box, whose Retry writes it again
+// without asking anything anew. True when every file was written; `message`
+// says what was (and which file was given up).
 bool ExportMultiSets(const MultSetData& record, ExportFmt format, std::int32_t F, const std::string& path,
                      std::string& message, ProgressSink& progress);
 

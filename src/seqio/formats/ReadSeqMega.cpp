@@ -122,9 +122,8 @@ std::string MEGAText(const std::string& title, std::time_t now, const std::vecto
     return text;
 }
 
-void WriteMEGA(const std::string& sFile, const std::vector<std::string>& sSeq,
+void WriteMEGA(const std::string& sFile, const std::string& title, const std::vector<std::string>& sSeq,
                const std::vector<std::string>& sSeqName, long lNumSeq, long lSeqLen) {
-    const std::string title = AskMEGATitle();
     SaveSeqText("WriteMEGA", sFile, MEGAText(title, std::time(nullptr), sSeq, sSeqName, lNumSeq, lSeqLen));
 }
 

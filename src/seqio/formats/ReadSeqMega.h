@@ -22,8 +22,9 @@ std::string AskMEGATitle();
 // The sequential MEGA text, its header dated `now` in the long date form.
 std::string MEGAText(const std::string& title, std::time_t now, const std::vector<std::string>& sSeq,
                      const std::vector<std::string>& sSeqName, long lNumSeq, long lSeqLen);
-// Asks for the title and writes the text.
-void WriteMEGA(const std::string& sFile, const std::vector<std::string>& sSeq,
+// Writes the text, dated now. The title is asked before (AskMEGATitle), so
+// that writing again after a failure does not ask it again.
+void WriteMEGA(const std::string& sFile, const std::string& title, const std::vector<std::string>& sSeq,
                const std::vector<std::string>& sSeqName, long lNumSeq, long lSeqLen);
 
 }  // namespace korvi::seqio

@@ -72,7 +72,7 @@ std::vector<FormatCase> FormatCases() {
 }
 
 // Writes the case's file, with the program's writer where it has no text.
-std::string WriteCase(const TempFolder& folder, const FormatCase& c, ScriptedHost& ui) {
+std::string WriteCase(const TempFolder& folder, const FormatCase& c) {
     // A reconstruction report named ".rst" is the marginal one.
     const std::string path = folder / (std::string("in_") + std::to_string(static_cast<int>(c.code)) +
                                        (c.code == InFmt::RST ? ".rst" : ""));
@@ -81,10 +81,7 @@ std::string WriteCase(const TempFolder& folder, const FormatCase& c, ScriptedHos
         return path;
     }
     switch (c.code) {
-        case InFmt::MEGA:
-            ui.answerInput("title");
-            seqio::WriteMEGA(path, kDNA, kNames, 2, 8);
-            break;
+        case InFmt::MEGA: seqio::WriteMEGA(path, "title", kDNA, kNames, 2, 8); break;
         case InFmt::PHYLIP: seqio::WritePhylipInterleaved(path, kDNA, kNames, 2, 8, 10); break;
         case InFmt::NEXUS: seqio::WriteNEXUS(path, kDNA, kNames, 2, 8, 4, true, "NonProtein"); break;
         case InFmt::PAML: seqio::WritePAMLSeq(path, kDNA, kNames, 2, 8); break;
@@ -102,7 +99,7 @@ TEST_F(OpenRoad, EveryInputFormatReachesTheBuffer) {
         Reset();
         NoticeHost ui;
         UseHost use(ui);
-        const std::string path = WriteCase(folder, c, ui);
+        const std::string path = WriteCase(folder, c);
         ASSERT_EQ(seqio::DetectSeqFileFormat(path), static_cast<std::int16_t>(c.code));
         RecordingBufferWindow window;
         window.answerType(0);

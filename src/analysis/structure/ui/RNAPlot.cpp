@@ -372,7 +372,8 @@ void RNAPlot::FileSave() {
     const std::string path =
         FileDialogPick("Supply a file name and leave the extension as is.", "RNAPLotData", 2, oIni().DefaultSaveDir(), "");
     if (path.empty()) return;
-    WriteRNAPlotData(path, tLayout);
+    // Retry writes again without asking for the name anew.
+    if (GuardStep([&] { WriteRNAPlotData(path, tLayout); }) != StepResult::Done) return;
     host().message("The plot data has been saved to file " + path +
                        ". You may view the plot latter by click the main menu File|Open plot.",
                    MsgButtons::OK, MsgIcon::None, "File Saved");

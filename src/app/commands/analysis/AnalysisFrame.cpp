@@ -6,7 +6,6 @@
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
-#include "foundation/FileUtilDepend.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
@@ -70,22 +69,11 @@ void AnalysisRun::offerToSave(const std::string& report) {
 }
 
 void AnalysisRun::saveReport(const std::string& report) {
-    std::string path = FileDialogPick("Save file", "Out,Txt", 2, oIni().DefaultSaveDir(), "");
+    const std::string path = FileDialogPick("Save file", "Out,Txt", 2, oIni().DefaultSaveDir(), "");
     if (path.empty()) return;
-    bool existed = false;
-    std::string renamedTo;
-    bool saved = false;
     // Each failure has had its box (Retry writes again without asking anew).
-    GuardStep([&] { saved = SaveTextSafe(path, report, existed, renamedTo); });
-    if (!saved) return;
-    // The file is replaced in place, so the old one is renamed only when the
-    // save kept a copy of it; saying so otherwise would be false.
-    if (existed && !renamedTo.empty())
-        host().message("The output has been save to file: " + path + kCrLf +
-                           "The original file of the same name has been renamed to " + renamedTo + ".",
-                       MsgButtons::OK, MsgIcon::Information);
-    else
-        host().message("The output has been save to file: " + path + ".");
+    if (GuardStep([&] { ReplaceTextFile(path, report); }) != StepResult::Done) return;
+    host().message("The output has been save to file: " + path + ".");
 }
 
 std::optional<std::string> AskText(const std::string& prompt, const std::string& title,

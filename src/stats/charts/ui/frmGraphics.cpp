@@ -1,6 +1,5 @@
 #include "stats/charts/ui/frmGraphics.h"
 
-#include <cerrno>
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -23,7 +22,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -67,11 +66,12 @@ const StatItem kStatItems[] = {
     {"StatBestFitSTDMean", "Best Fit, STD and Mean", 13, false},
 };
 
-void WriteBytes(const std::string& path, const std::string& bytes, const char* source) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) RaiseFileErrorAt(source, path, errno, true);
+[[noreturn]] void FailPicture() {
+    RaiseError(errnum::InvalidCall, "SavePicture", "The picture could not be encoded.");
+}
+
+std::string BytesOf(const QByteArray& bytes) {
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 std::optional<std::string> Ask(const std::string& prompt, const std::string& title, const std::string& defaultText) {
@@ -714,52 +714,56 @@ QImage frmGraphics::PictureImage() const {
     return image;
 }
 
-void frmGraphics::SavePicture(const std::string& path, PictureKind kind) const {
+std::string frmGraphics::PictureBytes(PictureKind kind) const {
     const QSize size = PictureSize();
-    const QString file = toQString(path);
-    auto fail = [&] { RaiseError(errnum::PathFileAccessError, "SavePicture", "Cannot write the file " + path + "."); };
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     switch (kind) {
         case PictureKind::Png:
         case PictureKind::Bmp:
-            if (!PictureImage().save(file, kind == PictureKind::Png ? "PNG" : "BMP")) fail();
-            return;
+            buffer.open(QIODevice::WriteOnly);
+            if (!PictureImage().save(&buffer, kind == PictureKind::Png ? "PNG" : "BMP")) FailPicture();
+            return BytesOf(bytes);
         case PictureKind::Svg: {
             QSvgGenerator svg;
-            svg.setFileName(file);
+            svg.setOutputDevice(&buffer);
             svg.setSize(size);
             svg.setViewBox(QRect(QPoint(0, 0), size));
             svg.setTitle(QString::fromLatin1(kTitle));
             QCPPainter painter;
-            if (!painter.begin(&svg)) fail();
+            if (!painter.begin(&svg)) FailPicture();
             painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
             PaintPicture(painter, size);
             painter.end();
-            if (!std::filesystem::exists(path)) fail();
-            return;
+            return BytesOf(bytes);
         }
         case PictureKind::Pdf: {
-            QPdfWriter pdf(file);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter pdf(&buffer);
             pdf.setResolution(96);
             pdf.setPageSize(QPageSize(QSizeF(size.width() / 96.0 * 25.4, size.height() / 96.0 * 25.4),
                                       QPageSize::Millimeter));
             pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
             QCPPainter painter;
-            if (!painter.begin(&pdf)) fail();
+            if (!painter.begin(&pdf)) FailPicture();
             PaintPicture(painter, size);
             painter.end();
-            if (!std::filesystem::exists(path)) fail();
-            return;
+            return BytesOf(bytes);
         }
         case PictureKind::Emf: {
             EmfPaintDevice emf(size);
             QCPPainter painter;
-            if (!painter.begin(&emf)) fail();
+            if (!painter.begin(&emf)) FailPicture();
             PaintPicture(painter, size);
             painter.end();
-            WriteBytes(path, emf.Bytes(), "SavePicture");
-            return;
+            return emf.Bytes();
         }
     }
+    FailPicture();
+}
+
+void frmGraphics::SavePicture(const std::string& path, PictureKind kind) const {
+    ReplaceFileContent(path, PictureBytes(kind));
 }
 
 void frmGraphics::SaveCommand(PictureKind kind, const std::string& title, const std::string& extensions) {
@@ -770,24 +774,14 @@ void frmGraphics::SaveCommand(PictureKind kind, const std::string& title, const 
 }
 
 void frmGraphics::CopyPicture(bool metafile) {
-    auto* mime = new QMimeData;
+    auto mime = std::make_unique<QMimeData>();
     if (metafile) {
-        const std::string folder = std::filesystem::temp_directory_path().string();
-        const auto svgPath = std::filesystem::path(folder) / "qel_graph_copy.svg";
-        SavePicture(svgPath.string(), PictureKind::Svg);
-        std::ifstream in(svgPath, std::ios::binary);
-        const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::filesystem::remove(svgPath);
-        mime->setData(QStringLiteral("image/svg+xml"), QByteArray::fromStdString(svg));
-        EmfPaintDevice emf(PictureSize());
-        QCPPainter painter(&emf);
-        PaintPicture(painter, PictureSize());
-        painter.end();
-        mime->setData(QStringLiteral("image/x-emf"), QByteArray::fromStdString(emf.Bytes()));
+        mime->setData(QStringLiteral("image/svg+xml"), QByteArray::fromStdString(PictureBytes(PictureKind::Svg)));
+        mime->setData(QStringLiteral("image/x-emf"), QByteArray::fromStdString(PictureBytes(PictureKind::Emf)));
     } else {
         mime->setImageData(PictureImage());
     }
-    QApplication::clipboard()->setMimeData(mime);
+    QApplication::clipboard()->setMimeData(mime.release());
 }
 
 void frmGraphics::PrintGraph() {

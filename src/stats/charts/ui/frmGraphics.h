@@ -78,7 +78,11 @@ public:
 
     // The picture as the window shows it, at the graph's size.
     QImage PictureImage() const;
-    // Writes the picture; a file that cannot be written raises error 75.
+    // The picture as a file of the kind holds it.
+    std::string PictureBytes(PictureKind kind) const;
+    // Replaces the file with the picture, whole or not at all
+    // (ReplaceFileContent): a file that cannot be written raises the
+    // platform's error naming it.
     void SavePicture(const std::string& path, PictureKind kind) const;
     // The table of "Copy data to EXCEL".
     std::string DataTable() const;
