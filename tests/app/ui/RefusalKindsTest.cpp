@@ -101,6 +101,9 @@ std::vector<Road> Roads() {
         {"site-specific frequencies of 0 segments", Proteins(), "AnaSiteSpecAAFreq",
          SiteFreqWith(false, "txtNumSeg", "0"), ErrorKind::Refusal,
          "The box \"Number of segments\" holds \"0\"" + whole + "1 to 2147483647."},
+        {"site-specific frequencies over a character that is no code", Proteins('~'), "AnaSiteSpecAAFreq",
+         SiteFreqWith(false, "txtNumSeg", "5"), ErrorKind::Refusal,
+         "The character \"~\" is not a sequence code (an upper-case letter, a gap or '?')."},
         // The recombination scan counts the residue pairs of each window.
         {"Lake's distances of amino acids over a letter that is no code", Proteins('~'), "PhylRecomb",
          RecombinationScanWith("Lake94"), ErrorKind::Refusal,
