@@ -17,6 +17,7 @@
 
 #include "analysis/comparative/ui/frmViralRecomb.h"
 #include "app/frmStart.h"
+#include "phylo/saturation/ui/frmVarSubSite.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmSiteSpecFreq.h"
@@ -104,6 +105,9 @@ std::vector<Road> Roads() {
         {"site-specific frequencies over a character that is no code", Proteins('~'), "AnaSiteSpecAAFreq",
          SiteFreqWith(false, "txtNumSeg", "5"), ErrorKind::Refusal,
          "The character \"~\" is not a sequence code (an upper-case letter, a gap or '?')."},
+        {"site variability over a character that is no code", Proteins('~'), "GraphSiteVar",
+         [] { test::WhenShown<phylo::frmVarSubSite>([](phylo::frmVarSubSite& w) { test::Click(w, "cmdGo"); }); },
+         ErrorKind::Refusal, "The character \"~\" is not a sequence code (an upper-case letter, a gap or '?')."},
         // The recombination scan counts the residue pairs of each window.
         {"Lake's distances of amino acids over a letter that is no code", Proteins('~'), "PhylRecomb",
          RecombinationScanWith("Lake94"), ErrorKind::Refusal,
