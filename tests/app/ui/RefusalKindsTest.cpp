@@ -35,7 +35,7 @@ struct Road {
     const char* what;
     sequence::SeqBuffer buffer;
     const char* command;
-    std::function<void()> answer;  // drives the command's window
+    std::function<void(test::ScriptedHost&)> answer;  // answers the command's window or questions
     test::ErrorKind kind;
     std::string sentence;
 };
@@ -51,8 +51,8 @@ sequence::SeqBuffer Proteins(char fault = 0) {
 }
 
 // The site-specific amino-acid frequency window with one box retyped.
-std::function<void()> SiteFreqWith(bool absolute, const char* box, const char* typed) {
-    return [=] {
+std::function<void(test::ScriptedHost&)> SiteFreqWith(bool absolute, const char* box, const char* typed) {
+    return [=](test::ScriptedHost&) {
         test::WhenShown<sequence::frmSiteSpecFreq>([=](sequence::frmSiteSpecFreq& w) {
             test::Click(w, absolute ? "optAbs" : "optRel");
             test::Control<QLineEdit>(w, "txtMinLen")->setText("20");
@@ -64,8 +64,8 @@ std::function<void()> SiteFreqWith(bool absolute, const char* box, const char* t
 
 // The distance window run with its model as it opens (-1) or the one at
 // this place of its list, with or without jackknifing.
-std::function<void()> DistancesWith(int model, bool jackknife) {
-    return [=] {
+std::function<void(test::ScriptedHost&)> DistancesWith(int model, bool jackknife) {
+    return [=](test::ScriptedHost&) {
         test::WhenShown<tree::frmDistOpt>([=](tree::frmDistOpt& w) {
             if (model >= 0) test::Control<QComboBox>(w, "cboNucAADis")->setCurrentIndex(model);
             if (jackknife) {
@@ -79,8 +79,8 @@ std::function<void()> DistancesWith(int model, bool jackknife) {
 
 // The recombination scan of the first sequence against the others, with
 // this distance, over one window of the whole 20 sites.
-std::function<void()> RecombinationScanWith(const char* distance) {
-    return [=] {
+std::function<void(test::ScriptedHost&)> RecombinationScanWith(const char* distance) {
+    return [=](test::ScriptedHost&) {
         test::WhenShown<analysis::comparative::frmViralRecomb>([=](analysis::comparative::frmViralRecomb& w) {
             QComboBox* distances = test::Control<QComboBox>(w, "cboDistance");
             distances->setCurrentIndex(distances->findText(distance));
@@ -106,12 +106,17 @@ std::vector<Road> Roads() {
          SiteFreqWith(false, "txtNumSeg", "5"), ErrorKind::Refusal,
          "The character \"~\" is not a sequence code (an upper-case letter, a gap or '?')."},
         {"site variability over a character that is no code", Proteins('~'), "GraphSiteVar",
-         [] { test::WhenShown<phylo::frmVarSubSite>([](phylo::frmVarSubSite& w) { test::Click(w, "cmdGo"); }); },
+         [](test::ScriptedHost&) { test::WhenShown<phylo::frmVarSubSite>([](phylo::frmVarSubSite& w) { test::Click(w, "cmdGo"); }); },
          ErrorKind::Refusal, "The character \"~\" is not a sequence code (an upper-case letter, a gap or '?')."},
         // The recombination scan counts the residue pairs of each window.
         {"Lake's distances of amino acids over a letter that is no code", Proteins('~'), "PhylRecomb",
          RecombinationScanWith("Lake94"), ErrorKind::Refusal,
          "The character \"~\" at site 14 is not an amino-acid code (an upper-case letter, a gap or '?')."},
+        {"motif correspondence analysis of two sequences",
+         test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGAACGUUC"}), "BioinfoMotifMCA",
+         [](test::ScriptedHost& ui) { ui.answerInput("2"); }, ErrorKind::Refusal,
+         "A correspondence analysis draws its first two axes, which need a table of at least three rows and three "
+         "columns; the data give 2 rows and "},
         {"jackknifed distances of one site", test::MakeBuffer(kNames, {"A", "C", "G", "U"}), "PhylDistAligned",
          DistancesWith(-1, true), ErrorKind::Refusal,
          "The jackknife needs at least 2 sites to draw from, but the sequences have 1 sites."},
@@ -137,7 +142,7 @@ TEST_F(UserReachableChecks, EachEndsInTheBoxOfItsKindAndLeavesTheDataAsTheyWere)
         sequence::tSeq() = road.buffer;
         main->RichTextBox1()->setPlainText("before");
         ui.messages.clear();
-        road.answer();
+        road.answer(ui);
         ui.answerMessage(road.kind == test::ErrorKind::Refusal ? MsgResult::OK : MsgResult::Abort);
         main->runCommand(road.command);
         ASSERT_EQ(ui.messages.size(), 1u) << main->RichTextBox1()->toPlainText().toStdString();
