@@ -8,6 +8,7 @@
 #include "calc/CalcMath.h"
 #include "calc/cCalc.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
 #include "numeric/StatDistr.h"
@@ -117,8 +118,12 @@ bool cCalc::EvalBuiltinFunction(const std::string& name, const std::string& args
     }
     if (name == "CHIDIST") {
         const std::vector<double> n = ArgumentValues(args);
-        const double df = n.size() >= 2 ? n[1] : 0;  // a missing df is refused by ChiSqd
-        value = 1 - numeric::ChiSqd(ToInt32(df), n[0]);
+        const std::int32_t df = ToInt32(n.size() >= 2 ? n[1] : 0);
+        if (df < 1 || !(n[0] >= 0))
+            Refuse(errnum::InvalidCall, "cCalc",
+                   "chidist[" + PlainNumberText(n[0]) + "," + std::to_string(df) +
+                       "] has no value: it takes a chi-square of 0 or more and 1 or more degrees of freedom.");
+        value = 1 - numeric::ChiSqd(df, n[0]);
         return true;
     }
     return false;

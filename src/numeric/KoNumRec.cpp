@@ -144,6 +144,18 @@ bool FindAboveThreshold(const Matrix& A, int n, double thr, int& l, int& m) {
 
 }  // namespace
 
+namespace {
+
+// The matrix is made from the user's values (their covariances, say): values
+// that large leave it without eigenvalues a double can hold.
+[[noreturn]] void RefuseHugeMatrix() {
+    Refuse(errnum::Overflow, "JacobiEigen",
+           "The data's values are too large: the matrix made from them is beyond the range of a double. Please "
+           "rescale the data (divide every value by a power of 10, say).");
+}
+
+}  // namespace
+
 void JacobiEigen(Matrix& A, int n, Matrix& V, double tolerance, ProgressSink* progress) {
     RequireShape(A, n, n, "JacobiEigen");
     if (!(tolerance > 0.0)) RaiseError(errnum::InvalidCall, "JacobiEigen");
@@ -153,12 +165,12 @@ void JacobiEigen(Matrix& A, int n, Matrix& V, double tolerance, ProgressSink* pr
     // A non-finite element would keep the threshold test from ever ending.
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            if (!std::isfinite(A(i, j))) RaiseError(errnum::Overflow, "JacobiEigen");
+            if (!std::isfinite(A(i, j))) RefuseHugeMatrix();
     double sumSq = 0.0;
     for (int i = 1; i < n; ++i)
         for (int j = 0; j < i; ++j) sumSq += A(i, j) * A(i, j);
     const double norm = std::sqrt(2.0 * sumSq);
-    if (!std::isfinite(norm)) RaiseError(errnum::Overflow, "JacobiEigen");
+    if (!std::isfinite(norm)) RefuseHugeMatrix();
     double thr = norm / n;
     long long passes = 0;
     for (;;) {

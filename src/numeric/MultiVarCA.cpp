@@ -136,8 +136,13 @@ bool DoCA(Matrix& F, int nRows, int nCols, const std::vector<std::string>& rowNa
             for (int j = 0; j < nCols; ++j) F(i, j) += std::fabs(m);
     }
     // The charts plot axes 1 and 2, which a table needs three rows and three
-    // columns to have.
-    if (nAxes < 1 || nAxes > std::min(nRows, nCols) - 1 || (drawCharts && std::min(nRows, nCols) < 3) || static_cast<int>(rowNames.size()) < nRows ||
+    // columns to have: the user's data are too small.
+    if (drawCharts && std::min(nRows, nCols) < 3)
+        Refuse(errnum::SubscriptOutOfRange, "DoCA",
+               "A correspondence analysis draws its first two axes, which need a table of at least three rows and "
+               "three columns; the data give " + std::to_string(nRows) + " rows and " + std::to_string(nCols) +
+                   " columns.");
+    if (nAxes < 1 || nAxes > std::min(nRows, nCols) - 1 || static_cast<int>(rowNames.size()) < nRows ||
         static_cast<int>(colNames.size()) < nCols)
         RaiseError(errnum::SubscriptOutOfRange, "DoCA");
     Matrix M, U, V, R, C;

@@ -89,8 +89,11 @@ std::string Report(int M, int N, const Matrix& X, const std::vector<std::string>
 void StepwiseRegression(int M, int N, const Matrix& X, const std::vector<std::string>& names, double Pin,
                         double Pout, std::vector<double>& b, std::vector<double>& Yhat, std::vector<double>& e,
                         bool writeReport, std::string& report) {
-    if (M < 1 || N < 3 || N < M + 1 || static_cast<int>(X.rows()) < N || static_cast<int>(X.cols()) < M + 1 ||
-        static_cast<int>(names.size()) < M)
+    if (M < 1 || N < 3 || N < M + 1)
+        Refuse(errnum::SubscriptOutOfRange, "StepwiseRegression",
+               "Stepwise regression needs at least one predictor, at least 3 cases and more cases than predictors; "
+               "the data hold " + std::to_string(N) + " cases and " + std::to_string(M) + " predictors.");
+    if (static_cast<int>(X.rows()) < N || static_cast<int>(X.cols()) < M + 1 || static_cast<int>(names.size()) < M)
         RaiseError(errnum::SubscriptOutOfRange, "StepwiseRegression");
     const double Fin = InverseCDF(Pin, 1, N - 2), Fout = InverseCDF(Pout, 1, N - 2);
     const int size = M + 1;

@@ -33,7 +33,9 @@ void SpearmanRankCorr(std::vector<double>& x, std::vector<double>& y, int n, int
     const double N = n, en3n = N * N * N - N;
     const double fac = (1 - sg / en3n) * (1 - sf / en3n);
     // Every value of one sample tied: no ranking to correlate.
-    if (!(fac > 0)) RaiseError(errnum::DivisionByZero, "SpearmanRankCorr");
+    if (!(fac > 0))
+        Refuse(errnum::DivisionByZero, "SpearmanRankCorr",
+               "One of the two variables has the same value in every case: the rank correlation is not defined.");
     rs = (1 - (6 / en3n) * (D + (sf + sg) / 12)) / std::sqrt(fac);
     df = n - 2;
     const double f = (1 - rs) * (1 + rs);

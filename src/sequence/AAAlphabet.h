@@ -26,14 +26,17 @@ inline constexpr int kNumAA = 20;
 // Lower-case letters lie above 90, outside the table.
 std::array<std::uint8_t, 91> BuildAAIndexTable();
 
+// Refuses a character of the user's sequences that no code table holds
+// (a "~" or "{", say: loading upper-cases the letters), naming it.
+[[noreturn]] void RefuseCodeByte(char code, const char* source);
+
 // The entry of a per-code table for one character. Lookup tables cover only
 // the upper-case codes (0..90, or 0..89 for the nucleotide tables); a code
-// past the table (a lower-case letter) raises error 9 from `source`, since
-// such data never left the loading road upper-cased.
+// past the table is refused (error 9 from `source`).
 template <std::size_t N>
 inline std::uint8_t ClassOfCode(const std::array<std::uint8_t, N>& table, char code, const char* source) {
     const auto c = static_cast<unsigned char>(code);
-    if (c >= N) RaiseError(errnum::SubscriptOutOfRange, source);
+    if (c >= N) RefuseCodeByte(code, source);
     return table[c];
 }
 

@@ -19,12 +19,12 @@ namespace {
 
 bool IsUnresolvedAA(char c) { return c == '-' || c == '?' || c == 'B' || c == 'X' || c == 'Z'; }
 
-// Tallies of every code 0..90 of a sequence; a code past 90 raises error 9.
+// Tallies of every code 0..90 of a sequence; a code past 90 is refused.
 std::array<std::int32_t, 91> TallyCodes(std::string_view sequence, const char* source) {
     std::array<std::int32_t, 91> tally{};
     for (char c : sequence) {
         const auto code = static_cast<unsigned char>(c);
-        if (code > 90) RaiseError(errnum::SubscriptOutOfRange, source);
+        if (code > 90) RefuseCodeByte(c, source);
         ++tally[code];
     }
     return tally;

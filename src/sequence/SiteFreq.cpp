@@ -95,7 +95,8 @@ std::vector<std::uint32_t> CountSiteLetters(const std::vector<std::string>& sequ
         };
         for (std::int32_t i = 0; i < n; ++i) {
             const auto* p = reinterpret_cast<const unsigned char*>(sequences[i].data()) + start;
-            if (AddLetterLanes(p, len, letters, lanes.data()) >= codeLimit) RaiseError(errnum::SubscriptOutOfRange, source);
+            const int largest = AddLetterLanes(p, len, letters, lanes.data());
+            if (largest >= codeLimit) RefuseCodeByte(static_cast<char>(largest), source);
             if (++pending == 255) flush();
         }
         flush();

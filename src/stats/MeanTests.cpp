@@ -42,6 +42,11 @@ GroupSums AnovaCore(const std::vector<std::vector<double>>& groups, int k, const
         T += sums.total[i];
         Q += sums.total[i] * sums.total[i] / sizes[i];
     }
+    // Squares beyond a double would reach the F distribution as no number.
+    if (!std::isfinite(sumSquares) || !std::isfinite(Q))
+        Refuse(errnum::Overflow, "OneWayANOVA",
+               "The values are too large for the analysis of variance: their squares are beyond the range of a "
+               "double. Please rescale the data (divide every value by a power of 10, say).");
     OneWayANOVAResult r;
     r.dfBetween = k - 1;
     r.dfWithin = N - k;

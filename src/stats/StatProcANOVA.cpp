@@ -17,6 +17,14 @@ struct SampleMoments {
     double mean, variance;
 };
 
+// The user's values are so large that their squares leave the range of a
+// double: the test has no usable moments.
+[[noreturn]] void RefuseHugeValues() {
+    Refuse(errnum::Overflow, "TwoSampleTTestReport",
+           "The values are too large for the t-test: their squares are beyond the range of a double. Please "
+           "rescale the data (divide every value by a power of 10, say).");
+}
+
 SampleMoments Moments(const std::vector<double>& sample, int n) {
     if (n < 0 || static_cast<std::size_t>(n) > sample.size())
         RaiseError(errnum::SubscriptOutOfRange, "TwoSampleTTestReport");
@@ -28,7 +36,7 @@ SampleMoments Moments(const std::vector<double>& sample, int n) {
     const double mean = DivideOrRaise(S, n, "TwoSampleTTestReport");
     const double variance = DivideOrRaise(n * Q - S * S, static_cast<double>(n) * (n - 1), "TwoSampleTTestReport");
     // Values so large that their squares overflow have no usable moments.
-    if (!std::isfinite(mean) || !std::isfinite(variance)) RaiseError(errnum::Overflow, "TwoSampleTTestReport");
+    if (!std::isfinite(mean) || !std::isfinite(variance)) RefuseHugeValues();
     return {mean, std::max(0.0, variance)};
 }
 
@@ -52,7 +60,7 @@ void TwoSampleTTestReport(const std::vector<double>& sample1, const std::vector<
     // df as a real number.
     const double a = s1.variance / n1, b = s2.variance / n2;
     const double df2 = DivideOrRaise((a + b) * (a + b), b * b / (n2 - 1) + a * a / (n1 - 1), "TwoSampleTTestReport");
-    if (!std::isfinite(df2)) RaiseError(errnum::Overflow, "TwoSampleTTestReport");
+    if (!std::isfinite(df2)) RefuseHugeValues();
     const double tWelch = DivideOrRaise(s1.mean - s2.mean, std::sqrt(a + b), "TwoSampleTTestReport");
     const double p2 = 2 * boost::math::cdf(boost::math::complement(boost::math::students_t(df2), std::fabs(tWelch)));
     if (!writeReport) return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "stats/StatDescriptive.h"
 #include "stats/StatsText.h"
 
@@ -14,15 +15,30 @@ constexpr double kTolerance = 1e-10;
 constexpr double kReflection = 1.1, kContraction = 0.5, kExpansion = 2.0;
 constexpr int kIterationLimit = 500;
 
+// The model's exponential at x, refused where the user's x values (or the
+// starting values) carry it beyond the range of a double.
+double ModelExp(double rate, double x, double centre) {
+    const double e = std::exp(-rate * (x - centre));
+    if (std::isinf(e))
+        Refuse(errnum::Overflow, "NLINModelRSS",
+               "The logistic model is beyond the range of a double at x = " + PlainNumberText(x) +
+                   ": please rescale the x values or give other starting values.");
+    return e;
+}
+
 double ModelValue(unsigned char code, const std::vector<double>& p, double x) {
     if (code == kLogistic3) {
-        const double e = std::exp(-p[2] * (x - p[3]));
-        if (std::isinf(e)) RaiseError(errnum::Overflow, "NLINModelRSS");
+        const double e = ModelExp(p[2], x, p[3]);
         return DivideOrRaise(p[1], 1 + e, "NLINModelRSS");
     }
-    const double e = std::exp(-p[3] * (x - p[4]));
-    if (std::isinf(e)) RaiseError(errnum::Overflow, "NLINModelRSS");
-    return DivideOrRaise(p[1], p[2] + e, "NLINModelRSS");
+    const double e = ModelExp(p[3], x, p[4]);
+    // The search may try a floor that cancels the exponential: the starting
+    // values the user gave lead there.
+    if (p[2] + e == 0)
+        Refuse(errnum::DivisionByZero, "NLINModelRSS",
+               "The logistic model divides by zero at x = " + PlainNumberText(x) +
+                   " with the parameters the fit reached: please give other starting values.");
+    return p[1] / (p[2] + e);
 }
 
 // a * u + b * v, element by element over 1..NP.

@@ -57,7 +57,13 @@ void BartlettTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k
     for (long i = 0; i < k; ++i) {
         const double s2 = vVariance.at(i);
         const long df = vDf.at(i);
-        if (s2 <= 0 || df <= 0) RaiseError(errnum::InvalidCall, "BartlettTest");
+        // A tree that fits the distances exactly leaves no variance to compare.
+        if (s2 <= 0 || df <= 0)
+            Refuse(errnum::InvalidCall, "BartlettTest",
+                   sLabel + " " + std::to_string(i + 1) + " has a variance of " + PlainNumberText(s2) + " with " +
+                       std::to_string(df) +
+                       " degrees of freedom: Bartlett's test of equal variances needs a variance above 0 and at "
+                       "least one degree of freedom for each.");
         A += df * std::log(s2);
         B += 1.0 / df;
         C += df * s2;

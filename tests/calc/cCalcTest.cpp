@@ -26,9 +26,6 @@ protected:
         EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << line;
         return at == std::string::npos ? out : out.substr(at + 3, out.size() - at - 5);
     }
-    int FaultOf(const std::string& line) {
-        return korvi::test::Raised([&] { calc.fqjVALStr(line); }).number;
-    }
 };
 
 struct Case {
@@ -92,13 +89,39 @@ TEST_F(cCalcTest, EngineErrorsEndTheLineWithTheirMessage) {
     EXPECT_EQ(Value("a"), "1");
 }
 
-TEST_F(cCalcTest, ArithmeticFaultsAbandonTheLine) {
-    const std::pair<const char*, int> cases[] = {
-        {"13!", 6},          {"10^400", 6},     {"0^-1", 11},     {"(-8)^(1/3)", 5},  {"cosec[0]", 11},
-        {"asin[1]", 11},     {"ln[0]", 5},      {"sqrt[-1]", 5},  {"harctan[1]", 11}, {"40000!", 6},
-        {"3000000000&1", 6}, {"exp[1000]", 6},  {"1E999", 6},     {"chidist[3,0]", 1},
+// The faults of the arithmetic come from the line the user typed: each is a
+// refusal whose sentence says what failed in it.
+TEST_F(cCalcTest, ArithmeticFaultsRefuseTheLineSayingWhatFailed) {
+    const struct {
+        const char* line;
+        int number;
+        const char* sentence;
+    } cases[] = {
+        {"13!", 6, "The factorial of 13 is beyond the calculator's whole numbers"},
+        {"20!", 6, "The factorial of 20 is beyond"},
+        {"40000!", 6, "The factorial of 40000 is beyond"},
+        {"10^400", 6, "A result of the line is beyond the range of a double"},
+        {"exp[800]", 6, "A result of the line is beyond the range of a double"},
+        {"exp[1000]", 6, "beyond the range of a double"},
+        {"1E999", 6, "The number \"1E999\" is beyond the range of a double."},
+        {"3000000000&1", 6, "take values from -2147483648 to 2147483647; 3000000000 is beyond them."},
+        {"0^-1", 11, "0 raised to the negative power -1 divides by zero."},
+        {"(-8)^(1/3)", 5, "The negative number -8 has no real power 0.333333333333333."},
+        {"cosec[0]", 11, "A built-in function of the line divides by zero"},
+        {"asin[1]", 11, "divides by zero"},
+        {"harctan[1]", 11, "divides by zero"},
+        {"ln[0]", 5, "The logarithm of 0 is undefined: it takes numbers above 0."},
+        {"sqrt[-4]", 5, "The square root of -4 is undefined: it takes numbers of 0 or more."},
+        {"sqrt[-1]", 5, "The square root of -1 is undefined"},
+        {"chidist[3,0]", 5, "chidist[3,0] has no value: it takes a chi-square of 0 or more and 1 or more degrees"},
+        {"chidist[-1,2]", 5, "chidist[-1,2] has no value"},
     };
-    for (const auto& [line, number] : cases) EXPECT_EQ(FaultOf(line), number) << line;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_REFUSAL(calc.fqjVALStr(c.line), c.number);
+        const std::string said = korvi::test::Raised([&] { calc.fqjVALStr(c.line); }).description;
+        EXPECT_NE(said.find(c.sentence), std::string::npos) << said;
+    }
 }
 
 TEST_F(cCalcTest, VariablesAreStoredInSinglePrecision) {

@@ -125,9 +125,10 @@ TEST(JacobiEigen, DiagonalAndOrderOneNeedNoRotation) {
 }
 
 TEST(JacobiEigen, RefusesInputThatWouldNeverConverge) {
+    // Elements beyond a double come from the user's values (their squares).
     Matrix A{{1, NAN}, {NAN, 1}};
     Matrix V;
-    EXPECT_TRUE_ERROR(JacobiEigen(A, 2, V, 1e-8));
+    EXPECT_REFUSAL(JacobiEigen(A, 2, V, 1e-8));
     Matrix B{{1, 0.5}, {0.5, 1}};
     EXPECT_TRUE_ERROR(JacobiEigen(B, 2, V, 0));
 }

@@ -291,7 +291,8 @@ TEST(StepwiseRegression, LimitsOfTheData) {
     std::string report;
     EXPECT_TRUE_ERROR(StepwiseRegression(1, 4, Matrix{{1, 2}, {1, 3}, {1, 5}, {1, 4}}, {"c"}, 0.2, 0.25, b, fitted,
                                         residuals, false, report));
-    EXPECT_TRUE_ERROR(
+    // Three cases for three predictors: the user's data are too few.
+    EXPECT_REFUSAL(
         StepwiseRegression(3, 3, Matrix(3, 4, 1.0), {"a", "b", "c"}, 0.2, 0.25, b, fitted, residuals, false, report));
 }
 

@@ -108,11 +108,15 @@ cat(q, p, ptukey(q, 4, Inf, lower.tail = FALSE), "\n")
     EXPECT_EQ(df, (std::vector<long>{9, 12, 8, 7}));
 }
 
-TEST(BartlettTest, ZeroVarianceIsAnError) {
+// A tree that fits the distances exactly comes from the user's data.
+TEST(BartlettTest, ZeroVarianceIsRefusedNamingTheTree) {
     std::vector<double> variance{0.0, 0.5};
     std::vector<long> df{3, 3};
     std::string report;
-    EXPECT_TRUE_ERROR(BartlettTest(variance, df, 2, report, "Tree"));
+    EXPECT_REFUSAL(BartlettTest(variance, df, 2, report, "Tree"));
+    EXPECT_EQ(test::Raised([&] { BartlettTest(variance, df, 2, report, "Tree"); }).description.rfind(
+                  "Tree 1 has a variance of 0 with 3 degrees of freedom", 0),
+              0u);
 }
 
 TEST(SNKVarianceTest, TwoVariancesGiveOneRowLabelledByInputNumbers) {

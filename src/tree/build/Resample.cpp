@@ -23,6 +23,13 @@ std::vector<std::int32_t> UnitsToColumns(const std::vector<std::int32_t>& units,
 
 std::int32_t UnitWidth(bool bCodon) { return bCodon ? 3 : 1; }
 
+// The user's sequences are too short for the resampling chosen.
+[[noreturn]] void RefuseTooFewUnits(const char* method, std::int32_t least, std::int32_t L, bool bCodon) {
+    Refuse(errnum::SubscriptOutOfRange, kSource,
+           std::string("The ") + method + " needs at least " + std::to_string(least) + (bCodon ? " codons" : " sites") +
+               " to draw from, but the sequences have " + std::to_string(L) + " sites.");
+}
+
 // The first lNumSeq rows must exist and hold at least `length` columns.
 void RequireRows(const std::vector<std::string>& SeqBytes, std::int32_t lNumSeq, std::int64_t length) {
     if (lNumSeq < 0 || static_cast<std::size_t>(lNumSeq) > SeqBytes.size())
@@ -36,7 +43,7 @@ void RequireRows(const std::vector<std::string>& SeqBytes, std::int32_t lNumSeq,
 std::vector<std::int32_t> BootstrapColumns(std::int32_t L, bool bCodon, Random& random) {
     const std::int32_t width = UnitWidth(bCodon);
     const std::int32_t units = L / width;
-    if (units < 1) RaiseError(errnum::SubscriptOutOfRange, kSource);
+    if (units < 1) RefuseTooFewUnits("bootstrap", 1, L, bCodon);
     std::vector<std::int32_t> drawn(static_cast<std::size_t>(units));
     for (auto& unit : drawn)
         unit = std::min(units - 1, static_cast<std::int32_t>(std::floor(random.uniform() * units)));
@@ -47,7 +54,7 @@ std::vector<std::int32_t> JackknifeColumns(std::int32_t L, bool bCodon, Random& 
     const std::int32_t width = UnitWidth(bCodon);
     const std::int32_t units = L / width;
     const std::int32_t kept = units / 2;
-    if (kept < 1) RaiseError(errnum::SubscriptOutOfRange, kSource);
+    if (kept < 1) RefuseTooFewUnits("jackknife", 2, L, bCodon);
     const std::vector<int> order = numeric::RandomPermutation(units - 1, random);
     const std::vector<std::int32_t> drawn(order.begin(), order.begin() + kept);
     return UnitsToColumns(drawn, width);

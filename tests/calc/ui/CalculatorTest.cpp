@@ -75,17 +75,25 @@ TEST_F(CalculatorTest, HelpAndRestoreSwapTheDisplay) {
     EXPECT_EQ(fresh.rtfDisplay()->toPlainText(), welcome);
 }
 
-TEST_F(CalculatorTest, AbandonedLineGoesThroughTheErrorBox) {
-    ui.answerMessage(korvi::MsgResult::Abort);
-    Type("13!");
-    EXPECT_EQ(Shown(), welcome);
-    EXPECT_EQ(window.txtExpr()->text(), "13!");
-    ui.answerMessage(korvi::MsgResult::Ignore);
-    QTest::keyClick(window.txtExpr(), Qt::Key_Return);
-    EXPECT_EQ(Shown(), welcome);
-    EXPECT_TRUE(window.txtExpr()->text().isEmpty());
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_NE(ui.messages[0].text.find("Overflow"), std::string::npos) << ui.messages[0].text;
+// An arithmetic fault is the user's line: a plain box says what failed in it
+// and the line stays in its box to be mended.
+TEST_F(CalculatorTest, ArithmeticFaultIsRefusedInAPlainBoxKeepingTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sqrt[-4]", "The square root of -4 is undefined: it takes numbers of 0 or more."},
+        {"20!", "The factorial of 20 is beyond the calculator's whole numbers"},
+        {"exp[800]", "A result of the line is beyond the range of a double"},
+    };
+    for (const auto& [line, sentence] : cases) {
+        ui.messages.clear();
+        ui.answerMessage(korvi::MsgResult::OK);
+        Type(line);
+        EXPECT_EQ(Shown(), welcome);
+        EXPECT_EQ(window.txtExpr()->text(), line);
+        ASSERT_EQ(ui.messages.size(), 1u) << line;
+        EXPECT_EQ(ui.messages[0].buttons, korvi::MsgButtons::OK) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find(sentence), std::string::npos) << ui.messages[0].text;
+        EXPECT_EQ(ui.messages[0].text.find("unexpected error"), std::string::npos) << ui.messages[0].text;
+    }
 }
 
 TEST_F(CalculatorTest, ExitEndsTheEngine) {

@@ -105,7 +105,8 @@ TEST(JackknifeSites, KeepsHalfTheColumnsOrCodonsDistinct) {
     }
 }
 
-TEST(ResampleColumns, TooFewColumnsRaiseSubscriptError) {
+// Sequences too short for the resampling chosen are the user's data.
+TEST(ResampleColumns, TooFewColumnsAreRefused) {
     struct Case {
         ResampleKind kind;
         int L;
@@ -113,7 +114,7 @@ TEST(ResampleColumns, TooFewColumnsRaiseSubscriptError) {
     };
     for (const Case c : {Case{ResampleKind::Bootstrap, 0, false}, Case{ResampleKind::Bootstrap, 2, true},
                          Case{ResampleKind::Jackknife, 1, false}, Case{ResampleKind::Jackknife, 5, true}}) {
-        EXPECT_TRUE_ERROR(ResampleColumns(c.kind, c.L, c.codon), errnum::SubscriptOutOfRange) << c.L;
+        EXPECT_REFUSAL(ResampleColumns(c.kind, c.L, c.codon), errnum::SubscriptOutOfRange) << c.L;
     }
     std::vector<std::string> out;
     EXPECT_TRUE_ERROR(BootstrapSites({"ACG", "AC"}, 2, 3, out, false));  // a row shorter than L

@@ -50,8 +50,12 @@ std::int32_t PerceptronScore(const numeric::Matrix& dWeight, std::int32_t numSit
     const std::size_t stride = dWeight.cols();
     double score = 0;
     for (std::int32_t j = 0; j < numSite; ++j) score = __builtin_nearbyint(score + w[featureAt(j) * stride + j]);
-    // Scores are 32-bit; weights from a crafted file could leave the range.
-    if (!(score >= -2147483648.0 && score <= 2147483647.0)) RaiseError(errnum::Overflow, "PerceptronScore");
+    // Scores are 32-bit; training keeps them there, but the weights of a
+    // workspace file the user opens may not.
+    if (!(score >= -2147483648.0 && score <= 2147483647.0))
+        Refuse(errnum::Overflow, "PerceptronScore",
+               "The perceptron's weights give a score beyond the whole numbers from -2147483648 to 2147483647 that "
+               "scores are kept in: is the workspace file damaged? Please train the perceptron again.");
     return static_cast<std::int32_t>(score);
 }
 

@@ -15,7 +15,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
-#include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "sequence/SeqBuffer.h"
 #include "foundation/ui/TwoListChooser.h"
@@ -38,14 +38,10 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const char* caption) {
     return label;
 }
 
-// The box's whole number; anything else is the type mismatch (error 13).
-std::int32_t ReadInt(const QLineEdit& box) {
-    bool ok = false;
-    const long value = box.text().trimmed().toLong(&ok);
-    if (!ok || value < INT32_MIN || value > INT32_MAX)
-        Refuse(errnum::TypeMismatch, "frmSiteSpecFreq",
-               "\"" + fromQString(box.text()) + "\" is not a whole number.");
-    return static_cast<std::int32_t>(value);
+// The box's whole number of least or more; anything else is refused naming
+// the box and what was typed.
+std::int32_t ReadInt(const QLineEdit& box, const char* caption, std::int32_t least) {
+    return RequireTypedWhole(fromQString(box.text()), caption, least, INT32_MAX);
 }
 
 }  // namespace
@@ -143,13 +139,13 @@ void frmSiteSpecFreq::Form_Activate() {
 
 void frmSiteSpecFreq::cmdDone_Click() {
     SiteSpecFreqParam p = param_;
-    p.lMinLen = ReadInt(*txtMinLen_);
-    p.lMaxLen = ReadInt(*txtMaxLen_);
+    p.lMinLen = ReadInt(*txtMinLen_, "Minimum sequence length", 0);
+    p.lMaxLen = ReadInt(*txtMaxLen_, "Maximum sequence length", 0);
     p.bAbs = optAbs_->isChecked();
     if (p.bAbs) {
         p.bPooled = chkPooled_->isChecked();
-        p.lNumSite5 = ReadInt(*txtNumSite5_);
-        p.lNumSite3 = ReadInt(*txtNumSite3_);
+        p.lNumSite5 = ReadInt(*txtNumSite5_, "Number of 5'-end sites", 0);
+        p.lNumSite3 = ReadInt(*txtNumSite3_, "Number of 3'-end sites", 0);
         if (static_cast<long>(p.lMinLen) < static_cast<long>(p.lNumSite5) + p.lNumSite3) {
             host().message("The 5'-end sites and 3'-end sites add up to " +
                                std::to_string(static_cast<long>(p.lNumSite5) + p.lNumSite3) +
@@ -162,7 +158,7 @@ void frmSiteSpecFreq::cmdDone_Click() {
         }
     } else {
         p.bFrom5 = optFrom5_->isChecked();
-        p.lNumSeg = ReadInt(*txtNumSeg_);
+        p.lNumSeg = ReadInt(*txtNumSeg_, "Number of segments", 1);
         if (p.lMinLen < p.lNumSeg) {
             host().message("The specified minimum sequence length is only " + std::to_string(p.lMinLen) +
                                ", whereas the number of segments is " + std::to_string(p.lNumSeg) +
