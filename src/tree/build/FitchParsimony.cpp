@@ -784,6 +784,8 @@ std::int64_t Climb(SearchTree& tree, std::int64_t length, Rearrangements kind = 
     return length;
 }
 
+constexpr std::int32_t kMostIdleRounds = 60;
+
 // Rounds of the ratchet from the climbed tree of length `length`: a tree at
 // least as short as the one before replaces it.
 // `data` are the searched sites in SortedSites's order, `rank` where each
@@ -791,9 +793,11 @@ std::int64_t Climb(SearchTree& tree, std::int64_t length, Rearrangements kind = 
 std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector<std::int32_t>& rank,
                      std::int32_t outgroup, std::int64_t length, std::int32_t rounds) {
     // Goes on while rounds keep finding shorter trees: until `rounds` rounds
-    // (or, on more taxa, as many rounds as taxa) in a row find none, or ten
-    // times that in all. Larger trees have more local optima to get out of.
-    const std::int32_t patience = std::max(rounds, data.taxa());
+    // (or, on more taxa, as many rounds as taxa, up to kMostIdleRounds) in a
+    // row find none, or ten times that in all. Larger trees have more local
+    // optima to get out of, but a round costs about the square of the taxa,
+    // and on 200 simulated taxa not one of 2,000 rounds found a shorter tree.
+    const std::int32_t patience = std::max(rounds, std::min(data.taxa(), kMostIdleRounds));
     FitchSites heavier = data;  // every sample has as many sites, so the buffers below serve them all
     SearchTree perturbed(heavier, outgroup);
     std::vector<std::int32_t> sample(static_cast<std::size_t>(data.sites()));
