@@ -118,6 +118,18 @@ namespace {
     return steps;
 }
 
+// Fitch's join of two state sets over `blocks` blocks, the steps left uncounted.
+inline void JoinSets(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
+    for (std::int32_t w = 0; w < blocks; ++w, a += 4, b += 4, out += 4) {
+        const std::uint64_t i0 = a[0] & b[0], i1 = a[1] & b[1], i2 = a[2] & b[2], i3 = a[3] & b[3];
+        const std::uint64_t none = ~(i0 | i1 | i2 | i3);
+        out[0] = i0 | (none & (a[0] | b[0]));
+        out[1] = i1 | (none & (a[1] | b[1]));
+        out[2] = i2 | (none & (a[2] | b[2]));
+        out[3] = i3 | (none & (a[3] | b[3]));
+    }
+}
+
 // Steps that joining the subtree with set s onto the edge between sets a and
 // b adds; stops counting once above `limit`.
 [[gnu::always_inline]] inline std::int64_t InsertionStepsAnyCpu(const std::uint64_t* a, const std::uint64_t* b, const std::uint64_t* s,
@@ -134,7 +146,29 @@ namespace {
     return steps;
 }
 
-// The two kernels above compiled once more for processors with a population
+// Sites where the sets a and s share no state; stops counting once above `limit`.
+[[gnu::always_inline]] inline std::int64_t DisjointSitesAnyCpu(const std::uint64_t* a, const std::uint64_t* s,
+                                                             std::int32_t blocks, std::int64_t limit) {
+    std::int64_t steps = 0;
+    for (std::int32_t w = 0; w < blocks; ++w, a += 4, s += 4) {
+        steps += std::popcount(~((a[0] & s[0]) | (a[1] & s[1]) | (a[2] & s[2]) | (a[3] & s[3])));
+        if (steps > limit) return steps;
+    }
+    return steps;
+}
+
+// Of the sets whose first `blocks` blocks lie one after the other from
+// `first`, those from the `from`-th on whose first blocks share no state with
+// those of s at no more than `limit` sites, into `out`.
+[[gnu::always_inline]] inline void CheapFirstBlocksAnyCpu(const std::uint64_t* first, const std::uint64_t* s,
+                                                        std::int32_t blocks, std::size_t from, std::size_t count,
+                                                        std::int64_t limit, std::vector<std::int32_t>& out) {
+    const std::size_t stride = 4 * static_cast<std::size_t>(blocks);
+    for (std::size_t k = from; k < count; ++k)
+        if (DisjointSitesAnyCpu(first + stride * k, s, blocks, limit) <= limit) out.push_back(static_cast<std::int32_t>(k));
+}
+
+// The kernels above compiled once more for processors with a population
 // count instruction (where the search spends most of its time), chosen at run time.
 const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
 
@@ -149,6 +183,17 @@ const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
     return InsertionStepsAnyCpu(a, b, s, blocks, limit);
 }
 
+[[gnu::target("popcnt")]] std::int64_t DisjointSitesPopcnt(const std::uint64_t* a, const std::uint64_t* s,
+                                                          std::int32_t blocks, std::int64_t limit) {
+    return DisjointSitesAnyCpu(a, s, blocks, limit);
+}
+
+[[gnu::target("popcnt")]] void CheapFirstBlocksPopcnt(const std::uint64_t* first, const std::uint64_t* s,
+                                                      std::int32_t blocks, std::size_t from, std::size_t count,
+                                                      std::int64_t limit, std::vector<std::int32_t>& out) {
+    CheapFirstBlocksAnyCpu(first, s, blocks, from, count, limit, out);
+}
+
 inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
     return kHasPopcnt ? FitchJoinPopcnt(out, a, b, blocks) : FitchJoinAnyCpu(out, a, b, blocks);
 }
@@ -156,6 +201,19 @@ inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const 
 inline std::int64_t InsertionSteps(const std::uint64_t* a, const std::uint64_t* b, const std::uint64_t* s,
                                    std::int32_t blocks, std::int64_t limit) {
     return kHasPopcnt ? InsertionStepsPopcnt(a, b, s, blocks, limit) : InsertionStepsAnyCpu(a, b, s, blocks, limit);
+}
+
+inline std::int64_t DisjointSites(const std::uint64_t* a, const std::uint64_t* s, std::int32_t blocks,
+                                  std::int64_t limit) {
+    return kHasPopcnt ? DisjointSitesPopcnt(a, s, blocks, limit) : DisjointSitesAnyCpu(a, s, blocks, limit);
+}
+
+inline void CheapFirstBlocks(const std::uint64_t* first, const std::uint64_t* s, std::int32_t blocks,
+                             std::size_t from, std::size_t count, std::int64_t limit, std::vector<std::int32_t>& out) {
+    if (kHasPopcnt)
+        CheapFirstBlocksPopcnt(first, s, blocks, from, count, limit, out);
+    else
+        CheapFirstBlocksAnyCpu(first, s, blocks, from, count, limit, out);
 }
 
 void AddSiteSteps(const FitchSites& data, std::int32_t block, std::uint64_t none, std::int32_t* siteSteps) {
@@ -243,6 +301,13 @@ public:
         above_.assign(nodes * static_cast<std::size_t>(words_), 0);
         rerooted_.assign(static_cast<std::size_t>(words_), 0);
         parentOf_.assign(nodes, -1);
+        rest_.assign(nodes, {});
+        restReady_.assign(nodes, 0);
+        edgeReady_.assign(nodes, 0);
+        edges_.assign(nodes * static_cast<std::size_t>(words_), 0);
+        firstBlocks_.assign(nodes * 2 * 4 * kFirstBlocks, 0);
+        heads_.assign(nodes * 3 * 4 * kFirstBlocks, 0);
+        towardsHeads_.assign(nodes * 4 * kFirstBlocks, 0);
     }
 
     const Adjacency& adjacency() const { return adj_; }
@@ -311,26 +376,17 @@ public:
                 // The rest of the tree, with a and b joined directly.
                 adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, p))] = b;
                 adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, p))] = a;
-                ComputeRest(a, b, fromA, fromB);
-                // Steps of joining `set` onto the k-th edge of the rest.
-                auto extra = [&](std::size_t k, const std::uint64_t* set) {
-                    const auto [u, v] = order_[k];
-                    return InsertionSteps(k == 0 ? Set(scratch_, u, v) : Set(sets_, u, v), Set(scratch_, v, u), set,
-                                          blocks_, room);
-                };
+                PrepareRest(a, b);
                 found.clear();
-                for (std::size_t k = 1; k < order_.size(); ++k) {
-                    const std::int64_t steps = extra(k, subtree);
-                    if (steps <= room) found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
-                }
+                ForEachCheapEdge(subtree, room, 1, [&](std::size_t k, std::int64_t steps) {
+                    found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
+                });
                 if (kind == Rearrangements::BisectAndReconnect && s >= n_)
                     ForEachRerooting(s, p, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted) {
-                        for (std::size_t k = 0; k < order_.size(); ++k) {
-                            const std::int64_t steps = extra(k, rerooted);
-                            if (steps <= room)
-                                found.push_back({rest + subtreeCost + steps,
-                                                 Move{p, j, order_[k].first, order_[k].second, x, y}});
-                        }
+                        ForEachCheapEdge(rerooted, room, 0, [&](std::size_t k, std::int64_t steps) {
+                            found.push_back({rest + subtreeCost + steps,
+                                             Move{p, j, order_[k].first, order_[k].second, x, y}});
+                        });
                     });
                 adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, b))] = p;
                 adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, a))] = p;
@@ -501,15 +557,18 @@ private:
     }
 
     // The state sets of the tree with a pruned subtree left out (a and b
-    // joined; fromA, fromB their sets in the whole tree) that point towards
-    // the edge (a, b), in scratch_; those pointing away from it are the whole
-    // tree's. Fills order_ with the edges of that tree.
-    void ComputeRest(std::int32_t a, std::int32_t b, const std::uint64_t* fromA, const std::uint64_t* fromB) {
+    // joined, their sets in the whole tree): those pointing away from the edge
+    // (a, b) are the whole tree's, those pointing towards it are joined here,
+    // their first blocks at once into heads, the others (in scratch_) block by
+    // block as insertions ask for them: most insertions are ruled out within
+    // the first blocks. Fills order_ with the edges of that tree.
+    void PrepareRest(std::int32_t a, std::int32_t b) {
         OrderEdges(a, b);
-        std::copy_n(fromA, words_, Set(scratch_, a, b));
-        std::copy_n(fromB, words_, Set(scratch_, b, a));
         parentOf_[static_cast<std::size_t>(a)] = b;
         parentOf_[static_cast<std::size_t>(b)] = a;
+        restReady_[static_cast<std::size_t>(a)] = restReady_[static_cast<std::size_t>(b)] = blocks_;
+        const std::int32_t first = FirstBlocks();
+        const std::size_t headWords = 4 * static_cast<std::size_t>(first);
         for (std::size_t k = 1; k < order_.size(); ++k) {
             const auto [x, parent] = order_[k];
             parentOf_[static_cast<std::size_t>(x)] = parent;
@@ -517,8 +576,84 @@ private:
             std::int32_t sibling = -1;
             for (const std::int32_t z : adj_[static_cast<std::size_t>(parent)])
                 if (z != x && z != above) sibling = z;
-            FitchJoin(Set(scratch_, parent, x), Set(scratch_, above, parent), Set(sets_, sibling, parent), blocks_);
+            // Beside a and b the set towards (a, b) is the whole tree's set of the other.
+            rest_[static_cast<std::size_t>(x)] = {
+                Set(scratch_, parent, x), parent == a || parent == b ? Set(sets_, above, parent) : Set(scratch_, above, parent),
+                Set(sets_, sibling, parent), Set(sets_, x, parent),
+                edges_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(words_)};
+            std::uint64_t* towards = towardsHeads_.data() + static_cast<std::size_t>(x) * headWords;
+            const std::uint64_t* aboveHead = parent == a || parent == b
+                                                 ? Head(above, parent)
+                                                 : towardsHeads_.data() + static_cast<std::size_t>(parent) * headWords;
+            JoinSets(towards, aboveHead, Head(sibling, parent), first);
+            JoinSets(firstBlocks_.data() + headWords * k, Head(x, parent), towards, first);
+            restReady_[static_cast<std::size_t>(x)] = edgeReady_[static_cast<std::size_t>(x)] = first;
         }
+        JoinSets(firstBlocks_.data(), Head(a, b), Head(b, a), first);
+    }
+
+    // The blocks of each edge of the rest that every insertion is checked on.
+    std::int32_t FirstBlocks() const { return std::min(blocks_, kFirstBlocks); }
+
+    // Every edge of the rest from the k-th on (in order) on which joining
+    // `set` adds at most `limit` steps: `visit(k, steps)`. Edges whose first
+    // blocks alone cost more are ruled out together.
+    template <class F>
+    void ForEachCheapEdge(const std::uint64_t* set, std::int64_t limit, std::size_t from, F&& visit) {
+        cheap_.clear();
+        CheapFirstBlocks(firstBlocks_.data(), set, FirstBlocks(), from, order_.size(), limit, cheap_);
+        for (const std::int32_t k : cheap_) {
+            const std::int64_t steps = RestInsertionSteps(static_cast<std::size_t>(k), set, limit);
+            if (steps <= limit) visit(static_cast<std::size_t>(k), steps);
+        }
+    }
+
+    // The first blocks of the whole tree's set of the subtree at u seen from v.
+    const std::uint64_t* Head(std::int32_t u, std::int32_t v) const {
+        return heads_.data() + (static_cast<std::size_t>(u) * 3 + static_cast<std::size_t>(SlotOf(adj_, u, v))) * 4 *
+                                   static_cast<std::size_t>(FirstBlocks());
+    }
+
+    // Brings the rest's set towards (a, b) seen from x up to block `block`,
+    // and those it is joined from.
+    void EnsureRestBlock(std::int32_t x, std::int32_t block) {
+        restChain_.clear();
+        for (std::int32_t y = x; restReady_[static_cast<std::size_t>(y)] <= block; y = parentOf_[static_cast<std::size_t>(y)])
+            restChain_.push_back(y);
+        for (auto it = restChain_.rbegin(); it != restChain_.rend(); ++it) {
+            const RestSets& r = rest_[static_cast<std::size_t>(*it)];
+            std::int32_t& ready = restReady_[static_cast<std::size_t>(*it)];
+            const std::size_t from = 4 * static_cast<std::size_t>(ready);
+            JoinSets(r.towards + from, r.above + from, r.sibling + from, block + 1 - ready);
+            ready = block + 1;
+        }
+    }
+
+    // Brings the states of the edge from x towards (a, b) up to block `block`.
+    void EnsureEdgeBlock(std::int32_t x, std::int32_t block) {
+        if (restReady_[static_cast<std::size_t>(x)] <= block) EnsureRestBlock(x, block);
+        const RestSets& r = rest_[static_cast<std::size_t>(x)];
+        std::int32_t& ready = edgeReady_[static_cast<std::size_t>(x)];
+        const std::size_t from = 4 * static_cast<std::size_t>(ready);
+        JoinSets(r.edge + from, r.away + from, r.towards + from, block + 1 - ready);
+        ready = block + 1;
+    }
+
+    // Steps that joining `set` onto the k-th edge of the rest adds; stops
+    // counting once above `limit`.
+    std::int64_t RestInsertionSteps(std::size_t k, const std::uint64_t* set, std::int64_t limit) {
+        const auto [x, parent] = order_[k];
+        if (k == 0) return InsertionSteps(Set(sets_, x, parent), Set(sets_, parent, x), set, blocks_, limit);
+        const std::int32_t first = FirstBlocks();
+        std::int64_t steps = DisjointSites(firstBlocks_.data() + 4 * static_cast<std::size_t>(first) * k, set, first, limit);
+        const std::uint64_t* edge = rest_[static_cast<std::size_t>(x)].edge;
+        std::int32_t& ready = edgeReady_[static_cast<std::size_t>(x)];
+        for (std::int32_t w = first; w < blocks_ && steps <= limit; w = ready) {
+            if (ready <= w) EnsureEdgeBlock(x, w);
+            const std::size_t at = 4 * static_cast<std::size_t>(w);
+            steps += DisjointSites(edge + at, set + at, ready - w, limit - steps);
+        }
+        return steps;
     }
 
     // Every directed set of the tree, from the edge (r, s) outwards; also
@@ -554,6 +689,9 @@ private:
                                     FitchJoin(Set(sets_, parent, x), Set(sets_, c[0], parent), Set(sets_, c[1], parent), blocks_);
         };
         for (std::size_t k = 1; k < order_.size(); ++k) down(order_[k].first, order_[k].second);
+        const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
+        for (std::size_t set = 0; set < adj_.size() * 3; ++set)
+            std::copy_n(sets_.data() + set * static_cast<std::size_t>(words_), headWords, heads_.data() + set * headWords);
     }
 
     std::string Subtree(std::int32_t u, std::int32_t from, const std::vector<std::string>& names, std::int32_t& low) const {
@@ -581,6 +719,26 @@ private:
     std::vector<std::int64_t> cost_;
     std::vector<std::uint64_t> above_, rerooted_;
     std::vector<std::int32_t> parentOf_;
+    // Per node x of the rest (PrepareRest): its set towards (a, b) and the two
+    // it is joined from, its set away from (a, b), and the states of its edge
+    // towards (a, b) (the two sets joined), shared by every subtree tried on it;
+    // restReady_ and edgeReady_ count the blocks of each that are up to date.
+    struct RestSets {
+        std::uint64_t* towards = nullptr;
+        const std::uint64_t* above = nullptr;
+        const std::uint64_t* sibling = nullptr;
+        const std::uint64_t* away = nullptr;
+        std::uint64_t* edge = nullptr;
+    };
+    std::vector<RestSets> rest_;
+    std::vector<std::uint64_t> edges_;
+    // Half the insertions are ruled out within one block, most within two or three.
+    static constexpr std::int32_t kFirstBlocks = 3;
+    std::vector<std::uint64_t> firstBlocks_;  // the first blocks of each edge's states, in order_
+    // The first blocks of every set of the whole tree and of every set of the
+    // rest towards (a, b), close together.
+    std::vector<std::uint64_t> heads_, towardsHeads_;
+    std::vector<std::int32_t> restReady_, edgeReady_, restChain_, cheap_;
     std::vector<std::pair<std::int32_t, std::int32_t>> order_, inner_;
     mutable std::vector<std::pair<std::int32_t, std::int32_t>> walkStack_;
 };
@@ -626,21 +784,29 @@ std::int64_t Climb(SearchTree& tree, std::int64_t length, Rearrangements kind = 
     return length;
 }
 
+constexpr std::int32_t kMostIdleRounds = 60;
+
 // Rounds of the ratchet from the climbed tree of length `length`: a tree at
 // least as short as the one before replaces it.
-std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, std::int32_t outgroup, std::int64_t length,
-                     std::int32_t rounds) {
+// `data` are the searched sites in SortedSites's order, `rank` where each
+// site of the caller's order went.
+std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector<std::int32_t>& rank,
+                     std::int32_t outgroup, std::int64_t length, std::int32_t rounds) {
     // Goes on while rounds keep finding shorter trees: until `rounds` rounds
-    // (or, on more taxa, as many rounds as taxa) in a row find none, or ten
-    // times that in all. Larger trees have more local optima to get out of.
-    const std::int32_t patience = std::max(rounds, data.taxa());
+    // (or, on more taxa, as many rounds as taxa, up to kMostIdleRounds) in a
+    // row find none, or ten times that in all. Larger trees have more local
+    // optima to get out of, but a round costs about the square of the taxa,
+    // and on 200 simulated taxa not one of 2,000 rounds found a shorter tree.
+    const std::int32_t patience = std::max(rounds, std::min(data.taxa(), kMostIdleRounds));
     FitchSites heavier = data;  // every sample has as many sites, so the buffers below serve them all
     SearchTree perturbed(heavier, outgroup);
     std::vector<std::int32_t> sample(static_cast<std::size_t>(data.sites()));
     for (std::int32_t round = 0, idle = 0; idle < patience && round < 10 * patience; ++round, ++idle) {
         ThrowIfCancelled("SearchParsimony");
         // A bootstrap sample of the sites: some count twice or more, about a third not at all.
-        for (std::int32_t& k : sample) k = static_cast<std::int32_t>(Random::global().between(0, data.sites() - 1));
+        for (std::int32_t& k : sample)
+            k = rank[static_cast<std::size_t>(Random::global().between(0, data.sites() - 1))];
+        std::sort(sample.begin(), sample.end());  // the sample keeps the most variable sites first
         heavier = FitchSites(data, sample);
         perturbed.setAdjacency(tree.adjacency());
         Climb(perturbed, perturbed.Recompute());
@@ -657,6 +823,28 @@ std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, std::int32_t outg
     }
     tree.Recompute();
     return length;
+}
+
+// The searched sites, most variable first (most taxa outside the commonest
+// nucleotide): a rearrangement that cannot shorten the tree is then ruled out
+// within the fewest blocks. Lengths do not depend on the order of the sites.
+// `rank` receives where each site went.
+FitchSites SortedSites(const FitchSites& data, std::vector<std::int32_t>& rank) {
+    const std::int32_t sites = data.sites();
+    std::vector<std::int32_t> spread(static_cast<std::size_t>(sites)), order(static_cast<std::size_t>(sites));
+    for (std::int32_t k = 0; k < sites; ++k) {
+        std::array<std::int32_t, 4> count{};
+        for (std::int32_t i = 0; i < data.taxa(); ++i)
+            for (std::size_t s = 0; s < 4; ++s) count[s] += data.tip(i)[4 * (k / 64) + static_cast<std::int32_t>(s)] >> (k % 64) & 1;
+        spread[static_cast<std::size_t>(k)] = data.taxa() - *std::max_element(count.begin(), count.end());
+    }
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t x, std::int32_t y) {
+        return spread[static_cast<std::size_t>(x)] > spread[static_cast<std::size_t>(y)];
+    });
+    rank.assign(static_cast<std::size_t>(sites), 0);
+    for (std::int32_t m = 0; m < sites; ++m) rank[static_cast<std::size_t>(order[static_cast<std::size_t>(m)])] = m;
+    return FitchSites(data, order);
 }
 
 // Adds the trees one rearrangement away from the pool's trees that are as
@@ -720,7 +908,9 @@ ParsimonySearchResult SearchParsimony(const FitchSites& data, const std::vector<
         return result;
     }
 
-    SearchTree tree(data, outgroup);
+    std::vector<std::int32_t> rank;
+    const FitchSites sorted = SortedSites(data, rank);
+    SearchTree tree(sorted, outgroup);
     TreePool pool;
     pool.limit = static_cast<std::size_t>(std::max(options.maxTrees, 1));
     const std::int32_t rounds = options.jumble ? std::max(options.jumbles, 1) : 1;
@@ -734,7 +924,7 @@ ParsimonySearchResult SearchParsimony(const FitchSites& data, const std::vector<
                 std::swap(order[static_cast<std::size_t>(i)],
                           order[static_cast<std::size_t>(Random::global().between(0, i))]);
         const std::int64_t climbed = Climb(tree, tree.BuildByAddition(order));
-        const std::int64_t length = Ratchet(tree, data, outgroup, climbed, options.ratchetRounds);
+        const std::int64_t length = Ratchet(tree, sorted, rank, outgroup, climbed, options.ratchetRounds);
         if (length <= pool.length) {
             if (length < pool.length) pool.Reset(length);
             const std::size_t before = pool.trees.size();

@@ -72,7 +72,7 @@ struct ParsimonySearchOptions {
     // Rounds per addition order of reweighting random sites, climbing on the
     // reweighted data and then on the data as they are (a way out of local
     // optima): the search stops after this many rounds in a row without a
-    // shorter tree, or as many as there are taxa if they are more.
+    // shorter tree, or as many as there are taxa (up to 60) if they are more.
     std::int32_t ratchetRounds = 20;
     ProgressSink* progress = nullptr;  // one step per addition order; polls Stop
 };
