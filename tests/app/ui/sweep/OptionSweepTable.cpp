@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "OptionSweep.h"
+#include "analysis/motifs/perceptron/ui/frmPerceptron.h"
 #include "align/search/LocalBlast.h"
 #include "sequence/SeqBuffer.h"
 #include "support/Installed.h"
@@ -80,6 +81,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also(resampling.what, resampling.set)
                 .allowing("cboInitialTree set to \"BME\"", fastMEOnMammals)
                 .allowing("chkBranchSwap", fastMEOnMammals)
+                .allowing("chkGlobal", "swept in PhylDistAlignedMammals: on the woodmouse set Fitch's local and "
+                                       "global rearrangements reach the same tree")
                 .allowing("chkOutDist", sets)
                 .allowing("chkSuperMatrix", "disabled: the super-matrix approach is not offered")
                 .allowing("chkOutTreeLen", sets)
@@ -879,6 +882,57 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"})
                 .sweepingOnly({"chkGlobal", "cboInitialTree"}, "FileSimulate-sets")
                 .allowing("cboInitialTree set to \"User tree\"", simulatedNames));
+        // The perceptron tool, worked through its own menu: training data
+        // (the 27 start sites of the Chlamydia genome against its 81 inner
+        // ATG sites, three start sites among them, or against the start sites
+        // reshuffled), the training, and a scan of the genome's first 3,000
+        // bases; its Exit hands the last of them back, the training's scores
+        // and weights or the scan's sites and scores.
+        const QString startSites = QString::fromStdString(test::MenuData("ct_start_sites.fas"));
+        const CommandWatchdog::Driver positives = Typing("txtPositive", startSites);
+        auto perceptron = [](std::vector<std::string> menu) {
+            return [menu](CaseRun& run) {
+                motifs::frmPerceptron::Workspace() = {};
+                run.ui.answerFile("Open FASTA file",
+                                  {Cut(test::MenuData("ct_hmm_training.fas"), 1, 0, 3000, "targets.fas")(run.folder)});
+                run.dog.drive("frmPerceptron", [menu](QWidget& w) {
+                    for (const std::string& entry : menu) test::Control<QAction>(w, QString::fromStdString(entry))->trigger();
+                    test::Control<QAction>(w, "Exit")->trigger();
+                });
+            };
+        };
+        const std::vector<std::string> openAndTrain = {"PerceptronOpenTraining", "PerceptronTrain"};
+        const CommandWatchdog::Driver trainingData = Both(positives, CommandWatchdog::PressDefault);
+        add(On("BioinfoPerceptron", "frmInputTrainingData")
+                .named("BioinfoPerceptron-training")
+                .preparing(perceptron(openAndTrain))
+                .readying(positives)
+                .also("optFileNegative chosen, the inner ATG sites named",
+                      Both(Ticking({"optFileNegative"}),
+                           Typing("txtNegative", QString::fromStdString(SweepData("perceptron_negatives.fas")))),
+                      {"chkClean"})
+                .also("optRandomNegative chosen", Ticking({"optRandomNegative"}), {"txtNumNeg"})
+                .trying("txtNumNeg", "54")
+                .allowing("txtPositive", "a file name, set by its browse button")
+                .allowing("txtNegative", "a file name, set by its browse button"));
+        add(On("BioinfoPerceptron", "frmTrainPerceptron")
+                .named("BioinfoPerceptron-train")
+                .preparing([perceptron, openAndTrain, trainingData](CaseRun& run) {
+                    perceptron(openAndTrain)(run);
+                    run.dog.drive("frmInputTrainingData", trainingData);
+                })
+                .trying("txtMaxIteration", "3")
+                .also("optSiteDependence chosen", Ticking({"optSiteDependence"}), {"txtSiteDependence"})
+                .trying("txtSiteDependence", "2"));
+        add(On("BioinfoPerceptron", "frmFeatureIDOption")
+                .named("BioinfoPerceptron-scan")
+                .preparing([perceptron, trainingData](CaseRun& run) {
+                    perceptron({"PerceptronOpenTraining", "PerceptronTrain", "PerceptronOpenTarget", "PerceptronApply"})(run);
+                    run.dog.drive("frmInputTrainingData", trainingData);
+                })
+                .also("cboCritical set to the user's own cutoff", Choosing("cboCritical", "Specify your own cutoff score"),
+                      {"txtUserScore"})
+                .trying("txtUserScore", "2"));
         // The search of the thirty-two mammals, where the branches crossed as
         // each taxon is added reach other trees.
         add(On("PhylDNAMLPlus", "frmDNAMLPlus")
