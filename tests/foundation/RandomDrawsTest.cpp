@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -30,8 +31,15 @@ const std::vector<Way>& WaysAround() {
         {"an engine of its own", std::regex(R"(std::(mt19937(_64)?|minstd_rand0?|default_random_engine|ranlux\w*|knuth_b)\b)")},
         {"the shared generator reseeded", std::regex(R"(Random::global\(\)\s*\.\s*(seed|engine\(\)\s*\.\s*seed)\s*\()")},
         {"a seed from the clock", std::regex(R"(seed\w*\s*\([^;]*(_clock|time\s*\())")},
+        {"a generator made from the clock", std::regex(R"(\bRandom\b[^;]*(_clock|\btime\s*\())")},
     };
     return ways;
+}
+
+// Each way names a generator or a seed: a line naming none is not read further.
+bool NamesAGeneratorOrASeed(const std::string& line) {
+    static const char* const words[] = {"rand", "Random", "seed", "mt19937", "minstd", "knuth_b", "ranlux"};
+    return std::ranges::any_of(words, [&line](const char* word) { return line.find(word) != std::string::npos; });
 }
 
 // Files that may, with why.
@@ -57,11 +65,7 @@ TEST(RandomDraws, ComeFromTheProgramsOneGenerator) {
         int number = 0;
         for (std::string line; std::getline(text, line);) {
             ++number;
-            // Each way names a generator or a seed; a line naming neither is skipped unread.
-            if (line.find("rand") == std::string::npos && line.find("seed") == std::string::npos &&
-                line.find("mt19937") == std::string::npos && line.find("minstd") == std::string::npos &&
-                line.find("knuth_b") == std::string::npos && line.find("ranlux") == std::string::npos)
-                continue;
+            if (!NamesAGeneratorOrASeed(line)) continue;
             for (const Way& way : WaysAround()) {
                 std::smatch found;
                 EXPECT_FALSE(std::regex_search(line, found, way.pattern))
