@@ -887,7 +887,9 @@ const std::map<std::string, Sweep>& Sweeps() {
         // ATG sites, three start sites among them, or against the start sites
         // reshuffled), the training, and a scan of the genome's first 3,000
         // bases; its Exit hands the last of them back, the training's scores
-        // and weights or the scan's sites and scores.
+        // and weights or the scan's sites and scores. Before the window swept
+        // the earlier steps' results are put out of view (the view of a
+        // result not made yet is empty), so that a refused window leaves none.
         const QString startSites = QString::fromStdString(test::MenuData("ct_start_sites.fas"));
         const CommandWatchdog::Driver positives = Typing("txtPositive", startSites);
         auto perceptron = [](std::vector<std::string> menu) {
@@ -901,11 +903,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 });
             };
         };
-        const std::vector<std::string> openAndTrain = {"PerceptronOpenTraining", "PerceptronTrain"};
         const CommandWatchdog::Driver trainingData = Both(positives, CommandWatchdog::PressDefault);
         add(On("BioinfoPerceptron", "frmInputTrainingData")
                 .named("BioinfoPerceptron-training")
-                .preparing(perceptron(openAndTrain))
+                .preparing(perceptron({"PerceptronOpenTraining", "PerceptronTrain"}))
                 .readying(positives)
                 .also("optFileNegative chosen, the inner ATG sites named",
                       Both(Ticking({"optFileNegative"}),
@@ -917,8 +918,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("txtNegative", "a file name, set by its browse button"));
         add(On("BioinfoPerceptron", "frmTrainPerceptron")
                 .named("BioinfoPerceptron-train")
-                .preparing([perceptron, openAndTrain, trainingData](CaseRun& run) {
-                    perceptron(openAndTrain)(run);
+                .preparing([perceptron, trainingData](CaseRun& run) {
+                    perceptron({"PerceptronOpenTraining", "ViewTrainingResult", "PerceptronTrain"})(run);
                     run.dog.drive("frmInputTrainingData", trainingData);
                 })
                 .trying("txtMaxIteration", "3")
@@ -927,7 +928,8 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(On("BioinfoPerceptron", "frmFeatureIDOption")
                 .named("BioinfoPerceptron-scan")
                 .preparing([perceptron, trainingData](CaseRun& run) {
-                    perceptron({"PerceptronOpenTraining", "PerceptronTrain", "PerceptronOpenTarget", "PerceptronApply"})(run);
+                    perceptron({"PerceptronOpenTraining", "PerceptronTrain", "PerceptronOpenTarget", "ViewFeatureIDResult",
+                                "PerceptronApply"})(run);
                     run.dog.drive("frmInputTrainingData", trainingData);
                 })
                 .also("cboCritical set to the user's own cutoff", Choosing("cboCritical", "Specify your own cutoff score"),
