@@ -812,12 +812,14 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .preparing(launching(1, 2))
                 .also("chkGlobalRearrangement cleared", Ticking({"chkGlobalRearrangement"}), {"txtNumJumble"})
                 .sweepingOnly({"chkGlobalRearrangement", "txtNumJumble"}, "PhyRunExternal-ProML"));
-        // PAML's likelihood programs on six sequences and an unrooted tree of
-        // them, each branch length estimable. Neither program takes a seed:
-        // each draws its own from the system and starts its optimiser there,
-        // and two runs on these data end within 3e-4 of each other (the last
-        // printed digit of a branch of 0.003; kappa and omega to six digits,
-        // the log-likelihood to nine): numbers within 1e-3 count as the same.
+        // PAML's likelihood programs on six sequences (five codon sequences)
+        // and an unrooted tree of them, each branch length estimable.
+        // Neither program takes a seed: each draws its own from the system
+        // and starts its optimiser there, and two runs on these data end
+        // within 1e-3 of each other, relative (kappa and omega to six digits,
+        // the log-likelihood to nine), where a branch near the middle of two
+        // printed digits (0.00955) may still be written either way: numbers
+        // within 1e-3 and a unit of their last digit count as the same.
         const std::string screen = "how much the program prints on its screen (the window's console pane), not "
                                    "into the output file the window hands back";
         const std::string start = "where the optimiser starts: the estimate ends where it ends from the default";
@@ -846,9 +848,12 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboMgene set to \"Separate\"", oneGene)
                 .allowing("optMethodOneByOne", method));
         // codeml's searches of the tree (the run modes but the user tree) on
-        // codon models may work a minute or more from an unlucky start.
-        add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding6.fas", "w-na-coding6.nwk")
+        // codon models may work a minute or more from an unlucky start: on
+        // five sequences they weigh 15 trees, not 105; four rate categories
+        // cost a quarter of sixteen.
+        add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding5.fas", "w-na-coding5.nwk")
                 .busyFor(600)
+                .trying("txtncatG", "4")
                 .also("optFixKappa chosen", Ticking({"optFixKappa"}))
                 // codeml fixes omega only without a distance of amino acids.
                 .also("optFixOmega chosen, aaDist equal",
