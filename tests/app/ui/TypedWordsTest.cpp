@@ -107,7 +107,7 @@ QString Past(const std::string& bound, bool whole, int side) {
 
 // A value to type, and what the box's refusal of it must name beside it:
 // "whole" for a fraction, the bound it is past for a value out of range.
-struct Tried {
+struct TypedValue {
     QString value;
     std::string named;
 };
@@ -115,8 +115,8 @@ struct Tried {
 // The values beyond words: a fraction where whole numbers are taken (half
 // past the least, or below the most, or 2.5), and a value just past each end
 // of the range.
-std::vector<Tried> Values(const Takes& takes) {
-    std::vector<Tried> values;
+std::vector<TypedValue> Values(const Takes& takes) {
+    std::vector<TypedValue> values;
     const bool whole = takes.kind == "whole";
     const double fraction = !takes.least.empty() ? std::stod(BoundNumber(takes.least)) + 0.5
                             : !takes.most.empty() ? std::stod(BoundNumber(takes.most)) - 1.5
@@ -266,7 +266,7 @@ void TypedWords::TryWith(const Configuration* configuration, std::map<std::strin
         if (listed != TakesText().end()) trial.listed = &listed->second;
         if (trial.listed && !trial.listed->starts_with("FAULT:")) continue;
         const auto stated = StatedRanges().find(sweep_.name + " " + name);
-        std::vector<Tried> values;
+        std::vector<TypedValue> values;
         for (const QString& word : Words()) values.push_back({word, ""});
         if (stated != StatedRanges().end()) std::ranges::copy(Values(stated->second), std::back_inserter(values));
         for (const auto& [value, named] : values) {

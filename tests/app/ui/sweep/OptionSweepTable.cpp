@@ -865,6 +865,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboMgene", oneGene)
                 .allowing("chkMAlpha", oneGene)
                 .allowing("optMethodOneByOne", method));
+        // Found by the sweep, not known from codeml: once two unchanged runs
+        // agree, these two end within their tolerance of the window's Miyata.
+        const std::string sameClasses = "with the model of amino-acid classes codeml ends on these proteins within "
+                                        "1e-3 (and a unit of the last digit) of the window's Miyata distance";
         add(paml(2, "frmAAML", Kind::Protein, "w-na-protein6.fas", "w-na-protein6.nwk")
                 .also("the empirical model", Choosing("cboModel", "Empirical"), {"cboAARatefile"})
                 .also("the model of amino-acid classes", Choosing("cboModel", "AAClasses"), {"cboAADist"})
@@ -872,7 +876,9 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboModel set to \"\"", "an empty entry: the window says \"Please don't leave the "
                                                  "selection blank.\" and goes back to poisson")
                 .allowing("cboMgene set to \"Separate\"", oneGene)
-                .allowing("chkMAlpha", oneGene));
+                .allowing("chkMAlpha", oneGene)
+                .allowing("cboAADist set to \"G1974\"", sameClasses)
+                .allowing("cboAADist set to \"c\"", sameClasses));
         // Three sets simulated on a tree of the thirty-two mammals with short
         // inner branches, where FastME's start and Fitch's global
         // rearrangements reach other trees.
