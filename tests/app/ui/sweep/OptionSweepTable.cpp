@@ -790,14 +790,15 @@ const std::map<std::string, Sweep>& Sweeps() {
                    test::MenuData("woodmouse.fas"), 300,
                    eightTree({"No305", "No304", "No306", "No0906S", "No0908S", "No0909S", "No0910S", "No0912S"}))
                 .also("optUserT chosen", Ticking({"optUserT"})));
-        // The first 60 residues of eight proteins, where three are one and
-        // are taken as one as the file opens: six proteins.
+        // The first 30 residues of eight proteins, where three are one and
+        // are taken as one as the file opens: six proteins, short enough for
+        // the estimate of alpha, a run of the program per step.
         // Nine rate categories at most: the twelve the sweep would try are refused.
         add(phylip(On("PhyRunExternal", "frmPhylipProML", Kind::Protein)
                        .named("PhyRunExternal-ProML")
                        .trying("txtNumCat", "3"),
                    2,
-                   test::MenuData("na_protein.fas"), 60,
+                   test::MenuData("na_protein.fas"), 30,
                    "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
                 .allowing("chkGlobalRearrangement", "swept in PhyRunExternal-ProML-chloroplast: each search finds "
