@@ -123,8 +123,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboRunMode set to \"Start with a partial tree\"",
                           "the partial tree it starts from is the tree file's, already the best tree")
                 .allowing("chkUseBranch", "shown for user trees, which another sweep would need"));
+        // Ten resampled sets, where the choices of resampling count as they
+        // do with the hundred of the window, at a tenth of the searches.
         add(On("PhylMPNuc", "frmMPOpt")
-                .also(resampling.what, resampling.set)
+                .also("chkResample ticked, 10 data sets", Both(resampling.set, Typing("txtNumSet", "10")))
                 .allowing("chkJumble", "the woodmouse set gives the same most parsimonious trees in any order of addition")
                 .allowing("txtNumJumble", "the woodmouse set gives the same most parsimonious trees in any order of addition")
                 .allowing("chkUserTree", "needs one of the two kinds of user trees that it then shows")
