@@ -4,9 +4,11 @@
 // number with letters after it ("1.5abc") and a decimal comma ("0,5"), a
 // fraction where the box takes whole numbers, and a value just outside each
 // end of its range, everything else as the window opens. The run must end in
-// a plain box that names what was typed (and, for a value out of range, the
-// range), leaving no report, tree, chart or file: never read as 0, nor as its
-// leading digits, never rounded, never taken as the nearest end of the range.
+// a plain box that names what was typed (and "whole" for a fraction, the end
+// of the range passed for a value out of it), leaving no report, tree, chart
+// or file: never read as 0, nor as its leading digits, never rounded, never
+// taken as the nearest end of the range. A window whose own sentence refuses
+// a value out of range without naming it is shown, not failed.
 // What each box takes (whole numbers or any, and its range) is stated in
 // tests/data/sweep/typed_boxes.txt, by the sweep's entry and the box; a box
 // missing there fails, with the line its refusal of a word suggests. A box
