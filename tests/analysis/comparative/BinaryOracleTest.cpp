@@ -972,7 +972,11 @@ INSTANTIATE_TEST_SUITE_P(BinaryOracle, EveryCharacterOf,
 
 // Pairs drawn at random (R's sample, seed 106) from each alignment's
 // characters, and two whose fits once stopped in a lower basin with a rate at
-// either end of its range: primates (9,11) and Laurasiatherian (20,22).
+// either end of its range: primates (9,11) and Laurasiatherian (20,22). And
+// pairs with a joint state no taxon is in, whose dependent model rises by
+// 1.5e-4 to 4e-4 past the largest rate of the search as that state is left
+// ever faster: primates (23,83) and (15,83), chloroplast (36,498), (391,520)
+// and (22,48).
 struct AlignmentPairs {
     std::string name;
     std::vector<std::pair<int, int>> pairs;
@@ -989,10 +993,12 @@ TEST_P(PairsOf, AlignmentReachRsMaxima) {
 INSTANTIATE_TEST_SUITE_P(
     BinaryOracle, PairsOf,
     testing::Values(
-        AlignmentPairs{"primates", {{9, 11}, {62, 69}, {24, 86}, {5, 89}, {23, 87}, {6, 61}, {18, 83}, {30, 41}}},
+        AlignmentPairs{"primates",
+                       {{9, 11}, {62, 69}, {24, 86}, {5, 89}, {23, 87}, {6, 61}, {18, 83}, {30, 41}, {23, 83}, {15, 83}}},
         AlignmentPairs{"h3n2", {{3, 14}, {1, 9}, {8, 12}, {1, 13}, {2, 14}, {1, 7}, {8, 14}, {8, 10}}},
         AlignmentPairs{"chloroplast",
-                       {{7, 598}, {339, 440}, {223, 349}, {417, 423}, {381, 498}, {36, 498}, {408, 548}, {315, 638}}},
+                       {{7, 598}, {339, 440}, {223, 349}, {417, 423}, {381, 498}, {36, 498}, {408, 548}, {315, 638},
+                        {391, 520}, {22, 48}}},
         AlignmentPairs{"laurasiatherian",
                        {{20, 22}, {2, 29}, {143, 239}, {17, 54}, {247, 435}, {53, 189}, {333, 407}, {182, 410}}}),
     [](const testing::TestParamInfo<AlignmentPairs>& info) { return info.param.name; });

@@ -6,7 +6,10 @@
 // the first: in the report, in a chart or tree, or in a saved file. Only
 // numbers count, and the window's own captions and list items are taken out
 // of the report first, so that a report naming the choice cannot hide a run
-// that ignored it. The random generator gets the same seed before every run.
+// that ignored it. The random generator gets the same seed before every run,
+// and in every configuration the unchanged run is made twice and must give
+// the same numbers both times: a window that draws from a generator of its
+// own, or reseeds the program's from the clock, fails there.
 // A control that may leave the result as it is on the sweep's data is listed
 // with its reason. A control hidden or disabled as the window opens is swept
 // in a further configuration of the window that shows it (its parent option
@@ -53,6 +56,7 @@ struct Ledger {
     std::map<std::string, std::string> allowed;
     std::map<std::string, std::vector<std::string>> chosenAtOpening;  // with the other options beside it
     std::map<std::string, std::string> elsewhere;                       // swept in the window's other entry
+    std::vector<std::string> repeated;  // the configurations whose unchanged run gave the same numbers twice
     bool holds(const std::string& name) const { return changed.contains(name) || allowed.contains(name); }
 };
 
@@ -100,7 +104,9 @@ void PrintLedger(const Sweep& sweep, const Ledger& ledger) {
     std::cout << sweep.window << ": " << opened.size() << " controls changed as the window opens, " << further.size()
               << " in a further configuration, " << ledger.allowed.size() << " allowed"
               << "\n  in a further configuration:" << Listed(further, true)
-              << "\n  allowed:" << Listed(ledger.allowed, true) << "\n";
+              << "\n  allowed:" << Listed(ledger.allowed, true) << "\n  repeated unchanged, the same twice:";
+    for (const std::string& where : ledger.repeated) std::cout << "\n    " << where;
+    std::cout << "\n";
     if (!ledger.elsewhere.empty())
         std::cout << "  swept in " << sweep.restIn << ":" << Listed(ledger.elsewhere, false) << "\n";
     Totals& t = RunTotals();
@@ -148,12 +154,16 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
     ASSERT_TRUE(first.windowShown) << "the window " << sweep_.window << " did not come up " << in << "\n" << Shown(first);
     for (const std::string& problem : first.problems) ADD_FAILURE() << in << ": " << problem;
     ASSERT_TRUE(LeftAnOutcome(first)) << "the run " << in << " left no outcome\n" << Shown(first);
-    if (!configuration) {
-        const RunEnd again = RunOnce(sweep_, folder_, beside_, [&](QWidget& w, RunEnd&) { PutBack(w, first.settings); });
-        ASSERT_TRUE(SameNumbers(first, again, {}, sweep_.tolerance))
-            << "two runs as the window opened differ: " << FirstDifference(first, again, sweep_.tolerance) << "\n"
-            << Shown(first) << "\n" << Shown(again);
-    }
+    // Unless the same options give the same numbers, a change that ignores
+    // its control could pass as one that changed the result.
+    const RunEnd again = RunOnce(sweep_, folder_, beside_, [&](QWidget& w, RunEnd&) {
+        configure(w);
+        PutBack(w, first.settings);
+    });
+    ASSERT_TRUE(SameNumbers(first, again, {}, sweep_.tolerance))
+        << "two runs " << in << " differ: " << FirstDifference(first, again, sweep_.tolerance) << "\n"
+        << Shown(first) << "\n" << Shown(again);
+    ledger.repeated.push_back(in);
 
     for (std::size_t c = 0; c < changes.size(); ++c) {
         const std::string& name = names[c];
@@ -273,15 +283,7 @@ const std::map<std::string, std::string>& NotSwept() {
         {"frmEntrez", "the retrieval of records from the NCBI databases, over the network"},
         {"frmFTP", "a client of FTP servers, over the network"},
         {"frmPerceptron", "the perceptron tool window: a workspace its own menus load, train and scan, each through "
-                          "one of the option windows listed below"},
-        {"frmInputTrainingData", "NOT SWEPT: reached only from the perceptron tool window's menu; driven through it "
-                                 "(its Exit hands the tool's display back), the result is the training sequences, "
-                                 "letters under a ruler, and the sweep compares numbers: every option leaves the "
-                                 "same ones"},
-        {"frmTrainPerceptron", "NOT SWEPT: reached only from the perceptron tool window's menu once training data are "
-                               "loaded there; the result stays in that window's workspace"},
-        {"frmFeatureIDOption", "NOT SWEPT: reached only from the perceptron tool window's menu once a perceptron is "
-                               "trained there; the result stays in that window's workspace"},
+                          "one of its three option windows, swept through that menu"},
         {"frmChart", "opened by no command"},
         {"frmEUtilities", "opened by no command"},
         {"frmGetXY", "opened by no command (the statistics window's dialog)"},

@@ -1,14 +1,22 @@
-// A typed value is one finite number or it is refused: each box a user can
-// type into, in each analysis window of the option sweep and in each of its
-// configurations, is given in turn a word ("abc"), a number with letters
-// after it ("1.5abc") and a decimal comma ("0,5"), everything else as the
-// window opens. The run must end in a plain box that names what was typed,
-// leaving no report, tree, chart or file: never read as 0, nor as its leading
-// digits. A box that takes text (a file name, a motif, a sequence, a name)
-// is listed below by window and name with why; any other box that is not
-// refused fails the test. Number boxes with arrows (QSpinBox,
-// QDoubleSpinBox) take no letters at all, so only line boxes and list boxes
-// that can be typed into are tried. Each window's trial prints the boxes
+// A typed value is one finite number of its box's range or it is refused:
+// each box a user can type into, in each analysis window of the option sweep
+// and in each of its configurations, is given in turn a word ("abc"), a
+// number with letters after it ("1.5abc") and a decimal comma ("0,5"), a
+// fraction where the box takes whole numbers, and a value just outside each
+// end of its range, everything else as the window opens. The run must end in
+// a plain box that names what was typed (and "whole" for a fraction, the end
+// of the range passed for a value out of it), leaving no report, tree, chart
+// or file: never read as 0, nor as its leading digits, never rounded, never
+// taken as the nearest end of the range. A window whose own sentence refuses
+// a value out of range without naming it is shown, not failed.
+// What each box takes (whole numbers or any, and its range) is stated in
+// tests/data/sweep/typed_boxes.txt, by the sweep's entry and the box; a box
+// missing there fails, with the line its refusal of a word suggests. A box
+// that takes text (a file name, a motif, a sequence, a name) is listed below
+// by window and name with why; any other box that is not refused fails the
+// test. Number boxes with arrows (QSpinBox, QDoubleSpinBox) take no letters
+// and hold their own range, so only line boxes and list boxes that can be
+// typed into are tried. Each window's trial prints the boxes and the values
 // tried, refused and listed. CTest runs each window in a process of its own.
 
 #include <gtest/gtest.h>
@@ -17,8 +25,11 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,10 +42,91 @@
 namespace korvi::app::sweep {
 namespace {
 
-// Typed in turn into each box.
+// Typed in turn into each box; the first one's refusal says what the box takes.
 const std::vector<QString>& Words() {
     static const std::vector<QString> words = {"abc", "1.5abc", "0,5"};
     return words;
+}
+
+// What a box takes: whole numbers or any, from its least to its most
+// (either may be open, or left out: "(0" is above 0, "0)" below 0), as its
+// refusal writes them; or no number (a file name), where only words are tried.
+struct Takes {
+    std::string kind;         // "whole", "number" or "other"
+    std::string least, most;  // empty where the range is open
+};
+
+std::string Described(const Takes& takes) {
+    return takes.kind + " " + (takes.least.empty() ? "-" : takes.least) + " " + (takes.most.empty() ? "-" : takes.most);
+}
+
+// A bound's number, without the mark of a bound left out.
+std::string BoundNumber(std::string bound) {
+    std::erase(bound, '(');
+    std::erase(bound, ')');
+    return bound;
+}
+
+// The boxes' ranges, by the sweep's entry and the box's name ("AnaPWM txtNumResample").
+const std::map<std::string, Takes>& StatedRanges() {
+    static const std::map<std::string, Takes> stated = [] {
+        std::map<std::string, Takes> read;
+        std::istringstream lines(test::ReadWholeFile(SweepData("typed_boxes.txt")));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line.starts_with('#')) continue;
+            std::istringstream fields(line);
+            std::string entry, box, kind, least, most;
+            fields >> entry >> box >> kind >> least >> most;
+            read[entry + " " + box] = {kind, least == "-" ? "" : least, most == "-" ? "" : most};
+        }
+        return read;
+    }();
+    return stated;
+}
+
+// What a refusal of a word says the box takes, for the line to state it:
+// "... which is not a whole number from 1 to 100."
+std::string SuggestedLine(const std::vector<std::string>& said) {
+    static const std::regex range(R"(which is not (a whole number|a number)(?: from (\S+) to ([^\s.]+(?:\.\d+)?))?(?: of (\S+) or more)?\.)");
+    for (const std::string& text : said) {
+        std::smatch m;
+        if (!std::regex_search(text, m, range)) continue;
+        const std::string least = m[2].matched ? m[2].str() : m[4].matched ? m[4].str() : "";
+        return Described({m[1] == "a whole number" ? "whole" : "number", least, m[3].matched ? m[3].str() : ""});
+    }
+    return "? (the refusal states no range: read the window's code)";
+}
+
+// A value just past a bound, on its side: the bound itself where it is left
+// out, else one beyond for whole numbers, a thousandth of the bound's size
+// (at least 0.001) for others.
+QString Past(const std::string& bound, bool whole, int side) {
+    const double at = std::stod(BoundNumber(bound));
+    if (bound != BoundNumber(bound)) return QString::fromStdString(BoundNumber(bound));
+    const double size = std::pow(10.0, std::floor(std::log10(std::max(std::fabs(at), 1.0))));
+    return QString::number(at + side * (whole ? 1 : size / 1000), 'g', 12);
+}
+
+// A value to type, and what the box's refusal of it must name beside it:
+// "whole" for a fraction, the bound it is past for a value out of range.
+struct TypedValue {
+    QString value;
+    std::string named;
+};
+
+// The values beyond words: a fraction where whole numbers are taken (half
+// past the least, or below the most, or 2.5), and a value just past each end
+// of the range.
+std::vector<TypedValue> Values(const Takes& takes) {
+    std::vector<TypedValue> values;
+    const bool whole = takes.kind == "whole";
+    const double fraction = !takes.least.empty() ? std::stod(BoundNumber(takes.least)) + 0.5
+                            : !takes.most.empty() ? std::stod(BoundNumber(takes.most)) - 1.5
+                                                  : 2.5;
+    if (whole) values.push_back({QString::number(fraction, 'g', 12), "whole"});
+    if (!takes.least.empty()) values.push_back({Past(takes.least, whole, -1), BoundNumber(takes.least)});
+    if (!takes.most.empty()) values.push_back({Past(takes.most, whole, +1), BoundNumber(takes.most)});
+    return values;
 }
 
 // Boxes that take text, by the window's class and the box's name, with why.
@@ -74,6 +166,12 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmRobinsonFoulds txtTreeFile", fileName},
         {"frmRobinsonFoulds txtTreeFile1", fileName},
         {"frmRobinsonFoulds txtTreeFileN", fileName},
+        {"frmInputTrainingData txtPositive", fileName},
+        {"frmInputTrainingData txtNegative", fileName + ", read only when the negatives are taken from a file"},
+        {"frmFeatureIDOption cboStrand", "an entry of its list: one typed that is none of them is refused by the "
+                                         "list's own question"},
+        {"frmFeatureIDOption cboCritical", "an entry of its list: one typed that is none of them is refused by the "
+                                           "list's own question"},
     };
     return listed;
 }
@@ -135,7 +233,8 @@ std::string Described(Came came) {
 // What the trial found for one box, over the configurations that show it.
 struct BoxTrial {
     const std::string* listed = nullptr;  // its reason, when it is listed
-    bool refusedEach = true;              // every word refused in every configuration
+    bool refusedEach = true;              // every value refused in every configuration
+    std::vector<QString> tried;           // the values, once each
 };
 
 class TypedWords : public ::testing::TestWithParam<std::string> {
@@ -168,15 +267,44 @@ void TypedWords::TryWith(const Configuration* configuration, std::map<std::strin
         const auto listed = TakesText().find(sweep_.window + " " + name);
         if (listed != TakesText().end()) trial.listed = &listed->second;
         if (trial.listed && !trial.listed->starts_with("FAULT:")) continue;
-        for (const QString& word : Words()) {
+        const auto stated = StatedRanges().find(sweep_.name + " " + name);
+        std::vector<TypedValue> values;
+        for (const QString& word : Words()) values.push_back({word, ""});
+        if (stated != StatedRanges().end()) std::ranges::copy(Values(stated->second), std::back_inserter(values));
+        for (const auto& [value, named] : values) {
             const RunEnd end = RunOnce(sweep_, folder_, beside_, [&](QWidget& w, RunEnd&) {
                 if (configuration) configuration->set(w);
-                TypeInto(w, QString::fromStdString(name), word);
+                TypeInto(w, QString::fromStdString(name), value);
             });
-            const Came came = CameTo(end, word);
+            if (std::ranges::find(trial.tried, value) == trial.tried.end()) trial.tried.push_back(value);
+            const Came came = CameTo(end, value);
+            if (value == Words().front() && stated == StatedRanges().end() && !trial.listed)
+                ADD_FAILURE() << sweep_.name << " " << name << in
+                              << " is not in tests/data/sweep/typed_boxes.txt: state what it takes there; its "
+                                 "refusal of a word suggests\n"
+                              << sweep_.name << " " << name << " " << SuggestedLine(end.said) << "\n"
+                              << Seen(end);
+            const bool outside = !named.empty();
+            const bool namesWhatItTakes = std::ranges::any_of(end.said, [&](const std::string& text) {
+                return text.find(value.toStdString()) != std::string::npos && text.find(named) != std::string::npos;
+            });
+            if (came == Came::Refused && !namesWhatItTakes) {
+                trial.refusedEach = false;
+                ADD_FAILURE() << name << " \"" << value.toStdString() << "\"" << in << ": refused without naming \""
+                              << named << "\" (the box takes " << Described(stated->second) << ")\n"
+                              << Seen(end);
+                continue;
+            }
             if (came == Came::Refused) continue;
+            // A window whose own sentence for a value out of its range names
+            // neither the value nor the range still refuses it: shown, not failed.
+            if (outside && (came == Came::Nothing || came == Came::Again) && !end.said.empty()) {
+                std::cout << "  " << name << " \"" << value.toStdString() << "\"" << in
+                          << ": refused, the box not naming it: \"" << end.said.back().substr(0, 160) << "\"\n";
+                continue;
+            }
             trial.refusedEach = false;
-            const std::string what = name + " \"" + word.toStdString() + "\"" + in + ": " + Described(came);
+            const std::string what = name + " \"" + value.toStdString() + "\"" + in + ": " + Described(came);
             if (trial.listed) std::cout << "  " << what << "\n";
             else ADD_FAILURE() << what << "\n" << Seen(end);
         }
@@ -195,9 +323,11 @@ void PrintTrials(const std::string& window, const std::map<std::string, BoxTrial
         }
         ++tried;
         if (trial.refusedEach) ++refused;
+        listing += "\n    " + name + ":";
+        for (const QString& value : trial.tried) listing += " \"" + value.toStdString() + "\"";
         if (fault) {
             ++faults;
-            listing += "\n    " + name + " (" + *trial.listed + ")" + (trial.refusedEach ? ": refused now" : "");
+            listing += " (" + *trial.listed + ")" + (trial.refusedEach ? ": refused now" : "");
         }
     }
     std::cout << window << ": " << tried << " boxes tried, " << refused << " refused, " << text

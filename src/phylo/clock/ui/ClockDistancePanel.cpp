@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "distance/DistModels.h"
 #include "foundation/ErrHandler.h"
@@ -130,17 +132,25 @@ std::optional<ResampleChoice> ClockDistancePanel::resampleChoice() const {
     ResampleChoice resample;
     resample.iBoot1Jack2 = 0;
     if (!chkResample_->isChecked()) return resample;
-    const std::optional<double> sets = BoxNumber(txtNumSet_, "number of data sets");
-    if (!sets) return std::nullopt;
-    resample.iBoot1Jack2 = optBootstrap_->isChecked() ? 1 : 2;
-    resample.lNumSet = static_cast<std::int32_t>(std::nearbyint(*sets));
-    if (resample.lNumSet < 2) {
-        Info("You have chosen to output resmapling statistics, but the number of data sets is not specified in the "
-             "text box.",
-             "Info");
+    // A fraction is refused naming the box, never rounded; a whole number
+    // below 2 gets the question of a box left empty.
+    const std::string text = TrimWhiteSpace(fromQString(txtNumSet_->text()));
+    std::string refusal;
+    const std::optional<std::int32_t> sets =
+        TypedWhole(text, "Number of data sets", 2, std::numeric_limits<std::int32_t>::max(), refusal);
+    if (!sets) {
+        const std::optional<double> typed = FiniteNumber(text);
+        if (typed && *typed == std::floor(*typed) && *typed < 2)
+            Info("You have chosen to output resmapling statistics, but the number of data sets is not specified in "
+                 "the text box.",
+                 "Info");
+        else
+            Info(refusal);
         txtNumSet_->setFocus();
         return std::nullopt;
     }
+    resample.iBoot1Jack2 = optBootstrap_->isChecked() ? 1 : 2;
+    resample.lNumSet = *sets;
     return resample;
 }
 

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +24,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/HostRequests.h"
 #include "foundation/RaiseError.h"
-#include "foundation/Random.h"
 #include "foundation/clsIni.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
@@ -94,11 +92,6 @@ std::vector<std::string> UnalignedNucleotideList() {
     for (int i = 0; i < static_cast<int>(list.size()); ++i)
         if (i != 6 && i != 10 && i != 11) list[i] = "-";
     return list;
-}
-
-// The runs draw jumbled input orders and resampled data sets.
-void SeedRandom() {
-    Random::global().seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
 // An option button of an exclusive pair cannot be cleared directly.
@@ -818,7 +811,6 @@ bool frmDistOpt::RunDistAligned(short Nuc0AA1Cod2, Done0Cancel1Error2& Done0Canc
     StoreSequences(state, sSeq, sSeqName, lNumOTU, lSeqLen);
     // Tree building starts best from the most divergent sequences.
     distance::ReorderSeqByDivergence(state.tOTU.SeqBytes, state.tOTU.sOTUName, lNumOTU, lSeqLen);
-    SeedRandom();
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, sNHTree, parent);
 }
 
@@ -834,7 +826,6 @@ bool frmDistOpt::RunDistUnaligned(short Nuc0AA1Cod2, int GapOpen, int GapExtend,
     StoreAlignmentScoring(state, GapOpen, GapExtend, sCode, CodeLen, SubMat);
     state.bBlastAnchored = anchors != nullptr;
     state.tAnchors = std::move(anchors);
-    SeedRandom();
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, sNHTree, parent);
 }
 
@@ -853,7 +844,6 @@ bool frmDistOpt::RunDistAlignMult(short Nuc0AA1Cod2, Done0Cancel1Error2& Done0Ca
                                   std::string& sOut, std::string& sError, std::string& NHTreeMult, QWidget* parent) {
     DistOptState& state = State();
     StoreInput(state, KindOf(Nuc0AA1Cod2), false, true, bGetTreeOnly);
-    SeedRandom();
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, NHTreeMult, parent);
 }
 
@@ -866,7 +856,6 @@ bool frmDistOpt::RunDistUnalignMult(short Nuc0AA1Cod2, int GapOpen, int GapExten
     StoreAlignmentScoring(state, GapOpen, GapExtend, sCode, CodeLen, SubMat);
     state.bBlastAnchored = false;  // the sets are aligned in full
     state.tAnchors.reset();
-    SeedRandom();
     return ShowAndHandBack(Done0Cancel1Error2, sOut, sError, NHTreeMult, parent);
 }
 

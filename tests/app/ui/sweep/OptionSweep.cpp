@@ -244,8 +244,24 @@ std::vector<std::string> NumbersIn(std::string text, const std::vector<std::stri
 }
 
 
-bool Close(double u, double v, double tolerance) {
-    return std::fabs(u - v) <= tolerance * std::max(std::fabs(u), std::fabs(v));
+// One unit of the last digit a number is written with: 0.0095 has 1e-4.
+double LastDigitUnit(const std::string& number) {
+    const std::size_t exponent = number.find_first_of("eE");
+    const std::string digits = number.substr(0, exponent);
+    const std::size_t point = digits.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+    const int power = exponent == std::string::npos ? 0 : std::stoi(number.substr(exponent + 1));
+    return std::pow(10.0, power - decimals);
+}
+
+// Two written numbers alike: equal, or, where the sweep allows a tolerance,
+// apart by no more than it (relative) and a unit of the last digit written,
+// as a value near the middle of two digits rounds to either.
+bool Close(const std::string& u, const std::string& v, double tolerance) {
+    const double x = std::stod(u), y = std::stod(v);
+    if (tolerance == 0) return x == y;
+    return std::fabs(x - y) <=
+           tolerance * std::max(std::fabs(x), std::fabs(y)) + std::max(LastDigitUnit(u), LastDigitUnit(v));
 }
 
 }  // namespace
@@ -255,19 +271,19 @@ bool Close(double u, double v, double tolerance) {
 bool SameNumbers(const RunEnd& a, const RunEnd& b, const std::set<double>& echoes, double tolerance) {
     if (a.sequences != b.sequences) return false;
     auto kept = [&](const std::vector<std::string>& numbers) {
-        std::vector<double> left;
+        std::vector<std::string> left;
         for (const std::string& n : numbers)
-            if (const double x = std::stod(n); !echoes.contains(x)) left.push_back(x);
+            if (!echoes.contains(std::stod(n))) left.push_back(n);
         return left;
     };
     return std::ranges::equal(kept(a.numbers), kept(b.numbers),
-                              [tolerance](double u, double v) { return Close(u, v, tolerance); });
+                              [tolerance](const std::string& u, const std::string& v) { return Close(u, v, tolerance); });
 }
 
 // Where two runs' numbers part, for the log.
 std::string FirstDifference(const RunEnd& a, const RunEnd& b, double tolerance) {
     const auto [at, other] = std::ranges::mismatch(a.numbers, b.numbers, [tolerance](const std::string& u, const std::string& v) {
-        return Close(std::stod(u), std::stod(v), tolerance);
+        return Close(u, v, tolerance);
     });
     const auto index = at - a.numbers.begin();
     auto around = [index](const std::vector<std::string>& numbers) {

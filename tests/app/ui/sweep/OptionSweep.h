@@ -77,7 +77,8 @@ struct Sweep {
     std::string restIn;
     // How far, relative to their size, two numbers may part and count as
     // the same: an outside optimiser ends one run a little off where
-    // another ended.
+    // another ended. Beyond it, they may part by a unit of the last digit
+    // written, where a value near the middle rounds to either side.
     double tolerance = 0;
     // When a run counts as hung: an outside program's search may work for
     // minutes without a window coming or going.

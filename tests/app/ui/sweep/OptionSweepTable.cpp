@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "OptionSweep.h"
+#include "analysis/motifs/perceptron/ui/frmPerceptron.h"
 #include "align/search/LocalBlast.h"
 #include "sequence/SeqBuffer.h"
 #include "support/Installed.h"
@@ -80,6 +81,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also(resampling.what, resampling.set)
                 .allowing("cboInitialTree set to \"BME\"", fastMEOnMammals)
                 .allowing("chkBranchSwap", fastMEOnMammals)
+                .allowing("chkGlobal", "swept in PhylDistAlignedMammals: on the woodmouse set Fitch's local and "
+                                       "global rearrangements reach the same tree")
                 .allowing("chkOutDist", sets)
                 .allowing("chkSuperMatrix", "disabled: the super-matrix approach is not offered")
                 .allowing("chkOutTreeLen", sets)
@@ -120,8 +123,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboRunMode set to \"Start with a partial tree\"",
                           "the partial tree it starts from is the tree file's, already the best tree")
                 .allowing("chkUseBranch", "shown for user trees, which another sweep would need"));
+        // Ten resampled sets, where the choices of resampling count as they
+        // do with the hundred of the window, at a tenth of the searches.
         add(On("PhylMPNuc", "frmMPOpt")
-                .also(resampling.what, resampling.set)
+                .also("chkResample ticked, 10 data sets", Both(resampling.set, Typing("txtNumSet", "10")))
                 .allowing("chkJumble", "the woodmouse set gives the same most parsimonious trees in any order of addition")
                 .allowing("txtNumJumble", "the woodmouse set gives the same most parsimonious trees in any order of addition")
                 .allowing("chkUserTree", "needs one of the two kinds of user trees that it then shows")
@@ -787,14 +792,15 @@ const std::map<std::string, Sweep>& Sweeps() {
                    test::MenuData("woodmouse.fas"), 300,
                    eightTree({"No305", "No304", "No306", "No0906S", "No0908S", "No0909S", "No0910S", "No0912S"}))
                 .also("optUserT chosen", Ticking({"optUserT"})));
-        // The first 60 residues of eight proteins, where three are one and
-        // are taken as one as the file opens: six proteins.
+        // The first 30 residues of eight proteins, where three are one and
+        // are taken as one as the file opens: six proteins, short enough for
+        // the estimate of alpha, a run of the program per step.
         // Nine rate categories at most: the twelve the sweep would try are refused.
         add(phylip(On("PhyRunExternal", "frmPhylipProML", Kind::Protein)
                        .named("PhyRunExternal-ProML")
                        .trying("txtNumCat", "3"),
                    2,
-                   test::MenuData("na_protein.fas"), 60,
+                   test::MenuData("na_protein.fas"), 30,
                    "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
                 .allowing("chkGlobalRearrangement", "swept in PhyRunExternal-ProML-chloroplast: each search finds "
@@ -809,12 +815,14 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .preparing(launching(1, 2))
                 .also("chkGlobalRearrangement cleared", Ticking({"chkGlobalRearrangement"}), {"txtNumJumble"})
                 .sweepingOnly({"chkGlobalRearrangement", "txtNumJumble"}, "PhyRunExternal-ProML"));
-        // PAML's likelihood programs on six sequences and an unrooted tree of
-        // them, each branch length estimable. Neither program takes a seed:
-        // each draws its own from the system and starts its optimiser there,
-        // and two runs on these data end within 3e-4 of each other (the last
-        // printed digit of a branch of 0.003; kappa and omega to six digits,
-        // the log-likelihood to nine): numbers within 1e-3 count as the same.
+        // PAML's likelihood programs on six sequences (five codon sequences)
+        // and an unrooted tree of them, each branch length estimable.
+        // Neither program takes a seed: each draws its own from the system
+        // and starts its optimiser there, and two runs on these data end
+        // within 1e-3 of each other, relative (kappa and omega to six digits,
+        // the log-likelihood to nine), where a branch near the middle of two
+        // printed digits (0.00955) may still be written either way: numbers
+        // within 1e-3 and a unit of their last digit count as the same.
         const std::string screen = "how much the program prints on its screen (the window's console pane), not "
                                    "into the output file the window hands back";
         const std::string start = "where the optimiser starts: the estimate ends where it ends from the default";
@@ -843,9 +851,12 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboMgene set to \"Separate\"", oneGene)
                 .allowing("optMethodOneByOne", method));
         // codeml's searches of the tree (the run modes but the user tree) on
-        // codon models may work a minute or more from an unlucky start.
-        add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding6.fas", "w-na-coding6.nwk")
+        // codon models may work a minute or more from an unlucky start: on
+        // five sequences they weigh 15 trees, not 105; four rate categories
+        // cost a quarter of sixteen.
+        add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding5.fas", "w-na-coding5.nwk")
                 .busyFor(600)
+                .trying("txtncatG", "4")
                 .also("optFixKappa chosen", Ticking({"optFixKappa"}))
                 // codeml fixes omega only without a distance of amino acids.
                 .also("optFixOmega chosen, aaDist equal",
@@ -857,6 +868,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboMgene", oneGene)
                 .allowing("chkMAlpha", oneGene)
                 .allowing("optMethodOneByOne", method));
+        // Found by the sweep, not known from codeml: once two unchanged runs
+        // agree, these two end within their tolerance of the window's Miyata.
+        const std::string sameClasses = "with the model of amino-acid classes codeml ends on these proteins within "
+                                        "1e-3 (and a unit of the last digit) of the window's Miyata distance";
         add(paml(2, "frmAAML", Kind::Protein, "w-na-protein6.fas", "w-na-protein6.nwk")
                 .also("the empirical model", Choosing("cboModel", "Empirical"), {"cboAARatefile"})
                 .also("the model of amino-acid classes", Choosing("cboModel", "AAClasses"), {"cboAADist"})
@@ -864,7 +879,9 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboModel set to \"\"", "an empty entry: the window says \"Please don't leave the "
                                                  "selection blank.\" and goes back to poisson")
                 .allowing("cboMgene set to \"Separate\"", oneGene)
-                .allowing("chkMAlpha", oneGene));
+                .allowing("chkMAlpha", oneGene)
+                .allowing("cboAADist set to \"G1974\"", sameClasses)
+                .allowing("cboAADist set to \"c\"", sameClasses));
         // Three sets simulated on a tree of the thirty-two mammals with short
         // inner branches, where FastME's start and Fitch's global
         // rearrangements reach other trees.
@@ -879,6 +896,59 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .also("optMethodFitch chosen", Ticking({"optMethodFitch"}), {"chkGlobal"})
                 .sweepingOnly({"chkGlobal", "cboInitialTree"}, "FileSimulate-sets")
                 .allowing("cboInitialTree set to \"User tree\"", simulatedNames));
+        // The perceptron tool, worked through its own menu: training data
+        // (the 27 start sites of the Chlamydia genome against its 81 inner
+        // ATG sites, three start sites among them, or against the start sites
+        // reshuffled), the training, and a scan of the genome's first 3,000
+        // bases; its Exit hands the last of them back, the training's scores
+        // and weights or the scan's sites and scores. Before the window swept
+        // the earlier steps' results are put out of view (the view of a
+        // result not made yet is empty), so that a refused window leaves none.
+        const QString startSites = QString::fromStdString(test::MenuData("ct_start_sites.fas"));
+        const CommandWatchdog::Driver positives = Typing("txtPositive", startSites);
+        auto perceptron = [](std::vector<std::string> menu) {
+            return [menu](CaseRun& run) {
+                motifs::frmPerceptron::Workspace() = {};
+                run.ui.answerFile("Open FASTA file",
+                                  {Cut(test::MenuData("ct_hmm_training.fas"), 1, 0, 3000, "targets.fas")(run.folder)});
+                run.dog.drive("frmPerceptron", [menu](QWidget& w) {
+                    for (const std::string& entry : menu) test::Control<QAction>(w, QString::fromStdString(entry))->trigger();
+                    test::Control<QAction>(w, "Exit")->trigger();
+                });
+            };
+        };
+        const CommandWatchdog::Driver trainingData = Both(positives, CommandWatchdog::PressDefault);
+        add(On("BioinfoPerceptron", "frmInputTrainingData")
+                .named("BioinfoPerceptron-training")
+                .preparing(perceptron({"PerceptronOpenTraining", "PerceptronTrain"}))
+                .readying(positives)
+                .also("optFileNegative chosen, the inner ATG sites named",
+                      Both(Ticking({"optFileNegative"}),
+                           Typing("txtNegative", QString::fromStdString(SweepData("perceptron_negatives.fas")))),
+                      {"chkClean"})
+                .also("optRandomNegative chosen", Ticking({"optRandomNegative"}), {"txtNumNeg"})
+                .trying("txtNumNeg", "54")
+                .allowing("txtPositive", "a file name, set by its browse button")
+                .allowing("txtNegative", "a file name, set by its browse button"));
+        add(On("BioinfoPerceptron", "frmTrainPerceptron")
+                .named("BioinfoPerceptron-train")
+                .preparing([perceptron, trainingData](CaseRun& run) {
+                    perceptron({"PerceptronOpenTraining", "ViewTrainingResult", "PerceptronTrain"})(run);
+                    run.dog.drive("frmInputTrainingData", trainingData);
+                })
+                .trying("txtMaxIteration", "3")
+                .also("optSiteDependence chosen", Ticking({"optSiteDependence"}), {"txtSiteDependence"})
+                .trying("txtSiteDependence", "2"));
+        add(On("BioinfoPerceptron", "frmFeatureIDOption")
+                .named("BioinfoPerceptron-scan")
+                .preparing([perceptron, trainingData](CaseRun& run) {
+                    perceptron({"PerceptronOpenTraining", "PerceptronTrain", "PerceptronOpenTarget", "ViewFeatureIDResult",
+                                "PerceptronApply"})(run);
+                    run.dog.drive("frmInputTrainingData", trainingData);
+                })
+                .also("cboCritical set to the user's own cutoff", Choosing("cboCritical", "Specify your own cutoff score"),
+                      {"txtUserScore"})
+                .trying("txtUserScore", "2"));
         // The search of the thirty-two mammals, where the branches crossed as
         // each taxon is added reach other trees.
         add(On("PhylDNAMLPlus", "frmDNAMLPlus")

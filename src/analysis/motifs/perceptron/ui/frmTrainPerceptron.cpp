@@ -9,12 +9,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <charconv>
+#include <limits>
 #include <optional>
 
 #include "analysis/motifs/perceptron/ui/PerceptronDialogParts.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/StrUtil.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
@@ -25,15 +26,10 @@ using namespace named;
 
 namespace {
 
-// The whole number of a digits-only box; nothing for an empty box or one
-// too large for 32 bits.
-std::optional<std::int32_t> BoxWhole(const QLineEdit* box) {
-    const std::string text = fromQString(box->text().trimmed());
-    std::int32_t value = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || value < 0)
-        return std::nullopt;
-    return value;
+// The whole number of the box of this caption, 0 or more; nothing, with
+// the sentence that refuses what was typed, for anything else.
+std::optional<std::int32_t> BoxWhole(const QLineEdit* box, const char* caption, std::string& refusal) {
+    return TypedWhole(fromQString(box->text()), caption, 0, std::numeric_limits<std::int32_t>::max(), refusal);
 }
 
 }  // namespace
@@ -75,13 +71,14 @@ frmTrainPerceptron::frmTrainPerceptron(QWidget* parent) : QDialog(parent) {
 }
 
 void frmTrainPerceptron::cmdRun_Click() {
-    const std::optional<std::int32_t> maxIteration = BoxWhole(txtMaxIteration_);
-    const std::optional<std::int32_t> step = optSiteDependence_->isChecked() ? BoxWhole(txtSiteDependence_) : 0;
+    std::string refusal;
+    const std::optional<std::int32_t> maxIteration = BoxWhole(txtMaxIteration_, "Maximum number of iteration", refusal);
+    const std::optional<std::int32_t> step =
+        !maxIteration || !optSiteDependence_->isChecked() ? std::optional<std::int32_t>(0)
+                                                          : BoxWhole(txtSiteDependence_, "Step size", refusal);
     QLineEdit* wrong = !maxIteration ? txtMaxIteration_ : (!step ? txtSiteDependence_ : nullptr);
     if (wrong) {
-        host().message(wrong == txtMaxIteration_ ? "Please give the maximum number of iterations as a whole number."
-                                                 : "Please give the step size as a whole number.",
-                       MsgButtons::OK, MsgIcon::Information);
+        host().message(refusal, MsgButtons::OK, MsgIcon::Information);
         wrong->setFocus();
         return;
     }
