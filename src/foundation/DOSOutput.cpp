@@ -200,12 +200,12 @@ struct RunningProgram {
 }  // namespace
 
 void KeptOutput::append(std::string_view block) {
-    const std::size_t intoHead = std::min(block.size(), kKeptOutputEnd - head_.size());
+    const std::size_t intoHead = std::min(block.size(), kKeptOutputHead - head_.size());
     head_.append(block.substr(0, intoHead));
     tail_.append(block.substr(intoHead));
     // Trimmed in large steps, so that a long output costs few moves.
-    if (tail_.size() > 2 * kKeptOutputEnd) {
-        const std::size_t excess = tail_.size() - kKeptOutputEnd;
+    if (tail_.size() > 2 * kKeptOutputTail) {
+        const std::size_t excess = tail_.size() - kKeptOutputTail;
         tail_.erase(0, excess);
         dropped_ += excess;
     }
@@ -218,7 +218,7 @@ void KeptOutput::clear() {
 }
 
 std::string KeptOutput::text() const {
-    const std::size_t excess = tail_.size() > kKeptOutputEnd ? tail_.size() - kKeptOutputEnd : 0;
+    const std::size_t excess = tail_.size() > kKeptOutputTail ? tail_.size() - kKeptOutputTail : 0;
     if (dropped_ + excess == 0) return head_ + tail_;
     return head_ + "\n[... " + std::to_string(dropped_ + excess) + " bytes left out ...]\n" + tail_.substr(excess);
 }

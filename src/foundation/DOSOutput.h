@@ -15,10 +15,9 @@
 //   - While the program runs, its output goes to the ReceiveOutputs handler as
 //     it arrives, in blocks of at most 256 bytes, on the calling thread; after
 //     the pipe closes the handler gets one last call with an empty block. The
-//     output is also kept for the messages that quote it, bounded: its first
-//     and its last kKeptOutputEnd bytes, with a note of how much between them
-//     was left out, so that a program printing without end cannot exhaust
-//     the memory.
+//     output is also kept, bounded: its first kKeptOutputHead and its last
+//     kKeptOutputTail bytes, with a note of how much between them was left
+//     out, so that a program printing without end cannot exhaust the memory.
 //   - The call blocks until the program and every descendant holding the pipe
 //     have closed it, and the program has ended. With a time limit, the program
 //     and its descendants (its process group) are killed when the limit passes.
@@ -66,11 +65,14 @@ struct ConsoleCommand {
     const std::atomic<bool>* stopWhen = nullptr;
 };
 
-// What a run keeps of its output at either end.
-inline constexpr std::size_t kKeptOutputEnd = 64 * 1024;
+// What a run keeps of its output: a head that holds the whole of what the
+// programs print in their reports and tables, and a tail that holds their
+// last words, which the messages quote.
+inline constexpr std::size_t kKeptOutputHead = 32 * 1024 * 1024;
+inline constexpr std::size_t kKeptOutputTail = 64 * 1024;
 
-// A program's output as it is kept: whole up to 2 x kKeptOutputEnd bytes;
-// beyond that the head and the tail with the note
+// A program's output as it is kept: whole up to kKeptOutputHead +
+// kKeptOutputTail bytes; beyond that the head and the tail with the note
 // "[... N bytes left out ...]" on a line of its own between them.
 class KeptOutput {
 public:

@@ -147,9 +147,9 @@ TEST(ConsoleRunner, FiftyMegabytesArriveWholeAndAreKeptBounded) {
     EXPECT_EQ(total, expected.size());
     EXPECT_LE(largest, 256u);
     EXPECT_EQ(empties, 1u);
-    const std::size_t dropped = expected.size() - 2 * kKeptOutputEnd;
-    EXPECT_TRUE(output == expected.substr(0, kKeptOutputEnd) + "\n[... " + std::to_string(dropped) +
-                              " bytes left out ...]\n" + expected.substr(expected.size() - kKeptOutputEnd));
+    const std::size_t dropped = expected.size() - kKeptOutputHead - kKeptOutputTail;
+    EXPECT_TRUE(output == expected.substr(0, kKeptOutputHead) + "\n[... " + std::to_string(dropped) +
+                              " bytes left out ...]\n" + expected.substr(expected.size() - kKeptOutputTail));
     EXPECT_EQ(dos.output(), output);
 
     // The same for each program of a batch.
@@ -160,12 +160,12 @@ TEST(ConsoleRunner, FiftyMegabytesArriveWholeAndAreKeptBounded) {
 
 TEST(ConsoleRunner, OutputUpToBothEndsIsKeptWhole) {
     KeptOutput kept;
-    const std::string whole(2 * kKeptOutputEnd, 'x');
-    for (std::size_t at = 0; at < whole.size(); at += 1000) kept.append(std::string_view(whole).substr(at, 1000));
-    EXPECT_EQ(kept.text(), whole);
+    const std::string whole(kKeptOutputHead + kKeptOutputTail, 'x');
+    for (std::size_t at = 0; at < whole.size(); at += 4096) kept.append(std::string_view(whole).substr(at, 4096));
+    EXPECT_TRUE(kept.text() == whole);
     kept.append("y");
-    EXPECT_EQ(kept.text(), std::string(kKeptOutputEnd, 'x') + "\n[... 1 bytes left out ...]\n" +
-                               std::string(kKeptOutputEnd - 1, 'x') + "y");
+    EXPECT_TRUE(kept.text() == std::string(kKeptOutputHead, 'x') + "\n[... 1 bytes left out ...]\n" +
+                                   std::string(kKeptOutputTail - 1, 'x') + "y");
     kept.clear();
     EXPECT_EQ(kept.text(), "");
 }
