@@ -12,6 +12,7 @@
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "foundation/CancelRequest.h"
@@ -226,6 +227,14 @@ std::string KeptOutput::text() const {
 void RaiseUnreadableOutput(const std::string& program, const std::string& file, const std::string& what) {
     RaiseError(errnum::InputPastEnd, program,
                "The output of " + program + " cannot be read or is incomplete: " + what + ".", "File: " + file);
+}
+
+double ProgramOutputNumber(const std::string& program, std::string_view text, const std::string& file, long line) {
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
+    if (!value)
+        RaiseUnreadableOutput(program, file,
+                              "line " + std::to_string(line) + " holds " + QuotedValue(text) + " where a number must stand");
+    return *value;
 }
 
 void DOSOutput::deliver(std::string_view block) {

@@ -137,6 +137,11 @@ std::string LastWords(const std::string& printed);
 // raised before anything of the output is shown.
 [[noreturn]] void RaiseUnreadableOutput(const std::string& program, const std::string& file, const std::string& what);
 
+// One number of a program's output file (on line `line`), read whole:
+// anything else is the error of RaiseUnreadableOutput naming the line and
+// what stands there.
+double ProgramOutputNumber(const std::string& program, std::string_view text, const std::string& file, long line);
+
 // One program of a concurrent batch, as it ended.
 struct ConcurrentRun {
     ConsoleRunResult result;

@@ -65,7 +65,7 @@ std::vector<std::string_view> HitRow(std::string_view line, const std::string& f
                                   std::to_string(kHitFields));
     if (fields[0].empty() || fields[1].empty()) RaiseUnreadableOutput("BLAST+", file, where + " names no sequence");
     for (std::size_t k = 2; k < kHitFields; ++k) {
-        const double value = RequireOutputNumber(fields[k], file, lineNumber);
+        const double value = ProgramOutputNumber("BLAST+", fields[k], file, lineNumber);
         if (IsCountField(k) && (value < 0 || value != std::floor(value)))
             RaiseUnreadableOutput("BLAST+", file, where + " holds \"" + std::string(fields[k]) + "\" where a count must stand");
     }
@@ -76,7 +76,7 @@ std::vector<std::string_view> HitRow(std::string_view line, const std::string& f
 // queries"): the word after `label`, read whole.
 double CommentCount(std::string_view line, std::string_view label, const std::string& file, long lineNumber) {
     std::string_view rest = line.substr(label.size());
-    return RequireOutputNumber(rest.substr(0, rest.find(' ')), file, lineNumber);
+    return ProgramOutputNumber("BLAST+", rest.substr(0, rest.find(' ')), file, lineNumber);
 }
 
 // The hit rows of a search's output, read whole: every query's block ("#

@@ -371,7 +371,7 @@ void RequireWholeBasemlOutput(const std::string& text, const std::string& file, 
             pieceLikelihood = lengthsBegun = pieceLengths = false;
         } else if (const std::optional<std::string> value = LikelihoodField(line)) {
             if (value->empty()) RaiseUnreadableOutput("baseml", file, "line " + std::to_string(number) + " holds no log-likelihood");
-            RequireOutputNumber(*value, file, number);
+            ProgramOutputNumber("baseml", *value, file, number);
             ++likelihoods;
             pieceLikelihood = inPiece;
         } else if (pieceLikelihood && !pieceLengths && (lengthsBegun || StartsTreeWithLengths(line))) {
