@@ -24,6 +24,19 @@ SpoiledProgram::SpoiledProgram(const std::string& name, const std::string& realP
 
 SpoiledProgram::~SpoiledProgram() = default;
 
+::testing::AssertionResult IsUnreadableOutput(const CaughtError& error, const std::string& program,
+                                              const std::string& file, const std::string& what) {
+    const std::string shown = error.description + "\n" + error.context;
+    if (error.number != 62 || error.refusal)
+        return ::testing::AssertionFailure() << "error " << error.number << (error.refusal ? " (a refusal)" : "")
+                                             << ": " << shown;
+    for (const std::string& piece :
+         {"The output of " + program + " cannot be read or is incomplete", file, what})
+        if (shown.find(piece) == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << piece << "\" is not in: " << shown;
+    return ::testing::AssertionSuccess();
+}
+
 FirstOnPath::FirstOnPath(const std::string& folder) {
     const char* path = std::getenv("PATH");
     saved_ = path ? path : "";

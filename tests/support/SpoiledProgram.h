@@ -4,8 +4,11 @@
 // status 0: the faults of a program that half writes its output or writes
 // garbage, on real output.
 
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "foundation/CatchError.h"
 #include "support/TempFolder.h"
 
 namespace korvi::test {
@@ -39,6 +42,12 @@ private:
     TempFolder folder_;
     std::string path_;
 };
+
+// Success when the error is the true error (62) of a program's output that
+// cannot be read: it names the program, the file (or a path ending in it)
+// and says `what`.
+::testing::AssertionResult IsUnreadableOutput(const CaughtError& error, const std::string& program,
+                                              const std::string& file, const std::string& what);
 
 // While it lives, the folder comes first on PATH.
 class FirstOnPath {

@@ -47,11 +47,8 @@ TEST(BlastOutput, AnOutputCutShortOrAFieldOfTheWrongKindIsATrueErrorNamingTheFil
         {"# Query: q1\n# many hits found\n" + kEnd, "\"many\" where a number must stand"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE_ERROR(BlastHitTable(c.output, "/tmp/hits.csv"), 62) << c.output;
         const CaughtError error = test::Raised([&] { BlastHitTable(c.output, "/tmp/hits.csv"); });
-        const std::string shown = error.description + "\n" + error.context;
-        EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
-        EXPECT_NE(shown.find("/tmp/hits.csv"), std::string::npos) << shown;
+        EXPECT_TRUE(test::IsUnreadableOutput(error, "BLAST+", "/tmp/hits.csv", c.says));
     }
     // Whole blocks with CR LF, and a query without hits, are read.
     const std::string table =
@@ -95,11 +92,7 @@ TEST_F(SpoiledBlastOutput, ASearchWhoseHitTableIsCutOrGarbledShowsNothingAndSays
         table = "kept";
         bool shown = false;
         const CaughtError error = test::Raised([&] { shown = SearchBlastDB(p, table); });
-        EXPECT_EQ(error.number, 62) << static_cast<int>(spoil);
-        EXPECT_FALSE(error.refusal);
-        EXPECT_NE(error.description.find("The output of BLAST+ cannot be read or is incomplete"), std::string::npos)
-            << error.description;
-        EXPECT_NE(error.context.find("hits.csv"), std::string::npos) << error.context;
+        EXPECT_TRUE(test::IsUnreadableOutput(error, "BLAST+", "hits.csv", "")) << static_cast<int>(spoil);
         EXPECT_FALSE(shown);
         EXPECT_EQ(table, "kept");
     }

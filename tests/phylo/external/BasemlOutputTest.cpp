@@ -91,11 +91,7 @@ TEST_F(BasemlOutput, TheTextOfARunIsWholeOnlyWithEveryTreeItsLikelihoodAndItsLen
             EXPECT_EQ(error.number, 0) << error.description;
             continue;
         }
-        EXPECT_EQ(error.number, 62) << c.says;
-        EXPECT_FALSE(error.refusal);
-        const std::string shown = error.description + "\n" + error.context;
-        EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
-        EXPECT_NE(shown.find("/tmp/xzOut"), std::string::npos) << shown;
+        EXPECT_TRUE(test::IsUnreadableOutput(error, "baseml", "/tmp/xzOut", c.says));
     }
 }
 
@@ -104,11 +100,8 @@ TEST_F(BasemlOutput, ARunWhoseOutputIsCutOrGarbledEndsInATrueErrorNamingBaseml) 
         UseSpoiled(spoil);
         for (const std::int32_t mode : {0, 2}) {
             const CaughtError error = test::Raised([&] { tree::BASEMLDLL(folder.path(), "xzCtrl", mode); });
-            EXPECT_EQ(error.number, 62) << static_cast<int>(spoil) << " mode " << mode;
-            EXPECT_FALSE(error.refusal);
-            EXPECT_NE(error.description.find("The output of baseml cannot be read or is incomplete"),
-                      std::string::npos)
-                << error.description;
+            EXPECT_TRUE(test::IsUnreadableOutput(error, "baseml", mode == 0 ? "xzOut" : "mlb", ""))
+                << static_cast<int>(spoil) << " mode " << mode;
         }
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -131,9 +124,7 @@ TEST_F(BasemlOutput, ThePamlWindowShowsNoCutOrGarbledOutput) {
         PamlRunOutcome outcome;
         const CaughtError error = test::Raised(
             [&] { outcome = RunPamlProgram(PamlModule::Baseml, spoiled->folder() + "/", files, files.seq, runner); });
-        EXPECT_EQ(error.number, 62) << static_cast<int>(spoil);
-        EXPECT_FALSE(error.refusal);
-        EXPECT_NE(error.context.find(files.out), std::string::npos) << error.context;
+        EXPECT_TRUE(test::IsUnreadableOutput(error, "baseml", files.out, "")) << static_cast<int>(spoil);
         EXPECT_FALSE(outcome.ran);
         EXPECT_EQ(outcome.returned, "");
     }

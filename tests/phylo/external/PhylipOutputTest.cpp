@@ -92,12 +92,7 @@ TEST_F(PhylipOutput, TheFilesOfARunAreWholeOnlyWithEveryTreeItsLikelihoodAndItsT
             EXPECT_EQ(error.number, 0) << error.description;
             continue;
         }
-        EXPECT_EQ(error.number, 62) << c.says;
-        EXPECT_FALSE(error.refusal);
-        const std::string shown = error.description + "\n" + error.context;
-        EXPECT_NE(shown.find("The output of dnaml cannot be read or is incomplete"), std::string::npos) << shown;
-        EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
-        EXPECT_NE(shown.find("/tmp/run/" + c.file), std::string::npos) << shown;
+        EXPECT_TRUE(test::IsUnreadableOutput(error, "dnaml", "/tmp/run/" + c.file, c.says));
     }
 }
 
@@ -119,9 +114,7 @@ TEST_F(PhylipOutput, ARunWhoseFilesAreCutOrGarbledShowsNeitherOutputNorTree) {
             }
             std::string output = "kept", tree = "kept";
             const CaughtError error = Run(dnaml.path(), output, tree);
-            EXPECT_EQ(error.number, 62) << c.file << " " << static_cast<int>(c.spoil);
-            EXPECT_FALSE(error.refusal);
-            EXPECT_NE(error.context.find(c.file), std::string::npos) << error.context;
+            EXPECT_TRUE(test::IsUnreadableOutput(error, "dnaml", c.file, "")) << static_cast<int>(c.spoil);
             EXPECT_EQ(output.find("Ln Likelihood"), std::string::npos) << output;
             EXPECT_EQ(tree, "");
             if (atOnce == 2) {
