@@ -111,8 +111,20 @@ void CheckTree(const std::string& program, const std::string& file, const std::s
                               "the tree at line " + std::to_string(line) + " does not name every sequence once");
 }
 
-// The number of trees in the outtree, each checked.
-std::size_t CheckOuttree(const std::string& program, const std::string& file, const std::string& text,
+}  // namespace
+
+void RequireWholePhylipOutput(const std::string& program, const std::string& folder, const std::string& outfile,
+                              const std::string& outtree, const std::vector<std::string>& names) {
+    const std::string outfilePath = folder + "/outfile", outtreePath = folder + "/outtree";
+    const std::size_t likelihoods = CheckOutfile(program, outfilePath, outfile, names);
+    const std::size_t trees = RequireWholeTrees(program, outtreePath, outtree, names);
+    if (likelihoods != trees)
+        RaiseUnreadableOutput(program, outfilePath,
+                              "it holds " + std::to_string(likelihoods) + " log-likelihoods for the " +
+                                  std::to_string(trees) + " trees of " + outtreePath);
+}
+
+std::size_t RequireWholeTrees(const std::string& program, const std::string& file, const std::string& text,
                          const std::vector<std::string>& names) {
     const std::string trees = TrimWhiteSpace(text);
     if (trees.empty() || trees.back() != ';') RaiseUnreadableOutput(program, file, "its last tree is cut short");
@@ -128,19 +140,6 @@ std::size_t CheckOuttree(const std::string& program, const std::string& file, co
         ++count;
     }
     return count;
-}
-
-}  // namespace
-
-void RequireWholePhylipOutput(const std::string& program, const std::string& folder, const std::string& outfile,
-                              const std::string& outtree, const std::vector<std::string>& names) {
-    const std::string outfilePath = folder + "/outfile", outtreePath = folder + "/outtree";
-    const std::size_t likelihoods = CheckOutfile(program, outfilePath, outfile, names);
-    const std::size_t trees = CheckOuttree(program, outtreePath, outtree, names);
-    if (likelihoods != trees)
-        RaiseUnreadableOutput(program, outfilePath,
-                              "it holds " + std::to_string(likelihoods) + " log-likelihoods for the " +
-                                  std::to_string(trees) + " trees of " + outtreePath);
 }
 
 PhylipProgram PhylipProgramFor(bool protein, bool clock) {

@@ -58,6 +58,14 @@ std::string KeystrokeText(const std::vector<std::string>& lines);
 // "Ln Likelihood" label, read whole; nothing when the text holds none.
 std::optional<double> NegLnLikelihood(const std::string& outfile);
 
+// The number of trees in a program's tree file, read whole: the text ends
+// with ";", each tree balances its parentheses, has numbers for branch
+// lengths (error 62 naming the line otherwise) and names every sequence of
+// `names` once (any names when it is empty). Otherwise a true error naming
+// the program and the file.
+std::size_t RequireWholeTrees(const std::string& program, const std::string& file, const std::string& text,
+                              const std::vector<std::string>& names);
+
 // Raises a true error naming the program and the file unless its outfile
 // and outtree (in `folder`) are whole: the outfile ends with a line break,
 // holds a log-likelihood ("Ln Likelihood =", one number each, error 62

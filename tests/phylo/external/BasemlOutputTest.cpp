@@ -28,7 +28,7 @@ using test::Spoil;
 const std::string kTree = "(((No304,No306),(No0908S,No0906S)),No0909S,No305);";
 
 // The first six woodmouse sequences as baseml reads them.
-std::string WoodmouseSix() {
+std::string WoodmouseSixForBaseml() {
     const seqio::SeqRecords all = seqio::ReadFASTAFile(std::string(KORVI_TEST_DATA) + "/menus/woodmouse.fas");
     return seqio::PAMLSeqText(all.sSeq, all.sSeqName, 6, all.lSeqLen);
 }
@@ -37,7 +37,7 @@ class BasemlOutput : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(test::Installed(kBaseml, "paml"));
-        test::WriteWholeFile(folder / "xzSeq", WoodmouseSix());
+        test::WriteWholeFile(folder / "xzSeq", WoodmouseSixForBaseml());
         test::WriteWholeFile(folder / "xzTree", " 6 1\r\n" + kTree + "\r\n");
         tree::BasemlCtl ctl;
         ctl.model = 4;
@@ -109,7 +109,7 @@ TEST_F(BasemlOutput, ARunWhoseOutputIsCutOrGarbledEndsInATrueErrorNamingBaseml) 
 
 TEST_F(BasemlOutput, ThePamlWindowShowsNoCutOrGarbledOutput) {
     const PamlWorkFiles files = PamlWorkFilesIn(folder.path(), PamlModule::Baseml);
-    test::WriteWholeFile(files.seq, WoodmouseSix());
+    test::WriteWholeFile(files.seq, WoodmouseSixForBaseml());
     test::WriteWholeFile(files.tree, " 6 1\n" + kTree + "\n");
     PamlOptions options = DefaultPamlOptions(PamlModule::Baseml);
     options.runmode = 0;
