@@ -233,7 +233,8 @@ double ProgramOutputNumber(const std::string& program, std::string_view text, co
     const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
     if (!value)
         RaiseUnreadableOutput(program, file,
-                              "line " + std::to_string(line) + " holds " + QuotedValue(text) + " where a number must stand");
+                              "line " + std::to_string(line) + " holds " + QuotedValue(text) +
+                                  " where a number must stand");
     return *value;
 }
 

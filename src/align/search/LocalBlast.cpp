@@ -67,7 +67,8 @@ std::vector<std::string_view> HitRow(std::string_view line, const std::string& f
     for (std::size_t k = 2; k < kHitFields; ++k) {
         const double value = ProgramOutputNumber("BLAST+", fields[k], file, lineNumber);
         if (IsCountField(k) && (value < 0 || value != std::floor(value)))
-            RaiseUnreadableOutput("BLAST+", file, where + " holds \"" + std::string(fields[k]) + "\" where a count must stand");
+            RaiseUnreadableOutput("BLAST+", file,
+                                  where + " holds \"" + std::string(fields[k]) + "\" where a count must stand");
     }
     return fields;
 }

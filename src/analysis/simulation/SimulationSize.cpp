@@ -26,9 +26,10 @@ std::string RunText(std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNu
 
 }  // namespace
 
-double SimulationOutputBytes(std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet) {
+double SimulationOutputBytes(SimuType type, std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet) {
     const double letters = lSeqLen;
-    const double line = kNameBytes + letters + std::ceil(letters / 10) + 1;
+    const double group = type == SimuType::Codon ? 3 : 10;
+    const double line = kNameBytes + letters + std::ceil(letters / group) + 1;
     return static_cast<double>(lNumSet) * (kHeaderBytes + static_cast<double>(lNumSeq) * line);
 }
 
@@ -42,9 +43,9 @@ SimulationRoom MachineRoom() {
     return room;
 }
 
-bool ConfirmSimulationSize(std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet,
+bool ConfirmSimulationSize(SimuType type, std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet,
                            const SimulationRoom& room) {
-    const double bytes = SimulationOutputBytes(lNumSeq, lSeqLen, lNumSet);
+    const double bytes = SimulationOutputBytes(type, lNumSeq, lSeqLen, lNumSet);
     const std::string expected =
         "The simulation of " + RunText(lNumSeq, lSeqLen, lNumSet) + " would write about " + ByteSizeText(bytes);
     const std::string fewer = " Please simulate fewer or shorter data sets.";

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/simulation/SimuInput.h"
+
 namespace korvi::analysis::simulation {
 
 // The bytes evolver writes for lNumSet sets of lNumSeq sequences of lSeqLen
 // letters: each set's header, and each sequence's line of its name and its
-// letters in groups of ten.
-double SimulationOutputBytes(std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet);
+// letters in groups (codons, else ten letters).
+double SimulationOutputBytes(SimuType type, std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet);
 
 // Where a simulation has to fit.
 struct SimulationRoom {
@@ -32,7 +34,7 @@ inline constexpr double kSimulationAskAbove = 1e9;
 // back, is refused naming its expected size and that limit. One above
 // kSimulationAskAbove asks, naming its expected size, whether to go on.
 // True when the run may start.
-bool ConfirmSimulationSize(std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet,
+bool ConfirmSimulationSize(SimuType type, std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet,
                            const SimulationRoom& room);
 
 // A size as people read it: "512 bytes", "3.4 MB", "2.0 TB" (powers of 1000).

@@ -323,7 +323,8 @@ PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::s
     if (runner.lastRun().exitCode != 0)
         result.error = "PhyML ended with status " + std::to_string(runner.lastRun().exitCode);
     else if (!FileExists(made.stats) || !FileExists(made.tree))
-        result.error = "PhyML wrote no " + fs::path(FileExists(made.stats) ? made.tree : made.stats).filename().string();
+        result.error =
+            "PhyML wrote no " + fs::path(FileExists(made.stats) ? made.tree : made.stats).filename().string();
     else
         RequireWholePhyMLResults(made.stats, GetFileText(made.stats), made.tree, GetFileText(made.tree),
                                  DataSetsOf(args));

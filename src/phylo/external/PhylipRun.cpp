@@ -72,8 +72,8 @@ std::size_t CheckOutfile(const std::string& program, const std::string& file, co
         const std::size_t label = lines[i].find("Ln Likelihood");
         if (label == std::string::npos) continue;
         const std::size_t equals = lines[i].find('=', label);
-        ProgramOutputNumber(program, equals == std::string::npos ? "" : std::string_view(lines[i]).substr(equals + 1), file,
-                            static_cast<long>(i) + 1);
+        const std::string_view value = equals == std::string::npos ? "" : std::string_view(lines[i]).substr(equals + 1);
+        ProgramOutputNumber(program, value, file, static_cast<long>(i) + 1);
         ++count;
         last = i;
     }

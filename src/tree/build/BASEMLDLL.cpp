@@ -370,7 +370,8 @@ void RequireWholeBasemlOutput(const std::string& text, const std::string& file, 
             inPiece = true;
             pieceLikelihood = lengthsBegun = pieceLengths = false;
         } else if (const std::optional<std::string> value = LikelihoodField(line)) {
-            if (value->empty()) RaiseUnreadableOutput("baseml", file, "line " + std::to_string(number) + " holds no log-likelihood");
+            if (value->empty())
+                RaiseUnreadableOutput("baseml", file, "line " + std::to_string(number) + " holds no log-likelihood");
             ProgramOutputNumber("baseml", *value, file, number);
             ++likelihoods;
             pieceLikelihood = inPiece;

@@ -66,8 +66,9 @@ protected:
                   "BLAST database");
         // Two pieces of the woodmouse sequences, as a user would query them.
         test::WriteWholeFile(dir / "query.fas",
-                             ">q1\nTAGGAGTCTGCCTAATAATCCAAATCCTCACAGGCTTATTCCTAGCAATAGACTACACATCAGACACAATAACAGCATTCTCTTC"
-                             "\n>q2\nAGACAAAGCTACATTGACACGTTTTTTCGCTTTCCACTTCATCCTTCCATTTATCATTGCCGCCCTAGTAATTGTTCAC\n");
+                             ">q1\nTAGGAGTCTGCCTAATAATCCAAATCCTCACAGGCTTATTCCTAGCAATAGACTACACATCAGACACAATAACAG"
+                             "CATTCTCTTC\n>q2\nAGACAAAGCTACATTGACACGTTTTTTCGCTTTCCACTTCATCCTTCCATTTATCATTGCCGCCCT"
+                             "AGTAATTGTTCAC\n");
         ASSERT_EQ(CheckBlastSearch(dir / "query.fas", dir / "woodmouse.nin", true, "11", "10", false, "plus", p),
                   BlastField::None);
     }

@@ -436,7 +436,7 @@ void frmEvolver::cmdDone_Click() {
         freq = *read;
     }
     // Last of the checks: the question of a large run comes only for input that can run.
-    if (!ConfirmSimulationSize(numSeq, seqLen, numSet, MachineRoom())) return;
+    if (!ConfirmSimulationSize(type, numSeq, seqLen, numSet, MachineRoom())) return;
     s.lSeqType = type;
     s.lNumSeq = numSeq;
     s.lSeqLen = seqLen;
