@@ -172,7 +172,9 @@ PamlRunOutcome RunPamlProgram(PamlModule module, const std::string& pamlFolder, 
     if (fault.empty()) {
         PamlRunOutcome outcome{true, GetFileText(files.out)};
         // Its window shows the output as the result: only a whole one.
-        if (module == PamlModule::Baseml) tree::RequireWholeBasemlOutput(outcome.returned, files.out, 0);
+        if (module == PamlModule::Baseml)
+            tree::RequireWholeBasemlOutput(outcome.returned, files.out,
+                                           tree::BasemlTreesFitted(FolderPart(files.ctl), files.ctl));
         std::filesystem::remove(files.ctl, ignored);
         return outcome;
     }

@@ -114,24 +114,33 @@ std::string RunFault(const ConcurrentRun& run, const std::string& outfile) {
     return text;
 }
 
-// The word after a log-likelihood label ("lnL(ntime:  9  np: 10):  -1503.8"
-// or "... lnL:  -1503.8"), "" when none follows; nothing on a line without
-// the label.
+// The line every output of baseml starts its report with.
+constexpr const char* kBasemlHeading = "BASEML (in paml version";
+
+// The word after a log-likelihood label ("lnL(ntime:  9  np: 10):  -1503.8",
+// "... lnL:  -1503.8" or "lnL = -1503.8"), "" when none follows; nothing on a
+// line without the label.
 std::optional<std::string> LikelihoodField(const std::string& line) {
     const std::size_t label = line.find("lnL");
     if (label == std::string::npos) return std::nullopt;
     std::size_t from = label + 3;
     if (from < line.size() && line[from] == '(') from = line.find(')', from);
-    const std::size_t colon = from == std::string::npos ? from : line.find(':', from);
-    if (colon == std::string::npos) return std::string();
-    const std::size_t start = line.find_first_not_of(" \t", colon + 1);
+    const std::size_t mark = from == std::string::npos ? from : line.find_first_of(":=", from);
+    if (mark == std::string::npos) return std::string();
+    const std::size_t start = line.find_first_not_of(" \t", mark + 1);
     if (start == std::string::npos) return std::string();
     return line.substr(start, line.find_first_of(" \t\r", start) - start);
 }
 
 // The first line of a tree with branch lengths.
 bool StartsTreeWithLengths(const std::string& line) {
-    return line.rfind("(", 0) == 0 && line.find(':') != std::string::npos;
+    const std::size_t open = line.find_first_not_of(" \t");
+    return open != std::string::npos && line[open] == '(' && line.find(':') != std::string::npos;
+}
+
+bool EndsTree(const std::string& line) {
+    const std::string part = TrimWhiteSpace(line);
+    return !part.empty() && part.back() == ';';
 }
 
 ConsoleCommand BasemlCommand(const std::string& folder, const std::string& controlFile) {
@@ -352,9 +361,11 @@ std::string& BasemlProgramPath() {
 void RequireWholeBasemlOutput(const std::string& text, const std::string& file, std::int32_t trees) {
     if (text.empty() || text.back() != '\n') RaiseUnreadableOutput("baseml", file, "its last line is cut short");
     const std::vector<std::string> lines = SplitAt(text, "\n");
-    std::int32_t pieces = 0, likelihoods = 0;
+    if (text.find(kBasemlHeading) == std::string::npos)
+        RaiseUnreadableOutput("baseml", file, "it does not hold baseml's heading");
+    std::int32_t pieces = 0;
     // Within a "TREE #" piece: its log-likelihood seen, then its tree with lengths.
-    bool inPiece = false, pieceLikelihood = false, lengthsBegun = false, pieceLengths = false;
+    bool inPiece = false, pieceLikelihood = false, pieceLengths = false, inTree = false;
     const auto endPiece = [&](std::size_t line) {
         if (inPiece && !pieceLengths)
             RaiseUnreadableOutput("baseml", file,
@@ -368,24 +379,25 @@ void RequireWholeBasemlOutput(const std::string& text, const std::string& file, 
             endPiece(i);
             ++pieces;
             inPiece = true;
-            pieceLikelihood = lengthsBegun = pieceLengths = false;
+            pieceLikelihood = pieceLengths = false;
         } else if (const std::optional<std::string> value = LikelihoodField(line)) {
             if (value->empty())
                 RaiseUnreadableOutput("baseml", file, "line " + std::to_string(number) + " holds no log-likelihood");
             ProgramOutputNumber("baseml", *value, file, number);
-            ++likelihoods;
             pieceLikelihood = inPiece;
-        } else if (pieceLikelihood && !pieceLengths && (lengthsBegun || StartsTreeWithLengths(line))) {
-            lengthsBegun = true;
-            const std::string part = TrimWhiteSpace(line);
-            pieceLengths = !part.empty() && part.back() == ';';
+        } else if (inTree || StartsTreeWithLengths(line)) {
+            inTree = !EndsTree(line);
+            pieceLengths = pieceLengths || (pieceLikelihood && !inTree);
         }
     }
     endPiece(lines.size());
-    if (likelihoods == 0) RaiseUnreadableOutput("baseml", file, "it holds no log-likelihood");
     if (trees > 0 && pieces != trees)
         RaiseUnreadableOutput("baseml", file,
                               "it holds " + std::to_string(pieces) + " of the " + std::to_string(trees) + " trees");
+}
+
+std::int32_t BasemlTreesFitted(const std::string& folder, const std::string& controlFile) {
+    return TreesFitted(folder, CtlLines(InFolder(folder, controlFile)));
 }
 
 std::int32_t BASEMLDLL(const std::string& folder, const std::string& controlFile, std::int32_t mode) {

@@ -60,11 +60,16 @@ void WriteBasemlCtl(const std::string& path, const BasemlCtl& ctl);
 std::string& BasemlProgramPath();
 
 // Raises a true error naming baseml and `file` unless `text`, baseml's main
-// output, is whole: it ends with a line break, holds a log-likelihood, every
+// output, is whole: it ends with a line break, holds baseml's heading, every
 // "lnL" value is one number (error 62 naming the line otherwise), and every
 // "TREE #" piece holds its log-likelihood and its tree with branch lengths;
 // with `trees` above 0 there are that many pieces.
 void RequireWholeBasemlOutput(const std::string& text, const std::string& file, std::int32_t trees);
+
+// The pieces of a run's output (BASEMLDLL's folder and control file): the
+// trees of the tree file with runmode 0; 0 (unknown) for a tree search or a
+// tree file without its line of counts.
+std::int32_t BasemlTreesFitted(const std::string& folder, const std::string& controlFile);
 
 // Runs baseml in `folder` (its working folder; the process's own current
 // folder never changes) with the control file `controlFile` (absolute, or

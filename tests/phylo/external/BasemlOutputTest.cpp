@@ -78,11 +78,13 @@ TEST_F(BasemlOutput, TheTextOfARunIsWholeOnlyWithEveryTreeItsLikelihoodAndItsLen
         {whole, 1, ""},
         {whole, 0, ""},
         {whole.substr(0, whole.size() / 2), 1, "cut short"},
+        {whole.substr(0, whole.find("TREE #")), 1, "holds 0 of the 1 trees"},
         {whole.substr(0, lnL), 1, "lacks its log-likelihood or its branch lengths"},
         {whole.substr(0, lengths), 0, "lacks its log-likelihood or its branch lengths"},
         {whole.substr(0, lnLValue + 3) + "x" + whole.substr(lnLValue + 3), 1, "where a number must stand"},
         {whole, 2, "holds 1 of the 2 trees"},
-        {"x7#,,garbage\n%% 3.1\n", 0, "holds no log-likelihood"},
+        {"x7#,,garbage\n%% 3.1\n", 0, "does not hold baseml's heading"},
+        {"BASEML (in paml version 4.9j)\nlnL = -1503.8x\n", 0, "where a number must stand"},
         {"", 0, "cut short"},
     };
     for (const Case& c : cases) {
@@ -112,11 +114,15 @@ TEST_F(BasemlOutput, ThePamlWindowShowsNoCutOrGarbledOutput) {
     test::WriteWholeFile(files.seq, WoodmouseSixForBaseml());
     test::WriteWholeFile(files.tree, " 6 1\n" + kTree + "\n");
     PamlOptions options = DefaultPamlOptions(PamlModule::Baseml);
-    options.runmode = 0;
+    options.model = 4;
     DOSOutput runner;
-    test::WriteWholeFile(files.ctl, PamlCtlText(PamlModule::Baseml, options, files));
-    const PamlRunOutcome whole = RunPamlProgram(PamlModule::Baseml, "/usr/lib/paml/bin/", files, files.seq, runner);
-    ASSERT_TRUE(whole.ran) << whole.returned;
+    // Whole outputs of the user tree and of every tree search pass.
+    for (const int runmode : {4, 3, 2, 1, 0}) {
+        options.runmode = runmode;
+        test::WriteWholeFile(files.ctl, PamlCtlText(PamlModule::Baseml, options, files));
+        const PamlRunOutcome whole = RunPamlProgram(PamlModule::Baseml, "/usr/lib/paml/bin/", files, files.seq, runner);
+        ASSERT_TRUE(whole.ran) << runmode << whole.returned;
+    }
 
     for (const Spoil spoil : {Spoil::CutInHalf, Spoil::ReplacedByGarbage}) {
         UseSpoiled(spoil);
