@@ -12,6 +12,7 @@
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "foundation/CancelRequest.h"
@@ -194,9 +195,48 @@ struct RunningProgram {
     bool limited = false;
     Clock::time_point deadline;
     bool timedOut = false;
+    KeptOutput output;
 };
 
 }  // namespace
+
+void KeptOutput::append(std::string_view block) {
+    const std::size_t intoHead = std::min(block.size(), kKeptOutputHead - head_.size());
+    head_.append(block.substr(0, intoHead));
+    tail_.append(block.substr(intoHead));
+    // Trimmed in large steps, so that a long output costs few moves.
+    if (tail_.size() > 2 * kKeptOutputTail) {
+        const std::size_t excess = tail_.size() - kKeptOutputTail;
+        tail_.erase(0, excess);
+        dropped_ += excess;
+    }
+}
+
+void KeptOutput::clear() {
+    head_.clear();
+    tail_.clear();
+    dropped_ = 0;
+}
+
+std::string KeptOutput::text() const {
+    const std::size_t excess = tail_.size() > kKeptOutputTail ? tail_.size() - kKeptOutputTail : 0;
+    if (dropped_ + excess == 0) return head_ + tail_;
+    return head_ + "\n[... " + std::to_string(dropped_ + excess) + " bytes left out ...]\n" + tail_.substr(excess);
+}
+
+void RaiseUnreadableOutput(const std::string& program, const std::string& file, const std::string& what) {
+    RaiseError(errnum::InputPastEnd, program,
+               "The output of " + program + " cannot be read or is incomplete: " + what + ".", "File: " + file);
+}
+
+double ProgramOutputNumber(const std::string& program, std::string_view text, const std::string& file, long line) {
+    const std::optional<double> value = FiniteNumber(TrimWhiteSpace(text));
+    if (!value)
+        RaiseUnreadableOutput(program, file,
+                              "line " + std::to_string(line) + " holds " + QuotedValue(text) +
+                                  " where a number must stand");
+    return *value;
+}
 
 void DOSOutput::deliver(std::string_view block) {
     output_.append(block);
@@ -261,7 +301,7 @@ bool DOSOutput::ExecuteCommand(const ConsoleCommand& command, std::string& sErrS
 
     int status = reap(pid, limited && !timedOut, deadline, timedOut);
     lastRun_ = runEnd(status, timedOut, command.timeLimit, sErrStr);
-    if (bGetOutput) sOutput = output_;
+    if (bGetOutput) sOutput = output_.text();
     return lastRun_.end == ProgramEnd::Exited;
 }
 
@@ -294,6 +334,7 @@ std::vector<ConcurrentRun> ExecuteConcurrently(const std::vector<ConsoleCommand>
         const int status = reap(program.pid, program.limited && !program.timedOut, program.deadline, program.timedOut);
         const ConsoleCommand& command = commands[program.index];
         runs[program.index].result = runEnd(status, program.timedOut, command.timeLimit, runs[program.index].error);
+        runs[program.index].output = program.output.text();
         running.erase(running.begin() + static_cast<std::ptrdiff_t>(slot));
     };
 
@@ -313,7 +354,7 @@ std::vector<ConcurrentRun> ExecuteConcurrently(const std::vector<ConsoleCommand>
                 RunningProgram& program = *running[slot];
                 if (waitFor[slot].revents != 0) {
                     const ssize_t got = ::read(program.readEnd.get(), buffer.data(), buffer.size());
-                    if (got > 0) runs[program.index].output.append(buffer.data(), static_cast<std::size_t>(got));
+                    if (got > 0) program.output.append(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
                     else if (got == 0 || errno != EINTR) finish(slot);
                 } else if (program.limited && Clock::now() >= program.deadline) {
                     program.timedOut = true;

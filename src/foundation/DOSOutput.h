@@ -15,8 +15,9 @@
 //   - While the program runs, its output goes to the ReceiveOutputs handler as
 //     it arrives, in blocks of at most 256 bytes, on the calling thread; after
 //     the pipe closes the handler gets one last call with an empty block. The
-//     whole output is also accumulated (nothing is dropped, however much the
-//     program prints).
+//     output is also kept, bounded: its first kKeptOutputHead and its last
+//     kKeptOutputTail bytes, with a note of how much between them was left
+//     out, so that a program printing without end cannot exhaust the memory.
 //   - The call blocks until the program and every descendant holding the pipe
 //     have closed it, and the program has ended. With a time limit, the program
 //     and its descendants (its process group) are killed when the limit passes.
@@ -64,6 +65,27 @@ struct ConsoleCommand {
     const std::atomic<bool>* stopWhen = nullptr;
 };
 
+// What a run keeps of its output: a head that holds the whole of what the
+// programs print in their reports and tables, and a tail that holds their
+// last words, which the messages quote.
+inline constexpr std::size_t kKeptOutputHead = 32 * 1024 * 1024;
+inline constexpr std::size_t kKeptOutputTail = 64 * 1024;
+
+// A program's output as it is kept: whole up to kKeptOutputHead +
+// kKeptOutputTail bytes; beyond that the head and the tail with the note
+// "[... N bytes left out ...]" on a line of its own between them.
+class KeptOutput {
+public:
+    void append(std::string_view block);
+    void clear();
+    std::string text() const;
+
+private:
+    std::string head_;
+    std::string tail_;
+    std::size_t dropped_ = 0;
+};
+
 // How the last run ended.
 enum class ProgramEnd {
     NotStarted,  // empty command, missing program or folder, no pipe
@@ -91,18 +113,18 @@ public:
     // cannot be found ("File or command not found", "Working folder not found:
     // <folder>"), the pipe cannot be made, the program was killed by a signal,
     // or it was stopped at the time limit. With bGetOutput, sOutput receives the
-    // whole output (also when the run failed after starting).
+    // kept output (also when the run failed after starting).
     bool ExecuteCommand(const ConsoleCommand& command, std::string& sErrStr, bool bGetOutput,
                         std::string& sOutput);
 
-    // The whole output of the last run (cleared when a run starts).
-    const std::string& output() const { return output_; }
+    // The kept output of the last run (cleared when a run starts).
+    std::string output() const { return output_.text(); }
     const ConsoleRunResult& lastRun() const { return lastRun_; }
 
 private:
     void deliver(std::string_view block);
 
-    std::string output_;
+    KeptOutput output_;
     ConsoleRunResult lastRun_;
 };
 
@@ -110,12 +132,22 @@ private:
 // from both ends: enough to say why it stopped.
 std::string LastWords(const std::string& printed);
 
+// A program's output file that is cut short or is not what the program
+// writes: a true error (62) naming the program, the file and what is wrong,
+// raised before anything of the output is shown.
+[[noreturn]] void RaiseUnreadableOutput(const std::string& program, const std::string& file, const std::string& what);
+
+// One number of a program's output file (on line `line`), read whole:
+// anything else is the error of RaiseUnreadableOutput naming the line and
+// what stands there.
+double ProgramOutputNumber(const std::string& program, std::string_view text, const std::string& file, long line);
+
 // One program of a concurrent batch, as it ended.
 struct ConcurrentRun {
     ConsoleRunResult result;
     // Why it did not run to its own end (as ExecuteCommand's sErrStr).
     std::string error;
-    // Everything it printed.
+    // What it printed, kept as ExecuteCommand keeps it.
     std::string output;
 };
 

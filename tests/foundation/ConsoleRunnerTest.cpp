@@ -125,7 +125,10 @@ TEST(ConsoleRunner, ProgramPastItsTimeLimitIsStopped) {
     EXPECT_EQ(orphan.output, "parent done\n");
 }
 
-TEST(ConsoleRunner, FiftyMegabytesArriveWhole) {
+// The owner's handler sees every byte; the runner keeps only both ends, with
+// a note of what it left out, so that a program printing without end cannot
+// exhaust the memory.
+TEST(ConsoleRunner, FiftyMegabytesArriveWholeAndAreKeptBounded) {
     const int last = 6700000;
     std::string expected;
     expected.reserve(60u << 20);
@@ -144,7 +147,27 @@ TEST(ConsoleRunner, FiftyMegabytesArriveWhole) {
     EXPECT_EQ(total, expected.size());
     EXPECT_LE(largest, 256u);
     EXPECT_EQ(empties, 1u);
-    EXPECT_TRUE(output == expected);
+    const std::size_t dropped = expected.size() - kKeptOutputHead - kKeptOutputTail;
+    EXPECT_TRUE(output == expected.substr(0, kKeptOutputHead) + "\n[... " + std::to_string(dropped) +
+                              " bytes left out ...]\n" + expected.substr(expected.size() - kKeptOutputTail));
+    EXPECT_EQ(dos.output(), output);
+
+    // The same for each program of a batch.
+    const auto runs = ExecuteConcurrently({ConsoleCommand{{"seq", "1", std::to_string(last)}, ""}}, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].output == output);
+}
+
+TEST(ConsoleRunner, OutputUpToBothEndsIsKeptWhole) {
+    KeptOutput kept;
+    const std::string whole(kKeptOutputHead + kKeptOutputTail, 'x');
+    for (std::size_t at = 0; at < whole.size(); at += 4096) kept.append(std::string_view(whole).substr(at, 4096));
+    EXPECT_TRUE(kept.text() == whole);
+    kept.append("y");
+    EXPECT_TRUE(kept.text() == std::string(kKeptOutputHead, 'x') + "\n[... 1 bytes left out ...]\n" +
+                                   std::string(kKeptOutputTail - 1, 'x') + "y");
+    kept.clear();
+    EXPECT_EQ(kept.text(), "");
 }
 
 TEST(ConsoleRunner, ArgumentsReachTheProgramUntouchedByAnyShell) {

@@ -76,10 +76,15 @@ std::string GetInfoBlastDB(const std::string& indexFile);
 // (BLAST+ failing, with its own words, or no hits).
 bool SearchBlastDB(const BlastSearchParam& p, std::string& result);
 
-// The hit table of BLAST+'s comma-separated output (12 standard fields per
-// line): "Query" and "DB_Seq" as wide as their longest identifier plus one
-// (at least 6 and 7), the other fields right-aligned in fixed widths. Lines
-// without a comma are no hits.
-std::string BlastHitTable(std::string_view csv);
+// The hit table of a search's output (BLAST+'s "-outfmt '7 delim=,'": the
+// 12 standard fields of each hit separated by commas, and comment lines):
+// "Query" and "DB_Seq" as wide as their longest identifier plus one (at least
+// 6 and 7), the other fields right-aligned in fixed widths; the header alone
+// when there are no hits. The output is read whole first: a row cut short, a
+// field that is not one number or count, a query's block without the hits it
+// counts, a line that is no row, or an output without its closing count of
+// queries is a true error naming `file` (the output's file) and the line,
+// and no table comes back.
+std::string BlastHitTable(std::string_view output, const std::string& file);
 
 }  // namespace korvi::align

@@ -12,6 +12,7 @@
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/StrUtil.h"
+#include "tree/build/BASEMLDLL.h"
 
 namespace korvi::phylo::external {
 
@@ -170,6 +171,10 @@ PamlRunOutcome RunPamlProgram(PamlModule module, const std::string& pamlFolder, 
     const std::string fault = RunFault(ran, error, runner, files.out);
     if (fault.empty()) {
         PamlRunOutcome outcome{true, GetFileText(files.out)};
+        // Its window shows the output as the result: only a whole one.
+        if (module == PamlModule::Baseml)
+            tree::RequireWholeBasemlOutput(outcome.returned, files.out,
+                                           tree::BasemlTreesFitted(FolderPart(files.ctl), files.ctl));
         std::filesystem::remove(files.ctl, ignored);
         return outcome;
     }

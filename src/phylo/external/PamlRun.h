@@ -41,8 +41,9 @@ struct PamlRunOutcome {
 // this run's output can come back. A run that could not start, was stopped
 // by a signal or the time limit, ended with a non-zero status or wrote no
 // output file gives the failure report, with the text of the file named by
-// `seqFileLabel` in it. After a run that went through the control file is
-// deleted.
+// `seqFileLabel` in it. baseml's output cut short or garbled is a true error
+// (tree/build/BASEMLDLL.h). After a run that went through the control file
+// is deleted.
 PamlRunOutcome RunPamlProgram(PamlModule module, const std::string& pamlFolder, const PamlWorkFiles& files,
                               const std::string& seqFileLabel, DOSOutput& runner);
 

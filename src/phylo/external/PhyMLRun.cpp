@@ -126,6 +126,22 @@ std::string RootPhyMLTree(const std::string& treeText, const std::string& outgro
     return text + ";";
 }
 
+// The last line of a text that is not blank, trimmed.
+std::string LastLine(const std::string& text) {
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    if (last == std::string::npos) return "";
+    const std::size_t start = text.rfind('\n', last);
+    return TrimWhiteSpace(text.substr(start == std::string::npos ? 0 : start + 1));
+}
+
+// The data sets of a run: the count after "-n", else one.
+std::size_t DataSetsOf(const std::vector<std::string>& args) {
+    const auto n = std::find(args.begin(), args.end(), "-n");
+    if (n == args.end() || n + 1 == args.end()) return 1;
+    const std::optional<double> sets = FiniteNumber(*(n + 1));
+    return sets && *sets >= 1 ? static_cast<std::size_t>(*sets) : 1;
+}
+
 }  // namespace
 
 const std::string& PhyMLDefaultPath() {
@@ -266,13 +282,27 @@ std::string RootPhyMLTrees(const std::string& treeText, const std::string& outgr
     return rooted;
 }
 
-std::string CheckPhyMLResults(const std::string& statsText, const std::string& treeText) {
-    if (statsText.find("Log-likelihood:") == std::string::npos)
-        return "PhyML's statistics file names no log-likelihood";
-    const std::size_t open = treeText.find('(');
-    const std::size_t end = treeText.rfind(';');
-    if (open == std::string::npos || end == std::string::npos || end < open) return "PhyML's tree file holds no tree";
-    return "";
+void RequireWholePhyMLResults(const std::string& statsFile, const std::string& statsText,
+                              const std::string& treeFile, const std::string& treeText, std::size_t sets) {
+    static const std::string kLabel = ". Log-likelihood:";
+    const std::string closing = LastLine(statsText);
+    if (statsText.empty() || statsText.back() != '\n' || closing.empty() ||
+        closing.find_first_not_of('o') != std::string::npos)
+        RaiseUnreadableOutput("PhyML", statsFile, "it does not end with its closing line");
+    std::size_t likelihoods = 0;
+    long line = 1;
+    for (const std::string& text : SplitAt(statsText, "\n")) {
+        if (text.rfind(kLabel, 0) == 0) {
+            ProgramOutputNumber("PhyML", std::string_view(text).substr(kLabel.size()), statsFile, line);
+            ++likelihoods;
+        }
+        ++line;
+    }
+    if (likelihoods != sets)
+        RaiseUnreadableOutput("PhyML", statsFile,
+                              "it holds " + std::to_string(likelihoods) + " log-likelihoods for " +
+                                  std::to_string(sets) + " data sets");
+    RequireWholeTrees("PhyML", treeFile, treeText, {});
 }
 
 PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::string>& args,
@@ -292,8 +322,12 @@ PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::s
                          products.bootstrap ? produced + "boot_trees.txt" : "", products.siteLnL ? produced + "lk.txt" : ""};
     if (runner.lastRun().exitCode != 0)
         result.error = "PhyML ended with status " + std::to_string(runner.lastRun().exitCode);
+    else if (!FileExists(made.stats) || !FileExists(made.tree))
+        result.error =
+            "PhyML wrote no " + fs::path(FileExists(made.stats) ? made.tree : made.stats).filename().string();
     else
-        result.error = CheckPhyMLResults(GetFileText(made.stats), GetFileText(made.tree));
+        RequireWholePhyMLResults(made.stats, GetFileText(made.stats), made.tree, GetFileText(made.tree),
+                                 DataSetsOf(args));
     for (const std::string* name : {&made.bootStats, &made.bootTrees, &made.siteLnL})
         if (result.error.empty() && !name->empty() && !FileExists(*name))
             result.error = "PhyML wrote no " + fs::path(*name).filename().string();

@@ -88,9 +88,13 @@ PhyMLKept PhyMLKeptNames(const std::string& base, const PhyMLProducts& products)
 // and its support label. A tree without that leaf is PhyML's fault (error 62).
 std::string RootPhyMLTrees(const std::string& treeText, const std::string& outgroup);
 
-// Why PhyML's result files are not a finished run's, or "" when they are:
-// the statistics name the log-likelihood, the tree file holds trees.
-std::string CheckPhyMLResults(const std::string& statsText, const std::string& treeText);
+// Raises a true error naming PhyML and the file unless its result files are
+// a finished run's, read whole: the statistics end with their closing rule
+// and hold one log-likelihood (one number each, error 62 naming the line
+// otherwise) for each of `sets` data sets; the tree file holds whole trees
+// (RequireWholeTrees).
+void RequireWholePhyMLResults(const std::string& statsFile, const std::string& statsText,
+                              const std::string& treeFile, const std::string& treeText, std::size_t sets);
 
 // A run: the data (PHYLIP text) goes into a private folder as "data.phy"
 // and the user trees as "usertree.txt" (the names the arguments give them),

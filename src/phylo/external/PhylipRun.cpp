@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,109 @@ std::string ReadAndRemove(const std::string& path) {
     return text;
 }
 
+// The lines of a text without their line breaks.
+std::vector<std::string> OutputLines(const std::string& text) {
+    std::vector<std::string> lines = SplitAt(text, "\n");
+    for (std::string& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    return lines;
+}
+
+bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// The words of the rows of the branch table that starts after line `from`:
+// the rows below its rule of dashes, up to the first blank line after them.
+std::set<std::string> BranchTableWords(const std::vector<std::string>& lines, std::size_t from) {
+    std::size_t at = from;
+    while (at < lines.size() && TrimWhiteSpace(lines[at]).rfind("---", 0) != 0) ++at;
+    for (++at; at < lines.size() && IsBlankLine(lines[at]); ++at) {
+    }
+    std::set<std::string> words;
+    for (; at < lines.size() && !IsBlankLine(lines[at]); ++at)
+        for (const std::string& word : tree::BlankSeparatedParts(lines[at])) words.insert(word);
+    return words;
+}
+
+// The number of log-likelihoods in the outfile, each read whole; the
+// table after the last must name every sequence.
+std::size_t CheckOutfile(const std::string& program, const std::string& file, const std::string& text,
+                         const std::vector<std::string>& names) {
+    if (text.empty() || text.back() != '\n') RaiseUnreadableOutput(program, file, "its last line is cut short");
+    const std::vector<std::string> lines = OutputLines(text);
+    std::size_t count = 0, last = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t label = lines[i].find("Ln Likelihood");
+        if (label == std::string::npos) continue;
+        const std::size_t equals = lines[i].find('=', label);
+        const std::string_view value = equals == std::string::npos ? "" : std::string_view(lines[i]).substr(equals + 1);
+        ProgramOutputNumber(program, value, file, static_cast<long>(i) + 1);
+        ++count;
+        last = i;
+    }
+    if (count == 0) RaiseUnreadableOutput(program, file, "it holds no log-likelihood");
+    const std::set<std::string> table = BranchTableWords(lines, last + 1);
+    for (const std::string& name : names)
+        if (table.count(name) == 0)
+            RaiseUnreadableOutput(program, file, "the table of branches after line " + std::to_string(last + 1) +
+                                                     " does not name " + name);
+    return count;
+}
+
+// One tree of the outtree (without its ";"), starting at line `line`.
+void CheckTree(const std::string& program, const std::string& file, const std::string& tree, long line,
+               const std::vector<std::string>& names) {
+    int depth = 0;
+    for (std::size_t at = 0; at < tree.size(); ++at) {
+        const char c = tree[at];
+        if (c == '\n') ++line;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth < 0) break;
+        if (c != ':') continue;
+        const std::size_t end = std::min(tree.find_first_of(",)", at), tree.size());
+        ProgramOutputNumber(program, std::string_view(tree).substr(at + 1, end - at - 1), file, line);
+    }
+    if (depth != 0 || tree.empty() || tree.front() != '(')
+        RaiseUnreadableOutput(program, file, "the tree at line " + std::to_string(line) + " is not whole");
+    std::multiset<std::string> tips;
+    tree::RewriteTipLabels(tree, [&](std::string_view label) -> std::optional<std::string> {
+        tips.emplace(label);
+        return std::nullopt;
+    });
+    if (!names.empty() && tips != std::multiset<std::string>(names.begin(), names.end()))
+        RaiseUnreadableOutput(program, file,
+                              "the tree at line " + std::to_string(line) + " does not name every sequence once");
+}
+
 }  // namespace
+
+void RequireWholePhylipOutput(const std::string& program, const std::string& folder, const std::string& outfile,
+                              const std::string& outtree, const std::vector<std::string>& names) {
+    const std::string outfilePath = folder + "/outfile", outtreePath = folder + "/outtree";
+    const std::size_t likelihoods = CheckOutfile(program, outfilePath, outfile, names);
+    const std::size_t trees = RequireWholeTrees(program, outtreePath, outtree, names);
+    if (likelihoods != trees)
+        RaiseUnreadableOutput(program, outfilePath,
+                              "it holds " + std::to_string(likelihoods) + " log-likelihoods for the " +
+                                  std::to_string(trees) + " trees of " + outtreePath);
+}
+
+std::size_t RequireWholeTrees(const std::string& program, const std::string& file, const std::string& text,
+                         const std::vector<std::string>& names) {
+    const std::string trees = TrimWhiteSpace(text);
+    if (trees.empty() || trees.back() != ';') RaiseUnreadableOutput(program, file, "its last tree is cut short");
+    std::size_t count = 0;
+    long line = 1;
+    for (std::size_t start = 0, end; (end = text.find(';', start)) != std::string::npos; start = end + 1) {
+        const std::string piece = text.substr(start, end - start);
+        const std::size_t first = piece.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos) break;
+        line += static_cast<long>(std::count(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(first), '\n'));
+        CheckTree(program, file, TrimWhiteSpace(piece), line, names);
+        line += static_cast<long>(std::count(piece.begin() + static_cast<std::ptrdiff_t>(first), piece.end(), '\n'));
+        ++count;
+    }
+    return count;
+}
 
 PhylipProgram PhylipProgramFor(bool protein, bool clock) {
     if (protein) return clock ? PhylipProgram::ProMLK : PhylipProgram::ProML;
@@ -156,6 +259,7 @@ const std::string& PhylipSession::folder() const { return folder_->path(); }
 void PhylipSession::writeInfile(const std::vector<std::string>& seqs, const std::vector<std::string>& shortNames,
                                 std::int32_t length) {
     std::string changes;
+    names_ = shortNames;
     WriteFileBytes(*folder_ / "infile",
                seqio::PhylipInterleavedText(seqs, shortNames, static_cast<long>(shortNames.size()), length,
                                             static_cast<int>(kNameWidth), changes));
@@ -189,6 +293,8 @@ PhylipRunResult PhylipSession::run(const std::vector<std::string>& keys) {
     else if (result.outtree.empty())
         result.error = "The program wrote no outtree";
     else {
+        RequireWholePhylipOutput(std::filesystem::path(program_).filename().string(), folder_->path(), result.outfile,
+                                 result.outtree, names_);
         result.ran = true;
         return result;
     }

@@ -58,6 +58,24 @@ std::string KeystrokeText(const std::vector<std::string>& lines);
 // "Ln Likelihood" label, read whole; nothing when the text holds none.
 std::optional<double> NegLnLikelihood(const std::string& outfile);
 
+// The number of trees in a program's tree file, read whole: the text ends
+// with ";", each tree balances its parentheses, has numbers for branch
+// lengths (error 62 naming the line otherwise) and names every sequence of
+// `names` once (any names when it is empty). Otherwise a true error naming
+// the program and the file.
+std::size_t RequireWholeTrees(const std::string& program, const std::string& file, const std::string& text,
+                              const std::vector<std::string>& names);
+
+// Raises a true error naming the program and the file unless its outfile
+// and outtree (in `folder`) are whole: the outfile ends with a line break,
+// holds a log-likelihood ("Ln Likelihood =", one number each, error 62
+// naming the line otherwise) for every tree of the outtree, and after the
+// last one the table of branches that names every sequence of `names`; the
+// outtree ends with ";" and each of its trees balances its parentheses,
+// names every sequence once and has numbers for branch lengths.
+void RequireWholePhylipOutput(const std::string& program, const std::string& folder, const std::string& outfile,
+                              const std::string& outtree, const std::vector<std::string>& names);
+
 struct PhylipRunResult {
     bool ran = false;      // ran to its end with status 0 and wrote its outfile and outtree
     std::string error;     // why not
@@ -86,7 +104,9 @@ public:
     bool hasIntree() const;
 
     // One run with these menu answers. "outfile" and "outtree" are gone again
-    // afterwards, so that the next run never finds them.
+    // afterwards, so that the next run never finds them. A run that ended
+    // with status 0 and left outputs that are not whole raises the error of
+    // RequireWholePhylipOutput.
     PhylipRunResult run(const std::vector<std::string>& keys);
     // The run's negative log-likelihood, +infinity when the run failed or
     // reported none: a failure can never look like the best value.
@@ -98,6 +118,7 @@ private:
     std::string program_;
     ProgramRunner runner_;
     std::unique_ptr<tree::PrivateFolder> folder_;
+    std::vector<std::string> names_;  // those of the infile
 };
 
 // Long searches of many taxa run for hours; Stop ends them sooner.

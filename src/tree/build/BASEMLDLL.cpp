@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -113,6 +114,35 @@ std::string RunFault(const ConcurrentRun& run, const std::string& outfile) {
     return text;
 }
 
+// The line every output of baseml starts its report with.
+constexpr const char* kBasemlHeading = "BASEML (in paml version";
+
+// The word after a log-likelihood label ("lnL(ntime:  9  np: 10):  -1503.8",
+// "... lnL:  -1503.8" or "lnL = -1503.8"), "" when none follows; nothing on a
+// line without the label.
+std::optional<std::string> LikelihoodField(const std::string& line) {
+    const std::size_t label = line.find("lnL");
+    if (label == std::string::npos) return std::nullopt;
+    std::size_t from = label + 3;
+    if (from < line.size() && line[from] == '(') from = line.find(')', from);
+    const std::size_t mark = from == std::string::npos ? from : line.find_first_of(":=", from);
+    if (mark == std::string::npos) return std::string();
+    const std::size_t start = line.find_first_not_of(" \t", mark + 1);
+    if (start == std::string::npos) return std::string();
+    return line.substr(start, line.find_first_of(" \t\r", start) - start);
+}
+
+// The first line of a tree with branch lengths.
+bool StartsTreeWithLengths(const std::string& line) {
+    const std::size_t open = line.find_first_not_of(" \t");
+    return open != std::string::npos && line[open] == '(' && line.find(':') != std::string::npos;
+}
+
+bool EndsTree(const std::string& line) {
+    const std::string part = TrimWhiteSpace(line);
+    return !part.empty() && part.back() == ';';
+}
+
 ConsoleCommand BasemlCommand(const std::string& folder, const std::string& controlFile) {
     return ConsoleCommand{{BasemlProgramPath(), controlFile}, folder, kBasemlTimeLimit};
 }
@@ -149,6 +179,16 @@ std::optional<std::pair<double, double>> TreeFileCounts(const std::string& folde
     return std::nullopt;
 }
 
+// The trees a run fits, each a piece of its output: those of the tree file
+// with runmode 0; 0 (unknown) for a tree search or a tree file without its
+// counts line.
+std::int32_t TreesFitted(const std::string& folder, const std::vector<std::string>& lines) {
+    for (const auto& line : lines)
+        if (const CtlEntry entry = ReadCtlEntry(line); entry.key == "runmode" && entry.value != "0") return 0;
+    const auto counts = TreeFileCounts(folder, lines);
+    return counts && counts->second <= INT32_MAX ? static_cast<std::int32_t>(counts->second) : 0;
+}
+
 // baseml seeds its generator from the clock and draws its starting values
 // from it, so two runs on the same data end at optima a little apart, now and
 // then at different local optima. A file of starting values, which baseml
@@ -174,15 +214,18 @@ std::int32_t RunOnTrees(const std::string& folder, const std::string& controlFil
     fs::remove(outfile, ignored);  // an earlier output must never pass for this run's
     const auto runs = ExecuteConcurrently({BasemlCommand(folder, controlFile)}, 1);
     const std::string fault = RunFault(runs.front(), outfile);
-    if (fault.empty()) return 0;
-    TellBasemlFailed(fault);
-    return 2;
+    if (!fault.empty()) {
+        TellBasemlFailed(fault);
+        return 2;
+    }
+    RequireWholeBasemlOutput(GetFileTextOrRaise(outfile), outfile, TreesFitted(folder, lines));
+    return 0;
 }
 
 // Runs the commands of the sub-folders, as many at once as there are cores,
 // joins their outputs in order into `outfile` and removes the sub-folders.
 std::int32_t RunSubFolders(const std::vector<ConsoleCommand>& commands, const std::vector<std::string>& subFolders,
-                           const std::string& outfile) {
+                           const std::string& outfile, std::int32_t treesEach) {
     struct RemoveSubFolders {
         const std::vector<std::string>& folders;
         ~RemoveSubFolders() {
@@ -201,7 +244,9 @@ std::int32_t RunSubFolders(const std::vector<ConsoleCommand>& commands, const st
             TellBasemlFailed(fault);
             return 2;
         }
-        joined += GetFileTextOrRaise(output);
+        const std::string text = GetFileTextOrRaise(output);
+        RequireWholeBasemlOutput(text, output, treesEach);
+        joined += text;
     }
     ReplaceFileContent(outfile, joined);
     return 0;
@@ -228,7 +273,7 @@ std::int32_t RunEightModels(const std::string& folder, const std::string& contro
         commands.push_back(BasemlCommand(sub, "baseml.ctl"));
         subFolders.push_back(sub);
     }
-    return RunSubFolders(commands, subFolders, outfile);
+    return RunSubFolders(commands, subFolders, outfile, TreesFitted(folder, lines));
 }
 
 // The sequence count of the tree file's "n 2" line, then its two trees,
@@ -273,7 +318,7 @@ std::int32_t RunClockPair(const std::string& folder, const std::string& controlF
         commands.push_back(BasemlCommand(sub, "baseml.ctl"));
         subFolders.push_back(sub);
     }
-    return RunSubFolders(commands, subFolders, outfile);
+    return RunSubFolders(commands, subFolders, outfile, 1);
 }
 
 }  // namespace
@@ -308,9 +353,51 @@ std::string BasemlCtlText(const BasemlCtl& ctl) {
 
 void WriteBasemlCtl(const std::string& path, const BasemlCtl& ctl) { WriteTextFile(path, BasemlCtlText(ctl)); }
 
-const std::string& BasemlProgramPath() {
-    static const std::string path = "/usr/lib/paml/bin/baseml";
+std::string& BasemlProgramPath() {
+    static std::string path = "/usr/lib/paml/bin/baseml";
     return path;
+}
+
+void RequireWholeBasemlOutput(const std::string& text, const std::string& file, std::int32_t trees) {
+    if (text.empty() || text.back() != '\n') RaiseUnreadableOutput("baseml", file, "its last line is cut short");
+    const std::vector<std::string> lines = SplitAt(text, "\n");
+    if (text.find(kBasemlHeading) == std::string::npos)
+        RaiseUnreadableOutput("baseml", file, "it does not hold baseml's heading");
+    std::int32_t pieces = 0;
+    // Within a "TREE #" piece: its log-likelihood seen, then its tree with lengths.
+    bool inPiece = false, pieceLikelihood = false, pieceLengths = false, inTree = false;
+    const auto endPiece = [&](std::size_t line) {
+        if (inPiece && !pieceLengths)
+            RaiseUnreadableOutput("baseml", file,
+                                  "the tree that ends at line " + std::to_string(line) +
+                                      " lacks its log-likelihood or its branch lengths");
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const long number = static_cast<long>(i) + 1;
+        if (line.rfind("TREE #", 0) == 0) {
+            endPiece(i);
+            ++pieces;
+            inPiece = true;
+            pieceLikelihood = pieceLengths = false;
+        } else if (const std::optional<std::string> value = LikelihoodField(line)) {
+            if (value->empty())
+                RaiseUnreadableOutput("baseml", file, "line " + std::to_string(number) + " holds no log-likelihood");
+            ProgramOutputNumber("baseml", *value, file, number);
+            pieceLikelihood = inPiece;
+        } else if (inTree || StartsTreeWithLengths(line)) {
+            inTree = !EndsTree(line);
+            pieceLengths = pieceLengths || (pieceLikelihood && !inTree);
+        }
+    }
+    endPiece(lines.size());
+    if (trees > 0 && pieces != trees)
+        RaiseUnreadableOutput("baseml", file,
+                              "it holds " + std::to_string(pieces) + " of the " + std::to_string(trees) + " trees");
+}
+
+std::int32_t BasemlTreesFitted(const std::string& folder, const std::string& controlFile) {
+    return TreesFitted(folder, CtlLines(InFolder(folder, controlFile)));
 }
 
 std::int32_t BASEMLDLL(const std::string& folder, const std::string& controlFile, std::int32_t mode) {

@@ -56,8 +56,20 @@ std::string BasemlCtlText(const BasemlCtl& ctl);
 // to the caller.
 void WriteBasemlCtl(const std::string& path, const BasemlCtl& ctl);
 
-// Where baseml is expected.
-const std::string& BasemlProgramPath();
+// Where baseml is expected: Debian's place, unless a test puts a stand-in there.
+std::string& BasemlProgramPath();
+
+// Raises a true error naming baseml and `file` unless `text`, baseml's main
+// output, is whole: it ends with a line break, holds baseml's heading, every
+// "lnL" value is one number (error 62 naming the line otherwise), and every
+// "TREE #" piece holds its log-likelihood and its tree with branch lengths;
+// with `trees` above 0 there are that many pieces.
+void RequireWholeBasemlOutput(const std::string& text, const std::string& file, std::int32_t trees);
+
+// The pieces of a run's output (BASEMLDLL's folder and control file): the
+// trees of the tree file with runmode 0; 0 (unknown) for a tree search or a
+// tree file without its line of counts.
+std::int32_t BasemlTreesFitted(const std::string& folder, const std::string& controlFile);
 
 // Runs baseml in `folder` (its working folder; the process's own current
 // folder never changes) with the control file `controlFile` (absolute, or
@@ -73,9 +85,10 @@ const std::string& BasemlProgramPath();
 //   mode 1: the clock test: the first tree of the tree file without a clock,
 //           the second (rooted) with one, each run in a sub-folder of its
 //           own; their outputs are joined in that order into the outfile;
-// 0 when every run ended with status 0 and wrote its output file; otherwise
-// the user is told why (a missing program names the Debian package) and the
-// result is not 0.
+// 0 when every run ended with status 0 and wrote its whole output file (one
+// piece for each tree of the tree file); otherwise the user is told why (a
+// missing program names the Debian package) and the result is not 0. An
+// output cut short or garbled is a true error (RequireWholeBasemlOutput).
 std::int32_t BASEMLDLL(const std::string& folder, const std::string& controlFile, std::int32_t mode);
 
 }  // namespace korvi::tree

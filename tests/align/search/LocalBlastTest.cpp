@@ -23,9 +23,10 @@ namespace {
 
 TEST(LocalBlast, HitTableLayout) {
     const std::string csv =
+        "# BLASTN 2.12.0+\n# Query: q1\n# Database: db\n# Fields: query acc.ver, subject acc.ver\n# 2 hits found\n"
         "q1,subject_long1,100.000,41,0,0,1,41,1,41,1.85e-20,76.8\n"
-        "q1,s2,97.500,40,1,0,2,41,5,44,4.00e-17,65.8\n\n";
-    const std::string table = BlastHitTable(csv);
+        "q1,s2,97.500,40,1,0,2,41,5,44,4.00e-17,65.8\n# BLAST processed 1 queries\n";
+    const std::string table = BlastHitTable(csv, "hits.csv");
     const std::string header = "Query DB_Seq        "
                                " %Match MatchLen NumMisMat GapOpen QueryStart   QueryEnd DB_SeqStart   DB_SeqEnd      E-Val BitScore";
     EXPECT_EQ(table, header + "\r\n" +
@@ -34,8 +35,11 @@ TEST(LocalBlast, HitTableLayout) {
                          "q1    s2            " + " 97.500" + "       40" + "         1" + "       0" + "          2" +
                          "         41" + "           5" + "          44" + "   4.00e-17" + "     65.8\r\n");
     // Identifiers of at most 4 and 5 characters keep columns of 6 and 7;
-    // longer ones get one more; CR LF and short lines are read too.
-    const std::string wide = BlastHitTable("query,subject,1,2,3,4,5,6,7,8,9,10\r\nabcd,ab,1\r\n");
+    // longer ones get one more; CR LF is read too.
+    const std::string wide = BlastHitTable(
+        "# Query: query\r\n# 1 hits found\r\nquery,subject,1,2,3,4,5,6,7,8,9,10\r\n# Query: abcd\r\n"
+        "# 1 hits found\r\nabcd,ab,1,2,3,4,5,6,7,8,9,10\r\n# BLAST processed 2 queries\r\n",
+        "hits.csv");
     EXPECT_EQ(wide.substr(0, 14), "Query DB_Seq  ");
     const std::size_t second = wide.find("\r\n") + 2, third = wide.find("\r\n", second) + 2;
     EXPECT_EQ(wide.substr(second, 14), "query subject ");
@@ -135,9 +139,9 @@ TEST_F(LocalBlastRuns, CreateDescribeAndSearchAsByHand) {
     ASSERT_TRUE(SearchBlastDB(p, table));
     const std::string csv = ByHand({"blastn", "-db", "my_genes", "-query", dir / "query.fas", "-evalue", "1e-10",
                                     "-word_size", "11", "-strand", "plus", "-max_target_seqs", "1000000", "-outfmt",
-                                    "10", "-num_threads", "1"},
+                                    "7 delim=,", "-num_threads", "1"},
                                    dbFolder);
-    EXPECT_EQ(table, BlastHitTable(csv));
+    EXPECT_EQ(table, BlastHitTable(csv, "hits.csv"));
     // The longest query identifier has 17 characters, the database's 5.
     EXPECT_NE(table.find("\r\nq_long_identifier gene0  100.000      120"), std::string::npos) << table;
     EXPECT_EQ(table.substr(0, 32), "Query             DB_Seq  %Match");
@@ -147,9 +151,9 @@ TEST_F(LocalBlastRuns, CreateDescribeAndSearchAsByHand) {
     ASSERT_TRUE(SearchBlastDB(p, table));
     const std::string pcsv = ByHand({"blastp", "-db", "prots", "-query", dir / "pquery.fas", "-evalue", "0.001",
                                      "-word_size", "3", "-comp_based_stats", "F", "-ungapped", "-max_target_seqs",
-                                     "1000000", "-outfmt", "10", "-num_threads", "1"},
+                                     "1000000", "-outfmt", "7 delim=,", "-num_threads", "1"},
                                     dbFolder);
-    EXPECT_EQ(table, BlastHitTable(pcsv));
+    EXPECT_EQ(table, BlastHitTable(pcsv, "hits.csv"));
     EXPECT_TRUE(ui.messages.empty());
 }
 

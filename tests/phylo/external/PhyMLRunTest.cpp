@@ -198,9 +198,6 @@ TEST(PhyMLKeptFiles, TimeStampAndNames) {
          "The output has been saved to five files:" + kCrLf + two + boot + kCrLf + "5. " + kept.siteLnL + ending},
     };
     for (const auto& box : boxes) EXPECT_EQ(PhyMLSavedMessage(PhyMLKeptNames(base, box.products)), box.said);
-    EXPECT_EQ(CheckPhyMLResults(". Log-likelihood: -5", "(a,b,c);"), "");
-    EXPECT_EQ(CheckPhyMLResults("", "(a,b,c);"), "PhyML's statistics file names no log-likelihood");
-    EXPECT_EQ(CheckPhyMLResults(". Log-likelihood: -5", ""), "PhyML's tree file holds no tree");
 }
 
 // The outgroup's neighbour becomes the root, the outgroup its first child; a

@@ -19,6 +19,7 @@
 
 #include "analysis/simulation/SimSetAnalysis.h"
 #include "analysis/simulation/SimulatedSets.h"
+#include "analysis/simulation/SimulationSize.h"
 #include "analysis/simulation/ui/SimWindowParts.h"
 #include "analysis/simulation/ui/frmSeqMult.h"
 #include "foundation/ErrHandler.h"
@@ -434,6 +435,8 @@ void frmEvolver::cmdDone_Click() {
         }
         freq = *read;
     }
+    // Last of the checks: the question of a large run comes only for input that can run.
+    if (!ConfirmSimulationSize(type, numSeq, seqLen, numSet, MachineRoom())) return;
     s.lSeqType = type;
     s.lNumSeq = numSeq;
     s.lSeqLen = seqLen;

@@ -27,6 +27,7 @@ ConsolePane::ConsolePane(const QString& heading, QWidget* parent) : QPlainTextEd
     setObjectName("txtScreen");
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    setMaximumBlockCount(kConsoleLines);
     QFont font("Courier New", 9);
     if (!font.exactMatch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(font);

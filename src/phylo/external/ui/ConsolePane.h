@@ -2,7 +2,9 @@
 // The console pane of the program windows: what a running program prints is
 // appended as it arrives, and the pane keeps its end in view. Bytes are read
 // as UTF-8, or as Latin-1 where they are not valid UTF-8; a character cut
-// between two blocks is joined before it is shown.
+// between two blocks is joined before it is shown. The pane keeps the last
+// kConsoleLines lines, so that a program printing without end cannot
+// exhaust the memory.
 
 #include <QPlainTextEdit>
 
@@ -11,6 +13,8 @@
 #include <string_view>
 
 namespace korvi::phylo::external {
+
+inline constexpr int kConsoleLines = 100000;
 
 class ConsolePane : public QPlainTextEdit {
 public:
