@@ -3,8 +3,10 @@
 # once per seed, so that a test which leaves state behind for the next one
 # fails.
 #   test-shuffled.sh [seed ...]     default seeds: 1 2 3
-# Programs with the most tests start first, KORVI_JOBS at a time (default: one
-# per core), so that the longest runs do not end the pass alone. Logs go to
+# The window guards (the option sweep and the typed-words guard, each a run of
+# many minutes) start first, then the programs with the most tests, KORVI_JOBS
+# at a time (default: one per core), so that the longest runs do not end the
+# pass alone. Logs go to
 # build/shuffled/<program>.<seed>.log with GoogleTest's report of every test
 # beside them (.xml). Each run is listed with its time and its count of passed
 # and failed tests, then every failed test by name; a program that crashed is
@@ -33,10 +35,15 @@ run_one() {
 }
 export -f run_one
 
+longest_first=(test_app_ui_sweep test_app_ui_typed_words)
+
 programs() {
     for program in "$root"/build/tests/test_*; do
         [ -f "$program" ] && [ -x "$program" ] || continue
-        printf '%s %s\n' "$("$program" --gtest_list_tests | grep -c '^  ')" "$program"
+        local count
+        count=$("$program" --gtest_list_tests | grep -c '^  ')
+        [[ " ${longest_first[*]} " == *" $(basename "$program") "* ]] && count=$((count + 1000000))
+        printf '%s %s\n' "$count" "$program"
     done | sort -rn | cut -d' ' -f2
 }
 
