@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -324,7 +323,12 @@ TEST_F(Outcomes, ALandmarkRunWithoutOutputsEmptiesTheDisplayAndSaysSo) {
     ui.answerMessage(MsgResult::OK);
     main->runCommand("FileOpen");
     EXPECT_EQ(Display(), "");
-    ExpectRefusalBox(ui, {"Neither output was chosen", "Output tree", "Output pairwise matched matrix"});
+    const std::vector<MessageBoxRequest> boxes = Boxes(ui);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(boxes[0].text.rfind("Neither output was chosen: \"Output tree\" and \"Output pairwise matched matrix\"", 0),
+              0u)
+        << boxes[0].text;
     EXPECT_TRUE(ui.trees.empty());
 }
 
