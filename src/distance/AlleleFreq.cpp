@@ -144,8 +144,17 @@ AlleleFreqData Resample(const AlleleFreqData& data, bool bootstrap, const std::v
 bool ParseAlleleFreqText(const std::string& sText, AlleleFreqData& data, std::string& sError) {
     const std::vector<Line> lines = Lines(sText);
     if (lines.size() < 2 || lines[0].tokens.size() < 2) {
-        sError = "An allele-frequency file begins with the numbers of populations and loci, then the alleles of "
-                 "each locus.";
+        const std::string layout =
+            "An allele-frequency file begins with the numbers of populations and loci on its first line (such as "
+            "\"5 3\"), the number of alleles of each locus on the next, then one line per population: its name "
+            "and its allele frequencies.";
+        if (lines.empty())
+            sError = "The file holds no line of text. " + layout;
+        else if (lines[0].tokens.size() < 2)
+            sError = At(lines[0]) + "holds " + tree::QuotedValue(lines[0].tokens[0]) +
+                     " where the numbers of populations and loci must stand. " + layout;
+        else
+            sError = "The file ends after its first line. " + layout;
         return false;
     }
     std::int64_t P = 0, L = 0;

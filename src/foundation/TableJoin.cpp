@@ -51,6 +51,19 @@ std::string JoinProblem(const ColumnJoinTables& t) {
     return "";
 }
 
+// Why a file's text is no table of text, or "" when it may be one: a
+// compressed or program file would be joined as lines of garbage.
+std::string BinaryProblem(const std::string& box, const std::string& path, const std::string& text) {
+    const std::string file = box + " (" + path + ")";
+    if (text.starts_with("\x1f\x8b"))
+        return file + " is a gzip-compressed file, not a table of text. Please unpack it first and choose the "
+                      "unpacked text file.";
+    if (text.find('\0') != std::string::npos)
+        return file + " holds binary bytes (a NUL byte), not a table of text. Please choose a tab-delimited text "
+                      "file.";
+    return "";
+}
+
 bool Checked(const ColumnJoinTables& tables, std::string& problem) {
     problem = JoinProblem(tables);
     return problem.empty();
@@ -128,6 +141,8 @@ bool TablesFromFiles(const std::string& file1, const std::string& file2, int key
         }
     for (const auto& f : files) {
         std::string text = GetFileTextOrRaise(f.path);
+        problem = BinaryProblem(f.box, f.path, text);
+        if (!problem.empty()) return false;
         const std::string lineBreak = DetectLineBreak(text);
         TableLines(text, lineBreak, f.lines, f.last);
     }

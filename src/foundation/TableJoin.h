@@ -32,8 +32,9 @@ bool HoldsMarkedTables(const std::string& displayText);
 bool TablesFromMarkedText(const std::string& displayText, ColumnJoinTables& tables, std::string& problem);
 
 // The tables of two files, joined on the given key columns (1-based). False,
-// with the reason in `problem`, when a file is not named or its tables cannot
-// be joined; a file that cannot be read raises the platform's error.
+// with the reason in `problem`, when a file is not named, is no text (a
+// compressed or binary file) or its tables cannot be joined; a file that
+// cannot be read raises the platform's error.
 bool TablesFromFiles(const std::string& file1, const std::string& file2, int keyCol1, int keyCol2,
                      ColumnJoinTables& tables, std::string& problem);
 

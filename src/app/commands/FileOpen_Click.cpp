@@ -64,7 +64,16 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
                 case Done0Cancel1Error2::Cancel: break;
             }
         }
-        // Nothing to show: the previous report stays.
+        if (!options.bOutMatrix && !options.bOutTree) {
+            // The display must not pass off the previous data set's report as
+            // this run's.
+            ShowReportText(display, std::move(report));
+            Inform("Neither output was chosen: \"Output tree\" and \"Output pairwise matched matrix\" were both "
+                   "unticked, so this run has nothing to show. Please tick one of them in the options window to see "
+                   "the tree or the matched matrices.");
+            return;
+        }
+        // A tree cancelled without matrices: the previous report stays.
         if (!report.empty()) ShowReportText(display, std::move(report));
     });
 }

@@ -13,7 +13,8 @@ namespace korvi::app {
 void RegisterProcrustesCommands(CommandTable& table);
 
 // The command. `display` is the main window's report display; its text is
-// replaced only when the run has something to show.
+// replaced when the run has something to show, and emptied (with a box that
+// says so) when neither output was asked for.
 void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree = BuildTreeFromDistances);
 
 }  // namespace korvi::app

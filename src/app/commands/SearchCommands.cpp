@@ -60,6 +60,15 @@ bool PickMotifFile(seqio::SeqRecords& motifs) {
         Inform("The file " + path + " holds no motif in FASTA form.");
         return false;
     }
+    // A name without a sequence would be listed without a count, as if it
+    // had been searched for.
+    for (std::int32_t k = 0; k < motifs.lNumSeq; ++k)
+        if (motifs.sSeq[k].empty()) {
+            Inform("The motif " + QuotedValue(motifs.sSeqName[k]) + " of the file " + path +
+                   " has no sequence after its name line. Please give each motif's sequence on the lines below "
+                   "its \">\" line.");
+            return false;
+        }
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "foundation/ui/ProgressStop.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QThread>
 #include <QToolButton>
+#include <QWindow>
 
 namespace korvi {
 
@@ -39,6 +42,33 @@ bool IsUserInput(QEvent::Type type) {
         default:
             return false;
     }
+}
+
+// The widget a mouse press or release is aimed at: the widget itself when the
+// event is delivered to it, the one under the pointer when the event comes to
+// the window that holds it (where Qt delivers a real click first).
+QWidget* MouseTarget(QObject* watched, const QMouseEvent& event) {
+    if (watched->isWidgetType()) return static_cast<QWidget*>(watched);
+    if (!watched->isWindowType()) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == watched) {
+            QWidget* child = top->childAt(event.position().toPoint());
+            return child ? child : top;
+        }
+    return nullptr;
+}
+
+// The modal window that blocks the bar's window, or null.
+QWidget* BlockingWindow(const QWidget* bar) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !bar->isVisible() || modal == bar->window() || modal->isAncestorOf(bar)) return nullptr;
+    return modal;
+}
+
+// A window's Cancel: every window names it so.
+bool OffersCancel(const QWidget* widget) {
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    return button && button->isEnabled() && button->objectName() == "cmdCancel";
 }
 
 }  // namespace
@@ -85,38 +115,66 @@ void ProgressStop::runPendingEvents() {
     gating_ = false;
 }
 
+// Also while it shows: a modal window may have come up since (a run goes on
+// inside the window that asked for it), and the bar's window may have moved.
 void ProgressStop::showButton() {
-    if (shown_) return;
-    shown_ = true;
+    if (!shown_) {
+        shown_ = true;
+        idleCheck_.start();
+    }
+    if (QWidget* blocker = BlockingWindow(bar_); blocker != floatOver_) {
+        floatOver_ = blocker;
+        if (blocker) {
+            // A window that belongs to the modal window is not blocked by it.
+            button_->setParent(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+            button_->winId();
+            button_->windowHandle()->setTransientParent(blocker->windowHandle());
+        } else {
+            button_->setParent(bar_, {});
+        }
+    }
     placeButton();
     button_->show();
     button_->raise();
-    idleCheck_.start();
 }
 
 void ProgressStop::placeButton() {
     const int width = button_->sizeHint().width();
-    button_->setGeometry(bar_->width() - width, 0, width, bar_->height());
+    const QRect onBar(bar_->width() - width, 0, width, bar_->height());
+    button_->setGeometry(floatOver_ ? QRect(bar_->mapToGlobal(onBar.topLeft()), onBar.size()) : onBar);
 }
 
 void ProgressStop::hideWhenIdle() {
     if (Clock::now() - lastPoll_ <= kIdleAfter) return;
     idleCheck_.stop();
     shown_ = false;
-    if (button_) button_->hide();
+    if (!button_) return;
+    button_->hide();
+    if (floatOver_ && bar_) button_->setParent(bar_, {});
+    floatOver_ = nullptr;
 }
 
 bool ProgressStop::holdsOff(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         cancelled_ = true;
         return true;
     }
-    if (!IsUserInput(event->type())) return false;
-    // The event type first: comparing through a guarded pointer casts the
-    // watched object, which may be a widget half destroyed.
-    const bool onStop = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
-                        watched == button_;
-    return !onStop;
+    if (!IsUserInput(type)) return false;
+    // A window's close box (a spontaneous close of a window) asks to stop; the
+    // window stays. A close the program asks for only waits.
+    if (type == QEvent::Close) {
+        if (event->spontaneous() && watched->isWindowType()) cancelled_ = true;
+        event->ignore();
+        return true;
+    }
+    // The event type first: finding the target casts the watched object,
+    // which for other events may be a widget half destroyed.
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return true;
+    const QWidget* target = MouseTarget(watched, *static_cast<QMouseEvent*>(event));
+    if (target && target == button_.data()) return false;
+    if (type == QEvent::MouseButtonPress && OffersCancel(target)) cancelled_ = true;
+    return true;
 }
 
 bool ProgressStop::eventFilter(QObject* watched, QEvent* event) {

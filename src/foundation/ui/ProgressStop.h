@@ -1,10 +1,15 @@
 #pragma once
 // The Stop button of the main window's progress bar. Long loops poll it
 // between steps; while a run polls, the button sits at the right end of the
-// bar and Esc presses it too. Qt delivers window events only when asked, so
-// each poll lets pending events run now and then: repaints, the Stop button
-// and Esc, while every other click, key and window close is held off, so that
-// nothing else starts (or closes the window) in the middle of a run.
+// bar, and Esc, a window's Cancel button (cmdCancel) and a window's close box
+// stop the run as it does. Qt delivers window events only when asked, so each
+// poll lets pending events run now and then: repaints and the ways to stop,
+// while every other click, key and window close is held off, so that nothing
+// else starts (or closes a window) in the middle of a run. A run started from
+// a modal window leaves the bar's window blocked, and Qt drops clicks on a
+// blocked window before anyone sees them: the Stop then stands over the bar
+// in a small window of its own that belongs to the modal window, so that the
+// modal window does not block it.
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +18,7 @@
 
 class QProgressBar;
 class QToolButton;
+class QWidget;
 
 namespace korvi {
 
@@ -41,6 +47,7 @@ private:
     QPointer<QToolButton> button_;
     QTimer idleCheck_;
     bool shown_ = false;
+    QPointer<QWidget> floatOver_;  // the modal window over which the Stop stands in a window of its own
     bool cancelled_ = false;
     bool gating_ = false;
     Clock::time_point runStart_{};

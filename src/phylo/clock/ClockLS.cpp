@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "distance/mGenDist.h"
 #include "foundation/CancelRequest.h"
@@ -228,6 +229,13 @@ bool ReadClockTreeFile(const std::string& fileText, const std::vector<std::strin
     std::int32_t count = 0;
     bool rooted = false;
     tree::GetTreeOTUNames(text, leaves, count, rooted);
+    std::set<std::string> seen;
+    for (const std::string& leaf : leaves)
+        if (!seen.insert(leaf).second) {
+            message = "The tip " + leaf + " appears more than once in the input tree. Each sequence must be one " +
+                      "tip of the tree: please leave out the repeated " + leaf + ".";
+            return false;
+        }
     if (count != n) {
         message = "Number of sequences: " + std::to_string(n) + kCrLf + "Number of OTUs in the input tree: " +
                   std::to_string(count) + kCrLf +

@@ -65,8 +65,8 @@ std::vector<double> GetChosenDistMatrix(const ClockSeqData& data, const DistChoi
 // The tree of a tree file (Newick or NEXUS text) for the clock windows: true
 // with one Newick tree without branch lengths in `tree`, and `unrooted` set
 // when its root has more than two descendants; false with the message to
-// show when its leaves are not the n names (another count, a name missing,
-// compared with case) or the text holds no tree.
+// show when its leaves are not the n names (a name on two tips, another
+// count, a name missing, compared with case) or the text holds no tree.
 bool ReadClockTreeFile(const std::string& fileText, const std::vector<std::string>& names, std::int32_t n,
                        std::string& tree, bool& unrooted, std::string& message);
 

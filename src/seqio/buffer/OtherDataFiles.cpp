@@ -127,10 +127,8 @@ void OpenOtherDataFile(BufferWindow& window, OtherDataWindows& windows, bool bMi
     const auto model = static_cast<distance::AlleleModel>(choice.method);
     if (!distance::AlleleFreqDist(*text, model, choice.lNumResample, choice.Boot1Jack2, MatArray, lNumOTU, names,
                                   sNote, model == distance::AlleleModel::Dsmm ? repeats : std::vector<std::int32_t>{},
-                                  sError)) {
-        host().message(sError, MsgButtons::OK, MsgIcon::Critical);
-        return;
-    }
+                                  sError))
+        Refuse(errnum::InvalidCall, "FileOpenOther", sError, "File: " + sSeqFile());
     std::string sOut;
     ShowMatrixOutcome(window, windows, MatArray, RunMatrixPurpose(MatArray, windows, choice.WhatToDo, sOut), sOut);
 }
@@ -152,11 +150,17 @@ std::string DistancePurposeQuestion() {
            "relevant functions.";
 }
 
+std::optional<std::int32_t> AskMatrixPurpose() {
+    const std::optional<std::string> answer = host().inputBox({DistancePurposeQuestion(), "Input", "1"});
+    if (!answer) return std::nullopt;
+    return RequireTypedWhole(*answer, "Input", 1, 4);
+}
+
 MatrixPurpose DistanceMatrixPurposes(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
                                      std::string& sOut) {
-    const std::optional<std::string> answer = host().inputBox({DistancePurposeQuestion(), "Input", "1"});
-    if (!answer) return MatrixPurpose::Cancelled;
-    return RunMatrixPurpose(MatArray, windows, RequireTypedWhole(*answer, "Input", 1, 4), sOut);
+    const std::optional<std::int32_t> purpose = AskMatrixPurpose();
+    if (!purpose) return MatrixPurpose::Cancelled;
+    return RunMatrixPurpose(MatArray, windows, *purpose, sOut);
 }
 
 MatrixPurpose RunMatrixPurpose(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
@@ -177,7 +181,10 @@ MatrixPurpose RunMatrixPurpose(const std::vector<numeric::DistMatrix>& MatArray,
             shown = windows.RunTipDatingLS(MatArray, TipDate, sOut);
             break;
         }
-        default: break;
+        default:
+            Refuse(errnum::InvalidCall, "RunMatrixPurpose",
+                   "There is no use " + std::to_string(purpose) +
+                       " of distance matrices. Please enter 1, 2, 3 or 4 for the use you want.");
     }
     return shown ? MatrixPurpose::Shown : MatrixPurpose::NotShown;
 }

@@ -7,6 +7,7 @@
 // a file has been read.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ bool TakeRepeatSection(std::string& text, std::vector<std::int32_t>& repeats, co
 
 // The text of the purpose question of a distance-matrix file.
 std::string DistancePurposeQuestion();
+// Asks the purpose question: nothing when the box was cancelled; an answer
+// that is not a whole number from 1 to 4 is refused naming what was typed.
+std::optional<std::int32_t> AskMatrixPurpose();
 
 // What became of the matrices after the purpose question: the question
 // cancelled; a tree wanted (answer 1: the caller builds it); a report in
@@ -83,7 +87,7 @@ MatrixPurpose DistanceMatrixPurposes(const std::vector<numeric::DistMatrix>& Mat
                                      std::string& sOut);
 
 // Runs purpose 2 (clock test), 3 (dating) or 4 (tip dating) of the matrices;
-// purpose 1 only answers that a tree is wanted.
+// purpose 1 only answers that a tree is wanted; any other is refused.
 MatrixPurpose RunMatrixPurpose(const std::vector<numeric::DistMatrix>& MatArray, OtherDataWindows& windows,
                                std::int32_t purpose, std::string& sOut);
 

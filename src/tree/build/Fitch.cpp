@@ -387,6 +387,9 @@ void FitchModule::DetachSubtree(int r, int& q) {
 }
 
 void FitchModule::RearrangeFitchTree(int p, int k, bool& succeeded) {
+    // With many OTUs one pass of rearrangements takes minutes: a Stop must
+    // not wait for the next OTU.
+    ThrowIfCancelled("BuildFitchTree");
     if (!tip(p) && !tip(back(p))) {
         int r = next(next(p));
         int q = kNone;

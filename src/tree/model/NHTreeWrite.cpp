@@ -208,13 +208,27 @@ bool GetTreeShapeCounts(const std::string& treeText, std::int32_t& nodeCount, st
 }
 
 std::int32_t CountTreeOTUs(const std::string& treeText, bool& rooted) {
-    const TextCounts counts = CountCharacters(treeText);
-    const std::int32_t x = counts.commas + counts.close;
-    if (x % 2 == 0) {
-        rooted = true;
-        return (x + 2) / 2;
+    // Each comma parts two siblings, however many children a node has, so
+    // the leaves are one more than the commas; the root is the outermost
+    // pair of parentheses, two-way in a rooted tree. Comments in square
+    // brackets are no part of the tree.
+    std::int32_t commas = 0, rootCommas = 0, depth = 0;
+    bool inComment = false;
+    for (char c : treeText) {
+        if (inComment) {
+            inComment = c != ']';
+            continue;
+        }
+        if (c == '[') inComment = true;
+        else if (c == '(') ++depth;
+        else if (c == ')') --depth;
+        else if (c == ',') {
+            ++commas;
+            rootCommas += depth == 1;
+        }
     }
-    return (x + 3) / 2;
+    if (rootCommas == 1) rooted = true;
+    return commas + 1;
 }
 
 void GetTreeOTUNames(const std::string& treeText, std::vector<std::string>& names, std::int32_t& leafCount,
@@ -240,7 +254,12 @@ void GetTreeOTUNames(const std::string& treeText, std::vector<std::string>& name
         }
     }
     names = BlankSeparatedParts(joined);
-    if (names.empty()) Refuse(errnum::InvalidCall, "GetTreeOTUNames", "The tree text holds no name.");
+    if (names.empty())
+        Refuse(errnum::InvalidCall, "GetTreeOTUNames",
+               "The tree text holds no leaf name, so it is no tree in Newick form. A Newick tree gives its leaf "
+               "names in parentheses, separated by commas, and ends with \";\", as in ((a,b),c); - please choose "
+               "a file that holds such a tree.",
+               "Tree text: " + QuotedValue(treeText));
     leafCount = CountTreeOTUs(treeText, rooted);
 }
 

@@ -78,6 +78,40 @@ TEST_F(ProgressStopTest, AClickOnStopEndsTheRunAndOtherClicksWait) {
     EXPECT_TRUE(otherClicked);
 }
 
+// Clicks and closes as the window system delivers them: to the window
+// first, which is where a real click on Stop was once held off. A button
+// named as every window names its Cancel stops the run too, and so does the
+// window's close box, which leaves the window open.
+TEST_F(ProgressStopTest, StopCancelAndTheCloseBoxEndTheRunAsTheWindowSystemDeliversThem) {
+    auto* cancel = new QPushButton("Cancel", &window);
+    cancel->setObjectName("cmdCancel");
+    window.layout()->addWidget(cancel);
+    bool cancelClicked = false;
+    QObject::connect(cancel, &QPushButton::clicked, [&] { cancelClicked = true; });
+    const auto clickOnScreen = [this](QWidget* control) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, control->mapTo(&window, control->rect().center()));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } ways[] = {
+        {"Stop", [&] { clickOnScreen(Stop()); }},
+        {"Cancel", [&] { clickOnScreen(cancel); }},
+        {"close box", [&] { window.windowHandle()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(Stop()->isVisible());
+            way.act();
+        });
+        EXPECT_TRUE(RunUntilStopped(std::chrono::seconds(20)));
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(cancelClicked);  // held off: the run ended instead
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Stop()->isVisible(); }));
+    }
+}
+
 TEST_F(ProgressStopTest, EscEndsTheRun) {
     QTimer::singleShot(0, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
     EXPECT_TRUE(RunUntilStopped(std::chrono::seconds(20)));

@@ -126,6 +126,20 @@ TEST(TreeTextMeasures, CountsFromText) {
     rooted = false;
     EXPECT_EQ(CountTreeOTUs("(a,b,(c,d));", rooted), 4);
     EXPECT_FALSE(rooted);
+    // Nodes of any number of children; a comment is no part of the tree.
+    const struct {
+        const char* tree;
+        std::int32_t leaves;
+        bool rooted;
+    } trees[] = {{"((a,b),c,d,e,f);", 6, false},
+                 {"((a,(b,c)),d,e,f);", 6, false},
+                 {"((a,b,c),(d,e));", 5, true},
+                 {"((a:1,b:2)[x,y]:1,c:1);", 3, true}};
+    for (const auto& t : trees) {
+        rooted = false;
+        EXPECT_EQ(CountTreeOTUs(t.tree, rooted), t.leaves) << t.tree;
+        EXPECT_EQ(rooted, t.rooted) << t.tree;
+    }
 
     std::int32_t nodes = 0, leaves = 0;
     rooted = false;

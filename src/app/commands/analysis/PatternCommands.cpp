@@ -111,8 +111,8 @@ void PhyDistPalin_Click(AnalysisRun& run) {
     numeric::Matrix MatArray;
     std::string palindromes;
     run.step([&] { MatArray = motifs::PalindromeTree(b.sSeq, b.lNumSeq, o, host().progress(), palindromes); });
-    // A cancelled purpose box is a cancel; a typed answer that is no number is the trap's.
-    const std::optional<double> purpose = AskNumber(seqio::DistancePurposeQuestion(), "Input", "1");
+    // A cancelled purpose box is a cancel; an answer other than 1 to 4 is refused.
+    const std::optional<std::int32_t> purpose = seqio::AskMatrixPurpose();
     if (!purpose) return;
     if (*purpose != 1) {
         // The clock test and dating take the full-data matrix first.
@@ -121,7 +121,7 @@ void PhyDistPalin_Click(AnalysisRun& run) {
             all.push_back(PalindromeMatrix(MatArray, m, b.sSeqName, b.lNumSeq));
         const std::unique_ptr<seqio::OtherDataWindows> windows = OtherDataWindowsOver(run.parent(), nullptr);
         std::string sOut;
-        if (seqio::RunMatrixPurpose(all, *windows, static_cast<std::int32_t>(*purpose), sOut) ==
+        if (seqio::RunMatrixPurpose(all, *windows, *purpose, sOut) ==
             seqio::MatrixPurpose::Shown)
             run.showReport(palindromes + kCrLf + kCrLf + sOut);
         return;

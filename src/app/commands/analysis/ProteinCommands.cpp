@@ -7,12 +7,14 @@
 #include "app/commands/analysis/AnalysisChecks.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "analysis/genomics/ui/frmPMF.h"
+#include "analysis/structure/RNAMFEOptions.h"
 #include "analysis/structure/mPDB.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "numeric/Matrix.h"
@@ -189,6 +191,10 @@ void AnaAnticodontRNA_Click(AnalysisRun& run) {
         return;
     const auto FoldT = AskNumber("Organism temperature, e.g., 37 for human", "Input", "37");
     if (!FoldT) return;
+    // Outside the range of the folding energies every tRNA would fold to
+    // nothing and the report would list the names with empty columns.
+    if (const std::string fault = analysis::structure::FoldTemperatureFault(*FoldT); !fault.empty())
+        Refuse(errnum::InvalidCall, "AnaAnticodontRNA_Click", fault);
     std::int16_t type = 2, codeID = 1;
     if (!seqio::frmGetSeqType::GetSeqTypeParam(type, codeID, true, run.parent())) return;
     // The code chosen for the tRNAs reads their anticodons only; the code of

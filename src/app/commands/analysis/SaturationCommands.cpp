@@ -173,8 +173,9 @@ void GraphSaturation_Click(AnalysisRun& run) {
         return;
     }
     if (b.sSeqType == "AA") {
-        host().message("The sequences in the buffer are reported to be amino acid sequences. Please email me if they "
-                       "were reported wrongly. Thanks.",
+        host().message("The saturation plot is drawn for nucleotide sequences, and the sequences in the buffer are "
+                       "marked as amino acid sequences. If they are nucleotide sequences, please click "
+                       "'Sequences|Change Seq. Type' to mark them as such, then draw the plot again.",
                        MsgButtons::OK, MsgIcon::None);
         run.showSeqBuffer();
         return;

@@ -107,8 +107,10 @@ void frmSSPlot::cmdDone_Click() {
     if (bCodBased_) {
         if (!bCodonAllowed_) {
             host().message("GraphSaturationCod" + kCrLf +
-                               "The sequences in the buffer are not protein-coding nucleotide sequences. Please email "
-                               "me if they were reported wrongly. Thanks.",
+                               "The sequences in the buffer are not marked as protein-coding nucleotide sequences, "
+                               "so the plot cannot be codon-based. Please choose \"Nucleotide-based\", or, if "
+                               "they are protein-coding, click 'Sequences|Change Seq. Type' to mark them as codon "
+                               "sequences first.",
                            MsgButtons::OK, MsgIcon::Information);
             return;
         }

@@ -57,7 +57,11 @@ bool frmCpG::CpGAnalysis(const std::vector<std::string>& sSeq, const std::vector
         return false;
     }
     if (sSeqType == "AA" || sSeqType == "Binary") {
-        host().message("This function for nucleotide sequences.", MsgButtons::OK, MsgIcon::Information);
+        host().message("The causes of CpG deficiency are sought in nucleotide sequences, and the sequences in the "
+                       "buffer are " +
+                           std::string(sSeqType == "AA" ? "amino acid sequences" : "binary data") +
+                           ". Please read a file of DNA or RNA sequences first.",
+                       MsgButtons::OK, MsgIcon::Information);
         return false;
     }
     frmCpG window(sSeq, sName, lNumSeq, sSeqType, parent);

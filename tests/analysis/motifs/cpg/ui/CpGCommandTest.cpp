@@ -123,7 +123,10 @@ TEST_F(CpGCommand, RefusalsAndNonCodingData) {
     ui.answerMessage(MsgResult::OK);
     window->runCommand("AnaCpG");
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "This function for nucleotide sequences.");
+    EXPECT_EQ(ui.messages[0].text,
+              "The causes of CpG deficiency are sought in nucleotide sequences, and the sequences in the buffer are "
+              "amino acid sequences. Please read a file of DNA or RNA sequences first.");
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);  // a refusal: a plain box
 
     sequence::tSeq() = {};
     ui.answerMessage(MsgResult::OK);

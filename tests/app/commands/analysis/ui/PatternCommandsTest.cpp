@@ -200,12 +200,19 @@ TEST_F(PatternCommands, PalindromeTreeRefusals) {
 TEST_F(PatternCommands, PalindromeTreeForPurposeOne) {
     LoadPatternData(PalindromeSeqs(), "NonProtein");
     window->RichTextBox1()->setPlainText("before");
-    // Answer 5 and a cancelled box end quietly; 2 is not there yet.
+    // Answer 5 is refused naming the range; a cancelled box ends quietly.
     for (const std::optional<std::string>& answer : {std::optional<std::string>("5"), std::optional<std::string>()}) {
+        ui.messages.clear();
         ui.answerMessage(MsgResult::Yes);
         ui.answerInput(answer);
+        if (answer) ui.answerMessage(MsgResult::OK);
         test::WhenShown<motifs::frmPalinOpt>([](motifs::frmPalinOpt& w) { test::Click(w, "cmdOK"); });
         window->runCommand("PhyDistPalin");
+        EXPECT_EQ(ui.messages.size(), answer ? 2u : 1u);
+        if (answer) {
+            EXPECT_NE(ui.messages.back().text.find("holds \"5\", which is not a whole number from 1 to 4"),
+                      std::string::npos);
+        }
         EXPECT_EQ(Display(), "before");
     }
     // The tree window cancelled: the (empty) table stays and the cancel is told.

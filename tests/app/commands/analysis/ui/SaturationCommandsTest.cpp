@@ -454,7 +454,7 @@ TEST_F(SaturationCommands, SaturationPlotChecks) {
     LoadSatData({"MKUL", "MKVL", "MRVL", "MKIL"}, "AA");
     ui.answerMessage(MsgResult::OK);
     window->runCommand("GraphSaturation");
-    EXPECT_EQ(ui.messages.back().text.rfind("The sequences in the buffer are reported to be amino acid", 0), 0u);
+    EXPECT_EQ(ui.messages.back().text.rfind("The saturation plot is drawn for nucleotide sequences", 0), 0u);
     EXPECT_NE(Display().find("taxon1"), std::string::npos);
     EXPECT_TRUE(ui.charts.empty());
 }
