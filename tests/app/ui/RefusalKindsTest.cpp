@@ -117,6 +117,13 @@ std::vector<Road> Roads() {
          [](test::ScriptedHost& ui) { ui.answerInput("2"); }, ErrorKind::Refusal,
          "A correspondence analysis draws its first two axes, which need a table of at least three rows and three "
          "columns; the data give 2 rows and "},
+        {"motif principal components of a word", Proteins(), "BioinfoMotifPCA",
+         [](test::ScriptedHost& ui) { ui.answerInput("two"); }, ErrorKind::Refusal,
+         "The box \"Number of principal components\" holds \"two\", which is not a whole number from 2 to "
+         "2147483647."},
+        {"motif correspondence axes below two", Proteins(), "BioinfoMotifMCA",
+         [](test::ScriptedHost& ui) { ui.answerInput("1"); }, ErrorKind::Refusal,
+         "The box \"Number of CA axes\" holds \"1\", which is not a whole number from 2 to 2147483647."},
         {"jackknifed distances of one site", test::MakeBuffer(kNames, {"A", "C", "G", "U"}), "PhylDistAligned",
          DistancesWith(-1, true), ErrorKind::Refusal,
          "The jackknife needs at least 2 sites to draw from, but the sequences have 1 sites."},
