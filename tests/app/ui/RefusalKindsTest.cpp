@@ -50,12 +50,15 @@ sequence::SeqBuffer Proteins(char fault = 0) {
     return test::MakeBuffer(kNames, rows, "AA");
 }
 
-// The site-specific amino-acid frequency window with one box retyped.
-std::function<void(test::ScriptedHost&)> SiteFreqWith(bool absolute, const char* box, const char* typed) {
+// The site-specific amino-acid frequency window with one box retyped and
+// the minimum length given.
+std::function<void(test::ScriptedHost&)> SiteFreqWith(bool absolute, const char* box, const char* typed,
+                                                      const char* minLength = "20") {
     return [=](test::ScriptedHost&) {
         test::WhenShown<sequence::frmSiteSpecFreq>([=](sequence::frmSiteSpecFreq& w) {
             test::Click(w, absolute ? "optAbs" : "optRel");
-            test::Control<QLineEdit>(w, "txtMinLen")->setText("20");
+            if (absolute) test::Click(w, "chkPooled");  // counted site by site
+            test::Control<QLineEdit>(w, "txtMinLen")->setText(minLength);
             test::Control<QLineEdit>(w, box)->setText(typed);
             test::Click(w, "cmdDone");
         });
@@ -117,6 +120,14 @@ std::vector<Road> Roads() {
          [](test::ScriptedHost& ui) { ui.answerInput("2"); }, ErrorKind::Refusal,
          "A correspondence analysis draws its first two axes, which need a table of at least three rows and three "
          "columns; the data give 2 rows and "},
+        {"site-specific frequencies of segments past the longest sequence", Proteins(), "AnaSiteSpecAAFreq",
+         SiteFreqWith(false, "txtNumSeg", "2000000000", "2000000000"), ErrorKind::Refusal,
+         "The box \"Number of segments\" holds 2000000000, more than the 20 residues of the longest sequence: its "
+         "table would take 176000000000 bytes and count no residue."},
+        {"site-specific frequencies of 5'-end sites past the longest sequence", Proteins(), "AnaSiteSpecAAFreq",
+         SiteFreqWith(true, "txtNumSite5", "1999999900", "2000000000"), ErrorKind::Refusal,
+         "The box \"Number of 5'-end sites\" holds 1999999900, more than the 20 residues of the longest sequence: "
+         "its table would take 175999991200 bytes and count no residue."},
         {"motif principal components of a word", Proteins(), "BioinfoMotifPCA",
          [](test::ScriptedHost& ui) { ui.answerInput("two"); }, ErrorKind::Refusal,
          "The box \"Number of principal components\" holds \"two\", which is not a whole number from 2 to "
