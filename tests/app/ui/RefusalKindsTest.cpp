@@ -81,14 +81,21 @@ std::function<void(test::ScriptedHost&)> DistancesWith(int model, bool jackknife
 }
 
 // The recombination scan of the first sequence against the others, with
-// this distance, over one window of the whole 20 sites.
-std::function<void(test::ScriptedHost&)> RecombinationScanWith(const char* distance) {
+// this distance, over windows of this size (the whole 20 sites unless
+// given) five sites apart, jackknifed when asked.
+std::function<void(test::ScriptedHost&)> RecombinationScanWith(const char* distance, const char* window = "20",
+                                                               bool jackknife = false) {
     return [=](test::ScriptedHost&) {
         test::WhenShown<analysis::comparative::frmViralRecomb>([=](analysis::comparative::frmViralRecomb& w) {
+            if (jackknife) {
+                QComboBox* methods = test::Control<QComboBox>(w, "cboMethod");
+                methods->setCurrentIndex(methods->findText("BootScan"));
+                test::Click(w, "optJackknife");
+            }
             QComboBox* distances = test::Control<QComboBox>(w, "cboDistance");
             distances->setCurrentIndex(distances->findText(distance));
             test::Control<QComboBox>(w, "cboQuery")->setCurrentIndex(0);
-            test::Control<QLineEdit>(w, "txtWinSize")->setText("20");
+            test::Control<QLineEdit>(w, "txtWinSize")->setText(window);
             test::Control<QLineEdit>(w, "txtStepSize")->setText("5");
             test::Click(w, "cmdRun");
         });
@@ -120,6 +127,12 @@ std::vector<Road> Roads() {
          [](test::ScriptedHost& ui) { ui.answerInput("2"); }, ErrorKind::Refusal,
          "A correspondence analysis draws its first two axes, which need a table of at least three rows and three "
          "columns; the data give 2 rows and "},
+        {"Lake's distances of amino acids over a letter that is no code in a later window", Proteins('~'),
+         "PhylRecomb", RecombinationScanWith("Lake94", "10"), ErrorKind::Refusal,
+         "The character \"~\" at site 14 is not an amino-acid code"},
+        {"a recombination scan jackknifing windows of one site", Proteins(), "PhylRecomb",
+         RecombinationScanWith("P", "1", true), ErrorKind::Refusal,
+         "The jackknife needs at least 2 sites in each window to draw from, but the window size is 1 sites."},
         {"site-specific frequencies of segments past the longest sequence", Proteins(), "AnaSiteSpecAAFreq",
          SiteFreqWith(false, "txtNumSeg", "2000000000", "2000000000"), ErrorKind::Refusal,
          "The box \"Number of segments\" holds 2000000000, more than the 20 residues of the longest sequence: its "
