@@ -1,5 +1,6 @@
 #include "distance/mGenDistAA.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "distance/PairLoop.h"
@@ -57,23 +58,52 @@ double AADistOfP(double p, std::int32_t iAADist) {
     return 0.65 * (std::pow(1.0 - p, -1.53846153846154) - 1.0);
 }
 
-numeric::Matrix CountStdAAPairs(const std::string& seq1, const std::string& seq2) {
+namespace {
+
+const auto& StdAAIndex() {
     static const auto index = sequence::BuildAAIndexTable();
+    return index;
+}
+
+// `site` counts from 0.
+[[noreturn]] void RefuseNonAACode(unsigned char c, std::size_t site) {
+    Refuse(errnum::SubscriptOutOfRange, "CountAAPairs",
+           "The character " + QuotedValue(std::string(1, static_cast<char>(c))) + " at site " +
+               std::to_string(site + 1) +
+               " is not an amino-acid code (an upper-case letter, a gap or '?'). Please correct the sequence.");
+}
+
+}  // namespace
+
+numeric::Matrix CountStdAAPairs(const std::string& seq1, const std::string& seq2) {
+    const auto& index = StdAAIndex();
     // The callers hand over rows of one alignment.
     if (seq2.size() < seq1.size())
         RaiseError(errnum::SubscriptOutOfRange, "CountAAPairs", "The second sequence is shorter than the first.");
     numeric::Matrix N(20, 20);
     for (std::size_t k = 0; k < seq1.size(); ++k) {
         const unsigned char a = static_cast<unsigned char>(seq1[k]), b = static_cast<unsigned char>(seq2[k]);
-        if (a >= index.size() || b >= index.size())
-            Refuse(errnum::SubscriptOutOfRange, "CountAAPairs",
-                   "The character " + QuotedValue(std::string(1, static_cast<char>(a >= index.size() ? a : b))) +
-                       " at site " + std::to_string(k + 1) +
-                       " is not an amino-acid code (an upper-case letter, a gap or '?'). Please correct the "
-                       "sequence.");
+        if (a >= index.size() || b >= index.size()) RefuseNonAACode(a >= index.size() ? a : b, k);
         if (index[a] < 20 && index[b] < 20) N(index[a], index[b]) += 1.0;
     }
     return N;
+}
+
+void RequireStdAACodes(const SeqList& vSeq, std::int32_t lNumSeq, std::int32_t lSeqLen) {
+    const std::size_t limit = StdAAIndex().size();
+    std::size_t first = static_cast<std::size_t>(std::max(lSeqLen, 0));
+    unsigned char found = 0;
+    for (std::int32_t i = 0; i < lNumSeq; ++i) {
+        const std::string& seq = vSeq.at(static_cast<std::size_t>(i));
+        const std::size_t end = std::min(first, seq.size());
+        for (std::size_t k = 0; k < end; ++k)
+            if (static_cast<unsigned char>(seq[k]) >= limit) {
+                first = k;
+                found = static_cast<unsigned char>(seq[k]);
+                break;
+            }
+    }
+    if (found) RefuseNonAACode(found, first);
 }
 
 std::vector<double> AADistMatrix(const SeqList& vSeq, std::int32_t lNumSeq, std::int32_t lSeqLen,

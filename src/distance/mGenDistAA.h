@@ -42,6 +42,10 @@ void CodonLogDetDistToLast(const std::vector<std::string>& vSeq, std::int32_t lN
 // ("ARNDCQEGHILKMFPSTWYV" order) over the sites of seq1; codes of 91 or more
 // raise error 9.
 numeric::Matrix CountStdAAPairs(const std::string& seq1, const std::string& seq2);
+// The same refusal for the first site (of sites 0..lSeqLen-1) where one of
+// the lNumSeq sequences holds such a code, for callers that count the pairs
+// of parts of the alignment: the site is the alignment's, not the part's.
+void RequireStdAACodes(const std::vector<std::string>& vSeq, std::int32_t lNumSeq, std::int32_t lSeqLen);
 
 // The amino-acid distance of a proportion p of differing sites.
 double AADistOfP(double p, std::int32_t iAADist);

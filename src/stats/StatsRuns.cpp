@@ -311,11 +311,10 @@ void DoLowess(StatsRunOptions& o, std::string& report) {
     const bool done = o.localLinear
                           ? LowessRobust(d.x, d.y, n, fitted, weights, residuals, true, true, o.F, o.NumStep, 4, report)
                           : LowessLocalPoly(d.x, d.y, n, fitted, residuals, true, true, o.F, true, 4, report);
-    if (!done) {
-        host().message("Error in LOWESS called in DoLowess");
-        report.clear();
-        return;
-    }
+    // The robust fit gives false only for fewer than two points.
+    if (!done)
+        throw StatsInputError("DoLowess", "Lowess by local linear regression needs at least 2 points; the data hold " +
+                                              std::to_string(n) + ".");
     ChartShowRequest chart;
     chart.title = d.yName;
     chart.graphType = 9;

@@ -181,10 +181,8 @@ TEST_F(StatsRuns, LowessShowsTheObservedAndPredictedSeries) {
     EXPECT_EQ(chart.labels, (std::vector<std::string>{"y", "PredY"}));
     EXPECT_EQ(chart.xName, "x");
     EXPECT_EQ(chart.yName, "y");
-    // One point: the smoother reports its failure.
-    ui.answerMessage(MsgResult::OK);
-    EXPECT_EQ(Run(StatsProcedure::Lowess, "y\tx\n1\t1\n"), "");
-    EXPECT_EQ(ui.messages.at(0).text, "Error in LOWESS called in DoLowess");
+    // One point: too few for the local lines, a refusal.
+    EXPECT_REFUSAL(Run(StatsProcedure::Lowess, "y\tx\n1\t1\n"));
 }
 
 TEST_F(StatsRuns, NonlinearFitKeepsItsParametersAndRefusesOtherModels) {

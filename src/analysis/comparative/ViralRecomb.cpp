@@ -82,11 +82,25 @@ std::string Report(const RecombScanInput& in, const std::string& what, const std
     return out + kCrLf + referencesTitle + kCrLf + refs + kCrLf;
 }
 
+// The checks of the data that the windows would otherwise meet, each
+// numbering sites within its window: made once over the alignment instead.
 void CheckInput(const RecombScanInput& in) {
     if (in.n < 2 || in.W <= 0 || in.S <= 0 || in.W > in.L)
         korvi::Refuse(errnum::InvalidCall, "ViralRecomb",
                       "A scan needs two sequences and a window of 1 to " + std::to_string(in.L) +
                           " sites with a positive step.");
+    // The amino-acid LogDet and Lake's distances count residue pairs.
+    if (in.Nuc0AA1Cod2 == 1 && in.distIndex >= 3) distance::RequireStdAACodes(in.seqs, in.n, in.L);
+}
+
+// A jackknife keeps half of a window's sites (codons), so a window of one
+// leaves nothing to compare.
+void CheckJackknifedWindow(const RecombScanInput& in) {
+    const bool codon = in.Nuc0AA1Cod2 == 2;
+    if ((codon ? in.W / 3 : in.W) >= 2) return;
+    korvi::Refuse(errnum::SubscriptOutOfRange, "BootScan",
+                  std::string("The jackknife needs at least 2 ") + (codon ? "codons" : "sites") +
+                      " in each window to draw from, but the window size is " + std::to_string(in.W) + " sites.");
 }
 
 std::vector<std::string> WindowOf(const RecombScanInput& in, std::int32_t start) {
@@ -141,6 +155,7 @@ RecombScanResult BootScan(const RecombScanInput& in, int Boot1Jack2, std::int32_
                           Random& random) {
     CheckInput(in);
     if (R <= 0) korvi::Refuse(errnum::InvalidCall, "BootScan", "The number of data sets must be positive.");
+    if (Boot1Jack2 == 2) CheckJackknifedWindow(in);
     const bool codon = in.Nuc0AA1Cod2 == 2;
     RecombScanResult r;
     r.nWindows = NumWindows(in.L, in.W, in.S);

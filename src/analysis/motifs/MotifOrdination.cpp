@@ -1,11 +1,11 @@
 #include "analysis/motifs/MotifOrdination.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <limits>
 
 #include "foundation/HostRequests.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "numeric/MultiVar.h"
 
 namespace korvi::motifs {
@@ -36,13 +36,8 @@ bool HasVariableSite(const std::vector<std::string>& sSeq, std::int32_t lNumSeq,
     return false;
 }
 
-int MotifAxisCount(const std::optional<std::string>& typed) {
-    if (!typed) return 2;
-    const char* text = typed->c_str();
-    while (*text == ' ' || *text == '\t') ++text;
-    const double value = std::strtod(text, nullptr);
-    if (!std::isfinite(value) || value < 2) return 2;
-    return static_cast<int>(std::min(1e9, std::nearbyint(value)));
+int MotifAxisCount(const std::optional<std::string>& typed, const std::string& box) {
+    return typed ? RequireTypedWhole(*typed, box, 2, std::numeric_limits<std::int32_t>::max()) : 2;
 }
 
 std::string MotifPCA(const std::vector<std::string>& sSeq, const std::vector<std::string>& sSeqName,

@@ -12,9 +12,10 @@
 
 namespace korvi::motifs {
 
-// The number of axes typed into the input box: its leading number rounded
-// (halves to the even neighbour); nothing, no number or less than 2 gives 2.
-int MotifAxisCount(const std::optional<std::string>& typed);
+// The number of axes typed into the input box of this caption: a whole number
+// of 2 or more, anything else refused naming the box and the range; a
+// cancelled box gives 2.
+int MotifAxisCount(const std::optional<std::string>& typed, const std::string& box);
 
 // Whether some site holds two different characters.
 bool HasVariableSite(const std::vector<std::string>& sSeq, std::int32_t lNumSeq, std::int32_t lSeqLen);

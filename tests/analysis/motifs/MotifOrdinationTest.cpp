@@ -21,11 +21,16 @@ struct StillProgress : ProgressSink {
     void setValue(double) override {}
 };
 
-TEST(MotifAxisCountTest, RoundsAndBoundsTheAnswer) {
-    const std::pair<std::optional<std::string>, int> cases[] = {
-        {"1", 2}, {"0", 2}, {"-3", 2}, {"abc", 2}, {"", 2}, {std::nullopt, 2},
-        {"2.5", 2}, {"3.5", 4}, {"3", 3}, {"7x", 7}, {" 5", 5}};
-    for (const auto& [typed, axes] : cases) EXPECT_EQ(MotifAxisCount(typed), axes) << typed.value_or("cancel");
+TEST(MotifAxisCountTest, TakesAWholeNumberOfTwoOrMoreAndACancelAsTwo) {
+    const std::pair<std::optional<std::string>, int> taken[] = {{"2", 2}, {"3", 3}, {" 5 ", 5}, {std::nullopt, 2}};
+    for (const auto& [typed, axes] : taken) EXPECT_EQ(MotifAxisCount(typed, "Axes"), axes) << typed.value_or("cancel");
+}
+
+TEST(MotifAxisCountTest, RefusesAnythingElse) {
+    for (const char* typed : {"1", "0", "-3", "abc", "", "2.5", "7x", "1e10", "nan"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_REFUSAL(MotifAxisCount(std::string(typed), "Axes"));
+    }
 }
 
 class MotifOrdinationRun : public ::testing::Test {

@@ -50,12 +50,15 @@ sequence::SeqBuffer Proteins(char fault = 0) {
     return test::MakeBuffer(kNames, rows, "AA");
 }
 
-// The site-specific amino-acid frequency window with one box retyped.
-std::function<void(test::ScriptedHost&)> SiteFreqWith(bool absolute, const char* box, const char* typed) {
+// The site-specific amino-acid frequency window with one box retyped and
+// the minimum length given.
+std::function<void(test::ScriptedHost&)> SiteFreqWith(bool absolute, const char* box, const char* typed,
+                                                      const char* minLength = "20") {
     return [=](test::ScriptedHost&) {
         test::WhenShown<sequence::frmSiteSpecFreq>([=](sequence::frmSiteSpecFreq& w) {
             test::Click(w, absolute ? "optAbs" : "optRel");
-            test::Control<QLineEdit>(w, "txtMinLen")->setText("20");
+            if (absolute) test::Click(w, "chkPooled");  // counted site by site
+            test::Control<QLineEdit>(w, "txtMinLen")->setText(minLength);
             test::Control<QLineEdit>(w, box)->setText(typed);
             test::Click(w, "cmdDone");
         });
@@ -78,14 +81,21 @@ std::function<void(test::ScriptedHost&)> DistancesWith(int model, bool jackknife
 }
 
 // The recombination scan of the first sequence against the others, with
-// this distance, over one window of the whole 20 sites.
-std::function<void(test::ScriptedHost&)> RecombinationScanWith(const char* distance) {
+// this distance, over windows of this size (the whole 20 sites unless
+// given) five sites apart, jackknifed when asked.
+std::function<void(test::ScriptedHost&)> RecombinationScanWith(const char* distance, const char* window = "20",
+                                                               bool jackknife = false) {
     return [=](test::ScriptedHost&) {
         test::WhenShown<analysis::comparative::frmViralRecomb>([=](analysis::comparative::frmViralRecomb& w) {
+            if (jackknife) {
+                QComboBox* methods = test::Control<QComboBox>(w, "cboMethod");
+                methods->setCurrentIndex(methods->findText("BootScan"));
+                test::Click(w, "optJackknife");
+            }
             QComboBox* distances = test::Control<QComboBox>(w, "cboDistance");
             distances->setCurrentIndex(distances->findText(distance));
             test::Control<QComboBox>(w, "cboQuery")->setCurrentIndex(0);
-            test::Control<QLineEdit>(w, "txtWinSize")->setText("20");
+            test::Control<QLineEdit>(w, "txtWinSize")->setText(window);
             test::Control<QLineEdit>(w, "txtStepSize")->setText("5");
             test::Click(w, "cmdRun");
         });
@@ -117,6 +127,27 @@ std::vector<Road> Roads() {
          [](test::ScriptedHost& ui) { ui.answerInput("2"); }, ErrorKind::Refusal,
          "A correspondence analysis draws its first two axes, which need a table of at least three rows and three "
          "columns; the data give 2 rows and "},
+        {"Lake's distances of amino acids over a letter that is no code in a later window", Proteins('~'),
+         "PhylRecomb", RecombinationScanWith("Lake94", "10"), ErrorKind::Refusal,
+         "The character \"~\" at site 14 is not an amino-acid code"},
+        {"a recombination scan jackknifing windows of one site", Proteins(), "PhylRecomb",
+         RecombinationScanWith("P", "1", true), ErrorKind::Refusal,
+         "The jackknife needs at least 2 sites in each window to draw from, but the window size is 1 sites."},
+        {"site-specific frequencies of segments past the longest sequence", Proteins(), "AnaSiteSpecAAFreq",
+         SiteFreqWith(false, "txtNumSeg", "2000000000", "2000000000"), ErrorKind::Refusal,
+         "The box \"Number of segments\" holds 2000000000, more than the 20 residues of the longest sequence: its "
+         "table would take 176000000000 bytes and count no residue."},
+        {"site-specific frequencies of 5'-end sites past the longest sequence", Proteins(), "AnaSiteSpecAAFreq",
+         SiteFreqWith(true, "txtNumSite5", "1999999900", "2000000000"), ErrorKind::Refusal,
+         "The box \"Number of 5'-end sites\" holds 1999999900, more than the 20 residues of the longest sequence: "
+         "its table would take 175999991200 bytes and count no residue."},
+        {"motif principal components of a word", Proteins(), "BioinfoMotifPCA",
+         [](test::ScriptedHost& ui) { ui.answerInput("two"); }, ErrorKind::Refusal,
+         "The box \"Number of principal components\" holds \"two\", which is not a whole number from 2 to "
+         "2147483647."},
+        {"motif correspondence axes below two", Proteins(), "BioinfoMotifMCA",
+         [](test::ScriptedHost& ui) { ui.answerInput("1"); }, ErrorKind::Refusal,
+         "The box \"Number of CA axes\" holds \"1\", which is not a whole number from 2 to 2147483647."},
         {"jackknifed distances of one site", test::MakeBuffer(kNames, {"A", "C", "G", "U"}), "PhylDistAligned",
          DistancesWith(-1, true), ErrorKind::Refusal,
          "The jackknife needs at least 2 sites to draw from, but the sequences have 1 sites."},

@@ -56,6 +56,8 @@ std::vector<BadData> BadDataCases() {
          Rows("y\tx", {"1\t5", "2\t7"}), ErrorKind::Refusal,
          "Stepwise regression needs at least one predictor, at least 3 cases and more cases than predictors; the "
          "data hold 2 cases and 1 predictors."},
+        {"lowess of one point", "Regression", "Lowess regression", "1", Rows("y\tx", {"1\t5"}), ErrorKind::Refusal,
+         "Lowess by local linear regression needs at least 2 points; the data hold 1."},
         {"principal components of values whose squares overflow", "Multivariate (exploratory)",
          "Principal component analysis", "1-2", Rows("a\tb", {"1e300\t5", "2e300\t6", "3e300\t8"}),
          ErrorKind::Refusal, "The data's values are too large: the matrix made from them is beyond the range of a double."},

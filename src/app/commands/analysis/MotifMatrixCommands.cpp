@@ -74,20 +74,20 @@ void AnaPWM2_Click(AnalysisRun& run) {
 namespace {
 
 // The buffer checks of both ordinations, then the number of axes.
-std::optional<int> OrdinationAxes(const char* prompt) {
+std::optional<int> OrdinationAxes(const char* prompt, const char* box) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!Require(b.lNumSeq > 0, "No data in KORVI") || !CheckAligned(b)) return std::nullopt;
     if (!Require(motifs::HasVariableSite(b.sSeq, b.lNumSeq, b.lSeqLen),
                  "The aligned sequences have no variable site to ordinate."))
         return std::nullopt;
-    return motifs::MotifAxisCount(AskText(prompt, "Input", "2"));
+    return motifs::MotifAxisCount(AskText(prompt, "Input", "2"), box);
 }
 
 using Ordination = std::string (*)(const std::vector<std::string>&, const std::vector<std::string>&, std::int32_t,
                                    std::int32_t, int, ProgressSink&);
 
-void RunOrdination(AnalysisRun& run, const char* prompt, Ordination ordinate) {
-    const auto axes = OrdinationAxes(prompt);
+void RunOrdination(AnalysisRun& run, const char* prompt, const char* box, Ordination ordinate) {
+    const auto axes = OrdinationAxes(prompt, box);
     if (!axes) return;
     const sequence::SeqBuffer& b = sequence::tSeq();
     std::string report;
@@ -98,11 +98,12 @@ void RunOrdination(AnalysisRun& run, const char* prompt, Ordination ordinate) {
 }  // namespace
 
 void BioinfoMotifPCA_Click(AnalysisRun& run) {
-    RunOrdination(run, "How many principal components to extract (usually 2 or 3)?", motifs::MotifPCA);
+    RunOrdination(run, "How many principal components to extract (usually 2 or 3)?", "Number of principal components",
+                  motifs::MotifPCA);
 }
 
 void BioinfoMotifMCA_Click(AnalysisRun& run) {
-    RunOrdination(run, "How many CA axes to extract (usually 2 or 3)?", motifs::MotifMCA);
+    RunOrdination(run, "How many CA axes to extract (usually 2 or 3)?", "Number of CA axes", motifs::MotifMCA);
 }
 
 void RegisterMotifMatrixCommands(CommandTable& table) {

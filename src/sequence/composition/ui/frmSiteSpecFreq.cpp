@@ -15,9 +15,11 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
 #include "sequence/SeqBuffer.h"
+#include "sequence/SiteFreq.h"
 #include "foundation/ui/TwoListChooser.h"
 
 namespace korvi::sequence {
@@ -42,6 +44,19 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const char* caption) {
 // the box and what was typed.
 std::int32_t ReadInt(const QLineEdit& box, const char* caption, std::int32_t least) {
     return RequireTypedWhole(fromQString(box.text()), caption, least, INT32_MAX);
+}
+
+// The counts take a row per segment or site. Every sequence counted is at
+// least as long as the rows asked for, so more rows than the longest
+// sequence has residues count nothing, and near the box's limit they would
+// outgrow the memory: refused before the table is made.
+void RequireRowsWithin(std::int32_t rows, const char* caption, std::size_t longest) {
+    if (static_cast<std::size_t>(rows) <= longest) return;
+    const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(AAClassCounts::value_type);
+    Refuse(errnum::InvalidCall, "frmSiteSpecFreq",
+           std::string("The box \"") + caption + "\" holds " + std::to_string(rows) + ", more than the " +
+               std::to_string(longest) + " residues of the longest sequence: its table would take " +
+               std::to_string(bytes) + " bytes and count no residue.");
 }
 
 }  // namespace
@@ -134,6 +149,7 @@ void frmSiteSpecFreq::Form_Activate() {
     lblShortest_->setText(QString::number(shortest));
     txtMinLen_->setText(QString::number(shortest));
     txtMaxLen_->setText(QString::number(longest));
+    longest_ = longest;
     ShowFrames();
 }
 
@@ -156,6 +172,10 @@ void frmSiteSpecFreq::cmdDone_Click() {
                            MsgButtons::OK, MsgIcon::Information);
             return;
         }
+        if (!p.bPooled && p.lNumSite3 > 0) {
+            RequireRowsWithin(p.lNumSite5, "Number of 5'-end sites", longest_);
+            RequireRowsWithin(p.lNumSite3, "Number of 3'-end sites", longest_);
+        }
     } else {
         p.bFrom5 = optFrom5_->isChecked();
         p.lNumSeg = ReadInt(*txtNumSeg_, "Number of segments", 1);
@@ -166,6 +186,7 @@ void frmSiteSpecFreq::cmdDone_Click() {
                            MsgButtons::OK, MsgIcon::Information);
             return;
         }
+        RequireRowsWithin(p.lNumSeg, "Number of segments", longest_);
     }
     param_ = p;
     accept();

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <cstdint>
 
 class QCheckBox;
@@ -47,6 +48,7 @@ private:
     void ShowFrames();
 
     SiteSpecFreqParam param_;
+    std::size_t longest_ = 0;  // the buffer's longest sequence
     QRadioButton* optRel_;
     QRadioButton* optAbs_;
     QGroupBox* frOptRel_;
