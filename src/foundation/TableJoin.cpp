@@ -159,9 +159,10 @@ bool TablesFromFiles(const std::string& file1, const std::string& file2, int key
 bool JoinTables(ColumnJoinTables& t, std::string& joined, std::string& problem) {
     joined = JoinListsByKey(t.table1, t.table2, t.last1, t.last2, t.keyCol1, t.keyCol2, t.unique);
     if (t.unique || !joined.empty()) return true;
-    problem = t.name1 + " and " + t.name2 + " share no key: no field " + std::to_string(t.keyCol1) + " of the first " +
-              "is a field " + std::to_string(t.keyCol2) + " of the second. Please give the key columns that hold " +
-              "the same names in both tables, or choose tables that share keys.";
+    problem = t.name1 + " and " + t.name2 + " share no key: no value in column " + std::to_string(t.keyCol1) +
+              " of the first is in column " + std::to_string(t.keyCol2) +
+              " of the second. Please give the key columns that hold the same names in both tables, or choose tables "
+              "that share keys.";
     return false;
 }
 

@@ -70,8 +70,9 @@ TEST(TableJoin, TablesSharingNoKeyAreRefusedNamingBoth) {
     ASSERT_TRUE(TablesFromFiles(folder / "one.txt", folder / "two.txt", 1, 1, tables, problem)) << problem;
     EXPECT_FALSE(JoinTables(tables, joined, problem));
     EXPECT_EQ(problem, "File1 (" + (folder / "one.txt") + ") and File2 (" + (folder / "two.txt") +
-                           ") share no key: no field 1 of the first is a field 1 of the second. Please give the key "
-                           "columns that hold the same names in both tables, or choose tables that share keys.");
+                           ") share no key: no value in column 1 of the first is in column 1 of the second. Please "
+                           "give the key columns that hold the same names in both tables, or choose tables that "
+                           "share keys.");
     EXPECT_EQ(Joined("AlignColumn 1 1 Unique\na 1\nAlignColumn\nb 2\n"),
               "Unique in List1\r\na\t1\r\n\r\nUnique in List2\r\nb\t2");
 }
