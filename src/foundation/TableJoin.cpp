@@ -51,10 +51,12 @@ std::string JoinProblem(const ColumnJoinTables& t) {
     return "";
 }
 
+std::string FileName(const std::string& box, const std::string& path) { return box + " (" + path + ")"; }
+
 // Why a file's text is no table of text, or "" when it may be one: a
 // compressed or program file would be joined as lines of garbage.
 std::string BinaryProblem(const std::string& box, const std::string& path, const std::string& text) {
-    const std::string file = box + " (" + path + ")";
+    const std::string file = FileName(box, path);
     if (text.starts_with("\x1f\x8b"))
         return file + " is a gzip-compressed file, not a table of text. Please unpack it first and choose the "
                       "unpacked text file.";
@@ -149,11 +151,19 @@ bool TablesFromFiles(const std::string& file1, const std::string& file2, int key
     tables.keyCol1 = keyCol1;
     tables.keyCol2 = keyCol2;
     tables.unique = false;
+    tables.name1 = FileName(files[0].box, file1);
+    tables.name2 = FileName(files[1].box, file2);
     return Checked(tables, problem);
 }
 
-std::string JoinTables(ColumnJoinTables& t) {
-    return JoinListsByKey(t.table1, t.table2, t.last1, t.last2, t.keyCol1, t.keyCol2, t.unique);
+bool JoinTables(ColumnJoinTables& t, std::string& joined, std::string& problem) {
+    joined = JoinListsByKey(t.table1, t.table2, t.last1, t.last2, t.keyCol1, t.keyCol2, t.unique);
+    if (t.unique || !joined.empty()) return true;
+    problem = t.name1 + " and " + t.name2 + " share no key: no value in column " + std::to_string(t.keyCol1) +
+              " of the first is in column " + std::to_string(t.keyCol2) +
+              " of the second. Please give the key columns that hold the same names in both tables, or choose tables "
+              "that share keys.";
+    return false;
 }
 
 }  // namespace korvi

@@ -22,6 +22,7 @@ struct ColumnJoinTables {
     int last1 = -1, last2 = -1;  // index of each table's last line that is not blank
     int keyCol1 = 1, keyCol2 = 1;
     bool unique = false;         // list the lines whose key the other table lacks
+    std::string name1 = "Table 1", name2 = "Table 2";  // each table as messages name it
 };
 
 // True when the display text holds a marked pair of tables.
@@ -39,7 +40,9 @@ bool TablesFromFiles(const std::string& file1, const std::string& file2, int key
                      ColumnJoinTables& tables, std::string& problem);
 
 // The joined lines (CR LF after each), or the two "Unique in List" sections.
-std::string JoinTables(ColumnJoinTables& tables);
+// False, with the reason in `problem`, when a join finds no key the tables
+// share: an empty result would read as a join that worked.
+bool JoinTables(ColumnJoinTables& tables, std::string& joined, std::string& problem);
 
 // The whole number at the start of a text (blanks skipped, a fraction
 // rounded to the nearest), 0 when it starts with no number.

@@ -15,7 +15,9 @@ std::string Joined(const std::string& display) {
     std::string problem;
     EXPECT_TRUE(HoldsMarkedTables(display));
     EXPECT_TRUE(TablesFromMarkedText(display, tables, problem)) << problem;
-    return JoinTables(tables);
+    std::string joined;
+    EXPECT_TRUE(JoinTables(tables, joined, problem)) << problem;
+    return joined;
 }
 
 TEST(TableJoin, MarkedDisplayJoinsOnTheGivenColumns) {
@@ -52,7 +54,27 @@ TEST(TableJoin, FilesJoinOnTheirKeyColumns) {
     std::string problem;
     ASSERT_TRUE(TablesFromFiles(folder / "one.txt", folder / "two.txt", 1, 2, tables, problem)) << problem;
     EXPECT_EQ(tables.last1, 2);
-    EXPECT_EQ(JoinTables(tables), "g1\t100\t0.5\t-9\tg1\r\ng3\t300\t0.7\t-5\tg3\r\n");
+    std::string joined;
+    ASSERT_TRUE(JoinTables(tables, joined, problem)) << problem;
+    EXPECT_EQ(joined, "g1\t100\t0.5\t-9\tg1\r\ng3\t300\t0.7\t-5\tg3\r\n");
+}
+
+// Refusal: tables that share no key give no joined line, and the reason
+// names both tables; with Unique the same tables list every line.
+TEST(TableJoin, TablesSharingNoKeyAreRefusedNamingBoth) {
+    test::TempFolder folder;
+    test::WriteWholeFile(folder / "one.txt", "g1\t100\ng2\t200\n");
+    test::WriteWholeFile(folder / "two.txt", "h1\t-5\nh2\t-9\n");
+    ColumnJoinTables tables;
+    std::string problem, joined = "kept";
+    ASSERT_TRUE(TablesFromFiles(folder / "one.txt", folder / "two.txt", 1, 1, tables, problem)) << problem;
+    EXPECT_FALSE(JoinTables(tables, joined, problem));
+    EXPECT_EQ(problem, "File1 (" + (folder / "one.txt") + ") and File2 (" + (folder / "two.txt") +
+                           ") share no key: no value in column 1 of the first is in column 1 of the second. Please "
+                           "give the key columns that hold the same names in both tables, or choose tables that "
+                           "share keys.");
+    EXPECT_EQ(Joined("AlignColumn 1 1 Unique\na 1\nAlignColumn\nb 2\n"),
+              "Unique in List1\r\na\t1\r\n\r\nUnique in List2\r\nb\t2");
 }
 
 TEST(TableJoin, UnfitInputIsDescribedInsteadOfJoined) {

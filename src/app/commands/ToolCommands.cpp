@@ -54,11 +54,12 @@ void ToolAlignCol_Click(QTextEdit& display) {
                 StepResult::Done)
                 return;
         }
-        if (!ready) {
+        std::string joined;
+        if (!ready || !JoinTables(tables, joined, problem)) {
             host().message(problem, MsgButtons::OK, MsgIcon::Exclamation);
             return;
         }
-        display.setPlainText(toQString(ReplaceAll(JoinTables(tables), "\r\n", "\n")));
+        display.setPlainText(toQString(ReplaceAll(joined, "\r\n", "\n")));
     });
 }
 

@@ -47,8 +47,9 @@ void MergeThird(std::vector<CodonMasks*> members) {
 void SevenFoldWarning(const std::vector<CodonMasks*>& c) {
     std::string text = "Warning!" + kCrLf + kCrLf + "A 7-fold codon family:" + kCrLf;
     for (const auto* m : c) text += std::string(1, m->aa) + " " + m->text + kCrLf;
-    text += "KORVI will degenerate the third codon site. Please email me at the address given under Help|About so "
-            "that I can check if the 1st codon site of some codons should degenerated as well. Thank you.";
+    text += "KORVI will degenerate the third codon site only, so a degenerated codon of this family may stand for a "
+            "codon of another amino acid. Check these codons in the result against the two principles under Help, "
+            "and edit any that take in a codon of another amino acid, or degenerate under another genetic code.";
     host().message(text, MsgButtons::OK, MsgIcon::Information, "");
 }
 

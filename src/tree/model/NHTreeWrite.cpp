@@ -83,17 +83,39 @@ struct TextCounts {
     std::int32_t commas = 0;
     std::int32_t open = 0;
     std::int32_t close = 0;
+    std::int32_t rootCommas = 0;  // commas between the root's children
 };
 
+// Each comma parts two siblings, however many children a node has, so the
+// leaves are one more than the commas; the root is the outermost pair of
+// parentheses, and a tree is rooted when the root has two children, whatever
+// the other nodes have. Comments in square brackets are no part of the tree.
 TextCounts CountCharacters(const std::string& text) {
     TextCounts counts;
+    std::int32_t depth = 0;
+    bool inComment = false;
     for (char c : text) {
-        counts.commas += c == ',';
-        counts.open += c == '(';
-        counts.close += c == ')';
+        if (inComment) {
+            inComment = c != ']';
+            continue;
+        }
+        if (c == '[') {
+            inComment = true;
+        } else if (c == '(') {
+            ++counts.open;
+            ++depth;
+        } else if (c == ')') {
+            ++counts.close;
+            --depth;
+        } else if (c == ',') {
+            ++counts.commas;
+            counts.rootCommas += depth == 1;
+        }
     }
     return counts;
 }
+
+bool RootHasTwoChildren(const TextCounts& counts) { return counts.rootCommas == 1; }
 
 }  // namespace
 
@@ -191,10 +213,7 @@ void GetThreeRootedTrees(const std::string& treeText, const std::vector<std::str
     outText = result;
 }
 
-bool IsRootedTree(const std::string& treeText) {
-    const TextCounts counts = CountCharacters(treeText);
-    return (counts.commas + counts.close) % 2 == 0;
-}
+bool IsRootedTree(const std::string& treeText) { return RootHasTwoChildren(CountCharacters(treeText)); }
 
 bool GetTreeShapeCounts(const std::string& treeText, std::int32_t& nodeCount, std::int32_t& leafCount,
                         bool& rooted) {
@@ -203,32 +222,14 @@ bool GetTreeShapeCounts(const std::string& treeText, std::int32_t& nodeCount, st
     nodeCount = leafCount + counts.close;
     if (counts.open != counts.close)
         return false;
-    rooted = leafCount == counts.close + 1;
+    rooted = RootHasTwoChildren(counts);
     return true;
 }
 
 std::int32_t CountTreeOTUs(const std::string& treeText, bool& rooted) {
-    // Each comma parts two siblings, however many children a node has, so
-    // the leaves are one more than the commas; the root is the outermost
-    // pair of parentheses, two-way in a rooted tree. Comments in square
-    // brackets are no part of the tree.
-    std::int32_t commas = 0, rootCommas = 0, depth = 0;
-    bool inComment = false;
-    for (char c : treeText) {
-        if (inComment) {
-            inComment = c != ']';
-            continue;
-        }
-        if (c == '[') inComment = true;
-        else if (c == '(') ++depth;
-        else if (c == ')') --depth;
-        else if (c == ',') {
-            ++commas;
-            rootCommas += depth == 1;
-        }
-    }
-    if (rootCommas == 1) rooted = true;
-    return commas + 1;
+    const TextCounts counts = CountCharacters(treeText);
+    if (RootHasTwoChildren(counts)) rooted = true;
+    return counts.commas + 1;
 }
 
 void GetTreeOTUNames(const std::string& treeText, std::vector<std::string>& names, std::int32_t& leafCount,

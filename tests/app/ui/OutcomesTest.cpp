@@ -172,6 +172,17 @@ std::vector<Road> RoadsWithoutAResult() {
              });
          },
          "ToolAlignCol", {"File1", "gz-as-fasta.fas", "is a gzip-compressed file, not a table of text"}},
+        {"align columns of two tables that share no key", {},
+         [](test::ScriptedHost&, const test::TempFolder& temp) {
+             test::WriteWholeFile(temp / "genes.txt", "g1\t5\ng2\t7\n");
+             test::WriteWholeFile(temp / "others.txt", "h1\t0.5\nh2\t0.7\n");
+             test::WhenShown<frmAlignArray>([&temp](frmAlignArray& w) {
+                 test::Control<QLineEdit>(w, "txtFile1")->setText(QString::fromStdString(temp / "genes.txt"));
+                 test::Control<QLineEdit>(w, "txtFile2")->setText(QString::fromStdString(temp / "others.txt"));
+                 test::Click(w, "cmdRun");
+             });
+         },
+         "ToolAlignCol", {"File1", "genes.txt", "File2", "others.txt", "share no key"}},
         {"evaluating an alignment on a text that is no tree", test::MakeBuffer(kSix, kSixRows),
          [](test::ScriptedHost& ui, const test::TempFolder& temp) {
              test::WriteWholeFile(temp / "notree.tre", "this is no tree at all\n");

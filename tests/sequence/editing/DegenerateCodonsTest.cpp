@@ -59,6 +59,24 @@ TEST(DegenerateCodons, StandardTableAndOtherCodes) {
     EXPECT_TRUE(ui.messages.empty());  // no built-in code has another 7-fold family
 }
 
+// A seven-codon family other than Leu or Ser (Arg taking in UAA) gets only
+// its third site degenerated; the warning tells the user what to check and
+// change, never to write to anyone.
+TEST(DegenerateCodons, SevenFoldFamilyWarningSaysWhatToDo) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.answerMessage(MsgResult::OK);
+    GenCodeTable code = Code(1);
+    code.AAByCodon[Index("UAA")] = 'R';
+    DegenerateCodonTable(code);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& text = ui.messages[0].text;
+    EXPECT_NE(text.find("A 7-fold codon family:\r\nR AGA\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("email"), std::string::npos) << text;
+    EXPECT_NE(text.find("Check these codons in the result against the two principles under Help"), std::string::npos)
+        << text;
+}
+
 TEST(DegenerateCodons, SequencesFromSiteOne) {
     std::vector<std::string> seqs{"AUGUUACUGUAA", "UACNNNUUAG", "AUG-UUUUC"};
     DegenerateCodSeq(seqs, 3, 12, Code(1));

@@ -410,7 +410,8 @@ TEST(ParsimonyUserTreeFiles, TreesFromAFileAreCheckedAndWrittenWithPlaceholders)
     const std::vector<Case> cases{
         {"no tree here", "There is no valid tree in the file: " + folder / "in" + ". Please check."},
         {"(A,B,(C,(D,E)));", "The trees are unrooted. DNAMP takes only rooted trees."},
-        {"(A,(B,(C,(D,E))));\n(A,(B,C,(D,E)));", "The trees are unrooted. DNAMP takes only rooted trees."},
+        // A root of three children makes a tree unrooted, whatever the count of its parentheses.
+        {"(A,(B,(C,(D,E))));\n(A,B,(C,D,E));", "The trees are unrooted. DNAMP takes only rooted trees."},
         {"(A,(B,(C,(D,E))));(A,(B,(C,D)));",
          "Every tree must hold each sequence name exactly once; tree 2 of the file does not."},
         {"(A,(B,(C,(D,X))));", "Every tree must hold each sequence name exactly once; tree 1 of the file does not."},
