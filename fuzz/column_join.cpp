@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the column join of the Tools menu: as two table
 // files (split at the first NUL, the first byte giving both key columns) and
 // as a marked pair of tables in the display. The tables are either refused
-// with a reason, or joined.
+// with a reason, or joined, or their join is refused with a reason.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,8 @@ void CheckJoin(bool read, korvi::ColumnJoinTables& tables, const std::string& pr
         korvi::fuzz::Check(!problem.empty());
         return;
     }
-    korvi::JoinTables(tables);
+    std::string joined, why;
+    if (!korvi::JoinTables(tables, joined, why)) korvi::fuzz::Check(!why.empty());
 }
 
 }  // namespace

@@ -271,7 +271,9 @@ void TypedWords::TryWith(const Configuration* configuration, std::map<std::strin
         std::vector<TypedValue> values;
         for (const QString& word : Words()) values.push_back({word, ""});
         if (stated != StatedRanges().end()) std::ranges::copy(Values(stated->second), std::back_inserter(values));
-        for (const auto& [value, named] : values) {
+        for (const TypedValue& typed : values) {
+            const QString& value = typed.value;
+            const std::string& named = typed.named;
             const RunEnd end = RunOnce(sweep_, folder_, beside_, [&](QWidget& w, RunEnd&) {
                 if (configuration) configuration->set(w);
                 TypeInto(w, QString::fromStdString(name), value);
