@@ -132,8 +132,8 @@ std::size_t RequireWholeTrees(const std::string& program, const std::string& fil
     long line = 1;
     for (std::size_t start = 0, end; (end = text.find(';', start)) != std::string::npos; start = end + 1) {
         const std::string piece = text.substr(start, end - start);
-        const std::size_t first = piece.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos) break;
+        // An empty tree (";" alone) is no tree: CheckTree refuses it.
+        const std::size_t first = std::min(piece.find_first_not_of(" \t\r\n"), piece.size());
         line += static_cast<long>(std::count(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(first), '\n'));
         CheckTree(program, file, TrimWhiteSpace(piece), line, names);
         line += static_cast<long>(std::count(piece.begin() + static_cast<std::ptrdiff_t>(first), piece.end(), '\n'));

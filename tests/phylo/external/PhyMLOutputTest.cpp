@@ -92,6 +92,8 @@ TEST_F(PhyMLOutput, TheFilesOfARunAreWholeOnlyWithTheirClosingLineLikelihoodsAnd
         {"x7#,,garbage\n%% 3.1\n", tree, 1, "/tmp/s.txt", "does not end with its closing line"},
         {stats, tree.substr(0, tree.size() / 2), 1, "/tmp/t.txt", "cut short"},
         {stats, "x7#,,garbage\n%% 3.1;\n", 1, "/tmp/t.txt", "is not whole"},
+        // An empty tree first must not hide the garbage behind it.
+        {stats, ";\n8 5053,,,a;\n", 1, "/tmp/t.txt", "is not whole"},
     };
     for (const Case& c : cases) {
         const CaughtError error =
