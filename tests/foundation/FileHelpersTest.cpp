@@ -107,6 +107,14 @@ TEST_F(FileHelpers, WriteTextFileEndsWithOneCrLf) {
     EXPECT_TRUE_ERROR(WriteTextFile(Path("no/such/out.txt"), "x"), errnum::PathNotFound);
 }
 
+TEST_F(FileHelpers, WriteFileContentWritesExactlyTheBytes) {
+    WriteFileContent(Path("out.txt"), "x\ny");
+    EXPECT_EQ(GetFileText(Path("out.txt")), "x\ny");
+    WriteFileContent(Path("out.txt"), "");
+    EXPECT_EQ(GetFileText(Path("out.txt")), "");
+    EXPECT_TRUE_ERROR(WriteFileContent(Path("no/such/out.txt"), "x"), errnum::PathNotFound);
+}
+
 // Files may grow to `bytes` only while it lives (a full disk, in effect).
 class FileSizeLimit {
 public:

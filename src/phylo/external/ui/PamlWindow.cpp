@@ -447,7 +447,7 @@ bool PamlWindow::TreeChecked() {
     const std::string label = TrimBlanks(fromQString(txtTreeFile_->text()));
     if (module_ == PamlModule::PAMP) {
         if (!label.empty() && FileExists(label) && label != files_.tree)
-            WriteFileBytes(files_.tree, PampTreeFileText(GetFileText(label), numSeq_));
+            WriteFileContent(files_.tree, PampTreeFileText(GetFileText(label), numSeq_));
         return true;
     }
     if (!RunmodeNeedsTree(module_, cboRunmode_->currentIndex())) return true;
