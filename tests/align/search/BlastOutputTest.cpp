@@ -84,11 +84,8 @@ TEST_F(SpoiledBlastOutput, ASearchWhoseHitTableIsCutOrGarbledShowsNothingAndSays
     ASSERT_TRUE(SearchBlastDB(p, table));
     ASSERT_GT(std::count(table.begin(), table.end(), '\n'), 10) << table;
 
-    for (const test::Spoil spoil : {test::Spoil::CutInLastLine, test::Spoil::CutInHalf, test::Spoil::GarbageAdded,
-                                    test::Spoil::ReplacedByGarbage}) {
-        const test::SpoiledProgram blastn(
-            "blastn", "/usr/bin/blastn",
-            "for a; do [ \"$last\" = -out ] && out=$a; last=$a; done\n" + test::SpoilCommand(spoil, "\"$out\""));
+    for (const test::Spoil spoil : test::kEverySpoil) {
+        const test::SpoiledProgram blastn("blastn", "/usr/bin/blastn", test::SpoilFileAfterOption(spoil, "-out"));
         const test::FirstOnPath first(blastn.folder());
         table = "kept";
         bool shown = false;
