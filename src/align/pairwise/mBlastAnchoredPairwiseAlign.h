@@ -58,7 +58,8 @@ BlastAnchors PermuteAnchors(const BlastAnchors& anchors, const std::vector<std::
 // Runs the search over the first lNumSeq sequences (residue letters only;
 // Nuc0AA1 0 nucleotides, otherwise amino acids) and fills `anchors`. False
 // after telling the user why (BLAST+ missing or failing, no hits); the caller
-// then aligns every pair in full.
+// then aligns every pair in full. A hit table that cannot be read whole is
+// ParseBlastHits' error, and no anchor is kept from it.
 bool BlastAllPairs(std::uint8_t Nuc0AA1, const std::vector<std::string>& sSeq,
                    const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, BlastAnchors& anchors);
 
