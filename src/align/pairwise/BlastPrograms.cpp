@@ -5,6 +5,7 @@
 #include "foundation/DOSOutput.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
 
 namespace korvi::align {
 
@@ -71,7 +72,7 @@ std::vector<std::string_view> HitRow(std::string_view line, const std::string& f
         const double value = ProgramOutputNumber("BLAST+", fields[k], file, lineNumber);
         if (IsCountField(k) && (value < 0 || value != std::floor(value)))
             RaiseUnreadableOutput("BLAST+", file,
-                                  where + " holds \"" + std::string(fields[k]) + "\" where a count must stand");
+                                  where + " holds " + QuotedValue(fields[k]) + " where a count must stand");
     }
     return fields;
 }

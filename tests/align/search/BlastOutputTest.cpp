@@ -43,6 +43,9 @@ TEST(BlastOutput, AnOutputCutShortOrAFieldOfTheWrongKindIsATrueErrorNamingTheFil
          "\"9.13e-1xx\" where a number must stand"},
         {kHead + kRow + "q1,No304,nan,40,1,0,2,41,5,44,1e-5,65.8\n" + kEnd, "\"nan\" where a number must stand"},
         {kHead + kRow + "q1,No304,97.5,40.5,1,0,2,41,5,44,1e-5,65.8\n" + kEnd, "\"40.5\" where a count must stand"},
+        // A long field is quoted by its start.
+        {kHead + kRow + "q1,No304,97.5,40.5" + std::string(100, '0') + ",1,0,2,41,5,44,1e-5,65.8\n" + kEnd,
+         "\"40.500000000000000000000...\" (104 characters) where a count must stand"},
         {kHead + kRow + ",No304,97.5,40,1,0,2,41,5,44,1e-5,65.8\n" + kEnd, "line 6 names no sequence"},
         {"# Query: q1\n# many hits found\n" + kEnd, "\"many\" where a number must stand"},
     };
