@@ -379,7 +379,12 @@ std::string LastWords(const std::string& printed) {
     const std::string tail = TrimWhiteSpace(printed);
     std::size_t from = tail.size();
     for (int lines = 0; lines < 3 && from != std::string::npos && from > 0; ++lines) from = tail.rfind('\n', from - 1);
-    return from == std::string::npos ? tail : TrimWhiteSpace(std::string_view(tail).substr(from));
+    const std::string words = from == std::string::npos ? tail : TrimWhiteSpace(std::string_view(tail).substr(from));
+    if (words.size() <= kLastWordsBytes) return words;
+    // Cut before a whole character, never inside one.
+    std::size_t cut = words.size() - kLastWordsBytes;
+    while (cut < words.size() && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80) ++cut;
+    return "..." + words.substr(cut);
 }
 
 }  // namespace korvi

@@ -129,7 +129,10 @@ private:
 };
 
 // The last three lines a program printed, blanks and line breaks trimmed
-// from both ends: enough to say why it stopped.
+// from both ends: enough to say why it stopped. Messages quote these, never
+// the whole printout: longer lines are cut to their last kLastWordsBytes
+// bytes, after "...".
+inline constexpr std::size_t kLastWordsBytes = 2048;
 std::string LastWords(const std::string& printed);
 
 // A program's output file that is cut short or is not what the program

@@ -358,17 +358,21 @@ void ReplaceTextFile(const std::string& path, const std::string& text) { Replace
 
 void ReplaceTextFile(const std::string& path, const ContentPieces& text) { ReplaceFileContent(path, WithCrLf(text)); }
 
-void WriteTextFile(const std::string& path, const std::string& text) { WriteTextFile(path, WholeText(text)); }
+void WriteFileContent(const std::string& path, const std::string& bytes) { WriteFileContent(path, WholeText(bytes)); }
 
-void WriteTextFile(const std::string& path, const ContentPieces& text) {
+void WriteFileContent(const std::string& path, const ContentPieces& bytes) {
     NamingFile(path, [&] {
         if (::access(path.c_str(), F_OK) != 0) MeetPlannedFault(FileStep::Create, true);
         Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (fd.get() < 0) RaiseFileError(errno, true);
-        WritePieces(fd.get(), WithCrLf(text));
+        WritePieces(fd.get(), bytes);
         fd.close();
     });
 }
+
+void WriteTextFile(const std::string& path, const std::string& text) { WriteTextFile(path, WholeText(text)); }
+
+void WriteTextFile(const std::string& path, const ContentPieces& text) { WriteFileContent(path, WithCrLf(text)); }
 
 std::string FileNamePart(const std::string& path, bool wholePath) {
     std::size_t start = 0;

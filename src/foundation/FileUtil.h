@@ -51,9 +51,15 @@ using ContentPieces = std::function<void(const PieceSink& put)>;
 ContentPieces WholeText(const std::string& text);
 ContentPieces WholeText(std::string&&) = delete;
 
-// Creates or replaces the file with the text followed by CR LF, writing in
-// place: a failed write leaves a cut file. For the program's own working
-// files; a file the user names goes through ReplaceTextFile.
+// Creates or replaces the file with exactly these bytes, writing in place: a
+// failed write leaves a cut file and raises the file error. For the
+// program's own working files; a file the user names goes through
+// ReplaceFileContent.
+void WriteFileContent(const std::string& path, const std::string& bytes);
+void WriteFileContent(const std::string& path, const ContentPieces& bytes);
+
+// WriteFileContent's of the text followed by CR LF. A file the user names
+// goes through ReplaceTextFile.
 void WriteTextFile(const std::string& path, const std::string& text);
 void WriteTextFile(const std::string& path, const ContentPieces& text);
 

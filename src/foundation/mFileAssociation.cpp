@@ -68,7 +68,7 @@ std::string RunTool(const std::vector<std::string>& arguments) {
     if (!runner.ExecuteCommand({arguments, "", std::chrono::seconds(60)}, error, true, output))
         return arguments[0] + ": " + error;
     if (!runner.lastRun().succeeded())
-        return arguments[0] + " failed (exit status " + std::to_string(runner.lastRun().exitCode) + "): " + output;
+        return arguments[0] + " failed (exit status " + std::to_string(runner.lastRun().exitCode) + "): " + LastWords(output);
     return "";
 }
 

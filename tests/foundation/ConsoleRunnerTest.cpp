@@ -252,3 +252,17 @@ TEST(ConsoleRunner, LastWordsAreTheLastThreeLinesTrimmed) {
     };
     for (const Case& c : cases) EXPECT_EQ(LastWords(c.printed), c.words) << c.printed;
 }
+
+// A program that prints one endless line (or a few) is quoted by the end of
+// it, cut before a whole character.
+TEST(ConsoleRunner, LastWordsAreBoundedAndCutBetweenCharacters) {
+    std::string endless;
+    for (int i = 0; i < 3000; ++i) endless += "\u00fc";
+    endless += "z\n";
+    for (const std::string& printed : {endless, "start\n" + endless + endless, endless + "\n\n"}) {
+        const std::string words = LastWords(printed);
+        EXPECT_LE(words.size(), kLastWordsBytes + 3);
+        EXPECT_EQ(words.rfind("...\u00fc\u00fc", 0), 0u) << words.substr(0, 10);
+        EXPECT_EQ(words.back(), 'z');
+    }
+}

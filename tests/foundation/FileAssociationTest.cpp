@@ -95,6 +95,23 @@ TEST_F(FileAssociation, ProgramOnTheSearchPathIsNamedBare) {
     EXPECT_EQ(ExecProgram(folder / "elsewhere/korvi"), "\"" + (folder / "elsewhere/korvi") + "\"");
 }
 
+// A desktop tool that fails after printing without end is told by its last
+// words, not by all it printed.
+TEST_F(FileAssociation, AFailedToolIsToldByItsLastWords) {
+    const std::string bin = folder / "bin";
+    std::filesystem::create_directories(bin);
+    test::WriteWholeFile(bin + "/update-mime-database",
+                         "#!/bin/sh\nseq 100000\necho 'cannot write the cache' >&2\nexit 3\n");
+    std::filesystem::permissions(bin + "/update-mime-database", std::filesystem::perms::owner_all);
+    Keep("PATH", bin + ":/usr/bin:/bin");
+    std::string extension = "fas", problem;
+    EXPECT_FALSE(CreateFileAssociation(extension, place, &problem));
+    EXPECT_LT(problem.size(), 200u) << problem.substr(0, 200);
+    EXPECT_NE(problem.find("update-mime-database failed (exit status 3): 99999\n100000\ncannot write the cache"),
+              std::string::npos)
+        << problem.substr(0, 200);
+}
+
 TEST_F(FileAssociation, DesktopEntryQuotesTheProgramPath) {
     EXPECT_NE(DesktopEntryText("/a/b\"c$d%e\\f").find("Exec=\"/a/b\\\\\"c\\\\$d%%e\\\\\\\\f\" %f\n"), std::string::npos)
         << DesktopEntryText("/a/b\"c$d%e\\f");

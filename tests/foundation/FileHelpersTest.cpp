@@ -99,12 +99,20 @@ TEST_F(FileHelpers, GetFileTextPartAndBytes) {
     EXPECT_EQ(GetFileBytesAt(in, 1, 0), (std::vector<unsigned char>{'0'}));  // still usable
 }
 
-TEST_F(FileHelpers, WriteTextFileEndsWithOneCrLf) {
-    WriteTextFile(Path("out.txt"), "x\ny");
-    EXPECT_EQ(GetFileText(Path("out.txt")), "x\ny\r\n");
-    WriteTextFile(Path("out.txt"), "");
-    EXPECT_EQ(GetFileText(Path("out.txt")), "\r\n");
-    EXPECT_TRUE_ERROR(WriteTextFile(Path("no/such/out.txt"), "x"), errnum::PathNotFound);
+// WriteTextFile ends the text with one CR LF; WriteFileContent writes the bytes alone.
+TEST_F(FileHelpers, TheWorkingFileWritesGiveTheirBytes) {
+    using Write = void (*)(const std::string&, const std::string&);
+    const struct Case {
+        Write write;
+        std::string ending;
+    } cases[] = {{WriteTextFile, "\r\n"}, {WriteFileContent, ""}};
+    for (const Case& c : cases) {
+        c.write(Path("out.txt"), "x\ny");
+        EXPECT_EQ(GetFileText(Path("out.txt")), "x\ny" + c.ending);
+        c.write(Path("out.txt"), "");
+        EXPECT_EQ(GetFileText(Path("out.txt")), c.ending);
+        EXPECT_TRUE_ERROR(c.write(Path("no/such/out.txt"), "x"), errnum::PathNotFound);
+    }
 }
 
 // Files may grow to `bytes` only while it lives (a full disk, in effect).

@@ -192,16 +192,21 @@ TEST(WholeSave, AFailedSaveThroughALinkNamesTheLinkAndLeavesTheLinkedFile) {
 
 // The program's own working files keep the plain write: a full disk cuts
 // them, which is why no file the user names goes that way.
-TEST(WholeSave, ThePlainWriteIsCutByAFullDiskAndNamesItsFile) {
-    test::TempFolder folder;
-    const std::string path = folder / "infile";
-    test::WriteWholeFile(path, kOldBytes);
-    CaughtError error;
-    {
-        PlannedFileFault full({FileStep::Write, ENOSPC, 7});
-        error = test::Raised([&] { WriteTextFile(path, kNewText); });
+TEST(WholeSave, ThePlainWritesAreCutByAFullDiskAndNameTheirFile) {
+    const std::vector<std::function<void(const std::string&)>> writes{
+        [](const std::string& path) { WriteTextFile(path, kNewText); },
+        [](const std::string& path) { WriteFileContent(path, kNewText); }};
+    for (const auto& write : writes) {
+        test::TempFolder folder;
+        const std::string path = folder / "infile";
+        test::WriteWholeFile(path, kOldBytes);
+        CaughtError error;
+        {
+            PlannedFileFault full({FileStep::Write, ENOSPC, 7});
+            error = test::Raised([&] { write(path); });
+        }
+        EXPECT_EQ(error.number, errnum::DiskFull);
+        EXPECT_TRUE(test::SaysOnce(error.context, path)) << error.context;
+        EXPECT_EQ(test::ReadWholeFile(path), kNewText.substr(0, 7));
     }
-    EXPECT_EQ(error.number, errnum::DiskFull);
-    EXPECT_TRUE(test::SaysOnce(error.context, path)) << error.context;
-    EXPECT_EQ(test::ReadWholeFile(path), kNewText.substr(0, 7));
 }

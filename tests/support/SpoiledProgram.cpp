@@ -16,6 +16,10 @@ std::string SpoilCommand(Spoil spoil, const std::string& file) {
     return "printf 'x7#,,garbage\\n%%%% 3.1\\n' > " + file;
 }
 
+std::string SpoilFileAfterOption(Spoil spoil, const std::string& option) {
+    return "for a; do [ \"$last\" = " + option + " ] && out=$a; last=$a; done\n" + SpoilCommand(spoil, "\"$out\"");
+}
+
 SpoiledProgram::SpoiledProgram(const std::string& name, const std::string& realProgram, const std::string& after)
     : path_(folder_ / name) {
     WriteWholeFile(path_, "#!/bin/sh\n\"" + realProgram + "\" \"$@\" || exit $?\n" + after + "\nexit 0\n");

@@ -21,9 +21,16 @@ enum class Spoil {
     ReplacedByGarbage // garbage in place of the whole text
 };
 
+inline constexpr Spoil kEverySpoil[] = {Spoil::CutInHalf, Spoil::CutInLastLine, Spoil::GarbageAdded,
+                                        Spoil::ReplacedByGarbage};
+
 // The shell command that spoils the file named by the shell word `file`
 // ("$out", "outfile"), for the stand-in's `after` text.
 std::string SpoilCommand(Spoil spoil, const std::string& file);
+
+// The stand-in's `after` text that spoils the file named by the argument
+// that follows `option` ("-out") among the program's arguments.
+std::string SpoilFileAfterOption(Spoil spoil, const std::string& option);
 
 class SpoiledProgram {
 public:

@@ -1,16 +1,13 @@
 #include "align/clustal/ClustalDLL.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <unistd.h>
 
 #include "align/clustal/AlignedReadBack.h"
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
-#include "foundation/RaiseError.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/StrUtil.h"
@@ -31,12 +28,6 @@ std::string OutfileOf(const std::vector<std::string>& pieces) {
     for (const std::string& p : pieces)
         if (p.compare(0, key.size(), key) == 0) return p.substr(key.size());
     return {};
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) RaiseFileErrorAt("ClustalDLL", path, errno, true);
 }
 
 // The records of the aligned file; empty when it cannot be read.
@@ -174,9 +165,9 @@ ClustalResult RunClustalAlignment(const ClustalRequest& request) {
     const std::string guide = GuideTreePath(files.input);
     if (userTree) {
         files.userTree = guide;
-        WriteText(guide, *userTree + "\r\n");
+        WriteTextFile(guide, *userTree);
     }
-    WriteText(files.input, seqio::BuildFASTAText(*sent, placeholders, static_cast<long>(n), !request.bIsAA));
+    WriteFileContent(files.input, seqio::BuildFASTAText(*sent, placeholders, static_cast<long>(n), !request.bIsAA));
     if (ClustalDLL(ClustalArguments(request.choices, files), &result.error) != 0) {
         result.outcome = ClustalOutcome::LibraryFailed;
         return result;

@@ -4,7 +4,9 @@
 // lists and a working folder of their own; the program's own folder never
 // changes.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvi::align {
@@ -19,5 +21,20 @@ std::string RunBlastPlus(const std::vector<std::string>& arguments, const std::s
 // RunBlastPlus, telling the user on failure: the step, the reason and
 // "Will quit now.". False after a failure.
 bool RunBlastProgram(const std::vector<std::string>& arguments, const std::string& folder, const std::string& step);
+
+// The hit table every search writes: comma-separated rows of the 12 standard
+// fields, with comment lines that count the hits of each query and the
+// queries processed, so that an output cut short anywhere can be told from a
+// whole one.
+inline constexpr std::string_view kBlastHitFormat = "7 delim=,";
+inline constexpr std::size_t kBlastHitFields = 12;
+
+// The hit rows of a search's output (kBlastHitFormat, the file `file`), read
+// whole: every query's block ("# Query:") holds as many rows as its "# N hits
+// found" line says, every row holds two identifiers and ten numbers (eight of
+// them counts), and the output ends with the line of the queries processed,
+// which counts them all. Anything else is the error of RaiseUnreadableOutput
+// naming BLAST+ and the file. The rows point into `text`.
+std::vector<std::vector<std::string_view>> BlastHitRows(std::string_view text, const std::string& file);
 
 }  // namespace korvi::align

@@ -1,66 +1,50 @@
 #include "align/pairwise/mBlastAnchoredPairwiseAlign.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numeric>
 #include <thread>
 
 #include "align/pairwise/BlastPrograms.h"
+#include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "tree/build/KORVIDLL.h"
 
 namespace korvi::align {
 
 namespace {
 
-constexpr std::size_t kPairFields = 12;
-
 bool ParseInt(std::string_view text, std::int64_t& value) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The index behind a placeholder "S<k>", or -1.
-std::int64_t PlaceholderIndex(std::string_view id) {
+// The index behind a placeholder "S<k>" of the n sequences searched; any
+// other name is no output of this search.
+std::int64_t SequenceIndex(std::string_view id, std::size_t n, const std::string& file) {
     std::int64_t k = -1;
-    if (id.size() < 2 || id.front() != 'S' || !ParseInt(id.substr(1), k)) return -1;
+    if (id.size() < 2 || id.front() != 'S' || !ParseInt(id.substr(1), k) || k < 0 || k >= static_cast<std::int64_t>(n))
+        RaiseUnreadableOutput("BLAST+", file, "a hit names " + QuotedValue(id) + ", none of the sequences searched");
     return k;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) return fields;
-        start = comma + 1;
-    }
-}
+// A count of a row read whole by BlastHitRows.
+std::int64_t Count(std::string_view field) { return static_cast<std::int64_t>(FiniteNumber(field).value_or(-1)); }
 
-// One hit line into its pair's record; false when the line is no usable hit.
-bool AddHit(std::string_view line, const std::vector<std::int32_t>& lengths, BlastAnchors& anchors) {
-    const auto f = SplitFields(line);
-    if (f.size() < kPairFields) return false;
-    const std::int64_t d = PlaceholderIndex(f[0]), e = PlaceholderIndex(f[1]);
-    const auto n = static_cast<std::int64_t>(lengths.size());
-    if (d < 0 || e < 0 || d >= n || e >= n || d <= e) return false;
-    std::int64_t len = 0, qs = 0, qe = 0, ss = 0, se = 0;
-    if (!ParseInt(f[3], len) || !ParseInt(f[6], qs) || !ParseInt(f[7], qe) || !ParseInt(f[8], ss) ||
-        !ParseInt(f[9], se))
-        return false;
+// One hit row into its pair's record, when it is a usable anchor.
+void AddHit(const std::vector<std::string_view>& f, const std::string& file, const std::vector<std::int32_t>& lengths,
+            BlastAnchors& anchors) {
+    const std::int64_t d = SequenceIndex(f[0], lengths.size(), file), e = SequenceIndex(f[1], lengths.size(), file);
+    if (d <= e) return;
+    const std::int64_t len = Count(f[3]), qs = Count(f[6]), qe = Count(f[7]), ss = Count(f[8]), se = Count(f[9]);
     // Ungapped plus-strand hits: each piece is as long as the hit and lies
     // inside its sequence, so the aligner can copy it as it stands.
     if (len < 1 || qs < 1 || ss < 1 || qe - qs + 1 != len || se - ss + 1 != len || qe > lengths[d] || se > lengths[e])
-        return false;
+        return;
     PairAnchors& p = anchors.tPairAnchors[static_cast<std::size_t>(d * (d - 1) / 2 + e)];
     p.lAnchorLen.push_back(static_cast<std::int32_t>(len));
     p.lQStart.push_back(static_cast<std::int32_t>(qs - 1));
@@ -68,7 +52,6 @@ bool AddHit(std::string_view line, const std::vector<std::int32_t>& lengths, Bla
     p.lSStart.push_back(static_cast<std::int32_t>(ss - 1));
     p.lSEnd.push_back(static_cast<std::int32_t>(se - 1));
     ++p.lNumAnchor;
-    return true;
 }
 
 // Copies n codes of `from` starting at `start` into `to` at `at`.
@@ -103,18 +86,15 @@ void ChainAnchors(PairAnchors& p) {
     p = std::move(kept);
 }
 
-void ParseBlastHits(const std::string& text, const std::vector<std::int32_t>& lengths, BlastAnchors& anchors) {
+std::size_t ParseBlastHits(const std::string& text, const std::string& file, const std::vector<std::int32_t>& lengths,
+                           BlastAnchors& anchors) {
+    const std::vector<std::vector<std::string_view>> rows = BlastHitRows(text, file);
     const std::size_t n = lengths.size();
     anchors.lNumAnchorPairs = static_cast<std::int32_t>(n < 2 ? 0 : n * (n - 1) / 2);
     anchors.tPairAnchors.assign(static_cast<std::size_t>(anchors.lNumAnchorPairs), PairAnchors{});
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) AddHit(std::string_view(text).substr(start, end - start), lengths, anchors);
-        start = end + 1;
-    }
+    for (const auto& row : rows) AddHit(row, file, lengths, anchors);
     for (PairAnchors& p : anchors.tPairAnchors) ChainAnchors(p);
+    return rows.size();
 }
 
 BlastAnchors PermuteAnchors(const BlastAnchors& anchors, const std::vector<std::int32_t>& oldIndexOf) {
@@ -145,12 +125,11 @@ bool BlastAllPairs(std::uint8_t Nuc0AA1, const std::vector<std::string>& sSeq,
     const bool nuc = Nuc0AA1 == 0;
     tree::PrivateFolder folder;
     const std::string db = "seqs.fas", hits = "hits.csv";
-    {
-        std::ofstream fasta(folder / db, std::ios::binary);
+    WriteFileContent(folder / db, [&](const PieceSink& put) {
         for (std::size_t k = 0; k < n; ++k)
-            fasta << ">S" << k << ' ' << sSeq[k].size() << (nuc ? " bases" : " AA") << '\n' << sSeq[k] << '\n';
-        if (!fasta.flush()) RaiseFileErrorAt("BlastAllPairs", folder / db, errno, true);
-    }
+            put(">S" + std::to_string(k) + ' ' + std::to_string(sSeq[k].size()) + (nuc ? " bases\n" : " AA\n") +
+                sSeq[k] + '\n');
+    });
     if (!RunBlastProgram({"makeblastdb", "-in", db, "-dbtype", nuc ? "nucl" : "prot", "-parse_seqids"}, folder.path(),
                          "Error in creating BlastDB"))
         return false;
@@ -165,20 +144,15 @@ bool BlastAllPairs(std::uint8_t Nuc0AA1, const std::vector<std::string>& sSeq,
                                        "-ungapped", "-strand", "plus"}
             : std::vector<std::string>{"blastp", "-db", db, "-query", db, "-evalue", "0.00000001", "-word_size", "3",
                                        "-comp_based_stats", "F", "-ungapped"};
-    for (const char* a : {"-max_target_seqs", "1000000", "-outfmt", "10", "-num_threads"}) search.emplace_back(a);
-    search.push_back(threads);
-    search.push_back("-out");
-    search.push_back(hits);
+    search.insert(search.end(), {"-max_target_seqs", "1000000", "-outfmt", std::string(kBlastHitFormat), "-num_threads",
+                                 threads, "-out", hits});
     if (!RunBlastProgram(search, folder.path(), nuc ? "Error in BlastN" : "Error in BlastP")) return false;
-    std::ifstream in(folder / hits, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() < 10) {
+    std::vector<std::int32_t> lengths(n);
+    for (std::size_t k = 0; k < n; ++k) lengths[k] = static_cast<std::int32_t>(sSeq[k].size());
+    if (ParseBlastHits(GetFileText(folder / hits), folder / hits, lengths, anchors) == 0) {
         host().message("Error in options.", MsgButtons::OK, MsgIcon::None);
         return false;
     }
-    std::vector<std::int32_t> lengths(n);
-    for (std::size_t k = 0; k < n; ++k) lengths[k] = static_cast<std::int32_t>(sSeq[k].size());
-    ParseBlastHits(text, lengths, anchors);
     return true;
 }
 

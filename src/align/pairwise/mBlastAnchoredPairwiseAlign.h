@@ -11,6 +11,7 @@
 // index, so no name can be misread. The anchors live in an object the
 // caller holds for as long as it aligns pairs.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,13 +36,15 @@ struct BlastAnchors {
 // The thread count of the search: every core, one left free above three.
 int BlastThreadCount(unsigned cores);
 
-// Reads BLAST+'s comma-separated hits (-outfmt 10, 12 standard columns, no
-// header) of a search of the sequences S0..S(n-1) against themselves into
-// `anchors` (made afresh for n sequences of the given lengths) and chains
-// each pair's hits. Every line counts; a line that is not a hit of two
-// different sequences of the set, with the query later than the subject and
-// both pieces inside their sequences, is passed over.
-void ParseBlastHits(const std::string& text, const std::vector<std::int32_t>& lengths, BlastAnchors& anchors);
+// Reads BLAST+'s hits (kBlastHitFormat, the output file `file`) of a search
+// of the sequences S0..S(n-1) against themselves into `anchors` (made afresh
+// for n sequences of the given lengths), chains each pair's hits, and gives
+// the number of hit rows. The output is read whole first (BlastHitRows); a
+// hit that names another sequence is unreadable output as well. A hit of a
+// sequence on itself, with the query earlier than the subject, gapped or
+// reaching past its sequence, is passed over.
+std::size_t ParseBlastHits(const std::string& text, const std::string& file, const std::vector<std::int32_t>& lengths,
+                           BlastAnchors& anchors);
 
 // Keeps the hits, in order of their start in the query, that each start
 // after the last kept one ends in both sequences.
@@ -55,7 +58,8 @@ BlastAnchors PermuteAnchors(const BlastAnchors& anchors, const std::vector<std::
 // Runs the search over the first lNumSeq sequences (residue letters only;
 // Nuc0AA1 0 nucleotides, otherwise amino acids) and fills `anchors`. False
 // after telling the user why (BLAST+ missing or failing, no hits); the caller
-// then aligns every pair in full.
+// then aligns every pair in full. A hit table that cannot be read whole is
+// ParseBlastHits' error, and no anchor is kept from it.
 bool BlastAllPairs(std::uint8_t Nuc0AA1, const std::vector<std::string>& sSeq,
                    const std::vector<std::string>& sSeqName, std::int32_t lNumSeq, BlastAnchors& anchors);
 

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <vector>
 
 #include "align/pairwise/BlastPrograms.h"
-#include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
@@ -20,109 +18,9 @@ namespace korvi::align {
 
 namespace {
 
-// Comma-separated rows of the 12 standard fields, with comment lines that
-// count the hits of each query and the queries processed: an output cut
-// short anywhere can be told from a whole one.
-constexpr std::string_view kHitFormat = "7 delim=,";
-constexpr std::size_t kHitFields = 12;
-constexpr int kHitWidths[kHitFields] = {0, 0, 7, 9, 10, 8, 11, 11, 12, 12, 11, 9};
+constexpr int kHitWidths[kBlastHitFields] = {0, 0, 7, 9, 10, 8, 11, 11, 12, 12, 11, 9};
 constexpr char kHitHeader[] =
     " %Match MatchLen NumMisMat GapOpen QueryStart   QueryEnd DB_SeqStart   DB_SeqEnd      E-Val BitScore";
-
-std::vector<std::string_view> HitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
-    }
-    return lines;
-}
-
-std::vector<std::string_view> HitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
-        if (comma == std::string_view::npos) return fields;
-        start = comma + 1;
-    }
-}
-
-// The fields after the two identifiers: the identity and the E-value and bit
-// score are numbers, the others counts.
-bool IsCountField(std::size_t k) { return k >= 3 && k <= 9; }
-
-// A row of the hit table as BLAST+ writes it, or the error naming the file
-// and the line: twelve fields, two identifiers, then numbers each read whole.
-std::vector<std::string_view> HitRow(std::string_view line, const std::string& file, long lineNumber) {
-    const std::string where = "line " + std::to_string(lineNumber);
-    std::vector<std::string_view> fields = HitFields(line);
-    if (fields.size() != kHitFields)
-        RaiseUnreadableOutput("BLAST+", file,
-                              where + " holds " + std::to_string(fields.size()) + " fields, not " +
-                                  std::to_string(kHitFields));
-    if (fields[0].empty() || fields[1].empty()) RaiseUnreadableOutput("BLAST+", file, where + " names no sequence");
-    for (std::size_t k = 2; k < kHitFields; ++k) {
-        const double value = ProgramOutputNumber("BLAST+", fields[k], file, lineNumber);
-        if (IsCountField(k) && (value < 0 || value != std::floor(value)))
-            RaiseUnreadableOutput("BLAST+", file,
-                                  where + " holds \"" + std::string(fields[k]) + "\" where a count must stand");
-    }
-    return fields;
-}
-
-// A count of a comment line ("# 3 hits found", "# BLAST processed 2
-// queries"): the word after `label`, read whole.
-double CommentCount(std::string_view line, std::string_view label, const std::string& file, long lineNumber) {
-    std::string_view rest = line.substr(label.size());
-    return ProgramOutputNumber("BLAST+", rest.substr(0, rest.find(' ')), file, lineNumber);
-}
-
-// The hit rows of a search's output, read whole: every query's block ("#
-// Query:") holds as many rows as its "# N hits found" line says, and the
-// output ends with the line of the queries processed, which counts them all.
-std::vector<std::vector<std::string_view>> HitRows(std::string_view text, const std::string& file) {
-    static constexpr std::string_view kQuery = "# Query:", kHits = "# ", kProcessed = "# BLAST processed ";
-    if (!text.empty() && text.back() != '\n') RaiseUnreadableOutput("BLAST+", file, "its last line is cut short");
-    std::vector<std::vector<std::string_view>> rows;
-    double queries = 0, expected = -1, found = 0;
-    bool processed = false;
-    long lineNumber = 0;
-    const auto endBlock = [&] {
-        if (queries > 0 && expected != found)
-            RaiseUnreadableOutput("BLAST+", file,
-                                  "the block of query " + std::to_string(static_cast<long>(queries)) +
-                                      " does not hold the hits it counts (before line " + std::to_string(lineNumber) +
-                                      ")");
-    };
-    for (std::string_view line : HitLines(text)) {
-        ++lineNumber;
-        if (line.empty()) continue;
-        const std::string where = "line " + std::to_string(lineNumber);
-        if (processed) RaiseUnreadableOutput("BLAST+", file, where + " follows its last line");
-        if (line.substr(0, kQuery.size()) == kQuery) {
-            endBlock();
-            ++queries;
-            expected = -1;
-            found = 0;
-        } else if (line.substr(0, kProcessed.size()) == kProcessed) {
-            endBlock();
-            if (CommentCount(line, kProcessed, file, lineNumber) != queries)
-                RaiseUnreadableOutput("BLAST+", file, where + " counts other queries than the output holds");
-            processed = true;
-        } else if (line.size() > 10 && line.substr(line.size() - 10) == "hits found" && line.substr(0, 2) == kHits) {
-            expected = CommentCount(line, kHits, file, lineNumber);
-        } else if (line.front() != '#') {
-            if (expected < 0) RaiseUnreadableOutput("BLAST+", file, where + " stands outside the hits of a query");
-            rows.push_back(HitRow(line, file, lineNumber));
-            ++found;
-        }
-    }
-    if (!processed) RaiseUnreadableOutput("BLAST+", file, "it does not end with the count of the queries processed");
-    return rows;
-}
 
 // The folder and the bare name of a path.
 std::pair<std::string, std::string> FolderAndName(const std::string& path) {
@@ -146,7 +44,7 @@ std::string HitTable(const std::vector<std::vector<std::string_view>>& rows) {
     for (const auto& f : rows) {
         table += PadFixed(std::string(f[0]), QC, true);
         table += PadFixed(std::string(f[1]), DC, true);
-        for (std::size_t k = 2; k < kHitFields; ++k) table += PadFixed(std::string(f[k]), kHitWidths[k], false);
+        for (std::size_t k = 2; k < kBlastHitFields; ++k) table += PadFixed(std::string(f[k]), kHitWidths[k], false);
         table += kCrLf;
     }
     return table;
@@ -266,11 +164,11 @@ bool SearchBlastDB(const BlastSearchParam& p, std::string& result) {
     if (!p.bIsNuc) args.insert(args.end(), {"-comp_based_stats", "F"});
     if (p.ungapped) args.emplace_back("-ungapped");
     if (p.bIsNuc) args.insert(args.end(), {"-strand", p.strand});
-    args.insert(args.end(), {"-max_target_seqs", "1000000", "-outfmt", std::string(kHitFormat), "-num_threads", "1",
+    args.insert(args.end(), {"-max_target_seqs", "1000000", "-outfmt", std::string(kBlastHitFormat), "-num_threads", "1",
                                  "-out", hits});
     if (!RunBlastProgram(args, folder, p.bIsNuc ? "Error in BlastN" : "Error in BlastP")) return false;
     const std::string text = GetFileText(hits);
-    const std::vector<std::vector<std::string_view>> rows = HitRows(text, hits);
+    const std::vector<std::vector<std::string_view>> rows = BlastHitRows(text, hits);
     if (rows.empty()) {
         host().message("No matches reported. You may increase the E-value and try again.");
         return false;
@@ -280,7 +178,7 @@ bool SearchBlastDB(const BlastSearchParam& p, std::string& result) {
 }
 
 std::string BlastHitTable(std::string_view output, const std::string& file) {
-    return HitTable(HitRows(output, file));
+    return HitTable(BlastHitRows(output, file));
 }
 
 }  // namespace korvi::align

@@ -4,11 +4,11 @@
 
 #include "analysis/comparative/Contml.h"
 #include "foundation/CancelRequest.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
-#include "phylo/external/OptionText.h"
 #include "tree/build/KORVIDLL.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
@@ -93,7 +93,7 @@ std::string Consensus(const std::vector<std::string>& trees, const std::vector<s
                 }) + kCrLf;
     tree::PrivateFolder folder;
     const std::string path = folder / "intrees";
-    phylo::external::WriteFileBytes(path, text);
+    WriteFileContent(path, text);
     const std::int32_t ordinal = tree::GetOutgroupOrdinal(outgroup, trees.front(), safe,
                                                           static_cast<std::int32_t>(safe.size()));
     return tree::ConsenseTreeFile(path, std::max(ordinal, 1), true, static_cast<std::int32_t>(trees.size()), &safe,

@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "foundation/DOSOutput.h"
+#include "foundation/FileUtil.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
 #include "foundation/RunError.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
-#include "phylo/external/OptionText.h"
 #include "phylo/external/PhylipRun.h"
 #include "tree/model/MyNode.h"
 #include "tree/model/NHTreeRead.h"
@@ -151,7 +151,7 @@ public:
 
     phylo::external::PhylipRunResult run(const std::string& infile, const std::string* intree,
                                          const std::vector<std::string>& keys) {
-        phylo::external::WriteFileBytes(session_.folder() + "/infile", infile);
+        WriteFileContent(session_.folder() + "/infile", infile);
         if (intree) session_.writeIntree(*intree);
         phylo::external::PhylipRunResult result = session_.run(keys);
         if (!result.ran) throw Failure{ContmlResult::ProgramFailed, "contml failed: " + result.error};

@@ -1,11 +1,8 @@
 #include "phylo/external/OptionText.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 
-#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
@@ -23,12 +20,6 @@ bool RefuseOption(const std::string& message, const std::string& control, std::s
     Inform(message);
     focus = control;
     return false;
-}
-
-void WriteFileBytes(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    if (!file) RaiseFileErrorAt("WriteFileBytes", path, errno, true);
 }
 
 std::string KeyNumber(double value) {

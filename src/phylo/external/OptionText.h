@@ -1,7 +1,7 @@
 #pragma once
 // What the program windows share when they read their boxes and write their
 // programs' files: numbers in the C locale, the refusal and question boxes
-// of OK, and files written byte for byte.
+// of OK.
 
 #include <cstddef>
 #include <optional>
@@ -15,8 +15,6 @@ std::optional<double> OptionNumber(const std::string& text);
 bool ConfirmOption(const std::string& question);
 // The message of a refused value; `focus` names the control to go to.
 bool RefuseOption(const std::string& message, const std::string& control, std::string& focus);
-// The file holds exactly the text; error 75 when it cannot be written.
-void WriteFileBytes(const std::string& path, const std::string& text);
 
 // A number as the programs are given it: 15 significant digits at most,
 // no trailing zeros, "." as decimal sign.

@@ -310,8 +310,8 @@ PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::s
                         const std::string& keptBase, DOSOutput& runner) {
     PhyMLRunResult result;
     tree::PrivateFolder folder;
-    WriteFileBytes(folder / kPhyMLDataFile, dataText);
-    if (!userTreeText.empty()) WriteFileBytes(folder / kPhyMLTreeFile, userTreeText);
+    WriteFileContent(folder / kPhyMLDataFile, dataText);
+    if (!userTreeText.empty()) WriteFileContent(folder / kPhyMLTreeFile, userTreeText);
     ConsoleCommand command{{programPath}, folder.path(), kPhyMLTimeLimit};
     command.arguments.insert(command.arguments.end(), args.begin(), args.end());
     std::string printed;
@@ -338,7 +338,7 @@ PhyMLRunResult RunPhyML(const std::string& programPath, const std::vector<std::s
     }
     if (!products.outgroup.empty())
         for (const std::string* trees : {&made.tree, &made.bootTrees})
-            if (!trees->empty()) WriteFileBytes(*trees, RootPhyMLTrees(GetFileText(*trees), products.outgroup));
+            if (!trees->empty()) WriteFileContent(*trees, RootPhyMLTrees(GetFileText(*trees), products.outgroup));
     result.kept = FreeKeptNames(keptBase, products);
     const std::array<const std::string*, 5> from = InOrder(made), to = InOrder(result.kept);
     for (std::size_t k = 0; k < from.size(); ++k) {

@@ -260,12 +260,12 @@ void PhylipSession::writeInfile(const std::vector<std::string>& seqs, const std:
                                 std::int32_t length) {
     std::string changes;
     names_ = shortNames;
-    WriteFileBytes(*folder_ / "infile",
+    WriteFileContent(*folder_ / "infile",
                seqio::PhylipInterleavedText(seqs, shortNames, static_cast<long>(shortNames.size()), length,
                                             static_cast<int>(kNameWidth), changes));
 }
 
-void PhylipSession::writeIntree(const std::string& trees) { WriteFileBytes(*folder_ / "intree", trees + kCrLf); }
+void PhylipSession::writeIntree(const std::string& trees) { WriteTextFile(*folder_ / "intree", trees); }
 
 void PhylipSession::removeIntree() {
     std::error_code ignored;
@@ -276,7 +276,7 @@ bool PhylipSession::hasIntree() const { return FileExists(*folder_ / "intree"); 
 
 PhylipRunResult PhylipSession::run(const std::vector<std::string>& keys) {
     const std::string keyFile = *folder_ / "keys";
-    WriteFileBytes(keyFile, KeystrokeText(keys));
+    WriteFileContent(keyFile, KeystrokeText(keys));
     ConsoleCommand command{{program_}, folder_->path(), kPhylipTimeLimit, keyFile};
     PhylipRunResult result;
     const ConcurrentRun run = runner_(command);

@@ -63,7 +63,7 @@ bool RunConsense(const PrivateFolder& folder, std::int32_t outgroupOrdinal) {
     const bool ran = runner.ExecuteCommand(command, error, true, output);
     if (ran && runner.lastRun().succeeded() && fs::exists(folder / "outtree")) return true;
     TellConsenseFailed("The consensus program " + ConsenseProgramPath() + " failed." +
-                       (error.empty() ? "" : " " + error) + "\r\n" + output);
+                       (error.empty() ? "" : " " + error) + "\r\n" + LastWords(output));
     return false;
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
 
 #include "foundation/CatchError.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/RaiseError.h"
@@ -450,14 +450,10 @@ void ShowConsensus(const std::string& placeholderText, std::int32_t n, std::int3
                    std::vector<std::string> names) {
     PrivateFolder folder;
     const std::string file = folder / "intrees";
-    {
-        std::string text = placeholderText;
-        for (std::size_t at; (at = text.find('\r')) != std::string::npos;)
-            text.erase(at, 1);
-        std::ofstream stream(file, std::ios::binary);
-        stream << text;
-        if (!stream) RaiseError(errnum::PathFileAccessError, "GetBiPartitionDist", "Cannot write " + file + ".");
-    }
+    std::string text = placeholderText;
+    for (std::size_t at; (at = text.find('\r')) != std::string::npos;)
+        text.erase(at, 1);
+    WriteFileContent(file, text);
     std::string consensus = ConsenseTreeFile(file, n, false, t);
     if (consensus.empty())
         return;

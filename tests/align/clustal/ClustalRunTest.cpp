@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,8 +12,11 @@
 #include "align/clustal/AlignedReadBack.h"
 #include "align/clustal/ClustalDLL.h"
 #include "foundation/DOSOutput.h"
+#include "foundation/FileUtil.h"
+#include "foundation/RaiseError.h"
 #include "seqio/formats/ReadSeqFasta.h"
 #include "seqio/formats/ReadSeqGCG.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/TmpDirSwap.h"
@@ -317,6 +321,30 @@ TEST_F(ClustalRun, AClustalwThatWritesNothingIsNamedPlainly) {
     EXPECT_EQ(result.outcome, ClustalOutcome::LibraryFailed);
     EXPECT_EQ(result.error, "clustalw wrote no alignment.");
     EXPECT_TRUE(TempIsEmpty());
+}
+
+// clustalw is never run on a half-written input: a full disk while the
+// input or the user tree is written is the file error naming that file.
+TEST_F(ClustalRun, AFullDiskWhileWritingTheInputIsTheFileErrorNamingIt) {
+    const struct Case {
+        std::string userTree;
+        std::string file;
+    } cases[] = {{"", "qel.fas"}, {"((a:0.1,c:0.1):0.1,b:0.2,d:0.3);", "qel.dnd"}};
+    for (const Case& c : cases) {
+        ClustalRequest request;
+        request.seqs = kDna;
+        request.names = {"a", "b", "c", "d"};
+        request.userTree = c.userTree;
+        CaughtError error;
+        {
+            PlannedFileFault full({FileStep::Write, ENOSPC, 10});
+            error = test::Raised([&] { RunClustalAlignment(request); });
+        }
+        EXPECT_EQ(error.number, errnum::DiskFull) << c.file;
+        EXPECT_NE(error.context.find(c.file), std::string::npos) << error.context;
+        EXPECT_TRUE(TempIsEmpty());
+    }
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ClustalRun, AlignQuietReportsAFailingRunAndKeepsTheRows) {

@@ -6,7 +6,10 @@
 #include <random>
 
 #include "align/pairwise/PairwiseTestSupport.h"
+#include "support/Installed.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
+#include "support/SpoiledProgram.h"
 #include "support/TempFolder.h"
 
 namespace korvi::align {
@@ -25,6 +28,13 @@ std::string Hit(int q, int s, int len, int qs, int ss) {
            std::to_string(ss + len - 1) + ",1e-30,99.0";
 }
 
+// BLAST+'s whole output of a search holding the rows, under one query.
+std::string Output(const std::vector<std::string>& rows) {
+    std::string text = "# BLASTN 2.12.0+\n# Query: S0\n# " + std::to_string(rows.size()) + " hits found\n";
+    for (const std::string& row : rows) text += row + "\n";
+    return text + "# BLAST processed 1 queries\n";
+}
+
 TEST(BlastAnchors, ThreadsLeaveOneCoreFreeAboveThree) {
     EXPECT_EQ(BlastThreadCount(1), 1);
     EXPECT_EQ(BlastThreadCount(2), 2);
@@ -34,16 +44,16 @@ TEST(BlastAnchors, ThreadsLeaveOneCoreFreeAboveThree) {
     EXPECT_EQ(BlastThreadCount(0), 1);
 }
 
-TEST(BlastAnchors, EveryHitLineCountsAndOnlyUsableHitsStay) {
-    std::string text = Hit(1, 0, 50, 1, 1) + "\r\n";      // the first line is a hit: no header
-    text += Hit(0, 1, 50, 1, 1) + "\r\n";                 // the lower index as query: ignored
-    text += Hit(1, 1, 60, 1, 1) + "\r\n";                 // a sequence on itself
-    text += "garbage line\r\n" + Hit(9, 0, 5, 1, 1) + "\r\n";  // not a hit of the set
-    text += Hit(2, 1, 30, 75, 61) + "\r\n";               // runs past the end of sequence 2
-    text += "S2,S0,90.0,20,2,0,11,30,1,25,1e-5,30\n";      // gapped: lengths disagree
-    text += Hit(2, 0, 10, 41, 31) + "\n" + Hit(2, 0, 20, 11, 1);  // two hits of one pair, last line unterminated
+TEST(BlastAnchors, EveryHitRowCountsAndOnlyUsableHitsStay) {
+    const std::vector<std::string> rows{
+        Hit(1, 0, 50, 1, 1),
+        Hit(0, 1, 50, 1, 1),                       // the lower index as query: passed over
+        Hit(1, 1, 60, 1, 1),                       // a sequence on itself
+        Hit(2, 1, 30, 75, 61),                     // runs past the end of sequence 2
+        "S2,S0,90.0,20,2,0,11,30,1,25,1e-5,30",    // gapped: lengths disagree
+        Hit(2, 0, 10, 41, 31), Hit(2, 0, 20, 11, 1)};  // two hits of one pair
     BlastAnchors anchors;
-    ParseBlastHits(text, {60, 60, 80}, anchors);
+    EXPECT_EQ(ParseBlastHits(Output(rows), "hits.csv", {60, 60, 80}, anchors), rows.size());
     ASSERT_EQ(anchors.lNumAnchorPairs, 3);
     const PairAnchors& p10 = anchors.tPairAnchors[0];
     ASSERT_EQ(p10.lNumAnchor, 1);
@@ -56,12 +66,35 @@ TEST(BlastAnchors, EveryHitLineCountsAndOnlyUsableHitsStay) {
     EXPECT_EQ(anchors.tPairAnchors[2].lNumAnchor, 0);
 
     // Any number of hits per pair.
-    std::string many;
-    for (int k = 0; k < 1000; ++k) many += Hit(1, 0, 5, 1 + 10 * k, 1 + 10 * k) + "\n";
-    ParseBlastHits(many, {10000, 10000}, anchors);
+    std::vector<std::string> many;
+    for (int k = 0; k < 1000; ++k) many.push_back(Hit(1, 0, 5, 1 + 10 * k, 1 + 10 * k));
+    ParseBlastHits(Output(many), "hits.csv", {10000, 10000}, anchors);
     EXPECT_EQ(anchors.tPairAnchors[0].lNumAnchor, 1000);
-    ParseBlastHits("", {10, 10}, anchors);
+    EXPECT_EQ(ParseBlastHits(Output({}), "hits.csv", {10, 10}, anchors), 0u);
     EXPECT_EQ(anchors.tPairAnchors[0].lNumAnchor, 0);
+}
+
+// No anchor is taken from an output cut short, a row of garbage, a field
+// that is no number, or a hit of a sequence the search never had.
+TEST(BlastAnchors, AnOutputNotReadWholeIsATrueErrorNamingBlastAndTheFile) {
+    const std::string whole = Output({Hit(1, 0, 50, 1, 1), Hit(2, 0, 10, 41, 31)});
+    const struct Case {
+        std::string output;
+        std::string says;
+    } cases[] = {
+        {whole.substr(0, whole.size() - 40), "last line is cut short"},
+        {whole.substr(0, whole.find("# BLAST processed")), "does not end with the count of the queries processed"},
+        {Output({Hit(1, 0, 50, 1, 1), "garbage line"}), "line 5 holds 1 fields, not 12"},
+        {Output({Hit(1, 0, 50, 1, 1), "S1,S0,100.000,50,0,0,1,50,1,x50,1e-30,99.0"}),
+         "\"x50\" where a number must stand"},
+        {Output({Hit(9, 0, 5, 1, 1)}), "a hit names \"S9\", none of the sequences searched"},
+        {Output({"seq1,S0,100.000,5,0,0,1,5,1,5,1e-30,99.0"}), "a hit names \"seq1\""},
+    };
+    for (const Case& c : cases) {
+        BlastAnchors anchors;
+        const CaughtError error = test::Raised([&] { ParseBlastHits(c.output, "/tmp/hits.csv", {60, 60, 80}, anchors); });
+        EXPECT_TRUE(test::IsUnreadableOutput(error, "BLAST+", "/tmp/hits.csv", c.says)) << c.output;
+    }
 }
 
 TEST(BlastAnchors, TheChainDropsOverlapsAndCrossings) {
@@ -86,8 +119,8 @@ TEST(BlastAnchors, APairIsAlignedBetweenItsAnchors) {
     // Pair (1, 0): identical, one hit over the whole length.
     // Pair (2, 0): a head only in the subject, two adjacent anchors in the
     // query with two subject residues between them, a tail in both.
-    ParseBlastHits(Hit(1, 0, 12, 1, 1) + "\n" + Hit(2, 0, 4, 1, 3) + "\n" + Hit(2, 0, 4, 5, 9) + "\n",
-                   {12, 12, 11}, anchors);
+    ParseBlastHits(Output({Hit(1, 0, 12, 1, 1), Hit(2, 0, 4, 1, 3), Hit(2, 0, 4, 5, 9)}), "hits.csv", {12, 12, 11},
+                   anchors);
     const ScoreTable table = PlusFiveMinusFour();
     CodedSeq a = Coded("ACGUACGUAACC"), b = Coded("ACGUACGUAACC");
     std::int32_t len = 0, score = 0;
@@ -107,7 +140,7 @@ TEST(BlastAnchors, APairIsAlignedBetweenItsAnchors) {
     // A pair without anchors is aligned in full.
     CodedSeq x = Coded("ACGUACGU"), y = Coded("ACGACGU");
     BlastAnchors none;
-    ParseBlastHits("", {8, 7}, none);
+    ParseBlastHits(Output({}), "hits.csv", {8, 7}, none);
     AnchoredPairwiseAlign(x, y, 8, 7, 6, 1, table, true, true, len, score, 0, kAnchorGap, none);
     EXPECT_EQ(score, 35 - 6);
 }
@@ -156,6 +189,23 @@ TEST(BlastAnchors, BlastPlusAnchorsLongPairsWithoutBeatingTheFullAlignment) {
                                             "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQ"};
     ASSERT_TRUE(BlastAllPairs(1, proteins, {"p", "q", "r"}, 3, anchors));
     EXPECT_GT(anchors.tPairAnchors[0].lNumAnchor, 0);
+}
+
+TEST(BlastAnchors, ASearchWhoseOutputIsCutOrGarbledGivesNoAnchors) {
+    ASSERT_TRUE(test::Installed("blastn", "ncbi-blast+"));
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    std::mt19937 rng(7);
+    const std::string base = RandomBases(600, rng);
+    const std::vector<std::string> seqs{base, base, base.substr(100)};
+    for (const test::Spoil spoil : test::kEverySpoil) {
+        const test::SpoiledProgram blastn("blastn", "/usr/bin/blastn", test::SpoilFileAfterOption(spoil, "-out"));
+        const test::FirstOnPath first(blastn.folder());
+        BlastAnchors anchors;
+        const CaughtError error = test::Raised([&] { BlastAllPairs(0, seqs, {"a", "b", "c"}, 3, anchors); });
+        EXPECT_TRUE(test::IsUnreadableOutput(error, "BLAST+", "hits.csv", "")) << static_cast<int>(spoil);
+    }
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(BlastAnchors, MissingBlastPlusIsNamedAndNothingIsLeft) {

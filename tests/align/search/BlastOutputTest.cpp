@@ -43,6 +43,9 @@ TEST(BlastOutput, AnOutputCutShortOrAFieldOfTheWrongKindIsATrueErrorNamingTheFil
          "\"9.13e-1xx\" where a number must stand"},
         {kHead + kRow + "q1,No304,nan,40,1,0,2,41,5,44,1e-5,65.8\n" + kEnd, "\"nan\" where a number must stand"},
         {kHead + kRow + "q1,No304,97.5,40.5,1,0,2,41,5,44,1e-5,65.8\n" + kEnd, "\"40.5\" where a count must stand"},
+        // A long field is quoted by its start.
+        {kHead + kRow + "q1,No304,97.5,40.5" + std::string(100, '0') + ",1,0,2,41,5,44,1e-5,65.8\n" + kEnd,
+         "\"40.500000000000000000000...\" (104 characters) where a count must stand"},
         {kHead + kRow + ",No304,97.5,40,1,0,2,41,5,44,1e-5,65.8\n" + kEnd, "line 6 names no sequence"},
         {"# Query: q1\n# many hits found\n" + kEnd, "\"many\" where a number must stand"},
     };
@@ -84,11 +87,8 @@ TEST_F(SpoiledBlastOutput, ASearchWhoseHitTableIsCutOrGarbledShowsNothingAndSays
     ASSERT_TRUE(SearchBlastDB(p, table));
     ASSERT_GT(std::count(table.begin(), table.end(), '\n'), 10) << table;
 
-    for (const test::Spoil spoil : {test::Spoil::CutInLastLine, test::Spoil::CutInHalf, test::Spoil::GarbageAdded,
-                                    test::Spoil::ReplacedByGarbage}) {
-        const test::SpoiledProgram blastn(
-            "blastn", "/usr/bin/blastn",
-            "for a; do [ \"$last\" = -out ] && out=$a; last=$a; done\n" + test::SpoilCommand(spoil, "\"$out\""));
+    for (const test::Spoil spoil : test::kEverySpoil) {
+        const test::SpoiledProgram blastn("blastn", "/usr/bin/blastn", test::SpoilFileAfterOption(spoil, "-out"));
         const test::FirstOnPath first(blastn.folder());
         table = "kept";
         bool shown = false;

@@ -24,7 +24,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
-#include "phylo/external/OptionText.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/formats/ReadSeqEntries.h"
@@ -102,7 +101,7 @@ TEST(FileErrorBoxes, ASaveIntoAFolderThatCannotTakeItIsRetriedOnceTheFolderIsThe
     const std::string folder = temp / "runs";
     test::WriteWholeFile(folder, "a file, not a folder");
     const std::string file = folder + "/baseml.ctl";
-    const std::string box = ExpectRetryAfterMending([&] { phylo::external::WriteFileBytes(file, "seqfile = a.phy\n"); },
+    const std::string box = ExpectRetryAfterMending([&] { WriteFileContent(file, "seqfile = a.phy\n"); },
                                                     FolderInPlaceOfFile(folder), errnum::PathNotFound, file);
     EXPECT_TRUE(test::SaysOnce(box, StandardErrorText(errnum::PathNotFound)));
     EXPECT_EQ(GetFileText(file), "seqfile = a.phy\n");

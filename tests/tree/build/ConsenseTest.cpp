@@ -71,5 +71,19 @@ TEST(ConsenseTreeFile, GivesTheMajorityTreeInPercentOnOneLine) {
         EXPECT_FALSE(std::filesystem::exists(folder / left)) << left;
 }
 
+// The message quotes consense's last words, not the menu it printed first.
+TEST(ConsenseTreeFile, AFailedRunIsToldByTheProgramsLastWords) {
+    test::TempFolder folder;
+    std::ofstream(folder / "trees.txt") << "((S0,S1),(S2;\n";
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_EQ(ConsenseTreeFile(folder / "trees.txt", 1, false, 1, nullptr, 0), "");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& text = ui.messages[0].text;
+    EXPECT_NE(text.find("ERROR: Unexpected end-of-file."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Settings for this run"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace korvi::tree

@@ -1,11 +1,14 @@
 // The shared-bipartition report: its layout, the drawings it asks for and
 // the messages for trees that cannot be compared.
 
+#include <cerrno>
 #include <filesystem>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "foundation/FileUtil.h"
+#include "foundation/RaiseError.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -112,6 +115,21 @@ TEST(BiPartitionReport, AllPairsLeavesTheUsersInfileAlone) {
     EXPECT_EQ(ui.trees[0].treeType, 2);
     EXPECT_NE(ui.trees[0].newick.find("A"), std::string::npos) << ui.trees[0].newick;
     EXPECT_NE(ui.trees[0].newick.find("[66"), std::string::npos) << ui.trees[0].newick;
+}
+
+// The consensus program never reads a half-written tree file: a full disk is
+// the file error naming that file, and no tree is drawn.
+TEST(BiPartitionReport, AFullDiskWhileWritingTheTreesForTheConsensusIsTheFileError) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    CaughtError error;
+    {
+        PlannedFileFault full({FileStep::Write, ENOSPC, 5});
+        error = test::Raised([] { Compare({"((A,B),C,(D,E));", "((A,B),D,(C,E));", "((A,B),C,(D,E));"}, 2); });
+    }
+    EXPECT_EQ(error.number, errnum::DiskFull);
+    EXPECT_NE(error.context.find("/intrees"), std::string::npos) << error.context;
+    EXPECT_TRUE(ui.trees.empty());
 }
 
 TEST(BiPartitionReport, TreesThatCannotBeComparedGetAReason) {

@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <fstream>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
@@ -233,7 +233,7 @@ void SeqAlignOpt::storeOptions() {
             return;
         }
         files.userTree = input_ + ".dnd";
-        std::ofstream(files.userTree, std::ios::binary) << *tree << "\r\n";
+        WriteTextFile(files.userTree, *tree);
         guideTree_ = files.userTree;
     }
     pieces_ = ClustalArguments(choices(), files);

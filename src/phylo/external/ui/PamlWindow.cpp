@@ -447,7 +447,7 @@ bool PamlWindow::TreeChecked() {
     const std::string label = TrimBlanks(fromQString(txtTreeFile_->text()));
     if (module_ == PamlModule::PAMP) {
         if (!label.empty() && FileExists(label) && label != files_.tree)
-            WriteFileBytes(files_.tree, PampTreeFileText(GetFileText(label), numSeq_));
+            WriteFileContent(files_.tree, PampTreeFileText(GetFileText(label), numSeq_));
         return true;
     }
     if (!RunmodeNeedsTree(module_, cboRunmode_->currentIndex())) return true;
@@ -482,13 +482,23 @@ PamlWorkFiles PamlWindow::FilesForRun() const {
 void PamlWindow::cmdDone_Click() {
     // A box without a number is told before Run is spent.
     PamlCtlText(module_, options(), files_);
+    // Run is off while the run goes; whatever keeps the window open but a
+    // failed pamp run gives it back, so that mended options can be run.
     cmdDone_->setEnabled(false);
-    if (!TreeChecked()) return;
-    WriteTextFile(files_.ctl, PamlCtlText(module_, options(), FilesForRun()));
-    RunProgram();
+    bool spent = false;
+    try {
+        if (TreeChecked()) {
+            WriteTextFile(files_.ctl, PamlCtlText(module_, options(), FilesForRun()));
+            spent = RunProgram();
+        }
+    } catch (...) {
+        cmdDone_->setEnabled(true);
+        throw;
+    }
+    cmdDone_->setEnabled(!spent);
 }
 
-void PamlWindow::RunProgram() {
+bool PamlWindow::RunProgram() {
     lblStatus_->setText("Running " + toQString(PamlProgramName(module_)) + "; Esc stops it.");
     PamlRunOutcome outcome;
     const bool finished = RunUnlessCancelled([&] {
@@ -499,8 +509,7 @@ void PamlWindow::RunProgram() {
         // Stopped by the user: the options may be changed and run again.
         txtScreen_->objDOS_ReceiveOutputs("\nThe program was stopped.\n");
         txtScreen_->objDOS_ReceiveOutputs({});
-        cmdDone_->setEnabled(true);
-        return;
+        return false;
     }
     ran_ = outcome.ran;
     returned_ = outcome.returned;
@@ -510,6 +519,7 @@ void PamlWindow::RunProgram() {
         returned_ += "\r\n" + GetFileText(ancestors);
     // pamp's window stays open after a failed run, with Run disabled.
     if (ran_ || module_ != PamlModule::PAMP) accept();
+    return true;
 }
 
 // Every window asks where to save: the working folder goes with the window.

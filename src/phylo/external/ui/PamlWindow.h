@@ -92,7 +92,8 @@ private:
     bool TreeChecked();
     void WriteControlFile();
     PamlWorkFiles FilesForRun() const;
-    void RunProgram();
+    // Runs the program; false when the user stopped it.
+    bool RunProgram();
 
     PamlModule module_;
     std::unique_ptr<tree::PrivateFolder> folder_;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,6 +22,7 @@
 #include "app/commands/SeqFileCommands.h"
 #include "app/frmStart.h"
 #include "foundation/DOSOutput.h"
+#include "foundation/FileUtil.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"
 #include "seqio/formats/ReadSeqFasta.h"
@@ -124,6 +126,33 @@ TEST_F(SeqAlignOptWindow, UserTreeIsCheckedShownAndGivenLengths) {
     test::Click(w, "chkUsertree");
     EXPECT_FALSE(test::Control<QCheckBox>(w, "chkUsertree")->isChecked());
     EXPECT_EQ(ui.fileDialogs.size(), 2u);
+}
+
+// A user tree cut by a full disk is never handed on: Go ends in the file
+// error naming the tree's file, and nothing is accepted.
+TEST_F(SeqAlignOptWindow, AFullDiskWhileWritingTheUserTreeIsTheFileErrorAndNothingIsAccepted) {
+    test::WriteWholeFile(temp / "guide.dnd", "((a,c),(b,d));\n");
+    ui.answerFile(temp / "guide.dnd");
+    ui.answerMessage(MsgResult::Yes);  // happy with the tree
+    ui.answerMessage(MsgResult::Abort);
+    Strings pieces{"kept"};
+    std::string line, tree;
+    bool delGap = false;
+    test::WhenShown<SeqAlignOpt>([&](SeqAlignOpt& w) {
+        test::Click(w, "chkUsertree");
+        {
+            PlannedFileFault full({FileStep::Write, ENOSPC, 3});
+            PressGo(w);
+        }
+        EXPECT_TRUE(w.isVisible());
+        w.close();
+    });
+    EXPECT_FALSE(SeqAlignOpt::GetAlignOption(false, pieces, line, temp / "in put.fas", temp / "out.aln", tree, delGap,
+                                             {"a", "b", "c", "d"}));
+    EXPECT_EQ(pieces, Strings{"kept"});
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_NE(ui.messages[1].text.find("in put.fas.dnd"), std::string::npos) << ui.messages[1].text;
 }
 
 class ClustalCommand : public SeqAlignOptWindow {

@@ -34,10 +34,8 @@ TEST(BlastOutputWindow, AHitTableCutInItsLastRowIsAnErrorAndNothingIsShown) {
               "BLAST database");
     test::WriteWholeFile(dir / "query.fas",
                          ">q1\nTAGGAGTCTGCCTAATAATCCAAATCCTCACAGGCTTATTCCTAGCAATAGACTACACATCAGACACAATAACAG\n");
-    const test::SpoiledProgram blastn(
-        "blastn", "/usr/bin/blastn",
-        "for a; do [ \"$last\" = -out ] && out=$a; last=$a; done\n" +
-            test::SpoilCommand(test::Spoil::CutInLastLine, "\"$out\""));
+    const test::SpoiledProgram blastn("blastn", "/usr/bin/blastn",
+                                      test::SpoilFileAfterOption(test::Spoil::CutInLastLine, "-out"));
     const test::FirstOnPath first(blastn.folder());
     const std::string before = window.RichTextBox1()->toPlainText().toStdString();
 

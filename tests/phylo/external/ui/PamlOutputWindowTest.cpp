@@ -1,9 +1,11 @@
 // The PAML window shows no baseml output that cannot be read: the run ends
-// in the error box naming baseml and its output file, and nothing comes back.
+// in the error box naming baseml and its output file, and nothing comes back;
+// Run can be pressed again.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPushButton>
 
 #include "foundation/HostRequests.h"
 #include "phylo/external/ui/PamlWindow.h"
@@ -36,6 +38,7 @@ TEST(PamlOutputWindow, BasemlOutputReplacedByGarbageEndsInTheErrorBoxAndNothingC
         // HKY85: baseml's default F84 stops on these sequences with a negative kappa.
         test::Control<QComboBox>(window, "cboModel")->setCurrentIndex(4);
         test::Click(window, "cmdDone");
+        EXPECT_TRUE(test::Control<QPushButton>(window, "cmdDone")->isEnabled());
         window.reject();
     });
     EXPECT_FALSE(frmBASEML::InitializeBASEML(seqs, names, 6, all.lSeqLen, baseml.folder() + "/", returned));

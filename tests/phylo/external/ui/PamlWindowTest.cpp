@@ -211,23 +211,28 @@ TEST(PamlWindows, TwoRunsOfTheSameSettingsOnARootedTreeGiveTheSameEstimates) {
     }
 }
 
-TEST(PamlWindows, ATreeRunWithoutTreeFileStopsWithAMessage) {
+// The window stays open with Run usable, so that the tree can be named and
+// the run tried again.
+TEST(PamlWindows, ATreeRunWithoutTreeFileStopsWithAMessageAndRunCanBePressedAgain) {
     test::EnsureQApplication();
     test::ScriptedHost ui;
     test::UseHost use(ui);
     ui.answerMessage(MsgResult::OK);
+    ui.answerMessage(MsgResult::OK);
     std::string returned = "untouched";
     test::WhenShown<PamlWindow>([&](PamlWindow& window) {
         Control<QComboBox>(window, "cboRunmode")->setCurrentIndex(0);
-        Click(window, "cmdDone");
-        EXPECT_FALSE(Control<QPushButton>(window, "cmdDone")->isEnabled());
-        EXPECT_TRUE(window.isVisible());
+        for (int press = 0; press < 2; ++press) {
+            Click(window, "cmdDone");
+            EXPECT_TRUE(Control<QPushButton>(window, "cmdDone")->isEnabled()) << press;
+            EXPECT_TRUE(window.isVisible());
+        }
     });
     EXPECT_FALSE(frmBASEML::InitializeBASEML({"ACGT", "ACGA"}, {"a", "b"}, 2, 4, "/usr/lib/paml/bin/", returned));
     EXPECT_EQ(returned, "");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-              "You have chosen runmode = User tree, but have forgotten to specify the tree file name.");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    for (const auto& message : ui.messages)
+        EXPECT_EQ(message.text, "You have chosen runmode = User tree, but have forgotten to specify the tree file name.");
 }
 
 TEST(PamlWindows, ANumberBoxIsReadWholeBeforeRunIsSpent) {
