@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the BLAST+ hit parser as a hit file of three
-// sequences: every anchor kept lies inside both sequences, is as long in
-// both, and the anchors of a pair follow each other in both sequences; the
+// sequences: the file is either refused as unreadable (error 62), or every
+// anchor kept lies inside both sequences, is as long in both, and the anchors of a pair follow each other in both sequences; the
 // anchored aligner then joins each pair into an alignment that holds both
 // sequences whole.
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "align/pairwise/mBlastAnchoredPairwiseAlign.h"
+#include "foundation/RunError.h"
 
 using namespace korvi::align;
 
@@ -32,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::vector<std::int32_t> lengths{40, 55, 70};
     BlastAnchors anchors;
-    ParseBlastHits(text, lengths, anchors);
+    try {
+        ParseBlastHits(text, "hits.csv", lengths, anchors);
+    } catch (const korvi::RunError& error) {
+        Check(error.number() == 62);
+        return 0;
+    }
     Check(anchors.lNumAnchorPairs == 3);
     ScoreTable table(4);
     for (int a = 0; a < 4; ++a)
