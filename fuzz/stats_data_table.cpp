@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.colLabels = bits & 4;
     o.rowLabels = bits & 8;
     o.variablesInColumns = bits & 16;
-    o.DVInd = ParseIndexList(std::string(1, static_cast<char>('0' + (bits >> 5) % 4)));
+    o.DVInd = ParseIndexList(std::string(1, static_cast<char>('1' + (bits >> 5) % 4)));
     static const StatsProcedure procedures[] = {StatsProcedure::Lowess, StatsProcedure::MannWhitney,
                                                 StatsProcedure::OneWayANOVA, StatsProcedure::Spearman,
                                                 StatsProcedure::MultipleRegression, StatsProcedure::ClusterAnalysis,
