@@ -1,9 +1,7 @@
 #include "tree/view/clsEMF.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "foundation/FileUtil.h"
@@ -329,10 +327,7 @@ void clsEMF::emfEndDoc() {
     const auto fileSize = static_cast<std::uint32_t>(headerSize + sRecords.size() + eof.size());
     std::string file = HeaderRecord(fileSize) + sRecords + eof;
 
-    std::ofstream out(sEmfFileName, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) RaiseFileErrorAt("emfEndDoc", sEmfFileName, errno, true);
+    WriteFileContent(sEmfFileName, file);
     bEnded = true;
     bPictureHeld = true;
 }
