@@ -52,7 +52,7 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
     if (pieceSize < 1) RaiseError(errnum::InvalidCall, "ChopTextFile");
     if (!MayGoOn(pieceSize)) return;
     std::ifstream in(path, std::ios::binary);
-    if (!in) RaiseFileError(errno);
+    if (!in) RaiseFileErrorAt("ChopTextFile", path, errno);
 
     const long long length = fileLength < 0 ? 4294967296LL : fileLength;
     progress.setRange(0, static_cast<double>(length / pieceSize + 1));

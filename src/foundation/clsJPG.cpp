@@ -78,7 +78,7 @@ std::string HexCode(int code) {
 
 std::ifstream OpenForReading(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) RaiseFileError(errno);
+    if (!in) RaiseFileErrorAt("clsJPG", path, errno);
     return in;
 }
 

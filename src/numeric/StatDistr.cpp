@@ -152,6 +152,21 @@ int PoolTail(int L, int lowest, double N, std::vector<double>& P, std::vector<do
     return d + 1;
 }
 
+// The likelihood equation has a finite root only when the table's variance
+// with divisor N exceeds its mean: at or below it L - R approaches 0 from
+// below as k grows, and at the exact boundary rounding alone would make a
+// "root" far out. Counted in whole numbers, so the boundary is decided
+// exactly: N * sum(y^2) - (sum y)^2 > N * sum(y).
+bool HasFiniteShapeRoot(const std::vector<int>& f, int nClasses) {
+    __int128 sites = 0, sum = 0, sumSquares = 0;
+    for (int y = 0; y < nClasses; ++y) {
+        sites += f[y];
+        sum += static_cast<__int128>(f[y]) * y;
+        sumSquares += static_cast<__int128>(f[y]) * y * y;
+    }
+    return sites * sumSquares - sum * sum > sites * sum;
+}
+
 }  // namespace
 
 void PoissonExpectedFreq(std::vector<int>& f, int nClasses, double& mean, std::vector<double>& expected,
@@ -188,7 +203,9 @@ int NegBinExpectedFreq(std::vector<int>& f, int& nClasses, double& k, double& me
                        int& nPooled) {
     double N = 0;
     const double v = TableVariance(f, nClasses, mean, N);
-    if (v < mean) return 1;
+    // A variance at or below the mean, decided in whole numbers, leaves the
+    // shape no finite estimate.
+    if (!HasFiniteShapeRoot(f, nClasses)) return 1;
     k = NegBink(mean, v, static_cast<int>(std::nearbyint(N)), f, nClasses);
     const double m = mean, shape = k;
     std::vector<double> P;
@@ -204,21 +221,6 @@ void TellNegBinkFailed() {
         "You might have done all possible pair-wise comparisons, and the resulting substitution patterns are "
         "therefore nonindependent, i.e., it makes little sense to fit a statistical distribution.",
         MsgButtons::OK, MsgIcon::None, "Error: Iteration in NegBink");
-}
-
-// The likelihood equation has a finite root only when the table's variance
-// with divisor N exceeds its mean: at or below it L - R approaches 0 from
-// below as k grows, and at the exact boundary rounding alone would make a
-// "root" far out. Counted in whole numbers, so the boundary is decided
-// exactly: N * sum(y^2) - (sum y)^2 > N * sum(y).
-bool HasFiniteShapeRoot(const std::vector<int>& f, int nClasses) {
-    __int128 sites = 0, sum = 0, sumSquares = 0;
-    for (int y = 0; y < nClasses; ++y) {
-        sites += f[y];
-        sum += static_cast<__int128>(f[y]) * y;
-        sumSquares += static_cast<__int128>(f[y]) * y * y;
-    }
-    return sites * sumSquares - sum * sum > sites * sum;
 }
 
 }  // namespace

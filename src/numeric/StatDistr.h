@@ -63,7 +63,8 @@ void BinomialExpectedFreq(std::vector<int>& f, int nClasses, double& mean, doubl
                           int& nPooled, double* variance = nullptr);
 
 // Status 0 when fitted; 1 (k, expected and nPooled untouched) when the
-// variance is below the mean.
+// variance (divisor N) does not exceed the mean: the shape then has no
+// finite estimate.
 int NegBinExpectedFreq(std::vector<int>& f, int& nClasses, double& k, double& mean, std::vector<double>& expected,
                        int& nPooled);
 

@@ -226,26 +226,30 @@ TEST(FitReports, FourPooledClassesAndNegativeBinomial) {
     EXPECT_NE(report.find(" with " + std::to_string(pooled - 3) + " degree(s) of freedom.\r\nk = "), std::string::npos)
         << report;
 
-    // Windows of two sites over 24: six with no event, six with two. The
-    // variance (divisor N) equals the mean: the user is told, and k = 0 has
-    // no distribution, so the fit ends with the error of its probabilities
-    // instead of a report.
-    std::vector<int> boundary{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    {
+    // A variance equal to the mean leaves the shape no finite estimate, as
+    // one below it: the same report, no box. Three sites with none, one and
+    // two events: variance (divisor N - 1) 1 = mean. Windows of two sites
+    // over 24, six with no event and six with two: variance (divisor N) 1 =
+    // mean, the boundary of the likelihood equation's root.
+    const std::string inappropriate =
+        "\r\n!!! Variance < Mean. Inappropriate for fitting negative binomial distribution.\r\n";
+    const struct {
+        std::vector<int> positions;
+        int sites, window;
+    } boundaries[] = {{{1, 2, 2}, 3, 1}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 24, 2}};
+    for (auto b : boundaries) {
         test::ScriptedHost ui;
         test::UseHost use(ui);
-        ui.answerMessage(MsgResult::OK);
         report = "an earlier report";
-        EXPECT_TRUE_ERROR(FitNegBinomial(boundary, 12, 24, 2, report));
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].title, "Error: Iteration in NegBink");
-        EXPECT_EQ(report, "an earlier report");
+        FitNegBinomial(b.positions, static_cast<int>(b.positions.size()), b.sites, b.window, report);
+        EXPECT_EQ(report, inappropriate) << b.sites;
+        EXPECT_TRUE(ui.messages.empty()) << b.sites;
     }
 
     std::vector<int> even{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     report = "an earlier report";
     FitNegBinomial(even, 10, 12, 1, report);
-    EXPECT_EQ(report, "\r\n!!! Variance < Mean. Inappropriate for fitting negative binomial distribution.\r\n");
+    EXPECT_EQ(report, inappropriate);
 }
 
 TEST(FitReports, BadPositionsAndCrowdedSites) {

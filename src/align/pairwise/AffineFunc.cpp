@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "foundation/RaiseError.h"
 
@@ -21,6 +22,20 @@ std::int32_t Checked32(std::int64_t value, const char* source) {
     return static_cast<std::int32_t>(value);
 }
 
+// The score of an alignment. The penalties typed in the boxes go up to the
+// largest 32-bit whole number, and a single gap block may then take the
+// score below the smallest one: the user is told to lower them.
+std::int32_t AlignmentScore(std::int64_t score, std::int32_t open, std::int32_t extend, const char* source) {
+    if (score < std::numeric_limits<std::int32_t>::min())
+        Refuse(errnum::Overflow, source,
+               "With gap opening penalty " + std::to_string(open) + " and gap extension penalty " +
+                   std::to_string(extend) + " an alignment scores " + std::to_string(score) +
+                   ", below the smallest score KORVI can hold (" +
+                   std::to_string(std::numeric_limits<std::int32_t>::min()) +
+                   "). Please choose smaller gap penalties.");
+    return Checked32(score, source);
+}
+
 std::int64_t BlockScore(std::int64_t k, std::int32_t open, std::int32_t extend) {
     return k <= 0 ? 0 : -(open + (k - 1) * static_cast<std::int64_t>(extend));
 }
@@ -37,7 +52,7 @@ void AgainstNothing(CodedSeq& present, CodedSeq& empty, std::int32_t len, std::i
     present.resize(static_cast<std::size_t>(len));
     empty.assign(static_cast<std::size_t>(len), gap);
     lAlnLen = len;
-    lAlnScore = Checked32(BlockScore(len, open, extend), "AffineAlignPair");
+    lAlnScore = AlignmentScore(BlockScore(len, open, extend), open, extend, "AffineAlignPair");
 }
 
 void FillAndTrace(CodedSeq& Seq1, CodedSeq& Seq2, std::int32_t N1, std::int32_t N2, std::int32_t o, std::int32_t e,
@@ -100,7 +115,7 @@ void FillAndTrace(CodedSeq& Seq1, CodedSeq& Seq2, std::int32_t N1, std::int32_t 
         std::swap(Sprev, Scur);
         std::swap(Vprev, Vcur);
     }
-    lAlnScore = Checked32(Sprev[cols], "AffineAlignPair");
+    lAlnScore = AlignmentScore(Sprev[cols], o, e, "AffineAlignPair");
     if (!bGetAln) return;
 
     const auto at = [&](std::int32_t i, std::int32_t j) { return choice[static_cast<std::size_t>(i - 1) * cols + (j - 1)]; };
@@ -239,7 +254,7 @@ void AlignShortPair(CodedSeq& ShortSeq, CodedSeq& OtherSeq, std::int32_t lShortL
     lAlnLen = std::max(lShortLen, m);
     ShortSeq.resize(static_cast<std::size_t>(lAlnLen), GapCode);
     OtherSeq.resize(static_cast<std::size_t>(lAlnLen), GapCode);
-    lAlnScore = Checked32(score, "AlignShortPair");
+    lAlnScore = AlignmentScore(score, lGapOpen, lGapExtend, "AlignShortPair");
 }
 
 void AffineAlignPair(CodedSeq& Seq1, CodedSeq& Seq2, std::int32_t lLen1, std::int32_t lLen2, std::int32_t lGapOpen,
@@ -274,7 +289,8 @@ void ScoreAlignedPair(const CodedSeq& Seq1, const CodedSeq& Seq2, std::int32_t l
     }
     lNumGapOpen = Checked32(opens, "ScoreAlignedPair");
     lNumGapExt = Checked32(extensions, "ScoreAlignedPair");
-    lAlnScore = Checked32(score - opens * lGapOpen - extensions * static_cast<std::int64_t>(lGapExtend), "ScoreAlignedPair");
+    lAlnScore = AlignmentScore(score - opens * lGapOpen - extensions * static_cast<std::int64_t>(lGapExtend), lGapOpen,
+                               lGapExtend, "ScoreAlignedPair");
 }
 
 }  // namespace korvi::align

@@ -46,7 +46,8 @@ using CodedSeq = std::vector<std::uint8_t>;
 // on the dynamic-programming path. bEndGapPenalty false makes leading end
 // gaps free; trailing end gaps always pay. An empty sequence gives the other
 // against gaps with that block's score (0 for two empty sequences). A score
-// beyond 32 bits raises error 6; a code outside the table error 9.
+// below 32 bits (gap penalties too large for the pair) is refused with error
+// 6, one above raises error 6; a code outside the table raises error 9.
 void AffineAlignPair(CodedSeq& Seq1, CodedSeq& Seq2, std::int32_t lLen1, std::int32_t lLen2, std::int32_t lGapOpen,
                      std::int32_t lGapExtend, const ScoreTable& SubMat, bool bEndGapPenalty, bool bGetAln,
                      std::int32_t& lAlnLen, std::int32_t& lAlnScore, std::uint8_t GapCode);

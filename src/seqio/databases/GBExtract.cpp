@@ -146,7 +146,8 @@ private:
 // empty key) and hands it to `work`, in file order.
 GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, ProgressSink& progress,
                           const LocusWork& work) {
-    if (!std::ifstream(tIndex.sFileName, std::ios::binary)) RaiseFileError(errno ? errno : ENOENT);
+    if (!std::ifstream(tIndex.sFileName, std::ios::binary))
+        RaiseFileErrorAt("ForEachLocus", tIndex.sFileName, errno ? errno : ENOENT);
     progress.setRange(0, static_cast<double>(tIndex.lNumLocus));
     HeapReserve headroom(HeapReserveFor(tIndex));
     LocusReaders readers(tIndex, bytKey);

@@ -182,7 +182,7 @@ bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& o
                       std::int64_t& lFirstSeqLen, bool& bFirstCircular, std::int64_t chunkSize) {
     std::error_code error;
     const auto length = static_cast<std::int64_t>(std::filesystem::file_size(sFile, error));
-    if (error) RaiseFileError(error.value());
+    if (error) RaiseFileErrorAt("IndexGenBankFile", sFile, error.value());
     tIndex = GBIndex{};
     tIndex.sFileName = sFile;
     tIndex.lFileLen = length;
@@ -193,7 +193,7 @@ bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& o
         return false;
     }
     const std::int64_t chunk = chunkSize > 0 ? std::max(chunkSize, kOverlap) : GenBankChunkSize(GetFreeMemory());
-    if (!std::ifstream(sFile, std::ios::binary)) RaiseFileError(errno ? errno : ENOENT);
+    if (!std::ifstream(sFile, std::ios::binary)) RaiseFileErrorAt("IndexGenBankFile", sFile, errno ? errno : ENOENT);
     ScanChunks(sFile, length, chunk, tIndex, oProgressBar);
     tIndex.lNumLocus = static_cast<std::int64_t>(tIndex.lLocusPos.size());
     oProgressBar.setValue(0);

@@ -117,6 +117,13 @@ bool FastME1MatMultTreeNoSwap(const numeric::DistMatrix& DistMatCol, const std::
                               int lNumTree, int lTreeEval, std::string& sOut, std::string& sMsg,
                               ProgressSink* oProgress) {
     const int n = DistMatCol.count();
+    // A binary tree fits its 2n - 3 branch lengths to the n(n - 1)/2
+    // distances: (n - 2)(n - 3)/2 residual degrees of freedom.
+    if (n <= 3)
+        Refuse(errnum::DivisionByZero, "FastME1MatMultTreeNoSwap",
+               std::to_string(n) +
+                   " OTUs leave FastME's fit of a user tree no residual degree of freedom, so the fits of the trees "
+                   "cannot be compared. Please use at least four sequences.");
     const std::vector<std::string>& sSeqName = DistMatCol.names();
     const LibraryNames library(n);
     sOut = "Phylogenetic analysis using the FastME method (" + FastMECitation() + ")." + kCrLf + kCrLf +

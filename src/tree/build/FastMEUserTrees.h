@@ -20,8 +20,9 @@ namespace korvi::tree {
 // in the OTU names) and the evaluation (1 balanced, 0 OLS). sOut is replaced
 // by the report; sMsg keeps the library's message buffer of the last call.
 
-// Trees that fail to evaluate are left out of the list and the tests. A tree
-// with no residual degree of freedom (three OTUs) raises error 11.
+// Trees that fail to evaluate are left out of the list and the tests. Three
+// OTUs or fewer, which leave a tree's fit no residual degree of freedom, are
+// refused with error 11.
 bool FastME1MatMultTreeNoSwap(const numeric::DistMatrix& DistMatCol, const std::vector<std::string>& sTree,
                               int lNumTree, int lTreeEval, std::string& sOut, std::string& sMsg,
                               ProgressSink* oProgress);

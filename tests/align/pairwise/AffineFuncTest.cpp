@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "align/pairwise/PairwiseTestSupport.h"
@@ -123,6 +124,20 @@ TEST(AffineAlignPair, BadCodesAndHugeScoresRaise) {
     EXPECT_TRUE_ERROR(AffineAlignPair(x, y, 5, 5, 1, 1, huge, true, true, len, score, kGap), 6);
 }
 
+TEST(AffineAlignPair, GapPenaltiesThatTakeTheScoreBelow32BitsAreRefused) {
+    // The boxes take penalties up to the largest 32-bit number: against an
+    // empty sequence, on the fixed layouts and on the full table alike.
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        const char *x, *y;
+        std::int32_t withoutExtension;  // one opening and the matches
+    } pairs[] = {{"", "ACGT", -kMost}, {"A", "ACGT", 5 - kMost}, {"ACGTACGTAA", "ACGT", 20 - kMost}};
+    for (const auto& p : pairs) {
+        EXPECT_REFUSAL(Align(p.x, p.y, kMost, kMost), errnum::Overflow) << p.x;
+        EXPECT_EQ(Align(p.x, p.y, kMost, 0).score, p.withoutExtension) << p.x;
+    }
+}
+
 TEST(MergeTrailingGaps, TheLoneLastResidueMovesBack) {
     struct Case {
         const char *a, *b, *mergedA, *mergedB;
@@ -154,6 +169,11 @@ TEST(ScoreAlignedPair, CountsBlocksAndAddsToTheCounters) {
     EXPECT_EQ(opens, 2);
     EXPECT_EQ(extensions, 0);
     EXPECT_EQ(score, 10 - 12);
+    // Two openings at the largest penalty the boxes take: refused, not raised.
+    opens = extensions = 0;
+    EXPECT_REFUSAL(ScoreAlignedPair(Code("A-GT"), Code("AC-T"), 4, MatchMismatch(),
+                                    std::numeric_limits<std::int32_t>::max(), 1, opens, extensions, score, kGap),
+                   errnum::Overflow);
 }
 
 }  // namespace

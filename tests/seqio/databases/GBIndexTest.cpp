@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "GBOracle.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/HostRequests.h"
 #include "seqio/databases/GBIndex.h"
 #include "seqio/databases/GBIndexCache.h"
@@ -118,6 +119,27 @@ TEST(GBIndex, RefusesIncompleteAndForeignFiles) {
         EXPECT_FALSE(IndexGenBankFile(file, index, host().progress(), length, circular));
         ASSERT_EQ(scripted.messages.size(), 1u) << file;
         EXPECT_NE(scripted.messages[0].text.find(message), std::string::npos) << scripted.messages[0].text;
+    }
+}
+
+// A path the system will not read as a file is a file error, with Retry, and
+// its box names the path the user chose.
+TEST(GBIndex, AFileTheSystemWillNotReadIsNamedInItsErrorBox) {
+    test::TempFolder temp;
+    std::filesystem::create_directory(temp / "folder.gb");
+    for (const std::string& file : {temp / "folder.gb", temp / "missing.gb"}) {
+        test::ScriptedHost scripted;
+        test::UseHost use(scripted);
+        scripted.answerMessage(MsgResult::Abort);
+        GuardCommand([&] {
+            GBIndex index;
+            std::int64_t length = 0;
+            bool circular = false;
+            IndexGenBankFile(file, index, host().progress(), length, circular);
+        });
+        ASSERT_EQ(scripted.messages.size(), 1u) << file;
+        EXPECT_EQ(scripted.messages[0].buttons, MsgButtons::AbortRetryIgnore) << file;
+        EXPECT_NE(scripted.messages[0].text.find(file), std::string::npos) << scripted.messages[0].text;
     }
 }
 

@@ -48,6 +48,11 @@ bool CheckAligned(const sequence::SeqBuffer& b) {
     return Require(b.bAligned, "The sequences are not aligned. Operation aborted.", MsgIcon::None);
 }
 
+bool CheckHasPairs(const sequence::SeqBuffer& b) {
+    return Require(b.lNumSeq >= 2, "At least two sequences are needed to compare sequence pairs.",
+                   MsgIcon::Information);
+}
+
 bool CheckEnoughForTree(const sequence::SeqBuffer& b) {
     return Require(b.lNumSeq >= 3, "You must have at least three sequences to make a tree.", MsgIcon::Information);
 }

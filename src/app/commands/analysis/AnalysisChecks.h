@@ -24,6 +24,8 @@ class AnalysisRun;
 bool CheckHasSequences(const sequence::SeqBuffer& b);
 // "The sequences are not aligned. Operation aborted." (no icon).
 bool CheckAligned(const sequence::SeqBuffer& b);
+// Two sequences at least, for the commands that compare sequence pairs.
+bool CheckHasPairs(const sequence::SeqBuffer& b);
 // Three sequences at least, for a tree.
 bool CheckEnoughForTree(const sequence::SeqBuffer& b);
 // Codon data needed: refuses amino acids, with the amino-acid message.

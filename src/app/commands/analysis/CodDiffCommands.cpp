@@ -26,7 +26,7 @@ bool CodingPairs(const sequence::SeqBuffer& b) {
            Require(b.sSeqType != "AA" && b.sSeqType != "NonProtein" && b.sSeqType != "Binary",
                    "The sequences are not designated as coding nucleotide sequences. Operation aborted.",
                    MsgIcon::None) &&
-           Require(b.lNumSeq >= 2, "At least two sequences are needed to compare sequence pairs.");
+           CheckHasPairs(b);
 }
 
 // Files of reconstructed sequences, by their exact upper-case extension.
@@ -91,7 +91,7 @@ void AnaAADiff_Click(AnalysisRun& run) {
                  "seem to be amino acid sequences. Please check.",
                  MsgIcon::None))
         return;
-    if (!Require(b.lNumSeq >= 2, "At least two sequences are needed to compare sequence pairs.")) return;
+    if (!CheckHasPairs(b)) return;
     analysis::substpattern::frmAADiff::ShowAADiff([&run](const std::string& text) { run.showReport(text); },
                                                   run.parent());
 }

@@ -96,7 +96,7 @@ void AnaNucDiffSimple_Click(AnalysisRun& run) {
 
 void AnaNucDiffDetailed_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
-    if (!CheckAligned(b) || !CheckHasSequences(b)) return;
+    if (!CheckAligned(b) || !CheckHasSequences(b) || !CheckHasPairs(b)) return;
     RunNucDiff(run, false, b.lNumSeq > kLargeDataSet && !AncestralInputLoaded());
 }
 
@@ -113,8 +113,7 @@ void AnaTwoSets_Click(AnalysisRun& run) {
 void AnaDiNucSub_Click(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (!CheckHasSequences(b) ||
-        !Require(b.bAligned, "This function is for aligned sequences only. Operation aborted.") ||
-        !Require(b.lNumSeq >= 2, "At least two sequences are needed to compare sequence pairs."))
+        !Require(b.bAligned, "This function is for aligned sequences only. Operation aborted.") || !CheckHasPairs(b))
         return;
     analysis::substpattern::SeqIndChoice choice;
     if (!analysis::substpattern::frmSeqSelection::GetSeqInd(b.sSeqName, b.lNumSeq, true, choice, run.parent())) return;

@@ -1,5 +1,6 @@
 #include "app/commands/analysis/ProteinCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -95,7 +96,8 @@ void OfferIEHistogram(const std::vector<double>& ie, std::int32_t computed) {
     if (host().message("Do you wish to have a histogram of the IE values?", MsgButtons::YesNo, MsgIcon::None,
                        "Info") != MsgResult::Yes)
         return;
-    int bins = static_cast<int>(std::nearbyint(computed / 4.0));
+    // A quarter of the proteins computed, rounded, and one bin at least.
+    int bins = std::max(1, static_cast<int>(std::nearbyint(computed / 4.0)));
     std::vector<int> counts;
     ChartShowRequest chart;
     stats::Histogram(ie, computed, bins, counts, chart.x);

@@ -441,18 +441,27 @@ TEST_F(AnalysisCommands, IsoelectricPointsTakeOneSeveralOrManyPaths) {
     EXPECT_EQ(Display(), "before");
     EXPECT_TRUE(ui.messages.empty());
 
-    // Many: the histogram is offered.
-    PickFirst(21);
-    ui.answerInput("1");
-    ui.answerMessage(MsgResult::Yes);
-    window->runCommand("AnaProtIE");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Do you wish to have a histogram of the IE values?");
-    ASSERT_EQ(ui.charts.size(), 1u);
-    EXPECT_EQ(ui.charts[0].yName, "Freqquency");
-    double total = 0;
-    for (double c : ui.charts[0].series.at(0)) total += c;
-    EXPECT_EQ(total, 21);
+    // Many: the histogram is offered, its counts adding up to the proteins
+    // of the minimum length at least.
+    const auto histogramTotal = [&](const char* minLength) {
+        ui.messages.clear();
+        PickFirst(21);
+        ui.answerInput(minLength);
+        ui.answerMessage(MsgResult::Yes);
+        window->runCommand("AnaProtIE");
+        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages.empty() ? "" : ui.messages[0].text, "Do you wish to have a histogram of the IE values?");
+        if (ui.charts.empty()) return -1.0;
+        EXPECT_EQ(ui.charts.back().yName, "Freqquency");
+        double total = 0;
+        for (double c : ui.charts.back().series.at(0)) total += c;
+        return total;
+    };
+    EXPECT_EQ(histogramTotal("1"), 21);
+    // Two long enough (p17 and p20): a quarter of two rounds to no bin, yet
+    // the histogram is drawn with one at least, not the error box.
+    EXPECT_EQ(histogramTotal("25"), 2);
+    EXPECT_EQ(ui.charts.size(), 2u);
 }
 
 TEST_F(AnalysisCommands, ProteomeTreeReportsOrKeepsTheDisplayOnCancel) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <memory>
 
 #include "app/frmStart.h"
@@ -62,8 +66,24 @@ TEST_F(CompositionCommands, BufferChecksComeBeforeTheWindows) {
                                          "applicable for this operation.");
     seqio::sSeqFile() = "/d/a.fas";
     sequence::tSeq().lNumSeq = 1;
+    sequence::tSeq().sSeq.resize(1);
+    sequence::tSeq().sSeqName.resize(1);
     EXPECT_EQ(OnlyMessage("AnaTwoSets"),
               "For comparison between two set of sequences, you need at least two sequences.");
+    // One sequence makes no pair: a plain box before the window, not the error
+    // box. A window that opens all the same is closed, so that the test ends.
+    bool opened = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            opened = true;
+            shown->close();
+        }
+    });
+    closer.start(0);
+    EXPECT_EQ(OnlyMessage("AnaNucDiffDetailed"), "At least two sequences are needed to compare sequence pairs.");
+    EXPECT_FALSE(opened);
     sequence::tSeq().sSeqType = "AA";
     EXPECT_EQ(OnlyMessage("AnaNucFreq"),
               "This function is for nucleotide sequences, but you have amino acid sequences in KORVI's buffer.");

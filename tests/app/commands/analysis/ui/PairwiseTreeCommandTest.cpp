@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -228,6 +229,34 @@ TEST_F(PairwiseTreeCommand, RefusalsAndCancelsLeaveBufferAndDisplay) {
     EXPECT_EQ(Display(), "before");
     ui.answerMessage(MsgResult::No);
     window->runCommand("PhyPairwise");
+    EXPECT_EQ(sequence::tSeq(), before);
+}
+
+// The boxes take gap penalties up to the largest whole number, but a pair of
+// different lengths pays at least one opening: a score beyond 32 bits is
+// refused naming the penalties, not the error box.
+TEST_F(PairwiseTreeCommand, GapPenaltiesTooLargeForTheScoreAreRefused) {
+    LoadUnaligned(RelatedSeqs("ACGU", 80, 1), "NonProtein");
+    const sequence::SeqBuffer before = sequence::tSeq();
+    ui.answerMessage(MsgResult::Yes);  // all pairwise alignments: proceed
+    ui.answerMessage(MsgResult::OK);   // the refusal
+    WorkModalWindows({{"frmPairwiseAlnParam",
+                       [](QWidget& w) {
+                           w.findChild<QLineEdit*>("txtGapOpen")->setText("2147483647");
+                           w.findChild<QLineEdit*>("txtGapExtend")->setText("2147483647");
+                       },
+                       "cmdDone"},
+                      {"frmDistOpt", nullptr, "cmdDone"},
+                      {"frmDistOpt", nullptr, "cmdCancel"}});  // the refusal keeps Run usable
+    window->runCommand("PhyPairwise");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    const MessageBoxRequest& refusal = ui.messages[1];
+    EXPECT_EQ(refusal.buttons, MsgButtons::OK) << refusal.text;
+    EXPECT_NE(refusal.text.find("gap opening penalty 2147483647 and gap extension penalty 2147483647"),
+              std::string::npos)
+        << refusal.text;
+    EXPECT_NE(refusal.text.find("Please choose smaller gap penalties"), std::string::npos) << refusal.text;
+    EXPECT_EQ(Display(), "before");
     EXPECT_EQ(sequence::tSeq(), before);
 }
 
