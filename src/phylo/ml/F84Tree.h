@@ -149,12 +149,17 @@ private:
     const SitePatterns& data_;
     const F84Model& model_;
     std::int32_t n_, np_;
+    // Patterns per vector: np_ rounded up to whole blocks of four.
+    std::size_t stride_;
+    // The tips' codes, stride_ per tip, the patterns past np_ unknown (15).
+    std::vector<std::uint8_t> codes_;
     std::vector<std::int32_t> back_;
     std::vector<double> len_;
     std::vector<char> innerUsed_;
     std::vector<std::int32_t> orient_;  // per inner node: the slot its vector serves, -1 none
-    // Per inner node np_ x 4 partial likelihoods, and np_ counts of the
-    // scalings below it; written before they are read, so never cleared.
+    // Per inner node stride_ x 4 partial likelihoods, in blocks of four
+    // patterns with each state's four side by side, and stride_ counts of
+    // the scalings below it; written before they are read, so never cleared.
     std::unique_ptr<double[]> partial_;
     std::unique_ptr<std::int32_t[]> scale_;
     std::vector<double> weight_;
