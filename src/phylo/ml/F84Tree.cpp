@@ -146,6 +146,8 @@ LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
     scale_.reset(new std::int32_t[cells]);
     FaultInOnHugePages(partial_.get(), cells * 4 * sizeof(double));
     FaultInOnHugePages(scale_.get(), cells * sizeof(std::int32_t));
+    messages_.reset(new double[messageKeys_.size() * stride_ * 4]);
+    stamp_.assign(inner, 0);
     // The patterns past the last are unknown at every tip.
     codes_.assign(static_cast<std::size_t>(n_) * stride_, 15);
     for (std::size_t t = 0; t < static_cast<std::size_t>(n_); ++t)
@@ -495,30 +497,37 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
     for (std::size_t i = 0; i < 4; ++i) numeric::LoadLanes(out[i], vec + p * 4 + i * 4);
 }
 
-// One child of a node being computed: an inner node's vector or a tip's codes.
+// An inner node's vector carried along a branch of transition matrix P:
+// each state's sum in the order P[i][0] v[0] + P[i][1] v[1] + ..., the same
+// in every lane.
+[[gnu::target_clones("avx2", "default")]] void CarryLoop(const double* P, const double* vec, std::size_t patterns,
+                                                         double* out) {
+    DoubleLanes PLanes[16];
+    for (std::size_t e = 0; e < 16; ++e) PLanes[e] = DoubleLanes{P[e], P[e], P[e], P[e]};
+    for (std::size_t p = 0; p < patterns; p += 4) {
+        DoubleLanes v[4];
+        VectorLanes(vec, p, v);
+        #pragma GCC unroll 4
+        for (std::size_t i = 0; i < 4; ++i)
+            numeric::StoreLanes(out + p * 4 + i * 4, PLanes[i * 4] * v[0] + PLanes[i * 4 + 1] * v[1] +
+                                                         PLanes[i * 4 + 2] * v[2] + PLanes[i * 4 + 3] * v[3]);
+    }
+}
+
+// One child of a node being computed: an inner node's message (its vector
+// carried along the branch) or a tip's codes.
 struct ChildSide {
-    const double* vec = nullptr;
+    const double* message = nullptr;
     const std::uint8_t* code = nullptr;
     const std::int32_t* scale = nullptr;
-    double P[16];
-    DoubleLanes PLanes[16];  // every entry of P in four lanes
-    double tipTable[64];     // a tip's message for each of its sixteen codes
+    double tipTable[64];  // a tip's message for each of its sixteen codes
 };
 
-// The message of one child for patterns p..p+3: each state's sum in the
-// order P[i][0] v[0] + P[i][1] v[1] + ..., the same in every lane.
+// The message of one child for patterns p..p+3.
 template <bool Tip>
 [[gnu::always_inline]] inline void Message(const ChildSide& c, std::size_t p, DoubleLanes (&m)[4]) {
-    if constexpr (Tip) {
-        TipLanes(c.tipTable, c.code, p, m);
-    } else {
-        DoubleLanes v[4];
-        VectorLanes(c.vec, p, v);
-        const DoubleLanes* P = c.PLanes;
-        #pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i)
-            m[i] = P[i * 4] * v[0] + P[i * 4 + 1] * v[1] + P[i * 4 + 2] * v[2] + P[i * 4 + 3] * v[3];
-    }
+    if constexpr (Tip) TipLanes(c.tipTable, c.code, p, m);
+    else VectorLanes(c.message, p, m);
 }
 
 // Four patterns side by side per state, so the loop vectorises (with AVX2
@@ -560,32 +569,57 @@ KORVI_COMPUTE_LOOP(ComputeInnerInner, false, false)
 
 }  // namespace
 
+std::size_t LikelihoodTree::CarriedMessage(std::size_t node, double length, std::size_t keep) {
+    ++messageUses_;
+    const std::uint64_t stamp = stamp_[node];
+    std::size_t entry = keep == 0 ? 1 : 0;
+    for (std::size_t e = 0; e < messageKeys_.size(); ++e) {
+        MessageKey& key = messageKeys_[e];
+        if (key.stamp == stamp && key.length == length) {
+            key.used = messageUses_;
+            return e;
+        }
+        if (e != keep && key.used < messageKeys_[entry].used) entry = e;
+    }
+    messageKeys_[entry] = {stamp, length, messageUses_};
+    double P[16];
+    model_.Transition(length, P);
+    const std::size_t np = stride_;
+    CarryLoop(P, &partial_[node * np * 4], np, &messages_[entry * np * 4]);
+    return entry;
+}
+
 void LikelihoodTree::Compute(std::int32_t slot) {
     const std::int32_t s1 = nextSlot(slot), s2 = nextSlot(s1);
     const std::size_t np = stride_;
     ChildSide side[2];
     const std::int32_t from[2] = {s1, s2};
+    std::size_t firstMessage = messageKeys_.size();
     for (int k = 0; k < 2; ++k) {
         ChildSide& c = side[k];
         const std::int32_t child = back(from[k]);
-        model_.Transition(len_[static_cast<std::size_t>(from[k])], c.P);
+        const double length = len_[static_cast<std::size_t>(from[k])];
         if (isTipSlot(child)) {
+            double P[16];
+            model_.Transition(length, P);
             c.code = &codes_[static_cast<std::size_t>(child) * np];
             for (int cd = 0; cd < 16; ++cd)
                 for (int i = 0; i < 4; ++i) {
                     double v = 0.0;
                     for (int j = 0; j < 4; ++j)
-                        if (cd >> j & 1) v += c.P[i * 4 + j];
+                        if (cd >> j & 1) v += P[i * 4 + j];
                     c.tipTable[cd * 4 + i] = v;
                 }
         } else {
             const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
-            c.vec = &partial_[cn * np * 4];
+            const std::size_t entry = CarriedMessage(cn, length, firstMessage);
+            firstMessage = entry;
+            c.message = &messages_[entry * np * 4];
             c.scale = &scale_[cn * np];
-            for (std::size_t e = 0; e < 16; ++e) c.PLanes[e] = DoubleLanes{c.P[e], c.P[e], c.P[e], c.P[e]};
         }
     }
     const auto node = static_cast<std::size_t>(nodeOf(slot) - n_);
+    stamp_[node] = ++computations_;
     double* out = &partial_[node * np * 4];
     std::int32_t* outScale = &scale_[node * np];
     const bool tip0 = side[0].code != nullptr, tip1 = side[1].code != nullptr;
