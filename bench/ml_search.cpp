@@ -21,6 +21,8 @@
 // Peers run as whole processes; ours is the library call on the input text.
 //
 //     bench_ml_search [parts]     (default 1234; 6 on its own)
+//     bench_ml_search fresh DIR   our search alone on DIR/data.phy (as part 6
+//                                 writes it): CPU seconds, lnL and the tree
 
 #include <chrono>
 #include <cmath>
@@ -129,7 +131,8 @@ struct Timed {
     double seconds = 0, lnL = 0, cpu = 0;
 };
 
-Timed Ours(const std::string& input, std::int32_t numTrees, std::int32_t sites) {
+// `tree`, when given, receives the trees found.
+Timed Ours(const std::string& input, std::int32_t numTrees, std::int32_t sites, std::string* tree = nullptr) {
     std::string treeBuf(static_cast<std::size_t>(numTrees) * 20000, ' '), outBuf(64000, ' ');
     std::int32_t treeLen = 0, outLen = 0, numPat = 0;
     std::vector<double> lnL(2 * static_cast<std::size_t>(numTrees)), site(static_cast<std::size_t>(numTrees) *
@@ -140,6 +143,7 @@ Timed Ours(const std::string& input, std::int32_t numTrees, std::int32_t sites) 
     const std::int32_t r = korvi::phylo::DNAMLDLL(input, treeBuf, treeLen, numTrees, 0, lnL, 1, outBuf, outLen, site,
                                                   weights, numPat, sitePat);
     Timed t{Seconds(start), lnL[0], korvi::bench::SelfCpuSeconds() - cpu};
+    if (tree) *tree = treeBuf.substr(0, static_cast<std::size_t>(treeLen));
     if (r != 0) std::printf("our call failed: %s\n", outBuf.substr(0, static_cast<std::size_t>(outLen)).c_str());
     return t;
 }
@@ -250,12 +254,14 @@ void FixedTree(bool withRaxml) {
 }
 
 
-// The search on data.phy of `folder`, as the first call of this process.
+// The search on data.phy of `folder`, as the first call of this process; the
+// tree found follows its figures, so that runs can be compared.
 int FreshSearch(const std::string& folderPath) {
     korvi::KeepLargeBlocksForReuse();
     const Data d = ReadData(folderPath + "/data.phy");
-    const Timed t = Ours(Header(d, false, false, false), 1, d.length);
-    std::printf("cpu %.6f lnL %.6f\n", t.cpu, t.lnL);
+    std::string tree;
+    const Timed t = Ours(Header(d, false, false, false), 1, d.length, &tree);
+    std::printf("cpu %.6f lnL %.6f\n%s\n", t.cpu, t.lnL, tree.c_str());
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -130,7 +131,8 @@ void F84Model::Transition(double length, double* P) const {
 // ---- tree shape ------------------------------------------------------------------
 
 LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
-    : data_(data), model_(model), n_(data.numTaxa), np_(data.numPatterns) {
+    : data_(data), model_(model), n_(data.numTaxa), np_(data.numPatterns),
+      stride_((static_cast<std::size_t>(np_) + 3) / 4 * 4) {
     const auto inner = static_cast<std::size_t>(n_ - 2);
     const auto slots = static_cast<std::size_t>(n_) + 3 * inner;
     back_.assign(slots, -1);
@@ -139,16 +141,22 @@ LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
     orient_.assign(inner, -1);
     // Hundreds of megabytes for large data: faulted in at once on huge pages
     // rather than page by page as the first pass writes them.
-    const std::size_t cells = inner * static_cast<std::size_t>(np_);
+    const std::size_t cells = inner * stride_;
     partial_.reset(new double[cells * 4]);
     scale_.reset(new std::int32_t[cells]);
     FaultInOnHugePages(partial_.get(), cells * 4 * sizeof(double));
     FaultInOnHugePages(scale_.get(), cells * sizeof(std::int32_t));
+    messages_.reset(new double[messageKeys_.size() * stride_ * 4]);
+    stamp_.assign(inner, 0);
+    // The patterns past the last are unknown at every tip.
+    codes_.assign(static_cast<std::size_t>(n_) * stride_, 15);
+    for (std::size_t t = 0; t < static_cast<std::size_t>(n_); ++t)
+        std::copy_n(&data.codes[t * static_cast<std::size_t>(np_)], np_, &codes_[t * stride_]);
     weight_.assign(data.weights.begin(), data.weights.end());
-    sumAB_.resize(static_cast<std::size_t>(np_));
-    sumBC_.resize(static_cast<std::size_t>(np_));
-    sumC_.resize(static_cast<std::size_t>(np_));
-    sumScale_.resize(static_cast<std::size_t>(np_));
+    sumAB_.resize(stride_);
+    sumBC_.resize(stride_);
+    sumC_.resize(stride_);
+    sumScale_.resize(stride_);
 }
 
 std::int32_t LikelihoodTree::nextSlot(std::int32_t slot) const {
@@ -457,48 +465,93 @@ void LikelihoodTree::Ensure(std::int32_t slot) {
 
 namespace {
 
-// One child of a node being computed: an inner node's vector or a tip's codes.
-struct ChildSide {
-    const double* vec = nullptr;
-    const std::uint8_t* code = nullptr;
-    const std::int32_t* scale = nullptr;
-    double P[16];
-    double tipTable[64];  // a tip's message for each of its sixteen codes
-};
+using numeric::DoubleLanes;
 
-template <bool Tip>
-[[gnu::always_inline]] inline void Message(const ChildSide& c, std::size_t p, double* m) {
-    if constexpr (Tip) {
-        const double* t = c.tipTable + c.code[p] * 4u;
-        m[0] = t[0], m[1] = t[1], m[2] = t[2], m[3] = t[3];
-    } else {
-        const double* v = c.vec + p * 4;
-        const double* P = c.P;
-        for (int i = 0; i < 4; ++i)
-            m[i] = P[i * 4] * v[0] + P[i * 4 + 1] * v[1] + P[i * 4 + 2] * v[2] + P[i * 4 + 3] * v[3];
+using IntLanes = std::int32_t __attribute__((vector_size(16)));
+
+// Four rows of four doubles, one per pattern, as four lanes per state.
+[[gnu::always_inline]] inline void Transpose(const double* r0, const double* r1, const double* r2, const double* r3,
+                                             DoubleLanes (&out)[4]) {
+    DoubleLanes a, b, c, d;
+    numeric::LoadLanes(a, r0), numeric::LoadLanes(b, r1), numeric::LoadLanes(c, r2), numeric::LoadLanes(d, r3);
+    const DoubleLanes t0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);
+    const DoubleLanes t1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+    const DoubleLanes t2 = __builtin_shufflevector(c, d, 0, 4, 2, 6);
+    const DoubleLanes t3 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+    out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    out[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// A tip's row of `table` for each of patterns p..p+3, as lanes per state.
+[[gnu::always_inline]] inline void TipLanes(const double* table, const std::uint8_t* code, std::size_t p,
+                                            DoubleLanes (&out)[4]) {
+    Transpose(table + code[p] * 4u, table + code[p + 1] * 4u, table + code[p + 2] * 4u, table + code[p + 3] * 4u,
+              out);
+}
+
+// An inner node's vector for patterns p..p+3, as lanes per state.
+[[gnu::always_inline]] inline void VectorLanes(const double* vec, std::size_t p, DoubleLanes (&out)[4]) {
+    #pragma GCC unroll 4
+    for (std::size_t i = 0; i < 4; ++i) numeric::LoadLanes(out[i], vec + p * 4 + i * 4);
+}
+
+// An inner node's vector carried along a branch of transition matrix P:
+// each state's sum in the order P[i][0] v[0] + P[i][1] v[1] + ..., the same
+// in every lane.
+[[gnu::target_clones("avx2", "default")]] void CarryLoop(const double* P, const double* vec, std::size_t patterns,
+                                                         double* out) {
+    DoubleLanes PLanes[16];
+    for (std::size_t e = 0; e < 16; ++e) PLanes[e] = DoubleLanes{P[e], P[e], P[e], P[e]};
+    for (std::size_t p = 0; p < patterns; p += 4) {
+        DoubleLanes v[4];
+        VectorLanes(vec, p, v);
+        #pragma GCC unroll 4
+        for (std::size_t i = 0; i < 4; ++i)
+            numeric::StoreLanes(out + p * 4 + i * 4, PLanes[i * 4] * v[0] + PLanes[i * 4 + 1] * v[1] +
+                                                         PLanes[i * 4 + 2] * v[2] + PLanes[i * 4 + 3] * v[3]);
     }
 }
 
-// Four states side by side per pattern, so the loop vectorises (with AVX2
-// where the processor has it; the sums keep their order, so results are the
-// same either way); the kind of each child is fixed per loop.
+// One child of a node being computed: an inner node's message (its vector
+// carried along the branch) or a tip's codes.
+struct ChildSide {
+    const double* message = nullptr;
+    const std::uint8_t* code = nullptr;
+    const std::int32_t* scale = nullptr;
+    double tipTable[64];  // a tip's message for each of its sixteen codes
+};
+
+// The message of one child for patterns p..p+3.
+template <bool Tip>
+[[gnu::always_inline]] inline void Message(const ChildSide& c, std::size_t p, DoubleLanes (&m)[4]) {
+    if constexpr (Tip) TipLanes(c.tipTable, c.code, p, m);
+    else VectorLanes(c.message, p, m);
+}
+
+// Four patterns side by side per state, so the loop vectorises (with AVX2
+// where the processor has it; every lane does what one pattern alone would,
+// so results are the same either way); the kind of each child is fixed per
+// loop. A pattern whose four states all fall below kTiny is rescaled.
 template <bool Tip0, bool Tip1>
-[[gnu::always_inline]] inline void ComputeLoop(const ChildSide& a, const ChildSide& b, std::size_t np,
+[[gnu::always_inline]] inline void ComputeLoop(const ChildSide& a, const ChildSide& b, std::size_t patterns,
                                                double* __restrict out, std::int32_t* __restrict outScale) {
-    for (std::size_t p = 0; p < np; ++p) {
-        double x[4], y[4];
+    const DoubleLanes tiny{kTiny, kTiny, kTiny, kTiny}, rescale{kRescale, kRescale, kRescale, kRescale};
+    for (std::size_t p = 0; p < patterns; p += 4) {
+        DoubleLanes x[4], y[4], o[4];
         Message<Tip0>(a, p, x);
         Message<Tip1>(b, p, y);
-        double* o = out + p * 4;
+        #pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) o[i] = x[i] * y[i];
-        std::int32_t sc = 0;
-        if constexpr (!Tip0) sc += a.scale[p];
-        if constexpr (!Tip1) sc += b.scale[p];
-        if (std::max(std::max(o[0], o[1]), std::max(o[2], o[3])) < kTiny) {
-            for (int i = 0; i < 4; ++i) o[i] *= kRescale;
-            ++sc;
-        }
-        outScale[p] = sc;
+        const auto low = (o[0] < tiny) & (o[1] < tiny) & (o[2] < tiny) & (o[3] < tiny);
+        #pragma GCC unroll 4
+        for (std::size_t i = 0; i < 4; ++i) numeric::StoreLanes(out + p * 4 + i * 4, low ? o[i] * rescale : o[i]);
+        // A true lane of `low` is -1.
+        IntLanes sc = -__builtin_convertvector(low, IntLanes), add;
+        if constexpr (!Tip0) std::memcpy(&add, a.scale + p, sizeof add), sc += add;
+        if constexpr (!Tip1) std::memcpy(&add, b.scale + p, sizeof add), sc += add;
+        std::memcpy(outScale + p, &sc, sizeof sc);
     }
 }
 
@@ -516,31 +569,57 @@ KORVI_COMPUTE_LOOP(ComputeInnerInner, false, false)
 
 }  // namespace
 
+std::size_t LikelihoodTree::CarriedMessage(std::size_t node, double length, std::size_t keep) {
+    ++messageUses_;
+    const std::uint64_t stamp = stamp_[node];
+    std::size_t entry = keep == 0 ? 1 : 0;
+    for (std::size_t e = 0; e < messageKeys_.size(); ++e) {
+        MessageKey& key = messageKeys_[e];
+        if (key.stamp == stamp && key.length == length) {
+            key.used = messageUses_;
+            return e;
+        }
+        if (e != keep && key.used < messageKeys_[entry].used) entry = e;
+    }
+    messageKeys_[entry] = {stamp, length, messageUses_};
+    double P[16];
+    model_.Transition(length, P);
+    const std::size_t np = stride_;
+    CarryLoop(P, &partial_[node * np * 4], np, &messages_[entry * np * 4]);
+    return entry;
+}
+
 void LikelihoodTree::Compute(std::int32_t slot) {
     const std::int32_t s1 = nextSlot(slot), s2 = nextSlot(s1);
-    const auto np = static_cast<std::size_t>(np_);
+    const std::size_t np = stride_;
     ChildSide side[2];
     const std::int32_t from[2] = {s1, s2};
+    std::size_t firstMessage = messageKeys_.size();
     for (int k = 0; k < 2; ++k) {
         ChildSide& c = side[k];
         const std::int32_t child = back(from[k]);
-        model_.Transition(len_[static_cast<std::size_t>(from[k])], c.P);
+        const double length = len_[static_cast<std::size_t>(from[k])];
         if (isTipSlot(child)) {
-            c.code = &data_.codes[static_cast<std::size_t>(child) * np];
+            double P[16];
+            model_.Transition(length, P);
+            c.code = &codes_[static_cast<std::size_t>(child) * np];
             for (int cd = 0; cd < 16; ++cd)
                 for (int i = 0; i < 4; ++i) {
                     double v = 0.0;
                     for (int j = 0; j < 4; ++j)
-                        if (cd >> j & 1) v += c.P[i * 4 + j];
+                        if (cd >> j & 1) v += P[i * 4 + j];
                     c.tipTable[cd * 4 + i] = v;
                 }
         } else {
             const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
-            c.vec = &partial_[cn * np * 4];
+            const std::size_t entry = CarriedMessage(cn, length, firstMessage);
+            firstMessage = entry;
+            c.message = &messages_[entry * np * 4];
             c.scale = &scale_[cn * np];
         }
     }
     const auto node = static_cast<std::size_t>(nodeOf(slot) - n_);
+    stamp_[node] = ++computations_;
     double* out = &partial_[node * np * 4];
     std::int32_t* outScale = &scale_[node * np];
     const bool tip0 = side[0].code != nullptr, tip1 = side[1].code != nullptr;
@@ -566,51 +645,35 @@ struct Sums {
     std::int32_t* scale;
 };
 
-// The three sums of one pattern, or of four side by side in lanes; the
-// same operations in the same order either way.
-template <class T>
-[[gnu::always_inline]] inline void PatternSums(const T (&x)[4], const T (&y)[4], const T (&f)[4], const T& fR,
-                                               const T& fY, T& AB, T& BC, T& C) {
-    const T xa = f[0] * x[0], xc = f[1] * x[1], xg = f[2] * x[2], xt = f[3] * x[3];
-    const T A = xa * y[0] + xc * y[1] + xg * y[2] + xt * y[3];
-    const T yR = f[0] * y[0] + f[2] * y[2], yY = f[1] * y[1] + f[3] * y[3];
-    const T xR = xa + xg, xY = xc + xt;
-    const T B = xR * yR / fR + xY * yY / fY;
+// The three sums of four patterns side by side in lanes, each lane worked
+// out as one pattern alone would be.
+[[gnu::always_inline]] inline void PatternSums(const DoubleLanes (&x)[4], const DoubleLanes (&y)[4],
+                                               const DoubleLanes (&f)[4], const DoubleLanes& fR, const DoubleLanes& fY,
+                                               DoubleLanes& AB, DoubleLanes& BC, DoubleLanes& C) {
+    const DoubleLanes xa = f[0] * x[0], xc = f[1] * x[1], xg = f[2] * x[2], xt = f[3] * x[3];
+    const DoubleLanes A = xa * y[0] + xc * y[1] + xg * y[2] + xt * y[3];
+    const DoubleLanes yR = f[0] * y[0] + f[2] * y[2], yY = f[1] * y[1] + f[3] * y[3];
+    const DoubleLanes xR = xa + xg, xY = xc + xt;
+    const DoubleLanes B = xR * yR / fR + xY * yY / fY;
     C = (xR + xY) * (yR + yY);
     AB = A - B;
     BC = B - C;
 }
 
-template <bool Tip>
-[[gnu::always_inline]] inline void StateRow(const BranchSide& s, std::size_t p, numeric::DoubleLanes& row) {
-    numeric::LoadLanes(row, Tip ? &kBits.v[s.code[p] * 4u] : s.vec + p * 4);
-}
-
 // The four states of patterns p..p+3 as four lanes each (state by state).
 template <bool Tip>
-[[gnu::always_inline]] inline void StateLanes(const BranchSide& s, std::size_t p, numeric::DoubleLanes (&out)[4]) {
-    using numeric::DoubleLanes;
-    DoubleLanes r0, r1, r2, r3;
-    StateRow<Tip>(s, p, r0), StateRow<Tip>(s, p + 1, r1), StateRow<Tip>(s, p + 2, r2), StateRow<Tip>(s, p + 3, r3);
-    const DoubleLanes t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
-    const DoubleLanes t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
-    const DoubleLanes t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
-    const DoubleLanes t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
-    out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    out[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    out[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+[[gnu::always_inline]] inline void StateLanes(const BranchSide& s, std::size_t p, DoubleLanes (&out)[4]) {
+    if constexpr (Tip) TipLanes(kBits.v.data(), s.code, p, out);
+    else VectorLanes(s.vec, p, out);
 }
 
 template <bool TipX, bool TipY>
 [[gnu::always_inline]] inline void SumLoop(const BranchSide& sx, const BranchSide& sy, const double* f, double fR,
-                                           double fY, std::size_t np, const Sums& out) {
-    using numeric::DoubleLanes;
+                                           double fY, std::size_t patterns, const Sums& out) {
     const DoubleLanes fl[4] = {{f[0], f[0], f[0], f[0]}, {f[1], f[1], f[1], f[1]}, {f[2], f[2], f[2], f[2]},
                                {f[3], f[3], f[3], f[3]}};
     const DoubleLanes fRl = {fR, fR, fR, fR}, fYl = {fY, fY, fY, fY};
-    std::size_t p = 0;
-    for (; p + 4 <= np; p += 4) {
+    for (std::size_t p = 0; p < patterns; p += 4) {
         DoubleLanes x[4], y[4], AB, BC, C;
         StateLanes<TipX>(sx, p, x);
         StateLanes<TipY>(sy, p, y);
@@ -619,14 +682,7 @@ template <bool TipX, bool TipY>
         numeric::StoreLanes(out.BC + p, BC);
         numeric::StoreLanes(out.C + p, C);
     }
-    const double fs[4] = {f[0], f[1], f[2], f[3]};
-    for (; p < np; ++p) {
-        const double* xp = TipX ? &kBits.v[sx.code[p] * 4u] : sx.vec + p * 4;
-        const double* yp = TipY ? &kBits.v[sy.code[p] * 4u] : sy.vec + p * 4;
-        const double x[4] = {xp[0], xp[1], xp[2], xp[3]}, y[4] = {yp[0], yp[1], yp[2], yp[3]};
-        PatternSums(x, y, fs, fR, fY, out.AB[p], out.BC[p], out.C[p]);
-    }
-    for (p = 0; p < np; ++p) out.scale[p] = (TipX ? 0 : sx.scale[p]) + (TipY ? 0 : sy.scale[p]);
+    for (std::size_t p = 0; p < patterns; ++p) out.scale[p] = (TipX ? 0 : sx.scale[p]) + (TipY ? 0 : sy.scale[p]);
 }
 
 #define KORVI_SUM_LOOP(NAME, TIPX, TIPY)                                                                        \
@@ -648,11 +704,11 @@ void LikelihoodTree::BranchSums(std::int32_t slot) {
     const std::int32_t other = back(slot);
     Ensure(slot);
     Ensure(other);
-    const auto np = static_cast<std::size_t>(np_);
+    const std::size_t np = stride_;
     auto side = [&](std::int32_t s) {
         BranchSide b;
         if (isTipSlot(s)) {
-            b.code = &data_.codes[static_cast<std::size_t>(s) * np];
+            b.code = &codes_[static_cast<std::size_t>(s) * np];
         } else {
             const auto node = static_cast<std::size_t>(nodeOf(s) - n_);
             b.vec = &partial_[node * np * 4];

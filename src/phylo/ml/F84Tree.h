@@ -141,6 +141,10 @@ private:
     // two other slots).
     void Ensure(std::int32_t slot);
     void Compute(std::int32_t slot);
+    // The entry of messages_ holding the vector of inner node `node` carried
+    // along a branch of `length`, worked out unless held already; entry
+    // `keep` is not overwritten.
+    std::size_t CarriedMessage(std::size_t node, double length, std::size_t keep);
     void BranchSums(std::int32_t slot);
     double EvaluateFromSums(double length) const;
     std::int32_t BuildSubtree(const tree::MyNode& node, const std::unordered_map<std::string, std::int32_t>& tipOf,
@@ -149,14 +153,33 @@ private:
     const SitePatterns& data_;
     const F84Model& model_;
     std::int32_t n_, np_;
+    // Patterns per vector: np_ rounded up to whole blocks of four.
+    std::size_t stride_;
+    // The tips' codes, stride_ per tip, the patterns past np_ unknown (15).
+    std::vector<std::uint8_t> codes_;
     std::vector<std::int32_t> back_;
     std::vector<double> len_;
     std::vector<char> innerUsed_;
     std::vector<std::int32_t> orient_;  // per inner node: the slot its vector serves, -1 none
-    // Per inner node np_ x 4 partial likelihoods, and np_ counts of the
-    // scalings below it; written before they are read, so never cleared.
+    // Per inner node stride_ x 4 partial likelihoods, in blocks of four
+    // patterns with each state's four side by side, and stride_ counts of
+    // the scalings below it; written before they are read, so never cleared.
     std::unique_ptr<double[]> partial_;
     std::unique_ptr<std::int32_t[]> scale_;
+    // Per inner node, the computation that wrote its vector (counted from 1).
+    std::vector<std::uint64_t> stamp_;
+    std::uint64_t computations_ = 0;
+    // The inner children's messages (vectors carried along their branches)
+    // worked out last, so that a node computed again beside an unchanged
+    // branch reuses that side's message; stride_ x 4 each.
+    struct MessageKey {
+        std::uint64_t stamp = 0;  // of the vector carried; 0 none
+        double length = 0.0;
+        std::uint64_t used = 0;  // when last asked for
+    };
+    std::array<MessageKey, 3> messageKeys_;
+    std::unique_ptr<double[]> messages_;
+    std::uint64_t messageUses_ = 0;
     std::vector<double> weight_;
     // Per-pattern sums of the branch being fitted.
     std::vector<double> sumAB_, sumBC_, sumC_;
