@@ -1,7 +1,9 @@
 #include "tree/view/clsEMF.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 
 #include "foundation/FileUtil.h"
@@ -327,7 +329,10 @@ void clsEMF::emfEndDoc() {
     const auto fileSize = static_cast<std::uint32_t>(headerSize + sRecords.size() + eof.size());
     std::string file = HeaderRecord(fileSize) + sRecords + eof;
 
-    WriteFileContent(sEmfFileName, file);
+    std::ofstream out(sEmfFileName, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out) RaiseFileErrorAt("emfEndDoc", sEmfFileName, errno, true);
     bEnded = true;
     bPictureHeld = true;
 }
