@@ -737,6 +737,90 @@ double LikelihoodTree::EvaluateFromSums(double length) const {
     return lnL;
 }
 
+namespace {
+
+using WordLanes = std::int64_t __attribute__((vector_size(32)));
+
+// Natural logarithms of four positive normal doubles, each within 1e-7 of
+// its size: x = 2^e m with m in [sqrt(1/2), sqrt(2)), and log m = 2 atanh(s)
+// for s = (m - 1) / (m + 1), |s| < 0.172, summed to the term in s^7, whose
+// remainder is below 1e-7 of the whole.
+constexpr double kLogLanesError = 1e-7;
+
+[[gnu::always_inline]] inline void LogLanes(const DoubleLanes& x, DoubleLanes& out) {
+    WordLanes bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    // The exponent field read as the low bits of 2^52's mantissa: exact.
+    const WordLanes field = ((bits >> 52) & 0x7ff) | 0x4330000000000000;
+    const WordLanes fraction = (bits & 0x000fffffffffffff) | 0x3ff0000000000000;
+    DoubleLanes e, m;
+    std::memcpy(&e, &field, sizeof e);
+    std::memcpy(&m, &fraction, sizeof m);
+    e -= 0x1p52 + 1023.0;
+    const auto high = m > 1.4142135623730951;
+    m = high ? m * 0.5 : m;
+    e = high ? e + 1.0 : e;
+    const DoubleLanes s = (m - 1.0) / (m + 1.0), s2 = s * s;
+    const DoubleLanes series = ((s2 * (1.0 / 7.0) + 1.0 / 5.0) * s2 + 1.0 / 3.0) * s2 + 1.0;
+    out = e * 0.6931471805599453 + 2.0 * s * series;
+}
+
+// The log-likelihood of a branch's sums at e1, e2 worked out quickly, and the
+// sum of its terms' sizes (weights included) that bounds its error; `finite`
+// false when a pattern's likelihood is too large for the bound to hold.
+struct RoughSum {
+    double lnL = 0.0, size = 0.0;
+    bool finite = true;
+};
+
+[[gnu::target_clones("avx2", "default")]] RoughSum RoughLogLikelihood(const double* AB, const double* BC,
+                                                                     const double* C, const std::int32_t* scale,
+                                                                     const double* w, std::size_t np, double e1,
+                                                                     double e2, double logTiny) {
+    const double least = std::numeric_limits<double>::min(), most = std::numeric_limits<double>::max();
+    DoubleLanes sum{}, size{}, beyond{};
+    std::size_t p = 0;
+    for (; p + 4 <= np; p += 4) {
+        DoubleLanes ab, bc, c, weight, L, lnL;
+        numeric::LoadLanes(ab, AB + p), numeric::LoadLanes(bc, BC + p), numeric::LoadLanes(c, C + p);
+        numeric::LoadLanes(weight, w + p);
+        L = c + e1 * ab + e2 * bc;
+        L = L < least ? least : L;
+        beyond += L > most ? 1.0 : 0.0;
+        IntLanes sc;
+        std::memcpy(&sc, scale + p, sizeof sc);
+        const DoubleLanes lnScaled = __builtin_convertvector(sc, DoubleLanes) * logTiny;
+        LogLanes(L, lnL);
+        sum += weight * (lnL + lnScaled);
+        size += weight * ((lnL < 0.0 ? -lnL : lnL) + (lnScaled < 0.0 ? -lnScaled : lnScaled) + 1.0);
+    }
+    RoughSum out{numeric::SumLanes(sum), numeric::SumLanes(size), numeric::SumLanes(beyond) == 0.0};
+    for (; p < np; ++p) {
+        const double L = std::max(C[p] + e1 * AB[p] + e2 * BC[p], least);
+        const double lnL = std::log(L), lnScaled = scale[p] * logTiny;
+        out.lnL += w[p] * (lnL + lnScaled);
+        out.size += w[p] * (std::abs(lnL) + std::abs(lnScaled) + 1.0);
+        out.finite = out.finite && L <= most;
+    }
+    return out;
+}
+
+}  // namespace
+
+double LikelihoodTree::EvaluateAbove(double length, double floor) const {
+    const double time = length / model_.substitutionsPerEvent();
+    const double e1 = std::exp(-time), e2 = std::exp(-model_.generalShare() * time);
+    const auto np = static_cast<std::size_t>(np_);
+    const RoughSum rough = RoughLogLikelihood(sumAB_.data(), sumBC_.data(), sumC_.data(), sumScale_.data(),
+                                              weight_.data(), np, e1, e2, kLogTiny);
+    // The quick logarithms err by kLogLanesError of their size; both sums
+    // by a few units of the last place per term and per addition.
+    const double bound = rough.size * (kLogLanesError + (8.0 * static_cast<double>(np) + 160.0) *
+                                                            std::numeric_limits<double>::epsilon());
+    if (rough.finite && rough.lnL + bound <= floor) return -std::numeric_limits<double>::infinity();
+    return EvaluateFromSums(length);
+}
+
 double LikelihoodTree::LogLikelihood() {
     std::int32_t first = 0;
     while (!holds(first)) ++first;
@@ -813,16 +897,15 @@ double LikelihoodTree::OptimizeBranch(std::int32_t slot, int maxIter, double tol
     return wantLnL ? EvaluateFromSums(v) : 0.0;
 }
 
-double LikelihoodTree::OptimizeAround(std::int32_t p, int rounds) {
-    double lnL = 0.0;
+double LikelihoodTree::OptimizeAround(std::int32_t p, int rounds, double floor) {
     // Trial placements need the lengths roughly; the likelihood only once.
     for (int r = 0; r < rounds; ++r) {
-        const bool last = r + 1 == rounds;
         OptimizeBranch(p, 8, 1e-4, false);
         OptimizeBranch(nextSlot(p), 8, 1e-4, false);
-        lnL = OptimizeBranch(nextSlot(nextSlot(p)), 8, 1e-4, last);
+        OptimizeBranch(nextSlot(nextSlot(p)), 8, 1e-4, false);
     }
-    return lnL;
+    // The sums of the branch fitted last still hold: nothing changed since.
+    return EvaluateAbove(len_[static_cast<std::size_t>(nextSlot(nextSlot(p)))], floor);
 }
 
 double LikelihoodTree::OptimizeAll(int maxRounds, double tol) {

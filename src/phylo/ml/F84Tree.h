@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -112,8 +113,11 @@ public:
     double OptimizeBranch(std::int32_t slot, int maxIter = 30, double tol = 1e-7, bool wantLnL = true);
     // Rounds over every branch until the log-likelihood gains less than tol.
     double OptimizeAll(int maxRounds, double tol);
-    // The three branches around inner slot p's node, `rounds` times.
-    double OptimizeAround(std::int32_t p, int rounds);
+    // The three branches around inner slot p's node, `rounds` times; returns
+    // the tree's log-likelihood, or -infinity when it is surely not above
+    // `floor` (a trial that cannot win is told by a quick bound, so that only
+    // the close ones cost the exact sum).
+    double OptimizeAround(std::int32_t p, int rounds, double floor = -std::numeric_limits<double>::infinity());
 
     // ---- output -----------------------------------------------------------
     // Newick text with 5-decimal lengths, drawn from the outgroup's
@@ -147,6 +151,8 @@ private:
     std::size_t CarriedMessage(std::size_t node, double length, std::size_t keep);
     void BranchSums(std::int32_t slot);
     double EvaluateFromSums(double length) const;
+    // EvaluateFromSums, or -infinity when it is surely not above `floor`.
+    double EvaluateAbove(double length, double floor) const;
     std::int32_t BuildSubtree(const tree::MyNode& node, const std::unordered_map<std::string, std::int32_t>& tipOf,
                               bool useLengths, std::vector<int>& seen, std::string& error);
 

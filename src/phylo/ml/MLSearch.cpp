@@ -15,6 +15,7 @@ namespace {
 
 // A move must gain this much to count, so that rounding never cycles.
 constexpr double kGain = 1e-5;
+constexpr double kAnyLikelihood = -std::numeric_limits<double>::infinity();
 
 void PollStop(const SearchOptions& options) {
     if (options.progress && options.progress->cancelRequested()) throw SearchCancelled{};
@@ -94,7 +95,7 @@ private:
             const double saved = tree_.length(q);
             tree_.Regraft(p, q);
             tree_.SetLength(tip, 0.1);
-            double lnL = tree_.OptimizeAround(p, 2);
+            double lnL = tree_.OptimizeAround(p, 2, best);
             if (options_.thoroughAdd) lnL = tree_.OptimizeAll(2, 1e-3);
             if (lnL > best) {
                 best = lnL;
@@ -134,7 +135,8 @@ private:
         for (const std::int32_t q : targets) {
             const double saved = tree_.length(q);
             tree_.Regraft(p, q);
-            const double lnL = tree_.OptimizeAround(p, 1);
+            // Kept trees need every likelihood; otherwise only one above the best counts.
+            const double lnL = tree_.OptimizeAround(p, 1, last && options_.keep > 1 ? kAnyLikelihood : best);
             if (last) kept_.Offer(tree_, lnL);
             if (lnL > best) {
                 best = lnL;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace korvi::phylo {
@@ -91,6 +93,31 @@ TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
         }
         }
         ASSERT_TRUE(sameFit()) << "step " << step;
+    }
+}
+
+// A trial fit asked to beat a floor gives the exact log-likelihood whenever
+// it may be above the floor, and gives up only on trials surely below it.
+TEST(LikelihoodTree, TrialAboveAFloorIsExactAndOnlyHopelessTrialsGiveUp) {
+    std::mt19937 rng(5);
+    const SitePatterns data = CompressSites(DriftedSequences(30, 240, rng));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree tree(data, model), trial(data, model);
+    tree.StartTriple(0, 1, 2, 0.1);
+    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) tree.InsertTip(tip, Pick(tree.Branches(), rng));
+    tree.OptimizeAll(4, 1e-3);
+    const auto shape = tree.Save();
+    const double lowest = -std::numeric_limits<double>::infinity();
+    for (const std::int32_t p : tree.InnerSlots()) {
+        tree.Load(shape);
+        const double exact = tree.OptimizeAround(p, 1);
+        const double scale = std::abs(exact);
+        for (const double floor : {exact - 1e3, exact - 1e-9 * scale, exact - 1e-14 * scale}) {
+            trial.Load(shape);
+            EXPECT_EQ(trial.OptimizeAround(p, 1, floor), exact) << "slot " << p << ", floor " << floor - exact;
+        }
+        trial.Load(shape);
+        EXPECT_EQ(trial.OptimizeAround(p, 1, exact + 1e-3 * scale), lowest) << "slot " << p;
     }
 }
 
