@@ -7,8 +7,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 
+#include "foundation/CatchError.h"
 #include "foundation/RaiseError.h"
 #include "foundation/ui/QtText.h"
 #include "tree/view/clsEMF.h"
@@ -31,23 +34,27 @@ class EmfPaintEngine : public QPaintEngine {
 public:
     explicit EmfPaintEngine(QSize size) : QPaintEngine(QPaintEngine::AllFeatures), size_(size) {}
 
+    // The painter calls begin and end with no handler between: an error of
+    // the writer's working file is kept for the device to raise afterwards.
     bool begin(QPaintDevice*) override {
-        writer_ = std::make_unique<tree::clsEMF>();
-        writer_->SetEmfWidth(Twips(size_.width()));
-        writer_->SetEmfHeight(Twips(size_.height()));
-        return true;
+        return Kept([&] {
+            writer_ = std::make_unique<tree::clsEMF>();
+            writer_->SetEmfWidth(Twips(size_.width()));
+            writer_->SetEmfHeight(Twips(size_.height()));
+        });
     }
 
     bool end() override {
         const std::string file = writer_->GetEmfFileName();
-        writer_->emfEndDoc();
-        std::ifstream in(file, std::ios::binary);
-        bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        writer_->emfCls();
+        const bool written = Kept([&] {
+            writer_->emfEndDoc();
+            std::ifstream in(file, std::ios::binary);
+            bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        });
         writer_.reset();
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
-        return true;
+        return written;
     }
 
     void updateState(const QPaintEngineState& state) override {
@@ -80,8 +87,14 @@ public:
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     Type type() const override { return QPaintEngine::User; }
     const std::string& bytes() const { return bytes_; }
+    const std::optional<CaughtError>& error() const { return error_; }
 
 private:
+    bool Kept(const std::function<void()>& step) {
+        if (auto caught = CatchRunError(step)) error_ = std::move(caught);
+        return !error_;
+    }
+
     bool Drawn() const { return pen_.style() != Qt::NoPen; }
 
     void SelectPen(const QColor& color, int widthTwips) {
@@ -107,6 +120,7 @@ private:
     std::uint32_t penColor_ = 0xffffffffu;
     int penWidth_ = -1;
     std::string bytes_;
+    std::optional<CaughtError> error_;
 };
 
 EmfPaintDevice::EmfPaintDevice(QSize pixels) : size_(pixels), engine_(std::make_unique<EmfPaintEngine>(pixels)) {}
@@ -115,7 +129,10 @@ EmfPaintDevice::~EmfPaintDevice() = default;
 
 QPaintEngine* EmfPaintDevice::paintEngine() const { return engine_.get(); }
 
-std::string EmfPaintDevice::Bytes() const { return engine_->bytes(); }
+std::string EmfPaintDevice::Bytes() const {
+    if (engine_->error()) RaiseAgain(*engine_->error());
+    return engine_->bytes();
+}
 
 int EmfPaintDevice::metric(PaintDeviceMetric metric) const {
     switch (metric) {

@@ -19,7 +19,9 @@ public:
     explicit EmfPaintDevice(QSize pixels);
     ~EmfPaintDevice() override;
     QPaintEngine* paintEngine() const override;
-    // The finished metafile's bytes; call after the painter has ended.
+    // The finished metafile's bytes; call after the painter has ended. An
+    // error the writer met while the painter drew (its working file could
+    // not be made or written) is raised here; nothing drawn gives "".
     std::string Bytes() const;
 
 protected:

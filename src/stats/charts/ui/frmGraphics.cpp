@@ -753,10 +753,13 @@ std::string frmGraphics::PictureBytes(PictureKind kind) const {
         case PictureKind::Emf: {
             EmfPaintDevice emf(size);
             QCPPainter painter;
-            if (!painter.begin(&emf)) FailPicture();
-            PaintPicture(painter, size);
-            painter.end();
-            return emf.Bytes();
+            if (painter.begin(&emf)) {
+                PaintPicture(painter, size);
+                painter.end();
+            }
+            std::string metafile = emf.Bytes();
+            if (metafile.empty()) FailPicture();
+            return metafile;
         }
     }
     FailPicture();
