@@ -22,6 +22,12 @@ using test::WriteWholeFile;
 
 const std::string kPamlData = "/usr/lib/paml/data/";
 
+// baseml starts its search from random points: where the likelihood is flat
+// near its top (a gamma shape, the rates of the general model) two runs of
+// one fit agree on the fitted values to about 1e-4 only, now and then a
+// little less.
+constexpr double kRandomStartPrecision = 1e-3;
+
 // Without the line of the time used, which differs between two runs of the same fit.
 std::string WithoutTimes(const std::string& output) {
     std::string kept;
@@ -105,13 +111,10 @@ TEST(Baseml, OneRunGivesWhatBasemlGivesByHand) {
     const std::string lnf = ReadWholeFile(folder / "lnf");
     EXPECT_NE(ours.find("lnL(ntime:  7  np:  9):"), std::string::npos);
 
-    // The gamma shape makes the likelihood flat near its top: two runs from
-    // baseml's random starts agree on the fitted values to about 1e-3 only.
-    constexpr double kGammaFitPrecision = 1e-3;
     ctl.outfile = "hand.out";
     EXPECT_TRUE(test::SameTextUpToDigits(WithoutTimes(HandRun(folder, BasemlCtlText(ctl), "hand.out")),
-                                         WithoutTimes(ours), kGammaFitPrecision));
-    EXPECT_TRUE(test::SameTextUpToDigits(ReadWholeFile(folder / "lnf"), lnf, kGammaFitPrecision));
+                                         WithoutTimes(ours), kRandomStartPrecision));
+    EXPECT_TRUE(test::SameTextUpToDigits(ReadWholeFile(folder / "lnf"), lnf, kRandomStartPrecision));
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -132,7 +135,7 @@ TEST(Baseml, EightModelsJoinTheOutputsOfEightHandRunsFromGtrToJc69) {
         byHand += HandRun(folder, BasemlCtlText(ctl), "hand.out");
     }
     const std::string joined = ReadWholeFile(folder / "xzOut");
-    EXPECT_TRUE(test::SameTextUpToDigits(WithoutTimes(byHand), WithoutTimes(joined)));
+    EXPECT_TRUE(test::SameTextUpToDigits(WithoutTimes(byHand), WithoutTimes(joined), kRandomStartPrecision));
     std::size_t at = 0;
     for (const char* model : {"REV", "TN93", "T92", "HKY85", "F84", "F81", "K80", "JC69"}) {
         at = joined.find("xzSeq  " + std::string(model), at);
