@@ -47,6 +47,9 @@ std::string GetTempFileNameEx(std::string& folder, std::string& prefix) {
     folder = TrimBlanks(folder);
     prefix = TrimBlanks(prefix);
     if (folder.empty()) folder = GetTempDir();
+    if (folder.empty())
+        RaiseError(errnum::InvalidCall, "GetTempFileNameEx", StandardErrorText(errnum::InvalidCall),
+                   "No temporary folder can be found (the folder TMPDIR names, else /tmp).");
     if (prefix.empty()) prefix = "qel";
 
     const std::string stem = prefix.substr(0, 3);

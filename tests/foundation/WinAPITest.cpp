@@ -11,6 +11,7 @@
 #include "foundation/WinAPI.h"
 #include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
+#include "support/TmpDirSwap.h"
 
 using namespace korvi;
 namespace fs = std::filesystem;
@@ -69,6 +70,15 @@ TEST_F(TempFiles, AMissingFolderOrAPathInThePrefixRaisesErrorFive) {
     }
     EXPECT_TRUE(fs::is_empty(dir_));
     EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+}
+
+TEST_F(TempFiles, AMissingTemporaryFolderIsNamedInTheError) {
+    test::TmpDirSwap temp(dir_ + "/gone");
+    fs::remove(dir_ + "/gone");
+    std::string folder, prefix;
+    const CaughtError error = test::Raised([&] { GetTempFileNameEx(folder, prefix); });
+    EXPECT_EQ(error.number, errnum::InvalidCall);
+    EXPECT_NE(error.context.find("No temporary folder can be found"), std::string::npos) << error.context;
 }
 
 TEST(FreeMemory, ReadsMemAvailableAndCapsIt) {
