@@ -68,11 +68,14 @@ protected:
         test::EnsureQApplication();
         window = std::make_unique<frmStart>();
         window->RichTextBox1()->setPlainText("before");
+        savedFile = seqio::sSeqFile();
+        seqio::sSeqFile() = "/d/x.fas";  // some commands refuse a buffer read from ancestral states
     }
     void TearDown() override {
         using namespace sequence;
         window.reset();
         ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+        seqio::sSeqFile() = savedFile;
     }
     // The buffer with one undo level in use, as after an edit.
     void Load(const sequence::SeqBuffer& b) {
@@ -86,6 +89,7 @@ protected:
     test::ScriptedHost ui;
     test::UseHost use{ui};
     std::unique_ptr<frmStart> window;
+    std::string savedFile;
 };
 
 TEST_F(AnalysisCommands, RefusedOrCancelledCommandsLeaveBufferAndDisplayAlone) {

@@ -174,6 +174,7 @@ TEST(LikelihoodCommands, DNAMLPlusSearchAndAncestralStates) {
     shown = ShownText(window);
     EXPECT_NE(shown.find("node #"), std::string::npos) << shown;
     sequence::tSeq() = sequence::SeqBuffer{};
+    seqio::sSeqFile().clear();
 }
 
 TEST(LikelihoodCommands, DNAMLSearchReachesTheDisplayAndTheTreeWindow) {
