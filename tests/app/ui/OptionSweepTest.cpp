@@ -151,6 +151,7 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
         }
     });
     const std::string in = where.empty() ? "as the window opens" : "with " + where;
+    const double tolerance = sweep_.toleranceWith(configuration);
     ASSERT_TRUE(first.windowShown) << "the window " << sweep_.window << " did not come up " << in << "\n" << Shown(first);
     for (const std::string& problem : first.problems) ADD_FAILURE() << in << ": " << problem;
     ASSERT_TRUE(LeftAnOutcome(first)) << "the run " << in << " left no outcome\n" << Shown(first);
@@ -160,8 +161,8 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
         configure(w);
         PutBack(w, first.settings);
     });
-    ASSERT_TRUE(SameNumbers(first, again, {}, sweep_.tolerance))
-        << "two runs " << in << " differ: " << FirstDifference(first, again, sweep_.tolerance) << "\n"
+    ASSERT_TRUE(SameNumbers(first, again, {}, tolerance))
+        << "two runs " << in << " differ: " << FirstDifference(first, again, tolerance) << "\n"
         << Shown(first) << "\n" << Shown(again);
     ledger.repeated.push_back(in);
 
@@ -186,7 +187,7 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             });
             const std::string choice = name + " " + change.what.toStdString();
             const std::string what = choice + (where.empty() ? "" : " (with " + where + ")");
-            const bool same = SameNumbers(first, changed, change.echoes, sweep_.tolerance);
+            const bool same = SameNumbers(first, changed, change.echoes, tolerance);
             // The control, or this one of its choices, may be listed; a fault
             // listed is shown, not failed.
             const auto one = sweep_.allowed.find(choice);

@@ -9,12 +9,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +44,10 @@ struct Configuration {
     // Controls shown as the window opens that count only with this set:
     // swept here, not as the window opens.
     std::vector<std::string> brings = {};
+    // How far two runs with this set may part, where it leaves an outside
+    // optimiser a flatter end than the sweep's tolerance allows for; 0 for
+    // the sweep's.
+    double tolerance = 0;
 };
 
 // One window's sweep.
@@ -116,6 +122,17 @@ struct Sweep {
     Sweep& within(double relative) {
         tolerance = relative;
         return *this;
+    }
+    // Runs with the configuration `what` may part by `relative`.
+    Sweep& within(double relative, const std::string& what) {
+        const auto it = std::ranges::find(configurations, what, &Configuration::what);
+        if (it == configurations.end()) throw std::logic_error("the sweep " + name + " has no configuration " + what);
+        it->tolerance = relative;
+        return *this;
+    }
+    // How far two runs with the configuration (none: as the window opens) may part.
+    double toleranceWith(const Configuration* configuration) const {
+        return configuration && configuration->tolerance > 0 ? configuration->tolerance : tolerance;
     }
     Sweep& allowing(const std::string& control, std::string why) {
         allowed[control] = std::move(why);

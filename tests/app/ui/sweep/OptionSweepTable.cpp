@@ -823,15 +823,23 @@ const std::map<std::string, Sweep>& Sweeps() {
         // the log-likelihood to nine), where a branch near the middle of two
         // printed digits (0.00955) may still be written either way: numbers
         // within 1e-3 and a unit of their last digit count as the same.
+        // With the gamma shape estimated, these near-identical sequences
+        // leave it barely determined: one run in a dozen or so ends
+        // elsewhere (branches 2 % apart, the smallest category rates several
+        // times), so two runs there count as the same when they print the
+        // same count of numbers with the same signs; every change swept
+        // there changes that count, but the start of alpha.
         const std::string screen = "how much the program prints on its screen (the window's console pane), not "
                                    "into the output file the window hands back";
         const std::string start = "where the optimiser starts: the estimate ends where it ends from the default";
+        const std::string shapeStart = "where the optimiser starts: these data barely determine the gamma shape, "
+                                       "and the run may end elsewhere from another start";
         const std::string oneGene = "how the genes of the sequence file differ: the window writes the alignment as "
                                     "one gene";
         const std::string method = "another way to the same optimum (one branch at a time): it ends within 1e-3 of "
                                    "the default's";
         // The program's window on the data, run on the user tree.
-        auto paml = [launching, screen](int module, std::string window, Kind kind, std::string data,
+        auto paml = [launching, screen, shapeStart](int module, std::string window, Kind kind, std::string data,
                                         std::string tree) {
             return On("PhyRunExternal", "korvi::phylo::external::" + window, kind)
                 .named("PhyRunExternal-" + window.substr(3))
@@ -843,6 +851,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .readying(Both(Choosing("cboRunmode", "User tree"), Ticking({"cmdBrowseTreeFile"})))
                 .within(1e-3)
                 .also("optEstimateAlpha chosen", Ticking({"optEstimateAlpha"}))
+                .within(1, "optEstimateAlpha chosen")
+                .allowing("txtInitialAlpha", shapeStart)
                 .allowing("cboNoisy", screen);
         };
         add(paml(0, "frmBASEML", Kind::Nucleotide, "w-na-nuc6.fas", "w-na-coding6.nwk")
@@ -863,7 +873,6 @@ const std::map<std::string, Sweep>& Sweeps() {
                       Both(Choosing("cboAADist", "equal"), Ticking({"optFixOmega"})), {"txtFixedOmega"})
                 .allowing("txtInitialKappa", start)
                 .allowing("txtInitialOmega", start)
-                .allowing("txtInitialAlpha", start)
                 .allowing("optEstimateOmega", "omega is estimated while neither option is chosen, as the window opens")
                 .allowing("cboMgene", oneGene)
                 .allowing("chkMAlpha", oneGene)
@@ -875,7 +884,6 @@ const std::map<std::string, Sweep>& Sweeps() {
         add(paml(2, "frmAAML", Kind::Protein, "w-na-protein6.fas", "w-na-protein6.nwk")
                 .also("the empirical model", Choosing("cboModel", "Empirical"), {"cboAARatefile"})
                 .also("the model of amino-acid classes", Choosing("cboModel", "AAClasses"), {"cboAADist"})
-                .allowing("txtInitialAlpha", start)
                 .allowing("cboModel set to \"\"", "an empty entry: the window says \"Please don't leave the "
                                                  "selection blank.\" and goes back to poisson")
                 .allowing("cboMgene set to \"Separate\"", oneGene)
