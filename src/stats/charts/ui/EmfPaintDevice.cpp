@@ -12,7 +12,6 @@
 #include <optional>
 
 #include "foundation/CatchError.h"
-#include "foundation/RaiseError.h"
 #include "foundation/ui/QtText.h"
 #include "tree/view/clsEMF.h"
 
