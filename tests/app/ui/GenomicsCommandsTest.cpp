@@ -26,11 +26,15 @@ class GenomicsCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         test::EnsureQApplication();
+        EmptyBuffer();
         window = std::make_unique<frmStart>();
         window->RichTextBox1()->setPlainText("before");
     }
     void TearDown() override {
         window.reset();
+        EmptyBuffer();
+    }
+    static void EmptyBuffer() {
         using namespace sequence;
         ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
     }

@@ -50,7 +50,16 @@ std::string RunDNAMP(frmStart& window) {
 
 const std::vector<std::string> kFive{"aaattttN", "AAATTTA-", "GGGTTTAA", "GGGCCCAA", "GGGCCCAA"};
 
-TEST(ParsimonyCommand, RunsOnTheCleanSitesAndShowsTheReport) {
+// Each test loads its own sequences and leaves the buffer empty.
+class ParsimonyCommand : public ::testing::Test {
+protected:
+    void TearDown() override {
+        using namespace sequence;
+        ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+    }
+};
+
+TEST_F(ParsimonyCommand, RunsOnTheCleanSitesAndShowsTheReport) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -62,7 +71,7 @@ TEST(ParsimonyCommand, RunsOnTheCleanSitesAndShowsTheReport) {
     EXPECT_EQ(sequence::tSeq().sSeq, kFive);  // the buffer itself is left as it was
 }
 
-TEST(ParsimonyCommand, ThreeSequencesGiveTheirOneTreeAndTwoNone) {
+TEST_F(ParsimonyCommand, ThreeSequencesGiveTheirOneTreeAndTwoNone) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -81,7 +90,7 @@ TEST(ParsimonyCommand, ThreeSequencesGiveTheirOneTreeAndTwoNone) {
     EXPECT_EQ(ui.messages.at(0).text, "You must have at least three sequences to make a tree.");
 }
 
-TEST(ParsimonyCommand, NamesWithUnderscoresGoLast) {
+TEST_F(ParsimonyCommand, NamesWithUnderscoresGoLast) {
     // Equal sequences have no most divergent pair to put first.
     sequence::SeqBuffer b = sequence::SeqBuffer{};
     b.sSeqName = {"x", "a_1", "y", "b_2"};
@@ -92,7 +101,7 @@ TEST(ParsimonyCommand, NamesWithUnderscoresGoLast) {
     EXPECT_EQ(ParsimonyInput(b).sSeqName, (std::vector<std::string>{"x", "y", "b_2", "a_1"}));
 }
 
-TEST(ParsimonyCommand, TheTreeEditorGetsLengthAndIndices) {
+TEST_F(ParsimonyCommand, TheTreeEditorGetsLengthAndIndices) {
     LoadSequences({"AAAUUUU", "AAAUUUA", "GGGUUUA", "GGGCCCA", "GGGCCCA"});
     tree::UserTreeEditor editor({});
     ASSERT_TRUE(editor.PlotUserTree("(A,(B,(C,(D,E))));"));
@@ -103,7 +112,7 @@ TEST(ParsimonyCommand, TheTreeEditorGetsLengthAndIndices) {
 }
 
 // The editor's callers need not name the evaluator: the tree-building commands install it.
-TEST(ParsimonyCommand, TheTreeEditorScoresWithoutANamedEvaluator) {
+TEST_F(ParsimonyCommand, TheTreeEditorScoresWithoutANamedEvaluator) {
     ScriptedHost ui;
     UseHost use(ui);
     CommandTable table;
