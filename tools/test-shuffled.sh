@@ -47,17 +47,31 @@ programs() {
     done | sort -rn | cut -d' ' -f2
 }
 
-for program in $(programs); do
+mapfile -t ordered < <(programs)
+[ ${#ordered[@]} -gt 0 ] || { echo "FAILED: no test program in $root/build/tests"; exit 1; }
+for program in "${ordered[@]}"; do
     for seed in "${seeds[@]}"; do printf '%s %s\n' "$program" "$seed"; done
 done | xargs -P "${KORVI_JOBS:-$(nproc)}" -L 1 bash -c 'run_one "$0" "$1" '"'$logs'"
 
 cat "$logs"/*.summary | sort -rn
 failed=0
+# A run that left no summary was itself stopped before it could report.
+for program in "${ordered[@]}"; do
+    for seed in "${seeds[@]}"; do
+        run="$logs/$(basename "$program").$seed"
+        [ -e "$run.summary" ] || [ -e "$run.failed" ] || echo "unreported" > "$run.failed"
+    done
+done
 for mark in "$logs"/*.failed; do
     [ -e "$mark" ] || continue
     failed=1
     log="${mark%.failed}.log"
     status=$(cat "$mark")
+    if [ "$status" = unreported ]; then
+        echo "FAILED: $(basename "$log" .log) ended without its report (killed with its runner?); log: $log"
+        tail -n 20 "$log" 2>/dev/null | sed 's/^/  /'
+        continue
+    fi
     echo "FAILED: $(basename "$log" .log) (exit status $status; log: $log)"
     grep -E '^\[  FAILED  \] [^ ]+ \(' "$log" | sort -u
     last=$(grep -E '^\[ RUN      \]' "$log" | tail -n 1 | cut -c 14-)
