@@ -85,7 +85,8 @@ void AlignFamily(benchmark::State& state, int n, int length) {
     const auto start = std::chrono::steady_clock::now();
     const bool ran = dos.ExecuteCommand({{"clustalw", "-INFILE=" + (dir / "in.fa").string(),
                                           "-OUTFILE=" + (dir / "out.fa").string(), "-OUTPUT=FASTA", "-TYPE=DNA",
-                                          "-QUIET"}},
+                                          "-QUIET"},
+                                         ""},
                                         err, true, log);
     state.counters["clustalw_seconds"] =
         ran ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;

@@ -165,17 +165,17 @@ std::string ContrastTable(const numeric::Matrix& c, const ContrastTraits& t, boo
     if (phylip) {
         for (const std::string& name : t.variables) table += PadFixed(name, 12, false);
         table += kCrLf;
-        for (int r = 0; r < c.rows(); ++r) {
-            for (int v = 0; v < c.cols(); ++v) AppendNumFixed(table, c(r, v), 12, 4);
+        for (std::size_t r = 0; r < c.rows(); ++r) {
+            for (std::size_t v = 0; v < c.cols(); ++v) AppendNumFixed(table, c(r, v), 12, 4);
             table += kCrLf;
         }
         return table;
     }
     std::size_t width = 10;
     for (const std::string& name : t.variables) width = std::max(width, TextWidth(name));
-    for (int v = 0; v < c.cols(); ++v) {
-        table += PadFixed(t.variables[static_cast<std::size_t>(v)], static_cast<int>(width), true);
-        for (int r = 0; r < c.rows(); ++r) AppendNumFixed(table, c(r, v), 12, 4);
+    for (std::size_t v = 0; v < c.cols(); ++v) {
+        table += PadFixed(t.variables[v], static_cast<int>(width), true);
+        for (std::size_t r = 0; r < c.rows(); ++r) AppendNumFixed(table, c(r, v), 12, 4);
         table += kCrLf;
     }
     return table;

@@ -85,7 +85,9 @@ TEST_F(GetXYDialog, LowessFormChecksFAndTheSteps) {
         if (!c.message.empty()) ui.answerMessage(MsgResult::OK);
         Click(dialog, "cmdRun");
         EXPECT_EQ(dialog.accepted(), c.message.empty()) << c.F << " " << c.steps;
-        if (!c.message.empty()) EXPECT_EQ(ui.messages.back().text, c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(ui.messages.back().text, c.message);
+        }
     }
     // Zero steps ask first; No keeps the dialog open, Yes accepts.
     frmGetXY dialog(1);
