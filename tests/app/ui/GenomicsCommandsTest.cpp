@@ -17,6 +17,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/MenuRun.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::app {
@@ -26,17 +27,13 @@ class GenomicsCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         test::EnsureQApplication();
-        EmptyBuffer();
+        test::ClearBufferUndo();
         window = std::make_unique<frmStart>();
         window->RichTextBox1()->setPlainText("before");
     }
     void TearDown() override {
         window.reset();
-        EmptyBuffer();
-    }
-    static void EmptyBuffer() {
-        using namespace sequence;
-        ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
+        test::ClearBufferUndo();
     }
     std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
 

@@ -16,6 +16,7 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/MenuRun.h"
 #include "tree/build/ui/frmMPOpt.h"
 #include "tree/view/UserTreeEdit.h"
 
@@ -53,10 +54,7 @@ const std::vector<std::string> kFive{"aaattttN", "AAATTTA-", "GGGTTTAA", "GGGCCC
 // Each test loads its own sequences and leaves the buffer empty.
 class ParsimonyCommand : public ::testing::Test {
 protected:
-    void TearDown() override {
-        using namespace sequence;
-        ClearSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
-    }
+    void TearDown() override { test::ClearBufferUndo(); }
 };
 
 TEST_F(ParsimonyCommand, RunsOnTheCleanSitesAndShowsTheReport) {
