@@ -238,6 +238,18 @@ double ProgramOutputNumber(const std::string& program, std::string_view text, co
     return *value;
 }
 
+bool HoldsOutputFields(const OutputRow& row, std::size_t held, std::size_t wanted) {
+    return held == (wanted == 0 ? row.fields : wanted);
+}
+
+void RequireOutputFields(const OutputRow& row, std::size_t held, const std::string& file, long line,
+                         std::size_t wanted) {
+    if (HoldsOutputFields(row, held, wanted)) return;
+    RaiseUnreadableOutput(row.program, file,
+                          "line " + std::to_string(line) + " holds " + std::to_string(held) + " fields, not " +
+                              std::to_string(wanted == 0 ? row.fields : wanted));
+}
+
 void DOSOutput::deliver(std::string_view block) {
     output_.append(block);
     if (ReceiveOutputs) ReceiveOutputs(block);

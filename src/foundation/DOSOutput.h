@@ -145,6 +145,27 @@ std::string LastWords(const std::string& printed);
 // what stands there.
 double ProgramOutputNumber(const std::string& program, std::string_view text, const std::string& file, long line);
 
+// A kind of row in a program's output, declared as a constant beside its
+// reader (`constexpr OutputRow kName{"program", "what the row is", fields}`),
+// so that every reader of rows can be found in the code. `fields` 0: as many
+// as the output itself states elsewhere.
+struct OutputRow {
+    const char* program;
+    const char* row;
+    std::size_t fields;
+};
+
+// Whether a row split into `held` fields holds exactly the `wanted` ones (by
+// default the row's own count). A field too many is no more the row the
+// program writes than a field too few: either way every field after the odd
+// one would be read in the wrong place.
+bool HoldsOutputFields(const OutputRow& row, std::size_t held, std::size_t wanted = 0);
+
+// The error of RaiseUnreadableOutput naming the row's program, the file and
+// the line, and how many fields the line holds, unless HoldsOutputFields.
+void RequireOutputFields(const OutputRow& row, std::size_t held, const std::string& file, long line,
+                         std::size_t wanted = 0);
+
 // One program of a concurrent batch, as it ended.
 struct ConcurrentRun {
     ConsoleRunResult result;

@@ -63,10 +63,7 @@ bool IsCountField(std::size_t k) { return k >= 3 && k <= 9; }
 std::vector<std::string_view> HitRow(std::string_view line, const std::string& file, long lineNumber) {
     const std::string where = "line " + std::to_string(lineNumber);
     std::vector<std::string_view> fields = HitFields(line);
-    if (fields.size() != kBlastHitFields)
-        RaiseUnreadableOutput("BLAST+", file,
-                              where + " holds " + std::to_string(fields.size()) + " fields, not " +
-                                  std::to_string(kBlastHitFields));
+    RequireOutputFields(kBlastHitRow, fields.size(), file, lineNumber);
     if (fields[0].empty() || fields[1].empty()) RaiseUnreadableOutput("BLAST+", file, where + " names no sequence");
     for (std::size_t k = 2; k < kBlastHitFields; ++k) {
         const double value = ProgramOutputNumber("BLAST+", fields[k], file, lineNumber);

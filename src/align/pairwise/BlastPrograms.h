@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/DOSOutput.h"
+
 namespace korvi::align {
 
 // Runs one BLAST+ program in the folder. "" when it ran to exit status 0;
@@ -27,7 +29,8 @@ bool RunBlastProgram(const std::vector<std::string>& arguments, const std::strin
 // queries processed, so that an output cut short anywhere can be told from a
 // whole one.
 inline constexpr std::string_view kBlastHitFormat = "7 delim=,";
-inline constexpr std::size_t kBlastHitFields = 12;
+inline constexpr OutputRow kBlastHitRow{"BLAST+", "a hit of the hit table", 12};
+inline constexpr std::size_t kBlastHitFields = kBlastHitRow.fields;
 
 // The hit rows of a search's output (kBlastHitFormat, the file `file`), read
 // whole: every query's block ("# Query:") holds as many rows as its "# N hits

@@ -431,6 +431,9 @@ std::string ShownCharacter(char c) {
 
 namespace {
 
+// The line that opens each data set of mc.paml: its sequences and its sites.
+constexpr OutputRow kMcPamlSizeRow{"evolver", "the size line of a data set", 2};
+
 // Reads mc.paml a line at a time (see ReadMcPaml), each letter copied once,
 // into a string of the sequence's size: the file (tens of megabytes for many
 // sets) is never held whole.
@@ -463,7 +466,7 @@ bool McPamlReader::sizeLine(std::string_view line, std::string& why) {
     const auto isCount = [](const std::string& part) {
         return std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); });
     };
-    if (parts.size() != 2 || !isCount(parts[0]) || !isCount(parts[1])) {
+    if (!HoldsOutputFields(kMcPamlSizeRow, parts.size()) || !isCount(parts[0]) || !isCount(parts[1])) {
         why = "a data set does not begin with its size" + where();
         return false;
     }

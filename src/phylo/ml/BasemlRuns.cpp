@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/DOSOutput.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/RaiseError.h"
@@ -21,6 +22,17 @@ namespace {
 // The names under which baseml's outputs are read back.
 const char* const kSiteFile = "lnf";
 const char* const kMainFile = "xzOut";
+
+// A site pattern's line of the per-site output: its number, its count, its
+// log-likelihood, two more numbers and the pattern.
+constexpr OutputRow kLnfPatternRow{"baseml", "a site pattern of the per-site log-likelihoods", 6};
+// The line of a tree's values in the main output: as many as its "np" says.
+constexpr OutputRow kTreeValuesRow{"baseml", "the parameter values of a tree", 0};
+// The rows of the eight models' fits that the report quotes.
+constexpr OutputRow kRatesRow{"baseml", "the rate parameters of GTR", 5};
+constexpr OutputRow kFrequenciesRow{"baseml", "the base frequencies of GTR", 4};
+constexpr OutputRow kTwoKappasRow{"baseml", "the two kappas of TN93", 2};
+constexpr OutputRow kKappaRow{"baseml", "the kappa of T92, HKY85 and F84", 1};
 
 std::vector<std::string> TextLines(std::string text) {
     const std::string lineBreak = DetectLineBreak(text);
@@ -90,8 +102,11 @@ TreePiece ReadTreePiece(const std::string& piece, long firstLine) {
     const std::size_t valuesAt = read.ntime > 0 ? 3 : 2;
     read.values = Words(lines[valuesAt]);
     read.valuesLine = firstLine + static_cast<long>(valuesAt);
-    if (read.ntime < 0 || read.np < read.ntime || read.values.size() < static_cast<std::size_t>(read.np))
+    if (read.ntime < 0 || read.np < read.ntime)
         OutputUnreadable("ReadBasemlTrees", "the parameter values of every tree");
+    if (read.np > 0)
+        RequireOutputFields(kTreeValuesRow, read.values.size(), kMainFile, read.valuesLine,
+                            static_cast<std::size_t>(read.np));
     // The tree with lengths comes after the tree length and the bare tree.
     for (std::size_t i = valuesAt + 6; i < lines.size(); ++i) {
         if (lines[i].empty() || lines[i].front() != '(') continue;
@@ -127,28 +142,36 @@ double ReadFitLnL(const std::string& text, std::size_t& from) {
 
 std::size_t LineEnd(const std::string& text, std::size_t at) { return std::min(text.find('\n', at), text.size()); }
 
-// The values that follow a marker on its own line, from `offset` characters
-// after the marker's start; `from` moves to the end of that line.
-std::vector<std::string> ValuesAfterMarker(const std::string& text, std::size_t& from, const std::string& marker,
-                                           std::size_t offset) {
-    const std::size_t at = text.find(marker, from);
-    if (at == std::string::npos) OutputUnreadable("ReadEightModelFits", "\"" + marker + "\"");
-    from = LineEnd(text, at);
-    return Words(std::string_view(text).substr(at + offset, from - at - offset));
-}
-
-// The whole line after the marker's line; `from` moves to its end.
-std::vector<std::string> ValuesBelowMarker(const std::string& text, std::size_t& from, const std::string& marker) {
-    const std::size_t at = text.find(marker, from);
-    if (at == std::string::npos) OutputUnreadable("ReadEightModelFits", "\"" + marker + "\"");
-    const std::size_t start = std::min(LineEnd(text, at) + 1, text.size());
+// The row's values between `start` and the end of its line, every one there;
+// `from` moves to the end of that line.
+std::vector<std::string> RowValues(const std::string& text, std::size_t& from, std::size_t start,
+                                   const OutputRow& row) {
     from = LineEnd(text, start);
-    return Words(std::string_view(text).substr(start, from - start));
+    std::vector<std::string> values = Words(std::string_view(text).substr(start, from - start));
+    RequireOutputFields(row, values.size(), kMainFile, LineOf(text, start));
+    return values;
 }
 
-std::string RightAligned(const std::vector<std::string>& values, std::size_t count) {
+// The values that follow a marker on its own line, from `offset` characters
+// after the marker's start.
+std::vector<std::string> ValuesAfterMarker(const std::string& text, std::size_t& from, const std::string& marker,
+                                           std::size_t offset, const OutputRow& row) {
+    const std::size_t at = text.find(marker, from);
+    if (at == std::string::npos) OutputUnreadable("ReadEightModelFits", "\"" + marker + "\"");
+    return RowValues(text, from, std::min(at + offset, LineEnd(text, at)), row);
+}
+
+// The whole line after the marker's line.
+std::vector<std::string> ValuesBelowMarker(const std::string& text, std::size_t& from, const std::string& marker,
+                                           const OutputRow& row) {
+    const std::size_t at = text.find(marker, from);
+    if (at == std::string::npos) OutputUnreadable("ReadEightModelFits", "\"" + marker + "\"");
+    return RowValues(text, from, std::min(LineEnd(text, at) + 1, text.size()), row);
+}
+
+std::string RightAligned(const std::vector<std::string>& values) {
     std::string text;
-    for (std::size_t i = 0; i < std::min(count, values.size()); ++i) text += PadFixed(values[i], 10, false);
+    for (const std::string& value : values) text += PadFixed(value, 10, false);
     return text;
 }
 
@@ -207,7 +230,7 @@ void ReadBasemlLnf(const std::string& lnfText, std::int32_t nTree, BasemlTreeFit
         for (std::size_t p = 0; p < npatt; ++p) {
             const long line = static_cast<long>(at) + 1;
             const std::vector<std::string> fields = Words(lines[at++]);
-            if (fields.size() < 6) OutputUnreadable("ReadBasemlLnf", "every pattern of every tree");
+            RequireOutputFields(kLnfPatternRow, fields.size(), kSiteFile, line);
             const double lnL = RequireOutputNumber(fields[2], kSiteFile, line);
             if (first) {
                 fit.dPatternCount[p] = RequireOutputNumber(fields[1], kSiteFile, line);
@@ -305,14 +328,13 @@ EightModelFits ReadEightModelFits(const std::string& outText) {
         fits.lnL[model] = ReadFitLnL(text, from);
         const std::string name = kEightModelNames[model];
         if (name == "GTR") {
-            fits.paramText[model] = RightAligned(ValuesAfterMarker(text, from, "Rate parameters", 16), 5);
-            const std::vector<std::string> freqs = ValuesAfterMarker(text, from, "Base frequencies", 17);
-            for (std::size_t b = 0; b < std::min<std::size_t>(4, freqs.size()); ++b) fits.freqText[b] = freqs[b];
+            fits.paramText[model] = RightAligned(ValuesAfterMarker(text, from, "Rate parameters", 16, kRatesRow));
+            const std::vector<std::string> freqs = ValuesAfterMarker(text, from, "Base frequencies", 17, kFrequenciesRow);
+            std::copy(freqs.begin(), freqs.end(), fits.freqText.begin());
         } else if (name == "TN93") {
-            fits.paramText[model] = RightAligned(ValuesBelowMarker(text, from, "Parameters (kappa)"), 2);
+            fits.paramText[model] = RightAligned(ValuesBelowMarker(text, from, "Parameters (kappa)", kTwoKappasRow));
         } else if (name != "F81" && name != "JC69") {
-            const std::vector<std::string> kappa = ValuesBelowMarker(text, from, "Parameters (kappa)");
-            fits.paramText[model] = PadFixed(kappa.empty() ? "" : kappa.front(), 10, false);
+            fits.paramText[model] = RightAligned(ValuesBelowMarker(text, from, "Parameters (kappa)", kKappaRow));
         }
     }
     return fits;
