@@ -11,29 +11,56 @@
 # beside them (.xml). Each run is listed with its time and its count of passed
 # and failed tests, then every failed test by name; a program that crashed is
 # named with the test it was running, and one that ran longer than
-# KORVI_TEST_LIMIT seconds (default 3600) is stopped and named as hung.
+# KORVI_TEST_LIMIT seconds (default 3600) is stopped and named as hung. A
+# program that leaves a process running after it ended (a server, an outside
+# program it started), however it ended, fails too: the process is named and
+# killed.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
 logs="$root/build/shuffled"
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.xml "$logs"/*.failed "$logs"/*.summary
+rm -f "$logs"/*.log "$logs"/*.xml "$logs"/*.failed "$logs"/*.summary "$logs"/*.leftover
+
+# The processes still running that carry the mark: every process a test
+# program starts inherits the mark of its run in its environment.
+marked() {
+    grep -lzxF -- "$1" /proc/[0-9]*/environ 2> /dev/null | sed 's#^/proc/\([0-9]*\)/environ$#\1#'
+}
+
+# Waits a little for the marked processes to end (a killed program's
+# children take a moment); those still running are listed in `list` and
+# killed.
+leftovers() {
+    local mark=$1 list=$2 pids=() until=$((SECONDS + 5))
+    while :; do
+        mapfile -t pids < <(marked "$mark")
+        [ ${#pids[@]} -eq 0 ] && return 0
+        [ $SECONDS -lt $until ] || break
+        sleep 0.2
+    done
+    ps -o pid=,args= -p "$(IFS=,; echo "${pids[*]}")" > "$list"
+    kill -KILL "${pids[@]}" 2> /dev/null
+    return 1
+}
 
 run_one() {
     local program=$1 seed=$2 logs=$3
     local run="$logs/$(basename "$program").$seed"
     local start=$SECONDS status=0
-    QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 timeout -k 30 "${KORVI_TEST_LIMIT:-3600}" \
+    local mark="KORVI_TEST_RUN=$(basename "$program").$seed.$$.$BASHPID.$RANDOM"
+    env "$mark" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 timeout -k 30 "${KORVI_TEST_LIMIT:-3600}" \
         "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_output="xml:$run.xml" \
         > "$run.log" 2>&1 || status=$?
+    leftovers "$mark" "$run.leftover"
     local passed failed
     passed=$(grep -c '^\[       OK \]' "$run.log")
     failed=$(grep -E '^\[  FAILED  \] [^ ]+ \(' "$run.log" | sort -u | wc -l)
     echo "$((SECONDS - start)) s  $(basename "$program") seed $seed: $passed passed, $failed failed" > "$run.summary"
     [ $status -eq 0 ] || echo "$status" > "$run.failed"
 }
-export -f run_one
+export -f marked leftovers run_one
 
 longest_first=(test_app_ui_sweep test_app_ui_typed_words)
 
@@ -79,6 +106,12 @@ for mark in "$logs"/*.failed; do
         [ "$status" -eq 124 ] && echo "  hung in $last" || echo "  stopped in $last"
         tail -n 20 "$log" | sed 's/^/  /'
     fi
+done
+for list in "$logs"/*.leftover; do
+    [ -e "$list" ] || continue
+    failed=1
+    echo "FAILED: $(basename "$list" .leftover) left these processes running (now killed):"
+    sed 's/^/  /' "$list"
 done
 [ $failed -eq 0 ] && echo "every program passed with seeds ${seeds[*]}"
 exit $failed

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,8 +55,15 @@ LoopbackServer::LoopbackServer(std::vector<std::string> arguments) : port_(FreeP
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+        // The server dies with the test program, however that ends: killed,
+        // stopped by its watchdog or a time limit, none of which runs the
+        // destructor below. The mark outlives exec; a parent already gone
+        // before it was set is caught by the second look.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
         // Quiet servers: their logs would only clutter the test output.
         std::freopen("/dev/null", "w", stderr);
         std::freopen("/dev/null", "w", stdout);

@@ -11,12 +11,15 @@
 namespace korvi::test {
 
 // A child process on a free port of 127.0.0.1, ready once the port accepts.
+// It is stopped when the object ends, and dies with the test program when
+// that is stopped first: the thread that starts it must outlive the object.
 class LoopbackServer {
 public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
     ~LoopbackServer();
     int port() const { return port_; }
+    int pid() const { return pid_; }
 
 protected:
     // Starts `arguments` (the port is appended by the caller's arguments via
