@@ -52,7 +52,7 @@ struct ConsoleCommand {
     // The program first, then its arguments, each passed as it stands.
     std::vector<std::string> arguments;
     // The folder the program runs in; empty: the caller's current folder.
-    std::string workingFolder;
+    std::string workingFolder{};
     // Zero: no limit.
     std::chrono::milliseconds timeLimit{0};
     // The file the program reads as its standard input; empty: none.

@@ -38,7 +38,7 @@ TEST(PairCounts, GapRunsAmbiguityAndTheBitMaskCounter) {
         const std::vector<std::string> seqs{c.a, c.b};
         const NucPairs pairs(seqs, 2, static_cast<std::int32_t>(seqs[0].size()));
         const auto fast = pairs.Count(0, 1);
-        if (std::string(c.a) != "RR") EXPECT_EQ(fast.N, N) << c.a;
+        if (std::string(c.a) != "RR") { EXPECT_EQ(fast.N, N) << c.a; }
         EXPECT_EQ(fast.L, L) << c.a;
     }
     PairCounts S{}, N{};

@@ -19,7 +19,6 @@ protected:
     test::UseHost use_{ui_};
 };
 
-}  // namespace
 
 TEST(FileDialogFilter, BuiltFromTheExtensionList) {
     struct Case { const char* list; const char* classic; const char* qt; };
@@ -101,3 +100,5 @@ TEST_F(FileDialogs, BrowseForFolderGoesThroughTheHost) {
     EXPECT_EQ(ui_.folders[0].title, "Choose the output folder");
     EXPECT_EQ(ui_.folders[0].startFolder, "/data");
 }
+
+}  // namespace

@@ -43,7 +43,6 @@ int OpenDescriptors() {
     return count;
 }
 
-}  // namespace
 
 TEST_F(FileHelpers, GetFileTextReadsBytesAsTheyAre) {
     const std::string bytes("a\r\nb\0\xff\rc", 8);
@@ -226,3 +225,5 @@ TEST_F(FileHelpers, SpecialFoldersAndChangeDir) {
     fs::current_path(before);
     EXPECT_TRUE_ERROR(ChangeDriveDir(Path("missing")), errnum::PathNotFound);
 }
+
+}  // namespace

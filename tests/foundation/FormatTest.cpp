@@ -244,7 +244,7 @@ TEST(LineBreaks, GetLine2AtPositionZeroRaisesOrExtendsTheCurrentError) {
     const CaughtError e = test::Raised([&] { GetLine2("a\n", pos, "\n", 1); });
     EXPECT_EQ(e.source, "GetLine2");
     EXPECT_EQ(e.description, "CurrentPos=0");
-    const CaughtError handled = test::WhileHandling({53, "Reader", "File not found"}, [&] {
+    const CaughtError handled = test::WhileHandling({53, "Reader", "File not found", ""}, [&] {
         EXPECT_EQ(GetLine2("a\n", pos, "\n", 1), "");
     });
     EXPECT_EQ(pos, 0);

@@ -44,7 +44,6 @@ protected:
     test::UseHost use_{ui_};
 };
 
-}  // namespace
 
 TEST_F(SafeSaveAndChop, SaveTextSafeWritesNewAndExistingFiles) {
     std::string path = temp_ / "infile";
@@ -202,3 +201,5 @@ TEST_F(SafeSaveAndChop, AFileThatCannotBeReplacedIsLeftAsItWasAndTheErrorNamesIt
     EXPECT_EQ(GetFileText(asked), "old");
     EXPECT_EQ(Listing(temp_.path()), std::vector<std::string>{"report.txt"});
 }
+
+}  // namespace

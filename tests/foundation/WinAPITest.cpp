@@ -24,7 +24,6 @@ protected:
     const std::string dir_ = temp_.path();
 };
 
-}  // namespace
 
 TEST_F(TempFiles, EmptyArgumentsGiveTheTempFolderAndQel) {
     std::string folder = "", prefix = "   ";
@@ -117,3 +116,5 @@ TEST_F(TempFiles, ExitRemovesOnlyFilesThatStillAreTheOnesMade) {
     EXPECT_EQ(test::ReadWholeFile(removedEarly), "a later file of that name");
     EXPECT_TRUE(TrackedTempFiles().empty());
 }
+
+}  // namespace

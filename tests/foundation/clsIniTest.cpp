@@ -77,7 +77,6 @@ protected:
     const std::string ini_ = temp_ / "KORVI.INI";
 };
 
-}  // namespace
 
 TEST_F(SettingsRecord, FirstRunWritesTheDefaults) {
     { clsIni ini(ini_, home_); }
@@ -339,3 +338,5 @@ TEST(oIni, LivesInTheUsersConfigFolderAndIsWrittenAtItsEnd) {
     EXPECT_TRUE(record.Parse(test::ReadWholeFile(config + "/korvi/KORVI.INI")));
     EXPECT_EQ(record.maxRecent, 9);
 }
+
+}  // namespace

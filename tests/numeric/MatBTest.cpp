@@ -59,7 +59,7 @@ TEST(MatMultTranspose, MismatchRaisesErrorOneAndLeavesResult) {
 
 TEST(MatMultTranspose, MismatchInsideAHandlerStillStopsTheCaller) {
     Matrix C{{9}};
-    test::WhileHandling({53, "ReadFile", "File not found"}, [&] {
+    test::WhileHandling({53, "ReadFile", "File not found", ""}, [&] {
         const CaughtError e = test::Raised([&] { MatMultTranspose(Matrix(5, 3), Matrix(4, 2), C, false); });
         EXPECT_NE(e.description.find("Can't do AB' because ColDimA <> ColDimB"), std::string::npos)
             << "a stale result must not be used";

@@ -32,7 +32,6 @@ protected:
     test::UseHost use{ui};
 };
 
-}  // namespace
 
 TEST_F(AbiTrace, ReadsWithAndWithoutPreambleThroughOneReader) {
     Abif withPreamble;
@@ -141,3 +140,5 @@ TEST_F(AbiTrace, BatchKeepsNamesWithTheirSequences) {
     EXPECT_EQ(ui.messages[0].text, paths[1] + "Not an ABI file.");
     EXPECT_EQ(ui.messages[1].text.rfind(paths[2], 0), 0u);
 }
+
+}  // namespace

@@ -210,7 +210,7 @@ TEST(NeXMLTraceOracles, IndependentReadersAgree) {
         }
         for (const char* base : {"A", "C", "G", "T"}) {
             const std::vector<std::int16_t> channel = reader.GetChannel(base[0]);
-            if (biopython) EXPECT_EQ(Csv(channel), result(key + "biopython\t" + base)) << base;
+            if (biopython) { EXPECT_EQ(Csv(channel), result(key + "biopython\t" + base)) << base; }
             EXPECT_EQ(Csv(channel, true), result(key + "trace_dump\t" + base)) << base;
         }
         TraceReading reading;

@@ -290,7 +290,7 @@ TEST(StopCodons, TextsIndicesAndLettersInCodonOrder) {
         ASSERT_EQ(letters.size(), static_cast<std::size_t>(n)) << id;
         ASSERT_EQ(indices.size(), static_cast<std::size_t>(n)) << id;
         for (std::int32_t k = 0; k < n; ++k) EXPECT_EQ(Loaded(id).SortedCodon[indices[k]], texts[k]) << id;
-        if (GenCodeShortName(id) == "CiliateNuc") EXPECT_EQ(texts, std::vector<std::string>{"UGA"});
+        if (GenCodeShortName(id) == "CiliateNuc") { EXPECT_EQ(texts, std::vector<std::string>{"UGA"}); }
     }
 }
 

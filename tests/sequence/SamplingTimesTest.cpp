@@ -40,7 +40,7 @@ TEST(Calendar, DayOfYearEqualsGnuDateFrom1900To2100) {
         for (int m = 1; m <= 12; ++m)
             for (int d = 1; d <= days[m - 1]; ++d)
                 if (IsCalendarDate(d, m, y)) {
-                    char text[16];
+                    char text[40];
                     std::snprintf(text, sizeof text, "%04d-%02d-%02d\n", y, m, d);
                     list += text;
                     dates.push_back({d, m, y});

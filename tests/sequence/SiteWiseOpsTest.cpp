@@ -150,7 +150,7 @@ TEST(Recodings, DotsTAndUnresolvedCodes) {
     seqs = {"NRTa-*X"};
     Seqs copy = seqs;
     UnresolvedToMissing(seqs, 1, {7});
-    EXPECT_EQ(seqs[0], "????-??");
+    EXPECT_EQ(seqs[0], "??\?\?-??");
     NXStarToMissing(copy, 1, {7});
     EXPECT_EQ(copy[0], "?RTa-??");
     EXPECT_EQ(RunErrorNumber([&] { NXStarToMissing(copy, 1, {8}); }), 9);

@@ -132,7 +132,7 @@ TEST(StudentizedRangeCriticalValue, AlphaOutsideTheTableIsAnError) {
     }
     // With an error already being handled the report is appended to it and
     // the routine goes on with its stand-in result.
-    test::WhileHandling({5, "Caller", "first"}, [] {
+    test::WhileHandling({5, "Caller", "first", ""}, [] {
         EXPECT_EQ(GetqCV(10, 0.6), 0.899);
         EXPECT_EQ(GetqCV(10, 0.0005), 8.999);
         EXPECT_EQ(GetqProb(1, 3.0), 9);

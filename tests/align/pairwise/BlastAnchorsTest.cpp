@@ -179,7 +179,7 @@ TEST(BlastAnchors, BlastPlusAnchorsLongPairsWithoutBeatingTheFullAlignment) {
             AffineAlignPair(fa, fb, static_cast<std::int32_t>(seqs[i].size()), static_cast<std::int32_t>(seqs[j].size()),
                             10, 1, table, true, true, len, full, kAnchorGap);
             EXPECT_LE(anchored, full) << i << "," << j;
-            if (i <= 2) EXPECT_EQ(anchored, full) << i << "," << j;  // identical and near-identical pairs
+            if (i <= 2) { EXPECT_EQ(anchored, full) << i << "," << j; }  // identical and near-identical pairs
         }
     EXPECT_TRUE(ui.messages.empty());
 

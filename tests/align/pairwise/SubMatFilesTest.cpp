@@ -100,7 +100,7 @@ TEST(SubMatFiles, EveryAminoAcidRecordEqualsItsSource) {
                     for (int b : cs) sum += real[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
                 const double mean = sum / static_cast<double>(rs.size() * cs.size());
                 EXPECT_NEAR(table.at(r, c), rounded(mean), r < 20 && c < 20 ? 0 : 1) << index << " " << kAA[r] << kAA[c];
-                if (r < 20 && c < 20) EXPECT_EQ(table.at(r, c), rounded(mean)) << index << " " << kAA[r] << kAA[c];
+                if (r < 20 && c < 20) { EXPECT_EQ(table.at(r, c), rounded(mean)) << index << " " << kAA[r] << kAA[c]; }
                 lowest = std::min(lowest, static_cast<double>(table.at(r, c)));
             }
         // "*" scores the lowest entry against everything and 1 against itself.

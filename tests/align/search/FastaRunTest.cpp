@@ -52,9 +52,9 @@ TEST_F(FastaRun, WindowChecks) {
             continue;
         }
         ASSERT_EQ(ui.messages.size(), 1u);
-        if (c.message) EXPECT_EQ(ui.messages[0].text, c.message);
+        if (c.message) { EXPECT_EQ(ui.messages[0].text, c.message); }
         EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
-        if (c.refused >= FastaField::Seq1) EXPECT_EQ(ui.messages[0].title, "Error");
+        if (c.refused >= FastaField::Seq1) { EXPECT_EQ(ui.messages[0].title, "Error"); }
     }
     // A box that is not one number: refused naming it, never read as 0 or
     // as its leading digits.

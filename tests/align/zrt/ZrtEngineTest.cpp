@@ -109,7 +109,7 @@ TEST(ZrtEngine, WithoutTheLengthCapTheScoreIsTheAffineOne) {
         // The affine aligner's border rows may price a leading gap after a
         // gap in the other sequence as an extension; the engine never does.
         EXPECT_LE(ZrtPairScore(a, b, s), affine) << a << " " << b;
-        if (x[0] != '-' && y[0] != '-') EXPECT_EQ(ZrtPairScore(a, b, s), affine) << a << " " << b;
+        if (x[0] != '-' && y[0] != '-') { EXPECT_EQ(ZrtPairScore(a, b, s), affine) << a << " " << b; }
     }
 }
 

@@ -86,7 +86,7 @@ TEST(ReadITEWeights, PairsGroupsAndMethods) {
     const ITEWeightsRead m3 = ReadText(ITEText(kAla), 3);
     for (std::size_t x = 0; x < 64; ++x) {
         const char last = sequence::CodonTexts()[x][2];
-        if (last == 'C' || last == 'U') EXPECT_FALSE(m3.used[x]) << x;
+        if (last == 'C' || last == 'U') { EXPECT_FALSE(m3.used[x]) << x; }
     }
     EXPECT_TRUE(m3.used[CodonAt("GCA")]);
     EXPECT_FALSE(m0.capped);

@@ -60,7 +60,7 @@ TEST(RandomCodonSeq, NoStopUnderStandardOrMitochondrialCode) {
             EXPECT_EQ(seqs[2].find_first_not_of("ACGU"), std::string::npos);
             const auto counts = CountCodons(seqs);
             for (int c = 0; c < 64; ++c)
-                if (letters[c] == '*') EXPECT_EQ(counts[c], 0) << "code " << id << " codon " << c;
+                if (letters[c] == '*') { EXPECT_EQ(counts[c], 0) << "code " << id << " codon " << c; }
             EXPECT_EQ(progress.last, 0);
         }
     }

@@ -234,7 +234,7 @@ for (k in 0:29) {
         numeric::Matrix contrasts;
         ASSERT_EQ(ContrastSubtree(*root, c.traits, k + 1, contrasts), "");
         ASSERT_EQ(contrasts.rows(), static_cast<int>(c.traits.species.size()) - 1);
-        for (int r = 0; r < contrasts.rows(); ++r) {
+        for (int r = 0; r < static_cast<int>(contrasts.rows()); ++r) {
             const auto hit = picByKey.find({k, keys[static_cast<std::size_t>(r)]});
             ASSERT_NE(hit, picByKey.end()) << keys[static_cast<std::size_t>(r)];
             for (int v = 0; v < 3; ++v) EXPECT_NEAR(contrasts(r, v), hit->second[static_cast<std::size_t>(v)], 1e-10);

@@ -174,7 +174,7 @@ TEST(BinaryFits, DataAndTreesTheFitsRefuse) {
         const CaughtError e = test::Raised(
             [&] { FitBinaryTwoParam(c.seqs, kNames, 4, 2, "01", *root, host.progress(), fit); });
         EXPECT_EQ(e.description, c.description) << c.newick;
-        if (c.refusal) EXPECT_TRUE(e.refusal) << c.description;
+        if (c.refusal) { EXPECT_TRUE(e.refusal) << c.description; }
     }
     // Two sequences of one name cannot both be tips.
     test::ScriptedHost host;

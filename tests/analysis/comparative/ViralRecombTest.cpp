@@ -26,7 +26,7 @@ std::vector<std::string> Drifted(std::mt19937& rng, int n, int L, const std::str
     for (int i = 0; i < n; ++i) {
         std::string s = root;
         for (char& c : s)
-            if (rng() % 100 < 5 + 3 * i) c = letters[rng() % letters.size()];
+            if (static_cast<int>(rng() % 100) < 5 + 3 * i) c = letters[rng() % letters.size()];
         seqs.push_back(s);
     }
     return seqs;

@@ -103,7 +103,7 @@ cat(sprintf("%.15g", mca(f, nf = 5)$d^2), "\n")
     std::istringstream pcs(line);
     double v;
     for (int k = 0; pcs >> v; ++k)
-        if (v > 1e-9) EXPECT_NEAR(values[k], v, 1e-8) << k;
+        if (v > 1e-9) { EXPECT_NEAR(values[k], v, 1e-8) << k; }
     std::getline(in, line);
     std::istringstream cas(line);
     // lambda[0] is the trivial axis of the correspondence analysis.

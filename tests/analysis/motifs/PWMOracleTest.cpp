@@ -129,7 +129,7 @@ TEST(PWMOracle, CountsWeightsInformationAndTestsEqualIndependentComputations) {
             }
             for (int s = 0; s < 4; ++s) ties += counts[s][j] == top;
             // With equal background the heaviest weight is the commonest letter.
-            if (ties == 1) EXPECT_EQ(eq.consensus[j], consensus[j]) << "site " << j + 1;
+            if (ties == 1) { EXPECT_EQ(eq.consensus[j], consensus[j]) << "site " << j + 1; }
         }
     }
 }

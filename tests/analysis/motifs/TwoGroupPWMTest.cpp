@@ -30,7 +30,7 @@ protected:
 TEST_F(TwoGroup, EqualGroupsHaveNoConstantTerm) {
     const auto W = TwoGroupWeights(pos_, 3, 4, pos_, 3, "ACGU", 0.0001);
     for (double w : W)
-        if (!std::isnan(w)) EXPECT_NEAR(w, 0, 1e-14);
+        if (!std::isnan(w)) { EXPECT_NEAR(w, 0, 1e-14); }
     // The same count and total in groups of 3 and 6 leave log2(6/3) = 1.
     const auto twice = TwoGroupWeights(pos_, 3, 4, {"ACGT", "ACGA", "TCGA", "GGGG", "GGGG", "GGGG"}, 6, "ACGU", 0.0001);
     EXPECT_NEAR(twice[1 * 4 + 1], 1, 1e-14);  // C at site 2: 3 of 3 against 3 of 6, totals 3 and 3

@@ -272,8 +272,9 @@ TEST(SetTrees, OracleChecksWithApePhangornAndNeighbor) {
             // The pairwise F84, TN93 and LogDet of this program are other
             // variants than ape's (their distances differ in the 4th
             // digit): only their topologies are compared.
-            if (what != "F84" && what != "TN93" && what != "LogDet")
+            if (what != "F84" && what != "TN93" && what != "LogDet") {
                 EXPECT_LT(diff, what == "neighbor" ? 1e-4 : 3e-5) << line;
+            }
         }
     }
     EXPECT_EQ(compared, 8 * kSets) << "Rscript with ape and phangorn must answer for every tree";
@@ -283,7 +284,7 @@ TEST(SetTrees, OracleChecksWithApePhangornAndNeighbor) {
         EXPECT_NEAR(std::stod(ours[clade]), std::stod(percent), 0.1) << clade;
     }
     for (const auto& [clade, percent] : ours)
-        if (std::stod(percent) > 50) EXPECT_TRUE(ape.count(clade)) << clade;
+        if (std::stod(percent) > 50) { EXPECT_TRUE(ape.count(clade)) << clade; }
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ struct FakeSeqMult {
     seqio::MultSetData* record = nullptr;
     std::vector<std::string> trees;  // on names "1", "2", ...
     bool succeed = true;
-    std::vector<std::string> namesSeen;
+    std::vector<std::string> namesSeen{};
     bool operator()(std::int16_t kind, tree::Done0Cancel1Error2& outcome, std::string& out, std::string&) {
         EXPECT_EQ(kind, 1);
         namesSeen = record->sSeqName;

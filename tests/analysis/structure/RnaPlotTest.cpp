@@ -142,7 +142,7 @@ TEST(RnaPlotData, FileHoldsTheRecordByteForByteAndReadsBack) {
         const std::string bytes = test::ReadWholeFile(path);
         const std::size_t M = l->lNumBasePair > 0 ? l->lNumBasePair : l->lNumBase / 2 + 1;
         EXPECT_EQ(bytes.size(), 64 + 8u * l->lNumBase + 8u * M);
-        if (l->lNumBasePair > 0) EXPECT_EQ(bytes.size(), 64 + 8u * l->lNumBase + 8u * l->lNumBasePair);
+        if (l->lNumBasePair > 0) { EXPECT_EQ(bytes.size(), 64 + 8u * l->lNumBase + 8u * l->lNumBasePair); }
         std::string fault;
         const auto back = ParseRNAPlotData(bytes, fault);
         ASSERT_TRUE(back) << fault;

@@ -118,7 +118,7 @@ TEST(StructTreeDist, EqualsTheReferenceEditDistanceAndAlignsBothStructures) {
         const StructAlignment al = AlignStructTrees(a, b);
         ASSERT_EQ(al.distance, expected) << a << " " << b;
         EXPECT_EQ(StructTreeDistance(b, a), expected);
-        if (a == b) EXPECT_EQ(expected, 0);
+        if (a == b) { EXPECT_EQ(expected, 0); }
         // The alignment writes each structure whole; its gaps are the edits.
         EXPECT_EQ(Gapless(al.aligned1), a);
         EXPECT_EQ(Gapless(al.aligned2), b);

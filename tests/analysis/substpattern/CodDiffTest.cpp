@@ -93,7 +93,7 @@ TEST(CodPairDiff1NS, ClassifiesSingleStepPairs) {
     for (const Case& c : cases) {
         const OneStepSummary s = CodPairDiff1NS({c.entry}, 1, 0);
         EXPECT_EQ(s.NAll, c.position < 0 ? 0 : 1) << c.entry;
-        if (c.position >= 0) EXPECT_EQ(s.N123sv[c.position][c.kind], 1) << c.entry;
+        if (c.position >= 0) { EXPECT_EQ(s.N123sv[c.position][c.kind], 1) << c.entry; }
     }
 }
 
@@ -211,8 +211,8 @@ TEST(AADiff, CountsExpectedAndPropensity) {
     const double expected = std::accumulate(r.ExpSub.begin(), r.ExpSub.end(), 0.0);
     EXPECT_NEAR(expected, 2.0, 1e-12);
     for (int m = 0; m < 190; ++m) {
-        if (r.ExpSub[m] > 0 && r.ObsSub[m] < r.ExpSub[m]) EXPECT_LT(r.ISP[m], 0);
-        if (r.SumFreq[m] == 0) EXPECT_EQ(r.ISP[m], 0);
+        if (r.ExpSub[m] > 0 && r.ObsSub[m] < r.ExpSub[m]) { EXPECT_LT(r.ISP[m], 0); }
+        if (r.SumFreq[m] == 0) { EXPECT_EQ(r.ISP[m], 0); }
     }
     EXPECT_TRUE(Has(r.text, "Detailed output for each sequence pair" + kCrLf + kCrLf + "s1..s2"));
     EXPECT_TRUE(Has(r.text, "Matrix output"));

@@ -144,10 +144,11 @@ TEST_F(DisplayEditTest, CopyRightmostColumnsKeepsTheLastNFieldsApart) {
         EXPECT_EQ(host.inputs[0].defaultText, "2");
         EXPECT_EQ(copied(), c.clipboard);
         ASSERT_EQ(host.messages.size(), refused ? 1u : 0u);
-        if (refused)
+        if (refused) {
             EXPECT_NE(host.messages[0].text.find("holds \"" + *c.answer + "\", which is not a whole number from 1"),
                       std::string::npos)
                 << host.messages[0].text;
+        }
     }
 }
 

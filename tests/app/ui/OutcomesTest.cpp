@@ -230,8 +230,9 @@ TEST_F(Outcomes, InputThatCannotGiveAResultIsRefusedNamingItAndTheDisplayKeepsIt
         ui.answerMessage(MsgResult::OK);
         main->runCommand(road.command);
         ExpectRefusalBox(ui, road.pieces);
-        if (road.command != std::string("FileOpenOther"))  // that road shows the file it read
+        if (road.command != std::string("FileOpenOther")) {  // that road shows the file it read
             EXPECT_EQ(Display(), kEarlier);
+        }
         EXPECT_TRUE(ui.charts.empty());
         EXPECT_TRUE(ui.trees.empty());
     }

@@ -78,7 +78,6 @@ const std::string kIntroText =
     "3) compute residual sum of squares (RSS) and\n"
     "4) Use Dist = Sqrt(RSS) to build a genealogical tree.\n";
 
-}  // namespace
 
 TEST_F(frmStartTest, StatusBarAfterLoad) {
     EXPECT_EQ(window->panelText(1), "File: No file in buffer");
@@ -378,3 +377,5 @@ TEST_F(frmStartTest, ToolsOptionsShowsTheOptionsWindow) {
     if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
 }
+
+}  // namespace

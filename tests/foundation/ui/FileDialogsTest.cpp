@@ -49,7 +49,6 @@ protected:
     test::TempFolder folder;
 };
 
-}  // namespace
 
 TEST_F(QtFileDialogs, ASavedNameWithoutExtensionGetsTheFiltersOne) {
     const FileDialogRequest request{"Save", "FILES (*.txt *.out)", 1, folder.path(), "", true};
@@ -69,3 +68,5 @@ TEST_F(QtFileDialogs, AFileNameWithADoubleQuoteCanBeOpened) {
     WhenDialogShows([](QFileDialog& dialog) { TypeAndAccept(dialog, "face \"01\".txt"); });
     EXPECT_EQ(qtHost.openFile(request), quoted);
 }
+
+}  // namespace

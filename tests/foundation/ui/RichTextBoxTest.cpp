@@ -31,7 +31,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(RichTextBoxTest, DocumentSurvivesTheDisplay) {
     const std::string rtf =
@@ -101,3 +100,5 @@ TEST_F(RichTextBoxTest, ColoredRunAtCaretSelectsTheRun) {
     EXPECT_EQ(ColoredRunAtCaret(box, QColor(0, 0, 255)), "");
     EXPECT_EQ(box.textCursor().position(), 8);
 }
+
+}  // namespace

@@ -49,7 +49,6 @@ private:
     std::optional<std::string> savedConfig_;
 };
 
-}  // namespace
 
 TEST_F(frmOptionTest, ShowsTheStoredFoldersAndStoresTypedOnes) {
     frmOption dialog;
@@ -102,3 +101,5 @@ TEST_F(frmOptionTest, BrowseStartsAtTypedFolderOrStoredOne) {
     EXPECT_EQ(box(dialog, "txtDefaultOpenDir")->text().toStdString(), other.path());
     EXPECT_EQ(box(dialog, "txtDefaultSaveDir")->text().toStdString(), output.path());
 }
+
+}  // namespace

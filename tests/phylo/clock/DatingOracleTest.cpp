@@ -196,7 +196,7 @@ TEST(DatingOracle, AgreesWithRAndPhangorn) {
                 for (const auto& c : node.Children) check(*c);
             };
             check(dated);
-            if (bSoft) EXPECT_NEAR(rss, 0, 1e-20);
+            if (bSoft) { EXPECT_NEAR(rss, 0, 1e-20); }
         }
         SimTree s = Simulate(5 + k % 8, 0.01, 0.05, false, g);
         s.plain = exact.plain, s.labelled = exact.labelled;
@@ -327,8 +327,9 @@ TEST(DatingOracle, AgreesWithRAndPhangorn) {
             EXPECT_NEAR(spread.mean, R[2 + col], 1e-9 * std::fabs(R[2 + col]));
             EXPECT_NEAR(*spread.sd, R[2 + inner + col], 1e-9);
             // The writer labels every inner node but the root.
-            if (node->Parent)
+            if (node->Parent) {
                 EXPECT_NE(report.find("[" + tree::FormatFixed(R[2 + col], 3) + "\xC2\xB1"), std::string::npos);
+            }
             ++col;
         }
     EXPECT_EQ(col, inner);

@@ -260,7 +260,7 @@ TEST(BasemlOnTrees, OddSequencesEitherFitOrFailWithTheReason) {
         const bool fitted = RunBasemlOnTrees(c.seq, names, 4, static_cast<std::int32_t>(c.seq[0].size()), 1, trees,
                                              BasemlTreeOpt{}, fit);
         EXPECT_EQ(fitted, c.fits) << c.what;
-        if (fitted) EXPECT_LT(fit.dLnL[0], 0) << c.what;
+        if (fitted) { EXPECT_LT(fit.dLnL[0], 0) << c.what; }
     }
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("baseml"), std::string::npos) << ui.messages[0].text;

@@ -185,7 +185,7 @@ void CheckSearches(const std::vector<OracleSet>& sets) {
             for (std::size_t k = 0; k < got.trees.size(); ++k) ours[Key(s, got.trees[k])] = got.lnL[k];
             for (std::size_t k = 0; k < s.fastTrees.size() && k < s.fastBest.size(); ++k) {
                 const auto hit = ours.find(Key(s, s.fastTrees[k]));
-                if (hit != ours.end()) EXPECT_NEAR(hit->second, s.fastBest[k], 1e-3);
+                if (hit != ours.end()) { EXPECT_NEAR(hit->second, s.fastBest[k], 1e-3); }
             }
         }
         if (!std::isnan(s.jumbledBest)) {

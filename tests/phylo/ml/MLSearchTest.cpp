@@ -45,7 +45,7 @@ TEST(MLSearch, KeptTreesAreDistinctRankedAndNoWorseThanOne) {
     ASSERT_EQ(found.size(), 3u);
     std::set<std::string> shapes;
     for (std::size_t k = 0; k < found.size(); ++k) {
-        if (k > 0) EXPECT_LE(found[k].lnL, found[k - 1].lnL);
+        if (k > 0) { EXPECT_LE(found[k].lnL, found[k - 1].lnL); }
         tree.Load(found[k].shape);
         shapes.insert(tree.TopologyKey());
     }

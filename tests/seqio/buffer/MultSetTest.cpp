@@ -167,7 +167,7 @@ TEST_F(MultSetRead, FastaRefusalsLeaveTheRecordAlone) {
         EXPECT_FALSE(ReadMultSet(window, Write("r.fas", c.text), MultSetMode::FASTA, r));
         EXPECT_EQ(r, SampleRecord());
         ASSERT_EQ(ui.messages.size(), c.message.empty() ? 0u : 1u);
-        if (!c.message.empty()) EXPECT_EQ(ui.messages[0].text, c.message);
+        if (!c.message.empty()) { EXPECT_EQ(ui.messages[0].text, c.message); }
     }
     // A set size below 3, or one that is no number, is refused naming what was typed.
     for (const char* typed : {"2", "two"}) {

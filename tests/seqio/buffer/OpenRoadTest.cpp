@@ -106,7 +106,7 @@ TEST_F(OpenRoad, EveryInputFormatReachesTheBuffer) {
         ASSERT_TRUE(seqio::OpenSequenceFile(window, path));
         const SeqBuffer& b = tSeq();
         EXPECT_EQ(b.sSeq, c.sequences);
-        if (c.checkNames) EXPECT_EQ(b.sSeqName, Strings(kNames.begin(), kNames.begin() + c.sequences.size()));
+        if (c.checkNames) { EXPECT_EQ(b.sSeqName, Strings(kNames.begin(), kNames.begin() + c.sequences.size())); }
         EXPECT_EQ(b.sSeqType, "NonProtein");
         EXPECT_TRUE(b.bIsRNA);
         EXPECT_TRUE(b.bAligned);

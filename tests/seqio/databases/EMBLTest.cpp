@@ -56,7 +56,7 @@ TEST(EMBL, EntriesAndCodingSequencesAgreeWithBiopython) {
         EXPECT_EQ(c.seq, cds);
         ASSERT_EQ(c.name.size(), cdsGenes.size());
         for (std::size_t k = 0; k < cdsGenes.size(); ++k)
-            if (!cdsGenes[k].empty()) EXPECT_EQ(c.name[k], cdsGenes[k]) << k;
+            if (!cdsGenes[k].empty()) { EXPECT_EQ(c.name[k], cdsGenes[k]) << k; }
         EXPECT_EQ(scripted.inputs.at(0).title, "Input");
         EXPECT_EQ(scripted.inputs.at(0).defaultText, "1");
     }

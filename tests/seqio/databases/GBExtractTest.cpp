@@ -491,7 +491,7 @@ TEST(GBSplicers, FlanksAtTheSequenceEnds) {
         if (c.upstream) SpliceUpstream(end, seq, out, 50, false);
         else SpliceDownstream(end, seq, out, 50, false);
         EXPECT_EQ(out.lNumSeq, c.expected.empty() ? 0 : 1) << c.end;
-        if (out.lNumSeq) EXPECT_EQ(out.sSeq[0], c.expected) << c.end;
+        if (out.lNumSeq) { EXPECT_EQ(out.sSeq[0], c.expected) << c.end; }
     }
 }
 

@@ -243,7 +243,7 @@ TEST(CompositionOracle, CountsTestsAndDistancesAgreeWithRAndEmboss) {
                 }
                 const std::vector<double>& ape = r.at(model + " " + std::to_string(a) + " " + std::to_string(b));
                 EXPECT_NEAR(ours[1], ape[0], 6e-6) << model << " " << pair;
-                if (code <= NucDiffDist::K80) EXPECT_NEAR(ours[2], std::sqrt(ape[1]), 6e-6) << model << " " << pair;
+                if (code <= NucDiffDist::K80) { EXPECT_NEAR(ours[2], std::sqrt(ape[1]), 6e-6) << model << " " << pair; }
             }
     }
 

@@ -25,7 +25,7 @@ NucFreqOptions Options(bool dinuc) {
     return o;
 }
 
-std::string Report(const std::vector<std::string>& seqs, const NucFreqOptions& o, ScriptedHost& ui) {
+std::string Report(const std::vector<std::string>& seqs, const NucFreqOptions& o, ScriptedHost&) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < seqs.size(); ++i) names.push_back("seq" + std::to_string(i + 1));
     testing::RecordingProgress progress;

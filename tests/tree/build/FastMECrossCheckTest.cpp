@@ -102,7 +102,6 @@ protected:
     static inline bool answered_ = false;
 };
 
-}  // namespace
 
 TEST_F(FastMECrossCheck, NoisyAdditiveMatricesGiveApesTrees)
 {
@@ -127,3 +126,5 @@ TEST_F(FastMECrossCheck, RandomMatricesGiveTreesNoLongerThanApes)
         EXPECT_LE(c.oursOlsLen, c.apeOlsLen * (1 + 1e-9)) << "OLS, n = " << c.n << ", topo " << c.topoOls;
     }
 }
+
+}  // namespace

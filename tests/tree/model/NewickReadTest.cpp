@@ -303,7 +303,7 @@ TEST(ReadNHTree, RandomBytesGiveAnAnswerOrAnError) {
             else
                 EXPECT_EQ(error.rfind("Error in input tree: Left and right parentheses do not match.", 0), 0u);
         });
-        if (failed) EXPECT_EQ(failed->number, errnum::InvalidCall) << text;
+        if (failed) { EXPECT_EQ(failed->number, errnum::InvalidCall) << text; }
     }
 }
 

@@ -260,7 +260,7 @@ TEST_F(ClustalOnOpenedFiles, UnresolvedBasesAndRnaAlignAndKeepTheirLetters) {
         const sequence::SeqBuffer& b = sequence::tSeq();
         const Strings loaded(b.sSeq.begin(), b.sSeq.begin() + b.lNumSeq);
         EXPECT_NE(loaded[0].find('U'), std::string::npos);
-        if (unresolved) EXPECT_NE(loaded[0].find('?'), std::string::npos);
+        if (unresolved) { EXPECT_NE(loaded[0].find('?'), std::string::npos); }
         ui.answerMessage(MsgResult::No);  // the guide tree is not viewed
         test::OnceShown<SeqAlignOpt>([](SeqAlignOpt& w) { PressGo(w); });
         main->runCommand("AlignClustal");

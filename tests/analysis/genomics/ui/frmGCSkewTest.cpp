@@ -81,8 +81,9 @@ TEST_F(GCSkewWindow, OnlyManyNamesWithABarBringTheCDSQuestion) {
             [&](frmGCSkew& w) { enabled = Control<QCheckBox>(w, "chkChooseCP")->isEnabled(); });
         EXPECT_FALSE(frmGCSkew::GetGCSkewOpt(5000, c.n, Names(c.n, c.first)));
         EXPECT_EQ(ui.messages.size() > before, c.asked) << c.n << c.first;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(ui.messages.back().text, "Are sequences in KORVI coding sequences (CDSs) extracted by KORVI?");
+        }
         EXPECT_EQ(enabled, c.asked);
     }
 }

@@ -167,9 +167,10 @@ TEST_F(OptionWindows, RandomSequencesFromLoadedData) {
         });
         n = 4;
         EXPECT_EQ(frmRandSeq::GetRndSeqParam(n, same, len, nuc, freq, add), !*s.shown) << s.last;
-        if (*s.shown)
+        if (*s.shown) {
             EXPECT_EQ(ui.messages.back().text,
                       std::string("The frequencies add up to ") + s.shown + " which is different from 1");
+        }
     }
 
     // Cancel changes nothing.

@@ -137,8 +137,8 @@ TEST_F(GibbsCommand, TheMotifSamplerWithEveryCutoff) {
         // The planted sites score about 15: above 10, never above 20; the
         // other cut-offs (the mean and its lower limits) are checked against
         // R elsewhere.
-        if (code == 0) EXPECT_TRUE(Shows("(GAUUACAG,"));
-        if (code == 2) EXPECT_TRUE(Shows("\nseq1      0\n"));
+        if (code == 0) { EXPECT_TRUE(Shows("(GAUUACAG,")); }
+        if (code == 2) { EXPECT_TRUE(Shows("\nseq1      0\n")); }
         window->RichTextBox1()->setPlainText("before");
     }
 }

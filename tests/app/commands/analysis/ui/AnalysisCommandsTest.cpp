@@ -483,7 +483,7 @@ TEST_F(AnalysisCommands, ProteomeTreeReportsOrKeepsTheDisplayOnCancel) {
         ui.answerFiles(files);
         test::WhenShown<tree::frmDistOpt>([press](tree::frmDistOpt& w) { test::Click(w, press); });
         window->runCommand("PhylCVTree");
-        if (std::string(press) == "cmdCancel") EXPECT_EQ(Display(), "before");
+        if (std::string(press) == "cmdCancel") { EXPECT_EQ(Display(), "before"); }
     }
     EXPECT_NE(Display(), "before");
     EXPECT_NE(Display().find("Gamma"), std::string::npos) << Display();

@@ -63,7 +63,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             std::string s = root;
             for (char& c : s)
-                if (rng() % 10 < 1 + i) c = letters[rng() % letters.size()];
+                if (static_cast<int>(rng() % 10) < 1 + i) c = letters[rng() % letters.size()];
             if (type == "Standard")  // no stop codons
                 for (std::size_t k = 0; k + 2 < s.size(); k += 3)
                     if (s[k] == 'U' && (s[k + 1] == 'A' || s[k + 1] == 'G')) s[k] = 'C';
