@@ -159,6 +159,11 @@ LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
     sumScale_.resize(stride_);
 }
 
+std::size_t LikelihoodTree::footprint() const {
+    const auto inner = static_cast<std::size_t>(n_ - 2);
+    return (inner * stride_ + messageKeys_.size() * stride_) * 4 * sizeof(double) + inner * stride_ * sizeof(std::int32_t);
+}
+
 std::int32_t LikelihoodTree::nextSlot(std::int32_t slot) const {
     const std::int32_t k = slot - n_;
     return n_ + (k / 3) * 3 + (k % 3 + 1) % 3;
@@ -807,7 +812,7 @@ struct RoughSum {
 
 }  // namespace
 
-double LikelihoodTree::EvaluateAbove(double length, double floor) const {
+LikelihoodTree::Trial LikelihoodTree::EvaluateAbove(double length, double floor) const {
     const double time = length / model_.substitutionsPerEvent();
     const double e1 = std::exp(-time), e2 = std::exp(-model_.generalShare() * time);
     const auto np = static_cast<std::size_t>(np_);
@@ -817,8 +822,9 @@ double LikelihoodTree::EvaluateAbove(double length, double floor) const {
     // by a few units of the last place per term and per addition.
     const double bound = rough.size * (kLogLanesError + (8.0 * static_cast<double>(np) + 160.0) *
                                                             std::numeric_limits<double>::epsilon());
-    if (rough.finite && rough.lnL + bound <= floor) return -std::numeric_limits<double>::infinity();
-    return EvaluateFromSums(length);
+    const double ceiling = rough.finite ? rough.lnL + bound : std::numeric_limits<double>::infinity();
+    if (ceiling <= floor) return {-std::numeric_limits<double>::infinity(), ceiling};
+    return {EvaluateFromSums(length), ceiling};
 }
 
 double LikelihoodTree::LogLikelihood() {
@@ -898,6 +904,10 @@ double LikelihoodTree::OptimizeBranch(std::int32_t slot, int maxIter, double tol
 }
 
 double LikelihoodTree::OptimizeAround(std::int32_t p, int rounds, double floor) {
+    return OptimizeAroundBounded(p, rounds, floor).lnL;
+}
+
+LikelihoodTree::Trial LikelihoodTree::OptimizeAroundBounded(std::int32_t p, int rounds, double floor) {
     // Trial placements need the lengths roughly; the likelihood only once.
     for (int r = 0; r < rounds; ++r) {
         OptimizeBranch(p, 8, 1e-4, false);

@@ -67,7 +67,11 @@ class LikelihoodTree {
 public:
     LikelihoodTree(const SitePatterns& data, const F84Model& model);
 
+    const SitePatterns& data() const { return data_; }
+    const F84Model& model() const { return model_; }
     std::int32_t numTaxa() const { return n_; }
+    // Bytes of the partial likelihoods a tree of this data holds.
+    std::size_t footprint() const;
     bool holds(std::int32_t tip) const { return back_[static_cast<std::size_t>(tip)] >= 0; }
 
     // ---- topology -------------------------------------------------------
@@ -118,6 +122,14 @@ public:
     // `floor` (a trial that cannot win is told by a quick bound, so that only
     // the close ones cost the exact sum).
     double OptimizeAround(std::int32_t p, int rounds, double floor = -std::numeric_limits<double>::infinity());
+    // OptimizeAround with what its quick bound saw: `lnL` is -infinity
+    // exactly when `ceiling` (the bound's highest possible log-likelihood,
+    // +infinity where the bound cannot hold) is not above the floor, and
+    // exact otherwise, whatever the floor.
+    struct Trial {
+        double lnL, ceiling;
+    };
+    Trial OptimizeAroundBounded(std::int32_t p, int rounds, double floor);
 
     // ---- output -----------------------------------------------------------
     // Newick text with 5-decimal lengths, drawn from the outgroup's
@@ -132,6 +144,8 @@ public:
     };
     Snapshot Save() const { return {back_, len_}; }
     void Load(const Snapshot& snapshot);
+    // Whether the tree is the snapshot's: the same branches and lengths.
+    bool SameAs(const Snapshot& snapshot) const { return back_ == snapshot.back && len_ == snapshot.len; }
 
 private:
     std::int32_t nodeOf(std::int32_t slot) const { return slot < n_ ? slot : n_ + (slot - n_) / 3; }
@@ -152,7 +166,7 @@ private:
     void BranchSums(std::int32_t slot);
     double EvaluateFromSums(double length) const;
     // EvaluateFromSums, or -infinity when it is surely not above `floor`.
-    double EvaluateAbove(double length, double floor) const;
+    Trial EvaluateAbove(double length, double floor) const;
     std::int32_t BuildSubtree(const tree::MyNode& node, const std::unordered_map<std::string, std::int32_t>& tipOf,
                               bool useLengths, std::vector<int>& seen, std::string& error);
 
