@@ -290,6 +290,24 @@ void LikelihoodTree::Load(const Snapshot& snapshot) {
     InvalidateAll();
 }
 
+void LikelihoodTree::CopyFrom(const LikelihoodTree& other) {
+    back_ = other.back_;
+    len_ = other.len_;
+    innerUsed_ = other.innerUsed_;
+    orient_ = other.orient_;
+    stamp_ = other.stamp_;
+    const std::size_t cells = stride_;
+    for (std::size_t node = 0; node < orient_.size(); ++node)
+        if (orient_[node] >= 0) {
+            std::copy_n(&other.partial_[node * cells * 4], cells * 4, &partial_[node * cells * 4]);
+            std::copy_n(&other.scale_[node * cells], cells, &scale_[node * cells]);
+        }
+    // The stamps now come from the other tree's count: the messages worked
+    // out here are dropped, and counting goes on past both.
+    computations_ = std::max(computations_, other.computations_);
+    messageKeys_.fill(MessageKey{});
+}
+
 // ---- tree text ---------------------------------------------------------------------
 
 std::int32_t LikelihoodTree::BuildSubtree(const tree::MyNode& node,

@@ -144,8 +144,11 @@ public:
     };
     Snapshot Save() const { return {back_, len_}; }
     void Load(const Snapshot& snapshot);
-    // Whether the tree is the snapshot's: the same branches and lengths.
-    bool SameAs(const Snapshot& snapshot) const { return back_ == snapshot.back && len_ == snapshot.len; }
+    // Whether the two trees have the same branches and lengths.
+    bool SameShapeAs(const LikelihoodTree& other) const { return back_ == other.back_ && len_ == other.len_; }
+    // Becomes a copy of `other`, a tree of the same data and model, with
+    // the partial likelihoods it holds, so that none is worked out again.
+    void CopyFrom(const LikelihoodTree& other);
 
 private:
     std::int32_t nodeOf(std::int32_t slot) const { return slot < n_ ? slot : n_ + (slot - n_) / 3; }

@@ -351,7 +351,7 @@ private:
     }
 
     void RunOnCrew(const TrialCrew::Job& job) {
-        if (!crew_->RunOnAll(tree_.Save(), job, [this] { return StopAsked(options_); })) throw SearchCancelled{};
+        if (!crew_->RunOnAll(tree_, job, [this] { return StopAsked(options_); })) throw SearchCancelled{};
     }
 
     std::vector<FoundTree> Finish() {

@@ -66,7 +66,7 @@ void TrialCrew::Serve(LikelihoodTree& tree) {
             served = round_;
         }
         try {
-            if (!tree.SameAs(*shape_)) tree.Load(*shape_);
+            if (!tree.SameShapeAs(*source_)) tree.CopyFrom(*source_);
             (*job_)(tree);
         } catch (...) {
             const std::lock_guard lock(mutex_);
@@ -79,12 +79,12 @@ void TrialCrew::Serve(LikelihoodTree& tree) {
     }
 }
 
-bool TrialCrew::RunOnAll(const LikelihoodTree::Snapshot& shape, const Job& job,
+bool TrialCrew::RunOnAll(const LikelihoodTree& source, const Job& job,
                          const std::function<bool()>& stopAsked) {
     {
         const std::lock_guard lock(mutex_);
         job_ = &job;
-        shape_ = &shape;
+        source_ = &source;
         busy_ = size();
         failure_ = nullptr;
         stopping_ = false;

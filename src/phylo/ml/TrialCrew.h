@@ -49,13 +49,13 @@ public:
 
     std::int32_t size() const { return static_cast<std::int32_t>(threads_.size()); }
 
-    // Runs `job` once on every member, each member's tree holding `shape`
+    // Runs `job` once on every member, each member's tree a copy of `source`
     // when its job starts, and returns once all have ended; an exception out
     // of a job is thrown here. Meanwhile `stopAsked` is asked, on this
     // thread, every few hundredths of a second; once it answers true,
     // stopping() turns true for the jobs, which end their trials early, and
     // the call returns false when they have.
-    bool RunOnAll(const LikelihoodTree::Snapshot& shape, const Job& job, const std::function<bool()>& stopAsked);
+    bool RunOnAll(const LikelihoodTree& source, const Job& job, const std::function<bool()>& stopAsked);
     bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
 
 private:
@@ -67,7 +67,7 @@ private:
     std::condition_variable wake_, done_;
     // The work of the current round, valid while members are busy.
     const Job* job_ = nullptr;
-    const LikelihoodTree::Snapshot* shape_ = nullptr;
+    const LikelihoodTree* source_ = nullptr;
     std::uint64_t round_ = 0;
     std::int32_t busy_ = 0;
     bool quit_ = false;
