@@ -139,6 +139,7 @@ LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
     len_.assign(slots, kStartLength);
     innerUsed_.assign(inner, 0);
     orient_.assign(inner, -1);
+    borrowed_.assign(inner, 0);
     // Hundreds of megabytes for large data: faulted in at once on huge pages
     // rather than page by page as the first pass writes them.
     const std::size_t cells = inner * stride_;
@@ -290,22 +291,17 @@ void LikelihoodTree::Load(const Snapshot& snapshot) {
     InvalidateAll();
 }
 
-void LikelihoodTree::CopyFrom(const LikelihoodTree& other) {
-    back_ = other.back_;
-    len_ = other.len_;
-    innerUsed_ = other.innerUsed_;
-    orient_ = other.orient_;
-    stamp_ = other.stamp_;
-    const std::size_t cells = stride_;
-    for (std::size_t node = 0; node < orient_.size(); ++node)
-        if (orient_[node] >= 0) {
-            std::copy_n(&other.partial_[node * cells * 4], cells * 4, &partial_[node * cells * 4]);
-            std::copy_n(&other.scale_[node * cells], cells, &scale_[node * cells]);
-        }
-    // The stamps now come from the other tree's count: the messages worked
-    // out here are dropped, and counting goes on past both.
-    computations_ = std::max(computations_, other.computations_);
-    messageKeys_.fill(MessageKey{});
+void LikelihoodTree::Borrow(const LikelihoodTree& lender) {
+    back_ = lender.back_;
+    len_ = lender.len_;
+    innerUsed_ = lender.innerUsed_;
+    orient_ = lender.orient_;
+    lender_ = &lender;
+    for (std::size_t node = 0; node < orient_.size(); ++node) {
+        borrowed_[node] = orient_[node] >= 0;
+        // Stamps tell contents apart within this tree only.
+        stamp_[node] = ++computations_;
+    }
 }
 
 // ---- tree text ---------------------------------------------------------------------
@@ -608,7 +604,7 @@ std::size_t LikelihoodTree::CarriedMessage(std::size_t node, double length, std:
     double P[16];
     model_.Transition(length, P);
     const std::size_t np = stride_;
-    CarryLoop(P, &partial_[node * np * 4], np, &messages_[entry * np * 4]);
+    CarryLoop(P, vectorOf(node), np, &messages_[entry * np * 4]);
     return entry;
 }
 
@@ -638,11 +634,12 @@ void LikelihoodTree::Compute(std::int32_t slot) {
             const std::size_t entry = CarriedMessage(cn, length, firstMessage);
             firstMessage = entry;
             c.message = &messages_[entry * np * 4];
-            c.scale = &scale_[cn * np];
+            c.scale = scaleOf(cn);
         }
     }
     const auto node = static_cast<std::size_t>(nodeOf(slot) - n_);
     stamp_[node] = ++computations_;
+    borrowed_[node] = 0;
     double* out = &partial_[node * np * 4];
     std::int32_t* outScale = &scale_[node * np];
     const bool tip0 = side[0].code != nullptr, tip1 = side[1].code != nullptr;
@@ -734,8 +731,8 @@ void LikelihoodTree::BranchSums(std::int32_t slot) {
             b.code = &codes_[static_cast<std::size_t>(s) * np];
         } else {
             const auto node = static_cast<std::size_t>(nodeOf(s) - n_);
-            b.vec = &partial_[node * np * 4];
-            b.scale = &scale_[node * np];
+            b.vec = vectorOf(node);
+            b.scale = scaleOf(node);
         }
         return b;
     };

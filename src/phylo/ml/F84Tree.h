@@ -144,11 +144,11 @@ public:
     };
     Snapshot Save() const { return {back_, len_}; }
     void Load(const Snapshot& snapshot);
-    // Whether the two trees have the same branches and lengths.
-    bool SameShapeAs(const LikelihoodTree& other) const { return back_ == other.back_ && len_ == other.len_; }
-    // Becomes a copy of `other`, a tree of the same data and model, with
-    // the partial likelihoods it holds, so that none is worked out again.
-    void CopyFrom(const LikelihoodTree& other);
+    // Becomes a copy of `lender`, a tree of the same data and model, and
+    // reads the partial likelihoods the lender holds from it, until they
+    // change here, instead of working them out again. The lender must not
+    // change until this tree borrows anew or is no longer used.
+    void Borrow(const LikelihoodTree& lender);
 
 private:
     std::int32_t nodeOf(std::int32_t slot) const { return slot < n_ ? slot : n_ + (slot - n_) / 3; }
@@ -162,6 +162,14 @@ private:
     // two other slots).
     void Ensure(std::int32_t slot);
     void Compute(std::int32_t slot);
+    // The partial likelihoods of inner node `node` (counted from 0), here
+    // or at the lender.
+    const double* vectorOf(std::size_t node) const {
+        return (borrowed_[node] ? lender_->partial_.get() : partial_.get()) + node * stride_ * 4;
+    }
+    const std::int32_t* scaleOf(std::size_t node) const {
+        return (borrowed_[node] ? lender_->scale_.get() : scale_.get()) + node * stride_;
+    }
     // The entry of messages_ holding the vector of inner node `node` carried
     // along a branch of `length`, worked out unless held already; entry
     // `keep` is not overwritten.
@@ -189,6 +197,9 @@ private:
     // the scalings below it; written before they are read, so never cleared.
     std::unique_ptr<double[]> partial_;
     std::unique_ptr<std::int32_t[]> scale_;
+    // Per inner node, whether its vector is read from the lender's.
+    std::vector<char> borrowed_;
+    const LikelihoodTree* lender_ = nullptr;
     // Per inner node, the computation that wrote its vector (counted from 1).
     std::vector<std::uint64_t> stamp_;
     std::uint64_t computations_ = 0;

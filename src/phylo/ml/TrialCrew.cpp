@@ -66,7 +66,7 @@ void TrialCrew::Serve(LikelihoodTree& tree) {
             served = round_;
         }
         try {
-            if (!tree.SameShapeAs(*source_)) tree.CopyFrom(*source_);
+            tree.Borrow(*source_);
             (*job_)(tree);
         } catch (...) {
             const std::lock_guard lock(mutex_);

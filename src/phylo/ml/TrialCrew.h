@@ -50,7 +50,8 @@ public:
     std::int32_t size() const { return static_cast<std::int32_t>(threads_.size()); }
 
     // Runs `job` once on every member, each member's tree a copy of `source`
-    // when its job starts, and returns once all have ended; an exception out
+    // (borrowing its partial likelihoods, so `source` stays as it is until the
+    // call returns) when its job starts, and returns once all have ended; an exception out
     // of a job is thrown here. Meanwhile `stopAsked` is asked, on this
     // thread, every few hundredths of a second; once it answers true,
     // stopping() turns true for the jobs, which end their trials early, and

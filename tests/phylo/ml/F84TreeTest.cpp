@@ -2,7 +2,7 @@
 // drops only those a change makes stale: after any run of fits, new lengths,
 // prunings, regraftings and restorations, a branch fitted on the tree gives
 // the very bits it gives on a fresh copy that computes everything anew, and
-// on a copy that takes over the tree's partial likelihoods.
+// on a copy that borrows the tree's partial likelihoods.
 
 #include "phylo/ml/F84Tree.h"
 
@@ -53,11 +53,11 @@ TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
     std::uniform_real_distribution<double> length(0.001, 0.3);
 
     // A branch drawn at random, fitted on the tree, on a fresh copy, and on
-    // a copy that took the tree's vectors over its own earlier ones.
+    // a copy that borrows the tree's vectors over its own earlier ones.
     auto sameFit = [&]() -> testing::AssertionResult {
         const std::int32_t s = Pick(tree.Branches(), rng);
         fresh.Load(tree.Save());
-        copied.CopyFrom(tree);
+        copied.Borrow(tree);
         const double fromCopy = copied.OptimizeBranch(s);
         const double kept = tree.OptimizeBranch(s), anew = fresh.OptimizeBranch(s);
         if (kept == anew && fromCopy == anew) return testing::AssertionSuccess();
