@@ -18,9 +18,18 @@
 //      the program keeps them); targets at 800 taxa: at most 10 x IQ-TREE
 //      -fast and 0.5 x its default search, and our CPU growing no faster than
 //      n^1.8 from 200 to 800 taxa. Takes some twenty minutes.
+//   7. one search on one thread and on every thread (the count printed;
+//      KORVI_THREADS caps it) with local rearrangements on 200, 400 and 800
+//      taxa x 1,000 sites, wall and CPU seconds, its tree text and lnL bits
+//      compared; beside IQ-TREE's default search on one and on as many
+//      threads (-nt), and dnaml at 200 taxa; then Stop asked in the middle
+//      of a 400-taxon search on every thread, and how long it takes to end.
+//      Targets at 400 taxa: on every thread (six cores) at most 0.4 x the
+//      wall time of one thread and at most 1.3 x its CPU; Stop ends the
+//      search within a second. Takes some forty minutes.
 // Peers run as whole processes; ours is the library call on the input text.
 //
-//     bench_ml_search [parts]     (default 1234; 6 on its own)
+//     bench_ml_search [parts]     (default 1234; 6 and 7 on their own)
 //     bench_ml_search fresh DIR   our search alone on DIR/data.phy (as part 6
 //                                 writes it): CPU seconds, lnL and the tree
 
@@ -31,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -39,9 +49,11 @@
 #include "AlternatingPeer.h"
 #include "CpuSeconds.h"
 #include "MissingPeer.h"
+#include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
 #include "phylo/ml/DNAMLInput.h"
 #include "phylo/ml/DllWithDialog.h"
+#include "phylo/ml/MLSearch.h"
 #include "tree/build/KORVIDLL.h"
 
 namespace {
@@ -101,17 +113,22 @@ Data ReadData(const std::string& phylip) {
     return d;
 }
 
+// The data as dnaml reads it, names padded to ten letters.
+void WriteInfile(const PrivateFolder& folder, const Data& d) {
+    std::ofstream infile(folder / "infile");
+    infile << d.n << " " << d.length << "\n";
+    for (std::int32_t i = 0; i < d.n; ++i)
+        infile << d.names[static_cast<std::size_t>(i)] << std::string(10 - d.names[static_cast<std::size_t>(i)].size(), ' ')
+               << d.seqs[static_cast<std::size_t>(i)] << "\n";
+}
+
 Data Simulate(const PrivateFolder& folder, int n, int length, int seed) {
     std::ofstream(folder / "simulate.R") << kSimulate;
     if (!Run(folder, "Rscript --vanilla simulate.R " + std::to_string(n) + " " + std::to_string(length) + " " +
                          std::to_string(seed)))
         return {};
     const Data d = ReadData(folder / "data.phy");
-    std::ofstream infile(folder / "infile");
-    infile << d.n << " " << d.length << "\n";
-    for (std::int32_t i = 0; i < d.n; ++i)
-        infile << d.names[static_cast<std::size_t>(i)] << std::string(10 - d.names[static_cast<std::size_t>(i)].size(), ' ')
-               << d.seqs[static_cast<std::size_t>(i)] << "\n";
+    WriteInfile(folder, d);
     return d;
 }
 
@@ -332,6 +349,101 @@ void AtScale() {
                 growth(oursCpu), growth(fastCpu));
 }
 
+// Our search's seconds on the given number of threads (0: every thread).
+Timed OursOnThreads(const std::string& input, const Data& d, std::int32_t threads, std::string& tree) {
+    if (threads > 0) setenv("KORVI_THREADS", std::to_string(threads).c_str(), 1);
+    else unsetenv("KORVI_THREADS");
+    const Timed t = Ours(input, 1, d.length, &tree);
+    unsetenv("KORVI_THREADS");
+    return t;
+}
+
+Timed IqtreeOnThreads(const PrivateFolder& folder, std::int32_t threads) {
+    const double before = korvi::bench::ChildrenCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (!Run(folder, "iqtree2 -s data.phy -m '" + IqtreeModel() + "' -nt " + std::to_string(threads) +
+                         " -seed 1 -redo -pre iq > iq.out 2>&1"))
+        korvi::bench::PeerDidNotRun("IQ-TREE", "iqtree");
+    Timed t{Seconds(start), BestOf(ReadAll(folder / "iq.out"), R"(BEST SCORE FOUND : (-?[0-9.]+))"),
+            korvi::bench::ChildrenCpuSeconds() - before};
+    return t;
+}
+
+// Asks to stop once `after` seconds have passed since the search began, and
+// notes when it first did.
+class StopAfter : public korvi::ProgressSink {
+public:
+    explicit StopAfter(double after) : after_(after) {}
+    void setRange(double, double) override {}
+    void setValue(double) override {}
+    bool cancelRequested() override {
+        if (Seconds(start_) < after_) return false;
+        if (!asked_) asked_ = std::chrono::steady_clock::now();
+        return true;
+    }
+    double secondsSinceAsked() const { return asked_ ? Seconds(*asked_) : -1.0; }
+
+private:
+    double after_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> asked_;
+};
+
+// Stop asked `after` seconds into a search on every thread: the seconds from
+// the first answer of Stop to the search's end.
+double StopLatency(const Data& d, double after) {
+    const korvi::phylo::SitePatterns data = korvi::phylo::CompressSites(d.seqs);
+    const korvi::phylo::F84Model model(kFreq, kRatio);
+    korvi::phylo::LikelihoodTree tree(data, model);
+    StopAfter stop(after);
+    korvi::phylo::SearchOptions options;
+    options.progress = &stop;
+    try {
+        korvi::phylo::SearchTrees(tree, options);
+    } catch (const korvi::phylo::SearchCancelled&) {
+        return stop.secondsSinceAsked();
+    }
+    return -1.0;
+}
+
+void OnEveryCore() {
+    korvi::KeepLargeBlocksForReuse();
+    unsetenv("KORVI_THREADS");
+    const std::int32_t threads = korvi::phylo::SearchThreads({});
+    std::printf("One search on 1 and on %d threads, local rearrangements, n taxa x 1000 sites\n", threads);
+    std::printf("  %5s %8s %8s %8s %8s %7s %7s %6s %9s %9s %8s %9s\n", "taxa", "wall 1", "cpu 1", "wall N", "cpu N",
+                "wallN/1", "cpuN/1", "same", "iq wall 1", "iq wall N", "iq cpu N", "dnaml");
+    Data at400;
+    for (const int taxa : {200, 400, 800}) {
+        PrivateFolder folder;
+        std::ofstream(folder / "simulate.R") << kSimulateScale;
+        if (!Run(folder, "Rscript --vanilla simulate.R " + std::to_string(taxa)))
+            korvi::bench::PeerDidNotRun("R's phangorn", "r-cran-phangorn");
+        const Data d = ReadData(folder / "data.phy");
+        if (taxa == 400) at400 = d;
+        const std::string input = Header(d, false, false, false);
+        std::string oneTree, manyTree;
+        const Timed one = OursOnThreads(input, d, 1, oneTree);
+        const Timed many = OursOnThreads(input, d, 0, manyTree);
+        const bool same = oneTree == manyTree && one.lnL == many.lnL;
+        const Timed iqOne = IqtreeOnThreads(folder, 1), iqMany = IqtreeOnThreads(folder, threads);
+        double dnaml = 0.0;
+        if (taxa == 200) {
+            WriteInfile(folder, d);
+            dnaml = Dnaml(folder, "").seconds;
+        }
+        std::printf("  %5d %8.2f %8.2f %8.2f %8.2f %7.3f %7.3f %6s %9.2f %9.2f %8.2f %9.2f\n", taxa, one.seconds,
+                    one.cpu, many.seconds, many.cpu, many.seconds / one.seconds, many.cpu / one.cpu,
+                    same ? "yes" : "NO", iqOne.seconds, iqMany.seconds, iqMany.cpu, dnaml);
+        std::printf("        lnL %.10f (1 thread) %.10f (%d threads); IQ-TREE %.4f\n", one.lnL, many.lnL, threads,
+                    iqMany.lnL);
+    }
+    std::printf("  targets at 400 taxa on six cores: wall N/1 <= 0.4, cpu N/1 <= 1.3, the same tree and lnL\n");
+    for (const double after : {5.0, 20.0})
+        std::printf("  Stop asked %.0f s into the 400-taxon search: it ended %.3f s later (target <= 1)\n", after,
+                    StopLatency(at400, after));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -342,5 +454,6 @@ int main(int argc, char** argv) {
     if (parts.find('3') != std::string::npos) UserTrees();
     if (parts.find('4') != std::string::npos) FixedTree(parts.find('5') != std::string::npos);
     if (parts.find('6') != std::string::npos) AtScale();
+    if (parts.find('7') != std::string::npos) OnEveryCore();
     return 0;
 }

@@ -139,6 +139,7 @@ LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
     len_.assign(slots, kStartLength);
     innerUsed_.assign(inner, 0);
     orient_.assign(inner, -1);
+    borrowed_.assign(inner, 0);
     // Hundreds of megabytes for large data: faulted in at once on huge pages
     // rather than page by page as the first pass writes them.
     const std::size_t cells = inner * stride_;
@@ -157,6 +158,11 @@ LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
     sumBC_.resize(stride_);
     sumC_.resize(stride_);
     sumScale_.resize(stride_);
+}
+
+std::size_t LikelihoodTree::footprint() const {
+    const auto inner = static_cast<std::size_t>(n_ - 2);
+    return (inner * stride_ + messageKeys_.size() * stride_) * 4 * sizeof(double) + inner * stride_ * sizeof(std::int32_t);
 }
 
 std::int32_t LikelihoodTree::nextSlot(std::int32_t slot) const {
@@ -283,6 +289,19 @@ void LikelihoodTree::Load(const Snapshot& snapshot) {
     for (std::size_t k = 0; k < innerUsed_.size(); ++k)
         innerUsed_[k] = back_[static_cast<std::size_t>(firstSlot(n_ + static_cast<std::int32_t>(k)))] >= 0;
     InvalidateAll();
+}
+
+void LikelihoodTree::Borrow(const LikelihoodTree& lender) {
+    back_ = lender.back_;
+    len_ = lender.len_;
+    innerUsed_ = lender.innerUsed_;
+    orient_ = lender.orient_;
+    lender_ = &lender;
+    for (std::size_t node = 0; node < orient_.size(); ++node) {
+        borrowed_[node] = orient_[node] >= 0;
+        // Stamps tell contents apart within this tree only.
+        stamp_[node] = ++computations_;
+    }
 }
 
 // ---- tree text ---------------------------------------------------------------------
@@ -585,7 +604,7 @@ std::size_t LikelihoodTree::CarriedMessage(std::size_t node, double length, std:
     double P[16];
     model_.Transition(length, P);
     const std::size_t np = stride_;
-    CarryLoop(P, &partial_[node * np * 4], np, &messages_[entry * np * 4]);
+    CarryLoop(P, vectorOf(node), np, &messages_[entry * np * 4]);
     return entry;
 }
 
@@ -615,11 +634,12 @@ void LikelihoodTree::Compute(std::int32_t slot) {
             const std::size_t entry = CarriedMessage(cn, length, firstMessage);
             firstMessage = entry;
             c.message = &messages_[entry * np * 4];
-            c.scale = &scale_[cn * np];
+            c.scale = scaleOf(cn);
         }
     }
     const auto node = static_cast<std::size_t>(nodeOf(slot) - n_);
     stamp_[node] = ++computations_;
+    borrowed_[node] = 0;
     double* out = &partial_[node * np * 4];
     std::int32_t* outScale = &scale_[node * np];
     const bool tip0 = side[0].code != nullptr, tip1 = side[1].code != nullptr;
@@ -711,8 +731,8 @@ void LikelihoodTree::BranchSums(std::int32_t slot) {
             b.code = &codes_[static_cast<std::size_t>(s) * np];
         } else {
             const auto node = static_cast<std::size_t>(nodeOf(s) - n_);
-            b.vec = &partial_[node * np * 4];
-            b.scale = &scale_[node * np];
+            b.vec = vectorOf(node);
+            b.scale = scaleOf(node);
         }
         return b;
     };
@@ -807,7 +827,7 @@ struct RoughSum {
 
 }  // namespace
 
-double LikelihoodTree::EvaluateAbove(double length, double floor) const {
+LikelihoodTree::Trial LikelihoodTree::EvaluateAbove(double length, double floor) const {
     const double time = length / model_.substitutionsPerEvent();
     const double e1 = std::exp(-time), e2 = std::exp(-model_.generalShare() * time);
     const auto np = static_cast<std::size_t>(np_);
@@ -817,8 +837,9 @@ double LikelihoodTree::EvaluateAbove(double length, double floor) const {
     // by a few units of the last place per term and per addition.
     const double bound = rough.size * (kLogLanesError + (8.0 * static_cast<double>(np) + 160.0) *
                                                             std::numeric_limits<double>::epsilon());
-    if (rough.finite && rough.lnL + bound <= floor) return -std::numeric_limits<double>::infinity();
-    return EvaluateFromSums(length);
+    const double ceiling = rough.finite ? rough.lnL + bound : std::numeric_limits<double>::infinity();
+    if (ceiling <= floor) return {-std::numeric_limits<double>::infinity(), ceiling};
+    return {EvaluateFromSums(length), ceiling};
 }
 
 double LikelihoodTree::LogLikelihood() {
@@ -898,6 +919,10 @@ double LikelihoodTree::OptimizeBranch(std::int32_t slot, int maxIter, double tol
 }
 
 double LikelihoodTree::OptimizeAround(std::int32_t p, int rounds, double floor) {
+    return OptimizeAroundBounded(p, rounds, floor).lnL;
+}
+
+LikelihoodTree::Trial LikelihoodTree::OptimizeAroundBounded(std::int32_t p, int rounds, double floor) {
     // Trial placements need the lengths roughly; the likelihood only once.
     for (int r = 0; r < rounds; ++r) {
         OptimizeBranch(p, 8, 1e-4, false);

@@ -67,7 +67,11 @@ class LikelihoodTree {
 public:
     LikelihoodTree(const SitePatterns& data, const F84Model& model);
 
+    const SitePatterns& data() const { return data_; }
+    const F84Model& model() const { return model_; }
     std::int32_t numTaxa() const { return n_; }
+    // Bytes of the partial likelihoods a tree of this data holds.
+    std::size_t footprint() const;
     bool holds(std::int32_t tip) const { return back_[static_cast<std::size_t>(tip)] >= 0; }
 
     // ---- topology -------------------------------------------------------
@@ -118,6 +122,14 @@ public:
     // `floor` (a trial that cannot win is told by a quick bound, so that only
     // the close ones cost the exact sum).
     double OptimizeAround(std::int32_t p, int rounds, double floor = -std::numeric_limits<double>::infinity());
+    // OptimizeAround with what its quick bound saw: `lnL` is -infinity
+    // exactly when `ceiling` (the bound's highest possible log-likelihood,
+    // +infinity where the bound cannot hold) is not above the floor, and
+    // exact otherwise, whatever the floor.
+    struct Trial {
+        double lnL, ceiling;
+    };
+    Trial OptimizeAroundBounded(std::int32_t p, int rounds, double floor);
 
     // ---- output -----------------------------------------------------------
     // Newick text with 5-decimal lengths, drawn from the outgroup's
@@ -132,6 +144,11 @@ public:
     };
     Snapshot Save() const { return {back_, len_}; }
     void Load(const Snapshot& snapshot);
+    // Becomes a copy of `lender`, a tree of the same data and model, and
+    // reads the partial likelihoods the lender holds from it, until they
+    // change here, instead of working them out again. The lender must not
+    // change until this tree borrows anew or is no longer used.
+    void Borrow(const LikelihoodTree& lender);
 
 private:
     std::int32_t nodeOf(std::int32_t slot) const { return slot < n_ ? slot : n_ + (slot - n_) / 3; }
@@ -145,6 +162,14 @@ private:
     // two other slots).
     void Ensure(std::int32_t slot);
     void Compute(std::int32_t slot);
+    // The partial likelihoods of inner node `node` (counted from 0), here
+    // or at the lender.
+    const double* vectorOf(std::size_t node) const {
+        return (borrowed_[node] ? lender_->partial_.get() : partial_.get()) + node * stride_ * 4;
+    }
+    const std::int32_t* scaleOf(std::size_t node) const {
+        return (borrowed_[node] ? lender_->scale_.get() : scale_.get()) + node * stride_;
+    }
     // The entry of messages_ holding the vector of inner node `node` carried
     // along a branch of `length`, worked out unless held already; entry
     // `keep` is not overwritten.
@@ -152,7 +177,7 @@ private:
     void BranchSums(std::int32_t slot);
     double EvaluateFromSums(double length) const;
     // EvaluateFromSums, or -infinity when it is surely not above `floor`.
-    double EvaluateAbove(double length, double floor) const;
+    Trial EvaluateAbove(double length, double floor) const;
     std::int32_t BuildSubtree(const tree::MyNode& node, const std::unordered_map<std::string, std::int32_t>& tipOf,
                               bool useLengths, std::vector<int>& seen, std::string& error);
 
@@ -172,6 +197,9 @@ private:
     // the scalings below it; written before they are read, so never cleared.
     std::unique_ptr<double[]> partial_;
     std::unique_ptr<std::int32_t[]> scale_;
+    // Per inner node, whether its vector is read from the lender's.
+    std::vector<char> borrowed_;
+    const LikelihoodTree* lender_ = nullptr;
     // Per inner node, the computation that wrote its vector (counted from 1).
     std::vector<std::uint64_t> stamp_;
     std::uint64_t computations_ = 0;

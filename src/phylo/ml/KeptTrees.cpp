@@ -3,16 +3,19 @@
 namespace korvi::phylo {
 
 void KeptTrees::Offer(const LikelihoodTree& tree, double lnL) {
-    if (room_ <= 1) return;
-    if (byLnL_.size() >= room_ && lnL <= byLnL_.begin()->first) return;
-    std::string key = tree.TopologyKey();
-    const auto known = byKey_.find(key);
+    if (!Refuses(lnL)) Offer(Met(tree, lnL));
+}
+
+void KeptTrees::Offer(Candidate candidate) {
+    if (Refuses(candidate.lnL)) return;
+    const double lnL = candidate.lnL;
+    const auto known = byKey_.find(candidate.key);
     if (known != byKey_.end()) {
         if (lnL <= known->second) return;
-        Erase(key, known->second);
+        Erase(candidate.key, known->second);
     }
-    byKey_[key] = lnL;
-    byLnL_.emplace(lnL, Entry{std::move(key), tree.Save()});
+    byKey_[candidate.key] = lnL;
+    byLnL_.emplace(lnL, Entry{std::move(candidate.key), std::move(candidate.shape)});
     if (byLnL_.size() > room_) DropWorst();
 }
 

@@ -1,13 +1,20 @@
 #include "phylo/ml/MLSearch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
 #include <numeric>
+#include <optional>
+
+#include <unistd.h>
 
 #include "foundation/Host.h"
 #include "foundation/Random.h"
 #include "phylo/ml/KeptTrees.h"
+#include "phylo/ml/TrialCrew.h"
 
 namespace korvi::phylo {
 
@@ -16,9 +23,37 @@ namespace {
 // A move must gain this much to count, so that rounding never cycles.
 constexpr double kGain = 1e-5;
 constexpr double kAnyLikelihood = -std::numeric_limits<double>::infinity();
+// Subtrees a crew member takes at a time: the three of one node lie side by
+// side, and trials near each other share most partial likelihoods.
+constexpr std::size_t kSubtreesPerClaim = 3;
+
+bool StopAsked(const SearchOptions& options) { return options.progress && options.progress->cancelRequested(); }
 
 void PollStop(const SearchOptions& options) {
-    if (options.progress && options.progress->cancelRequested()) throw SearchCancelled{};
+    if (StopAsked(options)) throw SearchCancelled{};
+}
+
+// Ends a crew member's trials once the crew is told to stop; the search's
+// own trials (no crew) go on.
+void Checkpoint(const TrialCrew* crew) {
+    if (crew && crew->stopping()) throw SearchCancelled{};
+}
+
+// The threads the options and the environment (KORVI_THREADS) allow; 0 or
+// nothing set: no limit.
+std::int32_t ThreadsAllowed(const SearchOptions& options) {
+    std::int32_t allowed = options.threads > 0 ? options.threads : std::numeric_limits<std::int32_t>::max();
+    if (const char* cap = std::getenv("KORVI_THREADS")) {
+        const long asked = std::strtol(cap, nullptr, 10);
+        if (asked > 0) allowed = static_cast<std::int32_t>(std::min<long>(allowed, asked));
+    }
+    return allowed;
+}
+
+// Copies of the tree that fit in a quarter of the machine's memory.
+std::int32_t CopiesThatFit(const LikelihoodTree& tree) {
+    const double memory = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    return static_cast<std::int32_t>(std::clamp(memory / 4.0 / static_cast<double>(tree.footprint()), 0.0, 4096.0));
 }
 
 // Branches of the tree reached from the join of a lifted subtree, each with
@@ -44,10 +79,119 @@ std::vector<std::int32_t> Targets(const LikelihoodTree& tree, const LikelihoodTr
     return out;
 }
 
+// A trial placement of a lifted tip: its likelihood as the quick bound saw
+// it against the floor it was tried with, and the tip's branch as fitted.
+struct Placement {
+    LikelihoodTree::Trial trial;
+    double tipLength;
+};
+
+// Tries the lifted tip p (sequence `tip`) on targets [from, to) in order.
+// Each trial starts from the tree as given, but for the tip's own branch,
+// which it sets to the same length first; `floor`, the best exact likelihood
+// the caller has seen, rises as trials beat it. Thorough trials fit every
+// branch, and the next trial starts from those lengths.
+void Place(LikelihoodTree& tree, std::int32_t p, std::int32_t tip, const std::vector<std::int32_t>& targets,
+           std::size_t from, std::size_t to, bool thorough, double& floor, std::vector<Placement>& placed,
+           const TrialCrew* crew) {
+    for (std::size_t k = from; k < to; ++k) {
+        Checkpoint(crew);
+        const std::int32_t q = targets[k];
+        const double saved = tree.length(q);
+        tree.Regraft(p, q);
+        tree.SetLength(tip, 0.1);
+        LikelihoodTree::Trial trial = tree.OptimizeAroundBounded(p, 2, floor);
+        if (thorough) trial = {tree.OptimizeAll(2, 1e-3), std::numeric_limits<double>::infinity()};
+        floor = std::max(floor, trial.lnL);
+        placed[k] = {trial, tree.length(p)};
+        tree.Prune(p);
+        tree.SetLength(q, saved);
+    }
+}
+
+// The placement that trials made in order take: the first of the highest
+// likelihoods not ruled out by the best before it. A trial ruled out against
+// a lower floor (a crew member's own best) is ruled out by the best before it
+// too, unless the quick bound failed on an earlier trial: ruled out by the
+// best before it while its exact likelihood was above. That is seen here,
+// and nothing is returned.
+std::optional<std::size_t> Decide(const std::vector<Placement>& placed) {
+    double best = kAnyLikelihood;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const auto [lnL, ceiling] = placed[k].trial;
+        if (lnL == kAnyLikelihood) continue;
+        if (ceiling <= best) {
+            if (lnL > best) return std::nullopt;
+            continue;
+        }
+        if (lnL > best) {
+            best = lnL;
+            at = k;
+        }
+    }
+    return at;
+}
+
+// A subtree lifted off for trials, and the branch where it fits best.
+struct LiftedTrials {
+    LikelihoodTree::Lifted lifted;
+    double savedP;
+    std::int32_t bestAt;  // -1: no branch gains kGain
+};
+
+// Lifts the subtree of slot p and tries it on every branch within `cross`
+// of its place, in order, each trial's fit starting from the lengths the
+// trial before left; the tree is left with it lifted. With `keepAll` every
+// trial's exact likelihood is worked out and offered.
+template <class Offer>
+LiftedTrials LiftAndTry(LikelihoodTree& tree, std::int32_t p, std::int32_t cross, double start, bool keepAll,
+                        Offer&& offer, const TrialCrew* crew) {
+    LiftedTrials out{{}, tree.length(p), -1};
+    out.lifted = tree.Prune(p);
+    double best = start + kGain;
+    for (const std::int32_t q : Targets(tree, out.lifted, cross)) {
+        Checkpoint(crew);
+        const double saved = tree.length(q);
+        tree.Regraft(p, q);
+        // Kept trees need every likelihood; otherwise only one above the best counts.
+        const double lnL = tree.OptimizeAround(p, 1, keepAll ? kAnyLikelihood : best);
+        if (keepAll) offer(tree, lnL);
+        if (lnL > best) {
+            best = lnL;
+            out.bestAt = q;
+        }
+        tree.Prune(p);
+        tree.SetLength(q, saved);
+    }
+    return out;
+}
+
+// The tree as it was before LiftAndTry, to the bit.
+void PutBack(LikelihoodTree& tree, const LiftedTrials& trials) {
+    tree.Restore(trials.lifted);
+    tree.SetLength(trials.lifted.p, trials.savedP);
+}
+
+void LowerTo(std::atomic<std::size_t>& value, std::size_t to) {
+    std::size_t now = value.load();
+    while (to < now && !value.compare_exchange_weak(now, to)) {
+    }
+}
+
+// The search runs its trials in one order and takes its decisions in that
+// order. With a crew, trials that start from the same tree run side by side
+// on the members' copies, and the decisions are taken afterwards in the one
+// order, each from what its trial would have seen there: the same trees and
+// likelihoods, to the bit, with any number of threads.
 class Search {
 public:
-    Search(LikelihoodTree& tree, const SearchOptions& options)
-        : tree_(tree), options_(options), kept_(options.keep > 1 ? static_cast<std::size_t>(options.keep) * 2 + 4 : 0) {}
+    Search(LikelihoodTree& tree, const SearchOptions& options, std::int32_t threads)
+        : tree_(tree), options_(options), kept_(options.keep > 1 ? static_cast<std::size_t>(options.keep) * 2 + 4 : 0) {
+        const std::int32_t members = std::min(threads, CopiesThatFit(tree));
+        if (members > 1) crew_ = std::make_unique<TrialCrew>(tree, members);
+        if (crew_ && crew_->size() < 2) crew_.reset();
+    }
 
     std::vector<FoundTree> Run() {
         std::vector<std::int32_t> order(static_cast<std::size_t>(tree_.numTaxa()));
@@ -89,24 +233,39 @@ private:
         const auto lifted = tree_.Prune(p);
         std::vector<std::int32_t> targets{lifted.a};
         for (const std::int32_t s : Targets(tree_, lifted, tree_.numTaxa())) targets.push_back(s);
-        double best = -std::numeric_limits<double>::infinity();
-        std::int32_t bestAt = targets.front();
-        for (const std::int32_t q : targets) {
-            const double saved = tree_.length(q);
-            tree_.Regraft(p, q);
-            tree_.SetLength(tip, 0.1);
-            double lnL = tree_.OptimizeAround(p, 2, best);
-            if (options_.thoroughAdd) lnL = tree_.OptimizeAll(2, 1e-3);
-            if (lnL > best) {
-                best = lnL;
-                bestAt = q;
-            }
-            tree_.Prune(p);
-            tree_.SetLength(q, saved);
+        std::vector<Placement> placed(targets.size());
+        std::optional<std::size_t> chosen;
+        // Thorough trials each start from the lengths the one before fitted.
+        if (crew_ && !options_.thoroughAdd) {
+            PlaceOnCrew(p, tip, targets, placed);
+            chosen = Decide(placed);
         }
-        tree_.Regraft(p, bestAt);
+        if (!chosen) {
+            double floor = kAnyLikelihood;
+            Place(tree_, p, tip, targets, 0, targets.size(), options_.thoroughAdd, floor, placed, nullptr);
+            chosen = Decide(placed);
+        }
+        // The tip's branch as the last trial in the order left it.
+        tree_.SetLength(p, placed.back().tipLength);
+        tree_.Regraft(p, targets[chosen.value()]);
         tree_.OptimizeAround(p, 2);
         lnL_ = tree_.OptimizeAll(4, 1e-3);
+    }
+
+    void PlaceOnCrew(std::int32_t p, std::int32_t tip, const std::vector<std::int32_t>& targets,
+                     std::vector<Placement>& placed) {
+        // Runs of neighbouring branches, so that a member's trials share
+        // their partial likelihoods.
+        const std::size_t run = std::max<std::size_t>(4, targets.size() / (4 * static_cast<std::size_t>(crew_->size())));
+        std::atomic<std::size_t> next{0};
+        RunOnCrew([&](LikelihoodTree& tree) {
+            // The member's own best: never above the best before the same
+            // trial in the one order, whose trials it has a part of.
+            double floor = kAnyLikelihood;
+            for (std::size_t from = next.fetch_add(run); from < targets.size(); from = next.fetch_add(run))
+                Place(tree, p, tip, targets, from, std::min(from + run, targets.size()), false, floor, placed,
+                      crew_.get());
+        });
     }
 
     // Moves of every subtree to the branches within `cross` of its place,
@@ -116,41 +275,30 @@ private:
         bool improved = true;
         while (improved) {
             improved = false;
-            for (const std::int32_t p : tree_.InnerSlots()) {
+            const auto slots = tree_.InnerSlots();
+            for (std::size_t k = 0; k < slots.size(); ++k) {
                 PollStop(options_);
-                if (TryMoves(p, cross, last)) improved = true;
+                // The crew's trials show which subtree is the next to gain.
+                if (crew_) k = FirstGain(slots, k, cross, last);
+                if (k < slots.size() && TryMoves(slots[k], cross, last)) improved = true;
             }
             lnL_ = tree_.OptimizeAll(last ? 20 : 4, last ? 1e-5 : 1e-3);
         }
     }
 
+    bool KeepsAll(bool last) const { return last && options_.keep > 1; }
+
     bool TryMoves(std::int32_t p, std::int32_t cross, bool last) {
         const double start = lnL_;
         const auto before = tree_.Save();
-        const double savedP = tree_.length(p);
-        const auto lifted = tree_.Prune(p);
-        const auto targets = Targets(tree_, lifted, cross);
-        double best = start + kGain;
-        std::int32_t bestAt = -1;
-        for (const std::int32_t q : targets) {
-            const double saved = tree_.length(q);
-            tree_.Regraft(p, q);
-            // Kept trees need every likelihood; otherwise only one above the best counts.
-            const double lnL = tree_.OptimizeAround(p, 1, last && options_.keep > 1 ? kAnyLikelihood : best);
-            if (last) kept_.Offer(tree_, lnL);
-            if (lnL > best) {
-                best = lnL;
-                bestAt = q;
-            }
-            tree_.Prune(p);
-            tree_.SetLength(q, saved);
-        }
-        if (bestAt < 0) {
-            tree_.Restore(lifted);
-            tree_.SetLength(p, savedP);
+        const auto trials = LiftAndTry(
+            tree_, p, cross, start, KeepsAll(last), [this](const LikelihoodTree& at, double lnL) { kept_.Offer(at, lnL); },
+            nullptr);
+        if (trials.bestAt < 0) {
+            PutBack(tree_, trials);
             return false;
         }
-        tree_.Regraft(p, bestAt);
+        tree_.Regraft(p, trials.bestAt);
         tree_.OptimizeAround(p, 2);
         lnL_ = tree_.OptimizeAll(3, 1e-3);
         if (lnL_ < start + kGain) {
@@ -162,6 +310,48 @@ private:
         }
         if (last) kept_.Offer(tree_, lnL_);
         return true;
+    }
+
+    // The first of slots[from...] whose subtree finds a gain on the tree as
+    // it is (slots.size() when none does), the subtrees tried side by side
+    // on the crew; the trees the trials before it met are offered here, in
+    // their order. A failed trial leaves the tree as it was, so every
+    // subtree up to the first gain starts from this tree, as in the order.
+    std::size_t FirstGain(const std::vector<std::int32_t>& slots, std::size_t from, std::int32_t cross, bool last) {
+        std::vector<std::vector<KeptTrees::Candidate>> offers(slots.size() - from);
+        std::atomic<std::size_t> next{from}, first{slots.size()};
+        const bool keepAll = KeepsAll(last);
+        const double start = lnL_;
+        RunOnCrew([&](LikelihoodTree& tree) {
+            // The member's own offers: a tree they refuse, the kept trees
+            // refuse too by the time it comes in the order.
+            KeptTrees seen(kept_.room());
+            for (std::size_t claim = next.fetch_add(kSubtreesPerClaim); claim < slots.size();
+                 claim = next.fetch_add(kSubtreesPerClaim))
+                for (std::size_t k = claim; k < std::min(claim + kSubtreesPerClaim, slots.size()); ++k) {
+                    // Past a gain the tree changes: those are tried anew.
+                    if (k > first.load()) return;
+                    auto& made = offers[k - from];
+                    const auto trials = LiftAndTry(
+                        tree, slots[k], cross, start, keepAll,
+                        [&](const LikelihoodTree& at, double lnL) {
+                            if (kept_.Refuses(lnL) || seen.Refuses(lnL)) return;
+                            made.push_back(KeptTrees::Met(at, lnL));
+                            seen.Offer(made.back());
+                        },
+                        crew_.get());
+                    PutBack(tree, trials);
+                    if (trials.bestAt >= 0) LowerTo(first, k);
+                }
+        });
+        const std::size_t gain = first.load();
+        for (std::size_t k = from; k < gain; ++k)
+            for (auto& offer : offers[k - from]) kept_.Offer(std::move(offer));
+        return gain;
+    }
+
+    void RunOnCrew(const TrialCrew::Job& job) {
+        if (!crew_->RunOnAll(tree_, job, [this] { return StopAsked(options_); })) throw SearchCancelled{};
     }
 
     std::vector<FoundTree> Finish() {
@@ -190,12 +380,16 @@ private:
     const SearchOptions& options_;
     KeptTrees kept_;
     double lnL_ = 0.0;
+    std::unique_ptr<TrialCrew> crew_;
 };
 
 }  // namespace
 
+std::int32_t SearchThreads(const SearchOptions& options) { return std::min(UsableCores(), ThreadsAllowed(options)); }
+
 std::vector<FoundTree> SearchTrees(LikelihoodTree& tree, const SearchOptions& options) {
-    return Search(tree, options).Run();
+    const CoreLease cores(ThreadsAllowed(options));
+    return Search(tree, options, cores.cores()).Run();
 }
 
 }  // namespace korvi::phylo

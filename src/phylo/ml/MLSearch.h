@@ -24,6 +24,9 @@ struct SearchOptions {
     bool jumble = false;
     std::uint32_t seed = 0;
     ProgressSink* progress = nullptr;  // polled for Stop between steps
+    // Threads the search may use at most; 0: every core. The trees and
+    // likelihoods found are the same with any number.
+    std::int32_t threads = 0;
 };
 
 struct FoundTree {
@@ -33,6 +36,11 @@ struct FoundTree {
 
 // Thrown out of a search whose progress bar asked to stop.
 struct SearchCancelled {};
+
+// The threads a search with these options uses when no other search runs:
+// the cores this process may run on, at most options.threads (unless 0) and
+// at most the environment's KORVI_THREADS (when set).
+std::int32_t SearchThreads(const SearchOptions& options);
 
 // Completes the tree (empty, or a partial tree already built) by adding the
 // missing sequences and rearranging; the best trees, best first, their

@@ -1,7 +1,8 @@
 // The likelihood tree keeps the partial likelihoods of earlier steps and
 // drops only those a change makes stale: after any run of fits, new lengths,
 // prunings, regraftings and restorations, a branch fitted on the tree gives
-// the very bits it gives on a fresh copy that computes everything anew.
+// the very bits it gives on a fresh copy that computes everything anew, and
+// on a copy that borrows the tree's partial likelihoods.
 
 #include "phylo/ml/F84Tree.h"
 
@@ -48,16 +49,20 @@ TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
     std::mt19937 rng(11);
     const SitePatterns data = CompressSites(DriftedSequences(26, 90, rng));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
-    LikelihoodTree tree(data, model), fresh(data, model);
+    LikelihoodTree tree(data, model), fresh(data, model), copied(data, model);
     std::uniform_real_distribution<double> length(0.001, 0.3);
 
-    // A branch drawn at random, fitted on the tree and on a fresh copy.
+    // A branch drawn at random, fitted on the tree, on a fresh copy, and on
+    // a copy that borrows the tree's vectors over its own earlier ones.
     auto sameFit = [&]() -> testing::AssertionResult {
         const std::int32_t s = Pick(tree.Branches(), rng);
         fresh.Load(tree.Save());
+        copied.Borrow(tree);
+        const double fromCopy = copied.OptimizeBranch(s);
         const double kept = tree.OptimizeBranch(s), anew = fresh.OptimizeBranch(s);
-        if (kept == anew) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "branch " << s << ": " << kept << " against " << anew;
+        if (kept == anew && fromCopy == anew) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "branch " << s << ": " << kept << " and " << fromCopy << " against "
+                                           << anew;
     };
     tree.StartTriple(0, 1, 2, 0.1);
     for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) {

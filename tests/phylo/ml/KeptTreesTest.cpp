@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -23,10 +24,16 @@ void RandomTree(LikelihoodTree& tree, std::mt19937& rng) {
     }
 }
 
-TEST(KeptTrees, ManyOffersKeepTheBestTopologiesIndexedOnce) {
+// Trees of six sequences, whose 105 topologies are met again and again.
+struct SixTips {
     const SitePatterns data = CompressSites({"ACGTAC", "ACGTTC", "AGGTAC", "TCGTAC", "ACCTAG", "ACGAAC"});
-    const F84Model model(EmpiricalFrequencies(data), 2.0);
-    LikelihoodTree tree(data, model);
+    const F84Model model{EmpiricalFrequencies(data), 2.0};
+    LikelihoodTree tree{data, model};
+};
+
+TEST(KeptTrees, ManyOffersKeepTheBestTopologiesIndexedOnce) {
+    SixTips six;
+    LikelihoodTree& tree = six.tree;
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> likelihood(-1000.0, -900.0);
     constexpr std::size_t room = 5;
@@ -52,6 +59,31 @@ TEST(KeptTrees, ManyOffersKeepTheBestTopologiesIndexedOnce) {
         tree.Load(shapes[k]);
         EXPECT_EQ(tree.TopologyKey(), ranked[ranked.size() - room + k].second) << "kept tree " << k;
     }
+}
+
+// A search on several threads filters its offers before they reach the kept
+// set, each thread by a set of its own that saw only some earlier offers: an
+// offer such a set refuses, the kept set refuses too, and a refusal lasts.
+// Likelihoods are whole numbers here, so that ties with the worst are met.
+TEST(KeptTrees, WhatASetOfSomeEarlierOffersRefusesTheWholeSetRefuses) {
+    SixTips six;
+    LikelihoodTree& tree = six.tree;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> likelihood(-1000, -900);
+    constexpr std::size_t room = 6;
+
+    KeptTrees kept(room), some(room);
+    std::optional<double> highestRefused;
+    for (int offer = 0; offer < 3000; ++offer) {
+        RandomTree(tree, rng);
+        const double lnL = likelihood(rng);
+        ASSERT_TRUE(!some.Refuses(lnL) || kept.Refuses(lnL)) << "offer " << offer << " at " << lnL;
+        ASSERT_TRUE(!highestRefused || kept.Refuses(*highestRefused)) << "offer " << offer;
+        if (kept.Refuses(lnL)) highestRefused = std::max(lnL, highestRefused.value_or(lnL));
+        kept.Offer(tree, lnL);
+        if (rng() % 3 == 0) some.Offer(KeptTrees::Met(tree, lnL));
+    }
+    EXPECT_TRUE(highestRefused);
 }
 
 }  // namespace

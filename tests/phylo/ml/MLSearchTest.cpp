@@ -1,11 +1,17 @@
 // The tree search keeping several trees: with more trees met than there is
-// room for, the worst give way and the ones returned stay sound.
+// room for, the worst give way and the ones returned stay sound. And the
+// search on several threads: every tree and likelihood it returns is the
+// one-thread search's, to the bit, and Stop ends it wherever it is.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
+#include <optional>
 #include <random>
 #include <set>
 
+#include "foundation/Host.h"
 #include "phylo/ml/F84Tree.h"
 #include "phylo/ml/MLSearch.h"
 
@@ -29,6 +35,27 @@ std::vector<std::string> LadderSequences(std::int32_t taxa, std::int32_t sites) 
     return seqs;
 }
 
+// Sequences of a random tree whose inner branches are short beside its
+// tips: a hard tree, on which additions go astray and moves gain.
+std::vector<std::string> HardTreeSequences(std::int32_t taxa, std::int32_t sites, int inner, int tip) {
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> base(0, 3), site(0, sites - 1);
+    auto mutate = [&](std::string& seq, int changes) {
+        for (int k = 0; k < changes; ++k) seq[static_cast<std::size_t>(site(rng))] = "ACGT"[base(rng)];
+    };
+    std::vector<std::string> seqs(1);
+    for (std::int32_t j = 0; j < sites; ++j) seqs[0] += "ACGT"[base(rng)];
+    while (static_cast<std::int32_t>(seqs.size()) < taxa) {
+        std::string& parent = seqs[rng() % seqs.size()];
+        std::string child = parent;
+        mutate(parent, inner);
+        mutate(child, inner);
+        seqs.push_back(child);
+    }
+    for (std::string& seq : seqs) mutate(seq, tip);
+    return seqs;
+}
+
 TEST(MLSearch, KeptTreesAreDistinctRankedAndNoWorseThanOne) {
     const SitePatterns data = CompressSites(LadderSequences(10, 150));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
@@ -45,12 +72,130 @@ TEST(MLSearch, KeptTreesAreDistinctRankedAndNoWorseThanOne) {
     ASSERT_EQ(found.size(), 3u);
     std::set<std::string> shapes;
     for (std::size_t k = 0; k < found.size(); ++k) {
-        if (k > 0) { EXPECT_LE(found[k].lnL, found[k - 1].lnL); }
+        if (k > 0) {
+            EXPECT_LE(found[k].lnL, found[k - 1].lnL);
+        }
         tree.Load(found[k].shape);
         shapes.insert(tree.TopologyKey());
     }
     EXPECT_EQ(shapes.size(), found.size());
     EXPECT_GE(found.front().lnL, bestOfOne - 1e-6);
+}
+
+// Clears the thread cap of the environment for the test's lifetime.
+class NoThreadCap {
+public:
+    NoThreadCap() {
+        if (const char* cap = std::getenv("KORVI_THREADS")) saved_ = cap;
+        unsetenv("KORVI_THREADS");
+    }
+    ~NoThreadCap() {
+        if (saved_) setenv("KORVI_THREADS", saved_->c_str(), 1);
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+struct Searched {
+    std::vector<FoundTree> found;
+    std::vector<std::string> newick;
+};
+
+Searched SearchOn(const SitePatterns& data, const F84Model& model, SearchOptions options, std::int32_t threads) {
+    options.threads = threads;
+    LikelihoodTree tree(data, model);
+    Searched out;
+    out.found = SearchTrees(tree, options);
+    std::vector<std::string> names;
+    for (std::int32_t t = 0; t < data.numTaxa; ++t) names.push_back("t" + std::to_string(t));
+    for (const auto& found : out.found) {
+        tree.Load(found.shape);
+        out.newick.push_back(tree.Newick(names, 0));
+    }
+    return out;
+}
+
+// Trials side by side take exactly the one-thread search's decisions: each
+// added sequence's place, each move (the first that gains in the order,
+// then the rest from the changed tree) and each tree offered to the kept
+// ones, in that order; so the trees, all their lengths and the likelihoods
+// come out the same bits whatever the number of threads.
+TEST(MLSearch, SeveralThreadsFindTheOneThreadTreesToTheBit) {
+    const NoThreadCap noCap;
+    const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    struct Case {
+        const char* name;
+        bool jumble;
+        std::int32_t keep, crossLocal;
+        bool global, thoroughAdd;
+    };
+    const Case cases[] = {
+        {"input order, local moves", false, 1, 1, false, false},
+        {"jumbled, four trees kept, global moves", true, 4, 1, true, false},
+        {"jumbled, moves across three branches", true, 1, 3, false, false},
+        {"thorough addition, two trees kept", false, 2, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SearchOptions options;
+        options.jumble = c.jumble;
+        options.seed = 29;
+        options.keep = c.keep;
+        options.crossLocal = c.crossLocal;
+        options.global = c.global;
+        options.thoroughAdd = c.thoroughAdd;
+        const Searched one = SearchOn(data, model, options, 1);
+        // Two, and every core.
+        for (const std::int32_t threads : {2, 0}) {
+            options.threads = threads;
+            ASSERT_GE(SearchThreads(options), 2) << "a machine of one core cannot show it";
+            const Searched many = SearchOn(data, model, options, threads);
+            const std::string run = std::string(c.name) + ", " + std::to_string(SearchThreads(options)) + " threads";
+            ASSERT_EQ(many.found.size(), one.found.size()) << run;
+            for (std::size_t k = 0; k < one.found.size(); ++k) {
+                SCOPED_TRACE(run + ", tree " + std::to_string(k));
+                EXPECT_EQ(many.newick[k], one.newick[k]);
+                EXPECT_EQ(many.found[k].lnL, one.found[k].lnL);
+                EXPECT_EQ(many.found[k].shape.back, one.found[k].shape.back);
+                EXPECT_EQ(many.found[k].shape.len, one.found[k].shape.len);
+            }
+        }
+    }
+}
+
+// Counts the polls, and answers Stop from a given one on.
+class StopAtPoll : public ProgressSink {
+public:
+    explicit StopAtPoll(int poll) : stopAt_(poll) {}
+    void setRange(double, double) override {}
+    void setValue(double) override {}
+    bool cancelRequested() override { return ++polls_ >= stopAt_; }
+    int polls() const { return polls_; }
+
+private:
+    int stopAt_, polls_ = 0;
+};
+
+// Stop asked while the search runs on several threads, at its first poll
+// or a third of the way through, ends it with no tree.
+TEST(MLSearch, StopEndsASearchOnSeveralThreads) {
+    const NoThreadCap noCap;
+    const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    SearchOptions options;
+    options.global = true;
+    options.threads = 3;
+    StopAtPoll never(std::numeric_limits<int>::max());
+    options.progress = &never;
+    LikelihoodTree whole(data, model);
+    SearchTrees(whole, options);
+    for (const int poll : {1, never.polls() / 3}) {
+        StopAtPoll stop(poll);
+        options.progress = &stop;
+        LikelihoodTree tree(data, model);
+        EXPECT_THROW(SearchTrees(tree, options), SearchCancelled) << "stop at poll " << poll;
+    }
 }
 
 }  // namespace

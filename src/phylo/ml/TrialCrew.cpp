@@ -1,0 +1,108 @@
+#include "phylo/ml/TrialCrew.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include <sched.h>
+
+namespace korvi::phylo {
+
+namespace {
+
+std::mutex leaseMutex;
+std::int32_t coresLeased = 0;
+
+}  // namespace
+
+std::int32_t UsableCores() {
+    auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::clamp(CPU_COUNT(&allowed), 1, cores);
+    return cores;
+}
+
+CoreLease::CoreLease(std::int32_t wanted) {
+    const std::lock_guard lock(leaseMutex);
+    cores_ = std::clamp(UsableCores() - coresLeased, 1, std::max(1, wanted));
+    coresLeased += cores_;
+}
+
+CoreLease::~CoreLease() {
+    const std::lock_guard lock(leaseMutex);
+    coresLeased -= cores_;
+}
+
+TrialCrew::TrialCrew(const LikelihoodTree& like, std::int32_t members) {
+    trees_.reserve(static_cast<std::size_t>(members));
+    threads_.reserve(static_cast<std::size_t>(members));
+    for (std::int32_t m = 0; m < members; ++m) {
+        trees_.push_back(std::make_unique<LikelihoodTree>(like.data(), like.model()));
+        try {
+            threads_.emplace_back(&TrialCrew::Serve, this, std::ref(*trees_.back()));
+        } catch (const std::system_error&) {
+            trees_.pop_back();
+            break;
+        }
+    }
+}
+
+TrialCrew::~TrialCrew() {
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void TrialCrew::Serve(LikelihoodTree& tree) {
+    std::uint64_t served = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return quit_ || round_ != served; });
+            if (quit_) return;
+            served = round_;
+        }
+        try {
+            tree.Borrow(*source_);
+            (*job_)(tree);
+        } catch (...) {
+            const std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            // The others' trials are of no use now.
+            stopping_ = true;
+        }
+        const std::lock_guard lock(mutex_);
+        if (--busy_ == 0) done_.notify_one();
+    }
+}
+
+bool TrialCrew::RunOnAll(const LikelihoodTree& source, const Job& job,
+                         const std::function<bool()>& stopAsked) {
+    {
+        const std::lock_guard lock(mutex_);
+        job_ = &job;
+        source_ = &source;
+        busy_ = size();
+        failure_ = nullptr;
+        stopping_ = false;
+        ++round_;
+    }
+    wake_.notify_all();
+    bool stopped = false;
+    std::unique_lock lock(mutex_);
+    while (!done_.wait_for(lock, std::chrono::milliseconds(25), [&] { return busy_ == 0; })) {
+        if (stopped) continue;
+        lock.unlock();
+        stopped = stopAsked();
+        lock.lock();
+        if (stopped) stopping_ = true;
+    }
+    if (stopped) return false;
+    if (failure_) std::rethrow_exception(failure_);
+    return true;
+}
+
+}  // namespace korvi::phylo

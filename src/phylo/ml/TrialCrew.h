@@ -1,0 +1,79 @@
+#pragma once
+// Threads that each hold their own copy of a likelihood tree, so that trials
+// which start from the same tree run side by side; and the share of the
+// machine's cores that each search running at once may take.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "phylo/ml/F84Tree.h"
+
+namespace korvi::phylo {
+
+// The machine's cores, or fewer when this process may run on fewer.
+std::int32_t UsableCores();
+
+// Cores taken by a search for as long as it runs. Searches that run at once
+// (the replicates of a resampling, one per core) share the machine: each
+// takes what the others left free, and at least one.
+class CoreLease {
+public:
+    // `wanted`: at least one.
+    explicit CoreLease(std::int32_t wanted);
+    ~CoreLease();
+    CoreLease(const CoreLease&) = delete;
+    CoreLease& operator=(const CoreLease&) = delete;
+    std::int32_t cores() const { return cores_; }
+
+private:
+    std::int32_t cores_;
+};
+
+class TrialCrew {
+public:
+    using Job = std::function<void(LikelihoodTree&)>;
+
+    // Up to `members` threads, each with a tree over the data and model of
+    // `like`; fewer when the system gives no more threads.
+    TrialCrew(const LikelihoodTree& like, std::int32_t members);
+    ~TrialCrew();
+    TrialCrew(const TrialCrew&) = delete;
+    TrialCrew& operator=(const TrialCrew&) = delete;
+
+    std::int32_t size() const { return static_cast<std::int32_t>(threads_.size()); }
+
+    // Runs `job` once on every member, each member's tree a copy of `source`
+    // (borrowing its partial likelihoods, so `source` stays as it is until the
+    // call returns) when its job starts, and returns once all have ended; an exception out
+    // of a job is thrown here. Meanwhile `stopAsked` is asked, on this
+    // thread, every few hundredths of a second; once it answers true,
+    // stopping() turns true for the jobs, which end their trials early, and
+    // the call returns false when they have.
+    bool RunOnAll(const LikelihoodTree& source, const Job& job, const std::function<bool()>& stopAsked);
+    bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
+
+private:
+    void Serve(LikelihoodTree& tree);
+
+    std::vector<std::unique_ptr<LikelihoodTree>> trees_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    // The work of the current round, valid while members are busy.
+    const Job* job_ = nullptr;
+    const LikelihoodTree* source_ = nullptr;
+    std::uint64_t round_ = 0;
+    std::int32_t busy_ = 0;
+    bool quit_ = false;
+    std::atomic<bool> stopping_{false};
+    std::exception_ptr failure_;
+};
+
+}  // namespace korvi::phylo
