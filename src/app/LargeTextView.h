@@ -23,7 +23,7 @@ namespace korvi::app {
 // stay in the display, editable as ever.
 inline constexpr std::size_t kLargeReportBytes = std::size_t{2} << 20;
 // The display's layout of a line takes time that grows with the square of
-// its length: a second for this length, minutes for a megabyte. A file with
+// its length: about a second for this length, minutes for a megabyte. A file with
 // a line this long goes to the large view whatever its size.
 inline constexpr std::size_t kLongLineBytes = std::size_t{64} << 10;
 
