@@ -15,28 +15,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "app/LargeTextView.h"
 #include "foundation/StrUtil.h"
 
 namespace {
 
+using korvi::bench::StatusBytes;
 using Clock = std::chrono::steady_clock;
-
-// A /proc/self/status figure in bytes (VmRSS now, VmHWM the peak).
-double StatusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == key + ":") {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-    return 0;
-}
 
 // Lines like those of the matched matrices: a label and four numbers.
 std::string Report(std::size_t bytes) {

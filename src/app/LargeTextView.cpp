@@ -9,10 +9,13 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
-#include <cstring>
 #include <utility>
 
+#include "analysis/simulation/SimulationSize.h"
+#include "foundation/ErrHandler.h"
+#include "foundation/Host.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi::app {
@@ -21,7 +24,13 @@ namespace {
 
 constexpr int kMargin = 4;  // pixels left of the text
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// A file is indexed in slices of about this time, the window's events
+// running between them.
+constexpr std::chrono::milliseconds kIndexSlice{20};
+
+// Selections larger than this are not copied: the clipboard would hold
+// several times as much, in memory, for a text nobody pastes whole.
+constexpr std::uint64_t kCopyBytes = std::uint64_t{64} << 20;
 
 // Keeps the large view over the whole display when the display is resized.
 class FollowDisplay : public QObject {
@@ -36,45 +45,29 @@ private:
     QWidget& view_;
 };
 
-LargeTextView* LargeViewOf(const QTextEdit& display) {
-    return display.findChild<LargeTextView*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 }  // namespace
 
-LargeTextView::LargeTextView(QWidget* parent) : QAbstractScrollArea(parent) {
+LargeTextView::LargeTextView(QWidget* parent) : QAbstractScrollArea(parent), text_(std::make_unique<LargeText>("")) {
     setObjectName("LargeReport");
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    connect(&indexTimer_, &QTimer::timeout, this, [this] { indexSlice(); });
 }
 
-void LargeTextView::setText(std::string text) {
+LargeTextView::~LargeTextView() = default;
+
+void LargeTextView::setText(std::string text) { takeText(std::make_unique<LargeText>(std::move(text))); }
+
+void LargeTextView::setFile(std::unique_ptr<LargeText> file) {
+    takeText(std::move(file));
+    if (!text_->indexed()) indexTimer_.start(0);
+}
+
+void LargeTextView::takeText(std::unique_ptr<LargeText> text) {
+    indexTimer_.stop();
     text_ = std::move(text);
-    lineStarts_.assign(1, 0);
-    longestLine_ = 0;
-    const char* data = text_.data();
-    const std::size_t size = text_.size();
-    const auto endLine = [&](std::size_t next) {
-        longestLine_ = std::max(longestLine_, next - lineStarts_.back());
-        lineStarts_.push_back(next);
-    };
-    // Line feeds are found with memchr, a lone CR within each piece after.
-    for (std::size_t start = 0; start < size;) {
-        const void* feed = std::memchr(data + start, '\n', size - start);
-        const std::size_t stop = feed ? static_cast<const char*>(feed) - data : size;
-        for (const char* cr = static_cast<const char*>(std::memchr(data + start, '\r', stop - start)); cr;) {
-            const std::size_t at = cr - data;
-            if (at + 1 == stop && feed) break;  // CR LF
-            endLine(at + 1);
-            cr = static_cast<const char*>(std::memchr(cr + 1, '\r', stop - at - 1));
-        }
-        if (!feed) break;
-        endLine(stop + 1);
-        start = stop + 1;
-    }
-    longestLine_ = std::max(longestLine_, size - lineStarts_.back());
     selFirst_ = 1;
     selLast_ = 0;
     verticalScrollBar()->setValue(0);
@@ -83,12 +76,18 @@ void LargeTextView::setText(std::string text) {
     viewport()->update();
 }
 
-std::string_view LargeTextView::line(std::size_t index) const {
-    const std::size_t start = lineStarts_.at(index);
-    std::size_t end = index + 1 < lineStarts_.size() ? lineStarts_[index + 1] : text_.size();
-    if (end > start && text_[end - 1] == '\n') --end;
-    if (end > start && text_[end - 1] == '\r') --end;
-    return std::string_view(text_).substr(start, end - start);
+void LargeTextView::indexSlice() {
+    // A box about a failed read runs window events, this timer's among them.
+    indexTimer_.stop();
+    const auto until = std::chrono::steady_clock::now() + kIndexSlice;
+    const StepResult read = GuardStep([&] {
+        while (!text_->indexPiece() && std::chrono::steady_clock::now() < until) {
+        }
+    });
+    // After Ignore or Abort the view keeps what it has found.
+    if (read == StepResult::Done && !text_->indexed()) indexTimer_.start(0);
+    updateScrollBars();
+    viewport()->update();
 }
 
 std::size_t LargeTextView::firstVisibleLine() const {
@@ -102,12 +101,20 @@ void LargeTextView::selectLines(std::size_t first, std::size_t last) {
 }
 
 std::string LargeTextView::selectedText() const {
-    std::string selected;
-    for (std::size_t k = selFirst_; k <= selLast_; ++k) {
-        if (k > selFirst_) selected += '\n';
-        selected += line(k);
+    return selFirst_ <= selLast_ ? text_->joinedLines(selFirst_, selLast_) : std::string();
+}
+
+void LargeTextView::copySelection() const {
+    const std::uint64_t bytes = text_->bytesOfLines(selFirst_, selLast_);
+    if (bytes > kCopyBytes) {
+        using analysis::simulation::ByteSizeText;
+        host().message("The selected lines hold " + ByteSizeText(static_cast<double>(bytes)) +
+                           ", more than is copied to the clipboard (" + ByteSizeText(kCopyBytes) +
+                           "). File > Save Display Buffer saves the whole text.",
+                       MsgButtons::OK, MsgIcon::Information);
+        return;
     }
-    return selected;
+    QApplication::clipboard()->setText(toQString(selectedText()));
 }
 
 int LargeTextView::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
@@ -127,8 +134,9 @@ void LargeTextView::updateScrollBars() {
     verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(lastTop, INT_MAX)));
     verticalScrollBar()->setPageStep(pageLines);
     const int columns = std::max(1, (viewport()->width() - kMargin) / charWidth());
-    const std::size_t lastColumn = longestLine_ > static_cast<std::size_t>(columns) ? longestLine_ - columns : 0;
-    horizontalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(lastColumn, INT_MAX)));
+    const std::uint64_t longest = text_->longestLine();
+    const std::uint64_t lastColumn = longest > static_cast<std::uint64_t>(columns) ? longest - columns : 0;
+    horizontalScrollBar()->setRange(0, static_cast<int>(std::min<std::uint64_t>(lastColumn, INT_MAX)));
     horizontalScrollBar()->setPageStep(columns);
 }
 
@@ -140,17 +148,21 @@ void LargeTextView::paintEvent(QPaintEvent*) {
     const std::size_t firstColumn = static_cast<std::size_t>(horizontalScrollBar()->value());
     // Bytes enough for the columns in sight, even of multi-byte characters.
     const std::size_t bytesInSight = 4 * static_cast<std::size_t>(viewport()->width() / charWidth() + 2);
-    const std::size_t first = firstVisibleLine();
-    for (int row = 0; row * height < viewport()->height() && first + row < lineCount(); ++row) {
-        const std::size_t index = first + row;
-        const int top = row * height;
-        const bool selected = index >= selFirst_ && index <= selLast_;
-        if (selected) painter.fillRect(0, top, viewport()->width(), height, palette().highlight());
-        painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());
-        const std::string_view whole = line(index);
-        std::size_t from = std::min(firstColumn, whole.size());
-        while (from > 0 && from < whole.size() && IsContinuationByte(whole[from])) --from;
-        painter.drawText(kMargin, top + ascent, toQString(whole.substr(from, bytesInSight)));
+    const std::size_t first = std::min(firstVisibleLine(), lineCount() - 1);
+    const std::size_t rows = std::min<std::size_t>(viewport()->height() / height + 1, lineCount() - first);
+    try {
+        const std::vector<LargeText::LineSpan> spans = text_->spans(first, rows);
+        for (std::size_t row = 0; row < spans.size(); ++row) {
+            const std::size_t index = first + row;
+            const int top = static_cast<int>(row) * height;
+            const bool selected = index >= selFirst_ && index <= selLast_;
+            if (selected) painter.fillRect(0, top, viewport()->width(), height, palette().highlight());
+            painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());
+            painter.drawText(kMargin, top + ascent, toQString(text_->piece(spans[row], firstColumn, bytesInSight)));
+        }
+    } catch (const std::exception& error) {
+        // A file that can no longer be read says so where its lines would be.
+        painter.drawText(kMargin, ascent, "The file cannot be read any more: " + toQString(error.what()));
     }
 }
 
@@ -161,7 +173,7 @@ void LargeTextView::resizeEvent(QResizeEvent* event) {
 
 void LargeTextView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        if (selFirst_ <= selLast_) QApplication::clipboard()->setText(toQString(selectedText()));
+        if (selFirst_ <= selLast_) GuardCommand([this] { copySelection(); });
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectLines(0, lineCount() - 1);
     } else if (event->matches(QKeySequence::MoveToStartOfDocument)) {
@@ -188,32 +200,57 @@ void LargeTextView::mouseMoveEvent(QMouseEvent* event) {
     selectLines(anchor_, lineAt(y));
 }
 
+namespace {
+
+// A new large view over the whole display, which has been emptied.
+LargeTextView& NewViewOver(QTextEdit& display) {
+    display.clear();
+    auto* view = new LargeTextView(&display);
+    view->setFont(display.font());
+    view->setGeometry(display.rect());
+    display.installEventFilter(new FollowDisplay(*view));
+    // Any other text for the display ends the view.
+    QObject::connect(&display, &QTextEdit::textChanged, view, [view] {
+        view->stopIndexing();
+        view->hide();
+        view->setParent(nullptr);
+        view->deleteLater();
+    });
+    return *view;
+}
+
+void ShowView(LargeTextView& view) {
+    view.show();
+    view.setFocus();
+}
+
+LargeTextView* FindView(const QTextEdit& display) {
+    return display.findChild<LargeTextView*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
 void ShowReportText(QTextEdit& display, std::string text) {
-    delete LargeViewOf(display);
+    delete FindView(display);
     if (text.size() < kLargeReportBytes) {
         std::erase(text, '\r');  // the display keeps paragraphs, not CR LF pairs
         display.setPlainText(toQString(text));
         return;
     }
-    display.clear();
-    auto* view = new LargeTextView(&display);
-    view->setFont(display.font());
-    view->setGeometry(display.rect());
-    view->setText(std::move(text));
-    display.installEventFilter(new FollowDisplay(*view));
-    // Any other text for the display ends the report's view.
-    QObject::connect(&display, &QTextEdit::textChanged, view, [view] {
-        view->hide();
-        view->setParent(nullptr);
-        view->deleteLater();
-    });
-    view->show();
-    view->setFocus();
+    LargeTextView& view = NewViewOver(display);
+    view.setText(std::move(text));
+    ShowView(view);
 }
 
-const std::string* LargeReportOf(const QTextEdit& display) {
-    const LargeTextView* view = LargeViewOf(display);
-    return view ? &view->text() : nullptr;
+void ShowFileText(QTextEdit& display, const std::string& path) {
+    std::unique_ptr<LargeText> file = LargeText::OpenFile(path);
+    file->indexPiece();  // the head, read before the display lets go of what it shows
+    delete FindView(display);
+    LargeTextView& view = NewViewOver(display);
+    view.setFile(std::move(file));
+    ShowView(view);
 }
+
+const LargeTextView* LargeViewOf(const QTextEdit& display) { return FindView(display); }
 
 }  // namespace korvi::app

@@ -57,6 +57,10 @@ std::string ConfirmOverwrite(std::string path) {
 }
 
 void SaveDisplayBuffer(const std::string& selected, const std::string& whole) {
+    SaveDisplayBuffer(selected, WholeText(whole));
+}
+
+void SaveDisplayBuffer(const std::string& selected, const ContentPieces& whole) {
     std::string selection = selected;
     DetectLineBreak(selection);
     const bool tree = IsTreeSelection(selection);
@@ -72,17 +76,22 @@ void SaveDisplayBuffer(const std::string& selected, const std::string& whole) {
     if (path.empty()) return;
     path = ConfirmOverwrite(path);  // the dialog leaves this question to us
 
-    const std::string& content = tree ? selection : whole;
+    const ContentPieces content = tree ? WholeText(selection) : whole;
     bool saved = false;
-    // Each failure has had its box (Retry writes again without asking anew).
-    GuardStep([&] {
-        bool existed = false;
-        std::string backupName;
-        saved = SaveTextSafe(path, content, existed, backupName);
-    });
+    // Each failure has had its box (Retry writes again without asking anew);
+    // a save the user stopped leaves the old file as it was, without one.
+    GuardOptions stoppable;
+    stoppable.quietCancel = true;
+    GuardStep(
+        [&] {
+            bool existed = false;
+            std::string backupName;
+            saved = SaveTextSafe(path, content, existed, backupName);
+        },
+        stoppable);
     if (!saved) return;
     if (tree)
-        host().message("Selected text (" + std::to_string(content.size()) + " bytes) has been saved to " + path +
+        host().message("Selected text (" + std::to_string(selection.size()) + " bytes) has been saved to " + path +
                            " in text format.",
                        MsgButtons::OK, MsgIcon::Information);
     else

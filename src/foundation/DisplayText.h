@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "foundation/FileUtil.h"
+
 namespace korvi {
 
 // The selected text as a tab-separated table: every run of blanks becomes a
@@ -33,6 +35,10 @@ std::string ConfirmOverwrite(std::string path);
 // display as plain text, in a file the user picks in the default output
 // folder. `selected` and `whole` use CR LF between lines.
 void SaveDisplayBuffer(const std::string& selected, const std::string& whole);
+// The same for a display whose whole text is too large to be held at once:
+// it is written piece by piece, and a Stop of the pieces' maker leaves the
+// user's file as it was, without a word.
+void SaveDisplayBuffer(const std::string& selected, const ContentPieces& whole);
 
 // The preview's pictures in twips: scale 0 is the Letter page itself
 // (12240 x 15840), scales 1, 2 and 3 ("200", "100", "50") the page with 120,

@@ -1,5 +1,7 @@
 #include "app/commands/DisplayFileCommands.h"
 
+#include <sys/stat.h>
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
@@ -8,6 +10,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "app/LargeTextView.h"
 #include "app/commands/EditCommands.h"
@@ -43,6 +47,14 @@ QString TextAsParagraphs(std::string text) {
     return toQString(text);
 }
 
+// A file too large for the display's own layout; a file that cannot be
+// looked at goes the ordinary way, which says why.
+bool IsLargeFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::uint64_t>(info.st_size) >= kLargeReportBytes;
+}
+
 }  // namespace
 
 void RegisterDisplayFileCommands(CommandTable& table) {
@@ -72,7 +84,8 @@ std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display) {
 void FileLoadTextFile_Click(frmStart& window) {
     GuardCommand([&] {
         QTextEdit& display = *window.RichTextBox1();
-        if (!display.document()->isEmpty() &&
+        const bool shows = !display.document()->isEmpty() || LargeViewOf(display);
+        if (shows &&
             host().message("Text in the current display will be replaced. Proceed?", MsgButtons::YesNo) ==
                 MsgResult::No)
             return;
@@ -83,18 +96,25 @@ void FileLoadTextFile_Click(frmStart& window) {
 }
 
 void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
-    const std::string content = GetFileTextOrRaise(path);
-    if (IsRtfName(path))
-        SetRtf(*window.RichTextBox1(), content);
-    else
-        window.RichTextBox1()->setPlainText(TextAsParagraphs(content));
+    QTextEdit& display = *window.RichTextBox1();
+    if (IsRtfName(path)) {
+        SetRtf(display, GetFileTextOrRaise(path));
+    } else if (IsLargeFile(path)) {
+        ShowFileText(display, path);
+    } else {
+        std::string content = GetFileTextOrRaise(path);
+        if (LargeText(content).longestLine() >= kLongLineBytes)
+            ShowFileText(display, path);
+        else
+            display.setPlainText(TextAsParagraphs(std::move(content)));
+    }
     window.setPanelText(1, toQString(path));
 }
 
 void FileSaveBuffer_Click(QTextEdit& display) {
     GuardCommand([&] {
-        if (const std::string* report = LargeReportOf(display))
-            SaveDisplayBuffer("", *report);
+        if (const LargeTextView* view = LargeViewOf(display))
+            SaveDisplayBuffer("", view->content());
         else
             SaveDisplayBuffer(SelectedDisplayText(display), WholeDisplayText(display));
     });

@@ -31,6 +31,8 @@ std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display);
 void FileLoadTextFile_Click(frmStart& window);
 // Puts the file into the display (RTF files formatted, others as text) and
 // names it in the status bar; a file that cannot be read raises its error.
+// A text file too large for the display's layout (in size or in the length
+// of a line) is shown by the large view instead (LargeTextView.h).
 void LoadFileIntoDisplay(frmStart& window, const std::string& path);
 void FileSaveBuffer_Click(QTextEdit& display);
 void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter);

@@ -1,20 +1,40 @@
-// Reports too large for the display's own layout go to the large view laid
-// over the display: its lines, its scrolling and selection, saving it, and
-// its going away when the display gets other text.
+// Reports and files too large for the display's own layout go to the large
+// view laid over the display: its lines (found as Python finds them), its
+// scrolling and selection, saving it, and its going away when the display
+// gets other text. A large file opened on the start road (the program
+// started with a file) or by File > Load text file stays on the disk: its
+// head is shown before it has been read through, the window answers and
+// Exit is honoured meanwhile, the memory held stays a small part of the
+// file, and File > Save Display Buffer writes the whole file (Stop ends it).
 
 #include "app/LargeTextView.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "app/commands/ToolCommands.h"
 #include "app/frmStart.h"
+#include "support/CommandOutput.h"
+#include "support/Installed.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -31,9 +51,19 @@ protected:
         window = std::make_unique<frmStart>();
         window->resize(800, 600);
         window->show();
+        window->grab();  // fonts and the window's first drawing, before anything is measured
     }
     QTextEdit& display() { return *window->RichTextBox1(); }
     LargeTextView* view() { return display().findChild<LargeTextView*>(); }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        const std::string path = folder / name;
+        test::WriteWholeFile(path, bytes);
+        return path;
+    }
+    bool waitForIndex() {
+        return QTest::qWaitFor([&] { return !view()->indexing(); }, 60000);
+    }
 
     // A report just over the limit: numbered lines "line 0", "line 1", ...
     static std::string LargeReport(std::size_t& lines) {
@@ -94,6 +124,307 @@ TEST_F(LargeReportTest, ALargeReportShowsInTheViewScrollsAndSavesWhole) {
     ShowReportText(display(), "small\r\nreport");
     EXPECT_EQ(view(), nullptr);
     EXPECT_EQ(display().toPlainText(), "small\nreport");
+}
+
+constexpr std::size_t kPiece = LargeText::kPieceBytes;
+
+// Lines with every kind of break, runs of empty lines and lines longer than
+// the index's steps; a CR LF is cut by the end of the first piece read, a
+// lone CR ends the second (the first piece's CR waits for the second), and a
+// lone CR ends the text.
+std::string MixedBreaksText() {
+    static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
+    constexpr std::size_t kLongLine = 40000;
+    std::string text;
+    std::size_t k = 0;
+    const auto linesUpTo = [&](std::size_t end) {
+        for (; text.size() + kLongLine + 100 < end; ++k) {
+            if (k % 1000 == 999)
+                text.append(700, '\n');
+            else if (k % 3000 == 1499)
+                text.append(kLongLine, 'L') += "\r\n";
+            else
+                text += std::string(k * 7919 % 97, static_cast<char>('a' + k % 26)) + kBreaks[k % 3];
+        }
+    };
+    linesUpTo(kPiece);
+    text.append(kPiece - 1 - text.size(), 'x') += "\r\n";
+    linesUpTo(2 * kPiece);
+    text.append(2 * kPiece - 2 - text.size(), 'y') += "\rz";
+    linesUpTo(2 * kPiece + 600000);
+    return text + "\r";
+}
+
+struct Span {
+    std::uint64_t start, end;
+    bool operator==(const Span&) const = default;
+};
+
+// Where each line starts and ends as Python's bytes.splitlines finds them
+// (the breaks are LF, CR LF and CR there too), with the empty line after a
+// final break that the view shows.
+std::vector<Span> PythonLineSpans(const std::string& path) {
+    std::istringstream out(test::CommandOutput(
+        "/usr/bin/python3 -c \"import sys\n"
+        "d = open(sys.argv[1], 'rb').read()\n"
+        "at = 0\n"
+        "for whole, bare in zip(d.splitlines(True), d.splitlines()):\n"
+        "    print(at, at + len(bare))\n"
+        "    at += len(whole)\n"
+        "if d == b'' or d.endswith((b'\\\\n', b'\\\\r')):\n"
+        "    print(at, at)\n"
+        "\" '" +
+        path + "'"));
+    std::vector<Span> spans;
+    for (Span span{}; out >> span.start >> span.end;) spans.push_back(span);
+    return spans;
+}
+
+std::vector<Span> SpansOf(const LargeText& text, std::size_t first, std::size_t count) {
+    std::vector<Span> spans;
+    for (const LargeText::LineSpan& span : text.spans(first, count)) spans.push_back({span.start, span.end});
+    return spans;
+}
+
+// The lines of the text in memory and of the file agree with Python's at
+// every line, and so does every line the file's index has found while it is
+// being read piece by piece.
+TEST(LargeText, LinesAgreeWithPythonsSplitlines) {
+    ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
+    const test::TempFolder folder;
+    const std::string path = folder / "mixed.txt";
+    const std::string bytes = MixedBreaksText();
+    test::WriteWholeFile(path, bytes);
+    const std::vector<Span> expected = PythonLineSpans(path);
+    ASSERT_GT(expected.size(), 10000u);
+
+    std::unique_ptr<LargeText> file = LargeText::OpenFile(path);
+    EXPECT_EQ(file->size(), bytes.size());
+    while (!file->indexPiece()) {
+        const std::size_t found = file->lineCount();
+        const std::vector<Span> spans = SpansOf(*file, 0, found);
+        ASSERT_EQ(spans.size(), found);
+        for (std::size_t k = 0; k + 1 < found; ++k) ASSERT_EQ(spans[k], expected[k]) << k;
+        EXPECT_EQ(spans.back().start, expected[found - 1].start) << "the line being indexed";
+        EXPECT_LE(spans.back().end, expected[found - 1].end);
+    }
+    const LargeText memory(bytes);
+    for (const LargeText* text : std::initializer_list<const LargeText*>{file.get(), &memory}) {
+        ASSERT_EQ(text->lineCount(), expected.size());
+        EXPECT_EQ(SpansOf(*text, 0, expected.size()), expected);
+        for (std::size_t k = 0; k < expected.size(); k += 7) {
+            ASSERT_EQ(SpansOf(*text, k, 1), std::vector<Span>{expected[k]}) << k;
+            ASSERT_EQ(text->line(k), bytes.substr(expected[k].start, expected[k].end - expected[k].start)) << k;
+        }
+        const std::size_t last = expected.size() - 1;
+        EXPECT_EQ(text->bytesOfLines(3, 20000), expected[20001].start - expected[3].start);
+        EXPECT_EQ(text->bytesOfLines(0, last), bytes.size());
+        std::string whole;
+        text->content()([&](std::string_view piece) { whole += piece; });
+        EXPECT_TRUE(whole == bytes);
+    }
+}
+
+// A piece of a line starts at a character's first byte and leaves out the
+// character its end would cut.
+TEST(LargeText, PiecesHoldWholeCharacters) {
+    const LargeText text("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 end");
+    const LargeText::LineSpan line = text.spans(0, 1).at(0);
+    EXPECT_EQ(text.piece(line, 1, 4), "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(text.piece(line, 2, 3), "\xC3\xA9");
+    EXPECT_EQ(text.piece(line, 8, 100), " end");
+    EXPECT_EQ(text.piece(line, 12, 100), "");
+}
+
+// The memory the program holds: resident pages of the whole process.
+std::uint64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A file of the kinds that users open: its bytes, lines, and last line.
+struct BigFile {
+    const char* kind;
+    std::string bytes;
+    std::size_t lines;
+    std::string lastLine;
+};
+
+// Short reads as a sequencer writes them: a name line and 150 bases.
+BigFile ShortReads(std::size_t size) {
+    BigFile file{"FASTA of short reads", {}, 0, {}};
+    for (std::size_t k = 1; file.bytes.size() < size; ++k) {
+        file.bytes += ">read_" + std::to_string(k) + "\n";
+        for (std::size_t b = 0; b < 150; ++b) file.bytes += "ACGT"[(k * 31 + b * b) % 4];
+        file.bytes += '\n';
+        file.lines += 2;
+    }
+    file.lines += 1;  // the empty line after the last break
+    return file;
+}
+
+BigFile OneLine(std::size_t size) {
+    BigFile file{"a single line", std::string(size, 'A'), 1, {}};
+    file.bytes.replace(size - 4, 4, "TAIL");
+    file.lastLine = file.bytes;
+    return file;
+}
+
+// Lines of 84 characters and a CR LF, the last one without its break.
+BigFile ReportLines(std::size_t size) {
+    BigFile file{"lines of 84 characters", {}, 0, {}};
+    for (std::size_t k = 0; file.bytes.size() < size; ++k, ++file.lines) {
+        if (k > 0) file.bytes += "\r\n";
+        std::string line = "line " + std::to_string(k) + " ";
+        line.resize(84, static_cast<char>('a' + k % 26));
+        file.bytes += line;
+        file.lastLine = line;
+    }
+    return file;
+}
+
+// Whatever its lines, the file's head is shown before the file has been
+// read through; the memory held stays a small part of the file's size, and
+// the whole file is saved from the display.
+TEST_F(LargeReportTest, TheStartFileShowsItsHeadAtOnceHoldsLittleAndSavesWhole) {
+    constexpr std::size_t kSize = 24 << 20;
+    for (const BigFile& file : {ShortReads(kSize), OneLine(kSize), ReportLines(kSize)}) {
+        SCOPED_TRACE(file.kind);
+        const std::string path = write("big.txt", file.bytes);
+        const std::uint64_t before = ResidentBytes();
+
+        OpenStartFile(*window, path);
+        ASSERT_NE(view(), nullptr);
+        EXPECT_TRUE(view()->isVisible());
+        EXPECT_TRUE(view()->indexing()) << "the rest of the file is read between the window's events";
+        EXPECT_EQ(view()->line(0).substr(0, 100), file.bytes.substr(0, file.bytes.find_first_of("\r\n")).substr(0, 100));
+        EXPECT_TRUE(display().document()->isEmpty()) << "the display lays out nothing";
+        EXPECT_EQ(window->panelText(1).toStdString(), path);
+        window->grab();
+
+        ASSERT_TRUE(waitForIndex());
+        EXPECT_EQ(view()->lineCount(), file.lines);
+        view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
+        view()->horizontalScrollBar()->setValue(view()->horizontalScrollBar()->maximum());
+        window->grab();
+        EXPECT_LT(ResidentBytes(), before + kSize / 8) << "held for the display of a " << kSize << "-byte file";
+        EXPECT_EQ(view()->line(file.lines - 1), file.lastLine);
+
+        const std::string saved = folder / (std::string(file.kind) + ".saved");
+        host.answerFile(saved);
+        host.answerMessage(MsgResult::OK);
+        window->runCommand("FileSaveBuffer");
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Buffer has been saved to " + saved + " in text format.");
+        EXPECT_TRUE(test::ReadWholeFile(saved) == file.bytes + "\r\n") << "the whole file, as a report is saved";
+        host.messages.clear();
+    }
+}
+
+// File > Exit while the file is being indexed closes the window at once, and
+// the indexing ends with the view.
+TEST_F(LargeReportTest, ExitIsHonouredWhileTheFileIsIndexed) {
+    const std::string path = write("reads.fa", ShortReads(24 << 20).bytes);
+    OpenStartFile(*window, path);
+    const QPointer<LargeTextView> shown = view();
+    ASSERT_TRUE(shown && shown->indexing());
+    window->menuItem("FileExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(!shown || !shown->indexing());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+}
+
+// The save of a large display runs on the progress bar, whose Stop ends it
+// with the user's old file as it was and nothing beside it; it needs no
+// index, so it may come while the file is still being indexed.
+TEST_F(LargeReportTest, StopEndsTheSaveAndLeavesTheOldFile) {
+    OpenStartFile(*window, write("reads.fa", ShortReads(12 << 20).bytes));
+    ASSERT_TRUE(view()->indexing());
+    const std::string saved = write("saved.txt", "the old file\r\n");
+    host.answerFile(saved);
+    host.answerMessage(MsgResult::Yes);  // overwrite it
+    host.requestCancelAfter(3);
+    window->runCommand("FileSaveBuffer");
+    ASSERT_EQ(host.messages.size(), 1u) << "no word after the Stop";
+    EXPECT_EQ(host.messages[0].text, "Overwriting the existing file?");
+    EXPECT_EQ(test::ReadWholeFile(saved), "the old file\r\n");
+    const auto files = std::filesystem::directory_iterator(folder.path());
+    EXPECT_EQ(std::distance(begin(files), end(files)), 2) << "nothing left beside the saved file";
+}
+
+// Files below the limit go into the display as they always did; from the
+// limit on, or with a line whose layout alone would take the display
+// minutes, into the view.
+TEST_F(LargeReportTest, TheDisplayKeepsFilesBelowTheLimits) {
+    const std::string lines = ReportLines(kLargeReportBytes).bytes.substr(0, kLargeReportBytes);
+    const std::string longLine = "head\n" + std::string(kLongLineBytes, 'A') + "\ntail";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool inView;
+    } cases[] = {
+        {"below the size", lines.substr(0, kLargeReportBytes - 1), false},
+        {"at the size", lines, true},
+        {"lines shorter than the long line", "head\n" + std::string(kLongLineBytes - 1, 'A') + "\ntail", false},
+        {"a long line", longLine, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write("start.txt", c.bytes);
+        OpenStartFile(*window, path);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(view() != nullptr, c.inView);
+        EXPECT_EQ(display().document()->isEmpty(), c.inView);
+        EXPECT_EQ(window->panelText(1).toStdString(), path);
+        if (c.inView) {
+            EXPECT_EQ(view()->line(0), c.bytes.substr(0, c.bytes.find_first_of("\r\n")));
+        }
+    }
+}
+
+// A file changed on the disk since it was shown is not saved as if it were
+// the display's text; loading another file over the view asks first.
+TEST_F(LargeReportTest, AChangedFileIsRefusedAndLoadingOverTheViewAsks) {
+    const std::string path = write("lines.txt", ReportLines(3 << 20).bytes);
+    OpenStartFile(*window, path);
+    ASSERT_TRUE(waitForIndex());
+    std::ofstream(path, std::ios::app) << "one line more\r\n";
+    const std::string saved = folder / "saved.txt";
+    host.answerFile(saved);
+    host.answerMessage(MsgResult::OK);
+    window->runCommand("FileSaveBuffer");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("has changed since it was loaded"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find(path), std::string::npos) << host.messages[0].text;
+    const auto files = std::filesystem::directory_iterator(folder.path());
+    EXPECT_EQ(std::distance(begin(files), end(files)), 1) << "nothing written beside the shown file";
+
+    host.answerMessage(MsgResult::No);
+    window->runCommand("FileLoadTextFile");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text, "Text in the current display will be replaced. Proceed?");
+    EXPECT_NE(view(), nullptr);
+}
+
+// Selecting every line of a file larger than the clipboard takes says so,
+// naming the size, instead of copying it; a few lines copy.
+TEST_F(LargeReportTest, ASelectionLargerThanTheClipboardTakesIsNotCopied) {
+    OpenStartFile(*window, write("huge.txt", ReportLines(65 << 20).bytes));
+    ASSERT_TRUE(waitForIndex());
+    QApplication::clipboard()->setText("before");
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    host.answerMessage(MsgResult::OK);
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text.substr(0, 32), "The selected lines hold 68.2 MB,");
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    view()->selectLines(1, 2);
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().left(8), "line 1 b");
 }
 
 }  // namespace

@@ -1,0 +1,303 @@
+#include "app/LargeText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
+#include "foundation/RaiseError.h"
+
+namespace korvi::app {
+
+namespace {
+
+// The index keeps a line's start when this many lines or bytes have passed
+// since the last one it kept: a gigabyte of short reads costs a few
+// megabytes, and finding a line reads at most a few kilobytes.
+constexpr std::size_t kEntryLines = 256;
+constexpr std::uint64_t kEntryBytes = 16 << 10;
+
+constexpr const char* kSource = "LargeText";
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Bytes of the UTF-8 character that this lead byte starts (1 for any other byte).
+std::size_t CharacterBytes(char lead) {
+    const auto c = static_cast<unsigned char>(lead);
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+
+// Leaves out the character that the end of the bytes cuts.
+void DropCutCharacter(std::string& bytes) {
+    std::size_t lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 3 && IsContinuationByte(bytes[lead - 1])) --lead;
+    if (lead == 0) return;
+    --lead;
+    if (CharacterBytes(bytes[lead]) > bytes.size() - lead) bytes.resize(lead);
+}
+
+// Calls visit(breakAt, nextStart) for every line break of the bytes, in
+// order, while it returns true. A CR at the very end counts as a break of its
+// own: callers that may see the LF of a CR LF later hold such a CR back.
+template <class Visit>
+void ForEachBreak(std::string_view bytes, Visit&& visit) {
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    // Line feeds are found with memchr, a lone CR within each piece after.
+    for (std::size_t start = 0; start < size;) {
+        const void* feed = std::memchr(data + start, '\n', size - start);
+        const std::size_t stop = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) : size;
+        for (const char* cr = static_cast<const char*>(std::memchr(data + start, '\r', stop - start)); cr;) {
+            const auto at = static_cast<std::size_t>(cr - data);
+            if (at + 1 == stop && feed) break;  // CR LF
+            if (!visit(at, at + 1)) return;
+            cr = static_cast<const char*>(std::memchr(cr + 1, '\r', stop - at - 1));
+        }
+        if (!feed) return;
+        const std::size_t breakAt = stop > start && data[stop - 1] == '\r' ? stop - 1 : stop;
+        if (!visit(breakAt, stop + 1)) return;
+        start = stop + 1;
+    }
+}
+
+struct FileState {
+    std::uint64_t size;
+    std::int64_t modifiedNs;
+};
+
+FileState StateOf(int fd, const std::string& path) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) RaiseFileErrorAt(kSource, path, errno);
+    return {static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+LargeText::LargeText(std::string text) : text_(std::move(text)), size_(text_.size()) {
+    while (!indexPiece()) {
+    }
+}
+
+LargeText::LargeText(int fd, std::string path, std::uint64_t size, std::int64_t modifiedNs)
+    : fd_(fd), path_(std::move(path)), modifiedNs_(modifiedNs), size_(size) {}
+
+std::unique_ptr<LargeText> LargeText::OpenFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) RaiseFileErrorAt(kSource, path, errno);
+    try {
+        const FileState state = StateOf(fd, path);
+        return std::unique_ptr<LargeText>(new LargeText(fd, path, state.size, state.modifiedNs));
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+LargeText::~LargeText() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string LargeText::read(std::uint64_t offset, std::size_t length) const {
+    if (fd_ < 0) return offset < text_.size() ? text_.substr(offset, length) : std::string();
+    std::string bytes;
+    readFile(bytes, offset, length);
+    return bytes;
+}
+
+void LargeText::readFile(std::string& bytes, std::uint64_t offset, std::size_t length) const {
+    bytes.resize(length);
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd_, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RaiseFileErrorAt(kSource, path_, errno);
+        if (n == 0) break;  // the file has become shorter
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+}
+
+bool LargeText::indexPiece() {
+    if (indexed_) return true;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, size_ - scanned_));
+    std::string_view piece;
+    if (fd_ < 0) {
+        piece = std::string_view(text_).substr(scanned_, want);
+    } else {
+        readFile(piece_, scanned_, want);
+        piece = piece_;
+    }
+    indexed_ = piece.size() < want || scanned_ + piece.size() >= size_;
+    // A CR at the end of a piece may start a CR LF: it waits for the next piece.
+    if (!indexed_ && piece.back() == '\r') piece.remove_suffix(1);
+    scan(piece);
+    scanned_ += piece.size();
+    if (indexed_) std::string().swap(piece_);
+    return indexed_;
+}
+
+void LargeText::scan(std::string_view bytes) {
+    const std::uint64_t base = scanned_;
+    ForEachBreak(bytes, [&](std::size_t breakAt, std::size_t next) {
+        endLine(base + breakAt, base + next);
+        return true;
+    });
+}
+
+void LargeText::endLine(std::uint64_t breakAt, std::uint64_t next) {
+    longest_ = std::max(longest_, breakAt - lastStart_);
+    lastStart_ = next;
+    ++lines_;
+    const Entry& kept = entries_.back();
+    if (next - kept.offset >= kEntryBytes || lines_ - 1 - kept.line >= kEntryLines)
+        entries_.push_back({lines_ - 1, next});
+}
+
+std::uint64_t LargeText::longestLine() const { return std::max(longest_, scanned_ - lastStart_); }
+
+// The end of what is indexed, as the start of the line after the last.
+LargeText::Entry LargeText::boundary() const { return {lines_, scanned_}; }
+
+// Calls visit(line, start) for the lines from the last kept entry at or
+// before `from` up to the boundary, while it returns true.
+template <class Visit>
+void LargeText::walkStarts(std::size_t from, Visit&& visit) const {
+    auto kept = std::upper_bound(entries_.begin(), entries_.end(), from,
+                                 [](std::size_t line, const Entry& entry) { return line < entry.line; });
+    --kept;
+    const Entry end = boundary();
+    for (;; ++kept) {
+        const Entry entry = *kept;
+        if (!visit(entry.line, entry.offset)) return;
+        const bool last = kept + 1 == entries_.end();
+        const Entry next = last ? end : *(kept + 1);
+        if (next.line > entry.line + 1) {
+            // Every line that starts between two entries starts within
+            // kEntryBytes of the first; a break cut by the window's end can
+            // only be the one before the next entry, which is not used.
+            const std::uint64_t windowEnd = std::min(next.offset, entry.offset + kEntryBytes);
+            const std::string window = read(entry.offset, static_cast<std::size_t>(windowEnd - entry.offset));
+            std::size_t line = entry.line;
+            bool goOn = true;
+            ForEachBreak(window, [&](std::size_t, std::size_t start) {
+                if (line + 1 >= next.line) return false;
+                goOn = visit(++line, entry.offset + start);
+                return goOn;
+            });
+            if (!goOn) return;
+        }
+        if (last) {
+            visit(end.line, end.offset);
+            return;
+        }
+    }
+}
+
+// Where line `index`'s bytes end before its line break, given where the next
+// line starts.
+std::uint64_t LargeText::contentEnd(std::size_t index, std::uint64_t start, std::uint64_t next) const {
+    if (index + 1 == lines_) return next;  // the last line has no break (yet)
+    const std::uint64_t from = std::max(start, next >= 2 ? next - 2 : 0);
+    std::string tail = read(from, static_cast<std::size_t>(next - from));
+    std::uint64_t end = from + tail.size();
+    if (!tail.empty() && tail.back() == '\n') {
+        tail.pop_back();
+        --end;
+    }
+    if (!tail.empty() && tail.back() == '\r') --end;
+    return end;
+}
+
+std::vector<LargeText::LineSpan> LargeText::spans(std::size_t first, std::size_t count) const {
+    std::vector<std::uint64_t> starts;
+    starts.reserve(count + 1);
+    walkStarts(first, [&](std::size_t line, std::uint64_t start) {
+        if (line >= first) starts.push_back(start);
+        return starts.size() < count + 1;
+    });
+    std::vector<LineSpan> out;
+    out.reserve(count);
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k)
+        out.push_back({starts[k], contentEnd(first + k, starts[k], starts[k + 1])});
+    return out;
+}
+
+std::string LargeText::piece(const LineSpan& span, std::uint64_t from, std::size_t length) const {
+    if (span.start + from >= span.end) return std::string();
+    const std::uint64_t begin = span.start + from;
+    const std::uint64_t before = std::min<std::uint64_t>(3, from);
+    const std::uint64_t stop = std::min<std::uint64_t>(span.end, begin + length);
+    std::string bytes = read(begin - before, static_cast<std::size_t>(stop - begin + before));
+    std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(before), bytes.size());
+    while (first > 0 && first < bytes.size() && IsContinuationByte(bytes[first])) --first;
+    bytes.erase(0, first);
+    if (stop < span.end) DropCutCharacter(bytes);
+    return bytes;
+}
+
+std::string LargeText::joinedLines(std::size_t first, std::size_t last) const {
+    const std::vector<LineSpan> lines = spans(first, last - first + 1);
+    const std::uint64_t base = lines.front().start;
+    const std::string bytes = read(base, static_cast<std::size_t>(lines.back().end - base));
+    std::string joined;
+    for (const LineSpan& line : lines) {
+        if (line.start > base) joined += '\n';
+        joined.append(bytes, static_cast<std::size_t>(line.start - base), static_cast<std::size_t>(line.end - line.start));
+    }
+    return joined;
+}
+
+std::uint64_t LargeText::bytesOfLines(std::size_t first, std::size_t last) const {
+    std::uint64_t from = 0, to = 0;
+    walkStarts(first, [&](std::size_t line, std::uint64_t start) {
+        if (line == first) from = start;
+        to = start;
+        return line <= last;
+    });
+    return to - from;
+}
+
+void LargeText::refuseChanged() const {
+    Refuse(errnum::PathFileAccessError, kSource,
+           "The file shown in the display has changed since it was loaded. Load it again to save it.",
+           "File: " + path_);
+}
+
+void LargeText::refuseWhenChanged() const {
+    if (fd_ < 0) return;
+    const FileState now = StateOf(fd_, path_);
+    if (now.size != size_ || now.modifiedNs != modifiedNs_) refuseChanged();
+}
+
+ContentPieces LargeText::content() const {
+    return [this](const PieceSink& put) {
+        refuseWhenChanged();
+        ProgressSink& bar = host().progress();
+        bar.setRange(0, static_cast<double>(size_));
+        std::string piece;
+        for (std::uint64_t at = 0; at < size_;) {
+            ThrowIfCancelled(kSource);
+            const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, size_ - at));
+            if (fd_ < 0) {
+                put(std::string_view(text_).substr(at, length));
+            } else {
+                readFile(piece, at, length);
+                if (piece.size() < length) refuseChanged();  // it has become shorter meanwhile
+                put(piece);
+            }
+            at += length;
+            bar.setValue(static_cast<double>(at));
+        }
+        bar.setValue(0);
+    };
+}
+
+}  // namespace korvi::app
