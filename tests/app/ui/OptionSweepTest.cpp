@@ -11,24 +11,24 @@
 // the same numbers both times: a window that draws from a generator of its
 // own, or reseeds the program's from the clock, fails there.
 // A control that may leave the result as it is on the sweep's data is listed
-// with its reason. A control hidden or disabled as the window opens is swept
+// with its reason and still tried once: one that then changes the result
+// fails, its reason being false. A control hidden or disabled as the window opens is swept
 // in a further configuration of the window that shows it (its parent option
 // set). Every named control of the window must be changed in some
 // configuration or be listed with its reason; each window's sweep prints
 // which were changed, which only in a further configuration, and which not.
 // CTest runs each window's sweep in a process of its own. A census of the
 // program's window classes, read from its sources, finds the windows the
-// sweep does not reach: each must be listed with why.
+// sweep does not reach: each must be listed with why, and made as its caller
+// makes it, each control it holds, shown or hidden, listed with why.
 
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +37,7 @@
 #include "support/TempFolder.h"
 #include "support/ui/OpenedUrls.h"
 #include "app/ui/sweep/OptionSweep.h"
+#include "app/ui/sweep/UnsweptWindows.h"
 
 namespace korvi::app::sweep {
 namespace {
@@ -188,16 +189,19 @@ void OptionSweep::SweepWith(const Configuration* configuration, std::vector<std:
             const std::string choice = name + " " + change.what.toStdString();
             const std::string what = choice + (where.empty() ? "" : " (with " + where + ")");
             const bool same = SameNumbers(first, changed, change.echoes, tolerance);
-            // The control, or this one of its choices, may be listed; a fault
-            // listed is shown, not failed.
+            // The control, or this one of its choices, may be listed as
+            // leaving the result alone: a refusal or an error box it meets is
+            // shown, but a result it changes proves its reason false.
             const auto one = sweep_.allowed.find(choice);
             if (const std::string* why = whole ? whole : one != sweep_.allowed.end() ? &one->second : nullptr) {
                 for (const std::string& problem : changed.problems) std::cout << what << ": " << problem << "\n";
                 if (!LeftAnOutcome(changed))
                     std::cout << what << " leaves no outcome"
                               << (changed.said.empty() ? "" : ", the last box saying: " + changed.said.back()) << "\n";
-                else if (!same)
-                    std::cout << what << " changes the result, though listed (" << *why << ")\n";
+                else
+                    EXPECT_TRUE(same) << what << " changes the result, though listed as leaving it (" << *why
+                                      << "): sweep it, or mend the reason or the window\n"
+                                      << FirstDifference(first, changed, tolerance);
                 continue;
             }
             for (const std::string& problem : changed.problems) ADD_FAILURE() << what << ": " << problem;
@@ -243,72 +247,6 @@ TEST_P(OptionSweep, EachControlChangesTheResult) {
     PrintLedger(sweep_, ledger);
 }
 
-// The windows of the program the sweep does not reach, each with why: no
-// analysis option to sweep (the main window, viewers, editors, file and
-// data tools), reached only from another window, opened by no command, or
-// NOT SWEPT with the concrete reason.
-const std::map<std::string, std::string>& NotSwept() {
-    static const std::map<std::string, std::string> windows = {
-        {"frmStart", "the main window"},
-        {"frmSplash", "the splash window shown while the main window loads"},
-        {"frmAbout", "Help > About: the program's name, version and authors"},
-        {"frmThank", "Help > Acknowledgement: a scrolling list of the projects the program stands on"},
-        {"frmDocPreview", "a viewer: the print preview of the display"},
-        {"frmGraphics", "a viewer: the graph window every chart is drawn in (the sweep reads its data)"},
-        {"frm2DGel", "a viewer: the gel of the 2D-gel command's proteins, whose labels a click shows or hides"},
-        {"frmViewer", "a viewer of files, reached only from the file utilities (frmFileUtil)"},
-        {"frmMyMsgBox", "a viewer of a long help text, reached only from the saturation plot's help button"},
-        {"frmShowCode", "a viewer of the genetic code, reached only from the sequence-type window"},
-        {"frmDataTool", "a viewer of a codon usage table, reached only from the codon usage window (frmCodFreq)"},
-        {"frmUserTree", "the tree editor: the tree drawn is the user's; the analysis windows that take its tree are "
-                        "swept with the tree it hands back"},
-        {"frmSeqEdit", "the sequence editor: no analysis option"},
-        {"frmSeqManipulate", "a tool of the buffer's sequences (sorting, recoding, filtering, deleting): no analysis "
-                             "option"},
-        {"frmGetComp", "a chooser of the sequences to turn into their reverse complements: no analysis option"},
-        {"frmSaveSubset", "a chooser of the sequences to save or delete: no analysis option"},
-        {"frmSeqSelection", "a chooser of the sequences its command analyses, by two lists: no option of its own"},
-        {"frmGetSeqType", "the sequence type and genetic code of data being opened, which every sweep's data "
-                          "sets through it"},
-        {"frmMiscFile", "a chooser of the kind of data file to open next: no analysis option"},
-        {"frmExternal", "the launcher of the external programs: a choice of the program, whose window opens next"},
-        {"frmOption", "the settings of the default folders"},
-        {"frmFileUtil", "the file utilities (search, copy, cut, convert, register): no analysis option"},
-        {"frmBatchConvSeqFmt", "a file-format conversion, reached only from the file utilities (frmFileUtil)"},
-        {"frmFileAssociation", "the desktop registration of file types, reached only from the file utilities"},
-        {"frmAlignArray", "a tool that joins the rows of two table files on a key column: no analysis option"},
-        {"frmOutPHYL", "a file writer: sequences put into groups and written in another program's format"},
-        {"frmNEXML", "a browser of a NeXML document's OTUs, trees and data sets"},
-        {"frmReadGBHuge", "the extraction of sequences from an indexed GenBank file: no analysis option"},
-        {"frmGBCustomSplice", "the extraction of GenBank pieces by typed locations: no analysis option"},
-        {"frmEntrez", "the retrieval of records from the NCBI databases, over the network"},
-        {"frmFTP", "a client of FTP servers, over the network"},
-        {"frmPerceptron", "the perceptron tool window: a workspace its own menus load, train and scan, each through "
-                          "one of its three option windows, swept through that menu"},
-        {"frmChart", "opened by no command"},
-        {"frmEUtilities", "opened by no command"},
-        {"frmGetXY", "opened by no command (the statistics window's dialog)"},
-        {"frmStats", "opened by no command"},
-        {"frmLDA", "opened by no command"},
-        {"frmSeqLabSimulation", "opened by no command"},
-        {"frmZRTFamily", "opened by no command"},
-    };
-    return windows;
-}
-
-// The class names of every window of the program, from its headers.
-std::set<std::string> WindowClasses() {
-    static const std::regex declared(R"(class\s+(frm\w+)\s*(?:final\s*)?:\s*public\b)");
-    std::set<std::string> classes;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(std::string(KORVI_SOURCE_DIR) + "/src")) {
-        if (file.path().extension() != ".h") continue;
-        const std::string text = test::ReadWholeFile(file.path().string());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), declared); it != std::sregex_iterator(); ++it)
-            classes.insert((*it)[1].str());
-    }
-    return classes;
-}
-
 TEST(OptionSweepCensus, EveryWindowIsSweptOrListedWithItsReason) {
     const std::set<std::string> classes = WindowClasses();
     ASSERT_TRUE(classes.contains("frmStart")) << "no window class found under " << KORVI_SOURCE_DIR << "/src";
@@ -320,15 +258,56 @@ TEST(OptionSweepCensus, EveryWindowIsSweptOrListedWithItsReason) {
         EXPECT_TRUE(classes.contains(window)) << name << ": " << sweep.window << " is no window of the program";
     }
     for (const std::string& window : classes)
-        EXPECT_TRUE(swept.contains(window) || NotSwept().contains(window))
+        EXPECT_TRUE(swept.contains(window) || UnsweptWindows().contains(window))
             << window << " is neither swept nor listed: sweep it, or list it with the reason it is not";
-    for (const auto& [window, why] : NotSwept()) {
+    for (const auto& [window, unswept] : UnsweptWindows()) {
         EXPECT_TRUE(classes.contains(window)) << window << " is listed but is no window of the program";
         EXPECT_FALSE(swept.contains(window)) << window << " is swept and listed as not swept";
     }
     std::cout << "window census: " << classes.size() << " windows, " << swept.size() << " swept, "
-              << NotSwept().size() << " listed\n";
-    for (const auto& [window, why] : NotSwept()) std::cout << "  " << window << ": " << why << "\n";
+              << UnsweptWindows().size() << " listed\n";
+    for (const auto& [window, unswept] : UnsweptWindows()) std::cout << "  " << window << ": " << unswept.why << "\n";
+}
+
+// The entries of the sweep that reach a window, by its class.
+std::map<std::string, std::vector<std::string>> EntriesByWindow() {
+    std::map<std::string, std::vector<std::string>> entries;
+    for (const auto& [name, sweep] : Sweeps()) entries[sweep.window.substr(sweep.window.rfind(':') + 1)].push_back(name);
+    return entries;
+}
+
+// Every control of a window the sweep does not reach, shown or hidden, read
+// from the window made as its caller makes it, is listed with why it is not
+// swept; those of the windows it reaches are each changed or listed by the
+// sweep of their entries, which fails on one that is neither.
+TEST(OptionSweepCensus, EveryControlOfAWindowNotSweptIsListedWithItsReason) {
+    test::EnsureQApplication();
+    test::TempFolder folder;
+    test::OwnSettings settings(folder);
+    for (const auto& [window, entries] : EntriesByWindow()) {
+        std::cout << window << ": every control changed, or listed with its reason, by the sweep of";
+        for (const std::string& entry : entries) std::cout << " " << entry;
+        std::cout << "\n";
+    }
+    for (const auto& [window, unswept] : UnsweptWindows()) {
+        std::set<std::string> held;
+        unswept.visit([&held](QWidget& w) {
+            for (QWidget* control : AllControlsOf(w)) held.insert(control->objectName().toStdString());
+        });
+        std::cout << window << " (not swept: " << unswept.why << "):";
+        for (const std::string& control : held) {
+            const auto listed = unswept.controls.find(control);
+            if (listed == unswept.controls.end()) {
+                ADD_FAILURE() << window << " holds " << control
+                              << ", which is neither swept nor listed: sweep its window, or list it with its reason";
+                continue;
+            }
+            std::cout << "\n    " << control << ": " << listed->second;
+        }
+        std::cout << (held.empty() ? " no control" : "") << "\n";
+        for (const auto& [control, why] : unswept.controls)
+            EXPECT_TRUE(held.contains(control)) << window << " lists " << control << ", which it does not hold";
+    }
 }
 
 // A further entry of a window names the entry that sweeps the window's other

@@ -9,6 +9,15 @@
 // or file: never read as 0, nor as its leading digits, never rounded, never
 // taken as the nearest end of the range. A window whose own sentence refuses
 // a value out of range without naming it is shown, not failed.
+// What a box takes it must take as typed: in the first configuration that
+// shows it, a box of any number is given the number it holds and a fraction
+// beside it (the two alike once rounded or cut), an open end of its range
+// two values past it (10 and 20 times the number it holds, or -1 and -2
+// times), and each pair's runs must leave other numbers: a window that rounds
+// or clamps what is typed runs both as one. Where the sweep's data give one
+// result for both, the box is listed with why and what it gives is shown.
+// Every box the window holds, shown or hidden, is typed in a configuration
+// of its entry, in another entry of its window, or listed.
 // What each box takes (whole numbers or any, and its range) is stated in
 // tests/data/sweep/typed_boxes.txt, by the sweep's entry and the box; a box
 // missing there fails, with the line its refusal of a word suggests. A box
@@ -22,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -29,11 +39,13 @@
 #include <iostream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/ui/sweep/OptionSweep.h"
+#include "app/ui/sweep/UnsweptWindows.h"
 #include "support/QtApp.h"
 #include "support/TempFolder.h"
 #include "support/ui/OpenedUrls.h"
@@ -129,7 +141,84 @@ std::vector<TypedValue> Values(const Takes& takes) {
     return values;
 }
 
-// Boxes that take text, by the window's class and the box's name, with why.
+// Whether a value lies in the box's range.
+bool Inside(const Takes& takes, double x) {
+    auto beyond = [x](const std::string& bound, int side) {
+        if (bound.empty()) return false;
+        const double at = std::stod(BoundNumber(bound));
+        return side * (x - at) > 0 || (x == at && bound != BoundNumber(bound));
+    };
+    return !beyond(takes.least, -1) && !beyond(takes.most, +1);
+}
+
+QString Written(double x) { return QString::number(x, 'g', 12); }
+
+// Two values a box takes as typed, whose runs must part: a window that
+// rounds or clamps what is typed runs both as one.
+struct TakenPair {
+    QString first, second;
+    std::string why;
+};
+
+// A fraction beside the number the box holds, where any number is taken
+// (both within one half of a whole number's span, so that rounded or cut
+// they are one); a large value and its double past an open most; a negative
+// value and its double past an open least.
+std::vector<TakenPair> TakenPairs(const Takes& takes, const QString& held) {
+    std::vector<TakenPair> pairs;
+    if (takes.kind == "other") return pairs;
+    bool number = false;
+    const double read = held.trimmed().toDouble(&number);
+    const double now = number ? read : 0;
+    const double size = std::max(1.0, std::round(std::fabs(now)));
+    if (takes.kind == "number") {
+        double beside = std::floor(2 * now) / 2 + 0.25;
+        if (beside == now) beside += 0.125;
+        if (Inside(takes, now) && Inside(takes, beside))
+            pairs.push_back({Written(now), Written(beside), "a fraction beside the number it holds"});
+    }
+    if (takes.most.empty()) pairs.push_back({Written(10 * size), Written(20 * size), "large values, past its open most"});
+    if (takes.least.empty()) pairs.push_back({Written(-size), Written(-2 * size), "negative values, past its open least"});
+    return pairs;
+}
+
+// Boxes whose pairs of values give one result on the sweep's data, or none
+// (refused by a sentence on another box's value or on the data), though the
+// window takes each as typed, by the sweep's entry and the box, with why:
+// what they give is shown, not failed.
+const std::map<std::string, std::string>& AlikeOnTheseData() {
+    const std::string start = "where the optimiser starts: it ends where it ends from the default";
+    static const std::map<std::string, std::string> alike = {
+        {"AlignBLAST txtEval", "every hit of the queries has an E-value below 10"},
+        {"AlignClustal txtMinLenForConstPenalty", "every piece is shorter than 240 bases"},
+        {"AlignClustal txtGapExtend", "on the short pieces a gap extension cost of 20 and one of 40 give one "
+                                      "alignment"},
+        {"AlignFASTA txtCriticalE", "no match of the typed sequences has an E value between 1 and 1.25"},
+        {"AnaCodUsageCAI txtMinLen", "every sequence is 1407 bases long, longer than each value"},
+        {"AnaCodUsageCAI-lengths txtMinLen", "no sequence is shorter than a negative length"},
+        {"AnaPMF txtPrecision", "the file's masses match the same peptides within 0.5 and within 0.75"},
+        {"BioinfoPerceptron-scan txtUserScore", "no site of the scan scores between 0 and 0.25"},
+        {"FileSimulate-sets-mammals txtAlpha", "read with the F84 distance only, which this entry does not choose: "
+                                               "typed with it in FileSimulate-sets"},
+        {"Genome5UTR txtMinMatchL", "its most is the most match length typed beside it, whose sentence refuses a "
+                                    "least above it"},
+        {"Genome5UTR txtMaxMatchL", "its range runs from the least match length beside it to the length of the "
+                                    "rRNA's end, each refused by its own sentence"},
+        {"PhyRunExternal-AAML txtInitialAlpha", start},
+        {"PhyRunExternal-BASEML txtFixedKappa", "baseml's fits at a kappa of 5 and of 5.25 end within the sweep's "
+                                                "tolerance of this window (1e-3) of each other"},
+        {"PhyRunExternal-BASEML txtInitialKappa", start},
+        {"PhyRunExternal-BASEML txtInitialAlpha", start},
+        {"PhyRunExternal-CodonML txtInitialKappa", start},
+        {"PhyRunExternal-CodonML txtInitialOmega", start},
+        {"PhyRunExternal-CodonML txtInitialAlpha", start},
+    };
+    return alike;
+}
+
+// Boxes not typed into, by the window's class and the box's name, with why:
+// those that take text, and number boxes that the tests of their windows
+// type into, where the window needs data of its own.
 // "FAULT:" marks a number box that takes a word today, in a window mended
 // elsewhere: it is tried and what happens printed, but not failed.
 const std::map<std::string, std::string>& TakesText() {
@@ -172,6 +261,55 @@ const std::map<std::string, std::string>& TakesText() {
                                          "list's own question"},
         {"frmFeatureIDOption cboCritical", "an entry of its list: one typed that is none of them is refused by the "
                                            "list's own question"},
+        {"frmCodFreq txtFile", "the editor of a reference table file, shown by cmdChange: no option of the run"},
+        {"frmCodFreq txtCodonAt", "the editor of a reference table file, shown by cmdChange: no option of the run"},
+        {"frmCodFreq txtAAat", "the editor of a reference table file, shown by cmdChange: no option of the run"},
+        {"frmCodFreq txtCodFreqAt", "the editor of a reference table file, shown by cmdChange: no option of the run"},
+        {"frmHMM Text1", "the model itself, typed or loaded with its matrices"},
+        {"frmPhyloInfo txtKsKaWt", "NOT TYPED: a codon distance's weight, which never shows: the command hands the "
+                                   "window nucleotides or amino acids only"},
+        {"frmDistOpt txtKsKaWt", "NOT TYPED: a codon distance's weight, shown for protein-coding sequences, which no "
+                                 "entry of the window reads"},
+        {"frmDistOpt txtT", "NOT TYPED: the folding temperature, shown for secondary structures, which no entry of the "
+                            "window reads"},
+        {"frmClockLS txtKsKaWt", "NOT TYPED: a codon distance's weight, shown for protein-coding sequences, which no "
+                                 "entry of the window reads"},
+        {"frmDatingLS txtKsKaWt", "NOT TYPED: a codon distance's weight, shown for protein-coding sequences, which no "
+                                  "entry of the window reads"},
+        {"frmTipDatingLS txtKsKaWt", "NOT TYPED: a codon distance's weight, shown for protein-coding sequences, which "
+                                     "no entry of the window reads"},
+        {"frmDNAMLPlus txtUserTTR", "NOT TYPED: the ratio box of the search window, hidden in this one: baseml fits "
+                                    "the model's own"},
+        {"frmGCSkew txtStart", "NOT TYPED: the start of a circular genome's Z curve, shown by the Z-curve command only"},
+        // Boxes of the windows the sweep does not reach.
+        {"frmAlignArray txtFile1", fileName},
+        {"frmAlignArray txtFile2", fileName},
+        {"frmBatchConvSeqFmt txtOutDir", "a folder name"},
+        {"frmEntrez txtProxy", "the address of a proxy server"},
+        {"frmEntrez cboDB", "the name of a database, of the list"},
+        {"frmEntrez cboDocType", "the name of a kind of record, of the list"},
+        {"frmEntrez cboQualifier", "the name of a search field, of the list"},
+        {"frmFTP txtFileName", fileName},
+        {"frmFTP txtPassword", "a password"},
+        {"frmFTP txtServer", "the address of a server"},
+        {"frmFTP txtUserID", "a user name"},
+        {"frmFileAssociation txtFileExtension", "a file name extension"},
+        {"frmFileUtil txtDestinationDir", "a folder name"},
+        {"frmFileUtil txtFileType", "a pattern of file names"},
+        {"frmFileUtil txtSource", "a file or folder name"},
+        {"frmOption txtDefaultOpenDir", "a folder name"},
+        {"frmOption txtDefaultSaveDir", "a folder name"},
+        {"frmOutPHYL Text1", "the groups' names and members, text"},
+        // Number boxes whose windows need data of their kind, typed into by
+        // the windows' own tests.
+        {"frmEntrez txtDispMax", "the number of records shown: NetworkWindowsTest types into it"},
+        {"frmNEXML txtNameLen", "the length of names, for a document read: NeXMLTraceWindowsTest types into it"},
+        {"frmReadGBHuge txtNumNuc", "the flank widths, for an indexed file: GenBankWindowsTest types into it"},
+        {"frmSeqManipulate txtRightMost", "for sequences in memory: SeqManipulateTest types into it"},
+        {"frmSeqManipulate txtSeqLenThreshold", "for sequences in memory: SeqManipulateTest types into it"},
+        {"frmSeqManipulate txtSite3", "for sequences in memory: SeqManipulateTest types into it"},
+        {"frmSeqManipulate txtSite5", "for sequences in memory: SeqManipulateTest types into it"},
+        {"frmSeqManipulate txtSiteMiddle", "for sequences in memory: SeqManipulateTest types into it"},
     };
     return listed;
 }
@@ -234,30 +372,87 @@ std::string Described(Came came) {
 struct BoxTrial {
     const std::string* listed = nullptr;  // its reason, when it is listed
     bool refusedEach = true;              // every value refused in every configuration
+    bool probed = false;                  // its pairs of values taken, in the first configuration showing it
     std::vector<QString> tried;           // the values, once each
 };
 
 class TypedWords : public ::testing::TestWithParam<std::string> {
 protected:
     // Tries each word in each box that the configuration lets a user type
-    // into, the box's listing aside.
-    void TryWith(const Configuration* configuration, std::map<std::string, BoxTrial>& boxes);
+    // into, the box's listing aside; notes every box the window holds.
+    void TryWith(const Configuration* configuration, std::map<std::string, BoxTrial>& boxes,
+                 std::set<std::string>& held);
+    // Types the pairs of values the box takes, each pair's runs to part.
+    void ProbeTaken(const Configuration* configuration, const std::string& name, const Takes& takes,
+                    const QString& now, BoxTrial& trial);
 
     const Sweep& sweep_ = Sweeps().at(GetParam());
     test::TempFolder folder_;
     test::TempFolder beside_;
 };
 
-void TypedWords::TryWith(const Configuration* configuration, std::map<std::string, BoxTrial>& boxes) {
+void TypedWords::ProbeTaken(const Configuration* configuration, const std::string& name, const Takes& takes,
+                            const QString& now, BoxTrial& trial) {
+    const std::string in = configuration ? " (with " + configuration->what + ")" : "";
+    std::map<QString, RunEnd> runs;
+    auto run = [&](const QString& value) -> const RunEnd& {
+        if (!runs.contains(value))
+            runs[value] = RunOnce(sweep_, folder_, beside_, [&](QWidget& w, RunEnd&) {
+                if (configuration) configuration->set(w);
+                TypeInto(w, QString::fromStdString(name), value);
+            });
+        if (std::ranges::find(trial.tried, value) == trial.tried.end()) trial.tried.push_back(value);
+        return runs[value];
+    };
+    const auto listed = AlikeOnTheseData().find(sweep_.name + " " + name);
+    const std::string* alike = listed == AlikeOnTheseData().end() ? nullptr : &listed->second;
+    for (const TakenPair& pair : TakenPairs(takes, now)) {
+        bool taken = true;
+        for (const QString& value : {pair.first, pair.second}) {
+            const RunEnd& end = run(value);
+            const Came came = CameTo(end, value);
+            if (came == Came::Taken) continue;
+            taken = false;
+            const std::string what = name + " \"" + value.toStdString() + "\"" + in + " (" + pair.why + "): " +
+                                     Described(came);
+            if (alike) {
+                std::cout << "  " << what << " (" << *alike << ")\n";
+                continue;
+            }
+            trial.refusedEach = false;
+            ADD_FAILURE() << what << ", though tests/data/sweep/typed_boxes.txt states that the box takes "
+                          << Described(takes) << ": state the range its window takes, or mend the window\n"
+                          << Seen(end);
+        }
+        if (!taken) continue;
+        const std::set<double> echoes = {pair.first.toDouble(), pair.second.toDouble()};
+        if (!SameNumbers(run(pair.first), run(pair.second), echoes, sweep_.toleranceWith(configuration))) continue;
+        const std::string what = name + " \"" + pair.first.toStdString() + "\" and \"" + pair.second.toStdString() +
+                                 "\"" + in + " (" + pair.why + ") give the same numbers";
+        if (alike) std::cout << "  " << what << " (" << *alike << ")\n";
+        else ADD_FAILURE() << what << ": the window rounds or clamps what is typed; where these data give one "
+                              "result for both, list the box with why\n"
+                           << Seen(run(pair.first));
+    }
+}
+
+void TypedWords::TryWith(const Configuration* configuration, std::map<std::string, BoxTrial>& boxes,
+                         std::set<std::string>& held) {
     const std::string in = configuration ? " (with " + configuration->what + ")" : "";
     std::vector<std::string> shown;
+    std::map<std::string, QString> texts;
     // A run that only looks at the window: it is closed unrun.
     const RunEnd looked = RunOnce(sweep_, folder_, beside_, [&](QWidget& w, RunEnd&) {
         if (configuration) configuration->set(w);
+        for (QWidget* control : AllControlsOf(w))
+            if (Typable(*control)) held.insert(control->objectName().toStdString());
         for (QWidget* control : ControlsOf(w)) {
-            const Configuration* bringing = sweep_.bringing(control->objectName().toStdString());
-            if (Typable(*control) && (!bringing || bringing == configuration))
-                shown.push_back(control->objectName().toStdString());
+            const std::string name = control->objectName().toStdString();
+            const Configuration* bringing = sweep_.bringing(name);
+            if (!Typable(*control) || (bringing && bringing != configuration)) continue;
+            shown.push_back(name);
+            auto* list = qobject_cast<QComboBox*>(control);
+            texts[name] = list ? list->currentText() : qobject_cast<QLineEdit*>(control)->text();
         }
         w.close();
     });
@@ -310,6 +505,10 @@ void TypedWords::TryWith(const Configuration* configuration, std::map<std::strin
             if (trial.listed) std::cout << "  " << what << "\n";
             else ADD_FAILURE() << what << "\n" << Seen(end);
         }
+        if (stated != StatedRanges().end() && !trial.probed) {
+            trial.probed = true;
+            ProbeTaken(configuration, name, stated->second, texts[name], trial);
+        }
     }
 }
 
@@ -333,7 +532,15 @@ void PrintTrials(const std::string& window, const std::map<std::string, BoxTrial
         }
     }
     std::cout << window << ": " << tried << " boxes tried, " << refused << " refused, " << text
-              << " listed as taking text, " << faults << " listed as faults" << listing << "\n";
+              << " listed with why (text, or not typed), " << faults << " listed as faults" << listing << "\n";
+}
+
+// Another entry of the window that states what the box takes, typing it
+// where it shows; none when no other entry does.
+std::string EntryStating(const Sweep& sweep, const std::string& box) {
+    for (const auto& [name, other] : Sweeps())
+        if (other.window == sweep.window && name != sweep.name && StatedRanges().contains(name + " " + box)) return name;
+    return "";
 }
 
 TEST_P(TypedWords, EachNumberBoxRefusesWords) {
@@ -343,12 +550,99 @@ TEST_P(TypedWords, EachNumberBoxRefusesWords) {
     KeptGenerator generator;
 
     std::map<std::string, BoxTrial> boxes;
-    TryWith(nullptr, boxes);
+    std::set<std::string> held;
+    TryWith(nullptr, boxes, held);
     for (const Configuration& configuration : sweep_.configurations) {
         if (HasFatalFailure()) return;
-        TryWith(&configuration, boxes);
+        TryWith(&configuration, boxes, held);
+    }
+    if (HasFatalFailure()) return;
+    // A box no configuration shows is typed in another entry of its window,
+    // or it is listed with why.
+    for (const std::string& name : held) {
+        if (boxes.contains(name) || TakesText().contains(sweep_.window + " " + name)) continue;
+        if (const std::string other = EntryStating(sweep_, name); !other.empty()) {
+            std::cout << "  " << name << ": shown in no configuration here, typed in " << other << "\n";
+            continue;
+        }
+        ADD_FAILURE() << sweep_.window << " " << name
+                      << " is shown in no configuration of " << sweep_.name
+                      << ": type it in a configuration that shows it, or in another entry of its window, or list it "
+                         "with why";
+    }
+    for (const auto& [key, takes] : StatedRanges()) {
+        if (!key.starts_with(sweep_.name + " ")) continue;
+        EXPECT_TRUE(boxes.contains(key.substr(sweep_.name.size() + 1)))
+            << key << " is stated in tests/data/sweep/typed_boxes.txt but shown in no configuration of the entry";
     }
     PrintTrials(sweep_.window, boxes);
+}
+
+// Types the value into the box of each instance of the window that holds it
+// and presses the window's default button: the window must stay unaccepted,
+// a box naming the value (and `named`).
+void ExpectRefusedInWindow(const std::string& window, const std::string& box, const TypedValue& typed) {
+    UnsweptWindows().at(window).visit([&](QWidget& w) {
+        if (!w.findChild<QWidget*>(QString::fromStdString(box))) return;
+        WatchedHost ui;
+        CommandWatchdog dog;
+        w.show();
+        TypeInto(w, QString::fromStdString(box), typed.value);
+        CommandWatchdog::PressDefault(w);
+        const std::string value = typed.value.toStdString();
+        const bool named = std::ranges::any_of(ui.messages, [&](const MessageBoxRequest& m) {
+            return m.text.find(value) != std::string::npos && m.text.find(typed.named) != std::string::npos;
+        });
+        const auto* dialog = qobject_cast<QDialog*>(&w);
+        EXPECT_TRUE(named && dialog && dialog->result() != QDialog::Accepted)
+            << window << " " << box << " \"" << value << "\": not refused naming it"
+            << (typed.named.empty() ? "" : " and \"" + typed.named + "\"") << " ("
+            << (dialog && dialog->result() == QDialog::Accepted ? "the window took it" : "no such box") << ")";
+    });
+}
+
+// The number boxes of the windows the sweep does not reach, read from each
+// window made as its caller makes it, shown or hidden: each is stated in
+// tests/data/sweep/typed_boxes.txt under its window's class and refuses
+// words, a fraction where it takes whole numbers and a value past each end
+// of its range, or it is listed. Without a run to compare, the values it
+// takes are not tried here; a window no command opens is not typed into.
+TEST(TypedWordsOutsideTheSweep, EachNumberBoxRefusesWords) {
+    test::EnsureQApplication();
+    test::TempFolder folder;
+    test::OwnSettings settings(folder);
+    for (const auto& [window, unswept] : UnsweptWindows()) {
+        if (unswept.why.starts_with("opened by no command")) {
+            std::cout << window << ": not typed into, " << unswept.why << "\n";
+            continue;
+        }
+        std::set<std::string> held;
+        unswept.visit([&held](QWidget& w) {
+            for (QWidget* control : AllControlsOf(w))
+                if (Typable(*control)) held.insert(control->objectName().toStdString());
+        });
+        for (const std::string& box : held) {
+            const std::string key = window + " " + box;
+            if (const auto text = TakesText().find(key); text != TakesText().end()) {
+                std::cout << key << ": listed (" << text->second << ")\n";
+                continue;
+            }
+            const auto stated = StatedRanges().find(key);
+            if (stated == StatedRanges().end()) {
+                ADD_FAILURE() << key << " is neither stated in tests/data/sweep/typed_boxes.txt nor listed with why";
+                continue;
+            }
+            std::vector<TypedValue> values;
+            for (const QString& word : Words()) values.push_back({word, ""});
+            std::ranges::copy(Values(stated->second), std::back_inserter(values));
+            std::cout << key << ": " << Described(stated->second) << ", refuses";
+            for (const TypedValue& typed : values) {
+                ExpectRefusedInWindow(window, box, typed);
+                std::cout << " \"" << typed.value.toStdString() << "\"";
+            }
+            std::cout << "\n";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TypedWords, ::testing::ValuesIn(SweptCommands()), SweepCaseName);

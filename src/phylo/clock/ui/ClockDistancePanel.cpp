@@ -121,6 +121,12 @@ std::optional<DistChoice> ClockDistancePanel::distChoice() const {
     choice.sDisName = fromQString(list->currentText());
     const std::optional<double> alpha = BoxNumber(txtAlpha_, "alpha parameter");
     if (!alpha) return std::nullopt;
+    // A negative shape would run as rates equal at all sites.
+    if (*alpha < 0) {
+        Info("The alpha parameter " + QuotedValue(fromQString(txtAlpha_->text())) +
+             " is negative: a gamma shape is 0 or more (0 for rates equal at all sites).");
+        return std::nullopt;
+    }
     choice.dblAlpha = *alpha;
     const std::optional<double> weight = BoxNumber(txtKsKaWt_, "Ks/Ka weight");
     if (!weight) return std::nullopt;

@@ -94,7 +94,9 @@ void frmSSPlot::cmdDone_Click() {
     constexpr const char* kBox = "Minimum N of shared sites";
     constexpr double kMostShared = 2e9;
     const std::string text = fromQString(txtMinShared_->text());
-    const double typed = std::nearbyint(RequireTypedNumber(text, kBox));
+    const double typed = RequireTypedNumber(text, kBox);
+    // A count of sites: a fraction is refused naming it, never rounded.
+    if (typed != std::floor(typed)) RequireTypedWhole(text, kBox, 2, static_cast<std::int32_t>(kMostShared));
     if (typed < 2) {
         host().message("Minimum number of shared sites should be at least 2", MsgButtons::OK, MsgIcon::Information);
         txtMinShared_->setText("20");

@@ -70,6 +70,15 @@ std::string BoxText(const QLineEdit* box) { return fromQString(box->text()); }
 // A count that a prompt may have left in a box; none when the box holds no number.
 double CountInBox(const QLineEdit* box) { return FiniteNumber(BoxText(box)).value_or(0.0); }
 
+// The gamma shape typed, 0 for rates equal at all sites: a negative one is
+// refused naming it, not run as equal rates.
+double TypedGammaShape(const QLineEdit* box) {
+    const std::string text = BoxText(box);
+    const double alpha = RequireTypedNumber(text, "Alpha parameter");
+    if (alpha < 0) RefuseTypedValue(text, "Alpha parameter", "a gamma shape of 0 or more (0 for rates equal at all sites)");
+    return alpha;
+}
+
 void FillCombo(QComboBox* combo, const std::vector<std::string>& entries) {
     const QSignalBlocker quiet(combo);
     combo->clear();
@@ -670,7 +679,7 @@ bool frmDistOpt::ReadRunOptions() {
     switch (state.iInputKind) {
         case DistInputKind::Nucleotide:
             // Only F84 and TN93 take a gamma shape; the box is hidden for the others.
-            distModelOpt_.dblAlpha = txtAlpha_->isHidden() ? 0.0 : RequireTypedNumber(BoxText(txtAlpha_), "Alpha parameter");
+            distModelOpt_.dblAlpha = txtAlpha_->isHidden() ? 0.0 : TypedGammaShape(txtAlpha_);
             [[fallthrough]];
         case DistInputKind::AminoAcid:
             distModelOpt_.iModel = static_cast<short>(cboNucAADis_->currentIndex());

@@ -201,7 +201,13 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .trying("txtWinSize", "250")
                 .also("BootScan", Choosing("cboMethod", "BootScan"))
                 .also("Compatibility", Choosing("cboMethod", "Compatibility"))
-                .allowing("chkNucBased", "shown for protein-coding sequences only"));
+                .allowing("chkNucBased", "shown for protein-coding sequences only: swept in PhylRecomb-codons"));
+        // Codon sequences, where the codon distances and their weight of Ks
+        // against Ka are offered; the weight counts for the weighted distance.
+        add(On("PhylRecomb", "frmViralRecomb", Kind::Coding)
+                .named("PhylRecomb-codons")
+                .also("Li93Weighted", Choosing("cboDistance", "Li93Weighted"), {"txtAlphaW"})
+                .sweepingOnly({"chkNucBased", "cboDistance", "txtAlphaW"}, "PhylRecomb"));
         // Resampling on, where its kind and number count.
         add(On("PhyDistPalin", "frmPalinOpt")
                 .readying(Ticking({"chkResample"}))
@@ -238,11 +244,9 @@ const std::map<std::string, Sweep>& Sweeps() {
             simulation.allowing("cboGenCode set to \"" + std::string(code) + "\"",
                                 "refused: a code the simulation program does not have (SimulationWindows tests it)");
         add(std::move(simulation));
-        add(On("AnaInvariant", "frmInvar")
-                .preparing(treeEditor)
-                .readying(userTree)
-                .allowing("optNewTree", taken)
-                .allowing("optUserTree", taken));
+        // The tree file's tree; the new tree, the distance window's, is
+        // another tree of the sequences.
+        add(On("AnaInvariant", "frmInvar").preparing(treeEditor).readying(userTree));
         add(On("AnaPWM", "frmPWM")
                 .from(test::MenuData("ct_start_sites.fas"))
                 .also("chkAlpha ticked", Ticking({"chkAlpha"}))
@@ -398,7 +402,6 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("txtSortedSymbol", model)
                 .allowing("Text1", model));
         // Every match reported, so that a choice shows in the matches kept.
-        const std::string fastaTyped = "NOT SWEPT: the search of sequences typed into the window";
         add(On("AlignFASTA", "frmFASTA")
                 .readying(Typing("txtCriticalE", "1"))
                 .trying("txtCriticalE", "0.1")
@@ -406,9 +409,8 @@ const std::map<std::string, Sweep>& Sweeps() {
                       Both(Ticking({"optType(2)"}), Typing("txtFileName", QString::fromStdString(test::MenuData("woodmouse.fas")))),
                       {"optType(2)"})
                 .allowing("txtFileName", "a file name, set by its browse button")
-                .allowing("cboSeqIndOrAll", fastaTyped)
-                .allowing("txtSeq(0)", fastaTyped)
-                .allowing("txtSeq(1)", fastaTyped));
+                .trying("txtSeq(0)", "ACCGCGATGACGAATACGAT")
+                .trying("txtSeq(1)", "GAATACGACTGATGGA"));
         add(On("PhyRunExternal", "frmPhyML").preparing([](CaseRun& run) {
             run.dog.drive("frmExternal", [](QWidget& w) {
                 auto* packages = test::Control<QListWidget>(w, "lstPackage");
@@ -803,8 +805,6 @@ const std::map<std::string, Sweep>& Sweeps() {
                    test::MenuData("na_protein.fas"), 30,
                    "((CY001279:0.01,CY009150:0.02):0.01,(KC865620:0.01,CY148382_CY115546_KC892583:0.03):0.01,"
                    "(CY088128:0.01,CY032439:0.02):0.01);\n")
-                .allowing("chkGlobalRearrangement", "swept in PhyRunExternal-ProML-chloroplast: each search finds "
-                                                    "the same tree of the six proteins")
                 .allowing("txtNumJumble", "swept in PhyRunExternal-ProML-chloroplast: each search finds the same "
                                           "tree of the six proteins"));
         // Ten proteins where the search reaches another tree with global

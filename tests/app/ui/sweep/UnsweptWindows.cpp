@@ -1,0 +1,221 @@
+// The windows the option sweep does not reach: why, how each is made, and
+// why each of its controls is not swept.
+
+#include "UnsweptWindows.h"
+
+#include <QTextEdit>
+
+#include <filesystem>
+#include <regex>
+
+#include "align/zrt/ZrtFamilyParam.h"
+#include "align/zrt/ui/frmZRTFamily.h"
+#include "analysis/genomics/ui/frm2DGel.h"
+#include "analysis/motifs/perceptron/ui/frmPerceptron.h"
+#include "analysis/motifs/ui/frmLDA.h"
+#include "analysis/simulation/ui/frmSeqLabSimulation.h"
+#include "analysis/substpattern/ui/frmSeqSelection.h"
+#include "app/frmAbout.h"
+#include "app/frmDocPreview.h"
+#include "app/frmSplash.h"
+#include "app/frmStart.h"
+#include "app/frmThank.h"
+#include "app/tools/frmAlignArray.h"
+#include "app/tools/frmFileAssociation.h"
+#include "app/tools/frmFileUtil.h"
+#include "app/tools/frmViewer.h"
+#include "foundation/ui/frmDataTool.h"
+#include "foundation/ui/frmMyMsgBox.h"
+#include "foundation/ui/frmOption.h"
+#include "phylo/external/ui/frmExternal.h"
+#include "seqio/buffer/ui/frmBatchConvSeqFmt.h"
+#include "seqio/buffer/ui/frmGetSeqType.h"
+#include "seqio/buffer/ui/frmMiscFile.h"
+#include "seqio/buffer/ui/frmNEXML.h"
+#include "seqio/buffer/ui/frmOutPHYL.h"
+#include "seqio/buffer/ui/frmSaveSubset.h"
+#include "seqio/databases/FTPExchange.h"
+#include "seqio/databases/GBIndex.h"
+#include "seqio/databases/ui/frmEUtilities.h"
+#include "seqio/databases/ui/frmEntrez.h"
+#include "seqio/databases/ui/frmFTP.h"
+#include "seqio/databases/ui/frmGBCustomSplice.h"
+#include "seqio/databases/ui/frmReadGBHuge.h"
+#include "sequence/SeqBuffer.h"
+#include "sequence/editing/SeqEditPanels.h"
+#include "sequence/editing/ui/frmGetComp.h"
+#include "sequence/editing/ui/frmSeqEdit.h"
+#include "sequence/editing/ui/frmSeqManipulate.h"
+#include "sequence/ui/frmShowCode.h"
+#include "stats/charts/ui/frmChart.h"
+#include "stats/charts/ui/frmGraphics.h"
+#include "stats/ui/frmGetXY.h"
+#include "stats/ui/frmStats.h"
+#include "support/TempFolder.h"
+#include "support/ui/CommandWatchdog.h"
+#include "tree/view/ui/frmUserTree.h"
+
+namespace korvi::app::sweep {
+namespace {
+
+// A window of one instance made of copies of `args`.
+template <class Window, class... Args>
+std::function<void(const WindowVisit&)> Plain(Args... args) {
+    return [args...](const WindowVisit& visit) {
+        Window window(args...);
+        visit(window);
+    };
+}
+
+// A window made of what `make` gives, which it refers to while it lives.
+template <class Window, class Kept>
+std::function<void(const WindowVisit&)> Keeping(std::function<std::shared_ptr<Kept>()> make) {
+    return [make](const WindowVisit& visit) {
+        const std::shared_ptr<Kept> kept = make();
+        Window window(*kept);
+        visit(window);
+    };
+}
+
+// Controls that share one reason.
+std::map<std::string, std::string> All(const std::string& why, std::initializer_list<const char*> names) {
+    std::map<std::string, std::string> controls;
+    for (const char* name : names) controls[name] = why;
+    return controls;
+}
+
+void ZrtWindows(const WindowVisit& visit) {
+    for (const std::string& name : align::ZrtWindowNames()) {
+        align::frmZRTFamily window(align::ZrtWindow(name), true);
+        visit(window);
+    }
+}
+
+// The launcher opens only modally, through its command's call.
+void Launcher(const WindowVisit& visit) {
+    test::WatchedHost ui;
+    test::CommandWatchdog dog;
+    dog.drive("frmExternal", [&visit](QWidget& w) {
+        visit(w);
+        w.close();
+    });
+    std::string out;
+    phylo::external::frmExternal::RunExternal(out);
+}
+
+}  // namespace
+
+const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
+    static const std::map<std::string, UnsweptWindow> windows = [] {
+        std::map<std::string, UnsweptWindow> w;
+        const std::string noCommand = "opened by no command";
+        w["frmStart"] = {"the main window", Plain<frmStart>(), {}};
+        w["frmSplash"] = {"the splash window shown while the main window loads", Plain<frmSplash>(), {}};
+        w["frmAbout"] = {"Help > About: the program's name, version and authors", Plain<frmAbout>(), {}};
+        w["frmThank"] = {"Help > Acknowledgement: a scrolling list of the projects the program stands on",
+                         Plain<frmThank>(), {}};
+        w["frmDocPreview"] = {"a viewer: the print preview of the display",
+                              Keeping<frmDocPreview, QTextEdit>([] { return std::make_shared<QTextEdit>(); }), All("the scale of the preview: how the page is shown, no result", {"cboScale"})};
+        w["frmGraphics"] = {"a viewer: the graph window every chart is drawn in (the sweep reads its data)",
+                            Plain<stats::charts::frmGraphics>(), All("how the chart is drawn (style, type, legend, lines, bar width): the sweep reads the chart's data", {"cboGraphStyle", "cboGraphType", "chkLegend", "chkThickLine", "udBarWidth"})};
+        w["frm2DGel"] = {"a viewer: the gel of the 2D-gel command's proteins, whose labels a click shows or hides",
+                         Plain<analysis::genomics::frm2DGel>(std::vector<double>{5, 7}, std::vector<double>{10, 20},
+                                                             std::vector<double>{1, 1},
+                                                             std::vector<std::string>{"a", "b"},
+                                                             std::vector<double>{10, 20}, std::int32_t{2}),
+                         All("the labels' font size: how the gel is drawn, no result", {"UpDownFontSize"})};
+        w["frmViewer"] = {"a viewer of files, reached only from the file utilities (frmFileUtil)", Plain<frmViewer>(),
+                          All("the drive whose files the viewer lists", {"Drive1"})};
+        w["frmMyMsgBox"] = {"a viewer of a long help text, reached only from the saturation plot's help button",
+                            Plain<frmMyMsgBox>(std::string("Help"), std::string("A help text."), 60L), {}};
+        w["frmShowCode"] = {"a viewer of the genetic code, reached only from the sequence-type window",
+                            Plain<sequence::frmShowCode>(), {}};
+        w["frmDataTool"] = {"a viewer of a codon usage table, reached only from the codon usage window (frmCodFreq)",
+                            Plain<frmDataTool>(), {}};
+        w["frmUserTree"] = {"the tree editor: the tree drawn is the user's; the analysis windows that take its tree "
+                            "are swept with the tree it hands back",
+                            Plain<tree::frmUserTree>(), All("how the tree is drawn (font, spacing, lines): the tree handed back is the user's", {"UpDownFontSize", "UpDownHorizontalSpace", "UpDownLineThick", "UpDownVertSpace"})};
+        w["frmSeqEdit"] = {"the sequence editor: no analysis option",
+                           Keeping<sequence::frmSeqEdit, sequence::SeqEditPanels>([] {
+                               return std::make_shared<sequence::SeqEditPanels>(std::vector<std::string>{"ACGT"},
+                                                                                std::vector<std::string>{"s1"}, 1,
+                                                                                "DNA");
+                           }),
+                           {}};
+        w["frmSeqManipulate"] = {"a tool of the buffer's sequences (sorting, recoding, filtering, deleting): no "
+                                 "analysis option",
+                                 Plain<sequence::frmSeqManipulate>(), All("what is done to the buffer's sequences and where: an edit of the data, no analysis option (SeqManipulateCommandTest)", {"optDoWhat(0)", "optDoWhat(1)", "optDoWhat(10)", "optDoWhat(2)", "optDoWhat(3)", "optDoWhat(4)", "optDoWhat(5)", "optDoWhat(6)", "optDoWhat(7)", "optDoWhat(8)", "optDoWhat(9)", "optRidWhat(0)", "optRidWhat(2)", "optRidWhat(3)", "optRidWhat(4)", "optRidWhat(5)", "optRidWhat(6)", "optRidWhat(7)", "txtRightMost", "txtSeqLenThreshold", "txtSite3", "txtSite5", "txtSiteMiddle"})};
+        w["frmGetComp"] = {"a chooser of the sequences to turn into their reverse complements: no analysis option",
+                           Plain<sequence::frmGetComp>(), {}};
+        w["frmSaveSubset"] = {"a chooser of the sequences to save or delete: no analysis option",
+                              Plain<seqio::frmSaveSubset>(false), All("how the sequences to save or delete are matched by name", {"chkExactMatch1", "chkExactMatch2"})};
+        w["frmSeqSelection"] = {"a chooser of the sequences its command analyses, by two lists: no option of its own",
+                                Plain<analysis::substpattern::frmSeqSelection>(
+                                    std::vector<std::string>{"a", "b", "c"}, std::int32_t{3}, false),
+                                {}};
+        w["frmGetSeqType"] = {"the sequence type and genetic code of data being opened, which every sweep's data "
+                              "sets through it",
+                              Plain<seqio::frmGetSeqType>(false), All("the type and genetic code the data are read as, set through this window by every sweep's data", {"Option1(0)", "Option1(1)", "Option1(2)", "Option1(3)", "cboGenCode"})};
+        w["frmMiscFile"] = {"a chooser of the kind of data file to open next: no analysis option",
+                            Plain<seqio::frmMiscFile>(), All("the kind of data file to open next, each kind swept through the window it opens (FileOpenOther)", {"chkMicrosatellite", "optMiscFile0", "optMiscFile1", "optMiscFile2", "optMiscFile3"})};
+        w["frmExternal"] = {"the launcher of the external programs: a choice of the program, whose window opens next",
+                            Launcher, {}};
+        w["frmOption"] = {"the settings of the default folders", Plain<frmOption>(), All("the default folders", {"txtDefaultOpenDir", "txtDefaultSaveDir"})};
+        w["frmFileUtil"] = {"the file utilities (search, copy, cut, convert, register): no analysis option",
+                            Plain<frmFileUtil>(), All("the files, folder and action of a file utility: no analysis option", {"cboWhatToDo", "optCopy", "optMove", "txtDestinationDir", "txtFileType", "txtSource"})};
+        // PHYLIP's entry of the list, which shows the length of names.
+        w["frmBatchConvSeqFmt"] = {"a file-format conversion, reached only from the file utilities (frmFileUtil)",
+                                   Plain<seqio::frmBatchConvSeqFmt>(std::filesystem::temp_directory_path().string(),
+                                                                    std::uint8_t{7}),
+                                   All("the folder, format, name length and sequence type of the files converted: no analysis option", {"cboOutSeqFmt", "optSeqType0", "optSeqType1", "optSeqType2", "txtOutDir", "txtSeqNameLen"})};
+        w["frmFileAssociation"] = {"the desktop registration of file types, reached only from the file utilities",
+                                   Plain<frmFileAssociation>(), All("the file types registered with the desktop", {"optInputFileExtension", "optRegisterAll", "txtFileExtension"})};
+        w["frmAlignArray"] = {"a tool that joins the rows of two table files on a key column: no analysis option",
+                              Plain<frmAlignArray>(), All("the two table files and their key columns: a join of files, no analysis option", {"txtFile1", "txtFile2", "txtID1", "txtID2"})};
+        w["frmOutPHYL"] = {"a file writer: sequences put into groups and written in another program's format",
+                           Plain<seqio::frmOutPHYL>(), All("the groups of the sequences written: a file writer, no analysis option", {"Text1"})};
+        w["frmNEXML"] = {"a browser of a NeXML document's OTUs, trees and data sets",
+                         [](const WindowVisit& visit) {
+                             seqio::frmNEXML window(seqio::NeXMLDoc{});
+                             visit(window);
+                         }, All("the OTUs, trees and data set read from a NeXML document, and the names they take", {"cboDataSets", "cboOTUSets", "cboTrees", "chkToFullName", "txtNameLen"})};
+        w["frmReadGBHuge"] = {"the extraction of sequences from an indexed GenBank file: no analysis option",
+                              Plain<seqio::frmReadGBHuge>(seqio::GBIndex{}), All("what is extracted from an indexed GenBank file and how it is named: no analysis option", {"cboAddToSeqName", "chkBetween", "chkComplete", "chkLocation", "optAll3", "optAny", "optCDS", "optCustom", "optDownStreamCDS", "optExonExonCDS", "optExonFromCDS", "optExonFromFeature", "optExonIntronCDS", "optFirst", "optFirstmExon", "optFirstrExon", "optGene", "optIntronFromCDS", "optIntronFromFeature", "optLast", "optLastmExon", "optLastrExon", "optLocusTag", "optMid", "optNote", "optProduct", "optProteinID", "optUpStreamCDS", "optWhole", "optmRNA", "optrRNA", "opttRNA", "txtNumNuc"})};
+        w["frmGBCustomSplice"] = {"the extraction of GenBank pieces by typed locations: no analysis option",
+                                  Keeping<seqio::frmGBCustomSplice, sequence::SeqBuffer>(
+                                      [] { return std::make_shared<sequence::SeqBuffer>(); }),
+                                  All("how typed locations are matched to the loci read: an extraction, no analysis option", {"chkEachSpecToEachLocus", "chkExclusion"})};
+        w["frmEntrez"] = {"the retrieval of records from the NCBI databases, over the network",
+                          Plain<seqio::frmEntrez>(), All("the database, query and display of a retrieval over the network", {"cboDB", "cboDocType", "cboQualifier", "optDefault", "optGeneral", "optProxy", "optUID", "txtDispMax", "txtProxy"})};
+        w["frmFTP"] = {"a client of FTP servers, over the network",
+                       Keeping<seqio::frmFTP, seqio::FTPExchange>([] { return std::make_shared<seqio::FTPExchange>(); }),
+                       All("the server, account, file and its kind of an FTP transfer, over the network", {"cboFileType", "txtFileName", "txtPassword", "txtServer", "txtUserID"})};
+        w["frmPerceptron"] = {"the perceptron tool window: a workspace its own menus load, train and scan, each "
+                              "through one of its three option windows, swept through that menu",
+                              Plain<motifs::frmPerceptron>(), {}};
+        w["frmChart"] = {noCommand, Plain<stats::charts::frmChart>(), {}};
+        w["frmEUtilities"] = {noCommand, Plain<seqio::frmEUtilities>(), {}};
+        w["frmGetXY"] = {noCommand + " (the statistics window's dialog)", Plain<stats::frmGetXY>(0), All("opened by no command", {"Option2", "optLinear", "txtF", "txtFile", "txtNumStep", "txtXInd", "txtYInd"})};
+        w["frmStats"] = {noCommand, Plain<stats::frmStats>(), All("opened by no command", {"Option2", "cboFunction", "cboInitialVal", "cboMajor", "cboMinor", "chkColHeader", "chkCorr", "chkFreq", "chkRowHeader", "chkVarInCol", "optComma", "optLinear", "optSpace", "optTab", "txtCatVarInd", "txtDVInd", "txtDataFile", "txtF", "txtInP", "txtInitialVal", "txtNumPC", "txtNumStep", "txtOutP"})};
+        w["frmLDA"] = {noCommand, Plain<motifs::frmLDA>(), All("opened by no command", {"chkDataMatOut", "chkInverseMatOut"})};
+        w["frmSeqLabSimulation"] = {noCommand, Plain<analysis::simulation::frmSeqLabSimulation>(), All("opened by no command", {"txtMeanFragLen", "txtNumClone", "txtNumGenome", "txtSeqLen"})};
+        w["frmZRTFamily"] = {noCommand, ZrtWindows, All("opened by no command", {"Option1", "cboSubMat", "chkHasStop", "optMismatch", "optSubMat", "txtAlgnNum", "txtAnti", "txtChain", "txtContext", "txtDistance", "txtExtension", "txtFinCutoff", "txtGapExtend", "txtGapOpen", "txtIniCutoff", "txtLinearInequality", "txtMatch", "txtMinLen", "txtMinLenCGP", "txtMisMatch", "txtMismatch", "txtWord"})};
+        return w;
+    }();
+    return windows;
+}
+
+// The class names of every window of the program, from its headers.
+std::set<std::string> WindowClasses() {
+    static const std::regex declared(R"(class\s+(frm\w+)\s*(?:final\s*)?:\s*public\b)");
+    std::set<std::string> classes;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(std::string(KORVI_SOURCE_DIR) + "/src")) {
+        if (file.path().extension() != ".h") continue;
+        const std::string text = test::ReadWholeFile(file.path().string());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), declared); it != std::sregex_iterator(); ++it)
+            classes.insert((*it)[1].str());
+    }
+    return classes;
+}
+
+}  // namespace korvi::app::sweep
