@@ -33,6 +33,7 @@
 #include "phylo/external/ui/frmBASEML.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/SeqBuffer.h"
+#include "sequence/composition/ui/frmNucFreq.h"
 #include "stats/ui/frmStats.h"
 #include "support/Descendants.h"
 #include "support/FullDiskHost.h"
@@ -233,6 +234,19 @@ const std::vector<SaveRoad>& Roads() {
              });
              NoDisplay display;
              RunAnalysisCommand(display, nullptr, PhylRecomb_Click);
+             return std::string();
+         }},
+        {"the nucleotide composition's detailed report",
+         {"src/sequence/composition/NucFreqReport.cpp: if (GuardStep([&] { ReplaceTextFile(*path, text); }) != "
+          "StepResult::Done) return;"},
+         [](test::FullDiskHost&) {
+             const BufferInPlace coding(kCoding, "Standard");
+             test::WhenShown<sequence::frmNucFreq>([](sequence::frmNucFreq& w) {
+                 test::MoveSequences(w, static_cast<int>(kCoding.size()));
+                 test::Click(w, "cmdDone");
+             });
+             std::string report;
+             sequence::frmNucFreq::DoNucDinucFreq(report, "", "", nullptr);
              return std::string();
          }},
         {"the multi-set data in binary",
@@ -462,7 +476,6 @@ const std::map<std::string, std::string>& NotInTheTable() {
 // whole (its writer says so) but its road is not driven here.
 const std::map<std::string, std::string>& NotYetDriven() {
     static const std::map<std::string, std::string> listed = {
-        {"src/sequence/composition/NucFreqReport.cpp: ReplaceTextFile(*path, text);", "the detailed report"},
         {"src/tree/build/seq/ConsensusRuns.cpp: if (path && !path->empty()) ReplaceTextFile(*path, matrices);",
          "the replicates' distance matrices"},
         {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, T);", "the most parsimonious trees"},
