@@ -22,6 +22,7 @@
 
 #include "analysis/comparative/ui/frmViralRecomb.h"
 #include "analysis/motifs/cpg/ui/frmCpG.h"
+#include "analysis/motifs/hmm/ui/frmTrainHMM.h"
 #include "analysis/motifs/perceptron/ui/frmPerceptron.h"
 #include "analysis/substpattern/ui/frmAADiff.h"
 #include "app/commands/analysis/AnalysisFrame.h"
@@ -247,6 +248,29 @@ const std::vector<SaveRoad>& Roads() {
              });
              std::string report;
              sequence::frmNucFreq::DoNucDinucFreq(report, "", "", nullptr);
+             return std::string();
+         }},
+        {"the energies of given structures",
+         {"src/app/commands/StructureCommands.cpp: if (!target.empty()) GuardStep([&] { ReplaceTextFile(target, "
+          "report); });"},
+         [](test::FullDiskHost& ui) {
+             ui.answerFile(test::MenuData("rna_structures.fstr"));
+             ui.answerInput("37");
+             frmStart window;
+             window.runCommand("AnaRNAMFEStruct");
+             return std::string();
+         }},
+        {"a trained hidden Markov model",
+         {"src/analysis/motifs/hmm/HMMModel.cpp: ReplaceFileContent(path, HMMModelBytes(model));"},
+         [](test::FullDiskHost& ui) {
+             const test::TempFolder elsewhere;
+             test::WriteWholeFile(elsewhere / "seen.trHMM", ">observed\nACBACCCBCB\n>hidden\nNBNGBBBBBN\n");
+             ui.answerFile(elsewhere / "seen.trHMM");
+             test::WhenShown<motifs::frmTrainHMM>([](motifs::frmTrainHMM& w) {
+                 test::Click(w, "cmdTrain");
+                 test::Click(w, "cmdSaveMat");
+             });
+             motifs::frmTrainHMM::Train();
              return std::string();
          }},
         {"the multi-set data in binary",
@@ -484,11 +508,6 @@ const std::map<std::string, std::string>& NotYetDriven() {
         {"src/seqio/buffer/GenBankDatabase.cpp: ReplaceFileContent(path, text);", "the retrieved sequences"},
         {"src/app/commands/analysis/ExternalCommands.cpp: ReplaceTextFile(path, sOut);",
          "the output of an external program"},
-        {"src/app/commands/StructureCommands.cpp: if (!target.empty()) GuardStep([&] { ReplaceTextFile(target, "
-         "report); });",
-         "the energies of given structures"},
-        {"src/analysis/motifs/hmm/HMMModel.cpp: ReplaceFileContent(path, HMMModelBytes(model));",
-         "a trained hidden Markov model"},
         {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));",
          "a codon usage table"},
         {"src/analysis/simulation/SetTrees.cpp: ReplaceTextFile(path, text);", "the data sets' distance matrices"},
