@@ -9,6 +9,7 @@
 #include "analysis/substpattern/CAADis.h"
 #include "analysis/substpattern/MatDisLi.h"
 #include "foundation/CharFilters.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
@@ -214,7 +215,8 @@ bool SaveReportAs(const std::string& report, const std::string& seqFile, const s
     const std::string proposed = seqFile.empty() ? "" : std::filesystem::path(seqFile).replace_extension("").string();
     const std::string path = FileDialogPick("Save as", "Out", 2, oIni().DefaultSaveDir(), proposed);
     if (TrimBlanks(path).empty()) return false;
-    ReplaceTextFile(path, report);
+    // Retry writes the file again; it does not ask where.
+    if (GuardStep([&] { ReplaceTextFile(path, report); }) != StepResult::Done) return false;
     host().message(savedMessage + path, MsgButtons::OK, MsgIcon::Information);
     return true;
 }

@@ -61,8 +61,12 @@ void FileSaveNonSeq_Click(frmStart& window) {
         }
         const std::string path = AskNeXMLPath(oIni().DefaultOpenDir(), FileNamePart(seqio::sSeqFile(), false));
         if (path.empty()) return;
-        seqio::SeqToNEXML(table.values, table.names, table.n, seqio::NeXMLDataType::Continuous, "FromKORVI",
-                          seqio::sSeqFile(), path);
+        // Retry writes the file again; it does not ask where.
+        if (GuardStep([&] {
+                seqio::SeqToNEXML(table.values, table.names, table.n, seqio::NeXMLDataType::Continuous, "FromKORVI",
+                                  seqio::sSeqFile(), path);
+            }) != StepResult::Done)
+            return;
         LoadFileIntoDisplay(window, path);
         host().message("Data has been saved to file " + path);
     });
@@ -83,7 +87,14 @@ void FileTreeToNeXML_Click(frmStart& window) {
         const std::string path = AskNeXMLPath(oIni().DefaultSaveDir(), "");
         if (path.empty()) return;
         std::string errors;
-        if (seqio::MultNHTreeToNEXML(trees, "FromKORVI", "FromKORVI", seqio::NeXMLTreeType::FloatTree, path, errors)) {
+        bool whole = false;
+        // Retry writes the file again; it does not ask where.
+        if (GuardStep([&] {
+                whole = seqio::MultNHTreeToNEXML(trees, "FromKORVI", "FromKORVI", seqio::NeXMLTreeType::FloatTree,
+                                                 path, errors);
+            }) != StepResult::Done)
+            return;
+        if (whole) {
             LoadFileIntoDisplay(window, path);
             host().message("Tree(s) saved to file " + path);
         } else {

@@ -225,4 +225,11 @@ std::int32_t DNAMLDLLWithProgress(const std::string& input, std::string& treeBuf
                 siteVal, &host().progress());
 }
 
+std::int32_t DNAMLDLLStoppable(const std::string& input, std::string& treeBuf, std::int32_t& treeLen,
+                               std::int32_t numTrees, std::span<double> treeLnL, std::string& outBuf,
+                               std::int32_t& outLen, ProgressSink& stop) {
+    std::int32_t numPat = 0;
+    return Call(input, treeBuf, treeLen, numTrees, treeLnL, 0, outBuf, outLen, {}, {}, numPat, {}, &stop);
+}
+
 }  // namespace korvi::phylo

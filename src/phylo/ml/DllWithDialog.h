@@ -17,6 +17,10 @@
 #include <span>
 #include <string>
 
+namespace korvi {
+class ProgressSink;
+}
+
 namespace korvi::phylo {
 
 // Results other than 0 come with a message at the start of the output text.
@@ -52,5 +56,12 @@ std::int32_t DNAMLDLLWithProgress(const std::string& input, std::string& treeBuf
                                   std::int32_t sitePatterns, std::string& outBuf, std::int32_t& outLen,
                                   std::span<double> siteLnL, std::span<std::int32_t> patWt, std::int32_t& numPat,
                                   std::span<std::int32_t> siteVal);
+
+// DNAMLDLL searching with `stop` polled between its steps (its progress is
+// not shown): a search on a thread of its own ends with Cancelled once its
+// caller asks it to stop, as its caller sees the user's Stop.
+std::int32_t DNAMLDLLStoppable(const std::string& input, std::string& treeBuf, std::int32_t& treeLen,
+                               std::int32_t numTrees, std::span<double> treeLnL, std::string& outBuf,
+                               std::int32_t& outLen, ProgressSink& stop);
 
 }  // namespace korvi::phylo

@@ -60,6 +60,20 @@ MaybeTree QuickTree(const std::vector<std::string>& seqs, std::int32_t n, std::i
     return tree + "\n";
 }
 
+// The user's Stop as the replicates' searches see it: the calling thread
+// polls the Host and raises the flag, which every running search polls
+// between its steps, so that none runs on to its end.
+class StopFlag : public ProgressSink {
+public:
+    explicit StopFlag(const std::atomic<bool>& raised) : raised_(raised) {}
+    void setRange(double, double) override {}
+    void setValue(double) override {}
+    bool cancelRequested() override { return raised_; }
+
+private:
+    const std::atomic<bool>& raised_;
+};
+
 // Searches the prepared inputs on all cores, in any order; each result goes
 // to its own slot, so the trees come out in replicate order whatever the
 // threads. Stop is polled here, on the calling thread.
@@ -70,14 +84,15 @@ void SearchAll(const std::vector<std::string>& inputs, std::int32_t treeLen, std
         if (!inputs[r].empty()) todo.push_back(r);
     std::atomic<std::size_t> next{0}, done{0};
     std::atomic<bool> stop{false};
+    StopFlag seen(stop);
     auto worker = [&] {
         for (std::size_t k = next++; k < todo.size() && !stop; k = next++) {
             const std::size_t r = todo[k];
             std::string buf(static_cast<std::size_t>(treeLen), ' '), out;
-            std::int32_t treeOutLen = 0, outLen = 0, numPat = 0;
+            std::int32_t treeOutLen = 0, outLen = 0;
             double lnL[2] = {0.0, 0.0};
             try {
-                if (DNAMLDLL(inputs[r], buf, treeOutLen, 1, 0, lnL, 0, out, outLen, {}, {}, numPat, {}) == 0)
+                if (DNAMLDLLStoppable(inputs[r], buf, treeOutLen, 1, lnL, out, outLen, seen) == 0)
                     trees[r] = buf.substr(0, static_cast<std::size_t>(treeOutLen));
             } catch (const std::exception&) {
                 // counted as a replicate without a tree

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "foundation/CatchError.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FileUtilDepend.h"
 #include "foundation/Host.h"
@@ -195,7 +196,8 @@ void FileSaveMultSetBin_Click(BufferWindow& /*window*/) {
     }
     const std::string path = FileDialogPick("Save", "MultSet", 2, oIni().DefaultOpenDir(), "");
     if (path.empty()) return;
-    SaveMultSetBin(path, r);
+    // Retry writes the file again; it does not ask where.
+    if (GuardStep([&] { SaveMultSetBin(path, r); }) != StepResult::Done) return;
     host().message("KORVI saved " + std::to_string(r.lNumSet) + " sets of data into file: " + path +
                    ", with each set containing " + std::to_string(r.lNumSeqPerSet) + " sequences.");
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <ctime>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
@@ -208,7 +209,8 @@ void SaveDetailedReport(const std::string& text, const NucFreqOptions& o) {
     request.fileName = TextBefore(o.sSeqFile, ".").empty() ? o.sSeqFile : TextBefore(o.sSeqFile, ".");
     const std::optional<std::string> path = host().saveFile(request);
     if (!path || path->empty()) return;
-    ReplaceTextFile(*path, text);
+    // Retry writes the file again; it does not ask where.
+    if (GuardStep([&] { ReplaceTextFile(*path, text); }) != StepResult::Done) return;
     host().message("File has been written as " + *path, MsgButtons::OK, MsgIcon::Information);
 }
 

@@ -469,12 +469,14 @@ void frmStats::FileSave_Click() {
     const SaveChoice choice = SaveChoiceFor(selection);
     const std::string path = FileDialogPick(choice.title, choice.extension, 2, oIni().DefaultSaveDir(), "");
     if (path.empty()) return;
+    // Retry writes the file again; it does not ask where.
     if (!selection.empty()) {
-        ReplaceTextFile(path, selection);
+        if (GuardStep([&] { ReplaceTextFile(path, selection); }) != StepResult::Done) return;
         Inform("Selected text has been saved to " + path + " in text format.");
         return;
     }
-    ReplaceFileContent(path, BoxText(RichTextBox1_->toPlainText()));
+    if (GuardStep([&] { ReplaceFileContent(path, BoxText(RichTextBox1_->toPlainText())); }) != StepResult::Done)
+        return;
     Inform("Buffer has been saved to " + path + " in text format.");
 }
 

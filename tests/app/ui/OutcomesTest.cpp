@@ -38,6 +38,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/StopDriving.h"
 #include "support/ui/WindowDriving.h"
 #include "tree/build/ui/frmDistOpt.h"
 #include "tree/view/ui/frmUserTree.h"
@@ -344,19 +345,8 @@ TEST_F(Outcomes, ALandmarkRunWithoutOutputsEmptiesTheDisplayAndSaysSo) {
     EXPECT_TRUE(ui.trees.empty());
 }
 
-// The Stop beside the main window's bar, wherever it stands.
-QToolButton* StopButton() {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* stop = qobject_cast<QToolButton*>(w); stop && stop->objectName() == "cmdStop") return stop;
-    return nullptr;
-}
-
-// A click as the window system delivers it: to the window that shows the
-// control, where a modal window may block it.
-void ClickOnScreen(QWidget* control) {
-    QWidget* top = control->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, control->mapTo(top, control->rect().center()));
-}
+using test::ClickOnScreen;
+using test::StopButton;
 
 // Fitch-Margoliash on many landmark files runs for a long time; once the
 // run has gone on long enough to show its Stop, `stop` works a control of

@@ -300,8 +300,8 @@ void frmViralRecomb::RunCompatibility() {
         // A cancelled dialog saves nothing; the table still comes back.
         const std::string path =
             FileDialogPick("Save compatibility matrix", "RTF", 2, oIni().DefaultSaveDir(), "");
-        if (!path.empty()) {
-            ReplaceTextFile(path, rtf);
+        // Retry writes the file again; it does not ask where.
+        if (!path.empty() && GuardStep([&] { ReplaceTextFile(path, rtf); }) == StepResult::Done) {
             host().message("Compatibility matrix has been saved to file: " + path +
                                ". You may load it into KORVI for viewing by clicking 'File|Load text file into display'",
                            MsgButtons::OK, MsgIcon::Information);

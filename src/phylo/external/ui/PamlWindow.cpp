@@ -529,7 +529,8 @@ void PamlWindow::cmdSaveCtlFile_Click() {
     const std::string stem = std::filesystem::path(files_.ctl).stem().string();
     const std::string saved = FileDialogPick("Save", "ctl", 2, oIni().DefaultSaveDir(), stem);
     if (saved.empty()) return;
-    ReplaceTextFile(saved, text);
+    // Retry writes the file again; it does not ask where.
+    if (GuardStep([&] { ReplaceTextFile(saved, text); }) != StepResult::Done) return;
     host().message("The control file has been saved to " + saved, MsgButtons::OK, MsgIcon::None,
                    fromQString(windowTitle()));
 }

@@ -182,7 +182,10 @@ void frmPerceptron::FileSaveResult_Click() {
     const std::string path = FileDialogPick("Save results", "PAMS", 2, "", "");
     if (path.empty()) return;
     std::string message;
-    if (!WritePamsFile(path, Workspace(), message)) return Tell(message);
+    bool written = false;
+    // Retry writes the file again; it does not ask where.
+    if (GuardStep([&] { written = WritePamsFile(path, Workspace(), message); }) != StepResult::Done) return;
+    if (!written) return Tell(message);
     Show("All previously saved training sequences, target sequences, training results and\r\n"
          "feature identification results have been saved. You may click the 'File|Load \r\n"
          "previously saved results' to retrieve the saved result for future use.");
