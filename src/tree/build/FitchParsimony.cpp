@@ -927,9 +927,9 @@ constexpr std::int32_t kMostIdleRounds = 60;
 // Rounds of the ratchet from the climbed tree of length `length`: a tree at
 // least as short as the one before replaces it.
 // `data` are the searched sites in SortedSites's order, `rank` where each
-// site of the caller's order went.
+// site of the caller's order went; `record` receives the rounds run.
 std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector<std::int32_t>& rank,
-                     std::int32_t outgroup, std::int64_t length, std::int32_t rounds) {
+                     std::int32_t outgroup, std::int64_t length, std::int32_t rounds, RatchetRounds& record) {
     // Goes on while rounds keep finding shorter trees: until `rounds` rounds
     // (or, on more taxa, as many rounds as taxa, up to kMostIdleRounds) in a
     // row find none, or ten times that in all. Larger trees have more local
@@ -939,6 +939,7 @@ std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector
     FitchSites heavier = data;  // every sample has as many sites, so the buffers below serve them all
     SearchTree perturbed(heavier, outgroup);
     std::vector<std::int32_t> sample(static_cast<std::size_t>(data.sites()));
+    record = {};
     for (std::int32_t round = 0, idle = 0; idle < patience && round < 10 * patience; ++round, ++idle) {
         ThrowIfCancelled("SearchParsimony");
         // A bootstrap sample of the sites: some count twice or more, about a third not at all.
@@ -953,11 +954,15 @@ std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector
         // Bisection and reconnection on the data themselves: a wider search
         // from each perturbed tree than pruning and regrafting alone.
         const std::int64_t reached = Climb(tree, tree.Recompute(), Rearrangements::BisectAndReconnect);
-        if (reached < length) idle = -1;
+        if (reached < length) {
+            idle = -1;
+            record.lastGain = round;
+        }
         if (reached <= length)
             length = reached;
         else
             tree.setAdjacency(before);
+        record.run = round + 1;
     }
     tree.Recompute();
     return length;
@@ -1062,7 +1067,8 @@ ParsimonySearchResult SearchParsimony(const FitchSites& data, const std::vector<
                 std::swap(order[static_cast<std::size_t>(i)],
                           order[static_cast<std::size_t>(Random::global().between(0, i))]);
         const std::int64_t climbed = Climb(tree, tree.BuildByAddition(order));
-        const std::int64_t length = Ratchet(tree, sorted, rank, outgroup, climbed, options.ratchetRounds);
+        const std::int64_t length =
+            Ratchet(tree, sorted, rank, outgroup, climbed, options.ratchetRounds, result.ratchet.emplace_back());
         if (length <= pool.length) {
             if (length < pool.length) pool.Reset(length);
             const std::size_t before = pool.trees.size();
