@@ -102,8 +102,6 @@ protected:
     static inline bool answered_ = false;
 };
 
-}  // namespace
-
 TEST_F(FastMECrossCheck, NoisyAdditiveMatricesGiveApesTrees)
 {
     ASSERT_TRUE(answered_) << "Rscript with ape (r-cran-ape) must answer for every matrix";
@@ -127,3 +125,5 @@ TEST_F(FastMECrossCheck, RandomMatricesGiveTreesNoLongerThanApes)
         EXPECT_LE(c.oursOlsLen, c.apeOlsLen * (1 + 1e-9)) << "OLS, n = " << c.n << ", topo " << c.topoOls;
     }
 }
+
+}  // namespace
