@@ -4,13 +4,14 @@
 // per matrix, so R's start is not counted; the counters give our mean time
 // over ape's least and middle time. bench_road_against_r runs both sides in
 // turns.
-// First, as a user pays for it, on noisy additive matrices of 2,000 and 5,000
-// taxa (a random tree's path lengths times exp(N(0, 0.1))): this program
+// First, as a user pays for it, on noisy additive matrices of 2,000, 5,000
+// and 10,000 taxa (a random tree's path lengths times exp(N(0, 0.1))): this program
 // started again with "--fastme MATRIX" reads the matrix, builds the tree (BME
 // start, NNI, balanced lengths) and ends, in turn with Rscript reading the
 // same matrix and running ape's fastme.bal; the CPU seconds and the peak
-// memory of each whole process (target: at most 400 MB at 5,000 taxa, where
-// the distances alone take 100 MB), and the CPU of our first run alone.
+// memory of each whole process (targets: at most 400 MB at 5,000 taxa, where
+// the distances alone take 100 MB, and 1.6 GB at 10,000 taxa, one round
+// there), and the CPU of our first run alone.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@
 
 #include "CpuSeconds.h"
 #include "MissingPeer.h"
+#include "NoisyAdditiveMatrix.h"
 #include "WholeProcess.h"
 #include "foundation/LargeMemory.h"
 #include "tree/build/mktree2.h"
@@ -132,65 +134,13 @@ void BM_FastME(benchmark::State& state, int initialTree)
     }
 }
 
-// A random tree's path lengths between its n leaves, each times exp(N(0,
-// 0.1)), written as the packed matrix file of --fastme: n, then the
-// distances (1,0), (2,0), (2,1), (3,0), ... as doubles.
-int WriteNoisyAdditiveMatrix(int n, const std::string& file)
-{
-    std::mt19937_64 rng(5000 + n);
-    std::uniform_real_distribution<double> branch(0.01, 0.1);
-    std::normal_distribution<double> noise(0.0, 0.1);
-    // Leaves 0..n-1 joined two at a time at random; node k > n-1 is the k-th join.
-    std::vector<std::vector<std::pair<int, double>>> adjacent(static_cast<std::size_t>(2 * n - 1));
-    std::vector<int> open(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        open[i] = i;
-    for (int next = n; open.size() > 1; ++next) {
-        for (int side = 0; side < 2; ++side) {
-            std::swap(open[rng() % open.size()], open.back());
-            const double length = branch(rng);
-            adjacent[next].push_back({open.back(), length});
-            adjacent[open.back()].push_back({next, length});
-            open.pop_back();
-        }
-        open.push_back(next);
-    }
-    std::vector<double> packed(static_cast<std::size_t>(n) * (n - 1) / 2), from(adjacent.size());
-    std::vector<int> stack;
-    for (int i = 1; i < n; ++i) {
-        std::fill(from.begin(), from.end(), -1.0);
-        from[i] = 0;
-        stack.assign(1, i);
-        while (!stack.empty()) {
-            const int v = stack.back();
-            stack.pop_back();
-            for (const auto& [w, length] : adjacent[v])
-                if (from[w] < 0) {
-                    from[w] = from[v] + length;
-                    stack.push_back(w);
-                }
-        }
-        for (int j = 0; j < i; ++j)
-            packed[static_cast<std::size_t>(i) * (i - 1) / 2 + j] = from[j] * std::exp(noise(rng));
-    }
-    std::ofstream out(file, std::ios::binary);
-    const double count = n;
-    out.write(reinterpret_cast<const char*>(&count), sizeof count);
-    out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size() * sizeof(double)));
-    return out ? 0 : 1;
-}
-
 // One tree in a fresh process, as the program makes it.
 int FastMEOnce(const std::string& file)
 {
     korvi::KeepLargeBlocksForReuse();  // as the program does at start-up
-    std::ifstream in(file, std::ios::binary);
-    double count = 0;
-    in.read(reinterpret_cast<char*>(&count), sizeof count);
-    const int n = static_cast<int>(count);
-    std::vector<double> packed(static_cast<std::size_t>(n) * (n - 1) / 2);
-    in.read(reinterpret_cast<char*>(packed.data()), static_cast<std::streamsize>(packed.size() * sizeof(double)));
-    if (!in || n < 3)
+    int n = 0;
+    const std::vector<double> packed = korvi::bench::ReadPackedMatrix(file, n);
+    if (packed.empty())
         return 1;
     const double start = korvi::bench::SelfCpuSeconds();
     std::string msg(2048, ' '), tree(static_cast<std::size_t>(70) * n, ' ');
@@ -200,17 +150,9 @@ int FastMEOnce(const std::string& file)
     return ok ? 0 : 1;
 }
 
-const char* kApeWholeScript = R"R(
-suppressMessages(library(ape))
-con <- file(commandArgs(TRUE)[1], "rb")
-n <- readBin(con, "double", 1)
-v <- readBin(con, "double", n * (n - 1) / 2)
-close(con)
-m <- matrix(0, n, n)
-m[upper.tri(m)] <- v
-m <- m + t(m)
-tree <- fastme.bal(as.dist(m), nni = TRUE, spr = FALSE, tbr = FALSE)
-)R";
+const std::string kApeWholeScript = std::string("suppressMessages(library(ape))") +
+                                    korvi::bench::kReadPackedMatrixInR +
+                                    "tree <- fastme.bal(as.dist(m), nni = TRUE, spr = FALSE, tbr = FALSE)\n";
 
 // Run before anything else: a process started from this one counts this
 // one's peak memory in its own, which must still be that of a fresh one.
@@ -219,18 +161,17 @@ void WholeProcessesBesideApe()
     const fs::path dir = fs::temp_directory_path() / ("korvi_fastme_whole_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "ape.R") << kApeWholeScript;
-    for (const auto& [n, rounds] : {std::pair{2000, 3}, std::pair{5000, 1}}) {
-        const std::string matrix = "m" + std::to_string(n) + ".bin";
-        if (!korvi::bench::CostOfProcess({korvi::bench::SelfPath(), "--matrix", std::to_string(n), matrix}, dir.string())) {
-            std::fprintf(stderr, "the matrix of %d taxa was not written\n", n);
-            std::exit(EXIT_FAILURE);
-        }
+    for (const auto& [n, rounds] : {std::pair{2000, 3}, std::pair{5000, 1}, std::pair{10000, 1}}) {
+        const std::string matrix = korvi::bench::MatrixWrittenByFreshProcess(n, dir.string());
         const auto result = korvi::bench::WholeProcessesInTurn({korvi::bench::SelfPath(), "--fastme", matrix},
                                                                {"Rscript", "ape.R", matrix}, dir.string(),
                                                                "Rscript with ape", "r-cran-ape", rounds);
         result.print("FastME (BME, NNI, balanced), " + std::to_string(n) + " taxa", "ape fastme.bal", "first", 0);
         if (n == 5000)
             std::printf("  peak memory at 5,000 taxa %.1f MB (target at most 400)\n\n",
+                        korvi::bench::SideBySide::peak(result.ours));
+        if (n == 10000)
+            std::printf("  peak memory at 10,000 taxa %.1f MB (target at most 1,600)\n\n",
                         korvi::bench::SideBySide::peak(result.ours));
         fs::remove(dir / matrix);
     }
@@ -245,7 +186,7 @@ BENCHMARK_CAPTURE(BM_FastME, GME_bNNI, 1)->Arg(500)->Arg(1000)->Arg(2000)->Unit(
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--matrix")
-        return WriteNoisyAdditiveMatrix(std::atoi(argv[2]), argv[3]);
+        return korvi::bench::WriteNoisyAdditiveMatrix(std::atoi(argv[2]), argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--fastme")
         return FastMEOnce(argv[2]);
     WholeProcessesBesideApe();

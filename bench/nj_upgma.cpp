@@ -3,10 +3,16 @@
 // timed inside R (one R run for all of them, three timings per matrix, whose
 // middle counts). The counter "vs_R" is our time divided by R's middle time,
 // "vs_R_min" by its least.
+// First, as a user pays for it, neighbour joining of a noisy additive matrix
+// of 10,000 taxa: a fresh process of ours ("--nj MATRIX") reads the matrix
+// and builds the tree, in turn with Rscript reading it and running ape's nj;
+// the CPU seconds (target: ours below ape's) and peak memory of each whole
+// process, one round. Both run on one thread.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +20,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 
+#include "CpuSeconds.h"
 #include "MissingPeer.h"
+#include "NoisyAdditiveMatrix.h"
+#include "WholeProcess.h"
 #include "numeric/DistMatrix.h"
 #include "numeric/Matrix.h"
 #include "tree/build/MyNJ.h"
@@ -109,7 +120,43 @@ void RunAgainstR(benchmark::State& state, const Build& build, RTimes r) {
 
 }  // namespace
 
+// One neighbour-joining tree in a fresh process.
+int NJOnce(const std::string& file) {
+    int n = 0;
+    std::vector<double> packed = korvi::bench::ReadPackedMatrix(file, n);
+    if (packed.empty()) return 1;
+    const double start = korvi::bench::SelfCpuSeconds();
+    const korvi::numeric::DistMatrix d(Names(n), std::move(packed));
+    std::string tree;
+    double len = 0;
+    korvi::tree::BuildNJTree(d, 0, false, tree, len);
+    std::printf("first %.4f\n", korvi::bench::SelfCpuSeconds() - start);
+    return tree.empty() ? 1 : 0;
+}
+
+const std::string kApeNJScript = std::string("suppressMessages(library(ape))") +
+                                 korvi::bench::kReadPackedMatrixInR + "tree <- nj(as.dist(m))\n";
+
+// Run before anything else: a process started from this one counts this
+// one's peak memory in its own, which must still be that of a fresh one.
+void WholeProcessesBesideApe() {
+    const fs::path dir = fs::temp_directory_path() / ("korvi_nj_whole_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "ape.R") << kApeNJScript;
+    const int n = 10000;
+    const std::string matrix = korvi::bench::MatrixWrittenByFreshProcess(n, dir.string());
+    const auto result = korvi::bench::WholeProcessesInTurn({korvi::bench::SelfPath(), "--nj", matrix},
+                                                           {"Rscript", "ape.R", matrix}, dir.string(),
+                                                           "Rscript with ape", "r-cran-ape", 1);
+    result.print("neighbour joining, " + std::to_string(n) + " taxa", "ape nj", "first", 1.0);
+    fs::remove_all(dir);
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--matrix")
+        return korvi::bench::WriteNoisyAdditiveMatrix(std::atoi(argv[2]), argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--nj") return NJOnce(argv[2]);
+    WholeProcessesBesideApe();
     benchmark::Initialize(&argc, argv);
     std::map<int, Matrix> matrices;
     for (int n : kSizes) matrices.emplace(n, RandomMatrix(n));

@@ -1,13 +1,13 @@
 // The parsimony search (10 jumbled addition orders, the program's random
-// generator seeded 17) on 50 and 200 taxa x 1,000 sites, simulated by R
+// generator seeded 17) on 200, 400 and 800 taxa x 1,000 sites, simulated by R
 // phangorn (HKY, kappa 4, on random trees of realistic branch lengths), timed
 // beside phangorn's pratchet (its defaults, set.seed(1)) on the same files,
 // the two taking turns. Times are CPU seconds of the search alone (pratchet's
-// measured inside R, so R's start is not counted). The counters give the
-// median of each, their ratio (target: at most 0.5 at 200 taxa), both best
-// lengths and our first run in this process; at the end the growth of each
-// from 50 to 200 taxa is printed as an exponent of the taxa (target: at most
-// 2.2 for ours).
+// measured inside R, so R's start is not counted); both run on one thread.
+// The counters give the median of each, their ratio (targets: at most 0.3 at
+// 400 taxa and 0.5 at 800), both best lengths and our first run in this
+// process; at the end the growth of each from 200 to 800 taxa is printed as
+// an exponent of the taxa (target: at most 2.2 for ours).
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,7 @@ std::map<int, double> gOurMedian, gPeerMedian;
 const char* const kSimulate = R"(
 suppressMessages(library(phangorn))
 out <- commandArgs(TRUE)[1]
-for (n in c(50, 200)) { set.seed(8000 + n)
+for (n in c(200, 400, 800)) { set.seed(8000 + n)
   tr <- rtree(n, tip.label = sprintf("s%d", 0:(n - 1)), br = runif, min = 0.005, max = 0.08)
   x <- toupper(as.character(simSeq(tr, l = 1000, bf = c(0.3, 0.2, 0.2, 0.3), Q = c(1, 4, 1, 1, 4, 1))))
   writeLines(c(sprintf("%d %d", n, 1000), sprintf("%-10s %s", rownames(x), apply(x, 1, paste, collapse = ""))),
@@ -129,16 +129,19 @@ void BM_ParsimonySearchBesidePratchet(benchmark::State& state) {
     state.counters["ratio"] = gOurMedian[n] / gPeerMedian[n];
     state.counters["length"] = ourLength;
     state.counters["pratchet_length"] = theirLength;
+    state.counters["threads"] = 1;  // the search and pratchet each run on one
 }
 
 }  // namespace
 
 BENCHMARK(BM_ParsimonySearchBesidePratchet)
-    ->Arg(50)
     ->Arg(200)
+    ->Arg(400)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(3);
+// One turn each at 800 taxa, where pratchet alone takes minutes.
+BENCHMARK(BM_ParsimonySearchBesidePratchet)->Arg(800)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     fs::create_directories(gFolder);
@@ -149,9 +152,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gOurMedian.count(50) && gOurMedian.count(200)) {
-        const auto growth = [](const std::map<int, double>& t) { return std::log(t.at(200) / t.at(50)) / std::log(4.0); };
-        std::printf("growth from 50 to 200 taxa: ours n^%.2f (target <= 2.2), pratchet n^%.2f\n", growth(gOurMedian),
+    if (gOurMedian.count(200) && gOurMedian.count(800)) {
+        const auto growth = [](const std::map<int, double>& t) { return std::log(t.at(800) / t.at(200)) / std::log(4.0); };
+        std::printf("growth from 200 to 800 taxa: ours n^%.2f (target <= 2.2), pratchet n^%.2f\n", growth(gOurMedian),
                     growth(gPeerMedian));
     }
     fs::remove_all(gFolder);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <deque>
+#include <immintrin.h>
 #include <numeric>
 #include <optional>
 #include <unordered_set>
@@ -119,7 +120,7 @@ namespace {
 }
 
 // Fitch's join of two state sets over `blocks` blocks, the steps left uncounted.
-inline void JoinSets(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
+inline void JoinSetsAnyCpu(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
     for (std::int32_t w = 0; w < blocks; ++w, a += 4, b += 4, out += 4) {
         const std::uint64_t i0 = a[0] & b[0], i1 = a[1] & b[1], i2 = a[2] & b[2], i3 = a[3] & b[3];
         const std::uint64_t none = ~(i0 | i1 | i2 | i3);
@@ -194,8 +195,81 @@ const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
     CheapFirstBlocksAnyCpu(first, s, blocks, from, count, limit, out);
 }
 
+// The kernels the search spends most of its time in once more for
+// processors with AVX2, a block (the four words of 64 sites) in one register.
+const bool kHasAvx2 = kHasPopcnt && __builtin_cpu_supports("avx2");
+
+// Every lane the OR of the four lanes of x.
+[[gnu::target("avx2")]] inline __m256i OrOfLanes(__m256i x) {
+    x = _mm256_or_si256(x, _mm256_permute4x64_epi64(x, 0xB1));  // lanes 1 0 3 2
+    return _mm256_or_si256(x, _mm256_permute4x64_epi64(x, 0x4E));  // lanes 2 3 0 1
+}
+
+[[gnu::target("avx2")]] inline __m256i LoadBlock(const std::uint64_t* block) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+}
+
+// Fitch's join of one block; `shared` receives in every lane the sites where
+// a and b share a state.
+[[gnu::target("avx2")]] inline __m256i JoinBlock(const std::uint64_t* a, const std::uint64_t* b, __m256i& shared) {
+    const __m256i va = LoadBlock(a), vb = LoadBlock(b);
+    const __m256i both = _mm256_and_si256(va, vb);
+    shared = OrOfLanes(both);
+    return _mm256_or_si256(both, _mm256_andnot_si256(shared, _mm256_or_si256(va, vb)));
+}
+
+// Sites of the lanes' first word that are not set.
+[[gnu::target("avx2,popcnt")]] inline std::int64_t UnsetSites(__m256i x) {
+    return std::popcount(~static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(x))));
+}
+
+[[gnu::target("avx2,popcnt")]] std::int64_t FitchJoinAvx2(std::uint64_t* out, const std::uint64_t* a,
+                                                         const std::uint64_t* b, std::int32_t blocks) {
+    std::int64_t steps = 0;
+    for (std::int32_t w = 0; w < blocks; ++w, a += 4, b += 4, out += 4) {
+        __m256i shared;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), JoinBlock(a, b, shared));
+        steps += UnsetSites(shared);
+    }
+    return steps;
+}
+
+[[gnu::target("avx2")]] void JoinSetsAvx2(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b,
+                                          std::int32_t blocks) {
+    for (std::int32_t w = 0; w < blocks; ++w, a += 4, b += 4, out += 4) {
+        __m256i shared;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), JoinBlock(a, b, shared));
+    }
+}
+
+[[gnu::target("avx2,popcnt")]] inline std::int64_t DisjointSitesAvx2(const std::uint64_t* a, const std::uint64_t* s,
+                                                                    std::int32_t blocks, std::int64_t limit) {
+    std::int64_t steps = 0;
+    for (std::int32_t w = 0; w < blocks; ++w, a += 4, s += 4) {
+        steps += UnsetSites(OrOfLanes(_mm256_and_si256(LoadBlock(a), LoadBlock(s))));
+        if (steps > limit) return steps;
+    }
+    return steps;
+}
+
+[[gnu::target("avx2,popcnt")]] void CheapFirstBlocksAvx2(const std::uint64_t* first, const std::uint64_t* s,
+                                                        std::int32_t blocks, std::size_t from, std::size_t count,
+                                                        std::int64_t limit, std::vector<std::int32_t>& out) {
+    const std::size_t stride = 4 * static_cast<std::size_t>(blocks);
+    for (std::size_t k = from; k < count; ++k)
+        if (DisjointSitesAvx2(first + stride * k, s, blocks, limit) <= limit) out.push_back(static_cast<std::int32_t>(k));
+}
+
 inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
+    if (kHasAvx2) return FitchJoinAvx2(out, a, b, blocks);
     return kHasPopcnt ? FitchJoinPopcnt(out, a, b, blocks) : FitchJoinAnyCpu(out, a, b, blocks);
+}
+
+inline void JoinSets(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
+    if (kHasAvx2)
+        JoinSetsAvx2(out, a, b, blocks);
+    else
+        JoinSetsAnyCpu(out, a, b, blocks);
 }
 
 inline std::int64_t InsertionSteps(const std::uint64_t* a, const std::uint64_t* b, const std::uint64_t* s,
@@ -205,12 +279,15 @@ inline std::int64_t InsertionSteps(const std::uint64_t* a, const std::uint64_t* 
 
 inline std::int64_t DisjointSites(const std::uint64_t* a, const std::uint64_t* s, std::int32_t blocks,
                                   std::int64_t limit) {
+    if (kHasAvx2) return DisjointSitesAvx2(a, s, blocks, limit);
     return kHasPopcnt ? DisjointSitesPopcnt(a, s, blocks, limit) : DisjointSitesAnyCpu(a, s, blocks, limit);
 }
 
 inline void CheapFirstBlocks(const std::uint64_t* first, const std::uint64_t* s, std::int32_t blocks,
                              std::size_t from, std::size_t count, std::int64_t limit, std::vector<std::int32_t>& out) {
-    if (kHasPopcnt)
+    if (kHasAvx2)
+        CheapFirstBlocksAvx2(first, s, blocks, from, count, limit, out);
+    else if (kHasPopcnt)
         CheapFirstBlocksPopcnt(first, s, blocks, from, count, limit, out);
     else
         CheapFirstBlocksAnyCpu(first, s, blocks, from, count, limit, out);
@@ -302,8 +379,6 @@ public:
         rerooted_.assign(static_cast<std::size_t>(words_), 0);
         parentOf_.assign(nodes, -1);
         rest_.assign(nodes, {});
-        restReady_.assign(nodes, 0);
-        edgeReady_.assign(nodes, 0);
         edges_.assign(nodes * static_cast<std::size_t>(words_), 0);
         firstBlocks_.assign(nodes * 2 * 4 * kFirstBlocks, 0);
         heads_.assign(nodes * 3 * 4 * kFirstBlocks, 0);
@@ -355,44 +430,51 @@ public:
         std::int32_t x = -1, y = -1;
     };
 
+    // The places a subtree is pruned from: each inner node p with each of
+    // its three neighbours, numbered (p - n) * 3 + slot.
+    std::int32_t PrunePlaces() const { return 3 * (n_ - 2); }
+    std::int32_t PrunePlace(const Move& m) const { return (m.p - n_) * 3 + m.slot; }
+
     // Every rearrangement of the kind given of the tree (sets up to date)
-    // that gives a tree of at most `limit` steps: `visit(total, move)` sees
+    // that gives a tree of at most `limit` steps, the prune places taken in
+    // turn from `first` round to the one before it: `visit(total, move)` sees
     // its length and returns true to stop the scan. The tree is left as it was.
     template <class Visit>
-    bool ForEachRearrangement(std::int64_t limit, Rearrangements kind, Visit&& visit) {
+    bool ForEachRearrangement(std::int64_t limit, Rearrangements kind, Visit&& visit, std::int32_t first = 0) {
         std::vector<std::uint64_t> tmp(static_cast<std::size_t>(words_));
         std::vector<std::pair<std::int64_t, Move>> found;
-        for (std::int32_t p = n_; p < 2 * n_ - 2; ++p) {
-            for (int j = 0; j < 3; ++j) {
-                const std::int32_t s = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>(j)];
-                const std::int32_t a = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>((j + 1) % 3)];
-                const std::int32_t b = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>((j + 2) % 3)];
-                const std::uint64_t* subtree = Set(sets_, s, p);
-                const std::uint64_t* fromA = Set(sets_, a, p);
-                const std::uint64_t* fromB = Set(sets_, b, p);
-                const std::int64_t subtreeCost = Cost(cost_, s, p);
-                const std::int64_t rest = Cost(cost_, a, p) + Cost(cost_, b, p) + FitchJoin(tmp.data(), fromA, fromB, blocks_);
-                const std::int64_t room = std::max<std::int64_t>(limit - rest - subtreeCost, -1);
-                // The rest of the tree, with a and b joined directly.
-                adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, p))] = b;
-                adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, p))] = a;
-                PrepareRest(a, b);
-                found.clear();
-                ForEachCheapEdge(subtree, room, 1, [&](std::size_t k, std::int64_t steps) {
-                    found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
-                });
-                if (kind == Rearrangements::BisectAndReconnect && s >= n_)
-                    ForEachRerooting(s, p, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted) {
-                        ForEachCheapEdge(rerooted, room, 0, [&](std::size_t k, std::int64_t steps) {
-                            found.push_back({rest + subtreeCost + steps,
-                                             Move{p, j, order_[k].first, order_[k].second, x, y}});
-                        });
+        for (std::int32_t turn = 0; turn < PrunePlaces(); ++turn) {
+            const std::int32_t place = (first + turn) % PrunePlaces();
+            const std::int32_t p = n_ + place / 3;
+            const int j = place % 3;
+            const std::int32_t s = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>(j)];
+            const std::int32_t a = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>((j + 1) % 3)];
+            const std::int32_t b = adj_[static_cast<std::size_t>(p)][static_cast<std::size_t>((j + 2) % 3)];
+            const std::uint64_t* subtree = Set(sets_, s, p);
+            const std::uint64_t* fromA = Set(sets_, a, p);
+            const std::uint64_t* fromB = Set(sets_, b, p);
+            const std::int64_t subtreeCost = Cost(cost_, s, p);
+            const std::int64_t rest = Cost(cost_, a, p) + Cost(cost_, b, p) + FitchJoin(tmp.data(), fromA, fromB, blocks_);
+            const std::int64_t room = std::max<std::int64_t>(limit - rest - subtreeCost, -1);
+            // The rest of the tree, with a and b joined directly.
+            adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, p))] = b;
+            adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, p))] = a;
+            PrepareRest(a, b);
+            found.clear();
+            ForEachCheapEdge(subtree, room, 1, [&](std::size_t k, std::int64_t steps) {
+                found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
+            });
+            if (kind == Rearrangements::BisectAndReconnect && s >= n_)
+                ForEachRerooting(s, p, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted) {
+                    ForEachCheapEdge(rerooted, room, 0, [&](std::size_t k, std::int64_t steps) {
+                        found.push_back({rest + subtreeCost + steps,
+                                         Move{p, j, order_[k].first, order_[k].second, x, y}});
                     });
-                adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, b))] = p;
-                adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, a))] = p;
-                for (const auto& [total, move] : found)
-                    if (visit(total, move)) return true;
-            }
+                });
+            adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, b))] = p;
+            adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, a))] = p;
+            for (const auto& [total, move] : found)
+                if (visit(total, move)) return true;
         }
         return false;
     }
@@ -460,6 +542,21 @@ public:
     }
 
 private:
+    // Per node x of the rest (PrepareRest): its set towards (a, b) and the two
+    // it is joined from, its set away from (a, b), and the states of its edge
+    // towards (a, b) (the two sets joined), shared by every subtree tried on it;
+    // restReady and edgeReady count the blocks of each that are up to date;
+    // the bookkeeping is that of the latest PrepareRest when its stamp is.
+    struct RestSets {
+        std::uint64_t* towards = nullptr;
+        const std::uint64_t* above = nullptr;
+        const std::uint64_t* sibling = nullptr;
+        const std::uint64_t* away = nullptr;
+        std::uint64_t* edge = nullptr;
+        std::int32_t restReady = 0, edgeReady = 0;
+        std::uint64_t stamp = 0;
+    };
+
     // u's neighbour `from` becomes `to`.
     static void Relink(Adjacency& adj, std::int32_t u, std::int32_t from, std::int32_t to) {
         adj[static_cast<std::size_t>(u)][static_cast<std::size_t>(SlotOf(adj, u, from))] = to;
@@ -561,35 +658,79 @@ private:
     // (a, b) are the whole tree's, those pointing towards it are joined here,
     // their first blocks at once into heads, the others (in scratch_) block by
     // block as insertions ask for them: most insertions are ruled out within
-    // the first blocks. Fills order_ with the edges of that tree.
+    // the first blocks, so the rest's bookkeeping of a node (Rest) is made
+    // only when one is not. Fills order_ with the edges of that tree.
+    // The edges are those of OrderEdges(a, b), in its order.
     void PrepareRest(std::int32_t a, std::int32_t b) {
-        OrderEdges(a, b);
-        parentOf_[static_cast<std::size_t>(a)] = b;
-        parentOf_[static_cast<std::size_t>(b)] = a;
-        restReady_[static_cast<std::size_t>(a)] = restReady_[static_cast<std::size_t>(b)] = blocks_;
+        ++restStamp_;
+        restA_ = a;
+        restB_ = b;
         const std::int32_t first = FirstBlocks();
         const std::size_t headWords = 4 * static_cast<std::size_t>(first);
-        for (std::size_t k = 1; k < order_.size(); ++k) {
-            const auto [x, parent] = order_[k];
-            parentOf_[static_cast<std::size_t>(x)] = parent;
-            const std::int32_t above = parentOf_[static_cast<std::size_t>(parent)];
-            std::int32_t sibling = -1;
-            for (const std::int32_t z : adj_[static_cast<std::size_t>(parent)])
-                if (z != x && z != above) sibling = z;
-            // Beside a and b the set towards (a, b) is the whole tree's set of the other.
-            rest_[static_cast<std::size_t>(x)] = {
-                Set(scratch_, parent, x), parent == a || parent == b ? Set(sets_, above, parent) : Set(scratch_, above, parent),
-                Set(sets_, sibling, parent), Set(sets_, x, parent),
-                edges_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(words_)};
-            std::uint64_t* towards = towardsHeads_.data() + static_cast<std::size_t>(x) * headWords;
-            const std::uint64_t* aboveHead = parent == a || parent == b
-                                                 ? Head(above, parent)
-                                                 : towardsHeads_.data() + static_cast<std::size_t>(parent) * headWords;
-            JoinSets(towards, aboveHead, Head(sibling, parent), first);
-            JoinSets(firstBlocks_.data() + headWords * k, Head(x, parent), towards, first);
-            restReady_[static_cast<std::size_t>(x)] = edgeReady_[static_cast<std::size_t>(x)] = first;
-        }
+        order_.clear();
+        order_.push_back({a, b});
         JoinSets(firstBlocks_.data(), Head(a, b), Head(b, a), first);
+        for (const std::int32_t end : {a, b}) {
+            const std::int32_t other = end == a ? b : a;
+            parentOf_[static_cast<std::size_t>(end)] = other;
+            RestSets& r = rest_[static_cast<std::size_t>(end)];
+            r.stamp = restStamp_;
+            r.restReady = blocks_;  // beside a and b the set towards (a, b) is the whole tree's set of the other
+            if (end >= n_) PushRestChildren(end, other, Head(other, end));
+            while (!restWalk_.empty()) {
+                const RestStep step = restWalk_.back();
+                restWalk_.pop_back();
+                parentOf_[static_cast<std::size_t>(step.x)] = step.parent;
+                std::uint64_t* towards = towardsHeads_.data() + static_cast<std::size_t>(step.x) * headWords;
+                JoinSets(towards, step.aboveHead, Head(step.sibling, step.parent), first);
+                JoinSets(firstBlocks_.data() + headWords * order_.size(), Head(step.x, step.parent), towards, first);
+                order_.push_back({step.x, step.parent});
+                if (step.x >= n_) PushRestChildren(step.x, step.parent, towards);
+            }
+        }
+    }
+
+    // A node of the rest still to visit in PrepareRest, with its parent, the
+    // parent's other child and the first blocks of the parent's set towards (a, b).
+    struct RestStep {
+        std::int32_t x, parent, sibling;
+        const std::uint64_t* aboveHead;
+    };
+
+    // The children of x (seen from `parent`) to visit, the last one first as in Walk.
+    void PushRestChildren(std::int32_t x, std::int32_t parent, const std::uint64_t* towards) {
+        std::int32_t c[2], k = 0;
+        for (const std::int32_t z : adj_[static_cast<std::size_t>(x)])
+            if (z != parent) c[k++] = z;
+        restWalk_.push_back({c[0], x, c[1], towards});
+        restWalk_.push_back({c[1], x, c[0], towards});
+    }
+
+    // The neighbour of `parent` other than x and `above`.
+    std::int32_t Sibling(std::int32_t x, std::int32_t parent, std::int32_t above) const {
+        std::int32_t sibling = -1;
+        for (const std::int32_t z : adj_[static_cast<std::size_t>(parent)])
+            if (z != x && z != above) sibling = z;
+        return sibling;
+    }
+
+    // The rest's bookkeeping of x (a node of the rest other than a and b),
+    // made on first use after PrepareRest. Beside a and b the set towards
+    // (a, b) is the whole tree's set of the other.
+    RestSets& Rest(std::int32_t x) {
+        RestSets& r = rest_[static_cast<std::size_t>(x)];
+        if (r.stamp == restStamp_) return r;
+        const std::int32_t parent = parentOf_[static_cast<std::size_t>(x)];
+        const std::int32_t above = parentOf_[static_cast<std::size_t>(parent)];
+        const bool besideEnd = parent == restA_ || parent == restB_;
+        r.towards = Set(scratch_, parent, x);
+        r.above = besideEnd ? Set(sets_, above, parent) : Set(scratch_, above, parent);
+        r.sibling = Set(sets_, Sibling(x, parent, above), parent);
+        r.away = Set(sets_, x, parent);
+        r.edge = edges_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(words_);
+        r.restReady = r.edgeReady = FirstBlocks();
+        r.stamp = restStamp_;
+        return r;
     }
 
     // The blocks of each edge of the rest that every insertion is checked on.
@@ -618,25 +759,23 @@ private:
     // and those it is joined from.
     void EnsureRestBlock(std::int32_t x, std::int32_t block) {
         restChain_.clear();
-        for (std::int32_t y = x; restReady_[static_cast<std::size_t>(y)] <= block; y = parentOf_[static_cast<std::size_t>(y)])
+        for (std::int32_t y = x; Rest(y).restReady <= block; y = parentOf_[static_cast<std::size_t>(y)])
             restChain_.push_back(y);
         for (auto it = restChain_.rbegin(); it != restChain_.rend(); ++it) {
-            const RestSets& r = rest_[static_cast<std::size_t>(*it)];
-            std::int32_t& ready = restReady_[static_cast<std::size_t>(*it)];
-            const std::size_t from = 4 * static_cast<std::size_t>(ready);
-            JoinSets(r.towards + from, r.above + from, r.sibling + from, block + 1 - ready);
-            ready = block + 1;
+            RestSets& r = rest_[static_cast<std::size_t>(*it)];
+            const std::size_t from = 4 * static_cast<std::size_t>(r.restReady);
+            JoinSets(r.towards + from, r.above + from, r.sibling + from, block + 1 - r.restReady);
+            r.restReady = block + 1;
         }
     }
 
     // Brings the states of the edge from x towards (a, b) up to block `block`.
     void EnsureEdgeBlock(std::int32_t x, std::int32_t block) {
-        if (restReady_[static_cast<std::size_t>(x)] <= block) EnsureRestBlock(x, block);
-        const RestSets& r = rest_[static_cast<std::size_t>(x)];
-        std::int32_t& ready = edgeReady_[static_cast<std::size_t>(x)];
-        const std::size_t from = 4 * static_cast<std::size_t>(ready);
-        JoinSets(r.edge + from, r.away + from, r.towards + from, block + 1 - ready);
-        ready = block + 1;
+        RestSets& r = Rest(x);
+        if (r.restReady <= block) EnsureRestBlock(x, block);
+        const std::size_t from = 4 * static_cast<std::size_t>(r.edgeReady);
+        JoinSets(r.edge + from, r.away + from, r.towards + from, block + 1 - r.edgeReady);
+        r.edgeReady = block + 1;
     }
 
     // Steps that joining `set` onto the k-th edge of the rest adds; stops
@@ -646,8 +785,10 @@ private:
         if (k == 0) return InsertionSteps(Set(sets_, x, parent), Set(sets_, parent, x), set, blocks_, limit);
         const std::int32_t first = FirstBlocks();
         std::int64_t steps = DisjointSites(firstBlocks_.data() + 4 * static_cast<std::size_t>(first) * k, set, first, limit);
-        const std::uint64_t* edge = rest_[static_cast<std::size_t>(x)].edge;
-        std::int32_t& ready = edgeReady_[static_cast<std::size_t>(x)];
+        if (steps > limit || first == blocks_) return steps;
+        const RestSets& r = Rest(x);
+        const std::uint64_t* edge = r.edge;
+        const std::int32_t& ready = r.edgeReady;
         for (std::int32_t w = first; w < blocks_ && steps <= limit; w = ready) {
             if (ready <= w) EnsureEdgeBlock(x, w);
             const std::size_t at = 4 * static_cast<std::size_t>(w);
@@ -719,18 +860,9 @@ private:
     std::vector<std::int64_t> cost_;
     std::vector<std::uint64_t> above_, rerooted_;
     std::vector<std::int32_t> parentOf_;
-    // Per node x of the rest (PrepareRest): its set towards (a, b) and the two
-    // it is joined from, its set away from (a, b), and the states of its edge
-    // towards (a, b) (the two sets joined), shared by every subtree tried on it;
-    // restReady_ and edgeReady_ count the blocks of each that are up to date.
-    struct RestSets {
-        std::uint64_t* towards = nullptr;
-        const std::uint64_t* above = nullptr;
-        const std::uint64_t* sibling = nullptr;
-        const std::uint64_t* away = nullptr;
-        std::uint64_t* edge = nullptr;
-    };
     std::vector<RestSets> rest_;
+    std::uint64_t restStamp_ = 0;
+    std::int32_t restA_ = -1, restB_ = -1;
     std::vector<std::uint64_t> edges_;
     // Half the insertions are ruled out within one block, most within two or three.
     static constexpr std::int32_t kFirstBlocks = 3;
@@ -738,7 +870,8 @@ private:
     // The first blocks of every set of the whole tree and of every set of the
     // rest towards (a, b), close together.
     std::vector<std::uint64_t> heads_, towardsHeads_;
-    std::vector<std::int32_t> restReady_, edgeReady_, restChain_, cheap_;
+    std::vector<std::int32_t> restChain_, cheap_;
+    std::vector<RestStep> restWalk_;
     std::vector<std::pair<std::int32_t, std::int32_t>> order_, inner_;
     mutable std::vector<std::pair<std::int32_t, std::int32_t>> walkStack_;
 };
@@ -765,6 +898,7 @@ struct TreePool {
 // Hill climbing: takes every shortening rearrangement until none is left;
 // returns the length reached.
 std::int64_t Climb(SearchTree& tree, std::int64_t length, Rearrangements kind = Rearrangements::PruneAndRegraft) {
+    std::int32_t place = 0;
     for (bool improved = true; improved;) {
         improved = false;
         ThrowIfCancelled("SearchParsimony");
@@ -774,8 +908,12 @@ std::int64_t Climb(SearchTree& tree, std::int64_t length, Rearrangements kind = 
             found = total;
             move = m;
             return true;
-        });
+        }, place);
         if (found < length) {
+            // The scan goes on after the place of the move: places already
+            // tried seldom gain on the changed tree, and are tried again
+            // before the climb ends.
+            place = (tree.PrunePlace(move) + 1) % tree.PrunePlaces();
             tree.setAdjacency(tree.Moved(move));
             length = tree.Recompute();
             improved = true;
@@ -789,9 +927,9 @@ constexpr std::int32_t kMostIdleRounds = 60;
 // Rounds of the ratchet from the climbed tree of length `length`: a tree at
 // least as short as the one before replaces it.
 // `data` are the searched sites in SortedSites's order, `rank` where each
-// site of the caller's order went.
+// site of the caller's order went; `record` receives the rounds run.
 std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector<std::int32_t>& rank,
-                     std::int32_t outgroup, std::int64_t length, std::int32_t rounds) {
+                     std::int32_t outgroup, std::int64_t length, std::int32_t rounds, RatchetRounds& record) {
     // Goes on while rounds keep finding shorter trees: until `rounds` rounds
     // (or, on more taxa, as many rounds as taxa, up to kMostIdleRounds) in a
     // row find none, or ten times that in all. Larger trees have more local
@@ -801,6 +939,7 @@ std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector
     FitchSites heavier = data;  // every sample has as many sites, so the buffers below serve them all
     SearchTree perturbed(heavier, outgroup);
     std::vector<std::int32_t> sample(static_cast<std::size_t>(data.sites()));
+    record = {};
     for (std::int32_t round = 0, idle = 0; idle < patience && round < 10 * patience; ++round, ++idle) {
         ThrowIfCancelled("SearchParsimony");
         // A bootstrap sample of the sites: some count twice or more, about a third not at all.
@@ -815,11 +954,15 @@ std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector
         // Bisection and reconnection on the data themselves: a wider search
         // from each perturbed tree than pruning and regrafting alone.
         const std::int64_t reached = Climb(tree, tree.Recompute(), Rearrangements::BisectAndReconnect);
-        if (reached < length) idle = -1;
+        if (reached < length) {
+            idle = -1;
+            record.lastGain = round;
+        }
         if (reached <= length)
             length = reached;
         else
             tree.setAdjacency(before);
+        record.run = round + 1;
     }
     tree.Recompute();
     return length;
@@ -924,7 +1067,8 @@ ParsimonySearchResult SearchParsimony(const FitchSites& data, const std::vector<
                 std::swap(order[static_cast<std::size_t>(i)],
                           order[static_cast<std::size_t>(Random::global().between(0, i))]);
         const std::int64_t climbed = Climb(tree, tree.BuildByAddition(order));
-        const std::int64_t length = Ratchet(tree, sorted, rank, outgroup, climbed, options.ratchetRounds);
+        const std::int64_t length =
+            Ratchet(tree, sorted, rank, outgroup, climbed, options.ratchetRounds, result.ratchet.emplace_back());
         if (length <= pool.length) {
             if (length < pool.length) pool.Reset(length);
             const std::size_t before = pool.trees.size();

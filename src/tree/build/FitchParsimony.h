@@ -77,9 +77,17 @@ struct ParsimonySearchOptions {
     ProgressSink* progress = nullptr;  // one step per addition order; polls Stop
 };
 
+// The ratchet's rounds from one addition order: how many ran, and the last
+// of them (counted from 0) that found a shorter tree, -1 if none did.
+struct RatchetRounds {
+    std::int32_t run = 0;
+    std::int32_t lastGain = -1;
+};
+
 struct ParsimonySearchResult {
     std::int64_t length = 0;          // steps over the searched columns
     std::vector<std::string> trees;   // rooted Newick of the equally short trees, first found first
+    std::vector<RatchetRounds> ratchet;  // one per addition order, in order
 };
 
 // The shortest trees of the packed data found by the search. Tips are

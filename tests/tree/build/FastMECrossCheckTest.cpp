@@ -102,7 +102,6 @@ protected:
     static inline bool answered_ = false;
 };
 
-
 TEST_F(FastMECrossCheck, NoisyAdditiveMatricesGiveApesTrees)
 {
     ASSERT_TRUE(answered_) << "Rscript with ape (r-cran-ape) must answer for every matrix";

@@ -314,7 +314,9 @@ TEST(ParsimonyCrossCheck, UserTreeStepsAndDifferencesMatchDnapars) {
             const std::size_t t = static_cast<std::size_t>(row.tree - 1);
             EXPECT_EQ(steps[t], row.steps) << "case " << k << " tree " << row.tree;
             EXPECT_EQ(diff[t], row.diff) << "case " << k << " tree " << row.tree;
-            if (m == 2) { EXPECT_NEAR(se[t], row.sd, 5e-5) << "case " << k << " tree " << row.tree; }
+            if (m == 2) {
+                EXPECT_NEAR(se[t], row.sd, 5e-5) << "case " << k << " tree " << row.tree;
+            }
         }
         EXPECT_EQ(length, *std::min_element(steps.begin(), steps.end()));
     }
