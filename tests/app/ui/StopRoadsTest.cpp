@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "app/frmStart.h"
-#include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "sequence/SeqBuffer.h"
@@ -38,6 +37,7 @@
 #include "support/SourceCensus.h"
 #include "support/TempFolder.h"
 #include "support/ui/CommandWatchdog.h"
+#include "support/ui/MenuRun.h"
 #include "support/ui/StopDriving.h"
 #include "support/ui/WindowDriving.h"
 
@@ -191,9 +191,6 @@ const std::string kEarlier = "Report of an earlier run, kept in the display: KEE
 class StopRoads : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previousConfig_ = old;
-        ::setenv("XDG_CONFIG_HOME", (temp_ / "config").c_str(), 1);
-        CloseIni();
         test::EnsureQApplication();
         mlState_ = phylo::frmDNAMLOpt::State();
         main = std::make_unique<frmStart>();
@@ -204,13 +201,8 @@ protected:
     void TearDown() override {
         main.reset();
         phylo::frmDNAMLOpt::State() = mlState_;
-        sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+        test::ClearBufferUndo();
         sequence::tSeq() = sequence::SeqBuffer{};
-        CloseIni();
-        if (previousConfig_)
-            ::setenv("XDG_CONFIG_HOME", previousConfig_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
     }
 
     // Runs the road once from a fresh display and buffer.
@@ -236,7 +228,7 @@ protected:
 
 private:
     test::TempFolder temp_;
-    std::optional<std::string> previousConfig_;
+    test::OwnSettings settings_{temp_};
     phylo::DNAMLOptState mlState_;
 };
 
