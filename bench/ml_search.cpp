@@ -278,7 +278,7 @@ int FreshSearch(const std::string& folderPath) {
     const Data d = ReadData(folderPath + "/data.phy");
     std::string tree;
     const Timed t = Ours(Header(d, false, false, false), 1, d.length, &tree);
-    std::printf("cpu %.6f lnL %.6f\n%s\n", t.cpu, t.lnL, tree.c_str());
+    std::printf("cpu %.6f lnL %.17g\n%s\n", t.cpu, t.lnL, tree.c_str());
     return 0;
 }
 

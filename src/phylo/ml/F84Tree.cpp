@@ -162,7 +162,8 @@ LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
 
 std::size_t LikelihoodTree::footprint() const {
     const auto inner = static_cast<std::size_t>(n_ - 2);
-    return (inner * stride_ + messageKeys_.size() * stride_) * 4 * sizeof(double) + inner * stride_ * sizeof(std::int32_t);
+    const std::size_t vectors = (inner + messageKeys_.size()) * stride_;
+    return vectors * 4 * sizeof(double) + inner * stride_ * sizeof(std::int32_t);
 }
 
 std::int32_t LikelihoodTree::nextSlot(std::int32_t slot) const {

@@ -176,7 +176,8 @@ private:
     std::size_t CarriedMessage(std::size_t node, double length, std::size_t keep);
     void BranchSums(std::int32_t slot);
     double EvaluateFromSums(double length) const;
-    // EvaluateFromSums, or -infinity when it is surely not above `floor`.
+    // EvaluateFromSums, or -infinity when it is surely not above `floor`,
+    // with the quick bound's ceiling.
     Trial EvaluateAbove(double length, double floor) const;
     std::int32_t BuildSubtree(const tree::MyNode& node, const std::unordered_map<std::string, std::int32_t>& tipOf,
                               bool useLengths, std::vector<int>& seen, std::string& error);

@@ -256,7 +256,8 @@ private:
                      std::vector<Placement>& placed) {
         // Runs of neighbouring branches, so that a member's trials share
         // their partial likelihoods.
-        const std::size_t run = std::max<std::size_t>(4, targets.size() / (4 * static_cast<std::size_t>(crew_->size())));
+        const auto members = static_cast<std::size_t>(crew_->size());
+        const std::size_t run = std::max<std::size_t>(4, targets.size() / (4 * members));
         std::atomic<std::size_t> next{0};
         RunOnCrew([&](LikelihoodTree& tree) {
             // The member's own best: never above the best before the same
@@ -291,9 +292,8 @@ private:
     bool TryMoves(std::int32_t p, std::int32_t cross, bool last) {
         const double start = lnL_;
         const auto before = tree_.Save();
-        const auto trials = LiftAndTry(
-            tree_, p, cross, start, KeepsAll(last), [this](const LikelihoodTree& at, double lnL) { kept_.Offer(at, lnL); },
-            nullptr);
+        const auto offer = [this](const LikelihoodTree& at, double lnL) { kept_.Offer(at, lnL); };
+        const auto trials = LiftAndTry(tree_, p, cross, start, KeepsAll(last), offer, nullptr);
         if (trials.bestAt < 0) {
             PutBack(tree_, trials);
             return false;

@@ -50,12 +50,12 @@ public:
     std::int32_t size() const { return static_cast<std::int32_t>(threads_.size()); }
 
     // Runs `job` once on every member, each member's tree a copy of `source`
-    // (borrowing its partial likelihoods, so `source` stays as it is until the
-    // call returns) when its job starts, and returns once all have ended; an exception out
-    // of a job is thrown here. Meanwhile `stopAsked` is asked, on this
-    // thread, every few hundredths of a second; once it answers true,
-    // stopping() turns true for the jobs, which end their trials early, and
-    // the call returns false when they have.
+    // when its job starts (borrowing its partial likelihoods: `source` must
+    // not change until the call returns), and returns once all have ended;
+    // an exception out of a job is thrown here. Meanwhile `stopAsked` is
+    // asked, on this thread, every few hundredths of a second; once it
+    // answers true, stopping() turns true for the jobs, which end their
+    // trials early, and the call returns false when they have.
     bool RunOnAll(const LikelihoodTree& source, const Job& job, const std::function<bool()>& stopAsked);
     bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
 

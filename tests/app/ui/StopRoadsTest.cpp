@@ -28,16 +28,18 @@
 #include <vector>
 
 #include "app/frmStart.h"
-#include "foundation/clsIni.h"
+#include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "sequence/SeqBuffer.h"
+#include "tree/build/ui/frmMPOpt.h"
 #include "support/Descendants.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/SourceCensus.h"
 #include "support/TempFolder.h"
 #include "support/ui/CommandWatchdog.h"
+#include "support/ui/MenuRun.h"
 #include "support/ui/StopDriving.h"
 #include "support/ui/WindowDriving.h"
 
@@ -73,10 +75,21 @@ using test::StopButton;
 
 // The scripted Host with the running program's bar and Stop. It counts the
 // polls of the window thread, notes the longest stretch of work between two
-// of them, and once asked presses Stop on screen after the k-th poll.
+// of them, and once asked presses Stop on screen after the k-th poll. What a
+// finished run offers besides its result (a question, a file to save) is
+// declined.
 class StopHost : public test::ScriptedHost {
 public:
     ProgressSink& progress() override { return watch_; }
+    MsgResult messageBox(const MessageBoxRequest& request) override {
+        messages.push_back(request);
+        return request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel ? MsgResult::No
+                                                                                                 : MsgResult::OK;
+    }
+    std::optional<std::string> saveFile(const FileDialogRequest& request) override {
+        fileDialogs.push_back({test::FileDialogKind::Save, request});
+        return std::nullopt;
+    }
 
     QtHost bar;
     int pressAfter = 0;  // 0: Stop is never pressed
@@ -182,6 +195,13 @@ const std::vector<StopRoad>& Roads() {
                  w.findChild<QLineEdit*>("txtNumResample")->setText("2");
              });
          }},
+        {"the parsimony search",
+         {{"src/tree/build/FitchParsimony.cpp: ThrowIfCancelled(\"SearchParsimony\");", 4}},
+         [] { return BufferOf(test::Descendants(60, 800)); },
+         [](frmStart& main) {
+             test::WhenShown<tree::frmMPOpt>([](tree::frmMPOpt& w) { test::Click(w, "cmdDone"); });
+             main.runCommand("PhylMPNuc");
+         }},
     };
     return roads;
 }
@@ -191,9 +211,6 @@ const std::string kEarlier = "Report of an earlier run, kept in the display: KEE
 class StopRoads : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previousConfig_ = old;
-        ::setenv("XDG_CONFIG_HOME", (temp_ / "config").c_str(), 1);
-        CloseIni();
         test::EnsureQApplication();
         mlState_ = phylo::frmDNAMLOpt::State();
         main = std::make_unique<frmStart>();
@@ -204,13 +221,8 @@ protected:
     void TearDown() override {
         main.reset();
         phylo::frmDNAMLOpt::State() = mlState_;
-        sequence::ClearSeqUndo(sequence::tSeq(), sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
+        test::ClearBufferUndo();
         sequence::tSeq() = sequence::SeqBuffer{};
-        CloseIni();
-        if (previousConfig_)
-            ::setenv("XDG_CONFIG_HOME", previousConfig_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
     }
 
     // Runs the road once from a fresh display and buffer.
@@ -219,6 +231,7 @@ protected:
         sequence::tSeq() = data;
         ui.trees.clear();
         ui.messages.clear();
+        ui.fileDialogs.clear();
         ui.polls = 0;
         ui.longestStretch = 0;
         ui.sincePress.reset();
@@ -236,7 +249,7 @@ protected:
 
 private:
     test::TempFolder temp_;
-    std::optional<std::string> previousConfig_;
+    test::OwnSettings settings_{temp_};
     phylo::DNAMLOptState mlState_;
 };
 
@@ -256,6 +269,7 @@ TEST_F(StopRoads, EachLongRunAsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAl
         EXPECT_EQ(Display(), kEarlier);
         EXPECT_TRUE(ui.trees.empty()) << "a stopped run showed a tree";
         EXPECT_TRUE(ui.messages.empty()) << "a stopped run said: " << ui.messages.front().text;
+        EXPECT_TRUE(ui.fileDialogs.empty()) << "a stopped run offered to save";
         EXPECT_EQ(sequence::tSeq(), data);
     }
 }
@@ -357,7 +371,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/tree/build/DistRuns.cpp: ThrowIfCancelled(\"EvalUserTreesFromMat\");", {1, kNotYet}},
         {"src/tree/build/FastMEUserTrees.cpp: ThrowIfCancelled(\"FastMEUserTrees\");", {1, kNotYet}},
         {"src/tree/build/Fitch.cpp: ThrowIfCancelled(\"BuildFitchTree\");", {2, kOutcomes}},
-        {"src/tree/build/FitchParsimony.cpp: ThrowIfCancelled(\"SearchParsimony\");", {4, kNotYet}},
         {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPMultSet\");", {1, kNotYet}},
         {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPResampled\");", {1, kNotYet}},
         {"src/tree/build/MinEvoTree.cpp: ThrowIfCancelled(\"FastME\");", {2, kNotYet}},
