@@ -1,10 +1,9 @@
 #include <QApplication>
 
-#include <clocale>
-
 #include "app/mMain.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
+#include "foundation/ProgramLocale.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
 #include "stats/charts/ui/frmGraphics.h"
@@ -13,10 +12,7 @@
 int main(int argc, char* argv[]) {
     korvi::KeepLargeBlocksForReuse();
     QApplication app(argc, argv);
-    // Qt takes the user's locale for the C library too; numbers in files,
-    // program outputs and boxes are read and written with "." everywhere,
-    // so the C library's number conversions stay in the C locale.
-    std::setlocale(LC_NUMERIC, "C");
+    korvi::UseProgramLocale();
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);
     korvi::tree::RegisterTreeWindow(qtHost);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "distance/mGenDist.h"
+#include "foundation/AsciiCase.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
@@ -37,7 +38,7 @@ std::vector<std::string> Proteins(const std::string& text) {
         std::string seq;
         if (lineEnd != std::string::npos)
             for (std::size_t c = lineEnd; c < std::min(next, text.size()); ++c)
-                if (!std::isspace(static_cast<unsigned char>(text[c]))) seq += text[c];
+                if (!IsAsciiSpace(text[c])) seq += text[c];
         if (!seq.empty() && seq.back() == '*') seq.pop_back();
         proteins.push_back(std::move(seq));
         k = next;

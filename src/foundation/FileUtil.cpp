@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -460,10 +459,8 @@ FilterParts BuildFilter(const std::string& extensions) {
     FilterParts parts;
     std::string joined;
     if (extensions.find(',') == std::string::npos) {
-        std::string upper = extensions;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
         joined = "*." + extensions;
-        parts.description = upper + " Files";
+        parts.description = UpperAscii(extensions) + " Files";
     } else {
         joined = "*." + ReplaceAll(extensions, ",", ";*.");
         parts.description = "FILES";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RaiseError.h"
 
@@ -738,16 +739,12 @@ bool Str2SortedSymbol(const std::string& text, std::vector<std::int32_t>& counts
 }
 
 std::string UpperAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : text) c = UpperAscii(c);
     return text;
 }
 
 std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : text) c = LowerAscii(c);
     return text;
 }
 

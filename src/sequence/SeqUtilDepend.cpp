@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -42,9 +41,7 @@ bool Holds(const std::string& line, const char* text) { return line.find(text) !
 
 bool StartsWithList(const std::string& line) {
     if (line.size() < 4) return false;
-    std::string head = line.substr(0, 4);
-    for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return head == "LIST";
+    return UpperAscii(line.substr(0, 4)) == "LIST";
 }
 
 bool IsBlankLine(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
@@ -124,6 +121,11 @@ void ReadPAMLRst(std::string& text, std::vector<std::string>& sequences, std::ve
     count = static_cast<std::int32_t>(n);
     length = static_cast<std::int32_t>(std::clamp<long>(sites, 0, std::numeric_limits<std::int32_t>::max()));
     CommitPairLabels(BranchLabels(lines[branches]));
+}
+
+bool IsAncestralFileName(const std::string& path) {
+    const std::string ext = UpperAscii(TextAfterLast(path, "."));
+    return ext == "RST" || ext == "MP";
 }
 
 void ReadRstMP(std::string& text, std::vector<std::string>& sequences, std::vector<std::string>& names,

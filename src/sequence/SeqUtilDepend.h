@@ -33,6 +33,10 @@ void ReadPAMLRst(std::string& text, std::vector<std::string>& sequences, std::ve
 void ReadRstMP(std::string& text, std::vector<std::string>& sequences, std::vector<std::string>& names,
                std::int32_t& count, std::int32_t& length);
 
+// A file of reconstructed ancestors, named by its extension: RST or MP, in
+// either case.
+bool IsAncestralFileName(const std::string& path);
+
 // The pair labels "i..j" (1-based, zero-padded to the digits of n) of every
 // pair, first index outermost. n below 2 raises error 9.
 void BuildPairLabels(std::int32_t n);

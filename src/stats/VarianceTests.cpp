@@ -1,7 +1,6 @@
 #include "stats/VarianceTests.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "foundation/KoSortRank.h"
@@ -105,8 +104,7 @@ void BartlettTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k
 
 void SNKVarianceTest(std::vector<double>& vVariance, std::vector<long>& vDf, long k, std::string& sOut,
                      const std::string& sLabel) {
-    std::string lower = sLabel;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = LowerAscii(sLabel);
     std::vector<long> index(k);
     for (long i = 0; i < k; ++i) index[i] = i;
     QuickSortKeyed2(vVariance, vDf, index, 0, k - 1);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <locale>
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/StrUtil.h"
+#include "support/LocaleSwitch.h"
 #include "support/RunErrorChecks.h"
 
 using namespace korvi;
@@ -159,14 +159,14 @@ TEST(FormatNumFixed, WidenedFieldsKeepEveryDigit) {
 TEST(FormatNumFixed, NegativeWidthIsAnInvalidCall) { EXPECT_TRUE_ERROR(FormatNumFixed(1, -1, 0), errnum::InvalidCall); }
 
 TEST(FormatNumFixed, IgnoresACommaDecimalLocale) {
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locales-all must be installed";
-    const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+    test::LocaleSwitch comma(test::kCommaLocale, test::LocaleSwitch::Numbers::FromLocale);
+    ASSERT_TRUE(comma.Taken());
+    const std::locale previous = std::locale::global(std::locale(test::kCommaLocale));
     EXPECT_EQ(FormatNumFixed(3.14159, 8, 2), "    3.14");
     EXPECT_EQ(FormatNumFixed(1234567.25, 12, 1), "   1234567.3");
     EXPECT_EQ(PlainNumberText(0.5), "0.5");
     EXPECT_EQ(SignedNumberText(1.5e-7), " 1.5E-07");
     std::locale::global(previous);
-    std::setlocale(LC_ALL, "C");
 }
 
 TEST(FixedFields, IntegersAndLabels) {

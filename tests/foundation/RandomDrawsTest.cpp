@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
+#include "support/SourceLines.h"
 
 namespace korvi {
 namespace {
@@ -53,28 +51,16 @@ const std::map<std::string, std::string>& Allowed() {
 }
 
 TEST(RandomDraws, ComeFromTheProgramsOneGenerator) {
-    const std::filesystem::path src = std::filesystem::path(KORVI_SOURCE_DIR) / "src";
-    int read = 0;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(src)) {
-        const std::string extension = file.path().extension().string();
-        if (extension != ".cpp" && extension != ".h") continue;
-        ++read;
-        const std::string name = std::filesystem::relative(file.path(), src).generic_string();
-        if (Allowed().contains(name)) continue;
-        std::istringstream text(test::ReadWholeFile(file.path().string()));
-        int number = 0;
-        for (std::string line; std::getline(text, line);) {
-            ++number;
-            if (!NamesAGeneratorOrASeed(line)) continue;
-            for (const Way& way : WaysAround()) {
-                std::smatch found;
-                EXPECT_FALSE(std::regex_search(line, found, way.pattern))
-                    << name << ":" << number << " draws around the program's generator (" << way.what << "): \""
-                    << found.str() << "\"; draw from korvi::Random::global(), which a test or the user seeds";
-            }
+    const int read = test::ForEachSourceLine([](const std::string& name, int number, const std::string& line) {
+        if (Allowed().contains(name) || !NamesAGeneratorOrASeed(line)) return;
+        for (const Way& way : WaysAround()) {
+            std::smatch found;
+            EXPECT_FALSE(std::regex_search(line, found, way.pattern))
+                << name << ":" << number << " draws around the program's generator (" << way.what << "): \""
+                << found.str() << "\"; draw from korvi::Random::global(), which a test or the user seeds";
         }
-    }
-    EXPECT_GT(read, 100) << "the sources were not found under " << src;
+    });
+    EXPECT_GT(read, 100) << "the sources were not found";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sequence/SeqBuffer.h"
 #include "sequence/SeqUtilDepend.h"
 #include "sequence/SequenceTestSupport.h"
+#include "support/LocaleSwitch.h"
 
 namespace korvi::sequence {
 namespace {
@@ -57,6 +58,24 @@ TEST(RstReaders, ParsimonyReportKeepsItsLastLine) {
     ReadRstMP(many, seqs, names, count, length);
     EXPECT_EQ(count, 150);
     EXPECT_EQ(seqs.size(), 150u);
+}
+
+// The "List" line in either case is found under a locale whose "i" and "I"
+// are no case pair.
+TEST(RstReaders, ReadUnderATurkishLocale) {
+    test::LocaleSwitch turkish(test::kTurkishLocale);
+    ASSERT_TRUE(turkish.Taken());
+    std::vector<std::string> seqs, names;
+    std::int32_t count = 0, length = 0;
+    std::string marginal = kMarginalReport;
+    ReadPAMLRst(marginal, seqs, names, count, length);
+    EXPECT_EQ(seqs, (std::vector<std::string>{"UCAUUG", "UCAUUG"}));
+    std::string parsimony = kParsimonyReport;
+    ReadRstMP(parsimony, seqs, names, count, length);
+    EXPECT_EQ(names, (std::vector<std::string>{"Human ", "node#7"}));
+    EXPECT_TRUE(IsAncestralFileName("/d/out.rst"));
+    EXPECT_TRUE(IsAncestralFileName("/d/OUT.MP"));
+    EXPECT_FALSE(IsAncestralFileName("/d/rst.fas"));
 }
 
 TEST(RstReaders, IncompleteReportsChangeNothing) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "foundation/ProgramLocale.h"
 #include "support/ui/KeptWindowStates.h"
 
 namespace korvi::test {
@@ -46,8 +47,10 @@ QApplication& EnsureQApplication() {
     static int argc = 1;
     static char name[] = "korvi-tests";
     static char* argv[] = {name, nullptr};
-    if (!App())
+    if (!App()) {
         App() = std::make_unique<QApplication>(argc, argv);
+        UseProgramLocale();  // as the program does once its application exists
+    }
     return *App();
 }
 

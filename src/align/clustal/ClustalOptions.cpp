@@ -1,6 +1,5 @@
 #include "align/clustal/ClustalOptions.h"
 
-#include <cctype>
 #include <limits>
 
 #include "foundation/FileUtil.h"
@@ -15,13 +14,9 @@ namespace korvi::align {
 
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string MatrixArgument(const ClustalChoices& choices, const std::string& chosen) {
-    return Lower(chosen.empty() ? ClustalDefaultMatrix(choices.bIsAA) : chosen);
+    return LowerAscii(chosen.empty() ? ClustalDefaultMatrix(choices.bIsAA) : chosen);
 }
 
 struct BoundedBox {

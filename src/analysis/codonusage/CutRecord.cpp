@@ -1,7 +1,6 @@
 #include "analysis/codonusage/CutRecord.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <stdexcept>
 
@@ -324,8 +323,7 @@ bool ReadTRNACutFile(std::string& fileName, int CodonAtCol, int AAAtCol, int Cod
                      bool bRidExtraInFileName, const std::string& sExtraStr, bool bRidParenthesisAndWithin) {
     const std::string path = fileName;
     fileName = TRNASpeciesName(fileName, bRidExtraInFileName, sExtraStr, bRidParenthesisAndWithin);
-    std::string upper = fileName;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = UpperAscii(fileName);
     const bool ugaIsTrp = std::any_of(kUGAAsTrp.begin(), kUGAAsTrp.end(),
                                       [&](const std::string& g) { return upper.find(g) != std::string::npos; });
     CutRecord r;

@@ -484,8 +484,7 @@ std::vector<ITEEntry> ReadITEEntries(const std::string& sFile, std::string& sRef
         if (count < 4) RaiseITEFile(sFile, lineNumber, "a line needs the amino acid, the codon and two counts");
         ITEEntry& e = entries[i];
         e.aa = parts[0];
-        e.codon = parts[1];
-        for (char& c : e.codon) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        e.codon = UpperAscii(parts[1]);
         e.NHEG = ITECount(parts[2], sFile, lineNumber);
         e.NLEG = ITECount(parts[3], sFile, lineNumber);
     }
@@ -563,9 +562,7 @@ void ListITEFiles(const std::string& folder, std::vector<std::string>& names, st
     bool found = false;
     ListDirMatches(AddBackslash(folder) + "*", all, found);
     for (const std::string& file : all) {
-        std::string extension = file.size() > 4 ? file.substr(file.size() - 4) : "";
-        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (extension != ".ite") continue;
+        if (file.size() <= 4 || LowerAscii(file.substr(file.size() - 4)) != ".ite") continue;
         files.push_back(file);
         names.push_back(ITEName(AddBackslash(folder) + file));
     }

@@ -1,10 +1,10 @@
 #include "analysis/comparative/CntMLInput.h"
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/TreeText.h"
@@ -103,7 +103,7 @@ void RequireValues(const std::vector<std::string>& tokens, const ContMLParam& pa
 void RequireFiniteValues(const CntMLData& data, std::size_t line, const ContMLParam& param) {
     const std::vector<std::string> tokens = Tokens(data.lines[line]);
     std::string where = LineOf(data, line);
-    where[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(where[0])));
+    where[0] = LowerAscii(where[0]);
     RequireValues(tokens, param, where);
     for (std::size_t t = 1; t <= static_cast<std::size_t>(ValuesNeeded(param)); ++t)
         RequireFinite(data, line, tokens[t], tokens[0]);

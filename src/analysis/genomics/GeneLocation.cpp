@@ -45,9 +45,7 @@ void StrandDistances(const std::vector<StrandGene>& forward, const std::vector<S
 
 std::string Codon(const std::string& seq, bool last) {
     if (seq.size() < 3) return seq;
-    std::string c = last ? seq.substr(seq.size() - 3) : seq.substr(0, 3);
-    for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return c;
+    return UpperAscii(last ? seq.substr(seq.size() - 3) : seq.substr(0, 3));
 }
 
 std::string RunsTestText(const std::vector<unsigned char>& strands) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "foundation/DateText.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 
@@ -50,14 +51,6 @@ void AppendDistribution(std::string& out, const std::vector<double>& dist) {
         AppendNumFixed(out, dist[x], 10, 0);
         out += kSageCrLf;
     }
-}
-
-std::string DateText(std::time_t now) {
-    char date[80];
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
-    return date;
 }
 
 }  // namespace
@@ -153,7 +146,7 @@ SageResult SAGE(const SageTags& tags, const std::vector<std::string>& names, con
                       seqs[static_cast<std::size_t>(j)] + kSageCrLf;
 
     std::string& out = r.report;
-    out = "Advanced analysis of SAGE data. Output on " + DateText(now) + kSageCrLf + kSageCrLf;
+    out = "Advanced analysis of SAGE data. Output on " + DateText(now, "%Y-%m-%d %H:%M:%S") + kSageCrLf + kSageCrLf;
     out += "Part I. Frequency distribution of the number of matches per gene.";
     out += kSageCrLf;
     out += "(A value Y in the 2nd column corresponding to a value X in the first column means Y genes match X tags.)";

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -485,13 +486,13 @@ bool McPamlReader::sizeLine(std::string_view line, std::string& why) {
 
 bool McPamlReader::line(std::string_view line, std::string& why) {
     ++lineNo_;
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+    while (!line.empty() && IsAsciiSpace(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsAsciiSpace(line.back())) line.remove_suffix(1);
     if (line.empty()) return true;
     if (seqInSet_ == lNumSeq_) return sizeLine(line, why);
     const std::string name = "S" + std::to_string(seqInSet_ + 1);
     if (line.substr(0, name.size()) != name || line.size() == name.size() ||
-        !std::isspace(static_cast<unsigned char>(line[name.size()]))) {
+        !IsAsciiSpace(line[name.size()])) {
         why = "sequence " + name + " of data set " + std::to_string(sets_) + " is missing" + where();
         return false;
     }

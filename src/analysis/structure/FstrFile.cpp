@@ -1,7 +1,6 @@
 #include "analysis/structure/FstrFile.h"
 
-#include <cctype>
-
+#include "foundation/AsciiCase.h"
 #include "seqio/formats/ReadSeqFasta.h"
 
 namespace korvi::analysis::structure {
@@ -11,7 +10,7 @@ namespace {
 bool IsStructureChar(char c) { return c == '(' || c == ')' || c == '.'; }
 
 bool IsBaseLetter(char c) {
-    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char u = UpperAscii(c);
     return u == 'A' || u == 'C' || u == 'G' || u == 'T' || u == 'U';
 }
 

@@ -1,11 +1,11 @@
 #include "analysis/structure/mPDB.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <string_view>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
@@ -56,7 +56,7 @@ std::uint8_t ResidueCode(std::string_view name) {
     for (std::size_t k = 0; k < kPdbResidueNames.size(); ++k) {
         const std::string_view known = kPdbResidueNames[k];
         if (name.size() == 3 && std::equal(name.begin(), name.end(), known.begin(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+                return UpperAscii(a) == UpperAscii(b);
             }))
             return static_cast<std::uint8_t>(k);
     }

@@ -1,7 +1,6 @@
 #include "analysis/substpattern/CodDiff.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -160,9 +159,7 @@ std::string ThreeNumbers(const std::array<double, 3>& v) { return Num(v[0], 9, 2
 }  // namespace
 
 std::string UpperExtension(const std::string& path) {
-    std::string ext = path.find('.') == std::string::npos ? std::string() : TextAfterLast(path, ".");
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return ext;
+    return path.find('.') == std::string::npos ? std::string() : UpperAscii(TextAfterLast(path, "."));
 }
 
 SeqPair PairOfLabel(const std::string& label) {

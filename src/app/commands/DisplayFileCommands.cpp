@@ -33,9 +33,7 @@ namespace {
 
 bool IsRtfName(const std::string& path) {
     if (path.size() < 3) return false;
-    std::string tail = path.substr(path.size() - 3);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::toupper(c); });
-    return tail == "RTF";
+    return UpperAscii(path.substr(path.size() - 3)) == "RTF";
 }
 
 // The file's lines as display paragraphs: the break that ends the last line

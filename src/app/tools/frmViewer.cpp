@@ -49,9 +49,7 @@ bool InList(const std::string& list, const std::string& extension) {
 std::string UpperExtension(const std::string& path) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     const std::size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
+    return dot == std::string::npos ? "" : UpperAscii(name.substr(dot + 1));
 }
 
 }  // namespace

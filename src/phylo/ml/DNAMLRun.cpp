@@ -1,11 +1,11 @@
 #include "phylo/ml/DNAMLRun.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 
 #include "distance/ReorderSeqByDivergence.h"
+#include "foundation/AsciiCase.h"
 #include "foundation/CharFilters.h"
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
@@ -31,7 +31,7 @@ namespace {
 char TetraGroupOf(char letter) {
     static const std::string groups[] = {"SCTND", "QEKRHY", "PAGV", "ILMFW", "*-BXZ?"};
     static const char codes[] = {'A', 'G', 'C', 'U', '-'};
-    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    const char up = UpperAscii(letter);
     for (int g = 0; g < 5; ++g)
         if (groups[g].find(up) != std::string::npos) return codes[g];
     return 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/StrUtil.h"
 
 namespace korvi::phylo {
@@ -94,7 +95,7 @@ bool ReadCountLine(std::string_view line, MLInput& in, std::string& error) {
     in.numSites = static_cast<std::int32_t>(sites);
     for (std::size_t w = 2; w < words.size(); ++w) {
         for (const char c : words[w]) {
-            switch (std::toupper(static_cast<unsigned char>(c))) {
+            switch (UpperAscii(c)) {
             case '3': in.noTreeInOutput = true; break;
             case 'K': in.keep = -1; break;  // value line follows
             case 'G': in.global = true; break;
@@ -122,7 +123,7 @@ bool ReadValueLine(LineCursor& lines, char letter, std::vector<std::string>& val
         return false;
     }
     auto words = WordsOf(line);
-    if (words.empty() || std::toupper(static_cast<unsigned char>(words[0][0])) != letter) {
+    if (words.empty() || UpperAscii(words[0][0]) != letter) {
         error = std::string("The value line of option ") + letter + " is missing (found \"" +
                 std::string(line.substr(0, 40)) + "\").";
         return false;
@@ -206,7 +207,7 @@ bool AppendSites(std::string_view part, std::string& seq, std::int32_t seqIndex,
             error = std::string("Unknown letter \"") + c + "\" in sequence " + std::to_string(seqIndex + 1) + ".";
             return false;
         }
-        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char up = UpperAscii(c);
         seq.push_back(up == 'U' ? 'T' : up);
     }
     return true;
@@ -311,7 +312,7 @@ bool ReadTrees(LineCursor& lines, MLInput& in, std::string& error) {
 }  // namespace
 
 std::uint8_t NucleotideCode(char letter) {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    switch (UpperAscii(letter)) {
     case 'A': return 1;
     case 'C': return 2;
     case 'G': return 4;

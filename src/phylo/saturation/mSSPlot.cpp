@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "distance/mGenDist.h"
 #include "foundation/CancelRequest.h"
@@ -31,14 +30,10 @@ constexpr std::array<const char*, 11> kDistTitle{
     "JC69 distance",   "K80 distance",     "TN84 distance",   "F84 distance",     "TN93 distance", "Lake94 distance",
     "LM-CompositeF84", "ML-CompositeTN93", "LS-CompositeF84", "LS-CompositeTN93", "GTR distance"};
 
-std::string UpperText(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool IsReconstructionFile(const std::string& sSeqFile) {
     const std::size_t dot = sSeqFile.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : UpperText(sSeqFile.substr(dot + 1));
+    const std::string ext = dot == std::string::npos ? "" : UpperAscii(sSeqFile.substr(dot + 1));
     return ext == "RST" || ext == "MP";
 }
 

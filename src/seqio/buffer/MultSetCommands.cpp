@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/CatchError.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -49,7 +50,7 @@ bool Proceed(const std::string& question) { return host().message(question, MsgB
 bool FirstCharFits(const std::string& path, MultSetMode mode) {
     const std::string head = GetFileTextPart(path, 1, 10);
     std::size_t at = 0;
-    while (at < head.size() && std::isspace(static_cast<unsigned char>(head[at]))) ++at;
+    while (at < head.size() && IsAsciiSpace(head[at])) ++at;
     const char first = at < head.size() ? head[at] : '\0';
     switch (mode) {
         case MultSetMode::FASTA:

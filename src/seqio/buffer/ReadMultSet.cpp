@@ -1,10 +1,10 @@
 #include "seqio/buffer/ReadMultSet.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
@@ -78,7 +78,7 @@ void NormaliseLetters(MultSetData& r) {
     for (auto& slot : r.vSeqSet) {
         for (std::string& s : *slot) {
             for (char& c : s) {
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                c = UpperAscii(c);
                 if (c == 'T' && r.Nuc0AA1Cod2 != 1) c = 'U';
             }
         }
@@ -199,9 +199,7 @@ std::vector<std::size_t> NexusSetStarts(std::string_view text) {
     std::vector<std::size_t> starts;
     for (std::size_t at = 0; at + 5 <= text.size(); ++at) {
         if (text[at] != '#') continue;
-        std::string word(text.substr(at + 1, 4));
-        for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (word == "NEXU") starts.push_back(at);
+        if (UpperAscii(std::string(text.substr(at + 1, 4))) == "NEXU") starts.push_back(at);
     }
     return starts;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/DateText.h"
 #include "foundation/LineBreak.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
@@ -140,11 +141,7 @@ std::string SeqNameLenTableText(const std::vector<std::string>& names, const std
 }
 
 std::string DataSummaryText(const sequence::SeqBuffer& buffer, std::time_t now) {
-    char stamp[32];
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string text = std::string("Date and time: ") + stamp + kCrLf;
+    std::string text = "Date and time: " + DateText(now, "%Y-%m-%d %H:%M:%S") + kCrLf;
     text += "Number of sequences: " + std::to_string(buffer.lNumSeq) + kCrLf;
     text += "Sequence type is: " + buffer.sSeqType + kCrLf;
     if (buffer.bAligned) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/StrUtil.h"
 #include "seqio/databases/NetworkSettings.h"
 
@@ -67,8 +68,8 @@ std::string FTPNameProblem(const std::string& name) {
 
 std::string FTPServerProblem(const std::string& server) {
     for (const char c : server) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!std::isalnum(byte) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
+        const bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
+        if (!IsAsciiLetter(c) && !digit && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
             return "The server name \"" + server + "\" may hold only letters, digits, \".\", \"-\" and a \":\" "
                    "before the port.";
     }

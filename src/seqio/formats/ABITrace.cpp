@@ -1,11 +1,12 @@
 #include "seqio/formats/ABITrace.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/CatchError.h"
 #include "foundation/FileUtil.h"
 #include "foundation/RaiseError.h"
+#include "foundation/StrUtil.h"
 #include "seqio/formats/SeqText.h"
 
 namespace korvi::seqio {
@@ -19,7 +20,7 @@ constexpr std::int64_t kEntrySize = 28;
 }
 
 int ChannelOf(char base) {
-    switch (std::toupper(static_cast<unsigned char>(base))) {
+    switch (UpperAscii(base)) {
         case 'A': return 0;
         case 'C': return 1;
         case 'G': return 2;
@@ -221,9 +222,7 @@ void ReadABITraceFiles(const std::vector<std::string>& paths, std::vector<std::s
             Inform(path + errorText);
             continue;
         }
-        std::transform(bases.begin(), bases.end(), bases.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        seqs.push_back(std::move(bases));
+        seqs.push_back(UpperAscii(std::move(bases)));
         names.push_back(FileNamePart(path, false));
     }
     count = static_cast<std::int32_t>(seqs.size());

@@ -1,10 +1,10 @@
 #include "seqio/formats/ReadSeqEntries.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <vector>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/CharFilters.h"
 #include "foundation/RaiseError.h"
 
@@ -211,7 +211,7 @@ SeqRecords ReadrRNASecStructStr(std::string_view sText, const std::string& sFile
         std::string name;
         if (words.size() == 3) {
             std::string species(words[1]);
-            species[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(species[0])));
+            species[0] = UpperAscii(species[0]);
             name = std::string(words[0]) + species + std::string(words[2]);
         } else if (!words.empty()) {
             name = std::string(words.back());

@@ -1,8 +1,8 @@
 #include "seqio/formats/ReadSeqGCG.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/CharFilters.h"
 #include "foundation/StrUtil.h"
 #include "seqio/formats/SeqTextLayouts.h"
@@ -78,7 +78,7 @@ SeqRecords ReadGCGSingle(std::string_view sText, const std::string& sFile) {
         const std::size_t space = trimmed.find(' ');
         sequence += WithoutBlanks(space == std::string_view::npos ? trimmed : trimmed.substr(space + 1));
     }
-    for (char& c : sequence) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    sequence = UpperAscii(std::move(sequence));
     records.lSeqLen = static_cast<std::int32_t>(sequence.size());
     return records;
 }
@@ -114,7 +114,7 @@ SeqRecords ReadMSF(std::string_view sText, const std::string& sFile) {
 int GCGCheckSum(std::string_view sequence) {
     long sum = 0;
     for (std::size_t i = 0; i < sequence.size(); ++i)
-        sum += static_cast<long>(i % 57 + 1) * std::toupper(static_cast<unsigned char>(sequence[i]));
+        sum += static_cast<long>(i % 57 + 1) * UpperAscii(sequence[i]);
     return static_cast<int>(sum % 10000);
 }
 

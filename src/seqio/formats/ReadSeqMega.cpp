@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/DateText.h"
 #include "foundation/StrUtil.h"
 
 #include "foundation/Host.h"
@@ -100,10 +101,7 @@ std::string AskMEGATitle() {
 
 std::string MEGAText(const std::string& title, std::time_t now, const std::vector<std::string>& sSeq,
                      const std::vector<std::string>& sSeqName, long lNumSeq, long lSeqLen) {
-    char date[80];
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(date, sizeof date, "%A, %B %d, %Y", &local);
+    const std::string date = DateText(now, "%A, %B %d, %Y");
     std::string text = std::string("#mega") + kCrLf + "!TITLE " + title + kCrLf + "      Number of Sequences: " +
                        std::to_string(lNumSeq) + ". Sequence Length:" + std::to_string(lSeqLen) + kCrLf +
                        "      Output on " + date + ";" + kCrLf;

@@ -1,7 +1,6 @@
 #include "seqio/formats/ReadSeqNexus.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "foundation/CharFilters.h"
 #include "foundation/StrUtil.h"
@@ -33,8 +32,7 @@ std::string ReduceGroups(const std::string& sequence) {
             out += sequence[at];
             continue;
         }
-        std::string group = sequence.substr(at + 1, close - at - 1);
-        for (char& c : group) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string group = UpperAscii(sequence.substr(at + 1, close - at - 1));
         std::sort(group.begin(), group.end());
         out += group == "AG" ? 'R' : group == "CT" || group == "CU" ? 'Y' : '?';
         at = close;
@@ -133,8 +131,7 @@ SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
     // Commands are looked for outside comments, which may name anything
     // (a sequence called MATRIX or NCHAR among them).
     const std::string uncommented = BlankComments(sText);
-    std::string upper = uncommented;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = UpperAscii(uncommented);
     // The first MATRIX in any case: a name written in capitals further on is no keyword.
     const std::size_t keyword = upper.find("MATRIX");
     if (keyword == std::string::npos) FailSeqRead(kNexusSource, sFile, 0, "the file has no MATRIX command.");

@@ -1,7 +1,6 @@
 #include "seqio/formats/ReadSeqPhylip.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -344,8 +343,7 @@ SeqRecords ReadPAML(std::string_view sText, const std::string& sFile) {
     if (count < 2)
         FailSeqRead("ReadPAML", sFile, lines[0].number,
                     "the first line must give the number of sequences and their length.");
-    std::string option = count > 2 ? fields[2] : "";
-    for (char& c : option) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string option = UpperAscii(count > 2 ? fields[2] : "");
     if (count > 2 && option != "S" && option != "I")
         FailSeqRead("ReadPAML", sFile, lines[0].number, "PAML format with Option G is not supported");
     SeqRecords records;

@@ -1,7 +1,6 @@
 #include "seqio/formats/cSeqFmt.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
@@ -41,18 +40,12 @@ std::string BuildFilter(const std::vector<std::string>& names, const std::vector
     return filter;
 }
 
-std::string CaseVariant(std::string pattern, int (*change)(int)) {
-    std::transform(pattern.begin(), pattern.end(), pattern.begin(),
-                   [change](unsigned char c) { return static_cast<char>(change(c)); });
-    return pattern;
-}
-
 std::string BuildQtFilter(const std::vector<std::string>& names, const std::vector<std::string>& exts) {
     std::string filter;
     for (std::size_t k = 0; k < names.size(); ++k) {
         std::vector<std::string> patterns;
         for (const std::string& pattern : SplitAt(exts[k], ";"))
-            for (const std::string& variant : {pattern, CaseVariant(pattern, ::tolower), CaseVariant(pattern, ::toupper)})
+            for (const std::string& variant : {pattern, LowerAscii(pattern), UpperAscii(pattern)})
                 if (std::find(patterns.begin(), patterns.end(), variant) == patterns.end()) patterns.push_back(variant);
         std::string list;
         for (const std::string& pattern : patterns) list += (list.empty() ? "" : " ") + pattern;
@@ -65,12 +58,6 @@ const std::string& At(const std::vector<std::string>& table, int code) {
     if (code < 0 || static_cast<std::size_t>(code) >= table.size())
         RaiseError(errnum::SubscriptOutOfRange, "cSeqFmt");
     return table[static_cast<std::size_t>(code)];
-}
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // The first four lines of the window whose trimmed text is not empty, kept
@@ -87,15 +74,13 @@ std::vector<std::string> FirstNonEmptyLines(std::string window) {
 InFmt DetectFormat(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.starts_with(">gnl|UG")) return InFmt::UniGene;
-    const std::string head = Upper(text.substr(0, 5));
+    const std::string head = UpperAscii(std::string(text.substr(0, 5)));
     if (head == "#MEGA") return InFmt::MEGA;
     if (head == "#NEXU") return InFmt::NEXUS;
 
     const std::string_view window = text.substr(0, 400);
     if (window.find("<?xml") != std::string_view::npos) return InFmt::NeXML;
-    std::string lower(window);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.find("pileup") != std::string::npos) return InFmt::MSF;
+    if (LowerAscii(std::string(window)).find("pileup") != std::string::npos) return InFmt::MSF;
     if (window.find("acc:") != std::string_view::npos && window.find("src:") != std::string_view::npos)
         return InFmt::rRNA;
 
@@ -106,7 +91,7 @@ InFmt DetectFormat(std::string_view text) {
     if (L[0].starts_with("LOCUS")) return InFmt::GenBank;
     if (L[0].starts_with("ID")) return InFmt::EMBL;
     if (L[0].starts_with("Recon") || L[0].starts_with("Ances") || L[0].starts_with("PAMP ")) return InFmt::RST;
-    if (Upper(L[0].substr(0, 7)) == "CLUSTAL") return InFmt::Clustal;
+    if (UpperAscii(L[0].substr(0, 7)) == "CLUSTAL") return InFmt::Clustal;
     if (L[0].find("MSF") != std::string::npos) return InFmt::MSF;
     if (LeadingValue(L[0]) > 0)
         return TrimBlanks(L[1]).find(' ') == std::string::npos ? InFmt::PAML : InFmt::PHYLIP;

@@ -4,6 +4,7 @@
 #include <array>
 #include <ctime>
 
+#include "foundation/DateText.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -216,14 +217,7 @@ void SaveDetailedReport(const std::string& text, const NucFreqOptions& o) {
 
 }  // namespace
 
-std::string TodayLongDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "%A, %B %d, %Y", &local);
-    return text;
-}
+std::string TodayLongDate() { return DateText(std::time(nullptr), "%A, %B %d, %Y"); }
 
 std::string NucDinucFreqReport(const std::vector<std::string>& names, const std::vector<std::string>& seqs,
                                const NucFreqOptions& o, ProgressSink& progress) {

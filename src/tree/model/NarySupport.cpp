@@ -1,7 +1,6 @@
 #include "tree/model/NarySupport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -16,11 +15,6 @@ namespace {
 
 [[noreturn]] void BadNexus(const std::string& what) { Refuse(errnum::InvalidCall, "TranslateNexusTree", what); }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 // A NEXUS name without its quotes ('' stands for one quote).
 std::string Unquoted(const std::string& name) {
@@ -86,7 +80,7 @@ std::string CleanTree(std::string tree, const std::unordered_map<std::string, st
 std::vector<std::string> ReadNexusTrees(const std::string& text, bool firstOnly) {
     // Keywords are found in an upper-cased copy with tabs as blanks, so that
     // "TREE\tname" counts as a tree statement; positions match the text's.
-    std::string upper = Upper(text);
+    std::string upper = UpperAscii(text);
     std::replace(upper.begin(), upper.end(), '\t', ' ');
     std::size_t from = upper.find("BEGIN TREES");
     from = from == std::string::npos ? 0 : from;
@@ -166,7 +160,7 @@ LabelRewrite MoveLabelsIntoComments(std::string& tree) {
 
 }  // namespace
 
-bool IsNexusText(const std::string& text) { return Upper(text.substr(0, 6)) == "#NEXUS"; }
+bool IsNexusText(const std::string& text) { return UpperAscii(text.substr(0, 6)) == "#NEXUS"; }
 
 void TranslateNexusTree(std::string& text) {
     DetectLineBreak(text);

@@ -16,6 +16,7 @@
 #include "foundation/StrUtil.h"
 #include "sequence/GenCode.h"
 #include "support/Installed.h"
+#include "support/LocaleSwitch.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -137,6 +138,26 @@ TEST(ReadITEWeights, ZeroCountsAndBadFiles) {
         const auto path = dir / name;
         EXPECT_REFUSAL(ReadITEWeights(path, r.w, r.name, 0, r.used), 13) << name;
     }
+}
+
+// The tables are chosen by their extension in either case, also under a
+// locale whose "i" and "I" are no case pair.
+TEST(ListITEFiles, ShippedAndOwnTablesUnderATurkishLocale) {
+    test::LocaleSwitch turkish(test::kTurkishLocale);
+    ASSERT_TRUE(turkish.Taken());
+    std::vector<std::string> names, files;
+    ListITEFiles(std::string(KORVI_SOURCE_DIR) + "/data/codon", names, files);
+    EXPECT_EQ(names, std::vector<std::string>{"Escherichia coli"});
+    EXPECT_EQ(files, std::vector<std::string>{"Ecoli.ITE"});
+
+    test::TempFolder dir;
+    test::WriteWholeFile(dir / "upper.ITE", "#Capital letters\n");
+    test::WriteWholeFile(dir / "lower.ite", "#Small letters\n");
+    test::WriteWholeFile(dir / "ite", "#No extension\n");
+    test::WriteWholeFile(dir / "notes.txt", "#Not a table\n");
+    ListITEFiles(dir.path(), names, files);
+    EXPECT_EQ(names, (std::vector<std::string>{"Capital letters", "Small letters"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"upper.ITE", "lower.ite"}));
 }
 
 TEST(ComputeITE, KeptSequencesAndTheReport) {

@@ -23,6 +23,7 @@
 #include "app/tools/frmViewer.h"
 #include "calc/ui/Calculator.h"
 #include "sequence/SeqBuffer.h"
+#include "support/LocaleSwitch.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -140,6 +141,22 @@ TEST_F(ToolWindows, ChopAsksForThePieceSize) {
     EXPECT_TRUE(fs::exists(folder / "big1.fas"));
 }
 
+// The extension decides in either case, also under a locale whose "i" and
+// "I" are no case pair.
+TEST_F(ToolWindows, ViewerChoosesByExtensionUnderATurkishLocale) {
+    test::LocaleSwitch turkish(test::kTurkishLocale);
+    ASSERT_TRUE(turkish.Taken());
+    const struct {
+        const char* path;
+        ViewerRoad road;
+    } cases[] = {
+        {"/d/exon.introns", ViewerRoad::Text}, {"/d/OPTIONS.INI", ViewerRoad::Text}, {"/d/options.ini", ViewerRoad::Text},
+        {"/d/logo.GIF", ViewerRoad::Picture}, {"/d/logo.gif", ViewerRoad::Picture}, {"/d/icon.ico", ViewerRoad::Picture},
+        {"/d/tree.nhm", ViewerRoad::Ask},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ViewerRoadOf(c.path), c.road) << c.path;
+}
+
 TEST_F(ToolWindows, ViewerChoosesTextOrPicture) {
     EXPECT_EQ(ViewerRoadOf("/d/report.txt"), ViewerRoad::Text);
     EXPECT_EQ(ViewerRoadOf("/d/logo.JPG"), ViewerRoad::Picture);
@@ -150,7 +167,8 @@ TEST_F(ToolWindows, ViewerChoosesTextOrPicture) {
 
     const std::string tree = folder / "tree.nhm", tiff = folder / "scan.tif";
     test::WriteWholeFile(tree, "(a,b);\n");
-    ASSERT_EQ(std::system(("convert -size 30x20 xc:red '" + tiff + "'").c_str()), 0);
+    // ImageMagick reads its own keywords in the locale's case: it is given C.
+    ASSERT_EQ(std::system(("LC_ALL=C convert -size 30x20 xc:red '" + tiff + "'").c_str()), 0);
     frmViewer viewer;
     ui.answerInput("1");
     viewer.File1_Click(tree);

@@ -12,13 +12,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cctype>
 
 #include "align/clustal/ClustalDLL.h"
 #include "align/clustal/ui/SeqAlignOpt.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
+#include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
@@ -33,10 +33,6 @@ using namespace named;
 
 namespace {
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The program's path: the one chosen before when it names the program, else
 // the one on PATH, else one the user picks. Empty after the message that no
@@ -44,14 +40,14 @@ std::string Upper(std::string text) {
 std::string LocateAligner(ExternalProgram program) {
     const std::string name = ExternalProgramName(program);
     std::string& path = frmExternalAlign::executablePath();
-    if (Upper(path).find(name) != std::string::npos) return path;
+    if (UpperAscii(path).find(name) != std::string::npos) return path;
     std::string found = ProgramOnPath(ExternalProgramPackage(program));
     if (found.empty()) {
         FileDialogRequest request{"Load " + name + " executable", "All files (*)", 1, oIni().DefaultOpenDir(), "",
                                   false};
         found = host().openFile(request).value_or("");
     }
-    if (Upper(found).find(name) == std::string::npos) {
+    if (UpperAscii(found).find(name) == std::string::npos) {
         host().message("You have chosen to align sequence by " + name + ", but you have not chosen " + name +
                        " executable file. " + MissingProgramText(ExternalProgramPackage(program),
                                                                  ExternalProgramPackage(program)));

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "analysis/motifs/perceptron/PerceptronTrain.h"
+#include "foundation/DateText.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
@@ -238,13 +239,6 @@ bool ApplyPerceptron(PerceptronWorkspace& ws, const std::optional<FeatureIDOptio
     return true;
 }
 
-std::string ShortDateToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%m/%d/%y", &local);
-    return text;
-}
+std::string ShortDateToday() { return DateText(std::time(nullptr), "%m/%d/%y"); }
 
 }  // namespace korvi::motifs

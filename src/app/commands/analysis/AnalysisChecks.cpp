@@ -1,12 +1,11 @@
 #include "app/commands/analysis/AnalysisChecks.h"
 
-#include <cctype>
-
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "foundation/StrUtil.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
+#include "sequence/SeqUtilDepend.h"
 
 namespace korvi::app {
 
@@ -25,11 +24,7 @@ bool Require(bool condition, const std::string& message, MsgIcon icon) {
     return condition || Decline(message, icon);
 }
 
-bool AncestralInputLoaded() {
-    std::string ext = TextAfterLast(seqio::sSeqFile(), ".");
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext == "RST" || ext == "MP";
-}
+bool AncestralInputLoaded() { return sequence::IsAncestralFileName(seqio::sSeqFile()); }
 
 bool Agrees(const std::string& question, const std::string& title) {
     return host().message(question, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;

@@ -1,9 +1,9 @@
 #include "app/commands/analysis/LoadedParsimony.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "distance/ReorderSeqByDivergence.h"
+#include "foundation/AsciiCase.h"
 #include "foundation/Host.h"
 #include "sequence/SeqUtil.h"
 
@@ -19,7 +19,7 @@ tree::MPSequences ParsimonyInput(const sequence::SeqBuffer& loaded) {
     tree::MPSequences input{loaded.sSeq, loaded.sSeqName, loaded.lNumSeq, loaded.lSeqLen};
     for (std::string& s : input.sSeq)
         for (char& c : s) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = UpperAscii(c);
             if (c == 'T') c = 'U';
         }
     std::vector<std::string> kept(input.sSeq.size());

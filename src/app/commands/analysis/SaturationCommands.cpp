@@ -4,7 +4,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "app/commands/SeqFileCommands.h"
@@ -14,6 +13,7 @@
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LineBreak.h"
+#include "foundation/StrUtil.h"
 #include "phylo/saturation/SiteVar.h"
 #include "phylo/saturation/mSSPlot.h"
 #include "phylo/saturation/mSteel93Test.h"
@@ -124,10 +124,6 @@ void GraphSiteVar_Click(AnalysisRun& run) {
 
 namespace {
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Asks to remove the reconstructed ancestors that close a reconstruction
 // file; the removal can be undone. False when the user keeps them.
@@ -135,9 +131,9 @@ bool LeaveOutReconstructed(AnalysisRun& run) {
     sequence::SeqBuffer& b = sequence::tSeq();
     const std::string path = seqio::sSeqFile();
     const std::size_t dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : UpperCase(path.substr(dot + 1));
+    const std::string ext = dot == std::string::npos ? "" : UpperAscii(path.substr(dot + 1));
     if ((ext != "RST" && ext != "MP") || b.lNumSeq < 1 ||
-        UpperCase(b.sSeqName[b.lNumSeq - 1]).find("NODE") == std::string::npos)
+        UpperAscii(b.sSeqName[b.lNumSeq - 1]).find("NODE") == std::string::npos)
         return true;
     if (host().message("There are reconstructed ancestral sequences in KORVI's buffer. It is inappropriate to include "
                        "reconstructed sequences for this operation. Do you want to delete reconstructed sequences",
@@ -146,7 +142,7 @@ bool LeaveOutReconstructed(AnalysisRun& run) {
         return false;
     }
     std::int32_t kept = b.lNumSeq;
-    while (kept > 0 && UpperCase(b.sSeqName[kept - 1]).find("NODE") != std::string::npos) --kept;
+    while (kept > 0 && UpperAscii(b.sSeqName[kept - 1]).find("NODE") != std::string::npos) --kept;
     sequence::PushSeqUndo(b, sequence::tSeqUndo1(), sequence::tSeqUndo2(), sequence::tSeqUndo3());
     b.sSeq.resize(static_cast<std::size_t>(kept));
     b.sSeqName.resize(static_cast<std::size_t>(kept));

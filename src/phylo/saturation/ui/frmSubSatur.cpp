@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <optional>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/CatchError.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -47,7 +47,7 @@ double TypedPropInv(const QString& text) {
 void AsBufferLetters(std::vector<std::string>& seqs) {
     for (std::string& s : seqs)
         for (char& c : s) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = UpperAscii(c);
             if (c == 'T') c = 'U';
         }
 }

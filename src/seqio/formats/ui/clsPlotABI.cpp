@@ -1,11 +1,12 @@
 #include "seqio/formats/ui/clsPlotABI.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include "foundation/StrUtil.h"
 
 namespace korvi::seqio {
 
@@ -43,9 +44,7 @@ void clsPlotABI::SetTraces(const std::vector<std::int16_t>& a, const std::vector
     length_ = std::max<std::int32_t>(0, length);
     for (const auto& channel : channels_) length_ = std::min(length_, static_cast<std::int32_t>(channel.size()));
     peaks_ = peaks;
-    bases_ = bases;
-    std::transform(bases_.begin(), bases_.end(), bases_.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    bases_ = UpperAscii(bases);
     maxValue_ = maxValue;
     leftMargin_ = std::min(static_cast<float>(leftLimit), static_cast<float>(width()) / 10.0f);
     bottomMargin_ = std::min(static_cast<float>(bottomLimit), static_cast<float>(height()) / 10.0f);

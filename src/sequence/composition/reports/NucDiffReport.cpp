@@ -13,6 +13,7 @@
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/Matrix.h"
+#include "sequence/SeqUtilDepend.h"
 #include "sequence/SiteWiseOps.h"
 #include "sequence/composition/NucDiff.h"
 #include "sequence/composition/NucFreq.h"
@@ -23,12 +24,6 @@ namespace {
 
 const std::string kRule79(79, '=');
 const std::string kRule94(94, '=');
-
-bool IsAncestralInput(const std::string& sSeqFile) {
-    std::string ext = TextAfterLast(sSeqFile, ".");
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext == "RST" || ext == "MP";
-}
 
 std::string LabelLine(bool bIsDNA, bool wide) {
     const char* t = bIsDNA ? "T" : "U";
@@ -194,7 +189,7 @@ void ParsePairLabels(const std::vector<std::string>& labels, std::vector<std::in
 std::string CompareChosenPairs(const NucDiffInput& in, const std::vector<std::string>& pairLabels,
                                ProgressSink& progress) {
     CheckInput(in);
-    const bool ancestral = IsAncestralInput(in.sSeqFile);
+    const bool ancestral = IsAncestralFileName(in.sSeqFile);
     const std::size_t n = in.seqs.size();
     std::optional<PairResults> results;
     if (!ancestral) results.emplace(n);

@@ -11,8 +11,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cctype>
-
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
@@ -24,16 +22,6 @@
 #include "sequence/composition/reports/TwoSetComparison.h"
 
 namespace korvi::sequence {
-
-namespace {
-
-bool IsAncestralFile(const std::string& path) {
-    std::string ext = TextAfterLast(path, ".");
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext == "RST" || ext == "MP";
-}
-
-}  // namespace
 
 frmNucDiff::frmNucDiff(Data data, bool bTwoSets, bool bLarge, QWidget* parent)
     : QDialog(parent), data_(std::move(data)), bTwoSets_(bTwoSets), bLarge_(bLarge) {
@@ -131,7 +119,7 @@ void frmNucDiff::Form_Activate() {
         for (std::int32_t i = 0; i < n; ++i)
             chooser_.List1->addItem(toQString(std::to_string(i + 1) + ". " + data_.names[i]));
     } else {
-        if (!IsAncestralFile(data_.sSeqFile)) BuildPairLabels(n);
+        if (!IsAncestralFileName(data_.sSeqFile)) BuildPairLabels(n);
         for (std::int32_t k = 0; k < lNumPair(); ++k) chooser_.List1->addItem(toQString(sPairLabel()[k]));
     }
     if (chooser_.List1->count() > 0) chooser_.List1->item(0)->setSelected(true);

@@ -32,6 +32,12 @@ void WhenShown(std::function<void(frmITE&)> look, const char* press) {
         ASSERT_NE(w, nullptr) << "the window was not shown";
         look(*w);
         if (w->isVisible()) w->findChild<QPushButton*>(press)->click();
+        // A choice the window refuses keeps it open, and its command would
+        // wait for ever.
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the window stayed open after " << press;
+            w->reject();
+        }
     });
 }
 

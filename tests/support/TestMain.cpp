@@ -1,0 +1,14 @@
+// Every test program runs under the locale the program runs under: the
+// user's (LC_ALL, LANG, ...), numbers in the C locale. ctest gives them
+// C.UTF-8; tools/test-locales.sh runs the tests of what reads files,
+// keywords and typed numbers under a Turkish and a decimal-comma locale.
+
+#include <gtest/gtest.h>
+
+#include "foundation/ProgramLocale.h"
+
+int main(int argc, char** argv) {
+    korvi::UseProgramLocale();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs the tests of what reads files, keywords and typed numbers under two
+# locales besides the C.UTF-8 of the other runs, as a user's machine may be
+# set: Turkish, whose "i" and "I" are no case pair, and German, whose decimal
+# sign is a comma. The test programs set the locale as the program does (the
+# user's, numbers in C), so a keyword, extension or number that follows the
+# locale fails here. Each line of RUNS is a test program and a GoogleTest
+# filter; each runs once per locale, KORVI_JOBS at a time (default: one per
+# core). Logs go to build/locales/<program>.<locale>.log. A locale that is
+# not installed fails the run, naming the package that brings it. The JPEG
+# tests stay out: their oracle, ImageMagick, reads its own keywords in the
+# locale's case and fails under Turkish.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+locales=(tr_TR.UTF-8 de_DE.UTF-8)
+RUNS=(
+    "test_foundation *:-clsJPG.*"
+    "test_calc *"
+    "test_seqio *"
+    "test_seqio_ui *"
+    "test_tree TreeFile*:TranslateNexusTree.*:TreeNoFrill.*"
+    "test_sequence RstReaders.*"
+    "test_analysis ReadITEWeights.*:ListITEFiles.*"
+    "test_analysis_ui ITECommand.*"
+    # Windows whose boxes, or the outputs of the programs they run, give numbers
+    "test_stats_ui StatsWindow.*"
+    "test_phylo_ui DNAMLPlusWindow.*"
+    "test_app_ui ToolWindows.*:LikelihoodCommands.*:MultSetParsimony.*:Outcomes.*:SiteRateCommands.*:Menus/EveryMenuCommand.RunsThroughItsWindowOnRealData/Phyl*ML*"
+)
+logs="$root/build/locales"
+mkdir -p "$logs"
+rm -f "$logs"/*.log "$logs"/*.summary "$logs"/*.failed
+
+missing=0
+installed=$(locale -a)
+for name in "${locales[@]}"; do
+    # locale -a names them in its own spelling: tr_TR.utf8
+    if ! grep -qix "${name%%.*}.utf8" <<< "$installed"; then
+        echo "FAILED: the locale $name is not installed; the Debian package locales-all brings it" \
+             "(bash tools/setup/install.sh installs it)"
+        missing=1
+    fi
+done
+[ $missing -eq 0 ] || exit 1
+
+run_one() {
+    local program=$1 filter=$2 name=$3 root=$4 logs=$5
+    local run="$logs/$program.$name" start=$SECONDS status=0
+    if [ ! -x "$root/build/tests/$program" ]; then
+        echo "no test program build/tests/$program" > "$run.log"
+        echo 1 > "$run.failed"
+        return
+    fi
+    LC_ALL=$name QT_QPA_PLATFORM=offscreen timeout -k 30 "${KORVI_TEST_LIMIT:-3600}" \
+        "$root/build/tests/$program" --gtest_filter="$filter" > "$run.log" 2>&1 || status=$?
+    local passed failed
+    passed=$(grep -c '^\[       OK \]' "$run.log")
+    failed=$(grep -E '^\[  FAILED  \] [^ ]+ \(' "$run.log" | sort -u | wc -l)
+    echo "$((SECONDS - start)) s  $program under $name: $passed passed, $failed failed" > "$run.summary"
+    [ $status -eq 0 ] && [ "$passed" -gt 0 ] || echo "$status" > "$run.failed"
+}
+export -f run_one
+
+for run in "${RUNS[@]}"; do
+    for name in "${locales[@]}"; do echo "$run $name"; done
+done | xargs -P "${KORVI_JOBS:-$(nproc)}" -L 1 bash -c 'run_one "$0" "$1" "$2" '"'$root' '$logs'"
+
+cat "$logs"/*.summary 2>/dev/null | sort -rn
+# A run that left no summary was stopped before it could report.
+for run in "${RUNS[@]}"; do
+    for name in "${locales[@]}"; do
+        mark="$logs/${run%% *}.$name"
+        [ -e "$mark.summary" ] || [ -e "$mark.failed" ] || echo "unreported" > "$mark.failed"
+    done
+done
+failed=0
+for mark in "$logs"/*.failed; do
+    [ -e "$mark" ] || continue
+    failed=1
+    log="${mark%.failed}.log"
+    echo "FAILED: $(basename "$log" .log) (exit status $(cat "$mark"); log: $log)"
+    grep -E '^\[  FAILED  \] [^ ]+ \(' "$log" | sort -u
+    grep -q '^\[  FAILED  \]' "$log" || tail -n 20 "$log" | sed 's/^/  /'
+done
+[ $failed -eq 0 ] && echo "the locale runs passed under ${locales[*]}"
+exit $failed
