@@ -5,6 +5,7 @@
 #include "app/mMain.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
+#include "foundation/SignalCleanup.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
 #include "stats/charts/ui/frmGraphics.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char* argv[]) {
     korvi::KeepLargeBlocksForReuse();
+    korvi::InstallSignalCleanup();
     QApplication app(argc, argv);
     // Qt takes the user's locale for the C library too; numbers in files,
     // program outputs and boxes are read and written with "." everywhere,

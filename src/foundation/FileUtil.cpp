@@ -16,6 +16,7 @@
 #include "foundation/RunError.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LargeMemory.h"
+#include "foundation/SignalCleanup.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
 
@@ -329,6 +330,7 @@ void ReplaceFileContent(const std::string& path, const ContentPieces& bytes) {
         MeetPlannedFault(FileStep::Create, true);
         Descriptor fd(::mkstemp(temporary.data()));
         if (fd.get() < 0) RaiseFileError(errno, true);
+        RemoveAtSignal(temporary);
         try {
             if (::fchmod(fd.get(), ModeFor(file)) != 0) RaiseFileError(errno, true);
             WritePieces(fd.get(), bytes);
@@ -338,8 +340,10 @@ void ReplaceFileContent(const std::string& path, const ContentPieces& bytes) {
             if (::rename(temporary.c_str(), file.c_str()) != 0) RaiseFileError(errno, true);
         } catch (...) {
             ::unlink(temporary.c_str());
+            ForgetAtSignal(temporary);
             throw;
         }
+        ForgetAtSignal(temporary);
     });
 }
 

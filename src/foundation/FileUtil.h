@@ -67,7 +67,8 @@ void WriteTextFile(const std::string& path, const ContentPieces& text);
 // file beside it, which is flushed to the disk and then takes the old file's
 // place (keeping its permissions). A symbolic link is followed to the file it
 // points to, which is the one replaced, so the link stays. On failure nothing
-// of the new content is left behind and the platform's error names `path`.
+// of the new content is left behind and the platform's error names `path`;
+// a signal that ends the program meanwhile leaves nothing behind either.
 void ReplaceFileContent(const std::string& path, const std::string& bytes);
 void ReplaceFileContent(const std::string& path, const ContentPieces& bytes);
 
