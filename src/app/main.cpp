@@ -4,6 +4,7 @@
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
 #include "foundation/ProgramLocale.h"
+#include "foundation/SignalCleanup.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
 #include "stats/charts/ui/frmGraphics.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     korvi::KeepLargeBlocksForReuse();
+    korvi::InstallSignalCleanup();
     QApplication app(argc, argv);
     korvi::UseProgramLocale();
     korvi::QtHost qtHost;

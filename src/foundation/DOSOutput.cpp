@@ -17,6 +17,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/RaiseError.h"
+#include "foundation/SignalCleanup.h"
 #include "foundation/StrUtil.h"
 
 extern char** environ;
@@ -94,8 +95,10 @@ int reap(pid_t pid, bool limited, Clock::time_point deadline, bool& timedOut) {
     int status = 0;
     for (;;) {
         pid_t done = ::waitpid(pid, &status, limited ? WNOHANG : 0);
-        if (done == pid) return status;
-        if (done < 0 && errno != EINTR) return status;
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            ForgetChildAtSignal(pid);
+            return status;
+        }
         if (limited && done == 0) {
             if (Clock::now() >= deadline) {
                 timedOut = true;
@@ -167,6 +170,7 @@ pid_t startProgram(const ConsoleCommand& command, int writeFd, std::string& sErr
         sErrStr = "File or command not found";
         return 0;
     }
+    KillAtSignal(pid);
     return pid;
 }
 

@@ -23,6 +23,7 @@
 //     and its descendants (its process group) are killed when the limit passes.
 //     Stop beside the progress bar kills them the same way and leaves with the
 //     cancel error (foundation/CancelRequest.h).
+//   - A signal that ends this program kills them too (foundation/SignalCleanup.h).
 //
 // Typical use by a companion-program adapter:
 //

@@ -15,6 +15,7 @@
 #include "foundation/RunError.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LargeMemory.h"
+#include "foundation/SignalCleanup.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
 
@@ -119,24 +120,33 @@ std::optional<FileFault>& PlannedFault() {
     return fault;
 }
 
+// The planned fault when it is planned for this file: the one it names, or
+// any file the user names when it names none. The program's settings meet
+// only a fault that names them, so that a fault planned for a user's file
+// is not spent on the settings written on the way.
+FileFault* PlannedFaultFor(const std::string& path, FileOwner owner) {
+    std::optional<FileFault>& fault = PlannedFault();
+    if (!fault) return nullptr;
+    const bool planned = fault->file.empty() ? owner == FileOwner::User : fault->file == path;
+    return planned ? &*fault : nullptr;
+}
+
 // Raises the planned fault's error when it is planned for this step.
-void MeetPlannedFault(FileStep step, bool creating) {
-    const std::optional<FileFault>& fault = PlannedFault();
+void MeetPlannedFault(const FileFault* fault, FileStep step, bool creating) {
     if (fault && fault->step == step) RaiseFileError(fault->err, creating);
 }
 
 // How many of `wanted` bytes a planned full disk still takes (all of them
 // when none is planned); what it takes is spent.
-std::size_t RoomFor(std::size_t wanted) {
-    std::optional<FileFault>& fault = PlannedFault();
+std::size_t RoomFor(FileFault* fault, std::size_t wanted) {
     if (!fault || fault->step != FileStep::Write) return wanted;
     const std::size_t taken = std::min(wanted, fault->room);
     fault->room -= taken;
     return taken;
 }
 
-void WriteAll(int fd, std::string_view text) {
-    const std::size_t room = RoomFor(text.size());
+void WriteAll(int fd, std::string_view text, FileFault* fault) {
+    const std::size_t room = RoomFor(fault, text.size());
     for (std::size_t done = 0; done < room;) {
         const ssize_t put = ::write(fd, text.data() + done, room - done);
         if (put < 0) {
@@ -145,26 +155,26 @@ void WriteAll(int fd, std::string_view text) {
         }
         done += put;
     }
-    if (room < text.size()) MeetPlannedFault(FileStep::Write, false);
+    if (room < text.size()) MeetPlannedFault(fault, FileStep::Write, false);
 }
 
 // Pieces are gathered into blocks of this size; larger ones go out as they are.
 constexpr std::size_t kWriteBlock = 4 << 20;
 
-void WritePieces(int fd, const ContentPieces& pieces) {
+void WritePieces(int fd, const ContentPieces& pieces, FileFault* fault) {
     std::string block;
     block.reserve(kWriteBlock);
     pieces([&](std::string_view piece) {
         if (block.size() + piece.size() > kWriteBlock) {
-            WriteAll(fd, block);
+            WriteAll(fd, block, fault);
             block.clear();
         }
         if (piece.size() >= kWriteBlock)
-            WriteAll(fd, piece);
+            WriteAll(fd, piece, fault);
         else
             block.append(piece);
     });
-    WriteAll(fd, block);
+    WriteAll(fd, block, fault);
 }
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
@@ -290,8 +300,18 @@ PlannedFileFault::~PlannedFileFault() { PlannedFault().reset(); }
 
 namespace {
 
-// The file that writing to `path` changes: the path itself, or the file its
-// symbolic links lead to (a relative link counts from the link's own folder).
+// The permissions the new file takes: the old file's, or a new file's.
+mode_t ModeFor(const std::string& file, FileOwner owner) {
+    struct stat old;
+    if (::stat(file.c_str(), &old) == 0) return old.st_mode & 07777;
+    if (owner == FileOwner::Program) return 0600;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
 std::string LinkedFile(const std::string& path) {
     std::string file = path;
     // As many links as the kernel follows before it calls it a loop.
@@ -304,41 +324,34 @@ std::string LinkedFile(const std::string& path) {
     RaiseFileError(ELOOP, true);
 }
 
-// The permissions the new file takes: the old file's, or a new file's.
-mode_t ModeFor(const std::string& file) {
-    struct stat old;
-    if (::stat(file.c_str(), &old) == 0) return old.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+void ReplaceFileContent(const std::string& path, const std::string& bytes, FileOwner owner) {
+    ReplaceFileContent(path, WholeText(bytes), owner);
 }
 
-}  // namespace
-
-void ReplaceFileContent(const std::string& path, const std::string& bytes) {
-    ReplaceFileContent(path, WholeText(bytes));
-}
-
-void ReplaceFileContent(const std::string& path, const ContentPieces& bytes) {
+void ReplaceFileContent(const std::string& path, const ContentPieces& bytes, FileOwner owner) {
     NamingFile(path, [&] {
+        FileFault* fault = PlannedFaultFor(path, owner);
         const std::string file = LinkedFile(path);
         // A short name, so that a file name near the length limit still works.
         const auto slash = file.rfind('/');
         std::string temporary = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + ".korvi-XXXXXX";
-        MeetPlannedFault(FileStep::Create, true);
+        MeetPlannedFault(fault, FileStep::Create, true);
         Descriptor fd(::mkstemp(temporary.data()));
         if (fd.get() < 0) RaiseFileError(errno, true);
+        RemoveAtSignal(temporary);
         try {
-            if (::fchmod(fd.get(), ModeFor(file)) != 0) RaiseFileError(errno, true);
-            WritePieces(fd.get(), bytes);
+            if (::fchmod(fd.get(), ModeFor(file, owner)) != 0) RaiseFileError(errno, true);
+            WritePieces(fd.get(), bytes, fault);
             if (::fsync(fd.get()) != 0) RaiseFileError(errno, true);
             fd.close();
-            MeetPlannedFault(FileStep::Rename, true);
+            MeetPlannedFault(fault, FileStep::Rename, true);
             if (::rename(temporary.c_str(), file.c_str()) != 0) RaiseFileError(errno, true);
         } catch (...) {
             ::unlink(temporary.c_str());
+            ForgetAtSignal(temporary);
             throw;
         }
+        ForgetAtSignal(temporary);
     });
 }
 
@@ -361,10 +374,11 @@ void WriteFileContent(const std::string& path, const std::string& bytes) { Write
 
 void WriteFileContent(const std::string& path, const ContentPieces& bytes) {
     NamingFile(path, [&] {
-        if (::access(path.c_str(), F_OK) != 0) MeetPlannedFault(FileStep::Create, true);
+        FileFault* fault = PlannedFaultFor(path, FileOwner::User);
+        if (::access(path.c_str(), F_OK) != 0) MeetPlannedFault(fault, FileStep::Create, true);
         Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (fd.get() < 0) RaiseFileError(errno, true);
-        WritePieces(fd.get(), bytes);
+        WritePieces(fd.get(), bytes, fault);
         fd.close();
     });
 }

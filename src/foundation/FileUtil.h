@@ -63,13 +63,26 @@ void WriteFileContent(const std::string& path, const ContentPieces& bytes);
 void WriteTextFile(const std::string& path, const std::string& text);
 void WriteTextFile(const std::string& path, const ContentPieces& text);
 
+// Whose file ReplaceFileContent replaces.
+enum class FileOwner {
+    User,     // a file the user names: a new one is readable as the umask allows
+    Program,  // the program's settings: a new one is readable by its owner only
+              // (it may hold a password); only a fault planned for it by name meets it
+};
+
 // Replaces the file's content as a whole or not at all: the bytes go to a new
 // file beside it, which is flushed to the disk and then takes the old file's
 // place (keeping its permissions). A symbolic link is followed to the file it
 // points to, which is the one replaced, so the link stays. On failure nothing
-// of the new content is left behind and the platform's error names `path`.
-void ReplaceFileContent(const std::string& path, const std::string& bytes);
-void ReplaceFileContent(const std::string& path, const ContentPieces& bytes);
+// of the new content is left behind and the platform's error names `path`;
+// a signal that ends the program meanwhile leaves nothing behind either.
+void ReplaceFileContent(const std::string& path, const std::string& bytes, FileOwner owner = FileOwner::User);
+void ReplaceFileContent(const std::string& path, const ContentPieces& bytes, FileOwner owner = FileOwner::User);
+
+// The file that writing to `path` changes: the path itself, or the file its
+// symbolic links lead to (a relative link counts from the link's own folder).
+// A loop of links raises error 75.
+std::string LinkedFile(const std::string& path);
 
 // WriteTextFile's content (the text followed by CR LF) by ReplaceFileContent.
 void ReplaceTextFile(const std::string& path, const std::string& text);
@@ -85,6 +98,9 @@ struct FileFault {
     FileStep step;
     int err;               // the errno value the step fails with
     std::size_t room = 0;  // Write only: the bytes still written before it fails
+    // The one file that meets the fault, as its writer names it; empty:
+    // every file the user names (FileOwner::User).
+    std::string file = {};
 };
 
 // While one lives, the file writing above meets the fault, as the platform

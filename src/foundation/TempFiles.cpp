@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "foundation/RaiseError.h"
+#include "foundation/SignalCleanup.h"
 
 namespace korvi {
 
@@ -40,9 +41,11 @@ std::vector<TrackedFile>& Tracked() {
 void TrackTempFile(const std::string& path) {
     ForgetTempFile(path);
     Tracked().push_back({path, ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)});
+    RemoveAtSignal(path);
 }
 
 void ForgetTempFile(const std::string& path) {
+    ForgetAtSignal(path);
     std::erase_if(Tracked(), [&](const TrackedFile& file) {
         if (file.path != path) return false;
         if (file.handle >= 0) ::close(file.handle);

@@ -10,7 +10,8 @@
 namespace korvi {
 
 // Remembers a temporary file (full path) made by the program, as the file
-// that now stands under that name.
+// that now stands under that name. A signal that ends the program removes it
+// too (foundation/SignalCleanup.h).
 void TrackTempFile(const std::string& path);
 // Forgets a file: its maker removed it, or handed it to the user.
 void ForgetTempFile(const std::string& path);

@@ -2,18 +2,21 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
+#include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/Random.h"
+#include "foundation/RunError.h"
 
 namespace korvi {
 
@@ -137,44 +140,57 @@ bool IsFolder(const std::string& path) {
     return !path.empty() && fs::is_directory(path, ec);
 }
 
-[[noreturn]] void RaiseWriteError(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-        case EROFS: RaiseError(errnum::PermissionDenied, "WriteIni");
-        case ENOSPC:
-        case EDQUOT: RaiseError(errnum::DiskFull, "WriteIni");
-        case ENOENT:
-        case ENOTDIR: RaiseError(errnum::PathNotFound, "WriteIni");
-        case EIO: RaiseError(errnum::DeviceIOError, "WriteIni");
-        default: RaiseError(errnum::PathFileAccessError, "WriteIni");
+// Two copies of the program that write the settings at the same moment take
+// turns: each reads the file afresh under the lock, so neither undoes the
+// other's change. The lock is held on the file's folder, as the file itself
+// is replaced by every write.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& file)
+        : fd_(::open(fs::path(file).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        // A folder that cannot be locked (or opened) is still written: the
+        // write reports what is wrong with it.
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// The fields `now` holds changed from `before`, put over `fresh`. The recent
+// list, its count and its form are one setting.
+void TakeChanges(IniRecord& fresh, const IniRecord& before, const IniRecord& now) {
+    const auto take = [&](auto field) {
+        if (now.*field != before.*field) fresh.*field = now.*field;
+    };
+    take(&IniRecord::defaultSaveDir);
+    take(&IniRecord::defaultOpenDir);
+    take(&IniRecord::maxRecent);
+    take(&IniRecord::maxSeqDisplay);
+    take(&IniRecord::maxSeqLenDisplay);
+    take(&IniRecord::lastInFormat);
+    take(&IniRecord::lastOutFormat);
+    take(&IniRecord::ftpLogin);
+    take(&IniRecord::reserved);
+    if (now.recent != before.recent || now.recentCount != before.recentCount ||
+        now.recentDimensioned != before.recentDimensioned) {
+        fresh.recent = now.recent;
+        fresh.recentCount = now.recentCount;
+        fresh.recentDimensioned = now.recentDimensioned;
     }
 }
 
-bool WriteAllBytes(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// The old file's bytes after the first `skip`: a shorter record leaves them
-// in place, as writing over the old file from its first byte would.
-bool CopyTail(const std::string& oldPath, std::size_t skip, int fd) {
-    std::ifstream old(oldPath, std::ios::binary);
-    if (!old) return true;  // nothing to keep
-    old.seekg(static_cast<std::streamoff>(skip));
-    if (!old) return true;  // the old file is not longer than the record
-    char buffer[1 << 16];
-    while (old.read(buffer, sizeof buffer) || old.gcount() > 0)
-        if (!WriteAllBytes(fd, buffer, static_cast<std::size_t>(old.gcount()))) return false;
-    return true;
+// The file's bytes as far as a record can reach; "" when there is no file to
+// read (none yet, or a folder in its place).
+std::string RecordBytes(const std::string& path) {
+    return IsFile(path) ? GetFileTextPart(path, 1, static_cast<long>(kMaxRecordBytes)) : "";
 }
 
 }  // namespace
@@ -220,17 +236,17 @@ clsIni::clsIni(std::string path, std::string homeFolder) : path_(std::move(path)
     if (!IsFile(path_)) {
         rec_.defaultSaveDir = homeFolder_;
         rec_.defaultOpenDir = homeFolder_;
-        WriteIgnoringFailure();
+        Save();
         return;
     }
     ReadIni();
     RemoveDuplicateRecents();
     DropVanishedRecents();
     CheckFolders();
-    WriteIgnoringFailure();
+    Save();
 }
 
-clsIni::~clsIni() { WriteIgnoringFailure(); }
+clsIni::~clsIni() { Save(); }
 
 void clsIni::RemoveDuplicateRecents() {
     for (int i = 1; i < rec_.recentCount; ++i)
@@ -256,44 +272,51 @@ void clsIni::CheckFolders() {
     if (!IsFolder(rec_.defaultSaveDir)) rec_.defaultSaveDir = homeFolder_;
 }
 
-void clsIni::WriteIgnoringFailure() noexcept {
+bool clsIni::Save() noexcept {
     try {
         WriteIni();
+        return true;
     } catch (...) {
-        // Settings that cannot be saved must not stop the program.
+        // Settings that cannot be kept must not stop the program; the user
+        // hears of it once.
+        TellSettingsNotKept(std::current_exception());
+        return false;
     }
 }
 
-// The new record goes to a new file beside the old one, which then replaces
-// it: a failure on the way never leaves a half-written record behind.
+void clsIni::TellSettingsNotKept(std::exception_ptr failure) noexcept {
+    if (toldNotKept_) return;
+    toldNotKept_ = true;
+    try {
+        const std::string why =
+            IsFolder(path_) ? "a folder stands in its place" : ToRunError(failure).description();
+        host().message("The settings file " + path_ + " cannot be written (" + why +
+                           "). The settings of this session (default folders, recent files, last formats) will "
+                           "not be kept after the program ends.",
+                       MsgButtons::OK, MsgIcon::Exclamation, "Settings not kept");
+    } catch (...) {
+        // Nothing more can be said.
+    }
+}
+
+// Only what this copy changed since it last read or wrote the file is
+// written, over the file as it is now: another copy's changes made
+// meanwhile stay. The new record replaces the file whole (a symbolic link
+// stays and its file is written), and nothing of a longer old record is
+// left after it.
 void clsIni::WriteIni() {
-    const std::string bytes = rec_.Bytes();
-    std::string temporary = path_ + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) RaiseWriteError(errno);
-    const bool written = WriteAllBytes(fd, bytes.data(), bytes.size()) && CopyTail(path_, bytes.size(), fd);
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        RaiseWriteError(written ? errno : writeError);
-    }
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        RaiseWriteError(renameError);
-    }
+    FolderLock lock(LinkedFile(path_));
+    IniRecord now = rec_;
+    now.Parse(RecordBytes(path_));
+    TakeChanges(now, lastStored_, rec_);
+    ReplaceFileContent(path_, now.Bytes(), FileOwner::Program);
+    rec_ = lastStored_ = std::move(now);
 }
 
 bool clsIni::ReadIni() {
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    const auto size = static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0));
-    file.seekg(0);
-    std::string bytes(std::min(size, kMaxRecordBytes), '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return rec_.Parse(bytes);
+    const bool whole = rec_.Parse(RecordBytes(path_));
+    lastStored_ = rec_;
+    return whole;
 }
 
 std::string clsIni::FTPLogin() const { return UnscrambleLogin(rec_.ftpLogin); }
@@ -411,7 +434,10 @@ std::string IniFolder() {
 }
 
 std::unique_ptr<clsIni>& IniInstance() {
-    static std::unique_ptr<clsIni> instance;
+    // Settings still open when the program ends are written then, and may
+    // have to say that they cannot be: the silent Host, made first, outlives
+    // them.
+    static std::unique_ptr<clsIni> instance = (silentHost(), nullptr);
     return instance;
 }
 

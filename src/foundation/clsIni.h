@@ -4,6 +4,7 @@
 // created at the first use of any setting through oIni().
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,12 +60,14 @@ struct IniRecord {
     bool operator==(const IniRecord&) const = default;
 };
 
+// Several copies of the program may share one file: each writes back only
+// the settings it changed, over the file as it finds it then.
 class clsIni {
 public:
-    // Reads (or creates) the record at `path`, checks it and writes it back.
-    // `homeFolder` stands in for missing folders.
+    // Reads (or creates) the record at `path`, checks it and writes it back
+    // (as Save does). `homeFolder` stands in for missing folders.
     clsIni(std::string path, std::string homeFolder);
-    // Writes the record; a failure is ignored.
+    // Writes the record as Save does.
     ~clsIni();
     clsIni(const clsIni&) = delete;
     clsIni& operator=(const clsIni&) = delete;
@@ -101,8 +104,16 @@ public:
     void InsertRecentAtTop(const RecentEntry& entry);
     bool SetRecentSeqType(const std::string& path, const std::string& seqType);
 
-    // Writes the record; a failure raises the file error to the caller.
+    // Writes the settings changed since the file was last read or written
+    // over a fresh reading of the file, under a lock that makes a second
+    // copy wait, and then holds the record written (other copies' changes
+    // included). A failure raises the file error, naming the file, to the
+    // caller.
     void WriteIni();
+    // WriteIni; when the file cannot be written, the user is told once in
+    // the object's life (through the Host, naming the file) that the
+    // settings will not be kept. Returns whether the record was written.
+    bool Save() noexcept;
     // Reads the record from the file (see IniRecord::Parse); returns whether
     // the whole record was there.
     bool ReadIni();
@@ -118,15 +129,21 @@ private:
     void RemoveDuplicateRecents();
     void DropVanishedRecents();
     void CheckFolders();
-    void WriteIgnoringFailure() noexcept;
+    void TellSettingsNotKept(std::exception_ptr failure) noexcept;
 
     std::string path_;
     std::string homeFolder_;
     IniRecord rec_;
+    // The record as this copy last read or wrote it: what rec_ holds beyond
+    // it is what this copy changed.
+    IniRecord lastStored_;
+    bool toldNotKept_ = false;
 };
 
 // The program's settings, created at first use from
-// $XDG_CONFIG_HOME/korvi/KORVI.INI (default ~/.config/korvi/KORVI.INI).
+// $XDG_CONFIG_HOME/korvi/KORVI.INI (default ~/.config/korvi/KORVI.INI). The
+// session is the object's life: a user is told once that settings cannot be
+// kept.
 clsIni& oIni();
 // Ends the settings object if it was created, writing the record; the next
 // oIni() reads the file again.

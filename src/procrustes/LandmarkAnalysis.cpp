@@ -14,6 +14,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
+#include "foundation/ExpectedSize.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HugePages.h"
 #include "foundation/Host.h"
@@ -219,6 +220,13 @@ public:
             at = Put(at, kCrLf);
         }
     }
+
+    // The size of row i's blocks (file i with each earlier file) when
+    // `files` present files come before it, whose names take `nameBytes`.
+    std::size_t rowSize(std::size_t i, std::size_t files, std::size_t nameBytes) const {
+        return files * (blockSize(i, i) - nameOf_[i].size()) + nameBytes;
+    }
+    std::size_t nameSize(std::size_t file) const { return nameOf_[file].size(); }
 
     void append(std::string& text, std::size_t i, std::size_t j, const Matrix& turned) const {
         const std::size_t start = text.size();
@@ -480,17 +488,36 @@ LoopStart FitPairsAhead(const AheadWork& work, PairProgress& progress) {
 }
 
 // Where each row's blocks start in the text (the rows of files i = 0 to n - 1),
-// the text's end last.
+// the text's end last. Counted row by row, not pair by pair: the pairs may be
+// billions, and this is known before the run asks whether they fit.
 std::vector<std::size_t> RowStarts(const std::vector<bool>& present, const MatchedBlocks& blocks,
                                    std::size_t start) {
     std::vector<std::size_t> starts{start};
+    std::size_t files = 0, nameBytes = 0;
     for (std::size_t i = 0; i < present.size(); ++i) {
-        std::size_t end = starts.back();
-        for (std::size_t j = 0; j < i && present[i]; ++j)
-            if (present[j]) end += blocks.blockSize(i, j);
-        starts.push_back(end);
+        starts.push_back(starts.back() + (present[i] ? blocks.rowSize(i, files, nameBytes) : 0));
+        if (!present[i]) continue;
+        ++files;
+        nameBytes += blocks.nameSize(i);
     }
     return starts;
+}
+
+// The distances of every pair, and the matched text when it is wanted
+// (`textBytes`), are held in memory whole: told before they are made.
+bool ConfirmPairsFit(const FaceToolParam& options, const std::vector<bool>& present, std::size_t textBytes,
+                     double memory) {
+    const auto files = static_cast<std::size_t>(std::count(present.begin(), present.end(), true));
+    const std::size_t pairs = numeric::PairCount(files);
+    // The distances are made for every file chosen, read or not.
+    double bytes = static_cast<double>(numeric::PairCount(present.size())) * sizeof(double);
+    if (options.bOutMatrix) bytes += static_cast<double>(textBytes + kRoomAround);
+    const std::string work = "Comparing " + std::to_string(files) + " landmark files in pairs (" +
+                             std::to_string(pairs) + " pairs" +
+                             (options.bOutMatrix ? ", with their matched matrices)" : ")");
+    return ConfirmMemoryNeed("RunLandmarkAnalysis", work, bytes, memory,
+                             options.bOutMatrix ? "Please choose fewer files, or leave out the matched matrices."
+                                                : "Please choose fewer files.");
 }
 
 }  // namespace
@@ -501,12 +528,15 @@ std::string LandmarkFileName(const std::string& path) {
 }
 
 std::vector<std::string> UniqueNames(const std::vector<std::string>& names) {
-    std::multiset<std::string> counts(names.begin(), names.end());
+    // Each name's files are counted in one pass: counting them again for
+    // every file grows with the square of a name a hundred thousand files share.
+    std::map<std::string, std::size_t> counts;
+    for (const std::string& name : names) ++counts[name];
     std::set<std::string> taken(names.begin(), names.end());
     std::vector<std::string> unique = names;
     std::map<std::string, int> lastSuffix;
     for (std::string& name : unique) {
-        if (counts.count(name) < 2) continue;
+        if (counts[name] < 2) continue;
         int& suffix = lastSuffix[name];
         std::string candidate;
         do candidate = name + "_" + std::to_string(++suffix);
@@ -518,7 +548,7 @@ std::vector<std::string> UniqueNames(const std::vector<std::string>& names) {
 }
 
 std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options,
-                                                    const std::vector<std::string>& files) {
+                                                    const std::vector<std::string>& files, double memory) {
     const std::size_t n = files.size();
     if (n < 2) {
         Tell("Please choose at least two landmark files: the analysis compares the files in pairs.");
@@ -583,6 +613,14 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
     for (const auto& label : state.labels) paddedLabels.push_back(PadFixed(label, labelWidth, true));
     MatchedBlocks blocks(std::move(paddedLabels), nameOf, d);
 
+    std::string heading;
+    std::vector<std::size_t> rowStarts;
+    if (options.bOutMatrix) {
+        AppendHeading(heading, labelWidth, d);
+        rowStarts = RowStarts(present, blocks, heading.size());
+    }
+    if (!ConfirmPairsFit(options, present, options.bOutMatrix ? rowStarts.back() : 0, memory)) return std::nullopt;
+
     std::vector<double> sumsOfSquares(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         if (!present[k]) continue;
@@ -592,12 +630,8 @@ std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options
 
     std::vector<double> distances(numeric::PairCount(n), 0.0);
     PairProgress progress(numeric::PairCount(n));
-    std::vector<std::size_t> rowStarts;
     LoopStart loopStart;
     if (options.bOutMatrix) {
-        std::string heading;
-        AppendHeading(heading, labelWidth, d);
-        rowStarts = RowStarts(present, blocks, heading.size());
         if (GuardStep([&] { text.reserve(rowStarts.back() + kRoomAround); }) == StepResult::Aborted)
             return std::nullopt;
         // Huge pages for a report of any size; a large one faulted in at once.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ExpectedSize.h"
 #include "numeric/DistMatrix.h"
 #include "procrustes/FaceToolParam.h"
 
@@ -48,7 +49,12 @@ std::vector<std::string> UniqueNames(const std::vector<std::string>& names);
 // notes say so. Only regular files are read.
 // The progress bar runs over the pairs; Stop leaves with the cancel error
 // (foundation/CancelRequest.h).
+// Before anything is made for the pairs, their expected size in memory (the
+// distances, and the matched text when wanted) is checked against the
+// machine's `memory` (foundation/ExpectedSize.h): more is refused, naming
+// both sizes; a large size asks whether to go on (No: nothing).
 std::optional<LandmarkAnalysis> RunLandmarkAnalysis(const FaceToolParam& options,
-                                                    const std::vector<std::string>& files);
+                                                    const std::vector<std::string>& files,
+                                                    double memory = MachineMemory());
 
 }  // namespace korvi::procrustes

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/FileUtil.h"
+#include "foundation/HostRequests.h"
 #include "foundation/clsIni.h"
 #include "support/RunErrorChecks.h"
+#include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;
@@ -36,6 +42,13 @@ std::string List(const std::vector<RecentEntry>& entries) {
     std::string s = U16(1) + I32(static_cast<std::int32_t>(entries.size())) + I32(0);
     for (const auto& e : entries) s += T(e.path) + U8(e.format) + T(e.seqType);
     return s;
+}
+
+// Whether a file the writing made beside the record is still there.
+bool TemporaryLeftIn(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().front() == '.') return true;
+    return false;
 }
 
 class FakeMenu : public RecentMenu {
@@ -144,26 +157,135 @@ TEST_F(SettingsRecord, MissingFoldersFallBackToTheHomeFolder) {
     EXPECT_EQ(ini.DefaultOpenDir(), dir_);
 }
 
-TEST_F(SettingsRecord, AShorterRecordLeavesTheOldTailAndReadsBackShorter) {
+TEST_F(SettingsRecord, TheFileEndsWhereTheRecordEnds) {
     const std::string a = DataFile("a");
-    const std::string old = Head(home_, home_, 4, 2) + List({{a, 1, "AA"}, {dir_ + "/gone", 2, "AA"}});
-    test::WriteWholeFile(ini_, old);
-    {
-        clsIni ini(ini_, home_);
-        // The vanished entry left the count, not the list, so the record is
-        // as long as before; a shorter folder text makes it shorter.
-        ini.setDefaultSaveDir("/");
-        ini.WriteIni();
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        // The vanished entry leaves the count, not the list: the record is as
+        // long as before until a shorter folder text makes it shorter.
+        {"a longer record before", Head(home_, home_, 4, 2) + List({{a, 1, "AA"}, {dir_ + "/gone", 2, "AA"}})},
+        {"bytes after a whole record", Head(home_, home_, 4, 1) + List({{a, 1, "AA"}}) + "left over"},
+        {"a damaged record", Head(home_, home_, 4, 1) + U16(1) + I32(1) + I32(0) + T(a) + U8(1) + U16(900) + "x"},
+    };
+    for (const auto& [name, old] : cases) {
+        SCOPED_TRACE(name);
+        test::WriteWholeFile(ini_, old);
+        {
+            clsIni ini(ini_, home_);
+            ini.setDefaultSaveDir("/");
+            ini.WriteIni();
+        }
+        IniRecord record;
+        const std::string now = test::ReadWholeFile(ini_);
+        EXPECT_TRUE(record.Parse(now));
+        EXPECT_EQ(record.defaultSaveDir, "/");
+        EXPECT_EQ(now, record.Bytes());
     }
+}
+
+TEST_F(SettingsRecord, ALinkedFileIsWrittenAndTheLinkStays) {
+    fs::create_directories(dir_ + "/dotfiles");
+    const std::string kept = dir_ + "/dotfiles/KORVI.INI";
+    for (const std::string& target : {kept, std::string("dotfiles/KORVI.INI")}) {
+        SCOPED_TRACE(target);
+        fs::remove(ini_);
+        test::WriteWholeFile(kept, Head(home_, home_, 4, 0) + U16(0));
+        fs::create_symlink(target, ini_);
+        {
+            clsIni ini(ini_, home_);
+            ini.setMaxRecent(7);
+        }
+        EXPECT_TRUE(fs::is_symlink(ini_));
+        EXPECT_EQ(fs::read_symlink(ini_), target);
+        IniRecord record;
+        EXPECT_TRUE(record.Parse(test::ReadWholeFile(kept)));
+        EXPECT_EQ(record.maxRecent, 7);
+    }
+}
+
+// Copy B is open before copy A changes the settings and exits; B exits later.
+TEST_F(SettingsRecord, ACopyWritesOnlyWhatItChangedOverTheFileAsItIsNow) {
+    const std::string a = DataFile("a"), b = DataFile("b");
+    const std::string longFolder = dir_ + "/a-much-longer-folder-name";
+    fs::create_directories(longFolder);
+    test::WriteWholeFile(ini_, Head(home_, home_, 4, 1) + List({{a, 1, "AA"}}));
+    auto copyB = std::make_unique<clsIni>(ini_, home_);
+    {
+        clsIni copyA(ini_, home_);
+        copyA.setDefaultSaveDir(longFolder);
+        copyA.setMaxSeqDisplay(77);
+    }
+    copyB->setMaxRecent(9);
+    FakeMenu menu;
+    copyB->AddRecentFile(menu, b, 2, "NonProtein");
+    copyB->WriteIni();
+    // B now holds what A wrote, and later writes keep it.
+    EXPECT_EQ(copyB->DefaultSaveDir(), longFolder);
+    EXPECT_EQ(copyB->MaxSeqDisplay(), 77);
+    copyB.reset();
+
     const std::string now = test::ReadWholeFile(ini_);
-    EXPECT_EQ(now.size(), old.size());
     IniRecord record;
     EXPECT_TRUE(record.Parse(now));
-    EXPECT_EQ(record.recentCount, 1);
-    EXPECT_EQ(record.defaultSaveDir, "/");
-    const std::string written = record.Bytes();
-    ASSERT_LT(written.size(), old.size());
-    EXPECT_EQ(now.substr(written.size()), old.substr(written.size()));
+    EXPECT_EQ(now, record.Bytes());
+    EXPECT_EQ(record.defaultSaveDir, longFolder);
+    EXPECT_EQ(record.defaultOpenDir, home_);
+    EXPECT_EQ(record.maxSeqDisplay, 77);
+    EXPECT_EQ(record.maxRecent, 9);
+    ASSERT_EQ(record.recentCount, 2);
+    EXPECT_EQ(record.recent[0].path, b);
+    EXPECT_EQ(record.recent[1].path, a);
+}
+
+// A fault planned for the user's file is not spent on the settings, which
+// may be written first on the way to that file.
+TEST_F(SettingsRecord, AFaultPlannedForTheUsersFileLeavesTheSettingsAlone) {
+    PlannedFileFault full({FileStep::Write, ENOSPC, 0});
+    clsIni ini(ini_, home_);
+    ini.setMaxRecent(6);
+    EXPECT_TRUE(ini.Save());
+}
+
+// Settings that cannot be kept are said once, naming the file, and the
+// program goes on with them for the session. The read-only folder and the
+// full disk are planned faults: a test may run as root, whom no folder
+// refuses.
+TEST_F(SettingsRecord, SettingsThatCannotBeKeptAreSaidOnceNamingTheFile) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::optional<FileFault> fault;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in the file's place", [&] { fs::create_directories(ini_); }, std::nullopt,
+         "a folder stands in its place"},
+        {"a read-only folder", [] {}, FileFault{FileStep::Create, EACCES, 0, ini_}, "Permission denied"},
+        {"a read-only disk", [] {}, FileFault{FileStep::Create, EROFS, 0, ini_}, "Permission denied"},
+        {"a full disk", [] {}, FileFault{FileStep::Write, ENOSPC, 3, ini_}, "Disk full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ini_);
+        c.prepare();
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        ui.answerMessage(MsgResult::OK);
+        {
+            std::optional<PlannedFileFault> fault;
+            if (c.fault) fault.emplace(*c.fault);
+            clsIni ini(ini_, home_);
+            ini.setMaxRecent(8);
+            EXPECT_FALSE(ini.Save());
+            EXPECT_EQ(ini.MaxRecent(), 8);  // kept for the session
+            EXPECT_TRUE_ERROR(ini.WriteIni(), c.fault ? FileErrorNumber(c.fault->err, true)
+                                                      : errnum::PathFileAccessError);
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "The settings file " + ini_ + " cannot be written (" + c.why +
+                                           "). The settings of this session (default folders, recent files, last "
+                                           "formats) will not be kept after the program ends.");
+        EXPECT_FALSE(TemporaryLeftIn(dir_));
+    }
 }
 
 TEST_F(SettingsRecord, AddRecentFileMovesKeepsAndDrops) {
@@ -252,7 +374,7 @@ TEST_F(SettingsRecord, TheLoginIsKeptScrambledAndComesBackAsGiven) {
 
 TEST_F(SettingsRecord, AFailedWriteRaisesToTheCallerButNotAtCreation) {
     const std::string nowhere = dir_ + "/missing/KORVI.INI";
-    clsIni ini(nowhere, home_);  // creation ignores the failure
+    clsIni ini(nowhere, home_);  // creation goes on without the file
     EXPECT_TRUE_ERROR(ini.WriteIni(), errnum::PathNotFound);
     EXPECT_FALSE(fs::exists(dir_ + "/missing"));
 }
@@ -337,6 +459,26 @@ TEST(oIni, LivesInTheUsersConfigFolderAndIsWrittenAtItsEnd) {
     IniRecord record;
     EXPECT_TRUE(record.Parse(test::ReadWholeFile(config + "/korvi/KORVI.INI")));
     EXPECT_EQ(record.maxRecent, 9);
+}
+
+TEST(oIni, AnUnreachableConfigFolderIsSaidAtStartAndOnlyThen) {
+    test::TempFolder home;
+    const std::string config = home / "config";
+    test::WriteWholeFile(config, "a file where the folder should be");
+    ScopedEnv xdg("XDG_CONFIG_HOME", config);
+    ScopedEnv userHome("HOME", home.path());
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.answerMessage(MsgResult::OK);
+
+    CloseIni();
+    oIni().setMaxRecent(9);
+    EXPECT_FALSE(oIni().Save());
+    CloseIni();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("The settings file " + config + "/korvi/KORVI.INI cannot be written"),
+              std::string::npos)
+        << ui.messages[0].text;
 }
 
 }  // namespace

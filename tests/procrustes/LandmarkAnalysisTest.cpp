@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -21,6 +22,7 @@
 #include "foundation/RunError.h"
 #include "procrustes/LandmarkAnalysis.h"
 #include "procrustes/mProcrustes.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "foundation/HostRequests.h"
@@ -495,6 +497,59 @@ TEST_F(LandmarkAnalysisTest, RetryReadsTheFileAgainAndIgnoreLeavesTheFileOut) {
     EXPECT_EQ(ui.messages[2].text,
               "Fewer than two landmark files are left after leaving out 2 files: there is no pair to compare. "
               "Will quit now.");
+}
+
+// The pairs' distances, and their matched text when wanted, are held in
+// memory whole: a run says their size before it makes them. 100,000 files
+// make 4,999,950,000 pairs, whose distances alone take 40 GB; the run asks or
+// refuses with its address space capped far below that.
+TEST_F(LandmarkAnalysisTest, ARunLargerThanTheMemoryIsRefusedAndALargeOneAskedBeforeItsPairsAreMade) {
+    const std::vector<std::string> files(100000, WriteFaces({"face.txt"})[0]);
+    EXPECT_EXIT(
+        {
+            rlimit cap{};
+            cap.rlim_cur = cap.rlim_max = AddressSpaceInUse() + (std::size_t{1} << 30);
+            ::setrlimit(RLIMIT_AS, &cap);
+            std::string wrong;
+            const auto refusal = test::Raised([&] { RunLandmarkAnalysis(Options({}, false), files, 16e9); });
+            if (refusal.number != errnum::OutOfMemory ||
+                refusal.description != "Comparing 100000 landmark files in pairs (4999950000 pairs) would hold "
+                                       "about 40.0 GB in memory, more than the 16.0 GB of memory of this "
+                                       "machine. Please choose fewer files.")
+                wrong += "refusal: " + refusal.description + "\n";
+            const auto withText = test::Raised([&] { RunLandmarkAnalysis(Options({}, true), files, 1e12); });
+            if (withText.description !=
+                "Comparing 100000 landmark files in pairs (4999950000 pairs, with their matched matrices) would "
+                "hold about 1.9 TB in memory, more than the 1.0 TB of memory of this machine. Please choose fewer "
+                "files, or leave out the matched matrices.")
+                wrong += "refusal with the matched text: " + withText.description + "\n";
+            ui.answerMessage(MsgResult::No);
+            if (RunLandmarkAnalysis(Options({}, false), files, 1e15)) wrong += "run after No\n";
+            if (ui.messages.size() != 1 || ui.messages[0].buttons != MsgButtons::YesNo ||
+                ui.messages[0].text != "Comparing 100000 landmark files in pairs (4999950000 pairs) would hold "
+                                       "about 40.0 GB in memory. Do you want to go on?")
+                wrong += "question: " + (ui.messages.empty() ? "none" : ui.messages[0].text) + "\n";
+            if (!ui.progressCalls.empty()) wrong += "the pairs were started\n";
+            std::fputs(wrong.c_str(), stderr);
+            std::exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The size told is the size of the run: a machine that holds the run
+// exactly runs it; one byte less is refused as a plain message.
+TEST_F(LandmarkAnalysisTest, TheSizeToldIsTheSizeTheRunHolds) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt", "f2.txt"});
+    for (const bool matrices : {false, true}) {
+        SCOPED_TRACE(matrices);
+        const auto run = RunLandmarkAnalysis(Options({}, matrices), files);
+        ASSERT_TRUE(run);
+        const double held = 3 * sizeof(double) + (matrices ? run->matchedText.size() + (1u << 20) : 0);
+        EXPECT_TRUE(RunLandmarkAnalysis(Options({}, matrices), files, held));
+        EXPECT_TRUE(test::RaisesRunError([&] { RunLandmarkAnalysis(Options({}, matrices), files, held - 1); },
+                                         test::ErrorKind::Refusal, errnum::OutOfMemory));
+    }
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 // A run of many files fits its pairs in batches on several threads and

@@ -1,8 +1,5 @@
 #include "analysis/simulation/SimulationSize.h"
 
-#include <unistd.h>
-
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -39,7 +36,7 @@ SimulationRoom MachineRoom() {
     std::error_code failed;
     const std::filesystem::space_info space = std::filesystem::space(room.tempFolder, failed);
     room.freeDisk = failed ? 0 : static_cast<double>(space.available);
-    room.memory = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGE_SIZE));
+    room.memory = MachineMemory();
     return room;
 }
 
@@ -61,17 +58,6 @@ bool ConfirmSimulationSize(SimuType type, std::int32_t lNumSeq, std::int32_t lSe
     return host().message(expected + " into the temporary folder " + room.tempFolder +
                               " and hold as much in memory. Do you want to go on?",
                           MsgButtons::YesNo, MsgIcon::Question, "Simulation") == MsgResult::Yes;
-}
-
-std::string ByteSizeText(double bytes) {
-    static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
-    if (bytes < 1000) return std::to_string(static_cast<long long>(bytes)) + " bytes";
-    int unit = 0;
-    for (bytes /= 1000; bytes >= 999.95 && unit < 5; ++unit) bytes /= 1000;
-    // Locale-independent, so the message reads the same under any regional setting.
-    char text[32];
-    const auto done = std::to_chars(text, text + sizeof text, bytes, std::chars_format::fixed, 1);
-    return std::string(text, done.ptr) + " " + kUnits[unit];
 }
 
 }  // namespace korvi::analysis::simulation

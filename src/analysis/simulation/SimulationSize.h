@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/simulation/SimuInput.h"
+#include "foundation/ExpectedSize.h"
 
 namespace korvi::analysis::simulation {
 
@@ -36,8 +37,5 @@ inline constexpr double kSimulationAskAbove = 1e9;
 // True when the run may start.
 bool ConfirmSimulationSize(SimuType type, std::int32_t lNumSeq, std::int32_t lSeqLen, std::int32_t lNumSet,
                            const SimulationRoom& room);
-
-// A size as people read it: "512 bytes", "3.4 MB", "2.0 TB" (powers of 1000).
-std::string ByteSizeText(double bytes);
 
 }  // namespace korvi::analysis::simulation

@@ -87,7 +87,9 @@ void frmOption::cmdDone_Click() {
     GuardCommand([this] {
         oIni().setDefaultOpenDir(fromQString(txtDefaultOpenDir_->text()));
         oIni().setDefaultSaveDir(fromQString(txtDefaultSaveDir_->text()));
-        oIni().WriteIni();
+        // Folders that cannot be kept still serve this session; the user has
+        // been told so, once.
+        oIni().Save();
         accept();
     });
 }

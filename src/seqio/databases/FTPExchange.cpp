@@ -7,6 +7,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/SignalCleanup.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
@@ -42,6 +43,7 @@ constexpr SaveEntry kSaveEntries[] = {
 std::string MakeFetchFolder() {
     std::string pattern = GetTempDir() + "qelftpXXXXXX";
     if (!::mkdtemp(pattern.data())) RaiseFileErrorAt("MakeFetchFolder", pattern, errno, true);
+    RemoveAtSignal(pattern);
     return pattern;
 }
 
@@ -52,6 +54,7 @@ void RemoveFetchFolder(const std::string& folder) {
         return;
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+    ForgetAtSignal(folder);
 }
 
 std::string TracePreview(const std::string& path, const std::string& remoteName) {

@@ -12,6 +12,7 @@
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 #include "foundation/RaiseError.h"
+#include "foundation/SignalCleanup.h"
 #include "foundation/WinAPI.h"
 #include "tree/build/Rell.h"
 #include "tree/model/Phylogeny.h"
@@ -29,11 +30,13 @@ PrivateFolder::PrivateFolder() {
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) RaiseError(errnum::InvalidCall, "PrivateFolder");
     path_ = buffer.data();
+    RemoveAtSignal(path_);
 }
 
 PrivateFolder::~PrivateFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+    ForgetAtSignal(path_);
 }
 
 const std::string& ConsenseProgramPath() {

@@ -78,14 +78,5 @@ TEST(SimulationSize, ARunLargerThanTheMachineIsRefusedAndALargeOneAsksFirst) {
     EXPECT_EQ(ui.messages.size(), 2u);
 }
 
-TEST(SimulationSize, SizesReadAsPeopleReadThem) {
-    const struct {
-        double bytes;
-        const char* text;
-    } cases[] = {{0, "0 bytes"}, {999, "999 bytes"}, {1000, "1.0 KB"}, {1234567, "1.2 MB"},
-                 {999960, "1.0 MB"}, {7.5e9, "7.5 GB"}, {2.2e12, "2.2 TB"}};
-    for (const auto& c : cases) EXPECT_EQ(ByteSizeText(c.bytes), c.text) << c.bytes;
-}
-
 }  // namespace
 }  // namespace korvi::analysis::simulation

@@ -5,9 +5,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/FileUtil.h"
+#include "foundation/HostRequests.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/frmOption.h"
 #include "support/QtApp.h"
@@ -100,6 +103,27 @@ TEST_F(frmOptionTest, BrowseStartsAtTypedFolderOrStoredOne) {
     EXPECT_EQ(host.folders[1].startFolder, output.path());  // typed text is the folder
     EXPECT_EQ(box(dialog, "txtDefaultOpenDir")->text().toStdString(), other.path());
     EXPECT_EQ(box(dialog, "txtDefaultSaveDir")->text().toStdString(), output.path());
+}
+
+// A read-only settings folder, planned: the tests may run as root.
+TEST_F(frmOptionTest, DoneWhereTheSettingsCannotBeKeptSaysSoOnceNamingTheFile) {
+    host.answerMessage(MsgResult::OK);
+    {
+        PlannedFileFault readOnly({FileStep::Create, EACCES, 0, oIni().path()});
+        for (const std::string& typed : {other.path(), input.path()}) {
+            frmOption dialog;
+            box(dialog, "txtDefaultOpenDir")->setText(QString::fromStdString(typed));
+            dialog.findChild<QPushButton*>("cmdDone")->click();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(oIni().DefaultOpenDir(), typed);  // for this session
+        }
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "Settings not kept");
+    EXPECT_EQ(host.messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_NE(host.messages[0].text.find("The settings file " + oIni().path() + " cannot be written"),
+              std::string::npos)
+        << host.messages[0].text;
 }
 
 }  // namespace
