@@ -13,8 +13,8 @@
 #include <climits>
 #include <utility>
 
-#include "analysis/simulation/SimulationSize.h"
 #include "foundation/ErrHandler.h"
+#include "foundation/ExpectedSize.h"
 #include "foundation/Host.h"
 #include "foundation/ui/QtText.h"
 
@@ -107,7 +107,6 @@ std::string LargeTextView::selectedText() const {
 void LargeTextView::copySelection() const {
     const std::uint64_t bytes = text_->bytesOfLines(selFirst_, selLast_);
     if (bytes > kCopyBytes) {
-        using analysis::simulation::ByteSizeText;
         host().message("The selected lines hold " + ByteSizeText(static_cast<double>(bytes)) +
                            ", more than is copied to the clipboard (" + ByteSizeText(kCopyBytes) +
                            "). File > Save Display Buffer saves the whole text.",
