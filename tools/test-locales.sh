@@ -25,6 +25,8 @@ RUNS=(
     # Windows whose boxes, or the outputs of the programs they run, give numbers
     "test_stats_ui StatsWindow.*"
     "test_phylo_ui DNAMLPlusWindow.*"
+    # An outside program's output, read in the C locale whatever the user's
+    "test_align_ui ExternalAlignWindow.*"
     "test_app_ui ToolWindows.*:LikelihoodCommands.*:MultSetParsimony.*:Outcomes.*:SiteRateCommands.*:Menus/EveryMenuCommand.RunsThroughItsWindowOnRealData/Phyl*ML*"
 )
 logs="$root/build/locales"

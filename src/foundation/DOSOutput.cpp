@@ -49,6 +49,17 @@ private:
     int fd_;
 };
 
+// Outside programs read and write their files in the C locale whatever the
+// user's: a shell-script aligner sorts its sequences by the locale's collation,
+// and a program that honours the locale would print decimal commas.
+std::vector<std::string> EnvironmentInTheCLocale() {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("LC_ALL=", 0) != 0) environment.emplace_back(*e);
+    environment.emplace_back("LC_ALL=C.UTF-8");
+    return environment;
+}
+
 class SpawnSetup {
 public:
     SpawnSetup() {
@@ -165,8 +176,13 @@ pid_t startProgram(const ConsoleCommand& command, int writeFd, std::string& sErr
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> environment = EnvironmentInTheCLocale();
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ) != 0) {
+    if (::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data()) != 0) {
         sErrStr = "File or command not found";
         return 0;
     }
