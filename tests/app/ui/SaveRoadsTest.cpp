@@ -402,12 +402,15 @@ const std::map<std::string, std::string>& NotInTheTable() {
          "test SeqContextSave.AFolderRefusingNewFilesLeavesTheOldFileAndNamesIt (a folder refusing new files)"},
 
         // The writers' own forwarding.
-        {"src/foundation/FileUtil.cpp: ReplaceFileContent(path, WholeText(bytes));", "the writer itself"},
+        {"src/foundation/FileUtil.cpp: ReplaceFileContent(path, WholeText(bytes), owner);", "the writer itself"},
         {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(path, text);", "the writer itself (SaveTextSafe)"},
         {"src/foundation/FileUtilDepend.cpp: return SaveTextSafe(path, WholeText(text), existed, backupName);",
          "the writer itself"},
 
         // Files that are not the user's.
+        {"src/foundation/clsIni.cpp: ReplaceFileContent(path_, now.Bytes(), FileOwner::Program);",
+         "the program's settings file; a write that fails is said once, naming the file, by test "
+         "SettingsRecord.SettingsThatCannotBeKeptAreSaidOnceNamingTheFile"},
         {"src/seqio/databases/GBIndexCache.cpp: ReplaceFileContent(GBIndexCachePath(tIndex.sFileName), out);",
          "the program's cache of GenBank indexes"},
         {"src/seqio/databases/FTPExchange.cpp: ReplaceFileContent(local, text);",
