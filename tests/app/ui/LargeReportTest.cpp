@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -236,8 +237,12 @@ TEST(LargeText, PiecesHoldWholeCharacters) {
     EXPECT_EQ(text.piece(line, 12, 100), "");
 }
 
-// The memory the program holds: resident pages of the whole process.
+// The memory the program holds: resident pages of the whole process, once
+// the allocator has given back what is free. Without the trim, a large block
+// freed by an earlier test or by a passing copy of the long line may stay
+// resident, and the count would change with the order the tests run in.
 std::uint64_t ResidentBytes() {
+    ::malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     std::uint64_t size = 0, resident = 0;
     statm >> size >> resident;
