@@ -23,6 +23,7 @@
 #include "foundation/CatchError.h"
 #include "phylo/ml/BasemlRuns.h"
 #include "support/TempFolder.h"
+#include "tree/build/seq/BasemlAlpha.h"
 
 namespace korvi {
 namespace {
@@ -103,6 +104,14 @@ const std::map<std::string, RowCase>& RowCases() {
         {"baseml: the kappa of T92, HKY85 and F84",
          {EightModelsOutput(), "  3.50000", ' ',
           Raising([](const std::string& output) { phylo::ml::ReadEightModelFits(output); })}},
+        {"baseml: a site's changes of the reconstruction",
+         {"Counts of changes at sites\n\n   1  (0)\n   2  AG CT (2)\n   3  GT (1)\n\n(2) Joint reconstruction\n",
+          "   2  AG CT (2)", ' ', [](const std::string& output) -> std::optional<Refused> {
+              std::vector<tree::RstSiteChanges> sites;
+              std::string why;
+              if (tree::ReadRstSiteChanges(output, sites, why)) return std::nullopt;
+              return Refused{why, true};
+          }}},
         {"evolver: the size line of a data set",
          {"\n\n2 12\n\nS1          ACGTACGTAC GT \nS2          TTTTACGTAC GA \n", "2 12", ' ',
           [](const std::string& output) -> std::optional<Refused> {

@@ -82,17 +82,20 @@ TEST(ReadRstSiteChanges, LinesAsTheyMayComeAndTextsCutShort) {
     std::string why;
     const std::string text =
         "head\r\nCounts of changes at sites\r\n\r\n   1  (0)\r\n2 AG   CT (2)\r\n      3  AC GT TC XY (4)\r\n"
-        "   4  AG (0)\r\n\r\n\r\n(2) Joint reconstruction\r\n";
+        "   4  (0)\r\n\r\n\r\n(2) Joint reconstruction\r\n";
     ASSERT_TRUE(ReadRstSiteChanges(text, sites, why)) << why;
     ASSERT_EQ(sites.size(), 4u);
     EXPECT_EQ(sites[0].transitions + sites[0].transversions, 0);
     EXPECT_EQ(sites[1].transitions, 2);
     EXPECT_EQ(sites[2].transitions, 1);
     EXPECT_EQ(sites[2].transversions, 3);
-    EXPECT_EQ(sites[3].transitions, 0);  // a count of 0 counts nothing
+    EXPECT_EQ(sites[3].transitions + sites[3].transversions, 0);
     for (const char* broken : {"no section at all", "Counts of changes at sites\n\n   1  AG (1)\n   2  (0)\n",
                                "Counts of changes at sites\n\n   1  AG (1)\n   3  (0)\n\n(2) Joint\n",
                                "Counts of changes at sites\n\n   1  AG (1)\n   garbage here\n\n(2) Joint\n",
+                               // The count in parentheses is not the number of changes listed.
+                               "Counts of changes at sites\n\n   1  AG CT AT (0)\n\n(2) Joint\n",
+                               "Counts of changes at sites\n\n   1  AG (2)\n\n(2) Joint\n",
                                "Counts of changes at sites\n\n(2) Joint\n"}) {
         EXPECT_FALSE(ReadRstSiteChanges(broken, sites, why)) << broken;
         EXPECT_FALSE(why.empty());
@@ -212,8 +215,8 @@ TEST(ReadSiteChangeCounts, TakesTheTokensOfEachSiteLine) {
         std::int32_t tv;
     };
     const std::vector<Case> cases = {
-        {"   1  AG CT AT (3)", 2, 1}, {"   1  GA TC CA GT (4)", 2, 2}, {"   1  AG CT AT (0)", 0, 0},
-        {"   1  (0)", 0, 0},          {"   1  TG GC AC (3)", 0, 3},
+        {"   1  AG CT AT (3)", 2, 1}, {"   1  GA TC CA GT (4)", 2, 2}, {"   1  (0)", 0, 0},
+        {"   1  TG GC AC (3)", 0, 3},
     };
     BasemlReconstruction baseml;
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "distance/composite/mMLComposite.h"
 #include "distance/mGenDist.h"
+#include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
@@ -52,6 +53,10 @@ std::vector<std::string> Placeholders(std::int32_t n) {
     return names;
 }
 
+// A site's line: its number, each change on a branch and, in parentheses,
+// how many changes it lists; a count of 0 lists none.
+constexpr OutputRow kRstSiteChangesRow{"baseml", "a site's changes of the reconstruction", 0};
+
 [[noreturn]] void RstUnreadable(const std::string& why) {
     RaiseError(errnum::InputPastEnd, "ReadSiteChangeCounts", why, why);
 }
@@ -77,8 +82,9 @@ bool ReadRstSiteChanges(std::string_view rst, std::vector<RstSiteChanges>& sites
     body = lastBreak == std::string_view::npos ? std::string_view{} : body.substr(0, lastBreak);
     while (!body.empty()) {
         const std::size_t br = body.find('\n');
-        std::string line(body.substr(0, br));
+        const std::string_view written = body.substr(0, br);
         body.remove_prefix(br == std::string_view::npos ? body.size() : br + 1);
+        std::string line(written);
         for (char& c : line)
             if (c == '(' || c == ')') c = ' ';
         const auto fields = Fields(line);
@@ -86,8 +92,9 @@ bool ReadRstSiteChanges(std::string_view rst, std::vector<RstSiteChanges>& sites
         RstSiteChanges site;
         std::int32_t count = 0;
         if (fields.size() < 2 || !WholeNumber(fields.front(), site.site) || !WholeNumber(fields.back(), count) ||
-            count < 0) {
-            why = "baseml's file rst holds a line that is not a site's changes: \"" + TrimBlanks(line) + "\".";
+            count < 0 || !HoldsOutputFields(kRstSiteChangesRow, fields.size(), static_cast<std::size_t>(count) + 2)) {
+            why = "baseml's file rst holds a line that is not a site's changes: \"" + TrimBlanks(std::string(written)) +
+                  "\".";
             return false;
         }
         if (site.site != static_cast<std::int32_t>(sites.size()) + 1) {
@@ -95,12 +102,11 @@ bool ReadRstSiteChanges(std::string_view rst, std::vector<RstSiteChanges>& sites
                   std::to_string(sites.size() + 1) + " was due.";
             return false;
         }
-        if (count > 0)
-            for (std::size_t k = 1; k + 1 < fields.size(); ++k) {
-                const std::string_view change = fields[k];
-                const bool transition = change == "AG" || change == "GA" || change == "CT" || change == "TC";
-                ++(transition ? site.transitions : site.transversions);
-            }
+        for (std::size_t k = 1; k + 1 < fields.size(); ++k) {
+            const std::string_view change = fields[k];
+            const bool transition = change == "AG" || change == "GA" || change == "CT" || change == "TC";
+            ++(transition ? site.transitions : site.transversions);
+        }
         sites.push_back(site);
     }
     if (sites.empty()) {

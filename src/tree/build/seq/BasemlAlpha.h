@@ -42,7 +42,8 @@ struct RstSiteChanges {
 
 // The site lines of rst text, in site order. False, with the reason in
 // `why`, when the section is missing, cut short (no end, a site number out
-// of turn) or holds a line that is not a site line.
+// of turn) or holds a line that is not a site line, such as one whose count
+// in parentheses is not the number of changes it lists.
 bool ReadRstSiteChanges(std::string_view rst, std::vector<RstSiteChanges>& sites, std::string& why);
 
 // The expected substitutions at one site over the B branches of the tree,

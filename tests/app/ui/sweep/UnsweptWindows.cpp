@@ -193,13 +193,29 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
         w["frmPerceptron"] = {"the perceptron tool window: a workspace its own menus load, train and scan, each "
                               "through one of its three option windows, swept through that menu",
                               Plain<motifs::frmPerceptron>(), {}};
-        w["frmChart"] = {noCommand, Plain<stats::charts::frmChart>(), {}};
-        w["frmEUtilities"] = {noCommand, Plain<seqio::frmEUtilities>(), {}};
-        w["frmGetXY"] = {noCommand + " (the statistics window's dialog)", Plain<stats::frmGetXY>(0), All("opened by no command", {"Option2", "optLinear", "txtF", "txtFile", "txtNumStep", "txtXInd", "txtYInd"})};
-        w["frmStats"] = {noCommand, Plain<stats::frmStats>(), All("opened by no command", {"Option2", "cboFunction", "cboInitialVal", "cboMajor", "cboMinor", "chkColHeader", "chkCorr", "chkFreq", "chkRowHeader", "chkVarInCol", "optComma", "optLinear", "optSpace", "optTab", "txtCatVarInd", "txtDVInd", "txtDataFile", "txtF", "txtInP", "txtInitialVal", "txtNumPC", "txtNumStep", "txtOutP"})};
-        w["frmLDA"] = {noCommand, Plain<motifs::frmLDA>(), All("opened by no command", {"chkDataMatOut", "chkInverseMatOut"})};
-        w["frmSeqLabSimulation"] = {noCommand, Plain<analysis::simulation::frmSeqLabSimulation>(), All("opened by no command", {"txtMeanFragLen", "txtNumClone", "txtNumGenome", "txtSeqLen"})};
-        w["frmZRTFamily"] = {noCommand, ZrtWindows, All("opened by no command", {"Option1", "cboSubMat", "chkHasStop", "optMismatch", "optSubMat", "txtAlgnNum", "txtAnti", "txtChain", "txtContext", "txtDistance", "txtExtension", "txtFinCutoff", "txtGapExtend", "txtGapOpen", "txtIniCutoff", "txtLinearInequality", "txtMatch", "txtMinLen", "txtMinLenCGP", "txtMisMatch", "txtMismatch", "txtWord"})};
+        w["frmChart"] = {noCommand + ": dead code: a chart window whose data only its own test sets, which nothing "
+                                     "in the program makes or hands data (every chart is drawn in frmGraphics)",
+                         Plain<stats::charts::frmChart>(), {}};
+        w["frmEUtilities"] = {noCommand + ": an unused form: the progress window of three look-ups of accession "
+                                          "numbers and species over the network, which nothing in the program calls",
+                              Plain<seqio::frmEUtilities>(), {}};
+        w["frmGetXY"] = {noCommand + ": an unused form: a dialog for a data file's X and Y columns, whose GetParam "
+                                     "nothing in the program calls (the statistics window has boxes of its own)",
+                         Plain<stats::frmGetXY>(0), All("opened by no command", {"Option2", "optLinear", "txtF", "txtFile", "txtNumStep", "txtXInd", "txtYInd"})};
+        w["frmStats"] = {noCommand + ": an unused form: the statistics tool window, complete with its Run, which "
+                                     "nothing in the program opens",
+                         Plain<stats::frmStats>(), All("opened by no command", {"Option2", "cboFunction", "cboInitialVal", "cboMajor", "cboMinor", "chkColHeader", "chkCorr", "chkFreq", "chkRowHeader", "chkVarInCol", "optComma", "optLinear", "optSpace", "optTab", "txtCatVarInd", "txtDVInd", "txtDataFile", "txtF", "txtInP", "txtInitialVal", "txtNumPC", "txtNumStep", "txtOutP"})};
+        w["frmLDA"] = {noCommand + ": an unused form: the data entry of a discriminant analysis, whose GetParam "
+                                   "nothing in the program calls and whose table no analysis reads",
+                       Plain<motifs::frmLDA>(), All("opened by no command", {"chkDataMatOut", "chkInverseMatOut"})};
+        w["frmSeqLabSimulation"] = {noCommand + ": an unused form: the options of a shotgun-sequencing "
+                                                "simulation, whose GenLabSimulationParam nothing in the program "
+                                                "calls and which no simulation reads",
+                                    Plain<analysis::simulation::frmSeqLabSimulation>(), All("opened by no command", {"txtMeanFragLen", "txtNumClone", "txtNumGenome", "txtSeqLen"})};
+        w["frmZRTFamily"] = {noCommand + ": unused forms: the parameter windows of seven ZRT programs, whose "
+                                         "Get...Param nothing in the program calls (the ZRT multiple alignment "
+                                         "has a window of its own, frmZRTAlnParam)",
+                             ZrtWindows, All("opened by no command", {"Option1", "cboSubMat", "chkHasStop", "optMismatch", "optSubMat", "txtAlgnNum", "txtAnti", "txtChain", "txtContext", "txtDistance", "txtExtension", "txtFinCutoff", "txtGapExtend", "txtGapOpen", "txtIniCutoff", "txtLinearInequality", "txtMatch", "txtMinLen", "txtMinLenCGP", "txtMisMatch", "txtMismatch", "txtWord"})};
         return w;
     }();
     return windows;
