@@ -37,6 +37,8 @@ namespace fs = std::filesystem;
     for (;;) ::pause();
 }
 
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // Runs `work` in a child process with the clean-up installed; once the work
 // says it is ready, the child gets `signal`. The number the work sent, and
 // how the child ended (its wait status).
@@ -51,6 +53,10 @@ Ending KilledWhile(int signal, const std::function<void(int readyPipe)>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
+        // The clean-up leaves alone a signal the process was started ignoring,
+        // as a shell's background job starts with SIGINT; the child stands for
+        // a program started from a desktop or a terminal.
+        for (const int ending : kEndingSignals) ::signal(ending, SIG_DFL);
         InstallSignalCleanup();
         try {
             work(ends[1]);
@@ -82,8 +88,6 @@ bool Running(pid_t pid) {
     const std::size_t close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
-
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 TEST(SignalCleanup, ASaveEndedBySignalLeavesTheOldFileAndNoTemporaryFile) {
     for (const int signal : kEndingSignals) {
