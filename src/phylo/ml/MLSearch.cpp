@@ -8,6 +8,8 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include <unistd.h>
 
@@ -132,6 +134,13 @@ std::optional<std::size_t> Decide(const std::vector<Placement>& placed) {
     }
     return at;
 }
+
+// How the lengths are fitted: rounds over every branch until the
+// log-likelihood gains less than tol.
+struct Smoothing {
+    int rounds;
+    double tol;
+};
 
 // A subtree lifted off for trials, and the branch where it fits best.
 struct LiftedTrials {
@@ -270,20 +279,23 @@ private:
     }
 
     // Moves of every subtree to the branches within `cross` of its place,
-    // round after round while one gains.
+    // round after round while one gains; each round ends with the lengths
+    // fitted.
     void Rearrange(std::int32_t cross, bool last) {
         if (tree_.numTaxa() < 4) return;
+        const Smoothing closing{last ? 20 : 4, last ? 1e-5 : 1e-3};
         bool improved = true;
         while (improved) {
             improved = false;
             const auto slots = tree_.InnerSlots();
+            bool closed = false;
             for (std::size_t k = 0; k < slots.size(); ++k) {
                 PollStop(options_);
                 // The crew's trials show which subtree is the next to gain.
-                if (crew_) k = FirstGain(slots, k, cross, last);
+                if (crew_) std::tie(k, closed) = FirstGain(slots, k, cross, last, closing);
                 if (k < slots.size() && TryMoves(slots[k], cross, last)) improved = true;
             }
-            lnL_ = tree_.OptimizeAll(last ? 20 : 4, last ? 1e-5 : 1e-3);
+            if (!closed) lnL_ = tree_.OptimizeAll(closing.rounds, closing.tol);
         }
     }
 
@@ -317,11 +329,19 @@ private:
     // on the crew; the trees the trials before it met are offered here, in
     // their order. A failed trial leaves the tree as it was, so every
     // subtree up to the first gain starts from this tree, as in the order.
-    std::size_t FirstGain(const std::vector<std::int32_t>& slots, std::size_t from, std::int32_t cross, bool last) {
+    // Meanwhile this thread fits the lengths as the round closes if no
+    // subtree gains, and gives up once one does; the second answer tells
+    // whether the tree is left so fitted.
+    std::pair<std::size_t, bool> FirstGain(const std::vector<std::int32_t>& slots, std::size_t from,
+                                           std::int32_t cross, bool last, const Smoothing& closing) {
         std::vector<std::vector<KeptTrees::Candidate>> offers(slots.size() - from);
         std::atomic<std::size_t> next{from}, first{slots.size()};
         const bool keepAll = KeepsAll(last);
         const double start = lnL_;
+        std::optional<double> closed;
+        const auto close = [&](LikelihoodTree& tree) {
+            closed = tree.OptimizeAllUnless(closing.rounds, closing.tol, [&] { return first.load() < slots.size(); });
+        };
         RunOnCrew([&](LikelihoodTree& tree) {
             // The member's own offers: a tree they refuse, the kept trees
             // refuse too by the time it comes in the order.
@@ -343,15 +363,20 @@ private:
                     PutBack(tree, trials);
                     if (trials.bestAt >= 0) LowerTo(first, k);
                 }
-        });
+        }, close);
         const std::size_t gain = first.load();
         for (std::size_t k = from; k < gain; ++k)
             for (auto& offer : offers[k - from]) kept_.Offer(std::move(offer));
-        return gain;
+        // A fit that ended before a late gain was found is of no use either.
+        if (gain < slots.size() || !closed) return {gain, false};
+        tree_.TakeOver(crew_->ownTree());
+        lnL_ = *closed;
+        return {gain, true};
     }
 
-    void RunOnCrew(const TrialCrew::Job& job) {
-        if (!crew_->RunOnAll(tree_, job, [this] { return StopAsked(options_); })) throw SearchCancelled{};
+    void RunOnCrew(const TrialCrew::Job& job, const TrialCrew::Job& own = nullptr) {
+        if (!crew_->RunOnAll(tree_, job, [this] { return StopAsked(options_); }, own))
+            throw SearchCancelled{};
     }
 
     std::vector<FoundTree> Finish() {
