@@ -182,6 +182,21 @@ void PutBack(LikelihoodTree& tree, const LiftedTrials& trials) {
     tree.SetLength(trials.lifted.p, trials.savedP);
 }
 
+// The next run [from, to) of `total` trials shared by `members` from `next`
+// on: runs of neighbouring branches, so that a member's trials share their
+// partial likelihoods, shorter as fewer are left, so that the members end
+// close together.
+std::pair<std::size_t, std::size_t> ClaimRun(std::atomic<std::size_t>& next, std::size_t total,
+                                             std::size_t members) {
+    std::size_t from = next.load();
+    std::size_t to = from;
+    do {
+        if (from >= total) return {total, total};
+        to = std::min(total, from + std::max<std::size_t>(4, (total - from) / (3 * members)));
+    } while (!next.compare_exchange_weak(from, to));
+    return {from, to};
+}
+
 void LowerTo(std::atomic<std::size_t>& value, std::size_t to) {
     std::size_t now = value.load();
     while (to < now && !value.compare_exchange_weak(now, to)) {
@@ -263,18 +278,15 @@ private:
 
     void PlaceOnCrew(std::int32_t p, std::int32_t tip, const std::vector<std::int32_t>& targets,
                      std::vector<Placement>& placed) {
-        // Runs of neighbouring branches, so that a member's trials share
-        // their partial likelihoods.
         const auto members = static_cast<std::size_t>(crew_->size());
-        const std::size_t run = std::max<std::size_t>(4, targets.size() / (4 * members));
         std::atomic<std::size_t> next{0};
         RunOnCrew([&](LikelihoodTree& tree) {
             // The member's own best: never above the best before the same
             // trial in the one order, whose trials it has a part of.
             double floor = kAnyLikelihood;
-            for (std::size_t from = next.fetch_add(run); from < targets.size(); from = next.fetch_add(run))
-                Place(tree, p, tip, targets, from, std::min(from + run, targets.size()), false, floor, placed,
-                      crew_.get());
+            for (auto [from, to] = ClaimRun(next, targets.size(), members); from < to;
+                 std::tie(from, to) = ClaimRun(next, targets.size(), members))
+                Place(tree, p, tip, targets, from, to, false, floor, placed, crew_.get());
         });
     }
 
