@@ -212,9 +212,11 @@ class Search {
 public:
     Search(LikelihoodTree& tree, const SearchOptions& options, std::int32_t threads)
         : tree_(tree), options_(options), kept_(options.keep > 1 ? static_cast<std::size_t>(options.keep) * 2 + 4 : 0) {
-        const std::int32_t members = std::min(threads, CopiesThatFit(tree));
+        // A copy for each member, and a spare for this thread.
+        const std::int32_t members = std::min(threads, CopiesThatFit(tree) - 1);
         if (members > 1) crew_ = std::make_unique<TrialCrew>(tree, members);
         if (crew_ && crew_->size() < 2) crew_.reset();
+        if (crew_) spare_ = std::make_unique<LikelihoodTree>(tree.data(), tree.model());
     }
 
     std::vector<FoundTree> Run() {
@@ -342,8 +344,8 @@ private:
     // their order. A failed trial leaves the tree as it was, so every
     // subtree up to the first gain starts from this tree, as in the order.
     // Meanwhile this thread fits the lengths as the round closes if no
-    // subtree gains, and gives up once one does; the second answer tells
-    // whether the tree is left so fitted.
+    // subtree gains, giving up once one does, and then joins the trials;
+    // the second answer tells whether the tree is left so fitted.
     std::pair<std::size_t, bool> FirstGain(const std::vector<std::int32_t>& slots, std::size_t from,
                                            std::int32_t cross, bool last, const Smoothing& closing) {
         std::vector<std::vector<KeptTrees::Candidate>> offers(slots.size() - from);
@@ -351,10 +353,7 @@ private:
         const bool keepAll = KeepsAll(last);
         const double start = lnL_;
         std::optional<double> closed;
-        const auto close = [&](LikelihoodTree& tree) {
-            closed = tree.OptimizeAllUnless(closing.rounds, closing.tol, [&] { return first.load() < slots.size(); });
-        };
-        RunOnCrew([&](LikelihoodTree& tree) {
+        const auto tryFromClaims = [&](LikelihoodTree& tree) {
             // The member's own offers: a tree they refuse, the kept trees
             // refuse too by the time it comes in the order.
             KeptTrees seen(kept_.room());
@@ -375,7 +374,15 @@ private:
                     PutBack(tree, trials);
                     if (trials.bestAt >= 0) LowerTo(first, k);
                 }
-        }, close);
+        };
+        // This thread's fit, then trials on a tree of its own beside the fitted one.
+        const auto closeThenTry = [&](LikelihoodTree& tree) {
+            closed = tree.OptimizeAllUnless(closing.rounds, closing.tol, [&] { return first.load() < slots.size(); });
+            if (!closed) return;
+            spare_->Borrow(tree_);
+            tryFromClaims(*spare_);
+        };
+        RunOnCrew(tryFromClaims, closeThenTry);
         const std::size_t gain = first.load();
         for (std::size_t k = from; k < gain; ++k)
             for (auto& offer : offers[k - from]) kept_.Offer(std::move(offer));
@@ -418,6 +425,9 @@ private:
     KeptTrees kept_;
     double lnL_ = 0.0;
     std::unique_ptr<TrialCrew> crew_;
+    // With a crew: the tree of this thread's trials while its crew tree
+    // holds a fit.
+    std::unique_ptr<LikelihoodTree> spare_;
 };
 
 }  // namespace
