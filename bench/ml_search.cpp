@@ -32,6 +32,11 @@
 //     bench_ml_search [parts]     (default 1234; 6 and 7 on their own)
 //     bench_ml_search fresh DIR   our search alone on DIR/data.phy (as part 6
 //                                 writes it): CPU seconds, lnL and the tree
+//     bench_ml_search cores FILE [ROUNDS]
+//                                 part 7's check of ours alone on a PHYLIP
+//                                 file: one thread and every thread in turn,
+//                                 ROUNDS times (default 3), each pair's wall
+//                                 and CPU ratio, and their medians
 
 #include <chrono>
 #include <cmath>
@@ -406,6 +411,59 @@ double StopLatency(const Data& d, double after) {
     return -1.0;
 }
 
+// The machine's load over the last minute, so that wall ratios can be read
+// against it.
+double LoadAverage() {
+    double load = -1.0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+struct OneAndEvery {
+    Timed one, many;
+    bool same = false;
+    double wallRatio() const { return many.seconds / one.seconds; }
+    double cpuRatio() const { return many.cpu / one.cpu; }
+};
+
+// Our search on one thread, then on `threads`, and whether both found the
+// same tree text and lnL bits.
+OneAndEvery OursOnOneAndEvery(const std::string& input, const Data& d, std::int32_t threads) {
+    std::string oneTree, manyTree;
+    OneAndEvery out;
+    out.one = OursOnThreads(input, d, 1, oneTree);
+    out.many = OursOnThreads(input, d, threads, manyTree);
+    out.same = oneTree == manyTree && out.one.lnL == out.many.lnL;
+    return out;
+}
+
+int OnOneAndEveryThread(const std::string& file, int rounds) {
+    korvi::KeepLargeBlocksForReuse();
+    // Every thread, as KORVI_THREADS caps it.
+    const std::int32_t threads = korvi::phylo::SearchThreads({});
+    const Data d = ReadData(file);
+    const std::string input = Header(d, false, false, false);
+    std::printf("One search of %d taxa x %d sites on 1 and on %d threads, local rearrangements\n", d.n, d.length,
+                threads);
+    std::printf("  %5s %8s %8s %8s %8s %7s %7s %6s %6s\n", "round", "wall 1", "cpu 1", "wall N", "cpu N", "wallN/1",
+                "cpuN/1", "same", "load");
+    std::vector<double> wall, cpu;
+    bool allSame = true;
+    for (int round = 1; round <= rounds; ++round) {
+        const OneAndEvery r = OursOnOneAndEvery(input, d, threads);
+        wall.push_back(r.wallRatio());
+        cpu.push_back(r.cpuRatio());
+        allSame = allSame && r.same;
+        std::printf("  %5d %8.2f %8.2f %8.2f %8.2f %7.3f %7.3f %6s %6.2f\n", round, r.one.seconds, r.one.cpu,
+                    r.many.seconds, r.many.cpu, r.wallRatio(), r.cpuRatio(), r.same ? "yes" : "NO", LoadAverage());
+        std::printf("        lnL %.17g\n", r.many.lnL);
+    }
+    std::printf("  median on %d threads: wall N/1 %.3f (target <= 0.4 on six), cpu N/1 %.3f (target <= 1.3); "
+                "the same tree and lnL: %s\n",
+                threads, korvi::bench::MedianOf(wall), korvi::bench::MedianOf(cpu), allSame ? "yes" : "NO");
+    return allSame ? 0 : 1;
+}
+
 void OnEveryCore() {
     korvi::KeepLargeBlocksForReuse();
     unsetenv("KORVI_THREADS");
@@ -421,11 +479,8 @@ void OnEveryCore() {
             korvi::bench::PeerDidNotRun("R's phangorn", "r-cran-phangorn");
         const Data d = ReadData(folder / "data.phy");
         if (taxa == 400) at400 = d;
-        const std::string input = Header(d, false, false, false);
-        std::string oneTree, manyTree;
-        const Timed one = OursOnThreads(input, d, 1, oneTree);
-        const Timed many = OursOnThreads(input, d, 0, manyTree);
-        const bool same = oneTree == manyTree && one.lnL == many.lnL;
+        const OneAndEvery ours = OursOnOneAndEvery(Header(d, false, false, false), d, threads);
+        const Timed &one = ours.one, &many = ours.many;
         const Timed iqOne = IqtreeOnThreads(folder, 1), iqMany = IqtreeOnThreads(folder, threads);
         double dnaml = 0.0;
         if (taxa == 200) {
@@ -433,8 +488,9 @@ void OnEveryCore() {
             dnaml = Dnaml(folder, "").seconds;
         }
         std::printf("  %5d %8.2f %8.2f %8.2f %8.2f %7.3f %7.3f %6s %9.2f %9.2f %8.2f %9.2f\n", taxa, one.seconds,
-                    one.cpu, many.seconds, many.cpu, many.seconds / one.seconds, many.cpu / one.cpu,
-                    same ? "yes" : "NO", iqOne.seconds, iqMany.seconds, iqMany.cpu, dnaml);
+                    one.cpu, many.seconds, many.cpu, ours.wallRatio(), ours.cpuRatio(), ours.same ? "yes" : "NO",
+                    iqOne.seconds, iqMany.seconds, iqMany.cpu, dnaml);
+        std::printf("        load average %.2f\n", LoadAverage());
         std::printf("        lnL %.10f (1 thread) %.10f (%d threads); IQ-TREE %.4f\n", one.lnL, many.lnL, threads,
                     iqMany.lnL);
     }
@@ -448,6 +504,8 @@ void OnEveryCore() {
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "fresh") return FreshSearch(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "cores")
+        return OnOneAndEveryThread(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
     const std::string parts = argc > 1 ? argv[1] : "1234";
     if (parts.find_first_of("12") != std::string::npos)
         Searches(parts.find('1') != std::string::npos, parts.find('2') != std::string::npos);

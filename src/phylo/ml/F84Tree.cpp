@@ -305,6 +305,29 @@ void LikelihoodTree::Borrow(const LikelihoodTree& lender) {
     }
 }
 
+void LikelihoodTree::TakeOver(LikelihoodTree& borrower) {
+    const std::size_t vector = stride_ * 4;
+    for (std::size_t node = 0; node < orient_.size(); ++node) {
+        // What the borrower still reads here goes where it will be its own.
+        if (!borrower.borrowed_[node] || borrower.orient_[node] < 0) continue;
+        std::copy_n(&partial_[node * vector], vector, &borrower.partial_[node * vector]);
+        std::copy_n(&scale_[node * stride_], stride_, &borrower.scale_[node * stride_]);
+    }
+    std::swap(partial_, borrower.partial_);
+    std::swap(scale_, borrower.scale_);
+    back_ = borrower.back_;
+    len_ = borrower.len_;
+    innerUsed_ = borrower.innerUsed_;
+    orient_ = borrower.orient_;
+    // Stamps tell contents apart within one tree only: both trees' vectors
+    // are new to them.
+    for (LikelihoodTree* tree : {this, &borrower})
+        for (std::uint64_t& stamp : tree->stamp_) stamp = ++tree->computations_;
+    borrower.InvalidateAll();
+    std::fill(borrower.borrowed_.begin(), borrower.borrowed_.end(), 0);
+    borrower.lender_ = nullptr;
+}
+
 // ---- tree text ---------------------------------------------------------------------
 
 std::int32_t LikelihoodTree::BuildSubtree(const tree::MyNode& node,
@@ -935,6 +958,11 @@ LikelihoodTree::Trial LikelihoodTree::OptimizeAroundBounded(std::int32_t p, int 
 }
 
 double LikelihoodTree::OptimizeAll(int maxRounds, double tol) {
+    return OptimizeAllUnless(maxRounds, tol, [] { return false; }).value();
+}
+
+std::optional<double> LikelihoodTree::OptimizeAllUnless(int maxRounds, double tol,
+                                                        const std::function<bool()>& abandon) {
     std::int32_t first = 0;
     while (!holds(first)) ++first;
     double lnL = -std::numeric_limits<double>::infinity();
@@ -942,15 +970,15 @@ double LikelihoodTree::OptimizeAll(int maxRounds, double tol) {
         // Rounds of a search need less precision than the final fit.
         const double branchTol = tol < 1e-5 ? 1e-7 : 1e-5;
         std::int32_t lastFitted = first;
-        auto smooth = [&](auto&& self, std::int32_t s) -> void {
+        // False once abandoned.
+        auto smooth = [&](auto&& self, std::int32_t s) -> bool {
+            if (abandon()) return false;
             OptimizeBranch(s, 30, branchTol, false);
             lastFitted = s;
             const std::int32_t x = back(s);
-            if (isTipSlot(x)) return;
-            self(self, nextSlot(x));
-            self(self, nextSlot(nextSlot(x)));
+            return isTipSlot(x) || (self(self, nextSlot(x)) && self(self, nextSlot(nextSlot(x))));
         };
-        smooth(smooth, first);
+        if (!smooth(smooth, first)) return std::nullopt;
         // The sums of the branch fitted last still hold: nothing changed since.
         const double now = EvaluateFromSums(len_[static_cast<std::size_t>(lastFitted)]);
         const bool settled = now - lnL < tol;

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -117,6 +119,9 @@ public:
     double OptimizeBranch(std::int32_t slot, int maxIter = 30, double tol = 1e-7, bool wantLnL = true);
     // Rounds over every branch until the log-likelihood gains less than tol.
     double OptimizeAll(int maxRounds, double tol);
+    // OptimizeAll, given up as soon as `abandon`, asked before each branch,
+    // answers true: then nothing is returned and the lengths are part fitted.
+    std::optional<double> OptimizeAllUnless(int maxRounds, double tol, const std::function<bool()>& abandon);
     // The three branches around inner slot p's node, `rounds` times; returns
     // the tree's log-likelihood, or -infinity when it is surely not above
     // `floor` (a trial that cannot win is told by a quick bound, so that only
@@ -149,6 +154,12 @@ public:
     // change here, instead of working them out again. The lender must not
     // change until this tree borrows anew or is no longer used.
     void Borrow(const LikelihoodTree& lender);
+    // Becomes `borrower`, a tree that borrowed from this one (which has
+    // borrowed nothing) and may have changed since, while this one has not:
+    // its shape, its lengths and its partial likelihoods, which change
+    // hands instead of being copied. `borrower` must borrow anew before it
+    // is used again.
+    void TakeOver(LikelihoodTree& borrower);
 
 private:
     std::int32_t nodeOf(std::int32_t slot) const { return slot < n_ ? slot : n_ + (slot - n_) / 3; }

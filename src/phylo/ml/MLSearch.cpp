@@ -8,6 +8,8 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include <unistd.h>
 
@@ -133,6 +135,13 @@ std::optional<std::size_t> Decide(const std::vector<Placement>& placed) {
     return at;
 }
 
+// How the lengths are fitted: rounds over every branch until the
+// log-likelihood gains less than tol.
+struct Smoothing {
+    int rounds;
+    double tol;
+};
+
 // A subtree lifted off for trials, and the branch where it fits best.
 struct LiftedTrials {
     LikelihoodTree::Lifted lifted;
@@ -173,6 +182,21 @@ void PutBack(LikelihoodTree& tree, const LiftedTrials& trials) {
     tree.SetLength(trials.lifted.p, trials.savedP);
 }
 
+// The next run [from, to) of `total` trials shared by `members` from `next`
+// on: runs of neighbouring branches, so that a member's trials share their
+// partial likelihoods, shorter as fewer are left, so that the members end
+// close together.
+std::pair<std::size_t, std::size_t> ClaimRun(std::atomic<std::size_t>& next, std::size_t total,
+                                             std::size_t members) {
+    std::size_t from = next.load();
+    std::size_t to = from;
+    do {
+        if (from >= total) return {total, total};
+        to = std::min(total, from + std::max<std::size_t>(4, (total - from) / (3 * members)));
+    } while (!next.compare_exchange_weak(from, to));
+    return {from, to};
+}
+
 void LowerTo(std::atomic<std::size_t>& value, std::size_t to) {
     std::size_t now = value.load();
     while (to < now && !value.compare_exchange_weak(now, to)) {
@@ -188,9 +212,11 @@ class Search {
 public:
     Search(LikelihoodTree& tree, const SearchOptions& options, std::int32_t threads)
         : tree_(tree), options_(options), kept_(options.keep > 1 ? static_cast<std::size_t>(options.keep) * 2 + 4 : 0) {
-        const std::int32_t members = std::min(threads, CopiesThatFit(tree));
+        // A copy for each member, and a spare for this thread.
+        const std::int32_t members = std::min(threads, CopiesThatFit(tree) - 1);
         if (members > 1) crew_ = std::make_unique<TrialCrew>(tree, members);
         if (crew_ && crew_->size() < 2) crew_.reset();
+        if (crew_) spare_ = std::make_unique<LikelihoodTree>(tree.data(), tree.model());
     }
 
     std::vector<FoundTree> Run() {
@@ -254,36 +280,36 @@ private:
 
     void PlaceOnCrew(std::int32_t p, std::int32_t tip, const std::vector<std::int32_t>& targets,
                      std::vector<Placement>& placed) {
-        // Runs of neighbouring branches, so that a member's trials share
-        // their partial likelihoods.
         const auto members = static_cast<std::size_t>(crew_->size());
-        const std::size_t run = std::max<std::size_t>(4, targets.size() / (4 * members));
         std::atomic<std::size_t> next{0};
         RunOnCrew([&](LikelihoodTree& tree) {
             // The member's own best: never above the best before the same
             // trial in the one order, whose trials it has a part of.
             double floor = kAnyLikelihood;
-            for (std::size_t from = next.fetch_add(run); from < targets.size(); from = next.fetch_add(run))
-                Place(tree, p, tip, targets, from, std::min(from + run, targets.size()), false, floor, placed,
-                      crew_.get());
+            for (auto [from, to] = ClaimRun(next, targets.size(), members); from < to;
+                 std::tie(from, to) = ClaimRun(next, targets.size(), members))
+                Place(tree, p, tip, targets, from, to, false, floor, placed, crew_.get());
         });
     }
 
     // Moves of every subtree to the branches within `cross` of its place,
-    // round after round while one gains.
+    // round after round while one gains; each round ends with the lengths
+    // fitted.
     void Rearrange(std::int32_t cross, bool last) {
         if (tree_.numTaxa() < 4) return;
+        const Smoothing closing{last ? 20 : 4, last ? 1e-5 : 1e-3};
         bool improved = true;
         while (improved) {
             improved = false;
             const auto slots = tree_.InnerSlots();
+            bool closed = false;
             for (std::size_t k = 0; k < slots.size(); ++k) {
                 PollStop(options_);
                 // The crew's trials show which subtree is the next to gain.
-                if (crew_) k = FirstGain(slots, k, cross, last);
+                if (crew_) std::tie(k, closed) = FirstGain(slots, k, cross, last, closing);
                 if (k < slots.size() && TryMoves(slots[k], cross, last)) improved = true;
             }
-            lnL_ = tree_.OptimizeAll(last ? 20 : 4, last ? 1e-5 : 1e-3);
+            if (!closed) lnL_ = tree_.OptimizeAll(closing.rounds, closing.tol);
         }
     }
 
@@ -317,12 +343,17 @@ private:
     // on the crew; the trees the trials before it met are offered here, in
     // their order. A failed trial leaves the tree as it was, so every
     // subtree up to the first gain starts from this tree, as in the order.
-    std::size_t FirstGain(const std::vector<std::int32_t>& slots, std::size_t from, std::int32_t cross, bool last) {
+    // Meanwhile this thread fits the lengths as the round closes if no
+    // subtree gains, giving up once one does, and then joins the trials;
+    // the second answer tells whether the tree is left so fitted.
+    std::pair<std::size_t, bool> FirstGain(const std::vector<std::int32_t>& slots, std::size_t from,
+                                           std::int32_t cross, bool last, const Smoothing& closing) {
         std::vector<std::vector<KeptTrees::Candidate>> offers(slots.size() - from);
         std::atomic<std::size_t> next{from}, first{slots.size()};
         const bool keepAll = KeepsAll(last);
         const double start = lnL_;
-        RunOnCrew([&](LikelihoodTree& tree) {
+        std::optional<double> closed;
+        const auto tryFromClaims = [&](LikelihoodTree& tree) {
             // The member's own offers: a tree they refuse, the kept trees
             // refuse too by the time it comes in the order.
             KeptTrees seen(kept_.room());
@@ -343,15 +374,28 @@ private:
                     PutBack(tree, trials);
                     if (trials.bestAt >= 0) LowerTo(first, k);
                 }
-        });
+        };
+        // This thread's fit, then trials on a tree of its own beside the fitted one.
+        const auto closeThenTry = [&](LikelihoodTree& tree) {
+            closed = tree.OptimizeAllUnless(closing.rounds, closing.tol, [&] { return first.load() < slots.size(); });
+            if (!closed) return;
+            spare_->Borrow(tree_);
+            tryFromClaims(*spare_);
+        };
+        RunOnCrew(tryFromClaims, closeThenTry);
         const std::size_t gain = first.load();
         for (std::size_t k = from; k < gain; ++k)
             for (auto& offer : offers[k - from]) kept_.Offer(std::move(offer));
-        return gain;
+        // A fit that ended before a late gain was found is of no use either.
+        if (gain < slots.size() || !closed) return {gain, false};
+        tree_.TakeOver(crew_->ownTree());
+        lnL_ = *closed;
+        return {gain, true};
     }
 
-    void RunOnCrew(const TrialCrew::Job& job) {
-        if (!crew_->RunOnAll(tree_, job, [this] { return StopAsked(options_); })) throw SearchCancelled{};
+    void RunOnCrew(const TrialCrew::Job& job, const TrialCrew::Job& own = nullptr) {
+        if (!crew_->RunOnAll(tree_, job, [this] { return StopAsked(options_); }, own))
+            throw SearchCancelled{};
     }
 
     std::vector<FoundTree> Finish() {
@@ -381,6 +425,9 @@ private:
     KeptTrees kept_;
     double lnL_ = 0.0;
     std::unique_ptr<TrialCrew> crew_;
+    // With a crew: the tree of this thread's trials while its crew tree
+    // holds a fit.
+    std::unique_ptr<LikelihoodTree> spare_;
 };
 
 }  // namespace

@@ -36,7 +36,8 @@ CoreLease::~CoreLease() {
 TrialCrew::TrialCrew(const LikelihoodTree& like, std::int32_t members) {
     trees_.reserve(static_cast<std::size_t>(members));
     threads_.reserve(static_cast<std::size_t>(members));
-    for (std::int32_t m = 0; m < members; ++m) {
+    trees_.push_back(std::make_unique<LikelihoodTree>(like.data(), like.model()));
+    for (std::int32_t m = 1; m < members; ++m) {
         trees_.push_back(std::make_unique<LikelihoodTree>(like.data(), like.model()));
         try {
             threads_.emplace_back(&TrialCrew::Serve, this, std::ref(*trees_.back()));
@@ -65,32 +66,43 @@ void TrialCrew::Serve(LikelihoodTree& tree) {
             if (quit_) return;
             served = round_;
         }
-        try {
-            tree.Borrow(*source_);
-            (*job_)(tree);
-        } catch (...) {
-            const std::lock_guard lock(mutex_);
-            if (!failure_) failure_ = std::current_exception();
-            // The others' trials are of no use now.
-            stopping_ = true;
-        }
+        Run(tree, *job_);
         const std::lock_guard lock(mutex_);
         if (--busy_ == 0) done_.notify_one();
     }
 }
 
-bool TrialCrew::RunOnAll(const LikelihoodTree& source, const Job& job,
-                         const std::function<bool()>& stopAsked) {
+void TrialCrew::Run(LikelihoodTree& tree, const Job& job) {
+    try {
+        tree.Borrow(*source_);
+        job(tree);
+    } catch (...) {
+        const std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        // The others' trials are of no use now.
+        stopping_ = true;
+    }
+}
+
+bool TrialCrew::RunOnAll(const LikelihoodTree& source, const Job& job, const std::function<bool()>& stopAsked,
+                         const Job& own) {
     {
         const std::lock_guard lock(mutex_);
         job_ = &job;
         source_ = &source;
-        busy_ = size();
+        busy_ = static_cast<std::int32_t>(threads_.size());
         failure_ = nullptr;
         stopping_ = false;
         ++round_;
     }
     wake_.notify_all();
+    Run(ownTree(), own ? own : job);
+    const bool finished = AwaitOthers(stopAsked);
+    if (finished && failure_) std::rethrow_exception(failure_);
+    return finished;
+}
+
+bool TrialCrew::AwaitOthers(const std::function<bool()>& stopAsked) {
     bool stopped = false;
     std::unique_lock lock(mutex_);
     while (!done_.wait_for(lock, std::chrono::milliseconds(25), [&] { return busy_ == 0; })) {
@@ -100,9 +112,7 @@ bool TrialCrew::RunOnAll(const LikelihoodTree& source, const Job& job,
         lock.lock();
         if (stopped) stopping_ = true;
     }
-    if (stopped) return false;
-    if (failure_) std::rethrow_exception(failure_);
-    return true;
+    return !stopped;
 }
 
 }  // namespace korvi::phylo

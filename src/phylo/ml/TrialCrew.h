@@ -40,28 +40,37 @@ class TrialCrew {
 public:
     using Job = std::function<void(LikelihoodTree&)>;
 
-    // Up to `members` threads, each with a tree over the data and model of
-    // `like`; fewer when the system gives no more threads.
+    // Up to `members` members, each with a tree over the data and model of
+    // `like`: the thread that runs the crew and threads of its own; fewer
+    // when the system gives no more threads.
     TrialCrew(const LikelihoodTree& like, std::int32_t members);
     ~TrialCrew();
     TrialCrew(const TrialCrew&) = delete;
     TrialCrew& operator=(const TrialCrew&) = delete;
 
-    std::int32_t size() const { return static_cast<std::int32_t>(threads_.size()); }
+    std::int32_t size() const { return static_cast<std::int32_t>(trees_.size()); }
 
     // Runs `job` once on every member, each member's tree a copy of `source`
     // when its job starts (borrowing its partial likelihoods: `source` must
     // not change until the call returns), and returns once all have ended;
-    // an exception out of a job is thrown here. Meanwhile `stopAsked` is
-    // asked, on this thread, every few hundredths of a second; once it
-    // answers true, stopping() turns true for the jobs, which end their
-    // trials early, and the call returns false when they have.
-    bool RunOnAll(const LikelihoodTree& source, const Job& job, const std::function<bool()>& stopAsked);
+    // an exception out of a job is thrown here. This thread is a member: it
+    // runs `own` instead of `job` when given. Once this thread's own part
+    // is done, `stopAsked` is asked on it every few hundredths of a second;
+    // once it answers true, stopping() turns true for the jobs, which end
+    // their trials early, and the call returns false when they have.
+    bool RunOnAll(const LikelihoodTree& source, const Job& job, const std::function<bool()>& stopAsked,
+                  const Job& own = nullptr);
     bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
+    // The tree of this thread's part, as its last job left it.
+    LikelihoodTree& ownTree() { return *trees_.front(); }
 
 private:
     void Serve(LikelihoodTree& tree);
+    void Run(LikelihoodTree& tree, const Job& job);
+    // Waits for the other members, asking `stopAsked` meanwhile; false when it answered true.
+    bool AwaitOthers(const std::function<bool()>& stopAsked);
 
+    // The first for this thread, the others for threads_ in turn.
     std::vector<std::unique_ptr<LikelihoodTree>> trees_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;

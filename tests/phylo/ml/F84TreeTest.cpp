@@ -2,13 +2,15 @@
 // drops only those a change makes stale: after any run of fits, new lengths,
 // prunings, regraftings and restorations, a branch fitted on the tree gives
 // the very bits it gives on a fresh copy that computes everything anew, and
-// on a copy that borrows the tree's partial likelihoods.
+// on a copy that borrows the tree's partial likelihoods, and on a tree that
+// takes over such a copy's work.
 
 #include "phylo/ml/F84Tree.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -98,6 +100,59 @@ TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
         }
         }
         ASSERT_TRUE(sameFit()) << "step " << step;
+    }
+}
+
+// A tree that takes over the work of a copy that borrowed from it goes on
+// as a fresh tree of the copy's shape and lengths does, to the bit; and so
+// does the copy once it borrows anew.
+TEST(LikelihoodTree, TakingOverABorrowersWorkGoesOnWithTheFreshBits) {
+    std::mt19937 rng(17);
+    const SitePatterns data = CompressSites(DriftedSequences(24, 120, rng));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree tree(data, model), borrower(data, model), fresh(data, model);
+    tree.StartTriple(0, 1, 2, 0.1);
+    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) tree.InsertTip(tip, Pick(tree.Branches(), rng));
+    tree.OptimizeAll(2, 1e-3);
+    struct Case {
+        const char* name;
+        std::function<void(LikelihoodTree&)> work;
+    };
+    const Case cases[] = {
+        {"two branches fitted, most vectors still the lender's",
+         [&](LikelihoodTree& t) {
+             t.OptimizeBranch(Pick(t.Branches(), rng));
+             t.OptimizeBranch(Pick(t.Branches(), rng));
+         }},
+        {"every branch fitted", [](LikelihoodTree& t) { t.OptimizeAll(3, 1e-4); }},
+        {"a fit given up at its eighth branch",
+         [](LikelihoodTree& t) {
+             int asked = 0;
+             EXPECT_FALSE(t.OptimizeAllUnless(4, 1e-4, [&] { return ++asked > 7; }));
+         }},
+        {"a subtree moved and fitted",
+         [&](LikelihoodTree& t) {
+             const std::int32_t p = Pick(t.InnerSlots(), rng);
+             const auto lifted = t.Prune(p);
+             std::vector<std::int32_t> staying;
+             StayingBranches(t, lifted.a, staying);
+             t.Regraft(p, Pick(staying, rng));
+             t.OptimizeAround(p, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        borrower.Borrow(tree);
+        c.work(borrower);
+        fresh.Load(borrower.Save());
+        tree.TakeOver(borrower);
+        EXPECT_EQ(tree.LogLikelihood(), fresh.LogLikelihood());
+        EXPECT_EQ(tree.OptimizeAll(4, 1e-3), fresh.OptimizeAll(4, 1e-3));
+        EXPECT_EQ(tree.Save().len, fresh.Save().len);
+        borrower.Borrow(tree);
+        const std::int32_t s = Pick(tree.Branches(), rng);
+        EXPECT_EQ(borrower.OptimizeBranch(s), fresh.OptimizeBranch(s));
+        tree.OptimizeBranch(s);
     }
 }
 
