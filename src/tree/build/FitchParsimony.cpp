@@ -501,8 +501,9 @@ public:
                 found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
             });
             if (kind == Rearrangements::BisectAndReconnect && s >= n_)
-                ForEachRerooting(s, p, room, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted) {
-                    ForEachCheapEdge(rerooted, room, reachable_, [&](std::size_t k, std::int64_t steps) {
+                ForEachRerooting(s, p, room, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted,
+                                                 const std::vector<std::int32_t>& edges) {
+                    ForEachCheapEdge(rerooted, room, edges, [&](std::size_t k, std::int64_t steps) {
                         found.push_back({rest + subtreeCost + steps,
                                          Move{p, j, order_[k].first, order_[k].second, x, y}});
                     });
@@ -603,9 +604,9 @@ private:
     // as it is): `visit(x, y, set)` sees the root's state set. Only the smaller
     // part of a bisection is rerooted, the larger one receiving it on any of
     // its edges, so each reconnection is tried once (twice at an even split).
-    // reachable_ receives the edges of the rest on which some rerooting may
-    // add at most `limit` steps (the rerootings are all made first); there
-    // are none to visit when it is empty.
+    // `visit(x, y, set, edges)` also receives a list of edges of the rest
+    // that holds every edge on which that rerooting may add at most `limit`
+    // steps (the rerootings are all made first).
     template <class F>
     void ForEachRerooting(std::int32_t s, std::int32_t p, std::int64_t limit, F&& visit) {
         inner_.clear();
@@ -640,8 +641,24 @@ private:
         reachable_.clear();
         CheapFirstBlocks(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), 0, order_.size(), limit, reachable_);
         if (reachable_.empty()) return;
+        // The same again for a few rerootings at a time (near one another,
+        // so with much the same root states) on the edges left.
+        rerootings_.clear();
         for (const auto& [x, y] : inner_)
-            if (x != s && y != s) visit(x, y, Rerooted(x));
+            if (x != s && y != s) rerootings_.push_back(x);
+        for (std::size_t from = 0; from < rerootings_.size(); from += kRerootingsTogether) {
+            const std::size_t to = std::min(rerootings_.size(), from + kRerootingsTogether);
+            rootStates_.assign(headWords, 0);
+            for (std::size_t i = from; i < to; ++i)
+                for (std::size_t w = 0; w < headWords; ++w) rootStates_[w] |= Rerooted(rerootings_[i])[w];
+            nearReachable_.clear();
+            CheapListedBlocks(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), reachable_, limit, nearReachable_);
+            if (nearReachable_.empty()) continue;
+            for (std::size_t i = from; i < to; ++i) {
+                const std::int32_t x = rerootings_[i];
+                visit(x, parentOf_[static_cast<std::size_t>(x)], Rerooted(x), nearReachable_);
+            }
+        }
     }
 
     std::uint64_t* Rerooted(std::int32_t x) {
@@ -938,7 +955,8 @@ private:
     // The first blocks of every set of the whole tree and of every set of the
     // rest towards (a, b), close together.
     std::vector<std::uint64_t> heads_, towardsHeads_;
-    std::vector<std::int32_t> restChain_, cheap_, reachable_;
+    std::vector<std::int32_t> restChain_, cheap_, reachable_, nearReachable_, rerootings_;
+    static constexpr std::size_t kRerootingsTogether = 8;
     std::vector<std::uint64_t> rootStates_;  // first blocks of the states of every rerooting's root
     std::vector<RestStep> restWalk_;
     std::vector<std::pair<std::int32_t, std::int32_t>> order_, inner_;
