@@ -169,6 +169,17 @@ inline void JoinSetsAnyCpu(std::uint64_t* out, const std::uint64_t* a, const std
         if (DisjointSitesAnyCpu(first + stride * k, s, blocks, limit) <= limit) out.push_back(static_cast<std::int32_t>(k));
 }
 
+// Of the sets whose first `blocks` blocks lie one after the other from
+// `first`, those listed in `listed` (in order) whose first blocks share no
+// state with those of s at no more than `limit` sites, into `out`.
+[[gnu::always_inline]] inline void CheapListedBlocksAnyCpu(const std::uint64_t* first, const std::uint64_t* s,
+                                                         std::int32_t blocks, const std::vector<std::int32_t>& listed,
+                                                         std::int64_t limit, std::vector<std::int32_t>& out) {
+    const std::size_t stride = 4 * static_cast<std::size_t>(blocks);
+    for (const std::int32_t k : listed)
+        if (DisjointSitesAnyCpu(first + stride * static_cast<std::size_t>(k), s, blocks, limit) <= limit) out.push_back(k);
+}
+
 // The kernels above compiled once more for processors with a population
 // count instruction (where the search spends most of its time), chosen at run time.
 const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
@@ -193,6 +204,12 @@ const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
                                                       std::int32_t blocks, std::size_t from, std::size_t count,
                                                       std::int64_t limit, std::vector<std::int32_t>& out) {
     CheapFirstBlocksAnyCpu(first, s, blocks, from, count, limit, out);
+}
+
+[[gnu::target("popcnt")]] void CheapListedBlocksPopcnt(const std::uint64_t* first, const std::uint64_t* s,
+                                                       std::int32_t blocks, const std::vector<std::int32_t>& listed,
+                                                       std::int64_t limit, std::vector<std::int32_t>& out) {
+    CheapListedBlocksAnyCpu(first, s, blocks, listed, limit, out);
 }
 
 // The kernels the search spends most of its time in once more for
@@ -260,6 +277,14 @@ const bool kHasAvx2 = kHasPopcnt && __builtin_cpu_supports("avx2");
         if (DisjointSitesAvx2(first + stride * k, s, blocks, limit) <= limit) out.push_back(static_cast<std::int32_t>(k));
 }
 
+[[gnu::target("avx2,popcnt")]] void CheapListedBlocksAvx2(const std::uint64_t* first, const std::uint64_t* s,
+                                                         std::int32_t blocks, const std::vector<std::int32_t>& listed,
+                                                         std::int64_t limit, std::vector<std::int32_t>& out) {
+    const std::size_t stride = 4 * static_cast<std::size_t>(blocks);
+    for (const std::int32_t k : listed)
+        if (DisjointSitesAvx2(first + stride * static_cast<std::size_t>(k), s, blocks, limit) <= limit) out.push_back(k);
+}
+
 inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
     if (kHasAvx2) return FitchJoinAvx2(out, a, b, blocks);
     return kHasPopcnt ? FitchJoinPopcnt(out, a, b, blocks) : FitchJoinAnyCpu(out, a, b, blocks);
@@ -291,6 +316,17 @@ inline void CheapFirstBlocks(const std::uint64_t* first, const std::uint64_t* s,
         CheapFirstBlocksPopcnt(first, s, blocks, from, count, limit, out);
     else
         CheapFirstBlocksAnyCpu(first, s, blocks, from, count, limit, out);
+}
+
+inline void CheapListedBlocks(const std::uint64_t* first, const std::uint64_t* s, std::int32_t blocks,
+                              const std::vector<std::int32_t>& listed, std::int64_t limit,
+                              std::vector<std::int32_t>& out) {
+    if (kHasAvx2)
+        CheapListedBlocksAvx2(first, s, blocks, listed, limit, out);
+    else if (kHasPopcnt)
+        CheapListedBlocksPopcnt(first, s, blocks, listed, limit, out);
+    else
+        CheapListedBlocksAnyCpu(first, s, blocks, listed, limit, out);
 }
 
 void AddSiteSteps(const FitchSites& data, std::int32_t block, std::uint64_t none, std::int32_t* siteSteps) {
@@ -376,7 +412,7 @@ public:
         scratch_.assign(sets_.size(), 0);
         cost_.assign(nodes * 3, 0);
         above_.assign(nodes * static_cast<std::size_t>(words_), 0);
-        rerooted_.assign(static_cast<std::size_t>(words_), 0);
+        rerooted_.assign(nodes * static_cast<std::size_t>(words_), 0);
         parentOf_.assign(nodes, -1);
         rest_.assign(nodes, {});
         edges_.assign(nodes * static_cast<std::size_t>(words_), 0);
@@ -465,8 +501,9 @@ public:
                 found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
             });
             if (kind == Rearrangements::BisectAndReconnect && s >= n_)
-                ForEachRerooting(s, p, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted) {
-                    ForEachCheapEdge(rerooted, room, 0, [&](std::size_t k, std::int64_t steps) {
+                ForEachRerooting(s, p, room, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted,
+                                                 const std::vector<std::int32_t>& edges) {
+                    ForEachCheapEdge(rerooted, room, edges, [&](std::size_t k, std::int64_t steps) {
                         found.push_back({rest + subtreeCost + steps,
                                          Move{p, j, order_[k].first, order_[k].second, x, y}});
                     });
@@ -567,8 +604,11 @@ private:
     // as it is): `visit(x, y, set)` sees the root's state set. Only the smaller
     // part of a bisection is rerooted, the larger one receiving it on any of
     // its edges, so each reconnection is tried once (twice at an even split).
+    // `visit(x, y, set, edges)` also receives a list of edges of the rest
+    // that holds every edge on which that rerooting may add at most `limit`
+    // steps (the rerootings are all made first).
     template <class F>
-    void ForEachRerooting(std::int32_t s, std::int32_t p, F&& visit) {
+    void ForEachRerooting(std::int32_t s, std::int32_t p, std::int64_t limit, F&& visit) {
         inner_.clear();
         std::int32_t tips = 0;
         Walk(adj_, s, p, [&](std::int32_t x, std::int32_t parent) {
@@ -578,6 +618,8 @@ private:
         });
         if (2 * tips > n_) return;
         // above_ of x: the states of the subtree, x's own part left out.
+        const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
+        rootStates_.assign(headWords, 0);
         for (const auto& [x, y] : inner_) {
             if (x == s) continue;
             std::uint64_t* above = above_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(words_);
@@ -590,9 +632,37 @@ private:
             }
             FitchJoin(above, above_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(words_),
                       Set(sets_, sibling, y), blocks_);
-            FitchJoin(rerooted_.data(), Set(sets_, x, y), above, blocks_);
-            visit(x, y, rerooted_.data());
+            std::uint64_t* rerooted = Rerooted(x);
+            FitchJoin(rerooted, Set(sets_, x, y), above, blocks_);
+            for (std::size_t w = 0; w < headWords; ++w) rootStates_[w] |= rerooted[w];
         }
+        // A site where an edge shares no state with any rerooting's root
+        // costs a step there for every rerooting.
+        reachable_.clear();
+        CheapFirstBlocks(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), 0, order_.size(), limit, reachable_);
+        if (reachable_.empty()) return;
+        // The same again for a few rerootings at a time (near one another,
+        // so with much the same root states) on the edges left.
+        rerootings_.clear();
+        for (const auto& [x, y] : inner_)
+            if (x != s && y != s) rerootings_.push_back(x);
+        for (std::size_t from = 0; from < rerootings_.size(); from += kRerootingsTogether) {
+            const std::size_t to = std::min(rerootings_.size(), from + kRerootingsTogether);
+            rootStates_.assign(headWords, 0);
+            for (std::size_t i = from; i < to; ++i)
+                for (std::size_t w = 0; w < headWords; ++w) rootStates_[w] |= Rerooted(rerootings_[i])[w];
+            nearReachable_.clear();
+            CheapListedBlocks(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), reachable_, limit, nearReachable_);
+            if (nearReachable_.empty()) continue;
+            for (std::size_t i = from; i < to; ++i) {
+                const std::int32_t x = rerootings_[i];
+                visit(x, parentOf_[static_cast<std::size_t>(x)], Rerooted(x), nearReachable_);
+            }
+        }
+    }
+
+    std::uint64_t* Rerooted(std::int32_t x) {
+        return rerooted_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(words_);
     }
 
     void Link(std::int32_t inner, int slot, std::int32_t tip) {
@@ -743,6 +813,21 @@ private:
     void ForEachCheapEdge(const std::uint64_t* set, std::int64_t limit, std::size_t from, F&& visit) {
         cheap_.clear();
         CheapFirstBlocks(firstBlocks_.data(), set, FirstBlocks(), from, order_.size(), limit, cheap_);
+        VisitCheapEdges(set, limit, visit);
+    }
+
+    // ForEachCheapEdge over the edges listed in `edges` (in order) alone.
+    template <class F>
+    void ForEachCheapEdge(const std::uint64_t* set, std::int64_t limit, const std::vector<std::int32_t>& edges,
+                          F&& visit) {
+        cheap_.clear();
+        CheapListedBlocks(firstBlocks_.data(), set, FirstBlocks(), edges, limit, cheap_);
+        VisitCheapEdges(set, limit, visit);
+    }
+
+    // The edges in cheap_ on which joining `set` adds at most `limit` steps.
+    template <class F>
+    void VisitCheapEdges(const std::uint64_t* set, std::int64_t limit, F&& visit) {
         for (const std::int32_t k : cheap_) {
             const std::int64_t steps = RestInsertionSteps(static_cast<std::size_t>(k), set, limit);
             if (steps <= limit) visit(static_cast<std::size_t>(k), steps);
@@ -858,7 +943,7 @@ private:
     Adjacency adj_;
     std::vector<std::uint64_t> sets_, scratch_;
     std::vector<std::int64_t> cost_;
-    std::vector<std::uint64_t> above_, rerooted_;
+    std::vector<std::uint64_t> above_, rerooted_;  // per node x of a subtree rerooted on (x, its parent)
     std::vector<std::int32_t> parentOf_;
     std::vector<RestSets> rest_;
     std::uint64_t restStamp_ = 0;
@@ -870,7 +955,9 @@ private:
     // The first blocks of every set of the whole tree and of every set of the
     // rest towards (a, b), close together.
     std::vector<std::uint64_t> heads_, towardsHeads_;
-    std::vector<std::int32_t> restChain_, cheap_;
+    std::vector<std::int32_t> restChain_, cheap_, reachable_, nearReachable_, rerootings_;
+    static constexpr std::size_t kRerootingsTogether = 8;
+    std::vector<std::uint64_t> rootStates_;  // first blocks of the states of every rerooting's root
     std::vector<RestStep> restWalk_;
     std::vector<std::pair<std::int32_t, std::int32_t>> order_, inner_;
     mutable std::vector<std::pair<std::int32_t, std::int32_t>> walkStack_;
