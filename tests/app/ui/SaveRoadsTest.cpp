@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -31,7 +32,9 @@
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RaiseError.h"
+#include "phylo/external/ui/PhylipWindow.h"
 #include "phylo/external/ui/frmBASEML.h"
+#include "phylo/external/ui/frmExternal.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmNucFreq.h"
@@ -127,6 +130,30 @@ public:
 private:
     seqio::MultSetData kept_;
 };
+
+// The launcher's package and module chosen as a user clicks them.
+void PickProgram(phylo::external::frmExternal& launcher, int package, int module) {
+    launcher.findChild<QListWidget*>("lstPackage")->setCurrentRow(package);
+    launcher.lstPackage_Click();
+    launcher.findChild<QListWidget*>("lstModule")->setCurrentRow(module);
+    launcher.lstModule_Click();
+}
+
+// dnaml run from the launcher on the buffer, without jumbling (its seed
+// would make every run's output its own).
+void RunDnamlFromTheMenu() {
+    const BufferInPlace dna(test::Descendants(5, 200), "NonProtein");
+    test::OnceShown<phylo::external::frmExternal>([](phylo::external::frmExternal& launcher) {
+        PickProgram(launcher, 1, 0);
+        test::Click(launcher, "cmdRun");
+    });
+    test::OnceShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
+        test::Click(w, "chkJumble");
+        test::Click(w, "cmdOK");
+    });
+    frmStart window;
+    window.runCommand("PhyRunExternal");
+}
 
 // The display's text, all of it highlighted.
 void Highlight(frmStart& window, const std::string& text) {
@@ -287,6 +314,12 @@ const std::vector<SaveRoad>& Roads() {
              const MultSetInPlace inPlace(sets);
              frmStart window;
              window.runCommand("FileSaveMultSetBin");
+             return std::string();
+         }},
+        {"the output of an external program",
+         {"src/app/commands/analysis/ExternalCommands.cpp: run.step([&] { ReplaceTextFile(path, sOut); });"},
+         [](test::FullDiskHost&) {
+             RunDnamlFromTheMenu();
              return std::string();
          }},
     };
@@ -509,8 +542,6 @@ const std::map<std::string, std::string>& NotYetDriven() {
         {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, std::to_string(lNumUserTree) + \"\\n\" + trees);",
          "every possible tree, beside the data file"},
         {"src/seqio/buffer/GenBankDatabase.cpp: ReplaceFileContent(path, text);", "the retrieved sequences"},
-        {"src/app/commands/analysis/ExternalCommands.cpp: ReplaceTextFile(path, sOut);",
-         "the output of an external program"},
         {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));",
          "a codon usage table"},
         {"src/analysis/simulation/SetTrees.cpp: ReplaceTextFile(path, text);", "the data sets' distance matrices"},
