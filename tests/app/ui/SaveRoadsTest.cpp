@@ -32,6 +32,7 @@
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RaiseError.h"
+#include "foundation/Random.h"
 #include "phylo/external/ui/PhylipWindow.h"
 #include "phylo/external/ui/frmBASEML.h"
 #include "phylo/external/ui/frmExternal.h"
@@ -39,6 +40,7 @@
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmNucFreq.h"
 #include "stats/ui/frmStats.h"
+#include "tree/build/ui/frmMPOpt.h"
 #include "support/Descendants.h"
 #include "support/FullDiskHost.h"
 #include "support/MendingHost.h"
@@ -117,6 +119,19 @@ public:
     }
     BufferInPlace(const BufferInPlace&) = delete;
     BufferInPlace& operator=(const BufferInPlace&) = delete;
+};
+
+// The shared random generator draws the same numbers on every save while
+// one lives, and goes on afterwards as if it had not been.
+class RandomInPlace {
+public:
+    RandomInPlace() : kept_(Random::global().engine()) { Random::global().seed(20240611); }
+    ~RandomInPlace() { Random::global().engine() = kept_; }
+    RandomInPlace(const RandomInPlace&) = delete;
+    RandomInPlace& operator=(const RandomInPlace&) = delete;
+
+private:
+    std::mt19937_64 kept_;
 };
 
 // The multi-set record holds these sets while it lives, then what it held.
@@ -314,6 +329,21 @@ const std::vector<SaveRoad>& Roads() {
              const MultSetInPlace inPlace(sets);
              frmStart window;
              window.runCommand("FileSaveMultSetBin");
+             return std::string();
+         }},
+        {"the most parsimonious trees",
+         {"src/tree/build/MPRuns.cpp: if (!path.empty() && GuardStep([&] { ReplaceTextFile(path, T); }) == "
+          "StepResult::Done) {"},
+         [](test::FullDiskHost&) {
+             // Two trees of three steps, equally short.
+             const BufferInPlace conflict({"AA", "AC", "CA", "CC"}, "NonProtein");
+             const RandomInPlace seeded;
+             test::WhenShown<tree::frmMPOpt>([](tree::frmMPOpt& w) {
+                 test::Click(w, "chkJumble");
+                 test::Click(w, "cmdDone");
+             });
+             frmStart window;
+             window.runCommand("PhylMPNuc");
              return std::string();
          }},
         {"the output of an external program",
@@ -538,7 +568,6 @@ const std::map<std::string, std::string>& NotYetDriven() {
     static const std::map<std::string, std::string> listed = {
         {"src/tree/build/seq/ConsensusRuns.cpp: if (path && !path->empty()) ReplaceTextFile(*path, matrices);",
          "the replicates' distance matrices"},
-        {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, T);", "the most parsimonious trees"},
         {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, std::to_string(lNumUserTree) + \"\\n\" + trees);",
          "every possible tree, beside the data file"},
         {"src/seqio/buffer/GenBankDatabase.cpp: ReplaceFileContent(path, text);", "the retrieved sequences"},
