@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 
@@ -40,6 +41,7 @@
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmNucFreq.h"
 #include "stats/ui/frmStats.h"
+#include "tree/build/ui/frmDistOpt.h"
 #include "tree/build/ui/frmMPOpt.h"
 #include "support/Descendants.h"
 #include "support/FullDiskHost.h"
@@ -346,6 +348,22 @@ const std::vector<SaveRoad>& Roads() {
              window.runCommand("PhylMPNuc");
              return std::string();
          }},
+        {"the replicates' distance matrices",
+         {"src/tree/build/seq/ConsensusRuns.cpp: if (path && !path->empty()) GuardStep([&] { ReplaceTextFile(*path, "
+          "matrices); });"},
+         [](test::FullDiskHost&) {
+             const BufferInPlace diverged(test::Descendants(5, 200), "NonProtein");
+             const RandomInPlace seeded;
+             test::WhenShown<tree::frmDistOpt>([](tree::frmDistOpt& w) {
+                 w.findChild<QCheckBox*>("chkResample")->setChecked(true);
+                 w.findChild<QLineEdit*>("txtNumSet")->setText("3");
+                 w.findChild<QCheckBox*>("chkOutDis")->setChecked(true);
+                 test::Click(w, "cmdDone");
+             });
+             frmStart window;
+             window.runCommand("PhylDistAligned");
+             return std::string();
+         }},
         {"the output of an external program",
          {"src/app/commands/analysis/ExternalCommands.cpp: run.step([&] { ReplaceTextFile(path, sOut); });"},
          [](test::FullDiskHost&) {
@@ -566,8 +584,6 @@ const std::map<std::string, std::string>& NotInTheTable() {
 // whole (its writer says so) but its road is not driven here.
 const std::map<std::string, std::string>& NotYetDriven() {
     static const std::map<std::string, std::string> listed = {
-        {"src/tree/build/seq/ConsensusRuns.cpp: if (path && !path->empty()) ReplaceTextFile(*path, matrices);",
-         "the replicates' distance matrices"},
         {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, std::to_string(lNumUserTree) + \"\\n\" + trees);",
          "every possible tree, beside the data file"},
         {"src/seqio/buffer/GenBankDatabase.cpp: ReplaceFileContent(path, text);", "the retrieved sequences"},
