@@ -26,6 +26,8 @@
 #include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "analysis/motifs/hmm/ui/frmTrainHMM.h"
 #include "analysis/motifs/perceptron/ui/frmPerceptron.h"
+#include "analysis/simulation/ui/frmEvolver.h"
+#include "analysis/simulation/ui/frmSeqMult.h"
 #include "analysis/substpattern/ui/frmAADiff.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "app/commands/analysis/CodDiffCommands.h"
@@ -38,6 +40,7 @@
 #include "phylo/external/ui/frmBASEML.h"
 #include "phylo/external/ui/frmExternal.h"
 #include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmNucFreq.h"
 #include "stats/ui/frmStats.h"
@@ -170,6 +173,31 @@ void RunDnamlFromTheMenu() {
     });
     frmStart window;
     window.runCommand("PhyRunExternal");
+}
+
+// Three data sets evolved along a tree from a file of the user's, with no
+// sequence file read: their distance matrices are saved where the user says.
+void SaveSimulatedSetsMatrices(test::FullDiskHost& ui) {
+    const test::TempFolder elsewhere;
+    test::WriteWholeFile(elsewhere / "tree.nhm", "((one:0.1,two:0.2):0.1,(three:0.1,four:0.3):0.1);");
+    ui.answerFile(elsewhere / "tree.nhm");
+    ui.answerInput("1");
+    const RandomInPlace seeded;
+    const MultSetInPlace sets(seqio::tMultSet());
+    const std::string seqFile = std::exchange(seqio::sSeqFile(), "");
+    test::WhenShown<analysis::simulation::frmEvolver>([](analysis::simulation::frmEvolver& w) {
+        test::Click(w, "optTree0");
+        w.findChild<QLineEdit*>("txtNumSet")->setText("3");
+        w.findChild<QLineEdit*>("txtSeqLen")->setText("200");
+        test::WhenShown<analysis::simulation::frmSeqMult>([](analysis::simulation::frmSeqMult& m) {
+            test::Click(m, "chkOutDisOnly");
+            test::Click(m, "cmdDone");
+        });
+        test::Click(w, "cmdDone");
+    });
+    frmStart window;
+    window.runCommand("FileSimulate");
+    seqio::sSeqFile() = seqFile;
 }
 
 // The display's text, all of it highlighted.
@@ -362,6 +390,13 @@ const std::vector<SaveRoad>& Roads() {
              });
              frmStart window;
              window.runCommand("PhylDistAligned");
+             return std::string();
+         }},
+        {"the data sets' distance matrices",
+         {"src/analysis/simulation/SetTrees.cpp: if (GuardStep([&] { ReplaceTextFile(path, text); }) != "
+          "StepResult::Done) {"},
+         [](test::FullDiskHost& ui) {
+             SaveSimulatedSetsMatrices(ui);
              return std::string();
          }},
         {"the output of an external program",
@@ -589,7 +624,6 @@ const std::map<std::string, std::string>& NotYetDriven() {
         {"src/seqio/buffer/GenBankDatabase.cpp: ReplaceFileContent(path, text);", "the retrieved sequences"},
         {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));",
          "a codon usage table"},
-        {"src/analysis/simulation/SetTrees.cpp: ReplaceTextFile(path, text);", "the data sets' distance matrices"},
         {"src/analysis/genomics/ui/frmSAGE.cpp: ReplaceTextFile(path, r.ssgFasta);",
          "the SSG sequences, to the file named in the window"},
         {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(++written), buffer);",
