@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/comparative/ui/frmViralRecomb.h"
@@ -41,6 +43,9 @@
 #include "phylo/external/ui/frmExternal.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/databases/NetworkSettings.h"
+#include "seqio/databases/ui/frmEntrez.h"
+#include "seqio/databases/ui/frmReadGBHuge.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmNucFreq.h"
 #include "stats/ui/frmStats.h"
@@ -48,6 +53,7 @@
 #include "tree/build/ui/frmMPOpt.h"
 #include "support/Descendants.h"
 #include "support/FullDiskHost.h"
+#include "support/LoopbackServers.h"
 #include "support/MendingHost.h"
 #include "support/QtApp.h"
 #include "support/SourceCensus.h"
@@ -139,6 +145,18 @@ private:
     std::mt19937_64 kept_;
 };
 
+// No sequence file is read while one lives; then the one that was.
+class NoSeqFile {
+public:
+    NoSeqFile() : kept_(std::exchange(seqio::sSeqFile(), "")) {}
+    ~NoSeqFile() { seqio::sSeqFile() = kept_; }
+    NoSeqFile(const NoSeqFile&) = delete;
+    NoSeqFile& operator=(const NoSeqFile&) = delete;
+
+private:
+    std::string kept_;
+};
+
 // The multi-set record holds these sets while it lives, then what it held.
 class MultSetInPlace {
 public:
@@ -184,7 +202,7 @@ void SaveSimulatedSetsMatrices(test::FullDiskHost& ui) {
     ui.answerInput("1");
     const RandomInPlace seeded;
     const MultSetInPlace sets(seqio::tMultSet());
-    const std::string seqFile = std::exchange(seqio::sSeqFile(), "");
+    const NoSeqFile noFile;
     test::WhenShown<analysis::simulation::frmEvolver>([](analysis::simulation::frmEvolver& w) {
         test::Click(w, "optTree0");
         w.findChild<QLineEdit*>("txtNumSet")->setText("3");
@@ -197,7 +215,24 @@ void SaveSimulatedSetsMatrices(test::FullDiskHost& ui) {
     });
     frmStart window;
     window.runCommand("FileSimulate");
-    seqio::sSeqFile() = seqFile;
+}
+
+// A GenBank record retrieved by accession from the service (one on this
+// machine), saved where the user says; reading it back is left undone.
+void SaveRetrievedRecord() {
+    const test::TempFolder served;
+    const test::LoopbackEUtilities service(served / "requests.log");
+    const std::string kept = std::exchange(seqio::networkSettings().eutilsBaseURL, service.base() + "/entrez/eutils/");
+    const BufferInPlace before(kCoding, "Standard");
+    const NoSeqFile noFile;
+    test::WhenShown<seqio::frmEntrez>([](seqio::frmEntrez& w) {
+        w.findChild<QPlainTextEdit*>("txtTerm")->setPlainText("AB000001");
+        test::Click(w, "cmdRetrieve");
+    });
+    test::OnceShown<seqio::frmReadGBHuge>([](seqio::frmReadGBHuge& w) { w.close(); });
+    frmStart window;
+    window.runCommand("FileGB");
+    seqio::networkSettings().eutilsBaseURL = kept;
 }
 
 // The display's text, all of it highlighted.
@@ -397,6 +432,13 @@ const std::vector<SaveRoad>& Roads() {
           "StepResult::Done) {"},
          [](test::FullDiskHost& ui) {
              SaveSimulatedSetsMatrices(ui);
+             return std::string();
+         }},
+        {"the retrieved sequences",
+         {"src/seqio/buffer/GenBankDatabase.cpp: if (!path.empty() && GuardStep([&] { ReplaceFileContent(path, text); "
+          "}) == StepResult::Done) return path;"},
+         [](test::FullDiskHost&) {
+             SaveRetrievedRecord();
              return std::string();
          }},
         {"the output of an external program",
@@ -621,7 +663,6 @@ const std::map<std::string, std::string>& NotYetDriven() {
     static const std::map<std::string, std::string> listed = {
         {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, std::to_string(lNumUserTree) + \"\\n\" + trees);",
          "every possible tree, beside the data file"},
-        {"src/seqio/buffer/GenBankDatabase.cpp: ReplaceFileContent(path, text);", "the retrieved sequences"},
         {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));",
          "a codon usage table"},
         {"src/analysis/genomics/ui/frmSAGE.cpp: ReplaceTextFile(path, r.ssgFasta);",
