@@ -15,16 +15,19 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/comparative/ui/frmViralRecomb.h"
+#include "analysis/genomics/ui/frmSAGE.h"
 #include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "analysis/motifs/hmm/ui/frmTrainHMM.h"
 #include "analysis/motifs/perceptron/ui/frmPerceptron.h"
@@ -43,6 +46,7 @@
 #include "phylo/external/ui/frmExternal.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/ui/frmMiscFile.h"
 #include "seqio/databases/NetworkSettings.h"
 #include "seqio/databases/ui/frmEntrez.h"
 #include "seqio/databases/ui/frmReadGBHuge.h"
@@ -69,11 +73,31 @@ namespace fs = std::filesystem;
 // A save road: the writer calls it reaches (as the census names them) and
 // how a user takes it. `save` runs with the Host installed and returns the
 // bytes the save means to write, or "" when a save that met no fault shows
-// them.
+// them. A road whose file is named without a save dialog (typed in its
+// window, or beside the data) meets the full disk from its start, in the
+// user's file alone.
 struct SaveRoad {
     const char* name;
     std::vector<std::string> calls;
     std::function<std::string(test::FullDiskHost&)> save;
+    bool namedInASaveDialog = true;
+};
+
+// The full disk of a file named without a save dialog: planned for the
+// user's file by its name, so that the program's own working files are
+// spared, until the user frees space at the box that offers Retry.
+class FullDiskForTheFile : public test::FullDiskHost {
+public:
+    using FullDiskHost::FullDiskHost;
+    void fillDisk() { fault_.emplace(FileFault{FileStep::Write, ENOSPC, 3, usersFile()}); }
+    MsgResult messageBox(const MessageBoxRequest& request) override {
+        if (request.buttons == MsgButtons::AbortRetryIgnore || request.buttons == MsgButtons::RetryCancel)
+            fault_.reset();
+        return FullDiskHost::messageBox(request);
+    }
+
+private:
+    std::optional<PlannedFileFault> fault_;
 };
 
 class NoDisplay : public AnalysisDisplay {
@@ -233,6 +257,26 @@ void SaveRetrievedRecord() {
     frmStart window;
     window.runCommand("FileGB");
     seqio::networkSettings().eutilsBaseURL = kept;
+}
+
+// A SAGE run from the miscellaneous files' window on a tag file and a gene
+// that holds its tag: the SSG sequences go to the file typed in the window.
+void SaveSSGSequences(const std::string& usersFile) {
+    const test::TempFolder elsewhere;
+    test::WriteWholeFile(elsewhere / "tags.txt", "aatg 4\n");
+    test::WriteWholeFile(elsewhere / "genes.fas", ">g1 first\nCATGAATG\n");
+    test::WhenShown<seqio::frmMiscFile>([](seqio::frmMiscFile& w) {
+        test::Click(w, "optMiscFile3");
+        test::Click(w, "cmdOK");
+    });
+    test::OnceShown<analysis::genomics::frmSAGE>([&](analysis::genomics::frmSAGE& w) {
+        w.findChild<QLineEdit*>("txtTagCountFile")->setText(QString::fromStdString(elsewhere / "tags.txt"));
+        w.findChild<QLineEdit*>("txtFasFile")->setText(QString::fromStdString(elsewhere / "genes.fas"));
+        w.findChild<QLineEdit*>("txtSSGFile")->setText(QString::fromStdString(usersFile));
+        test::Click(w, "cmdRun");
+    });
+    frmStart window;
+    window.runCommand("FileOpenOther");
 }
 
 // The display's text, all of it highlighted.
@@ -441,6 +485,13 @@ const std::vector<SaveRoad>& Roads() {
              SaveRetrievedRecord();
              return std::string();
          }},
+        {"the SSG sequences, to the file named in the window",
+         {"src/analysis/genomics/ui/frmSAGE.cpp: ReplaceTextFile(path, r.ssgFasta);"},
+         [](test::FullDiskHost& ui) {
+             SaveSSGSequences(ui.usersFile());
+             return std::string();
+         },
+         false},
         {"the output of an external program",
          {"src/app/commands/analysis/ExternalCommands.cpp: run.step([&] { ReplaceTextFile(path, sOut); });"},
          [](test::FullDiskHost&) {
@@ -468,9 +519,10 @@ struct SaveSeen {
 SaveSeen Save(const SaveRoad& road, const test::TempFolder& folder, bool fullDisk) {
     const std::string path = folder / kUsersFile;
     test::WriteWholeFile(path, kOld);
-    test::FullDiskHost ui(path);
+    FullDiskForTheFile ui(path);
     test::UseHost use(ui);
-    ui.fillDiskAtSave = fullDisk;
+    ui.fillDiskAtSave = fullDisk && road.namedInASaveDialog;
+    if (fullDisk && !road.namedInASaveDialog) ui.fillDisk();
     SaveSeen seen;
     seen.meant = road.save(ui);
     seen.boxes = ui.messages;
@@ -498,7 +550,8 @@ TEST(SaveRoads, OnAFullDiskTheOldFileStaysWholeAndRetryWritesTheNewOneWhole) {
         const std::string meant = room.meant.empty() ? room.written : room.meant;
         EXPECT_EQ(room.written, meant) << "a save that met no fault";
         ASSERT_NE(meant, kOld) << "the road saved nothing";
-        EXPECT_EQ(room.saveDialogs, 1);
+        const int dialogs = road.namedInASaveDialog ? 1 : 0;
+        EXPECT_EQ(room.saveDialogs, dialogs);
         EXPECT_EQ(room.left, std::vector<std::string>{kUsersFile});
 
         const SaveSeen full = Save(road, folder, true);
@@ -511,7 +564,7 @@ TEST(SaveRoads, OnAFullDiskTheOldFileStaysWholeAndRetryWritesTheNewOneWhole) {
         EXPECT_TRUE(full.fileAtBox[box] == kOld) << "while the box was up the user's file held "
                                                  << full.fileAtBox[box].size() << " bytes of something else";
         EXPECT_EQ(full.folderAtBox[box], std::vector<std::string>{kUsersFile});
-        EXPECT_EQ(full.saveDialogs, 1) << "Retry asked for the file's name anew";
+        EXPECT_EQ(full.saveDialogs, dialogs) << "Retry asked for the file's name anew";
         EXPECT_TRUE(full.written == (full.meant.empty() ? meant : full.meant))
             << "after Retry the file holds " << full.written.size() << " bytes, not the " << meant.size() << " meant";
         EXPECT_EQ(full.left, std::vector<std::string>{kUsersFile}) << "a save leaves nothing else behind";
@@ -665,8 +718,6 @@ const std::map<std::string, std::string>& NotYetDriven() {
          "every possible tree, beside the data file"},
         {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));",
          "a codon usage table"},
-        {"src/analysis/genomics/ui/frmSAGE.cpp: ReplaceTextFile(path, r.ssgFasta);",
-         "the SSG sequences, to the file named in the window"},
         {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(++written), buffer);",
          "the pieces of a chopped file"},
         {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(written + 1), buffer);",
