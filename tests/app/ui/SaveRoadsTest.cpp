@@ -81,6 +81,8 @@ struct SaveRoad {
     std::vector<std::string> calls;
     std::function<std::string(test::FullDiskHost&)> save;
     bool namedInASaveDialog = true;
+    // The name of the user's file in its folder.
+    std::string usersFile = "mine.out";
 };
 
 // The full disk of a file named without a save dialog: planned for the
@@ -169,13 +171,14 @@ private:
     std::mt19937_64 kept_;
 };
 
-// No sequence file is read while one lives; then the one that was.
-class NoSeqFile {
+// The sequence file read, as the program knows it, while one lives (none
+// by default); then the one that was.
+class SeqFileInPlace {
 public:
-    NoSeqFile() : kept_(std::exchange(seqio::sSeqFile(), "")) {}
-    ~NoSeqFile() { seqio::sSeqFile() = kept_; }
-    NoSeqFile(const NoSeqFile&) = delete;
-    NoSeqFile& operator=(const NoSeqFile&) = delete;
+    explicit SeqFileInPlace(std::string read = "") : kept_(std::exchange(seqio::sSeqFile(), std::move(read))) {}
+    ~SeqFileInPlace() { seqio::sSeqFile() = kept_; }
+    SeqFileInPlace(const SeqFileInPlace&) = delete;
+    SeqFileInPlace& operator=(const SeqFileInPlace&) = delete;
 
 private:
     std::string kept_;
@@ -226,7 +229,7 @@ void SaveSimulatedSetsMatrices(test::FullDiskHost& ui) {
     ui.answerInput("1");
     const RandomInPlace seeded;
     const MultSetInPlace sets(seqio::tMultSet());
-    const NoSeqFile noFile;
+    const SeqFileInPlace noFile;
     test::WhenShown<analysis::simulation::frmEvolver>([](analysis::simulation::frmEvolver& w) {
         test::Click(w, "optTree0");
         w.findChild<QLineEdit*>("txtNumSet")->setText("3");
@@ -248,7 +251,7 @@ void SaveRetrievedRecord() {
     const test::LoopbackEUtilities service(served / "requests.log");
     const std::string kept = std::exchange(seqio::networkSettings().eutilsBaseURL, service.base() + "/entrez/eutils/");
     const BufferInPlace before(kCoding, "Standard");
-    const NoSeqFile noFile;
+    const SeqFileInPlace noFile;
     test::WhenShown<seqio::frmEntrez>([](seqio::frmEntrez& w) {
         w.findChild<QPlainTextEdit*>("txtTerm")->setPlainText("AB000001");
         test::Click(w, "cmdRetrieve");
@@ -277,6 +280,21 @@ void SaveSSGSequences(const std::string& usersFile) {
     });
     frmStart window;
     window.runCommand("FileOpenOther");
+}
+
+// Every possible tree chosen as the parsimony window's user trees: they are
+// written beside the data file as the option is chosen (replacing an earlier
+// list there, as the user agrees). The window is closed unrun, since a run
+// takes the file as its own and deletes it once read.
+void ListAllPossibleTrees(const std::string& treesFile) {
+    const BufferInPlace four({"AACG", "ACCG", "CACU", "CCCU"}, "NonProtein");
+    const SeqFileInPlace read(fs::path(treesFile).replace_extension(".fas").string());
+    test::WhenShown<tree::frmMPOpt>([](tree::frmMPOpt& w) {
+        w.findChild<QCheckBox*>("chkUserTree")->setChecked(true);
+        test::Click(w, "optUserTree1");
+    });
+    frmStart window;
+    window.runCommand("PhylMPNuc");
 }
 
 // The display's text, all of it highlighted.
@@ -492,6 +510,14 @@ const std::vector<SaveRoad>& Roads() {
              return std::string();
          },
          false},
+        {"every possible tree, beside the data file",
+         {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, std::to_string(lNumUserTree) + \"\\n\" + trees);"},
+         [](test::FullDiskHost& ui) {
+             ListAllPossibleTrees(ui.usersFile());
+             return std::string();
+         },
+         false,
+         "mine.nhm"},
         {"the output of an external program",
          {"src/app/commands/analysis/ExternalCommands.cpp: run.step([&] { ReplaceTextFile(path, sOut); });"},
          [](test::FullDiskHost&) {
@@ -503,7 +529,6 @@ const std::vector<SaveRoad>& Roads() {
 }
 
 const std::string kOld = "the user's file as it was saved last week\n";
-const std::string kUsersFile = "mine.out";
 
 // What one save along the road showed and left.
 struct SaveSeen {
@@ -517,7 +542,7 @@ struct SaveSeen {
 };
 
 SaveSeen Save(const SaveRoad& road, const test::TempFolder& folder, bool fullDisk) {
-    const std::string path = folder / kUsersFile;
+    const std::string path = folder / road.usersFile;
     test::WriteWholeFile(path, kOld);
     FullDiskForTheFile ui(path);
     test::UseHost use(ui);
@@ -552,10 +577,10 @@ TEST(SaveRoads, OnAFullDiskTheOldFileStaysWholeAndRetryWritesTheNewOneWhole) {
         ASSERT_NE(meant, kOld) << "the road saved nothing";
         const int dialogs = road.namedInASaveDialog ? 1 : 0;
         EXPECT_EQ(room.saveDialogs, dialogs);
-        EXPECT_EQ(room.left, std::vector<std::string>{kUsersFile});
+        EXPECT_EQ(room.left, std::vector<std::string>{road.usersFile});
 
         const SaveSeen full = Save(road, folder, true);
-        const std::string path = folder / kUsersFile;
+        const std::string path = folder / road.usersFile;
         std::size_t box = 0;
         while (box < full.boxes.size() && !OffersRetry(full.boxes[box])) ++box;
         ASSERT_LT(box, full.boxes.size()) << "no box offered Retry";
@@ -563,11 +588,11 @@ TEST(SaveRoads, OnAFullDiskTheOldFileStaysWholeAndRetryWritesTheNewOneWhole) {
         EXPECT_NE(full.boxes[box].text.find("File: " + path), std::string::npos) << full.boxes[box].text;
         EXPECT_TRUE(full.fileAtBox[box] == kOld) << "while the box was up the user's file held "
                                                  << full.fileAtBox[box].size() << " bytes of something else";
-        EXPECT_EQ(full.folderAtBox[box], std::vector<std::string>{kUsersFile});
+        EXPECT_EQ(full.folderAtBox[box], std::vector<std::string>{road.usersFile});
         EXPECT_EQ(full.saveDialogs, dialogs) << "Retry asked for the file's name anew";
         EXPECT_TRUE(full.written == (full.meant.empty() ? meant : full.meant))
             << "after Retry the file holds " << full.written.size() << " bytes, not the " << meant.size() << " meant";
-        EXPECT_EQ(full.left, std::vector<std::string>{kUsersFile}) << "a save leaves nothing else behind";
+        EXPECT_EQ(full.left, std::vector<std::string>{road.usersFile}) << "a save leaves nothing else behind";
     }
 }
 
@@ -714,8 +739,6 @@ const std::map<std::string, std::string>& NotInTheTable() {
 // whole (its writer says so) but its road is not driven here.
 const std::map<std::string, std::string>& NotYetDriven() {
     static const std::map<std::string, std::string> listed = {
-        {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, std::to_string(lNumUserTree) + \"\\n\" + trees);",
-         "every possible tree, beside the data file"},
         {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));",
          "a codon usage table"},
         {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(++written), buffer);",
