@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/codonusage/ui/frmCodFreq.h"
 #include "analysis/comparative/ui/frmViralRecomb.h"
 #include "analysis/genomics/ui/frmSAGE.h"
 #include "analysis/motifs/cpg/ui/frmCpG.h"
@@ -38,6 +39,7 @@
 #include "app/commands/analysis/CodDiffCommands.h"
 #include "app/commands/analysis/RecombCommands.h"
 #include "app/frmStart.h"
+#include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RaiseError.h"
 #include "foundation/Random.h"
@@ -50,6 +52,7 @@
 #include "seqio/databases/NetworkSettings.h"
 #include "seqio/databases/ui/frmEntrez.h"
 #include "seqio/databases/ui/frmReadGBHuge.h"
+#include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmNucFreq.h"
 #include "stats/ui/frmStats.h"
@@ -76,13 +79,16 @@ namespace fs = std::filesystem;
 // them. A road whose file is named without a save dialog (typed in its
 // window, or beside the data) meets the full disk from its start, in the
 // user's file alone.
+const std::string kOld = "the user's file as it was saved last week\n";
+
 struct SaveRoad {
     const char* name;
     std::vector<std::string> calls;
     std::function<std::string(test::FullDiskHost&)> save;
     bool namedInASaveDialog = true;
-    // The name of the user's file in its folder.
+    // The name of the user's file in its folder, and what it holds before.
     std::string usersFile = "mine.out";
+    std::string old = kOld;
 };
 
 // The full disk of a file named without a save dialog: planned for the
@@ -297,6 +303,38 @@ void ListAllPossibleTrees(const std::string& treesFile) {
     window.runCommand("PhylMPNuc");
 }
 
+// The reference codon tables are read from this folder while one lives.
+class DataFolderInPlace {
+public:
+    explicit DataFolderInPlace(const std::string& folder) { SetDataFolder(folder); }
+    ~DataFolderInPlace() { SetDataFolder(""); }
+    DataFolderInPlace(const DataFolderInPlace&) = delete;
+    DataFolderInPlace& operator=(const DataFolderInPlace&) = delete;
+};
+
+const char* const kEmbossTables = "EmbossCut.Bin";
+
+// A codon usage table of the user's (codon, amino acid, two blank columns,
+// count) added to the EMBOSS reference tables, or put in place of their
+// first, as `button` of the codon usage window says.
+void ChangeReferenceTables(const std::string& usersFile, const char* button) {
+    const test::TempFolder elsewhere;
+    std::string table;
+    for (std::size_t i = 0; i < 64; ++i)
+        table += sequence::CodonTexts()[i] + " " + sequence::tGenCode().AAByCodon[i] + " 0 0 " + std::to_string(i) +
+                 "\n";
+    test::WriteWholeFile(elsewhere / "Mine.cut", table);
+    const DataFolderInPlace data(fs::path(usersFile).parent_path());
+    const BufferInPlace coding(kCoding, "Standard");
+    test::WhenShown<analysis::codonusage::frmCodFreq>([&](analysis::codonusage::frmCodFreq& w) {
+        test::Click(w, button);
+        w.findChild<QLineEdit*>("txtFile")->setText(QString::fromStdString(elsewhere / "Mine.cut"));
+        test::Click(w, "cmdChangeNow");
+    });
+    frmStart window;
+    window.runCommand("AnaCodUsageCAI");
+}
+
 // The display's text, all of it highlighted.
 void Highlight(frmStart& window, const std::string& text) {
     QTextEdit* display = window.RichTextBox1();
@@ -307,6 +345,9 @@ void Highlight(frmStart& window, const std::string& text) {
 const std::string kNeXMLWrite =
     "src/seqio/formats/NeXMLWrite.cpp: ReplaceFileContent(sFile, \"<?xml version=\\\"1.0\\\" "
     "encoding=\\\"ISO-8859-1\\\"?>\\n\" + Latin1WithReferences(out.str()));";
+
+const std::string kCutFileWrite =
+    "src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));";
 
 const std::vector<SaveRoad>& Roads() {
     static const std::vector<SaveRoad> roads = {
@@ -518,6 +559,24 @@ const std::vector<SaveRoad>& Roads() {
          },
          false,
          "mine.nhm"},
+        {"a codon usage table added to the reference tables",
+         {kCutFileWrite},
+         [](test::FullDiskHost& ui) {
+             ChangeReferenceTables(ui.usersFile(), "cmdAdd");
+             return std::string();
+         },
+         false,
+         kEmbossTables,
+         test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/data/" + kEmbossTables)},
+        {"a codon usage table in place of a reference table",
+         {kCutFileWrite},
+         [](test::FullDiskHost& ui) {
+             ChangeReferenceTables(ui.usersFile(), "cmdChange");
+             return std::string();
+         },
+         false,
+         kEmbossTables,
+         test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/data/" + kEmbossTables)},
         {"the output of an external program",
          {"src/app/commands/analysis/ExternalCommands.cpp: run.step([&] { ReplaceTextFile(path, sOut); });"},
          [](test::FullDiskHost&) {
@@ -528,7 +587,6 @@ const std::vector<SaveRoad>& Roads() {
     return roads;
 }
 
-const std::string kOld = "the user's file as it was saved last week\n";
 
 // What one save along the road showed and left.
 struct SaveSeen {
@@ -543,7 +601,7 @@ struct SaveSeen {
 
 SaveSeen Save(const SaveRoad& road, const test::TempFolder& folder, bool fullDisk) {
     const std::string path = folder / road.usersFile;
-    test::WriteWholeFile(path, kOld);
+    test::WriteWholeFile(path, road.old);
     FullDiskForTheFile ui(path);
     test::UseHost use(ui);
     ui.fillDiskAtSave = fullDisk && road.namedInASaveDialog;
@@ -574,7 +632,7 @@ TEST(SaveRoads, OnAFullDiskTheOldFileStaysWholeAndRetryWritesTheNewOneWhole) {
         const SaveSeen room = Save(road, folder, false);
         const std::string meant = room.meant.empty() ? room.written : room.meant;
         EXPECT_EQ(room.written, meant) << "a save that met no fault";
-        ASSERT_NE(meant, kOld) << "the road saved nothing";
+        ASSERT_NE(meant, road.old) << "the road saved nothing";
         const int dialogs = road.namedInASaveDialog ? 1 : 0;
         EXPECT_EQ(room.saveDialogs, dialogs);
         EXPECT_EQ(room.left, std::vector<std::string>{road.usersFile});
@@ -586,7 +644,7 @@ TEST(SaveRoads, OnAFullDiskTheOldFileStaysWholeAndRetryWritesTheNewOneWhole) {
         ASSERT_LT(box, full.boxes.size()) << "no box offered Retry";
         EXPECT_EQ(full.boxes[box].title, ErrorBoxFor(errnum::DiskFull, nullptr).title);
         EXPECT_NE(full.boxes[box].text.find("File: " + path), std::string::npos) << full.boxes[box].text;
-        EXPECT_TRUE(full.fileAtBox[box] == kOld) << "while the box was up the user's file held "
+        EXPECT_TRUE(full.fileAtBox[box] == road.old) << "while the box was up the user's file held "
                                                  << full.fileAtBox[box].size() << " bytes of something else";
         EXPECT_EQ(full.folderAtBox[box], std::vector<std::string>{road.usersFile});
         EXPECT_EQ(full.saveDialogs, dialogs) << "Retry asked for the file's name anew";
@@ -739,8 +797,6 @@ const std::map<std::string, std::string>& NotInTheTable() {
 // whole (its writer says so) but its road is not driven here.
 const std::map<std::string, std::string>& NotYetDriven() {
     static const std::map<std::string, std::string> listed = {
-        {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));",
-         "a codon usage table"},
         {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(++written), buffer);",
          "the pieces of a chopped file"},
         {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(written + 1), buffer);",
