@@ -346,8 +346,19 @@ const std::string kNeXMLWrite =
     "src/seqio/formats/NeXMLWrite.cpp: ReplaceFileContent(sFile, \"<?xml version=\\\"1.0\\\" "
     "encoding=\\\"ISO-8859-1\\\"?>\\n\" + Latin1WithReferences(out.str()));";
 
-const std::string kCutFileWrite =
-    "src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));";
+// The shipped EMBOSS reference tables, in the user's folder, changed from
+// the codon usage window's `button`.
+SaveRoad ReferenceTablesRoad(const char* name, const char* button) {
+    return {name,
+            {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));"},
+            [button](test::FullDiskHost& ui) {
+                ChangeReferenceTables(ui.usersFile(), button);
+                return std::string();
+            },
+            false,
+            kEmbossTables,
+            test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/data/" + kEmbossTables)};
+}
 
 const std::vector<SaveRoad>& Roads() {
     static const std::vector<SaveRoad> roads = {
@@ -559,24 +570,8 @@ const std::vector<SaveRoad>& Roads() {
          },
          false,
          "mine.nhm"},
-        {"a codon usage table added to the reference tables",
-         {kCutFileWrite},
-         [](test::FullDiskHost& ui) {
-             ChangeReferenceTables(ui.usersFile(), "cmdAdd");
-             return std::string();
-         },
-         false,
-         kEmbossTables,
-         test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/data/" + kEmbossTables)},
-        {"a codon usage table in place of a reference table",
-         {kCutFileWrite},
-         [](test::FullDiskHost& ui) {
-             ChangeReferenceTables(ui.usersFile(), "cmdChange");
-             return std::string();
-         },
-         false,
-         kEmbossTables,
-         test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/data/" + kEmbossTables)},
+        ReferenceTablesRoad("a codon usage table added to the reference tables", "cmdAdd"),
+        ReferenceTablesRoad("a codon usage table in place of a reference table", "cmdChange"),
         {"the output of an external program",
          {"src/app/commands/analysis/ExternalCommands.cpp: run.step([&] { ReplaceTextFile(path, sOut); });"},
          [](test::FullDiskHost&) {
