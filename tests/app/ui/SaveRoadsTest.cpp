@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 #include <cerrno>
@@ -39,6 +40,7 @@
 #include "app/commands/analysis/CodDiffCommands.h"
 #include "app/commands/analysis/RecombCommands.h"
 #include "app/frmStart.h"
+#include "app/tools/frmFileUtil.h"
 #include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RaiseError.h"
@@ -649,6 +651,102 @@ TEST(SaveRoads, OnAFullDiskTheOldFileStaysWholeAndRetryWritesTheNewOneWhole) {
     }
 }
 
+// ---- A chopped file: its pieces are files of their own, named by the
+// chopped file in the folder the user names.
+
+const std::string kChopped = ">s1\nACGT\n>s2\nGGCC\n>s3\nTTAA\n";
+const std::vector<std::string> kPieceNames = {"big1.fas", "big2.fas", "big3.fas"};
+const std::vector<std::string> kPieces = {">s1\nACGT\n\r\n", ">s2\nGGCC\n\r\n", ">s3\nTTAA\n\r\n"};
+
+// The file utilities window chops big.fas at its records into pieces of 10
+// bytes (0.00001 MB), three of them, in a folder that holds last week's; the
+// disk is full as one piece is written.
+class ChopRun {
+public:
+    explicit ChopRun(int fullAtPiece) {
+        test::EnsureQApplication();
+        test::WriteWholeFile(elsewhere / "big.fas", kChopped);
+        for (const std::string& name : kPieceNames) test::WriteWholeFile(folder / name, kOld);
+        ui.watched = folder / kPieceNames.at(static_cast<std::size_t>(fullAtPiece - 1));
+        ui.fault.emplace(FileFault{FileStep::Write, ENOSPC, 3, ui.watched});
+    }
+    // `atTheBox` answers the error box; the box after it gets OK.
+    void Chop(MsgResult atTheBox) {
+        ui.answerInput("0.00001");
+        ui.answerMessage(atTheBox);
+        ui.answerMessage(MsgResult::OK);
+        frmFileUtil window;
+        window.show();
+        window.cboWhatToDo->setCurrentIndex(1);
+        window.cboWhatToDo_Click();
+        window.txtSource->setText(QString::fromStdString(source()));
+        window.txtDestinationDir->setText(QString::fromStdString(folder.path()));
+        window.txtSpec->setPlainText(">");
+        test::Click(window, "cmdRun");
+    }
+    std::string source() const { return elsewhere / "big.fas"; }
+    std::vector<std::string> Pieces() const {
+        std::vector<std::string> pieces;
+        for (const std::string& name : kPieceNames) pieces.push_back(test::ReadWholeFile(folder / name));
+        return pieces;
+    }
+    // The first box was the full disk's, naming the piece, which was whole
+    // and alone with the other old pieces while it was up.
+    void ExpectTheErrorBoxFirst() const {
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0].title, ErrorBoxFor(errnum::DiskFull, nullptr).title);
+        EXPECT_TRUE(OffersRetry(ui.messages[0]));
+        EXPECT_NE(ui.messages[0].text.find("File: " + ui.watched), std::string::npos) << ui.messages[0].text;
+        EXPECT_EQ(ui.fileAtBox[0], kOld) << "while the box was up the piece was cut";
+        EXPECT_EQ(ui.folderAtBox[0], kPieceNames);
+        EXPECT_EQ(ui.inputs.size(), 1u) << "Retry asked for the piece size anew";
+    }
+
+    test::MendingHost ui;
+    test::UseHost use{ui};
+    test::TempFolder elsewhere, folder;
+};
+
+TEST(ChopOnAFullDisk, EachPieceStaysWholeAndRetryWritesThePieceAndGoesOn) {
+    // A piece the loop writes, and the last piece.
+    for (const int piece : {2, 3}) {
+        SCOPED_TRACE(piece);
+        ChopRun run(piece);
+        run.Chop(MsgResult::Retry);
+        run.ExpectTheErrorBoxFirst();
+        EXPECT_EQ(run.Pieces(), kPieces);
+        EXPECT_EQ(test::MendingHost::Names(run.folder.path()), kPieceNames);
+        ASSERT_EQ(run.ui.messages.size(), 2u);
+        EXPECT_NE(run.ui.messages[1].text.find("has been chopped and saved into 3 files"), std::string::npos);
+    }
+}
+
+// Abort or Ignore at the box leaves the pieces before it new, the one that
+// failed and those after it as they were: said so, never as a chop done.
+TEST(ChopOnAFullDisk, AChopGivenUpSaysWhichPiecesWereSaved) {
+    const struct {
+        MsgResult answer;
+        int fullAt;
+        std::vector<std::string> pieces;
+        std::string saved;
+    } cases[] = {
+        {MsgResult::Abort, 2, {kPieces[0], kOld, kOld}, "the pieces up to big1.fas were saved, and big2.fas"},
+        {MsgResult::Ignore, 2, {kPieces[0], kOld, kOld}, "the pieces up to big1.fas were saved, and big2.fas"},
+        {MsgResult::Abort, 1, {kOld, kOld, kOld}, "no piece was saved, and big1.fas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        ChopRun run(c.fullAt);
+        run.Chop(c.answer);
+        run.ExpectTheErrorBoxFirst();
+        EXPECT_EQ(run.Pieces(), c.pieces);
+        ASSERT_EQ(run.ui.messages.size(), 2u);
+        EXPECT_EQ(run.ui.messages[1].text, "File: " + run.source() + " has been chopped only in part: in directory " +
+                                               run.folder.path() + ", " + c.saved +
+                                               " and the pieces after it were not saved.");
+    }
+}
+
 // ---- The census.
 
 // The writers: a file the user names goes through ReplaceFileContent,
@@ -687,6 +785,10 @@ const std::map<std::string, std::string>& NotInTheTable() {
          "test FileGrepSave.AFullDiskLeavesTheReplacedFileAsItWasAndListsIt"},
         {"src/tree/view/UserTreeEdit.cpp: ReplaceTextFile(*path, CurrentTree());",
          "test TreeEditorSave.AFullDiskLeavesTheUsersTreeFileWhole"},
+        {"src/foundation/FileUtilDepend.cpp: if (GuardStep([&] { ReplaceTextFile(folder + pieceFile(written + 1), "
+         "piece); }) == StepResult::Done) {",
+         "test ChopOnAFullDisk.EachPieceStaysWholeAndRetryWritesThePieceAndGoesOn (the pieces of a chopped file, the "
+         "last one too)"},
         {"src/analysis/motifs/SeqContext.cpp: ReplaceFileContent(file, std::string());",
          "test SeqContextSave.AFolderRefusingNewFilesLeavesTheOldFileAndNamesIt (a folder refusing new files)"},
 
@@ -788,24 +890,11 @@ const std::map<std::string, std::string>& NotInTheTable() {
     return listed;
 }
 
-// Users' files that no test yet takes onto a full disk: each is replaced
-// whole (its writer says so) but its road is not driven here.
-const std::map<std::string, std::string>& NotYetDriven() {
-    static const std::map<std::string, std::string> listed = {
-        {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(++written), buffer);",
-         "the pieces of a chopped file"},
-        {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(written + 1), buffer);",
-         "the last piece of a chopped file"},
-    };
-    return listed;
-}
-
 TEST(SaveRoadsCensus, EveryWriterCallIsARoadOfTheTableOrListedWithItsReason) {
     std::map<std::string, std::string> how;
     for (const SaveRoad& road : Roads())
         for (const std::string& call : road.calls) how[call] = std::string("road: ") + road.name;
     for (const auto& [call, reason] : NotInTheTable()) how.emplace(call, reason);
-    for (const auto& [call, what] : NotYetDriven()) how.emplace(call, "not yet on a full disk: " + what);
 
     const std::map<std::string, std::vector<std::string>> calls = test::SourceLines(kWriterCall, kWriterItself);
     ASSERT_GT(calls.size(), 20u) << "no writer call found under " << KORVI_SOURCE_DIR << "/src";
