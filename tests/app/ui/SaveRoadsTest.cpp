@@ -58,8 +58,6 @@
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmNucFreq.h"
 #include "stats/ui/frmStats.h"
-#include "tree/build/ui/frmDistOpt.h"
-#include "tree/build/ui/frmMPOpt.h"
 #include "support/Descendants.h"
 #include "support/FullDiskHost.h"
 #include "support/LoopbackServers.h"
@@ -69,11 +67,15 @@
 #include "support/TempFolder.h"
 #include "support/ui/MenuRun.h"
 #include "support/ui/WindowDriving.h"
+#include "tree/build/ui/frmDistOpt.h"
+#include "tree/build/ui/frmMPOpt.h"
 
 namespace korvi::app::save_roads {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kOld = "the user's file as it was saved last week\n";
 
 // A save road: the writer calls it reaches (as the census names them) and
 // how a user takes it. `save` runs with the Host installed and returns the
@@ -81,8 +83,6 @@ namespace fs = std::filesystem;
 // them. A road whose file is named without a save dialog (typed in its
 // window, or beside the data) meets the full disk from its start, in the
 // user's file alone.
-const std::string kOld = "the user's file as it was saved last week\n";
-
 struct SaveRoad {
     const char* name;
     std::vector<std::string> calls;
@@ -583,7 +583,6 @@ const std::vector<SaveRoad>& Roads() {
     };
     return roads;
 }
-
 
 // What one save along the road showed and left.
 struct SaveSeen {
