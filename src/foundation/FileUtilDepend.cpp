@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
@@ -45,6 +46,17 @@ bool MayGoOn(long pieceSize) {
     return question.empty() || host().message(question, MsgButtons::YesNo) != MsgResult::No;
 }
 
+// Said when a piece was given up at its error box: the pieces before it are
+// new, it and those after it are as they were.
+void TellChopGivenUp(const std::string& path, const std::string& outFolder, const std::string& lastSaved,
+                     const std::string& givenUp) {
+    host().message("File: " + path + " has been chopped only in part: in directory " + outFolder + ", " +
+                       (lastSaved.empty() ? std::string("no piece was saved")
+                                          : "the pieces up to " + lastSaved + " were saved") +
+                       ", and " + givenUp + " and the pieces after it were not saved.",
+                   MsgButtons::OK, MsgIcon::Exclamation);
+}
+
 }  // namespace
 
 void ChopTextFile(const std::string& path, long pieceSize, const std::string& outFolder, long long fileLength,
@@ -59,10 +71,22 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
     const std::string stem = FileNamePart(path, false);
     const std::string extension = TextAfterLast(path, ".");
     const std::string folder = outFolder.empty() ? "" : AddBackslash(outFolder);
-    auto pieceName = [&](long i) { return folder + stem + std::to_string(i) + "." + extension; };
+    auto pieceFile = [&](long i) { return stem + std::to_string(i) + "." + extension; };
+
+    // A piece that fails has its error box: Retry writes it again and goes
+    // on; a piece given up ends the chop, saying which pieces are new.
+    long written = 0;
+    auto saved = [&](const std::string& piece) {
+        if (GuardStep([&] { ReplaceTextFile(folder + pieceFile(written + 1), piece); }) == StepResult::Done) {
+            ++written;
+            return true;
+        }
+        progress.setValue(0);
+        TellChopGivenUp(path, outFolder, written > 0 ? pieceFile(written) : "", pieceFile(written + 1));
+        return false;
+    };
 
     std::string buffer = ReadBlock(in, pieceSize);
-    long written = 0;
     do {
         // A separator at the very start would cut off an empty piece: the
         // record is longer than a block, so the whole buffer goes on, as it
@@ -72,17 +96,16 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
         if (at != std::string::npos && at > 0) {
             carry = buffer.substr(at);
             buffer.resize(at);
-            ReplaceTextFile(pieceName(++written), buffer);
+            if (!saved(buffer)) return;
             progress.setValue(static_cast<double>(written));
         }
         buffer = carry + ReadBlock(in, pieceSize);
     } while (!AtEnd(in));
-    ReplaceTextFile(pieceName(written + 1), buffer);
+    if (!saved(buffer)) return;
     progress.setValue(0);
 
-    host().message("File: " + path + " has been chopped and saved into " + std::to_string(written + 1) +
-                       " files named " + stem + "1." + extension + " to " + stem + std::to_string(written + 1) +
-                       "." + extension + ", and saved in directory " + outFolder,
+    host().message("File: " + path + " has been chopped and saved into " + std::to_string(written) + " files named " +
+                       pieceFile(1) + " to " + pieceFile(written) + ", and saved in directory " + outFolder,
                    MsgButtons::OK, MsgIcon::Information);
 }
 

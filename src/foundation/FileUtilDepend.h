@@ -25,7 +25,9 @@ bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, s
 // `pieceSize` bytes; a buffer without a separator (other than at its very
 // start) is carried whole into the next piece, so no text is dropped and no
 // piece is empty. Asks before going on when the free memory is unknown or smaller
-// than a piece, shows the progress and ends with an information box.
+// than a piece, shows the progress and ends with an information box. A piece
+// that cannot be written has its error box, where Retry writes it again;
+// given up, it ends the chop with a box naming the pieces saved.
 // A missing file raises error 53; a piece size below 1 raises error 5.
 void ChopTextFile(const std::string& path, long pieceSize, const std::string& outFolder, long long fileLength,
                   const std::string& separator, ProgressSink& progress);

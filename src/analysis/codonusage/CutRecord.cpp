@@ -7,6 +7,7 @@
 #include "analysis/codonusage/CodSeqUtil.h"
 #include "foundation/CatchError.h"
 #include "foundation/DataFolder.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
@@ -201,17 +202,22 @@ bool AddCutRecord(const std::string& fileName, const std::string& referenceFile,
 
 bool ChangeCutRecord(const std::string& fileName, const std::string& referenceFile, int CodonAtCol, int AAAtCol,
                      int CodFreqAtCol, long recordNumber, std::string& name) {
+    std::vector<CutRecord> records;
+    std::string changed;
     const auto error = CatchRunError([&] {
-        std::vector<CutRecord> records = ReadCutFile(referenceFile);
+        records = ReadCutFile(referenceFile);
         if (recordNumber < 1 || recordNumber > static_cast<long>(records.size()))
             RaiseError(errnum::SubscriptOutOfRange, "ChangeCutRecord");
         CutRecord r;
         ReadCutTextFile(fileName, CodonAtCol, AAAtCol, CodFreqAtCol, r);
         records[static_cast<std::size_t>(recordNumber - 1)] = r;
-        WriteCutFile(referenceFile, records);
-        name = TrimBlanks(r.shortName);
+        changed = TrimBlanks(r.shortName);
     });
-    return !error;
+    // A write that fails (a full disk) says so in its own box, where Retry
+    // writes again; the tables are not read anew.
+    if (error || GuardStep([&] { WriteCutFile(referenceFile, records); }) != StepResult::Done) return false;
+    name = changed;
+    return true;
 }
 
 // ---- Compiling ------------------------------------------------------------------

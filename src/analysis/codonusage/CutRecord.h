@@ -60,7 +60,7 @@ bool ReadCutTextFile(const std::string& fileName, int CodonAtCol, int AAAtCol, i
 bool AddCutRecord(const std::string& fileName, const std::string& referenceFile, int CodonAtCol, int AAAtCol,
                   int CodFreqAtCol, std::string& name);
 // Replaces record `recordNumber` (from 1) by the table; false on any error,
-// the file then as it was.
+// the file then as it was. A failed write has its error box, with Retry.
 bool ChangeCutRecord(const std::string& fileName, const std::string& referenceFile, int CodonAtCol, int AAAtCol,
                      int CodFreqAtCol, long recordNumber, std::string& name);
 

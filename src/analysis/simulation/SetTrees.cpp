@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormatMatrix.h"
 #include "foundation/Host.h"
@@ -198,7 +199,12 @@ bool WriteSetDistMatrices(const GenDistOpt& tDistOpt, tree::DistInputKind kind, 
         sError = "The distances of none of the " + std::to_string(N) + " data sets could be computed.";
         return false;
     }
-    ReplaceTextFile(path, text);
+    // Retry writes again without computing the matrices anew; a save given
+    // up after its box is no success.
+    if (GuardStep([&] { ReplaceTextFile(path, text); }) != StepResult::Done) {
+        sError = "The distance matrices were not saved to " + path + ".";
+        return false;
+    }
     sOut = "Distance matrices have been saved to " + path;
     if (!skipped.empty())
         sOut += kCrLf + "The distances of data sets " + skipped + " could not be computed; they are not in the file.";

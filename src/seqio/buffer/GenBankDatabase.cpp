@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HostRequests.h"
 #include "foundation/WinAPI.h"
@@ -31,12 +32,11 @@ std::string SaveRetrieved(bool bIsFASTA, const std::string& text) {
     std::string path = PickSave(title, extensions);
     if (path.empty() && host().message("Are you sure that you want to discard the retrieved sequences?", MsgButtons::YesNo) == MsgResult::No)
         path = PickSave(title, extensions);
-    if (path.empty()) {
-        Inform("File operation cancelled, and retrieved sequences discarded.");
-        return {};
-    }
-    ReplaceFileContent(path, text);
-    return path;
+    // Retry writes again without fetching or asking anew; a save given up
+    // after its box discards the sequences as a cancelled one does.
+    if (!path.empty() && GuardStep([&] { ReplaceFileContent(path, text); }) == StepResult::Done) return path;
+    Inform("File operation cancelled, and retrieved sequences discarded.");
+    return {};
 }
 
 bool LargeFileAccepted(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/CatchError.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
@@ -136,8 +137,8 @@ std::string SeveralTreesReport(const FoundTrees& found, const std::string& T) {
     const std::string N = std::to_string(found.count);
     host().message(N + " most parsimonious trees found. These trees will be saved and the first tree will be displayed.");
     const std::string path = FileDialogPick("Save trees", "nhm", 2, fs::current_path().string(), "");
-    if (!path.empty()) {
-        ReplaceTextFile(path, T);
+    // A save given up after its error box leaves the trees in the report alone.
+    if (!path.empty() && GuardStep([&] { ReplaceTextFile(path, T); }) == StepResult::Done) {
         return OneSetHeader() + kCrLf + kCrLf + N + " most parsimonious trees, with " + PlainNumberText(found.length) +
                " steps, were found:" + kCrLf + T + kCrLf + kCrLf;
     }

@@ -10,54 +10,104 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/codonusage/ui/frmCodFreq.h"
 #include "analysis/comparative/ui/frmViralRecomb.h"
+#include "analysis/genomics/ui/frmSAGE.h"
 #include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "analysis/motifs/hmm/ui/frmTrainHMM.h"
 #include "analysis/motifs/perceptron/ui/frmPerceptron.h"
+#include "analysis/simulation/ui/frmEvolver.h"
+#include "analysis/simulation/ui/frmSeqMult.h"
 #include "analysis/substpattern/ui/frmAADiff.h"
 #include "app/commands/analysis/AnalysisFrame.h"
 #include "app/commands/analysis/CodDiffCommands.h"
 #include "app/commands/analysis/RecombCommands.h"
 #include "app/frmStart.h"
+#include "app/tools/frmFileUtil.h"
+#include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/RaiseError.h"
+#include "foundation/Random.h"
+#include "phylo/external/ui/PhylipWindow.h"
 #include "phylo/external/ui/frmBASEML.h"
+#include "phylo/external/ui/frmExternal.h"
 #include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/ui/frmMiscFile.h"
+#include "seqio/databases/NetworkSettings.h"
+#include "seqio/databases/ui/frmEntrez.h"
+#include "seqio/databases/ui/frmReadGBHuge.h"
+#include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/composition/ui/frmNucFreq.h"
 #include "stats/ui/frmStats.h"
 #include "support/Descendants.h"
 #include "support/FullDiskHost.h"
+#include "support/LoopbackServers.h"
 #include "support/MendingHost.h"
 #include "support/QtApp.h"
 #include "support/SourceCensus.h"
 #include "support/TempFolder.h"
 #include "support/ui/MenuRun.h"
 #include "support/ui/WindowDriving.h"
+#include "tree/build/ui/frmDistOpt.h"
+#include "tree/build/ui/frmMPOpt.h"
 
 namespace korvi::app::save_roads {
 namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kOld = "the user's file as it was saved last week\n";
+
 // A save road: the writer calls it reaches (as the census names them) and
 // how a user takes it. `save` runs with the Host installed and returns the
 // bytes the save means to write, or "" when a save that met no fault shows
-// them.
+// them. A road whose file is named without a save dialog (typed in its
+// window, or beside the data) meets the full disk from its start, in the
+// user's file alone.
 struct SaveRoad {
     const char* name;
     std::vector<std::string> calls;
     std::function<std::string(test::FullDiskHost&)> save;
+    bool namedInASaveDialog = true;
+    // The name of the user's file in its folder, and what it holds before.
+    std::string usersFile = "mine.out";
+    std::string old = kOld;
+};
+
+// The full disk of a file named without a save dialog: planned for the
+// user's file by its name, so that the program's own working files are
+// spared, until the user frees space at the box that offers Retry.
+class FullDiskForTheFile : public test::FullDiskHost {
+public:
+    using FullDiskHost::FullDiskHost;
+    void fillDisk() { fault_.emplace(FileFault{FileStep::Write, ENOSPC, 3, usersFile()}); }
+    MsgResult messageBox(const MessageBoxRequest& request) override {
+        if (request.buttons == MsgButtons::AbortRetryIgnore || request.buttons == MsgButtons::RetryCancel)
+            fault_.reset();
+        return FullDiskHost::messageBox(request);
+    }
+
+private:
+    std::optional<PlannedFileFault> fault_;
 };
 
 class NoDisplay : public AnalysisDisplay {
@@ -116,6 +166,32 @@ public:
     BufferInPlace& operator=(const BufferInPlace&) = delete;
 };
 
+// The shared random generator draws the same numbers on every save while
+// one lives, and goes on afterwards as if it had not been.
+class RandomInPlace {
+public:
+    RandomInPlace() : kept_(Random::global().engine()) { Random::global().seed(20240611); }
+    ~RandomInPlace() { Random::global().engine() = kept_; }
+    RandomInPlace(const RandomInPlace&) = delete;
+    RandomInPlace& operator=(const RandomInPlace&) = delete;
+
+private:
+    std::mt19937_64 kept_;
+};
+
+// The sequence file read, as the program knows it, while one lives (none
+// by default); then the one that was.
+class SeqFileInPlace {
+public:
+    explicit SeqFileInPlace(std::string read = "") : kept_(std::exchange(seqio::sSeqFile(), std::move(read))) {}
+    ~SeqFileInPlace() { seqio::sSeqFile() = kept_; }
+    SeqFileInPlace(const SeqFileInPlace&) = delete;
+    SeqFileInPlace& operator=(const SeqFileInPlace&) = delete;
+
+private:
+    std::string kept_;
+};
+
 // The multi-set record holds these sets while it lives, then what it held.
 class MultSetInPlace {
 public:
@@ -128,6 +204,139 @@ private:
     seqio::MultSetData kept_;
 };
 
+// The launcher's package and module chosen as a user clicks them.
+void PickProgram(phylo::external::frmExternal& launcher, int package, int module) {
+    launcher.findChild<QListWidget*>("lstPackage")->setCurrentRow(package);
+    launcher.lstPackage_Click();
+    launcher.findChild<QListWidget*>("lstModule")->setCurrentRow(module);
+    launcher.lstModule_Click();
+}
+
+// dnaml run from the launcher on the buffer, without jumbling (its seed
+// would make every run's output its own).
+void RunDnamlFromTheMenu() {
+    const BufferInPlace dna(test::Descendants(5, 200), "NonProtein");
+    test::OnceShown<phylo::external::frmExternal>([](phylo::external::frmExternal& launcher) {
+        PickProgram(launcher, 1, 0);
+        test::Click(launcher, "cmdRun");
+    });
+    test::OnceShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
+        test::Click(w, "chkJumble");
+        test::Click(w, "cmdOK");
+    });
+    frmStart window;
+    window.runCommand("PhyRunExternal");
+}
+
+// Three data sets evolved along a tree from a file of the user's, with no
+// sequence file read: their distance matrices are saved where the user says.
+void SaveSimulatedSetsMatrices(test::FullDiskHost& ui) {
+    const test::TempFolder elsewhere;
+    test::WriteWholeFile(elsewhere / "tree.nhm", "((one:0.1,two:0.2):0.1,(three:0.1,four:0.3):0.1);");
+    ui.answerFile(elsewhere / "tree.nhm");
+    ui.answerInput("1");
+    const RandomInPlace seeded;
+    const MultSetInPlace sets(seqio::tMultSet());
+    const SeqFileInPlace noFile;
+    test::WhenShown<analysis::simulation::frmEvolver>([](analysis::simulation::frmEvolver& w) {
+        test::Click(w, "optTree0");
+        w.findChild<QLineEdit*>("txtNumSet")->setText("3");
+        w.findChild<QLineEdit*>("txtSeqLen")->setText("200");
+        test::WhenShown<analysis::simulation::frmSeqMult>([](analysis::simulation::frmSeqMult& m) {
+            test::Click(m, "chkOutDisOnly");
+            test::Click(m, "cmdDone");
+        });
+        test::Click(w, "cmdDone");
+    });
+    frmStart window;
+    window.runCommand("FileSimulate");
+}
+
+// A GenBank record retrieved by accession from the service (one on this
+// machine), saved where the user says; reading it back is left undone.
+void SaveRetrievedRecord() {
+    const test::TempFolder served;
+    const test::LoopbackEUtilities service(served / "requests.log");
+    const std::string kept = std::exchange(seqio::networkSettings().eutilsBaseURL, service.base() + "/entrez/eutils/");
+    const BufferInPlace before(kCoding, "Standard");
+    const SeqFileInPlace noFile;
+    test::WhenShown<seqio::frmEntrez>([](seqio::frmEntrez& w) {
+        w.findChild<QPlainTextEdit*>("txtTerm")->setPlainText("AB000001");
+        test::Click(w, "cmdRetrieve");
+    });
+    test::OnceShown<seqio::frmReadGBHuge>([](seqio::frmReadGBHuge& w) { w.close(); });
+    frmStart window;
+    window.runCommand("FileGB");
+    seqio::networkSettings().eutilsBaseURL = kept;
+}
+
+// A SAGE run from the miscellaneous files' window on a tag file and a gene
+// that holds its tag: the SSG sequences go to the file typed in the window.
+void SaveSSGSequences(const std::string& usersFile) {
+    const test::TempFolder elsewhere;
+    test::WriteWholeFile(elsewhere / "tags.txt", "aatg 4\n");
+    test::WriteWholeFile(elsewhere / "genes.fas", ">g1 first\nCATGAATG\n");
+    test::WhenShown<seqio::frmMiscFile>([](seqio::frmMiscFile& w) {
+        test::Click(w, "optMiscFile3");
+        test::Click(w, "cmdOK");
+    });
+    test::OnceShown<analysis::genomics::frmSAGE>([&](analysis::genomics::frmSAGE& w) {
+        w.findChild<QLineEdit*>("txtTagCountFile")->setText(QString::fromStdString(elsewhere / "tags.txt"));
+        w.findChild<QLineEdit*>("txtFasFile")->setText(QString::fromStdString(elsewhere / "genes.fas"));
+        w.findChild<QLineEdit*>("txtSSGFile")->setText(QString::fromStdString(usersFile));
+        test::Click(w, "cmdRun");
+    });
+    frmStart window;
+    window.runCommand("FileOpenOther");
+}
+
+// Every possible tree chosen as the parsimony window's user trees: they are
+// written beside the data file as the option is chosen (replacing an earlier
+// list there, as the user agrees). The window is closed unrun, since a run
+// takes the file as its own and deletes it once read.
+void ListAllPossibleTrees(const std::string& treesFile) {
+    const BufferInPlace four({"AACG", "ACCG", "CACU", "CCCU"}, "NonProtein");
+    const SeqFileInPlace read(fs::path(treesFile).replace_extension(".fas").string());
+    test::WhenShown<tree::frmMPOpt>([](tree::frmMPOpt& w) {
+        w.findChild<QCheckBox*>("chkUserTree")->setChecked(true);
+        test::Click(w, "optUserTree1");
+    });
+    frmStart window;
+    window.runCommand("PhylMPNuc");
+}
+
+// The reference codon tables are read from this folder while one lives.
+class DataFolderInPlace {
+public:
+    explicit DataFolderInPlace(const std::string& folder) { SetDataFolder(folder); }
+    ~DataFolderInPlace() { SetDataFolder(""); }
+    DataFolderInPlace(const DataFolderInPlace&) = delete;
+    DataFolderInPlace& operator=(const DataFolderInPlace&) = delete;
+};
+
+const char* const kEmbossTables = "EmbossCut.Bin";
+
+// A codon usage table of the user's (codon, amino acid, two blank columns,
+// count) added to the EMBOSS reference tables, or put in place of their
+// first, as `button` of the codon usage window says.
+void ChangeReferenceTables(const std::string& usersFile, const char* button) {
+    const test::TempFolder elsewhere;
+    std::string table;
+    for (std::size_t i = 0; i < 64; ++i)
+        table += sequence::CodonTexts()[i] + " " + sequence::tGenCode().AAByCodon[i] + " 0 0 " + std::to_string(i) +
+                 "\n";
+    test::WriteWholeFile(elsewhere / "Mine.cut", table);
+    const DataFolderInPlace data(fs::path(usersFile).parent_path());
+    const BufferInPlace coding(kCoding, "Standard");
+    test::WhenShown<analysis::codonusage::frmCodFreq>([&](analysis::codonusage::frmCodFreq& w) {
+        test::Click(w, button);
+        w.findChild<QLineEdit*>("txtFile")->setText(QString::fromStdString(elsewhere / "Mine.cut"));
+        test::Click(w, "cmdChangeNow");
+    });
+    frmStart window;
+    window.runCommand("AnaCodUsageCAI");
+}
+
 // The display's text, all of it highlighted.
 void Highlight(frmStart& window, const std::string& text) {
     QTextEdit* display = window.RichTextBox1();
@@ -138,6 +347,20 @@ void Highlight(frmStart& window, const std::string& text) {
 const std::string kNeXMLWrite =
     "src/seqio/formats/NeXMLWrite.cpp: ReplaceFileContent(sFile, \"<?xml version=\\\"1.0\\\" "
     "encoding=\\\"ISO-8859-1\\\"?>\\n\" + Latin1WithReferences(out.str()));";
+
+// The shipped EMBOSS reference tables, in the user's folder, changed from
+// the codon usage window's `button`.
+SaveRoad ReferenceTablesRoad(const char* name, const char* button) {
+    return {name,
+            {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));"},
+            [button](test::FullDiskHost& ui) {
+                ChangeReferenceTables(ui.usersFile(), button);
+                return std::string();
+            },
+            false,
+            kEmbossTables,
+            test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/data/" + kEmbossTables)};
+}
 
 const std::vector<SaveRoad>& Roads() {
     static const std::vector<SaveRoad> roads = {
@@ -289,12 +512,77 @@ const std::vector<SaveRoad>& Roads() {
              window.runCommand("FileSaveMultSetBin");
              return std::string();
          }},
+        {"the most parsimonious trees",
+         {"src/tree/build/MPRuns.cpp: if (!path.empty() && GuardStep([&] { ReplaceTextFile(path, T); }) == "
+          "StepResult::Done) {"},
+         [](test::FullDiskHost&) {
+             // Two trees of three steps, equally short.
+             const BufferInPlace conflict({"AA", "AC", "CA", "CC"}, "NonProtein");
+             const RandomInPlace seeded;
+             test::WhenShown<tree::frmMPOpt>([](tree::frmMPOpt& w) {
+                 test::Click(w, "chkJumble");
+                 test::Click(w, "cmdDone");
+             });
+             frmStart window;
+             window.runCommand("PhylMPNuc");
+             return std::string();
+         }},
+        {"the replicates' distance matrices",
+         {"src/tree/build/seq/ConsensusRuns.cpp: if (path && !path->empty()) GuardStep([&] { ReplaceTextFile(*path, "
+          "matrices); });"},
+         [](test::FullDiskHost&) {
+             const BufferInPlace diverged(test::Descendants(5, 200), "NonProtein");
+             const RandomInPlace seeded;
+             test::WhenShown<tree::frmDistOpt>([](tree::frmDistOpt& w) {
+                 w.findChild<QCheckBox*>("chkResample")->setChecked(true);
+                 w.findChild<QLineEdit*>("txtNumSet")->setText("3");
+                 w.findChild<QCheckBox*>("chkOutDis")->setChecked(true);
+                 test::Click(w, "cmdDone");
+             });
+             frmStart window;
+             window.runCommand("PhylDistAligned");
+             return std::string();
+         }},
+        {"the data sets' distance matrices",
+         {"src/analysis/simulation/SetTrees.cpp: if (GuardStep([&] { ReplaceTextFile(path, text); }) != "
+          "StepResult::Done) {"},
+         [](test::FullDiskHost& ui) {
+             SaveSimulatedSetsMatrices(ui);
+             return std::string();
+         }},
+        {"the retrieved sequences",
+         {"src/seqio/buffer/GenBankDatabase.cpp: if (!path.empty() && GuardStep([&] { ReplaceFileContent(path, text); "
+          "}) == StepResult::Done) return path;"},
+         [](test::FullDiskHost&) {
+             SaveRetrievedRecord();
+             return std::string();
+         }},
+        {"the SSG sequences, to the file named in the window",
+         {"src/analysis/genomics/ui/frmSAGE.cpp: ReplaceTextFile(path, r.ssgFasta);"},
+         [](test::FullDiskHost& ui) {
+             SaveSSGSequences(ui.usersFile());
+             return std::string();
+         },
+         false},
+        {"every possible tree, beside the data file",
+         {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, std::to_string(lNumUserTree) + \"\\n\" + trees);"},
+         [](test::FullDiskHost& ui) {
+             ListAllPossibleTrees(ui.usersFile());
+             return std::string();
+         },
+         false,
+         "mine.nhm"},
+        ReferenceTablesRoad("a codon usage table added to the reference tables", "cmdAdd"),
+        ReferenceTablesRoad("a codon usage table in place of a reference table", "cmdChange"),
+        {"the output of an external program",
+         {"src/app/commands/analysis/ExternalCommands.cpp: run.step([&] { ReplaceTextFile(path, sOut); });"},
+         [](test::FullDiskHost&) {
+             RunDnamlFromTheMenu();
+             return std::string();
+         }},
     };
     return roads;
 }
-
-const std::string kOld = "the user's file as it was saved last week\n";
-const std::string kUsersFile = "mine.out";
 
 // What one save along the road showed and left.
 struct SaveSeen {
@@ -308,11 +596,12 @@ struct SaveSeen {
 };
 
 SaveSeen Save(const SaveRoad& road, const test::TempFolder& folder, bool fullDisk) {
-    const std::string path = folder / kUsersFile;
-    test::WriteWholeFile(path, kOld);
-    test::FullDiskHost ui(path);
+    const std::string path = folder / road.usersFile;
+    test::WriteWholeFile(path, road.old);
+    FullDiskForTheFile ui(path);
     test::UseHost use(ui);
-    ui.fillDiskAtSave = fullDisk;
+    ui.fillDiskAtSave = fullDisk && road.namedInASaveDialog;
+    if (fullDisk && !road.namedInASaveDialog) ui.fillDisk();
     SaveSeen seen;
     seen.meant = road.save(ui);
     seen.boxes = ui.messages;
@@ -339,24 +628,121 @@ TEST(SaveRoads, OnAFullDiskTheOldFileStaysWholeAndRetryWritesTheNewOneWhole) {
         const SaveSeen room = Save(road, folder, false);
         const std::string meant = room.meant.empty() ? room.written : room.meant;
         EXPECT_EQ(room.written, meant) << "a save that met no fault";
-        ASSERT_NE(meant, kOld) << "the road saved nothing";
-        EXPECT_EQ(room.saveDialogs, 1);
-        EXPECT_EQ(room.left, std::vector<std::string>{kUsersFile});
+        ASSERT_NE(meant, road.old) << "the road saved nothing";
+        const int dialogs = road.namedInASaveDialog ? 1 : 0;
+        EXPECT_EQ(room.saveDialogs, dialogs);
+        EXPECT_EQ(room.left, std::vector<std::string>{road.usersFile});
 
         const SaveSeen full = Save(road, folder, true);
-        const std::string path = folder / kUsersFile;
+        const std::string path = folder / road.usersFile;
         std::size_t box = 0;
         while (box < full.boxes.size() && !OffersRetry(full.boxes[box])) ++box;
         ASSERT_LT(box, full.boxes.size()) << "no box offered Retry";
         EXPECT_EQ(full.boxes[box].title, ErrorBoxFor(errnum::DiskFull, nullptr).title);
         EXPECT_NE(full.boxes[box].text.find("File: " + path), std::string::npos) << full.boxes[box].text;
-        EXPECT_TRUE(full.fileAtBox[box] == kOld) << "while the box was up the user's file held "
+        EXPECT_TRUE(full.fileAtBox[box] == road.old) << "while the box was up the user's file held "
                                                  << full.fileAtBox[box].size() << " bytes of something else";
-        EXPECT_EQ(full.folderAtBox[box], std::vector<std::string>{kUsersFile});
-        EXPECT_EQ(full.saveDialogs, 1) << "Retry asked for the file's name anew";
+        EXPECT_EQ(full.folderAtBox[box], std::vector<std::string>{road.usersFile});
+        EXPECT_EQ(full.saveDialogs, dialogs) << "Retry asked for the file's name anew";
         EXPECT_TRUE(full.written == (full.meant.empty() ? meant : full.meant))
             << "after Retry the file holds " << full.written.size() << " bytes, not the " << meant.size() << " meant";
-        EXPECT_EQ(full.left, std::vector<std::string>{kUsersFile}) << "a save leaves nothing else behind";
+        EXPECT_EQ(full.left, std::vector<std::string>{road.usersFile}) << "a save leaves nothing else behind";
+    }
+}
+
+// ---- A chopped file: its pieces are files of their own, named by the
+// chopped file in the folder the user names.
+
+const std::string kChopped = ">s1\nACGT\n>s2\nGGCC\n>s3\nTTAA\n";
+const std::vector<std::string> kPieceNames = {"big1.fas", "big2.fas", "big3.fas"};
+const std::vector<std::string> kPieces = {">s1\nACGT\n\r\n", ">s2\nGGCC\n\r\n", ">s3\nTTAA\n\r\n"};
+
+// The file utilities window chops big.fas at its records into pieces of 10
+// bytes (0.00001 MB), three of them, in a folder that holds last week's; the
+// disk is full as one piece is written.
+class ChopRun {
+public:
+    explicit ChopRun(int fullAtPiece) {
+        test::EnsureQApplication();
+        test::WriteWholeFile(elsewhere / "big.fas", kChopped);
+        for (const std::string& name : kPieceNames) test::WriteWholeFile(folder / name, kOld);
+        ui.watched = folder / kPieceNames.at(static_cast<std::size_t>(fullAtPiece - 1));
+        ui.fault.emplace(FileFault{FileStep::Write, ENOSPC, 3, ui.watched});
+    }
+    // `atTheBox` answers the error box; the box after it gets OK.
+    void Chop(MsgResult atTheBox) {
+        ui.answerInput("0.00001");
+        ui.answerMessage(atTheBox);
+        ui.answerMessage(MsgResult::OK);
+        frmFileUtil window;
+        window.show();
+        window.cboWhatToDo->setCurrentIndex(1);
+        window.cboWhatToDo_Click();
+        window.txtSource->setText(QString::fromStdString(source()));
+        window.txtDestinationDir->setText(QString::fromStdString(folder.path()));
+        window.txtSpec->setPlainText(">");
+        test::Click(window, "cmdRun");
+    }
+    std::string source() const { return elsewhere / "big.fas"; }
+    std::vector<std::string> Pieces() const {
+        std::vector<std::string> pieces;
+        for (const std::string& name : kPieceNames) pieces.push_back(test::ReadWholeFile(folder / name));
+        return pieces;
+    }
+    // The first box was the full disk's, naming the piece, which was whole
+    // and alone with the other old pieces while it was up.
+    void ExpectTheErrorBoxFirst() const {
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0].title, ErrorBoxFor(errnum::DiskFull, nullptr).title);
+        EXPECT_TRUE(OffersRetry(ui.messages[0]));
+        EXPECT_NE(ui.messages[0].text.find("File: " + ui.watched), std::string::npos) << ui.messages[0].text;
+        EXPECT_EQ(ui.fileAtBox[0], kOld) << "while the box was up the piece was cut";
+        EXPECT_EQ(ui.folderAtBox[0], kPieceNames);
+        EXPECT_EQ(ui.inputs.size(), 1u) << "Retry asked for the piece size anew";
+    }
+
+    test::MendingHost ui;
+    test::UseHost use{ui};
+    test::TempFolder elsewhere, folder;
+};
+
+TEST(ChopOnAFullDisk, EachPieceStaysWholeAndRetryWritesThePieceAndGoesOn) {
+    // A piece the loop writes, and the last piece.
+    for (const int piece : {2, 3}) {
+        SCOPED_TRACE(piece);
+        ChopRun run(piece);
+        run.Chop(MsgResult::Retry);
+        run.ExpectTheErrorBoxFirst();
+        EXPECT_EQ(run.Pieces(), kPieces);
+        EXPECT_EQ(test::MendingHost::Names(run.folder.path()), kPieceNames);
+        ASSERT_EQ(run.ui.messages.size(), 2u);
+        EXPECT_NE(run.ui.messages[1].text.find("has been chopped and saved into 3 files"), std::string::npos);
+    }
+}
+
+// Abort or Ignore at the box leaves the pieces before it new, the one that
+// failed and those after it as they were: said so, never as a chop done.
+TEST(ChopOnAFullDisk, AChopGivenUpSaysWhichPiecesWereSaved) {
+    const struct {
+        MsgResult answer;
+        int fullAt;
+        std::vector<std::string> pieces;
+        std::string saved;
+    } cases[] = {
+        {MsgResult::Abort, 2, {kPieces[0], kOld, kOld}, "the pieces up to big1.fas were saved, and big2.fas"},
+        {MsgResult::Ignore, 2, {kPieces[0], kOld, kOld}, "the pieces up to big1.fas were saved, and big2.fas"},
+        {MsgResult::Abort, 1, {kOld, kOld, kOld}, "no piece was saved, and big1.fas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        ChopRun run(c.fullAt);
+        run.Chop(c.answer);
+        run.ExpectTheErrorBoxFirst();
+        EXPECT_EQ(run.Pieces(), c.pieces);
+        ASSERT_EQ(run.ui.messages.size(), 2u);
+        EXPECT_EQ(run.ui.messages[1].text, "File: " + run.source() + " has been chopped only in part: in directory " +
+                                               run.folder.path() + ", " + c.saved +
+                                               " and the pieces after it were not saved.");
     }
 }
 
@@ -398,6 +784,10 @@ const std::map<std::string, std::string>& NotInTheTable() {
          "test FileGrepSave.AFullDiskLeavesTheReplacedFileAsItWasAndListsIt"},
         {"src/tree/view/UserTreeEdit.cpp: ReplaceTextFile(*path, CurrentTree());",
          "test TreeEditorSave.AFullDiskLeavesTheUsersTreeFileWhole"},
+        {"src/foundation/FileUtilDepend.cpp: if (GuardStep([&] { ReplaceTextFile(folder + pieceFile(written + 1), "
+         "piece); }) == StepResult::Done) {",
+         "test ChopOnAFullDisk.EachPieceStaysWholeAndRetryWritesThePieceAndGoesOn (the pieces of a chopped file, the "
+         "last one too)"},
         {"src/analysis/motifs/SeqContext.cpp: ReplaceFileContent(file, std::string());",
          "test SeqContextSave.AFolderRefusingNewFilesLeavesTheOldFileAndNamesIt (a folder refusing new files)"},
 
@@ -499,37 +889,11 @@ const std::map<std::string, std::string>& NotInTheTable() {
     return listed;
 }
 
-// Users' files that no test yet takes onto a full disk: each is replaced
-// whole (its writer says so) but its road is not driven here.
-const std::map<std::string, std::string>& NotYetDriven() {
-    static const std::map<std::string, std::string> listed = {
-        {"src/tree/build/seq/ConsensusRuns.cpp: if (path && !path->empty()) ReplaceTextFile(*path, matrices);",
-         "the replicates' distance matrices"},
-        {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, T);", "the most parsimonious trees"},
-        {"src/tree/build/MPRuns.cpp: ReplaceTextFile(path, std::to_string(lNumUserTree) + \"\\n\" + trees);",
-         "every possible tree, beside the data file"},
-        {"src/seqio/buffer/GenBankDatabase.cpp: ReplaceFileContent(path, text);", "the retrieved sequences"},
-        {"src/app/commands/analysis/ExternalCommands.cpp: ReplaceTextFile(path, sOut);",
-         "the output of an external program"},
-        {"src/analysis/codonusage/CutRecord.cpp: ReplaceFileContent(path, CutFileBytes(records));",
-         "a codon usage table"},
-        {"src/analysis/simulation/SetTrees.cpp: ReplaceTextFile(path, text);", "the data sets' distance matrices"},
-        {"src/analysis/genomics/ui/frmSAGE.cpp: ReplaceTextFile(path, r.ssgFasta);",
-         "the SSG sequences, to the file named in the window"},
-        {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(++written), buffer);",
-         "the pieces of a chopped file"},
-        {"src/foundation/FileUtilDepend.cpp: ReplaceTextFile(pieceName(written + 1), buffer);",
-         "the last piece of a chopped file"},
-    };
-    return listed;
-}
-
 TEST(SaveRoadsCensus, EveryWriterCallIsARoadOfTheTableOrListedWithItsReason) {
     std::map<std::string, std::string> how;
     for (const SaveRoad& road : Roads())
         for (const std::string& call : road.calls) how[call] = std::string("road: ") + road.name;
     for (const auto& [call, reason] : NotInTheTable()) how.emplace(call, reason);
-    for (const auto& [call, what] : NotYetDriven()) how.emplace(call, "not yet on a full disk: " + what);
 
     const std::map<std::string, std::vector<std::string>> calls = test::SourceLines(kWriterCall, kWriterItself);
     ASSERT_GT(calls.size(), 20u) << "no writer call found under " << KORVI_SOURCE_DIR << "/src";

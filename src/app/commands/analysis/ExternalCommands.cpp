@@ -30,7 +30,8 @@ void PhyRunExternal_Click(AnalysisRun& run) {
     if (host().message("Do you wish to save the output?", MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes) return;
     const std::string path = FileDialogPick("Save to..", "txt,out", 2, oIni().DefaultSaveDir(), "");
     if (path.empty()) return;
-    ReplaceTextFile(path, sOut);
+    // Retry writes again without running the program or asking anew.
+    run.step([&] { ReplaceTextFile(path, sOut); });
 }
 
 void RegisterExternalCommands(CommandTable& table) {

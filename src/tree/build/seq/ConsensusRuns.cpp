@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
@@ -77,13 +78,15 @@ std::string OutgroupSentence(const TreeMethodOpt& TreeOpt, const std::vector<std
 }
 
 // The replicates' matrices go where the user says; Cancel keeps them unsaved.
+// Retry writes them again without asking anew or drawing other replicates;
+// a save given up after its box leaves the tree to be built all the same.
 void OfferMatrixFile(const std::string& matrices) {
     FileDialogRequest request;
     request.title = "Disttance matrix file";
     request.filter = "Distance matrix files (*.dis);;All files (*)";
     request.initialDir = oIni().DefaultSaveDir();
     const auto path = host().saveFile(request);
-    if (path && !path->empty()) ReplaceTextFile(*path, matrices);
+    if (path && !path->empty()) GuardStep([&] { ReplaceTextFile(*path, matrices); });
 }
 
 }  // namespace
