@@ -316,7 +316,7 @@ const std::vector<StopRoad>& Roads() {
              RunParsimony(main, [](tree::frmMPOpt& w) {
                  test::Click(w, "chkResample");
                  test::Click(w, "optResample0");
-                 w.findChild<QLineEdit*>("txtNumSet")->setText("12");
+                 w.findChild<QLineEdit*>("txtNumSet")->setText("6");
              });
          }},
         {"NeighbourJoining",
