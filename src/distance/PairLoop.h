@@ -1,12 +1,14 @@
 #pragma once
 // The pair loops shared by the all-pairs distance drivers: the packed lower
 // triangle in the order (1,0), (2,0), (2,1), (3,0), ..., the later sequence
-// of each pair first, with the Host's progress bar moved once per row.
+// of each pair first, with the Host's progress bar moved once per row and a
+// Stop seen between rows: thousands of sequences take seconds.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "numeric/Matrix.h"
 
@@ -25,6 +27,7 @@ std::vector<double> ForEachPairPacked(std::int32_t count, PairDistance&& distanc
     bar.setRange(0, static_cast<double>(n));
     std::size_t k = 0;
     for (std::size_t i = 1; i < n; ++i) {
+        ThrowIfCancelled("ForEachPairPacked");
         for (std::size_t j = 0; j < i; ++j) packed[k++] = distance(i, j);
         bar.setValue(static_cast<double>(i));
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <iostream>
@@ -31,7 +34,11 @@
 #include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "phylo/saturation/ui/frmSSPlot.h"
+#include "phylo/saturation/ui/frmSteel.h"
+#include "phylo/saturation/ui/frmSubSatur.h"
 #include "sequence/SeqBuffer.h"
+#include "tree/build/ui/frmDistOpt.h"
 #include "tree/build/ui/frmMPOpt.h"
 #include "support/Descendants.h"
 #include "support/QtApp.h"
@@ -90,16 +97,28 @@ public:
         fileDialogs.push_back({test::FileDialogKind::Save, request});
         return std::nullopt;
     }
+    // The options ask for it before the run: the user trees.
+    std::optional<std::string> openFile(const FileDialogRequest&) override { return treeFile; }
 
+    std::string treeFile;
     QtHost bar;
     int pressAfter = 0;  // 0: Stop is never pressed
     int polls = 0;
     double longestStretch = 0;
     std::optional<WorkClock> sincePress;
+    int pressedAt = 0;  // the poll after which Stop was pressed
     double pressToEnd = 0;
 
-    // The stretch from the last poll to the run's end counts as well.
+    // The run proper starts when its option window is answered: the polls
+    // before (a window's own preparations) are not its own. The stretch from
+    // its start to its first poll counts, and so does the one from its last
+    // poll to its end.
+    void runStarts() {
+        running_ = true;
+        sinceLastPoll_.emplace();
+    }
     void runEnded() {
+        running_ = false;
         if (sinceLastPoll_) longestStretch = std::max(longestStretch, sinceLastPoll_->seconds());
         sinceLastPoll_.reset();
         if (sincePress) pressToEnd = sincePress->seconds();
@@ -122,6 +141,7 @@ private:
     };
 
     void polled() {
+        if (!running_) return;
         ++polls;
         if (sinceLastPoll_) longestStretch = std::max(longestStretch, sinceLastPoll_->seconds());
         sinceLastPoll_.emplace();
@@ -130,11 +150,13 @@ private:
             if (stop && stop->isVisible()) {
                 ClickOnScreen(stop);
                 sincePress.emplace();
+                pressedAt = polls;
             }
         }
     }
 
     Watch watch_{*this};
+    bool running_ = false;
     std::optional<WorkClock> sinceLastPoll_;
 };
 
@@ -149,9 +171,46 @@ sequence::SeqBuffer BufferOf(const std::vector<std::string>& seqs) {
     return b;
 }
 
+// Unrooted trees of random shapes over the sequences' names t1..tN, joined
+// two subtrees at a time from a fixed linear congruential sequence.
+std::string RandomTrees(int taxa, int count) {
+    std::uint32_t state = 20261215u;
+    const auto next = [&state](std::size_t below) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::size_t>(state >> 8) % below;
+    };
+    std::string trees;
+    for (int t = 0; t < count; ++t) {
+        std::vector<std::string> parts;
+        for (int k = 1; k <= taxa; ++k) parts.push_back("t" + std::to_string(k));
+        while (parts.size() > 3) {
+            const std::size_t a = next(parts.size());
+            std::string joined = "(" + parts[a] + ",";
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(a));
+            const std::size_t b = next(parts.size());
+            parts[b] = joined + parts[b] + ")";
+        }
+        trees += "(" + parts[0] + "," + parts[1] + "," + parts[2] + ");\n";
+    }
+    return trees;
+}
+
+// The host of the running test, told by the option windows' drivers when a
+// run proper starts.
+StopHost*& RunningHost() {
+    static StopHost* host = nullptr;
+    return host;
+}
+
+// The user answers the option window with `button`: the run starts.
+void Go(QWidget& window, const char* button) {
+    RunningHost()->runStarts();
+    test::Click(window, button);
+}
+
 // A long run: its data, and how the user starts it from the main window.
 struct StopRoad {
-    const char* name;
+    const char* name;  // the test's name
     std::vector<std::pair<std::string, int>> polls;  // the census's polls it reaches, each with its count
     std::function<sequence::SeqBuffer()> data;
     std::function<void(frmStart&)> run;
@@ -160,7 +219,7 @@ struct StopRoad {
 void RunLikelihood(frmStart& main, std::function<void(phylo::frmDNAMLOpt&)> choose) {
     test::WhenShown<phylo::frmDNAMLOpt>([choose](phylo::frmDNAMLOpt& w) {
         choose(w);
-        test::Click(w, "cmdGo");
+        Go(w, "cmdGo");
     });
     main.runCommand("PhylFastDNAML");
 }
@@ -173,15 +232,66 @@ void GlobalRearrangements(phylo::frmDNAMLOpt& w) {
     cross->setValue(cross->maximum());
 }
 
+// The nucleotide distances of the distance window, by their place in its list.
+enum class Distance { TN93 = 6, MLCompositeTN93 = 11, LSCompositeGTR = 14 };
+
+// A tree from the distances of the aligned sequences: `method` and the
+// distance chosen, then whatever `more` does, then Run.
+void RunDistances(frmStart& main, const char* method, Distance distance,
+                  std::function<void(tree::frmDistOpt&)> more = {}) {
+    // The window comes once the sequences are ordered by their divergence,
+    // which shows the bar for thousands of them.
+    test::OnceShown<tree::frmDistOpt>([method, distance, more](tree::frmDistOpt& w) {
+        test::Click(w, method);
+        w.findChild<QComboBox*>("cboNucAADis")->setCurrentIndex(static_cast<int>(distance));
+        if (more) more(w);
+        Go(w, "cmdDone");
+    });
+    main.runCommand("PhylDistAligned");
+}
+
+// Bootstrapped data sets, each with its tree, and their consensus.
+void Bootstrapped(tree::frmDistOpt& w, const char* sets) {
+    test::Click(w, "chkResample");
+    test::Click(w, "optBootstrap");
+    w.findChild<QLineEdit*>("txtNumSet")->setText(sets);
+}
+
+// A command whose option window of type W is answered with `go` alone.
+template <class W>
+void RunWithDefaults(frmStart& main, const char* command, const char* go) {
+    test::WhenShown<W>([go](W& w) { Go(w, go); });
+    main.runCommand(command);
+}
+
+void RunParsimony(frmStart& main, std::function<void(tree::frmMPOpt&)> choose = {}) {
+    test::WhenShown<tree::frmMPOpt>([choose](tree::frmMPOpt& w) {
+        if (choose) choose(w);
+        Go(w, "cmdDone");
+    });
+    main.runCommand("PhylMPNuc");
+}
+
+const std::pair<std::string, int> kParsimonySearch = {
+    "src/tree/build/FitchParsimony.cpp: ThrowIfCancelled(\"SearchParsimony\");", 4};
+const std::pair<std::string, int> kJoining = {"src/tree/build/MyNJ.cpp: ThrowIfCancelled(\"BuildNJTree\");", 1};
+const std::pair<std::string, int> kResampledDistances = {
+    "src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"ResampledSeqToConsensus\");", 1};
+const std::pair<std::string, int> kMinimumEvolution = {"src/tree/build/MinEvoTree.cpp: ThrowIfCancelled(\"FastME\");", 2};
+const std::pair<std::string, int> kCountedPairs = {
+    "src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"MLCompositeDist\");", 1};
+const std::pair<std::string, int> kAllPairs = {"src/distance/PairLoop.h: ThrowIfCancelled(\"ForEachPairPacked\");", 1};
+
 const std::vector<StopRoad>& Roads() {
     static const std::vector<StopRoad> roads = {
-        {"the likelihood search: additions and rearrangements",
-         {{"src/phylo/ml/MLSearch.cpp: PollStop(options_);", 2}},
+        {"LikelihoodSearch",
+         {{"src/phylo/ml/MLSearch.cpp: PollStop(options_);", 2},
+          {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"EstimateTTR\");", 1}},
          [] { return BufferOf(test::Descendants(85, 1000)); },
          [](frmStart& main) {
              RunLikelihood(main, GlobalRearrangements);
          }},
-        {"the resampled likelihood searches",
+        {"ResampledLikelihood",
          {{"src/phylo/ml/MLResampling.cpp: if (CancelRequested()) stop = true;", 1},
           {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"RunResampledML\");", 1}},
          [] { return BufferOf(test::Descendants(85, 1000)); },
@@ -195,23 +305,91 @@ const std::vector<StopRoad>& Roads() {
                  w.findChild<QLineEdit*>("txtNumResample")->setText("2");
              });
          }},
-        {"the parsimony search",
-         {{"src/tree/build/FitchParsimony.cpp: ThrowIfCancelled(\"SearchParsimony\");", 4}},
+        {"Parsimony",
+         {kParsimonySearch},
          [] { return BufferOf(test::Descendants(60, 800)); },
+         [](frmStart& main) { RunParsimony(main); }},
+        {"ResampledParsimony",
+         {kParsimonySearch, {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPResampled\");", 1}},
+         [] { return BufferOf(test::Descendants(30, 400)); },
          [](frmStart& main) {
-             test::WhenShown<tree::frmMPOpt>([](tree::frmMPOpt& w) { test::Click(w, "cmdDone"); });
-             main.runCommand("PhylMPNuc");
+             RunParsimony(main, [](tree::frmMPOpt& w) {
+                 test::Click(w, "chkResample");
+                 test::Click(w, "optResample0");
+                 w.findChild<QLineEdit*>("txtNumSet")->setText("6");
+             });
          }},
+        {"NeighbourJoining",
+         {kAllPairs, kJoining},
+         [] { return BufferOf(test::Descendants(1400, 60)); },
+         [](frmStart& main) { RunDistances(main, "optMethodNJ", Distance::TN93); }},
+        {"MinimumEvolution",
+         {kAllPairs, kMinimumEvolution},
+         [] { return BufferOf(test::Descendants(900, 100)); },
+         [](frmStart& main) { RunDistances(main, "optMethodFastME", Distance::TN93); }},
+        {"BootstrappedDistanceTrees",
+         {kAllPairs, kJoining, kResampledDistances},
+         [] { return BufferOf(test::Descendants(100, 300)); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::TN93, [](tree::frmDistOpt& w) { Bootstrapped(w, "100"); });
+         }},
+        {"MLCompositeDistances",
+         {kJoining, kResampledDistances,
+          {"src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"CompositeFit\");", 1}, kCountedPairs},
+         [] { return BufferOf(test::Descendants(100, 1000)); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::MLCompositeTN93,
+                          [](tree::frmDistOpt& w) { Bootstrapped(w, "200"); });
+         }},
+        {"LSCompositeDistances",
+         {kJoining, kResampledDistances, kCountedPairs,
+          {"src/distance/composite/GTRRateMatrix.cpp: ThrowIfCancelled(\"LSCompositeDist\");", 1}},
+         [] { return BufferOf(test::Descendants(60, 1000)); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::LSCompositeGTR,
+                          [](tree::frmDistOpt& w) { Bootstrapped(w, "60"); });
+         }},
+        {"FittedUserTrees",
+         {kAllPairs, {"src/tree/build/DistRuns.cpp: ThrowIfCancelled(\"EvalUserTreesFromMat\");", 1}},
+         [] { return BufferOf(test::Descendants(160, 300)); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodFitch", Distance::TN93,
+                          [](tree::frmDistOpt& w) { test::Click(w, "ChkFitchUserTree"); });
+         }},
+        {"MinimumEvolutionOfUserTrees",
+         {kAllPairs, kMinimumEvolution,
+          {"src/tree/build/FastMEUserTrees.cpp: ThrowIfCancelled(\"FastMEUserTrees\");", 1}},
+         [] { return BufferOf(test::Descendants(70, 300)); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodFastME", Distance::TN93, [](tree::frmDistOpt& w) {
+                 w.findChild<QComboBox*>("cboInitialTree")->setCurrentIndex(0);
+             });
+         }},
+        {"SaturationPlot",
+         {{"src/phylo/saturation/mSSPlot.cpp: ThrowIfCancelled(\"SSPlotNucBased\");", 1},
+          {"src/numeric/ThinPointsForScreen.cpp: ThrowIfCancelled(\"ThinPointsForScreen\");", 1}},
+         [] { return BufferOf(test::Descendants(450, 300)); },
+         [](frmStart& main) { RunWithDefaults<phylo::frmSSPlot>(main, "GraphSaturation", "cmdDone"); }},
+        {"SubstitutionSaturationOfSubsets",
+         {{"src/phylo/saturation/mSubSatur.cpp: ThrowIfCancelled(\"HugeSubSatur\");", 1}},
+         [] { return BufferOf(test::Descendants(64, 60000)); },
+         [](frmStart& main) { RunWithDefaults<phylo::frmSubSatur>(main, "AnaSubSatQel", "cmdGo"); }},
+        {"PhylogeneticSignalOfQuartets",
+         {{"src/phylo/saturation/mSteel93Test.cpp: ThrowIfCancelled(\"Steel93Test\");", 1}},
+         [] { return BufferOf(test::Descendants(30, 80000)); },
+         [](frmStart& main) { RunWithDefaults<phylo::frmSteel>(main, "AnaSubSatSteel", "cndDone"); }},
     };
     return roads;
 }
 
 const std::string kEarlier = "Report of an earlier run, kept in the display: KEEP-ME-7Q.";
 
-class StopRoads : public ::testing::Test {
+class StopRoads : public ::testing::TestWithParam<StopRoad> {
 protected:
     void SetUp() override {
         test::EnsureQApplication();
+        RunningHost() = &ui;
+        ui.treeFile = temp_ / "trees.nwk";
         mlState_ = phylo::frmDNAMLOpt::State();
         main = std::make_unique<frmStart>();
         main->show();
@@ -219,6 +397,7 @@ protected:
         ui.bar.setProgressBar(main->findChild<QProgressBar*>("ProgressBar1"));
     }
     void TearDown() override {
+        RunningHost() = nullptr;
         main.reset();
         phylo::frmDNAMLOpt::State() = mlState_;
         test::ClearBufferUndo();
@@ -232,6 +411,8 @@ protected:
         ui.trees.clear();
         ui.messages.clear();
         ui.fileDialogs.clear();
+        ui.charts.clear();
+        test::WriteWholeFile(ui.treeFile, RandomTrees(data.lNumSeq, 100));
         ui.polls = 0;
         ui.longestStretch = 0;
         ui.sincePress.reset();
@@ -253,26 +434,33 @@ private:
     phylo::DNAMLOptState mlState_;
 };
 
-TEST_F(StopRoads, EachLongRunAsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAlone) {
-    for (const StopRoad& road : Roads()) {
-        SCOPED_TRACE(road.name);
-        const sequence::SeqBuffer data = road.data();
-        Run(road, data, 0);
-        ASSERT_NE(Display(), kEarlier) << "the run showed no result";
-        ASSERT_GE(ui.polls, 8) << "a run that asks this seldom cannot be stopped in its middle";
-        EXPECT_LT(ui.longestStretch, kPromptly) << "the run went this long without asking whether to stop";
-        const int polls = ui.polls;
+TEST_P(StopRoads, AsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAlone) {
+    const StopRoad& road = GetParam();
+    const sequence::SeqBuffer data = road.data();
+    Run(road, data, 0);
+    ASSERT_NE(Display(), kEarlier) << "the run showed no result";
+    ASSERT_GE(ui.polls, 8) << "a run that asks this seldom cannot be stopped in its middle";
+    EXPECT_LT(ui.longestStretch, kPromptly) << "the run went this long without asking whether to stop";
+    const int polls = ui.polls;
 
-        Run(road, data, polls / 4);
-        ASSERT_TRUE(ui.sincePress) << "the Stop never showed";
-        EXPECT_LT(ui.pressToEnd, kPromptly) << "Stop was seen this long after it was pressed";
-        EXPECT_EQ(Display(), kEarlier);
-        EXPECT_TRUE(ui.trees.empty()) << "a stopped run showed a tree";
-        EXPECT_TRUE(ui.messages.empty()) << "a stopped run said: " << ui.messages.front().text;
-        EXPECT_TRUE(ui.fileDialogs.empty()) << "a stopped run offered to save";
-        EXPECT_EQ(sequence::tSeq(), data);
-    }
+    Run(road, data, polls / 4);
+    ASSERT_TRUE(ui.sincePress) << "the Stop never showed";
+    // The Stop shows once a run has gone on for a moment: a run that ends
+    // soon after cannot show that it stops in its middle.
+    ASSERT_LT(ui.pressedAt, polls * 7 / 8) << "the Stop showed only at the run's end: give it more data";
+    EXPECT_LT(ui.pressToEnd, kPromptly) << "Stop was seen this long after it was pressed";
+    EXPECT_TRUE(Display() == kEarlier) << "a stopped run showed: " << Display().substr(0, 400);
+    EXPECT_TRUE(ui.trees.empty()) << "a stopped run showed a tree";
+    EXPECT_TRUE(ui.charts.empty()) << "a stopped run showed a chart";
+    EXPECT_TRUE(ui.messages.empty()) << "a stopped run said: " << ui.messages.front().text;
+    EXPECT_TRUE(ui.fileDialogs.empty()) << "a stopped run offered to save";
+    EXPECT_EQ(sequence::tSeq(), data);
 }
+
+void PrintTo(const StopRoad& road, std::ostream* out) { *out << road.name; }
+
+INSTANTIATE_TEST_SUITE_P(FromTheMainWindow, StopRoads, ::testing::ValuesIn(Roads()),
+                         [](const ::testing::TestParamInfo<StopRoad>& road) { return std::string(road.param.name); });
 
 // ---- The census.
 
@@ -328,9 +516,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Detail\");", {1, kNotYet}},
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Window\");", {1, kNotYet}},
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
-        {"src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"CompositeFit\");", {1, kNotYet}},
-        {"src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"MLCompositeDist\");", {1, kNotYet}},
-        {"src/distance/composite/GTRRateMatrix.cpp: ThrowIfCancelled(\"LSCompositeDist\");", {1, kNotYet}},
         {"src/distance/mGenDistAligned.cpp: ThrowIfCancelled(\"PairwiseAlignment\");", {1, kNotYet}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
         {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", {1, kNotYet}},
@@ -339,20 +524,15 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");", {1, kNotYet}},
         {"src/numeric/KoNumRec.cpp: ThrowIfCancelled(\"JacobiEigen\");", {1, kNotYet}},
         {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");", {1, kNotYet}},
-        {"src/numeric/ThinPointsForScreen.cpp: ThrowIfCancelled(\"ThinPointsForScreen\");", {1, kNotYet}},
         {"src/phylo/clock/ClockLS.cpp: ThrowIfCancelled(kSource);", {2, kNotYet}},
         {"src/phylo/clock/DatingLS.cpp: ThrowIfCancelled(kDatingSource);", {2, kNotYet}},
         {"src/phylo/clock/TipDatingLS.cpp: ThrowIfCancelled(kTipSource);", {2, kNotYet}},
         {"src/phylo/external/PhylipPlans.cpp: if (!stop_ && CancelRequested()) stop_ = true;", {1, kNotYet}},
-        {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"EstimateTTR\");", {1, kNotYet}},
         {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"RunMultSetML\");", {1, kNotYet}},
         {"src/phylo/ml/MLSearch.cpp: bool StopAsked(const SearchOptions& options) { return options.progress && options.progress->cancelRequested(); }", {1, "the likelihood search's own gate: PollStop, and the calling thread's wait on its crew"}},
         {"src/phylo/saturation/PhyloInfo.cpp: ThrowIfCancelled(kPhyloInfoSource);", {1, kNotYet}},
         {"src/phylo/saturation/mCodRates.cpp: ThrowIfCancelled(\"FitRates\");", {1, kNotYet}},
         {"src/phylo/saturation/mSSPlot.cpp: ThrowIfCancelled(\"SSPlotCodonBased\");", {1, kNotYet}},
-        {"src/phylo/saturation/mSSPlot.cpp: ThrowIfCancelled(\"SSPlotNucBased\");", {1, kNotYet}},
-        {"src/phylo/saturation/mSteel93Test.cpp: ThrowIfCancelled(\"Steel93Test\");", {1, kNotYet}},
-        {"src/phylo/saturation/mSubSatur.cpp: ThrowIfCancelled(\"HugeSubSatur\");", {1, kNotYet}},
         {"src/phylo/saturation/mSubSatur.cpp: ThrowIfCancelled(\"SubSaturDataSets\");", {1, kNotYet}},
         {"src/phylo/saturation/mSubSatur.cpp: ThrowIfCancelled(\"SubSaturFiles\");", {1, kNotYet}},
         {"src/procrustes/LandmarkAnalysis.cpp: ThrowIfCancelled(\"RunLandmarkAnalysis\");", {3, kOutcomes}},
@@ -373,13 +553,11 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/tree/build/FastMEUserTrees.cpp: ThrowIfCancelled(\"FastMEUserTrees\");", {1, kNotYet}},
         {"src/tree/build/Fitch.cpp: ThrowIfCancelled(\"BuildFitchTree\");", {2, kOutcomes}},
         {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPMultSet\");", {1, kNotYet}},
-        {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPResampled\");", {1, kNotYet}},
-        {"src/tree/build/MinEvoTree.cpp: ThrowIfCancelled(\"FastME\");", {2, kNotYet}},
-        {"src/tree/build/MyNJ.cpp: ThrowIfCancelled(\"BuildNJTree\");", {1, kNotYet}},
-        {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");", {1, kNotYet}},
+        {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");",
+         {1, "not yet stopped through a window: stopped from the distance window in some orders of the tests, the run "
+             "showed a tree and left the display empty; not yet understood"}},
         {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"DistTreesMultSet\");", {1, kNotYet}},
         {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"MultDistMatToConsensus\");", {1, kNotYet}},
-        {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"ResampledSeqToConsensus\");", {1, kNotYet}},
         {"src/tree/build/seq/TwoSeqDistReport.cpp: ThrowIfCancelled(\"TwoSeqDistReport\");", {1, kNotYet}},
         {"src/tree/model/ListTree.cpp: ThrowIfCancelled(\"ListTrees\");", {1, kNotYet}},
     };
