@@ -179,30 +179,24 @@ private:
     std::mt19937_64 kept_;
 };
 
-// The sequence file read, as the program knows it, while one lives (none
-// by default); then the one that was.
-class SeqFileInPlace {
+// A global of the program holds `value` while one lives, then what it held.
+template <class T>
+class GlobalInPlace {
 public:
-    explicit SeqFileInPlace(std::string read = "") : kept_(std::exchange(seqio::sSeqFile(), std::move(read))) {}
-    ~SeqFileInPlace() { seqio::sSeqFile() = kept_; }
-    SeqFileInPlace(const SeqFileInPlace&) = delete;
-    SeqFileInPlace& operator=(const SeqFileInPlace&) = delete;
+    GlobalInPlace(T& global, T value) : global_(global), kept_(std::exchange(global, std::move(value))) {}
+    ~GlobalInPlace() { global_ = std::move(kept_); }
+    GlobalInPlace(const GlobalInPlace&) = delete;
+    GlobalInPlace& operator=(const GlobalInPlace&) = delete;
 
 private:
-    std::string kept_;
+    T& global_;
+    T kept_;
 };
 
-// The multi-set record holds these sets while it lives, then what it held.
-class MultSetInPlace {
-public:
-    explicit MultSetInPlace(seqio::MultSetData sets) : kept_(seqio::tMultSet()) { seqio::tMultSet() = std::move(sets); }
-    ~MultSetInPlace() { seqio::tMultSet() = kept_; }
-    MultSetInPlace(const MultSetInPlace&) = delete;
-    MultSetInPlace& operator=(const MultSetInPlace&) = delete;
-
-private:
-    seqio::MultSetData kept_;
-};
+// No sequence file read, as the program knows it, or the one named.
+GlobalInPlace<std::string> SeqFileInPlace(std::string read = "") {
+    return {seqio::sSeqFile(), std::move(read)};
+}
 
 // The launcher's package and module chosen as a user clicks them.
 void PickProgram(phylo::external::frmExternal& launcher, int package, int module) {
@@ -236,8 +230,8 @@ void SaveSimulatedSetsMatrices(test::FullDiskHost& ui) {
     ui.answerFile(elsewhere / "tree.nhm");
     ui.answerInput("1");
     const RandomInPlace seeded;
-    const MultSetInPlace sets(seqio::tMultSet());
-    const SeqFileInPlace noFile;
+    const GlobalInPlace<seqio::MultSetData> sets(seqio::tMultSet(), seqio::tMultSet());
+    const auto noFile = SeqFileInPlace();
     test::WhenShown<analysis::simulation::frmEvolver>([](analysis::simulation::frmEvolver& w) {
         test::Click(w, "optTree0");
         w.findChild<QLineEdit*>("txtNumSet")->setText("3");
@@ -259,7 +253,7 @@ void SaveRetrievedRecord() {
     const test::LoopbackEUtilities service(served / "requests.log");
     const std::string kept = std::exchange(seqio::networkSettings().eutilsBaseURL, service.base() + "/entrez/eutils/");
     const BufferInPlace before(kCoding, "Standard");
-    const SeqFileInPlace noFile;
+    const auto noFile = SeqFileInPlace();
     test::WhenShown<seqio::frmEntrez>([](seqio::frmEntrez& w) {
         w.findChild<QPlainTextEdit*>("txtTerm")->setPlainText("AB000001");
         test::Click(w, "cmdRetrieve");
@@ -296,7 +290,7 @@ void SaveSSGSequences(const std::string& usersFile) {
 // takes the file as its own and deletes it once read.
 void ListAllPossibleTrees(const std::string& treesFile) {
     const BufferInPlace four({"AACG", "ACCG", "CACU", "CCCU"}, "NonProtein");
-    const SeqFileInPlace read(fs::path(treesFile).replace_extension(".fas").string());
+    const auto read = SeqFileInPlace(fs::path(treesFile).replace_extension(".fas").string());
     test::WhenShown<tree::frmMPOpt>([](tree::frmMPOpt& w) {
         w.findChild<QCheckBox*>("chkUserTree")->setChecked(true);
         test::Click(w, "optUserTree1");
@@ -507,7 +501,7 @@ const std::vector<SaveRoad>& Roads() {
              sets.lNumSet = 2;
              sets.bAligned = true;
              sets.bIsNuc = true;
-             const MultSetInPlace inPlace(sets);
+             const GlobalInPlace<seqio::MultSetData> inPlace(seqio::tMultSet(), sets);
              frmStart window;
              window.runCommand("FileSaveMultSetBin");
              return std::string();
