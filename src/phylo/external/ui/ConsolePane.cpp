@@ -21,6 +21,9 @@ std::size_t UnfinishedCharacter(std::string_view bytes) {
     return 0;
 }
 
+// What the pane's text takes as the end of a line.
+bool IsLineBreak(QChar ch) { return ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator; }
+
 }  // namespace
 
 ConsolePane::ConsolePane(const QString& heading, QWidget* parent) : QPlainTextEdit(parent) {
@@ -49,7 +52,7 @@ void ConsolePane::objDOS_ReceiveOutputs(std::string_view CommandOutputs) {
 void ConsolePane::appendText(std::string_view bytes) {
     if (bytes.empty()) return;
     moveCursor(QTextCursor::End);
-    insertPlainText(toQString(bytes));
+    insertPlainText(cutLongLines(toQString(bytes)));
     moveCursor(QTextCursor::End);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     // A running program holds the event loop: the pane paints itself now and
@@ -58,6 +61,22 @@ void ConsolePane::appendText(std::string_view bytes) {
     if (now - lastPaint_ < std::chrono::milliseconds(50)) return;
     lastPaint_ = now;
     viewport()->repaint();
+}
+
+QString ConsolePane::cutLongLines(const QString& text) {
+    QString pieces;
+    pieces.reserve(text.size() + text.size() / kConsoleLineChars);
+    for (const QChar ch : text) {
+        if (IsLineBreak(ch)) {
+            lineChars_ = 0;
+        } else if (!ch.isLowSurrogate() && lineChars_ + (ch.isHighSurrogate() ? 2 : 1) > kConsoleLineChars) {
+            pieces += u'\n';
+            lineChars_ = 0;
+        }
+        pieces += ch;
+        if (!IsLineBreak(ch)) ++lineChars_;
+    }
+    return pieces;
 }
 
 }  // namespace korvi::phylo::external

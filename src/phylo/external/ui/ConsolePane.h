@@ -3,8 +3,10 @@
 // appended as it arrives, and the pane keeps its end in view. Bytes are read
 // as UTF-8, or as Latin-1 where they are not valid UTF-8; a character cut
 // between two blocks is joined before it is shown. The pane keeps the last
-// kConsoleLines lines, so that a program printing without end cannot
-// exhaust the memory.
+// kConsoleLines lines, and shows a line longer than kConsoleLineChars in
+// pieces of that length, so that a program printing without end cannot
+// exhaust the memory, and a line without end does not hold the window while
+// it is laid out.
 
 #include <QPlainTextEdit>
 
@@ -15,6 +17,7 @@
 namespace korvi::phylo::external {
 
 inline constexpr int kConsoleLines = 100000;
+inline constexpr int kConsoleLineChars = 1000;
 
 class ConsolePane : public QPlainTextEdit {
 public:
@@ -27,8 +30,10 @@ public:
 
 private:
     void appendText(std::string_view bytes);
+    QString cutLongLines(const QString& text);
 
     std::string heldBack_;
+    int lineChars_ = 0;  // in the pane's last line so far
     std::chrono::steady_clock::time_point lastPaint_{};
 };
 
