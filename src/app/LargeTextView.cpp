@@ -229,9 +229,13 @@ LargeTextView* FindView(const QTextEdit& display) {
 
 }  // namespace
 
+bool FitsTheDisplay(const std::string& text) {
+    return text.size() < kLargeReportBytes && LargeText(text).longestLine() < kLongLineBytes;
+}
+
 void ShowReportText(QTextEdit& display, std::string text) {
     delete FindView(display);
-    if (text.size() < kLargeReportBytes) {
+    if (FitsTheDisplay(text)) {
         std::erase(text, '\r');  // the display keeps paragraphs, not CR LF pairs
         display.setPlainText(toQString(text));
         return;

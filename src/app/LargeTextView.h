@@ -27,6 +27,10 @@ inline constexpr std::size_t kLargeReportBytes = std::size_t{2} << 20;
 // a line this long goes to the large view whatever its size.
 inline constexpr std::size_t kLongLineBytes = std::size_t{64} << 10;
 
+// Whether the display lays the text out quickly: below the size, and no line
+// of the long line's length.
+bool FitsTheDisplay(const std::string& text);
+
 class LargeTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -101,7 +101,7 @@ void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
         ShowFileText(display, path);
     } else {
         std::string content = GetFileTextOrRaise(path);
-        if (LargeText(content).longestLine() >= kLongLineBytes)
+        if (!FitsTheDisplay(content))
             ShowFileText(display, path);
         else
             display.setPlainText(TextAsParagraphs(std::move(content)));

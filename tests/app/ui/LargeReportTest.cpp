@@ -360,10 +360,10 @@ TEST_F(LargeReportTest, StopEndsTheSaveAndLeavesTheOldFile) {
     EXPECT_EQ(std::distance(begin(files), end(files)), 2) << "nothing left beside the saved file";
 }
 
-// Files below the limit go into the display as they always did; from the
-// limit on, or with a line whose layout alone would take the display
-// minutes, into the view.
-TEST_F(LargeReportTest, TheDisplayKeepsFilesBelowTheLimits) {
+// Files and reports below the limit go into the display as they always did;
+// from the limit on, or with a line whose layout alone would take the
+// display minutes, into the view.
+TEST_F(LargeReportTest, TheDisplayKeepsFilesAndReportsBelowTheLimits) {
     const std::string lines = ReportLines(kLargeReportBytes).bytes.substr(0, kLargeReportBytes);
     const std::string longLine = "head\n" + std::string(kLongLineBytes, 'A') + "\ntail";
     const struct {
@@ -387,6 +387,10 @@ TEST_F(LargeReportTest, TheDisplayKeepsFilesBelowTheLimits) {
         if (c.inView) {
             EXPECT_EQ(view()->line(0), c.bytes.substr(0, c.bytes.find_first_of("\r\n")));
         }
+
+        ShowReportText(display(), c.bytes);
+        EXPECT_EQ(view() != nullptr, c.inView) << "a report";
+        EXPECT_EQ(display().document()->isEmpty(), c.inView) << "a report";
     }
 }
 
