@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -267,6 +268,24 @@ std::string frmSeqMult::ChosenDistance() const {
     return fromQString(iDataKind_ == 2 ? cboCodDis_->currentText() : cboNucAADis_->currentText());
 }
 
+// The matrices go beside the sequence file under its name. A file of that
+// name already there is the user's: the save dialog proposes it, and asks
+// before replacing it. Without a sequence file the user says where. Empty:
+// the user cancelled.
+std::string frmSeqMult::MatrixFilePath() const {
+    const std::string beside = SetDistFilePath(seqio::sSeqFile());
+    if (!beside.empty() && !std::filesystem::exists(beside)) return beside;
+    FileDialogRequest request;
+    request.title = "Save distance matrices";
+    request.filter = "Distance matrix files (*.dis);;All files (*)";
+    request.initialDir = oIni().DefaultSaveDir();
+    if (!beside.empty()) {
+        request.initialDir = std::filesystem::path(beside).parent_path().string();
+        request.fileName = std::filesystem::path(beside).filename().string();
+    }
+    return host().saveFile(request).value_or("");
+}
+
 void frmSeqMult::cmdDone_Click() {
     GenDistOpt dist;
     dist.dblAlpha = BoxNumber(txtAlpha_, "Alpha parameter", 0);
@@ -276,15 +295,8 @@ void frmSeqMult::cmdDone_Click() {
     const auto kind = static_cast<tree::DistInputKind>(iDataKind_);
     ProgressBarSink bar1(ProgressBar1_), bar2(ProgressBar2_);
     if (chkOutDisOnly_->isChecked()) {
-        std::string path = SetDistFilePath(seqio::sSeqFile());
-        if (path.empty()) {
-            FileDialogRequest request;
-            request.title = "Save distance matrices";
-            request.filter = "Distance matrix files (*.dis);;All files (*)";
-            request.initialDir = oIni().DefaultSaveDir();
-            path = host().saveFile(request).value_or("");
-            if (path.empty()) return;  // the window stays for another choice
-        }
+        const std::string path = MatrixFilePath();
+        if (path.empty()) return;  // the window stays for another choice
         iOutcome_ = tree::Done0Cancel1Error2::Error;
         if (WriteSetDistMatrices(dist, kind, seqio::tMultSet(), path, sReport_, sErrText_, &bar1, &bar2, 5))
             iOutcome_ = tree::Done0Cancel1Error2::Done;

@@ -44,6 +44,7 @@ private:
     void ForgetUserTrees();
     void EnableNumJumble();
     std::string ChosenDistance() const;
+    std::string MatrixFilePath() const;
 
     std::int16_t iDataKind_;
     tree::Done0Cancel1Error2 iOutcome_ = tree::Done0Cancel1Error2::Cancel;

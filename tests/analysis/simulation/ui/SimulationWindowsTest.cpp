@@ -466,6 +466,46 @@ TEST_F(SimulationWindows, SeqMultDefaultsCancelAndMatricesOnly) {
     EXPECT_NE(test::ReadWholeFile(folder / "sets.dis").find("\r\n4\r\nw         \r\nx "), std::string::npos);
 }
 
+// With a sequence file read, the matrices go beside it under its name; a
+// file of that name already there is the user's, and is replaced only where
+// the user says so in the save dialog, which proposes it.
+TEST_F(SimulationWindows, SeqMultMatricesBesideTheDataReplaceNoFileUnasked) {
+    seqio::MultSetData& record = seqio::tMultSet();
+    record = {};
+    record.vSeqSet = {std::vector<std::string>{"ACGUACGUAC", "ACGUACGUAA", "ACGAACGUAC", "UCGUACGUAC"}};
+    record.sSeqName = {"w", "x", "y", "z"};
+    record.lNumSeqPerSet = 4;
+    record.lSetSeqLen = {10};
+    record.lNumSet = 1;
+    seqio::sSeqFile() = folder / "sim.fas";
+    const auto matricesOnly = [] {
+        test::WhenShown<frmSeqMult>([](frmSeqMult& m) {
+            Control<QComboBox>(m, "cboNucAADis")->setCurrentIndex(2);
+            Click(m, "chkOutDisOnly");
+            Control<QPushButton>(m, "cmdDone")->click();
+        });
+    };
+    tree::Done0Cancel1Error2 outcome{};
+    std::string out, error;
+
+    matricesOnly();
+    ASSERT_TRUE(frmSeqMult::RunSeqMult(0, outcome, out, error)) << error;
+    EXPECT_TRUE(ui.fileDialogs.empty()) << "no file of that name was there: nothing to ask";
+    EXPECT_EQ(out, "Distance matrices have been saved to " + folder / "sim.dis");
+
+    test::WriteWholeFile(folder / "sim.dis", "the user's own matrix");
+    ui.answerFile(folder / "other.dis");
+    matricesOnly();
+    ASSERT_TRUE(frmSeqMult::RunSeqMult(0, outcome, out, error)) << error;
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].request.initialDir, folder.path());
+    EXPECT_EQ(ui.fileDialogs[0].request.fileName, "sim.dis");
+    EXPECT_EQ(test::ReadWholeFile(folder / "sim.dis"), "the user's own matrix");
+    EXPECT_EQ(out, "Distance matrices have been saved to " + folder / "other.dis");
+    EXPECT_NE(test::ReadWholeFile(folder / "other.dis").find("\r\n4\r\nw         \r\nx "), std::string::npos);
+    seqio::sSeqFile().clear();
+}
+
 TEST_F(SimulationWindows, SeqMultBoxesAreReadWholeOrRefusedNamingThem) {
     seqio::MultSetData& record = seqio::tMultSet();
     record = {};
