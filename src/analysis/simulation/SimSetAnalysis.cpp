@@ -79,11 +79,11 @@ std::string AnalyseSimulatedSets(seqio::MultSetData& record, std::int16_t Nuc0AA
     if (!WantsComparison(lNumSet)) {
         record.sSeqName = bNoInputData ? Numbered("S", lNumSeq)
                                        : std::vector<std::string>(sTreeOTU.begin(), sTreeOTU.begin() + lNumSeq);
-        RunSeqMult(Nuc0AA1Cod2, outcome, sOutText, sError);
-        return sOutText;
+        const bool ran = RunSeqMult(Nuc0AA1Cod2, outcome, sOutText, sError);
+        return ran || sError.empty() ? sOutText : sError;
     }
     record.sSeqName = Numbered("", lNumSeq);
-    if (!RunSeqMult(Nuc0AA1Cod2, outcome, sOutText, sError)) return sOutText;
+    if (!RunSeqMult(Nuc0AA1Cod2, outcome, sOutText, sError)) return sError.empty() ? sOutText : sError;
 
     std::size_t p1 = 0;
     std::vector<std::string> trees;

@@ -32,7 +32,8 @@ std::string SharedPartitionLine(std::int32_t i, double shared, std::int32_t lNum
 // leaf names; "1", "2", ... for the comparison, which reads the trees back
 // from the report), and returns the report. The sets are of the kind
 // Nuc0AA1Cod2 (0 nucleotide, 1 amino acid, 2 codon). sTree is the simulation tree on
-// leaf numbers 1..lNumSeq, sTreeOTU its leaf names in number order.
+// leaf numbers 1..lNumSeq, sTreeOTU its leaf names in number order. A run
+// that fails returns what went wrong as its report.
 std::string AnalyseSimulatedSets(seqio::MultSetData& record, std::int16_t Nuc0AA1Cod2, std::int32_t lNumSeq,
                                  std::int32_t lNumSet, bool bNoInputData, const std::string& sTree,
                                  const std::vector<std::string>& sTreeOTU, const RunSeqMultCall& RunSeqMult);

@@ -137,14 +137,19 @@ struct FakeSeqMult {
     std::vector<std::string> trees;  // on names "1", "2", ...
     bool succeed = true;
     std::vector<std::string> namesSeen{};
-    bool operator()(std::int16_t kind, tree::Done0Cancel1Error2& outcome, std::string& out, std::string&) {
+    bool operator()(std::int16_t kind, tree::Done0Cancel1Error2& outcome, std::string& out, std::string& error) {
         EXPECT_EQ(kind, 1);
         namesSeen = record->sSeqName;
+        if (!succeed) {
+            error = "The distance matrices were not saved to /full/sets.dis.";
+            outcome = tree::Done0Cancel1Error2::Error;
+            return false;
+        }
         out = "Phylogenetics with KORVI\r\n\r\nTrees:\r\n";
         for (const auto& t : trees) out += t + "\n";
         out += "\r\n\r\nMajority-rule consensus tree from 2 data sets.\r\n\r\n(1,2,(3,4));";
-        outcome = succeed ? tree::Done0Cancel1Error2::Done : tree::Done0Cancel1Error2::Error;
-        return succeed;
+        outcome = tree::Done0Cancel1Error2::Done;
+        return true;
     }
 };
 
@@ -185,10 +190,13 @@ TEST(SimSetAnalysis, TreesOnlyComparisonAndCancel) {
               std::string::npos)
         << report;
 
+    // A run that fails says why, with or without the comparison.
     fake.succeed = false;
-    ui.answerInput("2");
-    report = AnalyseSimulatedSets(record, 1, 4, 2, false, simTree, names, call);
-    EXPECT_EQ(report.find("Part 2."), std::string::npos);
+    for (const char* answer : {"1", "2"}) {
+        ui.answerInput(answer);
+        EXPECT_EQ(AnalyseSimulatedSets(record, 1, 4, 2, false, simTree, names, call),
+                  "The distance matrices were not saved to /full/sets.dis.");
+    }
     // An answer that is not 1 or 2 is refused, never read as its leading digits.
     for (const char* typed : {"abc", "2x", "3"}) {
         ui.answerInput(typed);
