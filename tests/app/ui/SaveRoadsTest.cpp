@@ -552,7 +552,8 @@ const std::vector<SaveRoad>& Roads() {
              return std::string();
          }},
         {"the SSG sequences, to the file named in the window",
-         {"src/analysis/genomics/ui/frmSAGE.cpp: ReplaceTextFile(path, r.ssgFasta);"},
+         {"src/analysis/genomics/ui/frmSAGE.cpp: if (GuardStep([&] { ReplaceTextFile(path, fasta); }) != "
+          "StepResult::Done) return false;"},
          [](test::FullDiskHost& ui) {
              SaveSSGSequences(ui.usersFile());
              return std::string();

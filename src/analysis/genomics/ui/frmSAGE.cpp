@@ -18,6 +18,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/LineBreak.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 #include "seqio/formats/ReadSeqFasta.h"
@@ -133,6 +134,15 @@ bool frmSAGE::InputsReady() {
     return true;
 }
 
+// Retry writes the file again without running the analysis anew.
+bool frmSAGE::SaveSSG(const std::string& fasta) {
+    const std::string path = fromQString(txtSSGFile_->text());
+    if (GuardStep([&] { ReplaceTextFile(path, fasta); }) != StepResult::Done) return false;
+    host().message("The SSG sequences have been saved in file " + path + " in FASTA format.", MsgButtons::OK,
+                   MsgIcon::Information);
+    return true;
+}
+
 void frmSAGE::cmdRun_Click() {
     GuardCommand([this] {
         if (!InputsReady()) return;
@@ -155,13 +165,10 @@ void frmSAGE::cmdRun_Click() {
                                       [this](int j) { ProgressBar1_->setValue(j); });
             if (chkHistM_->isChecked() && r.geneDist.size() >= kSageChartFrom) drawChart_(r.geneDist, "Number of matches");
             if (chkHistN_->isChecked() && r.tagDist.size() >= kSageChartFrom) drawChart_(r.tagDist, "Number of matches");
-            if (!r.ssg.empty() && chkSSGOut_->isChecked()) {
-                const std::string path = fromQString(txtSSGFile_->text());
-                ReplaceTextFile(path, r.ssgFasta);
-                host().message("The SSG sequences have been saved in file " + path + " in FASTA format.",
-                               MsgButtons::OK, MsgIcon::Information);
-            }
-            showReport_(r.report);
+            std::string report = r.report;
+            if (!r.ssg.empty() && chkSSGOut_->isChecked() && !SaveSSG(r.ssgFasta))
+                report += kCrLf + kCrLf + "The SSG sequences have not been saved.";
+            showReport_(report);
             done = true;
         });
         if (!done) host().message("Error in SAGE", MsgButtons::OK, MsgIcon::Information);

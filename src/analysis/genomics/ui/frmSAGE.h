@@ -31,6 +31,7 @@ public:
 
 private:
     bool InputsReady();
+    bool SaveSSG(const std::string& fasta);
 
     QLineEdit* txtTagCountFile_;
     QLineEdit* txtFasFile_;

@@ -7,12 +7,14 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "analysis/genomics/ui/frmSAGE.h"
 #include "foundation/FileUtil.h"
+#include "support/MendingHost.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -90,6 +92,49 @@ TEST_F(SAGEWindow, AnSsgIsSavedAndAnnounced) {
     EXPECT_EQ(GetFileText((folder / "out.fas").string()), ">g1_AAUG_4\r\nCATGAATG\r\n\r\n");
     EXPECT_NE(report.find("Part III: Expression of SSGs.\r\ng1                  AAUG      4.00\r\n"), std::string::npos);
     EXPECT_EQ(charts, 0);
+}
+
+// A full disk as the SSG file is written: Retry writes it again, without
+// running the analysis anew (a second chart would show it); Abort leaves the
+// file unwritten and says so in the report, which the run still hands on.
+TEST_F(SAGEWindow, OnAFullDiskRetryWritesTheSsgWithoutRunningAgain) {
+    std::string tags = "AATG 4\r\n", gene = "CAUGAAAA";
+    for (int k = 0; k < 21; ++k) {
+        std::string tag = "AA";
+        tag += static_cast<char>('A' + k);
+        tags += tag + "A " + std::to_string(k + 1) + "\r\n";
+        gene += "CAUG" + tag + "A";
+    }
+    Write("tags.txt", tags);
+    Write("genes.fas", ">one\n" + gene + "\n>g1 first\nCATGAATG\n");
+    const std::string ssg = (folder / "out.fas").string();
+    for (const MsgResult answer : {MsgResult::Retry, MsgResult::Abort}) {
+        SCOPED_TRACE(answer == MsgResult::Retry ? "Retry" : "Abort");
+        std::filesystem::remove(ssg);
+        test::MendingHost mending;
+        test::UseHost useMending(mending);
+        mending.fault.emplace(FileFault{FileStep::Write, ENOSPC, 3, ssg});
+        mending.answerMessage(answer);
+        if (answer == MsgResult::Retry) mending.answerMessage(MsgResult::OK);  // "... have been saved ..."
+        charts = 0;
+        report.clear();
+        frmSAGE w([&](const std::string& r) { report = r; },
+                  [&](const std::vector<double>&, const std::string&) { ++charts; });
+        Set(w, "txtTagCountFile", (folder / "tags.txt").string());
+        Set(w, "txtFasFile", (folder / "genes.fas").string());
+        Set(w, "txtSSGFile", ssg);
+        w.cmdRun_Click();
+        EXPECT_EQ(charts, 1) << "the analysis ran again";
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(report.rfind("Advanced analysis of SAGE data. Output on ", 0), 0u);
+        if (answer == MsgResult::Retry) {
+            EXPECT_EQ(GetFileText(ssg).rfind(">g1_AAUG_4\r\n", 0), 0u);
+            EXPECT_EQ(mending.messages.back().text, "The SSG sequences have been saved in file " + ssg + " in FASTA format.");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(ssg));
+            EXPECT_NE(report.find("The SSG sequences have not been saved."), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
