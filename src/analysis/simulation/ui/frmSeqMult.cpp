@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <system_error>
 
 #include "analysis/simulation/SetTrees.h"
 #include "analysis/simulation/ui/SimWindowParts.h"
@@ -274,7 +275,8 @@ std::string frmSeqMult::ChosenDistance() const {
 // the user cancelled.
 std::string frmSeqMult::MatrixFilePath() const {
     const std::string beside = SetDistFilePath(seqio::sSeqFile());
-    if (!beside.empty() && !std::filesystem::exists(beside)) return beside;
+    std::error_code unknown;  // a file that may be there is asked about too
+    if (!beside.empty() && !std::filesystem::exists(beside, unknown) && !unknown) return beside;
     FileDialogRequest request;
     request.title = "Save distance matrices";
     request.filter = "Distance matrix files (*.dis);;All files (*)";
