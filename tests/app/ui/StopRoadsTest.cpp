@@ -139,13 +139,7 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/sequence/composition/reports/NucDiffReport.cpp: ThrowIfCancelled(\"NucDiff\");", {2, kNotYet}},
         {"src/sequence/composition/reports/TwoSetComparison.cpp: ThrowIfCancelled(\"CompareTwoSets\");", {1, kNotYet}},
         {"src/tree/build/Fitch.cpp: ThrowIfCancelled(\"BuildFitchTree\");", {2, kOutcomes}},
-        {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPMultSet\");", {1, kNotYet}},
-        {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");",
-         {1, "not yet stopped through a window: stopped from the distance window in some orders of the tests, the run "
-             "showed a tree and left the display empty; not yet understood"}},
-        {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"DistTreesMultSet\");", {1, kNotYet}},
         {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"MultDistMatToConsensus\");", {1, kNotYet}},
-        {"src/tree/build/seq/TwoSeqDistReport.cpp: ThrowIfCancelled(\"TwoSeqDistReport\");", {1, kNotYet}},
         {"src/tree/model/ListTree.cpp: ThrowIfCancelled(\"ListTrees\");", {1, kNotYet}},
     };
     return listed;

@@ -12,6 +12,10 @@
 
 #include "app/ui/stop/StopRoads.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
+#include "seqio/buffer/DoSeqMult.h"
+#include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/MultSetFile.h"
+#include "seqio/buffer/ui/frmMultFileTask.h"
 #include "phylo/saturation/ui/frmSteel.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
 #include "tree/build/ui/frmDistOpt.h"
@@ -19,6 +23,7 @@
 #include "support/Descendants.h"
 
 namespace korvi::app::stop_roads {
+namespace trees {
 namespace {
 
 void RunLikelihood(frmStart& main, std::function<void(phylo::frmDNAMLOpt&)> choose) {
@@ -40,18 +45,24 @@ void GlobalRearrangements(phylo::frmDNAMLOpt& w) {
 // The nucleotide distances of the distance window, by their place in its list.
 enum class Distance { TN93 = 6, MLCompositeTN93 = 11, LSCompositeGTR = 14 };
 
-// A tree from the distances of the aligned sequences: `method` and the
-// distance chosen, then whatever `more` does, then Run.
-void RunDistances(frmStart& main, const char* method, Distance distance,
-                  std::function<void(tree::frmDistOpt&)> more = {}) {
-    // The window comes once the sequences are ordered by their divergence,
-    // which shows the bar for thousands of them.
-    test::OnceShown<tree::frmDistOpt>([method, distance, more](tree::frmDistOpt& w) {
+// The distance window answered: `method` and the distance chosen, then
+// whatever `more` does, then Run.
+std::function<void(tree::frmDistOpt&)> Distances(const char* method, Distance distance,
+                                                 std::function<void(tree::frmDistOpt&)> more = {}) {
+    return [method, distance, more](tree::frmDistOpt& w) {
         test::Click(w, method);
         w.findChild<QComboBox*>("cboNucAADis")->setCurrentIndex(static_cast<int>(distance));
         if (more) more(w);
         Go(w, "cmdDone");
-    });
+    };
+}
+
+// A tree from the distances of the aligned sequences.
+void RunDistances(frmStart& main, const char* method, Distance distance,
+                  std::function<void(tree::frmDistOpt&)> more = {}) {
+    // The window comes once the sequences are ordered by their divergence,
+    // which shows the bar for thousands of them.
+    test::OnceShown<tree::frmDistOpt>(Distances(method, distance, std::move(more)));
     main.runCommand("PhylDistAligned");
 }
 
@@ -71,6 +82,39 @@ void RunParsimony(frmStart& main, std::function<void(tree::frmMPOpt&)> choose = 
     main.runCommand("PhylMPNuc");
 }
 
+// `sets` data sets of `taxa` related sequences and `sites` sites each (the
+// consecutive stretches of one alignment), saved as a multi-set file that the
+// user opens and hands to `job`, whose window W `answer` answers. The
+// program's multi-set record is as it was afterwards.
+template <class W>
+void RunOnSets(frmStart& main, int sets, int taxa, int sites, seqio::MultJob job, std::function<void(W&)> answer) {
+    const std::vector<std::string> whole = test::Descendants(taxa, sets * sites);
+    seqio::MultSetData record;
+    for (int k = 1; k <= taxa; ++k) record.sSeqName.push_back("t" + std::to_string(k));
+    for (int set = 0; set < sets; ++set) {
+        std::vector<std::string> stretch;
+        for (const std::string& seq : whole) stretch.push_back(seq.substr(static_cast<std::size_t>(set * sites),
+                                                                          static_cast<std::size_t>(sites)));
+        record.vSeqSet.emplace_back(std::move(stretch));
+        record.lSetSeqLen.push_back(sites);
+    }
+    record.lNumSeqPerSet = taxa;
+    record.lNumSet = sets;
+    record.bAligned = true;
+    record.bIsNuc = true;
+    seqio::SaveMultSetBin(RunningHost()->treeFile, record);
+    const seqio::MultSetData kept = seqio::tMultSet();
+    test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
+        auto* jobs = chooser.findChild<QComboBox*>("cboJob");
+        jobs->setCurrentIndex(static_cast<int>(job));
+        emit jobs->activated(jobs->currentIndex());
+        test::Click(chooser, "cmdRun");
+    });
+    test::OnceShown<W>(std::move(answer));
+    main.runCommand("FileReadMultSetBin");
+    seqio::tMultSet() = kept;
+}
+
 const std::pair<std::string, int> kParsimonySearch = {
     "src/tree/build/FitchParsimony.cpp: ThrowIfCancelled(\"SearchParsimony\");", 4};
 const std::pair<std::string, int> kJoining = {"src/tree/build/MyNJ.cpp: ThrowIfCancelled(\"BuildNJTree\");", 1};
@@ -79,15 +123,23 @@ const std::pair<std::string, int> kResampledDistances = {
 const std::pair<std::string, int> kMinimumEvolution = {"src/tree/build/MinEvoTree.cpp: ThrowIfCancelled(\"FastME\");", 2};
 const std::pair<std::string, int> kCountedPairs = {
     "src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"MLCompositeDist\");", 1};
+const std::pair<std::string, int> kCompositeFit = {
+    "src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"CompositeFit\");", 1};
+const std::pair<std::string, int> kLSCompositeFit = {
+    "src/distance/composite/GTRRateMatrix.cpp: ThrowIfCancelled(\"LSCompositeDist\");", 1};
 const std::pair<std::string, int> kAllPairs = {"src/distance/PairLoop.h: ThrowIfCancelled(\"ForEachPairPacked\");", 1};
 
 }  // namespace
+}  // namespace trees
 
 const std::vector<StopRoad>& TreeRoads() {
+    using namespace trees;
     static const std::vector<StopRoad> roads = {
+        // Its starting tree: minimum evolution on composite distances.
         {"LikelihoodSearch",
          {{"src/phylo/ml/MLSearch.cpp: PollStop(options_);", 2},
-          {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"EstimateTTR\");", 1}},
+          {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"EstimateTTR\");", 1}, kMinimumEvolution, kCountedPairs,
+          kCompositeFit},
          [] { return BufferOf(test::Descendants(85, 1000)); },
          [](frmStart& main) {
              RunLikelihood(main, GlobalRearrangements);
@@ -120,6 +172,13 @@ const std::vector<StopRoad>& TreeRoads() {
                  w.findChild<QLineEdit*>("txtNumSet")->setText("6");
              });
          }},
+        {"ParsimonyOfManyDataSets",
+         {kParsimonySearch, {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPMultSet\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 60)); },
+         [](frmStart& main) {
+             RunOnSets<tree::frmMPOpt>(main, 8, 30, 400, seqio::MultJob::ParsimonyOrAlign,
+                                       [](tree::frmMPOpt& w) { Go(w, "cmdDone"); });
+         }},
         {"NeighbourJoining",
          {kAllPairs, kJoining},
          [] { return BufferOf(test::Descendants(1400, 60)); },
@@ -136,19 +195,41 @@ const std::vector<StopRoad>& TreeRoads() {
          }},
         {"MLCompositeDistances",
          {kJoining, kResampledDistances,
-          {"src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"CompositeFit\");", 1}, kCountedPairs},
+          kCompositeFit, kCountedPairs},
          [] { return BufferOf(test::Descendants(100, 1000)); },
          [](frmStart& main) {
              RunDistances(main, "optMethodNJ", Distance::MLCompositeTN93,
                           [](tree::frmDistOpt& w) { Bootstrapped(w, "200"); });
          }},
         {"LSCompositeDistances",
-         {kJoining, kResampledDistances, kCountedPairs,
-          {"src/distance/composite/GTRRateMatrix.cpp: ThrowIfCancelled(\"LSCompositeDist\");", 1}},
+         {kJoining, kResampledDistances, kCountedPairs, kLSCompositeFit},
          [] { return BufferOf(test::Descendants(60, 1000)); },
          [](frmStart& main) {
              RunDistances(main, "optMethodNJ", Distance::LSCompositeGTR,
                           [](tree::frmDistOpt& w) { Bootstrapped(w, "60"); });
+         }},
+        // One least-squares fit over sixty thousand pairs.
+        {"LSCompositeDistancesOfManySequences",
+         {kJoining, kCountedPairs, kLSCompositeFit},
+         [] { return BufferOf(test::Descendants(350, 1000)); },
+         [](frmStart& main) { RunDistances(main, "optMethodNJ", Distance::LSCompositeGTR); }},
+        {"UPGMA",
+         {kAllPairs, {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");", 1}},
+         [] { return BufferOf(test::Descendants(1400, 60)); },
+         [](frmStart& main) { RunDistances(main, "optMethodUPGMA", Distance::TN93); }},
+        // Two sequences give their distance in every resampled data set.
+        {"ResampledDistanceOfTwoSequences",
+         {{"src/tree/build/seq/TwoSeqDistReport.cpp: ThrowIfCancelled(\"TwoSeqDistReport\");", 1}},
+         [] { return BufferOf(test::Descendants(2, 20000)); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::TN93, [](tree::frmDistOpt& w) { Bootstrapped(w, "2000"); });
+         }},
+        {"DistanceTreesOfManyDataSets",
+         {kAllPairs, kJoining, {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"DistTreesMultSet\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 60)); },
+         [](frmStart& main) {
+             RunOnSets<tree::frmDistOpt>(main, 10, 500, 500, seqio::MultJob::DistanceTrees,
+                                         Distances("optMethodNJ", Distance::TN93));
          }},
         {"FittedUserTrees",
          {kAllPairs, {"src/tree/build/DistRuns.cpp: ThrowIfCancelled(\"EvalUserTreesFromMat\");", 1}},
