@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "align/pairwise/ui/frmPairwiseAlnParam.h"
 #include "app/ui/stop/StopRoads.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
 #include "seqio/buffer/DoSeqMult.h"
@@ -66,6 +67,23 @@ void RunDistances(frmStart& main, const char* method, Distance distance,
     main.runCommand("PhylDistAligned");
 }
 
+// Coding sequences of `codons` sense codons (of the standard code), as the
+// buffer holds them.
+sequence::SeqBuffer CodingSequences(int count, int codons) {
+    std::vector<std::string> seqs = test::Descendants(count, 3 * codons);
+    for (std::string& seq : seqs)
+        for (std::size_t at = 0; at < seq.size(); at += 3) {
+            const std::string codon = seq.substr(at, 3);
+            if (codon == "UAA" || codon == "UAG" || codon == "UGA") seq[at] = 'C';
+        }
+    sequence::SeqBuffer b = BufferOf(seqs);
+    b.sSeqType = "Standard";
+    return b;
+}
+
+// The codon distances of the distance window, by their place in its list.
+enum class CodonDistance { Li93Ks = 0 };
+
 // Bootstrapped data sets, each with its tree, and their consensus.
 void Bootstrapped(tree::frmDistOpt& w, const char* sets) {
     test::Click(w, "chkResample");
@@ -82,25 +100,33 @@ void RunParsimony(frmStart& main, std::function<void(tree::frmMPOpt&)> choose = 
     main.runCommand("PhylMPNuc");
 }
 
-// `sets` data sets of `taxa` related sequences and `sites` sites each (the
-// consecutive stretches of one alignment), saved as a multi-set file that the
-// user opens and hands to `job`, whose window W `answer` answers. The
-// program's multi-set record is as it was afterwards.
+// The data sets of a multi-set file: the consecutive stretches of `sites`
+// sites of one alignment of `taxa` related sequences, taken as they are or
+// as unaligned sequences.
+struct DataSets {
+    int count, taxa, sites;
+    bool aligned = true;
+};
+
+// The sets saved as a multi-set file that the user opens and hands to `job`,
+// whose window W `answer` answers; unaligned sets are aligned pair by pair
+// with the scores the scoring window offers. The program's multi-set record
+// is as it was afterwards.
 template <class W>
-void RunOnSets(frmStart& main, int sets, int taxa, int sites, seqio::MultJob job, std::function<void(W&)> answer) {
-    const std::vector<std::string> whole = test::Descendants(taxa, sets * sites);
+void RunOnSets(frmStart& main, const DataSets& sets, seqio::MultJob job, std::function<void(W&)> answer) {
+    const std::vector<std::string> whole = test::Descendants(sets.taxa, sets.count * sets.sites);
     seqio::MultSetData record;
-    for (int k = 1; k <= taxa; ++k) record.sSeqName.push_back("t" + std::to_string(k));
-    for (int set = 0; set < sets; ++set) {
+    for (int k = 1; k <= sets.taxa; ++k) record.sSeqName.push_back("t" + std::to_string(k));
+    for (int set = 0; set < sets.count; ++set) {
         std::vector<std::string> stretch;
-        for (const std::string& seq : whole) stretch.push_back(seq.substr(static_cast<std::size_t>(set * sites),
-                                                                          static_cast<std::size_t>(sites)));
+        for (const std::string& seq : whole)
+            stretch.push_back(seq.substr(static_cast<std::size_t>(set * sets.sites), static_cast<std::size_t>(sets.sites)));
         record.vSeqSet.emplace_back(std::move(stretch));
-        record.lSetSeqLen.push_back(sites);
+        record.lSetSeqLen.push_back(sets.sites);
     }
-    record.lNumSeqPerSet = taxa;
-    record.lNumSet = sets;
-    record.bAligned = true;
+    record.lNumSeqPerSet = sets.taxa;
+    record.lNumSet = sets.count;
+    record.bAligned = sets.aligned;
     record.bIsNuc = true;
     seqio::SaveMultSetBin(RunningHost()->treeFile, record);
     const seqio::MultSetData kept = seqio::tMultSet();
@@ -110,6 +136,8 @@ void RunOnSets(frmStart& main, int sets, int taxa, int sites, seqio::MultJob job
         emit jobs->activated(jobs->currentIndex());
         test::Click(chooser, "cmdRun");
     });
+    if (!sets.aligned)
+        test::OnceShown<align::frmPairwiseAlnParam>([](align::frmPairwiseAlnParam& w) { test::Click(w, "cmdDone"); });
     test::OnceShown<W>(std::move(answer));
     main.runCommand("FileReadMultSetBin");
     seqio::tMultSet() = kept;
@@ -127,6 +155,8 @@ const std::pair<std::string, int> kCompositeFit = {
     "src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"CompositeFit\");", 1};
 const std::pair<std::string, int> kLSCompositeFit = {
     "src/distance/composite/GTRRateMatrix.cpp: ThrowIfCancelled(\"LSCompositeDist\");", 1};
+const std::pair<std::string, int> kSetTrees = {
+    "src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"DistTreesMultSet\");", 1};
 const std::pair<std::string, int> kAllPairs = {"src/distance/PairLoop.h: ThrowIfCancelled(\"ForEachPairPacked\");", 1};
 
 }  // namespace
@@ -176,7 +206,7 @@ const std::vector<StopRoad>& TreeRoads() {
          {kParsimonySearch, {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPMultSet\");", 1}},
          [] { return BufferOf(test::Descendants(4, 60)); },
          [](frmStart& main) {
-             RunOnSets<tree::frmMPOpt>(main, 8, 30, 400, seqio::MultJob::ParsimonyOrAlign,
+             RunOnSets<tree::frmMPOpt>(main, {8, 30, 400}, seqio::MultJob::ParsimonyOrAlign,
                                        [](tree::frmMPOpt& w) { Go(w, "cmdDone"); });
          }},
         {"NeighbourJoining",
@@ -208,11 +238,6 @@ const std::vector<StopRoad>& TreeRoads() {
              RunDistances(main, "optMethodNJ", Distance::LSCompositeGTR,
                           [](tree::frmDistOpt& w) { Bootstrapped(w, "60"); });
          }},
-        // One least-squares fit over sixty thousand pairs.
-        {"LSCompositeDistancesOfManySequences",
-         {kJoining, kCountedPairs, kLSCompositeFit},
-         [] { return BufferOf(test::Descendants(350, 1000)); },
-         [](frmStart& main) { RunDistances(main, "optMethodNJ", Distance::LSCompositeGTR); }},
         {"UPGMA",
          {kAllPairs, {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");", 1}},
          [] { return BufferOf(test::Descendants(1400, 60)); },
@@ -224,11 +249,38 @@ const std::vector<StopRoad>& TreeRoads() {
          [](frmStart& main) {
              RunDistances(main, "optMethodNJ", Distance::TN93, [](tree::frmDistOpt& w) { Bootstrapped(w, "2000"); });
          }},
+        // Codon sequences are measured by codons (the user declines
+        // nucleotide distances) as they are (and declines their trimming).
+        {"Li93CodonDistances",
+         {kJoining, {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"GetLi93KsKaMat\");", 1}},
+         [] { return CodingSequences(450, 300); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::TN93, [](tree::frmDistOpt& w) {
+                 w.findChild<QComboBox*>("cboCodDis")->setCurrentIndex(static_cast<int>(CodonDistance::Li93Ks));
+             });
+         }},
+        {"ResampledLi93OfTwoCodingSequences",
+         {{"src/tree/build/seq/TwoSeqDistReport.cpp: ThrowIfCancelled(\"TwoSeqDistReport\");", 1},
+          {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Detail\");", 1}},
+         [] { return CodingSequences(2, 3000); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::TN93, [](tree::frmDistOpt& w) {
+                 w.findChild<QComboBox*>("cboCodDis")->setCurrentIndex(static_cast<int>(CodonDistance::Li93Ks));
+                 Bootstrapped(w, "3000");
+             });
+         }},
         {"DistanceTreesOfManyDataSets",
-         {kAllPairs, kJoining, {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"DistTreesMultSet\");", 1}},
+         {kAllPairs, kJoining, kSetTrees},
          [] { return BufferOf(test::Descendants(4, 60)); },
          [](frmStart& main) {
-             RunOnSets<tree::frmDistOpt>(main, 10, 500, 500, seqio::MultJob::DistanceTrees,
+             RunOnSets<tree::frmDistOpt>(main, {12, 500, 500}, seqio::MultJob::DistanceTrees,
+                                         Distances("optMethodNJ", Distance::TN93));
+         }},
+        {"DistanceTreesOfManyUnalignedDataSets",
+         {kJoining, kSetTrees, {"src/distance/mGenDistAligned.cpp: ThrowIfCancelled(\"PairwiseAlignment\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 60)); },
+         [](frmStart& main) {
+             RunOnSets<tree::frmDistOpt>(main, {10, 45, 300, false}, seqio::MultJob::DistanceTrees,
                                          Distances("optMethodNJ", Distance::TN93));
          }},
         {"FittedUserTrees",
