@@ -1,5 +1,6 @@
 // The long runs of tree building and the phylogenetic analyses: likelihood
-// and parsimony searches, trees from distances, saturation.
+// and parsimony searches, trees from distances (of one data set or of the
+// sets of a multi-set file), saturation.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,12 +14,12 @@
 #include "align/pairwise/ui/frmPairwiseAlnParam.h"
 #include "app/ui/stop/StopRoads.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
+#include "phylo/saturation/ui/frmSteel.h"
+#include "phylo/saturation/ui/frmSubSatur.h"
 #include "seqio/buffer/DoSeqMult.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/MultSetFile.h"
 #include "seqio/buffer/ui/frmMultFileTask.h"
-#include "phylo/saturation/ui/frmSteel.h"
-#include "phylo/saturation/ui/frmSubSatur.h"
 #include "tree/build/ui/frmDistOpt.h"
 #include "tree/build/ui/frmMPOpt.h"
 #include "support/Descendants.h"
