@@ -347,6 +347,13 @@ struct GTRProfile {
     explicit GTRProfile(std::size_t pairs) : t(pairs, 0.0), slope(pairs, GTRRates{}) {}
 };
 
+// One profile over thousands of pairs takes seconds: the user is heard
+// between its chunks, whose sums are added in their order whoever computed
+// them, so that a run not stopped is the same to the last bit.
+void AskBetweenGTRChunks(std::size_t /*pairsDone*/) {
+    ThrowIfCancelled("LSCompositeDist");
+}
+
 // The profile under rates r, every time started where the slope of `from`
 // points for the step dLog on the logarithms of the rates. `end` holds the
 // pairs' ends of their times, moved on where a pair's sum still falls there.
@@ -390,7 +397,7 @@ void ProfileAt(const GTRPairs& d, const GTRRates& r, const GTRProfile& from, con
                     s[6 + 5 * k + l] += 2.0 * (Dot(J[k], J[l]) - (profiled ? cross[k] * cross[l] / tt : 0.0));
             }
         }
-    });
+    }, AskBetweenGTRChunks);
     std::array<double, kSums> sum{};
     for (const auto& s : parts)
         for (std::size_t k = 0; k < kSums; ++k) sum[k] += s[k];
@@ -444,7 +451,6 @@ bool FitRates(GTRPairs& d, int lMaxIter, bool showProgress, GTRFitResult& result
     result.converged = false;
     for (result.iterations = 1;; ++result.iterations) {
         if (showProgress) bar.setValue(result.iterations % 10);
-        ThrowIfCancelled("LSCompositeDist");
         const GTRRates step = GaussNewtonStep(now);
         double change = 0.0;
         for (const double s : step) change = std::max(change, std::fabs(s));

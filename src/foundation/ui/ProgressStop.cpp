@@ -100,6 +100,10 @@ bool ProgressStop::poll() {
         runStart_ = now;
     }
     lastPoll_ = now;
+    // A window that came up over the bar's window blocks a click on the Stop
+    // it shows: the Stop moves over that window at once, not at the next
+    // turn of the window events.
+    if (shown_ && BlockingWindow(bar_) != floatOver_) showButton();
     if (now - runStart_ < kShowAfter || now - lastEvents_ < kEventsEvery) return cancelled_;
     lastEvents_ = now;
     showButton();

@@ -101,11 +101,10 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kNotYet}},
         {"src/analysis/structure/RnaFoldLib.cpp: ThrowIfCancelled(\"getDistMatCol\");", {1, kNotYet}},
         {"src/analysis/structure/RnaFoldLib.cpp: void PollCancel(void*) { ThrowIfCancelled(\"FoldRNA\"); }", {1, kNotYet}},
-        {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"GetLi93KsKaMat\");", {1, kNotYet}},
-        {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Detail\");", {1, kNotYet}},
-        {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Window\");", {1, kNotYet}},
+        {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Window\");",
+         {1, "reached only from the sliding-window Ks/Ka of the pairwise codon comparison, which runs after the user's "
+             "Yes to trimming the buffer to clean codons; the roads' user declines every question"}},
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
-        {"src/distance/mGenDistAligned.cpp: ThrowIfCancelled(\"PairwiseAlignment\");", {1, kNotYet}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
         {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", {1, kNotYet}},
         {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", {1, kNotYet}},
@@ -139,14 +138,14 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/sequence/composition/reports/NucDiffReport.cpp: ThrowIfCancelled(\"NucDiff\");", {2, kNotYet}},
         {"src/sequence/composition/reports/TwoSetComparison.cpp: ThrowIfCancelled(\"CompareTwoSets\");", {1, kNotYet}},
         {"src/tree/build/Fitch.cpp: ThrowIfCancelled(\"BuildFitchTree\");", {2, kOutcomes}},
-        {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPMultSet\");", {1, kNotYet}},
-        {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");",
-         {1, "not yet stopped through a window: stopped from the distance window in some orders of the tests, the run "
-             "showed a tree and left the display empty; not yet understood"}},
-        {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"DistTreesMultSet\");", {1, kNotYet}},
-        {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"MultDistMatToConsensus\");", {1, kNotYet}},
-        {"src/tree/build/seq/TwoSeqDistReport.cpp: ThrowIfCancelled(\"TwoSeqDistReport\");", {1, kNotYet}},
-        {"src/tree/model/ListTree.cpp: ThrowIfCancelled(\"ListTrees\");", {1, kNotYet}},
+        {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"MultDistMatToConsensus\");",
+         {1, "several matrices reach the distance window only from a file of matrices, whose reading empties the "
+             "sequence buffer before the window shows (the road's buffer cannot stay as it was), or from palindrome "
+             "distances after the user's Yes, which the roads' user declines"}},
+        {"src/tree/model/ListTree.cpp: ThrowIfCancelled(\"ListTrees\");",
+         {1, "lists every rooted tree for parsimony of at most 9 sequences: for 7 or fewer (10,395 trees, listed with "
+             "all smaller cases in 25 ms) it is over before the Stop shows; 8 or 9 need the user's Yes to evaluating "
+             "135,135 or 2,027,025 trees, which the roads' user declines"}},
     };
     return listed;
 }

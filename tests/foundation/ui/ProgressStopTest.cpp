@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -110,6 +111,29 @@ TEST_F(ProgressStopTest, StopCancelAndTheCloseBoxEndTheRunAsTheWindowSystemDeliv
         EXPECT_FALSE(cancelClicked);  // held off: the run ended instead
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Stop()->isVisible(); }));
     }
+}
+
+// A run goes on inside a window that came up over the bar's window while
+// the Stop showed: a click on the Stop where it shows, right after the next
+// poll, ends the run.
+TEST_F(ProgressStopTest, AWindowThatComesUpOverTheBarLeavesTheStopClickable) {
+    QToolButton* stop = Stop();
+    QDialog over(&window);
+    over.setModal(true);
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(stop->isVisible());
+        over.show();
+    });
+    // The window comes up during a poll; the click follows the next one.
+    int pollsWithTheWindowUp = 0;
+    const auto start = Clock::now();
+    while (!CancelRequested() && Clock::now() - start < std::chrono::seconds(20)) {
+        if (!over.isVisible() || ++pollsWithTheWindowUp != 2) continue;
+        QWidget* shownIn = stop->window();
+        QTest::mouseClick(shownIn->windowHandle(), Qt::LeftButton, {}, stop->mapTo(shownIn, stop->rect().center()));
+    }
+    EXPECT_GE(pollsWithTheWindowUp, 2);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "the click on the Stop was lost";
 }
 
 TEST_F(ProgressStopTest, EscEndsTheRun) {

@@ -42,7 +42,10 @@ std::string RandomTrees(int taxa, int count) {
             const std::size_t b = next(parts.size());
             parts[b] = joined + parts[b] + ")";
         }
-        trees += "(" + parts[0] + "," + parts[1] + "," + parts[2] + ");\n";
+        // The names left (three, or both of two sequences) meet at the root.
+        std::string joined = parts.front();
+        for (std::size_t k = 1; k < parts.size(); ++k) joined += "," + parts[k];
+        trees += "(" + joined + ");\n";
     }
     return trees;
 }

@@ -65,12 +65,13 @@ using test::StopButton;
 // polls of the window thread, notes the longest stretch of work between two
 // of them, and once asked presses Stop on screen after the k-th poll. What a
 // finished run offers besides its result (a question, a file to save) is
-// declined.
+// declined, and so is every question before the run (of how to take the
+// data), which is the road's and not what the run says.
 class StopHost : public test::ScriptedHost {
 public:
     ProgressSink& progress() override { return watch_; }
     MsgResult messageBox(const MessageBoxRequest& request) override {
-        messages.push_back(request);
+        if (running_) messages.push_back(request);
         return request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel ? MsgResult::No
                                                                                                  : MsgResult::OK;
     }

@@ -1,5 +1,6 @@
 // The long runs of tree building and the phylogenetic analyses: likelihood
-// and parsimony searches, trees from distances, saturation.
+// and parsimony searches, trees from distances (of one data set or of the
+// sets of a multi-set file), saturation.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,15 +11,21 @@
 #include <utility>
 #include <vector>
 
+#include "align/pairwise/ui/frmPairwiseAlnParam.h"
 #include "app/ui/stop/StopRoads.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
 #include "phylo/saturation/ui/frmSteel.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
+#include "seqio/buffer/DoSeqMult.h"
+#include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/MultSetFile.h"
+#include "seqio/buffer/ui/frmMultFileTask.h"
 #include "tree/build/ui/frmDistOpt.h"
 #include "tree/build/ui/frmMPOpt.h"
 #include "support/Descendants.h"
 
 namespace korvi::app::stop_roads {
+namespace trees {
 namespace {
 
 void RunLikelihood(frmStart& main, std::function<void(phylo::frmDNAMLOpt&)> choose) {
@@ -40,20 +47,43 @@ void GlobalRearrangements(phylo::frmDNAMLOpt& w) {
 // The nucleotide distances of the distance window, by their place in its list.
 enum class Distance { TN93 = 6, MLCompositeTN93 = 11, LSCompositeGTR = 14 };
 
-// A tree from the distances of the aligned sequences: `method` and the
-// distance chosen, then whatever `more` does, then Run.
-void RunDistances(frmStart& main, const char* method, Distance distance,
-                  std::function<void(tree::frmDistOpt&)> more = {}) {
-    // The window comes once the sequences are ordered by their divergence,
-    // which shows the bar for thousands of them.
-    test::OnceShown<tree::frmDistOpt>([method, distance, more](tree::frmDistOpt& w) {
+// The distance window answered: `method` and the distance chosen, then
+// whatever `more` does, then Run.
+std::function<void(tree::frmDistOpt&)> Distances(const char* method, Distance distance,
+                                                 std::function<void(tree::frmDistOpt&)> more = {}) {
+    return [method, distance, more](tree::frmDistOpt& w) {
         test::Click(w, method);
         w.findChild<QComboBox*>("cboNucAADis")->setCurrentIndex(static_cast<int>(distance));
         if (more) more(w);
         Go(w, "cmdDone");
-    });
+    };
+}
+
+// A tree from the distances of the aligned sequences.
+void RunDistances(frmStart& main, const char* method, Distance distance,
+                  std::function<void(tree::frmDistOpt&)> more = {}) {
+    // The window comes once the sequences are ordered by their divergence,
+    // which shows the bar for thousands of them.
+    test::OnceShown<tree::frmDistOpt>(Distances(method, distance, std::move(more)));
     main.runCommand("PhylDistAligned");
 }
+
+// Coding sequences of `codons` sense codons (of the standard code), as the
+// buffer holds them.
+sequence::SeqBuffer CodingSequences(int count, int codons) {
+    std::vector<std::string> seqs = test::Descendants(count, 3 * codons);
+    for (std::string& seq : seqs)
+        for (std::size_t at = 0; at < seq.size(); at += 3) {
+            const std::string codon = seq.substr(at, 3);
+            if (codon == "UAA" || codon == "UAG" || codon == "UGA") seq[at] = 'C';
+        }
+    sequence::SeqBuffer b = BufferOf(seqs);
+    b.sSeqType = "Standard";
+    return b;
+}
+
+// The codon distances of the distance window, by their place in its list.
+enum class CodonDistance { Li93Ks = 0 };
 
 // Bootstrapped data sets, each with its tree, and their consensus.
 void Bootstrapped(tree::frmDistOpt& w, const char* sets) {
@@ -71,6 +101,49 @@ void RunParsimony(frmStart& main, std::function<void(tree::frmMPOpt&)> choose = 
     main.runCommand("PhylMPNuc");
 }
 
+// The data sets of a multi-set file: the consecutive stretches of `sites`
+// sites of one alignment of `taxa` related sequences, taken as they are or
+// as unaligned sequences.
+struct DataSets {
+    int count, taxa, sites;
+    bool aligned = true;
+};
+
+// The sets saved as a multi-set file that the user opens and hands to `job`,
+// whose window W `answer` answers; unaligned sets are aligned pair by pair
+// with the scores the scoring window offers. The program's multi-set record
+// is as it was afterwards.
+template <class W>
+void RunOnSets(frmStart& main, const DataSets& sets, seqio::MultJob job, std::function<void(W&)> answer) {
+    const std::vector<std::string> whole = test::Descendants(sets.taxa, sets.count * sets.sites);
+    seqio::MultSetData record;
+    for (int k = 1; k <= sets.taxa; ++k) record.sSeqName.push_back("t" + std::to_string(k));
+    for (int set = 0; set < sets.count; ++set) {
+        std::vector<std::string> stretch;
+        for (const std::string& seq : whole)
+            stretch.push_back(seq.substr(static_cast<std::size_t>(set * sets.sites), static_cast<std::size_t>(sets.sites)));
+        record.vSeqSet.emplace_back(std::move(stretch));
+        record.lSetSeqLen.push_back(sets.sites);
+    }
+    record.lNumSeqPerSet = sets.taxa;
+    record.lNumSet = sets.count;
+    record.bAligned = sets.aligned;
+    record.bIsNuc = true;
+    seqio::SaveMultSetBin(RunningHost()->treeFile, record);
+    const seqio::MultSetData kept = seqio::tMultSet();
+    test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
+        auto* jobs = chooser.findChild<QComboBox*>("cboJob");
+        jobs->setCurrentIndex(static_cast<int>(job));
+        emit jobs->activated(jobs->currentIndex());
+        test::Click(chooser, "cmdRun");
+    });
+    if (!sets.aligned)
+        test::OnceShown<align::frmPairwiseAlnParam>([](align::frmPairwiseAlnParam& w) { test::Click(w, "cmdDone"); });
+    test::OnceShown<W>(std::move(answer));
+    main.runCommand("FileReadMultSetBin");
+    seqio::tMultSet() = kept;
+}
+
 const std::pair<std::string, int> kParsimonySearch = {
     "src/tree/build/FitchParsimony.cpp: ThrowIfCancelled(\"SearchParsimony\");", 4};
 const std::pair<std::string, int> kJoining = {"src/tree/build/MyNJ.cpp: ThrowIfCancelled(\"BuildNJTree\");", 1};
@@ -79,15 +152,25 @@ const std::pair<std::string, int> kResampledDistances = {
 const std::pair<std::string, int> kMinimumEvolution = {"src/tree/build/MinEvoTree.cpp: ThrowIfCancelled(\"FastME\");", 2};
 const std::pair<std::string, int> kCountedPairs = {
     "src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"MLCompositeDist\");", 1};
+const std::pair<std::string, int> kCompositeFit = {
+    "src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"CompositeFit\");", 1};
+const std::pair<std::string, int> kLSCompositeFit = {
+    "src/distance/composite/GTRRateMatrix.cpp: ThrowIfCancelled(\"LSCompositeDist\");", 1};
+const std::pair<std::string, int> kSetTrees = {
+    "src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"DistTreesMultSet\");", 1};
 const std::pair<std::string, int> kAllPairs = {"src/distance/PairLoop.h: ThrowIfCancelled(\"ForEachPairPacked\");", 1};
 
 }  // namespace
+}  // namespace trees
 
 const std::vector<StopRoad>& TreeRoads() {
+    using namespace trees;
     static const std::vector<StopRoad> roads = {
+        // Its starting tree: minimum evolution on composite distances.
         {"LikelihoodSearch",
          {{"src/phylo/ml/MLSearch.cpp: PollStop(options_);", 2},
-          {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"EstimateTTR\");", 1}},
+          {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"EstimateTTR\");", 1}, kMinimumEvolution, kCountedPairs,
+          kCompositeFit},
          [] { return BufferOf(test::Descendants(85, 1000)); },
          [](frmStart& main) {
              RunLikelihood(main, GlobalRearrangements);
@@ -120,6 +203,13 @@ const std::vector<StopRoad>& TreeRoads() {
                  w.findChild<QLineEdit*>("txtNumSet")->setText("6");
              });
          }},
+        {"ParsimonyOfManyDataSets",
+         {kParsimonySearch, {"src/tree/build/MPRuns.cpp: ThrowIfCancelled(\"RunMPMultSet\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 60)); },
+         [](frmStart& main) {
+             RunOnSets<tree::frmMPOpt>(main, {8, 30, 400}, seqio::MultJob::ParsimonyOrAlign,
+                                       [](tree::frmMPOpt& w) { Go(w, "cmdDone"); });
+         }},
         {"NeighbourJoining",
          {kAllPairs, kJoining},
          [] { return BufferOf(test::Descendants(1400, 60)); },
@@ -136,19 +226,63 @@ const std::vector<StopRoad>& TreeRoads() {
          }},
         {"MLCompositeDistances",
          {kJoining, kResampledDistances,
-          {"src/distance/composite/CompositeFit.cpp: ThrowIfCancelled(\"CompositeFit\");", 1}, kCountedPairs},
+          kCompositeFit, kCountedPairs},
          [] { return BufferOf(test::Descendants(100, 1000)); },
          [](frmStart& main) {
              RunDistances(main, "optMethodNJ", Distance::MLCompositeTN93,
                           [](tree::frmDistOpt& w) { Bootstrapped(w, "200"); });
          }},
         {"LSCompositeDistances",
-         {kJoining, kResampledDistances, kCountedPairs,
-          {"src/distance/composite/GTRRateMatrix.cpp: ThrowIfCancelled(\"LSCompositeDist\");", 1}},
+         {kJoining, kResampledDistances, kCountedPairs, kLSCompositeFit},
          [] { return BufferOf(test::Descendants(60, 1000)); },
          [](frmStart& main) {
              RunDistances(main, "optMethodNJ", Distance::LSCompositeGTR,
                           [](tree::frmDistOpt& w) { Bootstrapped(w, "60"); });
+         }},
+        {"UPGMA",
+         {kAllPairs, {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");", 1}},
+         [] { return BufferOf(test::Descendants(1400, 60)); },
+         [](frmStart& main) { RunDistances(main, "optMethodUPGMA", Distance::TN93); }},
+        // Two sequences give their distance in every resampled data set.
+        {"ResampledDistanceOfTwoSequences",
+         {{"src/tree/build/seq/TwoSeqDistReport.cpp: ThrowIfCancelled(\"TwoSeqDistReport\");", 1}},
+         [] { return BufferOf(test::Descendants(2, 20000)); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::TN93, [](tree::frmDistOpt& w) { Bootstrapped(w, "2000"); });
+         }},
+        // Codon sequences are measured by codons (the user declines
+        // nucleotide distances) as they are (and declines their trimming).
+        {"Li93CodonDistances",
+         {kJoining, {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"GetLi93KsKaMat\");", 1}},
+         [] { return CodingSequences(450, 300); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::TN93, [](tree::frmDistOpt& w) {
+                 w.findChild<QComboBox*>("cboCodDis")->setCurrentIndex(static_cast<int>(CodonDistance::Li93Ks));
+             });
+         }},
+        {"ResampledLi93OfTwoCodingSequences",
+         {{"src/tree/build/seq/TwoSeqDistReport.cpp: ThrowIfCancelled(\"TwoSeqDistReport\");", 1},
+          {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Detail\");", 1}},
+         [] { return CodingSequences(2, 3000); },
+         [](frmStart& main) {
+             RunDistances(main, "optMethodNJ", Distance::TN93, [](tree::frmDistOpt& w) {
+                 w.findChild<QComboBox*>("cboCodDis")->setCurrentIndex(static_cast<int>(CodonDistance::Li93Ks));
+                 Bootstrapped(w, "3000");
+             });
+         }},
+        {"DistanceTreesOfManyDataSets",
+         {kAllPairs, kJoining, kSetTrees},
+         [] { return BufferOf(test::Descendants(4, 60)); },
+         [](frmStart& main) {
+             RunOnSets<tree::frmDistOpt>(main, {12, 500, 500}, seqio::MultJob::DistanceTrees,
+                                         Distances("optMethodNJ", Distance::TN93));
+         }},
+        {"DistanceTreesOfManyUnalignedDataSets",
+         {kJoining, kSetTrees, {"src/distance/mGenDistAligned.cpp: ThrowIfCancelled(\"PairwiseAlignment\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 60)); },
+         [](frmStart& main) {
+             RunOnSets<tree::frmDistOpt>(main, {10, 45, 300, false}, seqio::MultJob::DistanceTrees,
+                                         Distances("optMethodNJ", Distance::TN93));
          }},
         {"FittedUserTrees",
          {kAllPairs, {"src/tree/build/DistRuns.cpp: ThrowIfCancelled(\"EvalUserTreesFromMat\");", 1}},
