@@ -414,11 +414,15 @@ public:
         above_.assign(nodes * static_cast<std::size_t>(words_), 0);
         rerooted_.assign(nodes * static_cast<std::size_t>(words_), 0);
         parentOf_.assign(nodes, -1);
+        parentStamp_.assign(nodes, 0);
         rest_.assign(nodes, {});
         edges_.assign(nodes * static_cast<std::size_t>(words_), 0);
         firstBlocks_.assign(nodes * 2 * 4 * kFirstBlocks, 0);
         heads_.assign(nodes * 3 * 4 * kFirstBlocks, 0);
         towardsHeads_.assign(nodes * 4 * kFirstBlocks, 0);
+        wholeEdges_.assign(nodes * 4 * kFirstBlocks, 0);
+        placeOf_.assign(nodes, 0);
+        spanOf_.assign(nodes, 0);
     }
 
     const Adjacency& adjacency() const { return adj_; }
@@ -495,7 +499,7 @@ public:
             // The rest of the tree, with a and b joined directly.
             adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, p))] = b;
             adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, p))] = a;
-            PrepareRest(a, b);
+            PrepareRest(p, a, b);
             found.clear();
             ForEachCheapEdge(subtree, room, 1, [&](std::size_t k, std::int64_t steps) {
                 found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
@@ -730,8 +734,11 @@ private:
     // block as insertions ask for them: most insertions are ruled out within
     // the first blocks, so the rest's bookkeeping of a node (Rest) is made
     // only when one is not. Fills order_ with the edges of that tree.
-    // The edges are those of OrderEdges(a, b), in its order.
-    void PrepareRest(std::int32_t a, std::int32_t b) {
+    // The edges are those of OrderEdges(a, b), in its order. Where a set
+    // towards (a, b) comes out as the whole tree's, the pruned subtree no
+    // longer shows beyond it, and what lies beyond is the whole tree's
+    // (AppendSettled).
+    void PrepareRest(std::int32_t p, std::int32_t a, std::int32_t b) {
         ++restStamp_;
         restA_ = a;
         restB_ = b;
@@ -742,38 +749,107 @@ private:
         JoinSets(firstBlocks_.data(), Head(a, b), Head(b, a), first);
         for (const std::int32_t end : {a, b}) {
             const std::int32_t other = end == a ? b : a;
-            parentOf_[static_cast<std::size_t>(end)] = other;
+            SetRestParent(end, other);
             RestSets& r = rest_[static_cast<std::size_t>(end)];
             r.stamp = restStamp_;
             r.restReady = blocks_;  // beside a and b the set towards (a, b) is the whole tree's set of the other
-            if (end >= n_) PushRestChildren(end, other, Head(other, end));
+            if (end >= n_) PushRestChildren(end, other, Head(other, end), SameHeads(Head(other, end), Head(p, end)));
             while (!restWalk_.empty()) {
                 const RestStep step = restWalk_.back();
                 restWalk_.pop_back();
-                parentOf_[static_cast<std::size_t>(step.x)] = step.parent;
+                if (step.settled) {
+                    AppendSettled(step.x, step.parent);
+                    continue;
+                }
+                SetRestParent(step.x, step.parent);
                 std::uint64_t* towards = towardsHeads_.data() + static_cast<std::size_t>(step.x) * headWords;
                 JoinSets(towards, step.aboveHead, Head(step.sibling, step.parent), first);
                 JoinSets(firstBlocks_.data() + headWords * order_.size(), Head(step.x, step.parent), towards, first);
                 order_.push_back({step.x, step.parent});
-                if (step.x >= n_) PushRestChildren(step.x, step.parent, towards);
+                if (step.x >= n_)
+                    PushRestChildren(step.x, step.parent, towards, SameHeads(towards, Head(step.parent, step.x)));
             }
         }
     }
 
     // A node of the rest still to visit in PrepareRest, with its parent, the
-    // parent's other child and the first blocks of the parent's set towards (a, b).
+    // parent's other child and the first blocks of the parent's set towards
+    // (a, b); `settled` when that set is the whole tree's.
     struct RestStep {
         std::int32_t x, parent, sibling;
         const std::uint64_t* aboveHead;
+        bool settled;
     };
 
     // The children of x (seen from `parent`) to visit, the last one first as in Walk.
-    void PushRestChildren(std::int32_t x, std::int32_t parent, const std::uint64_t* towards) {
+    void PushRestChildren(std::int32_t x, std::int32_t parent, const std::uint64_t* towards, bool settled) {
         std::int32_t c[2], k = 0;
         for (const std::int32_t z : adj_[static_cast<std::size_t>(x)])
             if (z != parent) c[k++] = z;
-        restWalk_.push_back({c[0], x, c[1], towards});
-        restWalk_.push_back({c[1], x, c[0], towards});
+        restWalk_.push_back({c[0], x, c[1], towards, settled});
+        restWalk_.push_back({c[1], x, c[0], towards, settled});
+    }
+
+    // x's neighbour towards (a, b) in the rest: set by PrepareRest, or where
+    // it copied x's part of the whole tree at once, the layout's.
+    void SetRestParent(std::int32_t x, std::int32_t parent) {
+        parentOf_[static_cast<std::size_t>(x)] = parent;
+        parentStamp_[static_cast<std::size_t>(x)] = restStamp_;
+    }
+    std::int32_t RestParent(std::int32_t x) const {
+        const std::size_t i = static_cast<std::size_t>(x);
+        return parentStamp_[i] == restStamp_ ? parentOf_[i] : laidOut_[placeOf_[i]].second;
+    }
+
+    bool SameHeads(const std::uint64_t* x, const std::uint64_t* y) const {
+        return std::equal(x, x + 4 * static_cast<std::size_t>(FirstBlocks()), y);
+    }
+
+    // PrepareRest's visit of x (seen from q) where q's set towards (a, b) is
+    // the whole tree's: so are x's and those of all beyond it, and so the
+    // states of their edges. The subtree at x as LayOutWholeTree saw it is
+    // copied at once; otherwise x lies towards the edge the layout started
+    // from, its edge is q's there, and its children are visited in turn (x is
+    // inner: a tip's one neighbour is the one the layout saw it from).
+    void AppendSettled(std::int32_t x, std::int32_t q) {
+        const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
+        const std::size_t at = placeOf_[static_cast<std::size_t>(x)];
+        std::uint64_t* edgeHeads = firstBlocks_.data() + headWords * order_.size();
+        if (laidOut_[at].second == q) {
+            const std::size_t span = spanOf_[static_cast<std::size_t>(x)];
+            std::copy_n(wholeEdges_.data() + headWords * at, headWords * span, edgeHeads);
+            const auto subtree = laidOut_.begin() + static_cast<std::ptrdiff_t>(at);
+            order_.insert(order_.end(), subtree, subtree + static_cast<std::ptrdiff_t>(span));
+            return;
+        }
+        std::copy_n(wholeEdges_.data() + headWords * placeOf_[static_cast<std::size_t>(q)], headWords, edgeHeads);
+        SetRestParent(x, q);
+        order_.push_back({x, q});
+        PushRestChildren(x, q, nullptr, true);
+    }
+
+    // The whole tree's edges in preorder from the edge (r, s) that order_
+    // starts with (as Compute left it), each as (node, its neighbour towards
+    // (r, s)), r and s each other's: the edges of the subtree at any node
+    // seen from that neighbour lie together. With the first blocks of the
+    // states of each edge.
+    void LayOutWholeTree(std::size_t sideR) {
+        const auto [r, s] = order_[0];
+        laidOut_.assign(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(sideR));
+        laidOut_.push_back({s, r});
+        laidOut_.insert(laidOut_.end(), order_.begin() + static_cast<std::ptrdiff_t>(sideR), order_.end());
+        const std::int32_t first = FirstBlocks();
+        const std::size_t headWords = 4 * static_cast<std::size_t>(first);
+        for (std::size_t k = 0; k < laidOut_.size(); ++k) {
+            const auto [x, parent] = laidOut_[k];
+            placeOf_[static_cast<std::size_t>(x)] = k;
+            spanOf_[static_cast<std::size_t>(x)] = 1;
+            JoinSets(wholeEdges_.data() + headWords * k, Head(x, parent), Head(parent, x), first);
+        }
+        for (std::size_t k = laidOut_.size(); k-- > 1;) {
+            const auto [x, parent] = laidOut_[k];
+            if (k != sideR) spanOf_[static_cast<std::size_t>(parent)] += spanOf_[static_cast<std::size_t>(x)];
+        }
     }
 
     // The neighbour of `parent` other than x and `above`.
@@ -790,8 +866,8 @@ private:
     RestSets& Rest(std::int32_t x) {
         RestSets& r = rest_[static_cast<std::size_t>(x)];
         if (r.stamp == restStamp_) return r;
-        const std::int32_t parent = parentOf_[static_cast<std::size_t>(x)];
-        const std::int32_t above = parentOf_[static_cast<std::size_t>(parent)];
+        const std::int32_t parent = RestParent(x);
+        const std::int32_t above = RestParent(parent);
         const bool besideEnd = parent == restA_ || parent == restB_;
         r.towards = Set(scratch_, parent, x);
         r.above = besideEnd ? Set(sets_, above, parent) : Set(scratch_, above, parent);
@@ -844,7 +920,7 @@ private:
     // and those it is joined from.
     void EnsureRestBlock(std::int32_t x, std::int32_t block) {
         restChain_.clear();
-        for (std::int32_t y = x; Rest(y).restReady <= block; y = parentOf_[static_cast<std::size_t>(y)])
+        for (std::int32_t y = x; Rest(y).restReady <= block; y = RestParent(y))
             restChain_.push_back(y);
         for (auto it = restChain_.rbegin(); it != restChain_.rend(); ++it) {
             RestSets& r = rest_[static_cast<std::size_t>(*it)];
@@ -918,6 +994,7 @@ private:
         const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
         for (std::size_t set = 0; set < adj_.size() * 3; ++set)
             std::copy_n(sets_.data() + set * static_cast<std::size_t>(words_), headWords, heads_.data() + set * headWords);
+        LayOutWholeTree(sideR);
     }
 
     std::string Subtree(std::int32_t u, std::int32_t from, const std::vector<std::string>& names, std::int32_t& low) const {
@@ -945,6 +1022,7 @@ private:
     std::vector<std::int64_t> cost_;
     std::vector<std::uint64_t> above_, rerooted_;  // per node x of a subtree rerooted on (x, its parent)
     std::vector<std::int32_t> parentOf_;
+    std::vector<std::uint64_t> parentStamp_;  // the PrepareRest that set parentOf_ (rest nodes only)
     std::vector<RestSets> rest_;
     std::uint64_t restStamp_ = 0;
     std::int32_t restA_ = -1, restB_ = -1;
@@ -955,6 +1033,12 @@ private:
     // The first blocks of every set of the whole tree and of every set of the
     // rest towards (a, b), close together.
     std::vector<std::uint64_t> heads_, towardsHeads_;
+    // The whole tree as LayOutWholeTree lays it out: its edges, where each
+    // node's edge lies and how many edges its subtree spans from there, and
+    // the first blocks of each edge's states.
+    std::vector<std::pair<std::int32_t, std::int32_t>> laidOut_;
+    std::vector<std::size_t> placeOf_, spanOf_;
+    std::vector<std::uint64_t> wholeEdges_;
     std::vector<std::int32_t> restChain_, cheap_, reachable_, nearReachable_, rerootings_;
     static constexpr std::size_t kRerootingsTogether = 8;
     std::vector<std::uint64_t> rootStates_;  // first blocks of the states of every rerooting's root
