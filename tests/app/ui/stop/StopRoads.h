@@ -198,5 +198,6 @@ std::string RoadName(const ::testing::TestParamInfo<StopRoad>& road);
 
 // The tables of roads, each instantiated where it is written.
 const std::vector<StopRoad>& TreeRoads();
+const std::vector<StopRoad>& AnalysisRoads();
 
 }  // namespace korvi::app::stop_roads

@@ -1,0 +1,131 @@
+// The long runs of the analyses that test and date trees: the molecular
+// clock, tip dating, relative rates, saturation of codon positions.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui/stop/StopRoads.h"
+#include "phylo/clock/ui/frmClockLS.h"
+#include "phylo/clock/ui/frmTipDatingLS.h"
+#include "phylo/saturation/ui/frmRATest.h"
+#include "phylo/saturation/ui/frmSSPlot.h"
+#include "support/Descendants.h"
+#include "support/TempFolder.h"
+#include "tree/view/ui/frmUserTree.h"
+
+namespace korvi::app::stop_roads::analysis_roads {
+namespace {
+
+// Aligned sequences of a protein-coding gene: the codon analyses are offered
+// for them only.
+sequence::SeqBuffer CodingBufferOf(const std::vector<std::string>& seqs) {
+    sequence::SeqBuffer b = BufferOf(seqs);
+    b.sSeqType = "Standard";
+    b.iReadingFrame = 1;
+    b.bIsRNA = true;
+    return b;
+}
+
+// The first, middle and last of a line of descendants: three sequences
+// apart enough to share few columns.
+std::vector<std::string> FarApart(const std::vector<std::string>& line) {
+    return {line.front(), line[line.size() / 2], line.back()};
+}
+
+// Each sequence named with the year it was sampled in, a year apart.
+sequence::SeqBuffer SampledInYears(const std::vector<std::string>& seqs) {
+    sequence::SeqBuffer b = BufferOf(seqs);
+    for (std::size_t i = 0; i < b.sSeqName.size(); ++i) b.sSeqName[i] += "@" + std::to_string(1990 + i);
+    return b;
+}
+
+// A rooted tree over the buffer's names, each joining the ones before: the
+// clock and the dating windows take a rooted tree from the file without
+// asking the user to root it.
+std::string RootedLadder(const std::vector<std::string>& names) {
+    std::string tree = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i) tree = "(" + tree + "," + names[i] + ")";
+    return tree + ";\n";
+}
+
+// The clock and dating windows: the tree from the file, handed back by the
+// tree editor as it is, then `sets` bootstrapped data sets of JC69 distances.
+template <class W>
+void RunResampledOnFileTree(frmStart& main, const char* command, const char* sets) {
+    test::WriteWholeFile(RunningHost()->treeFile, RootedLadder(sequence::tSeq().sSeqName));
+    test::WhenShown<W>([sets](W& w) {
+        test::WhenShown<tree::frmUserTree>(
+            [](tree::frmUserTree& editor) { editor.findChild<QAction*>("FileExit")->trigger(); });
+        test::Click(w, "optUserTree");
+        w.template findChild<QComboBox*>("cboNucAADis")->setCurrentIndex(2);
+        test::Click(w, "chkResample");
+        w.template findChild<QLineEdit*>("txtNumSet")->setText(sets);
+        Go(w, "cmdDone");
+    });
+    main.runCommand(command);
+}
+
+// The relative rates of the first two sequences, the third their outgroup,
+// with the codon models too.
+void RunRelativeRates(frmStart& main) {
+    test::WhenShown<phylo::frmRATest>([](phylo::frmRATest& w) {
+        auto* sequences = w.findChild<QListWidget*>("List1");
+        for (int row = 0; row < 2; ++row) {
+            sequences->setCurrentRow(0);
+            test::Click(w, "cmdShiftRight");
+        }
+        sequences->setCurrentRow(0);
+        test::Click(w, "chkCodonToo");
+        Go(w, "cmdDone");
+    });
+    main.runCommand("PhylRATest");
+}
+
+}  // namespace
+}  // namespace korvi::app::stop_roads::analysis_roads
+
+namespace korvi::app::stop_roads {
+
+const std::vector<StopRoad>& AnalysisRoads() {
+    using namespace analysis_roads;
+    static const std::vector<StopRoad> roads = {
+        {"SaturationPlotOfCodonPositions",
+         {{"src/phylo/saturation/mSSPlot.cpp: ThrowIfCancelled(\"SSPlotCodonBased\");", 1},
+          {"src/numeric/ThinPointsForScreen.cpp: ThrowIfCancelled(\"ThinPointsForScreen\");", 1}},
+         [] { return CodingBufferOf(test::Descendants(450, 600)); },
+         [](frmStart& main) {
+             test::WhenShown<phylo::frmSSPlot>([](phylo::frmSSPlot& w) {
+                 test::Click(w, "optCodonBased");
+                 Go(w, "cmdDone");
+             });
+             main.runCommand("GraphSaturation");
+         }},
+        {"ResampledClockTest",
+         {{"src/phylo/clock/ClockLS.cpp: ThrowIfCancelled(kSource);", 2}},
+         [] { return BufferOf(test::Descendants(60, 1000)); },
+         [](frmStart& main) { RunResampledOnFileTree<phylo::clock::frmClockLS>(main, "PhylMolClockLS", "200"); }},
+        {"ResampledTipDating",
+         {{"src/phylo/clock/TipDatingLS.cpp: ThrowIfCancelled(kTipSource);", 2}},
+         [] { return SampledInYears(test::Descendants(40, 1000)); },
+         [](frmStart& main) {
+             RunResampledOnFileTree<phylo::clock::frmTipDatingLS>(main, "PhylDistTipDating", "100");
+         }},
+        {"RelativeRates",
+         {{"src/phylo/saturation/mCodRates.cpp: ThrowIfCancelled(\"FitRates\");", 1}},
+         [] { return CodingBufferOf(FarApart(test::Descendants(61, 30000))); },
+         RunRelativeRates},
+    };
+    return roads;
+}
+
+INSTANTIATE_TEST_SUITE_P(Analyses, StopRoads, ::testing::ValuesIn(AnalysisRoads()), RoadName);
+
+}  // namespace korvi::app::stop_roads
