@@ -113,7 +113,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");", {1, kNotYet}},
         {"src/numeric/KoNumRec.cpp: ThrowIfCancelled(\"JacobiEigen\");", {1, kNotYet}},
         {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");", {1, kNotYet}},
-        {"src/phylo/clock/DatingLS.cpp: ThrowIfCancelled(kDatingSource);", {2, kNotYet}},
         {"src/phylo/external/PhylipPlans.cpp: if (!stop_ && CancelRequested()) stop_ = true;", {1, kNotYet}},
         {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"RunMultSetML\");", {1, kNotYet}},
         {"src/phylo/ml/MLSearch.cpp: bool StopAsked(const SearchOptions& options) { return options.progress && options.progress->cancelRequested(); }", {1, "the likelihood search's own gate: PollStop, and the calling thread's wait on its crew"}},

@@ -14,6 +14,7 @@
 
 #include "app/ui/stop/StopRoads.h"
 #include "phylo/clock/ui/frmClockLS.h"
+#include "phylo/clock/ui/frmDatingLS.h"
 #include "phylo/clock/ui/frmTipDatingLS.h"
 #include "phylo/saturation/ui/frmRATest.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
@@ -57,13 +58,16 @@ std::string RootedLadder(const std::vector<std::string>& names) {
 }
 
 // The clock and dating windows: the tree from the file, handed back by the
-// tree editor as it is, then `sets` bootstrapped data sets of JC69 distances.
+// tree editor as it is or with the age of the root's first child set, then
+// `sets` bootstrapped data sets of JC69 distances.
 template <class W>
-void RunResampledOnFileTree(frmStart& main, const char* command, const char* sets) {
+void RunResampledOnFileTree(frmStart& main, const char* command, const char* sets, bool calibrate = false) {
     test::WriteWholeFile(RunningHost()->treeFile, RootedLadder(sequence::tSeq().sSeqName));
-    test::WhenShown<W>([sets](W& w) {
-        test::WhenShown<tree::frmUserTree>(
-            [](tree::frmUserTree& editor) { editor.findChild<QAction*>("FileExit")->trigger(); });
+    test::WhenShown<W>([sets, calibrate](W& w) {
+        test::WhenShown<tree::frmUserTree>([calibrate](tree::frmUserTree& editor) {
+            if (calibrate) editor.editor().SetCalibration(*editor.editor().MyRoot()->Children[0], 10);
+            editor.findChild<QAction*>("FileExit")->trigger();
+        });
         test::Click(w, "optUserTree");
         w.template findChild<QComboBox*>("cboNucAADis")->setCurrentIndex(2);
         test::Click(w, "chkResample");
@@ -112,6 +116,13 @@ const std::vector<StopRoad>& AnalysisRoads() {
          {{"src/phylo/clock/ClockLS.cpp: ThrowIfCancelled(kSource);", 2}},
          [] { return BufferOf(test::Descendants(60, 1000)); },
          [](frmStart& main) { RunResampledOnFileTree<phylo::clock::frmClockLS>(main, "PhylMolClockLS", "200"); }},
+        {"ResampledDatingOfNodes",
+         {{"src/phylo/clock/DatingLS.cpp: ThrowIfCancelled(kDatingSource);", 2}},
+         [] { return BufferOf(test::Descendants(60, 1000)); },
+         [](frmStart& main) {
+             RunResampledOnFileTree<phylo::clock::frmDatingLS>(main, "PhylDistDatingInternalNodeCalibration", "200",
+                                                               true);
+         }},
         {"ResampledTipDating",
          {{"src/phylo/clock/TipDatingLS.cpp: ThrowIfCancelled(kTipSource);", 2}},
          [] { return SampledInYears(test::Descendants(40, 1000)); },
