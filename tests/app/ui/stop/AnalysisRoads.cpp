@@ -131,8 +131,17 @@ const std::vector<StopRoad>& AnalysisRoads() {
          }},
         {"RelativeRates",
          {{"src/phylo/saturation/mCodRates.cpp: ThrowIfCancelled(\"FitRates\");", 1}},
-         [] { return CodingBufferOf(FarApart(test::Descendants(61, 30000))); },
+         [] { return CodingBufferOf(FarApart(test::Descendants(61, 60000))); },
          RunRelativeRates},
+        {"PrincipalComponentsOfSites",
+         {{"src/numeric/KoNumRec.cpp: ThrowIfCancelled(\"JacobiEigen\");", 1}},
+         [] { return BufferOf(test::Descendants(40, 60)); },
+         [](frmStart& main) {
+             // The command asks for the number of components only.
+             RunningHost()->answerInput("2");
+             RunningHost()->runStarts();
+             main.runCommand("BioinfoMotifPCA");
+         }},
     };
     return roads;
 }
