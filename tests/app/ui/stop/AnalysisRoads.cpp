@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,6 +19,11 @@
 #include "phylo/clock/ui/frmTipDatingLS.h"
 #include "phylo/saturation/ui/frmRATest.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
+#include "phylo/saturation/ui/frmSubSatur.h"
+#include "seqio/buffer/DoSeqMult.h"
+#include "seqio/buffer/MultSetData.h"
+#include "seqio/buffer/MultSetFile.h"
+#include "seqio/buffer/ui/frmMultFileTask.h"
 #include "support/Descendants.h"
 #include "support/TempFolder.h"
 #include "tree/view/ui/frmUserTree.h"
@@ -93,6 +99,54 @@ void RunRelativeRates(frmStart& main) {
     main.runCommand("PhylRATest");
 }
 
+// `count` sets of `seqs` aligned sequences of `sites` sites each, named
+// t1..t`seqs` in every set.
+seqio::MultSetData SetsOf(int count, int seqs, int sites) {
+    seqio::MultSetData sets;
+    const std::vector<std::string> all = test::Descendants(count * seqs, sites);
+    for (int k = 0; k < count; ++k)
+        sets.vSeqSet.emplace_back(std::vector<std::string>(all.begin() + k * seqs, all.begin() + (k + 1) * seqs));
+    sets.sSeqName = BufferOf(sets.vSeqSet.front().value()).sSeqName;
+    sets.lNumSeqPerSet = seqs;
+    sets.lSetSeqLen.assign(static_cast<std::size_t>(count), sites);
+    sets.lNumSet = count;
+    sets.bAligned = true;
+    sets.bIsNuc = true;
+    return sets;
+}
+
+// The user opens a file of data sets in the program's own format, chooses
+// the job, and answers its option window of type W with `go`. The record
+// of the sets is the program's: it is put back as it was.
+template <class W>
+void RunSetsJob(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob job, const char* go) {
+    const seqio::MultSetData before = seqio::tMultSet();
+    seqio::SaveMultSetBin(RunningHost()->treeFile, sets);
+    test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
+        auto* jobs = chooser.findChild<QComboBox*>("cboJob");
+        jobs->setCurrentIndex(static_cast<int>(job));
+        emit jobs->activated(jobs->currentIndex());
+        test::Click(chooser, "cmdRun");
+    });
+    test::OnceShown<W>([go](W& w) { Go(w, go); });
+    main.runCommand("FileReadMultSetBin");
+    seqio::tMultSet() = before;
+}
+
+// The sets as FASTA files beside the fixture's tree file, one set a file.
+std::vector<std::string> FastaFilesOf(const seqio::MultSetData& sets) {
+    const std::filesystem::path folder = std::filesystem::path(RunningHost()->treeFile).parent_path();
+    std::vector<std::string> files;
+    for (std::size_t k = 0; k < sets.vSeqSet.size(); ++k) {
+        std::string fasta;
+        for (std::size_t i = 0; i < sets.sSeqName.size(); ++i)
+            fasta += ">" + sets.sSeqName[i] + "\n" + (*sets.vSeqSet[k])[i] + "\n";
+        files.push_back(folder / ("set" + std::to_string(k + 1) + ".fas"));
+        test::WriteWholeFile(files.back(), fasta);
+    }
+    return files;
+}
+
 }  // namespace
 }  // namespace korvi::app::stop_roads::analysis_roads
 
@@ -141,6 +195,29 @@ const std::vector<StopRoad>& AnalysisRoads() {
              RunningHost()->answerInput("2");
              RunningHost()->runStarts();
              main.runCommand("BioinfoMotifPCA");
+         }},
+        {"LikelihoodTreesOfDataSets",
+         {{"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"RunMultSetML\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 10)); },
+         [](frmStart& main) {
+             RunSetsJob<phylo::frmDNAMLOpt>(main, SetsOf(4, 40, 500), seqio::MultJob::LikelihoodTrees, "cmdGo");
+         }},
+        {"SaturationOfDataSets",
+         {{"src/phylo/saturation/mSubSatur.cpp: ThrowIfCancelled(\"SubSaturDataSets\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 10)); },
+         [](frmStart& main) {
+             RunSetsJob<phylo::frmSubSatur>(main, SetsOf(16, 64, 4000), seqio::MultJob::Saturation, "cmdGo");
+         }},
+        {"SaturationOfSequenceFiles",
+         {{"src/phylo/saturation/mSubSatur.cpp: ThrowIfCancelled(\"SubSaturFiles\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 10)); },
+         [](frmStart& main) {
+             RunningHost()->sequenceFiles = FastaFilesOf(SetsOf(16, 64, 4000));
+             test::WhenShown<phylo::frmSubSatur>([](phylo::frmSubSatur& w) {
+                 test::Click(w, "chkMultFile");
+                 Go(w, "cmdGo");
+             });
+             main.runCommand("AnaSubSatQel");
          }},
     };
     return roads;

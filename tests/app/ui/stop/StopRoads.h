@@ -80,8 +80,11 @@ public:
     }
     // The options ask for it before the run: the user trees.
     std::optional<std::string> openFile(const FileDialogRequest&) override { return treeFile; }
+    // A window that reads several files of sequences: these.
+    std::vector<std::string> openFiles(const FileDialogRequest&) override { return sequenceFiles; }
 
     std::string treeFile;
+    std::vector<std::string> sequenceFiles;
     QtHost bar;
     int pressAfter = 0;  // 0: Stop is never pressed
     int polls = 0;
