@@ -110,7 +110,9 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", {1, kNotYet}},
         {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", {1, kNotYet}},
         {"src/foundation/PatternSearch.cpp: ThrowIfCancelled(\"PatternSearch\");", {1, kNotYet}},
-        {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");", {1, kNotYet}},
+        {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",
+         {1, "no window reaches it: every caller of the principal components (statistics, motifs, phylogenetic "
+             "information) passes data without missing values"}},
         {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");",
          {1, "no window reaches it: nothing in the program calls MinD"}},
         {"src/phylo/external/PhylipPlans.cpp: if (!stop_ && CancelRequested()) stop_ = true;", {1, kNotYet}},
