@@ -107,7 +107,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
         {"src/distance/mGenDistAligned.cpp: ThrowIfCancelled(\"PairwiseAlignment\");", {1, kNotYet}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
-        {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", {1, kNotYet}},
         {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", {1, kNotYet}},
         {"src/foundation/PatternSearch.cpp: ThrowIfCancelled(\"PatternSearch\");", {1, kNotYet}},
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",

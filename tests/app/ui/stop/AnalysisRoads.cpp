@@ -16,6 +16,7 @@
 #include "app/ui/stop/StopRoads.h"
 #include "phylo/clock/ui/frmClockLS.h"
 #include "phylo/clock/ui/frmDatingLS.h"
+#include "phylo/clock/ui/frmMLClockOptions.h"
 #include "phylo/clock/ui/frmTipDatingLS.h"
 #include "phylo/saturation/ui/frmRATest.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
@@ -63,18 +64,24 @@ std::string RootedLadder(const std::vector<std::string>& names) {
     return tree + ";\n";
 }
 
-// The clock and dating windows: the tree from the file, handed back by the
-// tree editor as it is or with the age of the root's first child set, then
-// `sets` bootstrapped data sets of JC69 distances.
+// The tree from the file, handed back by the tree editor as it is or with
+// the age of the root's first child set.
+template <class W>
+void TakeTreeFromFile(W& w, bool calibrate) {
+    test::WriteWholeFile(RunningHost()->treeFile, RootedLadder(sequence::tSeq().sSeqName));
+    test::WhenShown<tree::frmUserTree>([calibrate](tree::frmUserTree& editor) {
+        if (calibrate) editor.editor().SetCalibration(*editor.editor().MyRoot()->Children[0], 10);
+        editor.findChild<QAction*>("FileExit")->trigger();
+    });
+    test::Click(w, "optUserTree");
+}
+
+// The clock and dating windows: the tree from the file, then `sets`
+// bootstrapped data sets of JC69 distances.
 template <class W>
 void RunResampledOnFileTree(frmStart& main, const char* command, const char* sets, bool calibrate = false) {
-    test::WriteWholeFile(RunningHost()->treeFile, RootedLadder(sequence::tSeq().sSeqName));
     test::WhenShown<W>([sets, calibrate](W& w) {
-        test::WhenShown<tree::frmUserTree>([calibrate](tree::frmUserTree& editor) {
-            if (calibrate) editor.editor().SetCalibration(*editor.editor().MyRoot()->Children[0], 10);
-            editor.findChild<QAction*>("FileExit")->trigger();
-        });
-        test::Click(w, "optUserTree");
+        TakeTreeFromFile(w, calibrate);
         w.template findChild<QComboBox*>("cboNucAADis")->setCurrentIndex(2);
         test::Click(w, "chkResample");
         w.template findChild<QLineEdit*>("txtNumSet")->setText(sets);
@@ -218,6 +225,18 @@ const std::vector<StopRoad>& AnalysisRoads() {
                  Go(w, "cmdGo");
              });
              main.runCommand("AnaSubSatQel");
+         }},
+        {"LikelihoodRatioClockTest",
+         {{"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", 1}},
+         [] { return BufferOf(test::Descendants(30, 3000)); },
+         [](frmStart& main) {
+             test::WhenShown<phylo::clock::frmMLClockOptions>([](phylo::clock::frmMLClockOptions& w) {
+                 TakeTreeFromFile(w, false);
+                 // The command's questions come before the run and are not its own.
+                 RunningHost()->messages.clear();
+                 Go(w, "cmdGo");
+             });
+             main.runCommand("PhylMolClockLRT");
          }},
     };
     return roads;
