@@ -49,7 +49,7 @@ namespace {
 // Every table of roads.
 std::vector<StopRoad> AllRoads() {
     std::vector<StopRoad> roads;
-    for (const auto* table : {&TreeRoads()}) roads.insert(roads.end(), table->begin(), table->end());
+    for (const auto* table : {&TreeRoads(), &AnalysisRoads()}) roads.insert(roads.end(), table->begin(), table->end());
     return roads;
 }
 
@@ -106,23 +106,18 @@ const std::map<std::string, Listed>& NotInTheTable() {
              "Yes to trimming the buffer to clean codons; the roads' user declines every question"}},
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
-        {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", {1, kNotYet}},
         {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", {1, kNotYet}},
         {"src/foundation/PatternSearch.cpp: ThrowIfCancelled(\"PatternSearch\");", {1, kNotYet}},
-        {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");", {1, kNotYet}},
-        {"src/numeric/KoNumRec.cpp: ThrowIfCancelled(\"JacobiEigen\");", {1, kNotYet}},
-        {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");", {1, kNotYet}},
-        {"src/phylo/clock/ClockLS.cpp: ThrowIfCancelled(kSource);", {2, kNotYet}},
-        {"src/phylo/clock/DatingLS.cpp: ThrowIfCancelled(kDatingSource);", {2, kNotYet}},
-        {"src/phylo/clock/TipDatingLS.cpp: ThrowIfCancelled(kTipSource);", {2, kNotYet}},
+        {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",
+         {1, "no window reaches it: every caller of the principal components (statistics, motifs, phylogenetic "
+             "information) passes data without missing values"}},
+        {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");",
+         {1, "no window reaches it: nothing in the program calls MinD"}},
         {"src/phylo/external/PhylipPlans.cpp: if (!stop_ && CancelRequested()) stop_ = true;", {1, kNotYet}},
-        {"src/phylo/ml/MLResampling.cpp: ThrowIfCancelled(\"RunMultSetML\");", {1, kNotYet}},
         {"src/phylo/ml/MLSearch.cpp: bool StopAsked(const SearchOptions& options) { return options.progress && options.progress->cancelRequested(); }", {1, "the likelihood search's own gate: PollStop, and the calling thread's wait on its crew"}},
-        {"src/phylo/saturation/PhyloInfo.cpp: ThrowIfCancelled(kPhyloInfoSource);", {1, kNotYet}},
-        {"src/phylo/saturation/mCodRates.cpp: ThrowIfCancelled(\"FitRates\");", {1, kNotYet}},
-        {"src/phylo/saturation/mSSPlot.cpp: ThrowIfCancelled(\"SSPlotCodonBased\");", {1, kNotYet}},
-        {"src/phylo/saturation/mSubSatur.cpp: ThrowIfCancelled(\"SubSaturDataSets\");", {1, kNotYet}},
-        {"src/phylo/saturation/mSubSatur.cpp: ThrowIfCancelled(\"SubSaturFiles\");", {1, kNotYet}},
+        {"src/phylo/saturation/PhyloInfo.cpp: ThrowIfCancelled(kPhyloInfoSource);",
+         {1, "stopped, the run ends within a second and its window stays for another choice; closing the window "
+             "then is the command's cancel, which shows the buffer in the display in place of the earlier text"}},
         {"src/procrustes/LandmarkAnalysis.cpp: ThrowIfCancelled(\"RunLandmarkAnalysis\");", {3, kOutcomes}},
         {"src/procrustes/LandmarkAnalysis.cpp: if (CancelRequested()) state.stop = true;", {1, kOutcomes}},
         {"src/seqio/databases/GBExtract.cpp: if (i + 1 < tIndex.lNumLocus && (progress.cancelRequested() || CancelRequested())) {", {1, kNotYet}},

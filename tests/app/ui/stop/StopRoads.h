@@ -81,8 +81,11 @@ public:
     }
     // The options ask for it before the run: the user trees.
     std::optional<std::string> openFile(const FileDialogRequest&) override { return treeFile; }
+    // A window that reads several files of sequences: these.
+    std::vector<std::string> openFiles(const FileDialogRequest&) override { return sequenceFiles; }
 
     std::string treeFile;
+    std::vector<std::string> sequenceFiles;
     QtHost bar;
     int pressAfter = 0;  // 0: Stop is never pressed
     int polls = 0;
@@ -199,5 +202,6 @@ std::string RoadName(const ::testing::TestParamInfo<StopRoad>& road);
 
 // The tables of roads, each instantiated where it is written.
 const std::vector<StopRoad>& TreeRoads();
+const std::vector<StopRoad>& AnalysisRoads();
 
 }  // namespace korvi::app::stop_roads
