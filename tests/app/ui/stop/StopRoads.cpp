@@ -32,7 +32,8 @@ std::string RandomTrees(int taxa, int count) {
         return static_cast<std::size_t>(state >> 8) % below;
     };
     std::string trees;
-    for (int t = 0; t < count; ++t) {
+    // An unrooted tree has three leaves at least: fewer sequences have none.
+    for (int t = 0; t < count && taxa >= 3; ++t) {
         std::vector<std::string> parts;
         for (int k = 1; k <= taxa; ++k) parts.push_back("t" + std::to_string(k));
         while (parts.size() > 3) {
