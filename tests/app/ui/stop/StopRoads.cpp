@@ -92,6 +92,8 @@ void StopRoads::Run(const StopRoad& road, const sequence::SeqBuffer& data, int p
     ui.pressAfter = pressAfter;
     road.run(*main);
     ui.runEnded();
+    EXPECT_TRUE(ui.choices.empty()) << "a question the road answers was never asked";
+    ui.choices.clear();
     // The next run starts once this one is over: its Stop has gone.
     ASSERT_TRUE(QTest::qWaitFor([] { return !test::StopButton() || !test::StopButton()->isVisible(); }));
 }
