@@ -214,8 +214,9 @@ void SeqGetComp_Click(frmStart& window) {
     ShowBuffer(*buffer);
 }
 
-// "Sequence manipulation". A window closed before any run gives the buffer
-// and its undo levels back exactly as they were, also with three levels.
+// "Sequence manipulation". A window closed before any run, or by a run the
+// user stopped, gives the buffer and its undo levels back exactly as they
+// were, also with three levels.
 void SeqManipulate_Click(frmStart& window) {
     const auto buffer = MainBufferWindow(window);
     if (tSeq().lNumSeq == 0) {
@@ -227,12 +228,15 @@ void SeqManipulate_Click(frmStart& window) {
     const std::int16_t depth = iNumUndo();
     PushSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
     bool identical = false;
-    if (!frmSeqManipulate::SeqManipulate(identical, &window)) {
+    const frmSeqManipulate::Outcome outcome = frmSeqManipulate::SeqManipulate(identical, &window);
+    if (outcome != frmSeqManipulate::Outcome::Ran) {
         tSeq() = std::move(tSeqUndo1());
         tSeqUndo1() = levels[0], tSeqUndo2() = levels[1], tSeqUndo3() = levels[2];
         iNumUndo() = depth;
-        host().message("Error occurred in frmSeqManipulate.SeqManipulate.\r\nOriginal sequences restored.",
-                       MsgButtons::OK, MsgIcon::Information);
+        // A run the user stopped ends as asked, without a word.
+        if (outcome == frmSeqManipulate::Outcome::NoRun)
+            host().message("Error occurred in frmSeqManipulate.SeqManipulate.\r\nOriginal sequences restored.",
+                           MsgButtons::OK, MsgIcon::Information);
         return;
     }
     ShowBuffer(*buffer);

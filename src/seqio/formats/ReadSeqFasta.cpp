@@ -208,7 +208,9 @@ SeqRecords ParseUniGeneCDS(const std::string& sFile, int What, ProgressSink& pro
     for (std::int32_t j = 0; j < pieces.lNumSeq; ++j) {
         titleAt = body.find('>', titleAt) + 1;
         const std::string_view rest = body.substr(titleAt);
-        const std::string_view title = rest.substr(0, std::min(rest.find('\n'), rest.find('\r')));
+        // The title's own line end: searching the rest of the file for a CR
+        // that a file of LF lines never holds made every record cost the file.
+        const std::string_view title = rest.substr(0, rest.find_first_of("\r\n"));
         const std::size_t cds = title.find("/cds=p");
         progress.setValue(j + 1);
         ThrowIfCancelled("ParseUniGeneCDS");

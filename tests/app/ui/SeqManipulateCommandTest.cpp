@@ -117,6 +117,25 @@ TEST_F(SeqManipulateCommand, ClosingWithoutARunRestoresEverything) {
     EXPECT_EQ(ui.messages[ui.messages.size() - 2].text,
               "You have aligned sequences that are exactly 5 sites long. Nothing needs to be done.");
     EXPECT_EQ(ui.messages.back().text, kRestoreHint);
+
+    // A run the user stopped ends the window as if it had never run, without
+    // a word.
+    tSeq().bAligned = false;
+    tSeq().sSeqType = "Standard";
+    const SeqBuffer unaligned = tSeq();
+    const SeqBuffer oldest = tSeqUndo3();
+    const std::size_t said = ui.messages.size();
+    ui.requestCancelAfter(0);
+    Run([](frmSeqManipulate& w) {
+        test::Click(w, "optDoWhat(10)");
+        test::Click(w, "optRidWhat(5)");  // unaligned codons: each sequence trimmed to its own frame
+        test::Click(w, "cmdRun");
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(tSeq(), unaligned);
+    EXPECT_EQ(iNumUndo(), 3);
+    EXPECT_EQ(tSeqUndo3(), oldest);
+    EXPECT_EQ(ui.messages.size(), said);
 }
 
 TEST_F(SeqManipulateCommand, ANumberBoxRefusesWhatIsNoWholeNumberNamingIt) {

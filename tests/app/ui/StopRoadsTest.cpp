@@ -49,7 +49,8 @@ namespace {
 // Every table of roads.
 std::vector<StopRoad> AllRoads() {
     std::vector<StopRoad> roads;
-    for (const auto* table : {&TreeRoads(), &AnalysisRoads()}) roads.insert(roads.end(), table->begin(), table->end());
+    for (const auto* table : {&TreeRoads(), &AnalysisRoads(), &SequenceRoads()})
+        roads.insert(roads.end(), table->begin(), table->end());
     return roads;
 }
 
@@ -70,12 +71,14 @@ const std::string kOutcomes = "stopped through the distance window by "
                               "Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks "
                               "(Fitch-Margoliash over landmark files)";
 
+// Loops that end before the Stop would show, on more data than a user has.
+std::string DoneBeforeTheStopShows(const std::string& what) {
+    return "one cheap pass, done before the Stop shows (0.3 s): " + what;
+}
+
 // Polls that are no road of the table, each with its count and reason.
 const std::map<std::string, Listed>& NotInTheTable() {
     static const std::map<std::string, Listed> listed = {
-        {"src/align/search/FastaRun.cpp: ThrowIfCancelled(\"AlignFASTA\");", {1, kNotYet}},
-        {"src/align/search/mNucAAExactMatch.cpp: ThrowIfCancelled(\"SeqMotif\");", {1, kNotYet}},
-        {"src/align/search/mNucAAExactMatch.cpp: ThrowIfCancelled(kSource);", {1, kNotYet}},
         {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportCAAI\");", {1, kNotYet}},
         {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");", {1, kNotYet}},
         {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", {1, kNotYet}},
@@ -107,7 +110,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
         {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", {1, kNotYet}},
-        {"src/foundation/PatternSearch.cpp: ThrowIfCancelled(\"PatternSearch\");", {1, kNotYet}},
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",
          {1, "no window reaches it: every caller of the principal components (statistics, motifs, phylogenetic "
              "information) passes data without missing values"}},
@@ -120,18 +122,27 @@ const std::map<std::string, Listed>& NotInTheTable() {
              "then is the command's cancel, which shows the buffer in the display in place of the earlier text"}},
         {"src/procrustes/LandmarkAnalysis.cpp: ThrowIfCancelled(\"RunLandmarkAnalysis\");", {3, kOutcomes}},
         {"src/procrustes/LandmarkAnalysis.cpp: if (CancelRequested()) state.stop = true;", {1, kOutcomes}},
-        {"src/seqio/databases/GBExtract.cpp: if (i + 1 < tIndex.lNumLocus && (progress.cancelRequested() || CancelRequested())) {", {1, kNotYet}},
-        {"src/seqio/databases/GBIndex.cpp: if (progress) ThrowIfCancelled(\"IndexGenBankFile\");", {1, kNotYet}},
-        {"src/seqio/formats/ReadSeqFasta.cpp: ThrowIfCancelled(\"ParseUniGeneCDS\");", {1, kNotYet}},
-        {"src/sequence/CodonView.cpp: ThrowIfCancelled(\"CodonView\");", {1, kNotYet}},
-        {"src/sequence/ColoredSeqViews.cpp: ThrowIfCancelled(\"ColoredSeqViews\");", {1, kNotYet}},
-        {"src/sequence/ReadingFrame.cpp: ThrowIfCancelled(\"TranslateBuffer\");", {1, kNotYet}},
-        {"src/sequence/ReadingFrame.cpp: ThrowIfCancelled(\"TrimSeqsToOwnFrame\");", {1, kNotYet}},
-        {"src/sequence/UTR5.cpp: ThrowIfCancelled(\"UTR5\");", {1, kNotYet}},
-        {"src/sequence/composition/AAFreqReport.cpp: ThrowIfCancelled(\"AAFreqReport\");", {1, kNotYet}},
-        {"src/sequence/composition/reports/NeighbourDependence.cpp: ThrowIfCancelled(\"RunNeighbourCount\");", {1, kNotYet}},
-        {"src/sequence/composition/reports/NucDiffReport.cpp: ThrowIfCancelled(\"NucDiff\");", {2, kNotYet}},
-        {"src/sequence/composition/reports/TwoSetComparison.cpp: ThrowIfCancelled(\"CompareTwoSets\");", {1, kNotYet}},
+        {"src/seqio/databases/GBExtract.cpp: if (i + 1 < tIndex.lNumLocus && (progress.cancelRequested() || CancelRequested())) {",
+         {1, "a stop keeps the records extracted before it, as its note to the user says and "
+             "GBOracleRun.StopKeepsTheRecordsDoneSoFar requires: no cancel that leaves the buffer as it was; and it "
+             "extracts some 550 MB a second (bench_genbank_extract: 200 MB, index and every CDS, in 0.37 s)"}},
+        {"src/seqio/databases/GBIndex.cpp: if (progress) ThrowIfCancelled(\"IndexGenBankFile\");",
+         {1, DoneBeforeTheStopShows("the index reads some 4.6 GB a second (bench_genbank_extract: 200 MB of 1,273 "
+                                    "records in 0.04 s); a file that kept it going would be gigabytes")}},
+        {"src/sequence/ColoredSeqViews.cpp: ThrowIfCancelled(\"ColoredSeqViews\");",
+         {1, "its rows are built some 36 times faster than the display then lays out the coloured document, "
+             "which no poll can break (3,000 sequences of 1,000 nt: 0.5 s of polls, then 18 s without one), so "
+             "no data keep the run both long enough to stop and prompt after its last poll"}},
+        {"src/sequence/ReadingFrame.cpp: ThrowIfCancelled(\"TranslateBuffer\");",
+         {1, DoneBeforeTheStopShows("250 unaligned coding sequences of 160,000 nt, more than a genome's coding "
+                                    "sequences, each translated in its best frame")}},
+        {"src/sequence/ReadingFrame.cpp: ThrowIfCancelled(\"TrimSeqsToOwnFrame\");",
+         {1, DoneBeforeTheStopShows("250 unaligned coding sequences of 200,000 nt trimmed to whole codons; its "
+                                    "stop is SeqManipulateCommand.ClosingWithoutARunRestoresEverything's")}},
+        {"src/sequence/composition/AAFreqReport.cpp: ThrowIfCancelled(\"AAFreqReport\");",
+         {1, DoneBeforeTheStopShows("300 proteins of 100,000 residues, more than a proteome, counted")}},
+        {"src/sequence/composition/reports/NeighbourDependence.cpp: ThrowIfCancelled(\"RunNeighbourCount\");",
+         {1, DoneBeforeTheStopShows("300 proteins of 100,000 residues, more than a proteome, counted by pairs")}},
         {"src/tree/build/Fitch.cpp: ThrowIfCancelled(\"BuildFitchTree\");", {2, kOutcomes}},
         {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"MultDistMatToConsensus\");",
          {1, "several matrices reach the distance window only from a file of matrices, whose reading empties the "

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/ui/NamedControls.h"
@@ -173,25 +174,31 @@ SeqManipulateChoice frmSeqManipulate::choice() const {
 }
 
 void frmSeqManipulate::cmdRun_Click() {
-    done_ = true;
+    outcome_ = Outcome::Ran;
     GuardCommand([this] {
         // A copy: a stop, a refusal or an error leaves the buffer as it was.
         SeqBuffer work = tSeq();
         bool identical = false;
         ProgressBarSink progress(ProgressBar1_);
-        if (RunSeqManipulation(work, choice(), identical, progress) == RunEnd::Stopped) return;
+        RunEnd end = RunEnd::Done;
+        if (!RunUnlessCancelled([&] { end = RunSeqManipulation(work, choice(), identical, progress); })) {
+            // The user's Stop ends the run and the window, as if never run.
+            outcome_ = Outcome::Stopped;
+            reject();
+            return;
+        }
+        if (end == RunEnd::Stopped) return;
         tSeq() = std::move(work);
         identical_ = identical;
         accept();
     });
 }
 
-bool frmSeqManipulate::SeqManipulate(bool& bIdenticalSeq, QWidget* parent) {
+frmSeqManipulate::Outcome frmSeqManipulate::SeqManipulate(bool& bIdenticalSeq, QWidget* parent) {
     frmSeqManipulate window(parent);
     window.exec();
-    if (!window.done_) return false;
     bIdenticalSeq = window.identical_;
-    return true;
+    return window.outcome_;
 }
 
 }  // namespace korvi::sequence

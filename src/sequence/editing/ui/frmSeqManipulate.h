@@ -23,9 +23,13 @@ class frmSeqManipulate : public QDialog {
 public:
     explicit frmSeqManipulate(QWidget* parent = nullptr);
 
-    // Shows the window modally on the buffer; false when no run began. After
-    // a run, bIdenticalSeq tells whether a deletion made sequences identical.
-    static bool SeqManipulate(bool& bIdenticalSeq, QWidget* parent = nullptr);
+    // How the window ended: closed before any run, by a run the user
+    // stopped (the buffer as it was), or after a run began.
+    enum class Outcome { NoRun, Stopped, Ran };
+
+    // Shows the window modally on the buffer. After a run, bIdenticalSeq
+    // tells whether a deletion made sequences identical.
+    static Outcome SeqManipulate(bool& bIdenticalSeq, QWidget* parent = nullptr);
 
     void optDoWhat_Click(int Index);
     void optRidWhat_Click(int Index);
@@ -50,7 +54,7 @@ private:
     QLineEdit* txtSiteMiddle_;
     QProgressBar* ProgressBar1_;
     DoWhat doWhat_ = DoWhat::KeepLonger;
-    bool done_ = false;
+    Outcome outcome_ = Outcome::NoRun;
     bool identical_ = false;
 };
 

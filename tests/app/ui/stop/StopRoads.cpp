@@ -32,7 +32,8 @@ std::string RandomTrees(int taxa, int count) {
         return static_cast<std::size_t>(state >> 8) % below;
     };
     std::string trees;
-    for (int t = 0; t < count; ++t) {
+    // An unrooted tree has three leaves at least: fewer sequences have none.
+    for (int t = 0; t < count && taxa >= 3; ++t) {
         std::vector<std::string> parts;
         for (int k = 1; k <= taxa; ++k) parts.push_back("t" + std::to_string(k));
         while (parts.size() > 3) {
@@ -94,6 +95,8 @@ void StopRoads::Run(const StopRoad& road, const sequence::SeqBuffer& data, int p
     ui.pressAfter = pressAfter;
     road.run(*main);
     ui.runEnded();
+    EXPECT_TRUE(ui.choices.empty()) << "a question the road answers was never asked";
+    ui.choices.clear();
     // The next run starts once this one is over: its Stop has gone.
     ASSERT_TRUE(QTest::qWaitFor([] { return !test::StopButton() || !test::StopButton()->isVisible(); }));
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,11 @@ class StopHost : public test::ScriptedHost {
 public:
     ProgressSink& progress() override { return watch_; }
     MsgResult messageBox(const MessageBoxRequest& request) override {
+        if (!choices.empty()) {
+            const MsgResult chosen = choices.front();
+            choices.pop_front();
+            return chosen;
+        }
         if (running_) messages.push_back(request);
         return request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel ? MsgResult::No
                                                                                                  : MsgResult::OK;
@@ -86,6 +92,9 @@ public:
 
     std::string treeFile;
     std::vector<std::string> sequenceFiles;
+    // The answers to the questions that choose a run's options, in order:
+    // the user's choices, not what the run said.
+    std::deque<MsgResult> choices;
     QtHost bar;
     int pressAfter = 0;  // 0: Stop is never pressed
     int polls = 0;
@@ -203,5 +212,6 @@ std::string RoadName(const ::testing::TestParamInfo<StopRoad>& road);
 // The tables of roads, each instantiated where it is written.
 const std::vector<StopRoad>& TreeRoads();
 const std::vector<StopRoad>& AnalysisRoads();
+const std::vector<StopRoad>& SequenceRoads();
 
 }  // namespace korvi::app::stop_roads
