@@ -49,7 +49,7 @@ namespace {
 // Every table of roads.
 std::vector<StopRoad> AllRoads() {
     std::vector<StopRoad> roads;
-    for (const auto* table : {&TreeRoads()}) roads.insert(roads.end(), table->begin(), table->end());
+    for (const auto* table : {&TreeRoads(), &MotifRoads()}) roads.insert(roads.end(), table->begin(), table->end());
     return roads;
 }
 
@@ -66,6 +66,10 @@ struct Listed {
 };
 
 const std::string kNotYet = "not yet stopped through a window";
+// Measured through the codon-usage and ITE windows: 2,000 genes of 30,000
+// bases (60 million) pass in well under the 0.3 s after which the Stop
+// shows; the ten times as many that a second would take do not fit a test.
+const std::string kOnePassPerGene = "one cheap count of codons per gene: 60 million bases pass before the Stop shows";
 const std::string kOutcomes = "stopped through the distance window by "
                               "Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks "
                               "(Fitch-Margoliash over landmark files)";
@@ -76,27 +80,19 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/align/search/FastaRun.cpp: ThrowIfCancelled(\"AlignFASTA\");", {1, kNotYet}},
         {"src/align/search/mNucAAExactMatch.cpp: ThrowIfCancelled(\"SeqMotif\");", {1, kNotYet}},
         {"src/align/search/mNucAAExactMatch.cpp: ThrowIfCancelled(kSource);", {1, kNotYet}},
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportCAAI\");", {1, kNotYet}},
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");", {1, kNotYet}},
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", {1, kNotYet}},
-        {"src/analysis/codonusage/mGPR.cpp: ThrowIfCancelled(\"ComputeITE\");", {1, kNotYet}},
+        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportCAAI\");", {1, kOnePassPerGene}},
+        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");", {1, kOnePassPerGene}},
+        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", {1, kOnePassPerGene}},
+        {"src/analysis/codonusage/mGPR.cpp: ThrowIfCancelled(\"ComputeITE\");", {1, kOnePassPerGene}},
         {"src/analysis/comparative/CntMLRun.cpp: ThrowIfCancelled(\"RunContML\");", {1, kNotYet}},
         {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kNotYet}},
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinLnL\");", {1, kNotYet}},
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kNotYet}},
         {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kNotYet}},
-        {"src/analysis/genomics/GenomeSkew.cpp: ThrowIfCancelled(\"GetSkew\");", {1, kNotYet}},
         {"src/analysis/motifs/Palindrome.cpp: ThrowIfCancelled(\"PalindromeTree\");", {2, kNotYet}},
         {"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");", {1, kNotYet}},
-        {"src/analysis/motifs/cpg/mDNAMethy.cpp: ThrowIfCancelled(\"DNAMethyAllCod\");", {1, kNotYet}},
-        {"src/analysis/motifs/cpg/mDNAMethy.cpp: ThrowIfCancelled(\"DNAMethyNew\");", {1, kNotYet}},
-        {"src/analysis/motifs/gibbs/GibbsSampler.cpp: ThrowIfCancelled(kSource);", {2, kNotYet}},
-        {"src/analysis/motifs/hmm/HMM.cpp: ThrowIfCancelled(source);", {1, kNotYet}},
-        {"src/analysis/motifs/hmm/HMM.cpp: if (t % kHmmProgressStride == 0) ThrowIfCancelled(\"ForwardLong\");", {1, kNotYet}},
         {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");", {1, kNotYet}},
         {"src/analysis/motifs/perceptron/PerceptronTrain.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"TrainPerceptron\");", {1, kNotYet}},
-        {"src/analysis/motifs/pwm/PWMScoreSet.cpp: ThrowIfCancelled(\"ScoreAnotherSet\");", {1, kNotYet}},
-        {"src/analysis/motifs/pwm/PWMSignificance.cpp: if (r % 64 == 0) ThrowIfCancelled(\"TestPWMSignificance\");", {1, kNotYet}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kNotYet}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kNotYet}},
         {"src/analysis/structure/RnaFoldLib.cpp: ThrowIfCancelled(\"getDistMatCol\");", {1, kNotYet}},

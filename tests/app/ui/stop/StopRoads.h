@@ -63,16 +63,18 @@ using test::StopButton;
 
 // The scripted Host with the running program's bar and Stop. It counts the
 // polls of the window thread, notes the longest stretch of work between two
-// of them, and once asked presses Stop on screen after the k-th poll. What a
+// of them, and once asked presses Stop on screen after the k-th poll. A
+// question before the run proper (whether to proceed) is answered Yes; what a
 // finished run offers besides its result (a question, a file to save) is
 // declined.
 class StopHost : public test::ScriptedHost {
 public:
     ProgressSink& progress() override { return watch_; }
     MsgResult messageBox(const MessageBoxRequest& request) override {
+        const bool question = request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel;
+        if (question && !running_) return MsgResult::Yes;
         messages.push_back(request);
-        return request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel ? MsgResult::No
-                                                                                                 : MsgResult::OK;
+        return question ? MsgResult::No : MsgResult::OK;
     }
     std::optional<std::string> saveFile(const FileDialogRequest& request) override {
         fileDialogs.push_back({test::FileDialogKind::Save, request});
@@ -198,5 +200,6 @@ std::string RoadName(const ::testing::TestParamInfo<StopRoad>& road);
 
 // The tables of roads, each instantiated where it is written.
 const std::vector<StopRoad>& TreeRoads();
+const std::vector<StopRoad>& MotifRoads();
 
 }  // namespace korvi::app::stop_roads

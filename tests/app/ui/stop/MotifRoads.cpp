@@ -1,0 +1,170 @@
+// The long runs of skews and motif searches: the search for the window size
+// of the skews, CpG effects on codons, motif samplers and models.
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/genomics/ui/frmGCSkew.h"
+#include "analysis/motifs/cpg/ui/frmCpG.h"
+#include "analysis/motifs/gibbs/ui/frmGibbsSampler.h"
+#include "analysis/motifs/hmm/HMMModel.h"
+#include "analysis/motifs/hmm/ui/frmHMM.h"
+#include "analysis/motifs/pwm/ui/frmPWM.h"
+#include "app/ui/stop/StopRoads.h"
+#include "sequence/GenCode.h"
+#include "support/Descendants.h"
+
+namespace korvi::app::stop_roads::motif_roads {
+namespace {
+
+// Coding sequences: `count` genes of `codons` codons each, under the
+// Standard code.
+sequence::SeqBuffer Genes(int count, int codons) {
+    sequence::SeqBuffer b = BufferOf(test::Descendants(count, 3 * codons));
+    b.sSeqType = "Protein";
+    return b;
+}
+
+// The run goes on under the Standard code; the program's code is put back
+// after it.
+class StandardCode {
+public:
+    StandardCode() : kept_(sequence::tGenCode()) {
+        std::string name;
+        sequence::GetGenCode(1, sequence::tGenCode(), name);
+    }
+    ~StandardCode() { sequence::tGenCode() = kept_; }
+    StandardCode(const StandardCode&) = delete;
+    StandardCode& operator=(const StandardCode&) = delete;
+
+private:
+    sequence::GenCodeTable kept_;
+};
+
+// The codon section alone: the other two ask questions and run in a blink. A
+// stopped run leaves the window open, and the user closes it.
+void RunCpGOfCodons(frmStart& main) {
+    const StandardCode standard;
+    test::WhenShown<motifs::frmCpG>([](motifs::frmCpG& w) {
+        test::Control<QCheckBox>(w, "chkRA")->setChecked(false);
+        test::Control<QCheckBox>(w, "chkFlanking")->setChecked(false);
+        Go(w, "cmdRun");
+        if (w.isVisible()) w.reject();
+    });
+    main.runCommand("AnaCpG");
+}
+
+// Letters of `alphabet` drawn at random, as many as `length`.
+std::string Letters(const std::string& alphabet, std::size_t length) {
+    std::string letters(length, alphabet.front());
+    std::uint32_t state = 20261215u;
+    for (char& c : letters) {
+        state = state * 1664525u + 1013904223u;
+        c = alphabet[(state >> 8) % alphabet.size()];
+    }
+    return letters;
+}
+
+// A model of 64 states that move to any other alike and emit the events x, y,
+// z in shares of 1, 2 and 3 sixths in turn: every step of the recursions
+// weighs 64 x 64 moves.
+motifs::HMMModel ManyStates() {
+    constexpr int kStates = 64;
+    motifs::HMMModel model;
+    model.lNumState = kStates;
+    model.lNumSymbol = 3;
+    for (int i = 0; i < kStates; ++i) model.sStateCode.emplace_back(1, static_cast<char>('0' + i));
+    model.sSymbolCode = {"x", "y", "z"};
+    model.dblTransProb.reset(kStates, kStates);
+    model.dblEmitProb.reset(kStates, 3);
+    for (int i = 0; i < kStates; ++i) {
+        for (int j = 0; j < kStates; ++j) model.dblTransProb(i, j) = 1.0 / kStates;
+        for (int k = 0; k < 3; ++k) model.dblEmitProb(i, k) = (1 + (i + k) % 3) / 6.0;
+    }
+    return model;
+}
+
+// The most probable path and the probability of a sequence of events under
+// a model of many states loaded from its file, without the matrices of every
+// step. The window stays open after a stopped run, and the user closes it.
+void RunHiddenMarkovModel(frmStart& main) {
+    motifs::WriteHMMModelFile(RunningHost()->treeFile, ManyStates());
+    test::WhenShown<motifs::frmHMM>([](motifs::frmHMM& w) {
+        test::Click(w, "cmdLoadMat");
+        test::Control<QCheckBox>(w, "chkOutMatrix")->setChecked(false);
+        test::Control<QLineEdit>(w, "txtObsSeq")->setText(QString::fromStdString(Letters("xyz", 150000)));
+        Go(w, "cmdRun");
+        if (w.isVisible()) w.reject();
+    });
+    main.runCommand("BioinfoHMMApply");
+}
+
+// Sites of the aligned sequences weighed against chance by many resamples,
+// and the matrix run along every sequence of another set, which the file
+// dialog answers with. The window stays open after a stopped run, and the
+// user closes it.
+void RunWeightMatrix(frmStart& main) {
+    const std::string bases = Letters("ACGU", 16000000);
+    std::string otherSet;
+    for (std::size_t i = 0; i < 200; ++i) otherSet += ">other" + std::to_string(i) + "\n" + bases.substr(i * 80000, 80000) + "\n";
+    test::WriteWholeFile(RunningHost()->treeFile, otherSet);
+    test::WhenShown<motifs::frmPWM>([](motifs::frmPWM& w) {
+        test::Control<QCheckBox>(w, "chkScoreAnother")->setChecked(true);
+        test::Control<QCheckBox>(w, "chkEvalSig")->setChecked(true);
+        test::Control<QLineEdit>(w, "txtNumResample")->setText("200000");
+        Go(w, "cmdRun");
+        if (w.isVisible()) w.reject();
+    });
+    main.runCommand("AnaPWM");
+}
+
+}  // namespace
+}  // namespace korvi::app::stop_roads::motif_roads
+
+namespace korvi::app::stop_roads {
+
+const std::vector<StopRoad>& MotifRoads() {
+    using namespace motif_roads;
+    static const std::vector<StopRoad> roads = {
+        {"SkewsWindowSizeSearch",
+         {{"src/analysis/genomics/GenomeSkew.cpp: ThrowIfCancelled(\"GetSkew\");", 1}},
+         [] { return BufferOf({Letters("ACGU", 20000000)}); },
+         [](frmStart& main) {
+             test::WhenShown<analysis::genomics::frmGCSkew>([](analysis::genomics::frmGCSkew& w) {
+                 test::Click(w, "optOptimalWinsizeGC");
+                 test::Control<QLineEdit>(w, "txtStepSize")->setText("1000");
+                 Go(w, "cmdGo");
+             });
+             main.runCommand("GenomeAc");
+         }},
+        {"CpGEffectsOnCodons",
+         {{"src/analysis/motifs/cpg/mDNAMethy.cpp: ThrowIfCancelled(\"DNAMethyNew\");", 1},
+          {"src/analysis/motifs/cpg/mDNAMethy.cpp: ThrowIfCancelled(\"DNAMethyAllCod\");", 1}},
+         [] { return Genes(300, 100000); },
+         RunCpGOfCodons},
+        {"GibbsSampler",
+         {{"src/analysis/motifs/gibbs/GibbsSampler.cpp: ThrowIfCancelled(kSource);", 2}},
+         [] { return BufferOf(test::Descendants(60, 10000)); },
+         [](frmStart& main) { RunWithDefaults<motifs::frmGibbsSampler>(main, "BioinfoGibbs", "cmdRun"); }},
+        {"HiddenMarkovModel",
+         {{"src/analysis/motifs/hmm/HMM.cpp: ThrowIfCancelled(source);", 1},
+          {"src/analysis/motifs/hmm/HMM.cpp: if (t % kHmmProgressStride == 0) ThrowIfCancelled(\"ForwardLong\");", 1}},
+         [] { return BufferOf({"A"}); },
+         RunHiddenMarkovModel},
+        {"PositionWeightMatrix",
+         {{"src/analysis/motifs/pwm/PWMScoreSet.cpp: ThrowIfCancelled(\"ScoreAnotherSet\");", 1},
+          {"src/analysis/motifs/pwm/PWMSignificance.cpp: if (r % 64 == 0) ThrowIfCancelled(\"TestPWMSignificance\");", 1}},
+         [] { return BufferOf(test::Descendants(200, 12)); },
+         RunWeightMatrix},
+    };
+    return roads;
+}
+
+INSTANTIATE_TEST_SUITE_P(MotifsAndCodons, StopRoads, ::testing::ValuesIn(MotifRoads()), RoadName);
+
+}  // namespace korvi::app::stop_roads
