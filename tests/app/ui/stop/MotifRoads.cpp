@@ -1,8 +1,10 @@
 // The long runs of skews and motif searches: the search for the window size
 // of the skews, CpG effects on codons, motif samplers and models.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cstdint>
 #include <string>
@@ -15,9 +17,12 @@
 #include "analysis/motifs/hmm/HMMModel.h"
 #include "analysis/motifs/hmm/ui/frmHMM.h"
 #include "analysis/motifs/pwm/ui/frmPWM.h"
+#include "analysis/motifs/ui/frmPalinOpt.h"
+#include "analysis/structure/ui/frmRNAMFE.h"
 #include "app/ui/stop/StopRoads.h"
 #include "sequence/GenCode.h"
 #include "support/Descendants.h"
+#include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app::stop_roads::motif_roads {
 namespace {
@@ -46,15 +51,13 @@ private:
     sequence::GenCodeTable kept_;
 };
 
-// The codon section alone: the other two ask questions and run in a blink. A
-// stopped run leaves the window open, and the user closes it.
+// The codon section alone: the other two ask questions and run in a blink.
 void RunCpGOfCodons(frmStart& main) {
     const StandardCode standard;
     test::WhenShown<motifs::frmCpG>([](motifs::frmCpG& w) {
         test::Control<QCheckBox>(w, "chkRA")->setChecked(false);
         test::Control<QCheckBox>(w, "chkFlanking")->setChecked(false);
         Go(w, "cmdRun");
-        if (w.isVisible()) w.reject();
     });
     main.runCommand("AnaCpG");
 }
@@ -91,7 +94,7 @@ motifs::HMMModel ManyStates() {
 
 // The most probable path and the probability of a sequence of events under
 // a model of many states loaded from its file, without the matrices of every
-// step. The window stays open after a stopped run, and the user closes it.
+// step.
 void RunHiddenMarkovModel(frmStart& main) {
     motifs::WriteHMMModelFile(RunningHost()->treeFile, ManyStates());
     test::WhenShown<motifs::frmHMM>([](motifs::frmHMM& w) {
@@ -99,15 +102,13 @@ void RunHiddenMarkovModel(frmStart& main) {
         test::Control<QCheckBox>(w, "chkOutMatrix")->setChecked(false);
         test::Control<QLineEdit>(w, "txtObsSeq")->setText(QString::fromStdString(Letters("xyz", 150000)));
         Go(w, "cmdRun");
-        if (w.isVisible()) w.reject();
     });
     main.runCommand("BioinfoHMMApply");
 }
 
 // Sites of the aligned sequences weighed against chance by many resamples,
 // and the matrix run along every sequence of another set, which the file
-// dialog answers with. The window stays open after a stopped run, and the
-// user closes it.
+// dialog answers with.
 void RunWeightMatrix(frmStart& main) {
     const std::string bases = Letters("ACGU", 16000000);
     std::string otherSet;
@@ -118,10 +119,41 @@ void RunWeightMatrix(frmStart& main) {
         test::Control<QCheckBox>(w, "chkEvalSig")->setChecked(true);
         test::Control<QLineEdit>(w, "txtNumResample")->setText("200000");
         Go(w, "cmdRun");
-        if (w.isVisible()) w.reject();
     });
     main.runCommand("AnaPWM");
 }
+
+// Unaligned RNA sequences, as folds and structure distances take them.
+sequence::SeqBuffer Unaligned(int count, int bases) {
+    sequence::SeqBuffer b = BufferOf(test::Descendants(count, bases));
+    b.bAligned = false;
+    return b;
+}
+
+// Palindromes and stem-loops of every sequence, the distances of their
+// profiles resampled; the matrices are for a tree (typed 1), which the tree
+// window builds with its defaults once the run has ended. Its trees ask at
+// every join of every replicate: four long sequences keep the Stop after a
+// quarter of all polls in the palindromes' own loops.
+void RunPalindromeTree(frmStart& main) {
+    RunningHost()->typed = "1";
+    test::WhenShown<motifs::frmPalinOpt>([](motifs::frmPalinOpt& w) {
+        test::Click(w, "chkResample");
+        test::Control<QLineEdit>(w, "txtNumResample")->setText("300");
+        Go(w, "cmdOK");
+    });
+    QTimer treeWindow;
+    QObject::connect(&treeWindow, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* options = qobject_cast<tree::frmDistOpt*>(w); options && options->isVisible())
+                return test::Click(*options, "cmdDone");
+    });
+    treeWindow.start(5);
+    main.runCommand("PhyDistPalin");
+}
+
+const std::pair<std::string, int> kFolding = {
+    "src/analysis/structure/RnaFoldLib.cpp: void PollCancel(void*) { ThrowIfCancelled(\"FoldRNA\"); }", 1};
 
 }  // namespace
 }  // namespace korvi::app::stop_roads::motif_roads
@@ -161,6 +193,19 @@ const std::vector<StopRoad>& MotifRoads() {
           {"src/analysis/motifs/pwm/PWMSignificance.cpp: if (r % 64 == 0) ThrowIfCancelled(\"TestPWMSignificance\");", 1}},
          [] { return BufferOf(test::Descendants(200, 12)); },
          RunWeightMatrix},
+        {"PalindromeTree",
+         {{"src/analysis/motifs/Palindrome.cpp: ThrowIfCancelled(\"PalindromeTree\");", 2}},
+         [] { return Unaligned(4, 2500000); },
+         RunPalindromeTree},
+        // Longer sequences are folded only after a warning that they are slow.
+        {"MinimumFreeEnergyFolds",
+         {kFolding},
+         [] { return Unaligned(150, 200); },
+         [](frmStart& main) { RunWithDefaults<analysis::structure::frmRNAMFE>(main, "AnaRNAMFE", "cmdRun"); }},
+        {"TreeOfStructureDistances",
+         {kFolding, {"src/analysis/structure/RnaFoldLib.cpp: ThrowIfCancelled(\"getDistMatCol\");", 1}},
+         [] { return Unaligned(80, 120); },
+         [](frmStart& main) { RunWithDefaults<tree::frmDistOpt>(main, "PhyPheneticsRNA", "cmdDone"); }},
     };
     return roads;
 }

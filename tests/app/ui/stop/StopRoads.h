@@ -82,8 +82,14 @@ public:
     }
     // The options ask for it before the run: the user trees.
     std::optional<std::string> openFile(const FileDialogRequest&) override { return treeFile; }
+    // What a finished run asks the user to type (what its result is for).
+    std::optional<std::string> inputBox(const InputBoxRequest& request) override {
+        inputs.push_back(request);
+        return typed;
+    }
 
     std::string treeFile;
+    std::optional<std::string> typed;  // none: the box is cancelled
     QtHost bar;
     int pressAfter = 0;  // 0: Stop is never pressed
     int polls = 0;
