@@ -18,6 +18,7 @@
 #include "analysis/motifs/hmm/ui/frmHMM.h"
 #include "analysis/motifs/pwm/ui/frmPWM.h"
 #include "analysis/motifs/ui/frmPalinOpt.h"
+#include "analysis/motifs/ui/frmSeqContextMotif.h"
 #include "analysis/structure/ui/frmRNAMFE.h"
 #include "app/ui/stop/StopRoads.h"
 #include "sequence/GenCode.h"
@@ -197,6 +198,16 @@ const std::vector<StopRoad>& MotifRoads() {
          {{"src/analysis/motifs/Palindrome.cpp: ThrowIfCancelled(\"PalindromeTree\");", 2}},
          [] { return Unaligned(4, 2500000); },
          RunPalindromeTree},
+        {"MotifContexts",
+         {{"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");", 1}},
+         [] { return Unaligned(200, 250000); },
+         [](frmStart& main) {
+             test::WhenShown<motifs::frmSeqContextMotif>([](motifs::frmSeqContextMotif& w) {
+                 test::Click(w, "optMotif");
+                 Go(w, "cmdRun");
+             });
+             main.runCommand("SeqMotifContext");
+         }},
         // Longer sequences are folded only after a warning that they are slow.
         {"MinimumFreeEnergyFolds",
          {kFolding},
