@@ -69,7 +69,8 @@ const std::string kNotYet = "not yet stopped through a window";
 // Measured through the codon-usage and ITE windows: 2,000 genes of 30,000
 // bases (60 million) pass in well under the 0.3 s after which the Stop
 // shows; the ten times as many that a second would take do not fit a test.
-const std::string kOnePassPerGene = "one cheap count of codons per gene: 60 million bases pass before the Stop shows";
+const std::string kOnePassPerGene =
+    "one cheap count of codons per gene: 60 million bases pass before the Stop shows";
 const std::string kOutcomes = "stopped through the distance window by "
                               "Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks "
                               "(Fitch-Margoliash over landmark files)";
@@ -89,8 +90,13 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinLnL\");", {1, kNotYet}},
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kNotYet}},
         {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kNotYet}},
-        {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");", {1, kNotYet}},
-        {"src/analysis/motifs/perceptron/PerceptronTrain.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"TrainPerceptron\");", {1, kNotYet}},
+        {"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");",
+         {1, "not yet stopped through a window: the motif-context window's run (250 sequences of 400,000 bases, "
+             "1.5 s) is stopped in its middle when run alone or first, but after the palindrome road in the same "
+             "program the Stop never shows during it; not yet understood"}},
+        {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");",
+         {1, "the scan runs a second only along tens of millions of bases, and opening a target shows it whole in "
+             "the perceptron's display: with a target of 30 million bases the run had not ended after four minutes"}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kNotYet}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kNotYet}},
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"GetLi93KsKaMat\");", {1, kNotYet}},

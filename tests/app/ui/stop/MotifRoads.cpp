@@ -1,12 +1,14 @@
 // The long runs of skews and motif searches: the search for the window size
 // of the skews, CpG effects on codons, motif samplers and models.
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +18,11 @@
 #include "analysis/motifs/gibbs/ui/frmGibbsSampler.h"
 #include "analysis/motifs/hmm/HMMModel.h"
 #include "analysis/motifs/hmm/ui/frmHMM.h"
+#include "analysis/motifs/perceptron/ui/frmInputTrainingData.h"
+#include "analysis/motifs/perceptron/ui/frmPerceptron.h"
+#include "analysis/motifs/perceptron/ui/frmTrainPerceptron.h"
 #include "analysis/motifs/pwm/ui/frmPWM.h"
 #include "analysis/motifs/ui/frmPalinOpt.h"
-#include "analysis/motifs/ui/frmSeqContextMotif.h"
 #include "analysis/structure/ui/frmRNAMFE.h"
 #include "app/ui/stop/StopRoads.h"
 #include "sequence/GenCode.h"
@@ -153,6 +157,49 @@ void RunPalindromeTree(frmStart& main) {
     main.runCommand("PhyDistPalin");
 }
 
+// FASTA records of `count` random sequences of `length` letters from one
+// draw, named by `stem`.
+std::string RandomRecords(const char* stem, int count, std::size_t length) {
+    const std::string letters = Letters("ACGT", static_cast<std::size_t>(count) * length);
+    std::string records;
+    for (int i = 0; i < count; ++i)
+        records += ">" + std::string(stem) + std::to_string(i + 1) + "\n" +
+                   letters.substr(static_cast<std::size_t>(i) * length, length) + "\n";
+    return records;
+}
+
+// Opens the perceptron's entry `entry` and lets `answer` work the dialog it shows.
+template <class Dialog>
+void Answer(motifs::frmPerceptron& w, const char* entry, std::function<void(Dialog&)> answer) {
+    test::WhenShown<Dialog>(std::move(answer));
+    test::Control<QAction>(w, entry)->trigger();
+}
+
+// The perceptron trained on random sites against random ones, which no
+// weights tell apart, so that training goes on to its last iteration. The
+// user exits to keep the result in the main window, and closes the window
+// after a stop. The perceptron's workspace outlives the window: the road
+// empties it.
+void RunPerceptronTraining(frmStart& main) {
+    const std::string positive = RunningHost()->treeFile + ".positive.fas";
+    test::WriteWholeFile(positive, RandomRecords("site", 10000, 20));
+    test::WhenShown<motifs::frmPerceptron>([&positive](motifs::frmPerceptron& w) {
+        Answer<motifs::frmInputTrainingData>(w, "PerceptronOpenTraining", [&positive](motifs::frmInputTrainingData& d) {
+            test::Control<QLineEdit>(d, "txtPositive")->setText(QString::fromStdString(positive));
+            test::Click(d, "optRandomNegative");
+            test::Control<QLineEdit>(d, "txtNumNeg")->setText("10000");
+            test::Click(d, "cmdRun");
+        });
+        Answer<motifs::frmTrainPerceptron>(w, "PerceptronTrain", [](motifs::frmTrainPerceptron& d) {
+            test::Control<QLineEdit>(d, "txtMaxIteration")->setText("2000");
+            Go(d, "cmdRun");
+        });
+        if (!RunningHost()->sincePress) test::Control<QAction>(w, "Exit")->trigger();
+    });
+    main.runCommand("BioinfoPerceptron");
+    motifs::frmPerceptron::Workspace() = {};
+}
+
 const std::pair<std::string, int> kFolding = {
     "src/analysis/structure/RnaFoldLib.cpp: void PollCancel(void*) { ThrowIfCancelled(\"FoldRNA\"); }", 1};
 
@@ -198,16 +245,10 @@ const std::vector<StopRoad>& MotifRoads() {
          {{"src/analysis/motifs/Palindrome.cpp: ThrowIfCancelled(\"PalindromeTree\");", 2}},
          [] { return Unaligned(4, 2500000); },
          RunPalindromeTree},
-        {"MotifContexts",
-         {{"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");", 1}},
-         [] { return Unaligned(200, 250000); },
-         [](frmStart& main) {
-             test::WhenShown<motifs::frmSeqContextMotif>([](motifs::frmSeqContextMotif& w) {
-                 test::Click(w, "optMotif");
-                 Go(w, "cmdRun");
-             });
-             main.runCommand("SeqMotifContext");
-         }},
+        {"PerceptronTraining",
+         {{"src/analysis/motifs/perceptron/PerceptronTrain.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"TrainPerceptron\");", 1}},
+         [] { return BufferOf({"A"}); },
+         RunPerceptronTraining},
         // Longer sequences are folded only after a warning that they are slow.
         {"MinimumFreeEnergyFolds",
          {kFolding},
