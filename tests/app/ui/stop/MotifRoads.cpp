@@ -1,5 +1,7 @@
-// The long runs of skews and motif searches: the search for the window size
-// of the skews, CpG effects on codons, motif samplers and models.
+// The long runs of skews, motifs and RNA structures: the search for the
+// window size of the skews, CpG effects on codons, the motif sampler, hidden
+// Markov models, weight matrices, palindromes, the perceptron, folds and
+// structure distances.
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +34,7 @@
 namespace korvi::app::stop_roads::motif_roads {
 namespace {
 
-// Coding sequences: `count` genes of `codons` codons each, under the
-// Standard code.
+// Coding sequences: `count` genes of `codons` codons each.
 sequence::SeqBuffer Genes(int count, int codons) {
     sequence::SeqBuffer b = BufferOf(test::Descendants(count, 3 * codons));
     b.sSeqType = "Protein";
@@ -78,6 +79,17 @@ std::string Letters(const std::string& alphabet, std::size_t length) {
     return letters;
 }
 
+// FASTA records of `count` random sequences of `length` letters from one
+// draw, named by `stem`.
+std::string RandomRecords(const char* stem, int count, std::size_t length) {
+    const std::string letters = Letters("ACGT", static_cast<std::size_t>(count) * length);
+    std::string records;
+    for (int i = 0; i < count; ++i)
+        records += ">" + std::string(stem) + std::to_string(i + 1) + "\n" +
+                   letters.substr(static_cast<std::size_t>(i) * length, length) + "\n";
+    return records;
+}
+
 // A model of 64 states that move to any other alike and emit the events x, y,
 // z in shares of 1, 2 and 3 sixths in turn: every step of the recursions
 // weighs 64 x 64 moves.
@@ -115,10 +127,7 @@ void RunHiddenMarkovModel(frmStart& main) {
 // and the matrix run along every sequence of another set, which the file
 // dialog answers with.
 void RunWeightMatrix(frmStart& main) {
-    const std::string bases = Letters("ACGU", 16000000);
-    std::string otherSet;
-    for (std::size_t i = 0; i < 200; ++i) otherSet += ">other" + std::to_string(i) + "\n" + bases.substr(i * 80000, 80000) + "\n";
-    test::WriteWholeFile(RunningHost()->treeFile, otherSet);
+    test::WriteWholeFile(RunningHost()->treeFile, RandomRecords("other", 200, 80000));
     test::WhenShown<motifs::frmPWM>([](motifs::frmPWM& w) {
         test::Control<QCheckBox>(w, "chkScoreAnother")->setChecked(true);
         test::Control<QCheckBox>(w, "chkEvalSig")->setChecked(true);
@@ -155,17 +164,6 @@ void RunPalindromeTree(frmStart& main) {
     });
     treeWindow.start(5);
     main.runCommand("PhyDistPalin");
-}
-
-// FASTA records of `count` random sequences of `length` letters from one
-// draw, named by `stem`.
-std::string RandomRecords(const char* stem, int count, std::size_t length) {
-    const std::string letters = Letters("ACGT", static_cast<std::size_t>(count) * length);
-    std::string records;
-    for (int i = 0; i < count; ++i)
-        records += ">" + std::string(stem) + std::to_string(i + 1) + "\n" +
-                   letters.substr(static_cast<std::size_t>(i) * length, length) + "\n";
-    return records;
 }
 
 // Opens the perceptron's entry `entry` and lets `answer` work the dialog it shows.
