@@ -92,11 +92,11 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kNotYet}},
         {"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");",
          {1, "not yet stopped through a window: the motif-context window's run (250 sequences of 400,000 bases, "
-             "1.5 s) is stopped in its middle when run alone or first, but after the palindrome road in the same "
+             "about a second) is stopped in its middle when run alone or first, but after the palindrome road in the same "
              "program the Stop never shows during it; not yet understood"}},
         {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");",
-         {1, "the scan runs a second only along tens of millions of bases, and opening a target shows it whole in "
-             "the perceptron's display: with a target of 30 million bases the run had not ended after four minutes"}},
+         {1, "the scan runs a second only along tens of millions of bases: with a target of 30 million bases the "
+             "road had not ended after five minutes (opening a target shows it whole in the perceptron's display)"}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kNotYet}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kNotYet}},
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"GetLi93KsKaMat\");", {1, kNotYet}},
