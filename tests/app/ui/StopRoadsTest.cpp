@@ -49,7 +49,7 @@ namespace {
 // Every table of roads.
 std::vector<StopRoad> AllRoads() {
     std::vector<StopRoad> roads;
-    for (const auto* table : {&TreeRoads(), &AnalysisRoads(), &SequenceRoads()})
+    for (const auto* table : {&TreeRoads(), &AnalysisRoads(), &SequenceRoads(), &MotifRoads()})
         roads.insert(roads.end(), table->begin(), table->end());
     return roads;
 }
@@ -67,6 +67,11 @@ struct Listed {
 };
 
 const std::string kNotYet = "not yet stopped through a window";
+// Measured through the codon-usage and ITE windows: 2,000 genes of 30,000
+// bases (60 million) pass in well under the 0.3 s after which the Stop
+// shows; the ten times as many that a second would take do not fit a test.
+const std::string kOnePassPerGene =
+    "one cheap count of codons per gene: 60 million bases pass before the Stop shows";
 const std::string kOutcomes = "stopped through the distance window by "
                               "Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks "
                               "(Fitch-Margoliash over landmark files)";
@@ -79,31 +84,24 @@ std::string DoneBeforeTheStopShows(const std::string& what) {
 // Polls that are no road of the table, each with its count and reason.
 const std::map<std::string, Listed>& NotInTheTable() {
     static const std::map<std::string, Listed> listed = {
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportCAAI\");", {1, kNotYet}},
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");", {1, kNotYet}},
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", {1, kNotYet}},
-        {"src/analysis/codonusage/mGPR.cpp: ThrowIfCancelled(\"ComputeITE\");", {1, kNotYet}},
+        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportCAAI\");", {1, kOnePassPerGene}},
+        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");", {1, kOnePassPerGene}},
+        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", {1, kOnePassPerGene}},
+        {"src/analysis/codonusage/mGPR.cpp: ThrowIfCancelled(\"ComputeITE\");", {1, kOnePassPerGene}},
         {"src/analysis/comparative/CntMLRun.cpp: ThrowIfCancelled(\"RunContML\");", {1, kNotYet}},
         {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kNotYet}},
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinLnL\");", {1, kNotYet}},
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kNotYet}},
         {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kNotYet}},
-        {"src/analysis/genomics/GenomeSkew.cpp: ThrowIfCancelled(\"GetSkew\");", {1, kNotYet}},
-        {"src/analysis/motifs/Palindrome.cpp: ThrowIfCancelled(\"PalindromeTree\");", {2, kNotYet}},
-        {"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");", {1, kNotYet}},
-        {"src/analysis/motifs/cpg/mDNAMethy.cpp: ThrowIfCancelled(\"DNAMethyAllCod\");", {1, kNotYet}},
-        {"src/analysis/motifs/cpg/mDNAMethy.cpp: ThrowIfCancelled(\"DNAMethyNew\");", {1, kNotYet}},
-        {"src/analysis/motifs/gibbs/GibbsSampler.cpp: ThrowIfCancelled(kSource);", {2, kNotYet}},
-        {"src/analysis/motifs/hmm/HMM.cpp: ThrowIfCancelled(source);", {1, kNotYet}},
-        {"src/analysis/motifs/hmm/HMM.cpp: if (t % kHmmProgressStride == 0) ThrowIfCancelled(\"ForwardLong\");", {1, kNotYet}},
-        {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");", {1, kNotYet}},
-        {"src/analysis/motifs/perceptron/PerceptronTrain.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"TrainPerceptron\");", {1, kNotYet}},
-        {"src/analysis/motifs/pwm/PWMScoreSet.cpp: ThrowIfCancelled(\"ScoreAnotherSet\");", {1, kNotYet}},
-        {"src/analysis/motifs/pwm/PWMSignificance.cpp: if (r % 64 == 0) ThrowIfCancelled(\"TestPWMSignificance\");", {1, kNotYet}},
+        {"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");",
+         {1, "not yet stopped through a window: the motif-context window's run (250 sequences of 400,000 bases, "
+             "about a second) is stopped in its middle when run alone or first, but after the palindrome road in the same "
+             "program the Stop never shows during it; not yet understood"}},
+        {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");",
+         {1, "the scan runs a second only along tens of millions of bases: with a target of 30 million bases the "
+             "road had not ended after five minutes (opening a target shows it whole in the perceptron's display)"}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kNotYet}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kNotYet}},
-        {"src/analysis/structure/RnaFoldLib.cpp: ThrowIfCancelled(\"getDistMatCol\");", {1, kNotYet}},
-        {"src/analysis/structure/RnaFoldLib.cpp: void PollCancel(void*) { ThrowIfCancelled(\"FoldRNA\"); }", {1, kNotYet}},
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Window\");",
          {1, "reached only from the sliding-window Ks/Ka of the pairwise codon comparison, which runs after the user's "
              "Yes to trimming the buffer to clean codons; the roads' user declines every question"}},

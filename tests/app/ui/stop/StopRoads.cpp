@@ -24,8 +24,10 @@ sequence::SeqBuffer BufferOf(const std::vector<std::string>& seqs) {
 }
 
 // Unrooted trees of random shapes over the sequences' names t1..tN, joined
-// two subtrees at a time from a fixed linear congruential sequence.
+// two subtrees at a time from a fixed linear congruential sequence; none
+// over fewer than three names.
 std::string RandomTrees(int taxa, int count) {
+    if (taxa < 3) return {};
     std::uint32_t state = 20261215u;
     const auto next = [&state](std::size_t below) {
         state = state * 1664525u + 1013904223u;

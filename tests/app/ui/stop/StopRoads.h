@@ -67,7 +67,8 @@ using test::StopButton;
 // of them, and once asked presses Stop on screen after the k-th poll. What a
 // finished run offers besides its result (a question, a file to save) is
 // declined, and so is every question before the run (of how to take the
-// data), which is the road's and not what the run says.
+// data, whether to proceed) that the road has queued no answer for: those
+// are the road's and not what the run says.
 class StopHost : public test::ScriptedHost {
 public:
     ProgressSink& progress() override { return watch_; }
@@ -89,12 +90,20 @@ public:
     std::optional<std::string> openFile(const FileDialogRequest&) override { return treeFile; }
     // A window that reads several files of sequences: these.
     std::vector<std::string> openFiles(const FileDialogRequest&) override { return sequenceFiles; }
+    // What a finished run asks the user to type (what its result is for),
+    // the same in every run of the road; without it, the answers queued.
+    std::optional<std::string> inputBox(const InputBoxRequest& request) override {
+        if (!typed) return ScriptedHost::inputBox(request);
+        inputs.push_back(request);
+        return typed;
+    }
 
     std::string treeFile;
     std::vector<std::string> sequenceFiles;
     // The answers to the questions that choose a run's options, in order:
     // the user's choices, not what the run said.
     std::deque<MsgResult> choices;
+    std::optional<std::string> typed;
     QtHost bar;
     int pressAfter = 0;  // 0: Stop is never pressed
     int polls = 0;
@@ -213,5 +222,6 @@ std::string RoadName(const ::testing::TestParamInfo<StopRoad>& road);
 const std::vector<StopRoad>& TreeRoads();
 const std::vector<StopRoad>& AnalysisRoads();
 const std::vector<StopRoad>& SequenceRoads();
+const std::vector<StopRoad>& MotifRoads();
 
 }  // namespace korvi::app::stop_roads
