@@ -69,6 +69,10 @@ const std::string kNotYet = "not yet stopped through a window";
 const std::string kOutcomes = "stopped through the distance window by "
                               "Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks "
                               "(Fitch-Margoliash over landmark files)";
+const std::string kComparative =
+    "reached from the discrete characters of the comparative methods only; stopped (12 species of 8 characters, 2 s "
+    "to the end), the run ends within a second without a box and its window stays for another choice; closing the "
+    "window then is the command's cancel, which shows \"Operation cancelled.\" in place of the earlier text";
 
 // Polls that are no road of the table, each with its count and reason.
 const std::map<std::string, Listed>& NotInTheTable() {
@@ -81,10 +85,9 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", {1, kNotYet}},
         {"src/analysis/codonusage/mGPR.cpp: ThrowIfCancelled(\"ComputeITE\");", {1, kNotYet}},
         {"src/analysis/comparative/CntMLRun.cpp: ThrowIfCancelled(\"RunContML\");", {1, kNotYet}},
-        {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kNotYet}},
-        {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinLnL\");", {1, kNotYet}},
-        {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kNotYet}},
-        {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kNotYet}},
+        {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kComparative}},
+        {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kComparative}},
+        {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kComparative}},
         {"src/analysis/genomics/GenomeSkew.cpp: ThrowIfCancelled(\"GetSkew\");", {1, kNotYet}},
         {"src/analysis/motifs/Palindrome.cpp: ThrowIfCancelled(\"PalindromeTree\");", {2, kNotYet}},
         {"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");", {1, kNotYet}},

@@ -154,6 +154,23 @@ std::vector<std::string> FastaFilesOf(const seqio::MultSetData& sets) {
     return files;
 }
 
+// Related sequences as binary characters: purines 0, pyrimidines 1.
+sequence::SeqBuffer BinaryBufferOf(const std::vector<std::string>& seqs) {
+    sequence::SeqBuffer b = BufferOf(seqs);
+    for (std::string& s : b.sSeq)
+        for (char& c : s) c = c == 'C' || c == 'T' ? '1' : '0';
+    b.sSeqType = "Binary";
+    return b;
+}
+
+// The ladder of the names, every branch 0.1 long: the binary likelihoods
+// take trees with branch lengths only.
+std::string LadderWithLengths(const std::vector<std::string>& names) {
+    std::string tree = names.front() + ":0.1";
+    for (std::size_t i = 1; i < names.size(); ++i) tree = "(" + tree + "," + names[i] + ":0.1):0.1";
+    return tree + ";\n";
+}
+
 }  // namespace
 }  // namespace korvi::app::stop_roads::analysis_roads
 
@@ -237,6 +254,20 @@ const std::vector<StopRoad>& AnalysisRoads() {
                  Go(w, "cmdGo");
              });
              main.runCommand("PhylMolClockLRT");
+         }},
+        {"BinaryLikelihoodsOfTrees",
+         {{"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinLnL\");", 1}},
+         [] { return BinaryBufferOf(test::Descendants(16, 1000)); },
+         [](frmStart& main) {
+             std::string trees;
+             for (int copy = 0; copy < 40; ++copy) trees += LadderWithLengths(sequence::tSeq().sSeqName);
+             test::WriteWholeFile(RunningHost()->treeFile, trees);
+             RunningHost()->runStarts();
+             main.runCommand("PhylMLBinary");
+             // The command's note before it asks for the trees is not the run's.
+             std::erase_if(RunningHost()->messages, [](const MessageBoxRequest& m) {
+                 return m.text.starts_with("This function evaluates phylogenetic trees");
+             });
          }},
     };
     return roads;
