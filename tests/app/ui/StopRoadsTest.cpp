@@ -69,10 +69,20 @@ const std::string kNotYet = "not yet stopped through a window";
 const std::string kOutcomes = "stopped through the distance window by "
                               "Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks "
                               "(Fitch-Margoliash over landmark files)";
-const std::string kComparative =
-    "reached from the discrete characters of the comparative methods only; stopped (12 species of 8 characters, 2 s "
-    "to the end), the run ends within a second without a box and its window stays for another choice; closing the "
-    "window then is the command's cancel, which shows \"Operation cancelled.\" in place of the earlier text";
+// A run whose window stays for another choice when it is stopped: it ends
+// within a second without a box, and closing the window then is the
+// command's own cancel, which shows `shown` in place of the earlier text.
+std::string StaysForAnotherChoice(const std::string& run, const std::string& shown) {
+    return "reached from " + run + " only; stopped, the run ends within a second without a box and its window "
+           "stays for another choice; closing the window then is the command's cancel, which shows " + shown +
+           " in place of the earlier text";
+}
+const std::string kComparative = StaysForAnotherChoice(
+    "the discrete characters of the comparative methods (12 species of 8 characters: 2 s to the end)",
+    "\"Operation cancelled.\"");
+const std::string kSimulatedSets = StaysForAnotherChoice(
+    "the trees window of sets simulated by evolver (100 sets of 30 sequences of 1,000 sites: 1 s to the end)",
+    "an empty report");
 
 // Polls that are no road of the table, each with its count and reason.
 const std::map<std::string, Listed>& NotInTheTable() {
@@ -100,8 +110,8 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/motifs/perceptron/PerceptronTrain.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"TrainPerceptron\");", {1, kNotYet}},
         {"src/analysis/motifs/pwm/PWMScoreSet.cpp: ThrowIfCancelled(\"ScoreAnotherSet\");", {1, kNotYet}},
         {"src/analysis/motifs/pwm/PWMSignificance.cpp: if (r % 64 == 0) ThrowIfCancelled(\"TestPWMSignificance\");", {1, kNotYet}},
-        {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kNotYet}},
-        {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kNotYet}},
+        {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kSimulatedSets}},
+        {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kSimulatedSets}},
         {"src/analysis/structure/RnaFoldLib.cpp: ThrowIfCancelled(\"getDistMatCol\");", {1, kNotYet}},
         {"src/analysis/structure/RnaFoldLib.cpp: void PollCancel(void*) { ThrowIfCancelled(\"FoldRNA\"); }", {1, kNotYet}},
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Window\");",
