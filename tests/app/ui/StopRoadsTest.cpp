@@ -119,7 +119,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
              "Yes to trimming the buffer to clean codons; the roads' user declines every question"}},
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
-        {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", {1, kNotYet}},
         {"src/foundation/PatternSearch.cpp: ThrowIfCancelled(\"PatternSearch\");", {1, kNotYet}},
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",
          {1, "no window reaches it: every caller of the principal components (statistics, motifs, phylogenetic "

@@ -1,11 +1,13 @@
 // The long runs of the analyses that test and date trees: the molecular
-// clock, tip dating, relative rates, saturation of codon positions.
+// clock, tip dating, relative rates, saturation of codon positions, the
+// binary likelihoods of trees and the outside programs.
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,8 @@
 #include "phylo/clock/ui/frmDatingLS.h"
 #include "phylo/clock/ui/frmMLClockOptions.h"
 #include "phylo/clock/ui/frmTipDatingLS.h"
+#include "phylo/external/ui/PhylipWindow.h"
+#include "phylo/external/ui/frmExternal.h"
 #include "phylo/saturation/ui/frmRATest.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
@@ -171,6 +175,23 @@ std::string LadderWithLengths(const std::vector<std::string>& names) {
     return tree + ";\n";
 }
 
+// The PHYLIP likelihood tree of the buffer, from the window of outside
+// programs. Stopped, the program's window stays for another choice: the
+// user closes it, which ends the command without a word.
+void RunPhylipLikelihood(frmStart& main) {
+    test::OnceShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
+        Go(w, "cmdOK");
+        if (w.isVisible()) test::Click(w, "cmdCancel");
+    });
+    test::WhenShown<phylo::external::frmExternal>([](phylo::external::frmExternal& w) {
+        auto* packages = w.findChild<QListWidget*>("lstPackage");
+        QListWidgetItem* phylip = packages->findItems("PHYLIP", Qt::MatchExactly).front();
+        QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, packages->visualItemRect(phylip).center());
+        test::Click(w, "cmdRun");
+    });
+    main.runCommand("PhyRunExternal");
+}
+
 }  // namespace
 }  // namespace korvi::app::stop_roads::analysis_roads
 
@@ -244,7 +265,7 @@ const std::vector<StopRoad>& AnalysisRoads() {
              main.runCommand("AnaSubSatQel");
          }},
         {"LikelihoodRatioClockTest",
-         {{"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", 1}},
+         {{"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", 1}},
          [] { return BufferOf(test::Descendants(30, 3000)); },
          [](frmStart& main) {
              test::WhenShown<phylo::clock::frmMLClockOptions>([](phylo::clock::frmMLClockOptions& w) {
@@ -269,6 +290,10 @@ const std::vector<StopRoad>& AnalysisRoads() {
                  return m.text.starts_with("This function evaluates phylogenetic trees");
              });
          }},
+        {"PhylipLikelihoodTree",
+         {{"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", 1}},
+         [] { return BufferOf(test::Descendants(10, 400)); },
+         RunPhylipLikelihood},
     };
     return roads;
 }
