@@ -125,7 +125,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
              "information) passes data without missing values"}},
         {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");",
          {1, "no window reaches it: nothing in the program calls MinD"}},
-        {"src/phylo/external/PhylipPlans.cpp: if (!stop_ && CancelRequested()) stop_ = true;", {1, kNotYet}},
         {"src/phylo/ml/MLSearch.cpp: bool StopAsked(const SearchOptions& options) { return options.progress && options.progress->cancelRequested(); }", {1, "the likelihood search's own gate: PollStop, and the calling thread's wait on its crew"}},
         {"src/phylo/saturation/PhyloInfo.cpp: ThrowIfCancelled(kPhyloInfoSource);",
          {1, "stopped, the run ends within a second and its window stays for another choice; closing the window "

@@ -127,10 +127,10 @@ seqio::MultSetData SetsOf(int count, int seqs, int sites) {
 }
 
 // The user opens a file of data sets in the program's own format, chooses
-// the job, and answers its option window of type W with `go`. The record
-// of the sets is the program's: it is put back as it was.
-template <class W>
-void RunSetsJob(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob job, const char* go) {
+// the job, and answers the windows that follow with `answer`. The record of
+// the sets is the program's: it is put back as it was.
+void RunSetsJobWith(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob job,
+                    const std::function<void()>& answer) {
     const seqio::MultSetData before = seqio::tMultSet();
     seqio::SaveMultSetBin(RunningHost()->treeFile, sets);
     test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
@@ -139,9 +139,15 @@ void RunSetsJob(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob j
         emit jobs->activated(jobs->currentIndex());
         test::Click(chooser, "cmdRun");
     });
-    test::OnceShown<W>([go](W& w) { Go(w, go); });
+    answer();
     main.runCommand("FileReadMultSetBin");
     seqio::tMultSet() = before;
+}
+
+// The same with one option window of type W, answered with `go`.
+template <class W>
+void RunSetsJob(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob job, const char* go) {
+    RunSetsJobWith(main, sets, job, [go] { test::OnceShown<W>([go](W& w) { Go(w, go); }); });
 }
 
 // The sets as FASTA files beside the fixture's tree file, one set a file.
@@ -175,21 +181,20 @@ std::string LadderWithLengths(const std::vector<std::string>& names) {
     return tree + ";\n";
 }
 
-// The PHYLIP likelihood tree of the buffer, from the window of outside
-// programs. Stopped, the program's window stays for another choice: the
-// user closes it, which ends the command without a word.
-void RunPhylipLikelihood(frmStart& main) {
+// The PHYLIP likelihood tree, chosen in the window of outside programs.
+// Stopped, the program's window stays for another choice: the user closes
+// it, which ends the command without a word.
+void AnswerPhylipLikelihood() {
     test::OnceShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
         Go(w, "cmdOK");
         if (w.isVisible()) test::Click(w, "cmdCancel");
     });
-    test::WhenShown<phylo::external::frmExternal>([](phylo::external::frmExternal& w) {
+    test::OnceShown<phylo::external::frmExternal>([](phylo::external::frmExternal& w) {
         auto* packages = w.findChild<QListWidget*>("lstPackage");
         QListWidgetItem* phylip = packages->findItems("PHYLIP", Qt::MatchExactly).front();
         QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, packages->visualItemRect(phylip).center());
         test::Click(w, "cmdRun");
     });
-    main.runCommand("PhyRunExternal");
 }
 
 }  // namespace
@@ -293,7 +298,20 @@ const std::vector<StopRoad>& AnalysisRoads() {
         {"PhylipLikelihoodTree",
          {{"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", 1}},
          [] { return BufferOf(test::Descendants(10, 400)); },
-         RunPhylipLikelihood},
+         [](frmStart& main) {
+             AnswerPhylipLikelihood();
+             main.runCommand("PhyRunExternal");
+         }},
+        {"PhylipLikelihoodTreesOfDataSets",
+         {{"src/phylo/external/PhylipPlans.cpp: if (!stop_ && CancelRequested()) stop_ = true;", 1}},
+         [] { return BufferOf(test::Descendants(4, 10)); },
+         [](frmStart& main) {
+             // The program's window takes the sets only when the buffer holds no sequences.
+             const sequence::SeqBuffer kept = sequence::tSeq();
+             sequence::tSeq() = {};
+             RunSetsJobWith(main, SetsOf(4, 10, 400), seqio::MultJob::External, AnswerPhylipLikelihood);
+             sequence::tSeq() = kept;
+         }},
     };
     return roads;
 }
