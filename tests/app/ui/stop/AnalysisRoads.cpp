@@ -9,12 +9,14 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/comparative/ui/frmCntML.h"
 #include "app/ui/stop/StopRoads.h"
 #include "phylo/clock/ui/frmClockLS.h"
 #include "phylo/clock/ui/frmDatingLS.h"
@@ -28,6 +30,7 @@
 #include "seqio/buffer/DoSeqMult.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/MultSetFile.h"
+#include "seqio/buffer/ui/frmMiscFile.h"
 #include "seqio/buffer/ui/frmMultFileTask.h"
 #include "support/Descendants.h"
 #include "support/TempFolder.h"
@@ -197,6 +200,35 @@ void AnswerPhylipLikelihood() {
     });
 }
 
+// A file of `species` species with `characters` continuous characters in
+// the PHYLIP layout, read as "other data" and resampled `sets` times for
+// the likelihood trees. The reading empties the sequence buffer: the user
+// holds no sequences, and the road's buffer is put back afterwards.
+void RunContinuousResampled(frmStart& main, int species, int characters, const char* sets) {
+    std::string table = std::to_string(species) + " " + std::to_string(characters) + "\n";
+    for (int i = 0; i < species; ++i) {
+        std::string row = "s" + std::to_string(i + 1);
+        row.resize(10, ' ');
+        for (int j = 0; j < characters; ++j) row += " " + std::to_string(std::sin(i * 1.7 + j * 0.9) + 0.1 * i);
+        table += row + "\n";
+    }
+    test::WriteWholeFile(RunningHost()->treeFile, table);
+    test::WhenShown<seqio::frmMiscFile>([](seqio::frmMiscFile& w) {
+        test::Click(w, "optMiscFile1");
+        test::Click(w, "cmdOK");
+    });
+    test::OnceShown<analysis::comparative::frmCntML>([sets](analysis::comparative::frmCntML& w) {
+        test::Click(w, "chkResample");
+        w.findChild<QLineEdit*>("txtNumofDatasets")->setText(sets);
+        Go(w, "cmdGo");
+        if (w.isVisible()) test::Click(w, "cmdCancel");
+    });
+    const sequence::SeqBuffer kept = sequence::tSeq();
+    sequence::tSeq() = {};
+    main.runCommand("FileOpenOther");
+    sequence::tSeq() = kept;
+}
+
 }  // namespace
 }  // namespace korvi::app::stop_roads::analysis_roads
 
@@ -312,6 +344,10 @@ const std::vector<StopRoad>& AnalysisRoads() {
              RunSetsJobWith(main, SetsOf(4, 10, 400), seqio::MultJob::External, AnswerPhylipLikelihood);
              sequence::tSeq() = kept;
          }},
+        {"ResampledContinuousCharacters",
+         {{"src/analysis/comparative/CntMLRun.cpp: ThrowIfCancelled(\"RunContML\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 10)); },
+         [](frmStart& main) { RunContinuousResampled(main, 12, 6, "100"); }},
     };
     return roads;
 }
