@@ -194,10 +194,15 @@ bool DoSeqMult(BufferWindow& window, MultSetWindows& windows, MultSetData& r, co
         case MultJob::Saturation: return Saturation(windows, r, sOut, sError);
         case MultJob::Concatenate: return Concatenate(window, r, sOut, sError);
         case MultJob::External:
-            if (windows.RunExternal(sOut)) return true;
-            Inform("RunExternal function failed.");
             sError.clear();
-            return false;
+            sOut.clear();
+            if (!windows.RunExternal(sOut)) {
+                Inform("RunExternal function failed.");
+                return false;
+            }
+            // A program window closed unrun, or after the user stopped its
+            // run, hands back nothing: the display keeps what it showed.
+            return !sOut.empty();
         default: return true;
     }
 }

@@ -75,6 +75,20 @@ const std::string kOnePassPerGene =
 const std::string kOutcomes = "stopped through the distance window by "
                               "Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks "
                               "(Fitch-Margoliash over landmark files)";
+// A run whose window stays for another choice when it is stopped: it ends
+// within a second without a box, and closing the window then is the
+// command's own cancel, which shows `shown` in place of the earlier text.
+std::string StaysForAnotherChoice(const std::string& run, const std::string& shown) {
+    return "reached from " + run + " only; stopped, the run ends within a second without a box and its window "
+           "stays for another choice; closing the window then is the command's cancel, which shows " + shown +
+           " in place of the earlier text";
+}
+const std::string kComparative = StaysForAnotherChoice(
+    "the discrete characters of the comparative methods (12 species of 8 characters: 2 s to the end)",
+    "\"Operation cancelled.\"");
+const std::string kSimulatedSets = StaysForAnotherChoice(
+    "the trees window of sets simulated by evolver (100 sets of 30 sequences of 1,000 sites: 1 s to the end)",
+    "an empty report");
 
 // Loops that end before the Stop would show, on more data than a user has.
 std::string DoneBeforeTheStopShows(const std::string& what) {
@@ -88,11 +102,9 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");", {1, kOnePassPerGene}},
         {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", {1, kOnePassPerGene}},
         {"src/analysis/codonusage/mGPR.cpp: ThrowIfCancelled(\"ComputeITE\");", {1, kOnePassPerGene}},
-        {"src/analysis/comparative/CntMLRun.cpp: ThrowIfCancelled(\"RunContML\");", {1, kNotYet}},
-        {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kNotYet}},
-        {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinLnL\");", {1, kNotYet}},
-        {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kNotYet}},
-        {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kNotYet}},
+        {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kComparative}},
+        {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kComparative}},
+        {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kComparative}},
         {"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");",
          {1, "not yet stopped through a window: the motif-context window's run (250 sequences of 400,000 bases, "
              "about a second) is stopped in its middle when run alone or first, but after the palindrome road in the same "
@@ -100,20 +112,18 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");",
          {1, "the scan runs a second only along tens of millions of bases: with a target of 30 million bases the "
              "road had not ended after five minutes (opening a target shows it whole in the perceptron's display)"}},
-        {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kNotYet}},
-        {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kNotYet}},
+        {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kSimulatedSets}},
+        {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kSimulatedSets}},
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Window\");",
          {1, "reached only from the sliding-window Ks/Ka of the pairwise codon comparison, which runs after the user's "
              "Yes to trimming the buffer to clean codons; the roads' user declines every question"}},
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
-        {"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", {1, kNotYet}},
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",
          {1, "no window reaches it: every caller of the principal components (statistics, motifs, phylogenetic "
              "information) passes data without missing values"}},
         {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");",
          {1, "no window reaches it: nothing in the program calls MinD"}},
-        {"src/phylo/external/PhylipPlans.cpp: if (!stop_ && CancelRequested()) stop_ = true;", {1, kNotYet}},
         {"src/phylo/ml/MLSearch.cpp: bool StopAsked(const SearchOptions& options) { return options.progress && options.progress->cancelRequested(); }", {1, "the likelihood search's own gate: PollStop, and the calling thread's wait on its crew"}},
         {"src/phylo/saturation/PhyloInfo.cpp: ThrowIfCancelled(kPhyloInfoSource);",
          {1, "stopped, the run ends within a second and its window stays for another choice; closing the window "

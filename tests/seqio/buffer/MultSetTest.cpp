@@ -552,8 +552,15 @@ TEST_F(Dispatcher, JobsGoToTheirWindowsOrSayTheyAreMissing) {
     EXPECT_FALSE(DoSeqMult(window, windows, r, {9, false, 0, ""}, sOut, sError));
     EXPECT_EQ(ui.messages.back().text, "RunExternal function failed.");
     EXPECT_TRUE(sError.empty());
-    EXPECT_EQ(windows.launcherRuns, 2);
     windows.launcherFails = false;
+    // A program window closed unrun, or after its run was stopped, hands back
+    // nothing: no report takes the display.
+    windows.launcherClosed = true;
+    sError = "stale";
+    EXPECT_FALSE(DoSeqMult(window, windows, r, {9, false, 0, ""}, sOut, sError));
+    EXPECT_TRUE(sError.empty());
+    windows.launcherClosed = false;
+    EXPECT_EQ(windows.launcherRuns, 3);
     // Codon sets: the user may measure them as nucleotides.
     ui.answerMessage(MsgResult::No);
     ASSERT_TRUE(DoSeqMult(window, windows, r, {1, true, 0, ""}, sOut, sError));

@@ -27,6 +27,7 @@ public:
     int likelihoodRuns = 0;
     int launcherRuns = 0;
     bool launcherFails = false;
+    bool launcherClosed = false;  // the launcher runs, and its program window is closed unrun
     // The aligner calls: program and codon flag.
     std::vector<std::pair<std::string, bool>> alignerRuns;
 
@@ -80,6 +81,7 @@ public:
     bool RunExternal(std::string& sOut) override {
         ++launcherRuns;
         if (launcherFails) return false;
+        if (launcherClosed) return true;
         sOut = "external program output";
         return true;
     }

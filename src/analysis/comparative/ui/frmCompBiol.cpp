@@ -223,6 +223,8 @@ void frmCompBiol::cmdRun_Click() {
         // A failed run never hands back part of a report as if it were one.
         std::string report = result_, failure;
         ProgressBarSink bar(ProgressBar1_);
+        GuardOptions options;
+        options.quietCancel = true;
         const StepResult step = GuardStep([&] {
             report = result_;
             try {
@@ -235,8 +237,9 @@ void frmCompBiol::cmdRun_Click() {
                 failure = e.what();
                 throw;
             }
-        });
-        if (step == StepResult::Aborted) return;
+        }, options);
+        // A stopped run leaves the window for another choice, and the display as it was.
+        if (step == StepResult::Aborted || step == StepResult::Cancelled) return;
         result_ = step == StepResult::Ignored ? "The analysis stopped with an error: " + failure : report;
         ran_ = true;
         accept();

@@ -96,6 +96,29 @@ TEST_F(ComparativeWindow, FileChecksKeepTheWindowOpen) {
     EXPECT_EQ(Display(), "Operation cancelled.");
 }
 
+// Stop pressed at the discrete run's first question: no box, the window
+// stays for another choice with the display as it was, and only the user's
+// Cancel then ends the command.
+TEST_F(ComparativeWindow, AStoppedRunKeepsTheWindowOpenAndShowsNothing) {
+    ui.answerFile(kExamples + "PPI.FAS");
+    ui.answerFile(kExamples + "Primates.dnd");
+    bool open = false;
+    test::WhenShown<frmCompBiol>([&](frmCompBiol& w) {
+        test::Click(w, "cmdBrowseDataFile");
+        test::Click(w, "cmdBrowseTreeFile");
+        test::Click(w, "optDiscrete");
+        ui.requestCancelAfter(0);
+        test::Click(w, "cmdRun");
+        open = w.isVisible();
+        EXPECT_EQ(Display(), "before");
+        test::Click(w, "cmdCancel");
+    });
+    window->runCommand("PhylMLContrast");
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+    EXPECT_EQ(Display(), "Operation cancelled.");
+}
+
 // The first 29 species of the 49 on the mammal tree: the run is refused
 // naming the 20 tips the data lack, and no report takes the display.
 TEST_F(ComparativeWindow, ATreeWithSpeciesTheDataLackIsRefusedNamingThem) {

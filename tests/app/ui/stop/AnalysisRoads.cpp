@@ -1,29 +1,36 @@
 // The long runs of the analyses that test and date trees: the molecular
-// clock, tip dating, relative rates, saturation of codon positions.
+// clock, tip dating, relative rates, saturation of codon positions, the
+// binary likelihoods of trees and the outside programs.
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/comparative/ui/frmCntML.h"
 #include "app/ui/stop/StopRoads.h"
 #include "phylo/clock/ui/frmClockLS.h"
 #include "phylo/clock/ui/frmDatingLS.h"
 #include "phylo/clock/ui/frmMLClockOptions.h"
 #include "phylo/clock/ui/frmTipDatingLS.h"
+#include "phylo/external/ui/PhylipWindow.h"
+#include "phylo/external/ui/frmExternal.h"
 #include "phylo/saturation/ui/frmRATest.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
 #include "seqio/buffer/DoSeqMult.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/MultSetFile.h"
+#include "seqio/buffer/ui/frmMiscFile.h"
 #include "seqio/buffer/ui/frmMultFileTask.h"
 #include "support/Descendants.h"
 #include "support/TempFolder.h"
@@ -123,10 +130,10 @@ seqio::MultSetData SetsOf(int count, int seqs, int sites) {
 }
 
 // The user opens a file of data sets in the program's own format, chooses
-// the job, and answers its option window of type W with `go`. The record
-// of the sets is the program's: it is put back as it was.
-template <class W>
-void RunSetsJob(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob job, const char* go) {
+// the job, and answers the windows that follow with `answer`. The record of
+// the sets is the program's: it is put back as it was.
+void RunSetsJobWith(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob job,
+                    const std::function<void()>& answer) {
     const seqio::MultSetData before = seqio::tMultSet();
     seqio::SaveMultSetBin(RunningHost()->treeFile, sets);
     test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
@@ -135,9 +142,15 @@ void RunSetsJob(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob j
         emit jobs->activated(jobs->currentIndex());
         test::Click(chooser, "cmdRun");
     });
-    test::OnceShown<W>([go](W& w) { Go(w, go); });
+    answer();
     main.runCommand("FileReadMultSetBin");
     seqio::tMultSet() = before;
+}
+
+// The same with one option window of type W, answered with `go`.
+template <class W>
+void RunSetsJob(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob job, const char* go) {
+    RunSetsJobWith(main, sets, job, [go] { test::OnceShown<W>([go](W& w) { Go(w, go); }); });
 }
 
 // The sets as FASTA files beside the fixture's tree file, one set a file.
@@ -152,6 +165,68 @@ std::vector<std::string> FastaFilesOf(const seqio::MultSetData& sets) {
         test::WriteWholeFile(files.back(), fasta);
     }
     return files;
+}
+
+// Related sequences as binary characters: purines 0, pyrimidines 1.
+sequence::SeqBuffer BinaryBufferOf(const std::vector<std::string>& seqs) {
+    sequence::SeqBuffer b = BufferOf(seqs);
+    for (std::string& s : b.sSeq)
+        for (char& c : s) c = c == 'C' || c == 'T' ? '1' : '0';
+    b.sSeqType = "Binary";
+    return b;
+}
+
+// The ladder of the names, every branch 0.1 long: the binary likelihoods
+// take trees with branch lengths only.
+std::string LadderWithLengths(const std::vector<std::string>& names) {
+    std::string tree = names.front() + ":0.1";
+    for (std::size_t i = 1; i < names.size(); ++i) tree = "(" + tree + "," + names[i] + ":0.1):0.1";
+    return tree + ";\n";
+}
+
+// The PHYLIP likelihood tree, chosen in the window of outside programs.
+// Stopped, the program's window stays for another choice: the user closes
+// it, which ends the command without a word.
+void AnswerPhylipLikelihood() {
+    test::OnceShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
+        Go(w, "cmdOK");
+        if (w.isVisible()) test::Click(w, "cmdCancel");
+    });
+    test::OnceShown<phylo::external::frmExternal>([](phylo::external::frmExternal& w) {
+        auto* packages = w.findChild<QListWidget*>("lstPackage");
+        QListWidgetItem* phylip = packages->findItems("PHYLIP", Qt::MatchExactly).front();
+        QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, packages->visualItemRect(phylip).center());
+        test::Click(w, "cmdRun");
+    });
+}
+
+// A file of `species` species with `characters` continuous characters in
+// the PHYLIP layout, read as "other data" and resampled `sets` times for
+// the likelihood trees. The reading empties the sequence buffer: the user
+// holds no sequences, and the road's buffer is put back afterwards.
+void RunContinuousResampled(frmStart& main, int species, int characters, const char* sets) {
+    std::string table = std::to_string(species) + " " + std::to_string(characters) + "\n";
+    for (int i = 0; i < species; ++i) {
+        std::string row = "s" + std::to_string(i + 1);
+        row.resize(10, ' ');
+        for (int j = 0; j < characters; ++j) row += " " + std::to_string(std::sin(i * 1.7 + j * 0.9) + 0.1 * i);
+        table += row + "\n";
+    }
+    test::WriteWholeFile(RunningHost()->treeFile, table);
+    test::WhenShown<seqio::frmMiscFile>([](seqio::frmMiscFile& w) {
+        test::Click(w, "optMiscFile1");
+        test::Click(w, "cmdOK");
+    });
+    test::OnceShown<analysis::comparative::frmCntML>([sets](analysis::comparative::frmCntML& w) {
+        test::Click(w, "chkResample");
+        w.findChild<QLineEdit*>("txtNumofDatasets")->setText(sets);
+        Go(w, "cmdGo");
+        if (w.isVisible()) test::Click(w, "cmdCancel");
+    });
+    const sequence::SeqBuffer kept = sequence::tSeq();
+    sequence::tSeq() = {};
+    main.runCommand("FileOpenOther");
+    sequence::tSeq() = kept;
 }
 
 }  // namespace
@@ -227,7 +302,7 @@ const std::vector<StopRoad>& AnalysisRoads() {
              main.runCommand("AnaSubSatQel");
          }},
         {"LikelihoodRatioClockTest",
-         {{"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", 1}},
+         {{"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteConcurrently\");", 1}},
          [] { return BufferOf(test::Descendants(30, 3000)); },
          [](frmStart& main) {
              test::WhenShown<phylo::clock::frmMLClockOptions>([](phylo::clock::frmMLClockOptions& w) {
@@ -238,6 +313,41 @@ const std::vector<StopRoad>& AnalysisRoads() {
              });
              main.runCommand("PhylMolClockLRT");
          }},
+        {"BinaryLikelihoodsOfTrees",
+         {{"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinLnL\");", 1}},
+         [] { return BinaryBufferOf(test::Descendants(16, 1000)); },
+         [](frmStart& main) {
+             std::string trees;
+             for (int copy = 0; copy < 40; ++copy) trees += LadderWithLengths(sequence::tSeq().sSeqName);
+             test::WriteWholeFile(RunningHost()->treeFile, trees);
+             RunningHost()->runStarts();
+             main.runCommand("PhylMLBinary");
+             // The command's note before it asks for the trees is not the run's.
+             std::erase_if(RunningHost()->messages, [](const MessageBoxRequest& m) {
+                 return m.text.starts_with("This function evaluates phylogenetic trees");
+             });
+         }},
+        {"PhylipLikelihoodTree",
+         {{"src/foundation/DOSOutput.cpp: ThrowIfCancelled(\"ExecuteCommand\");", 1}},
+         [] { return BufferOf(test::Descendants(10, 400)); },
+         [](frmStart& main) {
+             AnswerPhylipLikelihood();
+             main.runCommand("PhyRunExternal");
+         }},
+        {"PhylipLikelihoodTreesOfDataSets",
+         {{"src/phylo/external/PhylipPlans.cpp: if (!stop_ && CancelRequested()) stop_ = true;", 1}},
+         [] { return BufferOf(test::Descendants(4, 10)); },
+         [](frmStart& main) {
+             // The program's window takes the sets only when the buffer holds no sequences.
+             const sequence::SeqBuffer kept = sequence::tSeq();
+             sequence::tSeq() = {};
+             RunSetsJobWith(main, SetsOf(4, 10, 400), seqio::MultJob::External, AnswerPhylipLikelihood);
+             sequence::tSeq() = kept;
+         }},
+        {"ResampledContinuousCharacters",
+         {{"src/analysis/comparative/CntMLRun.cpp: ThrowIfCancelled(\"RunContML\");", 1}},
+         [] { return BufferOf(test::Descendants(4, 10)); },
+         [](frmStart& main) { RunContinuousResampled(main, 12, 6, "100"); }},
     };
     return roads;
 }
