@@ -66,7 +66,6 @@ struct Listed {
     std::string how;
 };
 
-const std::string kNotYet = "not yet stopped through a window";
 // Measured through the codon-usage and ITE windows: 2,000 genes of 30,000
 // bases (60 million) pass in well under the 0.3 s after which the Stop
 // shows; the ten times as many that a second would take do not fit a test.
@@ -105,10 +104,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kComparative}},
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kComparative}},
         {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kComparative}},
-        {"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");",
-         {1, "not yet stopped through a window: the motif-context window's run (250 sequences of 400,000 bases, "
-             "about a second) is stopped in its middle when run alone or first, but after the palindrome road in the same "
-             "program the Stop never shows during it; not yet understood"}},
         {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");",
          {1, "the scan runs a second only along tens of millions of bases: with a target of 30 million bases the "
              "road had not ended after five minutes (opening a target shows it whole in the perceptron's display)"}},

@@ -25,6 +25,7 @@
 #include "analysis/motifs/perceptron/ui/frmTrainPerceptron.h"
 #include "analysis/motifs/pwm/ui/frmPWM.h"
 #include "analysis/motifs/ui/frmPalinOpt.h"
+#include "analysis/motifs/ui/frmSeqContextMotif.h"
 #include "analysis/structure/ui/frmRNAMFE.h"
 #include "app/ui/stop/StopRoads.h"
 #include "sequence/GenCode.h"
@@ -251,6 +252,18 @@ const std::vector<StopRoad>& MotifRoads() {
          {{"src/analysis/motifs/perceptron/PerceptronTrain.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"TrainPerceptron\");", 1}},
          [] { return BufferOf({"A"}); },
          RunPerceptronTraining},
+        // One quick poll per sequence: 150 million bases keep the loop going
+        // well past the moment the Stop shows, whatever ran before it.
+        {"MotifContexts",
+         {{"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");", 1}},
+         [] { return Unaligned(600, 250000); },
+         [](frmStart& main) {
+             test::WhenShown<motifs::frmSeqContextMotif>([](motifs::frmSeqContextMotif& w) {
+                 test::Click(w, "optMotif");
+                 Go(w, "cmdRun");
+             });
+             main.runCommand("SeqMotifContext");
+         }},
         // Longer sequences are folded only after a warning that they are slow.
         {"MinimumFreeEnergyFolds",
          {kFolding},
