@@ -120,6 +120,11 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");",
          {1, "no window reaches it: nothing in the program calls MinD"}},
         {"src/phylo/ml/MLSearch.cpp: bool StopAsked(const SearchOptions& options) { return options.progress && options.progress->cancelRequested(); }", {1, "the likelihood search's own gate: PollStop, and the calling thread's wait on its crew"}},
+        {"src/phylo/saturation/mCodRates.cpp: ThrowIfCancelled(\"FitRates\");",
+         {1, "the relative-rate test of three sequences polls mostly in its nucleotide fits, within the 0.3 s "
+             "before the Stop shows, and its codon fits take about the same time whatever the length (their cost "
+             "is the 61-state matrices): on 3 x 60,000 sites a Stop after a quarter of the polls came at the run's "
+             "end in one shuffled order of four on a loaded machine"}},
         {"src/phylo/saturation/PhyloInfo.cpp: ThrowIfCancelled(kPhyloInfoSource);",
          {1, "stopped, the run ends within a second and its window stays for another choice; closing the window "
              "then is the command's cancel, which shows the buffer in the display in place of the earlier text"}},
