@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "foundation/Random.h"
 #include "support/QtApp.h"
 
 namespace korvi::app::stop_roads {
@@ -69,6 +70,7 @@ void StopRoads::SetUp() {
     RunningHost() = &ui;
     ui.treeFile = temp_ / "trees.nwk";
     mlState_ = phylo::frmDNAMLOpt::State();
+    randomKept_ = Random::global().engine();
     main = std::make_unique<frmStart>();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -79,6 +81,7 @@ void StopRoads::TearDown() {
     RunningHost() = nullptr;
     main.reset();
     phylo::frmDNAMLOpt::State() = mlState_;
+    Random::global().engine() = randomKept_;
     test::ClearBufferUndo();
     sequence::tSeq() = sequence::SeqBuffer{};
 }
@@ -95,6 +98,7 @@ void StopRoads::Run(const StopRoad& road, const sequence::SeqBuffer& data, int p
     ui.longestStretch = 0;
     ui.sincePress.reset();
     ui.pressAfter = pressAfter;
+    Random::global().seed(20261215);
     road.run(*main);
     ui.runEnded();
     EXPECT_TRUE(ui.choices.empty()) << "a question the road answers was never asked";

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,7 +196,10 @@ extern const std::string kEarlier;
 
 
 // Each road runs to its end once, then again stopped after a quarter of its
-// polls, each time from a fresh main window, display and buffer.
+// polls, each time from a fresh main window, display and buffer, and the
+// program's generator seeded alike: a run that draws its data (resampled
+// sets) draws the same in both, so that a quarter of the first run's polls
+// falls in the middle of the second.
 class StopRoads : public ::testing::TestWithParam<StopRoad> {
 protected:
     void SetUp() override;
@@ -213,6 +217,7 @@ private:
     test::TempFolder temp_;
     test::OwnSettings settings_{temp_};
     phylo::DNAMLOptState mlState_;
+    std::mt19937_64 randomKept_;  // the program's generator as the test found it
 };
 
 void PrintTo(const StopRoad& road, std::ostream* out);

@@ -200,7 +200,7 @@ const std::vector<StopRoad>& TreeRoads() {
              RunParsimony(main, [](tree::frmMPOpt& w) {
                  test::Click(w, "chkResample");
                  test::Click(w, "optResample0");
-                 w.findChild<QLineEdit*>("txtNumSet")->setText("6");
+                 w.findChild<QLineEdit*>("txtNumSet")->setText("12");
              });
          }},
         {"ParsimonyOfManyDataSets",
