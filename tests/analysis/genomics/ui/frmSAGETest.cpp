@@ -25,6 +25,22 @@ namespace {
 
 using test::Control;
 
+// Twenty-one tags, AAAA to AAUA, each counted once more than the one
+// before, and one gene that holds them all after its CATG sites.
+struct TagsAndGene {
+    std::string tags, gene;
+};
+TagsAndGene TwentyOneTags() {
+    TagsAndGene made{"", "CAUGAAAA"};
+    for (int k = 0; k < 21; ++k) {
+        std::string tag = "AA";
+        tag += static_cast<char>('A' + k);
+        made.tags += tag + "A " + std::to_string(k + 1) + "\r\n";
+        made.gene += "CAUG" + tag + "A";
+    }
+    return made;
+}
+
 class SAGEWindow : public ::testing::Test {
 protected:
     void SetUp() override { test::EnsureQApplication(); }
@@ -61,15 +77,9 @@ TEST_F(SAGEWindow, ChecksKeepItOpenThenARunReportsAndCloses) {
     EXPECT_TRUE(report.empty());
 
     // One gene holds 21 tags: a chart of matches per gene, none per tag.
-    std::string tags, gene = "CAUGAAAA";
-    for (int k = 0; k < 21; ++k) {
-        std::string tag = "AA";
-        tag += static_cast<char>('A' + k);
-        tags += tag + "A " + std::to_string(k + 1) + "\r\n";
-        gene += "CAUG" + tag + "A";
-    }
-    Write("tags.txt", tags);
-    Write("genes.fas", ">one\n" + gene + "\n>none\nGGGG\n");
+    const TagsAndGene many = TwentyOneTags();
+    Write("tags.txt", many.tags);
+    Write("genes.fas", ">one\n" + many.gene + "\n>none\nGGGG\n");
     w.cmdRun_Click();
     EXPECT_EQ(charts, 1);
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -98,15 +108,9 @@ TEST_F(SAGEWindow, AnSsgIsSavedAndAnnounced) {
 // running the analysis anew (a second chart would show it); Abort leaves the
 // file unwritten and says so in the report, which the run still hands on.
 TEST_F(SAGEWindow, OnAFullDiskRetryWritesTheSsgWithoutRunningAgain) {
-    std::string tags = "AATG 4\r\n", gene = "CAUGAAAA";
-    for (int k = 0; k < 21; ++k) {
-        std::string tag = "AA";
-        tag += static_cast<char>('A' + k);
-        tags += tag + "A " + std::to_string(k + 1) + "\r\n";
-        gene += "CAUG" + tag + "A";
-    }
-    Write("tags.txt", tags);
-    Write("genes.fas", ">one\n" + gene + "\n>g1 first\nCATGAATG\n");
+    const TagsAndGene many = TwentyOneTags();
+    Write("tags.txt", "AATG 4\r\n" + many.tags);
+    Write("genes.fas", ">one\n" + many.gene + "\n>g1 first\nCATGAATG\n");
     const std::string ssg = (folder / "out.fas").string();
     for (const MsgResult answer : {MsgResult::Retry, MsgResult::Abort}) {
         SCOPED_TRACE(answer == MsgResult::Retry ? "Retry" : "Abort");

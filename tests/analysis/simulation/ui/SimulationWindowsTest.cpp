@@ -46,6 +46,17 @@ protected:
     }
     void TearDown() override { seqio::tMultSet() = saved_; }
 
+    // The record holds one set of four short RNA sequences, w to z.
+    static void OneSetOfFour() {
+        seqio::MultSetData& record = seqio::tMultSet();
+        record = {};
+        record.vSeqSet = {std::vector<std::string>{"ACGUACGUAC", "ACGUACGUAA", "ACGAACGUAC", "UCGUACGUAC"}};
+        record.sSeqName = {"w", "x", "y", "z"};
+        record.lNumSeqPerSet = 4;
+        record.lSetSeqLen = {10};
+        record.lNumSet = 1;
+    }
+
     test::ScriptedHost ui;
     test::UseHost use{ui};
     test::TempFolder folder;
@@ -470,13 +481,7 @@ TEST_F(SimulationWindows, SeqMultDefaultsCancelAndMatricesOnly) {
 // file of that name already there is the user's, and is replaced only where
 // the user says so in the save dialog, which proposes it.
 TEST_F(SimulationWindows, SeqMultMatricesBesideTheDataReplaceNoFileUnasked) {
-    seqio::MultSetData& record = seqio::tMultSet();
-    record = {};
-    record.vSeqSet = {std::vector<std::string>{"ACGUACGUAC", "ACGUACGUAA", "ACGAACGUAC", "UCGUACGUAC"}};
-    record.sSeqName = {"w", "x", "y", "z"};
-    record.lNumSeqPerSet = 4;
-    record.lSetSeqLen = {10};
-    record.lNumSet = 1;
+    OneSetOfFour();
     seqio::sSeqFile() = folder / "sim.fas";
     const auto matricesOnly = [] {
         test::WhenShown<frmSeqMult>([](frmSeqMult& m) {
@@ -507,13 +512,7 @@ TEST_F(SimulationWindows, SeqMultMatricesBesideTheDataReplaceNoFileUnasked) {
 }
 
 TEST_F(SimulationWindows, SeqMultBoxesAreReadWholeOrRefusedNamingThem) {
-    seqio::MultSetData& record = seqio::tMultSet();
-    record = {};
-    record.vSeqSet = {std::vector<std::string>{"ACGUACGUAC", "ACGUACGUAA", "ACGAACGUAC", "UCGUACGUAC"}};
-    record.sSeqName = {"w", "x", "y", "z"};
-    record.lNumSeqPerSet = 4;
-    record.lSetSeqLen = {10};
-    record.lNumSet = 1;
+    OneSetOfFour();
     const struct {
         std::int16_t kind;
         const char* box;
