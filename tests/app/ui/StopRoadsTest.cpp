@@ -1,13 +1,16 @@
 // Every long run the user can stop: run through its window to its end, it
 // never goes a second without asking whether to stop; stopped through the
-// window system after its k-th poll, it ends as a cancel within a second,
+// window system at its k-th poll, it ends as a cancel at its next poll,
 // shows no result and leaves the data as they were. The roads stand in
-// tables by the part of the program they run (stop/*Roads.cpp). The census
+// tables by the part of the program they run (stop/*Roads.cpp). A loop that
+// asks but ends before its Stop shows, on more data than a user has, is
+// listed with that data and run on them (stop/QuickLoops.cpp). The census
 // reads the polls of the stop gate from the source, so that a loop that stops
 // asking, or a new one, is met the day it is written.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "app/ui/stop/StopRoads.h"
+#include "support/MachinePace.h"
 #include "support/SourceCensus.h"
 
 namespace korvi::app::stop_roads {
@@ -24,22 +28,54 @@ TEST_P(StopRoads, AsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAlone) {
     const sequence::SeqBuffer data = road.data();
     Run(road, data, 0);
     ASSERT_NE(Display(), kEarlier) << "the run showed no result";
-    ASSERT_GE(ui.polls, 8) << "a run that asks this seldom cannot be stopped in its middle";
-    EXPECT_LT(ui.longestStretch, kPromptly) << "the run went this long without asking whether to stop";
-    const int polls = ui.polls;
+    const RunSeen whole = ui.seen;
+    ASSERT_GE(whole.polls, 8) << "a run that asks this seldom cannot be stopped in its middle: give it more data";
+    EXPECT_LT(whole.longestStretch, Promptly()) << "the run went this long without asking whether to stop";
 
-    Run(road, data, polls / 4);
-    ASSERT_TRUE(ui.sincePress) << "the Stop never showed";
-    // The Stop shows once a run has gone on for a moment: a run that ends
-    // soon after cannot show that it stops in its middle.
-    ASSERT_LT(ui.pressedAt, polls * 7 / 8) << "the Stop showed only at the run's end: give it more data";
-    EXPECT_LT(ui.pressToEnd, kPromptly) << "Stop was seen this long after it was pressed";
+    // The user presses Stop at a quarter of the polls the whole run made.
+    const int pressAt = whole.polls / 4;
+    Run(road, data, pressAt);
+    const RunSeen& stopped = ui.seen;
+    ASSERT_GE(stopped.polls, pressAt) << "the run ended before the poll at which the user presses Stop: it asked "
+                                      << whole.polls << " times when run whole";
+    ASSERT_TRUE(stopped.stopShown) << "the Stop never showed";
+    ASSERT_TRUE(stopped.pressedAt) << "the click on the Stop never reached the run";
+    EXPECT_EQ(stopped.goOnAfterPress, 0) << "after the click, polls answered that the run should go on";
+    EXPECT_LE(stopped.pollsAfterPress, 2) << "the run went on after its poll had seen the Stop";
+    EXPECT_LT(stopped.longestStretch, Promptly()) << "the stopped run went this long without asking, or ending";
     EXPECT_TRUE(Display() == kEarlier) << "a stopped run showed: " << Display().substr(0, 400);
     EXPECT_TRUE(ui.trees.empty()) << "a stopped run showed a tree";
     EXPECT_TRUE(ui.charts.empty()) << "a stopped run showed a chart";
     EXPECT_TRUE(ui.messages.empty()) << "a stopped run said: " << ui.messages.front().text;
     EXPECT_TRUE(ui.fileDialogs.empty()) << "a stopped run offered to save";
     EXPECT_EQ(sequence::tSeq(), data);
+}
+
+namespace {
+
+// The work a run may do before its Stop shows: the gate's delay on the
+// machine the sizes were measured on, scaled by this machine's pace. Work is
+// at most the run's processor time (WorkClock), which other programs on the
+// same cores do not lengthen; the sizes listed take a third of it or less.
+double WorkBeforeTheStopShows() { return 0.3 * test::kBuildSlowness * test::MachinePace(); }
+
+}  // namespace
+
+// The loop runs twice and the lesser work counts, so that what a fresh
+// process does once (its first pages of memory, its first window) is not
+// the loop's.
+TEST_P(OverBeforeTheStopShows, AtTheSizeTheCensusStates) {
+    const QuickLoop& loop = GetParam();
+    const sequence::SeqBuffer data = loop.road.data();
+    double least = 0;
+    for (int run = 0; run < 2; ++run) {
+        Run(loop.road, data, 0);
+        ASSERT_GE(ui.seen.polls, loop.polls) << "the run asked fewer times than there are things to go through in "
+                                             << loop.size;
+        least = run == 0 ? ui.seen.workToLastPoll : std::min(least, ui.seen.workToLastPoll);
+    }
+    EXPECT_LT(least, WorkBeforeTheStopShows())
+        << "on " << loop.size << " the loop no longer ends before its Stop shows: make it a road";
 }
 
 namespace {
@@ -66,11 +102,6 @@ struct Listed {
     std::string how;
 };
 
-// Measured through the codon-usage and ITE windows: 2,000 genes of 30,000
-// bases (60 million) pass in well under the 0.3 s after which the Stop
-// shows; the ten times as many that a second would take do not fit a test.
-const std::string kOnePassPerGene =
-    "one cheap count of codons per gene: 60 million bases pass before the Stop shows";
 const std::string kOutcomes = "stopped through the distance window by "
                               "Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks "
                               "(Fitch-Margoliash over landmark files)";
@@ -89,18 +120,9 @@ const std::string kSimulatedSets = StaysForAnotherChoice(
     "the trees window of sets simulated by evolver (100 sets of 30 sequences of 1,000 sites: 1 s to the end)",
     "an empty report");
 
-// Loops that end before the Stop would show, on more data than a user has.
-std::string DoneBeforeTheStopShows(const std::string& what) {
-    return "one cheap pass, done before the Stop shows (0.3 s): " + what;
-}
-
 // Polls that are no road of the table, each with its count and reason.
 const std::map<std::string, Listed>& NotInTheTable() {
     static const std::map<std::string, Listed> listed = {
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportCAAI\");", {1, kOnePassPerGene}},
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");", {1, kOnePassPerGene}},
-        {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", {1, kOnePassPerGene}},
-        {"src/analysis/codonusage/mGPR.cpp: ThrowIfCancelled(\"ComputeITE\");", {1, kOnePassPerGene}},
         {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kComparative}},
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kComparative}},
         {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kComparative}},
@@ -120,11 +142,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/numeric/NumRecKeltaro.cpp: ThrowIfCancelled(\"MinD\");",
          {1, "no window reaches it: nothing in the program calls MinD"}},
         {"src/phylo/ml/MLSearch.cpp: bool StopAsked(const SearchOptions& options) { return options.progress && options.progress->cancelRequested(); }", {1, "the likelihood search's own gate: PollStop, and the calling thread's wait on its crew"}},
-        {"src/phylo/saturation/mCodRates.cpp: ThrowIfCancelled(\"FitRates\");",
-         {1, "the relative-rate test of three sequences polls mostly in its nucleotide fits, within the 0.3 s "
-             "before the Stop shows, and its codon fits take about the same time whatever the length (their cost "
-             "is the 61-state matrices): on 3 x 60,000 sites a Stop after a quarter of the polls came at the run's "
-             "end in one shuffled order of four on a loaded machine"}},
         {"src/phylo/saturation/PhyloInfo.cpp: ThrowIfCancelled(kPhyloInfoSource);",
          {1, "stopped, the run ends within a second and its window stays for another choice; closing the window "
              "then is the command's cancel, which shows the buffer in the display in place of the earlier text"}},
@@ -134,32 +151,15 @@ const std::map<std::string, Listed>& NotInTheTable() {
          {1, "a stop keeps the records extracted before it, as its note to the user says and "
              "GBOracleRun.StopKeepsTheRecordsDoneSoFar requires: no cancel that leaves the buffer as it was; and it "
              "extracts some 550 MB a second (bench_genbank_extract: 200 MB, index and every CDS, in 0.37 s)"}},
-        {"src/seqio/databases/GBIndex.cpp: if (progress) ThrowIfCancelled(\"IndexGenBankFile\");",
-         {1, DoneBeforeTheStopShows("the index reads some 4.6 GB a second (bench_genbank_extract: 200 MB of 1,273 "
-                                    "records in 0.04 s); a file that kept it going would be gigabytes")}},
         {"src/sequence/ColoredSeqViews.cpp: ThrowIfCancelled(\"ColoredSeqViews\");",
          {1, "its rows are built some 36 times faster than the display then lays out the coloured document, "
              "which no poll can break (3,000 sequences of 1,000 nt: 0.5 s of polls, then 18 s without one), so "
              "no data keep the run both long enough to stop and prompt after its last poll"}},
-        {"src/sequence/ReadingFrame.cpp: ThrowIfCancelled(\"TranslateBuffer\");",
-         {1, DoneBeforeTheStopShows("250 unaligned coding sequences of 160,000 nt, more than a genome's coding "
-                                    "sequences, each translated in its best frame")}},
-        {"src/sequence/ReadingFrame.cpp: ThrowIfCancelled(\"TrimSeqsToOwnFrame\");",
-         {1, DoneBeforeTheStopShows("250 unaligned coding sequences of 200,000 nt trimmed to whole codons; its "
-                                    "stop is SeqManipulateCommand.ClosingWithoutARunRestoresEverything's")}},
-        {"src/sequence/composition/AAFreqReport.cpp: ThrowIfCancelled(\"AAFreqReport\");",
-         {1, DoneBeforeTheStopShows("300 proteins of 100,000 residues, more than a proteome, counted")}},
-        {"src/sequence/composition/reports/NeighbourDependence.cpp: ThrowIfCancelled(\"RunNeighbourCount\");",
-         {1, DoneBeforeTheStopShows("300 proteins of 100,000 residues, more than a proteome, counted by pairs")}},
         {"src/tree/build/Fitch.cpp: ThrowIfCancelled(\"BuildFitchTree\");", {2, kOutcomes}},
         {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"MultDistMatToConsensus\");",
          {1, "several matrices reach the distance window only from a file of matrices, whose reading empties the "
              "sequence buffer before the window shows (the road's buffer cannot stay as it was), or from palindrome "
              "distances after the user's Yes, which the roads' user declines"}},
-        {"src/tree/model/ListTree.cpp: ThrowIfCancelled(\"ListTrees\");",
-         {1, "lists every rooted tree for parsimony of at most 9 sequences: for 7 or fewer (10,395 trees, listed with "
-             "all smaller cases in 25 ms) it is over before the Stop shows; 8 or 9 need the user's Yes to evaluating "
-             "135,135 or 2,027,025 trees, which the roads' user declines"}},
     };
     return listed;
 }
@@ -169,6 +169,9 @@ TEST(StopRoadsCensus, EveryPollOfTheStopGateIsARoadOfTheTableOrListedWithItsReas
     const std::map<std::string, std::vector<std::string>> polls = test::SourceLines(kPoll, kGateItself);
     for (const StopRoad& road : AllRoads())
         for (const auto& [poll, count] : road.polls) how[poll] = {count, std::string("road: ") + road.name};
+    for (const QuickLoop& loop : QuickLoops())
+        for (const auto& [poll, count] : loop.road.polls)
+            how[poll] = {count, "over before the Stop shows (" + std::string(loop.road.name) + "): " + loop.size};
     for (const auto& [poll, listed] : NotInTheTable()) how.emplace(poll, listed);
 
     ASSERT_GT(polls.size(), 20u) << "no poll of the stop gate found under " << KORVI_SOURCE_DIR << "/src";

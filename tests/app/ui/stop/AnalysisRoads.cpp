@@ -24,6 +24,7 @@
 #include "phylo/clock/ui/frmTipDatingLS.h"
 #include "phylo/external/ui/PhylipWindow.h"
 #include "phylo/external/ui/frmExternal.h"
+#include "phylo/saturation/ui/frmRATest.h"
 #include "phylo/saturation/ui/frmSSPlot.h"
 #include "phylo/saturation/ui/frmSubSatur.h"
 #include "seqio/buffer/DoSeqMult.h"
@@ -46,6 +47,12 @@ sequence::SeqBuffer CodingBufferOf(const std::vector<std::string>& seqs) {
     b.iReadingFrame = 1;
     b.bIsRNA = true;
     return b;
+}
+
+// The first, middle and last of a line of descendants: three sequences
+// apart enough to share few columns.
+std::vector<std::string> FarApart(const std::vector<std::string>& line) {
+    return {line.front(), line[line.size() / 2], line.back()};
 }
 
 // Each sequence named with the year it was sampled in, a year apart.
@@ -88,6 +95,22 @@ void RunResampledOnFileTree(frmStart& main, const char* command, const char* set
         Go(w, "cmdDone");
     });
     main.runCommand(command);
+}
+
+// The relative rates of the first two sequences, the third their outgroup,
+// with the codon models too.
+void RunRelativeRates(frmStart& main) {
+    test::WhenShown<phylo::frmRATest>([](phylo::frmRATest& w) {
+        auto* sequences = w.findChild<QListWidget*>("List1");
+        for (int row = 0; row < 2; ++row) {
+            sequences->setCurrentRow(0);
+            test::Click(w, "cmdShiftRight");
+        }
+        sequences->setCurrentRow(0);
+        test::Click(w, "chkCodonToo");
+        Go(w, "cmdDone");
+    });
+    main.runCommand("PhylRATest");
 }
 
 // `count` sets of `seqs` aligned sequences of `sites` sites each, named
@@ -242,6 +265,10 @@ const std::vector<StopRoad>& AnalysisRoads() {
          [](frmStart& main) {
              RunResampledOnFileTree<phylo::clock::frmTipDatingLS>(main, "PhylDistTipDating", "100");
          }},
+        {"RelativeRates",
+         {{"src/phylo/saturation/mCodRates.cpp: ThrowIfCancelled(\"FitRates\");", 1}},
+         [] { return CodingBufferOf(FarApart(test::Descendants(61, 6000))); },
+         RunRelativeRates},
         {"PrincipalComponentsOfSites",
          {{"src/numeric/KoNumRec.cpp: ThrowIfCancelled(\"JacobiEigen\");", 1}},
          [] { return BufferOf(test::Descendants(40, 60)); },

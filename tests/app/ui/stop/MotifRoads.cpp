@@ -1,7 +1,7 @@
-// The long runs of skews, motifs and RNA structures: the search for the
-// window size of the skews, CpG effects on codons, the motif sampler, hidden
-// Markov models, weight matrices, palindromes, the perceptron, folds and
-// structure distances.
+// The long runs of skews, codons, motifs and RNA structures: the search for
+// the window size of the skews, CpG effects on codons, the codon indices,
+// the motif sampler, hidden Markov models, weight matrices, palindromes, the
+// perceptron, folds and structure distances.
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/codonusage/ui/frmCodFreq.h"
+#include "analysis/codonusage/ui/frmITE.h"
 #include "analysis/genomics/ui/frmGCSkew.h"
 #include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "analysis/motifs/gibbs/ui/frmGibbsSampler.h"
@@ -28,35 +30,11 @@
 #include "analysis/motifs/ui/frmSeqContextMotif.h"
 #include "analysis/structure/ui/frmRNAMFE.h"
 #include "app/ui/stop/StopRoads.h"
-#include "sequence/GenCode.h"
 #include "support/Descendants.h"
 #include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app::stop_roads::motif_roads {
 namespace {
-
-// Coding sequences: `count` genes of `codons` codons each.
-sequence::SeqBuffer Genes(int count, int codons) {
-    sequence::SeqBuffer b = BufferOf(test::Descendants(count, 3 * codons));
-    b.sSeqType = "Protein";
-    return b;
-}
-
-// The run goes on under the Standard code; the program's code is put back
-// after it.
-class StandardCode {
-public:
-    StandardCode() : kept_(sequence::tGenCode()) {
-        std::string name;
-        sequence::GetGenCode(1, sequence::tGenCode(), name);
-    }
-    ~StandardCode() { sequence::tGenCode() = kept_; }
-    StandardCode(const StandardCode&) = delete;
-    StandardCode& operator=(const StandardCode&) = delete;
-
-private:
-    sequence::GenCodeTable kept_;
-};
 
 // The codon section alone: the other two ask questions and run in a blink.
 void RunCpGOfCodons(frmStart& main) {
@@ -69,15 +47,11 @@ void RunCpGOfCodons(frmStart& main) {
     main.runCommand("AnaCpG");
 }
 
-// Letters of `alphabet` drawn at random, as many as `length`.
-std::string Letters(const std::string& alphabet, std::size_t length) {
-    std::string letters(length, alphabet.front());
-    std::uint32_t state = 20261215u;
-    for (char& c : letters) {
-        state = state * 1664525u + 1013904223u;
-        c = alphabet[(state >> 8) % alphabet.size()];
-    }
-    return letters;
+// A codon index of every gene, by `command` from the codon-usage window
+// with its defaults, under the Standard code.
+void RunCodonIndex(frmStart& main, const char* command) {
+    const StandardCode standard;
+    EverySequence<analysis::codonusage::frmCodFreq>(main, command, "cmdDone");
 }
 
 // FASTA records of `count` random sequences of `length` letters from one
@@ -194,7 +168,7 @@ void RunPerceptronTraining(frmStart& main) {
             test::Control<QLineEdit>(d, "txtMaxIteration")->setText("2000");
             Go(d, "cmdRun");
         });
-        if (!RunningHost()->sincePress) test::Control<QAction>(w, "Exit")->trigger();
+        if (!RunningHost()->seen.pressedAt) test::Control<QAction>(w, "Exit")->trigger();
     });
     main.runCommand("BioinfoPerceptron");
     motifs::frmPerceptron::Workspace() = {};
@@ -227,6 +201,27 @@ const std::vector<StopRoad>& MotifRoads() {
           {"src/analysis/motifs/cpg/mDNAMethy.cpp: ThrowIfCancelled(\"DNAMethyAllCod\");", 1}},
          [] { return Genes(300, 100000); },
          RunCpGOfCodons},
+        {"CodonAdaptationIndex",
+         {{"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", 1}},
+         [] { return Genes(300, 3000); },
+         [](frmStart& main) { RunCodonIndex(main, "AnaCodUsageCAI"); }},
+        {"CodonAndAminoAcidAdaptationIndex",
+         {{"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportCAAI\");", 1}},
+         [] { return Genes(300, 3000); },
+         [](frmStart& main) { RunCodonIndex(main, "AnaCodUsageCAAI"); }},
+        {"IndexOfTranslationElongation",
+         {{"src/analysis/codonusage/mGPR.cpp: ThrowIfCancelled(\"ComputeITE\");", 1}},
+         [] { return Genes(300, 3000); },
+         [](frmStart& main) {
+             const StandardCode standard;
+             RunWithDefaults<analysis::codonusage::frmITE>(main, "AnaCodonUsageITE", "cmdOK");
+         }},
+        // Unaligned genes are trimmed each to the whole codons of its own
+        // frame before their bases are counted by codon position.
+        {"BasesByCodonPositionOfUnalignedGenes",
+         {{"src/sequence/ReadingFrame.cpp: ThrowIfCancelled(\"TrimSeqsToOwnFrame\");", 1}},
+         [] { return Genes(300, 3000, false); },
+         [](frmStart& main) { RunCodonIndex(main, "AnaCodUsageNucBysite"); }},
         {"GibbsSampler",
          {{"src/analysis/motifs/gibbs/GibbsSampler.cpp: ThrowIfCancelled(kSource);", 2}},
          [] { return BufferOf(test::Descendants(60, 10000)); },
@@ -252,11 +247,10 @@ const std::vector<StopRoad>& MotifRoads() {
          {{"src/analysis/motifs/perceptron/PerceptronTrain.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"TrainPerceptron\");", 1}},
          [] { return BufferOf({"A"}); },
          RunPerceptronTraining},
-        // One quick poll per sequence: 150 million bases keep the loop going
-        // well past the moment the Stop shows, whatever ran before it.
+        // One quick poll per sequence.
         {"MotifContexts",
          {{"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");", 1}},
-         [] { return Unaligned(600, 250000); },
+         [] { return Unaligned(600, 20000); },
          [](frmStart& main) {
              test::WhenShown<motifs::frmSeqContextMotif>([](motifs::frmSeqContextMotif& w) {
                  test::Click(w, "optMotif");

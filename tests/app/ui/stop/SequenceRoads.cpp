@@ -133,7 +133,7 @@ const std::vector<StopRoad>& SequenceRoads() {
          [](frmStart& main) { Started(main, "AnaPoly", {}, {"A,1-2000,0"}); }},
         {"ExactMatches",
          {{"src/align/search/mNucAAExactMatch.cpp: ThrowIfCancelled(kSource);", 1}},
-         [] { return Typed(test::Descendants(400, 400000), "NonProtein", false); },
+         [] { return Typed(test::Descendants(200, 100000), "NonProtein", false); },
          [](frmStart& main) {
              Chosen<align::frmExactMatch>(main, "AlignExact", [](align::frmExactMatch& w) {
                  Type(w, "txtMotif", "ACGU");
@@ -149,7 +149,7 @@ const std::vector<StopRoad>& SequenceRoads() {
          }},
         {"NucleotideDifferencesOfChosenPairs",
          {Poll("sequence/composition/reports/NucDiffReport.cpp", "NucDiff", 2)},
-         [] { return BufferOf(test::Descendants(100, 320000)); },
+         [] { return BufferOf(test::Descendants(100, 80000)); },
          [](frmStart& main) {
              Chosen<sequence::frmNucDiff>(main, "AnaNucDiffDetailed", [](sequence::frmNucDiff& w) {
                  PairWise(w);
@@ -162,7 +162,7 @@ const std::vector<StopRoad>& SequenceRoads() {
          [](frmStart& main) { Chosen<sequence::frmNucDiff>(main, "AnaNucDiffDetailed", PairWise, "cmdDone"); }},
         {"NucleotideDifferencesBetweenTwoSets",
          {Poll("sequence/composition/reports/TwoSetComparison.cpp", "CompareTwoSets")},
-         [] { return BufferOf(test::Descendants(100, 160000)); },
+         [] { return BufferOf(test::Descendants(100, 40000)); },
          [](frmStart& main) { Chosen<sequence::frmNucDiff>(main, "AnaTwoSets", HalfInTheSecondSet, "cmdDone"); }},
         {"CodingRegionsOfAUniGeneFile",
          {{"src/seqio/formats/ReadSeqFasta.cpp: ThrowIfCancelled(\"ParseUniGeneCDS\");", 1}},

@@ -3,12 +3,15 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
 
 #include "foundation/Random.h"
+#include "support/Descendants.h"
+#include "support/MachinePace.h"
 #include "support/QtApp.h"
 
 namespace korvi::app::stop_roads {
@@ -22,6 +25,23 @@ sequence::SeqBuffer BufferOf(const std::vector<std::string>& seqs) {
     b.bAligned = true;
     b.sSeqType = "NonProtein";
     return b;
+}
+
+sequence::SeqBuffer Genes(int count, int codons, bool aligned) {
+    sequence::SeqBuffer b = BufferOf(test::Descendants(count, 3 * codons));
+    b.sSeqType = "Standard";
+    b.bAligned = aligned;
+    return b;
+}
+
+std::string Letters(const std::string& alphabet, std::size_t length) {
+    std::string letters(length, alphabet.front());
+    std::uint32_t state = 20261215u;
+    for (char& c : letters) {
+        state = state * 1664525u + 1013904223u;
+        c = alphabet[(state >> 8) % alphabet.size()];
+    }
+    return letters;
 }
 
 // Unrooted trees of random shapes over the sequences' names t1..tN, joined
@@ -41,10 +61,11 @@ std::string RandomTrees(int taxa, int count) {
         for (int k = 1; k <= taxa; ++k) parts.push_back("t" + std::to_string(k));
         while (parts.size() > 3) {
             const std::size_t a = next(parts.size());
-            std::string joined = "(" + parts[a] + ",";
-            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(a));
+            std::string joined = "(" + std::move(parts[a]) + ",";
+            parts[a] = std::move(parts.back());
+            parts.pop_back();
             const std::size_t b = next(parts.size());
-            parts[b] = joined + parts[b] + ")";
+            parts[b] = std::move(joined) + parts[b] + ")";
         }
         // The names left (three, or both of two sequences) meet at the root.
         std::string joined = parts.front();
@@ -53,6 +74,52 @@ std::string RandomTrees(int taxa, int count) {
     }
     return trees;
 }
+
+// A second of work on the machine the bounds were set on, scaled by this
+// machine's pace. Work is at most the run's processor time: other programs on
+// the same cores lengthen a stretch on the wall clock, never the processor
+// time this process spends in it, so two loaded cores leave the measure as it
+// is. No road here goes more than 0.65 s of work without asking.
+double Promptly() { return 1.0 * test::kBuildSlowness * test::MachinePace(); }
+
+void StopHost::polled(bool asked) {
+    if (!running_) return;
+    ++seen.polls;
+    noteStretch();
+    seen.workToLastPoll = sinceStart_->seconds();
+    if (seen.pressedAt) {
+        ++seen.pollsAfterPress;
+        if (!asked) ++seen.goOnAfterPress;
+    } else if (seen.polls == pressAfter) {
+        pressStopOnceShown();
+    }
+    sinceLastPoll_.emplace();
+}
+
+// The user waits for the Stop, then clicks it where it shows. Meanwhile the
+// bar polls as the run's next polls would, so that the Stop shows however
+// far apart the run's own polls come, and the window system hands the click
+// over as it does a user's: when a poll lets the window events run. The
+// Stop shows 0.3 s into the run and the events run every 50 ms after; the
+// wait sleeps between polls, so that a loaded machine hardly lengthens it,
+// and its limit only ends the wait for a Stop that never shows.
+void StopHost::pressStopOnceShown() {
+    using Clock = std::chrono::steady_clock;
+    const auto limit = Clock::now() + std::chrono::duration<double>(20 * test::MachinePace());
+    bool clicked = false;
+    while (!bar.progress().cancelRequested()) {
+        if (Clock::now() > limit) return;
+        QToolButton* stop = StopButton();
+        if (!clicked && stop && stop->isVisible()) {
+            seen.stopShown = true;
+            QTimer::singleShot(0, stop, [stop] { ClickOnScreen(stop); });
+            clicked = true;
+        }
+        QThread::msleep(5);
+    }
+    seen.pressedAt = seen.polls;
+}
+
 StopHost*& RunningHost() {
     static StopHost* host = nullptr;
     return host;
@@ -65,7 +132,7 @@ void Go(QWidget& window, const char* button) {
 
 const std::string kEarlier = "Report of an earlier run, kept in the display: KEEP-ME-7Q.";
 
-void StopRoads::SetUp() {
+void RoadRun::SetUp() {
     test::EnsureQApplication();
     RunningHost() = &ui;
     ui.treeFile = temp_ / "trees.nwk";
@@ -77,7 +144,7 @@ void StopRoads::SetUp() {
     ui.bar.setProgressBar(main->findChild<QProgressBar*>("ProgressBar1"));
 }
 
-void StopRoads::TearDown() {
+void RoadRun::TearDown() {
     RunningHost() = nullptr;
     main.reset();
     phylo::frmDNAMLOpt::State() = mlState_;
@@ -86,7 +153,7 @@ void StopRoads::TearDown() {
     sequence::tSeq() = sequence::SeqBuffer{};
 }
 
-void StopRoads::Run(const StopRoad& road, const sequence::SeqBuffer& data, int pressAfter) {
+void RoadRun::Run(const StopRoad& road, const sequence::SeqBuffer& data, int pressAfter) {
     main->RichTextBox1()->setPlainText(QString::fromStdString(kEarlier));
     sequence::tSeq() = data;
     ui.trees.clear();
@@ -94,9 +161,7 @@ void StopRoads::Run(const StopRoad& road, const sequence::SeqBuffer& data, int p
     ui.fileDialogs.clear();
     ui.charts.clear();
     test::WriteWholeFile(ui.treeFile, RandomTrees(data.lNumSeq, 100));
-    ui.polls = 0;
-    ui.longestStretch = 0;
-    ui.sincePress.reset();
+    ui.seen = {};
     ui.pressAfter = pressAfter;
     Random::global().seed(20261215);
     road.run(*main);
@@ -107,10 +172,14 @@ void StopRoads::Run(const StopRoad& road, const sequence::SeqBuffer& data, int p
     ASSERT_TRUE(QTest::qWaitFor([] { return !test::StopButton() || !test::StopButton()->isVisible(); }));
 }
 
-std::string StopRoads::Display() const { return main->RichTextBox1()->toPlainText().toStdString(); }
+std::string RoadRun::Display() const { return main->RichTextBox1()->toPlainText().toStdString(); }
 
 void PrintTo(const StopRoad& road, std::ostream* out) { *out << road.name; }
 
+void PrintTo(const QuickLoop& loop, std::ostream* out) { *out << loop.road.name; }
+
 std::string RoadName(const ::testing::TestParamInfo<StopRoad>& road) { return road.param.name; }
+
+std::string LoopName(const ::testing::TestParamInfo<QuickLoop>& loop) { return loop.param.road.name; }
 
 }  // namespace korvi::app::stop_roads

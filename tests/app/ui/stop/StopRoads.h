@@ -26,6 +26,7 @@
 #include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
 #include "phylo/ml/ui/frmDNAMLOpt.h"
+#include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -57,15 +58,26 @@ private:
     double cpu_;
 };
 
-// How long a run may go without seeing the user's Stop.
-constexpr double kPromptly = 1.0 * test::kBuildSlowness;
+// How much work a run may do without asking whether to stop (WorkClock).
+double Promptly();
 
 using test::ClickOnScreen;
 using test::StopButton;
 
+// What a run did with the stop gate, counted on the window thread.
+struct RunSeen {
+    int polls = 0;
+    double longestStretch = 0;  // the most work between two polls, from the run's start or to its end
+    double workToLastPoll = 0;  // the work from the run's start to its last poll
+    bool stopShown = false;     // the Stop showed while the user waited for it
+    std::optional<int> pressedAt;  // the poll at which the user clicked the Stop, once the click was seen
+    int pollsAfterPress = 0;
+    int goOnAfterPress = 0;  // polls after the press that answered that the run should go on
+};
+
 // The scripted Host with the running program's bar and Stop. It counts the
-// polls of the window thread, notes the longest stretch of work between two
-// of them, and once asked presses Stop on screen after the k-th poll. What a
+// polls of the window thread and notes the work between them; once asked, at
+// the k-th poll it waits for the Stop and clicks it on screen. What a
 // finished run offers besides its result (a question, a file to save) is
 // declined, and so is every question before the run (of how to take the
 // data, whether to proceed) that the road has queued no answer for: those
@@ -73,6 +85,8 @@ using test::StopButton;
 class StopHost : public test::ScriptedHost {
 public:
     ProgressSink& progress() override { return watch_; }
+    // The program's own: a loop that lets window events run ends no run.
+    void yieldEvents() override { bar.yieldEvents(); }
     MsgResult messageBox(const MessageBoxRequest& request) override {
         if (!choices.empty()) {
             const MsgResult chosen = choices.front();
@@ -107,11 +121,7 @@ public:
     std::optional<std::string> typed;
     QtHost bar;
     int pressAfter = 0;  // 0: Stop is never pressed
-    int polls = 0;
-    double longestStretch = 0;
-    std::optional<WorkClock> sincePress;
-    int pressedAt = 0;  // the poll after which Stop was pressed
-    double pressToEnd = 0;
+    RunSeen seen;
 
     // The run proper starts when its option window is answered: the polls
     // before (a window's own preparations) are not its own. The stretch from
@@ -119,13 +129,14 @@ public:
     // poll to its end.
     void runStarts() {
         running_ = true;
+        sinceStart_.emplace();
         sinceLastPoll_.emplace();
     }
     void runEnded() {
         running_ = false;
-        if (sinceLastPoll_) longestStretch = std::max(longestStretch, sinceLastPoll_->seconds());
+        if (sinceLastPoll_) noteStretch();
         sinceLastPoll_.reset();
-        if (sincePress) pressToEnd = sincePress->seconds();
+        sinceStart_.reset();
     }
 
 private:
@@ -136,7 +147,7 @@ private:
         void setValue(double value) override { owner_.bar.progress().setValue(value); }
         bool cancelRequested() override {
             const bool asked = owner_.bar.progress().cancelRequested();
-            if (QThread::currentThread() == qApp->thread()) owner_.polled();
+            if (QThread::currentThread() == qApp->thread()) owner_.polled(asked);
             return asked;
         }
 
@@ -144,28 +155,40 @@ private:
         StopHost& owner_;
     };
 
-    void polled() {
-        if (!running_) return;
-        ++polls;
-        if (sinceLastPoll_) longestStretch = std::max(longestStretch, sinceLastPoll_->seconds());
-        sinceLastPoll_.emplace();
-        if (pressAfter > 0 && polls >= pressAfter && !sincePress) {
-            QToolButton* stop = StopButton();
-            if (stop && stop->isVisible()) {
-                ClickOnScreen(stop);
-                sincePress.emplace();
-                pressedAt = polls;
-            }
-        }
-    }
+    void noteStretch() { seen.longestStretch = std::max(seen.longestStretch, sinceLastPoll_->seconds()); }
+    void polled(bool asked);
+    void pressStopOnceShown();
 
     Watch watch_{*this};
     bool running_ = false;
+    std::optional<WorkClock> sinceStart_;
     std::optional<WorkClock> sinceLastPoll_;
 };
 
 // Aligned nucleotide sequences named t1..tN, as the buffer holds them.
 sequence::SeqBuffer BufferOf(const std::vector<std::string>& seqs);
+
+// Coding sequences: `count` genes of `codons` codons each, aligned or not.
+sequence::SeqBuffer Genes(int count, int codons, bool aligned = true);
+
+// The run goes on under the Standard code; the program's code is put back
+// after it.
+class StandardCode {
+public:
+    StandardCode() : kept_(sequence::tGenCode()) {
+        std::string name;
+        sequence::GetGenCode(1, sequence::tGenCode(), name);
+    }
+    ~StandardCode() { sequence::tGenCode() = kept_; }
+    StandardCode(const StandardCode&) = delete;
+    StandardCode& operator=(const StandardCode&) = delete;
+
+private:
+    sequence::GenCodeTable kept_;
+};
+
+// Letters of `alphabet` drawn at random, as many as `length`.
+std::string Letters(const std::string& alphabet, std::size_t length);
 
 // `count` unrooted trees of random shapes over the names t1..t`taxa`.
 std::string RandomTrees(int taxa, int count);
@@ -192,15 +215,24 @@ void RunWithDefaults(frmStart& main, const char* command, const char* go) {
     main.runCommand(command);
 }
 
+// A window of type W with every sequence chosen, then whatever `choose`
+// does, answered with `go`.
+template <class W>
+void EverySequence(frmStart& main, const char* command, const char* go, std::function<void(W&)> choose = {}) {
+    test::WhenShown<W>([go, choose](W& w) {
+        test::Click(w, "cmdShiftRightAll");
+        if (choose) choose(w);
+        Go(w, go);
+    });
+    main.runCommand(command);
+}
+
 extern const std::string kEarlier;
 
-
-// Each road runs to its end once, then again stopped after a quarter of its
-// polls, each time from a fresh main window, display and buffer, and the
-// program's generator seeded alike: a run that draws its data (resampled
-// sets) draws the same in both, so that a quarter of the first run's polls
-// falls in the middle of the second.
-class StopRoads : public ::testing::TestWithParam<StopRoad> {
+// A road run from a fresh main window, display and buffer, with the
+// program's generator seeded alike every time: a run that draws its data
+// (resampled sets) draws the same in every run of its road.
+class RoadRun : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -220,13 +252,31 @@ private:
     std::mt19937_64 randomKept_;  // the program's generator as the test found it
 };
 
+// Each road runs to its end once, then again stopped after a quarter of its
+// polls, which fall in the middle of the second run as in the first.
+class StopRoads : public RoadRun, public ::testing::WithParamInterface<StopRoad> {};
+
+// A loop listed as over before the Stop shows, on more data than a user
+// has: its run at the size the census states, and how many polls of the
+// window thread that run makes at least (one for each thing it goes through).
+struct QuickLoop {
+    StopRoad road;
+    std::string size;
+    int polls;
+};
+
+class OverBeforeTheStopShows : public RoadRun, public ::testing::WithParamInterface<QuickLoop> {};
+
 void PrintTo(const StopRoad& road, std::ostream* out);
+void PrintTo(const QuickLoop& loop, std::ostream* out);
 std::string RoadName(const ::testing::TestParamInfo<StopRoad>& road);
+std::string LoopName(const ::testing::TestParamInfo<QuickLoop>& loop);
 
 // The tables of roads, each instantiated where it is written.
 const std::vector<StopRoad>& TreeRoads();
 const std::vector<StopRoad>& AnalysisRoads();
 const std::vector<StopRoad>& SequenceRoads();
 const std::vector<StopRoad>& MotifRoads();
+const std::vector<QuickLoop>& QuickLoops();
 
 }  // namespace korvi::app::stop_roads
