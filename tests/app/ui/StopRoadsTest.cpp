@@ -38,7 +38,9 @@ TEST_P(StopRoads, AsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAlone) {
     const RunSeen& stopped = ui.seen;
     ASSERT_GE(stopped.polls, pressAt) << "the run ended before the poll at which the user presses Stop: it asked "
                                       << whole.polls << " times when run whole";
-    ASSERT_TRUE(stopped.stopShown) << "the Stop never showed";
+    ASSERT_NE(stopped.stopsShown, 0) << "the Stop never showed";
+    ASSERT_EQ(stopped.stopsShown, 1) << "several Stops showed: a click on one is lost while another lets the "
+                                        "window events run";
     ASSERT_TRUE(stopped.pressedAt) << "the click on the Stop never reached the run";
     EXPECT_EQ(stopped.goOnAfterPress, 0) << "after the click, polls answered that the run should go on";
     EXPECT_LE(stopped.pollsAfterPress, 2) << "the run went on after its poll had seen the Stop";
@@ -126,9 +128,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/comparative/Likelihood.cpp: ThrowIfCancelled(\"GetLnL2ParamBySite\");", {1, kComparative}},
         {"src/analysis/comparative/Minimisers.cpp: ThrowIfCancelled(\"SimplexMinRates\");", {1, kComparative}},
         {"src/analysis/comparative/mDiscrete.cpp: ThrowIfCancelled(source);", {1, kComparative}},
-        {"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");",
-         {1, "the scan runs a second only along tens of millions of bases: with a target of 30 million bases the "
-             "road had not ended after five minutes (opening a target shows it whole in the perceptron's display)"}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"BuildSetTrees\");", {1, kSimulatedSets}},
         {"src/analysis/simulation/SetTrees.cpp: ThrowIfCancelled(\"WriteSetDistMatrices\");", {1, kSimulatedSets}},
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Window\");",

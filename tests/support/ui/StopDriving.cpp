@@ -7,10 +7,23 @@
 
 namespace korvi::test {
 
+namespace {
+
+bool IsStop(QWidget* w) { return qobject_cast<QToolButton*>(w) && w->objectName() == "cmdStop"; }
+
+}  // namespace
+
 QToolButton* StopButton() {
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* stop = qobject_cast<QToolButton*>(w); stop && stop->objectName() == "cmdStop") return stop;
+        if (IsStop(w)) return static_cast<QToolButton*>(w);
     return nullptr;
+}
+
+std::vector<QToolButton*> ShownStops() {
+    std::vector<QToolButton*> shown;
+    for (QWidget* w : QApplication::allWidgets())
+        if (IsStop(w) && w->isVisible()) shown.push_back(static_cast<QToolButton*>(w));
+    return shown;
 }
 
 void ClickOnScreen(QWidget* control) {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -22,6 +23,7 @@
 #include "analysis/motifs/gibbs/ui/frmGibbsSampler.h"
 #include "analysis/motifs/hmm/HMMModel.h"
 #include "analysis/motifs/hmm/ui/frmHMM.h"
+#include "analysis/motifs/perceptron/ui/frmFeatureIDOption.h"
 #include "analysis/motifs/perceptron/ui/frmInputTrainingData.h"
 #include "analysis/motifs/perceptron/ui/frmPerceptron.h"
 #include "analysis/motifs/perceptron/ui/frmTrainPerceptron.h"
@@ -149,29 +151,64 @@ void Answer(motifs::frmPerceptron& w, const char* entry, std::function<void(Dial
     test::Control<QAction>(w, entry)->trigger();
 }
 
-// The perceptron trained on random sites against random ones, which no
-// weights tell apart, so that training goes on to its last iteration. The
-// user exits to keep the result in the main window, and closes the window
-// after a stop. The perceptron's workspace outlives the window: the road
-// empties it.
-void RunPerceptronTraining(frmStart& main) {
+// Training data for the perceptron: random sites against random ones,
+// which no weights tell apart.
+void OpenTrainingData(motifs::frmPerceptron& w) {
     const std::string positive = RunningHost()->treeFile + ".positive.fas";
     test::WriteWholeFile(positive, RandomRecords("site", 10000, 20));
-    test::WhenShown<motifs::frmPerceptron>([&positive](motifs::frmPerceptron& w) {
-        Answer<motifs::frmInputTrainingData>(w, "PerceptronOpenTraining", [&positive](motifs::frmInputTrainingData& d) {
-            test::Control<QLineEdit>(d, "txtPositive")->setText(QString::fromStdString(positive));
-            test::Click(d, "optRandomNegative");
-            test::Control<QLineEdit>(d, "txtNumNeg")->setText("10000");
-            test::Click(d, "cmdRun");
-        });
-        Answer<motifs::frmTrainPerceptron>(w, "PerceptronTrain", [](motifs::frmTrainPerceptron& d) {
-            test::Control<QLineEdit>(d, "txtMaxIteration")->setText("2000");
-            Go(d, "cmdRun");
-        });
+    Answer<motifs::frmInputTrainingData>(w, "PerceptronOpenTraining", [positive](motifs::frmInputTrainingData& d) {
+        test::Control<QLineEdit>(d, "txtPositive")->setText(QString::fromStdString(positive));
+        test::Click(d, "optRandomNegative");
+        test::Control<QLineEdit>(d, "txtNumNeg")->setText("10000");
+        test::Click(d, "cmdRun");
+    });
+}
+
+// Training of at most `iterations` iterations; `answer` clicks its Run.
+void Train(motifs::frmPerceptron& w, const char* iterations,
+           const std::function<void(QWidget&, const char*)>& answer) {
+    Answer<motifs::frmTrainPerceptron>(w, "PerceptronTrain", [iterations, answer](motifs::frmTrainPerceptron& d) {
+        test::Control<QLineEdit>(d, "txtMaxIteration")->setText(iterations);
+        answer(d, "cmdRun");
+    });
+}
+
+// The run in the perceptron's window that `work` starts. The user exits to
+// keep the result in the main window, and closes the window after a stop.
+// The perceptron's workspace outlives the window: the road empties it.
+void InPerceptronWindow(frmStart& main, const std::function<void(motifs::frmPerceptron&)>& work) {
+    test::WhenShown<motifs::frmPerceptron>([work](motifs::frmPerceptron& w) {
+        work(w);
         if (!RunningHost()->seen.pressedAt) test::Control<QAction>(w, "Exit")->trigger();
     });
     main.runCommand("BioinfoPerceptron");
     motifs::frmPerceptron::Workspace() = {};
+}
+
+// Training goes on to its last iteration: no weights tell the sites apart.
+void RunPerceptronTraining(frmStart& main) {
+    InPerceptronWindow(main, [](motifs::frmPerceptron& w) {
+        OpenTrainingData(w);
+        Train(w, "2000", Go);
+    });
+}
+
+// A perceptron trained a little scans the targets, which the file dialog
+// answers with.
+void RunPerceptronScan(frmStart& main) {
+    test::WriteWholeFile(RunningHost()->treeFile, RandomRecords("target", 16, 100000));
+    InPerceptronWindow(main, [](motifs::frmPerceptron& w) {
+        OpenTrainingData(w);
+        Train(w, "5", [](QWidget& d, const char* run) { test::Click(d, run); });
+        test::Control<QAction>(w, "PerceptronOpenTarget")->trigger();
+        // A cutoff above every score: the report stays short.
+        Answer<motifs::frmFeatureIDOption>(w, "PerceptronApply", [](motifs::frmFeatureIDOption& d) {
+            test::Control<QComboBox>(d, "cboStrand")->setCurrentIndex(1);
+            test::Control<QComboBox>(d, "cboCritical")->setCurrentIndex(5);
+            test::Control<QLineEdit>(d, "txtUserScore")->setText("1000000");
+            Go(d, "cmdGo");
+        });
+    });
 }
 
 const std::pair<std::string, int> kFolding = {
@@ -247,6 +284,10 @@ const std::vector<StopRoad>& MotifRoads() {
          {{"src/analysis/motifs/perceptron/PerceptronTrain.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"TrainPerceptron\");", 1}},
          [] { return BufferOf({"A"}); },
          RunPerceptronTraining},
+        {"PerceptronScan",
+         {{"src/analysis/motifs/perceptron/PerceptronScan.cpp: if (progress.cancelRequested()) RaiseError(errnum::DialogCancelled, \"ScanTarget\");", 1}},
+         [] { return BufferOf({"A"}); },
+         RunPerceptronScan},
         // One quick poll per sequence.
         {"MotifContexts",
          {{"src/analysis/motifs/SeqContext.cpp: ThrowIfCancelled(\"SeqContextMotif\");", 1}},

@@ -106,14 +106,13 @@ void StopHost::polled(bool asked) {
 void StopHost::pressStopOnceShown() {
     using Clock = std::chrono::steady_clock;
     const auto limit = Clock::now() + std::chrono::duration<double>(20 * test::MachinePace());
-    bool clicked = false;
     while (!bar.progress().cancelRequested()) {
         if (Clock::now() > limit) return;
-        QToolButton* stop = StopButton();
-        if (!clicked && stop && stop->isVisible()) {
-            seen.stopShown = true;
+        const std::vector<QToolButton*> stops = test::ShownStops();
+        if (seen.stopsShown == 0 && !stops.empty()) {
+            seen.stopsShown = static_cast<int>(stops.size());
+            QToolButton* stop = stops.front();
             QTimer::singleShot(0, stop, [stop] { ClickOnScreen(stop); });
-            clicked = true;
         }
         QThread::msleep(5);
     }

@@ -69,7 +69,7 @@ struct RunSeen {
     int polls = 0;
     double longestStretch = 0;  // the most work between two polls, from the run's start or to its end
     double workToLastPoll = 0;  // the work from the run's start to its last poll
-    bool stopShown = false;     // the Stop showed while the user waited for it
+    int stopsShown = 0;         // how many Stops showed while the user waited for the Stop
     std::optional<int> pressedAt;  // the poll at which the user clicked the Stop, once the click was seen
     int pollsAfterPress = 0;
     int goOnAfterPress = 0;  // polls after the press that answered that the run should go on

@@ -25,7 +25,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
-#include "foundation/ui/ProgressStop.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
@@ -42,18 +41,20 @@ void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIco
 
 // The status-bar bar that training and scanning draw on, with the Stop
 // they poll.
+// The window's own bar shows the progress; the Stop is the program's one,
+// beside the main window's bar or over this window: a second gate would
+// hold off a click on the first while it lets the window events run.
 class frmPerceptron::StatusProgress : public ProgressSink {
 public:
-    explicit StatusProgress(QProgressBar* bar) : bar_(bar), stop_(bar) {}
+    explicit StatusProgress(QProgressBar* bar) : bar_(bar) {}
     void setRange(double minimum, double maximum) override {
         bar_->setRange(int(std::max(minimum, -2e9)), int(std::min(std::max(maximum, minimum), 2e9)));
     }
     void setValue(double value) override { bar_->setValue(int(std::clamp(value, -2e9, 2e9))); }
-    bool cancelRequested() override { return stop_.poll() || host().progress().cancelRequested(); }
+    bool cancelRequested() override { return host().progress().cancelRequested(); }
 
 private:
     QProgressBar* bar_;
-    ProgressStop stop_;
 };
 
 PerceptronWorkspace& frmPerceptron::Workspace() {
