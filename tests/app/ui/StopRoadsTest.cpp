@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -59,7 +60,9 @@ namespace {
 // machine the sizes were measured on, scaled by this machine's pace. Work is
 // at most the run's processor time (WorkClock), which other programs on the
 // same cores do not lengthen; the sizes listed take a third of it or less.
-double WorkBeforeTheStopShows() { return 0.3 * test::kBuildSlowness * test::MachinePace(); }
+double WorkBeforeTheStopShows() {
+    return std::chrono::duration<double>(ProgressStop::kShowAfter).count() * test::kBuildSlowness * test::MachinePace();
+}
 
 }  // namespace
 
