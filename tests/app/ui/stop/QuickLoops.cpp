@@ -7,7 +7,7 @@
 #include <QCheckBox>
 
 #include <cstdio>
-#include <functional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,6 @@
 #include "app/ui/stop/StopRoads.h"
 #include "seqio/databases/GBIndex.h"
 #include "sequence/composition/ui/frmAAFreq.h"
-#include "support/Descendants.h"
 #include "tree/model/ListTree.h"
 #include "tree/model/Topology.h"
 
@@ -75,7 +74,7 @@ constexpr int kGenBankBases = 150000;
 // The index of a GenBank file, as every reader of one makes it first.
 void IndexGenBank(frmStart&) {
     const std::string file = RunningHost()->treeFile + ".gb";
-    test::WriteWholeFile(file, GenBankFile(kGenBankRecords, kGenBankBases));
+    if (!std::filesystem::exists(file)) test::WriteWholeFile(file, GenBankFile(kGenBankRecords, kGenBankBases));
     seqio::GBIndex index;
     std::int64_t firstLength = 0;
     bool circular = false;
