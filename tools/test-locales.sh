@@ -5,13 +5,14 @@
 # sign is a comma. The test programs set the locale as the program does (the
 # user's, numbers in C), so a keyword, extension or number that follows the
 # locale fails here. Each line of RUNS is a test program and a GoogleTest
-# filter; each runs once per locale, KORVI_JOBS at a time (default: one per
-# core). Logs go to build/locales/<program>.<locale>.log. A locale that is
+# filter; each runs once per locale, one per core at most (KORVI_JOBS may
+# ask fewer: tools/test-jobs.sh). Logs go to build/locales/<program>.<locale>.log. A locale that is
 # not installed fails the run, naming the package that brings it. The JPEG
 # tests stay out: their oracle, ImageMagick, reads its own keywords in the
 # locale's case and fails under Turkish.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/test-jobs.sh"
 locales=(tr_TR.UTF-8 de_DE.UTF-8)
 RUNS=(
     "test_foundation *:-clsJPG.*"
@@ -65,7 +66,7 @@ export -f run_one
 
 for run in "${RUNS[@]}"; do
     for name in "${locales[@]}"; do echo "$run $name"; done
-done | xargs -P "${KORVI_JOBS:-$(nproc)}" -L 1 bash -c 'run_one "$0" "$1" "$2" '"'$root' '$logs'"
+done | xargs -P "$(test_jobs)" -L 1 bash -c 'run_one "$0" "$1" "$2" '"'$root' '$logs'"
 
 cat "$logs"/*.summary 2>/dev/null | sort -rn
 # A run that left no summary was stopped before it could report.

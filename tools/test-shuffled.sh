@@ -4,9 +4,9 @@
 # fails.
 #   test-shuffled.sh [seed ...]     default seeds: 1 2 3
 # The window guards (the option sweep and the typed-words guard, each a run of
-# many minutes) start first, then the programs with the most tests, KORVI_JOBS
-# at a time (default: one per core), so that the longest runs do not end the
-# pass alone. Logs go to
+# many minutes) start first, then the programs with the most tests, one per
+# core at most (KORVI_JOBS may ask fewer: tools/test-jobs.sh), so that the
+# longest runs do not end the pass alone. Logs go to
 # build/shuffled/<program>.<seed>.log with GoogleTest's report of every test
 # beside them (.xml). Each run is listed with its time and its count of passed
 # and failed tests, then every failed test by name; a program that crashed is
@@ -17,6 +17,7 @@
 # killed.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/test-jobs.sh"
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
 logs="$root/build/shuffled"
@@ -78,7 +79,7 @@ mapfile -t ordered < <(programs)
 [ ${#ordered[@]} -gt 0 ] || { echo "FAILED: no test program in $root/build/tests"; exit 1; }
 for program in "${ordered[@]}"; do
     for seed in "${seeds[@]}"; do printf '%s %s\n' "$program" "$seed"; done
-done | xargs -P "${KORVI_JOBS:-$(nproc)}" -L 1 bash -c 'run_one "$0" "$1" '"'$logs'"
+done | xargs -P "$(test_jobs)" -L 1 bash -c 'run_one "$0" "$1" '"'$logs'"
 
 cat "$logs"/*.summary | sort -rn
 failed=0

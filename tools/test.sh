@@ -5,7 +5,8 @@
 # test is reported (tools/test-shuffled.sh); `ctest` in build/ still runs each
 # test on its own. Then the tests of what reads files, keywords and numbers
 # run again under a Turkish and a decimal-comma locale (tools/test-locales.sh).
-# KORVI_JOBS limits the parallel jobs (default: one per core);
+# KORVI_JOBS limits the parallel jobs (default, and at most for the tests: one
+# per core);
 # KORVI_SHUFFLE_SEED repeats the order of an earlier run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,7 +15,7 @@ bash "$root/tools/build.sh"
 seed=${KORVI_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
 echo "Every test program whole, shuffled with seed $seed (KORVI_SHUFFLE_SEED=$seed repeats this order)"
 status=0
-KORVI_JOBS=${KORVI_JOBS:-$(nproc)} bash "$root/tools/test-shuffled.sh" "$seed" || status=1
+bash "$root/tools/test-shuffled.sh" "$seed" || status=1
 echo "The tests of what reads files, keywords and numbers, under a Turkish and a decimal-comma locale"
-KORVI_JOBS=${KORVI_JOBS:-$(nproc)} bash "$root/tools/test-locales.sh" || status=1
+bash "$root/tools/test-locales.sh" || status=1
 exit $status

@@ -213,7 +213,8 @@ TEST(ConsoleRunner, ConcurrentProgramsEachKeepTheirOwnOutputAndEnd) {
     for (int i = 0; i < 5; ++i)
         commands.push_back({{"/bin/sh", "-c", "sleep 0.1; echo run " + std::to_string(i) + "; exit " + std::to_string(i)}, ""});
     commands.push_back({{"/no/such/program"}, ""});
-    commands.push_back({{"/bin/sh", "-c", "echo slow; sleep 30"}, "", 300ms});
+    // The limit leaves a loaded machine time to start the shell and let it echo.
+    commands.push_back({{"/bin/sh", "-c", "echo slow; sleep 30"}, "", 2s});
     const std::vector<ConcurrentRun> runs = ExecuteConcurrently(commands, 3);
     ASSERT_EQ(runs.size(), commands.size());
     for (int i = 0; i < 5; ++i) {

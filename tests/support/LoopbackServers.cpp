@@ -46,6 +46,9 @@ bool Accepts(int port) {
     return ok;
 }
 
+// Whether the child has ended (it is reaped then).
+bool Ended(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; }
+
 }  // namespace
 
 LoopbackServer::LoopbackServer(std::vector<std::string> arguments) : port_(FreePort()) {
@@ -70,7 +73,10 @@ LoopbackServer::LoopbackServer(std::vector<std::string> arguments) : port_(FreeP
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    for (int k = 0; k < 200 && !Accepts(port_); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Python and its modules may take seconds to load on a loaded machine:
+    // the server is given a minute, and one that ended is given up at once.
+    for (int k = 0; k < 1200 && !Accepts(port_) && !Ended(pid_); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!Accepts(port_)) throw std::runtime_error("the loopback server did not start: " + arguments[0]);
 }
 

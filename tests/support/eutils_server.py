@@ -3,7 +3,8 @@
 
 Usage: eutils_server.py PORT LOGFILE. Every request's path (with its query)
 is appended to LOGFILE before it is answered. The answers depend on the
-request: a search term "slow" waits 5 seconds, "html" gets a web page,
+request: a search term "slow" waits a minute, longer than any test waits
+for it, "html" gets a web page,
 "error" gets status 500, "none" finds nothing; an id "truncated" gets half
 of the answer its length promised; an accession "FLAKY1" is "unavailable" at
 its first request; paths under /short/ get one line whatever they ask.
@@ -90,7 +91,7 @@ class Handler(BaseHTTPRequestHandler):
         if url.path.endswith("/esearch.fcgi"):
             term = query.get("term", [""])[0]
             if term == "slow":
-                time.sleep(5)
+                time.sleep(60)
                 return self.answer(ESEARCH, kind="text/xml")
             if term == "html":
                 return self.answer(HTML, kind="text/html")

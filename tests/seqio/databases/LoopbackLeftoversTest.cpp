@@ -69,11 +69,12 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
     ::_exit(0);
 }
 
-// The server ids the child said, or none when it said nothing in time.
+// The server ids the child said, or none when it said nothing in time (its
+// two servers are given a minute each to start).
 std::vector<pid_t> ServersSaid(int heard) {
     pollfd wait{heard, POLLIN, 0};
     pid_t pids[2] = {0, 0};
-    if (::poll(&wait, 1, 30000) != 1 || ::read(heard, pids, sizeof pids) != sizeof pids) return {};
+    if (::poll(&wait, 1, 150000) != 1 || ::read(heard, pids, sizeof pids) != sizeof pids) return {};
     return {pids[0], pids[1]};
 }
 

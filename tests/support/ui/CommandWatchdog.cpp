@@ -24,6 +24,7 @@
 
 #include "app/frmStart.h"
 #include "stats/charts/ui/frmGraphics.h"
+#include "support/MachinePace.h"
 #include "tree/view/ui/Naryform.h"
 
 namespace korvi::test {
@@ -97,7 +98,8 @@ std::string ClassOf(const QWidget& w) { return w.metaObject()->className(); }
 
 struct ProcessTimes {
     long parent = 0;
-    double seconds = 0;  // its own user and system time, and that of the children it has waited for
+    double own = 0;     // its user and system time, all its threads
+    double waited = 0;  // that of the children it has waited for
 };
 
 // One process's line of /proc/<pid>/stat; the name in brackets may hold spaces.
@@ -116,7 +118,9 @@ std::optional<ProcessTimes> ReadProcessTimes(const std::filesystem::path& stat) 
     long ticks[4] = {};
     for (long& t : ticks) fields >> t;
     if (!fields) return std::nullopt;
-    times.seconds = static_cast<double>(ticks[0] + ticks[1] + ticks[2] + ticks[3]) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    times.own = static_cast<double>(ticks[0] + ticks[1]) / tick;
+    times.waited = static_cast<double>(ticks[2] + ticks[3]) / tick;
     return times;
 }
 
@@ -218,7 +222,9 @@ void WatchedHost::showChart(const ChartShowRequest& request) {
     QtHost::showChart(request);
 }
 
-double ProcessTreeCpuSeconds() {
+double Patience::busyLimit() const { return busySeconds * MachinePace(); }
+
+ProcessorTime ProcessTreeCpu() {
     std::map<long, ProcessTimes> all;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -226,15 +232,18 @@ double ProcessTreeCpuSeconds() {
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         if (const auto times = ReadProcessTimes(entry.path() / "stat")) all[std::stol(name)] = *times;
     }
-    std::vector<long> family{static_cast<long>(getpid())};
-    double seconds = 0;
+    const long self = getpid();
+    std::vector<long> family{self};
+    ProcessorTime time;
     for (std::size_t i = 0; i < family.size(); ++i) {
-        const auto own = all.find(family[i]);
-        if (own != all.end()) seconds += own->second.seconds;
+        if (const auto member = all.find(family[i]); member != all.end()) {
+            (family[i] == self ? time.own : time.outside) += member->second.own;
+            time.outside += member->second.waited;
+        }
         for (const auto& [pid, times] : all)
             if (times.parent == family[i]) family.push_back(pid);
     }
-    return seconds;
+    return time;
 }
 
 CommandWatchdog::CommandWatchdog(Patience patience) {
@@ -253,39 +262,45 @@ CommandWatchdog::~CommandWatchdog() {
     clock_.join();
 }
 
-// Once a second: the processor time used since the last progress, and over
-// the last idleSeconds.
+// Once a second: whether anything new showed or an outside program worked,
+// the processor time the test program itself used since the last progress,
+// and what the whole family used over the last idleSeconds.
 void CommandWatchdog::watch(Patience patience) {
     using Clock = std::chrono::steady_clock;
     struct Sample {
         Clock::time_point when;
-        double cpu;
+        ProcessorTime cpu;
+        double total() const { return cpu.own + cpu.outside; }
     };
-    std::deque<Sample> samples;
+    std::deque<Sample> samples{{Clock::now(), ProcessTreeCpu()}};
     long seenProgress = -1;
-    Clock::time_point progressAt;
-    double cpuAtProgress = 0;
+    Sample atProgress = samples.back();
+    const auto idleSpan = std::chrono::duration<double>(patience.idleSeconds);
     std::unique_lock lock(mutex_);
     while (!stop_.wait_for(lock, std::chrono::seconds(1), [this] { return finished_; })) {
-        const Sample now{Clock::now(), ProcessTreeCpuSeconds()};
-        if (progress_ != seenProgress) {
+        const Sample now{Clock::now(), ProcessTreeCpu()};
+        const double sinceLast = std::chrono::duration<double>(now.when - samples.back().when).count();
+        const bool outsideWorked = now.cpu.outside - samples.back().cpu.outside >= patience.idleShare * sinceLast;
+        if (progress_ != seenProgress || outsideWorked) {
             seenProgress = progress_;
-            progressAt = now.when;
-            cpuAtProgress = now.cpu;
+            atProgress = now;
         }
         samples.push_back(now);
-        const auto idleSpan = std::chrono::duration<double>(patience.idleSeconds);
         while (samples.size() > 1 && now.when - samples[1].when >= idleSpan) samples.pop_front();
-        const bool idleLongEnough = now.when - samples.front().when >= idleSpan && now.when - progressAt >= idleSpan;
-        const double idleCpu = now.cpu - samples.front().cpu;
+        const bool idleLongEnough = now.when - samples.front().when >= idleSpan && now.when - atProgress.when >= idleSpan;
+        const double idleCpu = now.total() - samples.front().total();
         const char* why = nullptr;
         if (idleLongEnough && idleCpu < patience.idleShare * patience.idleSeconds) why = "idle";
-        if (now.cpu - cpuAtProgress > patience.busySeconds) why = "busy";
+        // The pace is measured only when the bound it scales is reached.
+        const double ownCpu = now.cpu.own - atProgress.cpu.own;
+        if (ownCpu > patience.busySeconds && ownCpu > patience.busyLimit()) why = "busy";
         if (!why) continue;
         std::fprintf(stderr,
-                     "HANG (%s): nothing new for %.0f s, in which the run used %.1f s of processor time (%.1f s in the "
-                     "last %.0f s); open windows: %s\n",
-                     why, std::chrono::duration<double>(now.when - progressAt).count(), now.cpu - cpuAtProgress,
+                     "HANG (%s): nothing new for %.0f s, in which the test program itself used %.1f s of processor "
+                     "time (its limit %.1f s at this machine's pace) and the programs it started %.1f s (%.1f s in "
+                     "all in the last %.0f s); open windows: %s\n",
+                     why, std::chrono::duration<double>(now.when - atProgress.when).count(),
+                     ownCpu, patience.busyLimit(), now.cpu.outside - atProgress.cpu.outside,
                      idleCpu, patience.idleSeconds, openNow_.c_str());
         std::fflush(stderr);
         std::_Exit(3);

@@ -6,9 +6,14 @@
 // CommandWatchdog presses the default of every box and window (a box's
 // default button, an option window's Run / Go! / OK), closes what stays open,
 // and ends the process when a run hangs: when it shows nothing new and
-// neither it nor its child programs use the processor, or when it computes
-// for long without showing anything new. A busy machine slows a run down but
-// takes none of its processor time, so neither trips on a loaded machine.
+// neither it nor the programs it started use the processor (a window waiting
+// for an answer nobody gives), or when the test program itself computes for
+// long without showing anything new (a loop that never lets the window
+// work). An outside program that computes is progress, however long it
+// takes: its own time limit, or the test runner's, bounds it. A busy machine
+// slows a run down but takes none of its processor time, and the limit on
+// processor time scales with the machine's measured pace, so neither trips
+// on a slow or loaded machine.
 //
 //     korvi::test::WatchedHost ui;                 // installed until it ends
 //     ui.setDefaultOpen(data);                     // every open dialog picks `data`
@@ -103,19 +108,30 @@ inline constexpr double kBuildSlowness = 5;
 inline constexpr double kBuildSlowness = 1;
 #endif
 
-// When a run counts as hung. Progress is a window that comes or goes, or a
-// change in the main window's display.
+// When a run counts as hung. Progress is a window that comes or goes, a
+// change in the main window's display, or an outside program at work (the
+// programs this process started used at least `idleShare` of a processor
+// since the last look).
 struct Patience {
-    // This long with no progress, while the process and its children used
-    // less than `idleShare` of one processor...
+    // This long with no progress, while the process and the programs it
+    // started used less than `idleShare` of one processor...
     double idleSeconds = 30;
     double idleShare = 0.05;
-    // ...or this much processor time with no progress.
+    // ...or this much processor time of the test program itself with no
+    // progress, on the machine the bound was set on.
     double busySeconds = 60 * kBuildSlowness;
+    // The processor time the test program itself may use with no progress
+    // on this machine: busySeconds at this machine's pace.
+    double busyLimit() const;
 };
 
-// The processor time of this process and all its descendants, in seconds.
-double ProcessTreeCpuSeconds();
+// Processor time in seconds: of this process (all its threads), and of the
+// programs it started (with theirs, running or ended).
+struct ProcessorTime {
+    double own = 0;
+    double outside = 0;
+};
+ProcessorTime ProcessTreeCpu();
 
 class CommandWatchdog {
 public:

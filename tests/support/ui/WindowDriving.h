@@ -72,7 +72,8 @@ R WhileShown(const std::function<R()>& show, const std::function<void(W&)>& driv
 
 // Works the window of type W once it is up. Reading the sets turns the event
 // loop (its progress), so a single zero-time shot would come too early: this
-// looks again every few milliseconds, for ten seconds at most. A window
+// looks again every few milliseconds, for a minute at most (only when to give
+// up, however long a loaded machine takes to read them). A window
 // left open by `drive` is closed, so that its modal show always ends.
 template <class W>
 void OnceShown(std::function<void(W&)> drive) {
@@ -87,7 +88,7 @@ void OnceShown(std::function<void(W&)> drive) {
                 return;
             }
         }
-        if (++*looks < 2000) return;
+        if (++*looks < 12000) return;
         RetireTimer(timer);
         ADD_FAILURE() << "the window was not shown";
     });

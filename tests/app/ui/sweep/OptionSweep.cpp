@@ -345,7 +345,7 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     RunEnd end;
     std::string tableText;
     WatchedHost ui;
-    CommandWatchdog dog(sweep.patience);
+    CommandWatchdog dog;
     frmStart window;
     window.show();
     ui.setSaveFolder(folder.path());

@@ -86,9 +86,6 @@ struct Sweep {
     // another ended. Beyond it, they may part by a unit of the last digit
     // written, where a value near the middle rounds to either side.
     double tolerance = 0;
-    // When a run counts as hung: an outside program's search may work for
-    // minutes without a window coming or going.
-    test::Patience patience;
     std::vector<Configuration> configurations;
 
     Sweep& from(std::string other) {
@@ -113,10 +110,6 @@ struct Sweep {
     }
     Sweep& trying(const std::string& control, QString value) {
         tries[control] = std::move(value);
-        return *this;
-    }
-    Sweep& busyFor(double seconds) {
-        patience.busySeconds = seconds * test::kBuildSlowness;
         return *this;
     }
     Sweep& within(double relative) {

@@ -865,7 +865,6 @@ const std::map<std::string, Sweep>& Sweeps() {
         // five sequences they weigh 15 trees, not 105; four rate categories
         // cost a quarter of sixteen.
         add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding5.fas", "w-na-coding5.nwk")
-                .busyFor(600)
                 .trying("txtncatG", "4")
                 .also("optFixKappa chosen", Ticking({"optFixKappa"}))
                 // codeml fixes omega only without a distance of amino acids.

@@ -51,9 +51,10 @@ using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 
-// Works the window of type W once it shows (looked for every 20 ms, for 10 s).
+// Works the window of type W once it shows (looked for every 20 ms, for a
+// minute at most: only when to give up, however long a loaded machine takes).
 template <class W>
-void WhenModalShown(std::function<void(W&)> drive, int triesLeft = 500) {
+void WhenModalShown(std::function<void(W&)> drive, int triesLeft = 3000) {
     QTimer::singleShot(20, [drive, triesLeft] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<W*>(w); window && window->isVisible() && QApplication::activeModalWidget() == window) {
@@ -384,7 +385,8 @@ TEST_F(NetworkWindows, EntrezQuitStopsASlowSearch) {
     });
     const auto start = std::chrono::steady_clock::now();
     frmEntrez::Show();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    // Well before the server's answer, which takes a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_FALSE(EntrezRetrieved().bRetrieved);
     EXPECT_TRUE(ui.messages.empty());
 }

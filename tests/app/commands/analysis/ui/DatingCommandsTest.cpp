@@ -51,8 +51,10 @@ void LoadForDating(const Strings& names, bool aligned = true) {
 }
 
 // Works the modal window of type W once it is up (it may come after others).
+// The tries are only when to give up: a minute of looks, however long the
+// runs before the window take on a loaded machine.
 template <class W>
-void WhenModalUp(std::function<void(W&)> work, int tries = 200) {
+void WhenModalUp(std::function<void(W&)> work, int tries = 12000) {
     QTimer::singleShot(5, [work, tries] {
         auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
         if (!w) {

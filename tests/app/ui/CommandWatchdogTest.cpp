@@ -1,0 +1,83 @@
+// The window tests' watchdog ends a run that hangs and names it: a window
+// waiting for an answer nobody gives, a loop of the test program that never
+// lets the window work. An outside program that computes is no hang, however
+// long it computes. Each case runs in a process of its own, which the
+// watchdog ends.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/DOSOutput.h"
+#include "support/Installed.h"
+#include "support/QtApp.h"
+#include "support/ui/CommandWatchdog.h"
+
+namespace korvi::test {
+namespace {
+
+// A box that only an answer closes: its close box and Esc do nothing.
+class WaitsForAnAnswer : public QDialog {
+public:
+    void reject() override {}
+};
+
+class CommandWatchdogTest : public ::testing::Test {
+protected:
+    // The cases run in a fresh run of this program, not in a fork of it: a
+    // fork would take Qt's state without its threads.
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override { GTEST_FLAG_SET(death_test_style, style_); }
+
+    const std::string style_ = GTEST_FLAG_GET(death_test_style);
+};
+
+TEST_F(CommandWatchdogTest, AWindowWaitingForAnAnswerNobodyGivesIsCaughtAndNamed) {
+    EXPECT_EXIT(
+        {
+            EnsureQApplication();
+            const CommandWatchdog dog(Patience{.idleSeconds = 2});
+            WaitsForAnAnswer box;
+            box.setWindowTitle("An answer nobody gives");
+            box.exec();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "HANG \\(idle\\).*open windows: QDialog \"An answer nobody gives\"");
+}
+
+TEST_F(CommandWatchdogTest, ALoopOfTheTestProgramThatNeverLetsTheWindowWorkIsCaught) {
+    EXPECT_EXIT(
+        {
+            EnsureQApplication();
+            const CommandWatchdog dog(Patience{.busySeconds = 1});
+            for (std::atomic<unsigned long> spin = 0;; spin.fetch_add(1, std::memory_order_relaxed)) {
+            }
+        },
+        ::testing::ExitedWithCode(3), "HANG \\(busy\\)");
+}
+
+// Runs an outside program that computes three times as long as the test
+// program itself may without anything new to show, and ends as the run did.
+[[noreturn]] void RunAProgramThatComputesLong() {
+    EnsureQApplication();
+    const Patience patience{.busySeconds = 1};
+    const std::string seconds = std::to_string(3 * patience.busyLimit());
+    const CommandWatchdog dog(patience);
+    DOSOutput runner;
+    std::string error, output;
+    const bool ran = runner.ExecuteCommand(ConsoleCommand{{"perl", "-e", "1 while (times)[0] < " + seconds}}, error,
+                                           true, output);
+    std::_Exit(ran && runner.lastRun().succeeded() ? 0 : 1);
+}
+
+TEST_F(CommandWatchdogTest, AnOutsideProgramThatComputesLongIsNoHang) {
+    ASSERT_TRUE(Installed("perl", "perl-base"));
+    EXPECT_EXIT(RunAProgramThatComputesLong(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace korvi::test
