@@ -261,9 +261,24 @@ std::string LargeText::text(std::uint64_t start, std::uint64_t end, std::string_
     return out.append(bytes, std::min(from, bytes.size()));
 }
 
-std::size_t LargeText::lineOf(std::uint64_t offset) {
-    while (scanned_ <= offset && !indexPiece()) {
+// Indexes the text a piece at a time while `more` says so, on the Host's
+// progress bar, whose Stop ends it (with the cancel error): a place far into
+// a file not yet indexed has the file read up to it.
+template <class More>
+void LargeText::indexWhile(More&& more) {
+    if (indexed_ || !more()) return;
+    ProgressSink& bar = host().progress();
+    bar.setRange(0, static_cast<double>(size_));
+    while (more()) {
+        ThrowIfCancelled(kSource);
+        if (indexPiece()) break;
+        bar.setValue(static_cast<double>(scanned_));
     }
+    bar.setValue(0);
+}
+
+std::size_t LargeText::lineOf(std::uint64_t offset) {
+    indexWhile([&] { return scanned_ <= offset; });
     const auto kept = std::upper_bound(entries_.begin(), entries_.end(), offset,
                                        [](std::uint64_t at, const Entry& entry) { return at < entry.offset; });
     std::size_t found = (kept - 1)->line;
@@ -277,8 +292,7 @@ std::size_t LargeText::lineOf(std::uint64_t offset) {
 
 std::optional<LargeText::LineSpan> LargeText::completeLine(std::size_t index) {
     // The line is whole once the next one has started.
-    while (index + 1 >= lines_ && !indexPiece()) {
-    }
+    indexWhile([&] { return index + 1 >= lines_; });
     if (index >= lines_) return std::nullopt;
     return spans(index, 1).at(0);
 }

@@ -69,10 +69,11 @@ public:
     // as `lineBreak`.
     std::string text(std::uint64_t start, std::uint64_t end, std::string_view lineBreak) const;
 
-    // The line that holds byte `offset`, the text indexed as far as that.
+    // The line that holds byte `offset`, the text indexed as far as that;
+    // and the span of line `index`, the text indexed as far as its end
+    // (nothing when the text has no such line). What is still to index is
+    // read on the Host's progress bar, whose Stop ends it.
     std::size_t lineOf(std::uint64_t offset);
-    // The span of line `index`, the text indexed as far as its end; nothing
-    // when the text has no such line.
     std::optional<LineSpan> completeLine(std::size_t index);
 
     // The first occurrence (exact, case-sensitive) of `wanted` at or after
@@ -106,6 +107,8 @@ private:
     Entry boundary() const;
     template <class Visit>
     void walkStarts(std::size_t from, Visit&& visit) const;
+    template <class More>
+    void indexWhile(More&& more);
     template <class Visit>
     void forEachHit(std::string_view wanted, std::uint64_t from, Visit&& visit) const;
     std::uint64_t contentEnd(std::size_t index, std::uint64_t start, std::uint64_t next) const;

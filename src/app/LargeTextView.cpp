@@ -158,9 +158,11 @@ std::uint64_t LargeTextView::caret() const {
 bool LargeTextView::selectNext(const std::string& wanted, std::uint64_t from) {
     const std::optional<std::uint64_t> hit = text_->find(wanted, from);
     if (!hit) return false;
+    // Found, and stopped while the file is read up to it: nothing changes.
+    const std::size_t line = text_->lineOf(*hit);
     lastFind_ = LastFind{wanted, *hit + 1};
     select(*hit, *hit + wanted.size());
-    reveal(*hit, *hit + wanted.size());
+    reveal(line, *hit, *hit + wanted.size());
     return true;
 }
 
@@ -182,10 +184,9 @@ std::uint64_t LargeTextView::highlightAll(const std::string& wanted) {
     return hits;
 }
 
-// Scrolls the bytes into sight, a third of a page below the top and a
-// quarter of the columns from the left when they were out of it.
-void LargeTextView::reveal(std::uint64_t start, std::uint64_t end) {
-    const std::size_t line = text_->lineOf(start);
+// Scrolls the bytes of the line into sight, a third of a page below the
+// top and a quarter of the columns from the left when they were out of it.
+void LargeTextView::reveal(std::size_t line, std::uint64_t start, std::uint64_t end) {
     updateScrollBars();
     const auto pageLines = static_cast<std::size_t>(visibleLines());
     if (line < firstVisibleLine() || line >= firstVisibleLine() + pageLines) {

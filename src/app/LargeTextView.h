@@ -129,7 +129,7 @@ private:
     void select(std::uint64_t start, std::uint64_t end);
     bool selectNext(const std::string& wanted, std::uint64_t from);
     std::uint64_t caret() const;
-    void reveal(std::uint64_t start, std::uint64_t end);
+    void reveal(std::size_t line, std::uint64_t start, std::uint64_t end);
     // The selection, or the whole text when nothing is selected.
     LargeText::LineSpan printRange() const;
     LargeTextPages pagesToPrint();

@@ -254,15 +254,37 @@ TEST_F(LargeViewCommandsTest, FindAllCountsInTheWholeFileAndMarksThoseInSight) {
     EXPECT_TRUE(HasColour(view()->viewport()->grab().toImage(), QColor(255, 0, 0)));
 }
 
-// Stop on the progress bar ends a search through the whole file: nothing
-// is said or selected.
+// Stop on the progress bar ends a search through the whole file, and the
+// reading of the file up to a place found far into it: nothing is said or
+// selected.
 TEST_F(LargeViewCommandsTest, StopEndsASearchOfTheWholeFile) {
-    open(NamedReads(0, 12 << 20));
-    for (const char* command : {"EditFind", "EditFindAll"}) {
-        SCOPED_TRACE(command);
-        host.answerInput("not in the file");
-        host.requestCancelAfter(3);
-        choose(command);
+    const std::string reads = NamedReads(0, 12 << 20) + ">TAILMARK\n";
+    // The search's own updates, counted on a run to its end: those before
+    // the reading up to the place found sets the bar anew.
+    open(reads);
+    host.answerInput("TAILMARK");
+    choose("EditFind");
+    ASSERT_EQ(selection().start, reads.rfind("TAILMARK"));
+    int searchUpdates = 0, ranges = 0;
+    for (const test::ProgressCall& call : host.progressCalls) {
+        if (call.kind == test::ProgressCall::Range && ++ranges == 2) break;
+        if (call.kind == test::ProgressCall::Value) ++searchUpdates;
+    }
+    ASSERT_EQ(ranges, 2) << "the file was read up to the place found on the bar";
+
+    open(reads);
+    const struct {
+        const char* command;
+        const char* typed;
+        int updates;  // before the Stop
+    } cases[] = {{"EditFind", "not in the file", 3},
+                 {"EditFindAll", "not in the file", 3},
+                 {"EditFind", "TAILMARK", searchUpdates + 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.typed);
+        host.answerInput(c.typed);
+        host.requestCancelAfter(c.updates);
+        choose(c.command);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_FALSE(view()->hasSelection());
     }

@@ -113,8 +113,9 @@ const std::map<std::string, Listed>& NotInTheTable() {
          {1, "reached only from the sliding-window Ks/Ka of the pairwise codon comparison, which runs after the user's "
              "Yes to trimming the buffer to clean codons; the roads' user declines every question"}},
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);",
-         {2, "stopped through the progress bar: the save by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile, "
-             "Find and Find All by LargeViewCommandsTest.StopEndsASearchOfTheWholeFile"}},
+         {3, "stopped through the progress bar: the save by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile; "
+             "Find and Find All, and the reading up to the place found, by "
+             "LargeViewCommandsTest.StopEndsASearchOfTheWholeFile"}},
         {"src/app/LargeTextView.cpp: ThrowIfCancelled(\"FilePrint\");",
          {1, "stopped through the print's progress bar by "
              "LargeViewCommandsTest.PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt"}},
