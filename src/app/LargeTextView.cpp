@@ -224,7 +224,10 @@ void LargeTextView::print(QPrinter& printer) {
         printer.setOutputFileName(toQString(drawn));
         printPages(printer);
         const std::unique_ptr<LargeText> pages = LargeText::OpenFile(drawn);
-        ReplaceFileContent(target, pages->content());
+        // A failed write has had its box, whose Retry writes the pages again.
+        GuardOptions stoppable;
+        stoppable.quietCancel = true;
+        GuardStep([&] { ReplaceFileContent(target, pages->content()); }, stoppable);
     } catch (...) {
         RemoveTempFile(drawn);
         throw;

@@ -38,6 +38,7 @@
 #include "foundation/TempFiles.h"
 #include "support/CommandOutput.h"
 #include "support/Installed.h"
+#include "support/MendingHost.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -138,6 +139,7 @@ protected:
     // whether it offered the selection.
     void printTo(const std::string& pdf) {
         window->choosePrinter = [this, pdf](QPrinter& printer, bool hasSelection) {
+            ++printDialogs;
             offeredSelection = hasSelection;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf));
@@ -145,6 +147,7 @@ protected:
         };
     }
     bool offeredSelection = false;
+    int printDialogs = 0;
 };
 
 std::size_t LineOf(const std::string& text, std::size_t offset) {
@@ -365,6 +368,29 @@ TEST_F(LargeViewCommandsTest, PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(test::ReadWholeFile(kept), "an earlier print");
     EXPECT_EQ(TrackedTempFiles().size(), tracked) << "nothing left in the temp folder";
+}
+
+// A print into a file on a full disk: while the error box is up the old
+// file is whole and alone in its folder, and Retry writes the print whole
+// without asking for the printer again.
+TEST_F(LargeViewCommandsTest, APrintIntoAFileOnAFullDiskKeepsTheOldFileAndRetryWritesIt) {
+    open(ReadsForTheView());
+    host.answerInput("read2");
+    choose("EditFind");
+    const test::TempFolder printFolder;
+    const std::string pdf = printFolder / "print.pdf";
+    test::WriteWholeFile(pdf, "an earlier print");
+    printTo(pdf);
+    test::MendingHost ui;
+    test::UseHost mending(ui);
+    ui.watched = pdf;
+    const test::SaveFault& fullDisk = test::SaveFaults().at(0);
+    ui.fault.emplace(fullDisk.fault);
+    ui.answerMessage(MsgResult::Retry);
+    choose("FilePrint");
+    test::ExpectRetriedSave(ui, fullDisk, "an earlier print");
+    EXPECT_EQ(printDialogs, 1) << "Retry asked for the printer again";
+    EXPECT_EQ(PlainLetters(PrintedText(pdf)), "read2");
 }
 
 // Save Display Buffer saves a tree selected in the view alone, as in the
