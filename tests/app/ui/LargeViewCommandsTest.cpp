@@ -155,11 +155,13 @@ std::size_t LineOf(const std::string& text, std::size_t offset) {
 }
 
 // The steps of a user on 266,470 reads (30 MB, the large view) and on the
-// first 300 of them (the display): Find and Find Next for a name on the
-// first screen select it where it stands, Select All and Copy put the whole
-// text on the clipboard, and Print Preview shows a page of text. Nothing is
-// said on either road.
+// first 300 of them (the display): Find (Ctrl+F) and Find Next (F3) for a
+// name on the first screen select it where it stands, Select All and Copy
+// put the whole text on the clipboard, and Print Preview shows a page of
+// text. Nothing is said on either road.
 TEST_F(LargeViewCommandsTest, FindSelectAllCopyAndPreviewActOnWhatTheWindowShows) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the shortcuts work in the active window";
     const struct {
         const char* name;
         std::size_t reads;
@@ -171,12 +173,13 @@ TEST_F(LargeViewCommandsTest, FindSelectAllCopyAndPreviewActOnWhatTheWindowShows
         open(reads);
         ASSERT_EQ(view() != nullptr, c.inView);
 
+        QWidget* shown = view() ? static_cast<QWidget*>(view()) : &display();
         host.answerInput("read2");
-        choose("EditFind");
+        QTest::keyClick(shown, Qt::Key_F, Qt::ControlModifier);
         const std::size_t first = reads.find("read2"), second = reads.find("read2", first + 1);
         EXPECT_EQ(selection().start, first);
         EXPECT_EQ(selection().text, "read2");
-        choose("EditFindNext");
+        QTest::keyClick(shown, Qt::Key_F3);
         EXPECT_EQ(selection().start, second) << "read20";
         EXPECT_EQ(selection().text, "read2");
         if (c.inView) {
