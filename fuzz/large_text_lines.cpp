@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the large view's line index, once as a file read
 // piece by piece and once as a report held in memory. Both must find the
-// same lines; no line holds a line break, and the lines with their breaks
-// cover the text to its last byte.
+// same lines; no line holds a line break, each line's start is found in
+// that line, and the lines joined by LF are the whole text with its breaks
+// made LF.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,12 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t lines = held.lineCount();
     Check(file->lineCount() == lines && lines >= 1);
+    std::string joined;
     for (std::size_t k = 0; k < lines; ++k) {
         const std::string line = held.line(k);
         Check(file->line(k) == line);
         Check(line.find_first_of("\r\n") == std::string::npos);
+        Check(held.lineOf(held.spans(k, 1).at(0).start) == k);
+        joined += (k > 0 ? "\n" : "") + line;
     }
-    Check(held.bytesOfLines(0, lines - 1) == size);
-    Check(file->bytesOfLines(0, lines - 1) == size);
+    Check(held.text(0, size, "\n") == joined);
+    Check(file->text(0, size, "\n") == joined);
     return 0;
 }

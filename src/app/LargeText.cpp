@@ -230,8 +230,8 @@ std::vector<LargeText::LineSpan> LargeText::spans(std::size_t first, std::size_t
     return out;
 }
 
-std::string LargeText::piece(const LineSpan& span, std::uint64_t from, std::size_t length) const {
-    if (span.start + from >= span.end) return std::string();
+LargeText::Piece LargeText::piece(const LineSpan& span, std::uint64_t from, std::size_t length) const {
+    if (span.start + from >= span.end) return {span.end, {}};
     const std::uint64_t begin = span.start + from;
     const std::uint64_t before = std::min<std::uint64_t>(3, from);
     const std::uint64_t stop = std::min<std::uint64_t>(span.end, begin + length);
@@ -240,29 +240,61 @@ std::string LargeText::piece(const LineSpan& span, std::uint64_t from, std::size
     while (first > 0 && first < bytes.size() && IsContinuationByte(bytes[first])) --first;
     bytes.erase(0, first);
     if (stop < span.end) DropCutCharacter(bytes);
-    return bytes;
+    return {begin - before + first, std::move(bytes)};
 }
 
-std::string LargeText::joinedLines(std::size_t first, std::size_t last) const {
-    const std::vector<LineSpan> lines = spans(first, last - first + 1);
-    const std::uint64_t base = lines.front().start;
-    const std::string bytes = read(base, static_cast<std::size_t>(lines.back().end - base));
-    std::string joined;
-    for (const LineSpan& line : lines) {
-        if (line.start > base) joined += '\n';
-        joined.append(bytes, static_cast<std::size_t>(line.start - base), static_cast<std::size_t>(line.end - line.start));
-    }
-    return joined;
+std::string LargeText::line(std::size_t index) const {
+    const LineSpan span = spans(index, 1).at(0);
+    return read(span.start, static_cast<std::size_t>(span.end - span.start));
 }
 
-std::uint64_t LargeText::bytesOfLines(std::size_t first, std::size_t last) const {
-    std::uint64_t from = 0, to = 0;
-    walkStarts(first, [&](std::size_t line, std::uint64_t start) {
-        if (line == first) from = start;
-        to = start;
-        return line <= last;
+std::string LargeText::text(std::uint64_t start, std::uint64_t end, std::string_view lineBreak) const {
+    const std::string bytes = read(start, static_cast<std::size_t>(end - start));
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t from = 0;
+    ForEachBreak(bytes, [&](std::size_t breakAt, std::size_t next) {
+        out.append(bytes, from, breakAt - from).append(lineBreak);
+        from = next;
+        return true;
     });
-    return to - from;
+    return out.append(bytes, std::min(from, bytes.size()));
+}
+
+// Indexes the text a piece at a time while `more` says so, on the Host's
+// progress bar, whose Stop ends it (with the cancel error): a place far into
+// a file not yet indexed has the file read up to it.
+template <class More>
+void LargeText::indexWhile(More&& more) {
+    if (indexed_ || !more()) return;
+    ProgressSink& bar = host().progress();
+    bar.setRange(0, static_cast<double>(size_));
+    while (more()) {
+        ThrowIfCancelled(kSource);
+        if (indexPiece()) break;
+        bar.setValue(static_cast<double>(scanned_));
+    }
+    bar.setValue(0);
+}
+
+std::size_t LargeText::lineOf(std::uint64_t offset) {
+    indexWhile([&] { return scanned_ <= offset; });
+    const auto kept = std::upper_bound(entries_.begin(), entries_.end(), offset,
+                                       [](std::uint64_t at, const Entry& entry) { return at < entry.offset; });
+    std::size_t found = (kept - 1)->line;
+    walkStarts(found, [&](std::size_t line, std::uint64_t start) {
+        if (start > offset) return false;
+        found = line;
+        return true;
+    });
+    return std::min(found, lines_ - 1);
+}
+
+std::optional<LargeText::LineSpan> LargeText::completeLine(std::size_t index) {
+    // The line is whole once the next one has started.
+    indexWhile([&] { return index + 1 >= lines_; });
+    if (index >= lines_) return std::nullopt;
+    return spans(index, 1).at(0);
 }
 
 void LargeText::refuseChanged() const {
@@ -277,27 +309,76 @@ void LargeText::refuseWhenChanged() const {
     if (now.size != size_ || now.modifiedNs != modifiedNs_) refuseChanged();
 }
 
+std::string_view LargeText::bytesAt(std::uint64_t at, std::size_t length, std::string& room) const {
+    if (fd_ < 0) return std::string_view(text_).substr(at, length);
+    readFile(room, at, length);
+    if (room.size() < length) refuseChanged();  // it has become shorter meanwhile
+    return room;
+}
+
 ContentPieces LargeText::content() const {
     return [this](const PieceSink& put) {
         refuseWhenChanged();
         ProgressSink& bar = host().progress();
         bar.setRange(0, static_cast<double>(size_));
-        std::string piece;
+        std::string room;
         for (std::uint64_t at = 0; at < size_;) {
             ThrowIfCancelled(kSource);
             const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, size_ - at));
-            if (fd_ < 0) {
-                put(std::string_view(text_).substr(at, length));
-            } else {
-                readFile(piece, at, length);
-                if (piece.size() < length) refuseChanged();  // it has become shorter meanwhile
-                put(piece);
-            }
+            put(bytesAt(at, length, room));
             at += length;
             bar.setValue(static_cast<double>(at));
         }
         bar.setValue(0);
     };
+}
+
+// Calls visit(offset) for the occurrences of `wanted` from byte `from` on,
+// in order and without overlap, while it returns true.
+template <class Visit>
+void LargeText::forEachHit(std::string_view wanted, std::uint64_t from, Visit&& visit) const {
+    if (wanted.empty()) return;
+    refuseWhenChanged();
+    ProgressSink& bar = host().progress();
+    bar.setRange(0, static_cast<double>(size_));
+    // Each piece reaches this far into the next one, so that no occurrence
+    // is cut by a piece's end.
+    const std::size_t overlap = wanted.size() - 1;
+    std::string room;
+    for (std::uint64_t at = from; at + wanted.size() <= size_;) {
+        ThrowIfCancelled(kSource);
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes + overlap, size_ - at));
+        const std::string_view piece = bytesAt(at, length, room);
+        std::size_t next = 0;  // where the next occurrence may start
+        for (std::size_t hit; (hit = piece.find(wanted, next)) != std::string_view::npos; next = hit + wanted.size()) {
+            if (!visit(at + hit)) {
+                bar.setValue(0);
+                return;
+            }
+        }
+        if (at + length == size_) break;
+        at = std::max(at + length - overlap, at + next);
+        bar.setValue(static_cast<double>(at));
+    }
+    bar.setValue(0);
+}
+
+std::optional<std::uint64_t> LargeText::find(std::string_view wanted, std::uint64_t from) const {
+    std::optional<std::uint64_t> found;
+    forEachHit(wanted, from, [&](std::uint64_t hit) {
+        found = hit;
+        return false;
+    });
+    return found;
+}
+
+std::uint64_t LargeText::count(std::string_view wanted) const {
+    std::uint64_t hits = 0;
+    forEachHit(wanted, 0, [&](std::uint64_t) {
+        ++hits;
+        return true;
+    });
+    return hits;
 }
 
 }  // namespace korvi::app

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/FileUtil.h"
@@ -21,7 +23,8 @@ public:
     // A file is read for its index a piece of this size at a time.
     static constexpr std::size_t kPieceBytes = 1 << 20;
 
-    // Where a line's bytes are: from `start` to `end`, its line break excluded.
+    // A stretch of the text's bytes, from `start` to `end`; a line's is
+    // without its line break.
     struct LineSpan {
         std::uint64_t start = 0;
         std::uint64_t end = 0;
@@ -55,13 +58,31 @@ public:
     // Up to `length` bytes of a line from its byte `from`, in whole UTF-8
     // characters: a start inside a character moves back to the character's
     // first byte, and a character cut by the length is left out.
-    std::string piece(const LineSpan& span, std::uint64_t from, std::size_t length) const;
+    struct Piece {
+        std::uint64_t start = 0;  // where the bytes start in the text
+        std::string bytes;
+    };
+    Piece piece(const LineSpan& span, std::uint64_t from, std::size_t length) const;
     // The line, without its line break.
-    std::string line(std::size_t index) const { return joinedLines(index, index); }
-    // The lines from `first` to `last`, without their line breaks, joined by LF.
-    std::string joinedLines(std::size_t first, std::size_t last) const;
-    // The bytes from the start of line `first` to the start of line `last + 1`.
-    std::uint64_t bytesOfLines(std::size_t first, std::size_t last) const;
+    std::string line(std::size_t index) const;
+    // The bytes from `start` to `end` with every line break (CR LF, LF, CR)
+    // as `lineBreak`.
+    std::string text(std::uint64_t start, std::uint64_t end, std::string_view lineBreak) const;
+
+    // The line that holds byte `offset`, the text indexed as far as that;
+    // and the span of line `index`, the text indexed as far as its end
+    // (nothing when the text has no such line). What is still to index is
+    // read on the Host's progress bar, whose Stop ends it.
+    std::size_t lineOf(std::uint64_t offset);
+    std::optional<LineSpan> completeLine(std::size_t index);
+
+    // The first occurrence (exact, case-sensitive) of `wanted` at or after
+    // byte `from`, or nothing; and the number of occurrences that do not
+    // overlap, counted from the start. Both read the text a piece at a time
+    // on the Host's progress bar, whose Stop ends them (with the cancel
+    // error); a file that has changed since it was opened is refused.
+    std::optional<std::uint64_t> find(std::string_view wanted, std::uint64_t from) const;
+    std::uint64_t count(std::string_view wanted) const;
 
     // The whole text, byte for byte, in pieces of bounded size, on the
     // Host's progress bar, whose Stop ends it (with the cancel error). A file
@@ -78,11 +99,18 @@ private:
     LargeText(int fd, std::string path, std::uint64_t size, std::int64_t modifiedNs);
     std::string read(std::uint64_t offset, std::size_t length) const;
     void readFile(std::string& bytes, std::uint64_t offset, std::size_t length) const;
+    // The bytes from `at`, read into `room` for a file; a file that has
+    // become shorter is refused.
+    std::string_view bytesAt(std::uint64_t at, std::size_t length, std::string& room) const;
     void scan(std::string_view bytes);
     void endLine(std::uint64_t breakAt, std::uint64_t next);
     Entry boundary() const;
     template <class Visit>
     void walkStarts(std::size_t from, Visit&& visit) const;
+    template <class More>
+    void indexWhile(More&& more);
+    template <class Visit>
+    void forEachHit(std::string_view wanted, std::uint64_t from, Visit&& visit) const;
     std::uint64_t contentEnd(std::size_t index, std::uint64_t start, std::uint64_t next) const;
     [[noreturn]] void refuseChanged() const;
     void refuseWhenChanged() const;

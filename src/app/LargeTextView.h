@@ -10,11 +10,19 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/LargeText.h"
+#include "app/LargeTextPages.h"
 
+class QColor;
+class QPainter;
+class QPrinter;
+class QRectF;
 class QTextEdit;
 
 namespace korvi::app {
@@ -31,6 +39,13 @@ inline constexpr std::size_t kLongLineBytes = std::size_t{64} << 10;
 // of the long line's length.
 bool FitsTheDisplay(const std::string& text);
 
+// A selection larger than this is not taken from the view by a command (the
+// clipboard, a spreadsheet copy): it would hold several times as much, in
+// memory, for a text nobody pastes whole.
+inline constexpr std::uint64_t kSelectionBytes = std::uint64_t{64} << 20;
+
+// The view takes the display's place for every command that reads the
+// display: its selection, search, copy and print are the commands' own.
 class LargeTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -48,6 +63,8 @@ public:
     // Ends the indexing for good: the view is going away.
     void stopIndexing() { indexTimer_.stop(); }
 
+    // Bytes of the text.
+    std::uint64_t size() const { return text_->size(); }
     std::size_t lineCount() const { return text_->lineCount(); }
     // The line without its line break.
     std::string line(std::size_t index) const { return text_->line(index); }
@@ -56,32 +73,82 @@ public:
     // The whole text, byte for byte (see LargeText::content).
     ContentPieces content() const { return text_->content(); }
 
-    // Whole lines from `first` to `last` are selected (click, shift-click,
-    // drag, Ctrl+A); Ctrl+C copies them, up to the size a clipboard takes.
+    // The selection: whole lines (click, shift-click, drag), the whole text
+    // (Ctrl+A, Edit > Select All), or the place a search found.
     void selectLines(std::size_t first, std::size_t last);
-    std::string selectedText() const;
+    void selectAll();
+    bool hasSelection() const { return selStart_ < selEnd_; }
+    std::uint64_t selectionStart() const { return selStart_; }
+    std::uint64_t selectionBytes() const { return selEnd_ - selStart_; }
+    // The selected text with `lineBreak` between its lines. A selection of
+    // more than kSelectionBytes is refused, naming the command that wanted it.
+    std::string selectedText(std::string_view lineBreak, const std::string& command) const;
+    // Puts the selected text on the clipboard (Ctrl+C, Edit > Copy); with
+    // nothing selected the clipboard is left empty.
+    void copySelection() const;
+    // The colour of the whole text (Edit > Change color).
+    void setTextColor(const QColor& color);
+    // Refuses a command that would change the text, naming it: the view
+    // shows its text read-only.
+    [[noreturn]] void refuseChange(const std::string& command) const;
+
+    // Find and Find Next as in the display (FindInText, FindNextInText), the
+    // text read a piece at a time with progress and Stop: from the start of
+    // the selection, or of the first line in sight when nothing is selected.
+    // The place found is selected and brought into sight.
+    void find(std::optional<std::string> searchText = std::nullopt);
+    void findNext();
+    // Marks every occurrence of the text red and bold, as Find All does in
+    // the display, and returns their number (without overlap).
+    std::uint64_t highlightAll(const std::string& wanted);
+
+    // Prints the selection, or the whole text when nothing is selected, as
+    // the display prints: lines wrapped at the page's width, 2 cm margins.
+    // The pages go out on the progress bar, whose Stop ends the print; a
+    // print into a file replaces the file whole or leaves it as it was.
+    void print(QPrinter& printer);
+    // The first page of that print, drawn into the body (painter coordinates).
+    void drawFirstPage(QPainter& painter, const QRectF& body);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    struct LastFind {
+        std::string wanted;
+        std::uint64_t next;  // where Find Next goes on
+    };
+
     void takeText(std::unique_ptr<LargeText> text);
     void indexSlice();
-    void copySelection() const;
+    void select(std::uint64_t start, std::uint64_t end);
+    bool selectNext(const std::string& wanted, std::uint64_t from);
+    std::uint64_t caret() const;
+    void reveal(std::size_t line, std::uint64_t start, std::uint64_t end);
+    // The selection, or the whole text when nothing is selected.
+    LargeText::LineSpan printRange() const;
+    LargeTextPages pagesToPrint();
+    void printPages(QPrinter& printer);
+    void drawLine(QPainter& painter, const LargeText::LineSpan& span, int top, std::uint64_t firstColumn,
+                  std::size_t bytes) const;
     int lineHeight() const;
     int charWidth() const;
     int visibleLines() const;
+    int visibleColumns() const;
     std::size_t lineAt(int y) const;
     void updateScrollBars();
 
     std::unique_ptr<LargeText> text_;
     QTimer indexTimer_;
     std::size_t anchor_ = 0;
-    std::size_t selFirst_ = 1, selLast_ = 0;  // empty when first > last
+    std::uint64_t selStart_ = 0, selEnd_ = 0;  // bytes of the text; nothing selected when equal
+    std::optional<LastFind> lastFind_;
+    std::string highlighted_;  // what Find All marks
 };
 
 // Replaces the display's text by the report, as plain text: a report of
@@ -96,6 +163,6 @@ void ShowReportText(QTextEdit& display, std::string text);
 void ShowFileText(QTextEdit& display, const std::string& path);
 
 // The display's large view, or null when the display shows its own text.
-const LargeTextView* LargeViewOf(const QTextEdit& display);
+LargeTextView* LargeViewOf(const QTextEdit& display);
 
 }  // namespace korvi::app

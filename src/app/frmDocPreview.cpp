@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QTextEdit>
 
 #include "app/commands/DisplayFileCommands.h"
@@ -29,17 +28,14 @@ QSize PixelSize(const QWidget* widget, PageTwips twips) {
 }
 
 // The first page as the printer lays it out, at the screen's resolution.
-QImage RenderFirstPage(const QTextDocument& document, QSize page, int dpiX, int dpiY, int marginX, int marginY) {
+QImage RenderFirstPage(const QTextEdit& source, QSize page, int dpiX, int dpiY, int marginX, int marginY) {
     QImage image(page, QImage::Format_RGB32);
     image.fill(Qt::white);
     image.setDotsPerMeterX(static_cast<int>(dpiX / 0.0254));
     image.setDotsPerMeterY(static_cast<int>(dpiY / 0.0254));
-    const QSizeF body(page.width() - 2.0 * marginX, page.height() - 2.0 * marginY);
-    std::unique_ptr<QTextDocument> laidOut(document.clone());
-    laidOut->setPageSize(body);
     QPainter painter(&image);
     painter.translate(marginX, marginY);
-    laidOut->drawContents(&painter, QRectF(QPointF(0, 0), body));
+    DrawFirstPrintedPage(source, painter, QSizeF(page.width() - 2.0 * marginX, page.height() - 2.0 * marginY));
     return image;
 }
 
@@ -99,7 +95,7 @@ void frmDocPreview::Form_Load(const QTextEdit& source) {
     for (int i = 0; i < 4; ++i) pictures_[static_cast<std::size_t>(i)]->resize(PixelSize(this, PreviewPageTwips(i)));
 
     const QSize page = PixelSize(this, PreviewPageTwips(0));
-    const QImage full = RenderFirstPage(*DocumentToPrint(source), page, logicalDpiX(), logicalDpiY(),
+    const QImage full = RenderFirstPage(source, page, logicalDpiX(), logicalDpiY(),
                                         TwipsToPixelsX(this, kMarginTwips), TwipsToPixelsY(this, kMarginTwips));
     picture(0)->setPixmap(QPixmap::fromImage(full));
     for (QScrollBar* bar : {hScroll1_, vScroll1_}) bar->setMaximum(kScrollMax);

@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include "app/commands/AllCommands.h"
+#include "app/LargeTextView.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/frmStartMenu.h"
 #include "foundation/ErrHandler.h"
@@ -348,6 +349,8 @@ void frmStart::EditChangeFont_Click() {
         std::optional<QFont> font = chooseFont(lastFont_);
         if (!font) return;
         lastFont_ = *font;
+        // The large view has one font for its whole text.
+        if (LargeTextView* view = LargeViewOf(*richTextBox1_)) return view->setFont(*font);
         QTextCharFormat f;
         f.setFontPointSize(font->pointSizeF());
         f.setFontFamilies(QStringList{font->family()});
@@ -362,6 +365,7 @@ void frmStart::EditChangeColor_Click() {
         std::optional<QColor> color = chooseColor(lastColor_);
         if (!color) return;
         lastColor_ = *color;
+        if (LargeTextView* view = LargeViewOf(*richTextBox1_)) return view->setTextColor(*color);
         QTextCharFormat f;
         f.setForeground(*color);
         formatSelectionOrAll(f);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
@@ -70,6 +71,14 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+void DrawFirstPrintedPage(const QTextEdit& display, QPainter& painter, const QSizeF& body) {
+    const QRectF page(QPointF(0, 0), body);
+    if (LargeTextView* view = LargeViewOf(display)) return view->drawFirstPage(painter, page);
+    std::unique_ptr<QTextDocument> laidOut = DocumentToPrint(display);
+    laidOut->setPageSize(body);
+    laidOut->drawContents(&painter, page);
+}
+
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display) {
     const QTextCursor selection = display.textCursor();
     if (!selection.hasSelection()) return std::unique_ptr<QTextDocument>(display.document()->clone());
@@ -111,19 +120,28 @@ void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
 
 void FileSaveBuffer_Click(QTextEdit& display) {
     GuardCommand([&] {
-        if (const LargeTextView* view = LargeViewOf(display))
-            SaveDisplayBuffer("", view->content());
-        else
-            SaveDisplayBuffer(SelectedDisplayText(display), WholeDisplayText(display));
+        if (const LargeTextView* view = LargeViewOf(display)) {
+            // The selection is read only to see whether it is a tree; one
+            // larger than a command takes is none, and the whole text is
+            // saved, as for any selection that is no tree.
+            const bool readable = view->selectionBytes() <= kSelectionBytes;
+            SaveDisplayBuffer(readable ? view->selectedText("\r\n", "Save Display Buffer") : "", view->content());
+        } else {
+            SaveDisplayBuffer(SelectedDisplayText(display, "Save Display Buffer"), WholeDisplayText(display));
+        }
     });
 }
 
 void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {
     GuardCommand([&] {
+        LargeTextView* view = LargeViewOf(display);
         QPrinter printer(QPrinter::HighResolution);
         // The selection alone is printed, whatever range the dialog offers.
-        if (!choosePrinter(printer, display.textCursor().hasSelection())) return;
-        DocumentToPrint(display)->print(&printer);
+        if (!choosePrinter(printer, view ? view->hasSelection() : display.textCursor().hasSelection())) return;
+        if (view)
+            view->print(printer);
+        else
+            DocumentToPrint(display)->print(&printer);
     });
 }
 

@@ -8,7 +8,9 @@
 
 #include "app/commands/CommandTable.h"
 
+class QPainter;
 class QPrinter;
+class QSizeF;
 class QTextDocument;
 class QTextEdit;
 class QWidget;
@@ -27,6 +29,10 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent);
 // What a print of the display puts on paper: the selection when there is
 // one, otherwise the whole text, with the display's fonts and colours.
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display);
+// The first page of that print, its body (the page less its margins) drawn
+// at the painter's origin: the display's own, or its large view's when one
+// shows the display's text.
+void DrawFirstPrintedPage(const QTextEdit& display, QPainter& painter, const QSizeF& body);
 
 void FileLoadTextFile_Click(frmStart& window);
 // Puts the file into the display (RTF files formatted, others as text) and

@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/LargeTextView.h"
 #include "app/frmStart.h"
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
@@ -43,6 +44,14 @@ long ColumnCount(const std::optional<std::string>& answer) {
     return RequireTypedWhole(*answer, "How many rightmost columns to copy", 1, kMostColumns);
 }
 
+// Find All's marking of every occurrence, in the display or in the large
+// view that shows the display's text.
+std::uint64_t HighlightEvery(QTextEdit& display, const std::string& wanted) {
+    if (LargeTextView* view = LargeViewOf(display)) return view->highlightAll(wanted);
+    long start = 1;
+    return static_cast<std::uint64_t>(HighlightAll(display, wanted, start));
+}
+
 }  // namespace
 
 void RegisterEditCommands(CommandTable& table) {
@@ -65,19 +74,29 @@ void RegisterEditCommands(CommandTable& table) {
     table.add("EditChangeColor", [](frmStart& window) { window.EditChangeColor_Click(); });
 }
 
-std::string SelectedDisplayText(const QTextEdit& display) { return WithCrLf(display.textCursor().selectedText()); }
+std::string SelectedDisplayText(const QTextEdit& display, const std::string& command) {
+    if (const LargeTextView* view = LargeViewOf(display)) return view->selectedText("\r\n", command);
+    return WithCrLf(display.textCursor().selectedText());
+}
 
 std::string WholeDisplayText(const QTextEdit& display) { return WithCrLf(display.toPlainText()); }
 
-// Undo is the control's own; it has no handler of its own.
-void EditUndo_Click(QTextEdit& display) { UndoTextBox(&display); }
+// Undo is the control's own; it has no handler of its own. The large view
+// is never edited, so it has nothing to undo.
+void EditUndo_Click(QTextEdit& display) {
+    if (!LargeViewOf(display)) UndoTextBox(&display);
+}
 
 void EditCut_Click(QTextEdit& display) {
-    GuardCommand([&] { display.cut(); });
+    GuardCommand([&] {
+        if (const LargeTextView* view = LargeViewOf(display)) view->refuseChange("Cut");
+        display.cut();
+    });
 }
 
 void EditCopy_Click(QTextEdit& display) {
     GuardCommand([&] {
+        if (const LargeTextView* view = LargeViewOf(display)) return view->copySelection();
         // Copying nothing leaves nothing on the clipboard.
         QApplication::clipboard()->clear();
         display.copy();
@@ -86,8 +105,10 @@ void EditCopy_Click(QTextEdit& display) {
 
 void EditCopy2Excel_Click(QTextEdit& display) {
     GuardCommand([&] {
+        // A selection refused as too large leaves the clipboard as it was.
+        const std::string selected = SelectedDisplayText(display, "Copy to Excel");
         QApplication::clipboard()->clear();
-        if (std::optional<std::string> table = Copy2ExcelText(SelectedDisplayText(display))) PutOnClipboard(*table);
+        if (std::optional<std::string> table = Copy2ExcelText(selected)) PutOnClipboard(*table);
     });
 }
 
@@ -95,31 +116,45 @@ void EditCopy2ExcelRightN_Click(QTextEdit& display) {
     GuardCommand([&] {
         const long n = ColumnCount(host().inputBox({"How many rightmost columns to copy?", "Input", "2"}));
         if (n == 0) return;
+        std::string text = SpacesToTab(SelectedDisplayText(display, "Copy N rightmost cols to EXCEL"));
         QApplication::clipboard()->clear();
-        std::string text = SpacesToTab(SelectedDisplayText(display));
         PutOnClipboard(KeepLastTabFields(text, n));
     });
 }
 
 void EditPaste_Click(QTextEdit& display) {
-    GuardCommand([&] { display.paste(); });
+    GuardCommand([&] {
+        if (const LargeTextView* view = LargeViewOf(display)) view->refuseChange("Paste");
+        display.paste();
+    });
 }
 
 void EditPasteTxt_Click(QTextEdit& display) {
-    GuardCommand([&] { display.textCursor().insertText(QApplication::clipboard()->text()); });
+    GuardCommand([&] {
+        if (const LargeTextView* view = LargeViewOf(display)) view->refuseChange("Paste text only");
+        display.textCursor().insertText(QApplication::clipboard()->text());
+    });
 }
 
 void EditSelectAll_Click(QTextEdit& display) {
-    GuardCommand([&] { display.selectAll(); });
+    GuardCommand([&] {
+        if (LargeTextView* view = LargeViewOf(display)) return view->selectAll();
+        display.selectAll();
+    });
 }
 
 void EditFind_Click(QTextEdit& display) {
-    GuardCommand([&] { FindInText(display); });
+    GuardCommand([&] {
+        if (LargeTextView* view = LargeViewOf(display)) return view->find();
+        FindInText(display);
+    });
 }
 
 void EditFindNext_Click(QTextEdit& display) {
     GuardCommand([&] {
-        if (display.property("Tag").toString().isEmpty())
+        if (LargeTextView* view = LargeViewOf(display))
+            view->findNext();
+        else if (display.property("Tag").toString().isEmpty())
             FindInText(display);
         else
             FindNextInText(display);
@@ -131,8 +166,7 @@ void EditFindAll_Click(QTextEdit& display) {
         const std::string wanted = host().inputBox({"Enter the search string: ", "Find All", ""}).value_or("");
         // Nothing to look for: nothing to count.
         if (wanted.empty()) return;
-        long start = 1;
-        const long n = HighlightAll(display, wanted, start);
+        const std::uint64_t n = HighlightEvery(display, wanted);
         host().message(std::to_string(n) + " occurrences of " + wanted + " found.", MsgButtons::OK,
                        MsgIcon::Information);
     });

@@ -13,8 +13,10 @@ namespace korvi::app {
 
 void RegisterEditCommands(CommandTable& table);
 
-// The selected text with CR LF between its lines.
-std::string SelectedDisplayText(const QTextEdit& display);
+// The selected text with CR LF between its lines: the large view's when it
+// shows the display's text, where a selection larger than a command takes is
+// refused naming the command.
+std::string SelectedDisplayText(const QTextEdit& display, const std::string& command);
 // The display's whole text with CR LF between its lines.
 std::string WholeDisplayText(const QTextEdit& display);
 

@@ -29,9 +29,11 @@ struct ExportText {
     std::string file;
 };
 
-// Nothing when nothing is highlighted and the dialog is cancelled.
-std::optional<ExportText> HighlightedOrFile(frmStart& window, const char* extensions, const std::string& proposed) {
-    std::string selected = SelectedDisplayText(*window.RichTextBox1());
+// Nothing when nothing is highlighted and the dialog is cancelled. `command`
+// names the command when the highlighted text is more than it takes.
+std::optional<ExportText> HighlightedOrFile(frmStart& window, const std::string& command, const char* extensions,
+                                            const std::string& proposed) {
+    std::string selected = SelectedDisplayText(*window.RichTextBox1(), command);
     if (!TrimBlanks(selected).empty()) return ExportText{std::move(selected), {}};
     const std::string path = FileDialogPick("Open", extensions, 1, oIni().DefaultOpenDir(), proposed);
     if (path.empty()) return std::nullopt;
@@ -46,7 +48,7 @@ std::string AskNeXMLPath(const std::string& folder, const std::string& proposed)
 
 void FileSaveNonSeq_Click(frmStart& window) {
     GuardCommand([&] {
-        const std::optional<ExportText> picked = HighlightedOrFile(window, "phy,cch", "");
+        const std::optional<ExportText> picked = HighlightedOrFile(window, "Save non-sequence data to NeXML", "phy,cch", "");
         if (!picked) return;
         if (TrimWhiteSpace(picked->text).empty())
             korvi::Refuse(errnum::InvalidCall, "FileSaveNonSeq",
@@ -75,7 +77,7 @@ void FileSaveNonSeq_Click(frmStart& window) {
 void FileTreeToNeXML_Click(frmStart& window) {
     GuardCommand([&] {
         const std::optional<ExportText> picked =
-            HighlightedOrFile(window, "dnd,nhm", FileNamePart(seqio::sSeqFile(), false));
+            HighlightedOrFile(window, "Save tree to NeXML", "dnd,nhm", FileNamePart(seqio::sSeqFile(), false));
         if (!picked) return;
         const std::string text = TrimBlanks(picked->text);
         std::string refusal;

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QTextEdit>
 #include <cmath>
+#include <utility>
 
 #include "foundation/HostRequests.h"
 #include "foundation/RaiseError.h"
@@ -40,14 +41,19 @@ double printedSize(int pixels, int dotsPerMeter, int printerDpi) {
 
 }  // namespace
 
-void FindInText(QTextEdit& textBox, std::optional<std::string> searchText) {
+void FindWith(const std::function<bool(const std::string&)>& selectNext, std::optional<std::string> searchText) {
     if (!searchText) searchText = host().inputBox({"Enter text to be found (case-sensitive):", kTitle, ""}).value_or("");
     if (searchText->empty()) {
         host().message("You specified an empty search string.", MsgButtons::OK, MsgIcon::Information, kTitle);
         return;
     }
-    if (!selectNext(textBox, toQString(*searchText), textBox.textCursor().selectionStart()))
-        host().message("String not found.", MsgButtons::OK, MsgIcon::None, kTitle);
+    if (!selectNext(*searchText)) host().message("String not found.", MsgButtons::OK, MsgIcon::None, kTitle);
+}
+
+void FindInText(QTextEdit& textBox, std::optional<std::string> searchText) {
+    FindWith([&](const std::string& wanted) {
+        return selectNext(textBox, toQString(wanted), textBox.textCursor().selectionStart());
+    }, std::move(searchText));
     textBox.setFocus();
 }
 

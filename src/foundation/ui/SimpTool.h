@@ -3,6 +3,7 @@
 // the selection windows, vertical centring of one control against another,
 // and printing a picture taller than a page over several pages.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ namespace korvi {
 // after the caret, asking for the text when it is not given, and remembers
 // the search in the box's "Tag" property as text "." next 1-based start.
 void FindInText(QTextEdit& textBox, std::optional<std::string> searchText = std::nullopt);
+// The same search on a text of any kind: asks for the text when it is not
+// given, says so when it is empty, and says "String not found." when
+// `selectNext` (which selects the next occurrence from the caret) finds none.
+void FindWith(const std::function<bool(const std::string&)>& selectNext, std::optional<std::string> searchText);
 // Repeats the box's last search after its last hit; when that fails, searches
 // again from the caret. The box must have searched before (its Tag is set).
 void FindNextInText(QTextEdit& textBox);

@@ -7,7 +7,7 @@
 // Exit is honoured meanwhile, the memory held stays a small part of the
 // file, and File > Save Display Buffer writes the whole file (Stop ends it).
 
-#include "app/LargeTextView.h"
+#include "app/ui/LargeViewWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -45,23 +45,8 @@ using namespace korvi::app;
 
 namespace {
 
-class LargeReportTest : public ::testing::Test {
+class LargeReportTest : public LargeViewWindow {
 protected:
-    void SetUp() override {
-        test::EnsureQApplication();
-        window = std::make_unique<frmStart>();
-        window->resize(800, 600);
-        window->show();
-        window->grab();  // fonts and the window's first drawing, before anything is measured
-    }
-    QTextEdit& display() { return *window->RichTextBox1(); }
-    LargeTextView* view() { return display().findChild<LargeTextView*>(); }
-
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = folder / name;
-        test::WriteWholeFile(path, bytes);
-        return path;
-    }
     bool waitForIndex() {
         return QTest::qWaitFor([&] { return !view()->indexing(); }, 60000);
     }
@@ -72,11 +57,6 @@ protected:
         for (lines = 0; text.size() < kLargeReportBytes; ++lines) text += "line " + std::to_string(lines) + "\r\n";
         return text;
     }
-
-    test::ScriptedHost host;
-    test::UseHost use{host};
-    test::TempFolder folder;
-    std::unique_ptr<frmStart> window;
 };
 
 TEST_F(LargeReportTest, LinesEndAtCrLfLfOrCrAndOnlyTheLinesInSightAreDrawn) {
@@ -217,9 +197,11 @@ TEST(LargeText, LinesAgreeWithPythonsSplitlines) {
             ASSERT_EQ(SpansOf(*text, k, 1), std::vector<Span>{expected[k]}) << k;
             ASSERT_EQ(text->line(k), bytes.substr(expected[k].start, expected[k].end - expected[k].start)) << k;
         }
-        const std::size_t last = expected.size() - 1;
-        EXPECT_EQ(text->bytesOfLines(3, 20000), expected[20001].start - expected[3].start);
-        EXPECT_EQ(text->bytesOfLines(0, last), bytes.size());
+        // Lines 3 to 20000, each break (of whatever kind) given as "|".
+        std::string joined;
+        for (std::size_t k = 3; k <= 20000; ++k)
+            joined += (k > 3 ? "|" : "") + bytes.substr(expected[k].start, expected[k].end - expected[k].start);
+        EXPECT_TRUE(text->text(expected[3].start, expected[20000].end, "|") == joined);
         std::string whole;
         text->content()([&](std::string_view piece) { whole += piece; });
         EXPECT_TRUE(whole == bytes);
@@ -231,10 +213,22 @@ TEST(LargeText, LinesAgreeWithPythonsSplitlines) {
 TEST(LargeText, PiecesHoldWholeCharacters) {
     const LargeText text("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 end");
     const LargeText::LineSpan line = text.spans(0, 1).at(0);
-    EXPECT_EQ(text.piece(line, 1, 4), "\xC3\xA9\xC3\xA9");
-    EXPECT_EQ(text.piece(line, 2, 3), "\xC3\xA9");
-    EXPECT_EQ(text.piece(line, 8, 100), " end");
-    EXPECT_EQ(text.piece(line, 12, 100), "");
+    const struct {
+        std::uint64_t from;
+        std::size_t length;
+        std::uint64_t start;
+        const char* bytes;
+    } cases[] = {
+        {1, 4, 0, "\xC3\xA9\xC3\xA9"},
+        {2, 3, 2, "\xC3\xA9"},
+        {8, 100, 8, " end"},
+        {12, 100, 12, ""},
+    };
+    for (const auto& c : cases) {
+        const LargeText::Piece piece = text.piece(line, c.from, c.length);
+        EXPECT_EQ(piece.bytes, c.bytes) << c.from;
+        EXPECT_EQ(piece.start, c.start) << c.from;
+    }
 }
 
 // The memory the program holds: resident pages of the whole process, once
@@ -420,17 +414,38 @@ TEST_F(LargeReportTest, AChangedFileIsRefusedAndLoadingOverTheViewAsks) {
 
 // Selecting every line of a file larger than the clipboard takes says so,
 // naming the size, instead of copying it; a few lines copy.
+// Every command that copies the selection says so, naming itself and the
+// size, and leaves the clipboard as it was.
 TEST_F(LargeReportTest, ASelectionLargerThanTheClipboardTakesIsNotCopied) {
     OpenStartFile(*window, write("huge.txt", ReportLines(65 << 20).bytes));
     ASSERT_TRUE(waitForIndex());
     QApplication::clipboard()->setText("before");
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
-    host.answerMessage(MsgResult::OK);
-    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text.substr(0, 32), "The selected lines hold 68.2 MB,");
-    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    const struct {
+        const char* command;  // none: Ctrl+C in the view
+        const char* caption;
+    } cases[] = {{nullptr, "Copy"},
+                 {"EditCopy", "Copy"},
+                 {"EditCopy2Excel", "Copy to Excel"},
+                 {"EditCopy2ExcelRightN", "Copy N rightmost cols to EXCEL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command ? c.command : "Ctrl+C");
+        host.messages.clear();
+        host.answerMessage(MsgResult::OK);
+        if (!c.command) {
+            QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+        } else {
+            if (std::string(c.command) == "EditCopy2ExcelRightN") host.answerInput("2");
+            window->runCommand(c.command);
+        }
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, std::string(c.caption) +
+                                             " takes at most 67.1 MB of the display's text, and the selection holds "
+                                             "68.2 MB. Select less, or save the whole text with File > Save Display "
+                                             "Buffer.");
+        EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    }
     view()->selectLines(1, 2);
     QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().left(8), "line 1 b");

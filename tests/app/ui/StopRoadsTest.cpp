@@ -136,7 +136,13 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/analysis/substpattern/MatDisLi.cpp: ThrowIfCancelled(\"ReportLi93Window\");",
          {1, "reached only from the sliding-window Ks/Ka of the pairwise codon comparison, which runs after the user's "
              "Yes to trimming the buffer to clean codons; the roads' user declines every question"}},
-        {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
+        {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);",
+         {3, "stopped through the progress bar: the save by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile; "
+             "Find and Find All, and the reading up to the place found, by "
+             "LargeViewCommandsTest.StopEndsASearchOfTheWholeFile"}},
+        {"src/app/LargeTextView.cpp: ThrowIfCancelled(\"FilePrint\");",
+         {1, "stopped through the print's progress bar by "
+             "LargeViewCommandsTest.PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt"}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",
          {1, "no window reaches it: every caller of the principal components (statistics, motifs, phylogenetic "

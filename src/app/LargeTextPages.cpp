@@ -1,0 +1,84 @@
+#include "app/LargeTextPages.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRectF>
+
+#include <algorithm>
+
+#include "foundation/ui/QtText.h"
+
+namespace korvi::app {
+
+namespace {
+
+// A line is read for its rows this much at a time.
+constexpr std::size_t kRowBytes = 64 << 10;
+constexpr std::size_t kBatchLines = 256;
+
+}  // namespace
+
+LargeTextPages::LargeTextPages(LargeText& text, std::uint64_t start, std::uint64_t end, const QFont& font,
+                               const QColor& color)
+    : text_(text), end_(end), font_(font), color_(color) {
+    line_ = text.lineOf(start);
+    const LargeText::LineSpan first = wholeLine(line_).value();
+    span_ = {std::max(first.start, start), std::min(first.end, end)};
+    readAt_ = span_.start;
+}
+
+std::optional<LargeText::LineSpan> LargeTextPages::wholeLine(std::size_t index) {
+    if (index < batchFirst_ || index >= batchFirst_ + batch_.size()) {
+        // Indexed as far as the batch's last line, or to the text's end.
+        text_.completeLine(index + kBatchLines - 1);
+        if (index >= text_.lineCount()) return std::nullopt;
+        batch_ = text_.spans(index, std::min(kBatchLines, text_.lineCount() - index));
+        batchFirst_ = index;
+    }
+    return batch_[index - batchFirst_];
+}
+
+void LargeTextPages::nextLine() {
+    // The range ends within this line, or the next line starts at its end.
+    const std::optional<LargeText::LineSpan> next = span_.end < end_ ? wholeLine(line_ + 1) : std::nullopt;
+    if (!next || next->start >= end_) {
+        done_ = true;
+        return;
+    }
+    ++line_;
+    span_ = {next->start, std::min(next->end, end_)};
+    readAt_ = span_.start;
+}
+
+// The next row of at most `columns` characters: the rest of the current
+// line, or as much of it as fits.
+std::optional<QString> LargeTextPages::nextRow(int columns) {
+    if (done_) return std::nullopt;
+    while (pending_.size() < columns && readAt_ < span_.end) {
+        const LargeText::Piece piece = text_.piece(span_, readAt_ - span_.start, kRowBytes);
+        readAt_ = piece.bytes.empty() ? span_.end : piece.start + piece.bytes.size();
+        pending_ += toQString(piece.bytes);
+    }
+    qsizetype take = std::min<qsizetype>(columns, pending_.size());
+    if (take > 1 && take < pending_.size() && pending_[take - 1].isHighSurrogate()) --take;
+    QString row = pending_.left(take);
+    pending_.remove(0, take);
+    if (pending_.isEmpty() && readAt_ >= span_.end) nextLine();
+    return row;
+}
+
+void LargeTextPages::drawPage(QPainter& painter, const QRectF& body) {
+    const QFont font(font_, painter.device());
+    const QFontMetricsF metrics(font, painter.device());
+    painter.setFont(font);
+    painter.setPen(color_);
+    const int columns = std::max(1, static_cast<int>(body.width() / metrics.horizontalAdvance(QLatin1Char('M'))));
+    const int rows = std::max(1, static_cast<int>(body.height() / metrics.lineSpacing()));
+    for (int row = 0; row < rows; ++row) {
+        const std::optional<QString> text = nextRow(columns);
+        if (!text) return;
+        painter.drawText(QPointF(body.left(), body.top() + row * metrics.lineSpacing() + metrics.ascent()), *text);
+    }
+}
+
+}  // namespace korvi::app

@@ -1,0 +1,57 @@
+#pragma once
+// The printed pages of a large text, laid out as the display's print lays
+// out its text: each line of a byte range wrapped at the body's width, as
+// many rows a page as the body's height holds. The lines are read as the
+// pages come, so that the first page of a file of gigabytes costs no more
+// than a page of it.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/LargeText.h"
+
+class QPainter;
+class QRectF;
+
+namespace korvi::app {
+
+class LargeTextPages {
+public:
+    // The bytes from `start` to `end` of the text, in this font and colour.
+    LargeTextPages(LargeText& text, std::uint64_t start, std::uint64_t end, const QFont& font, const QColor& color);
+
+    // Draws the next page into the body, a rectangle in the painter's
+    // coordinates; a page after the last is left empty.
+    void drawPage(QPainter& painter, const QRectF& body);
+    // Whether every row has been drawn.
+    bool atEnd() const { return done_; }
+    // The byte up to which the text has been laid out.
+    std::uint64_t position() const { return readAt_; }
+
+private:
+    std::optional<QString> nextRow(int columns);
+    void nextLine();
+    std::optional<LargeText::LineSpan> wholeLine(std::size_t index);
+
+    LargeText& text_;
+    std::uint64_t end_;
+    QFont font_;
+    QColor color_;
+    std::size_t line_ = 0;
+    LargeText::LineSpan span_;  // the current line, as far as the range reaches into it
+    std::uint64_t readAt_ = 0;  // where the current line's unread bytes start
+    QString pending_;           // the current line's characters read and not yet drawn
+    bool done_ = false;
+    // The spans of the lines from batchFirst_ on, found together: finding a
+    // line alone reads the index's few kilobytes around it.
+    std::vector<LargeText::LineSpan> batch_;
+    std::size_t batchFirst_ = 0;
+};
+
+}  // namespace korvi::app

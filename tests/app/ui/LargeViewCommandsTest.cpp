@@ -1,0 +1,472 @@
+// The large view stands in for the display for every command of the Edit
+// and File menus that reads the display: Find, Find Next and Find All search
+// the text a piece at a time (Stop ends them) and show the place found;
+// Select All and the copies take the whole text up to the stated limit;
+// Print and Print Preview print what the view shows; the commands that would
+// change the text say that it is shown read-only; font and colour change the
+// view. The same steps in the display itself are the control.
+
+#include "app/ui/LargeViewWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/commands/ToolCommands.h"
+#include "app/frmDocPreview.h"
+#include "app/frmStart.h"
+#include "foundation/TempFiles.h"
+#include "support/CommandOutput.h"
+#include "support/Installed.h"
+#include "support/MendingHost.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+using namespace korvi::app;
+
+namespace {
+
+// Reads as a sequencer writes them, ">read1", a line of 100 bases drawn from
+// a fixed seed, ">read2", ...: `count` of them, or as many as reach `bytes`.
+std::string NamedReads(std::size_t count, std::size_t bytes = 0) {
+    std::mt19937 draw(10);
+    std::string text;
+    for (std::size_t k = 1; k <= count || text.size() < bytes; ++k) {
+        text += ">read" + std::to_string(k) + "\n";
+        for (int b = 0; b < 100; ++b) text += "ACGT"[draw() % 4];
+        text += '\n';
+    }
+    return text;
+}
+
+// Reads just over the size from which a file goes to the large view.
+std::string ReadsForTheView() { return NamedReads(0, kLargeReportBytes); }
+
+// The text without the line breaks at its end.
+std::string WithoutFinalBreaks(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// The text without blanks, line breaks and page breaks.
+std::string PlainLetters(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\f'; });
+    return text;
+}
+
+// Whether the picture has a pixel of about this colour (the edges of
+// letters are blended with the background).
+bool HasColour(const QImage& image, QColor colour) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const auto near = [](int a, int b) { return std::abs(a - b) < 60; };
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor pixel = rgb.pixelColor(x, y);
+            if (near(pixel.red(), colour.red()) && near(pixel.green(), colour.green()) &&
+                near(pixel.blue(), colour.blue()))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Inked(const QImage& page) {
+    for (int y = 0; y < page.height() / 4; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) return true;
+    return false;
+}
+
+// The text of a PDF file as poppler's pdftotext reads it.
+std::string PrintedText(const std::string& pdf) {
+    EXPECT_TRUE(test::Installed("pdftotext", "poppler-utils"));
+    return test::CommandOutput("pdftotext '" + pdf + "' -");
+}
+
+class LargeViewCommandsTest : public LargeViewWindow {
+protected:
+    void SetUp() override {
+        LargeViewWindow::SetUp();
+        QApplication::clipboard()->setText("before");
+    }
+
+    // Opens the bytes as a file on the start road.
+    void open(const std::string& bytes, const std::string& name = "reads.fa") {
+        OpenStartFile(*window, write(name, bytes));
+    }
+    void choose(const char* command) { window->menuItem(command)->trigger(); }
+
+    // Where the selection starts, and its text with LF between lines.
+    struct Selection {
+        std::uint64_t start;
+        std::string text;
+    };
+    Selection selection() {
+        if (view()) return {view()->selectionStart(), view()->selectedText("\n", "the test")};
+        const QTextCursor cursor = display().textCursor();
+        return {static_cast<std::uint64_t>(cursor.selectionStart()),
+                cursor.selectedText().replace(QChar::ParagraphSeparator, '\n').toStdString()};
+    }
+    // Whether line `index` of the view is in sight.
+    bool inSight(std::size_t index) {
+        const std::size_t first = view()->firstVisibleLine();
+        return index >= first && index < first + static_cast<std::size_t>(view()->verticalScrollBar()->pageStep());
+    }
+
+    // Answers the print dialog with a PDF file (none: Cancel) and records
+    // whether it offered the selection.
+    void printTo(const std::string& pdf) {
+        window->choosePrinter = [this, pdf](QPrinter& printer, bool hasSelection) {
+            ++printDialogs;
+            offeredSelection = hasSelection;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            return true;
+        };
+    }
+    bool offeredSelection = false;
+    int printDialogs = 0;
+};
+
+std::size_t LineOf(const std::string& text, std::size_t offset) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// The steps of a user on 266,470 reads (30 MB, the large view) and on the
+// first 300 of them (the display): Find (Ctrl+F) and Find Next (F3) for a
+// name on the first screen select it where it stands, Select All and Copy
+// put the whole text on the clipboard, and Print Preview shows a page of
+// text. Nothing is said on either road.
+TEST_F(LargeViewCommandsTest, FindSelectAllCopyAndPreviewActOnWhatTheWindowShows) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the shortcuts work in the active window";
+    const struct {
+        const char* name;
+        std::size_t reads;
+        bool inView;
+    } cases[] = {{"30 MB of reads in the large view", 266470, true}, {"300 reads in the display", 300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reads = NamedReads(c.reads);
+        open(reads);
+        ASSERT_EQ(view() != nullptr, c.inView);
+
+        QWidget* shown = view() ? static_cast<QWidget*>(view()) : &display();
+        host.answerInput("read2");
+        QTest::keyClick(shown, Qt::Key_F, Qt::ControlModifier);
+        const std::size_t first = reads.find("read2"), second = reads.find("read2", first + 1);
+        EXPECT_EQ(selection().start, first);
+        EXPECT_EQ(selection().text, "read2");
+        QTest::keyClick(shown, Qt::Key_F3);
+        EXPECT_EQ(selection().start, second) << "read20";
+        EXPECT_EQ(selection().text, "read2");
+        if (c.inView) {
+            EXPECT_TRUE(inSight(LineOf(reads, second)));
+        }
+
+        choose("EditSelectAll");
+        choose("EditCopy");
+        EXPECT_TRUE(WithoutFinalBreaks(QApplication::clipboard()->text().toStdString()) == WithoutFinalBreaks(reads));
+
+        choose("FilePrintPreview");
+        auto* preview = window->findChild<frmDocPreview*>();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(Inked(preview->picture(0)->pixmap().toImage())) << "a blank page";
+        delete preview;
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+    }
+}
+
+// Where the search starts and what it says: Find Next before any Find asks
+// for the text; the place found far down the file (not yet indexed) is
+// selected and scrolled into sight; Find Next past the last occurrence finds
+// it again from the caret; a text that is not there and an empty text are
+// said so. With nothing selected the search starts at the first line in
+// sight.
+TEST_F(LargeViewCommandsTest, FindShowsThePlaceFoundAndSaysWhatItDidNotFind) {
+    const std::string reads = ReadsForTheView() + ">TAILMARK\n";
+    const std::size_t tail = reads.rfind("TAILMARK");
+    open(reads);
+    ASSERT_TRUE(view()->indexing()) << "the search must not wait for the index";
+
+    host.answerInput("TAILMARK");
+    choose("EditFindNext");
+    ASSERT_EQ(host.inputs.size(), 1u);
+    EXPECT_EQ(selection().start, tail);
+    EXPECT_TRUE(inSight(LineOf(reads, tail)));
+    EXPECT_GT(view()->firstVisibleLine(), 0u);
+    choose("EditFindNext");
+    EXPECT_EQ(selection().start, tail);
+    EXPECT_TRUE(host.messages.empty());
+
+    const struct {
+        std::string typed;
+        const char* said;
+    } refused[] = {{"not in the file", "String not found."}, {"", "You specified an empty search string."}};
+    for (const auto& r : refused) {
+        host.messages.clear();
+        host.answerInput(r.typed);
+        host.answerMessage(MsgResult::OK);
+        choose("EditFind");
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, r.said);
+        EXPECT_EQ(selection().start, tail) << "the selection stays";
+    }
+
+    // "read1" stands on the first line and again further down.
+    open(reads);
+    view()->verticalScrollBar()->setValue(100);
+    host.answerInput("read1");
+    choose("EditFind");
+    EXPECT_EQ(selection().start, reads.find("read1", reads.find(">read51\n")));
+}
+
+// Find All counts the occurrences without overlap in the whole file, as
+// the display does, and marks those in sight red and bold.
+TEST_F(LargeViewCommandsTest, FindAllCountsInTheWholeFileAndMarksThoseInSight) {
+    const std::string reads = ReadsForTheView();
+    std::size_t count = 0;
+    for (std::size_t at = reads.find("AAC"); at != std::string::npos; at = reads.find("AAC", at + 3)) ++count;
+    ASSERT_GT(count, 1000u);
+    open(reads);
+    EXPECT_FALSE(HasColour(view()->viewport()->grab().toImage(), QColor(255, 0, 0)));
+    host.answerInput("AAC");
+    host.answerMessage(MsgResult::OK);
+    choose("EditFindAll");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, std::to_string(count) + " occurrences of AAC found.");
+    EXPECT_TRUE(HasColour(view()->viewport()->grab().toImage(), QColor(255, 0, 0)));
+}
+
+// Stop on the progress bar ends a search through the whole file, and the
+// reading of the file up to a place found far into it: nothing is said or
+// selected.
+TEST_F(LargeViewCommandsTest, StopEndsASearchOfTheWholeFile) {
+    const std::string reads = NamedReads(0, 12 << 20) + ">TAILMARK\n";
+    // The search's own updates, counted on a run to its end: those before
+    // the reading up to the place found sets the bar anew.
+    open(reads);
+    host.answerInput("TAILMARK");
+    choose("EditFind");
+    ASSERT_EQ(selection().start, reads.rfind("TAILMARK"));
+    int searchUpdates = 0, ranges = 0;
+    for (const test::ProgressCall& call : host.progressCalls) {
+        if (call.kind == test::ProgressCall::Range && ++ranges == 2) break;
+        if (call.kind == test::ProgressCall::Value) ++searchUpdates;
+    }
+    ASSERT_EQ(ranges, 2) << "the file was read up to the place found on the bar";
+
+    open(reads);
+    const struct {
+        const char* command;
+        const char* typed;
+        int updates;  // before the Stop
+    } cases[] = {{"EditFind", "not in the file", 3},
+                 {"EditFindAll", "not in the file", 3},
+                 {"EditFind", "TAILMARK", searchUpdates + 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.typed);
+        host.answerInput(c.typed);
+        host.requestCancelAfter(c.updates);
+        choose(c.command);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_FALSE(view()->hasSelection());
+    }
+}
+
+// The commands that would change the text say that it is shown read-only,
+// and the view stays; Undo has nothing to undo.
+TEST_F(LargeViewCommandsTest, CommandsThatWouldChangeTheTextSaySoAndTheViewStays) {
+    open(ReadsForTheView());
+    const struct {
+        const char* command;
+        const char* caption;
+    } cases[] = {{"EditCut", "Cut"}, {"EditPaste", "Paste"}, {"EditPasteTxt", "Paste text only"}};
+    for (const auto& c : cases) {
+        host.messages.clear();
+        host.answerMessage(MsgResult::OK);
+        choose(c.command);
+        ASSERT_EQ(host.messages.size(), 1u) << c.command;
+        EXPECT_EQ(host.messages[0].text,
+                  std::string(c.caption) + " cannot change the display's text: a text of 2.1 MB is shown read-only.");
+    }
+    choose("EditUndo");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_TRUE(view()->isVisible());
+    EXPECT_TRUE(display().document()->isEmpty());
+}
+
+// The spreadsheet copies take the view's selected lines.
+TEST_F(LargeViewCommandsTest, SpreadsheetCopiesTakeTheSelectedLines) {
+    std::string report;
+    for (int k = 0; report.size() < kLargeReportBytes; ++k)
+        report += "Homo sapiens " + std::to_string(k) + "  0.12   0.34\r\n";
+    ShowReportText(display(), report);
+    ASSERT_NE(view(), nullptr);
+    view()->selectLines(1, 2);
+    choose("EditCopy2Excel");
+    EXPECT_EQ(QApplication::clipboard()->text(), "Homo\tsapiens\t1\t0.12\t0.34\r\nHomo\tsapiens\t2\t0.12\t0.34");
+    host.answerInput("3");
+    choose("EditCopy2ExcelRightN");
+    EXPECT_EQ(QApplication::clipboard()->text(), "Homo sapiens 1\t0.12\t0.34\nHomo sapiens 2\t0.12\t0.34");
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// Print puts the view's selection, or its whole text, on paper: a line too
+// long for the page wraps onto the next rows, as poppler's pdftotext reads
+// it back. Stop ends a print of the whole file without a word, and the file
+// printed into stays as it was.
+TEST_F(LargeViewCommandsTest, PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt) {
+    std::mt19937 draw(10);
+    std::string bases;
+    for (std::size_t k = 0; k < kLongLineBytes + 100; ++k) bases += "ACGT"[draw() % 4];
+    open("head\n" + bases + "\ntail\n", "long.txt");
+    ASSERT_NE(view(), nullptr);
+
+    const std::string whole = folder / "whole.pdf";
+    printTo(whole);
+    choose("FilePrint");
+    EXPECT_FALSE(offeredSelection);
+    const std::string printed = PlainLetters(PrintedText(whole));
+    EXPECT_TRUE(printed == "head" + bases + "tail") << printed.size() << " letters printed";
+
+    host.answerInput("tail");
+    choose("EditFind");
+    const std::string part = folder / "part.pdf";
+    printTo(part);
+    choose("FilePrint");
+    EXPECT_TRUE(offeredSelection);
+    EXPECT_EQ(PlainLetters(PrintedText(part)), "tail");
+
+    open(ReadsForTheView());
+    const std::string kept = folder / "kept.pdf";
+    test::WriteWholeFile(kept, "an earlier print");
+    printTo(kept);
+    const std::size_t tracked = TrackedTempFiles().size();
+    host.requestCancelAfter(2);
+    choose("FilePrint");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(test::ReadWholeFile(kept), "an earlier print");
+    EXPECT_EQ(TrackedTempFiles().size(), tracked) << "nothing left in the temp folder";
+}
+
+// A print into a file on a full disk: while the error box is up the old
+// file is whole and alone in its folder, and Retry writes the print whole
+// without asking for the printer again.
+TEST_F(LargeViewCommandsTest, APrintIntoAFileOnAFullDiskKeepsTheOldFileAndRetryWritesIt) {
+    open(ReadsForTheView());
+    host.answerInput("read2");
+    choose("EditFind");
+    const test::TempFolder printFolder;
+    const std::string pdf = printFolder / "print.pdf";
+    test::WriteWholeFile(pdf, "an earlier print");
+    printTo(pdf);
+    test::MendingHost ui;
+    test::UseHost mending(ui);
+    ui.watched = pdf;
+    const test::SaveFault& fullDisk = test::SaveFaults().at(0);
+    ui.fault.emplace(fullDisk.fault);
+    ui.answerMessage(MsgResult::Retry);
+    choose("FilePrint");
+    test::ExpectRetriedSave(ui, fullDisk, "an earlier print");
+    EXPECT_EQ(printDialogs, 1) << "Retry asked for the printer again";
+    EXPECT_EQ(PlainLetters(PrintedText(pdf)), "read2");
+}
+
+// Save Display Buffer saves a tree selected in the view alone, as in the
+// display.
+TEST_F(LargeViewCommandsTest, ATreeSelectedInTheViewIsSavedAlone) {
+    ShowReportText(display(), ReadsForTheView() + "((a,b),c);");
+    view()->selectLines(view()->lineCount() - 1, view()->lineCount() - 1);
+    const std::string path = folder / "tree.dnd";
+    host.answerMessage(MsgResult::No);  // PHYLIP format
+    host.answerFile(path);
+    host.answerMessage(MsgResult::OK);
+    choose("FileSaveBuffer");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].title, "Tree Format");
+    EXPECT_EQ(test::ReadWholeFile(path), "((a,b),c);\r\n");
+}
+
+// Change font and Change color change the view's whole text.
+TEST_F(LargeViewCommandsTest, FontAndColourChangeTheView) {
+    open(ReadsForTheView());
+    const int pageLines = view()->verticalScrollBar()->pageStep();
+    QFont large = view()->font();
+    large.setPointSizeF(std::max(view()->font().pointSizeF(), 8.0) * 2);
+    window->chooseFont = [&](const QFont&) { return std::optional<QFont>(large); };
+    window->chooseColor = [](const QColor&) { return std::optional<QColor>(QColor(0, 0, 255)); };
+    choose("EditChangeFont");
+    choose("EditChangeColor");
+    EXPECT_EQ(view()->font().pointSize(), large.pointSize());
+    EXPECT_LT(view()->verticalScrollBar()->pageStep(), pageLines);
+    EXPECT_TRUE(HasColour(view()->viewport()->grab().toImage(), QColor(0, 0, 255)));
+}
+
+// The search finds what Python's bytes.find and bytes.count find, in the
+// file and in a report held in memory, also where an occurrence crosses the
+// end of a piece read.
+TEST(LargeTextSearch, FindAndCountAgreeWithPython) {
+    ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
+    constexpr std::size_t kPiece = LargeText::kPieceBytes;
+    std::mt19937 draw(10);
+    std::string bytes;
+    for (std::size_t k = 0; k < 2 * kPiece + 5000; ++k) bytes += "ACGT"[draw() % 4];
+    for (const std::size_t at : {kPiece - 3, kPiece + 3, 2 * kPiece + 2}) bytes.replace(at, 7, "GATTACA");
+    const test::TempFolder folder;
+    const std::string path = folder / "bases.txt";
+    test::WriteWholeFile(path, bytes);
+
+    const std::vector<std::string> wanted = {"GATTACA", "AA", "ACGTACGTAC"};
+    const std::vector<std::uint64_t> starts = {0, kPiece - 4, kPiece, 2 * kPiece};
+    std::string script = "import sys\nd = open(sys.argv[1], 'rb').read()\n";
+    for (const std::string& w : wanted) {
+        script += "print(d.count(b'" + w + "'))\n";
+        for (const std::uint64_t from : starts) script += "print(d.find(b'" + w + "', " + std::to_string(from) + "))\n";
+    }
+    std::istringstream python(test::CommandOutput("/usr/bin/python3 -c \"" + script + "\" '" + path + "'"));
+
+    const std::unique_ptr<LargeText> file = LargeText::OpenFile(path);
+    const LargeText memory(bytes);
+    const std::initializer_list<const LargeText*> texts = {file.get(), &memory};
+    for (const std::string& w : wanted) {
+        long long count = 0;
+        python >> count;
+        for (const LargeText* text : texts)
+            EXPECT_EQ(text->count(w), static_cast<std::uint64_t>(count)) << w;
+        for (const std::uint64_t from : starts) {
+            long long found = 0;
+            python >> found;
+            const std::optional<std::uint64_t> expected =
+                found < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(found));
+            for (const LargeText* text : texts)
+                EXPECT_EQ(text->find(w, from), expected) << w << " from " << from;
+        }
+    }
+    EXPECT_FALSE(python.fail());
+}
+
+}  // namespace
