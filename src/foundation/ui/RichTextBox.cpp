@@ -1,13 +1,17 @@
 #include "foundation/ui/RichTextBox.h"
 
 #include <QColor>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <cmath>
+#include <memory>
 
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi {
@@ -110,6 +114,76 @@ RichCharFormat FromQt(const QTextCharFormat& q) {
     return f;
 }
 
+// Characters laid out between two asks whether to stop: a few hundredths of
+// a second of a coloured view's layout.
+constexpr std::size_t kCharsPerPoll = 2000;
+
+// An empty document that shows text as the given one does. It keeps no undo
+// steps while it is filled.
+std::unique_ptr<QTextDocument> EmptyLike(const QTextDocument& document) {
+    auto empty = std::make_unique<QTextDocument>();
+    empty->setDefaultFont(document.defaultFont());
+    empty->setDefaultTextOption(document.defaultTextOption());
+    empty->setDefaultStyleSheet(document.defaultStyleSheet());
+    empty->setDocumentMargin(document.documentMargin());
+    empty->setIndentWidth(document.indentWidth());
+    empty->setUseDesignMetrics(document.useDesignMetrics());
+    empty->setUndoRedoEnabled(false);
+    return empty;
+}
+
+// Shows `document` in the box, owned as the box's own was, and hands back
+// the document the box showed.
+std::unique_ptr<QTextDocument> Exchange(QTextEdit& box, std::unique_ptr<QTextDocument> document) {
+    QTextDocument* shown = box.document();
+    document->setParent(shown->parent());
+    shown->setParent(nullptr);
+    box.setDocument(document.release());
+    return std::unique_ptr<QTextDocument>(shown);
+}
+
+// Appends the paragraph (the first takes the document's first block) and
+// returns its number of characters.
+std::size_t AppendParagraph(QTextCursor& c, const RichParagraph& p, bool first) {
+    if (first) {
+        c.setBlockFormat(ToQt(p.format));
+        c.setBlockCharFormat(ToQt(p.markFormat));
+    } else {
+        c.insertBlock(ToQt(p.format), ToQt(p.markFormat));
+    }
+    std::size_t characters = 1;
+    for (const RichRun& r : p.runs) {
+        QString text = toQString(r.text);
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        c.insertText(text, ToQt(r.format));
+        characters += static_cast<std::size_t>(text.size());
+    }
+    return characters;
+}
+
+// Fills the empty document piece by piece. The document lays out each piece
+// as it is closed, so that the window is asked whether to stop between
+// pieces, never after one long layout of the whole.
+void FillInPieces(QTextDocument& target, const RichDocument& document) {
+    ProgressSink& progress = host().progress();
+    const std::vector<RichParagraph>& paragraphs = document.paragraphs;
+    progress.setRange(0, static_cast<double>(paragraphs.size()));
+    QTextCursor c(&target);
+    std::size_t piece = 0;
+    c.beginEditBlock();
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        piece += AppendParagraph(c, paragraphs[i], i == 0);
+        if (piece < kCharsPerPoll) continue;
+        c.endEditBlock();
+        piece = 0;
+        progress.setValue(static_cast<double>(i + 1));
+        ThrowIfCancelled("SetRichDocument");
+        c.beginEditBlock();
+    }
+    c.endEditBlock();
+    progress.setValue(0);
+}
+
 QColor ColorAt(const QTextDocument* document, int position) {
     QTextCursor c(const_cast<QTextDocument*>(document));
     c.setPosition(position);
@@ -119,27 +193,28 @@ QColor ColorAt(const QTextDocument* document, int position) {
 
 }  // namespace
 
-void SetRichDocument(QTextEdit& box, const RichDocument& document) {
-    box.clear();
-    QTextCursor c(box.document());
-    c.beginEditBlock();
-    for (std::size_t i = 0; i < document.paragraphs.size(); ++i) {
-        const RichParagraph& p = document.paragraphs[i];
-        if (i == 0) {
-            c.setBlockFormat(ToQt(p.format));
-            c.setBlockCharFormat(ToQt(p.markFormat));
-        } else {
-            c.insertBlock(ToQt(p.format), ToQt(p.markFormat));
-        }
-        for (const RichRun& r : p.runs) {
-            QString text = toQString(r.text);
-            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            c.insertText(text, ToQt(r.format));
-        }
+void SetRichDocument(QTextEdit& box, const RichDocument& document) { SetRichDocument(box, document, box.font()); }
+
+void SetRichDocument(QTextEdit& box, const RichDocument& document, const QFont& font) {
+    // Nobody hears of the document before it is whole: a stopped run was
+    // never shown (a view that covers the box goes when the box's text changes).
+    QSignalBlocker quiet(box);
+    const QFont former = box.font();
+    const QTextCursor caret = box.textCursor();
+    std::unique_ptr<QTextDocument> kept = Exchange(box, EmptyLike(*box.document()));
+    box.setFont(font);
+    try {
+        FillInPieces(*box.document(), document);
+    } catch (...) {
+        Exchange(box, std::move(kept));
+        box.setFont(former);
+        box.setTextCursor(caret);
+        throw;
     }
-    c.endEditBlock();
-    QTextCursor start(box.document());
-    box.setTextCursor(start);
+    box.document()->setUndoRedoEnabled(kept->isUndoRedoEnabled());
+    box.setTextCursor(QTextCursor(box.document()));
+    quiet.unblock();
+    emit box.textChanged();
 }
 
 RichDocument RichDocumentOf(const QTextDocument& document) {

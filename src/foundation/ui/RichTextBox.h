@@ -8,13 +8,18 @@
 #include "foundation/RichText.h"
 
 class QColor;
+class QFont;
 class QTextDocument;
 class QTextEdit;
 
 namespace korvi {
 
-// Replaces the box's content by the document.
+// Replaces the box's content by the document, shown in `font` (the box's
+// own when not given). A long document is laid out piece by piece, with the
+// Host's progress and Stop; stopped, the box shows what it showed, in its
+// font, and the cancel error travels on.
 void SetRichDocument(QTextEdit& box, const RichDocument& document);
+void SetRichDocument(QTextEdit& box, const RichDocument& document, const QFont& font);
 // The box's content as styled runs.
 RichDocument RichDocumentOf(const QTextDocument& document);
 

@@ -137,10 +137,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/seqio/databases/GBIndex.cpp: if (progress) ThrowIfCancelled(\"IndexGenBankFile\");",
          {1, DoneBeforeTheStopShows("the index reads some 4.6 GB a second (bench_genbank_extract: 200 MB of 1,273 "
                                     "records in 0.04 s); a file that kept it going would be gigabytes")}},
-        {"src/sequence/ColoredSeqViews.cpp: ThrowIfCancelled(\"ColoredSeqViews\");",
-         {1, "its rows are built some 36 times faster than the display then lays out the coloured document, "
-             "which no poll can break (3,000 sequences of 1,000 nt: 0.5 s of polls, then 18 s without one), so "
-             "no data keep the run both long enough to stop and prompt after its last poll"}},
         {"src/sequence/ReadingFrame.cpp: ThrowIfCancelled(\"TranslateBuffer\");",
          {1, DoneBeforeTheStopShows("250 unaligned coding sequences of 160,000 nt, more than a genome's coding "
                                     "sequences, each translated in its best frame")}},
