@@ -61,6 +61,8 @@ private:
             owner_.QtHost::progress().setRange(minimum, maximum);
         }
         void setValue(double value) override { owner_.QtHost::progress().setValue(value); }
+        void beginRun() override { owner_.QtHost::progress().beginRun(); }
+        void endRun() override { owner_.QtHost::progress().endRun(); }
         bool cancelRequested() override {
             const auto now = Clock::now();
             ++owner_.polls;

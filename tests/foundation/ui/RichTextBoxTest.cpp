@@ -95,6 +95,8 @@ private:
         explicit Watch(WatchingHost& owner) : owner_(owner) {}
         void setRange(double minimum, double maximum) override { owner_.ScriptedHost::progress().setRange(minimum, maximum); }
         void setValue(double value) override { owner_.ScriptedHost::progress().setValue(value); }
+        void beginRun() override { owner_.ScriptedHost::progress().beginRun(); }
+        void endRun() override { owner_.ScriptedHost::progress().endRun(); }
         bool cancelRequested() override {
             owner_.polls.push_back({owner_.box_.document()->blockCount(), LaidOutBlocks(owner_.box_)});
             return owner_.ScriptedHost::progress().cancelRequested();
