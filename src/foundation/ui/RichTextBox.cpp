@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
@@ -184,6 +185,42 @@ void FillInPieces(QTextDocument& target, const RichDocument& document) {
     progress.setValue(0);
 }
 
+// Merges the format into the ranges of `length` characters at `starts`
+// (in order), piece by piece of the document: each piece is laid out once,
+// before the Stop is asked about again. Stopped, the pieces done are taken
+// back through the document's undo, with the layout left to the window's
+// turns, and the cancel error travels on.
+void MergeInPieces(QTextDocument& document, const std::vector<int>& starts, int length, const QTextCharFormat& format) {
+    const bool undoKept = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(true);
+    const int stepsBefore = document.availableUndoSteps();
+    ProgressSink& progress = host().progress();
+    progress.setRange(0, static_cast<double>(starts.size()));
+    QTextCursor c(&document);
+    try {
+        for (std::size_t i = 0; i < starts.size();) {
+            const int pieceEnd = starts[i] + static_cast<int>(kCharsPerPoll);
+            c.beginEditBlock();
+            for (; i < starts.size() && starts[i] < pieceEnd; ++i) {
+                c.setPosition(starts[i]);
+                c.setPosition(starts[i] + length, QTextCursor::KeepAnchor);
+                c.mergeCharFormat(format);
+            }
+            c.endEditBlock();
+            progress.setValue(static_cast<double>(i));
+            ThrowIfCancelled("HighlightAll");
+        }
+    } catch (...) {
+        document.setLayoutEnabled(false);
+        while (document.availableUndoSteps() > stepsBefore) document.undo();
+        document.setLayoutEnabled(true);
+        document.setUndoRedoEnabled(undoKept);
+        throw;
+    }
+    progress.setValue(0);
+    document.setUndoRedoEnabled(undoKept);
+}
+
 QColor ColorAt(const QTextDocument* document, int position) {
     QTextCursor c(const_cast<QTextDocument*>(document));
     c.setPosition(position);
@@ -243,25 +280,22 @@ long HighlightAll(QTextEdit& box, const std::string& sFind, long& lStart) {
     if (lStart == 0) lStart = 1;
     const QString needle = toQString(sFind);
     if (needle.isEmpty()) return 0;
-    // Only formats change, so the text read once stays valid for every step.
     const QString text = box.document()->toRawText();
+    std::vector<int> found;
+    for (qsizetype at = lStart - 1 < text.size() ? text.indexOf(needle, lStart - 1, Qt::CaseSensitive) : -1; at >= 0;
+         at = text.indexOf(needle, at + needle.size(), Qt::CaseSensitive))
+        found.push_back(static_cast<int>(at));
     QTextCharFormat highlight;
     highlight.setForeground(QColor(255, 0, 0));
     highlight.setFontWeight(QFont::Bold);
-    long count = 0;
+    MergeInPieces(*box.document(), found, static_cast<int>(needle.size()), highlight);
     QTextCursor c = box.textCursor();
-    for (;;) {
-        qsizetype at = lStart - 1 < text.size() ? text.indexOf(needle, lStart - 1, Qt::CaseSensitive) : -1;
-        if (at < 0) break;
-        c.setPosition(static_cast<int>(at));
-        c.setPosition(static_cast<int>(at + needle.size()), QTextCursor::KeepAnchor);
-        c.mergeCharFormat(highlight);
-        c.setPosition(static_cast<int>(at));
-        lStart = static_cast<long>(at + 1 + needle.size());
-        ++count;
+    if (!found.empty()) {
+        c.setPosition(found.back());
+        lStart = static_cast<long>(found.back() + 1 + needle.size());
     }
     box.setTextCursor(c);
-    return count;
+    return static_cast<long>(found.size());
 }
 
 std::string ColoredRunAtCaret(QTextEdit& box, const QColor& color) {

@@ -114,6 +114,9 @@ const std::map<std::string, Listed>& NotInTheTable() {
              "Yes to trimming the buffer to clean codons; the roads' user declines every question"}},
         {"src/app/LargeText.cpp: ThrowIfCancelled(kSource);", {1, "stopped through the save's progress bar by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile"}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
+        {"src/foundation/ui/RichTextBox.cpp: ThrowIfCancelled(\"HighlightAll\");",
+         {1, "Find All changes no text, which a road's check of its result reads: stopped through the main window's "
+             "Stop by FindAllStop.AsksOftenAndStoppedLeavesTheDisplayAsItWas"}},
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",
          {1, "no window reaches it: every caller of the principal components (statistics, motifs, phylogenetic "
              "information) passes data without missing values"}},

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -157,6 +159,39 @@ TEST_F(RichTextBoxTest, StoppedTheBoxShowsWhatItShowedBefore) {
     EXPECT_EQ(box.font(), font);
     EXPECT_EQ(box.textCursor().selectedText(), "lu");
     EXPECT_EQ(changes, 0);
+}
+
+// Find All colours many occurrences piece by piece, each piece laid out
+// before the Stop is asked about again; stopped, it takes back what it did.
+TEST_F(RichTextBoxTest, ManyOccurrencesAreColouredInPiecesAndAStopTakesThemBack) {
+    box.resize(600, 400);
+    box.show();
+    WatchingHost ui(box);
+    test::UseHost use(ui);
+    SetRichDocument(box, ColouredRows(40));
+    const RichDocument before = RichDocumentOf(*box.document());
+    const std::string shown = before.plainText();
+    const long As = static_cast<long>(std::count(shown.begin(), shown.end(), 'A'));
+
+    ui.polls.clear();
+    long start = 1;
+    EXPECT_EQ(HighlightAll(box, "A", start), As);
+    ASSERT_GE(ui.polls.size(), 10u) << "colouring 10,000 occurrences went without asking whether to stop";
+    for (const auto& seen : ui.polls) EXPECT_EQ(seen.laidOut, seen.blocks) << "a piece was left to lay out later";
+    EXPECT_EQ(colorOf(static_cast<int>(shown.rfind('A'))), QColor(255, 0, 0));
+
+    SetRichDocument(box, ColouredRows(40));
+    QTextCursor caret(box.document());
+    caret.setPosition(7);
+    box.setTextCursor(caret);
+    const int undoSteps = box.document()->availableUndoSteps();
+    ui.requestCancelAfter(3);
+    start = 5;
+    EXPECT_FALSE(RunUnlessCancelled([&] { HighlightAll(box, "A", start); }));
+    EXPECT_EQ(RichDocumentOf(*box.document()), before);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(box.textCursor().position(), 7);
+    EXPECT_EQ(box.document()->availableUndoSteps(), undoSteps);
 }
 
 // A document edited in the display (no twips stored) still converts.
