@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "foundation/CancelRequest.h"
+
 namespace korvi {
 
 namespace {
@@ -127,12 +129,21 @@ const std::unordered_map<std::string, char32_t>& SymbolWords() {
     return words;
 }
 
+// Bytes of RTF read between two asks whether to stop: a few hundredths of a
+// second of a coloured view of many sequences.
+constexpr std::size_t kBytesPerPoll = 1 << 18;
+
 class RtfReader {
 public:
     explicit RtfReader(const std::string& rtf) : in_(rtf) { stack_.emplace_back(); }
 
     RichDocument read() {
+        std::size_t nextPoll = kBytesPerPoll;
         while (pos_ < in_.size()) {
+            if (pos_ >= nextPoll) {
+                ThrowIfCancelled("ReadRtf");
+                nextPoll = pos_ + kBytesPerPoll;
+            }
             char c = in_[pos_++];
             switch (c) {
                 case '{': openGroup(); break;

@@ -147,6 +147,7 @@ std::string ColoredPagedView(const std::vector<std::string>& sequences, const st
         progress.setRange(0, static_cast<double>(full));
         for (long b = 0; b < full; ++b) {
             progress.setValue(static_cast<double>(b + 1));
+            ThrowIfCancelled("ColoredSeqViews");
             out += block(b * kPagedBlockWidth, kPagedBlockWidth);
         }
         progress.setValue(0);

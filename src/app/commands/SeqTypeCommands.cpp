@@ -27,12 +27,13 @@ CommandTable::Handler OnSeqMenu(void (*command)(seqio::BufferWindow&)) {
     return [command](frmStart& window) { command(*MainBufferWindow(window)); };
 }
 
+// The view comes in the display's font at 10 points; a view stopped while it
+// is laid out leaves the display's font as it was.
 void ShowColoredRtf(frmStart& window, const std::string& rtf) {
     QTextEdit& display = *window.RichTextBox1();
     QFont font = display.font();
     font.setPointSize(10);
-    display.setFont(font);
-    SetRtf(display, rtf);
+    SetRichDocument(display, ReadRtf(rtf), font);
 }
 
 // An empty buffer gets the plain view's text in place of a coloured view.

@@ -1,13 +1,18 @@
 #include "foundation/ui/RichTextBox.h"
 
 #include <QColor>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi {
@@ -110,6 +115,112 @@ RichCharFormat FromQt(const QTextCharFormat& q) {
     return f;
 }
 
+// Characters laid out between two asks whether to stop: a few hundredths of
+// a second of a coloured view's layout.
+constexpr std::size_t kCharsPerPoll = 2000;
+
+// An empty document that shows text as the given one does. It keeps no undo
+// steps while it is filled.
+std::unique_ptr<QTextDocument> EmptyLike(const QTextDocument& document) {
+    auto empty = std::make_unique<QTextDocument>();
+    empty->setDefaultFont(document.defaultFont());
+    empty->setDefaultTextOption(document.defaultTextOption());
+    empty->setDefaultStyleSheet(document.defaultStyleSheet());
+    empty->setDocumentMargin(document.documentMargin());
+    empty->setIndentWidth(document.indentWidth());
+    empty->setUseDesignMetrics(document.useDesignMetrics());
+    empty->setUndoRedoEnabled(false);
+    return empty;
+}
+
+// Shows `document` in the box, owned as the box's own was, and hands back
+// the document the box showed.
+std::unique_ptr<QTextDocument> Exchange(QTextEdit& box, std::unique_ptr<QTextDocument> document) {
+    QTextDocument* shown = box.document();
+    document->setParent(shown->parent());
+    shown->setParent(nullptr);
+    box.setDocument(document.release());
+    return std::unique_ptr<QTextDocument>(shown);
+}
+
+// Appends the paragraph (the first takes the document's first block) and
+// returns its number of characters.
+std::size_t AppendParagraph(QTextCursor& c, const RichParagraph& p, bool first) {
+    if (first) {
+        c.setBlockFormat(ToQt(p.format));
+        c.setBlockCharFormat(ToQt(p.markFormat));
+    } else {
+        c.insertBlock(ToQt(p.format), ToQt(p.markFormat));
+    }
+    std::size_t characters = 1;
+    for (const RichRun& r : p.runs) {
+        QString text = toQString(r.text);
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        c.insertText(text, ToQt(r.format));
+        characters += static_cast<std::size_t>(text.size());
+    }
+    return characters;
+}
+
+// Fills the empty document piece by piece. The document lays out each piece
+// as it is closed, so that the window is asked whether to stop between
+// pieces, never after one long layout of the whole.
+void FillInPieces(QTextDocument& target, const RichDocument& document) {
+    ProgressSink& progress = host().progress();
+    const std::vector<RichParagraph>& paragraphs = document.paragraphs;
+    progress.setRange(0, static_cast<double>(paragraphs.size()));
+    QTextCursor c(&target);
+    std::size_t piece = 0;
+    c.beginEditBlock();
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        piece += AppendParagraph(c, paragraphs[i], i == 0);
+        if (piece < kCharsPerPoll) continue;
+        c.endEditBlock();
+        piece = 0;
+        progress.setValue(static_cast<double>(i + 1));
+        ThrowIfCancelled("SetRichDocument");
+        c.beginEditBlock();
+    }
+    c.endEditBlock();
+    progress.setValue(0);
+}
+
+// Merges the format into the ranges of `length` characters at `starts`
+// (in order), piece by piece of the document: each piece is laid out once,
+// before the Stop is asked about again. Stopped, the pieces done are taken
+// back through the document's undo, with the layout left to the window's
+// turns, and the cancel error travels on.
+void MergeInPieces(QTextDocument& document, const std::vector<int>& starts, int length, const QTextCharFormat& format) {
+    const bool undoKept = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(true);
+    const int stepsBefore = document.availableUndoSteps();
+    ProgressSink& progress = host().progress();
+    progress.setRange(0, static_cast<double>(starts.size()));
+    QTextCursor c(&document);
+    try {
+        for (std::size_t i = 0; i < starts.size();) {
+            const int pieceEnd = starts[i] + static_cast<int>(kCharsPerPoll);
+            c.beginEditBlock();
+            for (; i < starts.size() && starts[i] < pieceEnd; ++i) {
+                c.setPosition(starts[i]);
+                c.setPosition(starts[i] + length, QTextCursor::KeepAnchor);
+                c.mergeCharFormat(format);
+            }
+            c.endEditBlock();
+            progress.setValue(static_cast<double>(i));
+            ThrowIfCancelled("HighlightAll");
+        }
+    } catch (...) {
+        document.setLayoutEnabled(false);
+        while (document.availableUndoSteps() > stepsBefore) document.undo();
+        document.setLayoutEnabled(true);
+        document.setUndoRedoEnabled(undoKept);
+        throw;
+    }
+    progress.setValue(0);
+    document.setUndoRedoEnabled(undoKept);
+}
+
 QColor ColorAt(const QTextDocument* document, int position) {
     QTextCursor c(const_cast<QTextDocument*>(document));
     c.setPosition(position);
@@ -119,27 +230,28 @@ QColor ColorAt(const QTextDocument* document, int position) {
 
 }  // namespace
 
-void SetRichDocument(QTextEdit& box, const RichDocument& document) {
-    box.clear();
-    QTextCursor c(box.document());
-    c.beginEditBlock();
-    for (std::size_t i = 0; i < document.paragraphs.size(); ++i) {
-        const RichParagraph& p = document.paragraphs[i];
-        if (i == 0) {
-            c.setBlockFormat(ToQt(p.format));
-            c.setBlockCharFormat(ToQt(p.markFormat));
-        } else {
-            c.insertBlock(ToQt(p.format), ToQt(p.markFormat));
-        }
-        for (const RichRun& r : p.runs) {
-            QString text = toQString(r.text);
-            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            c.insertText(text, ToQt(r.format));
-        }
+void SetRichDocument(QTextEdit& box, const RichDocument& document) { SetRichDocument(box, document, box.font()); }
+
+void SetRichDocument(QTextEdit& box, const RichDocument& document, const QFont& font) {
+    // Nobody hears of the document before it is whole: a stopped run was
+    // never shown (a view that covers the box goes when the box's text changes).
+    QSignalBlocker quiet(box);
+    const QFont former = box.font();
+    const QTextCursor caret = box.textCursor();
+    std::unique_ptr<QTextDocument> kept = Exchange(box, EmptyLike(*box.document()));
+    box.setFont(font);
+    try {
+        FillInPieces(*box.document(), document);
+    } catch (...) {
+        Exchange(box, std::move(kept));
+        box.setFont(former);
+        box.setTextCursor(caret);
+        throw;
     }
-    c.endEditBlock();
-    QTextCursor start(box.document());
-    box.setTextCursor(start);
+    box.document()->setUndoRedoEnabled(kept->isUndoRedoEnabled());
+    box.setTextCursor(QTextCursor(box.document()));
+    quiet.unblock();
+    emit box.textChanged();
 }
 
 RichDocument RichDocumentOf(const QTextDocument& document) {
@@ -168,25 +280,22 @@ long HighlightAll(QTextEdit& box, const std::string& sFind, long& lStart) {
     if (lStart == 0) lStart = 1;
     const QString needle = toQString(sFind);
     if (needle.isEmpty()) return 0;
-    // Only formats change, so the text read once stays valid for every step.
     const QString text = box.document()->toRawText();
+    std::vector<int> found;
+    for (qsizetype at = lStart - 1 < text.size() ? text.indexOf(needle, lStart - 1, Qt::CaseSensitive) : -1; at >= 0;
+         at = text.indexOf(needle, at + needle.size(), Qt::CaseSensitive))
+        found.push_back(static_cast<int>(at));
     QTextCharFormat highlight;
     highlight.setForeground(QColor(255, 0, 0));
     highlight.setFontWeight(QFont::Bold);
-    long count = 0;
+    MergeInPieces(*box.document(), found, static_cast<int>(needle.size()), highlight);
     QTextCursor c = box.textCursor();
-    for (;;) {
-        qsizetype at = lStart - 1 < text.size() ? text.indexOf(needle, lStart - 1, Qt::CaseSensitive) : -1;
-        if (at < 0) break;
-        c.setPosition(static_cast<int>(at));
-        c.setPosition(static_cast<int>(at + needle.size()), QTextCursor::KeepAnchor);
-        c.mergeCharFormat(highlight);
-        c.setPosition(static_cast<int>(at));
-        lStart = static_cast<long>(at + 1 + needle.size());
-        ++count;
+    if (!found.empty()) {
+        c.setPosition(found.back());
+        lStart = static_cast<long>(found.back() + 1 + needle.size());
     }
     box.setTextCursor(c);
-    return count;
+    return static_cast<long>(found.size());
 }
 
 std::string ColoredRunAtCaret(QTextEdit& box, const QColor& color) {

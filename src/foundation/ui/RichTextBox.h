@@ -8,13 +8,18 @@
 #include "foundation/RichText.h"
 
 class QColor;
+class QFont;
 class QTextDocument;
 class QTextEdit;
 
 namespace korvi {
 
-// Replaces the box's content by the document.
+// Replaces the box's content by the document, shown in `font` (the box's
+// own when not given). A long document is laid out piece by piece, with the
+// Host's progress and Stop; stopped, the box shows what it showed, in its
+// font, and the cancel error travels on.
 void SetRichDocument(QTextEdit& box, const RichDocument& document);
+void SetRichDocument(QTextEdit& box, const RichDocument& document, const QFont& font);
 // The box's content as styled runs.
 RichDocument RichDocumentOf(const QTextDocument& document);
 
@@ -25,6 +30,9 @@ std::string RtfOf(const QTextEdit& box);
 // Colours every occurrence of the text (case-sensitive, not overlapping) from
 // the 1-based start position on red and bold and returns their number. The
 // start position ends just after the last occurrence, the caret at its start.
+// Many occurrences are coloured piece by piece, with the Host's progress and
+// Stop; stopped, the box and the start position are as they were, and the
+// cancel error travels on.
 long HighlightAll(QTextEdit& box, const std::string& sFind, long& lStart);
 
 // The text of the run in the given colour around the caret, left selected;

@@ -144,6 +144,9 @@ const std::map<std::string, Listed>& NotInTheTable() {
          {1, "stopped through the print's progress bar by "
              "LargeViewCommandsTest.PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt"}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
+        {"src/foundation/ui/RichTextBox.cpp: ThrowIfCancelled(\"HighlightAll\");",
+         {1, "Find All changes no text, which a road's check of its result reads: stopped through the main window's "
+             "Stop by FindAllStop.AsksOftenAndStoppedLeavesTheDisplayAsItWas"}},
         {"src/numeric/DataTool.cpp: ThrowIfCancelled(\"StandardizeMatrixMissing\");",
          {1, "no window reaches it: every caller of the principal components (statistics, motifs, phylogenetic "
              "information) passes data without missing values"}},
@@ -159,10 +162,6 @@ const std::map<std::string, Listed>& NotInTheTable() {
          {1, "a stop keeps the records extracted before it, as its note to the user says and "
              "GBOracleRun.StopKeepsTheRecordsDoneSoFar requires: no cancel that leaves the buffer as it was; and it "
              "extracts some 550 MB a second (bench_genbank_extract: 200 MB, index and every CDS, in 0.37 s)"}},
-        {"src/sequence/ColoredSeqViews.cpp: ThrowIfCancelled(\"ColoredSeqViews\");",
-         {1, "its rows are built some 36 times faster than the display then lays out the coloured document, "
-             "which no poll can break (3,000 sequences of 1,000 nt: 0.5 s of polls, then 18 s without one), so "
-             "no data keep the run both long enough to stop and prompt after its last poll"}},
         {"src/tree/build/Fitch.cpp: ThrowIfCancelled(\"BuildFitchTree\");", {2, kOutcomes}},
         {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"MultDistMatToConsensus\");",
          {1, "several matrices reach the distance window only from a file of matrices, whose reading empties the "

@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/rtfUtil.h"
 #include "foundation/ui/RichTextBox.h"
 #include "support/QtApp.h"
+#include "support/ScriptedHost.h"
 
 using namespace korvi;
 
@@ -48,6 +53,145 @@ TEST_F(RichTextBoxTest, DocumentSurvivesTheDisplay) {
     EXPECT_DOUBLE_EQ(first.blockFormat().lineHeight(), 105.0);
     EXPECT_EQ(colorOf(0), QColor(0, 0, 255));
     EXPECT_EQ(box.toPlainText(), QString("Blue boldit\nnext\nfixed\tx\n"));
+}
+
+// A coloured view's rows: `count` paragraphs of 1,000 residues in four colours.
+RichDocument ColouredRows(int count) {
+    const RgbColor colours[] = {{200, 0, 0}, {0, 150, 0}, {0, 0, 220}, {120, 0, 120}};
+    RichDocument document;
+    for (int row = 0; row < count; ++row) {
+        RichParagraph p;
+        AppendRun(p, "row" + std::to_string(row) + " ", RichCharFormat{"Courier New", 20, {}, false, false, false});
+        for (int k = 0; k < 250; ++k) {
+            const int base = (row + k * 7) % 4;
+            AppendRun(p, std::string(4, "ACGT"[base]), RichCharFormat{"Courier New", 20, colours[base], false, false, false});
+        }
+        document.paragraphs.push_back(std::move(p));
+    }
+    return document;
+}
+
+// The blocks of the box that the display has laid out.
+int LaidOutBlocks(const QTextEdit& box) {
+    int count = 0;
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        count += b.layout() && b.layout()->lineCount() > 0;
+    return count;
+}
+
+// The scripted Host, noting at every poll of its Stop how much of the box's
+// document there is and how much of it is laid out.
+class WatchingHost : public test::ScriptedHost {
+public:
+    explicit WatchingHost(const QTextEdit& box) : box_(box) {}
+    ProgressSink& progress() override { return watch_; }
+
+    struct Seen {
+        int blocks, laidOut;
+    };
+    std::vector<Seen> polls;
+
+private:
+    class Watch : public ProgressSink {
+    public:
+        explicit Watch(WatchingHost& owner) : owner_(owner) {}
+        void setRange(double minimum, double maximum) override { owner_.ScriptedHost::progress().setRange(minimum, maximum); }
+        void setValue(double value) override { owner_.ScriptedHost::progress().setValue(value); }
+        void beginRun() override { owner_.ScriptedHost::progress().beginRun(); }
+        void endRun() override { owner_.ScriptedHost::progress().endRun(); }
+        bool cancelRequested() override {
+            owner_.polls.push_back({owner_.box_.document()->blockCount(), LaidOutBlocks(owner_.box_)});
+            return owner_.ScriptedHost::progress().cancelRequested();
+        }
+
+    private:
+        WatchingHost& owner_;
+    };
+    const QTextEdit& box_;
+    Watch watch_{*this};
+};
+
+// A long document is laid out piece by piece, each piece before the Stop is
+// asked about again, and is the document the display shows in the end; the
+// box hears of it once, when it is whole.
+TEST_F(RichTextBoxTest, ALongDocumentIsLaidOutInPiecesBetweenAsksWhetherToStop) {
+    box.resize(600, 400);
+    box.show();
+    WatchingHost ui(box);
+    test::UseHost use(ui);
+    int changes = 0;
+    QObject::connect(&box, &QTextEdit::textChanged, [&changes] { ++changes; });
+    const RichDocument rows = ColouredRows(40);
+    QFont font("Courier New");
+    font.setPointSize(10);
+
+    SetRichDocument(box, rows, font);
+    ASSERT_GE(ui.polls.size(), 10u) << "the layout of 40,000 characters went without asking whether to stop";
+    for (const auto& seen : ui.polls) EXPECT_EQ(seen.laidOut, seen.blocks) << "a piece was left to lay out later";
+    EXPECT_EQ(LaidOutBlocks(box), 40);
+    EXPECT_EQ(RichDocumentOf(*box.document()), rows);
+    EXPECT_EQ(box.font(), font);
+    EXPECT_EQ(box.textCursor().position(), 0);
+    EXPECT_EQ(changes, 1);
+}
+
+// Stopped in the middle of the layout, the box shows what it showed before,
+// in its font, with its selection, and nobody heard of a change.
+TEST_F(RichTextBoxTest, StoppedTheBoxShowsWhatItShowedBefore) {
+    box.show();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    SetRtf(box, RTFHeader(false) + "\\cf2 blue\\cf0  black\\par }");
+    const RichDocument before = RichDocumentOf(*box.document());
+    const QFont font = box.font();
+    QTextCursor selection(box.document());
+    selection.setPosition(1);
+    selection.setPosition(3, QTextCursor::KeepAnchor);
+    box.setTextCursor(selection);
+    int changes = 0;
+    QObject::connect(&box, &QTextEdit::textChanged, [&changes] { ++changes; });
+
+    ui.requestCancelAfter(5);
+    QFont larger = font;
+    larger.setPointSize(font.pointSize() + 4);
+    EXPECT_FALSE(RunUnlessCancelled([&] { SetRichDocument(box, ColouredRows(40), larger); }));
+    EXPECT_EQ(RichDocumentOf(*box.document()), before);
+    EXPECT_EQ(box.font(), font);
+    EXPECT_EQ(box.textCursor().selectedText(), "lu");
+    EXPECT_EQ(changes, 0);
+}
+
+// Find All colours many occurrences piece by piece, each piece laid out
+// before the Stop is asked about again; stopped, it takes back what it did.
+TEST_F(RichTextBoxTest, ManyOccurrencesAreColouredInPiecesAndAStopTakesThemBack) {
+    box.resize(600, 400);
+    box.show();
+    WatchingHost ui(box);
+    test::UseHost use(ui);
+    SetRichDocument(box, ColouredRows(40));
+    const RichDocument before = RichDocumentOf(*box.document());
+    const std::string shown = before.plainText();
+    const long As = static_cast<long>(std::count(shown.begin(), shown.end(), 'A'));
+
+    ui.polls.clear();
+    long start = 1;
+    EXPECT_EQ(HighlightAll(box, "A", start), As);
+    ASSERT_GE(ui.polls.size(), 10u) << "colouring 10,000 occurrences went without asking whether to stop";
+    for (const auto& seen : ui.polls) EXPECT_EQ(seen.laidOut, seen.blocks) << "a piece was left to lay out later";
+    EXPECT_EQ(colorOf(static_cast<int>(shown.rfind('A'))), QColor(255, 0, 0));
+
+    SetRichDocument(box, ColouredRows(40));
+    QTextCursor caret(box.document());
+    caret.setPosition(7);
+    box.setTextCursor(caret);
+    const int undoSteps = box.document()->availableUndoSteps();
+    ui.requestCancelAfter(3);
+    start = 5;
+    EXPECT_FALSE(RunUnlessCancelled([&] { HighlightAll(box, "A", start); }));
+    EXPECT_EQ(RichDocumentOf(*box.document()), before);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(box.textCursor().position(), 7);
+    EXPECT_EQ(box.document()->availableUndoSteps(), undoSteps);
 }
 
 // A document edited in the display (no twips stored) still converts.

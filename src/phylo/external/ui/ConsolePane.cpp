@@ -21,8 +21,8 @@ std::size_t UnfinishedCharacter(std::string_view bytes) {
     return 0;
 }
 
-// What the pane's text takes as the end of a line.
-bool IsLineBreak(QChar ch) { return ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator; }
+// What ends a line of the pane; a carriage return alone goes back to its start.
+bool IsLineBreak(QChar ch) { return ch == u'\n' || ch == QChar::ParagraphSeparator; }
 
 }  // namespace
 
@@ -51,8 +51,11 @@ void ConsolePane::objDOS_ReceiveOutputs(std::string_view CommandOutputs) {
 
 void ConsolePane::appendText(std::string_view bytes) {
     if (bytes.empty()) return;
-    moveCursor(QTextCursor::End);
-    insertPlainText(cutLongLines(toQString(bytes)));
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    writeText(end, toQString(bytes));
+    end.endEditBlock();
     moveCursor(QTextCursor::End);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     // A running program holds the event loop: the pane paints itself now and
@@ -63,20 +66,36 @@ void ConsolePane::appendText(std::string_view bytes) {
     viewport()->repaint();
 }
 
-QString ConsolePane::cutLongLines(const QString& text) {
-    QString pieces;
+void ConsolePane::writeText(QTextCursor& end, const QString& text) {
+    QString pieces;  // for the pane's last line, not inserted yet
     pieces.reserve(text.size() + text.size() / kConsoleLineChars);
     for (const QChar ch : text) {
+        if (ch == u'\r') {
+            returned_ = true;
+            continue;
+        }
         if (IsLineBreak(ch)) {
+            pieces += u'\n';
             lineChars_ = 0;
-        } else if (!ch.isLowSurrogate() && lineChars_ + (ch.isHighSurrogate() ? 2 : 1) > kConsoleLineChars) {
+            returned_ = false;
+            continue;
+        }
+        if (returned_) {
+            end.insertText(pieces);
+            pieces.clear();
+            end.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+            end.removeSelectedText();
+            lineChars_ = 0;
+            returned_ = false;
+        }
+        if (!ch.isLowSurrogate() && lineChars_ + (ch.isHighSurrogate() ? 2 : 1) > kConsoleLineChars) {
             pieces += u'\n';
             lineChars_ = 0;
         }
         pieces += ch;
-        if (!IsLineBreak(ch)) ++lineChars_;
+        ++lineChars_;
     }
-    return pieces;
+    end.insertText(pieces);
 }
 
 }  // namespace korvi::phylo::external

@@ -6,9 +6,14 @@
 // kConsoleLines lines, and shows a line longer than kConsoleLineChars in
 // pieces of that length, so that a program printing without end cannot
 // exhaust the memory, and a line without end does not hold the window while
-// it is laid out.
+// it is laid out. A carriage return alone goes back to the start of the
+// pane's last line, as a terminal's does, and what follows takes that line's
+// place: a progress count that rewrites itself shows its last count on one
+// line. A carriage return before a line feed ends the line, also when the two
+// come in different blocks.
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <chrono>
 #include <string>
@@ -30,10 +35,11 @@ public:
 
 private:
     void appendText(std::string_view bytes);
-    QString cutLongLines(const QString& text);
+    void writeText(QTextCursor& end, const QString& text);
 
     std::string heldBack_;
-    int lineChars_ = 0;  // in the pane's last line so far
+    int lineChars_ = 0;      // in the pane's last line so far
+    bool returned_ = false;  // a carriage return came after the last character
     std::chrono::steady_clock::time_point lastPaint_{};
 };
 

@@ -10,20 +10,33 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include <QTextEdit>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "analysis/simulation/EvolverCalls.h"
 #include "analysis/simulation/SimuInput.h"
 #include "analysis/simulation/ui/frmEvolver.h"
 #include "analysis/simulation/ui/frmSeqMult.h"
+#include "app/commands/SeqFileCommands.h"
+#include "app/frmStart.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Random.h"
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/ui/frmGetSeqType.h"
 #include "sequence/GenCode.h"
+#include "sequence/SeqBuffer.h"
 #include "support/Installed.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/MenuRun.h"
 #include "support/ui/WindowDriving.h"
 
 namespace korvi::analysis::simulation {
@@ -509,6 +522,104 @@ TEST_F(SimulationWindows, SeqMultMatricesBesideTheDataReplaceNoFileUnasked) {
     EXPECT_EQ(out, "Distance matrices have been saved to " + folder / "other.dis");
     EXPECT_NE(test::ReadWholeFile(folder / "other.dis").find("\r\n4\r\nw         \r\nx "), std::string::npos);
     seqio::sSeqFile().clear();
+}
+
+// The user's sequence file read from the main window, and a file of the
+// user's beside it under the name the simulated sets' matrices take.
+class MatricesBesideTheUsersData : public SimulationWindows {
+protected:
+    void SetUp() override {
+        SimulationWindows::SetUp();
+        sequences = folder / "woodmouse.fas";
+        matrices = folder / "woodmouse.dis";
+        test::WriteWholeFile(sequences, test::ReadWholeFile(KORVI_TEST_DATA "/menus/woodmouse.fas"));
+        test::WriteWholeFile(matrices, "mine\n");
+        window = std::make_unique<app::frmStart>();
+        test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { Click(w, "cmdDone"); });
+        ui.answerFile(sequences);
+        ui.answerInput("2");  // its unresolved bases left as they are
+        app::FileOpenSeqFile(*window);
+        ASSERT_EQ(seqio::sSeqFile(), sequences);
+        bufferKept_ = sequence::tSeq();
+        window->RichTextBox1()->setPlainText("the report of an earlier run");
+        ui.fileDialogs.clear();
+    }
+    void TearDown() override {
+        window.reset();
+        seqio::sSeqFile().clear();
+        test::ClearBufferUndo();
+        sequence::tSeq() = sequence::SeqBuffer{};
+        SimulationWindows::TearDown();
+    }
+
+    // File > Simulate: 3 sets of 200 sites along the data's tree, trees only,
+    // and of the trees window the matrices alone. A save dialog gets
+    // `saveAnswer`; `inTheWindow` acts in the trees window after Done (it
+    // stays when the save dialog is given up).
+    void SimulateMatricesOnly(std::optional<std::string> saveAnswer = {},
+                              const std::function<void(frmSeqMult&)>& inTheWindow = {}) {
+        ui.answerFile(KORVI_TEST_DATA "/menus/woodmouse.nwk");
+        if (saveAnswer) ui.answerFile(*saveAnswer);
+        ui.answerInput("1");
+        test::WhenShown<frmEvolver>([inTheWindow](frmEvolver& w) {
+            Click(w, "optTree0");
+            Type(w, "txtNumSet", "3");
+            Type(w, "txtSeqLen", "200");
+            test::WhenShown<frmSeqMult>([inTheWindow](frmSeqMult& m) {
+                Click(m, "chkOutDisOnly");
+                Click(m, "cmdDone");
+                if (inTheWindow) inTheWindow(m);
+            });
+            Click(w, "cmdDone");
+        });
+        window->runCommand("FileSimulate");
+        EXPECT_EQ(sequence::tSeq(), bufferKept_) << "the user's sequences are not the simulation's to change";
+    }
+    std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
+
+    std::string sequences, matrices;
+    std::unique_ptr<app::frmStart> window;
+
+private:
+    sequence::SeqBuffer bufferKept_;
+};
+
+// The user's file is asked about, and given up at the save dialog it stays
+// as it was; without it, the matrices go there unasked.
+TEST_F(MatricesBesideTheUsersData, TheUsersFileIsAskedAboutAndWithoutItTheMatricesGoThere) {
+    SimulateMatricesOnly("", [](frmSeqMult& m) {
+        EXPECT_TRUE(m.isVisible());
+        Click(m, "cmdCancel");
+    });
+    ASSERT_EQ(ui.fileDialogs.size(), 2u);  // the tree, then the matrices
+    EXPECT_EQ(ui.fileDialogs[1].kind, test::FileDialogKind::Save);
+    EXPECT_EQ(ui.fileDialogs[1].request.initialDir, folder.path());
+    EXPECT_EQ(ui.fileDialogs[1].request.fileName, "woodmouse.dis");
+    EXPECT_TRUE(ui.fileDialogs[1].request.askOverwrite) << "the dialog asks before it takes the user's file";
+    EXPECT_EQ(test::ReadWholeFile(matrices), "mine\n");
+
+    std::filesystem::remove(matrices);
+    ui.fileDialogs.clear();
+    SimulateMatricesOnly();
+    ASSERT_EQ(ui.fileDialogs.size(), 1u) << "only the tree is asked for";
+    EXPECT_EQ(Display(), "Distance matrices have been saved to " + matrices);
+    const std::string written = test::ReadWholeFile(matrices);
+    std::size_t blocks = 0;
+    for (std::size_t at = written.find("\r\n15\r\n"); at != std::string::npos; at = written.find("\r\n15\r\n", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 3u) << "three matrices of the 15 sequences:\n" << written.substr(0, 300);
+}
+
+// A save that fails and is given up at its box says why in the report.
+TEST_F(MatricesBesideTheUsersData, ASaveGivenUpAtItsBoxSaysWhyInTheReport) {
+    std::filesystem::remove(matrices);
+    const PlannedFileFault fullDisk(FileFault{FileStep::Write, ENOSPC, 3, matrices});
+    ui.answerMessage(MsgResult::Abort);
+    SimulateMatricesOnly();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(matrices), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(Display(), "The distance matrices were not saved to " + matrices + ".");
+    EXPECT_FALSE(std::filesystem::exists(matrices));
 }
 
 TEST_F(SimulationWindows, SeqMultBoxesAreReadWholeOrRefusedNamingThem) {

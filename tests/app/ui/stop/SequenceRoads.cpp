@@ -104,6 +104,12 @@ std::pair<std::string, int> Poll(const char* file, const char* source, int count
     return {std::string("src/") + file + ": ThrowIfCancelled(\"" + source + "\");", count};
 }
 
+// A coloured view's polls: its rows, the reading of its document and the
+// display's layout of it.
+const std::vector<std::pair<std::string, int>> kColoredViewPolls = {
+    Poll("sequence/ColoredSeqViews.cpp", "ColoredSeqViews", 2), Poll("foundation/RichText.cpp", "ReadRtf"),
+    Poll("foundation/ui/RichTextBox.cpp", "SetRichDocument")};
+
 }  // namespace
 }  // namespace korvi::app::stop_roads::sequence_roads
 
@@ -187,6 +193,16 @@ const std::vector<StopRoad>& SequenceRoads() {
                  which->setCurrentIndex(which->count() - 1);
              }, "cmdRun");
          }},
+        // The coloured views: their rows are ready in a moment, and most of
+        // the run is the display's layout of the coloured document.
+        {"ColoredViewOfLongRows",
+         kColoredViewPolls,
+         [] { return BufferOf(test::Descendants(80, 3000)); },
+         [](frmStart& main) { Started(main, "SeqViewBuffer"); }},
+        {"ColoredViewInBlocks",
+         kColoredViewPolls,
+         [] { return BufferOf(test::Descendants(200, 2000)); },
+         [](frmStart& main) { Started(main, "SeqViewPretty"); }},
     };
     return roads;
 }
