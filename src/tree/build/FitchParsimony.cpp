@@ -285,48 +285,85 @@ const bool kHasAvx2 = kHasPopcnt && __builtin_cpu_supports("avx2");
         if (DisjointSitesAvx2(first + stride * static_cast<std::size_t>(k), s, blocks, limit) <= limit) out.push_back(k);
 }
 
-inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
-    if (kHasAvx2) return FitchJoinAvx2(out, a, b, blocks);
-    return kHasPopcnt ? FitchJoinPopcnt(out, a, b, blocks) : FitchJoinAnyCpu(out, a, b, blocks);
+// The kernels asked for, or the next slower ones the processor has.
+FitchKernels Available(FitchKernels asked) {
+    if (asked == FitchKernels::Avx2 && !kHasAvx2) asked = FitchKernels::Popcnt;
+    if (asked == FitchKernels::Popcnt && !kHasPopcnt) asked = FitchKernels::Plain;
+    return asked;
 }
 
+// The kernels of kind K (which the processor must have), chosen at compile
+// time: the search is made once for each kind, so that choosing costs
+// nothing where it spends its time.
+template <FitchKernels K>
+inline std::int64_t FitchJoin(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
+    if constexpr (K == FitchKernels::Avx2)
+        return FitchJoinAvx2(out, a, b, blocks);
+    else if constexpr (K == FitchKernels::Popcnt)
+        return FitchJoinPopcnt(out, a, b, blocks);
+    else
+        return FitchJoinAnyCpu(out, a, b, blocks);
+}
+
+template <FitchKernels K>
 inline void JoinSets(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b, std::int32_t blocks) {
-    if (kHasAvx2)
+    if constexpr (K == FitchKernels::Avx2)
         JoinSetsAvx2(out, a, b, blocks);
     else
         JoinSetsAnyCpu(out, a, b, blocks);
 }
 
+template <FitchKernels K>
 inline std::int64_t InsertionSteps(const std::uint64_t* a, const std::uint64_t* b, const std::uint64_t* s,
                                    std::int32_t blocks, std::int64_t limit) {
-    return kHasPopcnt ? InsertionStepsPopcnt(a, b, s, blocks, limit) : InsertionStepsAnyCpu(a, b, s, blocks, limit);
+    if constexpr (K == FitchKernels::Plain)
+        return InsertionStepsAnyCpu(a, b, s, blocks, limit);
+    else
+        return InsertionStepsPopcnt(a, b, s, blocks, limit);
 }
 
+template <FitchKernels K>
 inline std::int64_t DisjointSites(const std::uint64_t* a, const std::uint64_t* s, std::int32_t blocks,
                                   std::int64_t limit) {
-    if (kHasAvx2) return DisjointSitesAvx2(a, s, blocks, limit);
-    return kHasPopcnt ? DisjointSitesPopcnt(a, s, blocks, limit) : DisjointSitesAnyCpu(a, s, blocks, limit);
+    if constexpr (K == FitchKernels::Avx2)
+        return DisjointSitesAvx2(a, s, blocks, limit);
+    else if constexpr (K == FitchKernels::Popcnt)
+        return DisjointSitesPopcnt(a, s, blocks, limit);
+    else
+        return DisjointSitesAnyCpu(a, s, blocks, limit);
 }
 
+template <FitchKernels K>
 inline void CheapFirstBlocks(const std::uint64_t* first, const std::uint64_t* s, std::int32_t blocks,
                              std::size_t from, std::size_t count, std::int64_t limit, std::vector<std::int32_t>& out) {
-    if (kHasAvx2)
+    if constexpr (K == FitchKernels::Avx2)
         CheapFirstBlocksAvx2(first, s, blocks, from, count, limit, out);
-    else if (kHasPopcnt)
+    else if constexpr (K == FitchKernels::Popcnt)
         CheapFirstBlocksPopcnt(first, s, blocks, from, count, limit, out);
     else
         CheapFirstBlocksAnyCpu(first, s, blocks, from, count, limit, out);
 }
 
+template <FitchKernels K>
 inline void CheapListedBlocks(const std::uint64_t* first, const std::uint64_t* s, std::int32_t blocks,
                               const std::vector<std::int32_t>& listed, std::int64_t limit,
                               std::vector<std::int32_t>& out) {
-    if (kHasAvx2)
+    if constexpr (K == FitchKernels::Avx2)
         CheapListedBlocksAvx2(first, s, blocks, listed, limit, out);
-    else if (kHasPopcnt)
+    else if constexpr (K == FitchKernels::Popcnt)
         CheapListedBlocksPopcnt(first, s, blocks, listed, limit, out);
     else
         CheapListedBlocksAnyCpu(first, s, blocks, listed, limit, out);
+}
+
+// FitchJoin with the fastest kernels the processor has.
+std::int64_t FitchJoinOnThisCpu(std::uint64_t* out, const std::uint64_t* a, const std::uint64_t* b,
+                                std::int32_t blocks) {
+    switch (Available(FitchKernels::Avx2)) {
+        case FitchKernels::Avx2: return FitchJoin<FitchKernels::Avx2>(out, a, b, blocks);
+        case FitchKernels::Popcnt: return FitchJoin<FitchKernels::Popcnt>(out, a, b, blocks);
+        default: return FitchJoin<FitchKernels::Plain>(out, a, b, blocks);
+    }
 }
 
 void AddSiteSteps(const FitchSites& data, std::int32_t block, std::uint64_t none, std::int32_t* siteSteps) {
@@ -366,7 +403,7 @@ std::int64_t ScoreNode(const FitchSites& data, const MyNode& node, std::vector<s
             const std::uint64_t none = ~((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3]));
             if (siteSteps) AddSiteSteps(data, w, none, siteSteps);
         }
-        return steps + FitchJoin(out.data(), child[0].data(), child[1].data(), blocks);
+        return steps + FitchJoinOnThisCpu(out.data(), child[0].data(), child[1].data(), blocks);
     }
     const int k = static_cast<int>(child.size());
     for (std::int32_t site = 0; site < words / 4 * 64; ++site) {
@@ -402,10 +439,13 @@ inline int SlotOf(const Adjacency& adj, std::int32_t u, std::int32_t v) {
     return a[0] == v ? 0 : a[1] == v ? 1 : 2;
 }
 
+template <FitchKernels K>
 class SearchTree {
 public:
-    SearchTree(const FitchSites& data, std::int32_t outgroup)
-        : data_(data), n_(data.taxa()), blocks_(data.words() / 4), words_(data.words()), outgroup_(outgroup) {
+    SearchTree(const FitchSites& data, std::int32_t outgroup, const ParsimonyShortcuts& shortcuts,
+               RearrangementLog* log)
+        : data_(data), n_(data.taxa()), blocks_(data.words() / 4), words_(data.words()), outgroup_(outgroup),
+          shortcuts_(shortcuts), log_(log) {
         const std::size_t nodes = static_cast<std::size_t>(std::max(2 * n_ - 2, n_ + 1));
         adj_.assign(nodes, {-1, -1, -1});
         sets_.assign(nodes * 3 * static_cast<std::size_t>(words_), 0);
@@ -441,12 +481,14 @@ public:
             std::int64_t best = INT64_MAX;
             std::pair<std::int32_t, std::int32_t> where{-1, -1};
             ForEachEdge([&](std::int32_t u, std::int32_t v) {
-                const std::int64_t extra = InsertionSteps(Set(sets_, u, v), Set(sets_, v, u), data_.tip(t), blocks_, best);
+                const std::int64_t extra =
+                    InsertionSteps<K>(Set(sets_, u, v), Set(sets_, v, u), data_.tip(t), blocks_, StopAt(best));
                 if (extra < best) {
                     best = extra;
                     where = {u, v};
                 }
             });
+            if (log_) log_->Note({t, where.first, where.second, best});
             Insert(nextInner++, t, where.first, where.second);
         }
         return Recompute();
@@ -457,7 +499,8 @@ public:
         const std::int32_t r = root_, s = adj_[static_cast<std::size_t>(r)][0];
         Compute(r, s);
         std::vector<std::uint64_t> tmp(static_cast<std::size_t>(words_));
-        return Cost(cost_, r, s) + Cost(cost_, s, r) + FitchJoin(tmp.data(), Set(sets_, r, s), Set(sets_, s, r), blocks_);
+        return Cost(cost_, r, s) + Cost(cost_, s, r) +
+               FitchJoin<K>(tmp.data(), Set(sets_, r, s), Set(sets_, s, r), blocks_);
     }
 
     // A pruned subtree regrafted on the edge (u, v); with x >= 0 (tree
@@ -494,12 +537,16 @@ public:
             const std::uint64_t* fromA = Set(sets_, a, p);
             const std::uint64_t* fromB = Set(sets_, b, p);
             const std::int64_t subtreeCost = Cost(cost_, s, p);
-            const std::int64_t rest = Cost(cost_, a, p) + Cost(cost_, b, p) + FitchJoin(tmp.data(), fromA, fromB, blocks_);
+            const std::int64_t rest =
+                Cost(cost_, a, p) + Cost(cost_, b, p) + FitchJoin<K>(tmp.data(), fromA, fromB, blocks_);
             const std::int64_t room = std::max<std::int64_t>(limit - rest - subtreeCost, -1);
             // The rest of the tree, with a and b joined directly.
             adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, p))] = b;
             adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, p))] = a;
-            PrepareRest(p, a, b);
+            if (shortcuts_.restByBlocks)
+                PrepareRest(p, a, b);
+            else
+                JoinWholeRest(a, b);
             found.clear();
             ForEachCheapEdge(subtree, room, 1, [&](std::size_t k, std::int64_t steps) {
                 found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
@@ -514,10 +561,19 @@ public:
                 });
             adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, b))] = p;
             adj_[static_cast<std::size_t>(b)][static_cast<std::size_t>(SlotOf(adj_, b, a))] = p;
-            for (const auto& [total, move] : found)
+            for (const auto& [total, move] : found) {
+                if (log_) log_->Note({move.p, move.slot, move.u, move.v, move.x, move.y, total});
                 if (visit(total, move)) return true;
+            }
         }
         return false;
+    }
+
+    // With a log that asks for them, notes every rearrangement of the kind
+    // given of at most `length` and the log's slack, none taken.
+    void NoteNeighbourhood(std::int64_t length, Rearrangements kind) {
+        if (log_ && log_->neighbourhoods)
+            ForEachRearrangement(length + log_->slack, kind, [](std::int64_t, const Move&) { return false; });
     }
 
     // The adjacency after the move (the tree itself is left alone).
@@ -634,17 +690,26 @@ private:
                 std::copy_n(Set(sets_, sibling, y), words_, above);
                 continue;
             }
-            FitchJoin(above, above_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(words_),
-                      Set(sets_, sibling, y), blocks_);
+            FitchJoin<K>(above, above_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(words_),
+                         Set(sets_, sibling, y), blocks_);
             std::uint64_t* rerooted = Rerooted(x);
-            FitchJoin(rerooted, Set(sets_, x, y), above, blocks_);
+            FitchJoin<K>(rerooted, Set(sets_, x, y), above, blocks_);
             for (std::size_t w = 0; w < headWords; ++w) rootStates_[w] |= rerooted[w];
         }
         // A site where an edge shares no state with any rerooting's root
         // costs a step there for every rerooting.
         reachable_.clear();
-        CheapFirstBlocks(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), 0, order_.size(), limit, reachable_);
+        if (shortcuts_.allRerootingsTogether)
+            CheapFirstBlocks<K>(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), 0, order_.size(), limit,
+                                reachable_);
+        else
+            EveryEdgeFrom(0, reachable_);
         if (reachable_.empty()) return;
+        if (!shortcuts_.rerootingGroups) {
+            for (const auto& [x, y] : inner_)
+                if (x != s && y != s) visit(x, y, Rerooted(x), reachable_);
+            return;
+        }
         // The same again for a few rerootings at a time (near one another,
         // so with much the same root states) on the edges left.
         rerootings_.clear();
@@ -656,7 +721,8 @@ private:
             for (std::size_t i = from; i < to; ++i)
                 for (std::size_t w = 0; w < headWords; ++w) rootStates_[w] |= Rerooted(rerootings_[i])[w];
             nearReachable_.clear();
-            CheapListedBlocks(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), reachable_, limit, nearReachable_);
+            CheapListedBlocks<K>(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), reachable_, limit,
+                                 nearReachable_);
             if (nearReachable_.empty()) continue;
             for (std::size_t i = from; i < to; ++i) {
                 const std::int32_t x = rerootings_[i];
@@ -746,14 +812,14 @@ private:
         const std::size_t headWords = 4 * static_cast<std::size_t>(first);
         order_.clear();
         order_.push_back({a, b});
-        JoinSets(firstBlocks_.data(), Head(a, b), Head(b, a), first);
+        JoinSets<K>(firstBlocks_.data(), Head(a, b), Head(b, a), first);
         for (const std::int32_t end : {a, b}) {
             const std::int32_t other = end == a ? b : a;
             SetRestParent(end, other);
             RestSets& r = rest_[static_cast<std::size_t>(end)];
             r.stamp = restStamp_;
             r.restReady = blocks_;  // beside a and b the set towards (a, b) is the whole tree's set of the other
-            if (end >= n_) PushRestChildren(end, other, Head(other, end), SameHeads(Head(other, end), Head(p, end)));
+            if (end >= n_) PushRestChildren(end, other, Head(other, end), Settled(Head(other, end), Head(p, end)));
             while (!restWalk_.empty()) {
                 const RestStep step = restWalk_.back();
                 restWalk_.pop_back();
@@ -763,11 +829,11 @@ private:
                 }
                 SetRestParent(step.x, step.parent);
                 std::uint64_t* towards = towardsHeads_.data() + static_cast<std::size_t>(step.x) * headWords;
-                JoinSets(towards, step.aboveHead, Head(step.sibling, step.parent), first);
-                JoinSets(firstBlocks_.data() + headWords * order_.size(), Head(step.x, step.parent), towards, first);
+                JoinSets<K>(towards, step.aboveHead, Head(step.sibling, step.parent), first);
+                JoinSets<K>(firstBlocks_.data() + headWords * order_.size(), Head(step.x, step.parent), towards, first);
                 order_.push_back({step.x, step.parent});
                 if (step.x >= n_)
-                    PushRestChildren(step.x, step.parent, towards, SameHeads(towards, Head(step.parent, step.x)));
+                    PushRestChildren(step.x, step.parent, towards, Settled(towards, Head(step.parent, step.x)));
             }
         }
     }
@@ -801,8 +867,10 @@ private:
         return parentStamp_[i] == restStamp_ ? parentOf_[i] : laidOut_[placeOf_[i]].second;
     }
 
-    bool SameHeads(const std::uint64_t* x, const std::uint64_t* y) const {
-        return std::equal(x, x + 4 * static_cast<std::size_t>(FirstBlocks()), y);
+    // Whether the first blocks x of a set of the rest towards (a, b) are
+    // those y of the whole tree's, and so are those beyond it (AppendSettled).
+    bool Settled(const std::uint64_t* x, const std::uint64_t* y) const {
+        return shortcuts_.settledRest && std::equal(x, x + 4 * static_cast<std::size_t>(FirstBlocks()), y);
     }
 
     // PrepareRest's visit of x (seen from q) where q's set towards (a, b) is
@@ -844,7 +912,7 @@ private:
             const auto [x, parent] = laidOut_[k];
             placeOf_[static_cast<std::size_t>(x)] = k;
             spanOf_[static_cast<std::size_t>(x)] = 1;
-            JoinSets(wholeEdges_.data() + headWords * k, Head(x, parent), Head(parent, x), first);
+            JoinSets<K>(wholeEdges_.data() + headWords * k, Head(x, parent), Head(parent, x), first);
         }
         for (std::size_t k = laidOut_.size(); k-- > 1;) {
             const auto [x, parent] = laidOut_[k];
@@ -882,13 +950,59 @@ private:
     // The blocks of each edge of the rest that every insertion is checked on.
     std::int32_t FirstBlocks() const { return std::min(blocks_, kFirstBlocks); }
 
+    // Where counting steps may stop when only moves that add at most `limit` count.
+    std::int64_t StopAt(std::int64_t limit) const { return shortcuts_.stopAtLimit ? limit : INT64_MAX; }
+
+    // The edges of the rest from the k-th on, into `out`.
+    void EveryEdgeFrom(std::size_t from, std::vector<std::int32_t>& out) const {
+        out.resize(order_.size() - from);
+        std::iota(out.begin(), out.end(), static_cast<std::int32_t>(from));
+    }
+
+    // PrepareRest without its shortcuts: the states of every edge of the rest
+    // joined whole and at once by Fitch's pass from (a, b) outwards, from the
+    // whole tree's sets pointing away from (a, b), with the first blocks of
+    // each edge where PrepareRest puts them.
+    void JoinWholeRest(std::int32_t a, std::int32_t b) {
+        OrderEdges(a, b);
+        const std::size_t words = static_cast<std::size_t>(words_);
+        const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
+        wholeTowards_.resize(adj_.size() * words);
+        wholeRestEdges_.resize(order_.size() * words);
+        parentOf_[static_cast<std::size_t>(a)] = b;
+        parentOf_[static_cast<std::size_t>(b)] = a;
+        std::copy_n(Set(sets_, b, a), words, WholeTowards(a));
+        std::copy_n(Set(sets_, a, b), words, WholeTowards(b));
+        for (std::size_t k = 0; k < order_.size(); ++k) {
+            const auto [x, parent] = order_[k];
+            if (k > 0) {
+                parentOf_[static_cast<std::size_t>(x)] = parent;
+                const std::int32_t sibling = Sibling(x, parent, parentOf_[static_cast<std::size_t>(parent)]);
+                JoinSets<K>(WholeTowards(x), WholeTowards(parent), Set(sets_, sibling, parent), blocks_);
+            }
+            JoinSets<K>(WholeRestEdge(k), Set(sets_, x, parent), WholeTowards(x), blocks_);
+            std::copy_n(WholeRestEdge(k), headWords, firstBlocks_.data() + headWords * k);
+        }
+    }
+
+    // JoinWholeRest's set towards (a, b) of x, and states of the k-th edge.
+    std::uint64_t* WholeTowards(std::int32_t x) {
+        return wholeTowards_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(words_);
+    }
+    std::uint64_t* WholeRestEdge(std::size_t k) {
+        return wholeRestEdges_.data() + k * static_cast<std::size_t>(words_);
+    }
+
     // Every edge of the rest from the k-th on (in order) on which joining
     // `set` adds at most `limit` steps: `visit(k, steps)`. Edges whose first
     // blocks alone cost more are ruled out together.
     template <class F>
     void ForEachCheapEdge(const std::uint64_t* set, std::int64_t limit, std::size_t from, F&& visit) {
         cheap_.clear();
-        CheapFirstBlocks(firstBlocks_.data(), set, FirstBlocks(), from, order_.size(), limit, cheap_);
+        if (shortcuts_.firstBlocksScreen)
+            CheapFirstBlocks<K>(firstBlocks_.data(), set, FirstBlocks(), from, order_.size(), limit, cheap_);
+        else
+            EveryEdgeFrom(from, cheap_);
         VisitCheapEdges(set, limit, visit);
     }
 
@@ -897,17 +1011,27 @@ private:
     void ForEachCheapEdge(const std::uint64_t* set, std::int64_t limit, const std::vector<std::int32_t>& edges,
                           F&& visit) {
         cheap_.clear();
-        CheapListedBlocks(firstBlocks_.data(), set, FirstBlocks(), edges, limit, cheap_);
+        if (shortcuts_.firstBlocksScreen)
+            CheapListedBlocks<K>(firstBlocks_.data(), set, FirstBlocks(), edges, limit, cheap_);
+        else
+            cheap_ = edges;
         VisitCheapEdges(set, limit, visit);
     }
 
     // The edges in cheap_ on which joining `set` adds at most `limit` steps.
     template <class F>
     void VisitCheapEdges(const std::uint64_t* set, std::int64_t limit, F&& visit) {
-        for (const std::int32_t k : cheap_) {
-            const std::int64_t steps = RestInsertionSteps(static_cast<std::size_t>(k), set, limit);
-            if (steps <= limit) visit(static_cast<std::size_t>(k), steps);
-        }
+        const std::int64_t stopAt = StopAt(limit);
+        const auto each = [&](auto count) {
+            for (const std::int32_t k : cheap_) {
+                const std::int64_t steps = count(static_cast<std::size_t>(k));
+                if (steps <= limit) visit(static_cast<std::size_t>(k), steps);
+            }
+        };
+        if (shortcuts_.restByBlocks)
+            each([&](std::size_t k) { return RestInsertionSteps(k, set, stopAt); });
+        else
+            each([&](std::size_t k) { return DisjointSites<K>(WholeRestEdge(k), set, blocks_, stopAt); });
     }
 
     // The first blocks of the whole tree's set of the subtree at u seen from v.
@@ -925,7 +1049,7 @@ private:
         for (auto it = restChain_.rbegin(); it != restChain_.rend(); ++it) {
             RestSets& r = rest_[static_cast<std::size_t>(*it)];
             const std::size_t from = 4 * static_cast<std::size_t>(r.restReady);
-            JoinSets(r.towards + from, r.above + from, r.sibling + from, block + 1 - r.restReady);
+            JoinSets<K>(r.towards + from, r.above + from, r.sibling + from, block + 1 - r.restReady);
             r.restReady = block + 1;
         }
     }
@@ -935,7 +1059,7 @@ private:
         RestSets& r = Rest(x);
         if (r.restReady <= block) EnsureRestBlock(x, block);
         const std::size_t from = 4 * static_cast<std::size_t>(r.edgeReady);
-        JoinSets(r.edge + from, r.away + from, r.towards + from, block + 1 - r.edgeReady);
+        JoinSets<K>(r.edge + from, r.away + from, r.towards + from, block + 1 - r.edgeReady);
         r.edgeReady = block + 1;
     }
 
@@ -943,9 +1067,10 @@ private:
     // counting once above `limit`.
     std::int64_t RestInsertionSteps(std::size_t k, const std::uint64_t* set, std::int64_t limit) {
         const auto [x, parent] = order_[k];
-        if (k == 0) return InsertionSteps(Set(sets_, x, parent), Set(sets_, parent, x), set, blocks_, limit);
+        if (k == 0) return InsertionSteps<K>(Set(sets_, x, parent), Set(sets_, parent, x), set, blocks_, limit);
         const std::int32_t first = FirstBlocks();
-        std::int64_t steps = DisjointSites(firstBlocks_.data() + 4 * static_cast<std::size_t>(first) * k, set, first, limit);
+        std::int64_t steps =
+            DisjointSites<K>(firstBlocks_.data() + 4 * static_cast<std::size_t>(first) * k, set, first, limit);
         if (steps > limit || first == blocks_) return steps;
         const RestSets& r = Rest(x);
         const std::uint64_t* edge = r.edge;
@@ -953,7 +1078,7 @@ private:
         for (std::int32_t w = first; w < blocks_ && steps <= limit; w = ready) {
             if (ready <= w) EnsureEdgeBlock(x, w);
             const std::size_t at = 4 * static_cast<std::size_t>(w);
-            steps += DisjointSites(edge + at, set + at, ready - w, limit - steps);
+            steps += DisjointSites<K>(edge + at, set + at, ready - w, limit - steps);
         }
         return steps;
     }
@@ -974,7 +1099,7 @@ private:
             for (const std::int32_t y : a)
                 if (y != parent) c[k++] = y;
             Cost(cost_, x, parent) = Cost(cost_, c[0], x) + Cost(cost_, c[1], x) +
-                                    FitchJoin(out, Set(sets_, c[0], x), Set(sets_, c[1], x), blocks_);
+                                    FitchJoin<K>(out, Set(sets_, c[0], x), Set(sets_, c[1], x), blocks_);
         };
         // Postorder (children before parents) on both sides of the root edge.
         for (std::size_t k = order_.size(); k-- > sideR;) up(order_[k].first, order_[k].second);
@@ -988,7 +1113,8 @@ private:
             for (const std::int32_t y : adj_[static_cast<std::size_t>(parent)])
                 if (y != x) c[k++] = y;
             Cost(cost_, parent, x) = Cost(cost_, c[0], parent) + Cost(cost_, c[1], parent) +
-                                    FitchJoin(Set(sets_, parent, x), Set(sets_, c[0], parent), Set(sets_, c[1], parent), blocks_);
+                                    FitchJoin<K>(Set(sets_, parent, x), Set(sets_, c[0], parent),
+                                                 Set(sets_, c[1], parent), blocks_);
         };
         for (std::size_t k = 1; k < order_.size(); ++k) down(order_[k].first, order_[k].second);
         const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
@@ -1016,6 +1142,8 @@ private:
 
     const FitchSites& data_;
     std::int32_t n_, blocks_, words_, outgroup_;
+    ParsimonyShortcuts shortcuts_;
+    RearrangementLog* log_;
     std::int32_t root_ = 0;
     Adjacency adj_;
     std::vector<std::uint64_t> sets_, scratch_;
@@ -1043,6 +1171,7 @@ private:
     static constexpr std::size_t kRerootingsTogether = 8;
     std::vector<std::uint64_t> rootStates_;  // first blocks of the states of every rerooting's root
     std::vector<RestStep> restWalk_;
+    std::vector<std::uint64_t> wholeTowards_, wholeRestEdges_;  // JoinWholeRest's
     std::vector<std::pair<std::int32_t, std::int32_t>> order_, inner_;
     mutable std::vector<std::pair<std::int32_t, std::int32_t>> walkStack_;
 };
@@ -1068,14 +1197,16 @@ struct TreePool {
 
 // Hill climbing: takes every shortening rearrangement until none is left;
 // returns the length reached.
-std::int64_t Climb(SearchTree& tree, std::int64_t length, Rearrangements kind = Rearrangements::PruneAndRegraft) {
+template <FitchKernels K>
+std::int64_t Climb(SearchTree<K>& tree, std::int64_t length, Rearrangements kind = Rearrangements::PruneAndRegraft) {
     std::int32_t place = 0;
     for (bool improved = true; improved;) {
         improved = false;
         ThrowIfCancelled("SearchParsimony");
-        SearchTree::Move move{};
+        tree.NoteNeighbourhood(length, kind);
+        typename SearchTree<K>::Move move{};
         std::int64_t found = length;
-        tree.ForEachRearrangement(length - 1, kind, [&](std::int64_t total, const SearchTree::Move& m) {
+        tree.ForEachRearrangement(length - 1, kind, [&](std::int64_t total, const typename SearchTree<K>::Move& m) {
             found = total;
             move = m;
             return true;
@@ -1087,6 +1218,8 @@ std::int64_t Climb(SearchTree& tree, std::int64_t length, Rearrangements kind = 
             place = (tree.PrunePlace(move) + 1) % tree.PrunePlaces();
             tree.setAdjacency(tree.Moved(move));
             length = tree.Recompute();
+            // A miscounted move could lead the climb round for ever.
+            if (length != found) RaiseError(errnum::InvalidCall, "SearchParsimony", "A rearrangement was miscounted.");
             improved = true;
         }
     }
@@ -1099,16 +1232,18 @@ constexpr std::int32_t kMostIdleRounds = 60;
 // least as short as the one before replaces it.
 // `data` are the searched sites in SortedSites's order, `rank` where each
 // site of the caller's order went; `record` receives the rounds run.
-std::int64_t Ratchet(SearchTree& tree, const FitchSites& data, const std::vector<std::int32_t>& rank,
-                     std::int32_t outgroup, std::int64_t length, std::int32_t rounds, RatchetRounds& record) {
-    // Goes on while rounds keep finding shorter trees: until `rounds` rounds
+template <FitchKernels K>
+std::int64_t Ratchet(SearchTree<K>& tree, const FitchSites& data, const std::vector<std::int32_t>& rank,
+                     const ParsimonySearchOptions& options, std::int32_t outgroup, std::int64_t length,
+                     RatchetRounds& record) {
+    // Goes on while rounds keep finding shorter trees: until the rounds asked for
     // (or, on more taxa, as many rounds as taxa, up to kMostIdleRounds) in a
     // row find none, or ten times that in all. Larger trees have more local
     // optima to get out of, but a round costs about the square of the taxa,
     // and on 200 simulated taxa not one of 2,000 rounds found a shorter tree.
-    const std::int32_t patience = std::max(rounds, std::min(data.taxa(), kMostIdleRounds));
+    const std::int32_t patience = std::max(options.ratchetRounds, std::min(data.taxa(), kMostIdleRounds));
     FitchSites heavier = data;  // every sample has as many sites, so the buffers below serve them all
-    SearchTree perturbed(heavier, outgroup);
+    SearchTree<K> perturbed(heavier, outgroup, options.shortcuts, options.log);
     std::vector<std::int32_t> sample(static_cast<std::size_t>(data.sites()));
     record = {};
     for (std::int32_t round = 0, idle = 0; idle < patience && round < 10 * patience; ++round, ++idle) {
@@ -1163,7 +1298,8 @@ FitchSites SortedSites(const FitchSites& data, std::vector<std::int32_t>& rank) 
 
 // Adds the trees one rearrangement away from the pool's trees that are as
 // short; a shorter one found on the way restarts the pool from it.
-void ExplorePlateau(SearchTree& tree, TreePool& pool, std::size_t firstNew) {
+template <FitchKernels K>
+void ExplorePlateau(SearchTree<K>& tree, TreePool& pool, std::size_t firstNew) {
     std::deque<std::size_t> queue;
     for (std::size_t k = firstNew; k < pool.trees.size(); ++k) queue.push_back(k);
     while (!queue.empty() && pool.trees.size() < pool.limit) {
@@ -1172,7 +1308,8 @@ void ExplorePlateau(SearchTree& tree, TreePool& pool, std::size_t firstNew) {
         queue.pop_front();
         const std::int64_t length = tree.Recompute();
         std::optional<Adjacency> shorter;
-        tree.ForEachRearrangement(length, Rearrangements::PruneAndRegraft, [&](std::int64_t total, const SearchTree::Move& m) {
+        tree.ForEachRearrangement(length, Rearrangements::PruneAndRegraft,
+                                  [&](std::int64_t total, const typename SearchTree<K>::Move& m) {
             if (total < length) {
                 shorter = tree.Moved(m);
                 return true;
@@ -1192,7 +1329,51 @@ void ExplorePlateau(SearchTree& tree, TreePool& pool, std::size_t firstNew) {
     }
 }
 
+// The search of four or more taxa with the kernels of kind K, into `result`.
+template <FitchKernels K>
+void SearchWithKernels(const FitchSites& data, const std::vector<std::string>& names,
+                       const ParsimonySearchOptions& options, std::int32_t outgroup, ParsimonySearchResult& result) {
+    const std::int32_t n = data.taxa();
+    std::vector<std::int32_t> rank;
+    const FitchSites sorted = SortedSites(data, rank);
+    SearchTree<K> tree(sorted, outgroup, options.shortcuts, options.log);
+    TreePool pool;
+    pool.limit = static_cast<std::size_t>(std::max(options.maxTrees, 1));
+    const std::int32_t rounds = options.jumble ? std::max(options.jumbles, 1) : 1;
+    if (options.progress) options.progress->setRange(0, rounds);
+    for (std::int32_t round = 0; round < rounds; ++round) {
+        ThrowIfCancelled("SearchParsimony");
+        std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        if (options.jumble)
+            for (std::int32_t i = n - 1; i > 0; --i)
+                std::swap(order[static_cast<std::size_t>(i)],
+                          order[static_cast<std::size_t>(Random::global().between(0, i))]);
+        const std::int64_t climbed = Climb(tree, tree.BuildByAddition(order));
+        const std::int64_t length =
+            Ratchet(tree, sorted, rank, options, outgroup, climbed, result.ratchet.emplace_back());
+        if (length <= pool.length) {
+            if (length < pool.length) pool.Reset(length);
+            const std::size_t before = pool.trees.size();
+            pool.Add(tree.adjacency(), tree.TopologyKey(tree.adjacency()));
+            ExplorePlateau(tree, pool, before);
+        }
+        if (options.progress) options.progress->setValue(round + 1);
+    }
+    result.length = pool.length;
+    for (const Adjacency& adj : pool.trees) {
+        tree.setAdjacency(adj);
+        result.trees.push_back(tree.Newick(names));
+    }
+}
+
 }  // namespace
+
+void RearrangementLog::Note(std::initializer_list<std::int64_t> fields) {
+    ++count;
+    for (const std::int64_t field : fields)
+        hash = (hash ^ static_cast<std::uint64_t>(field)) * 0x100000001b3ull + (hash >> 29);
+}
 
 std::int64_t ScoreTree(const FitchSites& data, const MyNode& root, std::int32_t* siteSteps) {
     std::vector<std::uint64_t> set;
@@ -1222,36 +1403,16 @@ ParsimonySearchResult SearchParsimony(const FitchSites& data, const std::vector<
         return result;
     }
 
-    std::vector<std::int32_t> rank;
-    const FitchSites sorted = SortedSites(data, rank);
-    SearchTree tree(sorted, outgroup);
-    TreePool pool;
-    pool.limit = static_cast<std::size_t>(std::max(options.maxTrees, 1));
-    const std::int32_t rounds = options.jumble ? std::max(options.jumbles, 1) : 1;
-    if (options.progress) options.progress->setRange(0, rounds);
-    for (std::int32_t round = 0; round < rounds; ++round) {
-        ThrowIfCancelled("SearchParsimony");
-        std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-        std::iota(order.begin(), order.end(), 0);
-        if (options.jumble)
-            for (std::int32_t i = n - 1; i > 0; --i)
-                std::swap(order[static_cast<std::size_t>(i)],
-                          order[static_cast<std::size_t>(Random::global().between(0, i))]);
-        const std::int64_t climbed = Climb(tree, tree.BuildByAddition(order));
-        const std::int64_t length =
-            Ratchet(tree, sorted, rank, outgroup, climbed, options.ratchetRounds, result.ratchet.emplace_back());
-        if (length <= pool.length) {
-            if (length < pool.length) pool.Reset(length);
-            const std::size_t before = pool.trees.size();
-            pool.Add(tree.adjacency(), tree.TopologyKey(tree.adjacency()));
-            ExplorePlateau(tree, pool, before);
-        }
-        if (options.progress) options.progress->setValue(round + 1);
-    }
-    result.length = pool.length;
-    for (const Adjacency& adj : pool.trees) {
-        tree.setAdjacency(adj);
-        result.trees.push_back(tree.Newick(names));
+    switch (Available(options.shortcuts.kernels)) {
+        case FitchKernels::Avx2:
+            SearchWithKernels<FitchKernels::Avx2>(data, names, options, outgroup, result);
+            break;
+        case FitchKernels::Popcnt:
+            SearchWithKernels<FitchKernels::Popcnt>(data, names, options, outgroup, result);
+            break;
+        case FitchKernels::Plain:
+            SearchWithKernels<FitchKernels::Plain>(data, names, options, outgroup, result);
+            break;
     }
     return result;
 }

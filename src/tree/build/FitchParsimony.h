@@ -10,6 +10,7 @@
 // character (gap, N, ?) all four, so a gap never costs a step.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,50 @@ void SplitInformativeColumns(const std::vector<std::string_view>& rows, std::int
 // of every input column (columns not in `data` left untouched).
 std::int64_t ScoreTree(const FitchSites& data, const MyNode& root, std::int32_t* siteSteps = nullptr);
 
+// The kernels that join state sets and count steps: AVX2, the population
+// count instruction, or plain code; each falls back to the next where the
+// processor lacks it. All three give the same sets and steps.
+enum class FitchKernels { Avx2, Popcnt, Plain };
+
+// The shortcuts of the search, all on by default. Each leaves out work that
+// cannot change which rearrangements reach the limit asked for: turned off,
+// the search tries the same rearrangements in the same order and finds the
+// same trees, only slower, which is how they are checked.
+struct ParsimonyShortcuts {
+    // Bisection and reconnection rules out an edge for every rerooting of a
+    // pruned part at once by the union of their root states,
+    bool allRerootingsTogether = true;
+    // and then for a few neighbouring rerootings at a time.
+    bool rerootingGroups = true;
+    // An edge is ruled out by the first blocks of its states before the
+    // others are joined or counted.
+    bool firstBlocksScreen = true;
+    // Beyond a set of the pruned tree that comes out as the whole tree's,
+    // the states of the edges are those of the whole tree.
+    bool settledRest = true;
+    // The states of the pruned tree are joined block by block as insertions
+    // ask for them, from the whole tree's; off, they are all joined at once.
+    bool restByBlocks = true;
+    // Counting an insertion's steps stops once they pass the most it may add.
+    bool stopAtLimit = true;
+    FitchKernels kernels = FitchKernels::Avx2;
+};
+
+// The rearrangements a search tries, each as where its subtree was pruned,
+// where it was joined again (and rerooted) and the length that gives, and
+// every taxon's place in each stepwise addition: how many, and a hash of the
+// sequence in order.
+struct RearrangementLog {
+    // With `neighbourhoods`, each step of a climb first tries (and notes)
+    // every rearrangement of its tree that is at most `slack` steps longer,
+    // none of them taken: a wider view of what the search would find.
+    bool neighbourhoods = false;
+    std::int64_t slack = 0;
+    std::uint64_t count = 0;
+    std::uint64_t hash = 0;
+    void Note(std::initializer_list<std::int64_t> fields);
+};
+
 struct ParsimonySearchOptions {
     std::int32_t outgroup = 0;      // 0-based; trees are written rooted on its branch
     bool jumble = false;            // random addition orders (else the input order)
@@ -75,6 +120,8 @@ struct ParsimonySearchOptions {
     // shorter tree, or as many as there are taxa (up to 60) if they are more.
     std::int32_t ratchetRounds = 20;
     ProgressSink* progress = nullptr;  // one step per addition order; polls Stop
+    ParsimonyShortcuts shortcuts;
+    RearrangementLog* log = nullptr;  // receives every rearrangement tried
 };
 
 // The ratchet's rounds from one addition order: how many ran, and the last

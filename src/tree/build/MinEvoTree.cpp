@@ -48,10 +48,10 @@ std::unique_ptr<double[], MinEvoTree::FreeCells> MinEvoTree::zeroCells(std::size
     return std::unique_ptr<double[], FreeCells>(cells);
 }
 
-MinEvoTree::MinEvoTree(const double* dist, int n)
-    : d_(dist), n_(n), nodes_(2 * n - 2), parent_(nodes_, -1), kids_(nodes_, {-1, -1}), size_(nodes_, 0),
-      depth_(nodes_, 0), first_(nodes_, -1), span_(nodes_, 0), len_(nodes_, 0.0), kLow_(nodes_), kUp_(nodes_),
-      cost_(nodes_), rowV_(nodes_)
+MinEvoTree::MinEvoTree(const double* dist, int n, const MinEvoOptions& options)
+    : d_(dist), n_(n), options_(options), nodes_(2 * n - 2), parent_(nodes_, -1), kids_(nodes_, {-1, -1}),
+      size_(nodes_, 0), depth_(nodes_, 0), first_(nodes_, -1), span_(nodes_, 0), len_(nodes_, 0.0), kLow_(nodes_),
+      kUp_(nodes_), cost_(nodes_), rowV_(nodes_)
 {
     const std::size_t inner = static_cast<std::size_t>(n) - 2;
     const std::size_t taxonInner = inner * static_cast<std::size_t>(n), innerInner = inner * (inner + 1) / 2;
@@ -182,6 +182,20 @@ double MinEvoTree::insertionStep(int v, int child, const std::vector<double>& kL
 
 void MinEvoTree::insertTaxon(int k)
 {
+    const int v = cheapestBranch(k);
+    if (options_.steps)
+        options_.steps->push_back({k, v, -1});
+    if (options_.updateAverages)
+        growAverages(k, v);
+    linkTaxon(k, v);
+    if (!options_.updateAverages)
+        recomputeAverages();
+}
+
+// The node whose branch taxon k lengthens the tree least on; leaves the
+// averages of k with every subtree in kLow_ and kUp_.
+int MinEvoTree::cheapestBranch(int k)
+{
     // Averages between k and every subtree of the current tree.
     std::vector<double>& kLow = kLow_;
     std::vector<double>& kUp = kUp_;
@@ -212,8 +226,15 @@ void MinEvoTree::insertTaxon(int k)
                 best = child;
         }
     }
+    return best;
+}
 
-    const int v = best;
+// The averages of the tree with taxon k on the branch above v (kLow_ and kUp_
+// from cheapestBranch), updated before k is linked in.
+void MinEvoTree::growAverages(int k, int v)
+{
+    const std::vector<double>& kLow = kLow_;
+    const std::vector<double>& kUp = kUp_;
     const int p = parent_[v];
     const int x = n_ + k - 2;
     // Old averages of L(v) with everything, and of L(v) with U(v).
@@ -287,7 +308,13 @@ void MinEvoTree::insertTaxon(int k)
         }
     }
     set(k, x, kUp[v]);
+}
 
+// Taxon k joined by its inner node on the branch above v.
+void MinEvoTree::linkTaxon(int k, int v)
+{
+    const int p = parent_[v];
+    const int x = n_ + k - 2;
     replaceChild(p, v, x);
     parent_[x] = p;
     kids_[x] = {v, k};
@@ -347,7 +374,7 @@ bool MinEvoTree::setTopology(const std::vector<std::vector<int>>& adjacent)
 void MinEvoTree::recomputeAverages()
 {
     std::vector<double> low(nodes_);
-    for (int i = 0; i < n_; ++i) {
+    for (int i = 0; i < taxaIn_; ++i) {
         for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
             const int v = *it;
             low[v] = isLeaf(v) ? dist(i, v)
@@ -512,8 +539,10 @@ int MinEvoTree::swapNNI(MECriterion crit)
 // Swaps v's sibling s with v's child y, keeping the averages up to date.
 void MinEvoTree::applyNNI(int v, int y)
 {
+    if (options_.steps)
+        options_.steps->push_back({-1, v, y});
     const int u = parent_[v], s = sibling(v), x = otherChild(v, y);
-    if (crit_ == MECriterion::Balanced) {
+    if (options_.updateAverages && crit_ == MECriterion::Balanced) {
         // Every subtree that holds the branch u-v in its inside sees two of the
         // four blocks around it trade depths; its averages with disjoint
         // subtrees move by a quarter of the difference, scaled by the depth at
@@ -548,6 +577,10 @@ void MinEvoTree::applyNNI(int v, int y)
     parent_[s] = v;
     parent_[y] = u;
     reindex();
+    if (!options_.updateAverages) {
+        recomputeAverages();
+        return;
+    }
     // L(v) and U(v) now hold other taxa.
     for (int t : order_) {
         if (t == v)

@@ -30,12 +30,31 @@ namespace korvi::tree {
 
 enum class MECriterion { OLS, Balanced };
 
+// A step of a build: taxon `taxon` inserted on the branch above node `node`,
+// or (taxon -1) an interchange across the branch above `node` that trades
+// its sibling for its child `child`.
+struct MinEvoStep {
+    int taxon = -1;
+    int node = -1;
+    int child = -1;
+    bool operator==(const MinEvoStep&) const = default;
+};
+
+struct MinEvoOptions {
+    // The averages kept up to date through each insertion and interchange, a
+    // cell at a time with the weights of the criterion; off, they are all made
+    // again from the distances after each (slower by about the taxa), which
+    // gives the same steps and, to rounding, the same lengths.
+    bool updateAverages = true;
+    std::vector<MinEvoStep>* steps = nullptr;  // receives every insertion and interchange made
+};
+
 class MinEvoTree {
 public:
     // `dist` holds the n(n-1)/2 distances in packed lower-triangle order,
     // (1,0), (2,0), (2,1), (3,0), ..., and must outlive the object; n >= 3.
     // Throws std::bad_alloc when the average matrix cannot be held in memory.
-    MinEvoTree(const double* dist, int n);
+    MinEvoTree(const double* dist, int n, const MinEvoOptions& options = {});
 
     // Builds the tree by inserting taxa 3, 4, ..., n-1 into the tree of taxa
     // 0, 1, 2, each where it lengthens the tree least: GME under OLS, BME
@@ -103,6 +122,9 @@ private:
 
     void startWithThreeTaxa();
     void insertTaxon(int k);
+    int cheapestBranch(int k);
+    void growAverages(int k, int v);
+    void linkTaxon(int k, int v);
     double insertionStep(int v, int child, const std::vector<double>& kLow, const std::vector<double>& kUp) const;
     void recomputeAverages();
     void nniGain(int v, double& gain, int& swapWith) const;
@@ -114,6 +136,7 @@ private:
 
     const double* d_;
     int n_;
+    MinEvoOptions options_;
     int nodes_;       // 2n-2
     int taxaIn_ = 0;  // taxa in the tree so far
     int root_ = -1;   // the child of taxon 0

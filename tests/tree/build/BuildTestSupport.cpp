@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 namespace korvi::tree::testing {
@@ -90,6 +91,28 @@ std::vector<std::string> TipNames(int n) {
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) names.push_back("t" + std::to_string(i));
     return names;
+}
+
+std::string Topology(const std::string& newick) {
+    return std::regex_replace(newick, std::regex(":[-0-9.eE+]+"), "");
+}
+
+void ExpectRecordsHold(const std::string& path, std::size_t count,
+                       const std::function<std::pair<std::string, std::string>(const std::string&)>& redo) {
+    std::ifstream in(std::string(KORVI_TEST_DATA) + "/" + path);
+    EXPECT_TRUE(in) << path;
+    std::size_t records = 0;
+    for (std::string line, next; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t bar = line.find(" | ");
+        ASSERT_NE(bar, std::string::npos) << line;
+        ASSERT_TRUE(std::getline(in, next)) << line;
+        const auto [lineNow, nextNow] = redo(line.substr(0, bar));
+        EXPECT_EQ(lineNow, line);
+        EXPECT_EQ(nextNow, next) << lineNow;
+        ++records;
+    }
+    EXPECT_EQ(records, count) << path;
 }
 
 TreeMethodOpt Method(DistTreeMethod method) {

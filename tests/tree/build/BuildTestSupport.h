@@ -4,6 +4,7 @@
 // private temporary folder.
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ numeric::Matrix Lower(int n, std::initializer_list<double> lowerRowWise);
 
 // OTU names t0, t1, ...
 std::vector<std::string> TipNames(int n);
+
+// Newick text without its branch lengths.
+std::string Topology(const std::string& newick);
+
+// Records of results kept to compare later results with, in a file in
+// KORVI_TEST_DATA: a line "case | what it gave" and the line after it (lines
+// starting with "#" left out). Each case is run again by `redo`, which
+// returns both lines as they come out now, and they must be the same; so
+// must the number of records, `count`.
+void ExpectRecordsHold(const std::string& path, std::size_t count,
+                       const std::function<std::pair<std::string, std::string>(const std::string&)>& redo);
 
 // The option records of a run: the method by its button (FastME from GME
 // with swapping and balanced lengths), the model by its list position and name.

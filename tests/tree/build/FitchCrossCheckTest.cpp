@@ -76,10 +76,7 @@ PhylipResult RunFitch(const numeric::Matrix& d, const std::vector<std::string>& 
     return result;
 }
 
-// The tree text without lengths, and the lengths in the order they stand.
-std::string Topology(const std::string& tree) {
-    return std::regex_replace(tree, std::regex(":[-0-9.eE+]+"), "");
-}
+// The lengths of a tree text in the order they stand.
 std::vector<double> Lengths(const std::string& tree) {
     std::vector<double> lengths;
     const std::regex number(":([-0-9.eE+]+)");
@@ -125,7 +122,7 @@ TEST(FitchCrossCheck, SameTreesAsPhylipFitch) {
             const PhylipResult phylip = RunFitch(d, names, outgroup, mode.global, mode.userTree);
             const double ours = SumOfSquares(variance, n);
 
-            if (Topology(tree) != Topology(phylip.tree)) {
+            if (testing::Topology(tree) != testing::Topology(phylip.tree)) {
                 EXPECT_FALSE(user) << context << ": " << tree << " vs " << phylip.tree;
                 std::string theirs = phylip.tree;
                 double theirVariance = 0;
