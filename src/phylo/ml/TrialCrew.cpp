@@ -36,9 +36,9 @@ CoreLease::~CoreLease() {
 TrialCrew::TrialCrew(const LikelihoodTree& like, std::int32_t members) {
     trees_.reserve(static_cast<std::size_t>(members));
     threads_.reserve(static_cast<std::size_t>(members));
-    trees_.push_back(std::make_unique<LikelihoodTree>(like.data(), like.model()));
+    trees_.push_back(like.NewAlike());
     for (std::int32_t m = 1; m < members; ++m) {
-        trees_.push_back(std::make_unique<LikelihoodTree>(like.data(), like.model()));
+        trees_.push_back(like.NewAlike());
         try {
             threads_.emplace_back(&TrialCrew::Serve, this, std::ref(*trees_.back()));
         } catch (const std::system_error&) {
