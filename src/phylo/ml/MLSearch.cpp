@@ -459,6 +459,8 @@ private:
 std::int32_t SearchThreads(const SearchOptions& options) { return std::min(UsableCores(), ThreadsAllowed(options)); }
 
 std::vector<FoundTree> SearchTrees(LikelihoodTree& tree, const SearchOptions& options) {
+    const ThisThreadWorks working;
+    if (options.leased) return Search(tree, options, SearchThreads(options)).Run();
     const CoreLease cores(ThreadsAllowed(options));
     return Search(tree, options, cores.cores()).Run();
 }
