@@ -274,6 +274,7 @@ StepResult GuardStep(const std::function<void()>& step, const GuardOptions& opti
 
 void GuardCommand(const std::function<void()>& handler) noexcept {
     try {
+        host().progress().beginRun();
         // A run the user stopped ends as the user asked, without a box.
         GuardOptions options;
         options.quietCancel = true;
@@ -282,6 +283,7 @@ void GuardCommand(const std::function<void()>& handler) noexcept {
         // The box itself failed (no memory left to show it): nothing more can
         // be done safely, and the program must go on.
     }
+    host().progress().endRun();
 }
 
 }  // namespace korvi

@@ -36,6 +36,11 @@ public:
     // loops ask through ThrowIfCancelled (foundation/CancelRequest.h). A bar
     // without a Stop never asks to stop.
     virtual bool cancelRequested() { return false; }
+    // A command begins and ends (its outermost guard says so): a run is known
+    // by these, not by a pause between its polls, and a request to stop ends
+    // with the command it stopped.
+    virtual void beginRun() {}
+    virtual void endRun() {}
 };
 
 class Host {

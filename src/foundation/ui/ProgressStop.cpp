@@ -15,13 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Short runs finish before the button would be worth showing.
-constexpr auto kShowAfter = 300ms;
 // Window events run this often during a run: enough to repaint and to see a
 // click, rare enough to cost the loop nothing.
 constexpr auto kEventsEvery = 50ms;
-// A run has ended when no poll has come for this long.
-constexpr auto kIdleAfter = 250ms;
 
 bool IsUserInput(QEvent::Type type) {
     switch (type) {
@@ -82,24 +78,71 @@ ProgressStop::ProgressStop(QProgressBar* bar) : bar_(bar) {
     button_->hide();
     connect(button_, &QToolButton::clicked, this, [this] { cancelled_ = true; });
     bar->installEventFilter(this);
-    idleCheck_.setInterval(100);
-    connect(&idleCheck_, &QTimer::timeout, this, [this] { hideWhenIdle(); });
+    eventsCheck_.setInterval(0);
+    connect(&eventsCheck_, &QTimer::timeout, this, [this] { threadTurnedToEvents(); });
 }
 
 ProgressStop::~ProgressStop() {
     if (bar_) bar_->removeEventFilter(this);
     delete button_.data();
+    delete floatWindow_.data();
+}
+
+void ProgressStop::beginRun() {
+    if (runsOwnEvents_ > 0) return;
+    finishRun();
+    startRun(Clock::now());
+}
+
+void ProgressStop::endRun() {
+    if (runsOwnEvents_ > 0) return;
+    finishRun();
+    goesOnFrom_ = Clock::now();
+    turnsSincePoll_ = 0;
+    eventsCheck_.start();
+}
+
+void ProgressStop::rangeSet() {
+    if (!running_ && runsOwnEvents_ == 0) startRun(Clock::now());
+}
+
+void ProgressStop::startRun(Clock::time_point start) {
+    running_ = true;
+    cancelled_ = false;
+    runStart_ = start;
+    goesOnFrom_.reset();
+    turnsSincePoll_ = 0;
+    eventsCheck_.start();
+}
+
+void ProgressStop::finishRun() {
+    running_ = false;
+    cancelled_ = false;
+    if (!shown_) return;
+    shown_ = false;
+    if (!button_) return;
+    button_->hide();
+    if (floatOver_) standOnBar();
+    floatOver_ = nullptr;
+}
+
+// Window events that no run lets through itself, twice with no poll between:
+// the thread is back in an event loop (waiting for the user, a question in
+// the middle of a run, a window of its own), so the run it made is over. A
+// single turn may be a click that a step sends and delivers at once.
+void ProgressStop::threadTurnedToEvents() {
+    if (runsOwnEvents_ > 0 || ++turnsSincePoll_ < 2) return;
+    eventsCheck_.stop();
+    goesOnFrom_.reset();
+    finishRun();
 }
 
 bool ProgressStop::poll() {
     // Window events belong to the thread of the windows.
     if (!bar_ || gating_ || QThread::currentThread() != thread()) return cancelled_;
     const auto now = Clock::now();
-    if (!shown_ && now - lastPoll_ > kIdleAfter) {
-        cancelled_ = false;
-        runStart_ = now;
-    }
-    lastPoll_ = now;
+    turnsSincePoll_ = 0;
+    if (!running_) startRun(goesOnFrom_.value_or(now));
     // A window that came up over the bar's window blocks a click on the Stop
     // it shows: the Stop moves over that window at once, not at the next
     // turn of the window events.
@@ -111,51 +154,66 @@ bool ProgressStop::poll() {
     return cancelled_;
 }
 
-void ProgressStop::runPendingEvents() {
-    gating_ = true;
-    qApp->installEventFilter(this);
+void ProgressStop::yieldEvents() {
+    if (QThread::currentThread() != thread()) return;
+    runOwnEvents(false);
+}
+
+void ProgressStop::runPendingEvents() { runOwnEvents(true); }
+
+// Gated, every click and key but the ways to stop waits until the run ends.
+void ProgressStop::runOwnEvents(bool gated) {
+    ++runsOwnEvents_;
+    gating_ = gated;
+    if (gated) qApp->installEventFilter(this);
     QApplication::processEvents();
-    qApp->removeEventFilter(this);
+    if (gated) qApp->removeEventFilter(this);
     gating_ = false;
+    --runsOwnEvents_;
 }
 
 // Also while it shows: a modal window may have come up since (a run goes on
 // inside the window that asked for it), and the bar's window may have moved.
 void ProgressStop::showButton() {
-    if (!shown_) {
-        shown_ = true;
-        idleCheck_.start();
-    }
+    shown_ = true;
     if (QWidget* blocker = BlockingWindow(bar_); blocker != floatOver_) {
         floatOver_ = blocker;
-        if (blocker) {
-            // A window that belongs to the modal window is not blocked by it.
-            button_->setParent(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
-            button_->winId();
-            button_->windowHandle()->setTransientParent(blocker->windowHandle());
-        } else {
-            button_->setParent(bar_, {});
-        }
+        if (blocker)
+            standOver(*blocker);
+        else
+            standOnBar();
     }
     placeButton();
     button_->show();
-    button_->raise();
+    if (floatOver_) floatWindow_->show();
+    (floatOver_ ? floatWindow_.data() : static_cast<QWidget*>(button_.data()))->raise();
+}
+
+// The button moves into a window of its own that belongs to the modal window,
+// which does not block it. The button itself never becomes a window: a widget
+// once given a window of its own and put back into another would share it
+// with that window's painting.
+void ProgressStop::standOver(QWidget& blocker) {
+    if (!floatWindow_) floatWindow_ = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    button_->setParent(floatWindow_);
+    floatWindow_->winId();
+    floatWindow_->windowHandle()->setTransientParent(blocker.windowHandle());
+}
+
+void ProgressStop::standOnBar() {
+    if (bar_) button_->setParent(bar_);
+    if (floatWindow_) floatWindow_->hide();
 }
 
 void ProgressStop::placeButton() {
     const int width = button_->sizeHint().width();
     const QRect onBar(bar_->width() - width, 0, width, bar_->height());
-    button_->setGeometry(floatOver_ ? QRect(bar_->mapToGlobal(onBar.topLeft()), onBar.size()) : onBar);
-}
-
-void ProgressStop::hideWhenIdle() {
-    if (Clock::now() - lastPoll_ <= kIdleAfter) return;
-    idleCheck_.stop();
-    shown_ = false;
-    if (!button_) return;
-    button_->hide();
-    if (floatOver_ && bar_) button_->setParent(bar_, {});
-    floatOver_ = nullptr;
+    if (!floatOver_) {
+        button_->setGeometry(onBar);
+        return;
+    }
+    floatWindow_->setGeometry(QRect(bar_->mapToGlobal(onBar.topLeft()), onBar.size()));
+    button_->setGeometry(QRect(QPoint(0, 0), onBar.size()));
 }
 
 bool ProgressStop::holdsOff(QObject* watched, QEvent* event) {

@@ -10,11 +10,19 @@
 // blocked window before anyone sees them: the Stop then stands over the bar
 // in a small window of its own that belongs to the modal window, so that the
 // modal window does not block it.
+//
+// A run is known by its start, never by a pause between its polls: it starts
+// when a command begins, when the bar's range is set, or at its first poll,
+// and ends when the command ends or when the window thread turns to window
+// events outside the run (the program waits for the user, or asks a
+// question). However slowly a run polls, its Stop shows at the first poll
+// kShowAfter into it, and every poll after that lets the window events run.
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 
 class QProgressBar;
 class QToolButton;
@@ -24,34 +32,62 @@ namespace korvi {
 
 class ProgressStop : public QObject {
 public:
+    using Clock = std::chrono::steady_clock;
+    // Short runs finish before the button would be worth showing.
+    static constexpr Clock::duration kShowAfter = std::chrono::milliseconds(300);
+
     explicit ProgressStop(QProgressBar* bar);
     ~ProgressStop() override;
 
-    // Whether Stop (or Esc) has been pressed in the running run. A poll after
-    // a pause with the button hidden starts a new run, with no request.
+    // A command begins: whatever ran before is over, and a run it makes
+    // counts from now.
+    void beginRun();
+    // The command has ended, and with it its run and any request to stop;
+    // the code that called it goes on from here.
+    void endRun();
+    // The bar's range is set: a run that is not on yet starts now.
+    void rangeSet();
+    // Whether Stop (or Esc) has been pressed in the running run. The first
+    // poll outside a run starts one, with no request.
     bool poll();
+    // Lets pending window events run on behalf of the running work (a loop
+    // that must stay responsive): they end no run.
+    void yieldEvents();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
+    void startRun(Clock::time_point start);
+    void finishRun();
+    void threadTurnedToEvents();
+    void runOwnEvents(bool gated);
     void showButton();
+    void standOver(QWidget& blocker);
+    void standOnBar();
     void placeButton();
-    void hideWhenIdle();
     void runPendingEvents();
     bool holdsOff(QObject* watched, QEvent* event);
 
     QPointer<QProgressBar> bar_;
     QPointer<QToolButton> button_;
-    QTimer idleCheck_;
+    // Fires only while window events run; outside the run's own polls and
+    // yields that means the thread has left the run.
+    QTimer eventsCheck_;
+    int turnsSincePoll_ = 0;
+    bool running_ = false;
     bool shown_ = false;
     QPointer<QWidget> floatOver_;  // the modal window over which the Stop stands in a window of its own
+    QPointer<QWidget> floatWindow_;  // that window
     bool cancelled_ = false;
-    bool gating_ = false;
+    bool gating_ = false;  // this bar's run lets its window events run
+    // The window events that some run lets run itself (a window's bar of its
+    // own polls beside the main one): none of them ends a run.
+    static inline int runsOwnEvents_ = 0;
     Clock::time_point runStart_{};
-    Clock::time_point lastPoll_{};
+    // Where a command began or ended: a run that starts before the thread
+    // turns to window events counts from here.
+    std::optional<Clock::time_point> goesOnFrom_;
     Clock::time_point lastEvents_{};
 };
 

@@ -232,7 +232,15 @@ std::optional<std::string> QtHost::browseFolder(const std::string& title, const 
     return ChosenPath(QFileDialog::getExistingDirectory(DialogParent(), toQString(title), toQString(startFolder)));
 }
 
-void QtHost::yieldEvents() { QApplication::processEvents(); }
+void QtHost::yieldEvents() { progress_.yieldEvents(); }
+
+// The events a running loop lets through are its own: they end no run.
+void QtHost::BarProgress::yieldEvents() {
+    if (stop_)
+        stop_->yieldEvents();
+    else
+        QApplication::processEvents();
+}
 
 void QtHost::setBusy(bool busy) {
     if (busy == busy_) return;
@@ -260,6 +268,7 @@ void QtHost::BarProgress::setBar(QProgressBar* bar) {
 void QtHost::BarProgress::setRange(double minimum, double maximum) {
     minimum_ = minimum;
     maximum_ = maximum;
+    if (stop_) stop_->rangeSet();
     if (bar_) bar_->setRange(0, kSteps);
 }
 

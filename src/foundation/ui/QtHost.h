@@ -48,6 +48,13 @@ private:
         void setRange(double minimum, double maximum) override;
         void setValue(double value) override;
         bool cancelRequested() override { return stop_ && stop_->poll(); }
+        void beginRun() override {
+            if (stop_) stop_->beginRun();
+        }
+        void endRun() override {
+            if (stop_) stop_->endRun();
+        }
+        void yieldEvents();
 
     private:
         QPointer<QProgressBar> bar_;

@@ -134,6 +134,8 @@ private:
         explicit Watch(StopHost& owner) : owner_(owner) {}
         void setRange(double minimum, double maximum) override { owner_.bar.progress().setRange(minimum, maximum); }
         void setValue(double value) override { owner_.bar.progress().setValue(value); }
+        void beginRun() override { owner_.bar.progress().beginRun(); }
+        void endRun() override { owner_.bar.progress().endRun(); }
         bool cancelRequested() override {
             const bool asked = owner_.bar.progress().cancelRequested();
             if (QThread::currentThread() == qApp->thread()) owner_.polled();

@@ -212,7 +212,7 @@ const std::vector<StopRoad>& TreeRoads() {
          }},
         {"NeighbourJoining",
          {kAllPairs, kJoining},
-         [] { return BufferOf(test::Descendants(1400, 60)); },
+         [] { return BufferOf(test::Descendants(2400, 60)); },
          [](frmStart& main) { RunDistances(main, "optMethodNJ", Distance::TN93); }},
         {"MinimumEvolution",
          {kAllPairs, kMinimumEvolution},
@@ -241,7 +241,7 @@ const std::vector<StopRoad>& TreeRoads() {
          }},
         {"UPGMA",
          {kAllPairs, {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");", 1}},
-         [] { return BufferOf(test::Descendants(1400, 60)); },
+         [] { return BufferOf(test::Descendants(2400, 60)); },
          [](frmStart& main) { RunDistances(main, "optMethodUPGMA", Distance::TN93); }},
         // Two sequences give their distance in every resampled data set.
         {"ResampledDistanceOfTwoSequences",

@@ -1,0 +1,56 @@
+#include "support/MachinePace.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+
+namespace korvi::test {
+
+namespace {
+
+// Processor time of the workload on the machine the bounds were set on (8
+// cores of an x86-64 server, the tests' unoptimised build), with a little to
+// spare so that this machine's own noise reads as 1.
+constexpr double kReferenceSeconds = 0.11;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Integer and floating-point steps that depend on each other, as the
+// program's loops do; the result is used so that none is left out.
+std::uint64_t Workload() {
+    std::uint64_t x = 88172645463325252ull;
+    std::uint64_t sum = 0;
+    double y = 1.0;
+    for (int i = 0; i < 20'000'000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        sum += x % 1009;
+        y = y * 1.0000001 + 1e-9;
+    }
+    return sum + static_cast<std::uint64_t>(y);
+}
+
+double Measure() {
+    double best = 1e9;
+    volatile std::uint64_t kept = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const double start = ThreadCpuSeconds();
+        kept = kept + Workload();
+        best = std::min(best, ThreadCpuSeconds() - start);
+    }
+    return std::max(1.0, best / kReferenceSeconds);
+}
+
+}  // namespace
+
+double MachinePace() {
+    static const double pace = Measure();
+    return pace;
+}
+
+}  // namespace korvi::test

@@ -1,0 +1,14 @@
+#pragma once
+// How fast this machine runs the tests' code, measured rather than guessed:
+// the few bounds that must stay in processor or wall time scale by it, so that
+// a slow machine, or a sanitized build, is given the time its pace needs.
+
+namespace korvi::test {
+
+// How many times longer than on the machine the bounds were set on this one
+// takes a fixed single-thread workload, in processor time: the least of a few
+// tries, so that other work on the machine hardly moves it. Measured once per
+// process; never below 1, so that no bound gets tighter than it was set.
+double MachinePace();
+
+}  // namespace korvi::test
