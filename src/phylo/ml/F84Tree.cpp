@@ -160,6 +160,12 @@ LikelihoodTree::LikelihoodTree(const SitePatterns& data, const F84Model& model)
     sumScale_.resize(stride_);
 }
 
+std::unique_ptr<LikelihoodTree> LikelihoodTree::NewAlike() const {
+    auto tree = std::make_unique<LikelihoodTree>(data_, model_);
+    tree->SetShortcuts(shortcuts_);
+    return tree;
+}
+
 std::size_t LikelihoodTree::footprint() const {
     const auto inner = static_cast<std::size_t>(n_ - 2);
     const std::size_t vectors = (inner + messageKeys_.size()) * stride_;
@@ -195,6 +201,7 @@ void LikelihoodTree::Connect(std::int32_t a, std::int32_t b, double length) {
 // behind it do too) or is dropped already (all beyond it are), and otherwise
 // drops the vector and goes on the way that vector faced.
 void LikelihoodTree::InvalidateFrom(std::int32_t slot) {
+    if (!shortcuts_.keepVectors) return InvalidateAll();
     // A detached slot (-1) ends the walk as a tip does.
     while (!isTipSlot(slot)) {
         std::int32_t& held = orient_[static_cast<std::size_t>(nodeOf(slot) - n_)];
@@ -292,10 +299,16 @@ void LikelihoodTree::Load(const Snapshot& snapshot) {
     InvalidateAll();
 }
 
+void LikelihoodTree::CopyShape(const LikelihoodTree& from) {
+    back_ = from.back_;
+    len_ = from.len_;
+    innerUsed_ = from.innerUsed_;
+    InvalidateAll();
+}
+
 void LikelihoodTree::Borrow(const LikelihoodTree& lender) {
-    back_ = lender.back_;
-    len_ = lender.len_;
-    innerUsed_ = lender.innerUsed_;
+    CopyShape(lender);
+    if (!shortcuts_.borrow) return;
     orient_ = lender.orient_;
     lender_ = &lender;
     for (std::size_t node = 0; node < orient_.size(); ++node) {
@@ -306,6 +319,10 @@ void LikelihoodTree::Borrow(const LikelihoodTree& lender) {
 }
 
 void LikelihoodTree::TakeOver(LikelihoodTree& borrower) {
+    if (!shortcuts_.borrow) {
+        CopyShape(borrower);
+        return borrower.InvalidateAll();
+    }
     const std::size_t vector = stride_ * 4;
     for (std::size_t node = 0; node < orient_.size(); ++node) {
         // What the borrower still reads here goes where it will be its own.
@@ -618,7 +635,7 @@ std::size_t LikelihoodTree::CarriedMessage(std::size_t node, double length, std:
     std::size_t entry = keep == 0 ? 1 : 0;
     for (std::size_t e = 0; e < messageKeys_.size(); ++e) {
         MessageKey& key = messageKeys_[e];
-        if (key.stamp == stamp && key.length == length) {
+        if (shortcuts_.reuseMessages && key.stamp == stamp && key.length == length) {
             key.used = messageUses_;
             return e;
         }
@@ -852,6 +869,7 @@ struct RoughSum {
 }  // namespace
 
 LikelihoodTree::Trial LikelihoodTree::EvaluateAbove(double length, double floor) const {
+    if (!shortcuts_.screen) return {EvaluateFromSums(length), std::numeric_limits<double>::infinity()};
     const double time = length / model_.substitutionsPerEvent();
     const double e1 = std::exp(-time), e2 = std::exp(-model_.generalShare() * time);
     const auto np = static_cast<std::size_t>(np_);

@@ -65,6 +65,25 @@ private:
     double freqR_, freqY_, xv_, perEvent_;
 };
 
+// The shortcuts a tree takes, each of which gives the same trials, trees
+// and likelihoods, to the bit, as working everything out. They are turned
+// off only to show that.
+struct LikelihoodShortcuts {
+    // A trial that a quick bound shows cannot beat its floor is not summed
+    // exactly.
+    bool screen = true;
+    // Partial likelihoods are kept until a change reaches them; without,
+    // every change drops them all.
+    bool keepVectors = true;
+    // A child's vector carried along its branch is kept for the next
+    // computation beside it.
+    bool reuseMessages = true;
+    // A copy of a tree reads the partial likelihoods of the tree it copies,
+    // and a tree takes over those of a tree that copied it; without, the
+    // shape and lengths are copied and the vectors worked out anew.
+    bool borrow = true;
+};
+
 class LikelihoodTree {
 public:
     LikelihoodTree(const SitePatterns& data, const F84Model& model);
@@ -75,6 +94,11 @@ public:
     // Bytes of the partial likelihoods a tree of this data holds.
     std::size_t footprint() const;
     bool holds(std::int32_t tip) const { return back_[static_cast<std::size_t>(tip)] >= 0; }
+    const LikelihoodShortcuts& shortcuts() const { return shortcuts_; }
+    // Before the tree is first used.
+    void SetShortcuts(const LikelihoodShortcuts& shortcuts) { shortcuts_ = shortcuts; }
+    // An empty tree of the same data, model and shortcuts.
+    std::unique_ptr<LikelihoodTree> NewAlike() const;
 
     // ---- topology -------------------------------------------------------
     // A star of three tips with the given branch length each.
@@ -166,6 +190,8 @@ private:
     std::int32_t firstSlot(std::int32_t node) const { return n_ + 3 * (node - n_); }
     std::int32_t NewInner();
     void Connect(std::int32_t a, std::int32_t b, double length);
+    // Takes the shape and lengths of `from`, no partial likelihoods.
+    void CopyShape(const LikelihoodTree& from);
     void Invalidate(std::int32_t slot);
     void InvalidateFrom(std::int32_t slot);
     void InvalidateAll();
@@ -195,6 +221,7 @@ private:
 
     const SitePatterns& data_;
     const F84Model& model_;
+    LikelihoodShortcuts shortcuts_;
     std::int32_t n_, np_;
     // Patterns per vector: np_ rounded up to whole blocks of four.
     std::size_t stride_;

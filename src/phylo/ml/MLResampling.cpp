@@ -16,7 +16,9 @@
 #include "foundation/StrUtil.h"
 #include "phylo/ml/DllWithDialog.h"
 #include "phylo/ml/F84Tree.h"
+#include "phylo/ml/MLSearch.h"
 #include "phylo/ml/MLTables.h"
+#include "phylo/ml/TrialCrew.h"
 #include "tree/build/Resample.h"
 #include "tree/build/seq/ConsensusRuns.h"
 #include "tree/build/seq/SeqDistRuns.h"
@@ -74,25 +76,32 @@ private:
     const std::atomic<bool>& raised_;
 };
 
-// Searches the prepared inputs on all cores, in any order; each result goes
-// to its own slot, so the trees come out in replicate order whatever the
-// threads. Stop is polled here, on the calling thread.
+// Searches the prepared inputs on the cores leased for them, in any order;
+// each result goes to its own slot, so the trees come out in replicate order
+// whatever the threads. Stop is polled here, on the calling thread.
 void SearchAll(const std::vector<std::string>& inputs, std::int32_t treeLen, std::vector<MaybeTree>& trees,
                ProgressSink* bar, std::size_t doneBefore) {
     std::vector<std::size_t> todo;
     for (std::size_t r = 0; r < inputs.size(); ++r)
         if (!inputs[r].empty()) todo.push_back(r);
+    if (todo.empty()) return;
+    // One worker per core leased, at most one per replicate; each worker's
+    // searches run on its share of the cores.
+    const CoreLease cores(SearchThreads({}));
+    const std::int32_t workers = std::min(cores.cores(), static_cast<std::int32_t>(todo.size()));
+    const WorkingThreads counted(workers);
     std::atomic<std::size_t> next{0}, done{0};
     std::atomic<bool> stop{false};
     StopFlag seen(stop);
-    auto worker = [&] {
+    auto worker = [&](std::int32_t share) {
+        const ThisThreadWorks working(true);
         for (std::size_t k = next++; k < todo.size() && !stop; k = next++) {
             const std::size_t r = todo[k];
             std::string buf(static_cast<std::size_t>(treeLen), ' '), out;
             std::int32_t treeOutLen = 0, outLen = 0;
             double lnL[2] = {0.0, 0.0};
             try {
-                if (DNAMLDLLStoppable(inputs[r], buf, treeOutLen, 1, lnL, out, outLen, seen) == 0)
+                if (DNAMLDLLStoppable(inputs[r], buf, treeOutLen, 1, lnL, out, outLen, seen, share) == 0)
                     trees[r] = buf.substr(0, static_cast<std::size_t>(treeOutLen));
             } catch (const std::exception&) {
                 // counted as a replicate without a tree
@@ -100,10 +109,11 @@ void SearchAll(const std::vector<std::string>& inputs, std::int32_t treeLen, std
             ++done;
         }
     };
-    const unsigned cores = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 64);
-    const auto helpers = static_cast<std::size_t>(std::min<std::size_t>(cores, todo.size()));
     std::vector<std::future<void>> running;
-    for (std::size_t t = 0; t < helpers; ++t) running.push_back(std::async(std::launch::async, worker));
+    for (std::int32_t t = 0; t < workers; ++t) {
+        const std::int32_t share = cores.cores() / workers + (t < cores.cores() % workers ? 1 : 0);
+        running.push_back(std::async(std::launch::async, worker, share));
+    }
     for (auto& f : running) {
         while (f.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
             if (CancelRequested()) stop = true;

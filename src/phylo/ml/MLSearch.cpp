@@ -86,6 +86,7 @@ std::vector<std::int32_t> Targets(const LikelihoodTree& tree, const LikelihoodTr
 struct Placement {
     LikelihoodTree::Trial trial;
     double tipLength;
+    double floor;
 };
 
 // Tries the lifted tip p (sequence `tip`) on targets [from, to) in order.
@@ -104,8 +105,8 @@ void Place(LikelihoodTree& tree, std::int32_t p, std::int32_t tip, const std::ve
         tree.SetLength(tip, 0.1);
         LikelihoodTree::Trial trial = tree.OptimizeAroundBounded(p, 2, floor);
         if (thorough) trial = {tree.OptimizeAll(2, 1e-3), std::numeric_limits<double>::infinity()};
+        placed[k] = {trial, tree.length(p), floor};
         floor = std::max(floor, trial.lnL);
-        placed[k] = {trial, tree.length(p)};
         tree.Prune(p);
         tree.SetLength(q, saved);
     }
@@ -152,10 +153,11 @@ struct LiftedTrials {
 // Lifts the subtree of slot p and tries it on every branch within `cross`
 // of its place, in order, each trial's fit starting from the lengths the
 // trial before left; the tree is left with it lifted. With `keepAll` every
-// trial's exact likelihood is worked out and offered.
+// trial's exact likelihood is worked out and offered. The trials go to
+// `seen` when given.
 template <class Offer>
 LiftedTrials LiftAndTry(LikelihoodTree& tree, std::int32_t p, std::int32_t cross, double start, bool keepAll,
-                        Offer&& offer, const TrialCrew* crew) {
+                        Offer&& offer, const TrialCrew* crew, std::vector<TrialSeen>* seen) {
     LiftedTrials out{{}, tree.length(p), -1};
     out.lifted = tree.Prune(p);
     double best = start + kGain;
@@ -164,7 +166,9 @@ LiftedTrials LiftAndTry(LikelihoodTree& tree, std::int32_t p, std::int32_t cross
         const double saved = tree.length(q);
         tree.Regraft(p, q);
         // Kept trees need every likelihood; otherwise only one above the best counts.
-        const double lnL = tree.OptimizeAround(p, 1, keepAll ? kAnyLikelihood : best);
+        const double floor = keepAll ? kAnyLikelihood : best;
+        const auto [lnL, ceiling] = tree.OptimizeAroundBounded(p, 1, floor);
+        if (seen) seen->push_back({false, p, q, floor, lnL, ceiling});
         if (keepAll) offer(tree, lnL);
         if (lnL > best) {
             best = lnL;
@@ -216,7 +220,7 @@ public:
         const std::int32_t members = std::min(threads, CopiesThatFit(tree) - 1);
         if (members > 1) crew_ = std::make_unique<TrialCrew>(tree, members);
         if (crew_ && crew_->size() < 2) crew_.reset();
-        if (crew_) spare_ = std::make_unique<LikelihoodTree>(tree.data(), tree.model());
+        if (crew_) spare_ = tree.NewAlike();
     }
 
     std::vector<FoundTree> Run() {
@@ -271,6 +275,11 @@ private:
             Place(tree_, p, tip, targets, 0, targets.size(), options_.thoroughAdd, floor, placed, nullptr);
             chosen = Decide(placed);
         }
+        if (options_.onTrial)
+            for (std::size_t k = 0; k < targets.size(); ++k) {
+                const Placement& at = placed[k];
+                options_.onTrial({true, p, targets[k], at.floor, at.trial.lnL, at.trial.ceiling});
+            }
         // The tip's branch as the last trial in the order left it.
         tree_.SetLength(p, placed.back().tipLength);
         tree_.Regraft(p, targets[chosen.value()]);
@@ -315,11 +324,23 @@ private:
 
     bool KeepsAll(bool last) const { return last && options_.keep > 1; }
 
+    // Where the trials of a subtree go before they are told, in order: none
+    // unless the options ask for them.
+    std::vector<TrialSeen>* Seen(std::vector<TrialSeen>& trials) const {
+        return options_.onTrial ? &trials : nullptr;
+    }
+
+    void Tell(const std::vector<TrialSeen>& trials) const {
+        for (const TrialSeen& trial : trials) options_.onTrial(trial);
+    }
+
     bool TryMoves(std::int32_t p, std::int32_t cross, bool last) {
         const double start = lnL_;
         const auto before = tree_.Save();
         const auto offer = [this](const LikelihoodTree& at, double lnL) { kept_.Offer(at, lnL); };
-        const auto trials = LiftAndTry(tree_, p, cross, start, KeepsAll(last), offer, nullptr);
+        std::vector<TrialSeen> seen;
+        const auto trials = LiftAndTry(tree_, p, cross, start, KeepsAll(last), offer, nullptr, Seen(seen));
+        Tell(seen);
         if (trials.bestAt < 0) {
             PutBack(tree_, trials);
             return false;
@@ -349,6 +370,7 @@ private:
     std::pair<std::size_t, bool> FirstGain(const std::vector<std::int32_t>& slots, std::size_t from,
                                            std::int32_t cross, bool last, const Smoothing& closing) {
         std::vector<std::vector<KeptTrees::Candidate>> offers(slots.size() - from);
+        std::vector<std::vector<TrialSeen>> tried(slots.size() - from);
         std::atomic<std::size_t> next{from}, first{slots.size()};
         const bool keepAll = KeepsAll(last);
         const double start = lnL_;
@@ -370,7 +392,7 @@ private:
                             made.push_back(KeptTrees::Met(at, lnL));
                             seen.Offer(made.back());
                         },
-                        crew_.get());
+                        crew_.get(), Seen(tried[k - from]));
                     PutBack(tree, trials);
                     if (trials.bestAt >= 0) LowerTo(first, k);
                 }
@@ -384,8 +406,10 @@ private:
         };
         RunOnCrew(tryFromClaims, closeThenTry);
         const std::size_t gain = first.load();
-        for (std::size_t k = from; k < gain; ++k)
+        for (std::size_t k = from; k < gain; ++k) {
+            Tell(tried[k - from]);
             for (auto& offer : offers[k - from]) kept_.Offer(std::move(offer));
+        }
         // A fit that ended before a late gain was found is of no use either.
         if (gain < slots.size() || !closed) return {gain, false};
         tree_.TakeOver(crew_->ownTree());
@@ -435,6 +459,8 @@ private:
 std::int32_t SearchThreads(const SearchOptions& options) { return std::min(UsableCores(), ThreadsAllowed(options)); }
 
 std::vector<FoundTree> SearchTrees(LikelihoodTree& tree, const SearchOptions& options) {
+    const ThisThreadWorks working;
+    if (options.leased) return Search(tree, options, SearchThreads(options)).Run();
     const CoreLease cores(ThreadsAllowed(options));
     return Search(tree, options, cores.cores()).Run();
 }

@@ -4,6 +4,7 @@
 // evaluation of given trees.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,18 @@ class ProgressSink;
 }
 
 namespace korvi::phylo {
+
+// A trial of a search: a subtree put on a branch with the lengths around
+// it fitted.
+struct TrialSeen {
+    bool addition = false;     // the branch of a sequence being added; else a subtree moved
+    std::int32_t subtree = 0;  // the slot of the subtree's branch
+    std::int32_t target = 0;   // the slot facing the branch it was put on
+    // The log-likelihood it had to beat to be summed exactly; its
+    // log-likelihood, -infinity where the quick bound ruled it out; and the
+    // bound's ceiling (+infinity where there was none).
+    double floor = 0.0, lnL = 0.0, ceiling = 0.0;
+};
 
 struct SearchOptions {
     std::int32_t keep = 1;         // best trees returned
@@ -27,6 +40,13 @@ struct SearchOptions {
     // Threads the search may use at most; 0: every core. The trees and
     // likelihoods found are the same with any number.
     std::int32_t threads = 0;
+    // Whether `threads` are cores its caller leased for it (a share of the
+    // caller's lease), so that the search takes no lease of its own.
+    bool leased = false;
+    // Told of every trial, in the order of the one-thread search, on the
+    // calling thread. With several threads, a sequence's trial placements
+    // may have been summed exactly where one thread's bound ruled them out.
+    std::function<void(const TrialSeen&)> onTrial;
 };
 
 struct FoundTree {

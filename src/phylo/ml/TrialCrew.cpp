@@ -13,7 +13,31 @@ namespace {
 std::mutex leaseMutex;
 std::int32_t coresLeased = 0;
 
+std::atomic<std::int32_t> threadsWorking{0}, threadsPeak{0};
+thread_local bool threadCounted = false;
+
 }  // namespace
+
+void WorkingThreads::Add(std::int32_t threads) {
+    threads_ += threads;
+    const std::int32_t now = threadsWorking.fetch_add(threads) + threads;
+    std::int32_t peak = threadsPeak.load();
+    while (now > peak && !threadsPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+WorkingThreads::~WorkingThreads() { threadsWorking -= threads_; }
+
+std::int32_t WorkingThreads::Peak() { return threadsPeak.load(); }
+
+void WorkingThreads::ResetPeak() { threadsPeak = threadsWorking.load(); }
+
+ThisThreadWorks::ThisThreadWorks(bool countedByStarter) : wasCounted_(threadCounted) {
+    if (!threadCounted && !countedByStarter) count_.Add(1);
+    threadCounted = true;
+}
+
+ThisThreadWorks::~ThisThreadWorks() { threadCounted = wasCounted_; }
 
 std::int32_t UsableCores() {
     auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
@@ -36,15 +60,16 @@ CoreLease::~CoreLease() {
 TrialCrew::TrialCrew(const LikelihoodTree& like, std::int32_t members) {
     trees_.reserve(static_cast<std::size_t>(members));
     threads_.reserve(static_cast<std::size_t>(members));
-    trees_.push_back(std::make_unique<LikelihoodTree>(like.data(), like.model()));
+    trees_.push_back(like.NewAlike());
     for (std::int32_t m = 1; m < members; ++m) {
-        trees_.push_back(std::make_unique<LikelihoodTree>(like.data(), like.model()));
+        trees_.push_back(like.NewAlike());
         try {
             threads_.emplace_back(&TrialCrew::Serve, this, std::ref(*trees_.back()));
         } catch (const std::system_error&) {
             trees_.pop_back();
             break;
         }
+        working_.Add(1);
     }
 }
 

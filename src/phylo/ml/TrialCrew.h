@@ -36,6 +36,41 @@ private:
     std::int32_t cores_;
 };
 
+// Threads at work on likelihood searches in this process, each counted
+// once, by the thread that starts it, until it has ended: a search's own
+// thread, its crew's threads and the threads a resampling runs its searches
+// on. The most at once shows whether the searches keep within their leases.
+class WorkingThreads {
+public:
+    explicit WorkingThreads(std::int32_t threads = 0) { Add(threads); }
+    ~WorkingThreads();
+    WorkingThreads(const WorkingThreads&) = delete;
+    WorkingThreads& operator=(const WorkingThreads&) = delete;
+    void Add(std::int32_t threads);
+
+    // The most counted at once since ResetPeak.
+    static std::int32_t Peak();
+    static void ResetPeak();
+
+private:
+    std::int32_t threads_ = 0;
+};
+
+// The calling thread at work on a search while this lives: counted unless
+// it is already, by an enclosing one or (countedByStarter) by the
+// WorkingThreads of the thread that started it.
+class ThisThreadWorks {
+public:
+    explicit ThisThreadWorks(bool countedByStarter = false);
+    ~ThisThreadWorks();
+    ThisThreadWorks(const ThisThreadWorks&) = delete;
+    ThisThreadWorks& operator=(const ThisThreadWorks&) = delete;
+
+private:
+    bool wasCounted_;
+    WorkingThreads count_;
+};
+
 class TrialCrew {
 public:
     using Job = std::function<void(LikelihoodTree&)>;
@@ -73,6 +108,7 @@ private:
     // The first for this thread, the others for threads_ in turn.
     std::vector<std::unique_ptr<LikelihoodTree>> trees_;
     std::vector<std::thread> threads_;
+    WorkingThreads working_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     // The work of the current round, valid while members are busy.

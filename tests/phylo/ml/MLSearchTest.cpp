@@ -14,6 +14,7 @@
 #include "foundation/Host.h"
 #include "phylo/ml/F84Tree.h"
 #include "phylo/ml/MLSearch.h"
+#include "phylo/ml/SearchRuns.h"
 
 namespace korvi::phylo {
 namespace {
@@ -82,47 +83,13 @@ TEST(MLSearch, KeptTreesAreDistinctRankedAndNoWorseThanOne) {
     EXPECT_GE(found.front().lnL, bestOfOne - 1e-6);
 }
 
-// Clears the thread cap of the environment for the test's lifetime.
-class NoThreadCap {
-public:
-    NoThreadCap() {
-        if (const char* cap = std::getenv("KORVI_THREADS")) saved_ = cap;
-        unsetenv("KORVI_THREADS");
-    }
-    ~NoThreadCap() {
-        if (saved_) setenv("KORVI_THREADS", saved_->c_str(), 1);
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
-struct Searched {
-    std::vector<FoundTree> found;
-    std::vector<std::string> newick;
-};
-
-Searched SearchOn(const SitePatterns& data, const F84Model& model, SearchOptions options, std::int32_t threads) {
-    options.threads = threads;
-    LikelihoodTree tree(data, model);
-    Searched out;
-    out.found = SearchTrees(tree, options);
-    std::vector<std::string> names;
-    for (std::int32_t t = 0; t < data.numTaxa; ++t) names.push_back("t" + std::to_string(t));
-    for (const auto& found : out.found) {
-        tree.Load(found.shape);
-        out.newick.push_back(tree.Newick(names, 0));
-    }
-    return out;
-}
-
 // Trials side by side take exactly the one-thread search's decisions: each
 // added sequence's place, each move (the first that gains in the order,
 // then the rest from the changed tree) and each tree offered to the kept
-// ones, in that order; so the trees, all their lengths and the likelihoods
-// come out the same bits whatever the number of threads.
+// ones, in that order; so the trials told, the trees, all their lengths and
+// the likelihoods come out the same bits whatever the number of threads.
 TEST(MLSearch, SeveralThreadsFindTheOneThreadTreesToTheBit) {
-    const NoThreadCap noCap;
+    const test::ThreadCap noCap(std::nullopt);
     const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     struct Case {
@@ -145,21 +112,16 @@ TEST(MLSearch, SeveralThreadsFindTheOneThreadTreesToTheBit) {
         options.crossLocal = c.crossLocal;
         options.global = c.global;
         options.thoroughAdd = c.thoroughAdd;
-        const Searched one = SearchOn(data, model, options, 1);
+        options.threads = 1;
+        const test::Searched one = test::SearchOn(data, model, options);
         // Two, and every core.
         for (const std::int32_t threads : {2, 0}) {
             options.threads = threads;
             ASSERT_GE(SearchThreads(options), 2) << "a machine of one core cannot show it";
-            const Searched many = SearchOn(data, model, options, threads);
-            const std::string run = std::string(c.name) + ", " + std::to_string(SearchThreads(options)) + " threads";
-            ASSERT_EQ(many.found.size(), one.found.size()) << run;
-            for (std::size_t k = 0; k < one.found.size(); ++k) {
-                SCOPED_TRACE(run + ", tree " + std::to_string(k));
-                EXPECT_EQ(many.newick[k], one.newick[k]);
-                EXPECT_EQ(many.found[k].lnL, one.found[k].lnL);
-                EXPECT_EQ(many.found[k].shape.back, one.found[k].shape.back);
-                EXPECT_EQ(many.found[k].shape.len, one.found[k].shape.len);
-            }
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(SearchThreads(options)) + " threads");
+            const test::Searched many = test::SearchOn(data, model, options);
+            EXPECT_TRUE(test::SameMoves(many.trials, one.trials));
+            test::ExpectSameTrees(many, one);
         }
     }
 }
@@ -180,7 +142,7 @@ private:
 // Stop asked while the search runs on several threads, at its first poll
 // or a third of the way through, ends it with no tree.
 TEST(MLSearch, StopEndsASearchOnSeveralThreads) {
-    const NoThreadCap noCap;
+    const test::ThreadCap noCap(std::nullopt);
     const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     SearchOptions options;

@@ -1,0 +1,129 @@
+// The threads the likelihood searches take, counted as they run: a search
+// keeps within what its options, the environment's cap and its lease allow,
+// and the searches of a resampling keep together within the resampling's
+// lease. And the crew itself: every member starts each round from the
+// source as it is, and a member's failure reaches the caller.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+
+#include "foundation/Random.h"
+#include "phylo/ml/MLResampling.h"
+#include "phylo/ml/MLSearch.h"
+#include "phylo/ml/SearchRuns.h"
+#include "phylo/ml/SimulatedAlignment.h"
+#include "phylo/ml/TrialCrew.h"
+#include "support/ScriptedHost.h"
+
+namespace korvi::phylo {
+namespace {
+
+// The threads of this process as the system lists them.
+std::int32_t TasksNow() {
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<std::int32_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
+    ASSERT_GE(UsableCores(), 2) << "a machine of one core cannot show it";
+    const SitePatterns data = CompressSites(test::SimulatedAlignment(30, 200, 11));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> cap;
+        std::int32_t asked, expected;
+    };
+    const Case cases[] = {
+        {"two asked", std::nullopt, 2, 2},
+        {"every core asked, two the cap", 2, 0, 2},
+        {"three asked, two the cap", 2, 3, 2},
+        {"one asked", std::nullopt, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ThreadCap cap(c.cap);
+        SearchOptions options;
+        options.threads = c.asked;
+        // The system's count, from inside the trials, beside the search's own.
+        const std::int32_t before = TasksNow();
+        std::int32_t most = 0;
+        options.onTrial = [&](const TrialSeen&) { most = std::max(most, TasksNow()); };
+        WorkingThreads::ResetPeak();
+        LikelihoodTree tree(data, model);
+        SearchTrees(tree, options);
+        EXPECT_EQ(WorkingThreads::Peak(), c.expected);
+        EXPECT_EQ(most - before + 1, c.expected);
+    }
+}
+
+TEST(TrialCrew, AResamplingsSearchesKeepTogetherWithinItsLease) {
+    ASSERT_GE(UsableCores(), 2) << "a machine of one core cannot show it";
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const std::int32_t n = 12;
+    const std::vector<std::string> seqs = test::SimulatedAlignment(n, 300, 13);
+    const MLDataSet data{seqs, MLPlaceholders(n), n, 300};
+    std::vector<std::string> names;
+    for (std::int32_t t = 0; t < n; ++t) names.push_back("seq" + std::to_string(t));
+    // More replicates than cores leased, and fewer: one search on both.
+    for (const std::int32_t replicates : {5, 1}) {
+        SCOPED_TRACE(std::to_string(replicates) + " replicates");
+        const test::ThreadCap cap(2);
+        DNAMLWindowState w;
+        Random random(3);
+        WorkingThreads::ResetPeak();
+        const ResampledMLResult result =
+            RunResampledML(data, names, 0, replicates, ResampledMLOptions{}, w, nullptr, nullptr, random);
+        EXPECT_EQ(result.made, replicates);
+        EXPECT_EQ(WorkingThreads::Peak(), 2);
+    }
+}
+
+// Each round, every member's tree is the source as it is then, whatever
+// the member worked out in the rounds before: a change on one side of a
+// node, then one on its other side alone, give what a tree of its own gives.
+TEST(TrialCrew, EveryRoundStartsFromTheSourceAndAFailureReachesTheCaller) {
+    const SitePatterns data = CompressSites(test::SimulatedAlignment(16, 200, 17));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree source(data, model);
+    SearchOptions options;
+    options.threads = 1;
+    SearchTrees(source, options);
+    const double lnL = source.LogLikelihood();
+    // The branches beside the first tip's neighbour, one leading to an inner node.
+    std::int32_t inner = source.nextSlot(source.back(0)), other = source.nextSlot(inner);
+    if (source.isTipSlot(source.back(inner))) std::swap(inner, other);
+    const std::int32_t deep = source.nextSlot(source.back(inner));
+    const auto alone = [&](std::int32_t slot) {
+        LikelihoodTree own(data, model);
+        own.Load(source.Save());
+        own.SetLength(slot, 0.5);
+        return own.LogLikelihood();
+    };
+    TrialCrew crew(source, 3);
+    ASSERT_EQ(crew.size(), 3);
+    const auto never = [] { return false; };
+    for (const std::int32_t slot : {deep, other, deep, other}) {
+        const double expected = alone(slot);
+        std::atomic<std::int32_t> right{0};
+        const auto job = [&](LikelihoodTree& tree) {
+            tree.SetLength(slot, 0.5);
+            right += tree.LogLikelihood() == expected;
+        };
+        EXPECT_TRUE(crew.RunOnAll(source, job, never));
+        EXPECT_EQ(right, crew.size()) << "a change of slot " << slot;
+    }
+    EXPECT_EQ(source.LogLikelihood(), lnL);
+    const auto failing = [](LikelihoodTree&) { throw std::runtime_error("a member failed"); };
+    EXPECT_THROW(crew.RunOnAll(source, failing, never), std::runtime_error);
+    std::atomic<std::int32_t> ran{0};
+    EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { ++ran; }, never));
+    EXPECT_EQ(ran, crew.size());
+}
+
+}  // namespace
+}  // namespace korvi::phylo
