@@ -45,8 +45,7 @@ protected:
     void FindAll(int pressAfter) {
         main.RichTextBox1()->setPlainText(LongReport());
         before = RichDocumentOf(*main.RichTextBox1()->document());
-        ui.polls = 0;
-        ui.sincePress.reset();
+        ui.seen = {};
         ui.pressAfter = pressAfter;
         ui.messages.clear();
         ui.answerInput("1");
@@ -70,14 +69,16 @@ TEST_F(FindAllStop, AsksOftenAndStoppedLeavesTheDisplayAsItWas) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find(" occurrences of 1 found."), std::string::npos) << ui.messages[0].text;
     EXPECT_FALSE(RichDocumentOf(*main.RichTextBox1()->document()) == before) << "nothing was coloured";
-    ASSERT_GE(ui.polls, 8) << "a run that asks this seldom cannot be stopped in its middle";
-    EXPECT_LT(ui.longestStretch, stop_roads::kPromptly) << "the run went this long without asking whether to stop";
-    const int polls = ui.polls;
+    const stop_roads::RunSeen whole = ui.seen;
+    ASSERT_GE(whole.polls, 8) << "a run that asks this seldom cannot be stopped in its middle";
+    EXPECT_LT(whole.longestStretch, stop_roads::Promptly()) << "the run went this long without asking whether to stop";
 
-    FindAll(polls / 4);
-    ASSERT_TRUE(ui.sincePress) << "the Stop never showed";
-    ASSERT_LT(ui.pressedAt, polls * 7 / 8) << "the Stop showed only at the run's end: give it more data";
-    EXPECT_LT(ui.pressToEnd, stop_roads::kPromptly) << "Stop was seen this long after it was pressed";
+    FindAll(whole.polls / 4);
+    const stop_roads::RunSeen& stopped = ui.seen;
+    ASSERT_EQ(stopped.stopsShown, 1) << "the Stop never showed, or several did";
+    ASSERT_TRUE(stopped.pressedAt) << "the click on the Stop never reached the run";
+    EXPECT_EQ(stopped.goOnAfterPress, 0) << "after the click, polls answered that the run should go on";
+    EXPECT_LE(stopped.pollsAfterPress, 2) << "the run went on after its poll had seen the Stop";
     EXPECT_TRUE(RichDocumentOf(*main.RichTextBox1()->document()) == before) << "a stopped run left colours behind";
     EXPECT_TRUE(ui.messages.empty()) << "a stopped run said: " << ui.messages.front().text;
 }
