@@ -461,20 +461,24 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/app/ui/OutcomesTest.cpp | RunFitchAndStopWith | start(10)",
          "looks for the Stop every 10 ms while Fitch-Margoliash runs on 60 landmark files; a loaded machine only "
          "lengthens the run, so the Stop, shown 0.3 s into it, is there before its end"},
-        {"tests/app/ui/StopRoadsTest.cpp | StopRoads.AsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAlone | kPromptly x2",
-         "the longest stretch between two polls and from the press to the end, in the lesser of wall and processor "
-         "time (StopRoads.h's WorkClock): a loaded machine stretches the wall time only"},
         {"tests/app/ui/stop/MotifRoads.cpp | RunPalindromeTree | start(5)", looks},
-        {"tests/app/ui/stop/StopRoads.cpp | StopRoads::Run | qWaitFor(…)",
+        {"tests/app/ui/stop/StopRoads.cpp | StopHost::pressStopOnceShown | steady_clock",
+         "the scripted user waits at its poll for the Stop to show, polling the bar; the Stop showing is the verdict, "
+         "and the 20 s (times the machine's measured pace) are only when to give up, some 60 times the show delay"},
+        {"tests/app/ui/FindAllStopTest.cpp | FindAllStop::FindAll | qWaitFor(…)",
          "the Stop hides as the stopped run ends, which the wait follows at once; the 5 s are only when to give up"},
-        {"tests/app/ui/stop/StopRoads.cpp | StopRoads::SetUp | qWaitForWindowExposed(main.get())", exposed},
-        {"tests/app/ui/stop/StopRoads.h | (file) | kPromptly",
-         "a second of the lesser of wall and processor time between polls: a loaded machine stretches the wall "
-         "time only, and a loop that asks seldom stretches both"},
-        {"tests/app/ui/stop/StopRoads.h | WorkClock | steady_clock x2", "the wall-time half of WorkClock (kPromptly)"},
+        {"tests/app/ui/FindAllStopTest.cpp | FindAllStop::SetUp | qWaitForWindowExposed(&main)", exposed},
+        {"tests/app/ui/LargeViewCommandsTest.cpp | "
+         "LargeViewCommandsTest.FindSelectAllCopyAndPreviewActOnWhatTheWindowShows | qWaitForWindowActive(window.get())",
+         "the offscreen platform activates a shown window at the next turn of the event loop; the 5 s are only when "
+         "to give up"},
+        {"tests/app/ui/stop/StopRoads.cpp | RoadRun::Run | qWaitFor(…)",
+         "the Stop hides as the stopped run ends, which the wait follows at once; the 5 s are only when to give up"},
+        {"tests/app/ui/stop/StopRoads.cpp | RoadRun::SetUp | qWaitForWindowExposed(main.get())", exposed},
+        {"tests/app/ui/stop/StopRoads.h | WorkClock | steady_clock x2", "the wall-time half of WorkClock (Promptly())"},
         {"tests/app/ui/stop/StopRoads.h | WorkClock::Cpu | clock_gettime(…, &t)",
-         "the processor-time half of WorkClock (kPromptly), which a loaded machine does not stretch"},
-        {"tests/app/ui/stop/StopRoads.h | WorkClock::seconds | steady_clock", "the wall-time half of WorkClock (kPromptly)"},
+         "the processor-time half of WorkClock (Promptly()), which a loaded machine does not stretch"},
+        {"tests/app/ui/stop/StopRoads.h | WorkClock::seconds | steady_clock", "the wall-time half of WorkClock (Promptly())"},
         {"tests/foundation/CancelTest.cpp | Cancel.StopKillsTheProgramTheRunnerWaitsOn | sleep 60", stoppedProgram},
         {"tests/foundation/ConsoleRunnerTest.cpp | (file) | 0ms", "no limit: the runner's default"},
         {"tests/foundation/ConsoleRunnerTest.cpp | ConsoleRunner.AFailingOutputHandlerStopsTheProgramAndPassesTheErrorOn | "
