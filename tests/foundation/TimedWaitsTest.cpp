@@ -577,6 +577,8 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/support/MachinePace.cpp | ThreadCpuSeconds | clock_gettime(…, &t)",
          "the workload's processor time, the least of a few tries, which other work hardly moves"},
         {"tests/support/ui/CommandWatchdog.cpp | (file) | kLookMs", "how often the watchdog looks at the windows"},
+        {"tests/support/ui/CommandWatchdog.cpp | ThreadCpuSeconds | clock_gettime(…, &t)",
+         "the processor time of the watchdog's own reading of /proc, left out of the run's"},
         {"tests/support/ui/CommandWatchdog.cpp | CommandWatchdog::CommandWatchdog | start(kLookMs)",
          "the watchdog's look at the windows every 20 ms: each look works what came up since the last, and none "
          "decides anything from time"},
