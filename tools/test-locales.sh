@@ -58,7 +58,7 @@ run_one() {
         "$root/build/tests/$program" --gtest_filter="$filter" > "$run.log" 2>&1 || status=$?
     local passed failed
     passed=$(grep -c '^\[       OK \]' "$run.log")
-    failed=$(grep -E '^\[  FAILED  \] [^ ]+ \(' "$run.log" | sort -u | wc -l)
+    failed=$(grep -E '^\[  FAILED  \] [^ ]+(, where .*)? \([0-9]+ ms\)$' "$run.log" | sort -u | wc -l)
     echo "$((SECONDS - start)) s  $program under $name: $passed passed, $failed failed" > "$run.summary"
     [ $status -eq 0 ] && [ "$passed" -gt 0 ] || echo "$status" > "$run.failed"
 }
@@ -82,7 +82,7 @@ for mark in "$logs"/*.failed; do
     failed=1
     log="${mark%.failed}.log"
     echo "FAILED: $(basename "$log" .log) (exit status $(cat "$mark"); log: $log)"
-    grep -E '^\[  FAILED  \] [^ ]+ \(' "$log" | sort -u
+    grep -E '^\[  FAILED  \] [^ ]+(, where .*)? \([0-9]+ ms\)$' "$log" | sort -u
     grep -q '^\[  FAILED  \]' "$log" || tail -n 20 "$log" | sed 's/^/  /'
 done
 [ $failed -eq 0 ] && echo "the locale runs passed under ${locales[*]}"

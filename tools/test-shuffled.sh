@@ -57,7 +57,7 @@ run_one() {
     leftovers "$mark" "$run.leftover"
     local passed failed
     passed=$(grep -c '^\[       OK \]' "$run.log")
-    failed=$(grep -E '^\[  FAILED  \] [^ ]+ \(' "$run.log" | sort -u | wc -l)
+    failed=$(grep -E '^\[  FAILED  \] [^ ]+(, where .*)? \([0-9]+ ms\)$' "$run.log" | sort -u | wc -l)
     echo "$((SECONDS - start)) s  $(basename "$program") seed $seed: $passed passed, $failed failed" > "$run.summary"
     [ $status -eq 0 ] || echo "$status" > "$run.failed"
 }
@@ -101,9 +101,9 @@ for mark in "$logs"/*.failed; do
         continue
     fi
     echo "FAILED: $(basename "$log" .log) (exit status $status; log: $log)"
-    grep -E '^\[  FAILED  \] [^ ]+ \(' "$log" | sort -u
+    grep -E '^\[  FAILED  \] [^ ]+(, where .*)? \([0-9]+ ms\)$' "$log" | sort -u
     last=$(grep -E '^\[ RUN      \]' "$log" | tail -n 1 | cut -c 14-)
-    if [ -n "$last" ] && ! grep -qE "^\[ *(OK|FAILED) *\] ${last//./\\.} \(" "$log"; then
+    if [ -n "$last" ] && ! grep -qE "^\[ *(OK|FAILED) *\] ${last//./\\.}(, where .*)? \(" "$log"; then
         [ "$status" -eq 124 ] && echo "  hung in $last" || echo "  stopped in $last"
         tail -n 20 "$log" | sed 's/^/  /'
     fi

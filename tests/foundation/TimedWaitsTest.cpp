@@ -41,18 +41,17 @@ struct Code {
     std::vector<bool> quoted;
 };
 
-// Marks text[from, to) quoted.
 void Quote(Code& code, std::size_t from, std::size_t to) {
     std::fill(code.quoted.begin() + static_cast<long>(from), code.quoted.begin() + static_cast<long>(to), true);
 }
 
-// Blanks text[from, to), keeping its line breaks.
+// Line breaks stay, so that each place keeps its line.
 void Blank(std::string& text, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
         if (text[i] != '\n') text[i] = ' ';
 }
 
-// The end of a quoted literal that opened at `open` with `quote`, past its close.
+// Past the first unescaped `close` after `open`.
 std::size_t LiteralEnd(const std::string& text, std::size_t open, const std::string& close) {
     for (std::size_t i = open + 1; i < text.size(); ++i) {
         if (text[i] == '\\') ++i;
@@ -153,7 +152,7 @@ std::optional<std::string> BlockName(std::string header) {
     header = std::regex_replace(header, decoration, "");
     header = Collapsed(header);
     if (header.starts_with("template <") || header.starts_with("template<")) {
-        const std::size_t close = header.find('>');  // the census's own tests use no nested template heads
+        const std::size_t close = header.find('>');  // no template head of the tests holds another
         header = close == std::string::npos ? "" : Collapsed(header.substr(close + 1));
     }
     std::smatch found;
@@ -582,6 +581,8 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/support/MachinePace.cpp | ThreadCpuSeconds | clock_gettime(…, &t)",
          "the workload's processor time, the least of a few tries, which other work hardly moves"},
         {"tests/support/ui/CommandWatchdog.cpp | (file) | kLookMs", "how often the watchdog looks at the windows"},
+        {"tests/support/ui/CommandWatchdog.cpp | ThreadCpuSeconds | clock_gettime(…, &t)",
+         "the processor time of the watchdog's own reading of /proc, left out of the run's"},
         {"tests/support/ui/CommandWatchdog.cpp | CommandWatchdog::CommandWatchdog | start(kLookMs)",
          "the watchdog's look at the windows every 20 ms: each look works what came up since the last, and none "
          "decides anything from time"},

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,6 +123,12 @@ std::optional<ProcessTimes> ReadProcessTimes(const std::filesystem::path& stat) 
     times.own = static_cast<double>(ticks[0] + ticks[1]) / tick;
     times.waited = static_cast<double>(ticks[2] + ticks[3]) / tick;
     return times;
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // A text that changes whenever the run shows something new: the windows
@@ -272,13 +279,23 @@ void CommandWatchdog::watch(Patience patience) {
         ProcessorTime cpu;
         double total() const { return cpu.own + cpu.outside; }
     };
-    std::deque<Sample> samples{{Clock::now(), ProcessTreeCpu()}};
+    // The watchdog's own reading of /proc is no work of the run: on a
+    // machine of many processes it would keep an idle run from looking idle.
+    double reading = 0;
+    auto sample = [&reading] {
+        const double before = ThreadCpuSeconds();
+        Sample taken{Clock::now(), ProcessTreeCpu()};
+        reading += ThreadCpuSeconds() - before;
+        taken.cpu.own -= reading;
+        return taken;
+    };
+    std::deque<Sample> samples{sample()};
     long seenProgress = -1;
     Sample atProgress = samples.back();
     const auto idleSpan = std::chrono::duration<double>(patience.idleSeconds);
     std::unique_lock lock(mutex_);
     while (!stop_.wait_for(lock, std::chrono::seconds(1), [this] { return finished_; })) {
-        const Sample now{Clock::now(), ProcessTreeCpu()};
+        const Sample now = sample();
         const double sinceLast = std::chrono::duration<double>(now.when - samples.back().when).count();
         const bool outsideWorked = now.cpu.outside - samples.back().cpu.outside >= patience.idleShare * sinceLast;
         if (progress_ != seenProgress || outsideWorked) {

@@ -815,7 +815,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .preparing(launching(1, 2))
                 .also("chkGlobalRearrangement cleared", Ticking({"chkGlobalRearrangement"}), {"txtNumJumble"})
                 .sweepingOnly({"chkGlobalRearrangement", "txtNumJumble"}, "PhyRunExternal-ProML"));
-        // PAML's likelihood programs on six sequences (five codon sequences)
+        // PAML's likelihood programs on six sequences (four codon sequences)
         // and an unrooted tree of them, each branch length estimable.
         // Neither program takes a seed: each draws its own from the system
         // and starts its optimiser there, and two runs on these data end
@@ -861,10 +861,10 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .allowing("cboMgene set to \"Separate\"", oneGene)
                 .allowing("optMethodOneByOne", method));
         // codeml's searches of the tree (the run modes but the user tree) on
-        // codon models may work a minute or more from an unlucky start: on
-        // five sequences they weigh 15 trees, not 105; four rate categories
+        // codon models take seconds a tree: on four sequences they weigh 3
+        // trees (on five, 15 at three times the time); four rate categories
         // cost a quarter of sixteen.
-        add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding5.fas", "w-na-coding5.nwk")
+        add(paml(1, "frmCodonML", Kind::Coding, "w-na-coding4.fas", "w-na-coding4.nwk")
                 .trying("txtncatG", "4")
                 .also("optFixKappa chosen", Ticking({"optFixKappa"}))
                 // codeml fixes omega only without a distance of amino acids.
