@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -14,6 +15,7 @@
 
 #include <functional>
 
+#include "app/LargeTextView.h"
 #include "app/frmStart.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "sequence/GenCode.h"
@@ -204,6 +206,31 @@ TEST_F(SeqTypeCommand, ColoredViewsShowEverySequenceAndSayWhenThereIsNone) {
         EXPECT_EQ(Display(), "No sequence in memory.") << view;
     }
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A coloured view over a report in the large view: stopped while it is laid
+// out, the report stays in sight; shown, the view takes the report's place.
+TEST_F(SeqTypeCommand, AColouredViewTakesTheLargeViewsPlaceOnlyWhenItIsShown) {
+    std::string report;
+    for (int k = 0; report.size() <= kLargeReportBytes; ++k) report += "line " + std::to_string(k) + "\r\n";
+    ShowReportText(*window->RichTextBox1(), report);
+    const QPointer<QObject> large = const_cast<LargeTextView*>(LargeViewOf(*window->RichTextBox1()));
+    ASSERT_NE(large, nullptr);
+    Load(Strings(60, "n"), Strings(60, std::string(1000, 'C')), "NonProtein", 0);
+    tSeq().bAligned = false;  // a row for each sequence
+
+    ui.requestCancelAfter(60 + 1 + 3);  // a row each, the rows done, then three pieces of the layout
+    window->runCommand("SeqViewPretty");
+    QApplication::processEvents();  // where a view that has ended goes
+    EXPECT_NE(large, nullptr) << "the report went for a view that was never shown";
+    EXPECT_EQ(LargeViewOf(*window->RichTextBox1()), large.data());
+
+    test::ScriptedHost again;  // who presses no Stop
+    test::UseHost useAgain{again};
+    window->runCommand("SeqViewPretty");
+    QApplication::processEvents();
+    EXPECT_EQ(LargeViewOf(*window->RichTextBox1()), nullptr);
+    EXPECT_NE(Display().find("n " + std::string(62, 'C')), std::string::npos) << Display().substr(0, 300);
 }
 
 }  // namespace seqtype_commands
