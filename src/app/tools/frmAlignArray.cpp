@@ -13,6 +13,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TableJoin.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
@@ -52,10 +53,7 @@ frmAlignArray::frmAlignArray(QWidget* parent) : QDialog(parent) {
     setFixedSize(TwipsToPixelsX(this, 5925), TwipsToPixelsY(this, 7275));
 
     lblHelp = Place<QLabel>(this, "lblHelp", 120, 120, 5535, 4695, kHelp);
-    QFont courier("Courier New");
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPointSizeF(8.25);
-    lblHelp->setFont(courier);
+    lblHelp->setFont(FixedPitchFont("Courier New", 8.25));
     lblHelp->setWordWrap(true);
     lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblHelp->setAutoFillBackground(true);

@@ -5,22 +5,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
 namespace korvi {
-
-namespace {
-
-QFont FixedPitchFont() {
-    QFont font("Courier New");
-    font.setPointSizeF(8.25);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
-}  // namespace
 
 frmMyMsgBox::frmMyMsgBox(const std::string& sTitle, const std::string& sMsg, long lMaxLineLen, QWidget* parent)
     : QDialog(parent) {
@@ -34,7 +23,7 @@ frmMyMsgBox::frmMyMsgBox(const std::string& sTitle, const std::string& sMsg, lon
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lblInfo_ = new QLabel;
     lblInfo_->setObjectName("lblInfo");
-    lblInfo_->setFont(FixedPitchFont());
+    lblInfo_->setFont(FixedPitchFont("Courier New", 8.25));
     lblInfo_->setTextFormat(Qt::PlainText);
     area->setWidget(lblInfo_);
 

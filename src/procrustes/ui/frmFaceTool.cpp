@@ -14,6 +14,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 
@@ -83,10 +84,7 @@ frmFaceTool::frmFaceTool(QWidget* parent) : QDialog(parent) {
 
     lblInfo_ = new QLabel("Info", this);
     lblInfo_->setObjectName("lblInfo");
-    QFont courier("Courier New");
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPointSizeF(8.25);
-    lblInfo_->setFont(courier);
+    lblInfo_->setFont(FixedPitchFont("Courier New", 8.25));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frOption);

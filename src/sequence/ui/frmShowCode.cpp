@@ -1,6 +1,5 @@
 #include "sequence/ui/frmShowCode.h"
 
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -9,23 +8,12 @@
 #include <algorithm>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/QtText.h"
 #include "sequence/CodonView.h"
 #include "sequence/GenCode.h"
 
 namespace korvi::sequence {
-
-namespace {
-
-QFont CodeTableFont() {
-    QFont font("Courier New");
-    font.setStyleHint(QFont::TypeWriter);
-    if (!font.exactMatch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(9.75);
-    return font;
-}
-
-}  // namespace
 
 frmShowCode::frmShowCode(QWidget* parent) : QDialog(parent) {
     setObjectName("frmShowCode");
@@ -38,7 +26,7 @@ frmShowCode::frmShowCode(QWidget* parent) : QDialog(parent) {
     txtGenCode_->setObjectName("txtGenCode");
     txtGenCode_->setReadOnly(true);
     txtGenCode_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtGenCode_->setFont(CodeTableFont());
+    txtGenCode_->setFont(FixedPitchFont("Courier New", 9.75));
     auto* frameLayout = new QVBoxLayout(frFrame);
     frameLayout->addWidget(txtGenCode_);
     auto* layout = new QVBoxLayout(this);

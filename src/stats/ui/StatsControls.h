@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/ui/FixedPitchFont.h"
+
 namespace korvi::stats::controls {
 
 inline QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
@@ -43,12 +45,8 @@ inline QGroupBox* Frame(const char* name, const char* caption, QWidget* parent) 
     return frame;
 }
 
-// Courier New 8.25 pt, or the desktop's fixed-width font where it is missing.
-inline QFont CourierFont() {
-    QFont font("Courier New");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(8.25);
-    return font;
-}
+// Courier New 8.25 pt, or the desktop's fixed-width font where the machine has
+// nothing of that name that draws at a fixed pitch.
+inline QFont CourierFont() { return FixedPitchFont("Courier New", 8.25); }
 
 }  // namespace korvi::stats::controls

@@ -19,6 +19,7 @@
 #include "app/frmThank.h"
 #include "app/mMain.h"
 #include "foundation/DataFolder.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/WinAPI.h"
 #include "foundation/ui/frmMyMsgBox.h"
 #include "support/QtApp.h"
@@ -218,7 +219,7 @@ TEST_F(HelpWindowsTest, MyMsgBoxIsAsWideAsTheLongestLineOfTheFixedPitchFont) {
     frmMyMsgBox box("Help", "Line one\r\nLine two is longer\r\nThree", 70);
     EXPECT_EQ(box.windowTitle(), "Help");
     EXPECT_EQ(box.lblInfo()->text(), "Line one\nLine two is longer\nThree");
-    EXPECT_TRUE(QFontInfo(box.lblInfo()->font()).fixedPitch());
+    EXPECT_TRUE(DrawsAtFixedPitch(box.lblInfo()->font()));
     const int w = QFontMetrics(box.lblInfo()->font()).horizontalAdvance(QString(70, '-'));
     EXPECT_EQ(box.width(), w + TwipsToPixelsX(&box, 200));
     EXPECT_EQ(box.cmdOK()->x() + box.cmdOK()->width(), w);

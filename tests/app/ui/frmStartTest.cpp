@@ -22,6 +22,7 @@
 #include "foundation/RichText.h"
 #include "foundation/TempFiles.h"
 #include "foundation/clsIni.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/RichTextBox.h"
 #include "foundation/ui/WinAPI.h"
 #include "sequence/SeqBuffer.h"
@@ -94,7 +95,7 @@ TEST_F(frmStartTest, StatusBarAfterLoad) {
 TEST_F(frmStartTest, DisplayShowsTheIntroduction) {
     QTextEdit* box = window->findChild<QTextEdit*>("RichTextBox1");
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+    EXPECT_TRUE(DrawsAtFixedPitch(box->font()));
     EXPECT_EQ(box->toPlainText().toStdString(), kIntroText);
 
     QTextBlock title = box->document()->begin();

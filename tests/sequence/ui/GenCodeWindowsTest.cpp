@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "foundation/ui/FixedPitchFont.h"
 #include "sequence/CodonView.h"
 #include "sequence/GenCode.h"
 #include "sequence/ui/frmAnalyze5UTR.h"
@@ -66,7 +67,7 @@ TEST_F(GenCodeWindows, CodeWindowShowsTheCurrentCode) {
     auto* text = Control<QPlainTextEdit>(window, "txtGenCode");
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->isReadOnly());
-    EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
+    EXPECT_TRUE(DrawsAtFixedPitch(text->font()));
     std::string expected = FormatGenCodeTable(tGenCode());
     std::erase(expected, '\r');
     EXPECT_EQ(text->toPlainText().toStdString(), expected);

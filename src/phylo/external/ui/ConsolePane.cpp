@@ -1,8 +1,8 @@
 #include "phylo/external/ui/ConsolePane.h"
 
-#include <QFontDatabase>
 #include <QScrollBar>
 
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi::phylo::external {
@@ -31,9 +31,7 @@ ConsolePane::ConsolePane(const QString& heading, QWidget* parent) : QPlainTextEd
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setMaximumBlockCount(kConsoleLines);
-    QFont font("Courier New", 9);
-    if (!font.exactMatch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    setFont(font);
+    setFont(FixedPitchFont("Courier New", 9));
     if (!heading.isEmpty()) setPlainText(heading + "\n");
 }
 

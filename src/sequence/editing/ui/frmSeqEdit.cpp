@@ -21,6 +21,7 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/rtfUtil.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/QtText.h"
 #include "sequence/editing/ui/SeqEditPanelView.h"
 
@@ -42,15 +43,6 @@ std::function<QColor(char)> LetterColors(bool bIsAA) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 128 ? (*table)[byte] : QColor(Qt::black);
     };
-}
-
-QFont PanelFont() {
-    QFont font("Courier");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(9);
-    font.setBold(false);
-    font.setItalic(false);
-    return font;
 }
 
 }  // namespace
@@ -160,7 +152,7 @@ QAction* frmSeqEdit::MenuItem(QMenu* menu, const char* name, const QString& capt
 
 void frmSeqEdit::Form_Load() {
     statusPanels_[0]->setText("Number of sequence: " + QString::number(panels_.lEditNumSeq()));
-    for (SeqEditPanelView* v : {rtfSeqName_, rtfSeq_}) v->setPanelFont(PanelFont());
+    for (SeqEditPanelView* v : {rtfSeqName_, rtfSeq_}) v->setPanelFont(FixedPitchFont("Courier", 9));
     KeepRowsInStep();
     if (panels_.lEditNumSeq() == 0) GuardCommand([this] { panels_.AddNewSeq(); });
     statusPanels_[2]->setText("Insert");

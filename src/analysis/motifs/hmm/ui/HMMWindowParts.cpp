@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "foundation/StrUtil.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
 
@@ -47,7 +48,7 @@ QTableWidget* MakeHMMGrid(QWidget* parent) {
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setFont(QFont("Courier New", 9));
+    grid->setFont(FixedPitchFont("Courier New", 9));
     return grid;
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
@@ -35,7 +36,7 @@ constexpr int kTrainedDecimals = 9;
 
 QLineEdit* SequenceBox(const char* name, QWidget* parent) {
     QLineEdit* box = Box(name, "", parent);
-    box->setFont(QFont("Courier New", 8));
+    box->setFont(FixedPitchFont("Courier New", 8));
     box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }

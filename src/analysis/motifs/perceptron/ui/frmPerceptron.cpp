@@ -25,6 +25,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
@@ -110,9 +111,7 @@ frmPerceptron::frmPerceptron(QWidget* parent) : QDialog(parent) {
     RichTextBox1_->setObjectName("RichTextBox1");
     RichTextBox1_->setLineWrapMode(QTextEdit::NoWrap);
     RichTextBox1_->setAcceptRichText(false);
-    QFont font("Courier");
-    font.setPointSizeF(9.75);
-    RichTextBox1_->setFont(font);
+    RichTextBox1_->setFont(FixedPitchFont("Courier", 9.75));
     outer->addWidget(RichTextBox1_, 1);
     StatusBar1_ = new QStatusBar(this);
     StatusBar1_->setObjectName("StatusBar1");
