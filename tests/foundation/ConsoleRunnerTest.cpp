@@ -5,6 +5,7 @@
 #include "foundation/DOSOutput.h"
 #include "foundation/RunError.h"
 #include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
 
 using namespace korvi;
 using namespace std::chrono_literals;
@@ -178,12 +179,12 @@ TEST(ConsoleRunner, ArgumentsReachTheProgramUntouchedByAnyShell) {
 }
 
 TEST(ConsoleRunner, RunsInTheGivenWorkingFolder) {
-    auto folder = std::filesystem::temp_directory_path() / "korvi runner $dir";
-    std::filesystem::create_directories(folder);
+    const test::TempFolder temp;
+    const std::filesystem::path folder = temp / "korvi runner $dir";
+    std::filesystem::create_directory(folder);
     Outcome r = run(ConsoleCommand{{"/bin/sh", "-c", "pwd -P"}, folder.string()});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.output, std::filesystem::canonical(folder).string() + "\n");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(ConsoleRunner, WithoutGetOutputTheOutputArgumentIsLeftAlone) {

@@ -21,22 +21,23 @@ std::string Trimmed(const std::string& line) {
 }  // namespace
 
 std::map<std::string, std::vector<std::string>> SourceLines(const std::vector<std::string>& wanted,
-                                                            const std::regex& skipped) {
+                                                            const std::regex& skipped, const std::string& folder) {
     const auto holdsOne = [&wanted](const std::string& code) {
         return std::any_of(wanted.begin(), wanted.end(),
                            [&code](const std::string& piece) { return code.find(piece) != std::string::npos; });
     };
     const fs::path root(KORVI_SOURCE_DIR);
     std::map<std::string, std::vector<std::string>> lines;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
         const std::string ext = entry.path().extension();
-        if (ext != ".cpp" && ext != ".h") continue;
+        if (ext != ".cpp" && ext != ".h" && ext != ".py") continue;
+        const std::string comment = ext == ".py" ? "#" : "//";
         std::ifstream in(entry.path());
         const std::string file = fs::relative(entry.path(), root).string();
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
             const std::string code = Trimmed(line);
-            if (!holdsOne(code) || code.rfind("//", 0) == 0 || std::regex_search(code, skipped)) continue;
+            if (!holdsOne(code) || code.rfind(comment, 0) == 0 || std::regex_search(code, skipped)) continue;
             lines[file + ": " + code].push_back(file + ":" + std::to_string(number));
         }
     }

@@ -10,11 +10,13 @@
 
 namespace korvi::test {
 
-// Each line of src/ (*.cpp and *.h, comments left out) that holds one of
-// `wanted` and that `skipped` does not find, known as "src/<file>: <the
-// line, trimmed>", with the places ("src/<file>:<number>") where it stands.
+// Each line of `folder` (src/ unless told; *.cpp, *.h and *.py, comment
+// lines left out) that holds one of `wanted` and that `skipped` does not
+// find, known as "<folder>/<file>: <the line, trimmed>", with the places
+// ("<folder>/<file>:<number>") where it stands.
 std::map<std::string, std::vector<std::string>> SourceLines(const std::vector<std::string>& wanted,
-                                                            const std::regex& skipped);
+                                                            const std::regex& skipped,
+                                                            const std::string& folder = "src");
 
 // Whether tests/ holds the test "Suite.Name".
 bool TestExists(const std::string& name);

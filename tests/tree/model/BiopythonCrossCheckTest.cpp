@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
 #include "tree/model/TreeTestUtil.h"
 
 namespace korvi::tree {
@@ -110,8 +111,8 @@ std::unique_ptr<MyNode> RandomTree(int n, std::mt19937& rng) {
 }
 
 TEST(BiopythonCrossCheck, TreesTravelBothWays) {
-    const auto dir = std::filesystem::temp_directory_path() / ("qel_bio_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempFolder folder;
+    const std::filesystem::path dir = folder.path();
     std::mt19937 rng(20261212);
     std::vector<Clades> expected;
     {
@@ -143,7 +144,6 @@ TEST(BiopythonCrossCheck, TreesTravelBothWays) {
         ++t;
     }
     EXPECT_EQ(t, bio.size());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/RunErrorChecks.h"
+#include "support/TempFolder.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/view/NaryLayout.h"
@@ -13,18 +14,14 @@ namespace {
 
 using Type = TreeTypeNH0Dated1MRC2;
 
+// A file of trees in a folder of its own.
 class TempFile {
 public:
-    explicit TempFile(const std::string& content)
-        : path_(std::filesystem::temp_directory_path() /
-                ("qel_tree_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tre")) {
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~TempFile() { std::filesystem::remove(path_); }
-    std::string path() const { return path_.string(); }
+    explicit TempFile(const std::string& content) { test::WriteWholeFile(path(), content); }
+    std::string path() const { return folder_ / "trees.tre"; }
 
 private:
-    std::filesystem::path path_;
+    test::TempFolder folder_;
 };
 
 const char* const kNexus =
