@@ -574,7 +574,7 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/app/ui/CommandWatchdogTest.cpp | RunAProgramThatComputesLong | busySeconds = 1",
          "the outside program computes three times the test program's own limit, scaled alike by the machine's "
          "measured pace, so that a watchdog that counted its work against that limit would end the run"},
-        {"tests/support/MachinePace.cpp | (file) | kReferenceSeconds = 0.11",
+        {"tests/support/MachinePace.cpp | (file) | kReferenceSeconds = 0.045",
          "the workload's processor time on the machine the bounds were set on, which a loaded machine does not "
          "stretch"},
         {"tests/support/MachinePace.cpp | Measure | kReferenceSeconds", "the pace: processor time against kReferenceSeconds"},

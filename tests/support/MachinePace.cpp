@@ -9,9 +9,12 @@ namespace korvi::test {
 namespace {
 
 // Processor time of the workload on the machine the bounds were set on (8
-// cores of an x86-64 server, the tests' unoptimised build), with a little to
-// spare so that this machine's own noise reads as 1.
-constexpr double kReferenceSeconds = 0.11;
+// cores of an x86-64 server: 0.041 s, the least of many tries at a load of
+// 15), with a little to spare so that that machine's own noise reads as 1.
+// This file is compiled alike in every build of the tests (optimised, no
+// sanitizer: tests/CMakeLists.txt), so that the reference holds for the code
+// that is timed; how much slower a build's own code runs is kBuildSlowness's.
+constexpr double kReferenceSeconds = 0.045;
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -43,10 +46,12 @@ double Measure() {
         kept = kept + Workload();
         best = std::min(best, ThreadCpuSeconds() - start);
     }
-    return std::max(1.0, best / kReferenceSeconds);
+    return PaceOf(best, kReferenceSeconds);
 }
 
 }  // namespace
+
+double PaceOf(double seconds, double referenceSeconds) { return std::max(1.0, seconds / referenceSeconds); }
 
 double MachinePace() {
     static const double pace = Measure();

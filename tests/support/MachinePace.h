@@ -11,4 +11,8 @@ namespace korvi::test {
 // process; never below 1, so that no bound gets tighter than it was set.
 double MachinePace();
 
+// The pace of a machine that takes `seconds` for what took the reference
+// machine `referenceSeconds`: never below 1.
+double PaceOf(double seconds, double referenceSeconds);
+
 }  // namespace korvi::test
