@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/commands/ToolCommands.h"
+#include "app/LargeTextPages.h"
 #include "app/frmDocPreview.h"
 #include "app/frmStart.h"
 #include "foundation/TempFiles.h"
@@ -423,6 +424,76 @@ TEST_F(LargeViewCommandsTest, PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(test::ReadWholeFile(kept), "an earlier print");
     EXPECT_EQ(TrackedTempFiles().size(), tracked) << "nothing left in the temp folder";
+}
+
+// The rows a print lays out for the bytes from `start` to `end`, at most
+// `columns` characters each.
+std::vector<std::string> PrintedRows(LargeText& text, std::uint64_t start, std::uint64_t end, int columns) {
+    LargeTextPages pages(text, start, end, QFont(), Qt::black);
+    std::vector<std::string> rows;
+    while (!pages.atEnd())
+        for (const QString& row : pages.nextPage(columns, 1000)) rows.push_back(row.toStdString());
+    return rows;
+}
+
+// The lines of the bytes from `start` to `end`, as the view shows them (no
+// empty line after a break that ends the bytes).
+std::vector<std::string> LinesBetween(const std::string& text, std::size_t start, std::size_t end) {
+    std::vector<std::string> lines;
+    std::istringstream in(text.substr(start, end - start));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A print holds every byte of its range, row for row: the last line of a
+// text without a final break, the part of a line before the selection's end
+// or after its start, and no empty row before a selection that starts at a
+// line's start, also where that line starts a piece the file has not yet
+// been read to. The text is a file just opened, and the same bytes in
+// memory.
+TEST(LargeTextPages, APrintHoldsEveryByteOfItsRange) {
+    constexpr std::size_t kPiece = LargeText::kPieceBytes;
+    // Lines of 64 bytes with their break: one starts where the second piece does.
+    std::string lines;
+    for (std::size_t k = 0; lines.size() < kPiece + 4096; ++k)
+        lines += ">line " + std::to_string(k + 1000000000) + std::string(47, 'A') + "\n";
+    ASSERT_EQ(kPiece % 64, 0u);
+    const std::string large = lines + "last line";
+    using Rows = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t start, end;
+        int columns;
+        Rows rows;
+    } cases[] = {
+        {"no final break", "head\nlast", 0, 9, 80, {"head", "last"}},
+        {"ends inside a line", "ab\ncd\nef\n", 0, 4, 80, {"ab", "c"}},
+        {"starts at a line's start", "ab\ncd\nef\n", 3, 9, 80, {"cd", "ef"}},
+        {"starts after a CR LF", "ab\r\ncd\r\n", 4, 8, 80, {"cd"}},
+        {"starts and ends inside lines", "ab\ncd", 1, 4, 80, {"b", "c"}},
+        {"inside one line", "abcdef\n", 1, 3, 80, {"bc"}},
+        {"ends after a break", "ab\ncd\n", 0, 3, 80, {"ab"}},
+        {"empty lines", "a\n\n\nb", 0, 5, 80, {"a", "", "", "b"}},
+        {"wrapped", "abcdefg\nhi", 0, 10, 3, {"abc", "def", "g", "hi"}},
+        {"a large text whole", large, 0, large.size(), 80, LinesBetween(large, 0, large.size())},
+        {"from the second piece's first line", large, kPiece, kPiece + 128, 80, LinesBetween(large, kPiece, kPiece + 128)},
+        {"into its last line", large, kPiece - 64, large.size() - 3, 80,
+         LinesBetween(large, kPiece - 64, large.size() - 3)},
+    };
+    const test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.rows.empty() || c.rows.back() != "") << "the expected rows";
+        test::WriteWholeFile(folder / "text.txt", c.text);
+        const std::unique_ptr<LargeText> file = LargeText::OpenFile(folder / "text.txt");
+        LargeText memory(c.text);
+        for (LargeText* text : {file.get(), &memory}) {
+            const Rows rows = PrintedRows(*text, c.start, c.end, c.columns);
+            EXPECT_TRUE(rows == c.rows) << rows.size() << " rows, the first \"" << (rows.empty() ? "" : rows[0])
+                                        << "\", the last \"" << (rows.empty() ? "" : rows.back()) << '"';
+        }
+    }
 }
 
 // A print into a file on a full disk: while the error box is up the old
