@@ -21,7 +21,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
-#include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
@@ -214,33 +213,9 @@ LargeTextPages LargeTextView::pagesToPrint() {
     return LargeTextPages(*text_, range.start, range.end, font(), palette().text().color());
 }
 
-void LargeTextView::print(QPrinter& printer) {
-    const std::string target = fromQString(printer.outputFileName());
-    if (target.empty()) return printPages(printer);
-    // A print into a file is drawn into a file of the program's own, which
-    // then replaces the user's file whole: a print stopped or failed leaves
-    // that file as it was.
-    std::string folder, prefix;
-    const std::string drawn = GetTempFileNameEx(folder, prefix);
-    TrackTempFile(drawn);
-    try {
-        printer.setOutputFileName(toQString(drawn));
-        printPages(printer);
-        const std::unique_ptr<LargeText> pages = LargeText::OpenFile(drawn);
-        // A failed write has had its box, whose Retry writes the pages again.
-        GuardOptions stoppable;
-        stoppable.quietCancel = true;
-        GuardStep([&] { ReplaceFileContent(target, pages->content()); }, stoppable);
-    } catch (...) {
-        RemoveTempFile(drawn);
-        throw;
-    }
-    RemoveTempFile(drawn);
-}
-
 // The pages go out on the progress bar; after a Stop the printer is told to
 // give up the print.
-void LargeTextView::printPages(QPrinter& printer) {
+void LargeTextView::print(QPrinter& printer) {
     const double margin = kPrintMarginInches * printer.resolution();
     const QRectF body = QRectF(0, 0, printer.width(), printer.height()).adjusted(margin, margin, -margin, -margin);
     LargeTextPages pages = pagesToPrint();

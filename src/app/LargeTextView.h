@@ -107,8 +107,7 @@ public:
 
     // Prints the selection, or the whole text when nothing is selected, as
     // the display prints: lines wrapped at the page's width, 2 cm margins.
-    // The pages go out on the progress bar, whose Stop ends the print; a
-    // print into a file replaces the file whole or leaves it as it was.
+    // The pages go out on the progress bar, whose Stop ends the print.
     void print(QPrinter& printer);
     // The first page of that print, drawn into the body (painter coordinates).
     void drawFirstPage(QPainter& painter, const QRectF& body);
@@ -136,7 +135,6 @@ private:
     // The selection, or the whole text when nothing is selected.
     LargeText::LineSpan printRange() const;
     LargeTextPages pagesToPrint();
-    void printPages(QPrinter& printer);
     void drawLine(QPainter& painter, const LargeText::LineSpan& span, int top, std::uint64_t firstColumn,
                   std::size_t bytes) const;
     int lineHeight() const;

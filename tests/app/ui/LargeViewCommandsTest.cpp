@@ -496,27 +496,38 @@ TEST(LargeTextPages, APrintHoldsEveryByteOfItsRange) {
     }
 }
 
-// A print into a file on a full disk: while the error box is up the old
-// file is whole and alone in its folder, and Retry writes the print whole
-// without asking for the printer again.
+// A print into a file on a full disk, from the large view and from the
+// display: while the error box is up the old file is whole and alone in its
+// folder, and Retry writes the print whole without asking for the printer
+// again.
 TEST_F(LargeViewCommandsTest, APrintIntoAFileOnAFullDiskKeepsTheOldFileAndRetryWritesIt) {
-    open(ReadsForTheView());
-    host.answerInput("read2");
-    choose("EditFind");
-    const test::TempFolder printFolder;
-    const std::string pdf = printFolder / "print.pdf";
-    test::WriteWholeFile(pdf, "an earlier print");
-    printTo(pdf);
-    test::MendingHost ui;
-    test::UseHost mending(ui);
-    ui.watched = pdf;
-    const test::SaveFault& fullDisk = test::SaveFaults().at(0);
-    ui.fault.emplace(fullDisk.fault);
-    ui.answerMessage(MsgResult::Retry);
-    choose("FilePrint");
-    test::ExpectRetriedSave(ui, fullDisk, "an earlier print");
-    EXPECT_EQ(printDialogs, 1) << "Retry asked for the printer again";
-    EXPECT_EQ(PlainLetters(PrintedText(pdf)), "read2");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* printed;
+    } cases[] = {{"the large view", ReadsForTheView(), "read2"},
+                 {"the display, which numbers its pages", NamedReads(30), "read21"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.text);
+        host.answerInput("read2");
+        choose("EditFind");
+        const test::TempFolder printFolder;
+        const std::string pdf = printFolder / "print.pdf";
+        test::WriteWholeFile(pdf, "an earlier print");
+        printTo(pdf);
+        printDialogs = 0;
+        test::MendingHost ui;
+        test::UseHost mending(ui);
+        ui.watched = pdf;
+        const test::SaveFault& fullDisk = test::SaveFaults().at(0);
+        ui.fault.emplace(fullDisk.fault);
+        ui.answerMessage(MsgResult::Retry);
+        choose("FilePrint");
+        test::ExpectRetriedSave(ui, fullDisk, "an earlier print");
+        EXPECT_EQ(printDialogs, 1) << "Retry asked for the printer again";
+        EXPECT_EQ(PlainLetters(PrintedText(pdf)), c.printed);
+    }
 }
 
 // Save Display Buffer saves a tree selected in the view alone, as in the
