@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArrayView>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/ui/QtText.h"
 
 namespace korvi::app {
 
@@ -34,13 +37,22 @@ std::size_t CharacterBytes(char lead) {
     return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
 }
 
-// Leaves out the character that the end of the bytes cuts.
-void DropCutCharacter(std::string& bytes) {
+// Where the bytes' whole UTF-8 characters end: before a character that the
+// end of the bytes cuts.
+std::size_t WholeCharactersEnd(std::string_view bytes) {
     std::size_t lead = bytes.size();
     while (lead > 0 && bytes.size() - lead < 3 && IsContinuationByte(bytes[lead - 1])) --lead;
-    if (lead == 0) return;
+    if (lead == 0) return bytes.size();
     --lead;
-    if (CharacterBytes(bytes[lead]) > bytes.size() - lead) bytes.resize(lead);
+    return CharacterBytes(bytes[lead]) > bytes.size() - lead ? lead : bytes.size();
+}
+
+bool IsUtf8(std::string_view bytes) {
+    return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Calls visit(breakAt, nextStart) for every line break of the bytes, in
@@ -139,6 +151,7 @@ bool LargeText::indexPiece() {
     // A CR at the end of a piece may start a CR LF: it waits for the next piece.
     if (!indexed_ && piece.back() == '\r') piece.remove_suffix(1);
     scan(piece);
+    checkUtf8(piece);
     scanned_ += piece.size();
     if (indexed_) std::string().swap(piece_);
     return indexed_;
@@ -150,6 +163,20 @@ void LargeText::scan(std::string_view bytes) {
         endLine(base + breakAt, base + next);
         return true;
     });
+}
+
+// A character cut by a piece's end is checked whole with the next piece.
+void LargeText::checkUtf8(std::string_view bytes) {
+    if (latin1_) return;
+    std::string joined;
+    if (!utf8Tail_.empty()) {
+        joined = utf8Tail_;
+        joined.append(bytes);
+        bytes = joined;
+    }
+    const std::size_t whole = indexed_ ? bytes.size() : WholeCharactersEnd(bytes);
+    latin1_ = !IsUtf8(bytes.substr(0, whole));
+    utf8Tail_.assign(bytes.substr(whole));
 }
 
 void LargeText::endLine(std::uint64_t breakAt, std::uint64_t next) {
@@ -239,7 +266,7 @@ LargeText::Piece LargeText::piece(const LineSpan& span, std::uint64_t from, std:
     std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(before), bytes.size());
     while (first > 0 && first < bytes.size() && IsContinuationByte(bytes[first])) --first;
     bytes.erase(0, first);
-    if (stop < span.end) DropCutCharacter(bytes);
+    if (stop < span.end) bytes.resize(WholeCharactersEnd(bytes));
     return {begin - before + first, std::move(bytes)};
 }
 
@@ -361,6 +388,26 @@ void LargeText::forEachHit(std::string_view wanted, std::uint64_t from, Visit&& 
         bar.setValue(static_cast<double>(at));
     }
     bar.setValue(0);
+}
+
+QString LargeText::decoded(std::string_view bytes) const {
+    if (!latin1_) return toQString(bytes);
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string LargeText::asUtf8(std::string bytes) const {
+    if (!latin1_ && IsUtf8(bytes)) return bytes;
+    return fromQString(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::optional<std::string> LargeText::bytesShowing(std::string_view shown) {
+    if (IsAscii(shown)) return std::string(shown);
+    indexWhile([&] { return !latin1_; });
+    if (!latin1_) return std::string(shown);
+    const QString characters = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    if (std::any_of(characters.begin(), characters.end(), [](QChar c) { return c.unicode() > 0xFF; }))
+        return std::nullopt;
+    return characters.toLatin1().toStdString();
 }
 
 std::optional<std::uint64_t> LargeText::find(std::string_view wanted, std::uint64_t from) const {

@@ -4,7 +4,9 @@
 // to nothing. Either way its lines are found through a sparse index: one
 // entry every few hundred lines or few kilobytes, whichever comes first, and
 // the lines between two entries are found again by reading the few kilobytes
-// between them. CR LF, LF and CR all end a line.
+// between them. CR LF, LF and CR all end a line. The text reads as UTF-8
+// while every byte indexed is valid UTF-8, and as Latin-1 from the first
+// byte that is not: one way for the whole text, as the display reads a file.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <QString>
 
 #include "foundation/FileUtil.h"
 
@@ -76,6 +80,20 @@ public:
     std::size_t lineOf(std::uint64_t offset);
     std::optional<LineSpan> completeLine(std::size_t index);
 
+    // Whether the text reads as Latin-1, as far as it is indexed.
+    bool readsAsLatin1() const { return latin1_; }
+    // The bytes as the text shows them: as Latin-1 in a Latin-1 text, and
+    // else as the display would read them alone (UTF-8, or Latin-1 when they
+    // are not valid UTF-8). The second gives the same characters in UTF-8.
+    QString decoded(std::string_view bytes) const;
+    std::string asUtf8(std::string bytes) const;
+    // The bytes that show as `shown` (UTF-8) in this text, or nothing when a
+    // character of it has none in the text's encoding. Which way a text
+    // reads is settled only at its end while it reads as UTF-8: such a text
+    // is first indexed to its end for `shown` beyond ASCII, on the Host's
+    // progress bar, whose Stop ends it (with the cancel error).
+    std::optional<std::string> bytesShowing(std::string_view shown);
+
     // The first occurrence (exact, case-sensitive) of `wanted` at or after
     // byte `from`, or nothing; and the number of occurrences that do not
     // overlap, counted from the start. Both read the text a piece at a time
@@ -103,6 +121,7 @@ private:
     // become shorter is refused.
     std::string_view bytesAt(std::uint64_t at, std::size_t length, std::string& room) const;
     void scan(std::string_view bytes);
+    void checkUtf8(std::string_view bytes);
     void endLine(std::uint64_t breakAt, std::uint64_t next);
     Entry boundary() const;
     template <class Visit>
@@ -128,6 +147,8 @@ private:
     std::uint64_t lastStart_ = 0;
     std::uint64_t longest_ = 0;
     bool indexed_ = false;
+    bool latin1_ = false;
+    std::string utf8Tail_;  // an indexed piece's last character, cut by the piece's end
 };
 
 }  // namespace korvi::app

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "foundation/ui/QtText.h"
 
 namespace korvi::app {
 
@@ -57,7 +56,7 @@ std::optional<QString> LargeTextPages::nextRow(int columns) {
     while (pending_.size() < columns && readAt_ < span_.end) {
         const LargeText::Piece piece = text_.piece(span_, readAt_ - span_.start, kRowBytes);
         readAt_ = piece.bytes.empty() ? span_.end : piece.start + piece.bytes.size();
-        pending_ += toQString(piece.bytes);
+        pending_ += text_.decoded(piece.bytes);
     }
     qsizetype take = std::min<qsizetype>(columns, pending_.size());
     if (take > 1 && take < pending_.size() && pending_[take - 1].isHighSurrogate()) --take;
@@ -67,18 +66,37 @@ std::optional<QString> LargeTextPages::nextRow(int columns) {
     return row;
 }
 
-void LargeTextPages::drawPage(QPainter& painter, const QRectF& body) {
-    const QFont font(font_, painter.device());
-    const QFontMetricsF metrics(font, painter.device());
-    painter.setFont(font);
-    painter.setPen(color_);
-    const int columns = std::max(1, static_cast<int>(body.width() / metrics.horizontalAdvance(QLatin1Char('M'))));
-    const int rows = std::max(1, static_cast<int>(body.height() / metrics.lineSpacing()));
-    for (int row = 0; row < rows; ++row) {
-        const std::optional<QString> text = nextRow(columns);
-        if (!text) return;
-        painter.drawText(QPointF(body.left(), body.top() + row * metrics.lineSpacing() + metrics.ascent()), *text);
+LargeTextPages::Grid LargeTextPages::gridOn(const QPaintDevice& device, const QRectF& body) const {
+    const QFont font(font_, &device);
+    const QFontMetricsF metrics(font, &device);
+    return {font, std::max(1, static_cast<int>(body.width() / metrics.horizontalAdvance(QLatin1Char('M')))),
+            std::max(1, static_cast<int>(body.height() / metrics.lineSpacing())), metrics.lineSpacing(),
+            metrics.ascent()};
+}
+
+std::vector<QString> LargeTextPages::nextPage(int columns, int rows) {
+    std::vector<QString> page;
+    while (static_cast<int>(page.size()) < rows) {
+        std::optional<QString> row = nextRow(columns);
+        if (!row) break;
+        page.push_back(std::move(*row));
     }
+    return page;
+}
+
+void LargeTextPages::drawPage(QPainter& painter, const QRectF& body) {
+    const Grid grid = gridOn(*painter.device(), body);
+    painter.setFont(grid.font);
+    painter.setPen(color_);
+    const std::vector<QString> rows = nextPage(grid.columns, grid.rows);
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        painter.drawText(QPointF(body.left(), body.top() + static_cast<double>(row) * grid.lineSpacing + grid.ascent),
+                         rows[row]);
+}
+
+void LargeTextPages::skipPage(const QPaintDevice& device, const QRectF& body) {
+    const Grid grid = gridOn(device, body);
+    nextPage(grid.columns, grid.rows);
 }
 
 }  // namespace korvi::app

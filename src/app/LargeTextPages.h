@@ -16,6 +16,7 @@
 
 #include "app/LargeText.h"
 
+class QPaintDevice;
 class QPainter;
 class QRectF;
 
@@ -29,12 +30,26 @@ public:
     // Draws the next page into the body, a rectangle in the painter's
     // coordinates; a page after the last is left empty.
     void drawPage(QPainter& painter, const QRectF& body);
+    // Lays out the next page as drawPage would on the device, drawing nothing.
+    void skipPage(const QPaintDevice& device, const QRectF& body);
+    // The rows of the next page: `rows` rows of at most `columns`
+    // characters, fewer at the end.
+    std::vector<QString> nextPage(int columns, int rows);
     // Whether every row has been drawn.
     bool atEnd() const { return done_; }
     // The byte up to which the text has been laid out.
     std::uint64_t position() const { return readAt_; }
 
 private:
+    // The font on a device, and the rows and columns of a body in it.
+    struct Grid {
+        QFont font;
+        int columns;
+        int rows;
+        double lineSpacing;
+        double ascent;
+    };
+    Grid gridOn(const QPaintDevice& device, const QRectF& body) const;
     std::optional<QString> nextRow(int columns);
     void nextLine();
     std::optional<LargeText::LineSpan> wholeLine(std::size_t index);

@@ -21,7 +21,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
-#include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
@@ -128,7 +127,7 @@ std::string LargeTextView::selectedText(std::string_view lineBreak, const std::s
                    " of the display's text, and the selection holds " +
                    ByteSizeText(static_cast<double>(selectionBytes())) +
                    ". Select less, or save the whole text with File > Save Display Buffer.");
-    return text_->text(selStart_, selEnd_, lineBreak);
+    return text_->asUtf8(text_->text(selStart_, selEnd_, lineBreak));
 }
 
 void LargeTextView::copySelection() const {
@@ -156,13 +155,15 @@ std::uint64_t LargeTextView::caret() const {
 }
 
 bool LargeTextView::selectNext(const std::string& wanted, std::uint64_t from) {
-    const std::optional<std::uint64_t> hit = text_->find(wanted, from);
+    const std::optional<std::string> bytes = text_->bytesShowing(wanted);
+    const std::optional<std::uint64_t> hit = bytes ? text_->find(*bytes, from) : std::nullopt;
     if (!hit) return false;
     // Found, and stopped while the file is read up to it: nothing changes.
     const std::size_t line = text_->lineOf(*hit);
+    const std::uint64_t end = *hit + bytes->size();
     lastFind_ = LastFind{wanted, *hit + 1};
-    select(*hit, *hit + wanted.size());
-    reveal(line, *hit, *hit + wanted.size());
+    select(*hit, end);
+    reveal(line, *hit, end);
     return true;
 }
 
@@ -178,8 +179,9 @@ void LargeTextView::findNext() {
 }
 
 std::uint64_t LargeTextView::highlightAll(const std::string& wanted) {
-    const std::uint64_t hits = text_->count(wanted);
-    highlighted_ = wanted;
+    const std::optional<std::string> bytes = text_->bytesShowing(wanted);
+    const std::uint64_t hits = bytes ? text_->count(*bytes) : 0;
+    highlighted_ = bytes.value_or("");
     viewport()->update();
     return hits;
 }
@@ -211,33 +213,9 @@ LargeTextPages LargeTextView::pagesToPrint() {
     return LargeTextPages(*text_, range.start, range.end, font(), palette().text().color());
 }
 
-void LargeTextView::print(QPrinter& printer) {
-    const std::string target = fromQString(printer.outputFileName());
-    if (target.empty()) return printPages(printer);
-    // A print into a file is drawn into a file of the program's own, which
-    // then replaces the user's file whole: a print stopped or failed leaves
-    // that file as it was.
-    std::string folder, prefix;
-    const std::string drawn = GetTempFileNameEx(folder, prefix);
-    TrackTempFile(drawn);
-    try {
-        printer.setOutputFileName(toQString(drawn));
-        printPages(printer);
-        const std::unique_ptr<LargeText> pages = LargeText::OpenFile(drawn);
-        // A failed write has had its box, whose Retry writes the pages again.
-        GuardOptions stoppable;
-        stoppable.quietCancel = true;
-        GuardStep([&] { ReplaceFileContent(target, pages->content()); }, stoppable);
-    } catch (...) {
-        RemoveTempFile(drawn);
-        throw;
-    }
-    RemoveTempFile(drawn);
-}
-
 // The pages go out on the progress bar; after a Stop the printer is told to
 // give up the print.
-void LargeTextView::printPages(QPrinter& printer) {
+void LargeTextView::print(QPrinter& printer) {
     const double margin = kPrintMarginInches * printer.resolution();
     const QRectF body = QRectF(0, 0, printer.width(), printer.height()).adjusted(margin, margin, -margin, -margin);
     LargeTextPages pages = pagesToPrint();
@@ -314,7 +292,7 @@ void LargeTextView::drawLine(QPainter& painter, const LargeText::LineSpan& span,
     for (std::size_t from = 0; from < shown.size();) {
         std::size_t to = from + 1;
         while (to < shown.size() && marks[to] == marks[from]) ++to;
-        const QString stretch = toQString(shown.substr(from, to - from));
+        const QString stretch = text_->decoded(std::string_view(shown).substr(from, to - from));
         const bool found = marks[from] & kFound, selected = marks[from] & kSelected;
         const int width = QFontMetrics(found ? bold : font()).horizontalAdvance(stretch);
         if (selected) painter.fillRect(x, top, width, height, palette().highlight());

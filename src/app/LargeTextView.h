@@ -80,8 +80,9 @@ public:
     bool hasSelection() const { return selStart_ < selEnd_; }
     std::uint64_t selectionStart() const { return selStart_; }
     std::uint64_t selectionBytes() const { return selEnd_ - selStart_; }
-    // The selected text with `lineBreak` between its lines. A selection of
-    // more than kSelectionBytes is refused, naming the command that wanted it.
+    // The selected text as shown, in UTF-8, with `lineBreak` between its
+    // lines. A selection of more than kSelectionBytes is refused, naming the
+    // command that wanted it.
     std::string selectedText(std::string_view lineBreak, const std::string& command) const;
     // Puts the selected text on the clipboard (Ctrl+C, Edit > Copy); with
     // nothing selected the clipboard is left empty.
@@ -95,7 +96,9 @@ public:
     // Find and Find Next as in the display (FindInText, FindNextInText), the
     // text read a piece at a time with progress and Stop: from the start of
     // the selection, or of the first line in sight when nothing is selected.
-    // The place found is selected and brought into sight.
+    // What is sought is the text as the view shows it, in the encoding it
+    // reads the text in (LargeText). The place found is selected and brought
+    // into sight.
     void find(std::optional<std::string> searchText = std::nullopt);
     void findNext();
     // Marks every occurrence of the text red and bold, as Find All does in
@@ -104,8 +107,7 @@ public:
 
     // Prints the selection, or the whole text when nothing is selected, as
     // the display prints: lines wrapped at the page's width, 2 cm margins.
-    // The pages go out on the progress bar, whose Stop ends the print; a
-    // print into a file replaces the file whole or leaves it as it was.
+    // The pages go out on the progress bar, whose Stop ends the print.
     void print(QPrinter& printer);
     // The first page of that print, drawn into the body (painter coordinates).
     void drawFirstPage(QPainter& painter, const QRectF& body);
@@ -133,7 +135,6 @@ private:
     // The selection, or the whole text when nothing is selected.
     LargeText::LineSpan printRange() const;
     LargeTextPages pagesToPrint();
-    void printPages(QPrinter& printer);
     void drawLine(QPainter& painter, const LargeText::LineSpan& span, int top, std::uint64_t firstColumn,
                   std::size_t bytes) const;
     int lineHeight() const;
@@ -148,7 +149,7 @@ private:
     std::size_t anchor_ = 0;
     std::uint64_t selStart_ = 0, selEnd_ = 0;  // bytes of the text; nothing selected when equal
     std::optional<LastFind> lastFind_;
-    std::string highlighted_;  // what Find All marks
+    std::string highlighted_;  // the bytes Find All marks
 };
 
 // Replaces the display's text by the report, as plain text: a report of

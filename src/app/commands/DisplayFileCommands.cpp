@@ -24,6 +24,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
+#include "foundation/TempFiles.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/RichTextBox.h"
@@ -52,6 +53,30 @@ bool IsLargeFile(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            static_cast<std::uint64_t>(info.st_size) >= kLargeReportBytes;
+}
+
+// Prints the pages. A print into a file is drawn into a file of the
+// program's own, which then replaces the user's file whole: a print stopped
+// or failed leaves that file as it was.
+void PrintReplacingFile(QPrinter& printer, const std::function<void(QPrinter&)>& printPages) {
+    const std::string target = fromQString(printer.outputFileName());
+    if (target.empty()) return printPages(printer);
+    std::string folder, prefix;
+    const std::string drawn = GetTempFileNameEx(folder, prefix);
+    TrackTempFile(drawn);
+    try {
+        printer.setOutputFileName(toQString(drawn));
+        printPages(printer);
+        const std::unique_ptr<LargeText> pages = LargeText::OpenFile(drawn);
+        // A failed write has had its box, whose Retry writes the pages again.
+        GuardOptions stoppable;
+        stoppable.quietCancel = true;
+        GuardStep([&] { ReplaceFileContent(target, pages->content()); }, stoppable);
+    } catch (...) {
+        RemoveTempFile(drawn);
+        throw;
+    }
+    RemoveTempFile(drawn);
 }
 
 }  // namespace
@@ -138,10 +163,12 @@ void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {
         QPrinter printer(QPrinter::HighResolution);
         // The selection alone is printed, whatever range the dialog offers.
         if (!choosePrinter(printer, view ? view->hasSelection() : display.textCursor().hasSelection())) return;
-        if (view)
-            view->print(printer);
-        else
-            DocumentToPrint(display)->print(&printer);
+        PrintReplacingFile(printer, [&](QPrinter& into) {
+            if (view)
+                view->print(into);
+            else
+                DocumentToPrint(display)->print(&into);
+        });
     });
 }
 

@@ -30,9 +30,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands/ToolCommands.h"
+#include "app/LargeTextPages.h"
 #include "app/frmDocPreview.h"
 #include "app/frmStart.h"
 #include "foundation/TempFiles.h"
@@ -196,6 +198,57 @@ TEST_F(LargeViewCommandsTest, FindSelectAllCopyAndPreviewActOnWhatTheWindowShows
         EXPECT_TRUE(Inked(preview->picture(0)->pixmap().toImage())) << "a blank page";
         delete preview;
         EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+    }
+}
+
+// A Latin-1 text of named lines, the third holding names beyond ASCII, the
+// last "Se\xf1ora_final_\xdf".
+std::string Latin1Names(std::size_t lines) {
+    std::string text;
+    for (std::size_t k = 0; k < lines; ++k) {
+        const std::string number = std::to_string(k + 100000).substr(1);
+        text += (k == 2 ? ">M\xfcller_\xc5ngstr\xf6m_" + number + " Br\xfc" "cke " : ">s" + number + " plain ascii line ");
+        for (int b = 0; b < 10; ++b) text += "ACGT";
+        text += '\n';
+    }
+    return text + ">Se\xf1ora_final_\xdf ende\n";
+}
+
+// The steps of a user on a Latin-1 file of 2.6 MB (the large view) and on
+// its first 300 lines (the display): Find and Find All find the names the
+// window shows, where it shows them, and Select All and Copy give the text
+// as shown.
+TEST_F(LargeViewCommandsTest, FindSeeksALatin1FileAsTheWindowShowsIt) {
+    const struct {
+        const char* name;
+        std::size_t lines;
+        bool inView;
+    } cases[] = {{"40,000 lines in the large view", 40000, true}, {"300 lines in the display", 300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Latin1Names(c.lines);
+        open(bytes, "latin1.fas");
+        ASSERT_EQ(view() != nullptr, c.inView);
+
+        host.answerInput("Müller_Ångström");
+        choose("EditFind");
+        EXPECT_EQ(selection().start, bytes.find("M\xfcller"));
+        EXPECT_EQ(selection().text, "Müller_Ångström");
+        host.answerInput("ß");
+        choose("EditFind");
+        EXPECT_EQ(selection().start, bytes.rfind('\xdf'));
+
+        host.answerInput("Brücke");
+        host.answerMessage(MsgResult::OK);
+        choose("EditFindAll");
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "1 occurrences of Brücke found.");
+        host.messages.clear();
+
+        choose("EditSelectAll");
+        choose("EditCopy");
+        EXPECT_TRUE(WithoutFinalBreaks(QApplication::clipboard()->text().toStdString()) ==
+                    WithoutFinalBreaks(QString::fromLatin1(bytes).toStdString()));
     }
 }
 
@@ -373,27 +426,108 @@ TEST_F(LargeViewCommandsTest, PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt
     EXPECT_EQ(TrackedTempFiles().size(), tracked) << "nothing left in the temp folder";
 }
 
-// A print into a file on a full disk: while the error box is up the old
-// file is whole and alone in its folder, and Retry writes the print whole
-// without asking for the printer again.
+// The rows a print lays out for the bytes from `start` to `end`, at most
+// `columns` characters each.
+std::vector<std::string> PrintedRows(LargeText& text, std::uint64_t start, std::uint64_t end, int columns) {
+    LargeTextPages pages(text, start, end, QFont(), Qt::black);
+    std::vector<std::string> rows;
+    while (!pages.atEnd())
+        for (const QString& row : pages.nextPage(columns, 1000)) rows.push_back(row.toStdString());
+    return rows;
+}
+
+// The lines of the bytes from `start` to `end`, as the view shows them (no
+// empty line after a break that ends the bytes).
+std::vector<std::string> LinesBetween(const std::string& text, std::size_t start, std::size_t end) {
+    std::vector<std::string> lines;
+    std::istringstream in(text.substr(start, end - start));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A print holds every byte of its range, row for row: the last line of a
+// text without a final break, the part of a line before the selection's end
+// or after its start, and no empty row before a selection that starts at a
+// line's start, also where that line starts a piece the file has not yet
+// been read to. The text is a file just opened, and the same bytes in
+// memory.
+TEST(LargeTextPages, APrintHoldsEveryByteOfItsRange) {
+    constexpr std::size_t kPiece = LargeText::kPieceBytes;
+    // Lines of 64 bytes with their break: one starts where the second piece does.
+    std::string lines;
+    for (std::size_t k = 0; lines.size() < kPiece + 4096; ++k)
+        lines += ">line " + std::to_string(k + 1000000000) + std::string(47, 'A') + "\n";
+    ASSERT_EQ(kPiece % 64, 0u);
+    const std::string large = lines + "last line";
+    using Rows = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t start, end;
+        int columns;
+        Rows rows;
+    } cases[] = {
+        {"no final break", "head\nlast", 0, 9, 80, {"head", "last"}},
+        {"ends inside a line", "ab\ncd\nef\n", 0, 4, 80, {"ab", "c"}},
+        {"starts at a line's start", "ab\ncd\nef\n", 3, 9, 80, {"cd", "ef"}},
+        {"starts after a CR LF", "ab\r\ncd\r\n", 4, 8, 80, {"cd"}},
+        {"starts and ends inside lines", "ab\ncd", 1, 4, 80, {"b", "c"}},
+        {"inside one line", "abcdef\n", 1, 3, 80, {"bc"}},
+        {"ends after a break", "ab\ncd\n", 0, 3, 80, {"ab"}},
+        {"empty lines", "a\n\n\nb", 0, 5, 80, {"a", "", "", "b"}},
+        {"wrapped", "abcdefg\nhi", 0, 10, 3, {"abc", "def", "g", "hi"}},
+        {"a large text whole", large, 0, large.size(), 80, LinesBetween(large, 0, large.size())},
+        {"from the second piece's first line", large, kPiece, kPiece + 128, 80, LinesBetween(large, kPiece, kPiece + 128)},
+        {"into its last line", large, kPiece - 64, large.size() - 3, 80,
+         LinesBetween(large, kPiece - 64, large.size() - 3)},
+    };
+    const test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.rows.empty() || c.rows.back() != "") << "the expected rows";
+        test::WriteWholeFile(folder / "text.txt", c.text);
+        const std::unique_ptr<LargeText> file = LargeText::OpenFile(folder / "text.txt");
+        LargeText memory(c.text);
+        for (LargeText* text : {file.get(), &memory}) {
+            const Rows rows = PrintedRows(*text, c.start, c.end, c.columns);
+            EXPECT_TRUE(rows == c.rows) << rows.size() << " rows, the first \"" << (rows.empty() ? "" : rows[0])
+                                        << "\", the last \"" << (rows.empty() ? "" : rows.back()) << '"';
+        }
+    }
+}
+
+// A print into a file on a full disk, from the large view and from the
+// display: while the error box is up the old file is whole and alone in its
+// folder, and Retry writes the print whole without asking for the printer
+// again.
 TEST_F(LargeViewCommandsTest, APrintIntoAFileOnAFullDiskKeepsTheOldFileAndRetryWritesIt) {
-    open(ReadsForTheView());
-    host.answerInput("read2");
-    choose("EditFind");
-    const test::TempFolder printFolder;
-    const std::string pdf = printFolder / "print.pdf";
-    test::WriteWholeFile(pdf, "an earlier print");
-    printTo(pdf);
-    test::MendingHost ui;
-    test::UseHost mending(ui);
-    ui.watched = pdf;
-    const test::SaveFault& fullDisk = test::SaveFaults().at(0);
-    ui.fault.emplace(fullDisk.fault);
-    ui.answerMessage(MsgResult::Retry);
-    choose("FilePrint");
-    test::ExpectRetriedSave(ui, fullDisk, "an earlier print");
-    EXPECT_EQ(printDialogs, 1) << "Retry asked for the printer again";
-    EXPECT_EQ(PlainLetters(PrintedText(pdf)), "read2");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* printed;
+    } cases[] = {{"the large view", ReadsForTheView(), "read2"},
+                 {"the display, which numbers its pages", NamedReads(30), "read21"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.text);
+        host.answerInput("read2");
+        choose("EditFind");
+        const test::TempFolder printFolder;
+        const std::string pdf = printFolder / "print.pdf";
+        test::WriteWholeFile(pdf, "an earlier print");
+        printTo(pdf);
+        printDialogs = 0;
+        test::MendingHost ui;
+        test::UseHost mending(ui);
+        ui.watched = pdf;
+        const test::SaveFault& fullDisk = test::SaveFaults().at(0);
+        ui.fault.emplace(fullDisk.fault);
+        ui.answerMessage(MsgResult::Retry);
+        choose("FilePrint");
+        test::ExpectRetriedSave(ui, fullDisk, "an earlier print");
+        EXPECT_EQ(printDialogs, 1) << "Retry asked for the printer again";
+        EXPECT_EQ(PlainLetters(PrintedText(pdf)), c.printed);
+    }
 }
 
 // Save Display Buffer saves a tree selected in the view alone, as in the
@@ -428,14 +562,16 @@ TEST_F(LargeViewCommandsTest, FontAndColourChangeTheView) {
 
 // The search finds what Python's bytes.find and bytes.count find, in the
 // file and in a report held in memory, also where an occurrence crosses the
-// end of a piece read.
+// end of a piece read or starts at its last byte.
 TEST(LargeTextSearch, FindAndCountAgreeWithPython) {
     ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
     constexpr std::size_t kPiece = LargeText::kPieceBytes;
     std::mt19937 draw(10);
     std::string bytes;
     for (std::size_t k = 0; k < 2 * kPiece + 5000; ++k) bytes += "ACGT"[draw() % 4];
-    for (const std::size_t at : {kPiece - 3, kPiece + 3, 2 * kPiece + 2}) bytes.replace(at, 7, "GATTACA");
+    // Also where an occurrence starts at a piece's last byte.
+    for (const std::size_t at : {std::size_t{100}, kPiece - 1, kPiece + 9, 2 * kPiece - 1, 2 * kPiece + 20})
+        bytes.replace(at, 7, "GATTACA");
     const test::TempFolder folder;
     const std::string path = folder / "bases.txt";
     test::WriteWholeFile(path, bytes);
@@ -467,6 +603,84 @@ TEST(LargeTextSearch, FindAndCountAgreeWithPython) {
         }
     }
     EXPECT_FALSE(python.fail());
+}
+
+// A text of `size` bytes of plain words with `bytes` at `at` and `tail` at
+// its very end.
+std::string TextWith(std::size_t size, std::size_t at, const std::string& bytes, const std::string& tail = "") {
+    std::string text;
+    while (text.size() < size) text += "plain ascii words\n";
+    text.resize(size - tail.size());
+    text.replace(at, bytes.size(), bytes);
+    return text + tail;
+}
+
+// The first byte and the number of occurrences of `shown` in the file as
+// Python reads it: as UTF-8, or as Latin-1 when it is not valid UTF-8.
+std::pair<long long, long long> PythonFinds(const std::string& path, const std::string& shown) {
+    const std::string script =
+        "import sys\n"
+        "d = open(sys.argv[1], 'rb').read()\n"
+        "try:\n    t, enc = d.decode('utf-8'), 'utf-8'\nexcept UnicodeDecodeError:\n    t, enc = d.decode('latin-1'), 'latin-1'\n"
+        "w = bytes.fromhex(sys.argv[2]).decode('utf-8')\n"
+        "i = t.find(w)\n"
+        "print(-1 if i < 0 else len(t[:i].encode(enc)), t.count(w))\n";
+    std::string hex;
+    for (const unsigned char c : shown) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+    const test::TempFolder here;
+    const std::string file = here / "find.py";
+    test::WriteWholeFile(file, script);
+    std::istringstream out(test::CommandOutput("/usr/bin/python3 '" + file + "' '" + path + "' " + hex));
+    std::pair<long long, long long> found{-2, -2};
+    out >> found.first >> found.second;
+    return found;
+}
+
+// Find and Find All seek the text as it shows, in the encoding it reads the
+// text in, as Python finds it: a Latin-1 text is sought in the Latin-1 bytes
+// of what is typed, also where they start at a piece's last byte or a
+// character straddles two pieces, and a character Latin-1 lacks is not
+// found; a UTF-8 text in the typed bytes themselves; the bytes of "ü" in
+// UTF-8 are not "ü" in a text that a byte far beyond the first piece makes
+// Latin-1 (it shows them as "Ã¼"). The text is a file just opened, and the
+// same bytes held in memory.
+TEST(LargeTextSearch, FindSeeksTheTextAsItShows) {
+    ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
+    constexpr std::size_t kPiece = LargeText::kPieceBytes;
+    const std::size_t size = 2 * kPiece + 500;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* shown;
+    } cases[] = {
+        {"Latin-1, at a piece's last byte", TextWith(size, kPiece - 1, "M\xfcller"), "Müller"},
+        {"Latin-1, its ü at a piece's last byte", TextWith(size, kPiece - 2, "M\xfcller"), "Müller"},
+        {"Latin-1, at the text's last byte", TextWith(size, 10, "\xe9", "\xdf"), "ß"},
+        {"Latin-1 lacks the euro sign", TextWith(size, 10, "M\xfcller \x80"), "Müller €"},
+        {"UTF-8, its ü cut by a piece's end", TextWith(size, kPiece - 2, "M\xc3\xbcller"), "Müller"},
+        {"UTF-8, the euro sign from a piece's last byte", TextWith(size, kPiece - 1, "\xe2\x82\xac"), "€"},
+        {"UTF-8 bytes in a Latin-1 text", TextWith(size, 10, "Br\xc3\xbc" "cke", "\xff"), "Brücke"},
+        {"the same, as they show", TextWith(size, 10, "Br\xc3\xbc" "cke", "\xff"), "BrÃ¼cke"},
+    };
+    const test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / "text.txt";
+        test::WriteWholeFile(path, c.bytes);
+        const auto [first, count] = PythonFinds(path, c.shown);
+        ASSERT_GE(first, -1) << "Python's answer";
+        const std::unique_ptr<LargeText> file = LargeText::OpenFile(path);
+        LargeText memory(c.bytes);
+        for (LargeText* text : {file.get(), &memory}) {
+            const std::optional<std::string> bytes = text->bytesShowing(c.shown);
+            const std::optional<std::uint64_t> found = bytes ? text->find(*bytes, 0) : std::nullopt;
+            EXPECT_EQ(found ? static_cast<long long>(*found) : -1, first);
+            EXPECT_EQ(bytes ? static_cast<long long>(text->count(*bytes)) : 0, count);
+            if (found) {
+                EXPECT_EQ(text->decoded(c.bytes.substr(*found, bytes->size())), QString::fromUtf8(c.shown));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -783,8 +783,10 @@ const std::map<std::string, std::string>& NotInTheTable() {
          "piece); }) == StepResult::Done) {",
          "test ChopOnAFullDisk.EachPieceStaysWholeAndRetryWritesThePieceAndGoesOn (the pieces of a chopped file, the "
          "last one too)"},
-        {"src/app/LargeTextView.cpp: GuardStep([&] { ReplaceFileContent(target, pages->content()); }, stoppable);",
-         "test LargeViewCommandsTest.APrintIntoAFileOnAFullDiskKeepsTheOldFileAndRetryWritesIt"},
+        {"src/app/commands/DisplayFileCommands.cpp: GuardStep([&] { ReplaceFileContent(target, pages->content()); }, "
+         "stoppable);",
+         "test LargeViewCommandsTest.APrintIntoAFileOnAFullDiskKeepsTheOldFileAndRetryWritesIt (the display and the "
+         "large view)"},
         {"src/analysis/motifs/SeqContext.cpp: ReplaceFileContent(file, std::string());",
          "test SeqContextSave.AFolderRefusingNewFilesLeavesTheOldFileAndNamesIt (a folder refusing new files)"},
 
