@@ -525,6 +525,20 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/foundation/ui/ProgressStopTest.cpp | "
          "ProgressStopTest.StopCancelAndTheCloseBoxEndTheRunAsTheWindowSystemDeliversThem | qWaitFor(…), seconds(20)",
          "a run of 20 s must end at the click, which comes at its first look; the Stop hides as the run ends"},
+        {"tests/foundation/ui/ProgressStopTest.cpp | ProgressStopTest.ARunOverLeavesTheBarEmptyAndAStoppedOneSaysStopped | "
+         "100ms, 20s x2",
+         "a run of 20 s must end at the Esc, which comes at its first look; the run past the Stop's show delay "
+         "that nobody stops answers no stop however long it takes"},
+        {"tests/foundation/ui/ProgressStopTest.cpp | "
+         "ProgressStopTest.AStopClickFollowedByACommandAmongTheRunsEventsStopsTheRun | 20s, qWaitFor(…)",
+         "a loop of 20 s must end at the command, which comes at its first look; the Stop hides as the run ends"},
+        {"tests/foundation/ui/ProgressStopTest.cpp | "
+         "ProgressStopTest.EscStopsOnlyWhenNoMenuPopupOrOtherWindowWouldTakeIt | 20s, qWaitFor(…)",
+         "a loop of 20 s must end at the user's keys, which come at its first look; the verdict is the poll after "
+         "them; the Stop hides as the run ends"},
+        {"tests/foundation/ui/ProgressStopTest.cpp | "
+         "ProgressStopTest.TheStopComesBackToTheBarWhenTheWindowItStoodOverIsDeletedBetweenPolls | 20s x2",
+         "a run of 20 s must end at the click, which follows its second poll after the window went"},
         {"tests/foundation/ui/ProgressStopTest.cpp | ProgressStopTest::SetUp | qWaitForWindowExposed(&window)", exposed},
         {"tests/phylo/external/PhylipRunTest.cpp | PhylipPlans.StopEndsSetsRunningAtOnce | seconds(20), sleep 60, "
          "steady_clock x2",

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QThread>
@@ -61,6 +64,33 @@ QWidget* BlockingWindow(const QWidget* bar) {
     return modal;
 }
 
+// The top-level widget an event is delivered to: the window system hands
+// keys and clicks to a window first, the program and its tests to a widget.
+QWidget* TopLevelOf(QObject* watched) {
+    if (watched->isWidgetType()) return static_cast<QWidget*>(watched)->window();
+    if (!watched->isWindowType()) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == watched) return top;
+    return nullptr;
+}
+
+bool IsPopup(QObject* watched) {
+    const QWidget* top = TopLevelOf(watched);
+    return top && top->windowType() == Qt::Popup;
+}
+
+// A click on a menu bar or a menu, or the keys that open a menu from the
+// keyboard.
+bool AsksForMenu(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QWidget* target = MouseTarget(watched, *static_cast<QMouseEvent*>(event));
+        return qobject_cast<const QMenuBar*>(target) || qobject_cast<const QMenu*>(target);
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    return key.key() == Qt::Key_Alt || key.key() == Qt::Key_F10 || key.modifiers().testFlag(Qt::AltModifier);
+}
+
 // A window's Cancel: every window names it so.
 bool OffersCancel(const QWidget* widget) {
     const auto* button = qobject_cast<const QAbstractButton*>(widget);
@@ -77,6 +107,10 @@ ProgressStop::ProgressStop(QProgressBar* bar) : bar_(bar) {
     button_->setFocusPolicy(Qt::NoFocus);
     button_->hide();
     connect(button_, &QToolButton::clicked, this, [this] { cancelled_ = true; });
+    stoppedNote_ = new QLabel("Stopped.", bar);
+    stoppedNote_->setObjectName("lblStopped");
+    stoppedNote_->setAlignment(Qt::AlignCenter);
+    stoppedNote_->hide();
     bar->installEventFilter(this);
     eventsCheck_.setInterval(0);
     connect(&eventsCheck_, &QTimer::timeout, this, [this] { threadTurnedToEvents(); });
@@ -85,6 +119,7 @@ ProgressStop::ProgressStop(QProgressBar* bar) : bar_(bar) {
 ProgressStop::~ProgressStop() {
     if (bar_) bar_->removeEventFilter(this);
     delete button_.data();
+    delete stoppedNote_.data();
     delete floatWindow_.data();
 }
 
@@ -109,6 +144,9 @@ void ProgressStop::rangeSet() {
 void ProgressStop::startRun(Clock::time_point start) {
     running_ = true;
     cancelled_ = false;
+    told_ = false;
+    menuAsked_ = false;
+    sayStopped(false);
     runStart_ = start;
     goesOnFrom_.reset();
     turnsSincePoll_ = 0;
@@ -116,14 +154,28 @@ void ProgressStop::startRun(Clock::time_point start) {
 }
 
 void ProgressStop::finishRun() {
+    if (running_) {
+        if (bar_) bar_->setValue(bar_->minimum());
+        sayStopped(told_);
+    }
     running_ = false;
     cancelled_ = false;
+    told_ = false;
     if (!shown_) return;
     shown_ = false;
     if (!button_) return;
     button_->hide();
-    if (floatOver_) standOnBar();
+    if (floating()) standOnBar();
     floatOver_ = nullptr;
+}
+
+void ProgressStop::sayStopped(bool stopped) {
+    if (!stoppedNote_) return;
+    if (stopped) {
+        stoppedNote_->setGeometry(bar_->rect());
+        stoppedNote_->raise();
+    }
+    stoppedNote_->setVisible(stopped);
 }
 
 // Window events that no run lets through itself, twice with no poll between:
@@ -146,11 +198,13 @@ bool ProgressStop::poll() {
     // A window that came up over the bar's window blocks a click on the Stop
     // it shows: the Stop moves over that window at once, not at the next
     // turn of the window events.
-    if (shown_ && BlockingWindow(bar_) != floatOver_) showButton();
-    if (now - runStart_ < kShowAfter || now - lastEvents_ < kEventsEvery) return cancelled_;
-    lastEvents_ = now;
-    showButton();
-    runPendingEvents();
+    if (shown_ && placeIsStale()) showButton();
+    if (now - runStart_ >= kShowAfter && now - lastEvents_ >= kEventsEvery) {
+        lastEvents_ = now;
+        showButton();
+        runPendingEvents();
+    }
+    told_ = told_ || cancelled_;
     return cancelled_;
 }
 
@@ -176,7 +230,8 @@ void ProgressStop::runOwnEvents(bool gated) {
 // inside the window that asked for it), and the bar's window may have moved.
 void ProgressStop::showButton() {
     shown_ = true;
-    if (QWidget* blocker = BlockingWindow(bar_); blocker != floatOver_) {
+    if (placeIsStale()) {
+        QWidget* blocker = BlockingWindow(bar_);
         floatOver_ = blocker;
         if (blocker)
             standOver(*blocker);
@@ -185,9 +240,19 @@ void ProgressStop::showButton() {
     }
     placeButton();
     button_->show();
-    if (floatOver_) floatWindow_->show();
-    (floatOver_ ? floatWindow_.data() : static_cast<QWidget*>(button_.data()))->raise();
+    if (floating()) floatWindow_->show();
+    (floating() ? floatWindow_.data() : static_cast<QWidget*>(button_.data()))->raise();
 }
+
+// The Stop stands where it no longer can be clicked: a modal window came up
+// over the bar's window, or the one it stood over went, also when that window
+// was deleted between two polls (which leaves no window to compare with).
+bool ProgressStop::placeIsStale() const {
+    QWidget* blocker = BlockingWindow(bar_);
+    return blocker != floatOver_ || floating() != (blocker != nullptr);
+}
+
+bool ProgressStop::floating() const { return button_ && floatWindow_ && button_->parentWidget() == floatWindow_; }
 
 // The button moves into a window of its own that belongs to the modal window,
 // which does not block it. The button itself never becomes a window: a widget
@@ -208,7 +273,7 @@ void ProgressStop::standOnBar() {
 void ProgressStop::placeButton() {
     const int width = button_->sizeHint().width();
     const QRect onBar(bar_->width() - width, 0, width, bar_->height());
-    if (!floatOver_) {
+    if (!floating()) {
         button_->setGeometry(onBar);
         return;
     }
@@ -218,11 +283,17 @@ void ProgressStop::placeButton() {
 
 bool ProgressStop::holdsOff(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // An open popup takes Esc and closes, as it would outside a run: that
+    // starts nothing.
+    if (type == QEvent::Close && IsPopup(watched)) return false;
     if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        cancelled_ = true;
+        if (QApplication::activePopupWidget()) return false;
+        if (escapeStops(watched)) cancelled_ = true;
+        menuAsked_ = false;
         return true;
     }
     if (!IsUserInput(type)) return false;
+    noteMenuAsked(watched, event);
     // A window's close box (a spontaneous close of a window) asks to stop; the
     // window stays. A close the program asks for only waits.
     if (type == QEvent::Close) {
@@ -239,8 +310,27 @@ bool ProgressStop::holdsOff(QObject* watched, QEvent* event) {
     return true;
 }
 
+// Esc stops the run from the window it runs in (the bar's, or the modal
+// window over it, whose Esc is its Cancel), unless it is meant for a menu
+// that the run held shut.
+bool ProgressStop::escapeStops(QObject* watched) const {
+    if (menuAsked_) return false;
+    const QWidget* top = TopLevelOf(watched);
+    return top && (top == bar_->window() || top == BlockingWindow(bar_));
+}
+
+// Only presses tell what the user is after: a release or a key's repeat
+// follows the press that said it.
+void ProgressStop::noteMenuAsked(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress) return;
+    menuAsked_ = AsksForMenu(watched, event);
+}
+
 bool ProgressStop::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && button_ && watched == bar_) placeButton();
+    if (event->type() == QEvent::Resize && button_ && watched == bar_) {
+        placeButton();
+        if (stoppedNote_) stoppedNote_->setGeometry(bar_->rect());
+    }
     return gating_ && holdsOff(watched, event);
 }
 

@@ -2,7 +2,9 @@
 // The Stop button of the main window's progress bar. Long loops poll it
 // between steps; while a run polls, the button sits at the right end of the
 // bar, and Esc, a window's Cancel button (cmdCancel) and a window's close box
-// stop the run as it does. Qt delivers window events only when asked, so each
+// stop the run as it does. Esc stops only what the user can see running: an
+// Esc that a popup, a menu the user tried to open or another window would
+// take is no Stop. Qt delivers window events only when asked, so each
 // poll lets pending events run now and then: repaints and the ways to stop,
 // while every other click, key and window close is held off, so that nothing
 // else starts (or closes a window) in the middle of a run. A run started from
@@ -17,6 +19,9 @@
 // events outside the run (the program waits for the user, or asks a
 // question). However slowly a run polls, its Stop shows at the first poll
 // kShowAfter into it, and every poll after that lets the window events run.
+//
+// A run that ends leaves the bar empty; one that a poll told to stop says
+// "Stopped." over it until the next run starts.
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +29,7 @@
 #include <chrono>
 #include <optional>
 
+class QLabel;
 class QProgressBar;
 class QToolButton;
 class QWidget;
@@ -63,14 +69,20 @@ private:
     void threadTurnedToEvents();
     void runOwnEvents(bool gated);
     void showButton();
+    bool placeIsStale() const;
+    bool floating() const;
     void standOver(QWidget& blocker);
     void standOnBar();
     void placeButton();
+    void sayStopped(bool stopped);
     void runPendingEvents();
     bool holdsOff(QObject* watched, QEvent* event);
+    bool escapeStops(QObject* watched) const;
+    void noteMenuAsked(QObject* watched, QEvent* event);
 
     QPointer<QProgressBar> bar_;
     QPointer<QToolButton> button_;
+    QPointer<QLabel> stoppedNote_;  // "Stopped." over the emptied bar
     // Fires only while window events run; outside the run's own polls and
     // yields that means the thread has left the run.
     QTimer eventsCheck_;
@@ -80,6 +92,10 @@ private:
     QPointer<QWidget> floatOver_;  // the modal window over which the Stop stands in a window of its own
     QPointer<QWidget> floatWindow_;  // that window
     bool cancelled_ = false;
+    bool told_ = false;  // a poll of the running run answered that it should stop
+    // A click or key that would have opened a menu was held off: the next
+    // Esc is the user's way out of that menu, not out of the run.
+    bool menuAsked_ = false;
     bool gating_ = false;  // this bar's run lets its window events run
     // The window events that some run lets run itself (a window's bar of its
     // own polls beside the main one): none of them ends a run.

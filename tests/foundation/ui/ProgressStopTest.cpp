@@ -1,10 +1,14 @@
 // The Stop of the main window's progress bar: it shows while a long run
 // polls, a click on it or Esc stops the run, every other click waits, and
-// the next run starts without the old request.
+// the next run starts without the old request. A run over leaves the bar
+// empty, and a stopped one says so.
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +163,109 @@ TEST_F(ProgressStopTest, EscEndsTheRun) {
     EXPECT_TRUE(RunUntilStopped(std::chrono::seconds(20)));
 }
 
+// Esc stops the run only from the window it runs in: an Esc that closes a
+// popup, leaves a menu the run kept from opening, or goes to another window
+// is no Stop. What the user does happens at the run's first turn of window
+// events; the poll after it tells.
+TEST_F(ProgressStopTest, EscStopsOnlyWhenNoMenuPopupOrOtherWindowWouldTakeIt) {
+    QToolButton* const stop = Stop();  // it stands in a window of its own over a modal window
+    auto* menuBar = new QMenuBar(&window);
+    QAction* fileMenu = menuBar->addMenu("&File")->menuAction();
+    window.layout()->setMenuBar(menuBar);
+    QMenu popup;
+    popup.addAction("An item");
+    QWidget otherWindow;
+    otherWindow.show();
+    QDialog over(&window);
+    over.setModal(true);
+    const auto esc = [](QWidget* to) { QTest::keyClick(to, Qt::Key_Escape); };
+    const auto clickMenu = [&] {
+        QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(fileMenu).center());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool stops;
+    } cases[] = {
+        {"Esc in the run's window", [&] { esc(&window); }, true},
+        {"Esc after a click on a menu the run kept shut", [&] { clickMenu(); esc(&window); }, false},
+        {"Esc after Alt+F, which the run kept from opening its menu",
+         [&] {
+             QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+             esc(&window);
+         },
+         false},
+        {"a second Esc after the menu's", [&] { clickMenu(); esc(&window); esc(&window); }, true},
+        {"Esc after a click elsewhere than on the menu", [&] { clickMenu(); QTest::mouseClick(other, Qt::LeftButton); esc(&window); }, true},
+        {"Esc to an open popup",
+         [&] {
+             popup.popup(window.mapToGlobal(QPoint(10, 10)));
+             esc(&popup);
+         },
+         false},
+        {"Esc in another window", [&] { esc(&otherWindow); }, false},
+        {"Esc in a modal window over the bar, its Cancel",
+         [&] {
+             over.show();
+             esc(&over);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            c.act();
+            acted = true;
+        });
+        const auto start = Clock::now();
+        while (!acted && !CancelRequested() && Clock::now() - start < 20s) {
+        }
+        ASSERT_TRUE(acted) << "the run never let window events run";
+        EXPECT_EQ(CancelRequested(), c.stops);
+        EXPECT_FALSE(popup.isVisible()) << "the popup kept the Esc from closing it";
+        over.reject();
+        ASSERT_TRUE(QTest::qWaitFor([stop] { return !stop->isVisible(); }));
+    }
+}
+
+// A run over leaves the bar empty; a run that a poll told to stop says so
+// until the next run starts.
+TEST_F(ProgressStopTest, ARunOverLeavesTheBarEmptyAndAStoppedOneSaysStopped) {
+    const auto note = [this] { return bar->findChild<QLabel*>("lblStopped"); };
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "run to its end");
+        GuardCommand([&] {
+            ProgressSink& progress = host().progress();
+            progress.setRange(0, 10);
+            progress.setValue(6);
+            if (stopped) {
+                QTimer::singleShot(0, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+                EXPECT_TRUE(RunUntilStopped(20s));
+            }
+            ThrowIfCancelled("ARunOver");
+        });
+        EXPECT_EQ(bar->value(), bar->minimum()) << "the bar still shows the run's progress";
+        ASSERT_NE(note(), nullptr);
+        EXPECT_EQ(note()->isVisible(), stopped);
+        EXPECT_EQ(note()->text(), "Stopped.");
+        EXPECT_TRUE(bar->rect().contains(note()->geometry().center())) << "the note stands beside the bar";
+    }
+    GuardCommand([&] {
+        QTimer::singleShot(0, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+        EXPECT_TRUE(RunUntilStopped(20s));
+    });
+    ASSERT_TRUE(note()->isVisible());
+    GuardCommand([&] { EXPECT_FALSE(note()->isVisible()) << "the next run still said that the last one stopped"; });
+    EXPECT_FALSE(note()->isVisible());
+    // A stop the run never heard of (a click after its last poll) is no stop.
+    GuardCommand([&] {
+        EXPECT_FALSE(RunUntilStopped(std::chrono::duration_cast<std::chrono::milliseconds>(ProgressStop::kShowAfter) + 100ms));
+        Stop()->click();
+    });
+    EXPECT_FALSE(note()->isVisible()) << "a run that ended of itself said it was stopped";
+}
+
 TEST_F(ProgressStopTest, AShortRunShowsNoStopAndIsNeverStopped) {
     QTimer::singleShot(0, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
     EXPECT_FALSE(RunUntilStopped(std::chrono::milliseconds(100)));
@@ -211,6 +318,75 @@ TEST_F(ProgressStopTest, AtAnyPaceOfPollsTheStopShowsTheWindowRepaintsAndAClickS
         EXPECT_EQ(shownAt, dueAt) << "the Stop did not show at the first poll due";
         EXPECT_EQ(stoppedAt, shownAt + 3) << "the click on the Stop did not end the run at the next poll";
         EXPECT_EQ(unpainted, 0) << "the window did not repaint at every poll";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Stop()->isVisible(); }));
+    }
+}
+
+// A modal window over the bar that goes (hidden, then deleted) between two polls
+// leaves the Stop where the run's window shows it again, on the bar, where a
+// click as the window system delivers it ends the run.
+TEST_F(ProgressStopTest, TheStopComesBackToTheBarWhenTheWindowItStoodOverIsDeletedBetweenPolls) {
+    QToolButton* const stop = Stop();
+    auto* over = new QDialog(&window);
+    over->setModal(true);
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(stop->isVisible());
+        over->show();
+    });
+    bool deletionDue = false;
+    int pollsAfterDeletion = 0;
+    const auto start = Clock::now();
+    while (!CancelRequested() && Clock::now() - start < 20s) {
+        if (over && over->isVisible() && stop->window() != &window && !deletionDue) {
+            // It goes within one turn of the window events.
+            deletionDue = true;
+            QTimer::singleShot(0, [&] {
+                over->hide();
+                delete over;
+                over = nullptr;
+            });
+        }
+        if (over || ++pollsAfterDeletion != 2) continue;
+        EXPECT_EQ(stop->window(), &window) << "the Stop stayed in a window of its own";
+        QTimer::singleShot(0, [&] {
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                              bar->mapTo(&window, QPoint(bar->width() - stop->width() / 2, bar->height() / 2)));
+        });
+    }
+    EXPECT_EQ(over, nullptr) << "the modal window never came up";
+    EXPECT_GE(pollsAfterDeletion, 2);
+    EXPECT_LT(Clock::now() - start, 20s) << "the click on the bar's Stop was lost";
+}
+
+// A click on the Stop followed, among the same window events of the run, by a
+// command that begins and ends (a click the run lets through, a timer) stops
+// the run all the same: a command inside the run's events neither starts nor
+// ends a run.
+TEST_F(ProgressStopTest, AStopClickFollowedByACommandAmongTheRunsEventsStopsTheRun) {
+    const struct {
+        const char* what;
+        std::function<bool()> turn;  // lets the window events run; true once the run is told to stop
+    } turns[] = {
+        {"a poll", [] { return CancelRequested(); }},
+        // The run starts at its first poll, before the loop's own turn.
+        {"a loop's own turn of the window events", [] {
+             CancelRequested();
+             host().yieldEvents();
+             return CancelRequested();
+         }},
+    };
+    for (const auto& t : turns) {
+        SCOPED_TRACE(t.what);
+        bool commandRan = false;
+        QTimer::singleShot(0, [&] {
+            Stop()->click();
+            GuardCommand([&] { commandRan = true; });
+        });
+        bool stopped = false;
+        const auto start = Clock::now();
+        while (!stopped && !commandRan && Clock::now() - start < 20s) stopped = t.turn();
+        EXPECT_TRUE(commandRan);
+        EXPECT_TRUE(stopped || CancelRequested()) << "the command among the run's events lost the Stop";
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Stop()->isVisible(); }));
     }
 }
