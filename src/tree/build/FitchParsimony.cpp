@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <deque>
 #include <immintrin.h>
 #include <numeric>
@@ -62,20 +63,66 @@ FitchSites::FitchSites(const std::vector<std::string_view>& rows, std::int32_t l
     }
 }
 
-FitchSites::FitchSites(const FitchSites& from, const std::vector<std::int32_t>& packedSites) : n_(from.n_) {
-    for (const std::int32_t k : packedSites) columns_.push_back(from.column(k));
-    blocks_ = std::max<std::int32_t>(1, (sites() + 63) / 64);
-    tips_.assign(static_cast<std::size_t>(n_) * words(), ~std::uint64_t{0});
-    for (std::int32_t i = 0; i < n_; ++i) {
-        const std::uint64_t* source = from.tip(i);
-        std::uint64_t* t = tips_.data() + static_cast<std::size_t>(i) * words();
-        for (std::size_t m = 0; m < packedSites.size(); ++m) {
-            const std::int32_t k = packedSites[m];
-            const std::uint64_t bit = std::uint64_t{1} << (m % 64);
-            for (int s = 0; s < 4; ++s)
-                if (!(source[4 * (k / 64) + s] >> (k % 64) & 1)) t[4 * (m / 64) + s] &= ~bit;
+namespace {
+
+// The four words of a block (its sites' sets of each nucleotide) as one value.
+using BlockWords = std::uint64_t __attribute__((vector_size(32)));
+
+// Sites of one block of a source packed, in order, as sites of one block of
+// a copy: the copy's block `to` receives, shifted from `fromBit` to `toBit`,
+// the sites of the source's block `from` that `kept` keeps.
+struct SiteRun {
+    std::int32_t from, to;
+    int fromBit, toBit;
+    std::uint64_t kept;
+};
+
+// The runs that place the listed sites one after the other (a bootstrap
+// sample in order gives runs of one or two sites).
+std::vector<SiteRun> RunsOf(const std::vector<std::int32_t>& sites) {
+    std::vector<SiteRun> runs;
+    std::int32_t next = -1;  // the site that would lengthen the last run
+    for (std::int32_t m = 0; m < static_cast<std::int32_t>(sites.size()); ++m) {
+        const std::int32_t k = sites[static_cast<std::size_t>(m)];
+        if (k == next && k % 64 != 0 && m % 64 != 0)
+            runs.back().kept |= std::uint64_t{1} << (k % 64 - runs.back().fromBit);
+        else
+            runs.push_back({k / 64, m / 64, k % 64, m % 64, 1});
+        next = k + 1;
+    }
+    return runs;
+}
+
+// The runs copied from each of n tips of a source into those of a copy, each
+// tip `words` further on; a copy's block starts empty and a block of sites
+// past its end is already in place.
+[[gnu::target_clones("avx2", "default")]] void CopyRuns(const std::vector<SiteRun>& runs, std::int32_t n,
+                                                     const std::uint64_t* source, std::int32_t sourceWords,
+                                                     std::uint64_t* copy, std::int32_t words) {
+    for (std::int32_t i = 0; i < n; ++i, source += sourceWords, copy += words) {
+        for (const SiteRun& r : runs) {
+            BlockWords in, out;
+            std::memcpy(&in, source + 4 * r.from, sizeof in);
+            std::memcpy(&out, copy + 4 * r.to, sizeof out);
+            out |= (in >> r.fromBit & r.kept) << r.toBit;
+            std::memcpy(copy + 4 * r.to, &out, sizeof out);
         }
     }
+}
+
+}  // namespace
+
+FitchSites::FitchSites(const FitchSites& from, const std::vector<std::int32_t>& packedSites) : n_(from.n_) {
+    columns_.reserve(packedSites.size());
+    for (const std::int32_t k : packedSites) columns_.push_back(from.column(k));
+    blocks_ = std::max<std::int32_t>(1, (sites() + 63) / 64);
+    tips_.assign(static_cast<std::size_t>(n_) * words(), 0);
+    const std::int32_t lastSites = sites() - 64 * (blocks_ - 1);
+    if (lastSites < 64)
+        for (std::int32_t i = 0; i < n_; ++i)
+            std::fill_n(tips_.data() + static_cast<std::size_t>(i) * words() + 4 * (blocks_ - 1), 4,
+                        ~std::uint64_t{0} << lastSites);
+    if (n_ > 0) CopyRuns(RunsOf(packedSites), n_, from.tip(0), from.words(), tips_.data(), words());
 }
 
 void SplitInformativeColumns(const std::vector<std::string_view>& rows, std::int32_t length,
