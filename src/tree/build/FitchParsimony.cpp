@@ -717,14 +717,12 @@ private:
     // steps (the rerootings are all made first).
     template <class F>
     void ForEachRerooting(std::int32_t s, std::int32_t p, std::int64_t limit, F&& visit) {
+        if (2 * TaxaBeyond(s, p) > n_) return;
         inner_.clear();
-        std::int32_t tips = 0;
         Walk(adj_, s, p, [&](std::int32_t x, std::int32_t parent) {
             inner_.push_back({x, parent});
             parentOf_[static_cast<std::size_t>(x)] = parent;
-            tips += x < n_;
         });
-        if (2 * tips > n_) return;
         // above_ of x: the states of the subtree, x's own part left out.
         const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
         rootStates_.assign(headWords, 0);
@@ -986,6 +984,12 @@ private:
         }
     }
 
+    // Taxa of the subtree at x seen from its neighbour y, in the whole tree as laid out.
+    std::int32_t TaxaBeyond(std::int32_t x, std::int32_t y) const {
+        const auto below = [&](std::int32_t u) { return static_cast<std::int32_t>(spanOf_[static_cast<std::size_t>(u)] + 1) / 2; };
+        return edgeEnds_[placeOf_[static_cast<std::size_t>(x)]].second == y ? below(x) : n_ - below(y);
+    }
+
     // The neighbour of `parent` other than x and `above`.
     std::int32_t Sibling(std::int32_t x, std::int32_t parent, std::int32_t above) const {
         std::int32_t sibling = -1;
@@ -995,11 +999,14 @@ private:
     }
 
     // The rest's bookkeeping of x (a node of the rest other than a and b),
-    // made on first use after PrepareRest. Beside a and b the set towards
-    // (a, b) is the whole tree's set of the other.
+    // made on first use after PrepareRest (MakeRest, kept out of the callers
+    // that mostly find it made). Beside a and b the set towards (a, b) is the
+    // whole tree's set of the other.
     RestSets& Rest(std::int32_t x) {
         RestSets& r = rest_[static_cast<std::size_t>(x)];
-        if (r.stamp == restStamp_) return r;
+        return r.stamp == restStamp_ ? r : MakeRest(x, r);
+    }
+    [[gnu::noinline]] RestSets& MakeRest(std::int32_t x, RestSets& r) {
         const std::int32_t parent = RestParent(x);
         const std::int32_t above = RestParent(parent);
         const bool besideEnd = parent == restA_ || parent == restB_;
