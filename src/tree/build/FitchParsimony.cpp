@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <deque>
 #include <immintrin.h>
 #include <numeric>
@@ -62,20 +63,66 @@ FitchSites::FitchSites(const std::vector<std::string_view>& rows, std::int32_t l
     }
 }
 
-FitchSites::FitchSites(const FitchSites& from, const std::vector<std::int32_t>& packedSites) : n_(from.n_) {
-    for (const std::int32_t k : packedSites) columns_.push_back(from.column(k));
-    blocks_ = std::max<std::int32_t>(1, (sites() + 63) / 64);
-    tips_.assign(static_cast<std::size_t>(n_) * words(), ~std::uint64_t{0});
-    for (std::int32_t i = 0; i < n_; ++i) {
-        const std::uint64_t* source = from.tip(i);
-        std::uint64_t* t = tips_.data() + static_cast<std::size_t>(i) * words();
-        for (std::size_t m = 0; m < packedSites.size(); ++m) {
-            const std::int32_t k = packedSites[m];
-            const std::uint64_t bit = std::uint64_t{1} << (m % 64);
-            for (int s = 0; s < 4; ++s)
-                if (!(source[4 * (k / 64) + s] >> (k % 64) & 1)) t[4 * (m / 64) + s] &= ~bit;
+namespace {
+
+// The four words of a block (its sites' sets of each nucleotide) as one value.
+using BlockWords = std::uint64_t __attribute__((vector_size(32)));
+
+// Sites of one block of a source packed, in order, as sites of one block of
+// a copy: the copy's block `to` receives, shifted from `fromBit` to `toBit`,
+// the sites of the source's block `from` that `kept` keeps.
+struct SiteRun {
+    std::int32_t from, to;
+    int fromBit, toBit;
+    std::uint64_t kept;
+};
+
+// The runs that place the listed sites one after the other (a bootstrap
+// sample in order gives runs of one or two sites).
+std::vector<SiteRun> RunsOf(const std::vector<std::int32_t>& sites) {
+    std::vector<SiteRun> runs;
+    std::int32_t next = -1;  // the site that would lengthen the last run
+    for (std::int32_t m = 0; m < static_cast<std::int32_t>(sites.size()); ++m) {
+        const std::int32_t k = sites[static_cast<std::size_t>(m)];
+        if (k == next && k % 64 != 0 && m % 64 != 0)
+            runs.back().kept |= std::uint64_t{1} << (k % 64 - runs.back().fromBit);
+        else
+            runs.push_back({k / 64, m / 64, k % 64, m % 64, 1});
+        next = k + 1;
+    }
+    return runs;
+}
+
+// The runs copied from each of n tips of a source into those of a copy, each
+// tip `words` further on; a copy's block starts empty and a block of sites
+// past its end is already in place.
+[[gnu::target_clones("avx2", "default")]] void CopyRuns(const std::vector<SiteRun>& runs, std::int32_t n,
+                                                     const std::uint64_t* source, std::int32_t sourceWords,
+                                                     std::uint64_t* copy, std::int32_t words) {
+    for (std::int32_t i = 0; i < n; ++i, source += sourceWords, copy += words) {
+        for (const SiteRun& r : runs) {
+            BlockWords in, out;
+            std::memcpy(&in, source + 4 * r.from, sizeof in);
+            std::memcpy(&out, copy + 4 * r.to, sizeof out);
+            out |= (in >> r.fromBit & r.kept) << r.toBit;
+            std::memcpy(copy + 4 * r.to, &out, sizeof out);
         }
     }
+}
+
+}  // namespace
+
+FitchSites::FitchSites(const FitchSites& from, const std::vector<std::int32_t>& packedSites) : n_(from.n_) {
+    columns_.reserve(packedSites.size());
+    for (const std::int32_t k : packedSites) columns_.push_back(from.column(k));
+    blocks_ = std::max<std::int32_t>(1, (sites() + 63) / 64);
+    tips_.assign(static_cast<std::size_t>(n_) * words(), 0);
+    const std::int32_t lastSites = sites() - 64 * (blocks_ - 1);
+    if (lastSites < 64)
+        for (std::int32_t i = 0; i < n_; ++i)
+            std::fill_n(tips_.data() + static_cast<std::size_t>(i) * words() + 4 * (blocks_ - 1), 4,
+                        ~std::uint64_t{0} << lastSites);
+    if (n_ > 0) CopyRuns(RunsOf(packedSites), n_, from.tip(0), from.words(), tips_.data(), words());
 }
 
 void SplitInformativeColumns(const std::vector<std::string_view>& rows, std::int32_t length,
@@ -457,10 +504,11 @@ public:
         parentStamp_.assign(nodes, 0);
         rest_.assign(nodes, {});
         edges_.assign(nodes * static_cast<std::size_t>(words_), 0);
-        firstBlocks_.assign(nodes * 2 * 4 * kFirstBlocks, 0);
+        // The whole tree's edges (both ways round on its first) and the rest's own.
+        edgeEnds_.assign(nodes * 2, {-1, -1});
+        edgeHeads_.assign(nodes * 2 * 4 * kFirstBlocks, 0);
         heads_.assign(nodes * 3 * 4 * kFirstBlocks, 0);
         towardsHeads_.assign(nodes * 4 * kFirstBlocks, 0);
-        wholeEdges_.assign(nodes * 4 * kFirstBlocks, 0);
         placeOf_.assign(nodes, 0);
         spanOf_.assign(nodes, 0);
     }
@@ -549,14 +597,14 @@ public:
                 JoinWholeRest(a, b);
             found.clear();
             ForEachCheapEdge(subtree, room, 1, [&](std::size_t k, std::int64_t steps) {
-                found.push_back({rest + subtreeCost + steps, Move{p, j, order_[k].first, order_[k].second}});
+                found.push_back({rest + subtreeCost + steps, Move{p, j, edgeEnds_[k].first, edgeEnds_[k].second}});
             });
             if (kind == Rearrangements::BisectAndReconnect && s >= n_)
                 ForEachRerooting(s, p, room, [&](std::int32_t x, std::int32_t y, const std::uint64_t* rerooted,
                                                  const std::vector<std::int32_t>& edges) {
                     ForEachCheapEdge(rerooted, room, edges, [&](std::size_t k, std::int64_t steps) {
                         found.push_back({rest + subtreeCost + steps,
-                                         Move{p, j, order_[k].first, order_[k].second, x, y}});
+                                         Move{p, j, edgeEnds_[k].first, edgeEnds_[k].second, x, y}});
                     });
                 });
             adj_[static_cast<std::size_t>(a)][static_cast<std::size_t>(SlotOf(adj_, a, b))] = p;
@@ -669,14 +717,12 @@ private:
     // steps (the rerootings are all made first).
     template <class F>
     void ForEachRerooting(std::int32_t s, std::int32_t p, std::int64_t limit, F&& visit) {
+        if (2 * TaxaBeyond(s, p) > n_) return;
         inner_.clear();
-        std::int32_t tips = 0;
         Walk(adj_, s, p, [&](std::int32_t x, std::int32_t parent) {
             inner_.push_back({x, parent});
             parentOf_[static_cast<std::size_t>(x)] = parent;
-            tips += x < n_;
         });
-        if (2 * tips > n_) return;
         // above_ of x: the states of the subtree, x's own part left out.
         const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
         rootStates_.assign(headWords, 0);
@@ -700,10 +746,9 @@ private:
         // costs a step there for every rerooting.
         reachable_.clear();
         if (shortcuts_.allRerootingsTogether)
-            CheapFirstBlocks<K>(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), 0, order_.size(), limit,
-                                reachable_);
+            CheapRestEdges(rootStates_.data(), limit, 0, reachable_);
         else
-            EveryEdgeFrom(0, reachable_);
+            EveryRestEdge(0, reachable_);
         if (reachable_.empty()) return;
         if (!shortcuts_.rerootingGroups) {
             for (const auto& [x, y] : inner_)
@@ -721,7 +766,7 @@ private:
             for (std::size_t i = from; i < to; ++i)
                 for (std::size_t w = 0; w < headWords; ++w) rootStates_[w] |= Rerooted(rerootings_[i])[w];
             nearReachable_.clear();
-            CheapListedBlocks<K>(firstBlocks_.data(), rootStates_.data(), FirstBlocks(), reachable_, limit,
+            CheapListedBlocks<K>(edgeHeads_.data(), rootStates_.data(), FirstBlocks(), reachable_, limit,
                                  nearReachable_);
             if (nearReachable_.empty()) continue;
             for (std::size_t i = from; i < to; ++i) {
@@ -799,20 +844,18 @@ private:
     // their first blocks at once into heads, the others (in scratch_) block by
     // block as insertions ask for them: most insertions are ruled out within
     // the first blocks, so the rest's bookkeeping of a node (Rest) is made
-    // only when one is not. Fills order_ with the edges of that tree.
-    // The edges are those of OrderEdges(a, b), in its order. Where a set
-    // towards (a, b) comes out as the whole tree's, the pruned subtree no
-    // longer shows beyond it, and what lies beyond is the whole tree's
-    // (AppendSettled).
+    // only when one is not. Lists the edges of that tree in restSpans_: those
+    // of OrderEdges(a, b), in its order. Where a set towards (a, b) comes out
+    // as the whole tree's, the pruned subtree no longer shows beyond it, and
+    // what lies beyond is the whole tree's (AppendSettled).
     void PrepareRest(std::int32_t p, std::int32_t a, std::int32_t b) {
         ++restStamp_;
         restA_ = a;
         restB_ = b;
         const std::int32_t first = FirstBlocks();
         const std::size_t headWords = 4 * static_cast<std::size_t>(first);
-        order_.clear();
-        order_.push_back({a, b});
-        JoinSets<K>(firstBlocks_.data(), Head(a, b), Head(b, a), first);
+        BeginRestEdges();
+        JoinSets<K>(AppendOwnEdge(a, b), Head(a, b), Head(b, a), first);
         for (const std::int32_t end : {a, b}) {
             const std::int32_t other = end == a ? b : a;
             SetRestParent(end, other);
@@ -830,8 +873,7 @@ private:
                 SetRestParent(step.x, step.parent);
                 std::uint64_t* towards = towardsHeads_.data() + static_cast<std::size_t>(step.x) * headWords;
                 JoinSets<K>(towards, step.aboveHead, Head(step.sibling, step.parent), first);
-                JoinSets<K>(firstBlocks_.data() + headWords * order_.size(), Head(step.x, step.parent), towards, first);
-                order_.push_back({step.x, step.parent});
+                JoinSets<K>(AppendOwnEdge(step.x, step.parent), Head(step.x, step.parent), towards, first);
                 if (step.x >= n_)
                     PushRestChildren(step.x, step.parent, towards, Settled(towards, Head(step.parent, step.x)));
             }
@@ -864,7 +906,7 @@ private:
     }
     std::int32_t RestParent(std::int32_t x) const {
         const std::size_t i = static_cast<std::size_t>(x);
-        return parentStamp_[i] == restStamp_ ? parentOf_[i] : laidOut_[placeOf_[i]].second;
+        return parentStamp_[i] == restStamp_ ? parentOf_[i] : edgeEnds_[placeOf_[i]].second;
     }
 
     // Whether the first blocks x of a set of the rest towards (a, b) are
@@ -875,25 +917,47 @@ private:
 
     // PrepareRest's visit of x (seen from q) where q's set towards (a, b) is
     // the whole tree's: so are x's and those of all beyond it, and so the
-    // states of their edges. The subtree at x as LayOutWholeTree saw it is
-    // copied at once; otherwise x lies towards the edge the layout started
-    // from, its edge is q's there, and its children are visited in turn (x is
-    // inner: a tip's one neighbour is the one the layout saw it from).
+    // states of their edges. The subtree at x as LayOutWholeTree saw it joins
+    // the rest as it lies there; otherwise x lies towards the edge the layout
+    // started from, its edge is q's there, and its children are visited in
+    // turn (x is inner: a tip's one neighbour is the one the layout saw it from).
     void AppendSettled(std::int32_t x, std::int32_t q) {
-        const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
         const std::size_t at = placeOf_[static_cast<std::size_t>(x)];
-        std::uint64_t* edgeHeads = firstBlocks_.data() + headWords * order_.size();
-        if (laidOut_[at].second == q) {
-            const std::size_t span = spanOf_[static_cast<std::size_t>(x)];
-            std::copy_n(wholeEdges_.data() + headWords * at, headWords * span, edgeHeads);
-            const auto subtree = laidOut_.begin() + static_cast<std::ptrdiff_t>(at);
-            order_.insert(order_.end(), subtree, subtree + static_cast<std::ptrdiff_t>(span));
+        if (edgeEnds_[at].second == q) {
+            AppendRestSpan(at, at + spanOf_[static_cast<std::size_t>(x)]);
             return;
         }
-        std::copy_n(wholeEdges_.data() + headWords * placeOf_[static_cast<std::size_t>(q)], headWords, edgeHeads);
+        std::copy_n(EdgeHeads(placeOf_[static_cast<std::size_t>(q)]), 4 * FirstBlocks(), AppendOwnEdge(x, q));
         SetRestParent(x, q);
-        order_.push_back({x, q});
         PushRestChildren(x, q, nullptr, true);
+    }
+
+    // Starts the rest's list of edges; its own edges are numbered after the whole tree's.
+    void BeginRestEdges() {
+        restSpans_.clear();
+        restFirst_ = restEnd_ = laidOutEdges_;
+    }
+
+    // Appends the edges [begin, end) to the rest's list.
+    void AppendRestSpan(std::size_t begin, std::size_t end) {
+        if (!restSpans_.empty() && restSpans_.back().second == begin)
+            restSpans_.back().second = end;
+        else
+            restSpans_.push_back({begin, end});
+    }
+
+    // Appends the edge from x to `parent` to the rest's list as an edge of the
+    // rest's own; returns where the first blocks of its states go.
+    std::uint64_t* AppendOwnEdge(std::int32_t x, std::int32_t parent) {
+        const std::size_t edge = restEnd_++;
+        edgeEnds_[edge] = {x, parent};
+        AppendRestSpan(edge, edge + 1);
+        return EdgeHeads(edge);
+    }
+
+    // The first blocks of the states of an edge (numbered as in edgeEnds_).
+    std::uint64_t* EdgeHeads(std::size_t edge) {
+        return edgeHeads_.data() + 4 * static_cast<std::size_t>(FirstBlocks()) * edge;
     }
 
     // The whole tree's edges in preorder from the edge (r, s) that order_
@@ -903,21 +967,27 @@ private:
     // states of each edge.
     void LayOutWholeTree(std::size_t sideR) {
         const auto [r, s] = order_[0];
-        laidOut_.assign(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(sideR));
-        laidOut_.push_back({s, r});
-        laidOut_.insert(laidOut_.end(), order_.begin() + static_cast<std::ptrdiff_t>(sideR), order_.end());
+        const auto sideS = std::copy_n(order_.begin(), sideR, edgeEnds_.begin());
+        *sideS = {s, r};
+        std::copy(order_.begin() + static_cast<std::ptrdiff_t>(sideR), order_.end(), sideS + 1);
+        laidOutEdges_ = order_.size() + 1;
         const std::int32_t first = FirstBlocks();
-        const std::size_t headWords = 4 * static_cast<std::size_t>(first);
-        for (std::size_t k = 0; k < laidOut_.size(); ++k) {
-            const auto [x, parent] = laidOut_[k];
+        for (std::size_t k = 0; k < laidOutEdges_; ++k) {
+            const auto [x, parent] = edgeEnds_[k];
             placeOf_[static_cast<std::size_t>(x)] = k;
             spanOf_[static_cast<std::size_t>(x)] = 1;
-            JoinSets<K>(wholeEdges_.data() + headWords * k, Head(x, parent), Head(parent, x), first);
+            JoinSets<K>(EdgeHeads(k), Head(x, parent), Head(parent, x), first);
         }
-        for (std::size_t k = laidOut_.size(); k-- > 1;) {
-            const auto [x, parent] = laidOut_[k];
+        for (std::size_t k = laidOutEdges_; k-- > 1;) {
+            const auto [x, parent] = edgeEnds_[k];
             if (k != sideR) spanOf_[static_cast<std::size_t>(parent)] += spanOf_[static_cast<std::size_t>(x)];
         }
+    }
+
+    // Taxa of the subtree at x seen from its neighbour y, in the whole tree as laid out.
+    std::int32_t TaxaBeyond(std::int32_t x, std::int32_t y) const {
+        const auto below = [&](std::int32_t u) { return static_cast<std::int32_t>(spanOf_[static_cast<std::size_t>(u)] + 1) / 2; };
+        return edgeEnds_[placeOf_[static_cast<std::size_t>(x)]].second == y ? below(x) : n_ - below(y);
     }
 
     // The neighbour of `parent` other than x and `above`.
@@ -929,11 +999,14 @@ private:
     }
 
     // The rest's bookkeeping of x (a node of the rest other than a and b),
-    // made on first use after PrepareRest. Beside a and b the set towards
-    // (a, b) is the whole tree's set of the other.
+    // made on first use after PrepareRest (MakeRest, kept out of the callers
+    // that mostly find it made). Beside a and b the set towards (a, b) is the
+    // whole tree's set of the other.
     RestSets& Rest(std::int32_t x) {
         RestSets& r = rest_[static_cast<std::size_t>(x)];
-        if (r.stamp == restStamp_) return r;
+        return r.stamp == restStamp_ ? r : MakeRest(x, r);
+    }
+    [[gnu::noinline]] RestSets& MakeRest(std::int32_t x, RestSets& r) {
         const std::int32_t parent = RestParent(x);
         const std::int32_t above = RestParent(parent);
         const bool besideEnd = parent == restA_ || parent == restB_;
@@ -953,10 +1026,29 @@ private:
     // Where counting steps may stop when only moves that add at most `limit` count.
     std::int64_t StopAt(std::int64_t limit) const { return shortcuts_.stopAtLimit ? limit : INT64_MAX; }
 
-    // The edges of the rest from the k-th on, into `out`.
-    void EveryEdgeFrom(std::size_t from, std::vector<std::int32_t>& out) const {
-        out.resize(order_.size() - from);
-        std::iota(out.begin(), out.end(), static_cast<std::int32_t>(from));
+    // The runs [begin, end) of the rest's edges from its `from`-th edge on, in order: `f(begin, end)`.
+    template <class F>
+    void ForEachRestSpan(std::size_t from, F&& f) const {
+        for (const auto& [begin, end] : restSpans_) {
+            const std::size_t skipped = std::min(from, end - begin);
+            from -= skipped;
+            f(begin + skipped, end);
+        }
+    }
+
+    // The edges of the rest from the `from`-th on, in order, into `out`.
+    void EveryRestEdge(std::size_t from, std::vector<std::int32_t>& out) const {
+        ForEachRestSpan(from, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t edge = begin; edge < end; ++edge) out.push_back(static_cast<std::int32_t>(edge));
+        });
+    }
+
+    // The edges of the rest from the `from`-th on, in order, whose first
+    // blocks share no state with those of s at no more than `limit` sites, into `out`.
+    void CheapRestEdges(const std::uint64_t* s, std::int64_t limit, std::size_t from, std::vector<std::int32_t>& out) {
+        ForEachRestSpan(from, [&](std::size_t begin, std::size_t end) {
+            CheapFirstBlocks<K>(edgeHeads_.data(), s, FirstBlocks(), begin, end, limit, out);
+        });
     }
 
     // PrepareRest without its shortcuts: the states of every edge of the rest
@@ -965,6 +1057,7 @@ private:
     // each edge where PrepareRest puts them.
     void JoinWholeRest(std::int32_t a, std::int32_t b) {
         OrderEdges(a, b);
+        BeginRestEdges();
         const std::size_t words = static_cast<std::size_t>(words_);
         const std::size_t headWords = 4 * static_cast<std::size_t>(FirstBlocks());
         wholeTowards_.resize(adj_.size() * words);
@@ -980,29 +1073,30 @@ private:
                 const std::int32_t sibling = Sibling(x, parent, parentOf_[static_cast<std::size_t>(parent)]);
                 JoinSets<K>(WholeTowards(x), WholeTowards(parent), Set(sets_, sibling, parent), blocks_);
             }
-            JoinSets<K>(WholeRestEdge(k), Set(sets_, x, parent), WholeTowards(x), blocks_);
-            std::copy_n(WholeRestEdge(k), headWords, firstBlocks_.data() + headWords * k);
+            std::uint64_t* edge = WholeRestEdge(restEnd_);
+            JoinSets<K>(edge, Set(sets_, x, parent), WholeTowards(x), blocks_);
+            std::copy_n(edge, headWords, AppendOwnEdge(x, parent));
         }
     }
 
-    // JoinWholeRest's set towards (a, b) of x, and states of the k-th edge.
+    // JoinWholeRest's set towards (a, b) of x, and states of an edge of the rest's own.
     std::uint64_t* WholeTowards(std::int32_t x) {
         return wholeTowards_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(words_);
     }
-    std::uint64_t* WholeRestEdge(std::size_t k) {
-        return wholeRestEdges_.data() + k * static_cast<std::size_t>(words_);
+    std::uint64_t* WholeRestEdge(std::size_t edge) {
+        return wholeRestEdges_.data() + (edge - restFirst_) * static_cast<std::size_t>(words_);
     }
 
-    // Every edge of the rest from the k-th on (in order) on which joining
-    // `set` adds at most `limit` steps: `visit(k, steps)`. Edges whose first
-    // blocks alone cost more are ruled out together.
+    // Every edge of the rest from the `from`-th on (in order) on which
+    // joining `set` adds at most `limit` steps: `visit(edge, steps)`. Edges
+    // whose first blocks alone cost more are ruled out together.
     template <class F>
     void ForEachCheapEdge(const std::uint64_t* set, std::int64_t limit, std::size_t from, F&& visit) {
         cheap_.clear();
         if (shortcuts_.firstBlocksScreen)
-            CheapFirstBlocks<K>(firstBlocks_.data(), set, FirstBlocks(), from, order_.size(), limit, cheap_);
+            CheapRestEdges(set, limit, from, cheap_);
         else
-            EveryEdgeFrom(from, cheap_);
+            EveryRestEdge(from, cheap_);
         VisitCheapEdges(set, limit, visit);
     }
 
@@ -1012,7 +1106,7 @@ private:
                           F&& visit) {
         cheap_.clear();
         if (shortcuts_.firstBlocksScreen)
-            CheapListedBlocks<K>(firstBlocks_.data(), set, FirstBlocks(), edges, limit, cheap_);
+            CheapListedBlocks<K>(edgeHeads_.data(), set, FirstBlocks(), edges, limit, cheap_);
         else
             cheap_ = edges;
         VisitCheapEdges(set, limit, visit);
@@ -1063,14 +1157,13 @@ private:
         r.edgeReady = block + 1;
     }
 
-    // Steps that joining `set` onto the k-th edge of the rest adds; stops
-    // counting once above `limit`.
+    // Steps that joining `set` onto the rest's edge k adds; stops counting
+    // once above `limit`.
     std::int64_t RestInsertionSteps(std::size_t k, const std::uint64_t* set, std::int64_t limit) {
-        const auto [x, parent] = order_[k];
-        if (k == 0) return InsertionSteps<K>(Set(sets_, x, parent), Set(sets_, parent, x), set, blocks_, limit);
+        const auto [x, parent] = edgeEnds_[k];
+        if (k == restFirst_) return InsertionSteps<K>(Set(sets_, x, parent), Set(sets_, parent, x), set, blocks_, limit);
         const std::int32_t first = FirstBlocks();
-        std::int64_t steps =
-            DisjointSites<K>(firstBlocks_.data() + 4 * static_cast<std::size_t>(first) * k, set, first, limit);
+        std::int64_t steps = DisjointSites<K>(EdgeHeads(k), set, first, limit);
         if (steps > limit || first == blocks_) return steps;
         const RestSets& r = Rest(x);
         const std::uint64_t* edge = r.edge;
@@ -1157,16 +1250,22 @@ private:
     std::vector<std::uint64_t> edges_;
     // Half the insertions are ruled out within one block, most within two or three.
     static constexpr std::int32_t kFirstBlocks = 3;
-    std::vector<std::uint64_t> firstBlocks_;  // the first blocks of each edge's states, in order_
     // The first blocks of every set of the whole tree and of every set of the
     // rest towards (a, b), close together.
     std::vector<std::uint64_t> heads_, towardsHeads_;
-    // The whole tree as LayOutWholeTree lays it out: its edges, where each
-    // node's edge lies and how many edges its subtree spans from there, and
-    // the first blocks of each edge's states.
-    std::vector<std::pair<std::int32_t, std::int32_t>> laidOut_;
+    // Edges, each as (node, its neighbour towards where it was reached from),
+    // with the first blocks of their states: first the whole tree's as
+    // LayOutWholeTree lays them out (laidOutEdges_ of them), then those of the
+    // rest of PrepareRest or JoinWholeRest that are its own, from restFirst_
+    // (its edge (a, b)) to restEnd_. The rest's edges are the runs in
+    // restSpans_, in order: its own and whole subtrees of the whole tree's,
+    // listed where they lie. Where each node's edge lies in the layout, and
+    // how many edges its subtree spans from there.
+    std::vector<std::pair<std::int32_t, std::int32_t>> edgeEnds_;
+    std::vector<std::uint64_t> edgeHeads_;
+    std::size_t laidOutEdges_ = 0, restFirst_ = 0, restEnd_ = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> restSpans_;
     std::vector<std::size_t> placeOf_, spanOf_;
-    std::vector<std::uint64_t> wholeEdges_;
     std::vector<std::int32_t> restChain_, cheap_, reachable_, nearReachable_, rerootings_;
     static constexpr std::size_t kRerootingsTogether = 8;
     std::vector<std::uint64_t> rootStates_;  // first blocks of the states of every rerooting's root
