@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/HugePages.h"
+#include "foundation/WorkerLease.h"
 
 namespace korvi {
 
@@ -70,18 +71,12 @@ void FaultInOnHugePages(void* data, std::size_t bytes) {
     if (length == 0) return;
     // The faulting thread clears each fresh page: the work is shared out.
     const std::size_t pages = length / kHugePage;
-    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, pages);
+    const auto parts = std::min(static_cast<std::size_t>(LeasedThreads()), pages);
     const std::atomic<bool> never{false};
-    std::vector<std::jthread> helpers;
-    for (std::size_t part = 1; part < parts; ++part) {
+    RunParts(parts, [&](std::size_t part, bool) {
         const std::size_t from = pages * part / parts * kHugePage, to = pages * (part + 1) / parts * kHugePage;
-        try {
-            helpers.emplace_back(FaultIn, start + from, to - from, std::cref(never));
-        } catch (const std::system_error&) {
-            FaultIn(start + from, to - from, never);
-        }
-    }
-    FaultIn(start, pages / parts * kHugePage, never);
+        FaultIn(start + from, to - from, never);
+    });
 }
 
 HeapReserve::HeapReserve(std::size_t bytes) : bytes_(bytes) {
@@ -125,10 +120,16 @@ void HeapReserve::grow(std::size_t bytes) {
         active_ = false;
         return;
     }
-    // The work fills the heap from its start while the rest is faulted in.
+    // The work fills the heap from its start while the rest is faulted in,
+    // when the lease has a core for it; else the work faults its pages in.
     const auto [start, length] = AdviseHugePages(before, static_cast<std::size_t>(after - before));
     if (faulting_.joinable()) faulting_.join();
-    faulting_ = std::thread(FaultIn, start, length, std::cref(stopFaulting_));
+    if (LeasedThreads() < 2) return;
+    try {
+        faulting_ = std::thread(FaultIn, start, length, std::cref(stopFaulting_));
+    } catch (const std::system_error&) {
+        // No thread to spare: the work faults its pages in as it goes.
+    }
 }
 
 }  // namespace korvi

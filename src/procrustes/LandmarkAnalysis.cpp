@@ -9,7 +9,6 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "foundation/CancelRequest.h"
@@ -22,6 +21,7 @@
 #include "foundation/RaiseError.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WorkerLease.h"
 #include "procrustes/mProcrustes.h"
 #include "tree/model/TreeText.h"
 
@@ -408,7 +408,6 @@ struct AheadWork {
 };
 
 struct AheadState {
-    std::atomic<std::size_t> nextRow{1};
     std::atomic<bool> stop{false};
     std::vector<LoopStart> rowEnds;  // for each row, its first pair not done (j = i when all are)
 };
@@ -442,19 +441,12 @@ LoopStart FitRow(const AheadWork& work, std::size_t i, Matrix& turned) {
     return {i, i, at};
 }
 
-// Takes rows until none is left or the work stops; a pair left to the loop
-// stops it, since nothing after that pair is used. `beforeRow` runs before
-// each row is taken.
-void FitRows(const AheadWork& work, AheadState& state, const std::function<void()>& beforeRow) {
+// Fits row i; a pair left to the loop stops the work, since nothing after
+// that pair is used.
+void FitRowAhead(const AheadWork& work, AheadState& state, std::size_t i) {
     Matrix turned;
-    for (;;) {
-        beforeRow();
-        if (state.stop) return;
-        const std::size_t i = state.nextRow++;
-        if (i >= work.present.size()) return;
-        state.rowEnds[i] = FitRow(work, i, turned);
-        if (state.rowEnds[i].j < i) state.stop = true;
-    }
+    state.rowEnds[i] = FitRow(work, i, turned);
+    if (state.rowEnds[i].j < i) state.stop = true;
 }
 
 // Where the loop of the run takes over: after every pair, or at the first
@@ -465,23 +457,21 @@ LoopStart FitPairsAhead(const AheadWork& work, PairProgress& progress) {
     AheadState state;
     // Rows nobody reached start the loop at their first pair.
     for (std::size_t i = 0; i < n; ++i) state.rowEnds.push_back({i, 0, work.rowStarts[i]});
-    {
-        const std::size_t threadCount = std::clamp<std::size_t>(
-            numeric::PairCount(std::count(work.present.begin(), work.present.end(), true)) / kPairsPerThread, 1,
-            std::max(1u, std::thread::hardware_concurrency()));
-        std::vector<std::jthread> threads;
-        try {
-            while (threads.size() + 1 < threadCount) threads.emplace_back([&] { FitRows(work, state, [] {}); });
-        } catch (const std::system_error&) {
-            // Fewer threads, same result.
-        }
-        // This thread shows the progress and listens for Stop.
-        FitRows(work, state, [&] {
-            const std::size_t next = std::min<std::size_t>(state.nextRow, n - 1);
-            progress.show(numeric::PairIndex(next, 0));
-            if (CancelRequested()) state.stop = true;
-        });
-    }
+    const std::size_t files = static_cast<std::size_t>(std::count(work.present.begin(), work.present.end(), true));
+    const std::size_t threads = std::max<std::size_t>(numeric::PairCount(files) / kPairsPerThread, 1);
+    // Rows 1 to n - 1 in order; this thread shows the progress and listens for Stop.
+    RunParts(
+        n < 2 ? 0 : n - 1,
+        [&](std::size_t k, bool onCaller) {
+            const std::size_t i = k + 1;
+            if (state.stop) return;
+            if (onCaller) {
+                progress.show(numeric::PairIndex(i, 0));
+                if (CancelRequested()) state.stop = true;
+            }
+            if (!state.stop) FitRowAhead(work, state, i);
+        },
+        threads);
     for (std::size_t i = 1; i < n; ++i)
         if (state.rowEnds[i].j < i) return state.rowEnds[i];
     return {n, 0, work.rowStarts[n]};

@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "DistanceTestSupport.h"
 #include "distance/mGenDist.h"
 #include "distance/mGenDistAligned.h"
 #include "distance/mGenDistNuc.h"
+#include "foundation/WorkerLease.h"
+#include "support/Leases.h"
 #include "support/TempFolder.h"
 
 namespace korvi::distance {
@@ -95,6 +98,43 @@ TEST(AlignedDistances, NucleotidesAlignedByNeedleGiveTheTN93OfTheirAlignment) {
     const auto direct = TN93DistMatrix({B, A}, 2, len, 0);
     EXPECT_DOUBLE_EQ(d[0], direct[0]);
     for (double x : d) EXPECT_TRUE(x > 0 && x < 1);
+}
+
+// The pairs are aligned on the lease's workers, no more at once than it
+// allows (the aligner counts them), with the same distances on one thread
+// as on many.
+TEST(AlignedDistances, PairsAreAlignedWithinTheLeaseWithTheSameDistances) {
+    const std::string code = "ACGURYMWSKDHVBN";
+    std::mt19937 rng(7);
+    const auto seqs = testing::DriftFromRoot(rng, 30, 200, 0.05, 0.3, 0.6, {0.3, 0.2, 0.2, 0.3});
+    test::ThreadsInParts* inAligner = nullptr;
+    const PairAligner asTheyStand = [&inAligner](std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b,
+                                                 std::int32_t& length, std::int32_t& score, std::uint8_t, std::int32_t) {
+        inAligner->enter();
+        length = static_cast<std::int32_t>(std::min(a.size(), b.size()));
+        score = 0;
+        inAligner->leave();
+    };
+    const auto distances = [&](test::ThreadsInParts& counted) {
+        inAligner = &counted;
+        return PhyPANucDistMatrix(seqs, 30, code, 0, false, asTheyStand);
+    };
+    std::vector<double> alone;
+    {
+        const test::LeaseOf lease(1);
+        test::ThreadsInParts counted;
+        alone = distances(counted);
+        EXPECT_EQ(counted.most(), 1);
+    }
+    for (const test::LeaseWay& way : test::LeaseWays()) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        test::ThreadsInParts counted;
+        ResetThreadsAtWorkPeak();
+        EXPECT_EQ(distances(counted), alone);
+        EXPECT_LE(counted.most(), way.most);
+        EXPECT_LE(ThreadsAtWorkPeak(), way.most);
+    }
 }
 
 TEST(AlignedDistances, CodonModeShiftsGapTripletsAndKeepsTheCallersSequences) {

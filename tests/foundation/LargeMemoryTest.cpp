@@ -6,10 +6,13 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/LargeMemory.h"
+#include "foundation/WorkerLease.h"
+#include "support/Leases.h"
 
 namespace {
 
@@ -46,6 +49,22 @@ TEST(HeapReserve, KeepsFreeSpaceAtTheTopWhileBlocksAreTaken) {
     }
     EXPECT_EQ(pieces.front(), std::string(3000, 'a'));
     EXPECT_EQ(pieces.back(), std::string(3000, 'c'));
+}
+
+// A large block's pages are faulted in by the lease's workers, no more at
+// once than it allows, and the block stays plain zeroed memory.
+TEST(HugePages, ABlockIsFaultedInWithinTheLease) {
+    constexpr std::size_t kBytes = std::size_t{72} << 20;
+    for (const test::LeaseWay& way : test::LeaseWays()) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        std::vector<char> block(kBytes);
+        ResetThreadsAtWorkPeak();
+        FaultInOnHugePages(block.data(), block.size());
+        EXPECT_LE(ThreadsAtWorkPeak(), way.most);
+        EXPECT_GE(ThreadsAtWorkPeak(), 1) << "the pages were faulted in outside the lease";
+        EXPECT_EQ(std::count(block.begin(), block.end(), 0), static_cast<std::ptrdiff_t>(kBytes));
+    }
 }
 
 }  // namespace

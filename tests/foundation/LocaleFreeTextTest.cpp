@@ -53,15 +53,10 @@ const std::map<std::string, std::string>& SettingTheLocale() {
     return files;
 }
 
-std::string WithoutComment(const std::string& line) {
-    const std::size_t comment = line.find("//");
-    return comment == std::string::npos ? line : line.substr(0, comment);
-}
-
 TEST(LocaleFreeText, NoCaseOrClassOfTheUsersLocale) {
     const int read = test::ForEachSourceLine([](const std::string& name, int number, const std::string& line) {
         if (SettingTheLocale().contains(name) || !MayNameALocaleCall(line)) return;
-        const std::string code = WithoutComment(line);
+        const std::string code = test::WithoutComment(line);
         for (const LocaleCall& call : LocaleCalls()) {
             std::smatch found;
             EXPECT_FALSE(std::regex_search(code, found, call.pattern))

@@ -574,6 +574,9 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | NetworkWindows::NetworkWindows | timeoutSeconds = 5", loopback},
         {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | WhenModalShown | QTimer::singleShot(20, …)",
          "looks for the window every 20 ms, 3,000 looks (a minute of a turning event loop) before it gives up"},
+        {"tests/support/Leases.cpp | ThreadsInParts::enter | sleep_for(…)",
+         "a millisecond inside each part so that the workers of a run overlap; the verdicts are upper bounds on the "
+         "threads seen at once, which no pace of the machine can raise"},
         {"tests/support/LoopbackServers.cpp | LoopbackServer::LoopbackServer | sleep_for(…)",
          "looks every 50 ms until the server accepts, a minute at most (Python may take seconds to load on a "
          "loaded machine), and gives up at once on a server that ended"},

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -20,8 +21,10 @@
 #include <vector>
 
 #include "foundation/RunError.h"
+#include "foundation/WorkerLease.h"
 #include "procrustes/LandmarkAnalysis.h"
 #include "procrustes/mProcrustes.h"
+#include "support/Leases.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -111,6 +114,19 @@ protected:
             Write(paths.back(), FaceText(kFaces[k % kFaces.size()], layout));
         }
         return paths;
+    }
+
+    // Faces of six landmarks, each unlike the others.
+    std::vector<std::string> WriteManyFaces(int count) {
+        std::vector<std::string> files;
+        for (int f = 0; f < count; ++f) {
+            Matrix face(6, 2);
+            for (int k = 0; k < 6; ++k)
+                for (int c = 0; c < 2; ++c) face(k, c) = std::sin(1.7 * f + 2.3 * k + 0.9 * c) + 0.1 * k * (c + 1);
+            files.push_back(folder / ("face" + std::to_string(100 + f) + ".txt"));
+            Write(files.back(), FaceText(face, {}));
+        }
+        return files;
     }
 
     TempFolder folder;
@@ -557,14 +573,7 @@ TEST_F(LandmarkAnalysisTest, TheSizeToldIsTheSizeTheRunHolds) {
 // two files run alone.
 TEST_F(LandmarkAnalysisTest, EveryPairOfALargeRunIsThePairRunAlone) {
     const int count = 70;  // 2,415 pairs: many batches
-    std::vector<std::string> files;
-    for (int f = 0; f < count; ++f) {
-        Matrix face(6, 2);
-        for (int k = 0; k < 6; ++k)
-            for (int c = 0; c < 2; ++c) face(k, c) = std::sin(1.7 * f + 2.3 * k + 0.9 * c) + 0.1 * k * (c + 1);
-        files.push_back(folder / ("face" + std::to_string(100 + f) + ".txt"));
-        Write(files.back(), FaceText(face, {}));
-    }
+    const std::vector<std::string> files = WriteManyFaces(count);
     const auto all = RunLandmarkAnalysis(Options({}), files);
     ASSERT_TRUE(all);
     std::string blocks;
@@ -579,6 +588,28 @@ TEST_F(LandmarkAnalysisTest, EveryPairOfALargeRunIsThePairRunAlone) {
     const std::size_t heading = all->matchedText.find("\r\n\r\nface");
     EXPECT_TRUE(all->matchedText.substr(heading + 2) == blocks);
     EXPECT_EQ(all->MatArray.packed(), distances);
+}
+
+// The pairs fitted ahead keep to the lease of cores, and give the same
+// report on one thread as on many.
+TEST_F(LandmarkAnalysisTest, PairsFittedAheadKeepToTheLeaseWithTheSameReport) {
+    const std::vector<std::string> files = WriteManyFaces(70);
+    std::optional<LandmarkAnalysis> alone;
+    {
+        const test::LeaseOf lease(1);
+        alone = RunLandmarkAnalysis(Options({}), files);
+        ASSERT_TRUE(alone);
+    }
+    for (const test::LeaseWay& way : test::LeaseWays()) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        ResetThreadsAtWorkPeak();
+        const auto run = RunLandmarkAnalysis(Options({}), files);
+        EXPECT_LE(ThreadsAtWorkPeak(), way.most);
+        ASSERT_TRUE(run);
+        EXPECT_TRUE(run->matchedText == alone->matchedText);
+        EXPECT_EQ(run->MatArray.packed(), alone->MatArray.packed());
+    }
 }
 
 // Stop during the fits: the run leaves with the cancel error, the bar is back

@@ -22,4 +22,9 @@ int ForEachSourceLine(const std::function<void(const std::string& file, int numb
     return read;
 }
 
+std::string WithoutComment(const std::string& line) {
+    const std::size_t comment = line.find("//");
+    return comment == std::string::npos ? line : line.substr(0, comment);
+}
+
 }  // namespace korvi::test

@@ -11,4 +11,7 @@ namespace korvi::test {
 // and the line's 1-based number; returns the number of files read.
 int ForEachSourceLine(const std::function<void(const std::string& file, int number, const std::string& line)>& visit);
 
+// The line up to its "//" comment.
+std::string WithoutComment(const std::string& line);
+
 }  // namespace korvi::test

@@ -9,6 +9,7 @@
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WorkerLease.h"
 #include "seqio/formats/ReadSeqFasta.h"
 #include "sequence/Translate.h"
 #include "tree/build/KORVIDLL.h"
@@ -30,12 +31,17 @@ bool RunAligner(const ExternalAlignJob& job, const tree::PrivateFolder& folder, 
     ConsoleCommand command;
     command.workingFolder = folder.path();
     command.arguments = {job.programPath};
+    // The aligners' own threads count against the lease; MAFFT refines on
+    // one thread, as its threaded refinement does not repeat its alignments.
+    const std::string threads = std::to_string(LeasedThreads());
     std::vector<std::string> rest;
     if (job.program == ExternalProgram::MAFFT) {
+        command.arguments.insert(command.arguments.end(), {"--thread", threads, "--threadit", "0"});
         rest = MafftArguments(job.choice, job.aminoAcids || job.asCodons, input);
         command.standardOutput = output;
     } else {
         rest = MuscleArguments(job.choice, input, output);
+        rest.insert(rest.end(), {"-threads", threads});
     }
     command.arguments.insert(command.arguments.end(), rest.begin(), rest.end());
     DOSOutput runner;

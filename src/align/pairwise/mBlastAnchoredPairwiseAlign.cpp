@@ -4,7 +4,6 @@
 #include <charconv>
 #include <filesystem>
 #include <numeric>
-#include <thread>
 
 #include "align/pairwise/BlastPrograms.h"
 #include "foundation/DOSOutput.h"
@@ -12,6 +11,7 @@
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WorkerLease.h"
 #include "tree/build/KORVIDLL.h"
 
 namespace korvi::align {
@@ -138,7 +138,7 @@ bool BlastAllPairs(std::uint8_t Nuc0AA1, const std::vector<std::string>& sSeq,
         Inform("Database creation failed.");
         return false;
     }
-    const std::string threads = std::to_string(BlastThreadCount(std::thread::hardware_concurrency()));
+    const std::string threads = std::to_string(BlastThreadCount(static_cast<unsigned>(LeasedThreads())));
     std::vector<std::string> search =
         nuc ? std::vector<std::string>{"blastn", "-db", db, "-query", db, "-evalue", "0.00000001", "-word_size", "11",
                                        "-ungapped", "-strand", "plus"}

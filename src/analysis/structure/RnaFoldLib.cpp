@@ -4,12 +4,12 @@
 #include <cmath>
 #include <new>
 #include <optional>
-#include <thread>
 
 #include "analysis/structure/RnaFold.h"
 #include "analysis/structure/RnaLayout.h"
 #include "analysis/structure/StructTreeDist.h"
 #include "foundation/CancelRequest.h"
+#include "foundation/WorkerLease.h"
 
 namespace korvi::analysis::structure {
 
@@ -144,20 +144,13 @@ std::int32_t getDistMatCol(std::int32_t noGU, std::int32_t noGUClosing, std::int
     for (int k = 1; k < n; ++k)
         for (int l = 0; l < k; ++l) order.emplace_back(k, l);
     std::vector<double> result(pairs);
-    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-    // Rounds of pairs, so that a Stop is seen between them.
-    const std::size_t round = std::max<std::size_t>(workers * 32, 1);
-    for (std::size_t first = 0; first < pairs; first += round) {
-        ThrowIfCancelled("getDistMatCol");
-        const std::size_t last = std::min(pairs, first + round);
-        std::vector<std::thread> pool;
-        for (unsigned w = 0; w < workers; ++w)
-            pool.emplace_back([&, w] {
-                for (std::size_t p = first + w; p < last; p += workers)
-                    result[p] = StructTreeDistance(structures[order[p].first], structures[order[p].second]);
-            });
-        for (auto& t : pool) t.join();
-    }
+    // Pairs in chunks, so that the calling thread sees a Stop between them.
+    constexpr std::size_t kChunk = 32;
+    RunParts((pairs + kChunk - 1) / kChunk, [&](std::size_t chunk, bool onCaller) {
+        if (onCaller) ThrowIfCancelled("getDistMatCol");
+        for (std::size_t p = chunk * kChunk; p < std::min(pairs, (chunk + 1) * kChunk); ++p)
+            result[p] = StructTreeDistance(structures[order[p].first], structures[order[p].second]);
+    });
     distances = std::move(result);
     return 1;
 }

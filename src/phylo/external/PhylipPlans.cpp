@@ -8,7 +8,6 @@
 #include <limits>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <set>
 
@@ -21,6 +20,7 @@
 #include "foundation/RaiseError.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WorkerLease.h"
 #include "phylo/external/OptionText.h"
 #include "tree/model/TreeText.h"
 
@@ -192,38 +192,32 @@ std::vector<SetPiece> RunSetsAtOnce(PhylipSession& session, const PhylipOptions&
     SharedRunner shared(hooks.atOnce);
     std::vector<SetPiece> pieces(sets);
     std::size_t ended = 0;
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < sets; ++i)
-        workers.emplace_back([&, i] {
-            try {
-                PhylipSession own(session.program(), shared.runner());
-                own.writeInfile(data.sets[i], shortNames.names, data.lengths[i]);
-                PhylipRunSettings settings = s;
-                const StartingTree start = [&starts, i](std::string& newick, double& ratio) {
-                    newick = starts[i].newick;
-                    ratio = starts[i].ratio;
-                    return starts[i].built;
-                };
-                pieces[i].outcome = EstimateFor(own, protein, settings, &start, nullptr, i);
-                pieces[i].result = own.run(MainKeys(o, settings, false));
-            } catch (...) {
-                pieces[i].error = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(shared.mutex());
-                ++ended;
-            }
-            shared.notify();
-        });
-    bool stopped = true;
-    try {
-        stopped = shared.watch([&] { return ended == sets; }, hooks.console);
-    } catch (...) {
-        // The console failed: the workers still have to end before we leave.
-        for (std::thread& worker : workers) worker.join();
-        throw;
-    }
-    for (std::thread& worker : workers) worker.join();
+    const auto runSet = [&](std::size_t i, bool) {
+        try {
+            PhylipSession own(session.program(), shared.runner());
+            own.writeInfile(data.sets[i], shortNames.names, data.lengths[i]);
+            PhylipRunSettings settings = s;
+            const StartingTree start = [&starts, i](std::string& newick, double& ratio) {
+                newick = starts[i].newick;
+                ratio = starts[i].ratio;
+                return starts[i].built;
+            };
+            pieces[i].outcome = EstimateFor(own, protein, settings, &start, nullptr, i);
+            pieces[i].result = own.run(MainKeys(o, settings, false));
+        } catch (...) {
+            pieces[i].error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex());
+            ++ended;
+        }
+        shared.notify();
+    };
+    // The sets are queued to workers, each running one program at a time;
+    // this thread only watches.
+    LeasedWorkers workers(sets, runSet, false, hooks.atOnce);
+    const bool stopped = shared.watch([&] { return ended == sets; }, hooks.console);
+    workers.finish();
     if (stopped) RaiseError(errnum::DialogCancelled, "RunPhylipPlan");
     for (const SetPiece& piece : pieces)
         if (piece.error) std::rethrow_exception(piece.error);

@@ -41,15 +41,9 @@ void Checkpoint(const TrialCrew* crew) {
     if (crew && crew->stopping()) throw SearchCancelled{};
 }
 
-// The threads the options and the environment (KORVI_THREADS) allow; 0 or
-// nothing set: no limit.
+// The threads the options allow (0: no limit); the lease caps them too.
 std::int32_t ThreadsAllowed(const SearchOptions& options) {
-    std::int32_t allowed = options.threads > 0 ? options.threads : std::numeric_limits<std::int32_t>::max();
-    if (const char* cap = std::getenv("KORVI_THREADS")) {
-        const long asked = std::strtol(cap, nullptr, 10);
-        if (asked > 0) allowed = static_cast<std::int32_t>(std::min<long>(allowed, asked));
-    }
-    return allowed;
+    return options.threads > 0 ? options.threads : std::numeric_limits<std::int32_t>::max();
 }
 
 // Copies of the tree that fit in a quarter of the machine's memory.

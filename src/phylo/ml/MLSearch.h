@@ -58,8 +58,8 @@ struct FoundTree {
 struct SearchCancelled {};
 
 // The threads a search with these options uses when no other search runs:
-// the cores this process may run on, at most options.threads (unless 0) and
-// at most the environment's KORVI_THREADS (when set).
+// the program's lease of cores (KORVI_THREADS, affinity, CPU quota), at most
+// options.threads (unless 0).
 std::int32_t SearchThreads(const SearchOptions& options);
 
 // Completes the tree (empty, or a partial tree already built) by adding the

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-#include <sched.h>
+#include "foundation/WorkerLease.h"
 
 namespace korvi::phylo {
 
@@ -40,10 +40,7 @@ ThisThreadWorks::ThisThreadWorks(bool countedByStarter) : wasCounted_(threadCoun
 ThisThreadWorks::~ThisThreadWorks() { threadCounted = wasCounted_; }
 
 std::int32_t UsableCores() {
-    auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::clamp(CPU_COUNT(&allowed), 1, cores);
-    return cores;
+    return LeasedThreads();
 }
 
 CoreLease::CoreLease(std::int32_t wanted) {

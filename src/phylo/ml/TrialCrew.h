@@ -17,7 +17,7 @@
 
 namespace korvi::phylo {
 
-// The machine's cores, or fewer when this process may run on fewer.
+// The threads the program's lease allows (foundation/WorkerLease.h).
 std::int32_t UsableCores();
 
 // Cores taken by a search for as long as it runs. Searches that run at once

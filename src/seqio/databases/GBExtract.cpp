@@ -9,13 +9,14 @@
 #include <initializer_list>
 #include <mutex>
 #include <numeric>
-#include <thread>
+#include <optional>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
 #include "foundation/RaiseError.h"
+#include "foundation/WorkerLease.h"
 #include "seqio/databases/GBLocus.h"
 #include "seqio/databases/GBSplice.h"
 
@@ -36,13 +37,16 @@ std::size_t HeapReserveFor(const GBIndex& index) {
 // Readers on threads of their own read and cut the records ahead of the
 // work, which takes them in file order on the calling thread (the Host is
 // only told from there). Record i lives in slot i % slots until the work is
-// done with it; each reader has its own file handle.
+// done with it; each reader has its own file handle. The readers are what
+// the lease leaves beside the calling thread; with none, it reads each
+// record itself when it takes it.
 class LocusReaders {
 public:
     LocusReaders(const GBIndex& index, std::string_view key) : index_(index), key_(key) {
-        const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
-        slots_.resize(static_cast<std::size_t>(4 * readers));
-        for (int k = 0; k < readers && index.lNumLocus > 0; ++k) threads_.emplace_back([this] { read(); });
+        const auto readers = static_cast<std::size_t>(std::clamp(LeasedThreads() - 1, 0, 3));
+        slots_.resize(4 * std::max<std::size_t>(readers, 1));
+        if (readers > 0 && index.lNumLocus > 0)
+            readers_.emplace(readers, [this](std::size_t, bool) { read(); }, false, readers);
     }
     LocusReaders(const LocusReaders&) = delete;
     LocusReaders& operator=(const LocusReaders&) = delete;
@@ -52,13 +56,17 @@ public:
             stop_ = true;
         }
         changed_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        readers_.reset();
     }
 
     // Record i, once read; whether it was read whole (ReadLocusRecordQuietly).
     // A reader's error is thrown here, in turn.
     const GBLocus& take(std::int64_t i, bool& read) {
         Slot& slot = slotOf(i);
+        if (!readers_) {
+            fill(ownFile_, ownRecord_, i, slot);
+            slot.ready = true;
+        }
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return slot.ready; });
         if (slot.error) std::rethrow_exception(slot.error);
@@ -97,17 +105,22 @@ private:
                 i = next_++;
             }
             Slot& slot = slotOf(i);
-            try {
-                ReadFileRange(file, index_.lLocusPos[i], LocusEnd(index_, i), record);
-                slot.read = ReadLocusRecordQuietly(record, key_, slot.locus);
-            } catch (...) {
-                slot.error = std::current_exception();
-            }
+            fill(file, record, i, slot);
             {
                 std::lock_guard lock(mutex_);
                 slot.ready = true;
             }
             changed_.notify_all();
+        }
+    }
+
+    // Record i read into its slot, or the error that stopped it.
+    void fill(std::ifstream& file, std::string& record, std::int64_t i, Slot& slot) {
+        try {
+            ReadFileRange(file, index_.lLocusPos[i], LocusEnd(index_, i), record);
+            slot.read = ReadLocusRecordQuietly(record, key_, slot.locus);
+        } catch (...) {
+            slot.error = std::current_exception();
         }
     }
 
@@ -119,7 +132,10 @@ private:
     std::int64_t next_ = 0;      // the next record a reader takes on
     std::int64_t released_ = 0;  // records the work is done with
     bool stop_ = false;
-    std::vector<std::thread> threads_;
+    std::optional<LeasedWorkers> readers_;
+    // The calling thread's when there is no reader.
+    std::ifstream ownFile_{index_.sFileName, std::ios::binary};
+    std::string ownRecord_;
 };
 
 // The notes of the records as they come: a file may hold thousands of

@@ -4,11 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "foundation/CancelRequest.h"
@@ -16,6 +13,7 @@
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/WinAPI.h"
+#include "foundation/WorkerLease.h"
 
 namespace korvi::seqio {
 
@@ -67,29 +65,28 @@ void ScanWindow(std::string_view window, std::int64_t base, std::int64_t fresh, 
 // Below this many chunks starting threads costs more than it saves.
 constexpr std::int64_t kChunksForHelpers = 64;
 
-// The chunks are scanned on several threads, each with its own file handle
-// and window; what each chunk finds is kept apart and joined in file order.
-// The calling thread scans too, moves the progress and polls the Stop.
+// The chunks are scanned on the lease's workers, each chunk with its own
+// file handle and window; what each chunk finds is kept apart and joined in
+// file order. The calling thread scans too, moves the progress and polls the
+// Stop.
 class ChunkScan {
 public:
     ChunkScan(const std::string& file, std::int64_t length, std::int64_t chunk)
         : file_(file), length_(length), chunk_(chunk), finds_(static_cast<std::size_t>((length + chunk - 1) / chunk)) {}
-    ChunkScan(const ChunkScan&) = delete;
-    ChunkScan& operator=(const ChunkScan&) = delete;
-    ~ChunkScan() {
-        stop_ = true;
-        for (std::thread& t : helpers_) t.join();
-    }
 
     void run(GBIndex& index, ProgressSink& progress) {
         const auto chunks = static_cast<std::int64_t>(finds_.size());
         progress.setRange(0, static_cast<double>(chunks));
-        const int helpers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
-        for (int k = 0; k < helpers && chunks >= kChunksForHelpers; ++k) helpers_.emplace_back([this] { scanAll(nullptr); });
-        scanAll(&progress);
-        for (std::thread& t : helpers_) t.join();
-        helpers_.clear();
-        if (error_) std::rethrow_exception(error_);
+        constexpr std::size_t kMostScanners = 4;
+        RunParts(
+            finds_.size(),
+            [&](std::size_t i, bool onCaller) {
+                if (onCaller) ThrowIfCancelled("IndexGenBankFile");
+                scanChunk(static_cast<std::int64_t>(i));
+                const std::int64_t done = ++done_;
+                if (onCaller) progress.setValue(static_cast<double>(done));
+            },
+            chunks >= kChunksForHelpers ? kMostScanners : 1);
         for (const GBIndex& found : finds_) {
             index.lLocusPos.insert(index.lLocusPos.end(), found.lLocusPos.begin(), found.lLocusPos.end());
             for (const FlagSearch& search : kFlags) index.*search.flag = index.*search.flag || found.*search.flag;
@@ -97,32 +94,12 @@ public:
     }
 
 private:
-    // With the progress (the calling thread) a Stop or an error ends every
-    // scanner's work; a helper's error is kept for the calling thread.
-    void scanAll(ProgressSink* progress) {
-        try {
-            std::ifstream file(file_, std::ios::binary);
-            std::string window;
-            for (std::int64_t i = next_++; i < static_cast<std::int64_t>(finds_.size()) && !stop_; i = next_++) {
-                if (progress) ThrowIfCancelled("IndexGenBankFile");
-                scanChunk(file, i, window);
-                const std::int64_t done = ++done_;
-                if (progress) progress->setValue(static_cast<double>(done));
-            }
-        } catch (...) {
-            stop_ = true;
-            if (progress) throw;
-            std::lock_guard lock(errorMutex_);
-            if (!error_) error_ = std::current_exception();
-        }
-    }
-
-    void scanChunk(std::ifstream& file, std::int64_t i, std::string& window) {
+    void scanChunk(std::int64_t i) {
         const std::int64_t fresh = i * chunk_;
         const std::int64_t base = std::max<std::int64_t>(0, fresh - kOverlap);
         const std::int64_t end = std::min(length_, fresh + chunk_);
-        window.resize(static_cast<std::size_t>(end - base));
-        file.clear();
+        std::string window(static_cast<std::size_t>(end - base), '\0');
+        std::ifstream file(file_, std::ios::binary);
         file.seekg(base);
         file.read(window.data(), static_cast<std::streamsize>(window.size()));
         if (file.gcount() != static_cast<std::streamsize>(window.size()))
@@ -134,12 +111,7 @@ private:
     std::int64_t length_;
     std::int64_t chunk_;
     std::vector<GBIndex> finds_;
-    std::atomic<std::int64_t> next_{0};
     std::atomic<std::int64_t> done_{0};
-    std::atomic<bool> stop_{false};
-    std::mutex errorMutex_;
-    std::exception_ptr error_;
-    std::vector<std::thread> helpers_;
 };
 
 void ScanChunks(const std::string& sFile, std::int64_t length, std::int64_t chunk, GBIndex& index,

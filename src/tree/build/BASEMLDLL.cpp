@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WorkerLease.h"
 
 namespace korvi::tree {
 
@@ -222,7 +222,7 @@ std::int32_t RunOnTrees(const std::string& folder, const std::string& controlFil
     return 0;
 }
 
-// Runs the commands of the sub-folders, as many at once as there are cores,
+// Runs the commands of the sub-folders, as many at once as the lease allows,
 // joins their outputs in order into `outfile` and removes the sub-folders.
 std::int32_t RunSubFolders(const std::vector<ConsoleCommand>& commands, const std::vector<std::string>& subFolders,
                            const std::string& outfile, std::int32_t treesEach) {
@@ -234,8 +234,8 @@ std::int32_t RunSubFolders(const std::vector<ConsoleCommand>& commands, const st
         }
     } cleanUp{subFolders};
 
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto runs = ExecuteConcurrently(commands, std::min<std::size_t>(cores, commands.size()));
+    const auto leased = static_cast<std::size_t>(LeasedThreads());
+    const auto runs = ExecuteConcurrently(commands, std::min(leased, commands.size()));
     std::string joined;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const std::string output = subFolders[i] + "/" + kDefaultOutfile;

@@ -14,9 +14,11 @@
 #include "align/clustal/ClustalDLL.h"
 #include "align/external/ExternalAlign.h"
 #include "foundation/DOSOutput.h"
+#include "foundation/WorkerLease.h"
 #include "seqio/formats/ReadSeqFasta.h"
 #include "sequence/GenCode.h"
 #include "sequence/Translate.h"
+#include "support/Leases.h"
 #include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
@@ -201,6 +203,41 @@ TEST_F(ExternalRuns, RealDataAlignAsTheAlignerAlignsWhatItKeepsAndComeBackInThei
                                      : ByHand({"muscle", "-align", "IN", "-output", "OUT", "-refineiters", "16"},
                                               sent, false);
             EXPECT_EQ(test::AsAlignerKeepsThem(seqs, set.aminoAcids), hand);
+        }
+    }
+}
+
+// The aligners' own threads come from the lease of cores (the argument each
+// is given), and their alignments are those of the aligner run by hand
+// without threads, on one thread as on many.
+TEST_F(ExternalRuns, AlignersTakeTheirThreadsFromTheLeaseWithTheSameAlignments) {
+    const test::RealSet set = test::RealSets().front();
+    const Strings sent = test::AsAlignerKeepsThem(set.seqs, set.aminoAcids);
+    for (ExternalProgram p : {ExternalProgram::MAFFT, ExternalProgram::MUSCLE}) {
+        const bool mafft = p == ExternalProgram::MAFFT;
+        const Strings hand =
+            mafft ? ByHand(MafftByHand(set.aminoAcids), sent, true)
+                  : ByHand({"muscle", "-align", "IN", "-output", "OUT", "-refineiters", "16"}, sent, false);
+        ExternalAlignJob job = Job(p);
+        const std::string standIn = temp / "stand-in", asked = temp / "asked";
+        test::WriteWholeFile(standIn, "#!/bin/sh\necho \"$@\" > '" + asked + "'\nexec '" + job.programPath + "' \"$@\"\n");
+        fs::permissions(standIn, fs::perms::owner_all);
+        job.programPath = standIn;
+        std::vector<test::LeaseWay> ways = test::LeaseWays();
+        ways.push_back({"one thread", 1, std::nullopt, 1});
+        for (const test::LeaseWay& way : ways) {
+            SCOPED_TRACE(ExternalProgramName(p) + " on " + way.name);
+            const test::LeaseOf lease(way.threads, way.cores);
+            Strings seqs = set.seqs;
+            std::string error;
+            ASSERT_TRUE(AlignSetExternally(job, seqs, error)) << error;
+            EXPECT_EQ(test::AsAlignerKeepsThem(seqs, set.aminoAcids), hand);
+            const std::string threads = std::to_string(LeasedThreads());
+            EXPECT_LE(LeasedThreads(), way.most);
+            const std::string arguments = test::ReadWholeFile(asked);
+            EXPECT_NE(arguments.find(mafft ? "--thread " + threads + " --threadit 0 " : " -threads " + threads + "\n"),
+                      std::string::npos)
+                << arguments;
         }
     }
 }

@@ -6,7 +6,9 @@
 #include <random>
 
 #include "align/pairwise/PairwiseTestSupport.h"
+#include "foundation/WorkerLease.h"
 #include "support/Installed.h"
+#include "support/Leases.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/SpoiledProgram.h"
@@ -189,6 +191,49 @@ TEST(BlastAnchors, BlastPlusAnchorsLongPairsWithoutBeatingTheFullAlignment) {
                                             "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQ"};
     ASSERT_TRUE(BlastAllPairs(1, proteins, {"p", "q", "r"}, 3, anchors));
     EXPECT_GT(anchors.tPairAnchors[0].lNumAnchor, 0);
+}
+
+// BLAST+'s own threads come from the lease of cores (the argument it is
+// given), and the anchors are the same on one thread as on many.
+TEST(BlastAnchors, BlastPlusTakesItsThreadsFromTheLeaseWithTheSameAnchors) {
+    ASSERT_TRUE(test::Installed("blastn", "ncbi-blast+"));
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    std::mt19937 rng(11);
+    const std::string base = RandomBases(900, rng);
+    std::string near = base;
+    for (std::size_t k = 0; k < near.size(); k += 90) near[k] = near[k] == 'A' ? 'C' : 'A';
+    const std::vector<std::string> seqs{base, near, base.substr(200), near.substr(0, 600)};
+    const test::TempFolder folder;
+    const std::string asked = folder / "asked";
+    const test::SpoiledProgram blastn("blastn", "/usr/bin/blastn", "echo \" $@ \" > '" + asked + "'");
+    const test::FirstOnPath first(blastn.folder());
+    const auto search = [&] {
+        BlastAnchors anchors;
+        EXPECT_TRUE(BlastAllPairs(0, seqs, {"a", "b", "c", "d"}, 4, anchors));
+        std::vector<std::vector<std::int32_t>> found;
+        for (const PairAnchors& pair : anchors.tPairAnchors)
+            for (const auto* field : {&pair.lAnchorLen, &pair.lQStart, &pair.lQEnd, &pair.lSStart, &pair.lSEnd})
+                found.push_back(*field);
+        return found;
+    };
+    const auto alone = [&] {
+        const test::LeaseOf lease(1);
+        return search();
+    }();
+    EXPECT_NE(test::ReadWholeFile(asked).find(" -num_threads 1 "), std::string::npos);
+    for (const test::LeaseWay& way : test::LeaseWays()) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        EXPECT_EQ(search(), alone);
+        const std::string arguments = test::ReadWholeFile(asked);
+        const std::size_t at = arguments.find(" -num_threads ");
+        ASSERT_NE(at, std::string::npos) << arguments;
+        const int threads = std::stoi(arguments.substr(at + 14));
+        EXPECT_EQ(threads, BlastThreadCount(static_cast<unsigned>(LeasedThreads())));
+        EXPECT_LE(threads, way.most);
+    }
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(BlastAnchors, ASearchWhoseOutputIsCutOrGarbledGivesNoAnchors) {

@@ -16,6 +16,8 @@
 #include "analysis/structure/SecondaryStruct.h"
 #include "analysis/structure/StructTreeDist.h"
 #include "foundation/LineBreak.h"
+#include "foundation/WorkerLease.h"
+#include "support/Leases.h"
 #include "support/TempFolder.h"
 
 namespace korvi::analysis::structure {
@@ -183,6 +185,33 @@ TEST(GetStructDistMat, CorrectsForLengthLikeRsLm) {
             if (l < k) EXPECT_EQ(square[k * n + l], packed[p++]);
             else EXPECT_EQ(square[k * n + l], 0.0);
         }
+}
+
+// The pairs' distances are measured on the lease's workers, no more at once
+// than it allows, and are the same on one thread as on many.
+TEST(GetStructDistMat, PairsKeepToTheLeaseWithTheSameDistances) {
+    std::mt19937 rng(5);
+    std::string joined;
+    const int n = 60;
+    for (int k = 0; k < n * 40; ++k) joined += "ACGU"[rng() % 4];
+    const std::vector<std::int32_t> lengths(n, 40);
+    const auto distances = [&] {
+        std::vector<double> raw;
+        EXPECT_EQ(getDistMatCol(0, 0, 0, joined, n, lengths, 37, raw), 1);
+        return raw;
+    };
+    const std::vector<double> alone = [&] {
+        const test::LeaseOf lease(1);
+        return distances();
+    }();
+    ASSERT_EQ(alone.size(), static_cast<std::size_t>(n * (n - 1) / 2));
+    for (const test::LeaseWay& way : test::LeaseWays()) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        ResetThreadsAtWorkPeak();
+        EXPECT_EQ(distances(), alone);
+        EXPECT_LE(ThreadsAtWorkPeak(), way.most);
+    }
 }
 
 TEST(GetStructDistMat, EqualLengthsAreScaledByTheLargestAndEqualValuesGiveZeros) {

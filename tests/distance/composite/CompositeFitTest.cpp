@@ -17,8 +17,10 @@
 #include "distance/mGTRDist.h"
 #include "distance/mGenDist.h"
 #include "foundation/LineBreak.h"
+#include "foundation/WorkerLease.h"
 #include "sequence/composition/NucDiff.h"
 #include "sequence/composition/NucFreq.h"
+#include "support/Leases.h"
 
 namespace korvi::distance::composite {
 namespace {
@@ -211,6 +213,33 @@ TEST(CompositeDistances, SaturatedPairsStayFinite) {
         for (std::size_t p = 0; p < ml.size(); ++p) {
             EXPECT_TRUE(std::isfinite(ml[p]) && ml[p] > 0.0);
             EXPECT_TRUE(std::isfinite(ls[p]) && ls[p] > 0.0);
+        }
+    }
+}
+
+// The fit's pair loops keep to the lease of cores and give the same bits on
+// one thread as on many: each chunk's sum is added in chunk order.
+TEST(CompositeDistances, TheFitKeepsToTheLeaseWithTheSameBits) {
+    const auto seqs = Drift(40, 300, 11);
+    const auto fit = [&seqs](CompositeModel model) {
+        std::vector<double> d;
+        std::string text;
+        EXPECT_TRUE(LSCompositeDist(seqs, 40, 300, model, d, text, false, 100, 100, nullptr)) << text;
+        return std::make_pair(d, text);
+    };
+    for (const CompositeModel model : {CompositeModel::TN93, CompositeModel::GTR}) {
+        const auto alone = [&] {
+            const test::LeaseOf lease(1);
+            return fit(model);
+        }();
+        for (const test::LeaseWay& way : test::LeaseWays()) {
+            SCOPED_TRACE(way.name);
+            const test::LeaseOf lease(way.threads, way.cores);
+            ResetThreadsAtWorkPeak();
+            const auto run = fit(model);
+            EXPECT_LE(ThreadsAtWorkPeak(), way.most);
+            EXPECT_TRUE(run.first == alone.first);
+            EXPECT_TRUE(run.second == alone.second);
         }
     }
 }

@@ -25,10 +25,13 @@
 #include "phylo/external/PhylipPlans.h"
 #include "phylo/external/PhylipRun.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "foundation/WorkerLease.h"
+#include "support/Leases.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "tree/build/BASEMLDLL.h"
 #include "support/TempFolder.h"
+#include "support/TmpDirSwap.h"
 
 namespace korvi::phylo::external {
 namespace {
@@ -363,7 +366,7 @@ protected:
         PhylipRunSettings s;
         std::string focus;
         EXPECT_TRUE(PreparePhylipRun(o, 5, s, focus));
-        PhylipSession session(ProgramPath(o.program), runner);
+        PhylipSession session(standIn.empty() ? ProgramPath(o.program) : standIn, runner);
         const ShortNames shortNames = names ? *names : MakeShortNames(d.names);
         return RunPhylipPlan(session, o, s, d, shortNames, trees, hooks, output, lastTree);
     }
@@ -378,6 +381,7 @@ protected:
     test::UseHost use{ui};
     DOSOutput runner;
     PhylipPlanHooks hooks;
+    std::string standIn;  // the program run in place of the options' own
 };
 
 TEST_F(PhylipPlans, OneSetSeveralSetsAndUserTreesJoinTheirOutputs) {
@@ -557,6 +561,47 @@ TEST_F(PhylipPlans, StopEndsSetsRunningAtOnce) {
     EXPECT_FALSE(RunUnlessCancelled(
         [&] { RunPhylipPlan(session, Fixed(), s, Data(3), MakeShortNames(kDnaNames), {}, hooks, output, tree); }));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// However many programs are asked at once, the sets are queued to the
+// lease's workers: no more programs at work (they count themselves) nor
+// threads than the lease allows, and the text of the sets run one after
+// another.
+TEST_F(PhylipPlans, SetsRunAtOnceKeepToTheLease) {
+    std::string oneByOne, atOnce, tree;
+    ASSERT_TRUE(Run(Fixed(), Data(6), {}, oneByOne, tree));
+    test::CountedProgram counted(ProgramPath(PhylipProgram::DNAML));
+    standIn = counted.path();
+    hooks.atOnce = 8;
+    for (const test::LeaseWay& way : test::LeaseWays()) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        ResetThreadsAtWorkPeak();
+        ASSERT_TRUE(Run(Fixed(), Data(6), {}, atOnce, tree));
+        EXPECT_EQ(atOnce, oneByOne);
+        const int peak = counted.peak();
+        EXPECT_LE(peak, way.most);
+        EXPECT_GE(peak, 1);
+        EXPECT_LE(ThreadsAtWorkPeak(), way.most);
+    }
+}
+
+// A worker the system will not start ends the run in a refusal (a plain
+// box), with the sets already taken ended and no working folder left.
+TEST_F(PhylipPlans, SetsRunAtOnceWithoutAThreadEndInARefusalAndLeaveNoFolder) {
+    const test::TempFolder folder;
+    const test::LeaseOf lease(4);
+    hooks.atOnce = 4;
+    for (const int started : {0, 1}) {
+        SCOPED_TRACE(std::to_string(started) + " started");
+        const int status = test::InChildWithRoomForThreads(started, [&] {
+            const test::TmpDirSwap tmp(folder / "tmp");
+            std::string output, tree;
+            const CaughtError error = test::Raised([&] { Run(Fixed(), Data(6), {}, output, tree); });
+            return error.refusal && error.number == errnum::OutOfMemory && tmp.empty();
+        });
+        EXPECT_EQ(status, 0);
+    }
 }
 
 TEST_F(PhylipPlans, SetsRunAtOnceGiveTheTextOfSetsRunOneAfterAnother) {

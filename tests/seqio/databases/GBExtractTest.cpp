@@ -10,9 +10,11 @@
 
 #include "GBOracle.h"
 #include "foundation/Random.h"
+#include "foundation/WorkerLease.h"
 #include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBLocus.h"
 #include "seqio/databases/GBSplice.h"
+#include "support/Leases.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -350,15 +352,26 @@ TEST(GBDrivers, ManyRecordsComeOutInFileOrderWithTheirMessages) {
     }
     WriteFile(temp / "many.gb", file);
     const GBIndex index = IndexOf(temp / "many.gb");
-    for (std::size_t k = 0; k < expectedMessages.size(); ++k) scripted.answerMessage(MsgResult::OK);
-    SeqBuffer out;
-    std::string messages;
-    EXPECT_EQ(ExtractFeatureSeqs(index, out, kKeyCDS, {}, messages, host().progress()), GBExtractEnd::Done);
-    EXPECT_EQ(out.sSeqName, names);
-    ASSERT_EQ(scripted.messages.size(), expectedMessages.size());
-    for (std::size_t k = 0; k < expectedMessages.size(); ++k)
-        EXPECT_EQ(scripted.messages[k].text.rfind(expectedMessages[k], 0), 0u) << scripted.messages[k].text;
-    EXPECT_EQ(out.sSeq[5], Bases(35).substr(1, 8));
+    // Read ahead by as many readers as the lease leaves beside the calling
+    // thread, or by none.
+    std::vector<test::LeaseWay> ways = test::LeaseWays();
+    ways.push_back({"one thread", 1, std::nullopt, 1});
+    for (const test::LeaseWay& way : ways) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        scripted.messages.clear();
+        for (std::size_t k = 0; k < expectedMessages.size(); ++k) scripted.answerMessage(MsgResult::OK);
+        ResetThreadsAtWorkPeak();
+        SeqBuffer out;
+        std::string messages;
+        EXPECT_EQ(ExtractFeatureSeqs(index, out, kKeyCDS, {}, messages, host().progress()), GBExtractEnd::Done);
+        EXPECT_LE(ThreadsAtWorkPeak() + 1, way.most);
+        EXPECT_EQ(out.sSeqName, names);
+        ASSERT_EQ(scripted.messages.size(), expectedMessages.size());
+        for (std::size_t k = 0; k < expectedMessages.size(); ++k)
+            EXPECT_EQ(scripted.messages[k].text.rfind(expectedMessages[k], 0), 0u) << scripted.messages[k].text;
+        EXPECT_EQ(out.sSeq[5], Bases(35).substr(1, 8));
+    }
 }
 
 TEST(GBDrivers, RecordsWithoutOriginAskForOneBoxAndAreCounted) {

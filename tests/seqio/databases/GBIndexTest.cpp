@@ -11,8 +11,10 @@
 #include "GBOracle.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/HostRequests.h"
+#include "foundation/WorkerLease.h"
 #include "seqio/databases/GBIndex.h"
 #include "seqio/databases/GBIndexCache.h"
+#include "support/Leases.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -60,6 +62,26 @@ TEST(GBIndex, OffsetsAndFlagsAgreeWithGrepForEveryChunkSize) {
         for (std::int64_t chunk : {14, 15, 97, 1000, 4093, 65536}) EXPECT_EQ(Index(file, chunk), whole) << chunk;
     }
     EXPECT_TRUE(scripted.messages.empty());
+}
+
+// The chunks are scanned on the lease's workers, no more at once than it
+// allows, into the same index as on one thread.
+TEST(GBIndex, ChunksAreScannedWithinTheLeaseIntoTheSameIndex) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    const test::GBFixture fixture = test::MakeGBFixture(temp.path(), 11, 40);
+    const GBIndex alone = [&] {
+        const test::LeaseOf lease(1);
+        return Index(fixture.gbFile, 97);
+    }();
+    for (const test::LeaseWay& way : test::LeaseWays()) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        ResetThreadsAtWorkPeak();
+        EXPECT_EQ(Index(fixture.gbFile, 97), alone);
+        EXPECT_LE(ThreadsAtWorkPeak(), way.most);
+    }
 }
 
 // Every chunk border position across "LOCUS  " and across a key: the word cut

@@ -7,6 +7,7 @@
 
 #include "foundation/HostRequests.h"
 #include "foundation/StrUtil.h"
+#include "support/Leases.h"
 #include "support/NumericText.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -40,6 +41,15 @@ std::string WithoutTimes(const std::string& output) {
 void CopyBrownData(const test::TempFolder& folder) {
     fs::copy_file(kPamlData + "brown.nuc", folder / "xzSeq");
     fs::copy_file(kPamlData + "brown.trees", folder / "xzTree");
+}
+
+// The primate data and the control file of the eight-model run.
+BasemlCtl EightModels(const test::TempFolder& folder) {
+    CopyBrownData(folder);
+    BasemlCtl ctl;
+    ctl.model = 7;
+    WriteBasemlCtl(folder / "xzCtrl", ctl);
+    return ctl;
 }
 
 // baseml run by hand on the control file `ctl` in `folder`; its output file.
@@ -122,10 +132,7 @@ TEST(Baseml, EightModelsJoinTheOutputsOfEightHandRunsFromGtrToJc69) {
     test::ScriptedHost ui;
     test::UseHost use(ui);
     test::TempFolder folder;
-    CopyBrownData(folder);
-    BasemlCtl ctl;
-    ctl.model = 7;
-    WriteBasemlCtl(folder / "xzCtrl", ctl);
+    BasemlCtl ctl = EightModels(folder);
 
     ASSERT_EQ(BASEMLDLL(folder.path(), "xzCtrl", 2), 0);
     std::string byHand;
@@ -143,6 +150,38 @@ TEST(Baseml, EightModelsJoinTheOutputsOfEightHandRunsFromGtrToJc69) {
     }
     for (const auto& entry : fs::directory_iterator(folder.path()))
         EXPECT_FALSE(entry.is_directory()) << entry.path();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// The eight models run as many programs at once as the lease of cores
+// allows (the programs count themselves), and join the same text as on one.
+TEST(Baseml, EightModelsRunWithinTheLease) {
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    test::TempFolder folder;
+    EightModels(folder);
+    test::CountedProgram counted(BasemlProgramPath());
+    struct StandIn {
+        std::string real = BasemlProgramPath();
+        ~StandIn() { BasemlProgramPath() = real; }
+    } standIn;
+    BasemlProgramPath() = counted.path();
+    const std::string alone = [&] {
+        const test::LeaseOf lease(1);
+        EXPECT_EQ(BASEMLDLL(folder.path(), "xzCtrl", 2), 0);
+        EXPECT_EQ(counted.peak(), 1);
+        return ReadWholeFile(folder / "xzOut");
+    }();
+    for (const test::LeaseWay& way : test::LeaseWays()) {
+        SCOPED_TRACE(way.name);
+        const test::LeaseOf lease(way.threads, way.cores);
+        ASSERT_EQ(BASEMLDLL(folder.path(), "xzCtrl", 2), 0);
+        const int peak = counted.peak();
+        EXPECT_LE(peak, way.most);
+        EXPECT_GE(peak, 1);
+        EXPECT_TRUE(test::SameTextUpToDigits(WithoutTimes(alone), WithoutTimes(ReadWholeFile(folder / "xzOut")),
+                                             kRandomStartPrecision));
+    }
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <thread>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
@@ -21,6 +20,7 @@
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/Random.h"
+#include "foundation/WorkerLease.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
@@ -285,7 +285,7 @@ void PhylipWindow::cmdOK_Click() {
     PhylipPlanHooks hooks;
     hooks.status = [this](const std::string& text) { run_.lblInfo->setText(toQString(text)); };
     hooks.progress = &bar;
-    hooks.atOnce = std::max(1u, std::thread::hardware_concurrency());
+    hooks.atOnce = static_cast<std::size_t>(LeasedThreads());
     hooks.console = [this](std::string_view block) { run_.txtScreen->objDOS_ReceiveOutputs(block); };
     hooks.startingTree = [this](std::size_t set, std::string& newick, double& ratio) {
         return StartingTree(set, newick, ratio);

@@ -1,0 +1,256 @@
+#include "foundation/WorkerLease.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include <sched.h>
+
+#include "foundation/RaiseError.h"
+
+namespace korvi {
+
+namespace {
+
+constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t AskedThreads() {
+    const char* asked = std::getenv("KORVI_THREADS");
+    if (!asked) return kNoLimit;
+    const std::string_view text(asked);
+    std::int32_t threads = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+    return error == std::errc{} && end == text.data() + text.size() && threads > 0 ? threads : kNoLimit;
+}
+
+std::int32_t AffinityCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return kNoLimit;
+    return std::max(1, CPU_COUNT(&allowed));
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::int32_t Least(std::int32_t quota, std::int32_t found) {
+    if (found == 0) return quota;
+    return quota == 0 ? found : std::min(quota, found);
+}
+
+// The groups from `relative` up to the hierarchy's root, each asked for its
+// quota; the least is kept.
+std::int32_t LeastQuotaUpwards(const std::filesystem::path& mount, std::filesystem::path relative,
+                               const std::function<std::int32_t(const std::filesystem::path&)>& quotaOf) {
+    std::int32_t least = 0;
+    for (;;) {
+        least = Least(least, quotaOf(mount / relative));
+        if (relative.empty()) return least;
+        relative = relative.parent_path();
+    }
+}
+
+std::int32_t VersionTwoQuota(const std::filesystem::path& group) {
+    std::error_code ignored;
+    return std::filesystem::exists(group / "cpu.max", ignored) ? QuotaCores(FileText(group / "cpu.max")) : 0;
+}
+
+std::int32_t VersionOneQuota(const std::filesystem::path& group) {
+    std::int64_t quota = 0, period = 0;
+    std::istringstream(FileText(group / "cpu.cfs_quota_us")) >> quota;
+    std::istringstream(FileText(group / "cpu.cfs_period_us")) >> period;
+    return QuotaCores(quota, period);
+}
+
+bool HasCpuController(std::string_view controllers) {
+    for (std::size_t start = 0; start <= controllers.size();) {
+        const std::size_t end = std::min(controllers.find(',', start), controllers.size());
+        if (controllers.substr(start, end - start) == "cpu") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::int32_t ThisProcessQuota() {
+    static const std::int32_t quota = GroupQuotaCores("/sys/fs/cgroup", FileText("/proc/self/cgroup"));
+    return quota;
+}
+
+// Threads at work on parts (the callers that take parts included), over
+// every run in the process.
+std::mutex leaseMutex;
+std::int32_t threadsTaken = 0;
+std::int32_t threadsPeak = 0;
+thread_local bool threadAtWork = false;
+
+void Take(std::int32_t threads) {
+    const std::lock_guard lock(leaseMutex);
+    threadsTaken += threads;
+    threadsPeak = std::max(threadsPeak, threadsTaken);
+}
+
+void Give(std::int32_t threads) {
+    const std::lock_guard lock(leaseMutex);
+    threadsTaken -= threads;
+}
+
+// The workers a run may start beside the calling thread, taken at once.
+std::size_t TakeWorkers(std::size_t wanted, bool callerWorks, bool callerTaken) {
+    const std::lock_guard lock(leaseMutex);
+    const std::int32_t free = LeasedThreads() - threadsTaken - (callerTaken ? 1 : 0);
+    const std::size_t least = callerWorks || wanted == 0 ? 0 : 1;
+    const std::size_t workers = std::clamp(static_cast<std::size_t>(std::max(free, 0)), least, std::max(least, wanted));
+    threadsTaken += static_cast<std::int32_t>(workers) + (callerTaken ? 1 : 0);
+    threadsPeak = std::max(threadsPeak, threadsTaken);
+    return workers;
+}
+
+}  // namespace
+
+std::int32_t QuotaCores(std::int64_t quota, std::int64_t period) {
+    if (quota <= 0 || period <= 0) return 0;
+    return static_cast<std::int32_t>(std::min<std::int64_t>((quota + period - 1) / period, kNoLimit));
+}
+
+std::int32_t QuotaCores(std::string_view cpuMax) {
+    std::istringstream fields{std::string(cpuMax)};
+    std::string quota;
+    std::int64_t period = 0;
+    if (!(fields >> quota >> period) || quota == "max") return 0;
+    std::int64_t microseconds = 0;
+    const auto [end, error] = std::from_chars(quota.data(), quota.data() + quota.size(), microseconds);
+    return error == std::errc{} && end == quota.data() + quota.size() ? QuotaCores(microseconds, period) : 0;
+}
+
+std::int32_t GroupQuotaCores(const std::filesystem::path& root, std::string_view membership) {
+    std::int32_t least = 0;
+    std::istringstream lines{std::string(membership)};
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos) continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        if (line.find("..") != std::string::npos) continue;
+        const std::filesystem::path relative = std::filesystem::path(line.substr(second + 1)).relative_path();
+        if (line.compare(0, first, "0") == 0 && controllers.empty())
+            least = Least(least, LeastQuotaUpwards(root, relative, VersionTwoQuota));
+        else if (HasCpuController(controllers))
+            for (const std::filesystem::path& mount : {root / controllers, root / "cpu"})
+                least = Least(least, LeastQuotaUpwards(mount, relative, VersionOneQuota));
+    }
+    return least;
+}
+
+std::int32_t LeasedThreads() {
+    const std::int32_t quota = ThisProcessQuota();
+    return std::max(1, std::min({AskedThreads(), AffinityCores(), quota == 0 ? kNoLimit : quota}));
+}
+
+struct LeasedWorkers::Queue {
+    Queue(std::size_t parts, PartWork partWork, bool callerWorks)
+        : count(parts), work(std::move(partWork)), callerTaken(callerWorks && !threadAtWork) {}
+
+    std::size_t count;
+    PartWork work;
+    // The calling thread's share, held until the workers are joined.
+    bool callerTaken;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+};
+
+LeasedWorkers::LeasedWorkers(std::size_t count, PartWork work, bool callerWorks, std::size_t most)
+    : queue_(std::make_unique<Queue>(count, std::move(work), callerWorks)) {
+    const std::size_t wanted = std::min(most, count) - (callerWorks && std::min(most, count) > 0 ? 1 : 0);
+    const std::size_t workers = TakeWorkers(wanted, callerWorks, queue_->callerTaken);
+    threads_.reserve(workers);
+    try {
+        while (threads_.size() < workers)
+            threads_.emplace_back([this] {
+                threadAtWork = true;
+                serve(false);
+                Give(1);
+            });
+    } catch (const std::system_error& error) {
+        Give(static_cast<std::int32_t>(workers - threads_.size()));
+        queue_->stop = true;
+        join();
+        Refuse(errnum::OutOfMemory, "LeasedWorkers",
+               std::string("The system would not start another thread for this run (") + error.what() +
+                   "), so the run was stopped. Close other programs or set KORVI_THREADS to fewer threads, then "
+                   "run it again.");
+    }
+}
+
+LeasedWorkers::~LeasedWorkers() {
+    queue_->stop = true;
+    join();
+}
+
+void LeasedWorkers::serve(bool onCaller) {
+    Queue& queue = *queue_;
+    while (!queue.stop.load(std::memory_order_relaxed)) {
+        const std::size_t part = queue.next.fetch_add(1);
+        if (part >= queue.count) return;
+        try {
+            queue.work(part, onCaller);
+        } catch (...) {
+            const std::lock_guard lock(queue.failureMutex);
+            if (!queue.failure) queue.failure = std::current_exception();
+            queue.stop = true;
+        }
+    }
+}
+
+void LeasedWorkers::help() {
+    const bool wasAtWork = threadAtWork;
+    if (!wasAtWork && !queue_->callerTaken) Take(1);
+    threadAtWork = true;
+    serve(true);
+    threadAtWork = wasAtWork;
+    if (!wasAtWork && !queue_->callerTaken) Give(1);
+}
+
+void LeasedWorkers::join() {
+    for (std::thread& thread : threads_)
+        if (thread.joinable()) thread.join();
+    if (queue_->callerTaken) {
+        queue_->callerTaken = false;
+        Give(1);
+    }
+}
+
+void LeasedWorkers::finish() {
+    if (threads_.empty()) help();
+    join();
+    if (queue_->failure) std::rethrow_exception(queue_->failure);
+}
+
+void RunParts(std::size_t count, const PartWork& work, std::size_t most) {
+    LeasedWorkers workers(count, work, true, most);
+    workers.help();
+    workers.finish();
+}
+
+std::int32_t ThreadsAtWorkPeak() {
+    const std::lock_guard lock(leaseMutex);
+    return threadsPeak;
+}
+
+void ResetThreadsAtWorkPeak() {
+    const std::lock_guard lock(leaseMutex);
+    threadsPeak = threadsTaken;
+}
+
+}  // namespace korvi
