@@ -444,8 +444,8 @@ const std::map<std::string, std::string>& Listed() {
                                 "the 5 s are only when to give up";
     const std::string stoppedProgram = "a program that would sleep far longer than the test runs: the test ends it "
                                        "(Stop, a signal, a failing handler) and decides from how it ended";
-    const std::string loopback = "the request's limit: a loopback server answers in milliseconds, and a limit of "
-                                 "seconds is hundreds of times that on a loaded machine";
+    const std::string loopback = "only when to give up on a loopback server that never answers: the test's "
+                                 "verdict comes from the answer";
     const std::string looks = "a timer that looks for a window every few milliseconds; it decides nothing from "
                               "time: the window it works is the event";
     static const std::map<std::string, std::string> listed = {
@@ -554,9 +554,12 @@ const std::map<std::string, std::string>& Listed() {
          "only when to give up on baseml, which fits five sequences in well under a second"},
         {"tests/seqio/databases/EntrezLoopbackTest.cpp | ServiceLoopback.StopDuringASlowAnswer | timeoutSeconds = 30",
          "the stop comes after ten polls, long before the limit and the server's answer a minute on"},
-        {"tests/seqio/databases/EntrezLoopbackTest.cpp | ServiceLoopback::ServiceLoopback | timeoutSeconds = 2",
-         loopback + "; the slow answer's minute is far beyond it"},
-        {"tests/seqio/databases/FTPLoopbackTest.cpp | FTPLoopback::Options | timeoutSeconds = 5", loopback},
+        {"tests/seqio/databases/EntrezLoopbackTest.cpp | ServiceLoopback::ServiceLoopback | timeoutSeconds = 60",
+         loopback},
+        {"tests/seqio/databases/EntrezLoopbackTest.cpp | "
+         "ServiceLoopback.AServerThatDoesNotAnswerWithinTheLimitIsGivenUpWithAMessage | timeoutSeconds = 2",
+         "the limit is the verdict: the server answers a minute on, so the 2 s come first on any machine"},
+        {"tests/seqio/databases/FTPLoopbackTest.cpp | FTPLoopback::Options | timeoutSeconds = 60", loopback},
         {"tests/seqio/databases/GBIndexTest.cpp | GBIndexCacheTest.RoundTripAndStaleOrForgedEntries | seconds(5)",
          "a file's modification time moved on, not a wait"},
         {"tests/seqio/databases/LoopbackLeftoversTest.cpp | EndsWithin | sleep_for(20ms), steady_clock x2",
@@ -571,7 +574,7 @@ const std::map<std::string, std::string>& Listed() {
          "QTimer::singleShot(300, …), seconds(30), steady_clock x2, timeoutSeconds = 30",
          "Quit is clicked 0.3 s into a search the server answers only a minute on: ending within 30 s tells a stop "
          "from a wait for the answer, whatever the machine's pace"},
-        {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | NetworkWindows::NetworkWindows | timeoutSeconds = 5", loopback},
+        {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | NetworkWindows::NetworkWindows | timeoutSeconds = 60", loopback},
         {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | WhenModalShown | QTimer::singleShot(20, …)",
          "looks for the window every 20 ms, 3,000 looks (a minute of a turning event loop) before it gives up"},
         {"tests/support/Leases.cpp | ThreadsInParts::enter | sleep_for(…)",
@@ -588,9 +591,15 @@ const std::map<std::string, std::string>& Listed() {
          "busySeconds = 1",
          "a second of the test program's own processor time at the machine's measured pace: a loop that never "
          "stops passes it on any machine, and a loaded one only takes longer on the clock"},
-        {"tests/app/ui/CommandWatchdogTest.cpp | RunAProgramThatComputesLong | busySeconds = 1",
-         "the outside program computes three times the test program's own limit, scaled alike by the machine's "
-         "measured pace, so that a watchdog that counted its work against that limit would end the run"},
+        {"tests/app/ui/CommandWatchdogTest.cpp | CommandWatchdogTest.AnOutsideProgramThatComputesLongIsNoHang | "
+         "busySeconds = 1, idleSeconds = 2",
+         "the outside program computes twice the idle window and twice the test program's own limit (at the "
+         "machine's measured pace) in processor time, so it outlasts both on the clock on any machine; a loaded "
+         "machine only leaves it a smaller share, which is still work at every look"},
+        {"tests/app/ui/CommandWatchdogTest.cpp | CommandWatchdogTest.AnOutsideProgramThatOnlyWaitsIsAHang | "
+         "idleSeconds = 2, sleep 1",
+         "an outside program that sleeps between looks at its parent does no work however long it waits: two idle "
+         "seconds are the verdict's event; its looks a second apart only end it with the test program"},
         {"tests/support/MachinePace.cpp | (file) | kReferenceSeconds = 0.045",
          "the workload's processor time on the machine the bounds were set on, which a loaded machine does not "
          "stretch"},
@@ -607,10 +616,11 @@ const std::map<std::string, std::string>& Listed() {
          "ten looks in a row with no window up and none being worked end the wait: looks, not time"},
         {"tests/support/ui/CommandWatchdog.cpp | CommandWatchdog::watch | steady_clock, wait_for(…, [this] { return "
          "finished_; })",
-         "a sample a second; a run is hung when for idleSeconds on the clock nothing new showed while the process "
-         "and its programs used under 5 % of a processor (any load the tests meet leaves a working process far "
-         "more), or when the test program itself used busySeconds of processor time, at the machine's measured "
-         "pace, with nothing new and no outside program at work"},
+         "a sample a second; a run is hung when for idleSeconds on the clock nothing new showed, no program it "
+         "started used any processor time and the test program itself used under 5 % of a processor (a load "
+         "stretches a wait for an answer and leaves it without work), or when the test program itself used "
+         "busySeconds of processor time, at the machine's measured pace, with nothing new and no outside program "
+         "at work"},
         {"tests/support/ui/CommandWatchdog.h | Patience | busySeconds = 60 * kBuildSlowness, idleSeconds = 30",
          "the watchdog's patience: see CommandWatchdog::watch"},
         {"tests/support/eutils_server.py | Handler.do_GET | time.sleep(60)",

@@ -1,13 +1,15 @@
 // The window tests' watchdog ends a run that hangs and names it: a window
 // waiting for an answer nobody gives, a loop of the test program that never
-// lets the window work. An outside program that computes is no hang, however
-// long it computes. Each case runs in a process of its own, which the
-// watchdog ends.
+// lets the window work, an outside program that only waits. An outside
+// program that computes is no hang, however long it computes. Each case runs
+// in a process of its own, which the watchdog ends; its windows are sized
+// for a test, so that what a real run would meet in minutes shows in seconds.
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -60,23 +62,35 @@ TEST_F(CommandWatchdogTest, ALoopOfTheTestProgramThatNeverLetsTheWindowWorkIsCau
         ::testing::ExitedWithCode(3), "HANG \\(busy\\)");
 }
 
-// Runs an outside program that computes three times as long as the test
-// program itself may without anything new to show, and ends as the run did.
-[[noreturn]] void RunAProgramThatComputesLong() {
+// Runs the perl program `code` as an outside program under a watchdog of
+// `patience` with nothing new to show, and ends as the run did.
+[[noreturn]] void RunOutside(const Patience& patience, const std::string& code) {
     EnsureQApplication();
-    const Patience patience{.busySeconds = 1};
-    const std::string seconds = std::to_string(3 * patience.busyLimit());
     const CommandWatchdog dog(patience);
     DOSOutput runner;
     std::string error, output;
-    const bool ran = runner.ExecuteCommand(ConsoleCommand{{"perl", "-e", "1 while (times)[0] < " + seconds}}, error,
-                                           true, output);
+    const bool ran = runner.ExecuteCommand(ConsoleCommand{{"perl", "-e", code}}, error, true, output);
     std::_Exit(ran && runner.lastRun().succeeded() ? 0 : 1);
 }
 
+// The outside program computes twice as long as the idle window and as the
+// test program's own limit: a watchdog that lost sight of the programs the
+// run started, or counted their work against that limit, ends the run.
 TEST_F(CommandWatchdogTest, AnOutsideProgramThatComputesLongIsNoHang) {
     ASSERT_TRUE(Installed("perl", "perl-base"));
-    EXPECT_EXIT(RunAProgramThatComputesLong(), ::testing::ExitedWithCode(0), "");
+    const Patience patience{.idleSeconds = 2, .busySeconds = 1};
+    const std::string seconds = std::to_string(2 * std::max(patience.idleSeconds, patience.busyLimit()));
+    EXPECT_EXIT(RunOutside(patience, "1 while (times)[0] < " + seconds), ::testing::ExitedWithCode(0), "");
+}
+
+// The outside program waits for the run's end, looking once a second whether
+// it still has the test program for its parent, so that it ends with it; it
+// gives up after a minute, so that a watchdog that took its waiting for work
+// fails the test instead of hanging it.
+TEST_F(CommandWatchdogTest, AnOutsideProgramThatOnlyWaitsIsAHang) {
+    ASSERT_TRUE(Installed("perl", "perl-base"));
+    EXPECT_EXIT(RunOutside(Patience{.idleSeconds = 2}, "$p = getppid(); sleep 1 while getppid() == $p && time - $^T < 60"),
+                ::testing::ExitedWithCode(3), "HANG \\(idle\\)");
 }
 
 }  // namespace

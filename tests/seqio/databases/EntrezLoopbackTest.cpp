@@ -34,7 +34,7 @@ protected:
     ServiceLoopback() : server(folder / "requests.log"), saved(seqio::networkSettings()) {
         seqio::networkSettings().eutilsBaseURL = server.base() + kEutils;
         seqio::networkSettings().nuccoreViewerURL = server.base() + "/nuccore/";
-        session.options().timeoutSeconds = 2;
+        session.options().timeoutSeconds = 60;
         seqio::EntrezRetrieved() = {};
     }
     ~ServiceLoopback() override { seqio::networkSettings() = saved; }
@@ -119,7 +119,6 @@ TEST_F(ServiceLoopback, FailuresSayWhy) {
         {Request("error", true), "HTTP status 500"},
         {Request("html", true), "Parse Error line 1, character"},
         {Request("none", true), "No sequence has been retrieved."},
-        {Request("slow", true), "did not answer within 2 seconds"},
         {Request("truncated", false), "closed before the whole answer arrived"},
         {Request("AB000001", false, "FASTA", "protein"), ""},  // control: a good FASTA answer
         {Request("AB000001", false, "ASN.1"), "Not yet implemented. Let me know if you need it badly."},
@@ -137,6 +136,17 @@ TEST_F(ServiceLoopback, FailuresSayWhy) {
         ASSERT_EQ(ui.messages.size(), before + 1) << c.request.term;
         EXPECT_NE(ui.messages.back().text.find(c.message), std::string::npos) << ui.messages.back().text;
     }
+}
+
+// The server answers a search for "slow" only a minute on.
+TEST_F(ServiceLoopback, AServerThatDoesNotAnswerWithinTheLimitIsGivenUpWithAMessage) {
+    session.options().timeoutSeconds = 2;
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_FALSE(Query(Request("slow", true), false));
+    EXPECT_FALSE(seqio::EntrezRetrieved().bRetrieved);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages.back().text.find("did not answer within 2 seconds"), std::string::npos)
+        << ui.messages.back().text;
 }
 
 TEST_F(ServiceLoopback, BadInputStopsBeforeAnyRequest) {

@@ -35,7 +35,7 @@ protected:
         TransferOptions options;
         options.userName = user;
         options.password = password;
-        options.timeoutSeconds = 5;
+        options.timeoutSeconds = 60;
         return options;
     }
 };

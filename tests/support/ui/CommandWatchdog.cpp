@@ -271,13 +271,14 @@ CommandWatchdog::~CommandWatchdog() {
 
 // Once a second: whether anything new showed or an outside program worked,
 // the processor time the test program itself used since the last progress,
-// and what the whole family used over the last idleSeconds.
+// and what it used over the last idleSeconds. An outside program at work is
+// progress whatever share of a processor a loaded machine leaves it: any
+// processor time it used since the last look.
 void CommandWatchdog::watch(Patience patience) {
     using Clock = std::chrono::steady_clock;
     struct Sample {
         Clock::time_point when;
         ProcessorTime cpu;
-        double total() const { return cpu.own + cpu.outside; }
     };
     // The watchdog's own reading of /proc is no work of the run: on a
     // machine of many processes it would keep an idle run from looking idle.
@@ -296,8 +297,7 @@ void CommandWatchdog::watch(Patience patience) {
     std::unique_lock lock(mutex_);
     while (!stop_.wait_for(lock, std::chrono::seconds(1), [this] { return finished_; })) {
         const Sample now = sample();
-        const double sinceLast = std::chrono::duration<double>(now.when - samples.back().when).count();
-        const bool outsideWorked = now.cpu.outside - samples.back().cpu.outside >= patience.idleShare * sinceLast;
+        const bool outsideWorked = now.cpu.outside > samples.back().cpu.outside;
         if (progress_ != seenProgress || outsideWorked) {
             seenProgress = progress_;
             atProgress = now;
@@ -305,7 +305,7 @@ void CommandWatchdog::watch(Patience patience) {
         samples.push_back(now);
         while (samples.size() > 1 && now.when - samples[1].when >= idleSpan) samples.pop_front();
         const bool idleLongEnough = now.when - samples.front().when >= idleSpan && now.when - atProgress.when >= idleSpan;
-        const double idleCpu = now.total() - samples.front().total();
+        const double idleCpu = now.cpu.own - samples.front().cpu.own;
         const char* why = nullptr;
         if (idleLongEnough && idleCpu < patience.idleShare * patience.idleSeconds) why = "idle";
         // The pace is measured only when the bound it scales is reached.
@@ -314,11 +314,11 @@ void CommandWatchdog::watch(Patience patience) {
         if (!why) continue;
         std::fprintf(stderr,
                      "HANG (%s): nothing new for %.0f s, in which the test program itself used %.1f s of processor "
-                     "time (its limit %.1f s at this machine's pace) and the programs it started %.1f s (%.1f s in "
-                     "all in the last %.0f s); open windows: %s\n",
+                     "time (its limit %.1f s at this machine's pace; %.1f s in the last %.0f s) and the programs it "
+                     "started %.1f s; open windows: %s\n",
                      why, std::chrono::duration<double>(now.when - atProgress.when).count(),
-                     ownCpu, patience.busyLimit(), now.cpu.outside - atProgress.cpu.outside,
-                     idleCpu, patience.idleSeconds, openNow_.c_str());
+                     ownCpu, patience.busyLimit(), idleCpu, patience.idleSeconds,
+                     now.cpu.outside - atProgress.cpu.outside, openNow_.c_str());
         std::fflush(stderr);
         std::_Exit(3);
     }

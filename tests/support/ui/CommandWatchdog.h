@@ -10,7 +10,8 @@
 // for an answer nobody gives), or when the test program itself computes for
 // long without showing anything new (a loop that never lets the window
 // work). An outside program that computes is progress, however long it
-// takes: its own time limit, or the test runner's, bounds it. A busy machine
+// takes and however small the share of a processor a loaded machine leaves
+// it: its own time limit, or the test runner's, bounds it. A busy machine
 // slows a run down but takes none of its processor time, and the limit on
 // processor time scales with the machine's measured pace, so neither trips
 // on a slow or loaded machine.
@@ -110,11 +111,11 @@ inline constexpr double kBuildSlowness = 1;
 
 // When a run counts as hung. Progress is a window that comes or goes, a
 // change in the main window's display, or an outside program at work (the
-// programs this process started used at least `idleShare` of a processor
-// since the last look).
+// programs this process started used processor time since the last look,
+// however little).
 struct Patience {
-    // This long with no progress, while the process and the programs it
-    // started used less than `idleShare` of one processor...
+    // This long with no progress, while the test program itself used less
+    // than `idleShare` of one processor...
     double idleSeconds = 30;
     double idleShare = 0.05;
     // ...or this much processor time of the test program itself with no

@@ -82,7 +82,7 @@ protected:
         test::WriteWholeFile(served / "genomes/g.fas", ">g\nGGGG\n");
         test::WriteWholeFile(served / "notes", "no extension");
         settings_ = networkSettings();
-        networkSettings().timeoutSeconds = 5;
+        networkSettings().timeoutSeconds = 60;
     }
     ~NetworkWindows() override {
         networkSettings() = settings_;
