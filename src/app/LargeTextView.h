@@ -84,6 +84,10 @@ public:
     // lines. A selection of more than kSelectionBytes is refused, naming the
     // command that wanted it.
     std::string selectedText(std::string_view lineBreak, const std::string& command) const;
+    // The same for the whole text, for a command that reads the display whole.
+    std::string wholeText(std::string_view lineBreak, const std::string& command) const;
+    // The file shown, or nothing for a report.
+    const std::string& path() const { return text_->path(); }
     // Puts the selected text on the clipboard (Ctrl+C, Edit > Copy); with
     // nothing selected the clipboard is left empty.
     void copySelection() const;
@@ -101,6 +105,8 @@ public:
     // into sight.
     void find(std::optional<std::string> searchText = std::nullopt);
     void findNext();
+    // Whether the text shows `shown` anywhere (read as Find reads it).
+    bool contains(const std::string& shown);
     // Marks every occurrence of the text red and bold, as Find All does in
     // the display, and returns their number (without overlap).
     std::uint64_t highlightAll(const std::string& wanted);
@@ -127,6 +133,8 @@ private:
     };
 
     void takeText(std::unique_ptr<LargeText> text);
+    std::string shownText(LargeText::LineSpan range, std::string_view lineBreak, const std::string& command,
+                          const std::string& holder, const std::string& advice) const;
     void indexSlice();
     void select(std::uint64_t start, std::uint64_t end);
     bool selectNext(const std::string& wanted, std::uint64_t from);
@@ -153,7 +161,7 @@ private:
 };
 
 // Replaces the display's text by the report, as plain text: a report of
-// normal size goes into the display itself; a large one into a LargeTextView
+// normal size goes into the display itself, in its own font and colour; a large one into a LargeTextView
 // laid over the display, which goes away as soon as the display is given any
 // other text.
 void ShowReportText(QTextEdit& display, std::string text);
@@ -162,6 +170,13 @@ void ShowReportText(QTextEdit& display, std::string text);
 // as soon as the display is given any other text. A file that cannot be
 // opened raises the platform's error, and the display keeps what it had.
 void ShowFileText(QTextEdit& display, const std::string& path);
+
+// Shows the text file: in the display as `asText` makes its bytes, in the
+// display's own font and colour, or in a large view (ShowFileText) when the
+// file is too large for the display's layout, in size or in the length of a
+// line. A file that cannot be read raises its error, and the display keeps
+// what it had.
+void ShowTextFile(QTextEdit& display, const std::string& path, QString (*asText)(std::string));
 
 // The display's large view, or null when the display shows its own text.
 LargeTextView* LargeViewOf(const QTextEdit& display);

@@ -1,7 +1,5 @@
 #include "app/commands/DisplayFileCommands.h"
 
-#include <sys/stat.h>
-
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -45,14 +43,6 @@ QString TextAsParagraphs(std::string text) {
     std::replace(text.begin(), text.end(), '\r', '\n');
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return toQString(text);
-}
-
-// A file too large for the display's own layout; a file that cannot be
-// looked at goes the ordinary way, which says why.
-bool IsLargeFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           static_cast<std::uint64_t>(info.st_size) >= kLargeReportBytes;
 }
 
 // Prints the pages. A print into a file is drawn into a file of the
@@ -131,14 +121,8 @@ void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
     QTextEdit& display = *window.RichTextBox1();
     if (IsRtfName(path)) {
         SetRtf(display, GetFileTextOrRaise(path));
-    } else if (IsLargeFile(path)) {
-        ShowFileText(display, path);
     } else {
-        std::string content = GetFileTextOrRaise(path);
-        if (!FitsTheDisplay(content))
-            ShowFileText(display, path);
-        else
-            display.setPlainText(TextAsParagraphs(std::move(content)));
+        ShowTextFile(display, path, TextAsParagraphs);
     }
     window.setPanelText(1, toQString(path));
 }
@@ -152,7 +136,7 @@ void FileSaveBuffer_Click(QTextEdit& display) {
             const bool readable = view->selectionBytes() <= kSelectionBytes;
             SaveDisplayBuffer(readable ? view->selectedText("\r\n", "Save Display Buffer") : "", view->content());
         } else {
-            SaveDisplayBuffer(SelectedDisplayText(display, "Save Display Buffer"), WholeDisplayText(display));
+            SaveDisplayBuffer(SelectedDisplayText(display, "Save Display Buffer"), WholeDisplayText(display, "Save Display Buffer"));
         }
     });
 }

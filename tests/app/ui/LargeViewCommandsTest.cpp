@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPrinter>
@@ -249,6 +250,51 @@ TEST_F(LargeViewCommandsTest, FindSeeksALatin1FileAsTheWindowShowsIt) {
         choose("EditCopy");
         EXPECT_TRUE(WithoutFinalBreaks(QApplication::clipboard()->text().toStdString()) ==
                     WithoutFinalBreaks(QString::fromLatin1(bytes).toStdString()));
+    }
+}
+
+// Tools > Align columns joins the marked tables the window shows: 2.4 MB of
+// them in the large view (300 keys shared with a table of 75,000 lines), and
+// the same form in 56 bytes in the display. The result shows in the
+// display's own font and colour, not in the format the welcome page left,
+// and the status bar names where the tables came from.
+TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
+    std::string big = "AlignColumn 1\t1\n", bigJoined;
+    for (int k = 0; k < 300; ++k) big += "g" + std::to_string(1000000 + k).substr(1) + "\t" + std::to_string(k) + "\n";
+    big += "AlignColumn\n";
+    for (int k = 0; k < 75000; ++k) {
+        const std::string key = "g" + std::to_string(1000000 + k).substr(1);
+        const std::string value = "MFE" + std::to_string(k) + std::string(20 - std::to_string(k).size(), 'x');
+        big += key + "\t" + value + "\n";
+        if (k < 300) bigJoined += key + "\t" + std::to_string(k) + "\t" + key + "\t" + value + "\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        bool inView;
+        std::string joined;
+    } cases[] = {
+        {"2.4 MB in the large view", big, true, bigJoined},
+        {"56 bytes in the display", "AlignColumn 1\t1\ng1\t10\ng2\t20\ng3\t30\nAlignColumn\ng1\tA\ng3\tC\n", false,
+         "g1\t10\tg1\tA\ng3\t30\tg3\tC\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<frmStart>();  // the welcome page in the display
+        const std::string path = write("marked.txt", c.text);
+        OpenStartFile(*window, path);
+        ASSERT_EQ(view() != nullptr, c.inView);
+        choose("ToolAlignCol");
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(view(), nullptr);
+        EXPECT_TRUE(display().toPlainText().toStdString() == c.joined) << display().toPlainText().size();
+        QTextCursor at(display().document());
+        at.setPosition(1);
+        EXPECT_EQ(at.charFormat().foreground().color(), display().palette().text().color());
+        EXPECT_EQ(QFontInfo(at.charFormat().font()).family(), QFontInfo(display().font()).family());
+        EXPECT_EQ(at.charFormat().font().pointSizeF(), display().font().pointSizeF());
+        EXPECT_EQ(window->panelText(1).toStdString(), c.inView ? "Align columns of " + path : "Align columns of the tables in the display");
     }
 }
 
