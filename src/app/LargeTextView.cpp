@@ -60,7 +60,7 @@ enum Marks : unsigned char { kPlain = 0, kFound = 1, kSelected = 2 };
 
 }  // namespace
 
-LargeTextView::LargeTextView(QWidget* parent) : QAbstractScrollArea(parent), text_(std::make_unique<LargeText>("")) {
+LargeTextView::LargeTextView(QWidget* parent) : QAbstractScrollArea(parent), text_(std::make_shared<LargeText>("")) {
     setObjectName("LargeReport");
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -258,7 +258,11 @@ void LargeTextView::print(QPrinter& printer) {
     bar.setValue(0);
 }
 
-void LargeTextView::drawFirstPage(QPainter& painter, const QRectF& body) { pagesToPrint().drawPage(painter, body); }
+std::unique_ptr<LargeTextPreview> LargeTextView::preview(const QPaintDevice& device, const QRectF& body) const {
+    const LargeText::LineSpan range = printRange();
+    return std::make_unique<LargeTextPreview>(text_, range.start, range.end, font(), palette().text().color(), device,
+                                              body);
+}
 
 int LargeTextView::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
 

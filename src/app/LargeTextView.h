@@ -20,6 +20,7 @@
 #include "app/LargeTextPages.h"
 
 class QColor;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QRectF;
@@ -115,8 +116,9 @@ public:
     // the display prints: lines wrapped at the page's width, 2 cm margins.
     // The pages go out on the progress bar, whose Stop ends the print.
     void print(QPrinter& printer);
-    // The first page of that print, drawn into the body (painter coordinates).
-    void drawFirstPage(QPainter& painter, const QRectF& body);
+    // The pages of that print for a preview, laid out for the body on the
+    // device (see LargeTextPreview).
+    std::unique_ptr<LargeTextPreview> preview(const QPaintDevice& device, const QRectF& body) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -152,7 +154,7 @@ private:
     std::size_t lineAt(int y) const;
     void updateScrollBars();
 
-    std::unique_ptr<LargeText> text_;
+    std::shared_ptr<LargeText> text_;  // shared with a preview of its print
     QTimer indexTimer_;
     std::size_t anchor_ = 0;
     std::uint64_t selStart_ = 0, selEnd_ = 0;  // bytes of the text; nothing selected when equal

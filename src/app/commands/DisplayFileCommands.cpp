@@ -86,12 +86,45 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void DrawFirstPrintedPage(const QTextEdit& display, QPainter& painter, const QSizeF& body) {
-    const QRectF page(QPointF(0, 0), body);
-    if (LargeTextView* view = LargeViewOf(display)) return view->drawFirstPage(painter, page);
-    std::unique_ptr<QTextDocument> laidOut = DocumentToPrint(display);
-    laidOut->setPageSize(body);
-    laidOut->drawContents(&painter, page);
+namespace {
+
+// The display's pages: its document laid out in pages of the body's size.
+class DocumentPages : public PrintedPages {
+public:
+    DocumentPages(std::unique_ptr<QTextDocument> document, const QSizeF& body)
+        : document_(std::move(document)), body_(body) {
+        document_->setPageSize(body);
+    }
+    int count() const override { return document_->pageCount(); }
+    void draw(int index, QPainter& painter) override {
+        const QRectF page(QPointF(0, index * body_.height()), body_);
+        painter.save();
+        painter.translate(0, -page.top());
+        document_->drawContents(&painter, page);
+        painter.restore();
+    }
+
+private:
+    std::unique_ptr<QTextDocument> document_;
+    QSizeF body_;
+};
+
+class LargeViewPages : public PrintedPages {
+public:
+    explicit LargeViewPages(std::unique_ptr<LargeTextPreview> pages) : pages_(std::move(pages)) {}
+    int count() const override { return pages_->count(); }
+    void draw(int index, QPainter& painter) override { pages_->draw(index, painter); }
+
+private:
+    std::unique_ptr<LargeTextPreview> pages_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintedPages> PagesToPrint(const QTextEdit& display, const QPaintDevice& device, const QSizeF& body) {
+    if (const LargeTextView* view = LargeViewOf(display))
+        return std::make_unique<LargeViewPages>(view->preview(device, QRectF(QPointF(0, 0), body)));
+    return std::make_unique<DocumentPages>(DocumentToPrint(display), body);
 }
 
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display) {
