@@ -43,6 +43,8 @@ public:
     LargeText(const LargeText&) = delete;
     LargeText& operator=(const LargeText&) = delete;
 
+    // The file, or nothing for a report.
+    const std::string& path() const { return path_; }
     // Bytes of the text: the file's size when it was opened.
     std::uint64_t size() const { return size_; }
     // Indexes the next piece of the text; true once the whole text is

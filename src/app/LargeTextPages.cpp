@@ -5,6 +5,10 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <utility>
+
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
 
 
 namespace korvi::app {
@@ -14,6 +18,9 @@ namespace {
 // A line is read for its rows this much at a time.
 constexpr std::size_t kRowBytes = 64 << 10;
 constexpr std::size_t kBatchLines = 256;
+// A preview keeps the layout every this many pages: a page is drawn after
+// laying out at most this many before it.
+constexpr int kKeptEvery = 16;
 
 }  // namespace
 
@@ -97,6 +104,30 @@ void LargeTextPages::drawPage(QPainter& painter, const QRectF& body) {
 void LargeTextPages::skipPage(const QPaintDevice& device, const QRectF& body) {
     const Grid grid = gridOn(device, body);
     nextPage(grid.columns, grid.rows);
+}
+
+LargeTextPreview::LargeTextPreview(std::shared_ptr<LargeText> text, std::uint64_t start, std::uint64_t end,
+                                   const QFont& font, const QColor& color, const QPaintDevice& device,
+                                   const QRectF& body)
+    : text_(std::move(text)), body_(body) {
+    LargeTextPages pages(*text_, start, end, font, color);
+    ProgressSink& bar = host().progress();
+    bar.setRange(static_cast<double>(start), static_cast<double>(end));
+    do {
+        ThrowIfCancelled("FilePrintPreview");
+        if (count_ % kKeptEvery == 0) kept_.push_back(pages);
+        pages.skipPage(device, body_);
+        ++count_;
+        bar.setValue(static_cast<double>(pages.position()));
+    } while (!pages.atEnd());
+    bar.setValue(0);
+}
+
+void LargeTextPreview::draw(int index, QPainter& painter) {
+    LargeTextPages pages = kept_.at(static_cast<std::size_t>(index / kKeptEvery));
+    for (int skipped = index / kKeptEvery * kKeptEvery; skipped < index; ++skipped)
+        pages.skipPage(*painter.device(), body_);
+    pages.drawPage(painter, body_);
 }
 
 }  // namespace korvi::app

@@ -7,10 +7,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRectF>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,7 +20,6 @@
 
 class QPaintDevice;
 class QPainter;
-class QRectF;
 
 namespace korvi::app {
 
@@ -67,6 +68,27 @@ private:
     // line alone reads the index's few kilobytes around it.
     std::vector<LargeText::LineSpan> batch_;
     std::size_t batchFirst_ = 0;
+};
+
+// The pages of a print of a large text for a preview, laid out for a body
+// on a device: counted once, on the Host's progress bar, whose Stop ends the
+// count (with the cancel error); any page drawn again from the layout kept
+// every few pages. The text is kept while the pages are.
+class LargeTextPreview {
+public:
+    LargeTextPreview(std::shared_ptr<LargeText> text, std::uint64_t start, std::uint64_t end, const QFont& font,
+                     const QColor& color, const QPaintDevice& device, const QRectF& body);
+
+    int count() const { return count_; }
+    // Draws page `index` (from 0) into the body, the painter's device the
+    // same as the count's.
+    void draw(int index, QPainter& painter);
+
+private:
+    std::shared_ptr<LargeText> text_;
+    QRectF body_;
+    std::vector<LargeTextPages> kept_;  // the layout before pages 0, kKeptEvery, 2 kKeptEvery, ...
+    int count_ = 0;
 };
 
 }  // namespace korvi::app

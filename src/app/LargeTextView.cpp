@@ -1,5 +1,7 @@
 #include "app/LargeTextView.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -7,6 +9,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -57,7 +60,7 @@ enum Marks : unsigned char { kPlain = 0, kFound = 1, kSelected = 2 };
 
 }  // namespace
 
-LargeTextView::LargeTextView(QWidget* parent) : QAbstractScrollArea(parent), text_(std::make_unique<LargeText>("")) {
+LargeTextView::LargeTextView(QWidget* parent) : QAbstractScrollArea(parent), text_(std::make_shared<LargeText>("")) {
     setObjectName("LargeReport");
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -120,14 +123,25 @@ void LargeTextView::selectLines(std::size_t first, std::size_t last) {
 // The whole text, also what is not indexed yet.
 void LargeTextView::selectAll() { select(0, text_->size()); }
 
-std::string LargeTextView::selectedText(std::string_view lineBreak, const std::string& command) const {
-    if (selectionBytes() > kSelectionBytes)
+std::string LargeTextView::shownText(LargeText::LineSpan range, std::string_view lineBreak,
+                                     const std::string& command, const std::string& holder,
+                                     const std::string& advice) const {
+    const std::uint64_t bytes = range.end - range.start;
+    if (bytes > kSelectionBytes)
         Refuse(errnum::OutOfMemory, kViewSource,
                command + " takes at most " + ByteSizeText(static_cast<double>(kSelectionBytes)) +
-                   " of the display's text, and the selection holds " +
-                   ByteSizeText(static_cast<double>(selectionBytes())) +
-                   ". Select less, or save the whole text with File > Save Display Buffer.");
-    return text_->asUtf8(text_->text(selStart_, selEnd_, lineBreak));
+                   " of the display's text, and " + holder + " holds " + ByteSizeText(static_cast<double>(bytes)) +
+                   "." + advice);
+    return text_->asUtf8(text_->text(range.start, range.end, lineBreak));
+}
+
+std::string LargeTextView::selectedText(std::string_view lineBreak, const std::string& command) const {
+    return shownText({selStart_, selEnd_}, lineBreak, command, "the selection",
+                     " Select less, or save the whole text with File > Save Display Buffer.");
+}
+
+std::string LargeTextView::wholeText(std::string_view lineBreak, const std::string& command) const {
+    return shownText({0, size()}, lineBreak, command, "the text shown", "");
 }
 
 void LargeTextView::copySelection() const {
@@ -176,6 +190,11 @@ void LargeTextView::findNext() {
     if (!lastFind_) return find();
     const LastFind last = *lastFind_;
     if (!selectNext(last.wanted, last.next)) find(last.wanted);
+}
+
+bool LargeTextView::contains(const std::string& shown) {
+    const std::optional<std::string> bytes = text_->bytesShowing(shown);
+    return bytes && text_->find(*bytes, 0);
 }
 
 std::uint64_t LargeTextView::highlightAll(const std::string& wanted) {
@@ -239,7 +258,11 @@ void LargeTextView::print(QPrinter& printer) {
     bar.setValue(0);
 }
 
-void LargeTextView::drawFirstPage(QPainter& painter, const QRectF& body) { pagesToPrint().drawPage(painter, body); }
+std::unique_ptr<LargeTextPreview> LargeTextView::preview(const QPaintDevice& device, const QRectF& body) const {
+    const LargeText::LineSpan range = printRange();
+    return std::make_unique<LargeTextPreview>(text_, range.start, range.end, font(), palette().text().color(), device,
+                                              body);
+}
 
 int LargeTextView::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
 
@@ -393,6 +416,21 @@ void ShowView(LargeTextView& view) {
     view.setFocus();
 }
 
+// The text in the display's own font and colour, whatever format its last
+// text left behind (the welcome page's red serif).
+void SetPlainText(QTextEdit& display, const QString& text) {
+    display.setCurrentCharFormat(QTextCharFormat());
+    display.setPlainText(text);
+}
+
+// A file too large for the display's own layout; a file that cannot be
+// looked at goes the ordinary way, which says why.
+bool IsLargeFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::uint64_t>(info.st_size) >= kLargeReportBytes;
+}
+
 }  // namespace
 
 bool FitsTheDisplay(const std::string& text) {
@@ -403,7 +441,7 @@ void ShowReportText(QTextEdit& display, std::string text) {
     delete LargeViewOf(display);
     if (FitsTheDisplay(text)) {
         std::erase(text, '\r');  // the display keeps paragraphs, not CR LF pairs
-        display.setPlainText(toQString(text));
+        SetPlainText(display, toQString(text));
         return;
     }
     LargeTextView& view = NewViewOver(display);
@@ -418,6 +456,13 @@ void ShowFileText(QTextEdit& display, const std::string& path) {
     LargeTextView& view = NewViewOver(display);
     view.setFile(std::move(file));
     ShowView(view);
+}
+
+void ShowTextFile(QTextEdit& display, const std::string& path, QString (*asText)(std::string)) {
+    if (IsLargeFile(path)) return ShowFileText(display, path);
+    std::string content = GetFileTextOrRaise(path);
+    if (!FitsTheDisplay(content)) return ShowFileText(display, path);
+    SetPlainText(display, asText(std::move(content)));
 }
 
 LargeTextView* LargeViewOf(const QTextEdit& display) {

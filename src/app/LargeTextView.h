@@ -20,6 +20,7 @@
 #include "app/LargeTextPages.h"
 
 class QColor;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QRectF;
@@ -84,6 +85,10 @@ public:
     // lines. A selection of more than kSelectionBytes is refused, naming the
     // command that wanted it.
     std::string selectedText(std::string_view lineBreak, const std::string& command) const;
+    // The same for the whole text, for a command that reads the display whole.
+    std::string wholeText(std::string_view lineBreak, const std::string& command) const;
+    // The file shown, or nothing for a report.
+    const std::string& path() const { return text_->path(); }
     // Puts the selected text on the clipboard (Ctrl+C, Edit > Copy); with
     // nothing selected the clipboard is left empty.
     void copySelection() const;
@@ -101,6 +106,8 @@ public:
     // into sight.
     void find(std::optional<std::string> searchText = std::nullopt);
     void findNext();
+    // Whether the text shows `shown` anywhere (read as Find reads it).
+    bool contains(const std::string& shown);
     // Marks every occurrence of the text red and bold, as Find All does in
     // the display, and returns their number (without overlap).
     std::uint64_t highlightAll(const std::string& wanted);
@@ -109,8 +116,9 @@ public:
     // the display prints: lines wrapped at the page's width, 2 cm margins.
     // The pages go out on the progress bar, whose Stop ends the print.
     void print(QPrinter& printer);
-    // The first page of that print, drawn into the body (painter coordinates).
-    void drawFirstPage(QPainter& painter, const QRectF& body);
+    // The pages of that print for a preview, laid out for the body on the
+    // device (see LargeTextPreview).
+    std::unique_ptr<LargeTextPreview> preview(const QPaintDevice& device, const QRectF& body) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -127,6 +135,8 @@ private:
     };
 
     void takeText(std::unique_ptr<LargeText> text);
+    std::string shownText(LargeText::LineSpan range, std::string_view lineBreak, const std::string& command,
+                          const std::string& holder, const std::string& advice) const;
     void indexSlice();
     void select(std::uint64_t start, std::uint64_t end);
     bool selectNext(const std::string& wanted, std::uint64_t from);
@@ -144,7 +154,7 @@ private:
     std::size_t lineAt(int y) const;
     void updateScrollBars();
 
-    std::unique_ptr<LargeText> text_;
+    std::shared_ptr<LargeText> text_;  // shared with a preview of its print
     QTimer indexTimer_;
     std::size_t anchor_ = 0;
     std::uint64_t selStart_ = 0, selEnd_ = 0;  // bytes of the text; nothing selected when equal
@@ -153,7 +163,7 @@ private:
 };
 
 // Replaces the display's text by the report, as plain text: a report of
-// normal size goes into the display itself; a large one into a LargeTextView
+// normal size goes into the display itself, in its own font and colour; a large one into a LargeTextView
 // laid over the display, which goes away as soon as the display is given any
 // other text.
 void ShowReportText(QTextEdit& display, std::string text);
@@ -162,6 +172,13 @@ void ShowReportText(QTextEdit& display, std::string text);
 // as soon as the display is given any other text. A file that cannot be
 // opened raises the platform's error, and the display keeps what it had.
 void ShowFileText(QTextEdit& display, const std::string& path);
+
+// Shows the text file: in the display as `asText` makes its bytes, in the
+// display's own font and colour, or in a large view (ShowFileText) when the
+// file is too large for the display's layout, in size or in the length of a
+// line. A file that cannot be read raises its error, and the display keeps
+// what it had.
+void ShowTextFile(QTextEdit& display, const std::string& path, QString (*asText)(std::string));
 
 // The display's large view, or null when the display shows its own text.
 LargeTextView* LargeViewOf(const QTextEdit& display);

@@ -5,11 +5,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 
-#include "app/commands/DisplayFileCommands.h"
 #include "foundation/DisplayText.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/ui/WinAPI.h"
 
@@ -25,18 +26,6 @@ const char* const kScaleNames[] = {"200", "100", "50"};
 
 QSize PixelSize(const QWidget* widget, PageTwips twips) {
     return {TwipsToPixelsX(widget, static_cast<int>(twips.width)), TwipsToPixelsY(widget, static_cast<int>(twips.height))};
-}
-
-// The first page as the printer lays it out, at the screen's resolution.
-QImage RenderFirstPage(const QTextEdit& source, QSize page, int dpiX, int dpiY, int marginX, int marginY) {
-    QImage image(page, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    image.setDotsPerMeterX(static_cast<int>(dpiX / 0.0254));
-    image.setDotsPerMeterY(static_cast<int>(dpiY / 0.0254));
-    QPainter painter(&image);
-    painter.translate(marginX, marginY);
-    DrawFirstPrintedPage(source, painter, QSizeF(page.width() - 2.0 * marginX, page.height() - 2.0 * marginY));
-    return image;
 }
 
 }  // namespace
@@ -73,6 +62,21 @@ frmDocPreview::frmDocPreview(const QTextEdit& SourceBox, QWidget* parent) : QWid
         pictures_[static_cast<std::size_t>(i)] = label;
     }
 
+    const int buttonHeight = cboScale_->height();
+    cmdPrevious_ = new QPushButton("Previous", this);
+    cmdPrevious_->setObjectName("cmdPrevious");
+    cmdPrevious_->setGeometry(TwipsToPixelsX(this, 1695), TwipsToPixelsY(this, 60), TwipsToPixelsX(this, 1095),
+                              buttonHeight);
+    lblPage_ = new QLabel(this);
+    lblPage_->setObjectName("lblPage");
+    lblPage_->setAlignment(Qt::AlignCenter);
+    lblPage_->setGeometry(TwipsToPixelsX(this, 2850), TwipsToPixelsY(this, 60), TwipsToPixelsX(this, 1935),
+                          buttonHeight);
+    cmdNext_ = new QPushButton("Next", this);
+    cmdNext_->setObjectName("cmdNext");
+    cmdNext_->setGeometry(TwipsToPixelsX(this, 4845), TwipsToPixelsY(this, 60), TwipsToPixelsX(this, 1095),
+                          buttonHeight);
+
     hScroll1_ = new QScrollBar(Qt::Horizontal, this);
     hScroll1_->setObjectName("HScroll1");
     hScroll1_->setGeometry(picZ_->x(), picZ_->geometry().bottom() + 1, picZ_->width(), hScroll1_->sizeHint().height());
@@ -86,6 +90,9 @@ frmDocPreview::frmDocPreview(const QTextEdit& SourceBox, QWidget* parent) : QWid
 
     Form_Load(SourceBox);
     connect(cboScale_, &QComboBox::activated, this, [this] { cboScale_Click(); });
+    // A large file that can no longer be read says so.
+    connect(cmdPrevious_, &QPushButton::clicked, this, [this] { GuardCommand([this] { TurnPage(-1); }); });
+    connect(cmdNext_, &QPushButton::clicked, this, [this] { GuardCommand([this] { TurnPage(1); }); });
     connect(hScroll1_, &QScrollBar::valueChanged, this, [this](int v) { HScroll1_Change(v); });
     connect(vScroll1_, &QScrollBar::valueChanged, this, [this](int v) { VScroll1_Change(v); });
 }
@@ -94,21 +101,23 @@ void frmDocPreview::Form_Load(const QTextEdit& source) {
     host().setBusy(true);
     for (int i = 0; i < 4; ++i) pictures_[static_cast<std::size_t>(i)]->resize(PixelSize(this, PreviewPageTwips(i)));
 
-    const QSize page = PixelSize(this, PreviewPageTwips(0));
-    const QImage full = RenderFirstPage(source, page, logicalDpiX(), logicalDpiY(),
-                                        TwipsToPixelsX(this, kMarginTwips), TwipsToPixelsY(this, kMarginTwips));
-    picture(0)->setPixmap(QPixmap::fromImage(full));
+    canvas_ = std::make_unique<QImage>(PixelSize(this, PreviewPageTwips(0)), QImage::Format_RGB32);
+    canvas_->setDotsPerMeterX(static_cast<int>(logicalDpiX() / 0.0254));
+    canvas_->setDotsPerMeterY(static_cast<int>(logicalDpiY() / 0.0254));
+    const QSizeF body(canvas_->width() - 2.0 * TwipsToPixelsX(this, kMarginTwips),
+                      canvas_->height() - 2.0 * TwipsToPixelsY(this, kMarginTwips));
+    try {
+        pages_ = PagesToPrint(source, *canvas_, body);
+    } catch (...) {
+        host().setBusy(false);
+        throw;
+    }
     for (QScrollBar* bar : {hScroll1_, vScroll1_}) bar->setMaximum(kScrollMax);
     for (const char* name : kScaleNames) cboScale_->addItem(name);
 
-    for (int i = 1; i <= 3; ++i) {
-        if (!MakeScaledPage(i)) {
-            host().message("Error occurred in sizing images. Cannot continue", MsgButtons::OK);
-            host().setBusy(false);
-            return;
-        }
-    }
+    const bool drawn = DrawPage(0);
     host().setBusy(false);
+    if (!drawn) return;
     picZ_->show();
     picture(0)->hide();
     scale_ = 2;
@@ -125,6 +134,33 @@ bool frmDocPreview::MakeScaledPage(int i) {
     if (scaled.isNull()) return false;
     target->setPixmap(scaled);
     return true;
+}
+
+bool frmDocPreview::DrawPage(int index) {
+    page_ = index;
+    canvas_->fill(Qt::white);
+    {
+        QPainter painter(canvas_.get());
+        painter.translate(TwipsToPixelsX(this, kMarginTwips), TwipsToPixelsY(this, kMarginTwips));
+        pages_->draw(index, painter);
+    }
+    picture(0)->setPixmap(QPixmap::fromImage(*canvas_));
+    lblPage_->setText(QString("Page %1 of %2").arg(index + 1).arg(pages_->count()));
+    cmdPrevious_->setEnabled(index > 0);
+    cmdNext_->setEnabled(index + 1 < pages_->count());
+    for (int i = 1; i <= 3; ++i) {
+        if (!MakeScaledPage(i)) {
+            host().message("Error occurred in sizing images. Cannot continue", MsgButtons::OK);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The picture stays where the scroll bars put it: the same part of the next page.
+void frmDocPreview::TurnPage(int step) {
+    const int to = page_ + step;
+    if (to >= 0 && to < pages_->count()) DrawPage(to);
 }
 
 void frmDocPreview::ShowPage() {

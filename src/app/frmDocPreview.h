@@ -1,14 +1,20 @@
 #pragma once
-// The print preview of the report display: the printed page at three sizes
+// The print preview of the report display: a printed page at three sizes
 // ("200", "100", "50"), moved about inside a fixed viewport by two scroll
-// bars. The page is rendered once, when the window is made.
+// bars, and paged through with Previous and Next. The pages are laid out
+// once, when the window is made, and each is drawn when it is shown.
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
+
+#include "app/commands/DisplayFileCommands.h"
 
 class QComboBox;
+class QImage;
 class QLabel;
+class QPushButton;
 class QScrollBar;
 class QTextEdit;
 
@@ -27,10 +33,19 @@ public:
     QLabel* picture(int index) const { return pictures_.at(static_cast<std::size_t>(index)); }
     // 1 for "200", 2 for "100", 3 for "50".
     int currentScale() const { return scale_; }
+    QPushButton* cmdPrevious() const { return cmdPrevious_; }
+    QPushButton* cmdNext() const { return cmdNext_; }
+    // "Page 2 of 5".
+    QLabel* lblPage() const { return lblPage_; }
+    // The page shown, from 0.
+    int currentPage() const { return page_; }
 
 private:
     void Form_Load(const QTextEdit& source);
     bool MakeScaledPage(int i);
+    // Draws the page into the pictures; false when they cannot be sized.
+    bool DrawPage(int index);
+    void TurnPage(int step);
     void ShowPage();
     void cboScale_Click();
     void HScroll1_Change(int value);
@@ -42,6 +57,12 @@ private:
     std::array<QLabel*, 4> pictures_{};
     QScrollBar* hScroll1_;
     QScrollBar* vScroll1_;
+    QPushButton* cmdPrevious_;
+    QPushButton* cmdNext_;
+    QLabel* lblPage_;
+    std::unique_ptr<QImage> canvas_;  // the full page, at the screen's resolution
+    std::unique_ptr<PrintedPages> pages_;
+    int page_ = 0;
     int scale_ = 2;
 };
 

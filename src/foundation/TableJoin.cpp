@@ -13,7 +13,6 @@ namespace korvi {
 
 namespace {
 
-constexpr const char* kMarker = "AlignColumn";
 
 // The lines of a text whose breaks are already uniform, and the index of the
 // last one that is not blank (-1 when every line is blank).
@@ -88,19 +87,19 @@ int LeadingWholeNumber(const std::string& text) {
     return static_cast<int>(std::clamp(std::nearbyint(value), -limit, limit));
 }
 
-bool HoldsMarkedTables(const std::string& displayText) { return displayText.find(kMarker) != std::string::npos; }
+bool HoldsMarkedTables(const std::string& displayText) { return displayText.find(kTablesMarker) != std::string::npos; }
 
 bool TablesFromMarkedText(const std::string& displayText, ColumnJoinTables& tables, std::string& problem) {
     std::string text = SpacesToTab(displayText);
     const std::string lineBreak = DetectLineBreak(text);
     const std::size_t firstBreak = lineBreak.empty() ? std::string::npos : text.find(lineBreak);
-    const std::size_t second = firstBreak == std::string::npos ? std::string::npos : text.find(kMarker, firstBreak);
+    const std::size_t second = firstBreak == std::string::npos ? std::string::npos : text.find(kTablesMarker, firstBreak);
     if (second == std::string::npos) {
         problem = "The display holds no second \"AlignColumn\" line before table 2.";
         return false;
     }
     const std::string marker = TrimBlanks(text.substr(0, firstBreak));
-    if (marker.rfind(kMarker, 0) != 0) {
+    if (marker.rfind(kTablesMarker, 0) != 0) {
         problem = "The first line of the display must begin with \"AlignColumn\".";
         return false;
     }

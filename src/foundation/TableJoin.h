@@ -25,6 +25,9 @@ struct ColumnJoinTables {
     std::string name1 = "Table 1", name2 = "Table 2";  // each table as messages name it
 };
 
+// The word that marks a pair of tables in the display text.
+inline constexpr const char* kTablesMarker = "AlignColumn";
+
 // True when the display text holds a marked pair of tables.
 bool HoldsMarkedTables(const std::string& displayText);
 

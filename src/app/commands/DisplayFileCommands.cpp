@@ -1,7 +1,5 @@
 #include "app/commands/DisplayFileCommands.h"
 
-#include <sys/stat.h>
-
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -47,14 +45,6 @@ QString TextAsParagraphs(std::string text) {
     return toQString(text);
 }
 
-// A file too large for the display's own layout; a file that cannot be
-// looked at goes the ordinary way, which says why.
-bool IsLargeFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           static_cast<std::uint64_t>(info.st_size) >= kLargeReportBytes;
-}
-
 // Prints the pages. A print into a file is drawn into a file of the
 // program's own, which then replaces the user's file whole: a print stopped
 // or failed leaves that file as it was.
@@ -96,12 +86,45 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void DrawFirstPrintedPage(const QTextEdit& display, QPainter& painter, const QSizeF& body) {
-    const QRectF page(QPointF(0, 0), body);
-    if (LargeTextView* view = LargeViewOf(display)) return view->drawFirstPage(painter, page);
-    std::unique_ptr<QTextDocument> laidOut = DocumentToPrint(display);
-    laidOut->setPageSize(body);
-    laidOut->drawContents(&painter, page);
+namespace {
+
+// The display's pages: its document laid out in pages of the body's size.
+class DocumentPages : public PrintedPages {
+public:
+    DocumentPages(std::unique_ptr<QTextDocument> document, const QSizeF& body)
+        : document_(std::move(document)), body_(body) {
+        document_->setPageSize(body);
+    }
+    int count() const override { return document_->pageCount(); }
+    void draw(int index, QPainter& painter) override {
+        const QRectF page(QPointF(0, index * body_.height()), body_);
+        painter.save();
+        painter.translate(0, -page.top());
+        document_->drawContents(&painter, page);
+        painter.restore();
+    }
+
+private:
+    std::unique_ptr<QTextDocument> document_;
+    QSizeF body_;
+};
+
+class LargeViewPages : public PrintedPages {
+public:
+    explicit LargeViewPages(std::unique_ptr<LargeTextPreview> pages) : pages_(std::move(pages)) {}
+    int count() const override { return pages_->count(); }
+    void draw(int index, QPainter& painter) override { pages_->draw(index, painter); }
+
+private:
+    std::unique_ptr<LargeTextPreview> pages_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintedPages> PagesToPrint(const QTextEdit& display, const QPaintDevice& device, const QSizeF& body) {
+    if (const LargeTextView* view = LargeViewOf(display))
+        return std::make_unique<LargeViewPages>(view->preview(device, QRectF(QPointF(0, 0), body)));
+    return std::make_unique<DocumentPages>(DocumentToPrint(display), body);
 }
 
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display) {
@@ -131,14 +154,8 @@ void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
     QTextEdit& display = *window.RichTextBox1();
     if (IsRtfName(path)) {
         SetRtf(display, GetFileTextOrRaise(path));
-    } else if (IsLargeFile(path)) {
-        ShowFileText(display, path);
     } else {
-        std::string content = GetFileTextOrRaise(path);
-        if (!FitsTheDisplay(content))
-            ShowFileText(display, path);
-        else
-            display.setPlainText(TextAsParagraphs(std::move(content)));
+        ShowTextFile(display, path, TextAsParagraphs);
     }
     window.setPanelText(1, toQString(path));
 }
@@ -152,7 +169,7 @@ void FileSaveBuffer_Click(QTextEdit& display) {
             const bool readable = view->selectionBytes() <= kSelectionBytes;
             SaveDisplayBuffer(readable ? view->selectedText("\r\n", "Save Display Buffer") : "", view->content());
         } else {
-            SaveDisplayBuffer(SelectedDisplayText(display, "Save Display Buffer"), WholeDisplayText(display));
+            SaveDisplayBuffer(SelectedDisplayText(display, "Save Display Buffer"), WholeDisplayText(display, "Save Display Buffer"));
         }
     });
 }

@@ -8,6 +8,7 @@
 
 #include "app/commands/CommandTable.h"
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QSizeF;
@@ -29,10 +30,21 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent);
 // What a print of the display puts on paper: the selection when there is
 // one, otherwise the whole text, with the display's fonts and colours.
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display);
-// The first page of that print, its body (the page less its margins) drawn
-// at the painter's origin: the display's own, or its large view's when one
-// shows the display's text.
-void DrawFirstPrintedPage(const QTextEdit& display, QPainter& painter, const QSizeF& body);
+// The pages of that print for its preview, each page's body (the page less
+// its margins) drawn at the painter's origin: the display's own, or its
+// large view's when one shows the display's text. They keep what they print
+// when the display changes.
+class PrintedPages {
+public:
+    virtual ~PrintedPages() = default;
+    virtual int count() const = 0;
+    // Page `index` (from 0), on a device like the one laid out for.
+    virtual void draw(int index, QPainter& painter) = 0;
+};
+// Laid out for a body of this size on the device; a large view's pages are
+// counted on the progress bar, whose Stop ends the count (with the cancel
+// error).
+std::unique_ptr<PrintedPages> PagesToPrint(const QTextEdit& display, const QPaintDevice& device, const QSizeF& body);
 
 void FileLoadTextFile_Click(frmStart& window);
 // Puts the file into the display (RTF files formatted, others as text) and

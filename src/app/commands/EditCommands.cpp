@@ -79,7 +79,10 @@ std::string SelectedDisplayText(const QTextEdit& display, const std::string& com
     return WithCrLf(display.textCursor().selectedText());
 }
 
-std::string WholeDisplayText(const QTextEdit& display) { return WithCrLf(display.toPlainText()); }
+std::string WholeDisplayText(const QTextEdit& display, const std::string& command) {
+    if (const LargeTextView* view = LargeViewOf(display)) return view->wholeText("\r\n", command);
+    return WithCrLf(display.toPlainText());
+}
 
 // Undo is the control's own; it has no handler of its own. The large view
 // is never edited, so it has nothing to undo.

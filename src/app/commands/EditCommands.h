@@ -17,8 +17,9 @@ void RegisterEditCommands(CommandTable& table);
 // shows the display's text, where a selection larger than a command takes is
 // refused naming the command.
 std::string SelectedDisplayText(const QTextEdit& display, const std::string& command);
-// The display's whole text with CR LF between its lines.
-std::string WholeDisplayText(const QTextEdit& display);
+// The display's whole text with CR LF between its lines, the large view's
+// as the selection above.
+std::string WholeDisplayText(const QTextEdit& display, const std::string& command);
 
 void EditUndo_Click(QTextEdit& display);
 void EditCut_Click(QTextEdit& display);

@@ -3,8 +3,12 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <optional>
+
 #include "app/commands/CommandTable.h"
+#include "app/LargeTextView.h"
 #include "app/commands/DisplayFileCommands.h"
+#include "app/commands/EditCommands.h"
 #include "app/frmStart.h"
 #include "app/tools/frmAlignArray.h"
 #include "app/tools/frmFileUtil.h"
@@ -37,14 +41,37 @@ void ToolFileUtil_Click(QWidget* parent) {
     });
 }
 
-void ToolAlignCol_Click(QTextEdit& display) {
+namespace {
+
+// The display's text when it holds a pair of marked tables: a large view is
+// searched for the mark a piece at a time before its text is taken whole.
+std::optional<std::string> MarkedDisplayText(QTextEdit& display, const std::string& command) {
+    if (LargeTextView* view = LargeViewOf(display)) {
+        if (!view->contains(kTablesMarker)) return std::nullopt;
+    } else if (!HoldsMarkedTables(fromQString(display.toPlainText()))) {
+        return std::nullopt;
+    }
+    return WholeDisplayText(display, command);
+}
+
+// What the display showed, for the status bar: the large view's file, or
+// the display's own text.
+std::string ShownSource(const QTextEdit& display) {
+    const LargeTextView* view = LargeViewOf(display);
+    return view && !view->path().empty() ? view->path() : "the tables in the display";
+}
+
+}  // namespace
+
+void ToolAlignCol_Click(frmStart& window) {
     GuardCommand([&] {
-        const std::string text = fromQString(display.toPlainText());
+        QTextEdit& display = *window.RichTextBox1();
         ColumnJoinTables tables;
-        std::string problem;
+        std::string problem, source;
         bool ready = false;
-        if (HoldsMarkedTables(text)) {
-            ready = TablesFromMarkedText(text, tables, problem);
+        if (const std::optional<std::string> text = MarkedDisplayText(display, "Align columns")) {
+            ready = TablesFromMarkedText(*text, tables, problem);
+            source = ShownSource(display);
         } else {
             std::string file1, file2;
             int col1 = 1, col2 = 1;
@@ -53,13 +80,15 @@ void ToolAlignCol_Click(QTextEdit& display) {
             if (GuardStep([&] { ready = TablesFromFiles(file1, file2, col1, col2, tables, problem); }) !=
                 StepResult::Done)
                 return;
+            source = file1 + " and " + file2;
         }
         std::string joined;
         if (!ready || !JoinTables(tables, joined, problem)) {
             host().message(problem, MsgButtons::OK, MsgIcon::Exclamation);
             return;
         }
-        display.setPlainText(toQString(ReplaceAll(joined, "\r\n", "\n")));
+        ShowReportText(display, ReplaceAll(joined, "\r\n", "\n"));
+        window.setPanelText(1, toQString("Align columns of " + source));
     });
 }
 
@@ -70,7 +99,7 @@ void OpenStartFile(frmStart& window, const std::string& path) {
 void RegisterToolCommands(CommandTable& table) {
     table.add("Calc", [](frmStart&) { Calc_Click(); });
     table.add("ToolFileUtil", [](frmStart& window) { ToolFileUtil_Click(&window); });
-    table.add("ToolAlignCol", [](frmStart& window) { ToolAlignCol_Click(*window.RichTextBox1()); });
+    table.add("ToolAlignCol", [](frmStart& window) { ToolAlignCol_Click(window); });
 }
 
 }  // namespace korvi::app

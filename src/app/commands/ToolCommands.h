@@ -4,7 +4,6 @@
 
 #include <string>
 
-class QTextEdit;
 class QWidget;
 
 namespace korvi::app {
@@ -17,9 +16,11 @@ class frmStart;
 void Calc_Click();
 // The file utilities window, modally.
 void ToolFileUtil_Click(QWidget* parent);
-// Joins two tables on a key column: the marked pair in the display, or two
-// files chosen in the options window. The result replaces the display text.
-void ToolAlignCol_Click(QTextEdit& display);
+// Joins two tables on a key column: the marked pair in the display (or in
+// the large view that shows the display's text), or two files chosen in the
+// options window. The result replaces the display text as a report, and the
+// status bar names where the tables came from.
+void ToolAlignCol_Click(frmStart& window);
 
 // Opens the file the program was started with (through the desktop's file
 // association): the file goes into the display.

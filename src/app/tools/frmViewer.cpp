@@ -16,6 +16,7 @@
 
 #include <sstream>
 
+#include "app/LargeTextView.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -160,7 +161,8 @@ void frmViewer::File1_Click(const std::string& path) {
 void frmViewer::ShowText(const std::string& path) {
     pictureArea->hide();
     RichTextBox1->show();
-    RichTextBox1->setPlainText(toQString(GetFileText(path)));
+    // The whole file, as it is, or piece by piece in a large view.
+    ShowTextFile(*RichTextBox1, path, [](std::string bytes) { return toQString(bytes); });
 }
 
 void frmViewer::ShowPicture(const std::string& path) {

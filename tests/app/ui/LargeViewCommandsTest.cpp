@@ -13,8 +13,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -249,6 +253,51 @@ TEST_F(LargeViewCommandsTest, FindSeeksALatin1FileAsTheWindowShowsIt) {
         choose("EditCopy");
         EXPECT_TRUE(WithoutFinalBreaks(QApplication::clipboard()->text().toStdString()) ==
                     WithoutFinalBreaks(QString::fromLatin1(bytes).toStdString()));
+    }
+}
+
+// Tools > Align columns joins the marked tables the window shows: 2.4 MB of
+// them in the large view (300 keys shared with a table of 75,000 lines), and
+// the same form in 56 bytes in the display. The result shows in the
+// display's own font and colour, not in the format the welcome page left,
+// and the status bar names where the tables came from.
+TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
+    std::string big = "AlignColumn 1\t1\n", bigJoined;
+    for (int k = 0; k < 300; ++k) big += "g" + std::to_string(1000000 + k).substr(1) + "\t" + std::to_string(k) + "\n";
+    big += "AlignColumn\n";
+    for (int k = 0; k < 75000; ++k) {
+        const std::string key = "g" + std::to_string(1000000 + k).substr(1);
+        const std::string value = "MFE" + std::to_string(k) + std::string(20 - std::to_string(k).size(), 'x');
+        big += key + "\t" + value + "\n";
+        if (k < 300) bigJoined += key + "\t" + std::to_string(k) + "\t" + key + "\t" + value + "\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        bool inView;
+        std::string joined;
+    } cases[] = {
+        {"2.4 MB in the large view", big, true, bigJoined},
+        {"56 bytes in the display", "AlignColumn 1\t1\ng1\t10\ng2\t20\ng3\t30\nAlignColumn\ng1\tA\ng3\tC\n", false,
+         "g1\t10\tg1\tA\ng3\t30\tg3\tC\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<frmStart>();  // the welcome page in the display
+        const std::string path = write("marked.txt", c.text);
+        OpenStartFile(*window, path);
+        ASSERT_EQ(view() != nullptr, c.inView);
+        choose("ToolAlignCol");
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(view(), nullptr);
+        EXPECT_TRUE(display().toPlainText().toStdString() == c.joined) << display().toPlainText().size();
+        QTextCursor at(display().document());
+        at.setPosition(1);
+        EXPECT_EQ(at.charFormat().foreground().color(), display().palette().text().color());
+        EXPECT_EQ(QFontInfo(at.charFormat().font()).family(), QFontInfo(display().font()).family());
+        EXPECT_EQ(at.charFormat().font().pointSizeF(), display().font().pointSizeF());
+        EXPECT_EQ(window->panelText(1).toStdString(), c.inView ? "Align columns of " + path : "Align columns of the tables in the display");
     }
 }
 
@@ -493,6 +542,75 @@ TEST(LargeTextPages, APrintHoldsEveryByteOfItsRange) {
             EXPECT_TRUE(rows == c.rows) << rows.size() << " rows, the first \"" << (rows.empty() ? "" : rows[0])
                                         << "\", the last \"" << (rows.empty() ? "" : rows.back()) << '"';
         }
+    }
+}
+
+// A preview draws each page as a print lays them out one after the other,
+// also the pages it reaches from the layout it keeps every few pages, and
+// counts them as the print does.
+TEST(LargeTextPages, APreviewDrawsEachPageAsThePrintLaysThemOut) {
+    auto text = std::make_shared<LargeText>(NamedReads(900));
+    QImage page(300, 200, QImage::Format_RGB32);
+    const QRectF body(10, 10, 280, 180);
+    const auto drawn = [&](const std::function<void(QPainter&)>& draw) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        draw(painter);
+        painter.end();
+        return page.copy();
+    };
+    LargeTextPreview preview(text, 0, text->size(), QFont(), Qt::black, page, body);
+    LargeTextPages print(*text, 0, text->size(), QFont(), Qt::black);
+    std::vector<QImage> printed;
+    while (!print.atEnd()) printed.push_back(drawn([&](QPainter& p) { print.drawPage(p, body); }));
+    ASSERT_GT(printed.size(), 40u);
+    EXPECT_EQ(static_cast<std::size_t>(preview.count()), printed.size());
+    const int last = static_cast<int>(printed.size()) - 1;
+    for (const int index : {0, 1, 15, 16, 17, 33, last, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(drawn([&](QPainter& p) { preview.draw(index, p); }) == printed[static_cast<std::size_t>(index)]);
+    }
+}
+
+// Print Preview pages through what a print would print, from the large view
+// and from the display: its page count, Next and Previous (each off at its
+// end), a page other than the first drawn.
+TEST_F(LargeViewCommandsTest, PrintPreviewPagesThroughThePrint) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool inView;
+    } cases[] = {{"the large view, for a line too long for the display", "head\n" + std::string(kLongLineBytes, 'A') + "\ntail\n", true},
+                 {"the display", NamedReads(200), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.text);
+        ASSERT_EQ(view() != nullptr, c.inView);
+        choose("FilePrintPreview");
+        auto* preview = window->findChild<frmDocPreview*>();
+        ASSERT_NE(preview, nullptr);
+        const QString label = preview->lblPage()->text();
+        const QStringList words = label.split(' ');
+        ASSERT_EQ(words.size(), 4) << label.toStdString();
+        const int pages = words[3].toInt();
+        EXPECT_GT(pages, 1) << label.toStdString();
+        EXPECT_EQ(label, "Page 1 of " + QString::number(pages));
+        EXPECT_FALSE(preview->cmdPrevious()->isEnabled());
+        const QImage first = preview->picture(0)->pixmap().toImage();
+
+        QTest::mouseClick(preview->cmdNext(), Qt::LeftButton);
+        EXPECT_EQ(preview->lblPage()->text(), "Page 2 of " + QString::number(pages));
+        EXPECT_TRUE(preview->cmdPrevious()->isEnabled());
+        EXPECT_TRUE(Inked(preview->picture(0)->pixmap().toImage()));
+        EXPECT_FALSE(preview->picture(0)->pixmap().toImage() == first);
+        QTest::mouseClick(preview->cmdPrevious(), Qt::LeftButton);
+        EXPECT_TRUE(preview->picture(0)->pixmap().toImage() == first);
+
+        for (int k = 1; k < pages + 2; ++k) QTest::mouseClick(preview->cmdNext(), Qt::LeftButton);
+        EXPECT_EQ(preview->lblPage()->text(), QString("Page %1 of %1").arg(pages));
+        EXPECT_FALSE(preview->cmdNext()->isEnabled());
+        EXPECT_TRUE(host.messages.empty());
+        delete preview;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/LargeTextView.h"
 #include "app/commands/ToolCommands.h"
 #include "app/frmStart.h"
 #include "app/tools/frmAlignArray.h"
@@ -186,6 +187,30 @@ TEST_F(ToolWindows, ViewerChoosesTextOrPicture) {
     ui.answerMessage(MsgResult::Abort);
     viewer.File1_Click(tree);
     EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// A text file too large for the text box's layout is shown by the large
+// view, read where it is looked at, as the display shows it; a small file
+// after it goes into the text box whole, and the view goes.
+TEST_F(ToolWindows, TheViewerShowsALargeFileInTheLargeView) {
+    std::string large;
+    for (int k = 0; large.size() < kLargeReportBytes; ++k) large += ">read" + std::to_string(k) + "\nACGT\n";
+    const std::string largePath = folder / "large.fas", smallPath = folder / "small.fas";
+    test::WriteWholeFile(largePath, large);
+    test::WriteWholeFile(smallPath, ">one\nACGT\n");
+    frmViewer viewer;
+    viewer.File1_Click(largePath);
+    LargeTextView* view = LargeViewOf(*viewer.RichTextBox1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->size(), large.size());
+    EXPECT_EQ(view->line(1), "ACGT");
+    EXPECT_TRUE(viewer.RichTextBox1->toPlainText().isEmpty());
+
+    viewer.File1_Click(smallPath);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(LargeViewOf(*viewer.RichTextBox1), nullptr);
+    EXPECT_EQ(viewer.RichTextBox1->toPlainText(), ">one\nACGT\n");
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ToolWindows, ColumnJoinFromTheDisplayAndFromFiles) {
