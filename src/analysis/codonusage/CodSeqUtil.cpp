@@ -342,7 +342,10 @@ void ReportRSCU(const std::vector<std::string>& sSeq, const std::vector<std::str
     if (!bDetailedOut) {
         RSCUInputs in(AAByCodon);
         std::array<double, 64> counts{};
-        for (long i = 0; i < lNumSeq; ++i) sequence::AddCodonCounts(sSeq[static_cast<std::size_t>(i)], counts, true);
+        for (long i = 0; i < lNumSeq; ++i) {
+            ThrowIfCancelled("ReportRSCU");
+            sequence::AddCodonCounts(sSeq[static_cast<std::size_t>(i)], counts, true);
+        }
         ComputeRSCU(in.names, counts, in.letters, RSCU, true, sOut);
         return;
     }

@@ -49,6 +49,10 @@ void RunCpGOfCodons(frmStart& main) {
     main.runCommand("AnaCpG");
 }
 
+// The genes of the RSCU tables, pooled and each by itself.
+const std::pair<std::string, int> kRSCU = {"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");",
+                                           2};
+
 // A codon index of every gene, by `command` from the codon-usage window
 // with its defaults, under the Standard code.
 void RunCodonIndex(frmStart& main, const char* command) {
@@ -238,6 +242,21 @@ const std::vector<StopRoad>& MotifRoads() {
           {"src/analysis/motifs/cpg/mDNAMethy.cpp: ThrowIfCancelled(\"DNAMethyAllCod\");", 1}},
          [] { return Genes(300, 100000); },
          RunCpGOfCodons},
+        // The codon usage of the genes pooled, and then with a table of the
+        // codons of each gene.
+        {"CodonUsageByRSCU",
+         {kRSCU},
+         [] { return Genes(300, 3000); },
+         [](frmStart& main) { RunCodonIndex(main, "AnaCodUsageRSCU"); }},
+        {"CodonUsageByRSCUOfEachGene",
+         {kRSCU},
+         [] { return Genes(300, 3000); },
+         [](frmStart& main) {
+             const StandardCode standard;
+             EverySequence<analysis::codonusage::frmCodFreq>(main, "AnaCodUsageRSCU", "cmdDone", [](auto& w) {
+                 test::Control<QCheckBox>(w, "chkDetailedOut")->setChecked(true);
+             });
+         }},
         {"CodonAdaptationIndex",
          {{"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(in.w2 ? \"ReportCAIBySeq\" : \"ReportCAI\");", 1}},
          [] { return Genes(300, 3000); },

@@ -1,8 +1,7 @@
 // The loops that poll the stop gate but end before its Stop shows, on more
 // data than a user has: the counts of amino acids and of their neighbours,
-// the translation of genes in their own frames, the codon usage of each
-// gene, the GenBank index and the list of every rooted tree of a few
-// sequences.
+// the translation of genes in their own frames, the GenBank index and the
+// list of every rooted tree of a few sequences.
 
 #include <QCheckBox>
 
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/codonusage/ui/frmCodFreq.h"
 #include "app/ui/stop/StopRoads.h"
 #include "seqio/databases/GBIndex.h"
 #include "sequence/composition/ui/frmAAFreq.h"
@@ -21,7 +19,6 @@
 namespace korvi::app::stop_roads::quick_loops {
 namespace {
 
-using analysis::codonusage::frmCodFreq;
 using sequence::frmAAFreq;
 
 // `count` proteins of `residues` residues each.
@@ -33,15 +30,6 @@ sequence::SeqBuffer Proteins(int count, int residues) {
     sequence::SeqBuffer b = BufferOf(seqs);
     b.sSeqType = "AA";
     return b;
-}
-
-// The codon usage of every gene, a table for each (only that asks whether
-// to stop), under the Standard code.
-void CodonUsageOfEachGene(frmStart& main) {
-    const StandardCode standard;
-    EverySequence<frmCodFreq>(main, "AnaCodUsageRSCU", "cmdDone", [](frmCodFreq& w) {
-        test::Control<QCheckBox>(w, "chkDetailedOut")->setChecked(true);
-    });
 }
 
 // A GenBank file of `records` records of `bases` bases each, laid out as
@@ -130,12 +118,6 @@ const std::vector<QuickLoop>& QuickLoops() {
          "250 unaligned genes of 50,000 codons, more than a genome's coding sequences, each translated in its "
          "best frame",
          250},
-        {{"CodonUsageByRSCU",
-          {{"src/analysis/codonusage/CodSeqUtil.cpp: ThrowIfCancelled(\"ReportRSCU\");", 1}},
-          [] { return Genes(2000, 10000); },
-          CodonUsageOfEachGene},
-         "2,000 genes of 10,000 codons (60 million bases), a table of the codons of each",
-         2000},
         {{"GenBankIndex",
           {{"src/seqio/databases/GBIndex.cpp: if (progress) ThrowIfCancelled(\"IndexGenBankFile\");", 1}},
           [] { return BufferOf({"ACGU"}); },
