@@ -4,10 +4,11 @@
 // beside phangorn's pratchet (its defaults, set.seed(1)) on the same files,
 // the two taking turns. Times are CPU seconds of the search alone (pratchet's
 // measured inside R, so R's start is not counted); both run on one thread.
-// The counters give the median of each, their ratio (targets: at most 0.3 at
-// 400 taxa and 0.5 at 800), both best lengths and our first run in this
-// process; at the end the growth of each from 200 to 800 taxa is printed as
-// an exponent of the taxa (target: at most 2.2 for ours).
+// The counters give the median of each, their ratio (target: at most 0.15 at
+// 800 taxa), both best lengths, our first run in this process and the
+// machine's load average at the end; at the end the growth of each from 200
+// to 800 taxa is printed as an exponent of the taxa (target: ours no steeper
+// than pratchet's).
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +131,7 @@ void BM_ParsimonySearchBesidePratchet(benchmark::State& state) {
     state.counters["length"] = ourLength;
     state.counters["pratchet_length"] = theirLength;
     state.counters["threads"] = 1;  // the search and pratchet each run on one
+    state.counters["load"] = korvi::bench::LoadAverage();
 }
 
 }  // namespace
@@ -154,8 +156,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (gOurMedian.count(200) && gOurMedian.count(800)) {
         const auto growth = [](const std::map<int, double>& t) { return std::log(t.at(800) / t.at(200)) / std::log(4.0); };
-        std::printf("growth from 200 to 800 taxa: ours n^%.2f (target <= 2.2), pratchet n^%.2f\n", growth(gOurMedian),
-                    growth(gPeerMedian));
+        std::printf("growth from 200 to 800 taxa: ours n^%.2f, pratchet n^%.2f (target: ours no steeper)\n",
+                    growth(gOurMedian), growth(gPeerMedian));
     }
     fs::remove_all(gFolder);
     return 0;

@@ -1169,7 +1169,7 @@ private:
         const std::uint64_t* edge = r.edge;
         const std::int32_t& ready = r.edgeReady;
         for (std::int32_t w = first; w < blocks_ && steps <= limit; w = ready) {
-            if (ready <= w) EnsureEdgeBlock(x, w);
+            if (ready <= w) EnsureEdgeBlock(x, std::min(blocks_, w + kBlocksJoinedTogether) - 1);
             const std::size_t at = 4 * static_cast<std::size_t>(w);
             steps += DisjointSites<K>(edge + at, set + at, ready - w, limit - steps);
         }
@@ -1250,6 +1250,10 @@ private:
     std::vector<std::uint64_t> edges_;
     // Half the insertions are ruled out within one block, most within two or three.
     static constexpr std::int32_t kFirstBlocks = 3;
+    // Blocks of the rest's sets joined at a time past the first blocks: one
+    // at a time, walking up to the sets they are joined from costs more than
+    // the joins that the insertions ruled out early leave unused.
+    static constexpr std::int32_t kBlocksJoinedTogether = 4;
     // The first blocks of every set of the whole tree and of every set of the
     // rest towards (a, b), close together.
     std::vector<std::uint64_t> heads_, towardsHeads_;
