@@ -1,0 +1,160 @@
+// The mutation tool (tools/mutants) draws its slips from the lines a range of
+// commits adds, never from a comment, a string or a preprocessor line, each
+// edit being the one its kind says; the same seed draws the same slips in the
+// same order, and a smaller count the first of them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/CommandOutput.h"
+#include "support/TempFolder.h"
+
+namespace korvi {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The line the base commit holds; it stays, and no slip may touch it.
+constexpr const char* kUntouched = "int Untouched(int a, int b) { return a < b ? a + 1 : b - 1; }";
+
+// The lines the range adds after it.
+const std::vector<std::string> kAdded = {
+    "#include <mutex>",
+    "#define LIMIT 3",
+    "#if LIMIT > 1",
+    "#endif",
+    "namespace fixture {",
+    "class Counter {",
+    "public:",
+    "    explicit Counter(int start = 0) : count_(start) {}",
+    "    Counter(const Counter&) = delete;",
+    "    bool Step(int limit, bool done);",
+    "private:",
+    "    int count_ = 0;",
+    "    std::mutex mutex_;",
+    "};",
+    "bool Counter::Step(int limit, bool done) {",
+    "    const std::lock_guard<std::mutex> hold(mutex_);",
+    "    // if (count_ < limit && done) return count_ == 2;",
+    "    /* while (limit >= 1)",
+    "       return true; */",
+    "    const char* said = \"count_ != limit || 1 < 2\";",
+    "    const char* raw = R\"(a < b && c)\";",
+    "    if (count_ < limit && !done) return true;",
+    "    count_ += 2;",
+    "    return count_ >= limit;",
+    "}",
+    "}  // namespace fixture",
+};
+
+// Each line's slips, as "kind: the line with the slip in place".
+const std::map<std::string, std::set<std::string>> kSlipsOfLine = {
+    {"    explicit Counter(int start = 0) : count_(start) {}",
+     {"constant:     explicit Counter(int start = 1) : count_(start) {}"}},
+    {"    int count_ = 0;", {"constant:     int count_ = 1;"}},
+    {"    const std::lock_guard<std::mutex> hold(mutex_);", {"lock removed:     {}"}},
+    {"    if (count_ < limit && !done) return true;",
+     {"boundary:     if (count_ <= limit && !done) return true;",
+      "relational:     if (count_ > limit && !done) return true;",
+      "logical:     if (count_ < limit || !done) return true;",
+      "negated condition:     if (!(count_ < limit && !done)) return true;",
+      "return flipped:     if (count_ < limit && !done) return false;", "statement removed:     {}"}},
+    {"    count_ += 2;",
+     {"constant:     count_ += 3;", "constant:     count_ += 1;", "statement removed:     {}"}},
+    {"    return count_ >= limit;",
+     {"boundary:     return count_ > limit;", "relational:     return count_ <= limit;",
+      "return flipped:     return !(count_ >= limit);", "statement removed:     {}"}},
+};
+
+struct Drawn {
+    std::string where;  // file:line:column
+    std::string kind, before, after;
+};
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+    return parts;
+}
+
+class MutantsTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(root_ / "tools");
+        fs::create_directories(root_ / "src/fixture");
+        fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/tools/mutants", root_ / "tools/mutants");
+        Commit(std::string(kUntouched) + "\n", "git init -q && ");
+        base_ = Split(test::CommandOutput("cd '" + root_.path() + "' && git rev-parse HEAD"), '\n').at(0);
+        std::string text = std::string(kUntouched) + "\n";
+        for (const std::string& line : kAdded) text += line + "\n";
+        Commit(text, "");
+    }
+
+    void Commit(const std::string& text, const std::string& first) {
+        test::WriteWholeFile(root_ / "src/fixture/Fixture.cpp", text);
+        test::CommandOutput("cd '" + root_.path() + "' && " + first +
+                            "git add -A && git -c user.name=t -c user.email=t@t commit -qm fixture");
+    }
+
+    std::vector<Drawn> Listed(int seed, int count) {
+        const std::string printed =
+            test::CommandOutput("'" + root_.path() + "/tools/mutants' --list --base " + base_ + " --seed " +
+                                std::to_string(seed) + " --count " + std::to_string(count));
+        std::vector<Drawn> drawn;
+        for (const std::string& line : Split(printed, '\n')) {
+            const std::vector<std::string> fields = Split(line, '\t');
+            if (fields.size() == 5) drawn.push_back({fields[1], fields[2], fields[3], fields[4]});
+        }
+        return drawn;
+    }
+
+    test::TempFolder root_;
+    std::string base_;
+};
+
+TEST_F(MutantsTool, DrawsEachSlipOfItsTableFromTheAddedCodeAndNothingElse) {
+    std::map<std::string, std::set<std::string>> found;
+    for (const Drawn& slip : Listed(5, 1000)) {
+        const std::vector<std::string> where = Split(slip.where, ':');
+        ASSERT_EQ(where.size(), 3u) << slip.where;
+        EXPECT_EQ(where[0], "src/fixture/Fixture.cpp");
+        const int line = std::stoi(where[1]);
+        ASSERT_GE(line, 2) << "a slip in the line the range did not add: " << slip.before;
+        const std::string& text = kAdded.at(static_cast<std::size_t>(line - 2));
+        const auto column = static_cast<std::size_t>(std::stoi(where[2]) - 1);
+        ASSERT_EQ(text.substr(column, slip.before.size()), slip.before) << slip.where;
+        found[text].insert(slip.kind + ": " + text.substr(0, column) + slip.after +
+                           text.substr(column + slip.before.size()));
+    }
+    EXPECT_EQ(found, kSlipsOfLine);
+}
+
+TEST_F(MutantsTool, TheSameSeedDrawsTheSameSlipsInTheSameOrder) {
+    const auto named = [](const std::vector<Drawn>& drawn) {
+        std::vector<std::string> names;
+        for (const Drawn& slip : drawn) names.push_back(slip.where + " " + slip.kind + " " + slip.after);
+        return names;
+    };
+    const std::vector<Drawn> drawn = Listed(5, 1000);
+    const std::vector<std::string> all = named(drawn);
+    EXPECT_EQ(named(Listed(5, 1000)), all);
+    const std::vector<std::string> first = named(Listed(5, 4));
+    EXPECT_EQ(first, std::vector<std::string>(all.begin(), all.begin() + 4));
+    const std::vector<std::string> other = named(Listed(6, 1000));
+    EXPECT_NE(other, all);
+    EXPECT_EQ(std::multiset<std::string>(other.begin(), other.end()), std::multiset<std::string>(all.begin(), all.end()));
+    // One slip from each line before a second from any.
+    std::set<std::string> lines;
+    for (std::size_t k = 0; k < kSlipsOfLine.size(); ++k) lines.insert(Split(drawn.at(k).where, ':').at(1));
+    EXPECT_EQ(lines.size(), kSlipsOfLine.size());
+}
+
+}  // namespace
+}  // namespace korvi
