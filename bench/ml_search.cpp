@@ -37,6 +37,13 @@
 //                                 file: one thread and every thread in turn,
 //                                 ROUNDS times (default 3), each pair's wall
 //                                 and CPU ratio, and their medians
+//     bench_ml_search shared FILE [CORES]
+//                                 the same search with one busy program on
+//                                 each of CORES cores (default 6): one thread
+//                                 on one such core, then CORES threads on all
+//                                 of them; wall and CPU seconds, the same tree
+//                                 and lnL. Targets: CORES threads at most 0.5
+//                                 x the wall of one, and at most its CPU
 
 #include <chrono>
 #include <cmath>
@@ -50,6 +57,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "AlternatingPeer.h"
 #include "CpuSeconds.h"
@@ -464,6 +476,74 @@ int OnOneAndEveryThread(const std::string& file, int rounds) {
     return allSame ? 0 : 1;
 }
 
+// The first `count` cores this process may run on.
+std::vector<int> FirstCores(int count) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE && static_cast<int>(cores.size()) < count; ++c)
+        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    return cores;
+}
+
+void RunOn(const std::vector<int>& cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int c : cores) CPU_SET(c, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// One busy program on each core given while it lives (processes of their
+// own, so that this process's CPU seconds are the search's alone).
+class BusyCores {
+public:
+    explicit BusyCores(const std::vector<int>& cores) {
+        for (const int c : cores) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                RunOn({c});
+                for (;;) asm volatile("");
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyCores() {
+        for (const pid_t pid : pids_) kill(pid, SIGKILL);
+        for (const pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+int OnSharedCores(const std::string& file, int count) {
+    korvi::KeepLargeBlocksForReuse();
+    const std::vector<int> cores = FirstCores(count);
+    const Data d = ReadData(file);
+    const std::string input = Header(d, false, false, false);
+    std::printf("One search of %d taxa x %d sites, each of %zu cores shared with a busy program\n", d.n, d.length,
+                cores.size());
+    std::string oneTree, manyTree;
+    Timed one, many;
+    {
+        const BusyCores busy(cores);
+        RunOn({cores.front()});
+        one = OursOnThreads(input, d, 1, oneTree);
+        RunOn(cores);
+        many = OursOnThreads(input, d, static_cast<std::int32_t>(cores.size()), manyTree);
+    }
+    const bool same = oneTree == manyTree && one.lnL == many.lnL;
+    std::printf("  %8s %8s %8s %8s %7s %9s %6s %6s\n", "wall 1", "cpu 1", "wall N", "cpu N", "wallN/1", "wallN/cpu1",
+                "same", "load");
+    std::printf("  %8.2f %8.2f %8.2f %8.2f %7.3f %9.3f %6s %6.2f\n", one.seconds, one.cpu, many.seconds, many.cpu,
+                many.seconds / one.seconds, many.seconds / one.cpu, same ? "yes" : "NO", LoadAverage());
+    std::printf("  targets: wall N/1 <= 0.5, wall N <= cpu 1, the same tree and lnL\n");
+    return same ? 0 : 1;
+}
+
 void OnEveryCore() {
     korvi::KeepLargeBlocksForReuse();
     unsetenv("KORVI_THREADS");
@@ -504,6 +584,8 @@ void OnEveryCore() {
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "fresh") return FreshSearch(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "shared")
+        return OnSharedCores(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 6);
     if (argc > 2 && std::string(argv[1]) == "cores")
         return OnOneAndEveryThread(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
     const std::string parts = argc > 1 ? argv[1] : "1234";

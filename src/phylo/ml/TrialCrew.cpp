@@ -87,6 +87,9 @@ void TrialCrew::Serve(LikelihoodTree& tree) {
             wake_.wait(lock, [&] { return quit_ || round_ != served; });
             if (quit_) return;
             served = round_;
+            // The work was all taken before this member came.
+            if (!open_) continue;
+            ++busy_;
         }
         Run(tree, *job_);
         const std::lock_guard lock(mutex_);
@@ -112,13 +115,18 @@ bool TrialCrew::RunOnAll(const LikelihoodTree& source, const Job& job, const std
         const std::lock_guard lock(mutex_);
         job_ = &job;
         source_ = &source;
-        busy_ = static_cast<std::int32_t>(threads_.size());
+        open_ = true;
         failure_ = nullptr;
         stopping_ = false;
         ++round_;
     }
     wake_.notify_all();
     Run(ownTree(), own ? own : job);
+    {
+        // The members that have not come would find nothing left to do.
+        const std::lock_guard lock(mutex_);
+        open_ = false;
+    }
     const bool finished = AwaitOthers(stopAsked);
     if (finished && failure_) std::rethrow_exception(failure_);
     return finished;

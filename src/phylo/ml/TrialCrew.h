@@ -85,11 +85,14 @@ public:
 
     std::int32_t size() const { return static_cast<std::int32_t>(trees_.size()); }
 
-    // Runs `job` once on every member, each member's tree a copy of `source`
-    // when its job starts (borrowing its partial likelihoods: `source` must
-    // not change until the call returns), and returns once all have ended;
-    // an exception out of a job is thrown here. This thread is a member: it
-    // runs `own` instead of `job` when given. Once this thread's own part
+    // Runs `job` once on every member that comes before this thread's own
+    // part has ended (the jobs share out their work as they go, and this
+    // thread's part ends once none is left to take), each member's tree a
+    // copy of `source` when its job starts (borrowing its partial
+    // likelihoods: `source` must not change until the call returns), and
+    // returns once they have ended; an exception out of a job is thrown
+    // here. This thread is a member: it runs `own` instead of `job` when
+    // given. Once this thread's own part
     // is done, `stopAsked` is asked on it every few hundredths of a second;
     // once it answers true, stopping() turns true for the jobs, which end
     // their trials early, and the call returns false when they have.
@@ -102,7 +105,8 @@ public:
 private:
     void Serve(LikelihoodTree& tree);
     void Run(LikelihoodTree& tree, const Job& job);
-    // Waits for the other members, asking `stopAsked` meanwhile; false when it answered true.
+    // Waits for the members that came, asking `stopAsked` meanwhile; false
+    // when it answered true.
     bool AwaitOthers(const std::function<bool()>& stopAsked);
 
     // The first for this thread, the others for threads_ in turn.
@@ -115,7 +119,10 @@ private:
     const Job* job_ = nullptr;
     const LikelihoodTree* source_ = nullptr;
     std::uint64_t round_ = 0;
+    // Members at work on the round; while it is open, a member that comes
+    // sets to work.
     std::int32_t busy_ = 0;
+    bool open_ = false;
     bool quit_ = false;
     std::atomic<bool> stopping_{false};
     std::exception_ptr failure_;

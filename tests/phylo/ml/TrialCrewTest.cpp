@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "foundation/Random.h"
 #include "phylo/ml/MLResampling.h"
@@ -83,6 +84,21 @@ TEST(TrialCrew, AResamplingsSearchesKeepTogetherWithinItsLease) {
     }
 }
 
+// Runs `job` (which does not throw) on the crew, this thread's part waiting
+// for every member to come, so that each runs it.
+bool RunOnEveryMember(TrialCrew& crew, const LikelihoodTree& source, const TrialCrew::Job& job) {
+    std::atomic<std::int32_t> came{0};
+    const auto member = [&](LikelihoodTree& tree) {
+        job(tree);
+        ++came;
+    };
+    const auto own = [&](LikelihoodTree& tree) {
+        member(tree);
+        while (came < crew.size()) std::this_thread::yield();
+    };
+    return crew.RunOnAll(source, member, [] { return false; }, own);
+}
+
 // Each round, every member's tree is the source as it is then, whatever
 // the member worked out in the rounds before: a change on one side of a
 // node, then one on its other side alone, give what a tree of its own gives.
@@ -114,15 +130,41 @@ TEST(TrialCrew, EveryRoundStartsFromTheSourceAndAFailureReachesTheCaller) {
             tree.SetLength(slot, 0.5);
             right += tree.LogLikelihood() == expected;
         };
-        EXPECT_TRUE(crew.RunOnAll(source, job, never));
+        EXPECT_TRUE(RunOnEveryMember(crew, source, job));
         EXPECT_EQ(right, crew.size()) << "a change of slot " << slot;
     }
     EXPECT_EQ(source.LogLikelihood(), lnL);
     const auto failing = [](LikelihoodTree&) { throw std::runtime_error("a member failed"); };
     EXPECT_THROW(crew.RunOnAll(source, failing, never), std::runtime_error);
     std::atomic<std::int32_t> ran{0};
-    EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { ++ran; }, never));
+    EXPECT_TRUE(RunOnEveryMember(crew, source, [&](LikelihoodTree&) { ++ran; }));
     EXPECT_EQ(ran, crew.size());
+}
+
+// A round whose work this thread has taken alone ends without the members
+// that had not come by then; none of them runs its job afterwards, when
+// the job and the source may be gone.
+TEST(TrialCrew, AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone) {
+    const SitePatterns data = CompressSites(test::SimulatedAlignment(8, 60, 19));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree source(data, model);
+    source.StartTriple(0, 1, 2, 0.1);
+    TrialCrew crew(source, 4);
+    const auto never = [] { return false; };
+    constexpr int kRounds = 300;
+    std::vector<std::atomic<std::int32_t>> runs(kRounds);
+    std::vector<std::int32_t> atReturn(kRounds);
+    for (int round = 0; round < kRounds; ++round) {
+        auto& count = runs[static_cast<std::size_t>(round)];
+        EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { ++count; }, never, [](LikelihoodTree&) {}));
+        atReturn[static_cast<std::size_t>(round)] = count;
+        // Time for the members that had not come to come while no round is open.
+        for (int k = 0; k < 100; ++k) std::this_thread::yield();
+    }
+    // Every member has come to a later round once this one has ended.
+    EXPECT_TRUE(RunOnEveryMember(crew, source, [](LikelihoodTree&) {}));
+    for (int round = 0; round < kRounds; ++round)
+        ASSERT_EQ(runs[static_cast<std::size_t>(round)], atReturn[static_cast<std::size_t>(round)]) << "round " << round;
 }
 
 }  // namespace
