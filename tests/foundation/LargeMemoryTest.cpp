@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,23 @@ TEST(HeapReserve, KeepsFreeSpaceAtTheTopWhileBlocksAreTaken) {
     }
     EXPECT_EQ(pieces.front(), std::string(3000, 'a'));
     EXPECT_EQ(pieces.back(), std::string(3000, 'c'));
+}
+
+// A block that several threads fault in at once keeps what was written in
+// it before, to its last byte, and takes what is written after.
+TEST(HugePages, ABlockFaultedInOnSeveralThreadsKeepsItsBytes) {
+    constexpr std::size_t kBytes = (96 << 20) + 12345, kStride = 4096;
+    const std::unique_ptr<char[]> block(new char[kBytes]);
+    const auto byteAt = [](std::size_t at, int round) { return static_cast<char>((at / kStride + round) % 251); };
+    for (std::size_t at = 0; at < kBytes; at += kStride) block[at] = byteAt(at, 0);
+    block[kBytes - 1] = 'z';
+    FaultInOnHugePages(block.get(), kBytes);
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < kBytes; at += kStride) kept += block[at] == byteAt(at, 0);
+    EXPECT_EQ(kept, (kBytes + kStride - 1) / kStride);
+    EXPECT_EQ(block[kBytes - 1], 'z');
+    for (std::size_t at = 0; at < kBytes; at += kStride) block[at] = byteAt(at, 1);
+    EXPECT_EQ(block[kBytes - kBytes % kStride], byteAt(kBytes - kBytes % kStride, 1));
 }
 
 }  // namespace
