@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace korvi {
 
@@ -19,9 +20,17 @@ namespace {
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // A slot is claimed (Filling) before its content is written and published
-// (Live) after, so that the handler, which may interrupt any thread at any
-// point, only ever reads whole entries.
-enum SlotState : int { Free, Filling, Live };
+// (Live) after. A release takes a Live slot (Releasing) before it reads the
+// content and gives it back (Live) or frees it after, so that no thread reads
+// a slot that another thread is filling. The handler, which may interrupt any
+// thread at any point, reads Live and Releasing slots alone: their content is
+// whole and stays as it is until the slot is Free again.
+enum SlotState : int { Free, Filling, Live, Releasing };
+
+bool HoldsEntry(const std::atomic<int>& state) {
+    const int now = state.load(std::memory_order_acquire);
+    return now == Live || now == Releasing;
+}
 
 struct PathSlot {
     std::atomic<int> state{Free};
@@ -54,13 +63,26 @@ void Claim(Slot (&slots)[kSlots], Fill&& fill) {
     }
 }
 
+// Takes a Live slot for a release to read. Another release may hold it for
+// one comparison; it is waited for, since the entry may be the one sought.
+// False when the slot holds no entry.
+bool TakeToRead(std::atomic<int>& state) {
+    for (;;) {
+        int expected = Live;
+        if (state.compare_exchange_weak(expected, Releasing, std::memory_order_acquire)) return true;
+        if (expected == Free || expected == Filling) return false;
+        if (expected == Releasing) std::this_thread::yield();
+    }
+}
+
 template <class Slot, class Matches>
 void Release(Slot (&slots)[kSlots], Matches&& matches) {
-    for (Slot& slot : slots)
-        if (slot.state.load(std::memory_order_acquire) == Live && matches(slot)) {
-            slot.state.store(Free, std::memory_order_release);
-            return;
-        }
+    for (Slot& slot : slots) {
+        if (!TakeToRead(slot.state)) continue;
+        const bool found = matches(slot);
+        slot.state.store(found ? Free : Live, std::memory_order_release);
+        if (found) return;
+    }
 }
 
 // ---- What the handler does: system calls only ---------------------------------
@@ -124,12 +146,12 @@ void RemoveMarked(const PathSlot& slot) {
 // The children go first, so that none writes into a folder being removed.
 void EndChildren() {
     for (GroupSlot& slot : groupSlots)
-        if (slot.state.load(std::memory_order_acquire) == Live) {
+        if (HoldsEntry(slot.state)) {
             ::kill(-slot.group, SIGKILL);
             ::kill(slot.group, SIGKILL);
         }
     for (GroupSlot& slot : groupSlots)
-        if (slot.state.load(std::memory_order_acquire) == Live)
+        if (HoldsEntry(slot.state))
             while (::waitpid(slot.group, nullptr, 0) < 0 && errno == EINTR) {
             }
 }
@@ -138,7 +160,7 @@ void CleanUpAndEnd(int signal) {
     const int savedErrno = errno;
     EndChildren();
     for (const PathSlot& slot : pathSlots)
-        if (slot.state.load(std::memory_order_acquire) == Live) RemoveMarked(slot);
+        if (HoldsEntry(slot.state)) RemoveMarked(slot);
     errno = savedErrno;
     // The handler was reset to the default on entry and the signal is
     // blocked while it runs: raised again, it ends the program as soon as

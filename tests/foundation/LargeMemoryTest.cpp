@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,23 @@ TEST(HugePages, ABlockIsFaultedInWithinTheLease) {
         EXPECT_GE(ThreadsAtWorkPeak(), 1) << "the pages were faulted in outside the lease";
         EXPECT_EQ(std::count(block.begin(), block.end(), 0), static_cast<std::ptrdiff_t>(kBytes));
     }
+}
+
+// A block that several threads fault in at once keeps what was written in
+// it before, to its last byte, and takes what is written after.
+TEST(HugePages, ABlockFaultedInOnSeveralThreadsKeepsItsBytes) {
+    constexpr std::size_t kBytes = (96 << 20) + 12345, kStride = 4096;
+    const std::unique_ptr<char[]> block(new char[kBytes]);
+    const auto byteAt = [](std::size_t at, int round) { return static_cast<char>((at / kStride + round) % 251); };
+    for (std::size_t at = 0; at < kBytes; at += kStride) block[at] = byteAt(at, 0);
+    block[kBytes - 1] = 'z';
+    FaultInOnHugePages(block.get(), kBytes);
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < kBytes; at += kStride) kept += block[at] == byteAt(at, 0);
+    EXPECT_EQ(kept, (kBytes + kStride - 1) / kStride);
+    EXPECT_EQ(block[kBytes - 1], 'z');
+    for (std::size_t at = 0; at < kBytes; at += kStride) block[at] = byteAt(at, 1);
+    EXPECT_EQ(block[kBytes - kBytes % kStride], byteAt(kBytes - kBytes % kStride, 1));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/DOSOutput.h"
 #include "foundation/FileUtil.h"
@@ -72,6 +74,12 @@ Ending KilledWhile(int signal, const std::function<void(int readyPipe)>& work) {
     if (ready) ::kill(child, signal);
     EXPECT_EQ(::waitpid(child, &ending.status, 0), child);
     return ending;
+}
+
+// A child that is killed as soon as it starts: it ends with what this
+// process has marked.
+Ending KilledAtOnce(int signal) {
+    return KilledWhile(signal, [](int ready) { ReadyToBeKilled(ready, 0); });
 }
 
 std::set<std::string> Names(const std::string& folder) {
@@ -141,6 +149,41 @@ TEST(SignalCleanup, ARunEndedBySignalLeavesNoWorkingFolderNoTemporaryFileAndNoPr
         EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"moved-away", "qeltaken"}));
         EXPECT_EQ(test::ReadWholeFile(taken), "someone else's");
     }
+}
+
+// Runs started side by side mark and forget their files and programs at
+// the same moments. Each thread's entries stay its own: what a thread left
+// marked goes at the signal, and nothing it forgot.
+TEST(SignalCleanup, ThreadsMarkingAndForgettingAtOnceKeepTheirOwnEntries) {
+    constexpr int kThreads = 4, kTurns = 5000;
+    // Above the largest process number the system hands out (2^22): a
+    // group no program has, should the handler ever kill it.
+    constexpr pid_t kNoGroup = 1 << 23;
+    test::TempFolder folder;
+    const auto name = [&](const char* kind, int t) { return folder / (kind + std::to_string(t)); };
+    for (int t = 0; t < kThreads; ++t) {
+        test::WriteWholeFile(name("kept-", t), "marked at the end");
+        test::WriteWholeFile(name("forgotten-", t), "marked and forgotten");
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::string forgotten = name("forgotten-", t);
+            for (int turn = 0; turn < kTurns; ++turn) {
+                RemoveAtSignal(forgotten);
+                KillAtSignal(kNoGroup + t);
+                ForgetChildAtSignal(kNoGroup + t);
+                ForgetAtSignal(forgotten);
+            }
+            RemoveAtSignal(name("kept-", t));
+        });
+    for (std::thread& thread : threads) thread.join();
+    const Ending ending = KilledAtOnce(SIGTERM);
+    for (int t = 0; t < kThreads; ++t) ForgetAtSignal(name("kept-", t));
+    EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGTERM) << ending.status;
+    std::set<std::string> forgotten;
+    for (int t = 0; t < kThreads; ++t) forgotten.insert("forgotten-" + std::to_string(t));
+    EXPECT_EQ(Names(folder.path()), forgotten);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/structure/RnaEnergy.h"
@@ -271,6 +272,28 @@ TEST(RnaFold, HigherTemperaturesMeltHelices) {
                  hot = FoldMFE(seq, {}, 70).energy;
     EXPECT_LT(cold, warm);
     EXPECT_LT(warm, hot);
+}
+
+// Folds on several threads at once, each at temperatures whose energy
+// tables no fold has made yet: every thread gets the fold one thread gets.
+TEST(RnaFold, FoldsOnSeveralThreadsAtOnceEqualTheFoldAloneAtEachTemperature) {
+    const std::string seq = "GGGAGCUAACGCUCCCAAGGUACCUUGG";
+    const double temperatures[] = {11.5, 23.5, 61.5};
+    constexpr int kThreads = 4;
+    std::vector<std::vector<FoldResult>> folds(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (const double celsius : temperatures) folds[t].push_back(FoldMFE(seq, {}, celsius));
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t k = 0; k < std::size(temperatures); ++k) {
+        const FoldResult alone = FoldMFE(seq, {}, temperatures[k]);
+        for (int t = 0; t < kThreads; ++t) {
+            EXPECT_EQ(folds[t][k].structure, alone.structure) << temperatures[k] << " C, thread " << t;
+            EXPECT_EQ(folds[t][k].energy, alone.energy) << temperatures[k] << " C, thread " << t;
+        }
+    }
 }
 
 TEST(RnaFoldLib, EntryPointsReportFailureInsteadOfCrashing) {

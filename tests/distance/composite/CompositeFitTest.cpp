@@ -291,6 +291,31 @@ TEST(GTRRateMatrix, RatesComeBackFromTheirMatrixAndItsLogarithm) {
 }  // namespace korvi::distance::composite
 
 namespace korvi::distance::composite {
+// More pairs than one chunk of the fits holds, so that the machine's cores
+// share them: a fit gives the same bits every time, whichever thread took
+// which chunk.
+TEST(CompositeDistances, FitsOverManyPairsGiveTheSameBitsEveryRun) {
+    constexpr int kCount = 48, kLength = 90;
+    const auto seqs = Drift(kCount, kLength, 23);
+    struct Case {
+        CompositeModel model;
+        bool likelihood;
+    };
+    for (const Case c : {Case{CompositeModel::TN93, true}, Case{CompositeModel::GTR, false}}) {
+        SCOPED_TRACE(c.likelihood ? "likelihood" : "least squares");
+        const auto fit = [&](std::vector<double>& d, std::string& text) {
+            return c.likelihood ? MLCompositeDist(seqs, kCount, kLength, c.model, d, text, false, 100, 100, nullptr)
+                                : LSCompositeDist(seqs, kCount, kLength, c.model, d, text, false, 100, 100, nullptr);
+        };
+        std::vector<double> first, again;
+        std::string firstText, againText;
+        ASSERT_TRUE(fit(first, firstText)) << firstText;
+        ASSERT_TRUE(fit(again, againText)) << againText;
+        EXPECT_EQ(first, again);
+        EXPECT_EQ(firstText, againText);
+    }
+}
+
 namespace {
 
 TEST(CompositeDistances, AwkwardDataGiveNumbersOrAReason) {

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "foundation/Random.h"
@@ -165,6 +168,36 @@ TEST(TrialCrew, AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone) {
     EXPECT_TRUE(RunOnEveryMember(crew, source, [](LikelihoodTree&) {}));
     for (int round = 0; round < kRounds; ++round)
         ASSERT_EQ(runs[static_cast<std::size_t>(round)], atReturn[static_cast<std::size_t>(round)]) << "round " << round;
+}
+
+// What a Stop does: every member fails at the same moment, so that all of
+// them write the failure record at once. One of their failures reaches the
+// caller, and the next round starts with none and with no member stopping.
+TEST(TrialCrew, EveryMemberFailingAtOnceGivesOneOfTheirFailuresAndACleanNextRound) {
+    const SitePatterns data = CompressSites(test::SimulatedAlignment(8, 100, 19));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    const LikelihoodTree source(data, model);
+    TrialCrew crew(source, 4);
+    ASSERT_GE(crew.size(), 2) << "a crew of one member cannot show it";
+    const auto never = [] { return false; };
+    std::barrier together(crew.size());
+    std::atomic<std::int32_t> arrived{0};
+    const auto failing = [&](LikelihoodTree&) {
+        const std::int32_t member = arrived++;
+        together.arrive_and_wait();
+        throw std::runtime_error("member " + std::to_string(member));
+    };
+    std::set<std::string> failures;
+    for (std::int32_t m = 0; m < crew.size(); ++m) failures.insert("member " + std::to_string(m));
+    try {
+        crew.RunOnAll(source, failing, never);
+        ADD_FAILURE() << "no failure reached the caller";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_EQ(failures.count(failure.what()), 1u) << failure.what();
+    }
+    std::atomic<std::int32_t> going{0};
+    EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { going += !crew.stopping(); }, never));
+    EXPECT_EQ(going, crew.size());
 }
 
 }  // namespace

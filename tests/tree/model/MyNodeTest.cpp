@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/RunErrorChecks.h"
@@ -137,6 +138,32 @@ TEST(MyNodePool, NodesKeepTheirOwnDataThroughFreeingAndReuse) {
             }
         }
     }
+}
+
+// Trees made and freed on several threads at once (the searches of a
+// resampling) take their nodes from the one pool: no node is handed to two
+// of them.
+TEST(MyNodePool, ThreadsTakingAndFreeingNodesAtOnceKeepTheirOwn) {
+    constexpr int kThreads = 4, kNodes = 20'000;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&wrong, t] {
+            const auto mark = [t](std::size_t k) { return t * kNodes + static_cast<int>(k); };
+            std::vector<std::unique_ptr<MyNode>> nodes(kNodes);
+            for (std::size_t k = 0; k < nodes.size(); ++k) {
+                nodes[k] = std::make_unique<MyNode>();
+                nodes[k]->Index = mark(k);
+            }
+            for (std::size_t k = 0; k < nodes.size(); k += 2) nodes[k].reset();
+            for (std::size_t k = 0; k < nodes.size(); k += 2) {
+                nodes[k] = std::make_unique<MyNode>();
+                nodes[k]->Index = mark(k);
+            }
+            for (std::size_t k = 0; k < nodes.size(); ++k) wrong[static_cast<std::size_t>(t)] += nodes[k]->Index != mark(k);
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
