@@ -63,6 +63,9 @@ std::map<std::string, std::string> WaysByFile() {
 const std::map<std::string, std::string>& Listed() {
     const std::string named = "paths in texts the test compares or hands to code that only names them: nothing "
                               "is made, read or removed under /tmp";
+    const auto pointedAway = [](const std::string& variable) {
+        return "keeps the user's " + variable + " to put it back after pointing it at the test's own folder";
+    };
     static const std::map<std::string, std::string> listed = {
         {"tests/align/clustal/ClustalRunTest.cpp | \"/tmp x3", named},
         {"tests/align/pairwise/BlastAnchorsTest.cpp | \"/tmp x2", named},
@@ -75,7 +78,7 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/app/commands/analysis/ui/SaturationCommandsTest.cpp | \"/tmp x1",
          "the name of the buffer's file, which the command reads nothing from: its data are the buffer's"},
         {"tests/app/ui/ExternalProgramsTest.cpp | getenv(\"HOME\") x1",
-         "keeps the user's HOME to put it back after pointing it at the test's own folder"},
+         pointedAway("HOME")},
         {"tests/app/ui/RefusalBoxesTest.cpp | \"/tmp x1", "a file name typed into a box whose neighbour is refused"},
         {"tests/app/ui/frmStartTest.cpp | current_path( x1",
          "goes into the test's own TempFolder (`folder` is its path) to see that leaving the program removes only "
@@ -85,7 +88,7 @@ const std::map<std::string, std::string>& Listed() {
          "nothing"},
         {"tests/foundation/FileDialogTest.cpp | \"/tmp x1", "a dialog's start folder, which the scripted dialog never opens"},
         {"tests/foundation/FileHelpersTest.cpp | getenv(\"HOME\") x2",
-         "the home folder that a path's \"~\" stands for, compared as text"},
+         pointedAway("HOME")},
         {"tests/foundation/ui/WindowHelpersTest.cpp | \"/tmp x2", "a path turned into a URL, compared as text"},
         {"tests/phylo/external/BasemlOutputTest.cpp | \"/tmp x2", named},
         {"tests/phylo/external/PamlCtlTest.cpp | \"/tmp x1", "the folder a control file names, written as text"},
@@ -95,12 +98,12 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/phylo/external/PhylipRunTest.cpp | \"/tmp x1",
          "a folder remembered from before that lacks the program, so that the user is asked again"},
         {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | getenv(\"TMPDIR\") x1",
-         "keeps TMPDIR to put it back after pointing it at the test's own folder"},
+         pointedAway("TMPDIR")},
         {"tests/stats/ui/frmGetXYTest.cpp | \"/tmp x2", "the file a scripted dialog answers, compared as the box's text"},
         {"tests/support/TempFolder.cpp | mkdtemp( x1, temp_directory_path( x1",
          "the tests' own folders: mkdtemp gives each a name no other process holds"},
         {"tests/support/TmpDirSwap.h | getenv(\"TMPDIR\") x1",
-         "keeps TMPDIR to put it back after pointing it at the test's own folder"},
+         pointedAway("TMPDIR")},
         {"tests/tree/build/BasemlTest.cpp | \"/tmp x1", "the folder a control file names, written as text"},
     };
     return listed;

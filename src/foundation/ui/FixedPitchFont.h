@@ -8,8 +8,8 @@
 
 namespace korvi {
 
-// Whether every character of a sample of narrow and wide ones ("i", "W",
-// "M", "-", ".", a blank, a digit) advances the pen by the same width.
+// Whether every character of a sample of narrow and wide ones ("i", "l",
+// "W", "M", "-", ".", a blank, a digit) advances the pen by the same width.
 bool DrawsAtFixedPitch(const QFont& font);
 
 // `family` at `points`, matched as a typewriter face; where the machine's

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "foundation/ui/FixedPitchFont.h"
@@ -54,7 +55,10 @@ std::string FontMatching(const test::TempFolder& folder) {
     EXPECT_EQ(unflagged.family(), "Courier") << "a face that draws at one pitch was passed over";
     EXPECT_TRUE(DrawsAtFixedPitch(unflagged));
     EXPECT_EQ(unflagged.pointSizeF(), 9.0);
-    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+    const bool failed = ::testing::Test::HasFailure();
+    // This run ends without its destructors: its own copy of the folder goes here.
+    std::filesystem::remove_all(folder.path());
+    std::_Exit(failed ? 1 : 0);
 }
 
 TEST(FixedPitchFont, DrawsAtOnePitchWhateverTheMachineMatchesTheFamilyWith) {

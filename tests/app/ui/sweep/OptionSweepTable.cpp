@@ -823,6 +823,13 @@ const std::map<std::string, Sweep>& Sweeps() {
         // the log-likelihood to nine), where a branch near the middle of two
         // printed digits (0.00955) may still be written either way: numbers
         // within 1e-3 and a unit of their last digit count as the same.
+        // baseml seeds its starts from the clock's second: over 400 seeds on
+        // its data, two runs of one configuration (as the window opens, kappa
+        // fixed), the one-branch-at-a-time method and kappa started at 10
+        // ended within 3e-4 of each other beyond that unit, the short branch
+        // to CY115546 the farthest. Two runs that share a working folder part
+        // by up to 3e-3 (baseml reads back its scratch file lnf): each run
+        // has a folder of its own.
         // With the gamma shape estimated, these near-identical sequences
         // leave it barely determined: one run in a dozen or so ends
         // elsewhere (branches 2 % apart, the smallest category rates several
