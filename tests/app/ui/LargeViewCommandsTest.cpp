@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -287,7 +288,16 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
         const std::string path = write("marked.txt", c.text);
         OpenStartFile(*window, path);
         ASSERT_EQ(view() != nullptr, c.inView);
+        // A window asking for two files is closed, and named.
+        auto asked = std::make_shared<QString>();
+        QTimer::singleShot(0, [asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                *asked = modal->windowTitle();
+                modal->close();
+            }
+        });
         choose("ToolAlignCol");
+        EXPECT_EQ(asked->toStdString(), "");
         EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(view(), nullptr);
