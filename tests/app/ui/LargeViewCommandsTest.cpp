@@ -311,6 +311,23 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
     }
 }
 
+// Marked tables larger than a command takes from the view are not joined:
+// the command says why, naming the sizes, and the view stays.
+TEST_F(LargeViewCommandsTest, AlignColumnsSaysWhyItLeavesTablesLargerThanItTakes) {
+    std::string marked = "AlignColumn 1\t1\ng1\t1\nAlignColumn\n";
+    const std::string row = "g1\t" + std::string(1000, 'x') + "\n";
+    while (marked.size() <= kSelectionBytes + (1 << 20)) marked += row;
+    open(marked, "marked.txt");
+    ASSERT_NE(view(), nullptr);
+    host.answerMessage(MsgResult::OK);
+    choose("ToolAlignCol");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "Align columns takes at most 67.1 MB of the display's text, and the text shown holds 68.2 MB.");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(view(), nullptr);
+}
+
 // Where the search starts and what it says: Find Next before any Find asks
 // for the text; the place found far down the file (not yet indexed) is
 // selected and scrolled into sight; Find Next past the last occurrence finds
