@@ -641,6 +641,18 @@ TEST_F(LargeViewCommandsTest, PrintPreviewPagesThroughThePrint) {
     }
 }
 
+// Stop on the progress bar ends the count of a large view's pages for its
+// preview: no preview is shown, and nothing is said. The report is indexed
+// whole before, so that only the count can see the Stop.
+TEST_F(LargeViewCommandsTest, StopEndsTheCountOfAPreviewsPages) {
+    ShowReportText(display(), ReadsForTheView());
+    ASSERT_NE(view(), nullptr);
+    host.requestCancelAfter(3);
+    choose("FilePrintPreview");
+    EXPECT_EQ(window->findChild<frmDocPreview*>(), nullptr);
+    EXPECT_TRUE(host.messages.empty());
+}
+
 // A print into a file on a full disk, from the large view and from the
 // display: while the error box is up the old file is whole and alone in its
 // folder, and Retry writes the print whole without asking for the printer
