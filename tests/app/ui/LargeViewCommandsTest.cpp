@@ -288,16 +288,20 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
         const std::string path = write("marked.txt", c.text);
         OpenStartFile(*window, path);
         ASSERT_EQ(view() != nullptr, c.inView);
-        // A window asking for two files is closed, and named.
-        auto asked = std::make_shared<QString>();
-        QTimer::singleShot(0, [asked] {
+        // A window asking for two files is closed, and named; the timer goes
+        // with this step, so that it closes no later test's window.
+        QString asked;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&asked] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
-                *asked = modal->windowTitle();
+                asked = modal->windowTitle();
                 modal->close();
             }
         });
+        closer.start(0);
         choose("ToolAlignCol");
-        EXPECT_EQ(asked->toStdString(), "");
+        EXPECT_EQ(asked.toStdString(), "");
         EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(view(), nullptr);
