@@ -40,9 +40,10 @@ inline constexpr std::size_t kLongLineBytes = std::size_t{64} << 10;
 // of the long line's length.
 bool FitsTheDisplay(const std::string& text);
 
-// A selection larger than this is not taken from the view by a command (the
-// clipboard, a spreadsheet copy): it would hold several times as much, in
-// memory, for a text nobody pastes whole.
+// A selection (or a whole text) larger than this is not taken from the view
+// by a command (the clipboard, a spreadsheet copy, a join of tables): it
+// would hold several times as much, in memory, for a text nobody pastes or
+// joins whole.
 inline constexpr std::uint64_t kSelectionBytes = std::uint64_t{64} << 20;
 
 // The view takes the display's place for every command that reads the

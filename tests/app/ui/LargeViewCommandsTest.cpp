@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -287,7 +288,20 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
         const std::string path = write("marked.txt", c.text);
         OpenStartFile(*window, path);
         ASSERT_EQ(view() != nullptr, c.inView);
+        // A window asking for two files is closed, and named; the timer goes
+        // with this step, so that it closes no later test's window.
+        QString asked;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = modal->windowTitle();
+                modal->close();
+            }
+        });
+        closer.start(0);
         choose("ToolAlignCol");
+        EXPECT_EQ(asked.toStdString(), "");
         EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(view(), nullptr);
@@ -299,6 +313,23 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
         EXPECT_EQ(at.charFormat().font().pointSizeF(), display().font().pointSizeF());
         EXPECT_EQ(window->panelText(1).toStdString(), c.inView ? "Align columns of " + path : "Align columns of the tables in the display");
     }
+}
+
+// Marked tables larger than a command takes from the view are not joined:
+// the command says why, naming the sizes, and the view stays.
+TEST_F(LargeViewCommandsTest, AlignColumnsSaysWhyItLeavesTablesLargerThanItTakes) {
+    std::string marked = "AlignColumn 1\t1\ng1\t1\nAlignColumn\n";
+    const std::string row = "g1\t" + std::string(1000, 'x') + "\n";
+    while (marked.size() <= kSelectionBytes + (1 << 20)) marked += row;
+    open(marked, "marked.txt");
+    ASSERT_NE(view(), nullptr);
+    host.answerMessage(MsgResult::OK);
+    choose("ToolAlignCol");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "Align columns takes at most 67.1 MB of the display's text, and the text shown holds 68.2 MB.");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(view(), nullptr);
 }
 
 // Where the search starts and what it says: Find Next before any Find asks
@@ -612,6 +643,18 @@ TEST_F(LargeViewCommandsTest, PrintPreviewPagesThroughThePrint) {
         EXPECT_TRUE(host.messages.empty());
         delete preview;
     }
+}
+
+// Stop on the progress bar ends the count of a large view's pages for its
+// preview: no preview is shown, and nothing is said. The report is indexed
+// whole before, so that only the count can see the Stop.
+TEST_F(LargeViewCommandsTest, StopEndsTheCountOfAPreviewsPages) {
+    ShowReportText(display(), ReadsForTheView());
+    ASSERT_NE(view(), nullptr);
+    host.requestCancelAfter(3);
+    choose("FilePrintPreview");
+    EXPECT_EQ(window->findChild<frmDocPreview*>(), nullptr);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 // A print into a file on a full disk, from the large view and from the

@@ -140,6 +140,9 @@ const std::map<std::string, Listed>& NotInTheTable() {
          {3, "stopped through the progress bar: the save by LargeReportTest.StopEndsTheSaveAndLeavesTheOldFile; "
              "Find and Find All, and the reading up to the place found, by "
              "LargeViewCommandsTest.StopEndsASearchOfTheWholeFile"}},
+        {"src/app/LargeTextPages.cpp: ThrowIfCancelled(\"FilePrintPreview\");",
+         {1, "stopped through the progress bar of the preview's count of pages by "
+             "LargeViewCommandsTest.StopEndsTheCountOfAPreviewsPages"}},
         {"src/app/LargeTextView.cpp: ThrowIfCancelled(\"FilePrint\");",
          {1, "stopped through the print's progress bar by "
              "LargeViewCommandsTest.PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt"}},
