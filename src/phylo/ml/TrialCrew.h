@@ -92,10 +92,10 @@ public:
     // likelihoods: `source` must not change until the call returns), and
     // returns once they have ended; an exception out of a job is thrown
     // here. This thread is a member: it runs `own` instead of `job` when
-    // given. Once this thread's own part
-    // is done, `stopAsked` is asked on it every few hundredths of a second;
-    // once it answers true, stopping() turns true for the jobs, which end
-    // their trials early, and the call returns false when they have.
+    // given. Once this thread's own part is done, `stopAsked` is asked on
+    // it every few hundredths of a second; once it answers true,
+    // stopping() turns true for the jobs, which end their trials early,
+    // and the call returns false when they have.
     bool RunOnAll(const LikelihoodTree& source, const Job& job, const std::function<bool()>& stopAsked,
                   const Job& own = nullptr);
     bool stopping() const { return stopping_.load(std::memory_order_relaxed); }

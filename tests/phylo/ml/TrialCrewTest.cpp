@@ -162,7 +162,7 @@ TEST(TrialCrew, AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone) {
         EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { ++count; }, never, [](LikelihoodTree&) {}));
         atReturn[static_cast<std::size_t>(round)] = count;
         // Time for the members that had not come to come while no round is open.
-        for (int k = 0; k < 100; ++k) std::this_thread::yield();
+        for (int k = 0; k < 2000; ++k) std::this_thread::yield();
     }
     // Every member has come to a later round once this one has ended.
     EXPECT_TRUE(RunOnEveryMember(crew, source, [](LikelihoodTree&) {}));
