@@ -6,7 +6,17 @@
 // stretch of the run without asking, and the longest time the window did not
 // answer (a timer of 10 ms that did not fire) until the document was laid out.
 //
-//     build/bench/bench_colored_view [sequences=3000] [length=1000]
+// Memory: the process before the view, with the view shown, at its peak
+// during the command, and once the display shows other text. The view is
+// written, read and laid out piece by piece, so that the peak stays within
+// kBeyondShown of the document shown, whatever the view's size; the figure
+// says when it does not. Then the same view is stopped halfway through its
+// polls: the seconds from the poll that said stop to the command's end, and
+// the memory once it has ended.
+//
+//     build/bench/bench_colored_view [sequences=3000] [length=1000] [rows|blocks]
+//
+// The third argument runs one of the two layouts alone.
 
 #include <QApplication>
 #include <QScrollBar>
@@ -17,9 +27,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "app/frmStart.h"
 #include "foundation/ui/QtHost.h"
 #include "sequence/SeqBuffer.h"
@@ -27,6 +39,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What a coloured view may hold beyond the document it shows.
+constexpr double kBeyondShown = 32.0 * 1048576;
+
+double MB(double bytes) { return bytes / 1048576; }
+
+// The process's peak so far is forgotten: the next figure is this run's.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -40,10 +60,13 @@ public:
     int polls = 0;
     double longest = 0;
     Clock::time_point start, last;
+    int stopAt = 0;  // the poll that says stop; 0: none
+    Clock::time_point stopped;
 
-    void begin() {
+    void begin(int stopAtPoll) {
         polls = 0;
         longest = 0;
+        stopAt = stopAtPoll;
         start = last = Clock::now();
     }
     // The stretch from the last poll to the end counts as well.
@@ -68,7 +91,9 @@ private:
             ++owner_.polls;
             owner_.longest = std::max(owner_.longest, Seconds(owner_.last, now));
             owner_.last = now;
-            return owner_.QtHost::progress().cancelRequested();
+            if (owner_.polls == owner_.stopAt) owner_.stopped = now;
+            return owner_.polls >= owner_.stopAt && owner_.stopAt > 0 ? true
+                                                                      : owner_.QtHost::progress().cancelRequested();
         }
 
     private:
@@ -100,6 +125,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 3000;
     const int length = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const std::string only = argc > 3 ? argv[3] : "";
     CountingHost host;
     korvi::setHost(&host);
     {
@@ -107,8 +133,9 @@ int main(int argc, char** argv) {
         window.show();
         QApplication::processEvents();
         for (const bool aligned : {false, true}) {
+            if (only == (aligned ? "rows" : "blocks")) continue;
             korvi::sequence::tSeq() = RandomBuffer(count, length, aligned);
-            host.begin();
+            host.begin(0);
             double deaf = 0;
             auto ticked = Clock::now();
             QTimer ticks;
@@ -117,6 +144,8 @@ int main(int argc, char** argv) {
                 ticked = Clock::now();
             });
             ticks.start(10);
+            const double before = korvi::bench::StatusBytes("VmRSS");
+            ResetPeak();
             window.runCommand("SeqViewPretty");
             const double run = host.end();
             // What the display lays out between window events is done once
@@ -129,10 +158,25 @@ int main(int argc, char** argv) {
             }
             deaf = std::max(deaf, Seconds(ticked, Clock::now()));
             const double shown = Seconds(host.start, Clock::now());
+            const double laidOut = korvi::bench::StatusBytes("VmRSS");
+            const double peak = korvi::bench::StatusBytes("VmHWM");
+            window.RichTextBox1()->setPlainText("replaced");
+            QApplication::processEvents();
+            const double replaced = korvi::bench::StatusBytes("VmRSS");
+            const int polls = host.polls;
             std::printf("%s, %d x %d: command %.2f s, laid out in %.2f s, %d polls, longest stretch without one "
-                        "%.2f s, window deaf for %.2f s at most\n",
-                        aligned ? "alignment in blocks" : "unaligned rows", count, length, run, shown, host.polls,
-                        host.longest, deaf);
+                        "%.2f s, window deaf for %.2f s at most\n  memory %.0f MB before, %.0f MB shown, peak %.0f MB "
+                        "(%.0f MB beyond the view shown: %s %.0f MB), %.0f MB once replaced\n",
+                        aligned ? "alignment in blocks" : "unaligned rows", count, length, run, shown, polls,
+                        host.longest, deaf, MB(before), MB(laidOut), MB(peak), MB(peak - laidOut),
+                        peak - laidOut <= kBeyondShown ? "within" : "BEYOND", MB(kBeyondShown), MB(replaced));
+
+            host.begin(polls / 2);
+            window.runCommand("SeqViewPretty");
+            const double quiet = Seconds(host.stopped, Clock::now());
+            QApplication::processEvents();
+            std::printf("  stopped at poll %d of %d: over %.2f s after it, memory %.0f MB once over\n", polls / 2,
+                        polls, quiet, MB(korvi::bench::StatusBytes("VmRSS")));
         }
     }
     korvi::setHost(nullptr);

@@ -133,16 +133,74 @@ const std::unordered_map<std::string, char32_t>& SymbolWords() {
 // second of a coloured view of many sequences.
 constexpr std::size_t kBytesPerPoll = 1 << 18;
 
-class RtfReader {
-public:
-    explicit RtfReader(const std::string& rtf) : in_(rtf) { stack_.emplace_back(); }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-    RichDocument read() {
-        std::size_t nextPoll = kBytesPerPoll;
+// Whether the control word or symbol whose backslash stands at `at` ends
+// within `in`: "\par" may go on as "\pard", "\fs2" as "\fs24", and the
+// blank that ends a word belongs to it.
+bool ControlEndsWithin(std::string_view in, std::size_t at) {
+    std::size_t i = at + 1;
+    if (i >= in.size()) return false;
+    if (in[i] == '\'') return i + 2 < in.size();
+    if (!IsLetter(in[i])) return true;
+    while (i < in.size() && IsLetter(in[i])) ++i;
+    if (i < in.size() && in[i] == '-') ++i;
+    while (i < in.size() && IsDigit(in[i])) ++i;
+    return i < in.size();
+}
+
+}  // namespace
+
+class RtfPieceReader::Parser {
+public:
+    virtual ~Parser() = default;
+    virtual void read(std::string_view piece) = 0;
+    virtual void finish() = 0;
+};
+
+namespace {
+
+class RtfReader : public RtfPieceReader::Parser {
+public:
+    explicit RtfReader(RichTextSink& sink) : sink_(sink) { stack_.emplace_back(); }
+
+    void read(std::string_view piece) override {
+        if (carried_.empty()) {
+            parse(piece, false);
+            return;
+        }
+        std::string joined = std::move(carried_);
+        carried_.clear();
+        joined.append(piece);
+        parse(joined, false);
+    }
+
+    void finish() override {
+        const std::string rest = std::move(carried_);
+        carried_.clear();
+        parse(rest, true);
+        flushText();
+        // A last paragraph without \par keeps the formats its text had, not
+        // those left after the closing braces.
+        if (runsInParagraph_) sink_.paragraphEnd(tailPara_, tailMark_);
+        runsInParagraph_ = false;
+    }
+
+private:
+    // A control word that may go on in the next piece waits for it, unless
+    // this is the last.
+    void parse(std::string_view text, bool last) {
+        in_ = text;
+        pos_ = 0;
         while (pos_ < in_.size()) {
-            if (pos_ >= nextPoll) {
+            if (++sincePoll_ >= kBytesPerPoll) {
                 ThrowIfCancelled("ReadRtf");
-                nextPoll = pos_ + kBytesPerPoll;
+                sincePoll_ = 0;
+            }
+            if (!last && in_[pos_] == '\\' && !ControlEndsWithin(in_, pos_)) {
+                carried_.assign(in_.substr(pos_));
+                break;
             }
             char c = in_[pos_++];
             switch (c) {
@@ -165,18 +223,9 @@ public:
                 default: textByte(c); break;
             }
         }
-        flushText();
-        // A last paragraph without \par keeps the formats its text had, not
-        // those left after the closing braces.
-        if (!paragraph_.runs.empty()) {
-            paragraph_.format = tailPara_;
-            paragraph_.markFormat = tailMark_;
-            document_.paragraphs.push_back(std::move(paragraph_));
-        }
-        return std::move(document_);
+        in_ = {};
     }
 
-private:
     GroupState& state() { return stack_.back(); }
 
     void openGroup() {
@@ -398,7 +447,8 @@ private:
         if (pending_.empty()) return;
         tailMark_ = currentFormat();
         tailPara_ = state().para;
-        AppendRun(paragraph_, pending_, tailMark_);
+        sink_.run(pending_, tailMark_);
+        runsInParagraph_ = true;
         pending_.clear();
     }
 
@@ -406,14 +456,10 @@ private:
         if (state().dest != Destination::Body) return;
         dropPendingSurrogate();
         flushText();
-        paragraph_.format = state().para;
-        paragraph_.markFormat = currentFormat();
-        document_.paragraphs.push_back(std::move(paragraph_));
-        paragraph_ = RichParagraph{};
+        sink_.paragraphEnd(state().para, currentFormat());
+        runsInParagraph_ = false;
     }
 
-    static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
     static int HexValue(char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -421,8 +467,11 @@ private:
         return -1;
     }
 
-    const std::string& in_;
+    RichTextSink& sink_;
+    std::string carried_;  // the start of a control word that the next piece ends
+    std::string_view in_;
     std::size_t pos_ = 0;
+    std::size_t sincePoll_ = 0;
     std::vector<GroupState> stack_;
     int ignoredDepth_ = 0;
     int unicodeSkipLeft_ = 0;
@@ -437,10 +486,9 @@ private:
     bool colorSet_ = false;
 
     std::string pending_;
-    RichParagraph paragraph_;
+    bool runsInParagraph_ = false;
     RichParaFormat tailPara_;
     RichCharFormat tailMark_;
-    RichDocument document_;
 };
 
 // --- writer ---
@@ -616,7 +664,38 @@ void AppendRun(RichParagraph& paragraph, const std::string& text, const RichChar
 
 std::string EscapeRtfText(const std::string& text) { return EscapeRtf(text, false); }
 
-RichDocument ReadRtf(const std::string& rtf) { return RtfReader(rtf).read(); }
+RtfPieceReader::RtfPieceReader(RichTextSink& sink) : parser_(std::make_unique<RtfReader>(sink)) {}
+
+RtfPieceReader::~RtfPieceReader() = default;
+
+void RtfPieceReader::read(std::string_view piece) { parser_->read(piece); }
+
+void RtfPieceReader::finish() { parser_->finish(); }
+
+void RichDocumentBuilder::run(const std::string& text, const RichCharFormat& format) {
+    AppendRun(paragraph_, text, format);
+}
+
+void RichDocumentBuilder::paragraphEnd(const RichParaFormat& format, const RichCharFormat& markFormat) {
+    paragraph_.format = format;
+    paragraph_.markFormat = markFormat;
+    document.paragraphs.push_back(std::move(paragraph_));
+    paragraph_ = RichParagraph{};
+}
+
+RichDocument ReadRtf(const std::string& rtf) {
+    RichDocumentBuilder builder;
+    RtfPieceReader reader(builder);
+    reader.read(rtf);
+    reader.finish();
+    return std::move(builder.document);
+}
+
+std::string WholeRtf(const RtfPieces& write) {
+    std::string whole;
+    write([&whole](std::string_view piece) { whole.append(piece); });
+    return whole;
+}
 
 std::string WriteRtf(const RichDocument& document) { return RtfWriter(document).write(); }
 

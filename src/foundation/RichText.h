@@ -8,8 +8,11 @@
 // truncated text, wild numbers) never fails.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvi {
@@ -73,6 +76,53 @@ struct RichDocument {
 
 // Reads RTF (or anything else: text without "{\rtf" is read as RTF body).
 RichDocument ReadRtf(const std::string& rtf);
+
+// What a reader of RTF hands on as it reads: the runs of a paragraph as they
+// come, then the paragraph's end with the formats it ends with.
+class RichTextSink {
+public:
+    virtual void run(const std::string& text, const RichCharFormat& format) = 0;
+    virtual void paragraphEnd(const RichParaFormat& format, const RichCharFormat& markFormat) = 0;
+
+protected:
+    ~RichTextSink() = default;
+};
+
+// Gathers what a reader hands on into a whole document.
+class RichDocumentBuilder : public RichTextSink {
+public:
+    void run(const std::string& text, const RichCharFormat& format) override;
+    void paragraphEnd(const RichParaFormat& format, const RichCharFormat& markFormat) override;
+
+    RichDocument document;
+
+private:
+    RichParagraph paragraph_;
+};
+
+// Reads RTF that comes piece by piece, as ReadRtf reads it whole, and hands
+// on what it reads, so that a long document never stands whole in memory. A
+// piece may end anywhere, also inside a control word.
+class RtfPieceReader {
+public:
+    explicit RtfPieceReader(RichTextSink& sink);
+    ~RtfPieceReader();
+    void read(std::string_view piece);
+    // The text is over: a last paragraph without \par ends here.
+    void finish();
+
+    class Parser;  // the reader's own, behind this handle
+
+private:
+    std::unique_ptr<Parser> parser_;
+};
+
+// Where a writer of RTF hands its pieces, and a writer that hands them there.
+using RtfOut = std::function<void(std::string_view)>;
+using RtfPieces = std::function<void(const RtfOut&)>;
+
+// The pieces joined.
+std::string WholeRtf(const RtfPieces& write);
 // Writes the document as RTF that ReadRtf reads back to an equal document.
 std::string WriteRtf(const RichDocument& document);
 

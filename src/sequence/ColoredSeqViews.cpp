@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/CancelRequest.h"
-#include "foundation/RichText.h"
 #include "foundation/StrUtil.h"
 #include "foundation/rtfUtil.h"
 #include "sequence/SeqConservation.h"
@@ -14,6 +13,10 @@ namespace {
 
 const std::string kPar = "\\par ";
 const std::string kBlack = "\\cf0 ";
+
+// Residues written at a time: a row of any length goes out in pieces of a
+// bounded size.
+constexpr std::size_t kResiduesPerPiece = 8192;
 
 // A program or user text for the document: escaped, line breaks as "\par ".
 std::string RtfLines(const std::string& text) {
@@ -40,11 +43,17 @@ struct Layout {
     bool isAA, tLikeU;
 
     std::string Lead() const { return std::string(static_cast<std::size_t>(W + 1), ' '); }
-    std::string Row(long i, bool leftJustify, std::size_t from, std::size_t count) const {
+    // The row's name and its residues from `from` on, `count` of them at
+    // most, ending with `end`.
+    void Row(long i, bool leftJustify, std::size_t from, std::size_t count, const std::string& end,
+             const RtfOut& out) const {
         const std::string& s = sequences[static_cast<std::size_t>(i)];
-        const std::string part = from < s.size() ? s.substr(from, count) : "";
-        return kBlack + EscapeRtfText(PadFixed(names[static_cast<std::size_t>(i)], static_cast<int>(W), leftJustify)) +
-               " " + ColoredResidues(part, isAA, tLikeU);
+        out(kBlack + EscapeRtfText(PadFixed(names[static_cast<std::size_t>(i)], static_cast<int>(W), leftJustify)) +
+            " ");
+        const std::size_t to = from + std::min(count, s.size() > from ? s.size() - from : 0);
+        for (std::size_t at = from; at < to; at += kResiduesPerPiece)
+            out(ColoredResidues(s.substr(at, std::min(kResiduesPerPiece, to - at)), isAA, tLikeU));
+        out(end);
     }
 };
 
@@ -53,16 +62,15 @@ std::string Header(bool isAA, const std::string& caption) { return RTFHeader(isA
 std::string Closing(const std::string& closing) { return kBlack + RtfLines(closing) + "\\par }"; }
 
 // The rows under a ruler, for the unpaged layouts.
-std::string UnpagedBody(const Layout& layout, long L, ProgressSink& progress) {
-    std::string out = layout.Lead() + RulerNumberLine(L) + kPar + layout.Lead() + kBlack + RulerLine(L) + kPar;
+void UnpagedBody(const Layout& layout, long L, ProgressSink& progress, const RtfOut& out) {
+    out(layout.Lead() + RulerNumberLine(L) + kPar + layout.Lead() + kBlack + RulerLine(L) + kPar);
     progress.setRange(0, static_cast<double>(layout.n));
     for (long i = 0; i < layout.n; ++i) {
-        out += layout.Row(i, true, 0, std::string::npos) + kPar;
+        layout.Row(i, true, 0, std::string::npos, kPar, out);
         progress.setValue(static_cast<double>(i));
         ThrowIfCancelled("ColoredSeqViews");
     }
     progress.setValue(0);
-    return out;
 }
 
 long LongestLength(const std::vector<std::string>& sequences, long n) {
@@ -72,16 +80,56 @@ long LongestLength(const std::vector<std::string>& sequences, long n) {
 }
 
 // The unpaged layouts always left-justify names.
-std::string UnalignedRTF(const Layout& layout, ProgressSink& progress, const std::string& closing,
-                         const std::string& caption) {
-    return Header(layout.isAA, caption) + UnpagedBody(layout, LongestLength(layout.sequences, layout.n), progress) +
-           kPar + Closing(closing);
+void UnalignedRTF(const Layout& layout, ProgressSink& progress, const std::string& closing, const std::string& caption,
+                  const RtfOut& out) {
+    out(Header(layout.isAA, caption));
+    UnpagedBody(layout, LongestLength(layout.sequences, layout.n), progress, out);
+    out(kPar + Closing(closing));
 }
 
-std::string AlignedRTF(const Layout& layout, long L, ProgressSink& progress, const std::string& closing,
-                       const std::string& caption) {
-    return Header(layout.isAA, caption) + UnpagedBody(layout, L, progress) + kBlack + layout.Lead() +
-           BuildConservationLine(layout.sequences, layout.n, L) + kPar + Closing(closing);
+void AlignedRTF(const Layout& layout, long L, ProgressSink& progress, const std::string& closing,
+                const std::string& caption, const RtfOut& out) {
+    out(Header(layout.isAA, caption));
+    UnpagedBody(layout, L, progress, out);
+    out(kBlack + layout.Lead() + BuildConservationLine(layout.sequences, layout.n, L) + kPar + Closing(closing));
+}
+
+void PagedRTF(const Layout& layout, bool leftJustify, long L, ProgressSink& progress, const std::string& closing,
+              const std::string& caption, const RtfOut& out) {
+    progress.setRange(0, static_cast<double>(L + 1));
+    for (long k = 10; k <= L; k += 10) progress.setValue(static_cast<double>(k + 1));
+    const std::string numbers = RulerNumberLine(L);
+    const std::string ruler = RulerLine(L);
+    const std::string conserved = BuildConservationLine(layout.sequences, layout.n, L);
+
+    // Every line ends with a blank before its break; the block's last line
+    // adds an empty line. The blank after the last "\par" ends the control
+    // word, so the next block's lines keep their full lead.
+    auto block = [&](long from, long width) {
+        const auto cut = [&](const std::string& line) {
+            return static_cast<std::size_t>(from) < line.size() ? line.substr(static_cast<std::size_t>(from), width)
+                                                                : std::string();
+        };
+        out(layout.Lead() + cut(numbers) + " " + kPar + layout.Lead() + kBlack + cut(ruler) + " " + kPar);
+        for (long i = 0; i < layout.n; ++i)
+            layout.Row(i, leftJustify, static_cast<std::size_t>(from), static_cast<std::size_t>(width), " " + kPar,
+                       out);
+        out(kBlack + layout.Lead() + cut(conserved) + " " + kPar + kPar);
+    };
+
+    out(Header(layout.isAA, caption));
+    const long full = L / kPagedBlockWidth;
+    if (full > 0) {
+        progress.setRange(0, static_cast<double>(full));
+        for (long b = 0; b < full; ++b) {
+            progress.setValue(static_cast<double>(b + 1));
+            ThrowIfCancelled("ColoredSeqViews");
+            block(b * kPagedBlockWidth, kPagedBlockWidth);
+        }
+        progress.setValue(0);
+    }
+    if (L % kPagedBlockWidth != 0) block(full * kPagedBlockWidth, L % kPagedBlockWidth);
+    out(kPar + kPar + Closing(closing));
 }
 
 }  // namespace
@@ -101,65 +149,36 @@ std::string RulerLine(long L) {
     return line;
 }
 
-std::string ColoredSeqRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                          bool leftJustify, long n, long W, ProgressSink& progress, const std::string& closing,
-                          bool isAA, const std::string& caption) {
+RtfPieces ColoredSeqRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                        bool leftJustify, long n, long W, ProgressSink& progress, const std::string& closing,
+                        bool isAA, const std::string& caption) {
     (void)leftJustify;
-    return UnalignedRTF({sequences, names, n, W, isAA, false}, progress, closing, caption);
-}
-
-std::string ColoredAlignedRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                              bool leftJustify, long L, long n, long W, ProgressSink& progress,
-                              const std::string& closing, bool isAA, const std::string& caption) {
-    (void)leftJustify;
-    return AlignedRTF({sequences, names, n, W, isAA, false}, L, progress, closing, caption);
-}
-
-std::string ColoredPagedView(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                             bool leftJustify, long L, long n, long W, ProgressSink& progress,
-                             const std::string& closing, bool isAA, const std::string& caption) {
-    progress.setRange(0, static_cast<double>(L + 1));
-    for (long k = 10; k <= L; k += 10) progress.setValue(static_cast<double>(k + 1));
-    const std::string numbers = RulerNumberLine(L);
-    const std::string ruler = RulerLine(L);
-    const std::string conserved = BuildConservationLine(sequences, n, L);
-    const Layout layout{sequences, names, n, W, isAA, false};
-
-    // Every line ends with a blank before its break; the block's last line
-    // adds an empty line. The blank after the last "\par" ends the control
-    // word, so the next block's lines keep their full lead.
-    auto block = [&](long from, long width) {
-        const auto cut = [&](const std::string& line) {
-            return static_cast<std::size_t>(from) < line.size() ? line.substr(static_cast<std::size_t>(from), width)
-                                                                : std::string();
-        };
-        std::string out = layout.Lead() + cut(numbers) + " " + kPar;
-        out += layout.Lead() + kBlack + cut(ruler) + " " + kPar;
-        for (long i = 0; i < n; ++i)
-            out += layout.Row(i, leftJustify, static_cast<std::size_t>(from), static_cast<std::size_t>(width)) + " " +
-                   kPar;
-        return out + kBlack + layout.Lead() + cut(conserved) + " " + kPar + kPar;
+    return [&sequences, &names, n, W, &progress, closing, isAA, caption](const RtfOut& out) {
+        UnalignedRTF({sequences, names, n, W, isAA, false}, progress, closing, caption, out);
     };
-
-    std::string out = Header(isAA, caption);
-    const long full = L / kPagedBlockWidth;
-    if (full > 0) {
-        progress.setRange(0, static_cast<double>(full));
-        for (long b = 0; b < full; ++b) {
-            progress.setValue(static_cast<double>(b + 1));
-            ThrowIfCancelled("ColoredSeqViews");
-            out += block(b * kPagedBlockWidth, kPagedBlockWidth);
-        }
-        progress.setValue(0);
-    }
-    if (L % kPagedBlockWidth != 0) out += block(full * kPagedBlockWidth, L % kPagedBlockWidth);
-    return out + kPar + kPar + Closing(closing);
 }
 
-std::string ColoredSeqsDocument(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                                long n, long L, bool aligned, bool uCoded, const std::string& seqType,
-                                ProgressSink& progress, const std::string& closing, const std::string& caption,
-                                long maxSeqs, long maxLength, long cutLength) {
+RtfPieces ColoredAlignedRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                            bool leftJustify, long L, long n, long W, ProgressSink& progress,
+                            const std::string& closing, bool isAA, const std::string& caption) {
+    (void)leftJustify;
+    return [&sequences, &names, L, n, W, &progress, closing, isAA, caption](const RtfOut& out) {
+        AlignedRTF({sequences, names, n, W, isAA, false}, L, progress, closing, caption, out);
+    };
+}
+
+RtfPieces ColoredPagedView(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                           bool leftJustify, long L, long n, long W, ProgressSink& progress,
+                           const std::string& closing, bool isAA, const std::string& caption) {
+    return [&sequences, &names, leftJustify, L, n, W, &progress, closing, isAA, caption](const RtfOut& out) {
+        PagedRTF({sequences, names, n, W, isAA, false}, leftJustify, L, progress, closing, caption, out);
+    };
+}
+
+RtfPieces ColoredSeqsDocument(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                              long n, long L, bool aligned, bool uCoded, const std::string& seqType,
+                              ProgressSink& progress, const std::string& closing, const std::string& caption,
+                              long maxSeqs, long maxLength, long cutLength) {
     const long shown = std::clamp(n, 0L, std::max(maxSeqs, 0L));
     std::vector<std::string> copy(sequences.begin(), sequences.begin() + shown);
     const long longest = LongestLength(copy, shown);
@@ -173,9 +192,16 @@ std::string ColoredSeqsDocument(const std::vector<std::string>& sequences, const
     }
     const bool isAA = seqType == "AA";
     const long W = n > 0 ? MaxNameLen(names, n) : 0;
-    const Layout layout{copy, names, shown, W, isAA, uCoded && !isAA};
-    if (aligned) return AlignedRTF(layout, cut ? cutLength : L, progress, closing, caption);
-    return UnalignedRTF(layout, progress, closing, caption);
+    const bool tLikeU = uCoded && !isAA;
+    const long width = cut ? cutLength : L;
+    return [copy = std::move(copy), &names, shown, W, isAA, tLikeU, aligned, width, &progress, closing,
+            caption](const RtfOut& out) {
+        const Layout layout{copy, names, shown, W, isAA, tLikeU};
+        if (aligned)
+            AlignedRTF(layout, width, progress, closing, caption, out);
+        else
+            UnalignedRTF(layout, progress, closing, caption, out);
+    };
 }
 
 }  // namespace korvi::sequence

@@ -7,11 +7,17 @@
 // name field and one blank before its first column, so that numbers, ruler
 // marks, residues and conservation marks of one column stand one above the
 // other. Names, captions and closing texts are escaped for RTF.
+//
+// Each view is returned as the writer of its document, which hands it over
+// piece by piece (a row or a block at a time, long rows cut further) so that
+// a view of any size never stands whole in memory. The writer reads the
+// sequences and names when it runs: they must live until then.
 
 #include <string>
 #include <vector>
 
 #include "foundation/Host.h"
+#include "foundation/RichText.h"
 
 namespace korvi::sequence {
 
@@ -23,24 +29,25 @@ inline constexpr long kPagedBlockWidth = 62;
 std::string RulerNumberLine(long L);
 std::string RulerLine(long L);
 
-std::string ColoredSeqRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                          bool leftJustify, long n, long W, ProgressSink& progress, const std::string& closing,
-                          bool isAA, const std::string& caption);
-std::string ColoredAlignedRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                              bool leftJustify, long L, long n, long W, ProgressSink& progress,
-                              const std::string& closing, bool isAA, const std::string& caption);
-std::string ColoredPagedView(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                             bool leftJustify, long L, long n, long W, ProgressSink& progress,
-                             const std::string& closing, bool isAA, const std::string& caption);
+RtfPieces ColoredSeqRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                        bool leftJustify, long n, long W, ProgressSink& progress, const std::string& closing,
+                        bool isAA, const std::string& caption);
+RtfPieces ColoredAlignedRTF(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                            bool leftJustify, long L, long n, long W, ProgressSink& progress,
+                            const std::string& closing, bool isAA, const std::string& caption);
+RtfPieces ColoredPagedView(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                           bool leftJustify, long L, long n, long W, ProgressSink& progress,
+                           const std::string& closing, bool isAA, const std::string& caption);
 
 // What the "Colored view" command shows: at most maxSeqs sequences; when the
 // longest of them is longer than maxLength, each is cut to cutLength
-// characters after a message saying so. Data written with U (uCoded) is shown
-// with T, coloured as U. Aligned data gets the aligned layout.
-std::string ColoredSeqsDocument(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
-                                long n, long L, bool aligned, bool uCoded, const std::string& seqType,
-                                ProgressSink& progress, const std::string& closing, const std::string& caption,
-                                long maxSeqs, long maxLength, long cutLength);
+// characters after a message saying so, given before the writer is
+// returned. Data written with U (uCoded) is shown with T, coloured as U.
+// Aligned data gets the aligned layout.
+RtfPieces ColoredSeqsDocument(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
+                              long n, long L, bool aligned, bool uCoded, const std::string& seqType,
+                              ProgressSink& progress, const std::string& closing, const std::string& caption,
+                              long maxSeqs, long maxLength, long cutLength);
 
 // The limits of the "Colored view": the first 1000 sequences, cut to their
 // first 1000 characters when the longest of them is longer than 3000.

@@ -107,6 +107,37 @@ TEST(ReadRtf, MalformedInputIsReadWithoutFailing) {
     EXPECT_EQ(clamped.paragraphs[0].format.leftIndent, -31680);
 }
 
+// A document that comes in pieces reads as it reads whole, wherever the
+// pieces are cut: inside a control word, its number, its closing blank, a
+// hex byte or a Unicode character's fallback, and with or without a last \par.
+TEST(RtfPieceReader, ReadsAsTheWholeWhereverThePiecesAreCut) {
+    const std::string cases[] = {
+        RTFHeader(false) + "\\cf1 A\\cf2 C\\cf4 G\\par\\cf0 name\\cf3 U\\par }",
+        "{\\rtf1{\\colortbl ;\\red0\\green0\\blue255;}\\pard\\li-284\\fi120\\cf1\\fs28 Bl\\'e9\\u8364? x\\line y\\par"
+        "\\pard\\sl-300\\b bold\\b0  tail}",
+        "{\\rtf1 trailing backslash \\",
+        "{\\rtf1 half hex \\'4",
+        "plain text, no header, no \\\\par at its end",
+    };
+    for (const std::string& rtf : cases) {
+        SCOPED_TRACE(rtf);
+        const RichDocument whole = ReadRtf(rtf);
+        for (std::size_t cut = 0; cut <= rtf.size(); ++cut) {
+            RichDocumentBuilder gathered;
+            RtfPieceReader reader(gathered);
+            reader.read(std::string_view(rtf).substr(0, cut));
+            reader.read(std::string_view(rtf).substr(cut));
+            reader.finish();
+            EXPECT_EQ(gathered.document, whole) << "cut at " << cut;
+        }
+        RichDocumentBuilder byBytes;
+        RtfPieceReader reader(byBytes);
+        for (const char c : rtf) reader.read(std::string_view(&c, 1));
+        reader.finish();
+        EXPECT_EQ(byBytes.document, whole) << "read a byte at a time";
+    }
+}
+
 TEST(WriteRtf, HandMadeDocumentsRoundTrip) {
     RichDocument doc;
     RichParagraph p1;

@@ -15,7 +15,9 @@ namespace korvi::sequence {
 namespace {
 
 // The lines a reader of the document sees.
-std::vector<std::string> ShownLines(const std::string& rtf) { return SplitAt(ReadRtf(rtf).plainText(), "\n"); }
+std::vector<std::string> ShownLines(const RtfPieces& view) {
+    return SplitAt(ReadRtf(WholeRtf(view)).plainText(), "\n");
+}
 
 bool IsRuler(const std::string& line) { return std::regex_match(line, std::regex(R"( +[-|]+ ?)")); }
 
@@ -79,10 +81,10 @@ TEST_F(ColoredViews, PagedViewCutsBlocksOf62Columns) {
 
 TEST_F(ColoredViews, CommandViewKeepsToTheLimitsAndShowsRnaAsDna) {
     std::vector<std::string> seqs(1200, "ACGU"), names(1200, "n");
-    std::string rtf = ColoredSeqsDocument(seqs, names, 1200, 4, true, true, "NonProtein", ui.progress(), "", "", 1000, 3000, 3000);
-    std::vector<std::string> lines = ShownLines(rtf);
+    RtfPieces view = ColoredSeqsDocument(seqs, names, 1200, 4, true, true, "NonProtein", ui.progress(), "", "", 1000, 3000, 3000);
+    std::vector<std::string> lines = ShownLines(view);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "n ACGT"), 1000);
-    EXPECT_NE(rtf.find("\\cf3 T"), std::string::npos);  // T in the colour of U
+    EXPECT_NE(WholeRtf(view).find("\\cf3 T"), std::string::npos);  // T in the colour of U
     EXPECT_TRUE(ui.messages.empty());
 
     seqs = {std::string(3000, 'A'), "C"};
@@ -90,12 +92,13 @@ TEST_F(ColoredViews, CommandViewKeepsToTheLimitsAndShowsRnaAsDna) {
     EXPECT_TRUE(ui.messages.empty());
     seqs[0] += "G";
     ui.answerMessage(MsgResult::OK);
-    rtf = ColoredSeqsDocument(seqs, {"a", "b"}, 2, 3001, true, false, "NonProtein", ui.progress(), "", "", 1000, 3000, 3000);
-    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::vector<std::string> cutNames = {"a", "b"};
+    view = ColoredSeqsDocument(seqs, cutNames, 2, 3001, true, false, "NonProtein", ui.progress(), "", "", 1000, 3000, 3000);
+    ASSERT_EQ(ui.messages.size(), 1u) << "the cut was not told before the view was written";
     EXPECT_EQ(ui.messages[0].text,
               "The longest sequence length = 3001.\r\nOnly the first 3000 bp are shown.\r\n\r\nTo have a complete "
               "view, click 'Edit|Edit Sequences'");
-    lines = ShownLines(rtf);
+    lines = ShownLines(view);
     EXPECT_EQ(lines[2], "a " + std::string(3000, 'A'));
 }
 

@@ -29,11 +29,11 @@ CommandTable::Handler OnSeqMenu(void (*command)(seqio::BufferWindow&)) {
 
 // The view comes in the display's font at 10 points; a view stopped while it
 // is laid out leaves the display's font as it was.
-void ShowColoredRtf(frmStart& window, const std::string& rtf) {
+void ShowColoredRtf(frmStart& window, const RtfPieces& view) {
     QTextEdit& display = *window.RichTextBox1();
     QFont font = display.font();
     font.setPointSize(10);
-    SetRichDocument(display, ReadRtf(rtf), font);
+    SetRtfInPieces(display, view, font);
 }
 
 // An empty buffer gets the plain view's text in place of a coloured view.

@@ -1,5 +1,7 @@
 #include "foundation/ui/RichTextBox.h"
 
+#include <malloc.h>
+
 #include <QColor>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -119,12 +121,31 @@ RichCharFormat FromQt(const QTextCharFormat& q) {
 // a second of a coloured view's layout.
 constexpr std::size_t kCharsPerPoll = 2000;
 
-// An empty document that shows text as the given one does. It keeps no undo
-// steps while it is filled.
-std::unique_ptr<QTextDocument> EmptyLike(const QTextDocument& document) {
+// A word longer than any line a window shows, at any font a reader can read.
+constexpr int kLongWord = 1000;
+// Wider than any line: a blank this wide ends its line.
+constexpr qreal kLineWideSpacing = 1e6;
+
+// Text of this many characters or more leaves memory that the allocator keeps
+// for itself unless asked to give it back.
+constexpr int kLargeText = 1 << 20;
+
+// Hands the memory freed by a large document back to the system: the
+// allocator keeps it otherwise, and the process stays as large as at its peak.
+void GiveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// An empty document that shows text as the given one does, wrapped as the
+// box wraps. It keeps no undo steps while it is filled.
+std::unique_ptr<QTextDocument> EmptyLike(const QTextDocument& document, QTextOption::WrapMode wrap) {
     auto empty = std::make_unique<QTextDocument>();
     empty->setDefaultFont(document.defaultFont());
-    empty->setDefaultTextOption(document.defaultTextOption());
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(wrap);
+    empty->setDefaultTextOption(option);
     empty->setDefaultStyleSheet(document.defaultStyleSheet());
     empty->setDocumentMargin(document.documentMargin());
     empty->setIndentWidth(document.indentWidth());
@@ -143,46 +164,119 @@ std::unique_ptr<QTextDocument> Exchange(QTextEdit& box, std::unique_ptr<QTextDoc
     return std::unique_ptr<QTextDocument>(shown);
 }
 
-// Appends the paragraph (the first takes the document's first block) and
-// returns its number of characters.
-std::size_t AppendParagraph(QTextCursor& c, const RichParagraph& p, bool first) {
-    if (first) {
-        c.setBlockFormat(ToQt(p.format));
-        c.setBlockCharFormat(ToQt(p.markFormat));
-    } else {
-        c.insertBlock(ToQt(p.format), ToQt(p.markFormat));
-    }
-    std::size_t characters = 1;
-    for (const RichRun& r : p.runs) {
-        QString text = toQString(r.text);
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        c.insertText(text, ToQt(r.format));
-        characters += static_cast<std::size_t>(text.size());
-    }
-    return characters;
-}
+// Fills an empty document with the runs and paragraphs handed to it, the
+// first paragraph in the document's first block. The document lays out each
+// piece of whole paragraphs as it is closed, so that the window is asked
+// whether to stop between pieces, never after one long layout of the whole.
+//
+// A word longer than any line makes the document wrap anywhere: broken at
+// word boundaries, each of its lines would look for the word's end, in time
+// that grows with the square of its length. The blank before such a word
+// takes a line's width, so that its line still ends there (after a row's
+// name), as it would at a word boundary.
+class DocumentFiller : public RichTextSink {
+public:
+    // With `progress`, the bar counts the paragraphs; without, the writer of
+    // the document moves it.
+    DocumentFiller(QTextDocument& target, ProgressSink* progress) : cursor_(&target), progress_(progress) {}
+    ~DocumentFiller() { closePiece(); }
+    DocumentFiller(const DocumentFiller&) = delete;
+    DocumentFiller& operator=(const DocumentFiller&) = delete;
 
-// Fills the empty document piece by piece. The document lays out each piece
-// as it is closed, so that the window is asked whether to stop between
-// pieces, never after one long layout of the whole.
-void FillInPieces(QTextDocument& target, const RichDocument& document) {
-    ProgressSink& progress = host().progress();
-    const std::vector<RichParagraph>& paragraphs = document.paragraphs;
-    progress.setRange(0, static_cast<double>(paragraphs.size()));
-    QTextCursor c(&target);
-    std::size_t piece = 0;
-    c.beginEditBlock();
-    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-        piece += AppendParagraph(c, paragraphs[i], i == 0);
-        if (piece < kCharsPerPoll) continue;
-        c.endEditBlock();
-        piece = 0;
-        progress.setValue(static_cast<double>(i + 1));
-        ThrowIfCancelled("SetRichDocument");
-        c.beginEditBlock();
+    void run(const std::string& text, const RichCharFormat& format) override {
+        openParagraph();
+        QString shown = toQString(text);
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        const int at = cursor_.position();
+        cursor_.insertText(shown, ToQt(format));
+        noteWords(shown, at);
+        piece_ += static_cast<std::size_t>(shown.size());
     }
-    c.endEditBlock();
-    progress.setValue(0);
+
+    void paragraphEnd(const RichParaFormat& format, const RichCharFormat& markFormat) override {
+        openParagraph();
+        cursor_.setBlockFormat(ToQt(format));
+        cursor_.setBlockCharFormat(ToQt(markFormat));
+        inParagraph_ = false;
+        ++paragraphs_;
+        if (++piece_ < kCharsPerPoll) return;
+        closePiece();
+        if (progress_) progress_->setValue(static_cast<double>(paragraphs_));
+        ThrowIfCancelled("SetRichDocument");
+    }
+
+private:
+    void openParagraph() {
+        if (!editing_) cursor_.beginEditBlock();
+        editing_ = true;
+        if (inParagraph_) return;
+        if (paragraphs_ > 0) cursor_.insertBlock();
+        inParagraph_ = true;
+        wordLength_ = 0;
+        blankAt_ = -1;
+    }
+
+    void closePiece() {
+        if (editing_) cursor_.endEditBlock();
+        editing_ = false;
+        piece_ = 0;
+    }
+
+    void noteWords(const QString& text, int at) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+                wordLength_ = 0;
+                blankAt_ = at + static_cast<int>(i);
+            } else if (c == QChar::LineSeparator) {
+                wordLength_ = 0;
+                blankAt_ = -1;
+            } else if (++wordLength_ == kLongWord) {
+                breakLongWord();
+            }
+        }
+    }
+
+    void breakLongWord() {
+        QTextDocument& document = *cursor_.document();
+        QTextOption option = document.defaultTextOption();
+        if (option.wrapMode() != QTextOption::WrapAnywhere) {
+            option.setWrapMode(QTextOption::WrapAnywhere);
+            document.setDefaultTextOption(option);
+        }
+        if (blankAt_ < 0) return;
+        QTextCursor blank(&document);
+        blank.setPosition(blankAt_);
+        blank.setPosition(blankAt_ + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat lineWide;
+        lineWide.setFontWordSpacing(kLineWideSpacing);
+        blank.mergeCharFormat(lineWide);
+    }
+
+    QTextCursor cursor_;
+    ProgressSink* progress_;
+    bool editing_ = false;
+    bool inParagraph_ = false;
+    std::size_t piece_ = 0;  // characters since the last ask whether to stop
+    int paragraphs_ = 0;
+    int wordLength_ = 0;
+    int blankAt_ = -1;  // the last blank of the paragraph before its word, or -1
+};
+
+// Once the whole text of the document is replaced (another report, a cleared
+// display), it wraps as the box does again, and the memory that its text took
+// goes back to the system.
+void WatchWholeReplacement(QTextDocument& document, QTextOption::WrapMode wrap) {
+    QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                     [&document, wrap](int from, int removed, int added) {
+                         if (from != 0 || added + 1 < document.characterCount()) return;
+                         QTextOption option = document.defaultTextOption();
+                         if (option.wrapMode() != wrap) {
+                             option.setWrapMode(wrap);
+                             document.setDefaultTextOption(option);
+                         }
+                         if (removed >= kLargeText) GiveBackFreedMemory();
+                     });
 }
 
 // Merges the format into the ranges of `length` characters at `starts`
@@ -228,30 +322,63 @@ QColor ColorAt(const QTextDocument* document, int position) {
     return f.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : f.foreground().color();
 }
 
+// Replaces the box's content by a document that `fill` writes into a filler.
+// Nobody hears of the document before it is whole: a stopped run was never
+// shown (a view that covers the box goes when the box's text changes), and
+// the memory of what was dropped goes back to the system.
+void FillBox(QTextEdit& box, const QFont& font, const std::function<void(DocumentFiller&)>& fill, bool countParagraphs) {
+    QSignalBlocker quiet(box);
+    const QFont former = box.font();
+    const QTextCursor caret = box.textCursor();
+    std::unique_ptr<QTextDocument> kept = Exchange(box, EmptyLike(*box.document(), box.wordWrapMode()));
+    box.setFont(font);
+    try {
+        DocumentFiller filler(*box.document(), countParagraphs ? &host().progress() : nullptr);
+        fill(filler);
+    } catch (...) {
+        Exchange(box, std::move(kept)).reset();
+        box.setFont(former);
+        box.setTextCursor(caret);
+        GiveBackFreedMemory();
+        throw;
+    }
+    const bool undoKept = kept->isUndoRedoEnabled();
+    const bool large = kept->characterCount() >= kLargeText;
+    kept.reset();
+    if (large) GiveBackFreedMemory();
+    QTextDocument& shown = *box.document();
+    shown.setUndoRedoEnabled(undoKept);
+    WatchWholeReplacement(shown, box.wordWrapMode());
+    box.setTextCursor(QTextCursor(&shown));
+    quiet.unblock();
+    emit box.textChanged();
+}
+
+// Reads RTF piece by piece into the filler.
+void FillFromRtf(DocumentFiller& filler, const RtfPieces& write) {
+    RtfPieceReader reader(filler);
+    write([&reader](std::string_view piece) { reader.read(piece); });
+    reader.finish();
+}
+
 }  // namespace
 
 void SetRichDocument(QTextEdit& box, const RichDocument& document) { SetRichDocument(box, document, box.font()); }
 
 void SetRichDocument(QTextEdit& box, const RichDocument& document, const QFont& font) {
-    // Nobody hears of the document before it is whole: a stopped run was
-    // never shown (a view that covers the box goes when the box's text changes).
-    QSignalBlocker quiet(box);
-    const QFont former = box.font();
-    const QTextCursor caret = box.textCursor();
-    std::unique_ptr<QTextDocument> kept = Exchange(box, EmptyLike(*box.document()));
-    box.setFont(font);
-    try {
-        FillInPieces(*box.document(), document);
-    } catch (...) {
-        Exchange(box, std::move(kept));
-        box.setFont(former);
-        box.setTextCursor(caret);
-        throw;
-    }
-    box.document()->setUndoRedoEnabled(kept->isUndoRedoEnabled());
-    box.setTextCursor(QTextCursor(box.document()));
-    quiet.unblock();
-    emit box.textChanged();
+    ProgressSink& progress = host().progress();
+    progress.setRange(0, static_cast<double>(document.paragraphs.size()));
+    FillBox(box, font, [&document](DocumentFiller& filler) {
+        for (const RichParagraph& p : document.paragraphs) {
+            for (const RichRun& r : p.runs) filler.run(r.text, r.format);
+            filler.paragraphEnd(p.format, p.markFormat);
+        }
+    }, true);
+    progress.setValue(0);
+}
+
+void SetRtfInPieces(QTextEdit& box, const RtfPieces& write, const QFont& font) {
+    FillBox(box, font, [&write](DocumentFiller& filler) { FillFromRtf(filler, write); }, false);
 }
 
 RichDocument RichDocumentOf(const QTextDocument& document) {
@@ -272,7 +399,9 @@ RichDocument RichDocumentOf(const QTextDocument& document) {
     return doc;
 }
 
-void SetRtf(QTextEdit& box, const std::string& rtf) { SetRichDocument(box, ReadRtf(rtf)); }
+void SetRtf(QTextEdit& box, const std::string& rtf) {
+    SetRtfInPieces(box, [&rtf](const RtfOut& out) { out(rtf); }, box.font());
+}
 
 std::string RtfOf(const QTextEdit& box) { return WriteRtf(RichDocumentOf(*box.document())); }
 

@@ -20,6 +20,10 @@ namespace korvi {
 // font, and the cancel error travels on.
 void SetRichDocument(QTextEdit& box, const RichDocument& document);
 void SetRichDocument(QTextEdit& box, const RichDocument& document, const QFont& font);
+// The same for the RTF that `write` hands over piece by piece: each piece is
+// read and laid out as it comes, so that neither the RTF nor its runs ever
+// stand whole beside the document shown. The writer moves the progress bar.
+void SetRtfInPieces(QTextEdit& box, const RtfPieces& write, const QFont& font);
 // The box's content as styled runs.
 RichDocument RichDocumentOf(const QTextDocument& document);
 

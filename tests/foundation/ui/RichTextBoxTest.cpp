@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -195,6 +196,56 @@ TEST_F(RichTextBoxTest, ManyOccurrencesAreColouredInPiecesAndAStopTakesThemBack)
 }
 
 // A document edited in the display (no twips stored) still converts.
+// A line whose word is longer than any line the box shows wraps anywhere
+// (by words, each of its lines would look for the word's end); its line
+// still breaks after a row's name as a word boundary would. The document is
+// the one given, and once the box shows other text, that text wraps by words
+// again. A document of words that fit keeps the box's wrapping.
+TEST_F(RichTextBoxTest, AWordLongerThanAnyLineWrapsAnywhereKeepingTheBreakAfterTheName) {
+    box.resize(400, 300);
+    box.show();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    const RichCharFormat black{"Courier New", 20, {}, false, false, false};
+    const RichCharFormat red{"Courier New", 20, RgbColor{255, 0, 0}, false, false, false};
+    const auto row = [&](const std::string& name, std::size_t length) {
+        RichParagraph p;
+        if (!name.empty()) AppendRun(p, name + "  ", black);
+        for (std::size_t k = 0; k < length; k += 2) AppendRun(p, "AC", k % 4 ? red : black);
+        return p;
+    };
+    const struct {
+        const char* what;
+        RichParagraph paragraph;
+        bool anywhere;
+        int firstLine;  // the characters of the block's first line; 0: as many as fit
+    } cases[] = {
+        {"a row of 5,000 residues after its name", row("seq1", 5000), true, 6},
+        {"a line of 5,000 residues and nothing else", row("", 5000), true, 0},
+        // Wider than the box, at any font of its size, and broken by words.
+        {"a row of 100 residues after its name", row("seq1", 100), false, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RichDocument document;
+        document.paragraphs = {row("first", 10), c.paragraph};
+        SetRichDocument(box, document);
+        EXPECT_EQ(RichDocumentOf(*box.document()), document);
+        EXPECT_EQ(box.document()->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere, c.anywhere);
+        const QTextBlock block = box.document()->lastBlock();
+        box.document()->documentLayout()->blockBoundingRect(block);  // laid out
+        ASSERT_GT(block.layout()->lineCount(), 0);
+        const int firstLine = block.layout()->lineAt(0).textLength();
+        if (c.firstLine > 0)
+            EXPECT_EQ(firstLine, c.firstLine) << "the line did not break after the name";
+        else
+            EXPECT_GT(firstLine, 20) << "the line broke before the box was full";
+    }
+    SetRichDocument(box, RichDocument{{row("seq1", 5000)}});
+    box.setPlainText("other text");
+    EXPECT_EQ(box.document()->defaultTextOption().wrapMode(), box.wordWrapMode());
+}
+
 TEST_F(RichTextBoxTest, PlainEditsConvertBackToRuns) {
     box.setPlainText("one\ntwo");
     RichDocument doc = RichDocumentOf(*box.document());
