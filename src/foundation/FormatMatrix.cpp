@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "numeric/DistMatrix.h"
@@ -70,7 +71,9 @@ std::string DistMatrixText(long n, const std::vector<std::string>& names, int de
     const int valueWidth = static_cast<int>(point == std::string::npos ? plain.size() : point + 1) + decimals + 2;
     text.reserve(n * (nameWidth + 2) + n * n / 2 * valueWidth + 16);
     text += Label(names, 0) + kCrLf;
+    // The matrix of a tree of thousands of sequences takes a second to write.
     for (long i = 1; i < n; ++i) {
+        ThrowIfCancelled("FormatDistMatrix");
         text += PadFixed(Label(names, i), nameWidth, true);
         for (long j = 0; j < i; ++j) text += FormatNumFixed(cell(i, j), valueWidth, decimals);
         text += kCrLf;

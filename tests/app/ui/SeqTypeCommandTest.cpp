@@ -219,7 +219,7 @@ TEST_F(SeqTypeCommand, AColouredViewTakesTheLargeViewsPlaceOnlyWhenItIsShown) {
     Load(Strings(60, "n"), Strings(60, std::string(1000, 'C')), "NonProtein", 0);
     tSeq().bAligned = false;  // a row for each sequence
 
-    ui.requestCancelAfter(60 + 1 + 3);  // a row each, the rows done, then three pieces of the layout
+    ui.requestCancelAfter(30);  // halfway through the rows, each laid out as it comes
     window->runCommand("SeqViewPretty");
     QApplication::processEvents();  // where a view that has ended goes
     EXPECT_NE(large, nullptr) << "the report went for a view that was never shown";

@@ -106,7 +106,11 @@ std::string OneTreeReport(const TreeMethodOpt& TreeOpt, const DistModelOpt& Dist
     report += kCrLf + kCrLf + "References:" + kCrLf + refList + kCrLf;
     if (userTree) report += kCrLf + kCrLf + "User-supplied initial tree:" + kCrLf + *userTree + kCrLf;
     report += "Best tree:" + kCrLf + tree + kCrLf + kCrLf;
-    report += "Distance matrix:" + kCrLf + matrixText;
+    // The matrix of thousands of sequences is tens of megabytes: it is
+    // copied once, into a report of its final size.
+    report.reserve(report.size() + matrixText.size() + details.size() + 64);
+    report += "Distance matrix:" + kCrLf;
+    report += matrixText;
     if (!details.empty()) report += kCrLf + "Details of distance computation:" + kCrLf + details + kCrLf;
     return report;
 }

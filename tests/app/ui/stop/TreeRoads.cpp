@@ -159,6 +159,9 @@ const std::pair<std::string, int> kLSCompositeFit = {
 const std::pair<std::string, int> kSetTrees = {
     "src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"DistTreesMultSet\");", 1};
 const std::pair<std::string, int> kAllPairs = {"src/distance/PairLoop.h: ThrowIfCancelled(\"ForEachPairPacked\");", 1};
+// The distance matrix in the report of a tree.
+const std::pair<std::string, int> kMatrixReport = {
+    "src/foundation/FormatMatrix.cpp: ThrowIfCancelled(\"FormatDistMatrix\");", 1};
 
 }  // namespace
 }  // namespace trees
@@ -211,11 +214,11 @@ const std::vector<StopRoad>& TreeRoads() {
                                        [](tree::frmMPOpt& w) { Go(w, "cmdDone"); });
          }},
         {"NeighbourJoining",
-         {kAllPairs, kJoining},
+         {kAllPairs, kJoining, kMatrixReport},
          [] { return BufferOf(test::Descendants(1400, 60)); },
          [](frmStart& main) { RunDistances(main, "optMethodNJ", Distance::TN93); }},
         {"MinimumEvolution",
-         {kAllPairs, kMinimumEvolution},
+         {kAllPairs, kMinimumEvolution, kMatrixReport},
          [] { return BufferOf(test::Descendants(900, 100)); },
          [](frmStart& main) { RunDistances(main, "optMethodFastME", Distance::TN93); }},
         {"BootstrappedDistanceTrees",
@@ -239,9 +242,11 @@ const std::vector<StopRoad>& TreeRoads() {
              RunDistances(main, "optMethodNJ", Distance::LSCompositeGTR,
                           [](tree::frmDistOpt& w) { Bootstrapped(w, "60"); });
          }},
+        // As many sequences as a user gives it: the report of their tree is
+        // tens of megabytes of distances.
         {"UPGMA",
-         {kAllPairs, {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");", 1}},
-         [] { return BufferOf(test::Descendants(1400, 60)); },
+         {kAllPairs, {"src/tree/build/mUPGMA.cpp: ThrowIfCancelled(\"BuildUPGMATree\");", 1}, kMatrixReport},
+         [] { return BufferOf(test::Descendants(2400, 60)); },
          [](frmStart& main) { RunDistances(main, "optMethodUPGMA", Distance::TN93); }},
         // Two sequences give their distance in every resampled data set.
         {"ResampledDistanceOfTwoSequences",
