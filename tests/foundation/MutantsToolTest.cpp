@@ -52,6 +52,8 @@ const std::vector<std::string> kAdded = {
     "    if (c == '\"') count_ += 2;",
     "    count_ += 1'000;",
     "    if (const bool over = count_ > limit) return over;",
+    "    done = done && (limit || count_);",
+    "    done = done && count_ && limit;",
     "    if (count_ < limit && !done) return true;",
     "    count_ += 2;",
     "    return count_ >= limit;",
@@ -80,11 +82,15 @@ const std::map<std::string, std::set<std::string>> kSlipsOfLine = {
     {"    if (const bool over = count_ > limit) return over;",
      {"boundary:     if (const bool over = count_ >= limit) return over;",
       "relational:     if (const bool over = count_ < limit) return over;", "statement removed:     {}"}},
+    {"    done = done && (limit || count_);",
+     {"logical:     done = done || (limit || count_);", "logical:     done = done && (limit && count_);",
+      "statement removed:     {}"}},
+    {"    done = done && count_ && limit;", {"statement removed:     {}"}},
     {"    count_ += 2;",
      {"constant:     count_ += 3;", "constant:     count_ += 1;", "statement removed:     {}"}},
     {"    return count_ >= limit;",
      {"boundary:     return count_ > limit;", "relational:     return count_ <= limit;",
-      "return flipped:     return !(count_ >= limit);", "statement removed:     {}"}},
+      "return flipped:     return !(count_ >= limit);"}},
 };
 
 struct Drawn {
