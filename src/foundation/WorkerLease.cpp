@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 
+#include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include "foundation/RaiseError.h"
 
@@ -30,10 +35,13 @@ std::int32_t AskedThreads() {
     return error == std::errc{} && end == text.data() + text.size() && threads > 0 ? threads : kNoLimit;
 }
 
+// The cores of the process's main thread, whichever thread asks: taskset
+// gives every thread the same, and a worker kept from an earlier run keeps
+// the mask it was started with.
 std::int32_t AffinityCores() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return kNoLimit;
+    if (sched_getaffinity(getpid(), sizeof allowed, &allowed) != 0) return kNoLimit;
     return std::max(1, CPU_COUNT(&allowed));
 }
 
@@ -160,36 +168,136 @@ struct LeasedWorkers::Queue {
     Queue(std::size_t parts, PartWork partWork, bool callerWorks)
         : count(parts), work(std::move(partWork)), callerTaken(callerWorks && !threadAtWork) {}
 
+    // Takes parts until none is left or a part has failed.
+    void serve(bool onCaller) {
+        while (!stop.load(std::memory_order_relaxed)) {
+            const std::size_t part = next.fetch_add(1);
+            if (part >= count) return;
+            try {
+                work(part, onCaller);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!failure) failure = std::current_exception();
+                stop = true;
+            }
+        }
+    }
+    // A worker has served the queue; the last one wakes the run's caller.
+    void served() {
+        Give(1);
+        const std::lock_guard lock(mutex);
+        if (--working == 0) ended.notify_all();
+    }
+
     std::size_t count;
     PartWork work;
-    // The calling thread's share, held until the workers are joined.
+    // The calling thread's share, held until the workers have ended.
     bool callerTaken;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
-    std::mutex failureMutex;
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::size_t working = 0;
     std::exception_ptr failure;
+};
+
+// Threads kept between runs, since a fit hands the lease thousands of short
+// loops, far too many to start threads for each. No more are kept idle than
+// the lease allows. The pool is never destroyed, so that a thread idle at
+// exit never waits on a destroyed condition; a child process made by fork
+// starts with an empty pool.
+class LeasedWorkers::Pool {
+public:
+    static Pool& instance() {
+        static Pool* const pool = new Pool;
+        return *pool;
+    }
+
+    // Hands the queue to an idle thread, or to a new one; std::system_error
+    // when the system will not start it.
+    void assign(Queue& queue) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (idle_ > pending_.size()) {
+                pending_.push_back(&queue);
+                wake_->notify_one();
+                return;
+            }
+        }
+        std::thread([this, first = &queue] { work(first); }).detach();
+    }
+
+private:
+    Pool() {
+        pthread_atfork(
+            [] {
+                Pool::instance().mutex_.lock();
+                leaseMutex.lock();
+            },
+            [] {
+                leaseMutex.unlock();
+                Pool::instance().mutex_.unlock();
+            },
+            [] {
+                leaseMutex.unlock();
+                Pool& pool = Pool::instance();
+                pool.idle_ = 0;
+                pool.pending_.clear();
+                // The parent's idle threads still count as its waiters:
+                // the child waits on a condition of its own (the old one
+                // cannot be destroyed while it counts them).
+                static_cast<void>(pool.wake_.release());
+                pool.wake_ = std::make_unique<std::condition_variable>();
+                pool.mutex_.unlock();
+            });
+    }
+
+    void work(Queue* queue) {
+        for (;;) {
+            threadAtWork = true;
+            queue->serve(false);
+            threadAtWork = false;
+            queue->served();
+            std::unique_lock lock(mutex_);
+            if (idle_ >= static_cast<std::size_t>(LeasedThreads())) return;
+            ++idle_;
+            wake_->wait(lock, [this] { return !pending_.empty(); });
+            --idle_;
+            queue = pending_.front();
+            pending_.pop_front();
+        }
+    }
+
+    std::mutex mutex_;
+    std::unique_ptr<std::condition_variable> wake_ = std::make_unique<std::condition_variable>();
+    std::deque<Queue*> pending_;
+    std::size_t idle_ = 0;
 };
 
 LeasedWorkers::LeasedWorkers(std::size_t count, PartWork work, bool callerWorks, std::size_t most)
     : queue_(std::make_unique<Queue>(count, std::move(work), callerWorks)) {
     const std::size_t wanted = std::min(most, count) - (callerWorks && std::min(most, count) > 0 ? 1 : 0);
     const std::size_t workers = TakeWorkers(wanted, callerWorks, queue_->callerTaken);
-    threads_.reserve(workers);
-    try {
-        while (threads_.size() < workers)
-            threads_.emplace_back([this] {
-                threadAtWork = true;
-                serve(false);
-                Give(1);
-            });
-    } catch (const std::system_error& error) {
-        Give(static_cast<std::int32_t>(workers - threads_.size()));
-        queue_->stop = true;
-        join();
-        Refuse(errnum::OutOfMemory, "LeasedWorkers",
-               std::string("The system would not start another thread for this run (") + error.what() +
-                   "), so the run was stopped. Close other programs or set KORVI_THREADS to fewer threads, then "
-                   "run it again.");
+    for (; workers_ < workers; ++workers_) {
+        {
+            const std::lock_guard lock(queue_->mutex);
+            ++queue_->working;
+        }
+        try {
+            Pool::instance().assign(*queue_);
+        } catch (const std::system_error& error) {
+            {
+                const std::lock_guard lock(queue_->mutex);
+                --queue_->working;
+            }
+            Give(static_cast<std::int32_t>(workers - workers_));
+            queue_->stop = true;
+            join();
+            Refuse(errnum::OutOfMemory, "LeasedWorkers",
+                   std::string("The system would not start another thread for this run (") + error.what() +
+                       "), so the run was stopped. Close other programs or set KORVI_THREADS to fewer threads, "
+                       "then run it again.");
+        }
     }
 }
 
@@ -198,33 +306,20 @@ LeasedWorkers::~LeasedWorkers() {
     join();
 }
 
-void LeasedWorkers::serve(bool onCaller) {
-    Queue& queue = *queue_;
-    while (!queue.stop.load(std::memory_order_relaxed)) {
-        const std::size_t part = queue.next.fetch_add(1);
-        if (part >= queue.count) return;
-        try {
-            queue.work(part, onCaller);
-        } catch (...) {
-            const std::lock_guard lock(queue.failureMutex);
-            if (!queue.failure) queue.failure = std::current_exception();
-            queue.stop = true;
-        }
-    }
-}
-
 void LeasedWorkers::help() {
     const bool wasAtWork = threadAtWork;
     if (!wasAtWork && !queue_->callerTaken) Take(1);
     threadAtWork = true;
-    serve(true);
+    queue_->serve(true);
     threadAtWork = wasAtWork;
     if (!wasAtWork && !queue_->callerTaken) Give(1);
 }
 
 void LeasedWorkers::join() {
-    for (std::thread& thread : threads_)
-        if (thread.joinable()) thread.join();
+    {
+        std::unique_lock lock(queue_->mutex);
+        queue_->ended.wait(lock, [this] { return queue_->working == 0; });
+    }
     if (queue_->callerTaken) {
         queue_->callerTaken = false;
         Give(1);
@@ -232,7 +327,7 @@ void LeasedWorkers::join() {
 }
 
 void LeasedWorkers::finish() {
-    if (threads_.empty()) help();
+    if (workers_ == 0) help();
     join();
     if (queue_->failure) std::rethrow_exception(queue_->failure);
 }

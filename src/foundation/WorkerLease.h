@@ -12,8 +12,6 @@
 #include <limits>
 #include <memory>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 namespace korvi {
 
@@ -39,12 +37,13 @@ using PartWork = std::function<void(std::size_t part, bool onCaller)>;
 
 class LeasedWorkers {
 public:
-    // Starts the workers that take the parts in index order, each part once:
-    // no more than `most`, the parts, and what the lease leaves free (the
-    // threads at work in other runs counted). With `callerWorks` the calling
-    // thread is one of them (see help()) and at least one is started
-    // otherwise. When the system will not start a thread, the parts already
-    // taken end, their workers are joined, and a refusal says so.
+    // Sets workers on the parts, which they take in index order, each part
+    // once: no more than `most`, the parts, and what the lease leaves free
+    // (the threads at work in other runs counted). With `callerWorks` the
+    // calling thread is one of them (see help()); otherwise at least one is
+    // set on. Workers are threads kept from earlier runs, or new ones. When
+    // the system will not start a thread, the parts already taken end, their
+    // workers are waited for, and a refusal says so.
     LeasedWorkers(std::size_t count, PartWork work, bool callerWorks, std::size_t most = kAsMany);
     // Hands out no more parts and waits for the workers.
     ~LeasedWorkers();
@@ -57,17 +56,19 @@ public:
     // could be leased) and throws the first error a part threw; after one,
     // no further part was handed out.
     void finish();
-    std::size_t threads() const { return threads_.size(); }
+    // The workers beside the calling thread.
+    std::size_t threads() const { return workers_; }
 
     static constexpr std::size_t kAsMany = std::numeric_limits<std::size_t>::max();
 
 private:
     struct Queue;
-    void serve(bool onCaller);
+    class Pool;
+    // Waits until every worker has ended its parts.
     void join();
 
     std::unique_ptr<Queue> queue_;
-    std::vector<std::thread> threads_;
+    std::size_t workers_ = 0;
 };
 
 // Runs the parts on the lease's workers, the calling thread among them, and

@@ -18,7 +18,6 @@ namespace {
 // The files that start threads of their own, with how they keep to the lease.
 const std::map<std::string, std::string>& ThreadStarters() {
     static const std::map<std::string, std::string> files = {
-        {"foundation/WorkerLease.h", "the lease's workers"},
         {"foundation/WorkerLease.cpp", "the lease's workers"},
         {"foundation/LargeMemory.h", "a reserve's pages faulted in ahead, only when the lease has two threads"},
         {"foundation/LargeMemory.cpp", "a reserve's pages faulted in ahead, only when the lease has two threads"},

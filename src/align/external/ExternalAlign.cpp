@@ -32,7 +32,8 @@ bool RunAligner(const ExternalAlignJob& job, const tree::PrivateFolder& folder, 
     command.workingFolder = folder.path();
     command.arguments = {job.programPath};
     // The aligners' own threads count against the lease; MAFFT refines on
-    // one thread, as its threaded refinement does not repeat its alignments.
+    // one thread, as a run without threads does, so that the alignment
+    // stays the same.
     const std::string threads = std::to_string(LeasedThreads());
     std::vector<std::string> rest;
     if (job.program == ExternalProgram::MAFFT) {
