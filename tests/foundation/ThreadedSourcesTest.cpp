@@ -38,7 +38,7 @@ const std::vector<std::string> kThreadWords = {
     "std::atomic", "std::mutex", "std::shared_mutex", "std::recursive_mutex", "std::timed_mutex",
     "condition_variable", "std::latch", "std::barrier", "std::counting_semaphore", "std::binary_semaphore",
     "QMutex", "QAtomic", "QReadWriteLock", "QSemaphore", "QWaitCondition",
-    "ForChunks(", "SumChunks(",
+    "ForChunks(", "SumChunks(", "RunParts(", "LeasedWorkers",
 };
 const std::regex kNoMember(R"(^#include|std::thread::|QThread::)");
 

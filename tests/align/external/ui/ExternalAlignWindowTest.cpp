@@ -25,6 +25,7 @@
 #include "seqio/buffer/ui/frmGetSeqType.h"
 #include "seqio/formats/ReadSeqFasta.h"
 #include "sequence/SeqBuffer.h"
+#include "support/Leases.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -178,13 +179,13 @@ TEST_F(ExternalAlignWindow, MaxIterateGoesOutOnlyWhereItsBoxShows) {
         const char* arguments;  // as the program got them, its files left out
     };
     const std::vector<Case> cases{
-        {"AlnMAFFT", "L-INS-i (accurate but slow)", "0", "--localpair --maxiterate 0 --inputorder --nuc"},
-        {"AlnMAFFT", "E-INS-i (accurate but slow)", "3", "--genafpair --maxiterate 3 --inputorder --nuc"},
-        {"AlnMAFFT", "FFT-NS-2 (a bit slower)", "16", "--retree 2 --maxiterate 0 --inputorder --nuc"},
+        {"AlnMAFFT", "L-INS-i (accurate but slow)", "0", "--thread 1 --threadit 0 --localpair --maxiterate 0 --inputorder --nuc"},
+        {"AlnMAFFT", "E-INS-i (accurate but slow)", "3", "--thread 1 --threadit 0 --genafpair --maxiterate 3 --inputorder --nuc"},
+        {"AlnMAFFT", "FFT-NS-2 (a bit slower)", "16", "--thread 1 --threadit 0 --retree 2 --maxiterate 0 --inputorder --nuc"},
         {"AlnMAFFT", "FFT-NS-1 (fast, progressive+rough guide tree)", "abc",
-         "--retree 1 --maxiterate 0 --inputorder --nuc"},
-        {"AlnMAFFT", "auto", "16", "--auto --inputorder --nuc"},
-        {"AlnMUSCLE", "", "0", "-align -output -refineiters 0"},
+         "--thread 1 --threadit 0 --retree 1 --maxiterate 0 --inputorder --nuc"},
+        {"AlnMAFFT", "auto", "16", "--thread 1 --threadit 0 --auto --inputorder --nuc"},
+        {"AlnMUSCLE", "", "0", "-align -output -refineiters 0 -threads 1"},
     };
     // Records its arguments but the files, and hands the input back as aligned.
     const std::string fake = temp / "aligner";
@@ -193,6 +194,7 @@ TEST_F(ExternalAlignWindow, MaxIterateGoesOutOnlyWhereItsBoxShows) {
                                "if [ \"$1\" = -align ]; then cp \"$2\" \"$4\"; else cat \"$last\"; fi\n");
     fs::permissions(fake, fs::perms::owner_all);
     const std::string saved = frmExternalAlign::executablePath();
+    const test::LeaseOf lease(1);  // the aligners' own threads, on any machine
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.strategy);
         sequence::tSeq() = test::MakeBuffer({"a", "b"}, {"ACGUACGUAC", "ACGUACGUAA"});

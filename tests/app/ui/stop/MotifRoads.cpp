@@ -324,7 +324,7 @@ const std::vector<StopRoad>& MotifRoads() {
          [] { return Unaligned(150, 200); },
          [](frmStart& main) { RunWithDefaults<analysis::structure::frmRNAMFE>(main, "AnaRNAMFE", "cmdRun"); }},
         {"TreeOfStructureDistances",
-         {kFolding, {"src/analysis/structure/RnaFoldLib.cpp: ThrowIfCancelled(\"getDistMatCol\");", 1}},
+         {kFolding, {"src/analysis/structure/RnaFoldLib.cpp: if (onCaller) ThrowIfCancelled(\"getDistMatCol\");", 1}},
          [] { return Unaligned(80, 120); },
          [](frmStart& main) { RunWithDefaults<tree::frmDistOpt>(main, "PhyPheneticsRNA", "cmdDone"); }},
     };

@@ -119,7 +119,7 @@ const std::vector<QuickLoop>& QuickLoops() {
          "best frame",
          250},
         {{"GenBankIndex",
-          {{"src/seqio/databases/GBIndex.cpp: if (progress) ThrowIfCancelled(\"IndexGenBankFile\");", 1}},
+          {{"src/seqio/databases/GBIndex.cpp: if (onCaller) ThrowIfCancelled(\"IndexGenBankFile\");", 1}},
           [] { return BufferOf({"ACGU"}); },
           IndexGenBank},
          "a GenBank file of 500 records of 150,000 bases (95 MB); a file that kept the index going would be "
