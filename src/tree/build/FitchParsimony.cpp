@@ -69,10 +69,10 @@ namespace {
 using BlockWords = std::uint64_t __attribute__((vector_size(32)));
 
 // Sites of one block of a source packed, in order, as sites of one block of
-// a copy: the copy's block `to` receives, shifted from `fromBit` to `toBit`,
-// the sites of the source's block `from` that `kept` keeps.
+// a copy: the copy's block `toBlock` receives, shifted from `fromBit` to
+// `toBit`, the sites of the source's block `fromBlock` that `kept` keeps.
 struct SiteRun {
-    std::int32_t from, to;
+    std::int32_t fromBlock, toBlock;
     int fromBit, toBit;
     std::uint64_t kept;
 };
@@ -93,19 +93,19 @@ std::vector<SiteRun> RunsOf(const std::vector<std::int32_t>& sites) {
     return runs;
 }
 
-// The runs copied from each of n tips of a source into those of a copy, each
-// tip `words` further on; a copy's block starts empty and a block of sites
-// past its end is already in place.
+// The runs copied from each of n tips of a source into those of a copy (a
+// tip `sourceWords` and `words` after the one before); the copy's blocks
+// start empty but for the sites past its end.
 [[gnu::target_clones("avx2", "default")]] void CopyRuns(const std::vector<SiteRun>& runs, std::int32_t n,
                                                      const std::uint64_t* source, std::int32_t sourceWords,
                                                      std::uint64_t* copy, std::int32_t words) {
     for (std::int32_t i = 0; i < n; ++i, source += sourceWords, copy += words) {
         for (const SiteRun& r : runs) {
             BlockWords in, out;
-            std::memcpy(&in, source + 4 * r.from, sizeof in);
-            std::memcpy(&out, copy + 4 * r.to, sizeof out);
+            std::memcpy(&in, source + 4 * r.fromBlock, sizeof in);
+            std::memcpy(&out, copy + 4 * r.toBlock, sizeof out);
             out |= (in >> r.fromBit & r.kept) << r.toBit;
-            std::memcpy(copy + 4 * r.to, &out, sizeof out);
+            std::memcpy(copy + 4 * r.toBlock, &out, sizeof out);
         }
     }
 }
@@ -1248,8 +1248,11 @@ private:
     std::uint64_t restStamp_ = 0;
     std::int32_t restA_ = -1, restB_ = -1;
     std::vector<std::uint64_t> edges_;
-    // Half the insertions are ruled out within one block, most within two or three.
-    static constexpr std::int32_t kFirstBlocks = 3;
+    // Half the insertions are ruled out within one block, most within two or
+    // three; the first blocks of the whole tree's edges are at hand without
+    // copying, so that a few more of them cost less than reaching into the
+    // rest's sets for the insertions they rule out.
+    static constexpr std::int32_t kFirstBlocks = 6;
     // Blocks of the rest's sets joined at a time past the first blocks: one
     // at a time, walking up to the sets they are joined from costs more than
     // the joins that the insertions ruled out early leave unused.

@@ -99,11 +99,14 @@ std::vector<std::pair<std::string, ParsimonyShortcuts>> EachShortcutOff() {
 }
 
 TEST(ParsimonyShortcuts, EachTurnedOffTriesTheSameRearrangementsAndFindsTheSameTrees) {
-    // One block of sites and three (all screened by the first blocks), and
-    // five (the rest joined block by block); noisy data whose ratchet keeps
-    // gaining, and data close to a tree with many equally short trees.
-    const std::vector<SearchCase> cases{
-        {12, 40, 0.3, 3, 100}, {25, 150, 0.4, 3, 100}, {30, 300, 0.3, 2, 100}, {40, 150, 0.06, 1, 200}};
+    // One block of sites, three and five (all screened by the first blocks),
+    // and sixteen (the rest joined a few blocks at a time); noisy data whose
+    // ratchet keeps gaining, and data close to a tree with many equally short trees.
+    const std::vector<SearchCase> cases{{12, 40, 0.3, 3, 100},
+                                        {25, 150, 0.4, 3, 100},
+                                        {30, 300, 0.3, 2, 100},
+                                        {60, 1000, 0.012, 1, 100},
+                                        {40, 150, 0.06, 1, 200}};
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.taxa) + " taxa x " + std::to_string(c.sites) + " sites");
         const SearchOutcome all = RunSearch(c, {}, true);
