@@ -423,14 +423,6 @@ double StopLatency(const Data& d, double after) {
     return -1.0;
 }
 
-// The machine's load over the last minute, so that wall ratios can be read
-// against it.
-double LoadAverage() {
-    double load = -1.0;
-    std::ifstream("/proc/loadavg") >> load;
-    return load;
-}
-
 struct OneAndEvery {
     Timed one, many;
     bool same = false;
@@ -467,7 +459,7 @@ int OnOneAndEveryThread(const std::string& file, int rounds) {
         cpu.push_back(r.cpuRatio());
         allSame = allSame && r.same;
         std::printf("  %5d %8.2f %8.2f %8.2f %8.2f %7.3f %7.3f %6s %6.2f\n", round, r.one.seconds, r.one.cpu,
-                    r.many.seconds, r.many.cpu, r.wallRatio(), r.cpuRatio(), r.same ? "yes" : "NO", LoadAverage());
+                    r.many.seconds, r.many.cpu, r.wallRatio(), r.cpuRatio(), r.same ? "yes" : "NO", korvi::bench::LoadAverage());
         std::printf("        lnL %.17g\n", r.many.lnL);
     }
     std::printf("  median on %d threads: wall N/1 %.3f (target <= 0.4 on six), cpu N/1 %.3f (target <= 1.3); "
@@ -539,7 +531,7 @@ int OnSharedCores(const std::string& file, int count) {
     std::printf("  %8s %8s %8s %8s %7s %9s %6s %6s\n", "wall 1", "cpu 1", "wall N", "cpu N", "wallN/1", "wallN/cpu1",
                 "same", "load");
     std::printf("  %8.2f %8.2f %8.2f %8.2f %7.3f %9.3f %6s %6.2f\n", one.seconds, one.cpu, many.seconds, many.cpu,
-                many.seconds / one.seconds, many.seconds / one.cpu, same ? "yes" : "NO", LoadAverage());
+                many.seconds / one.seconds, many.seconds / one.cpu, same ? "yes" : "NO", korvi::bench::LoadAverage());
     std::printf("  targets: wall N/1 <= 0.5, wall N <= cpu 1, the same tree and lnL\n");
     return same ? 0 : 1;
 }
@@ -570,7 +562,7 @@ void OnEveryCore() {
         std::printf("  %5d %8.2f %8.2f %8.2f %8.2f %7.3f %7.3f %6s %9.2f %9.2f %8.2f %9.2f\n", taxa, one.seconds,
                     one.cpu, many.seconds, many.cpu, ours.wallRatio(), ours.cpuRatio(), ours.same ? "yes" : "NO",
                     iqOne.seconds, iqMany.seconds, iqMany.cpu, dnaml);
-        std::printf("        load average %.2f\n", LoadAverage());
+        std::printf("        load average %.2f\n", korvi::bench::LoadAverage());
         std::printf("        lnL %.10f (1 thread) %.10f (%d threads); IQ-TREE %.4f\n", one.lnL, many.lnL, threads,
                     iqMany.lnL);
     }

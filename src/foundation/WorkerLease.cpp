@@ -113,10 +113,12 @@ void Give(std::int32_t threads) {
     threadsTaken -= threads;
 }
 
-// The workers a run may start beside the calling thread, taken at once.
-std::size_t TakeWorkers(std::size_t wanted, bool callerWorks, bool callerTaken) {
+// The workers a run may start beside the calling thread, taken at once;
+// `lease` is the lease they were taken from.
+std::size_t TakeWorkers(std::size_t wanted, bool callerWorks, bool callerTaken, std::int32_t& lease) {
     const std::lock_guard lock(leaseMutex);
-    const std::int32_t free = LeasedThreads() - threadsTaken - (callerTaken ? 1 : 0);
+    lease = LeasedThreads();
+    const std::int32_t free = lease - threadsTaken - (callerTaken ? 1 : 0);
     const std::size_t least = callerWorks || wanted == 0 ? 0 : 1;
     const std::size_t workers = std::clamp(static_cast<std::size_t>(std::max(free, 0)), least, std::max(least, wanted));
     threadsTaken += static_cast<std::int32_t>(workers) + (callerTaken ? 1 : 0);
@@ -214,10 +216,13 @@ public:
     }
 
     // Hands the queue to an idle thread, or to a new one; std::system_error
-    // when the system will not start it.
-    void assign(Queue& queue) {
+    // when the system will not start it. The lease is read by the run's
+    // caller, never by a worker: the environment it reads is not safe to
+    // read beside a thread that changes it.
+    void assign(Queue& queue, std::int32_t lease) {
         {
             const std::lock_guard lock(mutex_);
+            keepIdle_ = static_cast<std::size_t>(lease);
             if (idle_ > pending_.size()) {
                 pending_.push_back(&queue);
                 wake_->notify_one();
@@ -259,7 +264,7 @@ private:
             threadAtWork = false;
             queue->served();
             std::unique_lock lock(mutex_);
-            if (idle_ >= static_cast<std::size_t>(LeasedThreads())) return;
+            if (idle_ >= keepIdle_) return;
             ++idle_;
             wake_->wait(lock, [this] { return !pending_.empty(); });
             --idle_;
@@ -272,19 +277,22 @@ private:
     std::unique_ptr<std::condition_variable> wake_ = std::make_unique<std::condition_variable>();
     std::deque<Queue*> pending_;
     std::size_t idle_ = 0;
+    // The most threads kept idle: the lease of the latest run.
+    std::size_t keepIdle_ = 0;
 };
 
 LeasedWorkers::LeasedWorkers(std::size_t count, PartWork work, bool callerWorks, std::size_t most)
     : queue_(std::make_unique<Queue>(count, std::move(work), callerWorks)) {
     const std::size_t wanted = std::min(most, count) - (callerWorks && std::min(most, count) > 0 ? 1 : 0);
-    const std::size_t workers = TakeWorkers(wanted, callerWorks, queue_->callerTaken);
+    std::int32_t lease = 1;
+    const std::size_t workers = TakeWorkers(wanted, callerWorks, queue_->callerTaken, lease);
     for (; workers_ < workers; ++workers_) {
         {
             const std::lock_guard lock(queue_->mutex);
             ++queue_->working;
         }
         try {
-            Pool::instance().assign(*queue_);
+            Pool::instance().assign(*queue_, lease);
         } catch (const std::system_error& error) {
             {
                 const std::lock_guard lock(queue_->mutex);

@@ -195,8 +195,14 @@ TEST(TrialCrew, EveryMemberFailingAtOnceGivesOneOfTheirFailuresAndACleanNextRoun
     } catch (const std::runtime_error& failure) {
         EXPECT_EQ(failures.count(failure.what()), 1u) << failure.what();
     }
+    // Every member comes to this round: the caller's own part waits for them.
     std::atomic<std::int32_t> going{0};
-    EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { going += !crew.stopping(); }, never));
+    std::barrier again(crew.size());
+    const auto counting = [&](LikelihoodTree&) {
+        going += !crew.stopping();
+        again.arrive_and_wait();
+    };
+    EXPECT_TRUE(crew.RunOnAll(source, counting, never));
     EXPECT_EQ(going, crew.size());
 }
 
