@@ -358,12 +358,12 @@ TEST_F(ProcrustesCommandTest, StopLeavesTheDisplayAndTheFilesAsTheyWere) {
     for (std::size_t k = 0; k < files.size(); ++k) EXPECT_EQ(test::ReadWholeFile(files[k]), before[k]);
     EXPECT_EQ(sequence::tSeq(), sequences);
 
-    // The six pairs are fitted ahead row by row (four updates); Stop comes as
-    // the bar goes back to 0, and the tree stops at its first step in the real
-    // distance window.
+    // The six pairs are fitted ahead row by row (an update for each of rows
+    // 1 to 3); Stop comes as the bar goes back to 0, and the tree stops at its
+    // first step in the real distance window.
     ui.answerMessage(MsgResult::Yes);
     ui.answerFiles(files);
-    ui.requestCancelAfter(5);
+    ui.requestCancelAfter(4);
     RunThroughDistanceWindow([&] { Run(PressRun); });
     EXPECT_TRUE(ui.trees.empty());
     const std::string shown = Shown();
