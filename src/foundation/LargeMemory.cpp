@@ -73,9 +73,10 @@ void FaultInOnHugePages(void* data, std::size_t bytes) {
     const std::size_t pages = length / kHugePage;
     const auto parts = std::min(static_cast<std::size_t>(LeasedThreads()), pages);
     const std::atomic<bool> never{false};
+    const auto first = start;  // not every compiler lets a lambda take a structured binding
     RunParts(parts, [&](std::size_t part, bool) {
         const std::size_t from = pages * part / parts * kHugePage, to = pages * (part + 1) / parts * kHugePage;
-        FaultIn(start + from, to - from, never);
+        FaultIn(first + from, to - from, never);
     });
 }
 

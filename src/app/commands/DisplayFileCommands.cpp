@@ -23,6 +23,7 @@
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
+#include "foundation/WinAPI.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/RichTextBox.h"
