@@ -81,6 +81,10 @@ TEST(WorkerLease, TheTightestGroupAboveTheProcessSetsTheQuota) {
     write("cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n");
     write("cpu,cpuacct/cpu.cfs_quota_us", "-1\n");
     write("cpu,cpuacct/cpu.cfs_period_us", "100000\n");
+    // Only a group of the cpu controller holds the quota: the same files under
+    // another controller's group are not read.
+    write("memory/docker/abc/cpu.cfs_quota_us", "100000\n");
+    write("memory/docker/abc/cpu.cfs_period_us", "100000\n");
     struct Case {
         const char* membership;
         std::int32_t cores;
