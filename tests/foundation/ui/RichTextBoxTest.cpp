@@ -241,6 +241,11 @@ TEST_F(RichTextBoxTest, AWordLongerThanAnyLineWrapsAnywhereKeepingTheBreakAfterT
         else
             EXPECT_GT(firstLine, 20) << "the line broke before the box was full";
     }
+    // Short words that add up to more than a long word are no long word.
+    RichParagraph words;
+    for (int k = 0; k < 300; ++k) AppendRun(words, "ACGT ", k % 2 ? red : black);
+    SetRichDocument(box, RichDocument{{words}});
+    EXPECT_NE(box.document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
     SetRichDocument(box, RichDocument{{row("seq1", 5000)}});
     box.setPlainText("other text");
     EXPECT_EQ(box.document()->defaultTextOption().wrapMode(), box.wordWrapMode());
