@@ -186,8 +186,13 @@ TEST(WorkerLease, TheFirstErrorStopsTheHandingOutAndIsThrownOnce) {
 // started worker joined with its part ended, and no part run when no worker
 // started.
 TEST(WorkerLease, AThreadTheSystemWillNotStartEndsTheRunInARefusal) {
+    // The run asks for a worker on each leased core but the caller's: the
+    // system refuses the first of them, and, where the machine leases three
+    // cores or more, the last.
     const LeaseOf lease(4);
-    for (const int started : {0, 1}) {
+    const int workers = LeasedThreads() - 1;
+    ASSERT_GE(workers, 1) << "this machine lets the tests run on one core only";
+    for (const int started : std::set<int>{0, workers - 1}) {
         SCOPED_TRACE(std::to_string(started) + " started");
         const int status = test::InChildWithRoomForThreads(started, [started] {
             std::atomic<int> running{0}, ran{0};
