@@ -30,7 +30,7 @@ TEST(WorkerLease, TheLeastOfTheVariableTheCoresAndTheQuota) {
         const LeaseOf none(std::nullopt);
         return LeasedThreads();
     }();
-    ASSERT_GE(machine, 3) << "a machine of fewer cores cannot show the variable and the cores apart";
+    ASSERT_GE(machine, 2) << "a machine of one core cannot show the variable and the cores apart";
     struct Case {
         const char* variable;
         std::optional<std::int32_t> cores;
@@ -38,7 +38,7 @@ TEST(WorkerLease, TheLeastOfTheVariableTheCoresAndTheQuota) {
     };
     const std::optional<std::int32_t> all;
     for (const Case& c : {Case{"2", all, 2}, Case{"1", all, 1}, Case{"100000", all, machine}, Case{"8", 2, 2},
-                          Case{"2", 3, 2}, Case{nullptr, 2, 2}, Case{nullptr, 1, 1}}) {
+                          Case{"1", 2, 1}, Case{nullptr, 2, 2}, Case{nullptr, 1, 1}}) {
         SCOPED_TRACE(std::string(c.variable ? c.variable : "unset") + " on " +
                      (c.cores ? std::to_string(*c.cores) : std::string("all")) + " cores");
         const LeaseOf lease(c.variable ? std::optional<std::int32_t>(std::stoi(c.variable)) : std::nullopt, c.cores);
