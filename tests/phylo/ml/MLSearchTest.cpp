@@ -89,7 +89,7 @@ TEST(MLSearch, KeptTreesAreDistinctRankedAndNoWorseThanOne) {
 // ones, in that order; so the trials told, the trees, all their lengths and
 // the likelihoods come out the same bits whatever the number of threads.
 TEST(MLSearch, SeveralThreadsFindTheOneThreadTreesToTheBit) {
-    const test::ThreadCap noCap(std::nullopt);
+    const test::LeaseOf noCap(std::nullopt);
     const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     struct Case {
@@ -142,7 +142,7 @@ private:
 // Stop asked while the search runs on several threads, at its first poll
 // or a third of the way through, ends it with no tree.
 TEST(MLSearch, StopEndsASearchOnSeveralThreads) {
-    const test::ThreadCap noCap(std::nullopt);
+    const test::LeaseOf noCap(std::nullopt);
     const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     SearchOptions options;

@@ -5,35 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "phylo/ml/F84Tree.h"
 #include "phylo/ml/MLSearch.h"
+#include "support/Leases.h"
 
 namespace korvi::test {
-
-// Sets the environment's thread cap (KORVI_THREADS) while it lives; none
-// clears it.
-class ThreadCap {
-public:
-    explicit ThreadCap(std::optional<std::int32_t> cap) {
-        if (const char* now = std::getenv("KORVI_THREADS")) saved_ = now;
-        if (cap) setenv("KORVI_THREADS", std::to_string(*cap).c_str(), 1);
-        else unsetenv("KORVI_THREADS");
-    }
-    ~ThreadCap() {
-        if (saved_) setenv("KORVI_THREADS", saved_->c_str(), 1);
-        else unsetenv("KORVI_THREADS");
-    }
-    ThreadCap(const ThreadCap&) = delete;
-    ThreadCap& operator=(const ThreadCap&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
 
 struct Searched {
     std::vector<phylo::FoundTree> found;

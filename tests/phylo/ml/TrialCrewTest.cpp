@@ -49,7 +49,7 @@ TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::ThreadCap cap(c.cap);
+        const test::LeaseOf cap(c.cap);
         SearchOptions options;
         options.threads = c.asked;
         // The system's count, from inside the trials, beside the search's own.
@@ -76,7 +76,7 @@ TEST(TrialCrew, AResamplingsSearchesKeepTogetherWithinItsLease) {
     // More replicates than cores leased, and fewer: one search on both.
     for (const std::int32_t replicates : {5, 1}) {
         SCOPED_TRACE(std::to_string(replicates) + " replicates");
-        const test::ThreadCap cap(2);
+        const test::LeaseOf cap(2);
         DNAMLWindowState w;
         Random random(3);
         WorkingThreads::ResetPeak();
