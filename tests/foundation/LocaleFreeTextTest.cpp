@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/SourceLines.h"
+#include "support/SourceCensus.h"
 
 namespace korvi {
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "support/SourceLines.h"
+#include "support/SourceCensus.h"
 
 namespace korvi {
 namespace {

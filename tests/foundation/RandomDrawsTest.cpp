@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/SourceLines.h"
+#include "support/SourceCensus.h"
 
 namespace korvi {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "support/TempFolder.h"
 
@@ -12,6 +12,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using LineVisit = std::function<void(const std::string& file, int number, const std::string& line)>;
+
+// Each line of the files under the project's `folder` with one of the
+// `extensions`, the file named by its path below that folder; the number of
+// files read.
+int ForEachLineIn(const std::string& folder, const std::vector<std::string>& extensions, const LineVisit& visit) {
+    const fs::path root = fs::path(KORVI_SOURCE_DIR) / folder;
+    int read = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string extension = entry.path().extension().string();
+        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
+        ++read;
+        const std::string name = fs::relative(entry.path(), root).generic_string();
+        std::istringstream text(ReadWholeFile(entry.path().string()));
+        int number = 0;
+        for (std::string line; std::getline(text, line);) visit(name, ++number, line);
+    }
+    return read;
+}
+
 std::string Trimmed(const std::string& line) {
     const auto first = line.find_first_not_of(" \t");
     const auto last = line.find_last_not_of(" \t\r");
@@ -20,27 +40,27 @@ std::string Trimmed(const std::string& line) {
 
 }  // namespace
 
+int ForEachSourceLine(const LineVisit& visit) { return ForEachLineIn("src", {".cpp", ".h"}, visit); }
+
+std::string WithoutComment(const std::string& line) {
+    const std::size_t comment = line.find("//");
+    return comment == std::string::npos ? line : line.substr(0, comment);
+}
+
 std::map<std::string, std::vector<std::string>> SourceLines(const std::vector<std::string>& wanted,
                                                             const std::regex& skipped, const std::string& folder) {
     const auto holdsOne = [&wanted](const std::string& code) {
         return std::any_of(wanted.begin(), wanted.end(),
                            [&code](const std::string& piece) { return code.find(piece) != std::string::npos; });
     };
-    const fs::path root(KORVI_SOURCE_DIR);
     std::map<std::string, std::vector<std::string>> lines;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-        const std::string ext = entry.path().extension();
-        if (ext != ".cpp" && ext != ".h" && ext != ".py") continue;
-        const std::string comment = ext == ".py" ? "#" : "//";
-        std::ifstream in(entry.path());
-        const std::string file = fs::relative(entry.path(), root).string();
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number) {
-            const std::string code = Trimmed(line);
-            if (!holdsOne(code) || code.rfind(comment, 0) == 0 || std::regex_search(code, skipped)) continue;
-            lines[file + ": " + code].push_back(file + ":" + std::to_string(number));
-        }
-    }
+    ForEachLineIn(folder, {".cpp", ".h", ".py"}, [&](const std::string& name, int number, const std::string& line) {
+        const std::string comment = fs::path(name).extension() == ".py" ? "#" : "//";
+        const std::string code = Trimmed(line);
+        if (!holdsOne(code) || code.rfind(comment, 0) == 0 || std::regex_search(code, skipped)) return;
+        const std::string file = folder + "/" + name;
+        lines[file + ": " + code].push_back(file + ":" + std::to_string(number));
+    });
     return lines;
 }
 

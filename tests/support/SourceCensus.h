@@ -1,14 +1,23 @@
 #pragma once
-// The program's own source as a census reads it: every line of code under
-// src/ that a pattern finds, so that a guard covers a class as the code
-// states it, not a list kept beside it.
+// The program's own source as a census reads it, so that a guard covers a
+// class of calls as the code states it, not a list kept beside it: every
+// line of src/, or the lines that a pattern finds.
 
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 namespace korvi::test {
+
+// Calls `visit` with each line of every .cpp and .h file under src/, the
+// file's path below src/ ("foundation/Random.cpp") and the line's 1-based
+// number; returns the number of files read.
+int ForEachSourceLine(const std::function<void(const std::string& file, int number, const std::string& line)>& visit);
+
+// The line up to its "//" comment.
+std::string WithoutComment(const std::string& line);
 
 // Each line of `folder` (src/ unless told; *.cpp, *.h and *.py, comment
 // lines left out) that holds one of `wanted` and that `skipped` does not
