@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -131,6 +132,24 @@ TEST(WorkerLease, RunsKeepWithinTheLeaseNestedOrNot) {
         EXPECT_GE(parts.most(), 1);
         EXPECT_LE(ThreadsAtWorkPeak(), way.most);
     }
+}
+
+// Runs of parts that take no time: the first workers end while the run is
+// still setting others on, and the peak is read while runs come and go.
+TEST(WorkerLease, ShortRunsEndTheirWorkersWhileOthersAreSetOnAndThePeakCanBeReadMeanwhile) {
+    const LeaseOf lease(8);
+    ResetThreadsAtWorkPeak();
+    std::atomic<bool> over{false};
+    std::int32_t mostRead = 0;
+    std::thread reader([&] {
+        while (!over) mostRead = std::max(mostRead, ThreadsAtWorkPeak());
+    });
+    std::atomic<std::size_t> ran{0};
+    for (int run = 0; run < 200; ++run) RunParts(64, [&](std::size_t, bool) { ++ran; });
+    over = true;
+    reader.join();
+    EXPECT_EQ(ran, 200u * 64u);
+    EXPECT_LE(mostRead, LeasedThreads());
 }
 
 TEST(WorkerLease, AWaitingCallerLeavesTheWholeLeaseToItsWorkers) {
