@@ -47,6 +47,7 @@
 #include "support/Installed.h"
 #include "support/MendingHost.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -504,6 +505,18 @@ TEST_F(LargeViewCommandsTest, PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(test::ReadWholeFile(kept), "an earlier print");
     EXPECT_EQ(TrackedTempFiles().size(), tracked) << "nothing left in the temp folder";
+}
+
+// A print stopped between its pages tells its caller so, as the cancel: a
+// caller that went on would take the pages printed so far for the whole.
+TEST_F(LargeViewCommandsTest, AStoppedPrintEndsInTheCancelForItsCaller) {
+    open(ReadsForTheView());
+    ASSERT_NE(view(), nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(folder / "stopped.pdf"));
+    host.requestCancelAfter(2);
+    EXPECT_EQ(test::Raised([&] { view()->print(printer); }).number, errnum::DialogCancelled);
 }
 
 // The rows a print lays out for the bytes from `start` to `end`, at most
