@@ -125,6 +125,23 @@ protected:
         OpenStartFile(*window, write(name, bytes));
     }
     void choose(const char* command) { window->menuItem(command)->trigger(); }
+    // Chooses the command, closing at once a window it asks with: that
+    // window's title, "" when it asked none. The timer goes with this step,
+    // so that it closes no later test's window.
+    std::string chooseClosingWhatItAsks(const char* command) {
+        QString asked;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = modal->windowTitle();
+                modal->close();
+            }
+        });
+        closer.start(0);
+        choose(command);
+        return asked.toStdString();
+    }
 
     // Where the selection starts, and its text with LF between lines.
     struct Selection {
@@ -289,20 +306,7 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
         const std::string path = write("marked.txt", c.text);
         OpenStartFile(*window, path);
         ASSERT_EQ(view() != nullptr, c.inView);
-        // A window asking for two files is closed, and named; the timer goes
-        // with this step, so that it closes no later test's window.
-        QString asked;
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&asked] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                asked = modal->windowTitle();
-                modal->close();
-            }
-        });
-        closer.start(0);
-        choose("ToolAlignCol");
-        EXPECT_EQ(asked.toStdString(), "");
+        EXPECT_EQ(chooseClosingWhatItAsks("ToolAlignCol"), "") << "it asked for two files";
         EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(view(), nullptr);
@@ -313,6 +317,23 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
         EXPECT_EQ(QFontInfo(at.charFormat().font()).family(), QFontInfo(display().font()).family());
         EXPECT_EQ(at.charFormat().font().pointSizeF(), display().font().pointSizeF());
         EXPECT_EQ(window->panelText(1).toStdString(), c.inView ? "Align columns of " + path : "Align columns of the tables in the display");
+    }
+}
+
+// Text without marked tables, in the view as in the display, has the
+// command ask for the two files (closed here unanswered), and stays shown.
+TEST_F(LargeViewCommandsTest, AlignColumnsAsksForTheFilesWhenTheTextHoldsNoMarkedTables) {
+    for (const bool inView : {true, false}) {
+        SCOPED_TRACE(inView ? "the large view" : "the display");
+        open(inView ? ReadsForTheView() : NamedReads(3));
+        const auto shown = [&] { return inView ? view()->path() : display().toPlainText().toStdString(); };
+        ASSERT_EQ(view() != nullptr, inView);
+        const std::string before = shown();
+        EXPECT_EQ(chooseClosingWhatItAsks("ToolAlignCol"), "Align arrays");
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(view() != nullptr, inView);
+        EXPECT_EQ(shown(), before);
     }
 }
 
