@@ -50,6 +50,7 @@
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 using namespace korvi;
 using namespace korvi::app;
@@ -654,26 +655,30 @@ TEST_F(LargeViewCommandsTest, PrintPreviewPagesThroughThePrint) {
         choose("FilePrintPreview");
         auto* preview = window->findChild<frmDocPreview*>();
         ASSERT_NE(preview, nullptr);
-        const QString label = preview->lblPage()->text();
+        auto* page = test::Control<QLabel>(*preview, "lblPage");
+        auto* next = test::Control<QPushButton>(*preview, "cmdNext");
+        auto* previous = test::Control<QPushButton>(*preview, "cmdPrevious");
+        ASSERT_TRUE(page && next && previous);
+        const QString label = page->text();
         const QStringList words = label.split(' ');
         ASSERT_EQ(words.size(), 4) << label.toStdString();
         const int pages = words[3].toInt();
         EXPECT_GT(pages, 1) << label.toStdString();
         EXPECT_EQ(label, "Page 1 of " + QString::number(pages));
-        EXPECT_FALSE(preview->cmdPrevious()->isEnabled());
+        EXPECT_FALSE(previous->isEnabled());
         const QImage first = preview->picture(0)->pixmap().toImage();
 
-        QTest::mouseClick(preview->cmdNext(), Qt::LeftButton);
-        EXPECT_EQ(preview->lblPage()->text(), "Page 2 of " + QString::number(pages));
-        EXPECT_TRUE(preview->cmdPrevious()->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(page->text(), "Page 2 of " + QString::number(pages));
+        EXPECT_TRUE(previous->isEnabled());
         EXPECT_TRUE(Inked(preview->picture(0)->pixmap().toImage()));
         EXPECT_FALSE(preview->picture(0)->pixmap().toImage() == first);
-        QTest::mouseClick(preview->cmdPrevious(), Qt::LeftButton);
+        QTest::mouseClick(previous, Qt::LeftButton);
         EXPECT_TRUE(preview->picture(0)->pixmap().toImage() == first);
 
-        for (int k = 1; k < pages + 2; ++k) QTest::mouseClick(preview->cmdNext(), Qt::LeftButton);
-        EXPECT_EQ(preview->lblPage()->text(), QString("Page %1 of %1").arg(pages));
-        EXPECT_FALSE(preview->cmdNext()->isEnabled());
+        for (int k = 1; k < pages + 2; ++k) QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(page->text(), QString("Page %1 of %1").arg(pages));
+        EXPECT_FALSE(next->isEnabled());
         EXPECT_TRUE(host.messages.empty());
         delete preview;
     }
