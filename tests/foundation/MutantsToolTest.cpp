@@ -1,7 +1,8 @@
 // The mutation tool (tools/mutants) draws its slips from the lines a range of
 // commits adds, never from a comment, a string or a preprocessor line, each
 // edit being the one its kind says; the same seed draws the same slips in the
-// same order, and a smaller count the first of them.
+// same order, a smaller count the first of them, and --only those of the
+// numbers given.
 
 #include <gtest/gtest.h>
 
@@ -124,10 +125,11 @@ protected:
                             "git add -A && git -c user.name=t -c user.email=t@t commit -qm fixture");
     }
 
-    std::vector<Drawn> Listed(int seed, int count) {
+    std::vector<Drawn> Listed(int seed, int count, const std::string& only = "") {
         const std::string printed =
             test::CommandOutput("'" + root_.path() + "/tools/mutants' --list --base " + base_ + " --seed " +
-                                std::to_string(seed) + " --count " + std::to_string(count));
+                                std::to_string(seed) + " --count " + std::to_string(count) +
+                                (only.empty() ? "" : " --only " + only));
         std::vector<Drawn> drawn;
         for (const std::string& line : Split(printed, '\n')) {
             const std::vector<std::string> fields = Split(line, '\t');
@@ -178,6 +180,9 @@ TEST_F(MutantsTool, TheSameSeedDrawsTheSameSlipsInTheSameOrderSpreadOverTheLines
     const std::vector<std::string> all = Named(drawn);
     EXPECT_EQ(Named(Listed(5, 1000)), all);
     EXPECT_EQ(Named(Listed(5, 4)), std::vector<std::string>(all.begin(), all.begin() + 4));
+    ASSERT_GT(all.size(), 7u);
+    EXPECT_EQ(Named(Listed(5, 1, "7,1,7")), (std::vector<std::string>{all[0], all[6]}));
+    EXPECT_EQ(Named(Listed(5, 1000, std::to_string(all.size()))), std::vector<std::string>{all.back()});
     const std::vector<Drawn> otherDraw = Listed(6, 1000);
     const std::vector<std::string> other = Named(otherDraw);
     EXPECT_EQ(std::multiset<std::string>(other.begin(), other.end()), std::multiset<std::string>(all.begin(), all.end()));

@@ -214,6 +214,43 @@ TEST(GetStructDistMat, PairsKeepToTheLeaseWithTheSameDistances) {
     }
 }
 
+// The pairs are measured in chunks: every pair of 63 sequences (1,953 pairs,
+// the last one alone in its chunk) holds the reference distance between the
+// two structures, each fold taken from the two-sequence road.
+TEST(GetStructDistMat, EveryPairOfEveryChunkHoldsTheReferenceDistance) {
+    std::mt19937 rng(17);
+    const int n = 63;
+    std::vector<std::string> seqs;
+    std::string joined;
+    for (int k = 0; k < n; ++k) {
+        std::string s = "GGGAC";
+        for (int l = 0; l < 14; ++l) s += "ACGU"[rng() % 4];
+        seqs.push_back(s + "GUCCC");
+        joined += seqs.back();
+    }
+    std::vector<std::string> structures(n);
+    for (int k = 0; k < n; ++k) {
+        std::string first, aligned1, aligned2;
+        double e1 = 0, e2 = 0, distance = 0;
+        ASSERT_EQ(getTreeDist(0, 0, 0, seqs[0], seqs[k], 37, first, structures[k], aligned1, aligned2, e1, e2, distance),
+                  1);
+    }
+    std::vector<double> raw;
+    ASSERT_EQ(getDistMatCol(0, 0, 0, joined, n, std::vector<std::int32_t>(n, 24), 37, raw), 1);
+    ASSERT_EQ(raw.size(), static_cast<std::size_t>(n * (n - 1) / 2));
+    std::map<std::string, int> memo;
+    int differing = 0;
+    for (int k = 1, p = 0; k < n; ++k)
+        for (int l = 0; l < k; ++l, ++p) {
+            std::size_t i = 0, j = 0;
+            const int expected = ReferenceDistance(ParseForest(structures[k], i), ParseForest(structures[l], j), memo);
+            EXPECT_EQ(raw[p], expected) << "pair " << p << ": " << structures[k] << " " << structures[l];
+            differing += expected > 0;
+        }
+    EXPECT_GT(differing, n * (n - 1) / 4) << "the structures must differ for the pairs to tell";
+    EXPECT_NE(structures[n - 1], structures[n - 2]) << "the last pair must tell";
+}
+
 TEST(GetStructDistMat, EqualLengthsAreScaledByTheLargestAndEqualValuesGiveZeros) {
     const std::vector<std::string> same{"GGGGAAACCCC", "GGGGAAACCCC", "GGGGAAACCCC"};
     std::vector<double> D;

@@ -18,6 +18,7 @@
 
 #include "app/frmStart.h"
 #include "foundation/WinAPI.h"
+#include "foundation/WorkerLease.h"
 #include "foundation/clsIni.h"
 #include "phylo/external/ui/PhylipWindow.h"
 #include "phylo/external/ui/frmBASEML.h"
@@ -28,6 +29,7 @@
 #include "seqio/buffer/ui/frmGetSeqType.h"
 #include "seqio/buffer/ui/frmMultFileTask.h"
 #include "sequence/SeqBuffer.h"
+#include "support/Leases.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -308,7 +310,10 @@ TEST_F(ExternalPrograms, PhyMLRootsAtTheOutgroupAndKeepsTheSiteLikelihoods) {
     for (const std::string& file : kept) EXPECT_TRUE(std::filesystem::remove(file)) << file;
 }
 
-TEST_F(ExternalPrograms, TheMultiSetJobRunsDnamlOnEverySet) {
+// The sets run side by side on the lease's workers: two of them under a
+// lease of two, each running one program at a time.
+TEST_F(ExternalPrograms, TheMultiSetJobRunsDnamlOnEverySetAtOnce) {
+    const test::LeaseOf lease(2);
     const std::string file = out / "sets.fas";
     std::string text;
     for (int set = 0; set < 3; ++set)
@@ -331,6 +336,9 @@ TEST_F(ExternalPrograms, TheMultiSetJobRunsDnamlOnEverySet) {
     Launch<PhylipWindow>(1, 0, [](PhylipWindow& w) {
         EXPECT_EQ(test::Control<QLineEdit>(w, "txtNumSet")->text(), "3");
         test::Click(w, "chkJumble");
+        // A ratio of its own: no starting trees, whose distances take workers too.
+        test::Control<QRadioButton>(w, "optUserT")->setChecked(true);
+        ResetThreadsAtWorkPeak();
         test::Click(w, "cmdOK");
     });
     ExpectNoteAndSaveQuestion();
@@ -340,6 +348,7 @@ TEST_F(ExternalPrograms, TheMultiSetJobRunsDnamlOnEverySet) {
     for (std::size_t at = shown.find("Ln Likelihood ="); at != std::string::npos; at = shown.find("Ln Likelihood =", at + 1))
         ++runs;
     EXPECT_EQ(runs, 3u) << shown.substr(0, 400);
+    EXPECT_EQ(ThreadsAtWorkPeak(), 2);
 }
 
 }  // namespace

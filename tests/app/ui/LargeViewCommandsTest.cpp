@@ -47,8 +47,10 @@
 #include "support/Installed.h"
 #include "support/MendingHost.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 using namespace korvi;
 using namespace korvi::app;
@@ -124,6 +126,23 @@ protected:
         OpenStartFile(*window, write(name, bytes));
     }
     void choose(const char* command) { window->menuItem(command)->trigger(); }
+    // Chooses the command, closing at once a window it asks with: that
+    // window's title, "" when it asked none. The timer goes with this step,
+    // so that it closes no later test's window.
+    std::string chooseClosingWhatItAsks(const char* command) {
+        QString asked;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = modal->windowTitle();
+                modal->close();
+            }
+        });
+        closer.start(0);
+        choose(command);
+        return asked.toStdString();
+    }
 
     // Where the selection starts, and its text with LF between lines.
     struct Selection {
@@ -288,20 +307,7 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
         const std::string path = write("marked.txt", c.text);
         OpenStartFile(*window, path);
         ASSERT_EQ(view() != nullptr, c.inView);
-        // A window asking for two files is closed, and named; the timer goes
-        // with this step, so that it closes no later test's window.
-        QString asked;
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&asked] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                asked = modal->windowTitle();
-                modal->close();
-            }
-        });
-        closer.start(0);
-        choose("ToolAlignCol");
-        EXPECT_EQ(asked.toStdString(), "");
+        EXPECT_EQ(chooseClosingWhatItAsks("ToolAlignCol"), "") << "it asked for two files";
         EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(view(), nullptr);
@@ -312,6 +318,23 @@ TEST_F(LargeViewCommandsTest, AlignColumnsJoinsTheTablesTheWindowShows) {
         EXPECT_EQ(QFontInfo(at.charFormat().font()).family(), QFontInfo(display().font()).family());
         EXPECT_EQ(at.charFormat().font().pointSizeF(), display().font().pointSizeF());
         EXPECT_EQ(window->panelText(1).toStdString(), c.inView ? "Align columns of " + path : "Align columns of the tables in the display");
+    }
+}
+
+// Text without marked tables, in the view as in the display, has the
+// command ask for the two files (closed here unanswered), and stays shown.
+TEST_F(LargeViewCommandsTest, AlignColumnsAsksForTheFilesWhenTheTextHoldsNoMarkedTables) {
+    for (const bool inView : {true, false}) {
+        SCOPED_TRACE(inView ? "the large view" : "the display");
+        open(inView ? ReadsForTheView() : NamedReads(3));
+        const auto shown = [&] { return inView ? view()->path() : display().toPlainText().toStdString(); };
+        ASSERT_EQ(view() != nullptr, inView);
+        const std::string before = shown();
+        EXPECT_EQ(chooseClosingWhatItAsks("ToolAlignCol"), "Align arrays");
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(view() != nullptr, inView);
+        EXPECT_EQ(shown(), before);
     }
 }
 
@@ -506,6 +529,18 @@ TEST_F(LargeViewCommandsTest, PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt
     EXPECT_EQ(TrackedTempFiles().size(), tracked) << "nothing left in the temp folder";
 }
 
+// A print stopped between its pages tells its caller so, as the cancel: a
+// caller that went on would take the pages printed so far for the whole.
+TEST_F(LargeViewCommandsTest, AStoppedPrintEndsInTheCancelForItsCaller) {
+    open(ReadsForTheView());
+    ASSERT_NE(view(), nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(folder / "stopped.pdf"));
+    host.requestCancelAfter(2);
+    EXPECT_EQ(test::Raised([&] { view()->print(printer); }).number, errnum::DialogCancelled);
+}
+
 // The rows a print lays out for the bytes from `start` to `end`, at most
 // `columns` characters each.
 std::vector<std::string> PrintedRows(LargeText& text, std::uint64_t start, std::uint64_t end, int columns) {
@@ -620,26 +655,30 @@ TEST_F(LargeViewCommandsTest, PrintPreviewPagesThroughThePrint) {
         choose("FilePrintPreview");
         auto* preview = window->findChild<frmDocPreview*>();
         ASSERT_NE(preview, nullptr);
-        const QString label = preview->lblPage()->text();
+        auto* page = test::Control<QLabel>(*preview, "lblPage");
+        auto* next = test::Control<QPushButton>(*preview, "cmdNext");
+        auto* previous = test::Control<QPushButton>(*preview, "cmdPrevious");
+        ASSERT_TRUE(page && next && previous);
+        const QString label = page->text();
         const QStringList words = label.split(' ');
         ASSERT_EQ(words.size(), 4) << label.toStdString();
         const int pages = words[3].toInt();
         EXPECT_GT(pages, 1) << label.toStdString();
         EXPECT_EQ(label, "Page 1 of " + QString::number(pages));
-        EXPECT_FALSE(preview->cmdPrevious()->isEnabled());
+        EXPECT_FALSE(previous->isEnabled());
         const QImage first = preview->picture(0)->pixmap().toImage();
 
-        QTest::mouseClick(preview->cmdNext(), Qt::LeftButton);
-        EXPECT_EQ(preview->lblPage()->text(), "Page 2 of " + QString::number(pages));
-        EXPECT_TRUE(preview->cmdPrevious()->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(page->text(), "Page 2 of " + QString::number(pages));
+        EXPECT_TRUE(previous->isEnabled());
         EXPECT_TRUE(Inked(preview->picture(0)->pixmap().toImage()));
         EXPECT_FALSE(preview->picture(0)->pixmap().toImage() == first);
-        QTest::mouseClick(preview->cmdPrevious(), Qt::LeftButton);
+        QTest::mouseClick(previous, Qt::LeftButton);
         EXPECT_TRUE(preview->picture(0)->pixmap().toImage() == first);
 
-        for (int k = 1; k < pages + 2; ++k) QTest::mouseClick(preview->cmdNext(), Qt::LeftButton);
-        EXPECT_EQ(preview->lblPage()->text(), QString("Page %1 of %1").arg(pages));
-        EXPECT_FALSE(preview->cmdNext()->isEnabled());
+        for (int k = 1; k < pages + 2; ++k) QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(page->text(), QString("Page %1 of %1").arg(pages));
+        EXPECT_FALSE(next->isEnabled());
         EXPECT_TRUE(host.messages.empty());
         delete preview;
     }

@@ -214,6 +214,11 @@ TEST_F(RichTextBoxTest, AWordLongerThanAnyLineWrapsAnywhereKeepingTheBreakAfterT
         for (std::size_t k = 0; k < length; k += 2) AppendRun(p, "AC", k % 4 ? red : black);
         return p;
     };
+    const auto word = [&](std::size_t letters) {
+        RichParagraph p;
+        AppendRun(p, std::string(letters, 'A'), black);
+        return p;
+    };
     const struct {
         const char* what;
         RichParagraph paragraph;
@@ -224,6 +229,9 @@ TEST_F(RichTextBoxTest, AWordLongerThanAnyLineWrapsAnywhereKeepingTheBreakAfterT
         {"a line of 5,000 residues and nothing else", row("", 5000), true, 0},
         // Wider than the box, at any font of its size, and broken by words.
         {"a row of 100 residues after its name", row("seq1", 100), false, 6},
+        // The edge: the shortest word that counts as long.
+        {"a word of 1,000 letters", word(1000), true, 0},
+        {"a word of 999 letters", word(999), false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
