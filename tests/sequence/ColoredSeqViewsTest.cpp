@@ -32,6 +32,8 @@ TEST_F(ColoredViews, RulerLines) {
     EXPECT_EQ(RulerNumberLine(9), std::string(9, ' '));
     EXPECT_EQ(RulerNumberLine(100).substr(97), "100");
     EXPECT_EQ(RulerLine(12), "----|----|--");
+    EXPECT_EQ(RulerNumberLine(0), "");
+    EXPECT_EQ(RulerLine(0), "");
     EXPECT_EQ(BuildConservationLine({"ACGT", "ACCT", "AC"}, 3, 4), "**  ");
     EXPECT_EQ(BuildConservationLine({"ACGT"}, 1, 4), "");
 }
@@ -77,6 +79,18 @@ TEST_F(ColoredViews, PagedViewCutsBlocksOf62Columns) {
     EXPECT_EQ(numberLines[4].substr(4, 2), "50");
     // Right-justified names, and every line with its full lead.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  x " + std::string(62, 'G') + " "), lines.end());
+}
+
+// Unaligned data: every sequence whole under one ruler as long as the
+// longest, and no conservation line.
+TEST_F(ColoredViews, UnalignedDataStandsUnderTheRulerOfTheLongestWithoutAConservationLine) {
+    const std::vector<std::string> seqs = {"ACGTACGTACGT", "ACG"}, names = {"a", "bb"};
+    const std::vector<std::string> lines = ShownLines(ColoredSeqsDocument(
+        seqs, names, 2, 12, false, false, "NonProtein", ui.progress(), "end", "cap", 1000, 3000, 3000));
+    const std::vector<std::string> expected = {"cap" + std::string(11, ' ') + "10  ", "   ----|----|--",
+                                               "a  ACGTACGTACGT", "bb ACG", "", "end"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), expected.size())),
+              expected);
 }
 
 TEST_F(ColoredViews, CommandViewKeepsToTheLimitsAndShowsRnaAsDna) {
