@@ -266,6 +266,19 @@ TEST_F(ProgressStopTest, ARunOverLeavesTheBarEmptyAndAStoppedOneSaysStopped) {
     EXPECT_FALSE(note()->isVisible()) << "a run that ended of itself said it was stopped";
 }
 
+// The window that holds the bar may close in the middle of a run: the run
+// still ends, with nothing left of the bar to empty or to mark.
+TEST_F(ProgressStopTest, ARunWhoseBarIsDeletedInTheMiddleEndsQuietly) {
+    GuardCommand([&] {
+        ProgressSink& progress = host().progress();
+        progress.setRange(0, 10);
+        progress.setValue(3);
+        delete bar;
+        bar = nullptr;
+    });
+    EXPECT_EQ(window.findChild<QProgressBar*>(), nullptr);
+}
+
 TEST_F(ProgressStopTest, AShortRunShowsNoStopAndIsNeverStopped) {
     QTimer::singleShot(0, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
     EXPECT_FALSE(RunUntilStopped(std::chrono::milliseconds(100)));
