@@ -567,6 +567,7 @@ std::vector<std::string> LinesBetween(const std::string& text, std::size_t start
 // been read to. The text is a file just opened, and the same bytes in
 // memory.
 TEST(LargeTextPages, APrintHoldsEveryByteOfItsRange) {
+    test::EnsureQApplication();
     constexpr std::size_t kPiece = LargeText::kPieceBytes;
     // Lines of 64 bytes with their break: one starts where the second piece does.
     std::string lines;
@@ -615,6 +616,7 @@ TEST(LargeTextPages, APrintHoldsEveryByteOfItsRange) {
 // also the pages it reaches from the layout it keeps every few pages, and
 // counts them as the print does.
 TEST(LargeTextPages, APreviewDrawsEachPageAsThePrintLaysThemOut) {
+    test::EnsureQApplication();
     auto text = std::make_shared<LargeText>(NamedReads(900));
     QImage page(300, 200, QImage::Format_RGB32);
     const QRectF body(10, 10, 280, 180);
