@@ -207,11 +207,11 @@ TEST(WorkerLease, TheFirstErrorStopsTheHandingOutAndIsThrownOnce) {
 TEST(WorkerLease, AThreadTheSystemWillNotStartEndsTheRunInARefusal) {
     // The run asks for a worker on each leased core but the caller's: the
     // system refuses the first of them, and, where the machine leases three
-    // cores or more, the last.
+    // cores or more, the second.
     const LeaseOf lease(4);
     const int workers = LeasedThreads() - 1;
     ASSERT_GE(workers, 1) << "this machine lets the tests run on one core only";
-    for (const int started : std::set<int>{0, workers - 1}) {
+    for (const int started : std::set<int>{0, std::min(workers - 1, 1)}) {
         SCOPED_TRACE(std::to_string(started) + " started");
         const int status = test::InChildWithRoomForThreads(started, [started] {
             std::atomic<int> running{0}, ran{0};
