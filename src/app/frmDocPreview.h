@@ -33,10 +33,6 @@ public:
     QLabel* picture(int index) const { return pictures_.at(static_cast<std::size_t>(index)); }
     // 1 for "200", 2 for "100", 3 for "50".
     int currentScale() const { return scale_; }
-    QPushButton* cmdPrevious() const { return cmdPrevious_; }
-    QPushButton* cmdNext() const { return cmdNext_; }
-    // "Page 2 of 5".
-    QLabel* lblPage() const { return lblPage_; }
     // The page shown, from 0.
     int currentPage() const { return page_; }
 
