@@ -86,14 +86,6 @@ std::map<std::string, std::vector<Listed>> ListedSources() {
     return listed;
 }
 
-// Whether the test file defines the test "Suite.Name".
-bool Defines(const std::string& file, const std::string& test) {
-    const std::string text = test::ReadWholeFile(kRoot / file);
-    const std::string suite = test.substr(0, test.find('.')), name = test.substr(test.find('.') + 1);
-    return text.find("TEST(" + suite + ", " + name + ")") != std::string::npos ||
-           text.find("TEST_F(" + suite + ", " + name + ")") != std::string::npos;
-}
-
 // The files a test file brings into the race detector's program, as its
 // build takes them: #include "..." lines found under src/, tests/ or beside
 // the including file, each header with the source beside it.
@@ -137,7 +129,7 @@ TEST(ThreadedSources, EveryOneIsListedWithTestsThatRunItUnderTheRaceDetector) {
                 << (fs::exists(kRoot / entry.file) ? "" : " (there is no such file)");
             EXPECT_FALSE(entry.tests.empty()) << source << " is listed without a test";
             for (const std::string& test : entry.tests)
-                EXPECT_TRUE(Defines(entry.file, test)) << entry.file << " holds no test " << test;
+                EXPECT_TRUE(test::FileDefinesTest(entry.file, test)) << entry.file << " holds no test " << test;
         }
     }
 }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "foundation/Random.h"
 #include "sequence/ExpectedEntropy.h"
@@ -191,6 +195,37 @@ TEST(ExpectedEntropy, SimulatedAminoAcidSites) {
     EXPECT_GT(mean, 3.3);
     EXPECT_LT(mean, 3.8);
     EXPECT_EQ(RunErrorNumber([&] { SimulateAAEntropy(even, 20, 0, mean, sd, progress); }), 5);
+}
+
+// The counts of each letter at each site are kept in byte-wide counters
+// over blocks of sites and emptied before 255 sequences could overflow them:
+// at site counts and sequence counts on both sides of those ends, they are
+// the counts of a plain loop over every sequence and site.
+TEST(CountSiteLetters, EqualsAPlainCountAcrossSiteBlocksAndCounterFlushes) {
+    static const std::string kLetters = "ACGU";
+    std::mt19937 rng(4096);
+    struct Size {
+        std::int32_t sequences, sites;
+    };
+    const std::vector<Size> sizes{{1, 1},    {3, 4095},   {3, 4096},  {3, 4097},
+                                  {254, 70}, {255, 70},   {256, 70},  {511, 8193},
+                                  {2, 12289}, {300, 1 + static_cast<std::int32_t>(rng() % 9000)}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.sequences) + " sequences of " + std::to_string(size.sites) + " sites");
+        // Mostly A, so that one letter's counter passes 255 first; some letters not counted.
+        std::vector<std::string> seqs(static_cast<std::size_t>(size.sequences));
+        for (std::string& s : seqs)
+            for (std::int32_t k = 0; k < size.sites; ++k) s += rng() % 3 ? 'A' : "ACGUN-"[rng() % 6];
+        const std::vector<std::uint32_t> counts =
+            CountSiteLetters(seqs, size.sequences, size.sites, kLetters, 256, "test", nullptr);
+        std::vector<std::uint32_t> plain(static_cast<std::size_t>(size.sites) * (kLetters.size() + 1), 0);
+        for (const std::string& s : seqs)
+            for (std::int32_t k = 0; k < size.sites; ++k) {
+                const std::size_t letter = std::min(kLetters.find(s[static_cast<std::size_t>(k)]), kLetters.size());
+                ++plain[static_cast<std::size_t>(k) * (kLetters.size() + 1) + letter];
+            }
+        EXPECT_EQ(counts, plain);
+    }
 }
 
 }  // namespace

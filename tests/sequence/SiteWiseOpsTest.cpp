@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "sequence/ReverseComplement.h"
 #include "sequence/SequenceTestSupport.h"
 #include "sequence/SiteWiseOps.h"
@@ -154,6 +157,37 @@ TEST(Recodings, DotsTAndUnresolvedCodes) {
     NXStarToMissing(copy, 1, {7});
     EXPECT_EQ(copy[0], "?RTa-??");
     EXPECT_EQ(RunErrorNumber([&] { NXStarToMissing(copy, 1, {8}); }), 9);
+}
+
+// Sites are read in blocks of 256 for every row at once: at lengths on both
+// sides of a block's end, and random lengths over several blocks, the kept
+// sites are those a plain look at each column keeps, in order.
+TEST(SiteFilters, KeptSitesAreThoseOfAPlainColumnByColumnLookAtLengthsAcrossBlocks) {
+    std::mt19937 rng(256);
+    std::vector<std::int32_t> lengths{1, 255, 256, 257, 511, 512, 513};
+    for (int k = 0; k < 4; ++k) lengths.push_back(1 + static_cast<std::int32_t>(rng() % 1500));
+    for (const std::int32_t length : lengths) {
+        SCOPED_TRACE(std::to_string(length) + " sites");
+        Seqs seqs(3);
+        // Mostly constant columns, so that both kinds of site are many.
+        for (std::size_t i = 0; i < seqs.size(); ++i)
+            for (std::int32_t k = 0; k < length; ++k) seqs[i] += rng() % 5 ? "ACGU"[k % 4] : "ACGU-"[rng() % 5];
+        Seqs polymorphic(seqs.size()), monomorphic(seqs.size());
+        for (std::int32_t k = 0; k < length; ++k) {
+            const bool same = seqs[0][k] == seqs[1][k] && seqs[1][k] == seqs[2][k];
+            for (std::size_t i = 0; i < seqs.size(); ++i) (same ? monomorphic : polymorphic)[i] += seqs[i][k];
+        }
+        Seqs kept = seqs;
+        std::int32_t keptLength = length;
+        KeepPolymorphicSites(kept, 3, keptLength);
+        EXPECT_EQ(kept, polymorphic);
+        EXPECT_EQ(keptLength, static_cast<std::int32_t>(polymorphic[0].size()));
+        kept = seqs;
+        keptLength = length;
+        KeepMonomorphicSites(kept, 3, keptLength);
+        EXPECT_EQ(kept, monomorphic);
+        EXPECT_EQ(keptLength, static_cast<std::int32_t>(monomorphic[0].size()));
+    }
 }
 
 }  // namespace

@@ -64,6 +64,18 @@ std::map<std::string, std::vector<std::string>> SourceLines(const std::vector<st
     return lines;
 }
 
+namespace {
+
+// Whether `text` defines the test "Suite.Name".
+bool Defines(const std::string& text, const std::string& name) {
+    const auto dot = name.find('.');
+    const std::string suite = name.substr(0, dot), test = name.substr(dot + 1);
+    return text.find("TEST(" + suite + ", " + test + ")") != std::string::npos ||
+           text.find("TEST_F(" + suite + ", " + test + ")") != std::string::npos;
+}
+
+}  // namespace
+
 bool TestExists(const std::string& name) {
     static const std::string tests = [] {
         std::string text;
@@ -71,10 +83,12 @@ bool TestExists(const std::string& name) {
             if (entry.path().extension() == ".cpp") text += ReadWholeFile(entry.path());
         return text;
     }();
-    const auto dot = name.find('.');
-    const std::string suite = name.substr(0, dot), test = name.substr(dot + 1);
-    return tests.find("TEST(" + suite + ", " + test + ")") != std::string::npos ||
-           tests.find("TEST_F(" + suite + ", " + test + ")") != std::string::npos;
+    return Defines(tests, name);
+}
+
+bool FileDefinesTest(const std::string& file, const std::string& name) {
+    const fs::path path = fs::path(KORVI_SOURCE_DIR) / file;
+    return fs::exists(path) && Defines(ReadWholeFile(path.string()), name);
 }
 
 }  // namespace korvi::test

@@ -30,4 +30,8 @@ std::map<std::string, std::vector<std::string>> SourceLines(const std::vector<st
 // Whether tests/ holds the test "Suite.Name".
 bool TestExists(const std::string& name);
 
+// Whether the test file (a path below the project, "tests/...") defines the
+// test "Suite.Name".
+bool FileDefinesTest(const std::string& file, const std::string& name);
+
 }  // namespace korvi::test

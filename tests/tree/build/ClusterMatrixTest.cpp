@@ -34,7 +34,8 @@ Pair PlainScan(const ClusterMatrix& dist, double h, const std::vector<double>& s
 
 TEST(ClusterMatrix, PrunedSearchFindsThePairOfThePlainScan) {
     std::mt19937_64 rng(7);
-    for (const int n : {5, 40, 150}) {
+    // Rows are scanned in blocks of 16: sizes on both sides of a block's end.
+    for (const int n : {5, 15, 16, 17, 32, 33, 40, 150}) {
         std::uniform_int_distribution<int> small(0, 4);
         std::vector<std::string> names;
         std::vector<double> cells;
