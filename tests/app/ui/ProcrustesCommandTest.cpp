@@ -20,6 +20,7 @@
 
 #include "app/commands/FileOpen_Click.h"
 #include "foundation/clsIni.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "procrustes/ui/frmFaceTool.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
@@ -163,7 +164,7 @@ TEST_F(ProcrustesCommandTest, FullRunEndsWithTheTreeReport) {
     EXPECT_NE(shown.find("Distance matrix:"), std::string::npos);
     EXPECT_LT(shown.find("Matrices after Procrustes Analysis"), shown.find("Distance matrix:"));
     EXPECT_NE(shown.find("face_04"), std::string::npos);
-    EXPECT_EQ(display.font().family().toStdString(), "Courier");
+    EXPECT_TRUE(DrawsAtFixedPitch(display.font()));
     EXPECT_EQ(display.font().pointSize(), 8);
 }
 
@@ -290,7 +291,7 @@ TEST_F(ProcrustesCommandTest, CancelAtEachWindowLeavesTheDisplay) {
     Run(PressRun);
     EXPECT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_EQ(Shown(), kPrevious);
-    EXPECT_EQ(display.font().family().toStdString(), "Courier");
+    EXPECT_TRUE(DrawsAtFixedPitch(display.font()));
 }
 
 TEST_F(ProcrustesCommandTest, RowCountMismatchEndsTheRunBeforeTreeBuilding) {
