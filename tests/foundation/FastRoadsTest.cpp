@@ -47,14 +47,8 @@ std::string CodeOf(const std::string& line) {
     return comment == std::string::npos ? code : code.substr(0, comment);
 }
 
-// A header's marks count for the source beside it.
-std::string Unit(const std::string& file) {
-    if (fs::path(file).extension() != ".h") return file;
-    const std::string source = fs::path(file).replace_extension(".cpp").string();
-    return fs::exists(kRoot / source) ? source : file;
-}
-
-// Each source with a mark, with the first such line found.
+// Each source with a mark, with the first such line found; a header's marks
+// count for the source beside it.
 std::map<std::string, std::string> MarkedSources() {
     std::map<std::string, std::string> found;
     // Words without which no mark can stand: most lines are passed over before the slow patterns.
@@ -68,7 +62,7 @@ std::map<std::string, std::string> MarkedSources() {
         if (code.find("#include") != std::string::npos) return;
         for (const auto& [mark, pattern] : Marks())
             if (std::regex_search(code, pattern))
-                found.emplace(Unit("src/" + file), mark + " at line " + std::to_string(number) + ": " + line);
+                found.emplace(test::UnitOf("src/" + file), mark + " at line " + std::to_string(number) + ": " + line);
     });
     return found;
 }

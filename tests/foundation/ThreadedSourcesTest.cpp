@@ -42,20 +42,14 @@ const std::vector<std::string> kThreadWords = {
 };
 const std::regex kNoMember(R"(^#include|std::thread::|QThread::)");
 
-// A header's lines count for the source beside it, as the race detector's
-// program takes a header's source along.
-std::string Unit(const std::string& file) {
-    if (fs::path(file).extension() != ".h") return file;
-    const std::string source = fs::path(file).replace_extension(".cpp").string();
-    return fs::exists(kRoot / source) ? source : file;
-}
-
-// Each member with one of its lines, as the census found it.
+// Each member with one of its lines, as the census found it; a header's
+// lines count for the source beside it, as the race detector's program
+// takes a header's source along.
 std::map<std::string, std::string> ThreadedSources() {
     std::map<std::string, std::string> members;
     for (const auto& [line, places] : test::SourceLines(kThreadWords, kNoMember)) {
         const std::string file = line.substr(0, line.find(": "));
-        members.emplace(Unit(file), places.front() + ": " + line.substr(file.size() + 2));
+        members.emplace(test::UnitOf(file), places.front() + ": " + line.substr(file.size() + 2));
     }
     return members;
 }

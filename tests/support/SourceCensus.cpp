@@ -42,6 +42,12 @@ std::string Trimmed(const std::string& line) {
 
 int ForEachSourceLine(const LineVisit& visit) { return ForEachLineIn("src", {".cpp", ".h"}, visit); }
 
+std::string UnitOf(const std::string& file) {
+    if (fs::path(file).extension() != ".h") return file;
+    const std::string source = fs::path(file).replace_extension(".cpp").string();
+    return fs::exists(fs::path(KORVI_SOURCE_DIR) / source) ? source : file;
+}
+
 std::string WithoutComment(const std::string& line) {
     const std::size_t comment = line.find("//");
     return comment == std::string::npos ? line : line.substr(0, comment);

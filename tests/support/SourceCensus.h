@@ -16,6 +16,10 @@ namespace korvi::test {
 // number; returns the number of files read.
 int ForEachSourceLine(const std::function<void(const std::string& file, int number, const std::string& line)>& visit);
 
+// The source a file's lines count for, by its path below the project
+// ("src/..."): a header's, the source beside it where there is one.
+std::string UnitOf(const std::string& file);
+
 // The line up to its "//" comment.
 std::string WithoutComment(const std::string& line);
 
