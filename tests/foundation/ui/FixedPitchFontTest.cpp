@@ -229,8 +229,9 @@ TEST(FixedPitchFont, EveryWindowThatAsksForItIsOpenedOrCheckedElsewhere) {
 
 TEST(FixedPitchFont, EveryWindowThatAsksForItDrawsItsColumnsAtOnePitchOnTheMadeMachine) {
     ExpectOnTheMadeMachine([] {
-        for (const auto& [source, entry] : ColumnWindows()) {
-            SCOPED_TRACE(source);
+        for (const auto& source : ColumnWindows()) {
+            SCOPED_TRACE(source.first);
+            const ColumnWindow& entry = source.second;
             entry.show([&entry](QWidget& window) {
                 for (const char* name : entry.controls) {
                     const QWidget* control = window.findChild<QWidget*>(name);
