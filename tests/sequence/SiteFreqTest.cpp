@@ -212,10 +212,12 @@ TEST(CountSiteLetters, EqualsAPlainCountAcrossSiteBlocksAndCounterFlushes) {
                                   {2, 12289}, {300, 1 + static_cast<std::int32_t>(rng() % 9000)}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(std::to_string(size.sequences) + " sequences of " + std::to_string(size.sites) + " sites");
-        // Mostly A, so that one letter's counter passes 255 first; some letters not counted.
+        // Every seventh site all A, so that its counter reaches 255 and more
+        // between two emptyings; the others mostly A, some letters not counted.
         std::vector<std::string> seqs(static_cast<std::size_t>(size.sequences));
         for (std::string& s : seqs)
-            for (std::int32_t k = 0; k < size.sites; ++k) s += rng() % 3 ? 'A' : "ACGUN-"[rng() % 6];
+            for (std::int32_t k = 0; k < size.sites; ++k)
+                s += k % 7 == 0 || rng() % 3 ? 'A' : "ACGUN-"[rng() % 6];
         const std::vector<std::uint32_t> counts =
             CountSiteLetters(seqs, size.sequences, size.sites, kLetters, 256, "test", nullptr);
         std::vector<std::uint32_t> plain(static_cast<std::size_t>(size.sites) * (kLetters.size() + 1), 0);
