@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <string>
@@ -230,15 +231,17 @@ TEST(FixedPitchFont, EveryWindowThatAsksForItIsOpenedOrCheckedElsewhere) {
 TEST(FixedPitchFont, EveryWindowThatAsksForItDrawsItsColumnsAtOnePitchOnTheMadeMachine) {
     ExpectOnTheMadeMachine([] {
         for (const auto& source : ColumnWindows()) {
-            SCOPED_TRACE(source.first);
             const ColumnWindow& entry = source.second;
-            entry.show([&entry](QWidget& window) {
+            entry.show([&](QWidget& window) {
                 for (const char* name : entry.controls) {
+                    // This run's failures reach the parent through its standard error only.
                     const QWidget* control = window.findChild<QWidget*>(name);
-                    ASSERT_NE(control, nullptr) << "no control " << name;
-                    EXPECT_TRUE(DrawsAtFixedPitch(control->font()))
-                        << name << " draws in " << QFontInfo(control->font()).family().toStdString()
-                        << " at more than one pitch";
+                    const std::string problem =
+                        !control ? "no control" : DrawsAtFixedPitch(control->font()) ? "" :
+                        "draws in " + QFontInfo(control->font()).family().toStdString() + " at more than one pitch";
+                    if (problem.empty()) continue;
+                    std::cerr << source.first << " " << name << ": " << problem << "\n";
+                    ADD_FAILURE() << source.first << " " << name << ": " << problem;
                 }
             });
         }
