@@ -296,6 +296,7 @@ constexpr int kParts = 13;
 // One slip's verdict, as the tool printed it.
 struct Verdict {
     std::string where;  // file:line under src/
+    std::string edit;   // its kind and edit, as "kind] before  ->  after"
     std::string caught, flaky;  // the names after "caught by", and after "flaky, not counted:"
     std::string text;
 };
@@ -307,77 +308,98 @@ std::string Between(const std::string& text, const std::string& from, const std:
     return text.substr(start + from.size(), end == std::string::npos ? std::string::npos : end - start - from.size());
 }
 
-class MutantsToolVerdicts : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(test::Installed("cmake", "cmake"));
-        ASSERT_TRUE(test::Installed("ninja", "ninja-build"));
-        ASSERT_TRUE(test::Installed("/usr/include/gtest/gtest.h", "libgtest-dev"));
-        root_ = new test::TempFolder;
-        const fs::path root = root_->path();
-        for (const char* folder : {"src/toy", "tests/toy", "tests/sweep", "tools"}) fs::create_directories(root / folder);
-        fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/tools/mutants", root / "tools/mutants");
-        test::WriteWholeFile(root / "CMakeLists.txt", kToyCMake);
-        test::WriteWholeFile(root / ".gitignore", "build/\n");
-        test::WriteWholeFile(root / "tests/toy/ToyTest.cpp", kToyTests);
-        test::WriteWholeFile(root / "tests/sweep/Census.cpp", kToyCensus);
-        for (int k = 1; k <= kParts; ++k)
-            test::WriteWholeFile(root / ("src/toy/Part" + std::to_string(k) + ".cpp"),
-                                 "#include \"toy/Toy.h\"\nint Part" + std::to_string(k) +
-                                     "(int a) { return toy::Twice(a); }\n");
-        Commit(kToyHeaderBase, kToySourceBase, "git init -q && ");
-        base_ = new std::string(Split(Shell("git rev-parse HEAD"), '\n').at(0));
-        Commit(kToyHeaderHead, kToySourceHead, "");
+// Files by their paths in a toy project.
+using Files = std::map<std::string, std::string>;
+
+// A toy project in a git repository of two commits, the first of the files
+// of `base`, the second changing them to those of `head`, and built.
+class ToyProject {
+public:
+    ToyProject(const Files& base, const Files& head) {
+        Write(base);
+        fs::create_directories(fs::path(root_.path()) / "tools");
+        fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/tools/mutants", fs::path(root_.path()) / "tools/mutants");
+        Shell("git init -q && git add -A && git -c user.name=t -c user.email=t@t commit -qm base");
+        base_ = Split(Shell("git rev-parse HEAD"), '\n').at(0);
+        Write(head);
+        Shell("git add -A && git -c user.name=t -c user.email=t@t commit -qm head");
         Shell("cmake -S . -B build -G Ninja >/dev/null && ninja -C build -j 2 >/dev/null");
     }
 
-    static void TearDownTestSuite() {
-        delete root_;
-        delete base_;
+    std::string Shell(const std::string& command) const {
+        return test::CommandOutput("cd '" + root_.path() + "' && " + command);
     }
 
-    static std::string Shell(const std::string& command) {
-        return test::CommandOutput("cd '" + root_->path() + "' && " + command);
-    }
-
-    static void Commit(const std::string& header, const std::string& source, const std::string& first) {
-        test::WriteWholeFile(fs::path(root_->path()) / "src/toy/Toy.h", header);
-        test::WriteWholeFile(fs::path(root_->path()) / "src/toy/Toy.cpp", source);
-        Shell(first + "git add -A && git -c user.name=t -c user.email=t@t commit -qm toy");
-    }
-
-    // What the tool printed, its exit status on the last line.
-    static std::string Mutants(const std::string& options, const std::string& environment = "") {
-        return Shell(environment + " tools/mutants --base " + *base_ + " --seed 12 " + options +
+    // What the tool printed on the range, its exit status on the last line.
+    std::string Mutants(const std::string& options, const std::string& environment = "") const {
+        return Shell(environment + " tools/mutants --base " + base_ + " --seed 12 " + options +
                      " 2>&1; echo \"exit status $?\"");
     }
 
-    static std::vector<Verdict> Verdicts(const std::string& printed) {
-        std::vector<Verdict> verdicts;
-        const std::vector<std::string> lines = Split(printed, '\n');
-        for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
-            const std::string where = Between(lines[k], " src/", " [");
-            if (lines[k].rfind("#", 0) != 0 || where.empty()) continue;
-            Verdict verdict;
-            verdict.where = where;
-            verdict.text = lines[k + 1];
-            verdict.caught = Between(Between(lines[k + 1], "caught by ", "; failed"), "", " (");
-            verdict.flaky = Between(lines[k + 1], "flaky, not counted: ", " (");
-            verdicts.push_back(verdict);
+    fs::path Path(const std::string& name) const { return fs::path(root_.path()) / name; }
+
+private:
+    void Write(const Files& files) {
+        for (const auto& [name, text] : files) {
+            fs::create_directories(Path(name).parent_path());
+            test::WriteWholeFile(Path(name), text);
         }
-        return verdicts;
     }
 
-    static test::TempFolder* root_;
-    static std::string* base_;
+    test::TempFolder root_;
+    std::string base_;
 };
 
-test::TempFolder* MutantsToolVerdicts::root_ = nullptr;
-std::string* MutantsToolVerdicts::base_ = nullptr;
+::testing::AssertionResult ToyToolsInstalled() {
+    for (const auto& [file, package] : std::map<std::string, std::string>{
+             {"cmake", "cmake"}, {"ninja", "ninja-build"}, {"/usr/include/gtest/gtest.h", "libgtest-dev"}})
+        if (::testing::AssertionResult found = test::Installed(file, package); !found) return found;
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<Verdict> Verdicts(const std::string& printed) {
+    std::vector<Verdict> verdicts;
+    const std::vector<std::string> lines = Split(printed, '\n');
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        const std::string where = Between(lines[k], " src/", " [");
+        if (lines[k].rfind("#", 0) != 0 || where.empty()) continue;
+        Verdict verdict;
+        verdict.where = where;
+        verdict.edit = lines[k].substr(lines[k].find(" [") + 2);
+        verdict.text = lines[k + 1];
+        verdict.caught = Between(Between(lines[k + 1], "caught by ", "; failed"), "", " (");
+        verdict.flaky = Between(lines[k + 1], "flaky, not counted: ", " (");
+        verdicts.push_back(verdict);
+    }
+    return verdicts;
+}
+
+class MutantsToolVerdicts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ToyToolsInstalled());
+        Files base = {{"CMakeLists.txt", kToyCMake},
+                      {".gitignore", "build/\n"},
+                      {"tests/toy/ToyTest.cpp", kToyTests},
+                      {"tests/sweep/Census.cpp", kToyCensus},
+                      {"src/toy/Toy.h", kToyHeaderBase},
+                      {"src/toy/Toy.cpp", kToySourceBase}};
+        for (int k = 1; k <= kParts; ++k)
+            base["src/toy/Part" + std::to_string(k) + ".cpp"] =
+                "#include \"toy/Toy.h\"\nint Part" + std::to_string(k) + "(int a) { return toy::Twice(a); }\n";
+        toy_ = new ToyProject(base, {{"src/toy/Toy.h", kToyHeaderHead}, {"src/toy/Toy.cpp", kToySourceHead}});
+    }
+
+    static void TearDownTestSuite() { delete toy_; }
+
+    static ToyProject* toy_;
+};
+
+ToyProject* MutantsToolVerdicts::toy_ = nullptr;
 
 TEST_F(MutantsToolVerdicts, ACatchIsTheTestThatSeesTheSlipNeverOneThatFailsWithoutIt) {
-    fs::remove(fs::path(root_->path()) / "build/first-run-mark");
-    const std::string printed = Mutants("--count 100 --jobs 2 --test-timeout 600");
+    fs::remove(toy_->Path("build/first-run-mark"));
+    const std::string printed = toy_->Mutants("--count 100 --jobs 2 --test-timeout 600");
     // The catcher of each line's slips ("" for none).
     const std::map<std::string, std::string> catcher = {{kSpareLine, ""},
                                                         {kCheckedLine, "test_toy: Toy.CheckedMatchesItsTable"},
@@ -411,13 +433,13 @@ TEST_F(MutantsToolVerdicts, TheTimeLimitEndsTheRunAndTheTestsThenRunning) {
     // A slip of the source, which builds in a moment, so that its tests run
     // well before the limit.
     std::string number;
-    for (const std::string& line : Split(Mutants("--list --count 100"), '\n'))
+    for (const std::string& line : Split(toy_->Mutants("--list --count 100"), '\n'))
         if (number.empty() && line.find("\tsrc/" + kCheckedLine + ":") != std::string::npos)
             number = Split(line, '\t').at(0).substr(1);
     ASSERT_FALSE(number.empty());
-    const fs::path mark = fs::path(root_->path()) / "build/hanging-test";
+    const fs::path mark = toy_->Path("build/hanging-test");
     fs::remove(mark);
-    const std::string printed = Mutants("--only " + number + " --jobs 1 --test-timeout 3600 --time-limit 0.25",
+    const std::string printed = toy_->Mutants("--only " + number + " --jobs 1 --test-timeout 3600 --time-limit 0.25",
                                         "TOY_HANG='" + mark.string() + "'");
     EXPECT_NE(printed.find("; the time limit ended the run: 1 of the 1 slips asked not judged"), std::string::npos)
         << printed;
@@ -427,6 +449,102 @@ TEST_F(MutantsToolVerdicts, TheTimeLimitEndsTheRunAndTheTestsThenRunning) {
         EXPECT_EQ(kill(std::stoi(pid), 0), -1) << "the hanging test still runs";
         EXPECT_EQ(errno, ESRCH);
     }
+}
+
+// A toy project whose counter takes a lock, which a test steps from two
+// threads; the list of threaded sources names that test, which the tool
+// runs under the race detector in the build it configures (build-tsan/).
+constexpr const char* kRaceCMake = R"(cmake_minimum_required(VERSION 3.16)
+project(toy CXX)
+set(CMAKE_CXX_STANDARD 20)
+option(KORVI_TSAN "" OFF)
+find_package(GTest REQUIRED)
+if(KORVI_TSAN)
+  add_compile_options(-fsanitize=thread)
+  add_link_options(-fsanitize=thread)
+endif()
+add_library(toy_core STATIC src/toy/Counter.cpp)
+target_include_directories(toy_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+if(KORVI_TSAN)
+  add_executable(test_threads tests/toy/CounterTest.cpp)
+  target_link_libraries(test_threads toy_core GTest::gtest GTest::gtest_main pthread)
+else()
+  add_executable(test_toy tests/toy/CounterTest.cpp)
+  target_link_libraries(test_toy toy_core GTest::gtest GTest::gtest_main pthread)
+  add_executable(test_app_ui_sweep tests/sweep/Census.cpp)
+  target_link_libraries(test_app_ui_sweep GTest::gtest GTest::gtest_main pthread)
+  set_target_properties(test_toy test_app_ui_sweep PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endif()
+)";
+
+constexpr const char* kCounterHeader = R"(#pragma once
+#include <mutex>
+namespace toy {
+class Counter {
+public:
+    void Step();
+    int Count();
+private:
+    std::mutex mutex_;
+    int count_ = 0;
+};
+}
+)";
+
+constexpr const char* kCounterBase = R"(#include "toy/Counter.h"
+namespace toy {
+int Counter::Count() { const std::lock_guard<std::mutex> hold(mutex_); return count_; }
+void Counter::Step() {}
+}
+)";
+
+constexpr const char* kCounterHead = R"(#include "toy/Counter.h"
+namespace toy {
+int Counter::Count() { const std::lock_guard<std::mutex> hold(mutex_); return count_; }
+void Counter::Step() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    count_ += 1;
+}
+}
+)";
+
+// Sees a count that does not grow, not one that grows too fast, nor a race.
+constexpr const char* kCounterTest = R"(#include <gtest/gtest.h>
+#include <thread>
+#include "toy/Counter.h"
+TEST(Counter, TwoThreadsStepIt) {
+    toy::Counter counter;
+    std::thread other([&] { for (int k = 0; k < 1000; ++k) counter.Step(); });
+    for (int k = 0; k < 1000; ++k) counter.Step();
+    other.join();
+    EXPECT_GT(counter.Count(), 0);
+}
+)";
+
+TEST(MutantsToolRaces, ASlipOfAThreadedSourceThatNoTestSeesRunsUnderTheRaceDetector) {
+    ASSERT_TRUE(ToyToolsInstalled());
+    ASSERT_TRUE(test::Installed("/usr/lib/x86_64-linux-gnu/libtsan.so.2", "libtsan2"));
+    const ToyProject toy(
+        {{"CMakeLists.txt", kRaceCMake},
+         {".gitignore", "build/\nbuild-tsan/\n"},
+         {"tests/ThreadedSources.txt", "# source  test file  tests\nsrc/toy/Counter.cpp  tests/toy/CounterTest.cpp\n"
+                                       "    Counter.TwoThreadsStepIt\n"},
+         {"tests/toy/CounterTest.cpp", kCounterTest},
+         {"tests/sweep/Census.cpp", kToyCensus},
+         {"src/toy/Counter.h", kCounterHeader},
+         {"src/toy/Counter.cpp", kCounterBase}},
+        {{"src/toy/Counter.cpp", kCounterHead}});
+    const std::string printed = toy.Mutants("--count 100 --jobs 2 --test-timeout 600");
+    // Each slip's edit, with its catcher ("" for none).
+    std::map<std::string, std::string> caught;
+    for (const Verdict& verdict : Verdicts(printed)) caught[verdict.edit] = verdict.caught;
+    const std::map<std::string, std::string> expected = {
+        {"lock removed] const std::lock_guard<std::mutex> hold(mutex_);  ->  {}",
+         "test_threads: Counter.TwoThreadsStepIt"},
+        {"statement removed] count_ += 1;  ->  {}", "test_toy: Counter.TwoThreadsStepIt"},
+        {"constant] count_ += 1;  ->  count_ += 0;", "test_toy: Counter.TwoThreadsStepIt"},
+        {"constant] count_ += 1;  ->  count_ += 2;", ""}};
+    EXPECT_EQ(caught, expected) << printed;
 }
 
 }  // namespace
