@@ -2,10 +2,15 @@
 // commits adds, never from a comment, a string or a preprocessor line, each
 // edit being the one its kind says; the same seed draws the same slips in the
 // same order, a smaller count the first of them, and --only those of the
-// numbers given.
+// numbers given. On a toy project it credits a catch to the test that sees
+// the slip alone, never to a test that fails without it or not again with
+// it, judges a header that many batches read, and ends its run at the time
+// limit, killing the slip's tests.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "support/CommandOutput.h"
+#include "support/Installed.h"
 #include "support/TempFolder.h"
 
 namespace korvi {
@@ -189,6 +195,356 @@ TEST_F(MutantsTool, TheSameSeedDrawsTheSameSlipsInTheSameOrderSpreadOverTheLines
     const std::vector<std::string> lines = FirstRound(drawn);
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), kSlipsOfLine.size());
     EXPECT_NE(FirstRound(otherDraw), lines) << "another seed takes the lines in another order";
+}
+
+
+// A toy project the tool runs on as on this one: a range adding Spare(), which
+// no test can tell from its slips, Checked(), which one test sees whole, and
+// Positive() in a header that more batches read than any cap would allow;
+// beside the tests that see them, a pair of tests that fail by their order, a
+// test that fails on its first run only, and one that hangs when asked to.
+constexpr const char* kToyCMake = R"(cmake_minimum_required(VERSION 3.16)
+project(toy CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(GTest REQUIRED)
+file(GLOB parts src/toy/Part*.cpp)
+add_library(toy_core STATIC src/toy/Toy.cpp ${parts})
+target_include_directories(toy_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+add_executable(test_toy tests/toy/ToyTest.cpp)
+target_link_libraries(test_toy toy_core GTest::gtest GTest::gtest_main pthread)
+target_compile_definitions(test_toy PRIVATE FIRST_RUN_MARK="${CMAKE_BINARY_DIR}/first-run-mark")
+# The tool asks this program which window each entry of the option sweep belongs to.
+add_executable(test_app_ui_sweep tests/sweep/Census.cpp)
+target_link_libraries(test_app_ui_sweep GTest::gtest GTest::gtest_main pthread)
+set_target_properties(test_toy test_app_ui_sweep PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+)";
+
+constexpr const char* kToyHeaderBase = "#pragma once\nnamespace toy {\nint Twice(int a);\n}\n";
+constexpr const char* kToyHeaderHead = R"(#pragma once
+namespace toy {
+int Twice(int a);
+int Spare(int a);
+int Checked(int a);
+inline bool Positive(int a) { return a > 0; }
+}
+)";
+const std::string kPositiveLine = "toy/Toy.h:6";
+
+constexpr const char* kToySourceBase = "#include \"toy/Toy.h\"\nnamespace toy {\nint Twice(int a) { return 2 * a; }\n}\n";
+constexpr const char* kToySourceHead = R"(#include "toy/Toy.h"
+namespace toy {
+int Twice(int a) { return 2 * a; }
+int Spare(int a) {
+    int kept = a;
+    if (a < 3) kept = 7;
+    return kept - kept;
+}
+int Checked(int a) {
+    if (a > 10) return a - 10;
+    return a;
+}
+}
+)";
+const std::string kSpareLine = "toy/Toy.cpp:6";
+const std::string kCheckedLine = "toy/Toy.cpp:10";
+
+constexpr const char* kToyTests = R"(#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include "toy/Toy.h"
+
+// Each fails when the other ran before it in the same process.
+static bool ranA = false, ranB = false;
+TEST(Pair, A) { ranA = true; EXPECT_FALSE(ranB); }
+TEST(Pair, B) { ranB = true; EXPECT_FALSE(ranA); }
+
+// The run that makes the mark, which no other run can share, is the first.
+TEST(Flaky, FailsOnItsFirstRunOnly) {
+    std::FILE* mark = std::fopen(FIRST_RUN_MARK, "wx");
+    if (mark) std::fclose(mark);
+    EXPECT_EQ(mark, nullptr);
+}
+
+TEST(Hang, WhenAsked) {
+    if (const char* mark = std::getenv("TOY_HANG")) {
+        std::ofstream(mark) << getpid() << std::endl;
+        for (;;) pause();
+    }
+}
+
+TEST(Toy, CheckedMatchesItsTable) {
+    for (int a = -5; a <= 30; ++a) EXPECT_EQ(toy::Checked(a), a > 10 ? a - 10 : a) << a;
+}
+
+TEST(Toy, PositiveMatchesItsTable) {
+    for (int a = -2; a <= 2; ++a) EXPECT_EQ(toy::Positive(a), a > 0) << a;
+}
+)";
+
+constexpr const char* kToyCensus = R"(#include <cstdio>
+#include <gtest/gtest.h>
+TEST(OptionSweepCensus, EveryControlOfAWindowNotSweptIsListedWithItsReason) {
+    std::printf("frmToy: every control changed, by the sweep of ToyEntry\n");
+}
+)";
+
+// More batches read the header than the cap the tool once had (12).
+constexpr int kParts = 13;
+
+// One slip's verdict, as the tool printed it.
+struct Verdict {
+    std::string where;  // file:line under src/
+    std::string edit;   // its kind and edit, as "kind] before  ->  after"
+    std::string caught, flaky;  // the names after "caught by", and after "flaky, not counted:"
+    std::string text;
+};
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos) return "";
+    const std::size_t end = text.find(to, start + from.size());
+    return text.substr(start + from.size(), end == std::string::npos ? std::string::npos : end - start - from.size());
+}
+
+// Files by their paths in a toy project.
+using Files = std::map<std::string, std::string>;
+
+// A toy project in a git repository of two commits, the first of the files
+// of `base`, the second changing them to those of `head`, and built.
+class ToyProject {
+public:
+    ToyProject(const Files& base, const Files& head) {
+        Write(base);
+        fs::create_directories(fs::path(root_.path()) / "tools");
+        fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/tools/mutants", fs::path(root_.path()) / "tools/mutants");
+        Shell("git init -q && git add -A && git -c user.name=t -c user.email=t@t commit -qm base");
+        base_ = Split(Shell("git rev-parse HEAD"), '\n').at(0);
+        Write(head);
+        Shell("git add -A && git -c user.name=t -c user.email=t@t commit -qm head");
+        Shell("cmake -S . -B build -G Ninja >/dev/null && ninja -C build -j 2 >/dev/null");
+    }
+
+    std::string Shell(const std::string& command) const {
+        return test::CommandOutput("cd '" + root_.path() + "' && " + command);
+    }
+
+    // What the tool printed on the range, its exit status on the last line.
+    std::string Mutants(const std::string& options, const std::string& environment = "") const {
+        return Shell(environment + " tools/mutants --base " + base_ + " --seed 12 " + options +
+                     " 2>&1; echo \"exit status $?\"");
+    }
+
+    fs::path Path(const std::string& name) const { return fs::path(root_.path()) / name; }
+
+private:
+    void Write(const Files& files) {
+        for (const auto& [name, text] : files) {
+            fs::create_directories(Path(name).parent_path());
+            test::WriteWholeFile(Path(name), text);
+        }
+    }
+
+    test::TempFolder root_;
+    std::string base_;
+};
+
+::testing::AssertionResult ToyToolsInstalled() {
+    for (const auto& [file, package] : std::map<std::string, std::string>{
+             {"cmake", "cmake"}, {"ninja", "ninja-build"}, {"/usr/include/gtest/gtest.h", "libgtest-dev"}})
+        if (::testing::AssertionResult found = test::Installed(file, package); !found) return found;
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<Verdict> Verdicts(const std::string& printed) {
+    std::vector<Verdict> verdicts;
+    const std::vector<std::string> lines = Split(printed, '\n');
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        const std::string where = Between(lines[k], " src/", " [");
+        if (lines[k].rfind("#", 0) != 0 || where.empty()) continue;
+        Verdict verdict;
+        verdict.where = where;
+        verdict.edit = lines[k].substr(lines[k].find(" [") + 2);
+        verdict.text = lines[k + 1];
+        verdict.caught = Between(Between(lines[k + 1], "caught by ", "; failed"), "", " (");
+        verdict.flaky = Between(lines[k + 1], "flaky, not counted: ", " (");
+        verdicts.push_back(verdict);
+    }
+    return verdicts;
+}
+
+class MutantsToolVerdicts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ToyToolsInstalled());
+        Files base = {{"CMakeLists.txt", kToyCMake},
+                      {".gitignore", "build/\n"},
+                      {"tests/toy/ToyTest.cpp", kToyTests},
+                      {"tests/sweep/Census.cpp", kToyCensus},
+                      {"src/toy/Toy.h", kToyHeaderBase},
+                      {"src/toy/Toy.cpp", kToySourceBase}};
+        for (int k = 1; k <= kParts; ++k)
+            base["src/toy/Part" + std::to_string(k) + ".cpp"] =
+                "#include \"toy/Toy.h\"\nint Part" + std::to_string(k) + "(int a) { return toy::Twice(a); }\n";
+        toy_ = new ToyProject(base, {{"src/toy/Toy.h", kToyHeaderHead}, {"src/toy/Toy.cpp", kToySourceHead}});
+    }
+
+    static void TearDownTestSuite() { delete toy_; }
+
+    static ToyProject* toy_;
+};
+
+ToyProject* MutantsToolVerdicts::toy_ = nullptr;
+
+TEST_F(MutantsToolVerdicts, ACatchIsTheTestThatSeesTheSlipNeverOneThatFailsWithoutIt) {
+    fs::remove(toy_->Path("build/first-run-mark"));
+    const std::string printed = toy_->Mutants("--count 100 --jobs 2 --test-timeout 600");
+    // The catcher of each line's slips ("" for none).
+    const std::map<std::string, std::string> catcher = {{kSpareLine, ""},
+                                                        {kCheckedLine, "test_toy: Toy.CheckedMatchesItsTable"},
+                                                        {kPositiveLine, "test_toy: Toy.PositiveMatchesItsTable"}};
+    std::map<std::string, int> slipsOfLine;
+    int flakyFirstRuns = 0;
+    for (const Verdict& verdict : Verdicts(printed)) {
+        ++slipsOfLine[verdict.where];
+        SCOPED_TRACE(verdict.where + verdict.text);
+        ASSERT_TRUE(catcher.count(verdict.where)) << "a slip of a line the range did not add";
+        EXPECT_EQ(verdict.caught, catcher.at(verdict.where));
+        EXPECT_EQ(verdict.text.rfind(verdict.caught.empty() ? "    survived" : "    caught by ", 0), 0u);
+        for (const std::string& named : Split(verdict.flaky, ','))
+            EXPECT_TRUE(named.find("Pair.") != std::string::npos || named.find("Flaky.") != std::string::npos)
+                << named;
+        flakyFirstRuns += verdict.flaky.find("Flaky.FailsOnItsFirstRunOnly") != std::string::npos;
+    }
+    // Every slip is judged: none of the header's is passed over for its many batches.
+    EXPECT_EQ(slipsOfLine, (std::map<std::string, int>{{kPositiveLine, 3}, {kSpareLine, 8}, {kCheckedLine, 8}}))
+        << printed;
+    EXPECT_EQ(flakyFirstRuns, 1) << printed;
+    const std::string flaky = Between(printed, "never counted as a catch): ", "\n");
+    EXPECT_NE(flaky.find("test_toy: "), std::string::npos) << printed;
+    EXPECT_NE(flaky.find("Flaky.FailsOnItsFirstRunOnly"), std::string::npos) << printed;
+    EXPECT_NE(flaky.find("Pair."), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\nmutants: 11 of 19 slips caught"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\nexit status 1"), std::string::npos) << "survivors fail the run\n" << printed;
+}
+
+TEST_F(MutantsToolVerdicts, TheTimeLimitEndsTheRunAndTheTestsThenRunning) {
+    // A slip of the source, which builds in a moment, so that its tests run
+    // well before the limit.
+    std::string number;
+    for (const std::string& line : Split(toy_->Mutants("--list --count 100"), '\n'))
+        if (number.empty() && line.find("\tsrc/" + kCheckedLine + ":") != std::string::npos)
+            number = Split(line, '\t').at(0).substr(1);
+    ASSERT_FALSE(number.empty());
+    const fs::path mark = toy_->Path("build/hanging-test");
+    fs::remove(mark);
+    const std::string printed = toy_->Mutants("--only " + number + " --jobs 1 --test-timeout 3600 --time-limit 0.25",
+                                        "TOY_HANG='" + mark.string() + "'");
+    EXPECT_NE(printed.find("; the time limit ended the run: 1 of the 1 slips asked not judged"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("\n    not judged: the run ended while it ran"), std::string::npos) << printed;
+    const std::string pid = test::ReadWholeFile(mark);
+    if (!pid.empty()) {
+        EXPECT_EQ(kill(std::stoi(pid), 0), -1) << "the hanging test still runs";
+        EXPECT_EQ(errno, ESRCH);
+    }
+}
+
+// A toy project whose counter takes a lock, which a test steps from two
+// threads; the list of threaded sources names that test, which the tool
+// runs under the race detector in the build it configures (build-tsan/).
+constexpr const char* kRaceCMake = R"(cmake_minimum_required(VERSION 3.16)
+project(toy CXX)
+set(CMAKE_CXX_STANDARD 20)
+option(KORVI_TSAN "" OFF)
+find_package(GTest REQUIRED)
+if(KORVI_TSAN)
+  add_compile_options(-fsanitize=thread)
+  add_link_options(-fsanitize=thread)
+endif()
+add_library(toy_core STATIC src/toy/Counter.cpp)
+target_include_directories(toy_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+if(KORVI_TSAN)
+  add_executable(test_threads tests/toy/CounterTest.cpp)
+  target_link_libraries(test_threads toy_core GTest::gtest GTest::gtest_main pthread)
+else()
+  add_executable(test_toy tests/toy/CounterTest.cpp)
+  target_link_libraries(test_toy toy_core GTest::gtest GTest::gtest_main pthread)
+  add_executable(test_app_ui_sweep tests/sweep/Census.cpp)
+  target_link_libraries(test_app_ui_sweep GTest::gtest GTest::gtest_main pthread)
+  set_target_properties(test_toy test_app_ui_sweep PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endif()
+)";
+
+constexpr const char* kCounterHeader = R"(#pragma once
+#include <mutex>
+namespace toy {
+class Counter {
+public:
+    void Step();
+    int Count();
+private:
+    std::mutex mutex_;
+    int count_ = 0;
+};
+}
+)";
+
+constexpr const char* kCounterBase = R"(#include "toy/Counter.h"
+namespace toy {
+int Counter::Count() { const std::lock_guard<std::mutex> hold(mutex_); return count_; }
+void Counter::Step() {}
+}
+)";
+
+constexpr const char* kCounterHead = R"(#include "toy/Counter.h"
+namespace toy {
+int Counter::Count() { const std::lock_guard<std::mutex> hold(mutex_); return count_; }
+void Counter::Step() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    count_ += 1;
+}
+}
+)";
+
+// Sees a count that does not grow, not one that grows too fast, nor a race.
+constexpr const char* kCounterTest = R"(#include <gtest/gtest.h>
+#include <thread>
+#include "toy/Counter.h"
+TEST(Counter, TwoThreadsStepIt) {
+    toy::Counter counter;
+    std::thread other([&] { for (int k = 0; k < 1000; ++k) counter.Step(); });
+    for (int k = 0; k < 1000; ++k) counter.Step();
+    other.join();
+    EXPECT_GT(counter.Count(), 0);
+}
+)";
+
+TEST(MutantsToolRaces, ASlipOfAThreadedSourceThatNoTestSeesRunsUnderTheRaceDetector) {
+    ASSERT_TRUE(ToyToolsInstalled());
+    ASSERT_TRUE(test::Installed("/usr/lib/x86_64-linux-gnu/libtsan.so.2", "libtsan2"));
+    const ToyProject toy(
+        {{"CMakeLists.txt", kRaceCMake},
+         {".gitignore", "build/\nbuild-tsan/\n"},
+         {"tests/ThreadedSources.txt", "# source  test file  tests\nsrc/toy/Counter.cpp  tests/toy/CounterTest.cpp\n"
+                                       "    Counter.TwoThreadsStepIt\n"},
+         {"tests/toy/CounterTest.cpp", kCounterTest},
+         {"tests/sweep/Census.cpp", kToyCensus},
+         {"src/toy/Counter.h", kCounterHeader},
+         {"src/toy/Counter.cpp", kCounterBase}},
+        {{"src/toy/Counter.cpp", kCounterHead}});
+    const std::string printed = toy.Mutants("--count 100 --jobs 2 --test-timeout 600");
+    // Each slip's edit, with its catcher ("" for none).
+    std::map<std::string, std::string> caught;
+    for (const Verdict& verdict : Verdicts(printed)) caught[verdict.edit] = verdict.caught;
+    const std::map<std::string, std::string> expected = {
+        {"lock removed] const std::lock_guard<std::mutex> hold(mutex_);  ->  {}",
+         "test_threads: Counter.TwoThreadsStepIt"},
+        {"statement removed] count_ += 1;  ->  {}", "test_toy: Counter.TwoThreadsStepIt"},
+        {"constant] count_ += 1;  ->  count_ += 0;", "test_toy: Counter.TwoThreadsStepIt"},
+        {"constant] count_ += 1;  ->  count_ += 2;", ""}};
+    EXPECT_EQ(caught, expected) << printed;
 }
 
 }  // namespace
