@@ -60,11 +60,15 @@ int main(int argc, char* argv[]) {
         QMimeData data;
         data.setText("file:///tmp/print-dropped.txt");
         QTimer::singleShot(500, [&] {
+            QWidget* where = window.RichTextBox1()->viewport();
+            QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(where, &enter);
             QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window.RichTextBox1()->viewport(), &drop);
+            QApplication::sendEvent(where, &drop);
         });
         QTimer::singleShot(1500, [&] {  // inside the refusal box's own loop
             QGuiApplication::primaryScreen()->grabWindow(0).save(out);
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
             app.quit();
         });
         return app.exec();
