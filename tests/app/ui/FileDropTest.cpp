@@ -48,12 +48,12 @@ TEST(FilesOfDrop, LocalFilesAreTakenAndAnythingElseIsRefused) {
         std::vector<std::string> files;
         const char* refusalSays;
     } cases[] = {
-        {"two files", std::unique_ptr<QMimeData>(Urls({QUrl::fromLocalFile("/tmp/a b.txt"), QUrl::fromLocalFile("/d/c.dat")})),
-         {"/tmp/a b.txt", "/d/c.dat"}, ""},
-        {"text", std::unique_ptr<QMimeData>(Text("file:///tmp/a.txt")), {}, "What was dropped is text"},
+        {"two files", std::unique_ptr<QMimeData>(Urls({QUrl::fromLocalFile("/data/a b.txt"), QUrl::fromLocalFile("/d/c.dat")})),
+         {"/data/a b.txt", "/d/c.dat"}, ""},
+        {"text", std::unique_ptr<QMimeData>(Text("file:///data/a.txt")), {}, "What was dropped is text"},
         {"a web address", std::unique_ptr<QMimeData>(Urls({QUrl("https://example.org/a.txt")})), {},
          "https://example.org/a.txt is no file on this computer"},
-        {"a file and a web address", std::unique_ptr<QMimeData>(Urls({QUrl::fromLocalFile("/tmp/a.txt"), QUrl("ftp://h/b")})),
+        {"a file and a web address", std::unique_ptr<QMimeData>(Urls({QUrl::fromLocalFile("/data/a.txt"), QUrl("ftp://h/b")})),
          {}, "ftp://h/b is no file"},
         {"nothing", std::make_unique<QMimeData>(), {}, "What was dropped is no file"},
     };
