@@ -190,8 +190,8 @@ private:
         if (!editing_) cursor_.beginEditBlock();
         editing_ = true;
         if (inParagraph_) return;
+        // Only the first paragraph may go into the cursor's own block.
         if (paragraphs_ > 0 || blockFirst_) cursor_.insertBlock();
-        blockFirst_ = false;
         inParagraph_ = true;
         wordLength_ = 0;
         blankAt_ = -1;
@@ -237,7 +237,7 @@ private:
 
     QTextCursor cursor_;
     ProgressSink* progress_;
-    bool blockFirst_;
+    const bool blockFirst_;
     bool longWord_ = false;
     bool editing_ = false;
     bool inParagraph_ = false;
