@@ -185,6 +185,20 @@ TEST_F(RichTextBoxTest, StoppedOverALaidOutViewTheBoxShowsItWithoutLayingItOutAg
     EXPECT_EQ(LaidOutBlocks(box), 40) << "the view shown before was laid out again";
     EXPECT_EQ(RichDocumentOf(*box.document()), first);
 
+    // A view of rows longer than any line wraps anywhere while it comes; stopped,
+    // the view before it wraps as it did.
+    RichDocument longRows;
+    for (int k = 0; k < 40; ++k) {
+        RichParagraph p;
+        AppendRun(p, std::string(1500, "ACGT"[k % 4]), RichCharFormat{"Courier New", 20, {}, false, false, false});
+        longRows.paragraphs.push_back(std::move(p));
+    }
+    const QTextOption::WrapMode wrap = box.document()->defaultTextOption().wrapMode();
+    ui.requestCancelAfter(5);
+    EXPECT_FALSE(RunUnlessCancelled([&] { SetRichDocument(box, longRows, font); }));
+    EXPECT_EQ(box.document()->defaultTextOption().wrapMode(), wrap);
+    EXPECT_EQ(RichDocumentOf(*box.document()), first);
+
     test::ScriptedHost unstopped;
     test::UseHost useUnstopped(unstopped);
     const RichDocument next = ColouredRows(60);
