@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include "app/commands/AllCommands.h"
+#include "app/FileDrop.h"
 #include "app/LargeTextView.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/frmStartMenu.h"
@@ -20,6 +21,7 @@
 #include "foundation/Host.h"
 #include "foundation/TempFiles.h"
 #include "foundation/ui/QtHost.h"
+#include "foundation/ui/ProgressStop.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/frmOption.h"
 #include "foundation/ui/RichTextBox.h"
@@ -160,6 +162,8 @@ frmStart::frmStart(QWidget* parent) : QMainWindow(parent) {
     box->onDoubleClick = [this] { RichTextBox1_DblClick(); };
     richTextBox1_ = box;
     setCentralWidget(box);
+    TakeFileDrops(*this);
+    ProgressStop::ScrollsDuringRuns(*box);  // a long view laid out can be looked at meanwhile
 
     sbStatusBar_ = new QStatusBar(this);
     sbStatusBar_->setObjectName("sbStatusBar");

@@ -1,5 +1,7 @@
 #include "foundation/CharFilters.h"
 
+#include "foundation/CancelRequest.h"
+#include "foundation/Host.h"
 #include "foundation/KoSortRank.h"
 #include "foundation/StrUtil.h"
 
@@ -33,12 +35,39 @@ std::string keyOf(const std::string& row, int column) {
     return TrimBlanks(std::string(fields.at(static_cast<size_t>(column - 1))));
 }
 
+// The rows a join goes through, on the Host's bar: every few thousand rows
+// the bar moves and the Stop is asked about.
+class JoinRows {
+public:
+    explicit JoinRows(std::size_t rows) : progress_(host().progress()) {
+        progress_.setRange(0, static_cast<double>(rows));
+    }
+    ~JoinRows() { progress_.setValue(0); }
+    JoinRows(const JoinRows&) = delete;
+    JoinRows& operator=(const JoinRows&) = delete;
+
+    // One more row gone through.
+    void next() {
+        if (++done_ % kRowsPerPoll != 0) return;
+        progress_.setValue(static_cast<double>(done_));
+        ThrowIfCancelled("JoinListsByKey");
+    }
+
+private:
+    static constexpr std::size_t kRowsPerPoll = 4096;
+    ProgressSink& progress_;
+    std::size_t done_ = 0;
+};
+
 // The keys of rows 0..last, sorted ascending with the rows carried along (the
 // caller's list is reordered). The program's own keyed quicksort decides the
 // order of rows with equal keys, as in every other keyed table.
-std::vector<std::string> sortRowsByKey(std::vector<std::string>& list, int last, int column) {
+std::vector<std::string> sortRowsByKey(std::vector<std::string>& list, int last, int column, JoinRows& rows) {
     std::vector<std::string> keys(static_cast<size_t>(std::max(last + 1, 0)));
-    for (size_t r = 0; r < keys.size(); ++r) keys[r] = keyOf(list.at(r), column);
+    for (size_t r = 0; r < keys.size(); ++r) {
+        keys[r] = keyOf(list.at(r), column);
+        rows.next();
+    }
     QuickSortKeyed1(keys, list, 0, last);
     return keys;
 }
@@ -153,25 +182,34 @@ bool CharFrequencies(std::string_view text, std::vector<long>& counts, int& dist
 
 std::string JoinListsByKey(std::vector<std::string>& list1, std::vector<std::string>& list2, int last1, int last2,
                            int keyCol1, int keyCol2, bool unique) {
-    const auto keys2 = sortRowsByKey(list2, last2, keyCol2);
+    const auto count = [](int last) { return static_cast<std::size_t>(std::max(last + 1, 0)); };
+    // Keys of both lists are taken and the first list's rows matched; with
+    // unique the first list's keys are taken again and the second's matched.
+    JoinRows rows(unique ? 2 * (count(last1) + count(last2)) : count(last1) + count(last2));
+    const auto keys2 = sortRowsByKey(list2, last2, keyCol2, rows);
     std::string result;
     if (!unique) {
         for (int r = 0; r <= last1; ++r) {
             const size_t hit = findKey(keys2, keyOf(list1.at(r), keyCol1));
             if (hit < keys2.size()) result += list1[r] + "\t" + list2[hit] + kCrLf;
+            rows.next();
         }
         return result;
     }
 
     std::vector<std::string> onlyIn1;
-    for (int r = 0; r <= last1; ++r)
+    for (int r = 0; r <= last1; ++r) {
         if (!hasKey(keys2, keyOf(list1.at(r), keyCol1))) onlyIn1.push_back(list1[r]);
+        rows.next();
+    }
     if (!onlyIn1.empty()) result = std::string("Unique in List1") + kCrLf + joinedLines(onlyIn1) + kCrLf + kCrLf;
 
-    const auto keys1 = sortRowsByKey(list1, last1, keyCol1);
+    const auto keys1 = sortRowsByKey(list1, last1, keyCol1, rows);
     std::vector<std::string> onlyIn2;
-    for (size_t r = 0; r < keys2.size(); ++r)
+    for (size_t r = 0; r < keys2.size(); ++r) {
         if (!hasKey(keys1, keys2[r])) onlyIn2.push_back(list2[r]);
+        rows.next();
+    }
     list2 = onlyIn2;
     if (!onlyIn2.empty()) result += std::string("Unique in List2") + kCrLf + joinedLines(onlyIn2);
     return result;

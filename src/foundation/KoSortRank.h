@@ -17,7 +17,10 @@
 // std::string's operator< does.
 
 #include <cstddef>
+#include <optional>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace korvi {
@@ -79,36 +82,6 @@ struct Held {
 
 }  // namespace sortdetail
 
-// The partition step of the keyed quicksorts (the named PartitionKeyed ..
-// PartitionKeyed4 and their Desc forms below): pivot = key(hi)
-// when key(lo) >= key(hi) >= key(mid), else key(mid) when key(lo) >= key(mid)
-// >= key(hi), else key(lo) itself (the median only when key(lo) is the
-// largest). Returns the pivot's final index.
-template <class Order, class Keys, class... Companions>
-long PartitionKeyedIn(Keys& keys, long lo, long hi, Companions&... companions) {
-    using namespace sortdetail;
-    const long mid = RoundedMiddle(lo, hi);
-    long p = lo;
-    if (notBefore<Order>(keys[lo], keys[hi]) && notBefore<Order>(keys[hi], keys[mid])) p = hi;
-    else if (notBefore<Order>(keys[lo], keys[mid]) && notBefore<Order>(keys[mid], keys[hi])) p = mid;
-    const Held<Keys, Companions...> pivot(p, keys, companions...);
-    const auto& v = std::get<0>(pivot.values);
-    moveTo(p, lo, keys, companions...);
-    long i = lo, j = hi;
-    while (i != j) {
-        while (i < j && notBefore<Order>(keys[j], v)) --j;
-        if (i == j) break;
-        moveTo(i, j, keys, companions...);
-        do ++i;
-        while (i < j && notAfter<Order>(keys[i], v));
-        if (i == j) break;
-        moveTo(j, i, keys, companions...);
-        --j;
-    }
-    pivot.putAt(i, keys, companions...);
-    return i;
-}
-
 // The finishing sort: forward and backward bubble passes over a shrinking
 // range until a pass exchanges nothing. Equal keys are never exchanged.
 template <class Order, class Keys, class... Companions>
@@ -134,14 +107,198 @@ void CocktailSortKeyedIn(Keys& keys, long lo, long hi, Companions&... companions
     }
 }
 
+namespace sortdetail {
+
+// A key that stands outside every order (a NaN): no key comes before or after
+// it, so it never stops a scan.
+template <class T>
+bool Unordered(const T& x) {
+    if constexpr (std::is_floating_point_v<T>) return x != x;
+    else return false;
+}
+
+// The partition's scans, reading key after key and counting the keys they
+// read against a budget.
+struct PlainScans {
+    long budget;
+
+    // The last index in i+1..j whose key comes before v, or i.
+    template <class Order, class Keys, class V>
+    long lastBefore(const Keys& keys, long i, long j, const V& v) {
+        const long from = j;
+        while (i < j && notBefore<Order>(keys[j], v)) --j;
+        budget -= from - j + 1;
+        return j;
+    }
+    // The first index in i+1..j-1 whose key comes after v, or j.
+    template <class Order, class Keys, class V>
+    long firstAfter(const Keys& keys, long i, long j, const V& v) {
+        const long from = i;
+        do ++i;
+        while (i < j && notAfter<Order>(keys[i], v));
+        budget -= i - from;
+        return i;
+    }
+    void changed(long) {}
+};
+
+// The same scans answered by a tree over the keys that knows, for every
+// stretch of them, the key that comes first and the key that comes last: a
+// scan over a stretch of keys all on one side of the pivot costs the tree's
+// height, not the stretch's length. Every key written must be reported.
+template <class Order, class Keys>
+class TreeScans {
+public:
+    TreeScans(const Keys& keys, long lo, long hi) : keys_(keys), lo_(lo) {
+        while (leaves_ < hi - lo + 1) leaves_ *= 2;
+        first_.assign(2 * static_cast<std::size_t>(leaves_), -1);
+        last_.assign(2 * static_cast<std::size_t>(leaves_), -1);
+        for (long k = lo; k <= hi; ++k) first_[leaves_ + k - lo] = last_[leaves_ + k - lo] = k;
+        for (long node = leaves_ - 1; node >= 1; --node) join(node);
+    }
+
+    template <class, class K, class V>
+    long lastBefore(const K&, long i, long j, const V& v) const {
+        const long found = i < j ? lastBeforeIn(1, lo_, lo_ + leaves_ - 1, i + 1, j, v) : -1;
+        return found < 0 ? i : found;
+    }
+    template <class, class K, class V>
+    long firstAfter(const K&, long i, long j, const V& v) const {
+        const long found = i + 1 < j ? firstAfterIn(1, lo_, lo_ + leaves_ - 1, i + 1, j - 1, v) : -1;
+        return found < 0 ? j : found;
+    }
+    void changed(long at) {
+        for (long node = (leaves_ + at - lo_) / 2; node >= 1; node /= 2) join(node);
+    }
+
+private:
+    // Of two indexes (-1 for none), the one whose key comes first, and the
+    // one whose key comes last; an unordered key is neither.
+    long earlier(long a, long b) const {
+        if (a < 0 || Unordered(keys_[a])) return b;
+        if (b < 0 || Unordered(keys_[b])) return a;
+        return Order::outOfOrder(keys_[a], keys_[b]) ? b : a;
+    }
+    long later(long a, long b) const {
+        if (a < 0 || Unordered(keys_[a])) return b;
+        if (b < 0 || Unordered(keys_[b])) return a;
+        return Order::outOfOrder(keys_[a], keys_[b]) ? a : b;
+    }
+    void join(long node) {
+        first_[node] = earlier(first_[2 * node], first_[2 * node + 1]);
+        last_[node] = later(last_[2 * node], last_[2 * node + 1]);
+    }
+
+    // Over the node's stretch from..to, within a..b.
+    template <class V>
+    long lastBeforeIn(long node, long from, long to, long a, long b, const V& v) const {
+        if (to < a || b < from || first_[node] < 0 || !Order::outOfOrder(v, keys_[first_[node]])) return -1;
+        if (from == to) return from;
+        const long half = from + (to - from) / 2;
+        const long right = lastBeforeIn(2 * node + 1, half + 1, to, a, b, v);
+        return right >= 0 ? right : lastBeforeIn(2 * node, from, half, a, b, v);
+    }
+    template <class V>
+    long firstAfterIn(long node, long from, long to, long a, long b, const V& v) const {
+        if (to < a || b < from || last_[node] < 0 || !Order::outOfOrder(keys_[last_[node]], v)) return -1;
+        if (from == to) return from;
+        const long half = from + (to - from) / 2;
+        const long left = firstAfterIn(2 * node, from, half, a, b, v);
+        return left >= 0 ? left : firstAfterIn(2 * node + 1, half + 1, to, a, b, v);
+    }
+
+    const Keys& keys_;
+    long lo_;
+    long leaves_ = 1;
+    std::vector<long> first_, last_;  // per node: the index of its first and of its last key, -1 for none
+};
+
+template <class Order, class Scans, class Keys, class... Companions>
+long PartitionWith(Scans& scans, Keys& keys, long lo, long hi, Companions&... companions) {
+    const long mid = RoundedMiddle(lo, hi);
+    long p = lo;
+    if (notBefore<Order>(keys[lo], keys[hi]) && notBefore<Order>(keys[hi], keys[mid])) p = hi;
+    else if (notBefore<Order>(keys[lo], keys[mid]) && notBefore<Order>(keys[mid], keys[hi])) p = mid;
+    const Held<Keys, Companions...> pivot(p, keys, companions...);
+    const auto& v = std::get<0>(pivot.values);
+    moveTo(p, lo, keys, companions...);
+    scans.changed(p);
+    long i = lo, j = hi;
+    while (i != j) {
+        j = scans.template lastBefore<Order>(keys, i, j, v);
+        if (i == j) break;
+        moveTo(i, j, keys, companions...);
+        scans.changed(i);
+        i = scans.template firstAfter<Order>(keys, i, j, v);
+        if (i == j) break;
+        moveTo(j, i, keys, companions...);
+        scans.changed(j);
+        --j;
+    }
+    pivot.putAt(i, keys, companions...);
+    scans.changed(i);
+    return i;
+}
+
+// Keys the plain scans may read in a sort of n before the tree takes over:
+// a few times what a sort of n random keys reads, so that only an order of
+// keys that starves the pivot rule (sorted, reversed, all equal) gets there.
+inline long PlainScanBudget(long n) {
+    long log2 = 1;
+    while ((1L << log2) < n) ++log2;
+    return 3 * n * log2 + n;
+}
+
+// The keyed quicksort with the plain scans' budget given. Which scans run
+// changes nothing in the result: both find the same places, so the same
+// elements move to the same slots. Ranges wait on a list, the smaller part
+// of each partition sorted first (the parts never overlap, so their order
+// makes no difference), so that no order of keys nests deeper than the
+// logarithm of their number.
+template <class Order, class Keys, class... Companions>
+void QuickSortKeyedBudget(long budget, Keys& keys, long lo, long hi, Companions&... companions) {
+    PlainScans plain{budget};
+    std::optional<TreeScans<Order, Keys>> tree;
+    std::vector<std::pair<long, long>> waiting{{lo, hi}};
+    while (!waiting.empty()) {
+        auto [a, b] = waiting.back();
+        waiting.pop_back();
+        while (b - a > 20) {
+            if (!tree && plain.budget <= 0) tree.emplace(keys, lo, hi);
+            const long p = tree ? PartitionWith<Order>(*tree, keys, a, b, companions...)
+                                : PartitionWith<Order>(plain, keys, a, b, companions...);
+            if (p - a < b - p) {
+                waiting.emplace_back(p + 1, b);
+                b = p - 1;
+            } else {
+                waiting.emplace_back(a, p - 1);
+                a = p + 1;
+            }
+        }
+        CocktailSortKeyedIn<Order>(keys, a, b, companions...);
+    }
+}
+
+}  // namespace sortdetail
+
+// The partition step of the keyed quicksorts (the named PartitionKeyed ..
+// PartitionKeyed4 and their Desc forms below): pivot = key(hi)
+// when key(lo) >= key(hi) >= key(mid), else key(mid) when key(lo) >= key(mid)
+// >= key(hi), else key(lo) itself (the median only when key(lo) is the
+// largest). Returns the pivot's final index.
+template <class Order, class Keys, class... Companions>
+long PartitionKeyedIn(Keys& keys, long lo, long hi, Companions&... companions) {
+    sortdetail::PlainScans scans{0};
+    return sortdetail::PartitionWith<Order>(scans, keys, lo, hi, companions...);
+}
+
+// The keyed quicksort: while a range holds more than 21 elements it is
+// partitioned, the left part sorted apart and the right part in its place;
+// then the cocktail sort finishes it. Its cost grows as n log n whatever
+// the order of the keys.
 template <class Order, class Keys, class... Companions>
 void QuickSortKeyedIn(Keys& keys, long lo, long hi, Companions&... companions) {
-    while (hi - lo > 20) {
-        const long p = PartitionKeyedIn<Order>(keys, lo, hi, companions...);
-        QuickSortKeyedIn<Order>(keys, lo, p - 1, companions...);
-        lo = p + 1;
-    }
-    CocktailSortKeyedIn<Order>(keys, lo, hi, companions...);
+    sortdetail::QuickSortKeyedBudget<Order>(sortdetail::PlainScanBudget(hi - lo + 1), keys, lo, hi, companions...);
 }
 
 // ---- The named members of the family ----------------------------------------

@@ -14,9 +14,7 @@ namespace {
 const std::string kPar = "\\par ";
 const std::string kBlack = "\\cf0 ";
 
-// Residues written at a time: a row of any length goes out in pieces of a
-// bounded size.
-constexpr std::size_t kResiduesPerPiece = 8192;
+std::size_t residuesPerPiece = kResiduesPerPiece;
 
 // A program or user text for the document: escaped, line breaks as "\par ".
 std::string RtfLines(const std::string& text) {
@@ -51,8 +49,9 @@ struct Layout {
         out(kBlack + EscapeRtfText(PadFixed(names[static_cast<std::size_t>(i)], static_cast<int>(W), leftJustify)) +
             " ");
         const std::size_t to = from + std::min(count, s.size() > from ? s.size() - from : 0);
-        for (std::size_t at = from; at < to; at += kResiduesPerPiece)
-            out(ColoredResidues(s.substr(at, std::min(kResiduesPerPiece, to - at)), isAA, tLikeU));
+        const std::size_t piece = residuesPerPiece;
+        for (std::size_t at = from; at < to; at += piece)
+            out(ColoredResidues(s.substr(at, std::min(piece, to - at)), isAA, tLikeU));
         out(end);
     }
 };
@@ -133,6 +132,11 @@ void PagedRTF(const Layout& layout, bool leftJustify, long L, ProgressSink& prog
 }
 
 }  // namespace
+
+ResiduesPerPiece::ResiduesPerPiece(std::size_t residues) : before_(residuesPerPiece) {
+    residuesPerPiece = std::max<std::size_t>(residues, 1);
+}
+ResiduesPerPiece::~ResiduesPerPiece() { residuesPerPiece = before_; }
 
 std::string RulerNumberLine(long L) {
     std::string line(static_cast<std::size_t>(std::max(L, 0L)), ' ');

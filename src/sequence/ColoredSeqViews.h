@@ -13,6 +13,7 @@
 // a view of any size never stands whole in memory. The writer reads the
 // sequences and names when it runs: they must live until then.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,21 @@ namespace korvi::sequence {
 
 // Columns per block of the paged view.
 inline constexpr long kPagedBlockWidth = 62;
+
+// Residues of a row written at a time: a row of any length goes out in
+// pieces of this many. A test sets a smaller size while it lives, so that
+// short rows cross the pieces' boundaries.
+inline constexpr std::size_t kResiduesPerPiece = 8192;
+class ResiduesPerPiece {
+public:
+    explicit ResiduesPerPiece(std::size_t residues);
+    ~ResiduesPerPiece();
+    ResiduesPerPiece(const ResiduesPerPiece&) = delete;
+    ResiduesPerPiece& operator=(const ResiduesPerPiece&) = delete;
+
+private:
+    std::size_t before_;
+};
 
 // The number line of L columns: the digits of every multiple k of 10 end in
 // column k. The ruler: "-" in every column, "|" in every fifth.

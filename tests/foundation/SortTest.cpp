@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,4 +250,168 @@ TEST(BinarySearch, CountInRange) {
     CountInRange(v, 5, 4, 5, count, first);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(first, 99);
+}
+
+// ---- The keyed quicksort against its plain road --------------------------
+
+namespace {
+
+// The keyed quicksort as first written: every partition scans key by key,
+// the left part recursing, the right part looping. Its order of ties is the
+// one reports show; its time grows with the square of n on sorted keys.
+template <class Order, class Keys, class Comp>
+long PlainPartition(Keys& keys, Comp& comp, long lo, long hi) {
+    using namespace sortdetail;
+    const long mid = RoundedMiddle(lo, hi);
+    long p = lo;
+    if (notBefore<Order>(keys[lo], keys[hi]) && notBefore<Order>(keys[hi], keys[mid])) p = hi;
+    else if (notBefore<Order>(keys[lo], keys[mid]) && notBefore<Order>(keys[mid], keys[hi])) p = mid;
+    const auto v = keys[p];
+    const auto held = comp[p];
+    keys[p] = keys[lo];
+    comp[p] = comp[lo];
+    long i = lo, j = hi;
+    while (i != j) {
+        while (i < j && notBefore<Order>(keys[j], v)) --j;
+        if (i == j) break;
+        keys[i] = keys[j];
+        comp[i] = comp[j];
+        do ++i;
+        while (i < j && notAfter<Order>(keys[i], v));
+        if (i == j) break;
+        keys[j] = keys[i];
+        comp[j] = comp[i];
+        --j;
+    }
+    keys[i] = v;
+    comp[i] = held;
+    return i;
+}
+
+template <class Order, class Keys, class Comp>
+void PlainQuickSort(Keys& keys, Comp& comp, long lo, long hi) {
+    while (hi - lo > 20) {
+        const long p = PlainPartition<Order>(keys, comp, lo, hi);
+        PlainQuickSort<Order>(keys, comp, lo, p - 1);
+        lo = p + 1;
+    }
+    CocktailSortKeyedIn<Order>(keys, lo, hi, comp);
+}
+
+enum class Pattern { Random, FewValues, Sorted, SortedTies, Reversed, Equal, OrganPipe, WithNaN };
+
+std::vector<double> Keys(Pattern pattern, long n, std::mt19937& draw) {
+    std::vector<double> keys(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        double& k = keys[static_cast<std::size_t>(i)];
+        switch (pattern) {
+            case Pattern::Random: k = std::uniform_real_distribution<double>(0, 1)(draw); break;
+            case Pattern::FewValues: k = static_cast<double>(draw() % 4); break;
+            case Pattern::Sorted: k = static_cast<double>(i); break;
+            case Pattern::SortedTies: k = static_cast<double>(i / 3); break;
+            case Pattern::Reversed: k = static_cast<double>(n - i); break;
+            case Pattern::Equal: k = 7; break;
+            case Pattern::OrganPipe: k = static_cast<double>(std::min(i, n - 1 - i)); break;
+            case Pattern::WithNaN: k = draw() % 8 == 0 ? std::nan("") : static_cast<double>(draw() % 6); break;
+        }
+    }
+    return keys;
+}
+
+// The orders every road is checked on, at sizes on both sides of the range
+// that goes straight to the cocktail sort (21) and well beyond it.
+constexpr Pattern kPatterns[] = {Pattern::Random,   Pattern::FewValues, Pattern::Sorted, Pattern::SortedTies,
+                                 Pattern::Reversed, Pattern::Equal,     Pattern::OrganPipe, Pattern::WithNaN};
+
+std::vector<long> Sizes(std::mt19937& draw) {
+    std::vector<long> sizes = {0, 1, 2, 20, 21, 22, 23, 43, 44, 45, 1000};
+    for (int k = 0; k < 4; ++k) sizes.push_back(24 + static_cast<long>(draw() % 1500));
+    return sizes;
+}
+
+// Keys as the sort saw them and the companion that says where each came from.
+struct Sorted {
+    std::vector<double> keys;
+    std::vector<long> from;
+};
+
+// Each road in turn (a budget of -1: the one the sort takes by itself) on the
+// same keys as the plain road.
+template <class Order>
+void ExpectSameOrderAsThePlainRoad(std::initializer_list<long> budgets) {
+    std::mt19937 draw(142);
+    for (Pattern pattern : kPatterns)
+        for (long n : Sizes(draw)) {
+            const std::vector<double> keys = Keys(pattern, n, draw);
+            Sorted plain{keys, Indexes(static_cast<std::size_t>(n))};
+            const Sorted unsorted = plain;
+            PlainQuickSort<Order>(plain.keys, plain.from, 0, n - 1);
+            for (long budget : budgets) {
+                Sorted fast = unsorted;
+                if (budget < 0) QuickSortKeyedIn<Order>(fast.keys, 0, n - 1, fast.from);
+                else sortdetail::QuickSortKeyedBudget<Order>(budget, fast.keys, 0, n - 1, fast.from);
+                ASSERT_EQ(fast.from, plain.from) << "pattern " << static_cast<int>(pattern) << ", n " << n
+                                                 << ", budget " << budget;
+            }
+        }
+}
+
+// A key that counts the comparisons made of it.
+struct CountedKey {
+    long value = 0;
+    static inline long compared = 0;
+    bool operator<(const CountedKey& other) const {
+        ++compared;
+        return value < other.value;
+    }
+};
+
+}  // namespace
+
+// The scans of the tree (budget 0: from the first partition), the plain scans
+// (a budget never spent) and the tree taking over midway give the order of
+// ties that the plain road gives, in both directions.
+TEST(QuickSortKeyed, EveryRoadKeepsThePlainRoadsOrderOfTies) {
+    ExpectSameOrderAsThePlainRoad<sortdetail::Ascending>({-1L, 0L, 150L, 1L << 40});
+    ExpectSameOrderAsThePlainRoad<sortdetail::Descending>({-1L, 0L, 150L, 1L << 40});
+}
+
+TEST(QuickSortKeyed, TextKeysAndSeveralCompanionsKeepThePlainRoadsOrder) {
+    std::mt19937 draw(7);
+    for (long n : {22L, 500L, 4000L}) {
+        std::vector<std::string> keys(static_cast<std::size_t>(n));
+        for (std::string& k : keys) k = std::string(1, static_cast<char>('a' + draw() % 5)) + "x";
+        std::sort(keys.begin(), keys.begin() + n / 2);  // half sorted: the tree takes over
+        auto plainKeys = keys;
+        auto plainFrom = Indexes(keys.size());
+        PlainQuickSort<sortdetail::Ascending>(plainKeys, plainFrom, 0, n - 1);
+        auto from = Indexes(keys.size());
+        std::vector<double> twice(keys.size());
+        for (std::size_t i = 0; i < twice.size(); ++i) twice[i] = 2.0 * static_cast<double>(i);
+        QuickSortKeyed2(keys, from, twice, 0, n - 1);
+        EXPECT_EQ(from, plainFrom) << n;
+        EXPECT_EQ(keys, plainKeys);
+        for (std::size_t i = 0; i < twice.size(); ++i) EXPECT_EQ(twice[i], 2.0 * static_cast<double>(from[i]));
+    }
+}
+
+// Sorted, reversed and equal keys cost the plain road n²/2 comparisons and
+// more; the sort stays within a small multiple of n log2 n.
+TEST(QuickSortKeyed, SortedReversedAndEqualKeysCostNLogNComparisons) {
+    constexpr long n = 1 << 15;
+    const struct {
+        const char* name;
+        long (*key)(long i);
+    } orders[] = {{"sorted", [](long i) { return i; }},
+                  {"reversed", [](long i) { return n - i; }},
+                  {"equal", [](long) { return 3L; }},
+                  {"organ pipe", [](long i) { return std::min(i, n - 1 - i); }}};
+    for (const auto& order : orders) {
+        std::vector<CountedKey> keys(n);
+        for (long i = 0; i < n; ++i) keys[static_cast<std::size_t>(i)].value = order.key(i);
+        CountedKey::compared = 0;
+        QuickSortKeyed(keys, 0, n - 1);
+        EXPECT_LE(CountedKey::compared, 12 * n * 15) << order.name;
+        for (long i = 1; i < n; ++i) ASSERT_FALSE(keys[i] < keys[i - 1]) << order.name;
+    }
 }

@@ -520,6 +520,11 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/foundation/ui/ProgressStopTest.cpp | ProgressStopTest.AWindowThatComesUpOverTheBarLeavesTheStopClickable | "
          "seconds(20) x2",
          "a run of 20 s must end at the click, which follows its second poll with the window up"},
+        {"tests/foundation/ui/ProgressStopTest.cpp | ProgressStopTest.TheNamedAreaScrollsDuringARunAndDropsWait | "
+         "qWaitForWindowExposed(edit), seconds(20)",
+         "a run of 20 s must end at the click, which comes at its first look after the scrolls and the drop; the "
+         "offscreen platform exposes a shown window at the next turn of the event loop, the 5 s only when to give "
+         "up"},
         {"tests/foundation/ui/ProgressStopTest.cpp | ProgressStopTest.EscEndsTheRun | seconds(20)",
          "a run of 20 s must end at the Esc, which comes at its first look"},
         {"tests/foundation/ui/ProgressStopTest.cpp | "

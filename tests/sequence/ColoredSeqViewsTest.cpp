@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -114,6 +115,61 @@ TEST_F(ColoredViews, CommandViewKeepsToTheLimitsAndShowsRnaAsDna) {
               "view, click 'Edit|Edit Sequences'");
     lines = ShownLines(view);
     EXPECT_EQ(lines[2], "a " + std::string(3000, 'A'));
+}
+
+// Rows go out a piece of residues at a time; what a reader sees is the view
+// written whole, at lengths on both sides of every piece's end, for the
+// three layouts, with the pieces as the program has them and with pieces so
+// small that short rows cross many of their ends.
+TEST_F(ColoredViews, RowsWrittenInPiecesShowWhatTheWholeRowsShow) {
+    std::mt19937 draw(141);
+    const auto residues = [&](std::size_t length, const char* alphabet, std::size_t letters) {
+        std::string s(length, 'A');
+        for (char& c : s) c = alphabet[draw() % letters];
+        return s;
+    };
+    const auto views = [&](const std::vector<std::string>& seqs, bool isAA) {
+        const std::vector<std::string> names = {"first", "second", "third"};
+        const long n = static_cast<long>(seqs.size());
+        const long L = static_cast<long>(seqs[0].size());
+        return std::vector<RichDocument>{
+            ReadRtf(WholeRtf(ColoredSeqRTF(seqs, names, true, n, 6, ui.progress(), "end", isAA, "cap"))),
+            ReadRtf(WholeRtf(ColoredAlignedRTF(seqs, names, true, L, n, 6, ui.progress(), "end", isAA, "cap"))),
+            ReadRtf(WholeRtf(ColoredPagedView(seqs, names, true, L, n, 6, ui.progress(), "end", isAA, "cap")))};
+    };
+    for (const std::size_t piece : {kResiduesPerPiece, std::size_t{5}}) {
+        std::vector<std::size_t> lengths = {1, piece - 1, piece, piece + 1, 2 * piece - 1, 2 * piece, 2 * piece + 1};
+        if (piece == kResiduesPerPiece) lengths.push_back(20000);
+        for (int k = 0; k < 3; ++k) lengths.push_back(1 + draw() % (4 * piece));
+        for (const std::size_t length : lengths)
+            for (const bool isAA : {false, true}) {
+                SCOPED_TRACE("pieces of " + std::to_string(piece) + ", rows of " + std::to_string(length) +
+                             (isAA ? ", amino acids" : ", nucleotides"));
+                const char* alphabet = isAA ? "ACDEFGHIKLMNPQRSTVWY-" : "ACGUTN-";
+                const std::size_t letters = std::string(alphabet).size();
+                // Rows of one length for the aligned layouts, the others
+                // shorter for the unaligned one.
+                const std::vector<std::string> seqs = {residues(length, alphabet, letters),
+                                                       residues(length, alphabet, letters),
+                                                       residues(length, alphabet, letters)};
+                std::vector<RichDocument> whole;
+                {
+                    ResiduesPerPiece oneWholePiece(4 * piece + 20001);
+                    whole = views(seqs, isAA);
+                }
+                ResiduesPerPiece pieces(piece);
+                const std::vector<RichDocument> inPieces = views(seqs, isAA);
+                for (std::size_t layout = 0; layout < whole.size(); ++layout)
+                    ASSERT_EQ(inPieces[layout], whole[layout]) << "layout " << layout;
+                const std::vector<std::string> unequal = {seqs[0], seqs[1].substr(0, length / 2), "AC"};
+                const RichDocument unaligned = ReadRtf(WholeRtf(ColoredSeqRTF(
+                    unequal, {"a", "b", "c"}, true, 3, 1, ui.progress(), "", isAA, "")));
+                const std::vector<std::string> lines = SplitAt(unaligned.plainText(), "\n");
+                ASSERT_GE(lines.size(), 5u);
+                EXPECT_EQ(lines[2].size(), length + 2) << "a row lost or gained residues";
+                EXPECT_EQ(lines[3].size(), length / 2 + 2);
+            }
+    }
 }
 
 }  // namespace

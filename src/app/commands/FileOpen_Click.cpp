@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,21 +32,17 @@ void UseReportFont(QTextEdit& display) {
     display.setTextColor(Qt::black);
 }
 
-}  // namespace
-
-void RegisterProcrustesCommands(CommandTable& table) {
-    table.add("FileOpen", [](frmStart& window) { FileOpen_Click(*window.RichTextBox1()); });
-}
-
-void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
+// The command with the files it works on chosen by `pick` (false: chosen
+// none, the command ends).
+void OpenForAnalysis(QTextEdit& display, const TreeBuilder& buildTree,
+                     const std::function<bool(std::vector<std::string>& files)>& pick) {
     GuardCommand([&] {
         procrustes::FaceToolParam options;
         if (!procrustes::frmFaceTool::GetFaceToolParam(options, display.window())) return;
         UseReportFont(display);
 
         std::vector<std::string> files;
-        std::string folder;
-        if (!FileDialogPickMulti("Open", "txt,dat", oIni().DefaultOpenDir(), files, folder)) return;
+        if (!pick(files)) return;
 
         auto run = procrustes::RunLandmarkAnalysis(options, files);
         if (!run) return;
@@ -75,6 +72,26 @@ void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
         }
         // A tree cancelled without matrices: the previous report stays.
         if (!report.empty()) ShowReportText(display, std::move(report));
+    });
+}
+
+}  // namespace
+
+void RegisterProcrustesCommands(CommandTable& table) {
+    table.add("FileOpen", [](frmStart& window) { FileOpen_Click(*window.RichTextBox1()); });
+}
+
+void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
+    OpenForAnalysis(display, buildTree, [](std::vector<std::string>& files) {
+        std::string folder;
+        return FileDialogPickMulti("Open", "txt,dat", oIni().DefaultOpenDir(), files, folder);
+    });
+}
+
+void OpenFilesForAnalysis(QTextEdit& display, const std::vector<std::string>& files, const TreeBuilder& buildTree) {
+    OpenForAnalysis(display, buildTree, [&files](std::vector<std::string>& picked) {
+        picked = files;
+        return true;
     });
 }
 

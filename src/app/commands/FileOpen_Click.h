@@ -6,6 +6,9 @@
 #include "app/commands/CommandTable.h"
 #include "app/commands/TreeFromDistances.h"
 
+#include <string>
+#include <vector>
+
 class QTextEdit;
 
 namespace korvi::app {
@@ -16,5 +19,9 @@ void RegisterProcrustesCommands(CommandTable& table);
 // replaced when the run has something to show, and emptied (with a box that
 // says so) when neither output was asked for.
 void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree = BuildTreeFromDistances);
+// The same command with its files chosen already (dropped on the window): the
+// options window asks as before, and the files take the file dialog's place.
+void OpenFilesForAnalysis(QTextEdit& display, const std::vector<std::string>& files,
+                          const TreeBuilder& buildTree = BuildTreeFromDistances);
 
 }  // namespace korvi::app

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QThread>
 #include <QToolButton>
 #include <QWindow>
@@ -37,6 +39,9 @@ bool IsUserInput(QEvent::Type type) {
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
         case QEvent::Close:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
             return true;
         default:
             return false;
@@ -46,7 +51,7 @@ bool IsUserInput(QEvent::Type type) {
 // The widget a mouse press or release is aimed at: the widget itself when the
 // event is delivered to it, the one under the pointer when the event comes to
 // the window that holds it (where Qt delivers a real click first).
-QWidget* MouseTarget(QObject* watched, const QMouseEvent& event) {
+QWidget* PointerTarget(QObject* watched, const QSinglePointEvent& event) {
     if (watched->isWidgetType()) return static_cast<QWidget*>(watched);
     if (!watched->isWindowType()) return nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -55,6 +60,36 @@ QWidget* MouseTarget(QObject* watched, const QMouseEvent& event) {
             return child ? child : top;
         }
     return nullptr;
+}
+
+constexpr const char* kScrollsDuringRuns = "korviScrollsDuringRuns";
+
+// The scroll area that holds the widget nearest, or null.
+const QAbstractScrollArea* ScrollAreaOf(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget)) return area;
+    return nullptr;
+}
+
+// A turn of the wheel over a scroll area that scrolls during runs, or a click
+// on one of its scroll bars: it moves what the area shows and starts nothing.
+// Ctrl with the wheel would change the text's size, and a click in the text
+// would select.
+bool ScrollsOnly(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool wheel = type == QEvent::Wheel;
+    if (!wheel && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto& pointer = *static_cast<QSinglePointEvent*>(event);
+    if (wheel && pointer.modifiers().testFlag(Qt::ControlModifier)) return false;
+    const QWidget* target = PointerTarget(watched, pointer);
+    if (!wheel) {
+        while (target && !qobject_cast<const QScrollBar*>(target)) target = target->parentWidget();
+        if (!target) return false;
+    }
+    const QAbstractScrollArea* area = ScrollAreaOf(target);
+    return area && area->property(kScrollsDuringRuns).toBool();
 }
 
 // The modal window that blocks the bar's window, or null.
@@ -83,7 +118,7 @@ bool IsPopup(QObject* watched) {
 // keyboard.
 bool AsksForMenu(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        const QWidget* target = MouseTarget(watched, *static_cast<QMouseEvent*>(event));
+        const QWidget* target = PointerTarget(watched, *static_cast<QMouseEvent*>(event));
         return qobject_cast<const QMenuBar*>(target) || qobject_cast<const QMenu*>(target);
     }
     if (event->type() != QEvent::KeyPress) return false;
@@ -292,7 +327,7 @@ bool ProgressStop::holdsOff(QObject* watched, QEvent* event) {
         menuAsked_ = false;
         return true;
     }
-    if (!IsUserInput(type)) return false;
+    if (!IsUserInput(type) || ScrollsOnly(watched, event)) return false;
     noteMenuAsked(watched, event);
     // A window's close box (a spontaneous close of a window) asks to stop; the
     // window stays. A close the program asks for only waits.
@@ -304,7 +339,7 @@ bool ProgressStop::holdsOff(QObject* watched, QEvent* event) {
     // The event type first: finding the target casts the watched object,
     // which for other events may be a widget half destroyed.
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return true;
-    const QWidget* target = MouseTarget(watched, *static_cast<QMouseEvent*>(event));
+    const QWidget* target = PointerTarget(watched, *static_cast<QMouseEvent*>(event));
     if (target && target == button_.data()) return false;
     if (type == QEvent::MouseButtonPress && OffersCancel(target)) cancelled_ = true;
     return true;
@@ -325,6 +360,8 @@ void ProgressStop::noteMenuAsked(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress) return;
     menuAsked_ = AsksForMenu(watched, event);
 }
+
+void ProgressStop::ScrollsDuringRuns(QAbstractScrollArea& area) { area.setProperty(kScrollsDuringRuns, true); }
 
 bool ProgressStop::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && button_ && watched == bar_) {

@@ -20,6 +20,10 @@
 // question). However slowly a run polls, its Stop shows at the first poll
 // kShowAfter into it, and every poll after that lets the window events run.
 //
+// The wheel and the scroll bars of a scroll area named for it (the main
+// display, where a long view is laid out) scroll it during a run: scrolling
+// starts nothing. Drags and drops wait as clicks do.
+//
 // A run that ends leaves the bar empty; one that a poll told to stop says
 // "Stopped." over it until the next run starts.
 
@@ -29,6 +33,7 @@
 #include <chrono>
 #include <optional>
 
+class QAbstractScrollArea;
 class QLabel;
 class QProgressBar;
 class QToolButton;
@@ -59,6 +64,8 @@ public:
     // Lets pending window events run on behalf of the running work (a loop
     // that must stay responsive): they end no run.
     void yieldEvents();
+    // The area's wheel and scroll bars scroll it during every run.
+    static void ScrollsDuringRuns(QAbstractScrollArea& area);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -138,36 +138,11 @@ void GiveBackFreedMemory() {
 #endif
 }
 
-// An empty document that shows text as the given one does, wrapped as the
-// box wraps. It keeps no undo steps while it is filled.
-std::unique_ptr<QTextDocument> EmptyLike(const QTextDocument& document, QTextOption::WrapMode wrap) {
-    auto empty = std::make_unique<QTextDocument>();
-    empty->setDefaultFont(document.defaultFont());
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(wrap);
-    empty->setDefaultTextOption(option);
-    empty->setDefaultStyleSheet(document.defaultStyleSheet());
-    empty->setDocumentMargin(document.documentMargin());
-    empty->setIndentWidth(document.indentWidth());
-    empty->setUseDesignMetrics(document.useDesignMetrics());
-    empty->setUndoRedoEnabled(false);
-    return empty;
-}
-
-// Shows `document` in the box, owned as the box's own was, and hands back
-// the document the box showed.
-std::unique_ptr<QTextDocument> Exchange(QTextEdit& box, std::unique_ptr<QTextDocument> document) {
-    QTextDocument* shown = box.document();
-    document->setParent(shown->parent());
-    shown->setParent(nullptr);
-    box.setDocument(document.release());
-    return std::unique_ptr<QTextDocument>(shown);
-}
-
-// Fills an empty document with the runs and paragraphs handed to it, the
-// first paragraph in the document's first block. The document lays out each
-// piece of whole paragraphs as it is closed, so that the window is asked
-// whether to stop between pieces, never after one long layout of the whole.
+// Writes the runs and paragraphs handed to it at the cursor, the first
+// paragraph in the cursor's block or in a block of its own after it. The
+// document lays out each piece of whole paragraphs as it is closed, so that
+// the window is asked whether to stop between pieces, never after one long
+// layout of the whole.
 //
 // A word longer than any line makes the document wrap anywhere: broken at
 // word boundaries, each of its lines would look for the word's end, in time
@@ -178,10 +153,15 @@ class DocumentFiller : public RichTextSink {
 public:
     // With `progress`, the bar counts the paragraphs; without, the writer of
     // the document moves it.
-    DocumentFiller(QTextDocument& target, ProgressSink* progress) : cursor_(&target), progress_(progress) {}
+    DocumentFiller(const QTextCursor& at, bool blockOfItsOwn, ProgressSink* progress)
+        : cursor_(at), progress_(progress), blockFirst_(blockOfItsOwn) {}
     ~DocumentFiller() { closePiece(); }
     DocumentFiller(const DocumentFiller&) = delete;
     DocumentFiller& operator=(const DocumentFiller&) = delete;
+
+    // Whether a word longer than any line came, which makes the document
+    // wrap anywhere.
+    bool wrapsAnywhere() const { return longWord_; }
 
     void run(const std::string& text, const RichCharFormat& format) override {
         openParagraph();
@@ -210,7 +190,8 @@ private:
         if (!editing_) cursor_.beginEditBlock();
         editing_ = true;
         if (inParagraph_) return;
-        if (paragraphs_ > 0) cursor_.insertBlock();
+        // Only the first paragraph may go into the cursor's own block.
+        if (paragraphs_ > 0 || blockFirst_) cursor_.insertBlock();
         inParagraph_ = true;
         wordLength_ = 0;
         blankAt_ = -1;
@@ -238,6 +219,7 @@ private:
     }
 
     void breakLongWord() {
+        longWord_ = true;
         QTextDocument& document = *cursor_.document();
         QTextOption option = document.defaultTextOption();
         if (option.wrapMode() != QTextOption::WrapAnywhere) {
@@ -255,6 +237,8 @@ private:
 
     QTextCursor cursor_;
     ProgressSink* progress_;
+    const bool blockFirst_;
+    bool longWord_ = false;
     bool editing_ = false;
     bool inParagraph_ = false;
     std::size_t piece_ = 0;  // characters since the last ask whether to stop
@@ -263,12 +247,21 @@ private:
     int blankAt_ = -1;  // the last blank of the paragraph before its word, or -1
 };
 
+// Set on a document while FillBox writes into it: its own edits are no
+// replacement of its text.
+constexpr const char* kBeingFilled = "korviBeingFilled";
+constexpr const char* kWatched = "korviWatchedForReplacement";
+
 // Once the whole text of the document is replaced (another report, a cleared
 // display), it wraps as the box does again, and the memory that its text took
-// goes back to the system.
+// goes back to the system. A document is watched once, however many views
+// it shows in turn.
 void WatchWholeReplacement(QTextDocument& document, QTextOption::WrapMode wrap) {
+    if (document.property(kWatched).toBool()) return;
+    document.setProperty(kWatched, true);
     QObject::connect(&document, &QTextDocument::contentsChange, &document,
                      [&document, wrap](int from, int removed, int added) {
+                         if (document.property(kBeingFilled).toBool()) return;
                          if (from != 0 || added + 1 < document.characterCount()) return;
                          QTextOption option = document.defaultTextOption();
                          if (option.wrapMode() != wrap) {
@@ -322,34 +315,90 @@ QColor ColorAt(const QTextDocument* document, int position) {
     return f.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : f.foreground().color();
 }
 
+// The formats of a block, to be given back to the block that ends up in its place.
+struct BlockFormats {
+    QTextBlockFormat block;
+    QTextCharFormat mark;
+    explicit BlockFormats(const QTextBlock& b) : block(b.blockFormat()), mark(b.charFormat()) {}
+    void putOn(const QTextBlock& b) const {
+        QTextCursor c(b);
+        c.setBlockFormat(block);
+        c.setBlockCharFormat(mark);
+    }
+};
+
+// Removes the document's text from `from` to `to` (the end when -1) in one edit.
+void RemoveText(QTextDocument& document, int from, int to) {
+    QTextCursor c(&document);
+    c.setPosition(from);
+    if (to < 0) c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    else c.setPosition(to, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+}
+
 // Replaces the box's content by a document that `fill` writes into a filler.
-// Nobody hears of the document before it is whole: a stopped run was never
-// shown (a view that covers the box goes when the box's text changes), and
-// the memory of what was dropped goes back to the system.
+// The new text is written after the old in the box's own document and laid
+// out piece by piece as it comes, while the old text keeps its layout; once
+// the new text is whole the old goes, which moves the lines after it without
+// laying them out again. A stopped run takes the new text away: what the box
+// showed is shown again as it was laid out, with no new layout (its undo
+// steps are gone). Nobody hears of the document before it is whole, and the
+// memory of what was dropped goes back to the system.
 void FillBox(QTextEdit& box, const QFont& font, const std::function<void(DocumentFiller&)>& fill, bool countParagraphs) {
     QSignalBlocker quiet(box);
+    QTextDocument& document = *box.document();
     const QFont former = box.font();
-    const QTextCursor caret = box.textCursor();
-    std::unique_ptr<QTextDocument> kept = Exchange(box, EmptyLike(*box.document(), box.wordWrapMode()));
+    // Where the caret and its selection were: a copy of the caret would move
+    // with the text written after it.
+    const int caretAnchor = box.textCursor().anchor(), caretAt = box.textCursor().position();
+    const QTextOption formerOption = document.defaultTextOption();
+    const bool undoKept = document.isUndoRedoEnabled();
+    const int oldLength = document.characterCount() - 1;  // without the final paragraph mark
+    const bool hadText = oldLength > 0;
+    const BlockFormats oldLast(document.lastBlock());
+    document.setUndoRedoEnabled(false);
+    document.setProperty(kBeingFilled, true);
     box.setFont(font);
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    bool longWords = false;
     try {
-        DocumentFiller filler(*box.document(), countParagraphs ? &host().progress() : nullptr);
+        DocumentFiller filler(end, hadText, countParagraphs ? &host().progress() : nullptr);
         fill(filler);
+        longWords = filler.wrapsAnywhere();
     } catch (...) {
-        Exchange(box, std::move(kept)).reset();
+        RemoveText(document, oldLength, -1);
+        oldLast.putOn(document.lastBlock());
+        if (document.defaultTextOption().wrapMode() != formerOption.wrapMode()) document.setDefaultTextOption(formerOption);
+        document.setUndoRedoEnabled(undoKept);
+        document.setProperty(kBeingFilled, false);
         box.setFont(former);
+        QTextCursor caret(&document);
+        caret.setPosition(caretAnchor);
+        caret.setPosition(caretAt, QTextCursor::KeepAnchor);
         box.setTextCursor(caret);
         GiveBackFreedMemory();
         throw;
     }
-    const bool undoKept = kept->isUndoRedoEnabled();
-    const bool large = kept->characterCount() >= kLargeText;
-    kept.reset();
-    if (large) GiveBackFreedMemory();
-    QTextDocument& shown = *box.document();
-    shown.setUndoRedoEnabled(undoKept);
-    WatchWholeReplacement(shown, box.wordWrapMode());
-    box.setTextCursor(QTextCursor(&shown));
+    if (hadText) {
+        const BlockFormats firstNew(document.findBlock(oldLength + 1));
+        QTextCursor edit(&document);
+        edit.beginEditBlock();
+        RemoveText(document, 0, oldLength + 1);
+        firstNew.putOn(document.begin());
+        edit.endEditBlock();
+    }
+    // A view of short words after one of long words wraps as the box does.
+    QTextOption option = document.defaultTextOption();
+    if (!longWords && option.wrapMode() != box.wordWrapMode()) {
+        option.setWrapMode(box.wordWrapMode());
+        document.setDefaultTextOption(option);
+    }
+    if (oldLength >= kLargeText) GiveBackFreedMemory();
+    document.setUndoRedoEnabled(undoKept);
+    document.setProperty(kBeingFilled, false);
+    WatchWholeReplacement(document, box.wordWrapMode());
+    box.setTextCursor(QTextCursor(&document));
     quiet.unblock();
     emit box.textChanged();
 }

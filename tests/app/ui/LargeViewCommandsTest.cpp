@@ -338,6 +338,29 @@ TEST_F(LargeViewCommandsTest, AlignColumnsAsksForTheFilesWhenTheTextHoldsNoMarke
     }
 }
 
+// A text the view shows whose first line is no mark, with "AlignColumn"
+// across the end of the view's first piece of reading, at the start of its
+// third and within it: the command takes the display's road and says why it
+// cannot join, rather than asking for two files as for text without the mark.
+TEST_F(LargeViewCommandsTest, AlignColumnsFindsItsMarkBeyondTheFirstPieceAndSaysWhy) {
+    constexpr std::size_t piece = LargeText::kPieceBytes;
+    for (const std::size_t at : {piece - 5, 2 * piece, 2 * piece + 777}) {
+        SCOPED_TRACE(at);
+        std::string text;
+        while (text.size() < at) text += "line of text " + std::to_string(text.size()) + "\n";
+        text.resize(at);
+        text += "AlignColumn\n";
+        while (text.size() < 2 * piece + 4096) text += "more text\n";
+        open(text, "marked late.txt");
+        ASSERT_NE(view(), nullptr);
+        host.answerMessage(MsgResult::OK);
+        EXPECT_EQ(chooseClosingWhatItAsks("ToolAlignCol"), "") << "it asked for two files";
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "The first line of the display must begin with \"AlignColumn\".");
+        host.messages.clear();
+    }
+}
+
 // Marked tables larger than a command takes from the view are not joined:
 // the command says why, naming the sizes, and the view stays.
 TEST_F(LargeViewCommandsTest, AlignColumnsSaysWhyItLeavesTablesLargerThanItTakes) {

@@ -146,6 +146,9 @@ const std::map<std::string, Listed>& NotInTheTable() {
         {"src/app/LargeTextView.cpp: ThrowIfCancelled(\"FilePrint\");",
          {1, "stopped through the print's progress bar by "
              "LargeViewCommandsTest.PrintPrintsTheSelectionOrTheWholeTextAndStopEndsIt"}},
+        {"src/foundation/CharFilters.cpp: ThrowIfCancelled(\"JoinListsByKey\");",
+         {1, "Align columns joins the tables of the display, not the buffer that roads fill: stopped through the "
+             "Host's bar by AlignColumns.StopEndsTheJoinAndTheDisplayStays"}},
         {"src/foundation/CancelRequest.cpp: if (CancelRequested()) RaiseError(errnum::DialogCancelled, source);", {1, "the gate itself: ThrowIfCancelled"}},
         {"src/foundation/ui/RichTextBox.cpp: ThrowIfCancelled(\"HighlightAll\");",
          {1, "Find All changes no text, which a road's check of its result reads: stopped through the main window's "

@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <functional>
@@ -424,6 +429,67 @@ TEST_F(ProgressStopTest, AQuestionInTheMiddleOfARunEndsItsStopAndTheRunGoesOnAfr
     EXPECT_LT(turns, 1000) << "the Stop stayed while the question waited for the user";
     EXPECT_FALSE(CancelRequested());
     EXPECT_FALSE(Stop()->isVisible()) << "the run after the question showed its Stop at once";
+}
+
+// A widget that counts the drops it is given.
+class DropCounter : public QWidget {
+public:
+    DropCounter() { setAcceptDrops(true); }
+    int drops = 0;
+
+protected:
+    void dropEvent(QDropEvent* event) override {
+        ++drops;
+        event->acceptProposedAction();
+    }
+};
+
+// During a run the wheel scrolls a scroll area named for it, and so does a
+// click on its scroll bar; Ctrl with the wheel (which would change the text's
+// size), the wheel over any other area and a drop (which would open what was
+// dropped) wait as clicks do.
+TEST_F(ProgressStopTest, TheNamedAreaScrollsDuringARunAndDropsWait) {
+    QTextEdit named, other;
+    DropCounter target;
+    for (QTextEdit* edit : {&named, &other}) {
+        QString lines;
+        for (int k = 0; k < 400; ++k) lines += QString("line %1\n").arg(k);
+        edit->setPlainText(lines);
+        edit->resize(200, 120);
+        edit->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+    }
+    target.show();
+    ProgressStop::ScrollsDuringRuns(named);
+    const auto wheel = [](QTextEdit& edit, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(20, 20);
+        QWheelEvent turn(at, edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit.viewport(), &turn);
+    };
+    QMimeData dropped;
+    dropped.setText("dropped");
+    int scrolledByWheel = 0, scrolledByBar = 0, otherScrolled = 0, zoomedScrolled = 0;
+    QTimer::singleShot(0, [&] {
+        wheel(named, Qt::ControlModifier);
+        zoomedScrolled = named.verticalScrollBar()->value();
+        wheel(named, Qt::NoModifier);
+        scrolledByWheel = named.verticalScrollBar()->value();
+        QScrollBar& bar = *named.verticalScrollBar();
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() / 2, bar.height() - 30));
+        scrolledByBar = bar.value();
+        wheel(other, Qt::NoModifier);
+        otherScrolled = other.verticalScrollBar()->value();
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &drop);
+        QTest::mouseClick(Stop(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunUntilStopped(std::chrono::seconds(20)));
+    EXPECT_EQ(zoomedScrolled, 0) << "Ctrl with the wheel went through";
+    EXPECT_GT(scrolledByWheel, 0) << "the wheel did not scroll the named area";
+    EXPECT_GT(scrolledByBar, scrolledByWheel) << "a click on the scroll bar did not scroll";
+    EXPECT_EQ(otherScrolled, 0) << "another area scrolled during the run";
+    EXPECT_EQ(target.drops, 0) << "a drop was taken during the run";
 }
 
 }  // namespace

@@ -162,6 +162,51 @@ TEST_F(RichTextBoxTest, StoppedTheBoxShowsWhatItShowedBefore) {
     EXPECT_EQ(changes, 0);
 }
 
+// A view stopped over a view the box has laid out: the box shows the same
+// document again with every block still laid out, none of it laid out anew;
+// a view that runs to its end over it is laid out once, as it comes, and the
+// lines of the view before it are gone.
+TEST_F(RichTextBoxTest, StoppedOverALaidOutViewTheBoxShowsItWithoutLayingItOutAgain) {
+    box.resize(600, 400);
+    box.show();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    QFont font("Courier New");
+    font.setPointSize(10);
+    const RichDocument first = ColouredRows(40);
+    SetRichDocument(box, first, font);
+    const QTextDocument* shown = box.document();
+    ASSERT_EQ(LaidOutBlocks(box), 40);
+
+    ui.requestCancelAfter(5);
+    EXPECT_FALSE(RunUnlessCancelled([&] { SetRichDocument(box, ColouredRows(60), font); }));
+    EXPECT_EQ(box.document(), shown);
+    EXPECT_EQ(box.document()->blockCount(), 40);
+    EXPECT_EQ(LaidOutBlocks(box), 40) << "the view shown before was laid out again";
+    EXPECT_EQ(RichDocumentOf(*box.document()), first);
+
+    // A view of rows longer than any line wraps anywhere while it comes; stopped,
+    // the view before it wraps as it did.
+    RichDocument longRows;
+    for (int k = 0; k < 40; ++k) {
+        RichParagraph p;
+        AppendRun(p, std::string(1500, "ACGT"[k % 4]), RichCharFormat{"Courier New", 20, {}, false, false, false});
+        longRows.paragraphs.push_back(std::move(p));
+    }
+    const QTextOption::WrapMode wrap = box.document()->defaultTextOption().wrapMode();
+    ui.requestCancelAfter(5);
+    EXPECT_FALSE(RunUnlessCancelled([&] { SetRichDocument(box, longRows, font); }));
+    EXPECT_EQ(box.document()->defaultTextOption().wrapMode(), wrap);
+    EXPECT_EQ(RichDocumentOf(*box.document()), first);
+
+    test::ScriptedHost unstopped;
+    test::UseHost useUnstopped(unstopped);
+    const RichDocument next = ColouredRows(60);
+    SetRichDocument(box, next, font);
+    EXPECT_EQ(RichDocumentOf(*box.document()), next);
+    EXPECT_EQ(LaidOutBlocks(box), 60) << "the new view was laid out again once it was whole";
+}
+
 // Find All colours many occurrences piece by piece, each piece laid out
 // before the Stop is asked about again; stopped, it takes back what it did.
 TEST_F(RichTextBoxTest, ManyOccurrencesAreColouredInPiecesAndAStopTakesThemBack) {
