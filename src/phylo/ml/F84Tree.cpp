@@ -1015,14 +1015,19 @@ void CombineCarried(const F84Model& model, const BranchSide (&from)[2], const do
     Combine(side, np, out, outScale);
 }
 
+// A part (one branch's fit, one vector) takes a few microseconds, about
+// what it takes to wake a worker: each worker woken gets several.
+constexpr std::size_t kPartsPerWorker = 4;
+
 // part(k) for every k below count, on up to `threads` of the lease's
 // workers, this thread among them.
 void ShareOut(std::size_t count, std::int32_t threads, const std::function<void(std::size_t)>& part) {
-    if (threads < 2 || count < 2) {
+    const std::size_t workers = std::min(static_cast<std::size_t>(std::max(threads, 1)), count / kPartsPerWorker);
+    if (workers < 2) {
         for (std::size_t k = 0; k < count; ++k) part(k);
         return;
     }
-    RunParts(count, [&](std::size_t k, bool) { part(k); }, static_cast<std::size_t>(threads));
+    RunParts(count, [&](std::size_t k, bool) { part(k); }, workers);
 }
 
 }  // namespace

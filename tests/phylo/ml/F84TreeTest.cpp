@@ -2,8 +2,8 @@
 // drops only those a change makes stale: after any run of fits, new lengths,
 // prunings, regraftings and restorations, a branch fitted on the tree gives
 // the very bits it gives on a fresh copy that computes everything anew, and
-// on a copy that borrows the tree's partial likelihoods, and on a tree that
-// takes over such a copy's work.
+// on a copy that borrows the tree's partial likelihoods; and the fit of
+// every branch gives the same bits on any number of threads.
 
 #include "phylo/ml/F84Tree.h"
 
@@ -12,7 +12,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
+
+#include "foundation/WorkerLease.h"
+#include "support/Leases.h"
 
 namespace korvi::phylo {
 namespace {
@@ -148,6 +152,35 @@ TEST(LikelihoodTree, ABorrowerFitsAsAFreshTreeDoes) {
         tree.Load(fresh.Save());
         tree.OptimizeAll(1, 1e-3);
         rng.discard(5);
+    }
+}
+
+// Every branch fitted, from lengths far from their best, comes out the same
+// to the bit on any number of threads: each group's branches are fitted
+// from the lengths before the group, whichever thread takes them. A tree of
+// 120 tips has groups large enough for every count to share them.
+TEST(LikelihoodTree, TheFitGivesTheSameBitsOnAnyNumberOfThreads) {
+    std::mt19937 rng(23);
+    const SitePatterns data = CompressSites(DriftedSequences(120, 200, rng));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    const test::LeaseOf noCap(std::nullopt);
+    ASSERT_GE(LeasedThreads(), 2) << "a machine of one core cannot show it";
+    LikelihoodTree start(data, model);
+    start.StartTriple(0, 1, 2, 0.1);
+    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) start.InsertTip(tip, Pick(start.Branches(), rng));
+    LikelihoodTree one(data, model);
+    one.Load(start.Save());
+    const double lnL = one.OptimizeAll(6, 1e-4);
+    EXPECT_GT(lnL, start.LogLikelihood());
+    for (const std::int32_t threads : {2, 3, 4, 6, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        LikelihoodTree many(data, model);
+        many.Load(start.Save());
+        ResetThreadsAtWorkPeak();
+        EXPECT_EQ(many.OptimizeAll(6, 1e-4, threads), lnL);
+        EXPECT_GE(ThreadsAtWorkPeak(), 2) << "the fit was not shared";
+        EXPECT_EQ(many.Save().len, one.Save().len);
+        EXPECT_EQ(many.LogLikelihood(), lnL);
     }
 }
 
