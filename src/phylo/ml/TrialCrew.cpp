@@ -45,7 +45,6 @@ bool TrialCrew::RunOnAll(const LikelihoodTree& source, const Job& job, const std
     LeasedWorkers workers(size, [&](std::size_t member, bool) { Run(*trees_[member], job); }, true, size);
     workers.help();
     AwaitOthers();
-    workers.finish();
     if (stopSeen_) return false;
     if (failure_) std::rethrow_exception(failure_);
     return true;

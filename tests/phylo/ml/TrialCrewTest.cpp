@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -150,6 +151,33 @@ TEST(TrialCrew, AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone) {
     EXPECT_TRUE(RunOnEveryMember(crew, source, [](LikelihoodTree&) {}));
     for (int round = 0; round < kRounds; ++round)
         ASSERT_EQ(runs[static_cast<std::size_t>(round)], atReturn[static_cast<std::size_t>(round)]) << "round " << round;
+}
+
+// The thread that runs a round looks at the Stop in its own trials, not
+// only once they are over, and asks no more once it has been told; the next
+// round starts without it. A crew of one member runs its job on this thread.
+TEST(TrialCrew, TheRoundsThreadLooksAtTheStopInItsTrialsAndAsksNoMoreOnceTold) {
+    const SitePatterns data = CompressSites(test::SimulatedAlignment(8, 60, 19));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree source(data, model);
+    source.StartTriple(0, 1, 2, 0.1);
+    TrialCrew crew(source, 1);
+    int asked = 0;
+    bool sawStop = false;
+    const auto trials = [&](LikelihoodTree&) {
+        // Far longer than the looks are apart, however busy the machine.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!crew.stopping() && std::chrono::steady_clock::now() < limit) {
+            crew.look();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        sawStop = crew.stopping();
+    };
+    EXPECT_FALSE(crew.RunOnAll(source, trials, [&] { return ++asked > 0; }));
+    EXPECT_TRUE(sawStop) << "the Stop was not looked at during the trials";
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(crew.RunOnAll(source, [](LikelihoodTree&) {}, [] { return false; }));
+    EXPECT_FALSE(crew.stopping());
 }
 
 // What a Stop does: every member fails at the same moment, so that all of
