@@ -37,6 +37,12 @@
 //                                 file: one thread and every thread in turn,
 //                                 ROUNDS times (default 3), each pair's wall
 //                                 and CPU ratio, and their medians
+//     bench_ml_search counts FILE
+//                                 the same on 1, 2, 3, 4, 6 and 8 threads
+//                                 (as KORVI_THREADS and the cores allow):
+//                                 each one's wall over one thread's CPU
+//                                 (target at 800 taxa on six calm cores: at
+//                                 most 0.2) and the same tree and lnL bits
 //     bench_ml_search shared FILE [CORES]
 //                                 the same search with one busy program on
 //                                 each of CORES cores (default 6): one thread
@@ -536,6 +542,32 @@ int OnSharedCores(const std::string& file, int count) {
     return same ? 0 : 1;
 }
 
+// Part 7's search on 1, 2, 3, 4, 6 and 8 threads (as the lease allows):
+// each count's wall and CPU, its wall over one thread's CPU, and whether it
+// found the one-thread tree text and lnL bits.
+int OnEachThreadCount(const std::string& file) {
+    korvi::KeepLargeBlocksForReuse();
+    const Data d = ReadData(file);
+    const std::string input = Header(d, false, false, false);
+    std::printf("One search of %d taxa x %d sites on 1 to 8 threads, local rearrangements\n", d.n, d.length);
+    std::printf("  %7s %8s %8s %9s %6s %6s\n", "threads", "wall", "cpu", "wall/cpu1", "same", "load");
+    std::string oneTree;
+    const Timed one = OursOnThreads(input, d, 1, oneTree);
+    bool allSame = true;
+    for (const std::int32_t threads : {1, 2, 3, 4, 6, 8}) {
+        std::string tree;
+        const Timed t = threads == 1 ? one : OursOnThreads(input, d, threads, tree);
+        const bool same = threads == 1 || (tree == oneTree && t.lnL == one.lnL);
+        allSame = allSame && same;
+        std::printf("  %7d %8.2f %8.2f %9.3f %6s %6.2f\n", threads, t.seconds, t.cpu, t.seconds / one.cpu,
+                    same ? "yes" : "NO", korvi::bench::LoadAverage());
+    }
+    std::printf("  lnL %.17g; targets: at 800 taxa on six calm cores wall/cpu1 <= 0.2; the same tree and lnL at "
+                "every count\n",
+                one.lnL);
+    return allSame ? 0 : 1;
+}
+
 void OnEveryCore() {
     korvi::KeepLargeBlocksForReuse();
     unsetenv("KORVI_THREADS");
@@ -578,6 +610,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "fresh") return FreshSearch(argv[2]);
     if (argc > 2 && std::string(argv[1]) == "shared")
         return OnSharedCores(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 6);
+    if (argc > 2 && std::string(argv[1]) == "counts") return OnEachThreadCount(argv[2]);
     if (argc > 2 && std::string(argv[1]) == "cores")
         return OnOneAndEveryThread(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
     const std::string parts = argc > 1 ? argv[1] : "1234";

@@ -340,6 +340,18 @@ void LeasedWorkers::finish() {
     if (queue_->failure) std::rethrow_exception(queue_->failure);
 }
 
+ThreadAtWork::ThreadAtWork() : counted_(!threadAtWork) {
+    if (!counted_) return;
+    Take(1);
+    threadAtWork = true;
+}
+
+ThreadAtWork::~ThreadAtWork() {
+    if (!counted_) return;
+    threadAtWork = false;
+    Give(1);
+}
+
 void RunParts(std::size_t count, const PartWork& work, std::size_t most) {
     LeasedWorkers workers(count, work, true, most);
     workers.help();

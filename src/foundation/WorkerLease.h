@@ -71,6 +71,21 @@ private:
     std::size_t workers_ = 0;
 };
 
+// The calling thread counted at work for as long as this lives, unless it
+// is already (a worker, or a caller taking parts): a long run that starts
+// runs of parts now and then, such as a search, counts once, whether its
+// runs of parts are going or not.
+class ThreadAtWork {
+public:
+    ThreadAtWork();
+    ~ThreadAtWork();
+    ThreadAtWork(const ThreadAtWork&) = delete;
+    ThreadAtWork& operator=(const ThreadAtWork&) = delete;
+
+private:
+    bool counted_;
+};
+
 // Runs the parts on the lease's workers, the calling thread among them, and
 // returns once all have ended; the first error a part threw is thrown here.
 void RunParts(std::size_t count, const PartWork& work, std::size_t most = LeasedWorkers::kAsMany);

@@ -21,9 +21,6 @@ const std::map<std::string, std::string>& ThreadStarters() {
         {"foundation/WorkerLease.cpp", "the lease's workers"},
         {"foundation/LargeMemory.h", "a reserve's pages faulted in ahead, only when the lease has two threads"},
         {"foundation/LargeMemory.cpp", "a reserve's pages faulted in ahead, only when the lease has two threads"},
-        {"phylo/ml/TrialCrew.h", "a search's crew, as many as its CoreLease of the lease"},
-        {"phylo/ml/TrialCrew.cpp", "a search's crew, as many as its CoreLease of the lease"},
-        {"phylo/ml/MLResampling.cpp", "the searches of a resampling, within their CoreLease of the lease"},
     };
     return files;
 }

@@ -553,6 +553,9 @@ const std::map<std::string, std::string>& Listed() {
          "sleep 60, steady_clock x2",
          "the Stop is asked for before the program starts; 20 s against its 60 s sleep tells a stop from a wait for "
          "its end, whatever the machine's pace"},
+        {"tests/phylo/ml/TrialCrewTest.cpp | TrialCrew.TheRoundsThreadLooksAtTheStopInItsTrialsAndAsksNoMoreOnceTold | seconds(20), sleep_for(…), steady_clock x2",
+         "the round's thread looks at the Stop every 20 ms of the clock: 20 s, a thousand looks, only says when to "
+         "give up on a look that never comes, and the millisecond sleeps only pace the trials"},
         {"tests/phylo/ml/dnaml_plus_oracle.py | main | timeout=120",
          "only when to give up on the R oracle, whose fit of five sequences takes seconds"},
         {"tests/phylo/ml/dnaml_plus_oracle.py | run_baseml | timeout=60",

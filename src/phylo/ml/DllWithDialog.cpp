@@ -63,9 +63,9 @@ void RunUserTrees(const MLInput& in, LikelihoodTree& tree, const std::unordered_
     for (const std::size_t k : rank) result.trees.push_back(std::move(given[k]));
 }
 
-// `leasedThreads`: cores the caller leased for the search; 0: it leases its own.
+// `mostThreads`: the most threads the search may take from the lease; 0: as many as the lease has.
 void RunSearch(const MLInput& in, LikelihoodTree& tree, const std::unordered_map<std::string, std::int32_t>& tipOf,
-               std::int32_t keep, ProgressSink* progress, std::int32_t leasedThreads, CallResult& result) {
+               std::int32_t keep, ProgressSink* progress, std::int32_t mostThreads, CallResult& result) {
     if (in.partialTree) {
         std::string error;
         if (!tree.BuildFromNewick(in.trees[0], tipOf, in.useLengths, true, error)) {
@@ -83,8 +83,7 @@ void RunSearch(const MLInput& in, LikelihoodTree& tree, const std::unordered_map
     options.jumble = in.jumble;
     options.seed = in.seed;
     options.progress = progress;
-    options.threads = leasedThreads;
-    options.leased = leasedThreads > 0;
+    options.threads = mostThreads;
     try {
         for (const auto& found : SearchTrees(tree, options)) {
             tree.Load(found.shape);
@@ -98,7 +97,7 @@ void RunSearch(const MLInput& in, LikelihoodTree& tree, const std::unordered_map
     }
 }
 
-CallResult Run(const std::string& input, std::int32_t numTrees, ProgressSink* progress, std::int32_t leasedThreads) {
+CallResult Run(const std::string& input, std::int32_t numTrees, ProgressSink* progress, std::int32_t mostThreads) {
     CallResult result;
     MLInput in;
     std::string error;
@@ -131,7 +130,7 @@ CallResult Run(const std::string& input, std::int32_t numTrees, ProgressSink* pr
         }
         RunUserTrees(in, tree, tipOf, result);
     } else {
-        RunSearch(in, tree, tipOf, std::max(1, numTrees), progress, leasedThreads, result);
+        RunSearch(in, tree, tipOf, std::max(1, numTrees), progress, mostThreads, result);
     }
     if (result.code == DNAMLResult::Done) {
         result.message = std::to_string(in.numSeq) + " sequences, " + std::to_string(in.numSites) + " sites, " +
@@ -176,10 +175,10 @@ std::string MissingRoom(const CallResult& r, bool userTrees, std::size_t treeCha
 std::int32_t Call(const std::string& input, std::string& treeBuf, std::int32_t& treeLen, std::int32_t numTrees,
                   std::span<double> treeLnL, std::int32_t sitePatterns, std::string& outBuf, std::int32_t& outLen,
                   std::span<double> siteLnL, std::span<std::int32_t> patWt, std::int32_t& numPat,
-                  std::span<std::int32_t> siteVal, ProgressSink* progress, std::int32_t leasedThreads = 0) {
+                  std::span<std::int32_t> siteVal, ProgressSink* progress, std::int32_t mostThreads = 0) {
     treeLen = 0;
     outLen = 0;
-    CallResult r = Run(input, numTrees, progress, leasedThreads);
+    CallResult r = Run(input, numTrees, progress, mostThreads);
     if (r.code != DNAMLResult::Done) {
         WriteOutput("Error: " + r.message + "\n", outBuf, outLen);
         return static_cast<std::int32_t>(r.code);
@@ -230,10 +229,10 @@ std::int32_t DNAMLDLLWithProgress(const std::string& input, std::string& treeBuf
 
 std::int32_t DNAMLDLLStoppable(const std::string& input, std::string& treeBuf, std::int32_t& treeLen,
                                std::int32_t numTrees, std::span<double> treeLnL, std::string& outBuf,
-                               std::int32_t& outLen, ProgressSink& stop, std::int32_t leasedThreads) {
+                               std::int32_t& outLen, ProgressSink& stop, std::int32_t mostThreads) {
     std::int32_t numPat = 0;
     return Call(input, treeBuf, treeLen, numTrees, treeLnL, 0, outBuf, outLen, {}, {}, numPat, {}, &stop,
-                leasedThreads);
+                mostThreads);
 }
 
 }  // namespace korvi::phylo

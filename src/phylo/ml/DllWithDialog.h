@@ -59,11 +59,10 @@ std::int32_t DNAMLDLLWithProgress(const std::string& input, std::string& treeBuf
 
 // DNAMLDLL searching with `stop` polled between its steps (its progress is
 // not shown): a search on a thread of its own ends with Cancelled once its
-// caller asks it to stop, as its caller sees the user's Stop. It runs on
-// the `leasedThreads` cores its caller leased for it (its share of a lease
-// the caller holds).
+// caller asks it to stop, as its caller sees the user's Stop. It takes at
+// most `mostThreads` of the lease's workers (its share of the lease).
 std::int32_t DNAMLDLLStoppable(const std::string& input, std::string& treeBuf, std::int32_t& treeLen,
                                std::int32_t numTrees, std::span<double> treeLnL, std::string& outBuf,
-                               std::int32_t& outLen, ProgressSink& stop, std::int32_t leasedThreads);
+                               std::int32_t& outLen, ProgressSink& stop, std::int32_t mostThreads);
 
 }  // namespace korvi::phylo

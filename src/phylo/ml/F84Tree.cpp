@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string_view>
 
 #include "foundation/CatchError.h"
 #include "foundation/LargeMemory.h"
+#include "foundation/WorkerLease.h"
 #include "numeric/Lanes.h"
 #include "phylo/ml/MLInputText.h"
 #include "tree/model/MyNode.h"
@@ -318,33 +320,6 @@ void LikelihoodTree::Borrow(const LikelihoodTree& lender) {
     }
 }
 
-void LikelihoodTree::TakeOver(LikelihoodTree& borrower) {
-    if (!shortcuts_.borrow) {
-        CopyShape(borrower);
-        return borrower.InvalidateAll();
-    }
-    const std::size_t vector = stride_ * 4;
-    for (std::size_t node = 0; node < orient_.size(); ++node) {
-        // What the borrower still reads here goes where it will be its own.
-        if (!borrower.borrowed_[node] || borrower.orient_[node] < 0) continue;
-        std::copy_n(&partial_[node * vector], vector, &borrower.partial_[node * vector]);
-        std::copy_n(&scale_[node * stride_], stride_, &borrower.scale_[node * stride_]);
-    }
-    std::swap(partial_, borrower.partial_);
-    std::swap(scale_, borrower.scale_);
-    back_ = borrower.back_;
-    len_ = borrower.len_;
-    innerUsed_ = borrower.innerUsed_;
-    orient_ = borrower.orient_;
-    // Stamps tell contents apart within one tree only: both trees' vectors
-    // are new to them.
-    for (LikelihoodTree* tree : {this, &borrower})
-        for (std::uint64_t& stamp : tree->stamp_) stamp = ++tree->computations_;
-    borrower.InvalidateAll();
-    std::fill(borrower.borrowed_.begin(), borrower.borrowed_.end(), 0);
-    borrower.lender_ = nullptr;
-}
-
 // ---- tree text ---------------------------------------------------------------------
 
 std::int32_t LikelihoodTree::BuildSubtree(const tree::MyNode& node,
@@ -627,6 +602,26 @@ KORVI_COMPUTE_LOOP(ComputeInnerTip, false, true)
 KORVI_COMPUTE_LOOP(ComputeInnerInner, false, false)
 #undef KORVI_COMPUTE_LOOP
 
+// A tip's message along a branch of transition matrix P, for each of its
+// sixteen codes.
+void FillTipTable(const double* P, double* table) {
+    for (int cd = 0; cd < 16; ++cd)
+        for (int i = 0; i < 4; ++i) {
+            double v = 0.0;
+            for (int j = 0; j < 4; ++j)
+                if (cd >> j & 1) v += P[i * 4 + j];
+            table[cd * 4 + i] = v;
+        }
+}
+
+void Combine(const ChildSide (&side)[2], std::size_t np, double* out, std::int32_t* outScale) {
+    const bool tip0 = side[0].code != nullptr, tip1 = side[1].code != nullptr;
+    if (tip0 && tip1) ComputeTipTip(side[0], side[1], np, out, outScale);
+    else if (tip0) ComputeTipInner(side[0], side[1], np, out, outScale);
+    else if (tip1) ComputeInnerTip(side[0], side[1], np, out, outScale);
+    else ComputeInnerInner(side[0], side[1], np, out, outScale);
+}
+
 }  // namespace
 
 std::size_t LikelihoodTree::CarriedMessage(std::size_t node, double length, std::size_t keep) {
@@ -663,13 +658,7 @@ void LikelihoodTree::Compute(std::int32_t slot) {
             double P[16];
             model_.Transition(length, P);
             c.code = &codes_[static_cast<std::size_t>(child) * np];
-            for (int cd = 0; cd < 16; ++cd)
-                for (int i = 0; i < 4; ++i) {
-                    double v = 0.0;
-                    for (int j = 0; j < 4; ++j)
-                        if (cd >> j & 1) v += P[i * 4 + j];
-                    c.tipTable[cd * 4 + i] = v;
-                }
+            FillTipTable(P, c.tipTable);
         } else {
             const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
             const std::size_t entry = CarriedMessage(cn, length, firstMessage);
@@ -681,13 +670,7 @@ void LikelihoodTree::Compute(std::int32_t slot) {
     const auto node = static_cast<std::size_t>(nodeOf(slot) - n_);
     stamp_[node] = ++computations_;
     borrowed_[node] = 0;
-    double* out = &partial_[node * np * 4];
-    std::int32_t* outScale = &scale_[node * np];
-    const bool tip0 = side[0].code != nullptr, tip1 = side[1].code != nullptr;
-    if (tip0 && tip1) ComputeTipTip(side[0], side[1], np, out, outScale);
-    else if (tip0) ComputeTipInner(side[0], side[1], np, out, outScale);
-    else if (tip1) ComputeInnerTip(side[0], side[1], np, out, outScale);
-    else ComputeInnerInner(side[0], side[1], np, out, outScale);
+    Combine(side, np, &partial_[node * np * 4], &scale_[node * np]);
 }
 
 namespace {
@@ -757,6 +740,15 @@ KORVI_SUM_LOOP(SumInnerTip, false, true)
 KORVI_SUM_LOOP(SumInnerInner, false, false)
 #undef KORVI_SUM_LOOP
 
+void FillSums(const BranchSide& x, const BranchSide& y, const F84Model& model, std::size_t np, const Sums& out) {
+    const double* f = model.freq().data();
+    const double fR = model.classFreq(0), fY = model.classFreq(1);
+    if (x.code && y.code) SumTipTip(x, y, f, fR, fY, np, out);
+    else if (x.code) SumTipInner(x, y, f, fR, fY, np, out);
+    else if (y.code) SumInnerTip(x, y, f, fR, fY, np, out);
+    else SumInnerInner(x, y, f, fR, fY, np, out);
+}
+
 }  // namespace
 
 // Per pattern, the three sums that give the likelihood as a function of the
@@ -777,14 +769,7 @@ void LikelihoodTree::BranchSums(std::int32_t slot) {
         }
         return b;
     };
-    const BranchSide x = side(slot), y = side(other);
-    const double* f = model_.freq().data();
-    const double fR = model_.classFreq(0), fY = model_.classFreq(1);
-    const Sums out{sumAB_.data(), sumBC_.data(), sumC_.data(), sumScale_.data()};
-    if (x.code && y.code) SumTipTip(x, y, f, fR, fY, np, out);
-    else if (x.code) SumTipInner(x, y, f, fR, fY, np, out);
-    else if (y.code) SumInnerTip(x, y, f, fR, fY, np, out);
-    else SumInnerInner(x, y, f, fR, fY, np, out);
+    FillSums(side(slot), side(other), model_, np, {sumAB_.data(), sumBC_.data(), sumC_.data(), sumScale_.data()});
 }
 
 double LikelihoodTree::EvaluateFromSums(double length) const {
@@ -929,20 +914,19 @@ namespace {
     d2 = (s2[0] + s2[1]) + (s2[2] + s2[3]);
 }
 
-}  // namespace
-
-double LikelihoodTree::OptimizeBranch(std::int32_t slot, int maxIter, double tol, bool wantLnL) {
-    BranchSums(slot);
-    const double perEvent = model_.substitutionsPerEvent();
-    const double xv = model_.generalShare();
-    double v = std::clamp(len_[static_cast<std::size_t>(slot)], kMinLength, kMaxLength);
+// Newton-Raphson on a branch's length from `start`, its sums given, until a
+// step is below `tol` times the length.
+double NewtonLength(const Sums& sums, const double* w, std::size_t np, const F84Model& model, double start,
+                    int maxIter, double tol) {
+    const double perEvent = model.substitutionsPerEvent();
+    const double xv = model.generalShare();
+    double v = std::clamp(start, kMinLength, kMaxLength);
     double lo = kMinLength, hi = kMaxLength;
-    const auto np = static_cast<std::size_t>(np_);
     for (int iter = 0; iter < maxIter; ++iter) {
         const double time = v / perEvent;
         const double e1 = std::exp(-time), e2 = std::exp(-xv * time);
         double d1 = 0.0, d2 = 0.0;
-        BranchDerivatives(sumAB_.data(), sumBC_.data(), sumC_.data(), weight_.data(), np, e1, e2, xv, d1, d2);
+        BranchDerivatives(sums.AB, sums.BC, sums.C, w, np, e1, e2, xv, d1, d2);
         // Derivatives in event time; the sign of d1 brackets the optimum.
         if (d1 > 0.0) lo = v;
         else hi = v;
@@ -954,6 +938,16 @@ double LikelihoodTree::OptimizeBranch(std::int32_t slot, int maxIter, double tol
         v = next;
         if (done || hi - lo < 1e-10) break;
     }
+    return v;
+}
+
+}  // namespace
+
+double LikelihoodTree::OptimizeBranch(std::int32_t slot, int maxIter, double tol, bool wantLnL) {
+    BranchSums(slot);
+    const double v = NewtonLength({sumAB_.data(), sumBC_.data(), sumC_.data(), sumScale_.data()}, weight_.data(),
+                                  static_cast<std::size_t>(np_), model_, len_[static_cast<std::size_t>(slot)], maxIter,
+                                  tol);
     Connect(slot, back(slot), v);
     InvalidateFrom(slot);
     InvalidateFrom(back(slot));
@@ -975,30 +969,191 @@ LikelihoodTree::Trial LikelihoodTree::OptimizeAroundBounded(std::int32_t p, int 
     return EvaluateAbove(len_[static_cast<std::size_t>(nextSlot(nextSlot(p)))], floor);
 }
 
-double LikelihoodTree::OptimizeAll(int maxRounds, double tol) {
-    return OptimizeAllUnless(maxRounds, tol, [] { return false; }).value();
+namespace {
+
+// Room of one thread's fits: the messages of a vector's two sides and one
+// branch's sums.
+struct FitRoom {
+    std::vector<double> messages, AB, BC, C;
+    std::vector<std::int32_t> scale;
+
+    double* messageRoom(std::size_t stride) {
+        fit(stride);
+        return messages.data();
+    }
+    Sums sums(std::size_t stride) {
+        fit(stride);
+        return {AB.data(), BC.data(), C.data(), scale.data()};
+    }
+
+private:
+    void fit(std::size_t stride) {
+        if (AB.size() >= stride) return;
+        messages.resize(stride * 8);
+        AB.resize(stride), BC.resize(stride), C.resize(stride), scale.resize(stride);
+    }
+};
+thread_local FitRoom fitRoom;
+
+// The vector facing a branch, from the two sides behind it, each carried
+// along its own branch: what Compute works out, without the tree's caches.
+void CombineCarried(const F84Model& model, const BranchSide (&from)[2], const double (&lengths)[2], std::size_t np,
+                    double* messageRoom, double* out, std::int32_t* outScale) {
+    ChildSide side[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+        double P[16];
+        model.Transition(lengths[k], P);
+        if (from[k].code) {
+            side[k].code = from[k].code;
+            FillTipTable(P, side[k].tipTable);
+        } else {
+            side[k].message = messageRoom + k * np * 4;
+            side[k].scale = from[k].scale;
+            CarryLoop(P, from[k].vec, np, messageRoom + k * np * 4);
+        }
+    }
+    Combine(side, np, out, outScale);
 }
 
-std::optional<double> LikelihoodTree::OptimizeAllUnless(int maxRounds, double tol,
-                                                        const std::function<bool()>& abandon) {
+// A part (one branch's fit, one vector) takes a few microseconds, about
+// what it takes to wake a worker: each worker woken gets several.
+constexpr std::size_t kPartsPerWorker = 4;
+
+// part(k) for every k below count, on up to `threads` of the lease's
+// workers, this thread among them.
+void ShareOut(std::size_t count, std::int32_t threads, const std::function<void(std::size_t)>& part) {
+    const std::size_t workers = std::min(static_cast<std::size_t>(std::max(threads, 1)), count / kPartsPerWorker);
+    if (workers < 2) {
+        for (std::size_t k = 0; k < count; ++k) part(k);
+        return;
+    }
+    RunParts(count, [&](std::size_t k, bool) { part(k); }, workers);
+}
+
+}  // namespace
+
+LikelihoodTree::Walk LikelihoodTree::WalkFromFirstTip() const {
+    Walk walk;
+    walk.upward.assign(orient_.size(), -1);
     std::int32_t first = 0;
     while (!holds(first)) ++first;
-    double lnL = -std::numeric_limits<double>::infinity();
-    for (int round = 0; round < maxRounds; ++round) {
-        // Rounds of a search need less precision than the final fit.
-        const double branchTol = tol < 1e-5 ? 1e-7 : 1e-5;
-        std::int32_t lastFitted = first;
-        // False once abandoned.
-        auto smooth = [&](auto&& self, std::int32_t s) -> bool {
-            if (abandon()) return false;
-            OptimizeBranch(s, 30, branchTol, false);
-            lastFitted = s;
+    walk.groups.push_back({first});
+    std::vector<std::int32_t> depth{first};
+    for (;;) {
+        // The two branches beneath a node go to two groups, so that no two
+        // branches of a group meet.
+        std::vector<std::int32_t> firsts, seconds;
+        for (const std::int32_t s : depth) {
             const std::int32_t x = back(s);
-            return isTipSlot(x) || (self(self, nextSlot(x)) && self(self, nextSlot(nextSlot(x))));
-        };
-        if (!smooth(smooth, first)) return std::nullopt;
-        // The sums of the branch fitted last still hold: nothing changed since.
-        const double now = EvaluateFromSums(len_[static_cast<std::size_t>(lastFitted)]);
+            if (isTipSlot(x)) continue;
+            walk.upward[static_cast<std::size_t>(nodeOf(x) - n_)] = x;
+            firsts.push_back(nextSlot(x));
+            seconds.push_back(nextSlot(nextSlot(x)));
+        }
+        if (firsts.empty()) return walk;
+        walk.groups.push_back(firsts);
+        walk.groups.push_back(seconds);
+        depth = std::move(firsts);
+        depth.insert(depth.end(), seconds.begin(), seconds.end());
+    }
+}
+
+void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
+    const std::size_t np = stride_;
+    for (auto group = walk.groups.rbegin(); group != walk.groups.rend(); ++group) {
+        std::vector<std::int32_t> stale;
+        for (const std::int32_t s : *group) {
+            const std::int32_t x = back(s);
+            if (isTipSlot(x)) continue;
+            const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
+            if (orient_[node] == x) continue;
+            stale.push_back(x);
+            orient_[node] = x;
+            stamp_[node] = ++computations_;
+            borrowed_[node] = 0;
+        }
+        // The vectors beneath are done: one group's vectors read none of each other.
+        ShareOut(stale.size(), threads, [&](std::size_t k) {
+            const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
+            BranchSide from[2];
+            for (std::size_t c = 0; c < 2; ++c) {
+                const std::int32_t child = back(c == 0 ? s1 : s2);
+                if (isTipSlot(child)) {
+                    from[c].code = &codes_[static_cast<std::size_t>(child) * np];
+                } else {
+                    const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
+                    from[c].vec = vectorOf(cn);
+                    from[c].scale = scaleOf(cn);
+                }
+            }
+            const double lengths[2] = {len_[static_cast<std::size_t>(s1)], len_[static_cast<std::size_t>(s2)]};
+            const auto node = static_cast<std::size_t>(nodeOf(stale[k]) - n_);
+            CombineCarried(model_, from, lengths, np, fitRoom.messageRoom(np), &partial_[node * np * 4],
+                           &scale_[node * np]);
+        });
+    }
+}
+
+double LikelihoodTree::FitFromGroupStart(std::int32_t slot, const Walk& walk, double tol) {
+    const std::size_t np = stride_;
+    // What lies across the branch of slot o, seen from o: a tip, a node's
+    // own vector facing the first tip, or a vector the fit worked out
+    // facing away from it.
+    const auto across = [&](std::int32_t o) {
+        const std::int32_t y = back(o);
+        BranchSide side;
+        if (isTipSlot(y)) {
+            side.code = &codes_[static_cast<std::size_t>(y) * np];
+        } else if (const auto node = static_cast<std::size_t>(nodeOf(y) - n_); walk.upward[node] == y) {
+            side.vec = vectorOf(node);
+            side.scale = scaleOf(node);
+        } else {
+            side.vec = &facingDown_[static_cast<std::size_t>(y - n_) * np * 4];
+            side.scale = &facingDownScale_[static_cast<std::size_t>(y - n_) * np];
+        }
+        return side;
+    };
+    const Sums sums = fitRoom.sums(np);
+    BranchSide near;
+    if (isTipSlot(slot)) {
+        near.code = &codes_[static_cast<std::size_t>(slot) * np];
+    } else {
+        const std::int32_t o1 = nextSlot(slot), o2 = nextSlot(o1);
+        const BranchSide from[2] = {across(o1), across(o2)};
+        const double lengths[2] = {len_[static_cast<std::size_t>(o1)], len_[static_cast<std::size_t>(o2)]};
+        double* out = &facingDown_[static_cast<std::size_t>(slot - n_) * np * 4];
+        std::int32_t* outScale = &facingDownScale_[static_cast<std::size_t>(slot - n_) * np];
+        CombineCarried(model_, from, lengths, np, fitRoom.messageRoom(np), out, outScale);
+        near.vec = out;
+        near.scale = outScale;
+    }
+    FillSums(near, across(slot), model_, np, sums);
+    return NewtonLength(sums, weight_.data(), static_cast<std::size_t>(np_), model_,
+                        len_[static_cast<std::size_t>(slot)], 30, tol);
+}
+
+double LikelihoodTree::OptimizeAll(int maxRounds, double tol, std::int32_t threads) {
+    const Walk walk = WalkFromFirstTip();
+    if (!facingDown_) {
+        const std::size_t slots = back_.size() - static_cast<std::size_t>(n_);
+        facingDown_.reset(new double[slots * stride_ * 4]);
+        facingDownScale_.reset(new std::int32_t[slots * stride_]);
+    }
+    // Rounds of a search need less precision than the final fit.
+    const double branchTol = tol < 1e-5 ? 1e-7 : 1e-5;
+    FaceFirstTip(walk, threads);
+    double lnL = LogLikelihood();
+    std::vector<double> fitted;
+    for (int round = 0; round < maxRounds; ++round) {
+        for (const std::vector<std::int32_t>& group : walk.groups) {
+            fitted.resize(group.size());
+            ShareOut(group.size(), threads,
+                     [&](std::size_t k) { fitted[k] = FitFromGroupStart(group[k], walk, branchTol); });
+            for (std::size_t k = 0; k < group.size(); ++k) Connect(group[k], back(group[k]), fitted[k]);
+        }
+        InvalidateAll();
+        FaceFirstTip(walk, threads);
+        const double now = LogLikelihood();
         const bool settled = now - lnL < tol;
         lnL = now;
         if (settled) break;

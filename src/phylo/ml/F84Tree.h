@@ -10,10 +10,8 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -78,9 +76,9 @@ struct LikelihoodShortcuts {
     // A child's vector carried along its branch is kept for the next
     // computation beside it.
     bool reuseMessages = true;
-    // A copy of a tree reads the partial likelihoods of the tree it copies,
-    // and a tree takes over those of a tree that copied it; without, the
-    // shape and lengths are copied and the vectors worked out anew.
+    // A copy of a tree reads the partial likelihoods of the tree it copies;
+    // without, the shape and lengths are copied and the vectors worked out
+    // anew.
     bool borrow = true;
 };
 
@@ -141,11 +139,15 @@ public:
     // Newton-Raphson on one branch until a step is below `tol` times the
     // length; returns the tree's log-likelihood when asked, else 0.
     double OptimizeBranch(std::int32_t slot, int maxIter = 30, double tol = 1e-7, bool wantLnL = true);
-    // Rounds over every branch until the log-likelihood gains less than tol.
-    double OptimizeAll(int maxRounds, double tol);
-    // OptimizeAll, given up as soon as `abandon`, asked before each branch,
-    // answers true: then nothing is returned and the lengths are part fitted.
-    std::optional<double> OptimizeAllUnless(int maxRounds, double tol, const std::function<bool()>& abandon);
+    // Rounds over every branch until the log-likelihood gains less than tol;
+    // returns the log-likelihood of the lengths fitted. A round takes the
+    // branches by their depth from the first tip, group after group (no two
+    // branches of a group meet): every branch of a group is fitted from the
+    // lengths before the group, so the
+    // branches of a group are shared among up to `threads` of the lease's
+    // workers, and the lengths come out the same, to the bit, with any
+    // number. The tree is left holding every vector that faces the first tip.
+    double OptimizeAll(int maxRounds, double tol, std::int32_t threads = 1);
     // The three branches around inner slot p's node, `rounds` times; returns
     // the tree's log-likelihood, or -infinity when it is surely not above
     // `floor` (a trial that cannot win is told by a quick bound, so that only
@@ -178,12 +180,6 @@ public:
     // change here, instead of working them out again. The lender must not
     // change until this tree borrows anew or is no longer used.
     void Borrow(const LikelihoodTree& lender);
-    // Becomes `borrower`, a tree that borrowed from this one (which has
-    // borrowed nothing) and may have changed since, while this one has not:
-    // its shape, its lengths and its partial likelihoods, which change
-    // hands instead of being copied. `borrower` must borrow anew before it
-    // is used again.
-    void TakeOver(LikelihoodTree& borrower);
 
 private:
     std::int32_t nodeOf(std::int32_t slot) const { return slot < n_ ? slot : n_ + (slot - n_) / 3; }
@@ -216,6 +212,21 @@ private:
     // EvaluateFromSums, or -infinity when it is surely not above `floor`,
     // with the quick bound's ceiling.
     Trial EvaluateAbove(double length, double floor) const;
+    // The branches in groups by their depth from the first tip, that tip's
+    // own first, each depth's in two groups (the first and the second
+    // branch beneath each node); and per inner node, the slot facing that tip.
+    struct Walk {
+        std::vector<std::vector<std::int32_t>> groups;
+        std::vector<std::int32_t> upward;
+    };
+    Walk WalkFromFirstTip() const;
+    // Makes the vector of every inner node face the first tip, deepest first.
+    void FaceFirstTip(const Walk& walk, std::int32_t threads);
+    // The length that maximises the likelihood of the branch of `slot` when
+    // every other length is as now, leaving the tree unchanged: safe beside
+    // other such fits of the same group; the vector of slot's node facing
+    // it, when inner, is worked out into room of its own.
+    double FitFromGroupStart(std::int32_t slot, const Walk& walk, double tol);
     std::int32_t BuildSubtree(const tree::MyNode& node, const std::unordered_map<std::string, std::int32_t>& tipOf,
                               bool useLengths, std::vector<int>& seen, std::string& error);
 
@@ -253,6 +264,10 @@ private:
     std::array<MessageKey, 3> messageKeys_;
     std::unique_ptr<double[]> messages_;
     std::uint64_t messageUses_ = 0;
+    // The fit's vectors of inner nodes facing away from the first tip, per
+    // slot facing a branch beneath the node: made on the first fit.
+    std::unique_ptr<double[]> facingDown_;
+    std::unique_ptr<std::int32_t[]> facingDownScale_;
     std::vector<double> weight_;
     // Per-pattern sums of the branch being fitted.
     std::vector<double> sumAB_, sumBC_, sumC_;

@@ -5,20 +5,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/Random.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WorkerLease.h"
 #include "phylo/ml/DllWithDialog.h"
 #include "phylo/ml/F84Tree.h"
 #include "phylo/ml/MLSearch.h"
 #include "phylo/ml/MLTables.h"
-#include "phylo/ml/TrialCrew.h"
 #include "tree/build/Resample.h"
 #include "tree/build/seq/ConsensusRuns.h"
 #include "tree/build/seq/SeqDistRuns.h"
@@ -76,51 +76,54 @@ private:
     const std::atomic<bool>& raised_;
 };
 
-// Searches the prepared inputs on the cores leased for them, in any order;
-// each result goes to its own slot, so the trees come out in replicate order
-// whatever the threads. Stop is polled here, on the calling thread.
+// Searches the prepared inputs on the lease's workers, in any order; each
+// result goes to its own slot, so the trees come out in replicate order
+// whatever the threads. Stop is polled here, on the calling thread, which
+// only waits, and no more once it has been seen.
 void SearchAll(const std::vector<std::string>& inputs, std::int32_t treeLen, std::vector<MaybeTree>& trees,
                ProgressSink* bar, std::size_t doneBefore) {
     std::vector<std::size_t> todo;
     for (std::size_t r = 0; r < inputs.size(); ++r)
         if (!inputs[r].empty()) todo.push_back(r);
     if (todo.empty()) return;
-    // One worker per core leased, at most one per replicate; each worker's
-    // searches run on its share of the cores.
-    const CoreLease cores(SearchThreads({}));
-    const std::int32_t workers = std::min(cores.cores(), static_cast<std::int32_t>(todo.size()));
-    const WorkingThreads counted(workers);
-    std::atomic<std::size_t> next{0}, done{0};
+    // One worker per thread of the lease, at most one per replicate; each
+    // search may take its share of the lease's threads beside.
+    const std::int32_t lease = SearchThreads({});
+    const std::int32_t workers = std::min(lease, static_cast<std::int32_t>(todo.size()));
+    const std::int32_t share = (lease + workers - 1) / workers;
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::size_t done = 0;
     std::atomic<bool> stop{false};
     StopFlag seen(stop);
-    auto worker = [&](std::int32_t share) {
-        const ThisThreadWorks working(true);
-        for (std::size_t k = next++; k < todo.size() && !stop; k = next++) {
-            const std::size_t r = todo[k];
-            std::string buf(static_cast<std::size_t>(treeLen), ' '), out;
-            std::int32_t treeOutLen = 0, outLen = 0;
-            double lnL[2] = {0.0, 0.0};
-            try {
-                if (DNAMLDLLStoppable(inputs[r], buf, treeOutLen, 1, lnL, out, outLen, seen, share) == 0)
-                    trees[r] = buf.substr(0, static_cast<std::size_t>(treeOutLen));
-            } catch (const std::exception&) {
-                // counted as a replicate without a tree
-            }
-            ++done;
+    const auto search = [&](std::size_t k, bool) {
+        const std::size_t r = todo[k];
+        std::string buf(static_cast<std::size_t>(treeLen), ' '), out;
+        std::int32_t treeOutLen = 0, outLen = 0;
+        double lnL[2] = {0.0, 0.0};
+        try {
+            if (!stop && DNAMLDLLStoppable(inputs[r], buf, treeOutLen, 1, lnL, out, outLen, seen, share) == 0)
+                trees[r] = buf.substr(0, static_cast<std::size_t>(treeOutLen));
+        } catch (const std::exception&) {
+            // counted as a replicate without a tree
         }
+        const std::lock_guard lock(mutex);
+        if (++done == todo.size()) ended.notify_all();
     };
-    std::vector<std::future<void>> running;
-    for (std::int32_t t = 0; t < workers; ++t) {
-        const std::int32_t share = cores.cores() / workers + (t < cores.cores() % workers ? 1 : 0);
-        running.push_back(std::async(std::launch::async, worker, share));
-    }
-    for (auto& f : running) {
-        while (f.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    LeasedWorkers running(todo.size(), search, false, static_cast<std::size_t>(workers));
+    std::unique_lock lock(mutex);
+    while (!ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return done == todo.size(); })) {
+        const std::size_t doneNow = done;
+        lock.unlock();
+        if (bar) bar->setValue(static_cast<double>(doneBefore + doneNow));
+        // A Stop seen is not asked about again.
+        if (!stop) {
             if (CancelRequested()) stop = true;
-            if (bar) bar->setValue(static_cast<double>(doneBefore + done.load()));
         }
+        lock.lock();
     }
-    for (auto& f : running) f.get();
+    lock.unlock();
+    running.finish();
     if (stop) RaiseError(errnum::DialogCancelled, "RunResampledML");
 }
 

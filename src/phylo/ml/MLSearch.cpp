@@ -15,6 +15,7 @@
 
 #include "foundation/Host.h"
 #include "foundation/Random.h"
+#include "foundation/WorkerLease.h"
 #include "phylo/ml/KeptTrees.h"
 #include "phylo/ml/TrialCrew.h"
 
@@ -35,10 +36,13 @@ void PollStop(const SearchOptions& options) {
     if (StopAsked(options)) throw SearchCancelled{};
 }
 
-// Ends a crew member's trials once the crew is told to stop; the search's
-// own trials (no crew) go on.
-void Checkpoint(const TrialCrew* crew) {
-    if (crew && crew->stopping()) throw SearchCancelled{};
+// Ends a crew member's trials once the crew is told to stop, the round's
+// own thread looking at the Stop now and then; the search's own trials (no
+// crew) go on.
+void Checkpoint(TrialCrew* crew) {
+    if (!crew) return;
+    crew->look();
+    if (crew->stopping()) throw SearchCancelled{};
 }
 
 // The threads the options allow (0: no limit); the lease caps them too.
@@ -90,7 +94,7 @@ struct Placement {
 // branch, and the next trial starts from those lengths.
 void Place(LikelihoodTree& tree, std::int32_t p, std::int32_t tip, const std::vector<std::int32_t>& targets,
            std::size_t from, std::size_t to, bool thorough, double& floor, std::vector<Placement>& placed,
-           const TrialCrew* crew) {
+           TrialCrew* crew) {
     for (std::size_t k = from; k < to; ++k) {
         Checkpoint(crew);
         const std::int32_t q = targets[k];
@@ -130,13 +134,6 @@ std::optional<std::size_t> Decide(const std::vector<Placement>& placed) {
     return at;
 }
 
-// How the lengths are fitted: rounds over every branch until the
-// log-likelihood gains less than tol.
-struct Smoothing {
-    int rounds;
-    double tol;
-};
-
 // A subtree lifted off for trials, and the branch where it fits best.
 struct LiftedTrials {
     LikelihoodTree::Lifted lifted;
@@ -151,7 +148,7 @@ struct LiftedTrials {
 // `seen` when given.
 template <class Offer>
 LiftedTrials LiftAndTry(LikelihoodTree& tree, std::int32_t p, std::int32_t cross, double start, bool keepAll,
-                        Offer&& offer, const TrialCrew* crew, std::vector<TrialSeen>* seen) {
+                        Offer&& offer, TrialCrew* crew, std::vector<TrialSeen>* seen) {
     LiftedTrials out{{}, tree.length(p), -1};
     out.lifted = tree.Prune(p);
     double best = start + kGain;
@@ -209,12 +206,10 @@ void LowerTo(std::atomic<std::size_t>& value, std::size_t to) {
 class Search {
 public:
     Search(LikelihoodTree& tree, const SearchOptions& options, std::int32_t threads)
-        : tree_(tree), options_(options), kept_(options.keep > 1 ? static_cast<std::size_t>(options.keep) * 2 + 4 : 0) {
-        // A copy for each member, and a spare for this thread.
-        const std::int32_t members = std::min(threads, CopiesThatFit(tree) - 1);
+        : tree_(tree), options_(options), kept_(options.keep > 1 ? static_cast<std::size_t>(options.keep) * 2 + 4 : 0),
+          threads_(threads) {
+        const std::int32_t members = std::min(threads, CopiesThatFit(tree));
         if (members > 1) crew_ = std::make_unique<TrialCrew>(tree, members);
-        if (crew_ && crew_->size() < 2) crew_.reset();
-        if (crew_) spare_ = tree.NewAlike();
     }
 
     std::vector<FoundTree> Run() {
@@ -233,7 +228,7 @@ public:
             next = 3;
         }
         if (options_.progress) options_.progress->setRange(0, static_cast<double>(order.size()));
-        lnL_ = tree_.OptimizeAll(8, 1e-4);
+        lnL_ = Fit(8, 1e-4);
         for (; next < missing.size(); ++next) {
             PollStop(options_);
             AddTip(missing[next]);
@@ -244,12 +239,15 @@ public:
         const bool global = options_.global;
         const std::int32_t finalCross =
             global ? (options_.crossGlobal > 0 ? options_.crossGlobal : tree_.numTaxa()) : options_.crossLocal;
-        lnL_ = tree_.OptimizeAll(20, 1e-5);
+        lnL_ = Fit(20, 1e-5);
         Rearrange(std::max(1, finalCross), true);
         return Finish();
     }
 
 private:
+    // Every branch's length fitted, on as many threads as the search's.
+    double Fit(int rounds, double tol) { return tree_.OptimizeAll(rounds, tol, threads_); }
+
     void AddTip(std::int32_t tip) {
         const auto branches = tree_.Branches();
         tree_.InsertTip(tip, branches.front());
@@ -278,7 +276,7 @@ private:
         tree_.SetLength(p, placed.back().tipLength);
         tree_.Regraft(p, targets[chosen.value()]);
         tree_.OptimizeAround(p, 2);
-        lnL_ = tree_.OptimizeAll(4, 1e-3);
+        lnL_ = Fit(4, 1e-3);
     }
 
     void PlaceOnCrew(std::int32_t p, std::int32_t tip, const std::vector<std::int32_t>& targets,
@@ -300,19 +298,17 @@ private:
     // fitted.
     void Rearrange(std::int32_t cross, bool last) {
         if (tree_.numTaxa() < 4) return;
-        const Smoothing closing{last ? 20 : 4, last ? 1e-5 : 1e-3};
         bool improved = true;
         while (improved) {
             improved = false;
             const auto slots = tree_.InnerSlots();
-            bool closed = false;
             for (std::size_t k = 0; k < slots.size(); ++k) {
                 PollStop(options_);
                 // The crew's trials show which subtree is the next to gain.
-                if (crew_) std::tie(k, closed) = FirstGain(slots, k, cross, last, closing);
+                if (crew_) k = FirstGain(slots, k, cross, last);
                 if (k < slots.size() && TryMoves(slots[k], cross, last)) improved = true;
             }
-            if (!closed) lnL_ = tree_.OptimizeAll(closing.rounds, closing.tol);
+            lnL_ = last ? Fit(20, 1e-5) : Fit(4, 1e-3);
         }
     }
 
@@ -341,7 +337,7 @@ private:
         }
         tree_.Regraft(p, trials.bestAt);
         tree_.OptimizeAround(p, 2);
-        lnL_ = tree_.OptimizeAll(3, 1e-3);
+        lnL_ = Fit(3, 1e-3);
         if (lnL_ < start + kGain) {
             // The gain seen with three branches fitted did not survive the
             // others' fitting: the move is taken back.
@@ -358,18 +354,13 @@ private:
     // on the crew; the trees the trials before it met are offered here, in
     // their order. A failed trial leaves the tree as it was, so every
     // subtree up to the first gain starts from this tree, as in the order.
-    // Meanwhile this thread fits the lengths as the round closes if no
-    // subtree gains, giving up once one does, and then joins the trials;
-    // the second answer tells whether the tree is left so fitted.
-    std::pair<std::size_t, bool> FirstGain(const std::vector<std::int32_t>& slots, std::size_t from,
-                                           std::int32_t cross, bool last, const Smoothing& closing) {
+    std::size_t FirstGain(const std::vector<std::int32_t>& slots, std::size_t from, std::int32_t cross, bool last) {
         std::vector<std::vector<KeptTrees::Candidate>> offers(slots.size() - from);
         std::vector<std::vector<TrialSeen>> tried(slots.size() - from);
         std::atomic<std::size_t> next{from}, first{slots.size()};
         const bool keepAll = KeepsAll(last);
         const double start = lnL_;
-        std::optional<double> closed;
-        const auto tryFromClaims = [&](LikelihoodTree& tree) {
+        RunOnCrew([&](LikelihoodTree& tree) {
             // The member's own offers: a tree they refuse, the kept trees
             // refuse too by the time it comes in the order.
             KeptTrees seen(kept_.room());
@@ -390,30 +381,17 @@ private:
                     PutBack(tree, trials);
                     if (trials.bestAt >= 0) LowerTo(first, k);
                 }
-        };
-        // This thread's fit, then trials on a tree of its own beside the fitted one.
-        const auto closeThenTry = [&](LikelihoodTree& tree) {
-            closed = tree.OptimizeAllUnless(closing.rounds, closing.tol, [&] { return first.load() < slots.size(); });
-            if (!closed) return;
-            spare_->Borrow(tree_);
-            tryFromClaims(*spare_);
-        };
-        RunOnCrew(tryFromClaims, closeThenTry);
+        });
         const std::size_t gain = first.load();
         for (std::size_t k = from; k < gain; ++k) {
             Tell(tried[k - from]);
             for (auto& offer : offers[k - from]) kept_.Offer(std::move(offer));
         }
-        // A fit that ended before a late gain was found is of no use either.
-        if (gain < slots.size() || !closed) return {gain, false};
-        tree_.TakeOver(crew_->ownTree());
-        lnL_ = *closed;
-        return {gain, true};
+        return gain;
     }
 
-    void RunOnCrew(const TrialCrew::Job& job, const TrialCrew::Job& own = nullptr) {
-        if (!crew_->RunOnAll(tree_, job, [this] { return StopAsked(options_); }, own))
-            throw SearchCancelled{};
+    void RunOnCrew(const TrialCrew::Job& job) {
+        if (!crew_->RunOnAll(tree_, job, [this] { return StopAsked(options_); })) throw SearchCancelled{};
     }
 
     std::vector<FoundTree> Finish() {
@@ -425,7 +403,7 @@ private:
             const std::string key = tree_.TopologyKey();
             if (seen[key]) return;
             seen[key] = true;
-            const double lnL = tree_.OptimizeAll(50, 1e-7);
+            const double lnL = Fit(50, 1e-7);
             found.push_back({lnL, tree_.Save()});
         };
         add(bestShape);
@@ -442,10 +420,8 @@ private:
     const SearchOptions& options_;
     KeptTrees kept_;
     double lnL_ = 0.0;
+    std::int32_t threads_;
     std::unique_ptr<TrialCrew> crew_;
-    // With a crew: the tree of this thread's trials while its crew tree
-    // holds a fit.
-    std::unique_ptr<LikelihoodTree> spare_;
 };
 
 }  // namespace
@@ -453,10 +429,8 @@ private:
 std::int32_t SearchThreads(const SearchOptions& options) { return std::min(UsableCores(), ThreadsAllowed(options)); }
 
 std::vector<FoundTree> SearchTrees(LikelihoodTree& tree, const SearchOptions& options) {
-    const ThisThreadWorks working;
-    if (options.leased) return Search(tree, options, SearchThreads(options)).Run();
-    const CoreLease cores(ThreadsAllowed(options));
-    return Search(tree, options, cores.cores()).Run();
+    const ThreadAtWork counted;
+    return Search(tree, options, SearchThreads(options)).Run();
 }
 
 }  // namespace korvi::phylo

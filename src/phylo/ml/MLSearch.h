@@ -37,12 +37,10 @@ struct SearchOptions {
     bool jumble = false;
     std::uint32_t seed = 0;
     ProgressSink* progress = nullptr;  // polled for Stop between steps
-    // Threads the search may use at most; 0: every core. The trees and
-    // likelihoods found are the same with any number.
+    // Threads the search may use at most, taken from the lease's workers
+    // that are free as it goes; 0: every core. The trees and likelihoods
+    // found are the same with any number.
     std::int32_t threads = 0;
-    // Whether `threads` are cores its caller leased for it (a share of the
-    // caller's lease), so that the search takes no lease of its own.
-    bool leased = false;
     // Told of every trial, in the order of the one-thread search, on the
     // calling thread. With several threads, a sequence's trial placements
     // may have been summed exactly where one thread's bound ruled them out.

@@ -2,8 +2,8 @@
 // drops only those a change makes stale: after any run of fits, new lengths,
 // prunings, regraftings and restorations, a branch fitted on the tree gives
 // the very bits it gives on a fresh copy that computes everything anew, and
-// on a copy that borrows the tree's partial likelihoods, and on a tree that
-// takes over such a copy's work.
+// on a copy that borrows the tree's partial likelihoods; and the fit of
+// every branch gives the same bits on any number of threads.
 
 #include "phylo/ml/F84Tree.h"
 
@@ -12,7 +12,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
+
+#include "foundation/WorkerLease.h"
+#include "support/Leases.h"
 
 namespace korvi::phylo {
 namespace {
@@ -103,10 +107,9 @@ TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
     }
 }
 
-// A tree that takes over the work of a copy that borrowed from it goes on
-// as a fresh tree of the copy's shape and lengths does, to the bit; and so
-// does the copy once it borrows anew.
-TEST(LikelihoodTree, TakingOverABorrowersWorkGoesOnWithTheFreshBits) {
+// A copy that reads its lender's vectors fits and moves as a fresh tree of
+// the same shape and lengths does, to the bit, on any number of threads.
+TEST(LikelihoodTree, ABorrowerFitsAsAFreshTreeDoes) {
     std::mt19937 rng(17);
     const SitePatterns data = CompressSites(DriftedSequences(24, 120, rng));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
@@ -116,43 +119,68 @@ TEST(LikelihoodTree, TakingOverABorrowersWorkGoesOnWithTheFreshBits) {
     tree.OptimizeAll(2, 1e-3);
     struct Case {
         const char* name;
-        std::function<void(LikelihoodTree&)> work;
+        std::function<void(LikelihoodTree&, std::mt19937&)> work;
     };
     const Case cases[] = {
         {"two branches fitted, most vectors still the lender's",
-         [&](LikelihoodTree& t) {
-             t.OptimizeBranch(Pick(t.Branches(), rng));
-             t.OptimizeBranch(Pick(t.Branches(), rng));
+         [](LikelihoodTree& t, std::mt19937& r) {
+             t.OptimizeBranch(Pick(t.Branches(), r));
+             t.OptimizeBranch(Pick(t.Branches(), r));
          }},
-        {"every branch fitted", [](LikelihoodTree& t) { t.OptimizeAll(3, 1e-4); }},
-        {"a fit given up at its eighth branch",
-         [](LikelihoodTree& t) {
-             int asked = 0;
-             EXPECT_FALSE(t.OptimizeAllUnless(4, 1e-4, [&] { return ++asked > 7; }));
-         }},
+        {"every branch fitted", [](LikelihoodTree& t, std::mt19937&) { t.OptimizeAll(3, 1e-4); }},
+        {"every branch fitted on three threads", [](LikelihoodTree& t, std::mt19937&) { t.OptimizeAll(3, 1e-4, 3); }},
         {"a subtree moved and fitted",
-         [&](LikelihoodTree& t) {
-             const std::int32_t p = Pick(t.InnerSlots(), rng);
+         [](LikelihoodTree& t, std::mt19937& r) {
+             const std::int32_t p = Pick(t.InnerSlots(), r);
              const auto lifted = t.Prune(p);
              std::vector<std::int32_t> staying;
              StayingBranches(t, lifted.a, staying);
-             t.Regraft(p, Pick(staying, rng));
+             t.Regraft(p, Pick(staying, r));
              t.OptimizeAround(p, 2);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         borrower.Borrow(tree);
-        c.work(borrower);
-        fresh.Load(borrower.Save());
-        tree.TakeOver(borrower);
-        EXPECT_EQ(tree.LogLikelihood(), fresh.LogLikelihood());
-        EXPECT_EQ(tree.OptimizeAll(4, 1e-3), fresh.OptimizeAll(4, 1e-3));
-        EXPECT_EQ(tree.Save().len, fresh.Save().len);
-        borrower.Borrow(tree);
-        const std::int32_t s = Pick(tree.Branches(), rng);
-        EXPECT_EQ(borrower.OptimizeBranch(s), fresh.OptimizeBranch(s));
-        tree.OptimizeBranch(s);
+        fresh.Load(tree.Save());
+        std::mt19937 forBorrower = rng, forFresh = rng;
+        c.work(borrower, forBorrower);
+        c.work(fresh, forFresh);
+        EXPECT_EQ(borrower.Save().len, fresh.Save().len);
+        EXPECT_EQ(borrower.LogLikelihood(), fresh.LogLikelihood());
+        EXPECT_EQ(borrower.OptimizeAll(4, 1e-3), fresh.OptimizeAll(4, 1e-3, 2));
+        tree.Load(fresh.Save());
+        tree.OptimizeAll(1, 1e-3);
+        rng.discard(5);
+    }
+}
+
+// Every branch fitted, from lengths far from their best, comes out the same
+// to the bit on any number of threads: each group's branches are fitted
+// from the lengths before the group, whichever thread takes them. A tree of
+// 120 tips has groups large enough for every count to share them.
+TEST(LikelihoodTree, TheFitGivesTheSameBitsOnAnyNumberOfThreads) {
+    std::mt19937 rng(23);
+    const SitePatterns data = CompressSites(DriftedSequences(120, 200, rng));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    const test::LeaseOf noCap(std::nullopt);
+    ASSERT_GE(LeasedThreads(), 2) << "a machine of one core cannot show it";
+    LikelihoodTree start(data, model);
+    start.StartTriple(0, 1, 2, 0.1);
+    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) start.InsertTip(tip, Pick(start.Branches(), rng));
+    LikelihoodTree one(data, model);
+    one.Load(start.Save());
+    const double lnL = one.OptimizeAll(6, 1e-4);
+    EXPECT_GT(lnL, start.LogLikelihood());
+    for (const std::int32_t threads : {2, 3, 4, 6, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        LikelihoodTree many(data, model);
+        many.Load(start.Save());
+        ResetThreadsAtWorkPeak();
+        EXPECT_EQ(many.OptimizeAll(6, 1e-4, threads), lnL);
+        EXPECT_GE(ThreadsAtWorkPeak(), 2) << "the fit was not shared";
+        EXPECT_EQ(many.Save().len, one.Save().len);
+        EXPECT_EQ(many.LogLikelihood(), lnL);
     }
 }
 

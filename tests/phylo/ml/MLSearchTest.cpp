@@ -114,8 +114,8 @@ TEST(MLSearch, SeveralThreadsFindTheOneThreadTreesToTheBit) {
         options.thoroughAdd = c.thoroughAdd;
         options.threads = 1;
         const test::Searched one = test::SearchOn(data, model, options);
-        // Two, and every core.
-        for (const std::int32_t threads : {2, 0}) {
+        // The lease caps the larger counts on a smaller machine.
+        for (const std::int32_t threads : {2, 3, 4, 6, 8, 0}) {
             options.threads = threads;
             ASSERT_GE(SearchThreads(options), 2) << "a machine of one core cannot show it";
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(SearchThreads(options)) + " threads");
@@ -140,7 +140,8 @@ private:
 };
 
 // Stop asked while the search runs on several threads, at its first poll
-// or a third of the way through, ends it with no tree.
+// or a third of the way through, ends it with no tree, and the search asks
+// no more once it has been told.
 TEST(MLSearch, StopEndsASearchOnSeveralThreads) {
     const test::LeaseOf noCap(std::nullopt);
     const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
@@ -157,6 +158,7 @@ TEST(MLSearch, StopEndsASearchOnSeveralThreads) {
         options.progress = &stop;
         LikelihoodTree tree(data, model);
         EXPECT_THROW(SearchTrees(tree, options), SearchCancelled) << "stop at poll " << poll;
+        EXPECT_EQ(stop.polls(), poll);
     }
 }
 

@@ -9,13 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
-#include <filesystem>
+#include <chrono>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "foundation/Random.h"
+#include "foundation/WorkerLease.h"
 #include "phylo/ml/MLResampling.h"
 #include "phylo/ml/MLSearch.h"
 #include "phylo/ml/SearchRuns.h"
@@ -26,12 +27,8 @@
 namespace korvi::phylo {
 namespace {
 
-// The threads of this process as the system lists them.
-std::int32_t TasksNow() {
-    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
-    return static_cast<std::int32_t>(std::distance(begin(tasks), end(tasks)));
-}
-
+// A search's own thread and the lease's workers its rounds and fits take,
+// counted by the lease as they run.
 TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
     ASSERT_GE(UsableCores(), 2) << "a machine of one core cannot show it";
     const SitePatterns data = CompressSites(test::SimulatedAlignment(30, 200, 11));
@@ -52,15 +49,10 @@ TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
         const test::LeaseOf cap(c.cap);
         SearchOptions options;
         options.threads = c.asked;
-        // The system's count, from inside the trials, beside the search's own.
-        const std::int32_t before = TasksNow();
-        std::int32_t most = 0;
-        options.onTrial = [&](const TrialSeen&) { most = std::max(most, TasksNow()); };
-        WorkingThreads::ResetPeak();
+        ResetThreadsAtWorkPeak();
         LikelihoodTree tree(data, model);
         SearchTrees(tree, options);
-        EXPECT_EQ(WorkingThreads::Peak(), c.expected);
-        EXPECT_EQ(most - before + 1, c.expected);
+        EXPECT_EQ(ThreadsAtWorkPeak(), c.expected);
     }
 }
 
@@ -79,27 +71,17 @@ TEST(TrialCrew, AResamplingsSearchesKeepTogetherWithinItsLease) {
         const test::LeaseOf cap(2);
         DNAMLWindowState w;
         Random random(3);
-        WorkingThreads::ResetPeak();
+        ResetThreadsAtWorkPeak();
         const ResampledMLResult result =
             RunResampledML(data, names, 0, replicates, ResampledMLOptions{}, w, nullptr, nullptr, random);
         EXPECT_EQ(result.made, replicates);
-        EXPECT_EQ(WorkingThreads::Peak(), 2);
+        EXPECT_EQ(ThreadsAtWorkPeak(), 2);
     }
 }
 
-// Runs `job` (which does not throw) on the crew, this thread's part waiting
-// for every member to come, so that each runs it.
+// Runs `job` (which does not throw) once for every member of the crew.
 bool RunOnEveryMember(TrialCrew& crew, const LikelihoodTree& source, const TrialCrew::Job& job) {
-    std::atomic<std::int32_t> came{0};
-    const auto member = [&](LikelihoodTree& tree) {
-        job(tree);
-        ++came;
-    };
-    const auto own = [&](LikelihoodTree& tree) {
-        member(tree);
-        while (came < crew.size()) std::this_thread::yield();
-    };
-    return crew.RunOnAll(source, member, [] { return false; }, own);
+    return crew.RunOnAll(source, job, [] { return false; });
 }
 
 // Each round, every member's tree is the source as it is then, whatever
@@ -144,9 +126,9 @@ TEST(TrialCrew, EveryRoundStartsFromTheSourceAndAFailureReachesTheCaller) {
     EXPECT_EQ(ran, crew.size());
 }
 
-// A round whose work this thread has taken alone ends without the members
-// that had not come by then; none of them runs its job afterwards, when
-// the job and the source may be gone.
+// Every member's job runs within its round, on a worker or on this thread:
+// none runs after the call has returned, when the job and the source may be
+// gone.
 TEST(TrialCrew, AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone) {
     const SitePatterns data = CompressSites(test::SimulatedAlignment(8, 60, 19));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
@@ -159,8 +141,9 @@ TEST(TrialCrew, AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone) {
     std::vector<std::int32_t> atReturn(kRounds);
     for (int round = 0; round < kRounds; ++round) {
         auto& count = runs[static_cast<std::size_t>(round)];
-        EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { ++count; }, never, [](LikelihoodTree&) {}));
+        EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { ++count; }, never));
         atReturn[static_cast<std::size_t>(round)] = count;
+        ASSERT_EQ(count, crew.size()) << "round " << round;
         // Time for the members that had not come to come while no round is open.
         for (int k = 0; k < 2000; ++k) std::this_thread::yield();
     }
@@ -168,6 +151,33 @@ TEST(TrialCrew, AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone) {
     EXPECT_TRUE(RunOnEveryMember(crew, source, [](LikelihoodTree&) {}));
     for (int round = 0; round < kRounds; ++round)
         ASSERT_EQ(runs[static_cast<std::size_t>(round)], atReturn[static_cast<std::size_t>(round)]) << "round " << round;
+}
+
+// The thread that runs a round looks at the Stop in its own trials, not
+// only once they are over, and asks no more once it has been told; the next
+// round starts without it. A crew of one member runs its job on this thread.
+TEST(TrialCrew, TheRoundsThreadLooksAtTheStopInItsTrialsAndAsksNoMoreOnceTold) {
+    const SitePatterns data = CompressSites(test::SimulatedAlignment(8, 60, 19));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree source(data, model);
+    source.StartTriple(0, 1, 2, 0.1);
+    TrialCrew crew(source, 1);
+    int asked = 0;
+    bool sawStop = false;
+    const auto trials = [&](LikelihoodTree&) {
+        // Far longer than the looks are apart, however busy the machine.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!crew.stopping() && std::chrono::steady_clock::now() < limit) {
+            crew.look();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        sawStop = crew.stopping();
+    };
+    EXPECT_FALSE(crew.RunOnAll(source, trials, [&] { return ++asked > 0; }));
+    EXPECT_TRUE(sawStop) << "the Stop was not looked at during the trials";
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(crew.RunOnAll(source, [](LikelihoodTree&) {}, [] { return false; }));
+    EXPECT_FALSE(crew.stopping());
 }
 
 // What a Stop does: every member fails at the same moment, so that all of
@@ -178,7 +188,7 @@ TEST(TrialCrew, EveryMemberFailingAtOnceGivesOneOfTheirFailuresAndACleanNextRoun
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     const LikelihoodTree source(data, model);
     TrialCrew crew(source, 4);
-    ASSERT_GE(crew.size(), 2) << "a crew of one member cannot show it";
+    ASSERT_GE(UsableCores(), crew.size()) << "the members must run at once to show it";
     const auto never = [] { return false; };
     std::barrier together(crew.size());
     std::atomic<std::int32_t> arrived{0};
