@@ -33,12 +33,11 @@ std::int32_t TasksNow() {
 }
 
 TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
-    ASSERT_GE(UsableCores(), 2) << "a machine of one core cannot show it";
     const SitePatterns data = CompressSites(test::SimulatedAlignment(30, 200, 11));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     struct Case {
         const char* name;
-        std::optional<std::int32_t> cap;
+        std::optional<std::int32_t> cap;  // none: a lease of four
         std::int32_t asked, expected;
     };
     const Case cases[] = {
@@ -49,7 +48,7 @@ TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::LeaseOf cap(c.cap);
+        const test::LeaseForTest cap(c.cap.value_or(4));
         SearchOptions options;
         options.threads = c.asked;
         // The system's count, from inside the trials, beside the search's own.
@@ -65,7 +64,6 @@ TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
 }
 
 TEST(TrialCrew, AResamplingsSearchesKeepTogetherWithinItsLease) {
-    ASSERT_GE(UsableCores(), 2) << "a machine of one core cannot show it";
     test::ScriptedHost ui;
     test::UseHost use(ui);
     const std::int32_t n = 12;
@@ -76,7 +74,7 @@ TEST(TrialCrew, AResamplingsSearchesKeepTogetherWithinItsLease) {
     // More replicates than cores leased, and fewer: one search on both.
     for (const std::int32_t replicates : {5, 1}) {
         SCOPED_TRACE(std::to_string(replicates) + " replicates");
-        const test::LeaseOf cap(2);
+        const test::LeaseForTest cap(2);
         DNAMLWindowState w;
         Random random(3);
         WorkingThreads::ResetPeak();
