@@ -28,11 +28,14 @@ using test::LeaseForTest;
 using test::LeaseOf;
 using test::ThreadsInParts;
 
+// The lease with the variable unset.
+std::int32_t MachineLease() {
+    const LeaseOf none(std::nullopt);
+    return LeasedThreads();
+}
+
 TEST(WorkerLease, TheLeastOfTheVariableTheCoresAndTheQuota) {
-    const std::int32_t machine = [] {
-        const LeaseOf none(std::nullopt);
-        return LeasedThreads();
-    }();
+    const std::int32_t machine = MachineLease();
     // On a machine of one core every case leases one thread; on more, the
     // variable and the cores are told apart.
     const std::optional<std::int32_t> all;
@@ -61,10 +64,7 @@ TEST(WorkerLease, TheVariableIsReadAsUsersWriteItAndAnUnusableValueIsSaidOnce) {
                           Case{"99999999999", none}, Case{"0x2", none}})
         EXPECT_EQ(ThreadsWritten(c.text), c.threads) << '"' << c.text << '"';
 
-    const std::int32_t machine = [] {
-        const LeaseOf none(std::nullopt);
-        return LeasedThreads();
-    }();
+    const std::int32_t machine = MachineLease();
     const LeaseOf restored(std::nullopt);
     setenv("KORVI_THREADS", " +1 ", 1);
     EXPECT_EQ(LeasedThreads(), 1);
