@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -26,13 +27,29 @@ namespace {
 
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 
+std::atomic<std::int32_t> leaseForTest{0};
+
+// The last unusable value said on standard error: a user who sets one is
+// told once, not at every run of a loop.
+std::mutex unusedMutex;
+std::optional<std::string> unusedSaid;
+
+void SayUnused(const std::string& value) {
+    const std::lock_guard lock(unusedMutex);
+    if (unusedSaid == value) return;
+    unusedSaid = value;
+    const std::string line = "korvi: KORVI_THREADS=\"" + value +
+                             "\" is not a whole number above 0, so it is not used: the program takes every core it "
+                             "may run on.\n";
+    std::fputs(line.c_str(), stderr);
+}
+
 std::int32_t AskedThreads() {
     const char* asked = std::getenv("KORVI_THREADS");
     if (!asked) return kNoLimit;
-    const std::string_view text(asked);
-    std::int32_t threads = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
-    return error == std::errc{} && end == text.data() + text.size() && threads > 0 ? threads : kNoLimit;
+    if (const std::optional<std::int32_t> threads = ThreadsWritten(asked)) return *threads;
+    SayUnused(asked);
+    return kNoLimit;
 }
 
 // The cores of the process's main thread, whichever thread asks: taskset
@@ -161,7 +178,22 @@ std::int32_t GroupQuotaCores(const std::filesystem::path& root, std::string_view
     return least;
 }
 
+std::optional<std::int32_t> ThreadsWritten(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\n\r\f\v";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    std::int32_t threads = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+    if (error != std::errc{} || end != text.data() + text.size() || threads <= 0) return std::nullopt;
+    return threads;
+}
+
+void SetLeaseForTest(std::optional<std::int32_t> threads) { leaseForTest = threads.value_or(0); }
+
 std::int32_t LeasedThreads() {
+    if (const std::int32_t forTest = leaseForTest.load(); forTest > 0) return forTest;
     const std::int32_t quota = ThisProcessQuota();
     return std::max(1, std::min({AskedThreads(), AffinityCores(), quota == 0 ? kNoLimit : quota}));
 }

@@ -11,14 +11,26 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace korvi {
 
 // The threads the program's work may keep busy at once: KORVI_THREADS when it
 // is a whole number above 0, never more than the cores this process may run
-// on (its affinity mask) nor its control group's CPU quota; at least 1.
+// on (its affinity mask) nor its control group's CPU quota; at least 1. A
+// value of KORVI_THREADS that is no such number is not used, and standard
+// error says so once, however often the lease is read while it stays.
 std::int32_t LeasedThreads();
+
+// KORVI_THREADS as users write it: a whole number above 0, blanks around it
+// and a leading '+' taken; none for anything else.
+std::optional<std::int32_t> ThreadsWritten(std::string_view text);
+
+// A count that stands for the whole lease, whatever the cores and the
+// variable say, so that a test of threads at work side by side has them on
+// a machine of one core too; none: the machine's lease again.
+void SetLeaseForTest(std::optional<std::int32_t> threads);
 
 // The whole cores (rounded up) a control group's CPU quota allows: cgroup v2
 // "cpu.max" text ("150000 100000"), or v1's quota and period in

@@ -474,10 +474,10 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/app/ui/stop/StopRoads.cpp | RoadRun::Run | qWaitFor(…)",
          "the Stop hides as the stopped run ends, which the wait follows at once; the 5 s are only when to give up"},
         {"tests/app/ui/stop/StopRoads.cpp | RoadRun::SetUp | qWaitForWindowExposed(main.get())", exposed},
-        {"tests/app/ui/stop/StopRoads.h | WorkClock | steady_clock x2", "the wall-time half of WorkClock (Promptly())"},
-        {"tests/app/ui/stop/StopRoads.h | WorkClock::Cpu | clock_gettime(…, &t)",
-         "the processor-time half of WorkClock (Promptly()), which a loaded machine does not stretch"},
-        {"tests/app/ui/stop/StopRoads.h | WorkClock::seconds | steady_clock", "the wall-time half of WorkClock (Promptly())"},
+        {"tests/app/ui/stop/StopRoads.h | WorkClock::Cpu | clock_gettime(clock, &t)",
+         "the processor time of the window thread and of the process, shared over the lease made for the test "
+         "(WorkClock, Promptly()): other programs on the same cores do not lengthen it, and the pace it is judged "
+         "by is measured as each run ends"},
         {"tests/foundation/CancelTest.cpp | Cancel.StopKillsTheProgramTheRunnerWaitsOn | sleep 60", stoppedProgram},
         {"tests/foundation/ConsoleRunnerTest.cpp | (file) | 0ms", "no limit: the runner's default"},
         {"tests/foundation/ConsoleRunnerTest.cpp | ConsoleRunner.AFailingOutputHandlerStopsTheProgramAndPassesTheErrorOn | "
@@ -625,7 +625,7 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/support/ui/CommandWatchdog.cpp | CommandWatchdog::watch | steady_clock, wait_for(…, [this] { return "
          "finished_; })",
          "a sample a second; a run is hung when for idleSeconds on the clock nothing new showed, no program it "
-         "started used any processor time and the test program itself used under 5 % of a processor (a load "
+         "started used any processor time or waited for one, and the test program itself used under 5 % of a processor (a load "
          "stretches a wait for an answer and leaves it without work), or when the test program itself used "
          "busySeconds of processor time, at the machine's measured pace, with nothing new and no outside program "
          "at work"},

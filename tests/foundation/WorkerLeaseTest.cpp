@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -23,34 +24,68 @@
 namespace korvi {
 namespace {
 
+using test::LeaseForTest;
 using test::LeaseOf;
 using test::ThreadsInParts;
 
-TEST(WorkerLease, TheLeastOfTheVariableTheCoresAndTheQuota) {
-    const std::int32_t machine = [] {
-        const LeaseOf none(std::nullopt);
-        return LeasedThreads();
-    }();
-    ASSERT_GE(machine, 2) << "a machine of one core cannot show the variable and the cores apart";
-    struct Case {
-        const char* variable;
-        std::optional<std::int32_t> cores;
-        std::int32_t lease;
-    };
-    const std::optional<std::int32_t> all;
-    for (const Case& c : {Case{"2", all, 2}, Case{"1", all, 1}, Case{"100000", all, machine}, Case{"8", 2, 2},
-                          Case{"1", 2, 1}, Case{nullptr, 2, 2}, Case{nullptr, 1, 1}}) {
-        SCOPED_TRACE(std::string(c.variable ? c.variable : "unset") + " on " +
-                     (c.cores ? std::to_string(*c.cores) : std::string("all")) + " cores");
-        const LeaseOf lease(c.variable ? std::optional<std::int32_t>(std::stoi(c.variable)) : std::nullopt, c.cores);
-        EXPECT_EQ(LeasedThreads(), c.lease);
-    }
-    // A variable that is not a whole number above 0 is no limit.
+// The lease with the variable unset.
+std::int32_t MachineLease() {
     const LeaseOf none(std::nullopt);
-    for (const char* ignored : {"0", "-3", "two", "2x", " 2", "", "99999999999"}) {
-        setenv("KORVI_THREADS", ignored, 1);
-        EXPECT_EQ(LeasedThreads(), machine) << '"' << ignored << '"';
+    return LeasedThreads();
+}
+
+TEST(WorkerLease, TheLeastOfTheVariableTheCoresAndTheQuota) {
+    const std::int32_t machine = MachineLease();
+    // On a machine of one core every case leases one thread; on more, the
+    // variable and the cores are told apart.
+    const std::optional<std::int32_t> all;
+    for (const auto& [variable, cores] : std::vector<std::pair<std::optional<std::int32_t>, std::optional<std::int32_t>>>{
+             {2, all}, {1, all}, {100000, all}, {8, 2}, {1, 2}, {all, 2}, {all, 1}}) {
+        SCOPED_TRACE((variable ? std::to_string(*variable) : std::string("unset")) + " on " +
+                     (cores ? std::to_string(*cores) : std::string("all")) + " cores");
+        const LeaseOf lease(variable, cores);
+        EXPECT_EQ(LeasedThreads(), std::min({variable.value_or(machine), cores.value_or(machine), machine}));
     }
+}
+
+// The variable as users write it; a value that is no whole number above 0
+// is not used, and standard error says so once, however often the lease is
+// read.
+TEST(WorkerLease, TheVariableIsReadAsUsersWriteItAndAnUnusableValueIsSaidOnce) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> threads;
+    };
+    const std::optional<std::int32_t> none;
+    for (const Case& c : {Case{"2", 2}, Case{" 2", 2}, Case{"2 ", 2}, Case{"\t2\n", 2}, Case{"+2", 2}, Case{" +16 ", 16},
+                          Case{"007", 7}, Case{"2147483647", 2147483647}, Case{"0", none}, Case{"+0", none},
+                          Case{"-3", none}, Case{"two", none}, Case{"2x", none}, Case{"2 2", none}, Case{"++2", none},
+                          Case{"+-2", none}, Case{"+", none}, Case{"", none}, Case{"  ", none}, Case{"1.5", none},
+                          Case{"99999999999", none}, Case{"0x2", none}})
+        EXPECT_EQ(ThreadsWritten(c.text), c.threads) << '"' << c.text << '"';
+
+    const std::int32_t machine = MachineLease();
+    const LeaseOf restored(std::nullopt);
+    setenv("KORVI_THREADS", " +1 ", 1);
+    EXPECT_EQ(LeasedThreads(), 1);
+    // Another unusable value first, so that the one read below is new to
+    // the process however often this test runs in it.
+    setenv("KORVI_THREADS", "none", 1);
+    LeasedThreads();
+    for (const char* unusable : {"two", "0"}) {
+        setenv("KORVI_THREADS", unusable, 1);
+        ::testing::internal::CaptureStderr();
+        for (int read = 0; read < 3; ++read) EXPECT_EQ(LeasedThreads(), machine) << unusable;
+        RunParts(4, [](std::size_t, bool) {});
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("KORVI_THREADS=\"" + std::string(unusable) + "\" is not a whole number above 0, so it is "
+                            "not used"), std::string::npos) << said;
+    }
+    setenv("KORVI_THREADS", "3", 1);
+    ::testing::internal::CaptureStderr();
+    LeasedThreads();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(WorkerLease, QuotaTextsGiveWholeCoresRoundedUp) {
@@ -96,6 +131,12 @@ TEST(WorkerLease, TheTightestGroupAboveTheProcessSetsTheQuota) {
                           Case{"4:cpu,cpuacct:/docker/abc\n0::/box/inner\n", 1},
                           Case{"0::/user.slice/../box\n", 0}, Case{"", 0}, Case{"garbage", 0}})
         EXPECT_EQ(GroupQuotaCores(root.path(), c.membership), c.cores) << c.membership;
+}
+
+// The threads the lease counts at work now, over every run of the process.
+std::int32_t ThreadsAtWorkNow() {
+    ResetThreadsAtWorkPeak();
+    return ThreadsAtWorkPeak();
 }
 
 TEST(WorkerLease, EveryPartRunsOnceAndOnlyTheCallerTalksToTheHost) {
@@ -154,7 +195,7 @@ TEST(WorkerLease, ShortRunsEndTheirWorkersWhileOthersAreSetOnAndThePeakCanBeRead
 
 TEST(WorkerLease, AWaitingCallerLeavesTheWholeLeaseToItsWorkers) {
     for (const std::int32_t threads : {1, 2}) {
-        const LeaseOf lease(threads);
+        const LeaseForTest lease(threads);
         ThreadsInParts parts;
         std::set<std::thread::id> seen;
         std::mutex seenMutex;
@@ -190,7 +231,7 @@ TEST(WorkerLease, TheFirstErrorStopsTheHandingOutAndIsThrownOnce) {
     EXPECT_EQ(ran, (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
 
     // On several workers the parts taken end, and no error is lost.
-    const LeaseOf four(4);
+    const LeaseForTest four(4);
     std::atomic<int> started{0};
     EXPECT_THROW(RunParts(200,
                           [&](std::size_t part, bool) {
@@ -201,6 +242,80 @@ TEST(WorkerLease, TheFirstErrorStopsTheHandingOutAndIsThrownOnce) {
     EXPECT_LT(started, 200);
 }
 
+// The lease's runs against the plain loop they stand for, at part counts
+// across the lease's threads (none, one, the workers beside the caller, the
+// threads, one more) and drawn at random: every part once, the parts
+// results in their places; with a part that fails, its error thrown and
+// every part before it run once, as the plain loop would have run them,
+// none twice; and the lease counting no thread at work after either.
+TEST(WorkerLease, RunsOfPartsDoWhatThePlainLoopDoes) {
+    constexpr std::int32_t kThreads = 4;
+    const LeaseForTest lease(kThreads);
+    std::mt19937 draw(20261216);
+    std::vector<std::size_t> counts{0, 1, kThreads - 1, kThreads, kThreads + 1};
+    for (int random = 0; random < 6; ++random) counts.push_back(std::uniform_int_distribution<std::size_t>(2, 300)(draw));
+    const auto result = [](std::size_t part) { return part * part + 7; };
+    for (const std::size_t count : counts) {
+        SCOPED_TRACE(std::to_string(count) + " parts");
+        std::vector<std::size_t> plain(count);
+        for (std::size_t part = 0; part < count; ++part) plain[part] = result(part);
+        std::vector<std::size_t> leased(count);
+        std::vector<std::atomic<int>> ran(count);
+        RunParts(count, [&](std::size_t part, bool) {
+            ++ran[part];
+            leased[part] = result(part);
+        });
+        EXPECT_EQ(leased, plain);
+        EXPECT_TRUE(std::all_of(ran.begin(), ran.end(), [](const std::atomic<int>& r) { return r == 1; }));
+        EXPECT_EQ(ThreadsAtWorkNow(), 0);
+        if (count == 0) continue;
+
+        const std::size_t failing = std::uniform_int_distribution<std::size_t>(0, count - 1)(draw);
+        for (std::atomic<int>& r : ran) r = 0;
+        const CaughtError error = test::Raised([&] {
+            RunParts(count, [&](std::size_t part, bool) {
+                ++ran[part];
+                if (part == failing) RaiseError(errnum::Overflow, "part " + std::to_string(part));
+            });
+        });
+        EXPECT_EQ(error.source, "part " + std::to_string(failing));
+        for (std::size_t part = 0; part < count; ++part) {
+            if (part <= failing)
+                EXPECT_EQ(ran[part], 1) << "part " << part << ", part " << failing << " failing";
+            else
+                EXPECT_LE(ran[part], 1) << "part " << part << ", part " << failing << " failing";
+        }
+        EXPECT_EQ(ThreadsAtWorkNow(), 0);
+    }
+}
+
+// Two parts fail one after the other: the run throws the error of the one
+// that failed first, not of the one that failed last. The caller's part
+// fails once a worker holds the other part, which fails only after the
+// caller has ended its share.
+TEST(WorkerLease, TheErrorThrownIsTheFirstAPartThrew) {
+    const LeaseForTest lease(2);
+    std::atomic<bool> workerHolds{false}, callerDone{false};
+    LeasedWorkers workers(
+        2,
+        [&](std::size_t, bool onCaller) {
+            if (onCaller) {
+                while (!workerHolds) std::this_thread::yield();
+                RaiseError(errnum::Overflow, "the caller's part");
+            }
+            workerHolds = true;
+            while (!callerDone) std::this_thread::yield();
+            RaiseError(errnum::SubscriptOutOfRange, "the worker's part");
+        },
+        true);
+    ASSERT_EQ(workers.threads(), 1u);
+    workers.help();
+    callerDone = true;
+    const CaughtError error = test::Raised([&] { workers.finish(); });
+    EXPECT_EQ(error.source, "the caller's part");
+    EXPECT_EQ(error.number, errnum::Overflow);
+}
+
 // The system refuses a thread's stack: a refusal that says what to do, every
 // started worker joined with its part ended, and no part run when no worker
 // started.
@@ -208,9 +323,8 @@ TEST(WorkerLease, AThreadTheSystemWillNotStartEndsTheRunInARefusal) {
     // The run asks for a worker on each leased core but the caller's: the
     // system refuses the first of them, and, where the machine leases three
     // cores or more, the second.
-    const LeaseOf lease(4);
+    const LeaseForTest lease(4);
     const int workers = LeasedThreads() - 1;
-    ASSERT_GE(workers, 1) << "this machine lets the tests run on one core only";
     for (const int started : std::set<int>{0, std::min(workers - 1, 1)}) {
         SCOPED_TRACE(std::to_string(started) + " started");
         const int status = test::InChildWithRoomForThreads(started, [started] {
@@ -222,8 +336,11 @@ TEST(WorkerLease, AThreadTheSystemWillNotStartEndsTheRunInARefusal) {
                     --running;
                 });
             });
+            // The lease counts none of the run's threads at work afterwards:
+            // the next run may take them all.
             return error.refusal && error.number == errnum::OutOfMemory && running == 0 &&
-                   (started > 0 || ran == 0) && error.description.find("KORVI_THREADS") != std::string::npos;
+                   (started > 0 || ran == 0) && error.description.find("KORVI_THREADS") != std::string::npos &&
+                   ThreadsAtWorkNow() == 0;
         });
         EXPECT_EQ(status, 0);
     }

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "foundation/WorkerLease.h"
+
 namespace korvi::test {
 
 LeaseOf::LeaseOf(std::optional<std::int32_t> threads, std::optional<std::int32_t> cores) {
@@ -33,7 +35,6 @@ LeaseOf::LeaseOf(std::optional<std::int32_t> threads, std::optional<std::int32_t
             CPU_SET(cpu, &kept);
             ++taken;
         }
-    EXPECT_EQ(CPU_COUNT(&kept), *cores) << "this machine lets the tests run on fewer cores";
     EXPECT_EQ(sched_setaffinity(0, sizeof kept, &kept), 0);
 }
 
@@ -44,6 +45,10 @@ LeaseOf::~LeaseOf() {
         unsetenv("KORVI_THREADS");
     sched_setaffinity(0, sizeof savedCores_, &savedCores_);
 }
+
+LeaseForTest::LeaseForTest(std::int32_t threads) { SetLeaseForTest(threads); }
+
+LeaseForTest::~LeaseForTest() { SetLeaseForTest(std::nullopt); }
 
 const std::vector<LeaseWay>& LeaseWays() {
     static const std::vector<LeaseWay> ways = {{"KORVI_THREADS=2", 2, std::nullopt, 2},

@@ -1,7 +1,8 @@
 #pragma once
 // The lease of cores set for a test: KORVI_THREADS and this thread's
-// affinity mask, both restored when the object ends; and an outside program
-// that counts the copies of itself at work.
+// affinity mask, both restored when the object ends; a lease of a count made
+// for the test, whatever the machine; and an outside program that counts the
+// copies of itself at work.
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +21,8 @@ class LeaseOf {
 public:
     // KORVI_THREADS set to `threads` (unset when none) and, when `cores` is
     // given, this thread (and the threads it starts) kept to the first
-    // `cores` cores it may run on now.
+    // `cores` cores it may run on now, or to all of them where there are
+    // fewer: what a run keeps to holds on a machine of one core too.
     explicit LeaseOf(std::optional<std::int32_t> threads, std::optional<std::int32_t> cores = {});
     ~LeaseOf();
     LeaseOf(const LeaseOf&) = delete;
@@ -29,6 +31,17 @@ public:
 private:
     std::optional<std::string> savedVariable_;
     cpu_set_t savedCores_;
+};
+
+// A lease of exactly `threads`, on a machine of one core as on many: for a
+// test that needs threads at work side by side (they share the cores there
+// are). The lease the machine gives is back when the object ends.
+class LeaseForTest {
+public:
+    explicit LeaseForTest(std::int32_t threads);
+    ~LeaseForTest();
+    LeaseForTest(const LeaseForTest&) = delete;
+    LeaseForTest& operator=(const LeaseForTest&) = delete;
 };
 
 // Leases beyond one thread that a run must keep to, with the same results

@@ -38,10 +38,10 @@ std::uint64_t Workload() {
     return sum + static_cast<std::uint64_t>(y);
 }
 
-double Measure() {
+double Measure(int attempts) {
     double best = 1e9;
     volatile std::uint64_t kept = 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         const double start = ThreadCpuSeconds();
         kept = kept + Workload();
         best = std::min(best, ThreadCpuSeconds() - start);
@@ -54,8 +54,10 @@ double Measure() {
 double PaceOf(double seconds, double referenceSeconds) { return std::max(1.0, seconds / referenceSeconds); }
 
 double MachinePace() {
-    static const double pace = Measure();
+    static const double pace = Measure(5);
     return pace;
 }
+
+double PaceNow() { return Measure(3); }
 
 }  // namespace korvi::test

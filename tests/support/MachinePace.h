@@ -11,6 +11,12 @@ namespace korvi::test {
 // process; never below 1, so that no bound gets tighter than it was set.
 double MachinePace();
 
+// The pace measured afresh, the least of a few tries: for a measure taken
+// beside a run, so that a load that came or went since the process started
+// (a core's clock lowered, a sibling thread on the same core) weighs alike
+// on the run and on the pace it is judged by.
+double PaceNow();
+
 // The pace of a machine that takes `seconds` for what took the reference
 // machine `referenceSeconds`: never below 1.
 double PaceOf(double seconds, double referenceSeconds);

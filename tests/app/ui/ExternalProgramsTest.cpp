@@ -313,7 +313,7 @@ TEST_F(ExternalPrograms, PhyMLRootsAtTheOutgroupAndKeepsTheSiteLikelihoods) {
 // The sets run side by side on the lease's workers: two of them under a
 // lease of two, each running one program at a time.
 TEST_F(ExternalPrograms, TheMultiSetJobRunsDnamlOnEverySetAtOnce) {
-    const test::LeaseOf lease(2);
+    const test::LeaseForTest lease(2);
     const std::string file = out / "sets.fas";
     std::string text;
     for (int set = 0; set < 3; ++set)

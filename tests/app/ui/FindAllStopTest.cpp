@@ -56,6 +56,7 @@ protected:
     }
 
     QApplication& app = test::EnsureQApplication();
+    test::LeaseForTest lease{2};  // WorkClock's share of the work, the same on every machine
     StopHost ui;
     test::UseHost use{ui};
     test::TempFolder temp;
@@ -71,14 +72,12 @@ TEST_F(FindAllStop, AsksOftenAndStoppedLeavesTheDisplayAsItWas) {
     EXPECT_FALSE(RichDocumentOf(*main.RichTextBox1()->document()) == before) << "nothing was coloured";
     const stop_roads::RunSeen whole = ui.seen;
     ASSERT_GE(whole.polls, 8) << "a run that asks this seldom cannot be stopped in its middle";
-    EXPECT_LT(whole.longestStretch, stop_roads::Promptly()) << "the run went this long without asking whether to stop";
+    EXPECT_LT(whole.longestStretch, stop_roads::Promptly(whole)) << "the run went this long without asking whether to stop";
 
     FindAll(whole.polls / 4);
     const stop_roads::RunSeen& stopped = ui.seen;
     ASSERT_EQ(stopped.stopsShown, 1) << "the Stop never showed, or several did";
-    ASSERT_TRUE(stopped.pressedAt) << "the click on the Stop never reached the run";
-    EXPECT_EQ(stopped.goOnAfterPress, 0) << "after the click, polls answered that the run should go on";
-    EXPECT_LE(stopped.pollsAfterPress, 2) << "the run went on after its poll had seen the Stop";
+    stop_roads::ExpectEndedSoonAfterTheStop(whole, stopped);
     EXPECT_TRUE(RichDocumentOf(*main.RichTextBox1()->document()) == before) << "a stopped run left colours behind";
     EXPECT_TRUE(ui.messages.empty()) << "a stopped run said: " << ui.messages.front().text;
 }

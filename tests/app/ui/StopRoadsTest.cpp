@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/ui/stop/StopRoads.h"
-#include "support/MachinePace.h"
 #include "support/SourceCensus.h"
 
 namespace korvi::app::stop_roads {
@@ -31,7 +30,7 @@ TEST_P(StopRoads, AsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAlone) {
     ASSERT_NE(Display(), kEarlier) << "the run showed no result";
     const RunSeen whole = ui.seen;
     ASSERT_GE(whole.polls, 8) << "a run that asks this seldom cannot be stopped in its middle: give it more data";
-    EXPECT_LT(whole.longestStretch, Promptly()) << "the run went this long without asking whether to stop";
+    EXPECT_LT(whole.longestStretch, Promptly(whole)) << "the run went this long without asking whether to stop";
 
     // The user presses Stop at a quarter of the polls the whole run made.
     const int pressAt = whole.polls / 4;
@@ -42,10 +41,8 @@ TEST_P(StopRoads, AsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAlone) {
     ASSERT_NE(stopped.stopsShown, 0) << "the Stop never showed";
     ASSERT_EQ(stopped.stopsShown, 1) << "several Stops showed: a click on one is lost while another lets the "
                                         "window events run";
-    ASSERT_TRUE(stopped.pressedAt) << "the click on the Stop never reached the run";
-    EXPECT_EQ(stopped.goOnAfterPress, 0) << "after the click, polls answered that the run should go on";
-    EXPECT_LE(stopped.pollsAfterPress, 2) << "the run went on after its poll had seen the Stop";
-    EXPECT_LT(stopped.longestStretch, Promptly()) << "the stopped run went this long without asking, or ending";
+    ExpectEndedSoonAfterTheStop(whole, stopped);
+    EXPECT_LT(stopped.longestStretch, Promptly(stopped)) << "the stopped run went this long without asking, or ending";
     EXPECT_TRUE(Display() == kEarlier) << "a stopped run showed: " << Display().substr(0, 400);
     EXPECT_TRUE(ui.trees.empty()) << "a stopped run showed a tree";
     EXPECT_TRUE(ui.charts.empty()) << "a stopped run showed a chart";
@@ -57,11 +54,12 @@ TEST_P(StopRoads, AsksOftenAndStoppedEndsAsACancelThatLeavesTheDataAlone) {
 namespace {
 
 // The work a run may do before its Stop shows: the gate's delay on the
-// machine the sizes were measured on, scaled by this machine's pace. Work is
-// at most the run's processor time (WorkClock), which other programs on the
-// same cores do not lengthen; the sizes listed take a third of it or less.
-double WorkBeforeTheStopShows() {
-    return std::chrono::duration<double>(ProgressStop::kShowAfter).count() * test::kBuildSlowness * test::MachinePace();
+// machine the sizes were measured on, at the pace of the machine as the run
+// ended. Work is at most the run's processor time (WorkClock), which other
+// programs on the same cores do not lengthen; the sizes listed take a third
+// of it or less.
+double WorkBeforeTheStopShows(const RunSeen& run) {
+    return std::chrono::duration<double>(ProgressStop::kShowAfter).count() * test::kBuildSlowness * run.pace;
 }
 
 }  // namespace
@@ -72,15 +70,16 @@ double WorkBeforeTheStopShows() {
 TEST_P(OverBeforeTheStopShows, AtTheSizeTheCensusStates) {
     const QuickLoop& loop = GetParam();
     const sequence::SeqBuffer data = loop.road.data();
+    // The share of the work the Stop's delay allows, the lesser of the runs.
     double least = 0;
     for (int run = 0; run < 2; ++run) {
         Run(loop.road, data, 0);
         ASSERT_GE(ui.seen.polls, loop.polls) << "the run asked fewer times than there are things to go through in "
                                              << loop.size;
-        least = run == 0 ? ui.seen.workToLastPoll : std::min(least, ui.seen.workToLastPoll);
+        const double share = ui.seen.workAtPoll.back() / WorkBeforeTheStopShows(ui.seen);
+        least = run == 0 ? share : std::min(least, share);
     }
-    EXPECT_LT(least, WorkBeforeTheStopShows())
-        << "on " << loop.size << " the loop no longer ends before its Stop shows: make it a road";
+    EXPECT_LT(least, 1) << "on " << loop.size << " the loop no longer ends before its Stop shows: make it a road";
 }
 
 namespace {

@@ -590,7 +590,7 @@ TEST_F(PhylipPlans, SetsRunAtOnceKeepToTheLease) {
 // box), with the sets already taken ended and no working folder left.
 TEST_F(PhylipPlans, SetsRunAtOnceWithoutAThreadEndInARefusalAndLeaveNoFolder) {
     const test::TempFolder folder;
-    const test::LeaseOf lease(4);
+    const test::LeaseForTest lease(4);
     hooks.atOnce = 4;
     for (const int started : {0, 1}) {
         SCOPED_TRACE(std::to_string(started) + " started");

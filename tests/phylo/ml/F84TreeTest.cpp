@@ -163,8 +163,7 @@ TEST(LikelihoodTree, TheFitGivesTheSameBitsOnAnyNumberOfThreads) {
     std::mt19937 rng(23);
     const SitePatterns data = CompressSites(DriftedSequences(120, 200, rng));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
-    const test::LeaseOf noCap(std::nullopt);
-    ASSERT_GE(LeasedThreads(), 2) << "a machine of one core cannot show it";
+    const test::LeaseForTest eight(8);
     LikelihoodTree start(data, model);
     start.StartTriple(0, 1, 2, 0.1);
     for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) start.InsertTip(tip, Pick(start.Branches(), rng));

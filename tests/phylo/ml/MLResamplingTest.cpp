@@ -53,7 +53,7 @@ ResampledMLResult OneAfterTheOther(const MLDataSet& data, const std::vector<std:
 TEST(MLResampling, EachReplicatesTreeTakesItsReplicatesPlaceInTheListAndTheConsensus) {
     test::ScriptedHost ui;
     test::UseHost use(ui);
-    const test::LeaseOf cap(3);
+    const test::LeaseForTest cap(3);
     const ResampledCase cases[] = {
         {"seven bootstrap replicates on three threads", true, 8, 200, 7},
         {"seven jackknife replicates on three threads", false, 8, 200, 7},

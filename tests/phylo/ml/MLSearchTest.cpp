@@ -89,7 +89,7 @@ TEST(MLSearch, KeptTreesAreDistinctRankedAndNoWorseThanOne) {
 // ones, in that order; so the trials told, the trees, all their lengths and
 // the likelihoods come out the same bits whatever the number of threads.
 TEST(MLSearch, SeveralThreadsFindTheOneThreadTreesToTheBit) {
-    const test::LeaseOf noCap(std::nullopt);
+    const test::LeaseForTest eight(8);
     const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     struct Case {
@@ -114,10 +114,9 @@ TEST(MLSearch, SeveralThreadsFindTheOneThreadTreesToTheBit) {
         options.thoroughAdd = c.thoroughAdd;
         options.threads = 1;
         const test::Searched one = test::SearchOn(data, model, options);
-        // The lease caps the larger counts on a smaller machine.
+        // Every count up to the test's lease of eight, and the lease whole.
         for (const std::int32_t threads : {2, 3, 4, 6, 8, 0}) {
             options.threads = threads;
-            ASSERT_GE(SearchThreads(options), 2) << "a machine of one core cannot show it";
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(SearchThreads(options)) + " threads");
             const test::Searched many = test::SearchOn(data, model, options);
             EXPECT_TRUE(test::SameMoves(many.trials, one.trials));
@@ -143,7 +142,7 @@ private:
 // or a third of the way through, ends it with no tree, and the search asks
 // no more once it has been told.
 TEST(MLSearch, StopEndsASearchOnSeveralThreads) {
-    const test::LeaseOf noCap(std::nullopt);
+    const test::LeaseForTest four(4);
     const SitePatterns data = CompressSites(HardTreeSequences(20, 100, 1, 25));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     SearchOptions options;

@@ -95,7 +95,7 @@ const Variant kVariants[] = {
 };
 
 TEST(MLSearchShortcuts, EachShortcutLeftOutGivesTheSameTrialsAndTreesToTheBit) {
-    const test::LeaseOf noCap(std::nullopt);
+    const test::LeaseForTest four(4);
     for (const Variant& v : kVariants) {
         const SitePatterns data = CompressSites(test::SimulatedAlignment(v.taxa, v.sites, 5));
         const F84Model model(EmpiricalFrequencies(data), 2.0);

@@ -30,12 +30,11 @@ namespace {
 // A search's own thread and the lease's workers its rounds and fits take,
 // counted by the lease as they run.
 TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
-    ASSERT_GE(UsableCores(), 2) << "a machine of one core cannot show it";
     const SitePatterns data = CompressSites(test::SimulatedAlignment(30, 200, 11));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     struct Case {
         const char* name;
-        std::optional<std::int32_t> cap;
+        std::optional<std::int32_t> cap;  // none: a lease of four
         std::int32_t asked, expected;
     };
     const Case cases[] = {
@@ -46,7 +45,7 @@ TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::LeaseOf cap(c.cap);
+        const test::LeaseForTest cap(c.cap.value_or(4));
         SearchOptions options;
         options.threads = c.asked;
         ResetThreadsAtWorkPeak();
@@ -57,7 +56,6 @@ TEST(TrialCrew, ASearchRunsOnNoMoreThreadsThanItIsAllowed) {
 }
 
 TEST(TrialCrew, AResamplingsSearchesKeepTogetherWithinItsLease) {
-    ASSERT_GE(UsableCores(), 2) << "a machine of one core cannot show it";
     test::ScriptedHost ui;
     test::UseHost use(ui);
     const std::int32_t n = 12;
@@ -68,7 +66,7 @@ TEST(TrialCrew, AResamplingsSearchesKeepTogetherWithinItsLease) {
     // More replicates than cores leased, and fewer: one search on both.
     for (const std::int32_t replicates : {5, 1}) {
         SCOPED_TRACE(std::to_string(replicates) + " replicates");
-        const test::LeaseOf cap(2);
+        const test::LeaseForTest cap(2);
         DNAMLWindowState w;
         Random random(3);
         ResetThreadsAtWorkPeak();
@@ -187,8 +185,9 @@ TEST(TrialCrew, EveryMemberFailingAtOnceGivesOneOfTheirFailuresAndACleanNextRoun
     const SitePatterns data = CompressSites(test::SimulatedAlignment(8, 100, 19));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     const LikelihoodTree source(data, model);
+    // The members must run at once to show it, whatever the machine's cores.
+    const test::LeaseForTest four(4);
     TrialCrew crew(source, 4);
-    ASSERT_GE(UsableCores(), crew.size()) << "the members must run at once to show it";
     const auto never = [] { return false; };
     std::barrier together(crew.size());
     std::atomic<std::int32_t> arrived{0};

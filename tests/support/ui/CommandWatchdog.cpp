@@ -99,6 +99,7 @@ std::string ClassOf(const QWidget& w) { return w.metaObject()->className(); }
 
 struct ProcessTimes {
     long parent = 0;
+    bool runnable = false;  // running, or ready to run when given a processor
     double own = 0;     // its user and system time, all its threads
     double waited = 0;  // that of the children it has waited for
 };
@@ -114,6 +115,7 @@ std::optional<ProcessTimes> ReadProcessTimes(const std::filesystem::path& stat) 
     std::string state;
     ProcessTimes times;
     fields >> state >> times.parent;
+    times.runnable = state == "R";
     std::string skip;
     for (int field = 5; field < 14; ++field) fields >> skip;
     long ticks[4] = {};
@@ -246,6 +248,7 @@ ProcessorTime ProcessTreeCpu() {
         if (const auto member = all.find(family[i]); member != all.end()) {
             (family[i] == self ? time.own : time.outside) += member->second.own;
             time.outside += member->second.waited;
+            if (family[i] != self && member->second.runnable) time.outsideRunnable = true;
         }
         for (const auto& [pid, times] : all)
             if (times.parent == family[i]) family.push_back(pid);
@@ -273,7 +276,8 @@ CommandWatchdog::~CommandWatchdog() {
 // the processor time the test program itself used since the last progress,
 // and what it used over the last idleSeconds. An outside program at work is
 // progress whatever share of a processor a loaded machine leaves it: any
-// processor time it used since the last look.
+// processor time it used since the last look, or its wait for a processor
+// (a program that waits for anything else is no work).
 void CommandWatchdog::watch(Patience patience) {
     using Clock = std::chrono::steady_clock;
     struct Sample {
@@ -297,7 +301,7 @@ void CommandWatchdog::watch(Patience patience) {
     std::unique_lock lock(mutex_);
     while (!stop_.wait_for(lock, std::chrono::seconds(1), [this] { return finished_; })) {
         const Sample now = sample();
-        const bool outsideWorked = now.cpu.outside > samples.back().cpu.outside;
+        const bool outsideWorked = now.cpu.outside > samples.back().cpu.outside || now.cpu.outsideRunnable;
         if (progress_ != seenProgress || outsideWorked) {
             seenProgress = progress_;
             atProgress = now;

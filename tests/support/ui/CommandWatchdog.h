@@ -112,7 +112,7 @@ inline constexpr double kBuildSlowness = 1;
 // When a run counts as hung. Progress is a window that comes or goes, a
 // change in the main window's display, or an outside program at work (the
 // programs this process started used processor time since the last look,
-// however little).
+// however little, or one of them waits only for a processor).
 struct Patience {
     // This long with no progress, while the test program itself used less
     // than `idleShare` of one processor...
@@ -127,10 +127,13 @@ struct Patience {
 };
 
 // Processor time in seconds: of this process (all its threads), and of the
-// programs it started (with theirs, running or ended).
+// programs it started (with theirs, running or ended); and whether one of
+// those programs is at work now, running or waiting for a processor that a
+// loaded machine has not given it since the last look.
 struct ProcessorTime {
     double own = 0;
     double outside = 0;
+    bool outsideRunnable = false;
 };
 ProcessorTime ProcessTreeCpu();
 

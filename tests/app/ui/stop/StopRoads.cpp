@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "foundation/Random.h"
+#include "foundation/WorkerLease.h"
 #include "support/Descendants.h"
 #include "support/MachinePace.h"
 #include "support/QtApp.h"
@@ -75,23 +76,50 @@ std::string RandomTrees(int taxa, int count) {
     return trees;
 }
 
-// A second of work on the machine the bounds were set on, scaled by this
-// machine's pace. Work is at most the run's processor time: other programs on
-// the same cores lengthen a stretch on the wall clock, never the processor
-// time this process spends in it, so two loaded cores leave the measure as it
-// is. No road here goes more than 0.65 s of work without asking.
-double Promptly() { return 1.0 * test::kBuildSlowness * test::MachinePace(); }
+double WorkClock::seconds() const {
+    const double process = (Cpu(CLOCK_PROCESS_CPUTIME_ID) - process_) / LeasedThreads();
+    return std::max(Cpu(CLOCK_THREAD_CPUTIME_ID) - thread_, process);
+}
+
+double Promptly(const RunSeen& run) { return 1.0 * test::kBuildSlowness * run.pace; }
+
+void ExpectEndedSoonAfterTheStop(const RunSeen& whole, const RunSeen& stopped) {
+    ASSERT_TRUE(stopped.pressedAt) << "the click on the Stop never reached the run";
+    EXPECT_EQ(stopped.goOnAfterPress, 0) << "after the click, polls answered that the run should go on";
+    EXPECT_LT(stopped.workAfterPress, Promptly(stopped)) << "the run went on after its poll had seen the Stop ("
+                                                         << stopped.pollsAfterPress << " polls after the click)";
+    // The work of a stretch or two is all a stopped run may add; a run that
+    // went on to its end would add what the whole run did after that poll.
+    const int at = std::clamp(*stopped.pressedAt, 1, static_cast<int>(whole.workAtPoll.size()));
+    const double remaining = whole.work - whole.workAtPoll[static_cast<std::size_t>(at - 1)];
+    EXPECT_LT(stopped.workAfterPress, std::max(remaining / 2, 1.5 * whole.longestStretch))
+        << "the stopped run did about what the whole run did after poll " << at << " (" << remaining
+        << " s of work), so it went on after its poll had seen the Stop (" << stopped.pollsAfterPress
+        << " polls after the click)";
+}
+
+void StopHost::runEnded() {
+    running_ = false;
+    if (sinceLastPoll_) noteStretch();
+    if (sinceStart_) seen.work = sinceStart_->seconds();
+    if (sincePress_) seen.workAfterPress = sincePress_->seconds();
+    sinceLastPoll_.reset();
+    sinceStart_.reset();
+    sincePress_.reset();
+    seen.pace = test::PaceNow();
+}
 
 void StopHost::polled(bool asked) {
     if (!running_) return;
     ++seen.polls;
     noteStretch();
-    seen.workToLastPoll = sinceStart_->seconds();
+    seen.workAtPoll.push_back(sinceStart_->seconds());
     if (seen.pressedAt) {
         ++seen.pollsAfterPress;
         if (!asked) ++seen.goOnAfterPress;
     } else if (seen.polls == pressAfter) {
         pressStopOnceShown();
+        if (seen.pressedAt) sincePress_.emplace();
     }
     sinceLastPoll_.emplace();
 }

@@ -28,6 +28,7 @@
 #include "phylo/ml/ui/frmDNAMLOpt.h"
 #include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
+#include "support/Leases.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/CommandWatchdog.h"
@@ -37,43 +38,58 @@
 
 namespace korvi::app::stop_roads {
 
-// Work is measured as the lesser of the time on the clock and the processor
-// time of the process: a loaded machine stretches the one, many cores the
-// other, and a loop that never asks stretches both.
+// The work a run did since the clock was made, in processor time, which
+// other programs on the same cores do not lengthen: the window thread's,
+// which runs the loops and asks whether to stop, or the whole process's
+// shared out over the lease's threads, whichever is more. Threads at work
+// side by side count as on a machine with a free core for each thread of the
+// lease; the runs sit under a lease made for the test (RoadRun), so that the
+// measure is the same on one core as on many.
 class WorkClock {
 public:
-    WorkClock() : wall_(std::chrono::steady_clock::now()), cpu_(Cpu()) {}
-    double seconds() const {
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
-        return std::min(wall, Cpu() - cpu_);
-    }
+    WorkClock() : thread_(Cpu(CLOCK_THREAD_CPUTIME_ID)), process_(Cpu(CLOCK_PROCESS_CPUTIME_ID)) {}
+    // On the thread that made the clock.
+    double seconds() const;
 
 private:
-    static double Cpu() {
+    static double Cpu(clockid_t clock) {
         timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        clock_gettime(clock, &t);
         return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
     }
-    std::chrono::steady_clock::time_point wall_;
-    double cpu_;
+    double thread_, process_;
 };
-
-// How much work a run may do without asking whether to stop (WorkClock).
-double Promptly();
 
 using test::ClickOnScreen;
 using test::StopButton;
 
-// What a run did with the stop gate, counted on the window thread.
+// What a run did with the stop gate, counted on the window thread; work
+// as WorkClock measures it.
 struct RunSeen {
     int polls = 0;
     double longestStretch = 0;  // the most work between two polls, from the run's start or to its end
-    double workToLastPoll = 0;  // the work from the run's start to its last poll
+    std::vector<double> workAtPoll;  // the work from the run's start to each poll
+    double work = 0;                 // the work of the whole run
     int stopsShown = 0;         // how many Stops showed while the user waited for the Stop
     std::optional<int> pressedAt;  // the poll at which the user clicked the Stop, once the click was seen
     int pollsAfterPress = 0;
     int goOnAfterPress = 0;  // polls after the press that answered that the run should go on
+    double workAfterPress = 0;  // from the poll at which the Stop was clicked to the run's end
+    // This machine's pace (MachinePace.h) measured as the run ended.
+    double pace = 1;
 };
+
+// How much work a run may do without asking whether to stop: a second on
+// the machine the bounds were set on, at the pace of the machine as the run
+// ended. No road here goes more than 0.65 s of work without asking.
+double Promptly(const RunSeen& run);
+
+// A run stopped through the window system at a quarter of the polls its
+// whole run made: no poll after the click answered that it should go on, and
+// it ended within the work of about one stretch between polls, well before
+// what the whole run still did after the same poll, however many times it
+// asked again while its threads ended their steps.
+void ExpectEndedSoonAfterTheStop(const RunSeen& whole, const RunSeen& stopped);
 
 // The scripted Host with the running program's bar and Stop. It counts the
 // polls of the window thread and notes the work between them; once asked, at
@@ -132,12 +148,7 @@ public:
         sinceStart_.emplace();
         sinceLastPoll_.emplace();
     }
-    void runEnded() {
-        running_ = false;
-        if (sinceLastPoll_) noteStretch();
-        sinceLastPoll_.reset();
-        sinceStart_.reset();
-    }
+    void runEnded();
 
 private:
     class Watch : public ProgressSink {
@@ -165,6 +176,7 @@ private:
     bool running_ = false;
     std::optional<WorkClock> sinceStart_;
     std::optional<WorkClock> sinceLastPoll_;
+    std::optional<WorkClock> sincePress_;
 };
 
 // Aligned nucleotide sequences named t1..tN, as the buffer holds them.
@@ -243,6 +255,9 @@ protected:
     void Run(const StopRoad& road, const sequence::SeqBuffer& data, int pressAfter);
     std::string Display() const;
 
+    // Two threads at work wherever a road spreads its work, on one core as
+    // on many, and WorkClock's share of the work the same on every machine.
+    test::LeaseForTest lease{2};
     StopHost ui;
     test::UseHost use{ui};
     std::unique_ptr<frmStart> main;
