@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -20,11 +23,10 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -35,7 +37,6 @@
 
 #include "app/GuardedApplication.h"
 #include "app/frmStart.h"
-#include "foundation/ui/QtText.h"
 #include "support/CommandOutput.h"
 #include "support/Installed.h"
 #include "support/TempFolder.h"
@@ -137,9 +138,11 @@ TEST_F(LargeViewFileChangesTest, AFileRewrittenToTheSameSizeIsNoticed) {
     const std::string path = write("same-size.txt", bytes);
     OpenStartFile(*window, path);
     ASSERT_TRUE(waitForIndex());
-    const auto shown = std::filesystem::last_write_time(path);
     write("same-size.txt", std::string(bytes.size(), 'x'));
-    std::filesystem::last_write_time(path, shown + std::chrono::seconds(2));
+    // Written in 2001: a time other than the one it was shown with, however
+    // coarse the file system's clock.
+    const struct timespec written[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), written, 0), 0);
     host.answerMessage(MsgResult::OK);
     mouse(QEvent::MouseButtonPress, 5);
     ASSERT_EQ(host.messages.size(), 1u);
