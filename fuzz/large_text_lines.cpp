@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string line = held.line(k);
         Check(file->line(k) == line);
         Check(line.find_first_of("\r\n") == std::string::npos);
-        Check(held.lineOf(held.spans(k, 1).at(0).start) == k);
+        Check(held.lineOf(held.span(k).start) == k);
         joined += (k > 0 ? "\n" : "") + line;
     }
     Check(held.text(0, size, "\n") == joined);

@@ -21,12 +21,6 @@ namespace korvi::app {
 
 namespace {
 
-// The index keeps a line's start when this many lines or bytes have passed
-// since the last one it kept: a gigabyte of short reads costs a few
-// megabytes, and finding a line reads at most a few kilobytes.
-constexpr std::size_t kEntryLines = 256;
-constexpr std::uint64_t kEntryBytes = 16 << 10;
-
 constexpr const char* kSource = "LargeText";
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -93,20 +87,20 @@ FileState StateOf(int fd, const std::string& path) {
 
 }  // namespace
 
-LargeText::LargeText(std::string text) : text_(std::move(text)), size_(text_.size()) {
+LargeText::LargeText(std::string text, Grain grain) : grain_(grain), text_(std::move(text)), size_(text_.size()) {
     while (!indexPiece()) {
     }
 }
 
-LargeText::LargeText(int fd, std::string path, std::uint64_t size, std::int64_t modifiedNs)
-    : fd_(fd), path_(std::move(path)), modifiedNs_(modifiedNs), size_(size) {}
+LargeText::LargeText(int fd, std::string path, std::uint64_t size, std::int64_t modifiedNs, Grain grain)
+    : grain_(grain), fd_(fd), path_(std::move(path)), modifiedNs_(modifiedNs), size_(size) {}
 
-std::unique_ptr<LargeText> LargeText::OpenFile(const std::string& path) {
+std::unique_ptr<LargeText> LargeText::OpenFile(const std::string& path, Grain grain) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) RaiseFileErrorAt(kSource, path, errno);
     try {
         const FileState state = StateOf(fd, path);
-        return std::unique_ptr<LargeText>(new LargeText(fd, path, state.size, state.modifiedNs));
+        return std::unique_ptr<LargeText>(new LargeText(fd, path, state.size, state.modifiedNs, grain));
     } catch (...) {
         ::close(fd);
         throw;
@@ -139,7 +133,7 @@ void LargeText::readFile(std::string& bytes, std::uint64_t offset, std::size_t l
 
 bool LargeText::indexPiece() {
     if (indexed_) return true;
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, size_ - scanned_));
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(grain_.pieceBytes, size_ - scanned_));
     std::string_view piece;
     if (fd_ < 0) {
         piece = std::string_view(text_).substr(scanned_, want);
@@ -184,7 +178,7 @@ void LargeText::endLine(std::uint64_t breakAt, std::uint64_t next) {
     lastStart_ = next;
     ++lines_;
     const Entry& kept = entries_.back();
-    if (next - kept.offset >= kEntryBytes || lines_ - 1 - kept.line >= kEntryLines)
+    if (next - kept.offset >= grain_.entryBytes || lines_ - 1 - kept.line >= grain_.entryLines)
         entries_.push_back({lines_ - 1, next});
 }
 
@@ -208,9 +202,9 @@ void LargeText::walkStarts(std::size_t from, Visit&& visit) const {
         const Entry next = last ? end : *(kept + 1);
         if (next.line > entry.line + 1) {
             // Every line that starts between two entries starts within
-            // kEntryBytes of the first; a break cut by the window's end can
+            // entryBytes of the first; a break cut by the window's end can
             // only be the one before the next entry, which is not used.
-            const std::uint64_t windowEnd = std::min(next.offset, entry.offset + kEntryBytes);
+            const std::uint64_t windowEnd = std::min(next.offset, entry.offset + grain_.entryBytes);
             const std::string window = read(entry.offset, static_cast<std::size_t>(windowEnd - entry.offset));
             std::size_t line = entry.line;
             bool goOn = true;
@@ -254,6 +248,11 @@ std::vector<LargeText::LineSpan> LargeText::spans(std::size_t first, std::size_t
     out.reserve(count);
     for (std::size_t k = 0; k + 1 < starts.size(); ++k)
         out.push_back({starts[k], contentEnd(first + k, starts[k], starts[k + 1])});
+    // Lines indexed and not found again: a file cut since it was indexed.
+    if (out.size() < count) {
+        if (fd_ >= 0) refuseChanged("showing its lines");
+        RaiseError(errnum::SubscriptOutOfRange, kSource, "Lines beyond the text's end were asked for.");
+    }
     return out;
 }
 
@@ -271,7 +270,7 @@ LargeText::Piece LargeText::piece(const LineSpan& span, std::uint64_t from, std:
 }
 
 std::string LargeText::line(std::size_t index) const {
-    const LineSpan span = spans(index, 1).at(0);
+    const LineSpan span = this->span(index);
     return read(span.start, static_cast<std::size_t>(span.end - span.start));
 }
 
@@ -321,38 +320,40 @@ std::optional<LargeText::LineSpan> LargeText::completeLine(std::size_t index) {
     // The line is whole once the next one has started.
     indexWhile([&] { return index + 1 >= lines_; });
     if (index >= lines_) return std::nullopt;
-    return spans(index, 1).at(0);
+    return span(index);
 }
 
-void LargeText::refuseChanged() const {
+void LargeText::refuseChanged(const std::string& command) const {
     Refuse(errnum::PathFileAccessError, kSource,
-           "The file shown in the display has changed since it was loaded. Load it again to save it.",
+           "The file shown in the display has changed since it was loaded: load it again (File > Load text file) "
+           "before " + command + ".",
            "File: " + path_);
 }
 
-void LargeText::refuseWhenChanged() const {
+void LargeText::refuseWhenChanged(const std::string& command) const {
     if (fd_ < 0) return;
     const FileState now = StateOf(fd_, path_);
-    if (now.size != size_ || now.modifiedNs != modifiedNs_) refuseChanged();
+    if (now.size != size_ || now.modifiedNs != modifiedNs_) refuseChanged(command);
 }
 
-std::string_view LargeText::bytesAt(std::uint64_t at, std::size_t length, std::string& room) const {
+std::string_view LargeText::bytesAt(std::uint64_t at, std::size_t length, std::string& room,
+                                    const std::string& command) const {
     if (fd_ < 0) return std::string_view(text_).substr(at, length);
     readFile(room, at, length);
-    if (room.size() < length) refuseChanged();  // it has become shorter meanwhile
+    if (room.size() < length) refuseChanged(command);  // it has become shorter meanwhile
     return room;
 }
 
-ContentPieces LargeText::content() const {
-    return [this](const PieceSink& put) {
-        refuseWhenChanged();
+ContentPieces LargeText::content(const std::string& command) const {
+    return [this, command](const PieceSink& put) {
+        refuseWhenChanged(command);
         ProgressSink& bar = host().progress();
         bar.setRange(0, static_cast<double>(size_));
         std::string room;
         for (std::uint64_t at = 0; at < size_;) {
             ThrowIfCancelled(kSource);
-            const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, size_ - at));
-            put(bytesAt(at, length, room));
+            const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(grain_.pieceBytes, size_ - at));
+            put(bytesAt(at, length, room, command));
             at += length;
             bar.setValue(static_cast<double>(at));
         }
@@ -363,9 +364,10 @@ ContentPieces LargeText::content() const {
 // Calls visit(offset) for the occurrences of `wanted` from byte `from` on,
 // in order and without overlap, while it returns true.
 template <class Visit>
-void LargeText::forEachHit(std::string_view wanted, std::uint64_t from, Visit&& visit) const {
+void LargeText::forEachHit(std::string_view wanted, std::uint64_t from, const std::string& command,
+                           Visit&& visit) const {
     if (wanted.empty()) return;
-    refuseWhenChanged();
+    refuseWhenChanged(command);
     ProgressSink& bar = host().progress();
     bar.setRange(0, static_cast<double>(size_));
     // Each piece reaches this far into the next one, so that no occurrence
@@ -374,8 +376,8 @@ void LargeText::forEachHit(std::string_view wanted, std::uint64_t from, Visit&& 
     std::string room;
     for (std::uint64_t at = from; at + wanted.size() <= size_;) {
         ThrowIfCancelled(kSource);
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes + overlap, size_ - at));
-        const std::string_view piece = bytesAt(at, length, room);
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(grain_.pieceBytes + overlap, size_ - at));
+        const std::string_view piece = bytesAt(at, length, room, command);
         std::size_t next = 0;  // where the next occurrence may start
         for (std::size_t hit; (hit = piece.find(wanted, next)) != std::string_view::npos; next = hit + wanted.size()) {
             if (!visit(at + hit)) {
@@ -410,18 +412,19 @@ std::optional<std::string> LargeText::bytesShowing(std::string_view shown) {
     return characters.toLatin1().toStdString();
 }
 
-std::optional<std::uint64_t> LargeText::find(std::string_view wanted, std::uint64_t from) const {
+std::optional<std::uint64_t> LargeText::find(std::string_view wanted, std::uint64_t from,
+                                             const std::string& command) const {
     std::optional<std::uint64_t> found;
-    forEachHit(wanted, from, [&](std::uint64_t hit) {
+    forEachHit(wanted, from, command, [&](std::uint64_t hit) {
         found = hit;
         return false;
     });
     return found;
 }
 
-std::uint64_t LargeText::count(std::string_view wanted) const {
+std::uint64_t LargeText::count(std::string_view wanted, const std::string& command) const {
     std::uint64_t hits = 0;
-    forEachHit(wanted, 0, [&](std::uint64_t) {
+    forEachHit(wanted, 0, command, [&](std::uint64_t) {
         ++hits;
         return true;
     });

@@ -22,10 +22,22 @@
 
 namespace korvi::app {
 
+// How coarsely a large text is read and indexed: a file is read a piece at
+// a time, and the index keeps a line's start when this many lines or bytes
+// have passed since the last one it kept, so that a gigabyte of short reads
+// costs a few megabytes and finding a line reads a few kilobytes. Tests take
+// small sizes, so that a small text crosses every boundary.
+struct LargeTextGrain {
+    std::size_t pieceBytes = std::size_t{1} << 20;  // at least 2: a CR may wait for its LF
+    std::size_t entryLines = 256;
+    std::uint64_t entryBytes = std::uint64_t{16} << 10;
+};
+
 class LargeText {
 public:
+    using Grain = LargeTextGrain;
     // A file is read for its index a piece of this size at a time.
-    static constexpr std::size_t kPieceBytes = 1 << 20;
+    static constexpr std::size_t kPieceBytes = Grain{}.pieceBytes;
 
     // A stretch of the text's bytes, from `start` to `end`; a line's is
     // without its line break.
@@ -35,10 +47,10 @@ public:
     };
 
     // The report's bytes, all of them indexed at once.
-    explicit LargeText(std::string text);
+    explicit LargeText(std::string text, Grain grain = {});
     // The file, nothing of it indexed yet. A file that cannot be opened
     // raises the platform's error naming it.
-    static std::unique_ptr<LargeText> OpenFile(const std::string& path);
+    static std::unique_ptr<LargeText> OpenFile(const std::string& path, Grain grain = {});
     ~LargeText();
     LargeText(const LargeText&) = delete;
     LargeText& operator=(const LargeText&) = delete;
@@ -59,8 +71,10 @@ public:
     std::size_t lineCount() const { return lines_; }
     // The longest line indexed so far, in bytes.
     std::uint64_t longestLine() const;
-    // The spans of `count` lines from `first` (both within lineCount()).
+    // The spans of `count` lines from `first` (both within lineCount()). A
+    // file that no longer holds them has changed, and is refused.
     std::vector<LineSpan> spans(std::size_t first, std::size_t count) const;
+    LineSpan span(std::size_t index) const { return spans(index, 1).front(); }
     // Up to `length` bytes of a line from its byte `from`, in whole UTF-8
     // characters: a start inside a character moves back to the character's
     // first byte, and a character cut by the length is left out.
@@ -100,15 +114,20 @@ public:
     // byte `from`, or nothing; and the number of occurrences that do not
     // overlap, counted from the start. Both read the text a piece at a time
     // on the Host's progress bar, whose Stop ends them (with the cancel
-    // error); a file that has changed since it was opened is refused.
-    std::optional<std::uint64_t> find(std::string_view wanted, std::uint64_t from) const;
-    std::uint64_t count(std::string_view wanted) const;
+    // error); a file that has changed since it was opened is refused, naming
+    // the command (see refuseWhenChanged).
+    std::optional<std::uint64_t> find(std::string_view wanted, std::uint64_t from, const std::string& command) const;
+    std::uint64_t count(std::string_view wanted, const std::string& command) const;
 
     // The whole text, byte for byte, in pieces of bounded size, on the
     // Host's progress bar, whose Stop ends it (with the cancel error). A file
-    // that has changed since it was opened is refused, naming it: what the
-    // view shows is no longer what it holds.
-    ContentPieces content() const;
+    // that has changed since it was opened is refused as for the command.
+    ContentPieces content(const std::string& command = "saving it") const;
+
+    // Refuses the command, naming the file, when the file's size or time has
+    // changed since it was opened: what the view shows is no longer what the
+    // file holds, and the user is told to load it again.
+    void refuseWhenChanged(const std::string& command) const;
 
 private:
     struct Entry {
@@ -116,12 +135,12 @@ private:
         std::uint64_t offset;
     };
 
-    LargeText(int fd, std::string path, std::uint64_t size, std::int64_t modifiedNs);
+    LargeText(int fd, std::string path, std::uint64_t size, std::int64_t modifiedNs, Grain grain);
     std::string read(std::uint64_t offset, std::size_t length) const;
     void readFile(std::string& bytes, std::uint64_t offset, std::size_t length) const;
     // The bytes from `at`, read into `room` for a file; a file that has
     // become shorter is refused.
-    std::string_view bytesAt(std::uint64_t at, std::size_t length, std::string& room) const;
+    std::string_view bytesAt(std::uint64_t at, std::size_t length, std::string& room, const std::string& command) const;
     void scan(std::string_view bytes);
     void checkUtf8(std::string_view bytes);
     void endLine(std::uint64_t breakAt, std::uint64_t next);
@@ -131,11 +150,11 @@ private:
     template <class More>
     void indexWhile(More&& more);
     template <class Visit>
-    void forEachHit(std::string_view wanted, std::uint64_t from, Visit&& visit) const;
+    void forEachHit(std::string_view wanted, std::uint64_t from, const std::string& command, Visit&& visit) const;
     std::uint64_t contentEnd(std::size_t index, std::uint64_t start, std::uint64_t next) const;
-    [[noreturn]] void refuseChanged() const;
-    void refuseWhenChanged() const;
+    [[noreturn]] void refuseChanged(const std::string& command) const;
 
+    Grain grain_;
     std::string text_;  // the report; empty for a file
     int fd_ = -1;       // the file, open until the text goes
     std::string path_;

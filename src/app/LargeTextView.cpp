@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <fstream>
 #include <utility>
 #include <vector>
 
 #include "foundation/CancelRequest.h"
+#include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/ExpectedSize.h"
 #include "foundation/FileUtil.h"
@@ -60,13 +62,18 @@ enum Marks : unsigned char { kPlain = 0, kFound = 1, kSelected = 2 };
 
 }  // namespace
 
-LargeTextView::LargeTextView(QWidget* parent) : QAbstractScrollArea(parent), text_(std::make_shared<LargeText>("")) {
+LargeTextView::LargeTextView(QWidget* parent)
+    : QAbstractScrollArea(parent), text_(std::make_shared<LargeText>("")), scrollSteps_(INT_MAX) {
     setObjectName("LargeReport");
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     connect(&indexTimer_, &QTimer::timeout, this, [this] { indexSlice(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { followBar(*verticalScrollBar(), lineScroll_, value); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { followBar(*horizontalScrollBar(), columnScroll_, value); });
 }
 
 LargeTextView::~LargeTextView() = default;
@@ -84,8 +91,7 @@ void LargeTextView::takeText(std::unique_ptr<LargeText> text) {
     selStart_ = selEnd_ = 0;
     lastFind_.reset();
     highlighted_.clear();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
+    lineScroll_ = columnScroll_ = Scroll{};
     updateScrollBars();
     viewport()->update();
 }
@@ -104,10 +110,6 @@ void LargeTextView::indexSlice() {
     viewport()->update();
 }
 
-std::size_t LargeTextView::firstVisibleLine() const {
-    return static_cast<std::size_t>(verticalScrollBar()->value());
-}
-
 void LargeTextView::select(std::uint64_t start, std::uint64_t end) {
     selStart_ = start;
     selEnd_ = end;
@@ -115,9 +117,10 @@ void LargeTextView::select(std::uint64_t start, std::uint64_t end) {
 }
 
 void LargeTextView::selectLines(std::size_t first, std::size_t last) {
+    text_->refuseWhenChanged("selecting its lines");
     const std::size_t bottom = std::min(std::max(first, last), lineCount() - 1);
     const std::size_t top = std::min({first, last, bottom});
-    select(text_->spans(top, 1).at(0).start, text_->spans(bottom, 1).at(0).end);
+    select(text_->span(top).start, text_->span(bottom).end);
 }
 
 // The whole text, also what is not indexed yet.
@@ -127,6 +130,7 @@ std::string LargeTextView::shownText(LargeText::LineSpan range, std::string_view
                                      const std::string& command, const std::string& holder,
                                      const std::string& advice) const {
     const std::uint64_t bytes = range.end - range.start;
+    if (bytes > 0) text_->refuseWhenChanged(command);  // nothing selected reads nothing
     if (bytes > kSelectionBytes)
         Refuse(errnum::OutOfMemory, kViewSource,
                command + " takes at most " + ByteSizeText(static_cast<double>(kSelectionBytes)) +
@@ -165,12 +169,12 @@ void LargeTextView::refuseChange(const std::string& command) const {
 // Where a search starts: the selection, as in the display, or else the
 // first line in sight, since the view has no caret of its own.
 std::uint64_t LargeTextView::caret() const {
-    return hasSelection() ? selStart_ : text_->spans(firstVisibleLine(), 1).at(0).start;
+    return hasSelection() ? selStart_ : text_->span(firstVisibleLine()).start;
 }
 
 bool LargeTextView::selectNext(const std::string& wanted, std::uint64_t from) {
     const std::optional<std::string> bytes = text_->bytesShowing(wanted);
-    const std::optional<std::uint64_t> hit = bytes ? text_->find(*bytes, from) : std::nullopt;
+    const std::optional<std::uint64_t> hit = bytes ? text_->find(*bytes, from, "Find") : std::nullopt;
     if (!hit) return false;
     // Found, and stopped while the file is read up to it: nothing changes.
     const std::size_t line = text_->lineOf(*hit);
@@ -182,6 +186,7 @@ bool LargeTextView::selectNext(const std::string& wanted, std::uint64_t from) {
 }
 
 void LargeTextView::find(std::optional<std::string> searchText) {
+    text_->refuseWhenChanged("Find");
     FindWith([this](const std::string& wanted) { return selectNext(wanted, caret()); }, std::move(searchText));
     setFocus();
 }
@@ -194,12 +199,13 @@ void LargeTextView::findNext() {
 
 bool LargeTextView::contains(const std::string& shown) {
     const std::optional<std::string> bytes = text_->bytesShowing(shown);
-    return bytes && text_->find(*bytes, 0);
+    return bytes && text_->find(*bytes, 0, "Align columns");
 }
 
 std::uint64_t LargeTextView::highlightAll(const std::string& wanted) {
     const std::optional<std::string> bytes = text_->bytesShowing(wanted);
-    const std::uint64_t hits = bytes ? text_->count(*bytes) : 0;
+    text_->refuseWhenChanged("Find All");
+    const std::uint64_t hits = bytes ? text_->count(*bytes, "Find All") : 0;
     highlighted_ = bytes.value_or("");
     viewport()->update();
     return hits;
@@ -210,17 +216,13 @@ std::uint64_t LargeTextView::highlightAll(const std::string& wanted) {
 void LargeTextView::reveal(std::size_t line, std::uint64_t start, std::uint64_t end) {
     updateScrollBars();
     const auto pageLines = static_cast<std::size_t>(visibleLines());
-    if (line < firstVisibleLine() || line >= firstVisibleLine() + pageLines) {
-        const std::size_t top = line - std::min(line, pageLines / 3);
-        verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(top, INT_MAX)));
-    }
-    const std::uint64_t column = start - text_->spans(line, 1).at(0).start;
+    if (line < firstVisibleLine() || line >= firstVisibleLine() + pageLines)
+        scrollTo(*verticalScrollBar(), lineScroll_, line - std::min(line, pageLines / 3));
+    const std::uint64_t column = start - text_->span(line).start;
     const auto columns = static_cast<std::uint64_t>(visibleColumns());
-    const auto first = static_cast<std::uint64_t>(horizontalScrollBar()->value());
-    if (column < first || column + (end - start) > first + columns) {
-        const std::uint64_t left = column - std::min(column, columns / 4);
-        horizontalScrollBar()->setValue(static_cast<int>(std::min<std::uint64_t>(left, INT_MAX)));
-    }
+    const std::uint64_t first = columnScroll_.place;
+    if (column < first || column + (end - start) > first + columns)
+        scrollTo(*horizontalScrollBar(), columnScroll_, column - std::min(column, columns / 4));
 }
 
 LargeText::LineSpan LargeTextView::printRange() const {
@@ -237,6 +239,7 @@ LargeTextPages LargeTextView::pagesToPrint() {
 void LargeTextView::print(QPrinter& printer) {
     const double margin = kPrintMarginInches * printer.resolution();
     const QRectF body = QRectF(0, 0, printer.width(), printer.height()).adjusted(margin, margin, -margin, -margin);
+    text_->refuseWhenChanged("Print");
     LargeTextPages pages = pagesToPrint();
     QPainter painter;
     if (!painter.begin(&printer))
@@ -259,6 +262,7 @@ void LargeTextView::print(QPrinter& printer) {
 }
 
 std::unique_ptr<LargeTextPreview> LargeTextView::preview(const QPaintDevice& device, const QRectF& body) const {
+    text_->refuseWhenChanged("Print Preview");
     const LargeText::LineSpan range = printRange();
     return std::make_unique<LargeTextPreview>(text_, range.start, range.end, font(), palette().text().color(), device,
                                               body);
@@ -280,13 +284,42 @@ std::size_t LargeTextView::lineAt(int y) const {
 void LargeTextView::updateScrollBars() {
     const int pageLines = visibleLines();
     const std::size_t lastTop = lineCount() > static_cast<std::size_t>(pageLines) ? lineCount() - pageLines : 0;
-    verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(lastTop, INT_MAX)));
-    verticalScrollBar()->setPageStep(pageLines);
+    setScrollRange(*verticalScrollBar(), lineScroll_, lastTop, pageLines);
     const int columns = visibleColumns();
     const std::uint64_t longest = text_->longestLine();
     const std::uint64_t lastColumn = longest > static_cast<std::uint64_t>(columns) ? longest - columns : 0;
-    horizontalScrollBar()->setRange(0, static_cast<int>(std::min<std::uint64_t>(lastColumn, INT_MAX)));
-    horizontalScrollBar()->setPageStep(columns);
+    setScrollRange(*horizontalScrollBar(), columnScroll_, lastColumn, columns);
+}
+
+void LargeTextView::setScrollSteps(int steps) {
+    scrollSteps_ = std::max(1, steps);
+    updateScrollBars();
+}
+
+void LargeTextView::setScrollRange(QScrollBar& bar, Scroll& scroll, std::uint64_t last, int page) {
+    scroll.last = last;
+    scroll.per = last / static_cast<std::uint64_t>(scrollSteps_) + 1;
+    movingBars_ = true;
+    bar.setRange(0, static_cast<int>((last + scroll.per - 1) / scroll.per));
+    bar.setPageStep(std::max(1, static_cast<int>(static_cast<std::uint64_t>(page) / scroll.per)));
+    movingBars_ = false;
+    scrollTo(bar, scroll, scroll.place);
+}
+
+void LargeTextView::scrollTo(QScrollBar& bar, Scroll& scroll, std::uint64_t place) {
+    scroll.place = std::min(place, scroll.last);
+    movingBars_ = true;
+    bar.setValue(scroll.place == scroll.last ? bar.maximum() : static_cast<int>(scroll.place / scroll.per));
+    movingBars_ = false;
+    viewport()->update();
+}
+
+// The bar moved by the user (or a test): its last step is the last place.
+void LargeTextView::followBar(const QScrollBar& bar, Scroll& scroll, int value) {
+    if (movingBars_) return;
+    const auto step = static_cast<std::uint64_t>(value);
+    scroll.place = value == bar.maximum() ? scroll.last : std::min(step * scroll.per, scroll.last);
+    viewport()->update();
 }
 
 // Draws the line's bytes in sight in stretches: plain, found by Find All
@@ -335,7 +368,7 @@ void LargeTextView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setFont(font());
     const int height = lineHeight();
-    const std::size_t firstColumn = static_cast<std::size_t>(horizontalScrollBar()->value());
+    const std::uint64_t firstColumn = columnScroll_.place;
     // Bytes enough for the columns in sight, even of multi-byte characters.
     const std::size_t bytesInSight = 4 * static_cast<std::size_t>(visibleColumns() + 2);
     const std::size_t first = std::min(firstVisibleLine(), lineCount() - 1);
@@ -369,27 +402,40 @@ void LargeTextView::keyPressEvent(QKeyEvent* event) {
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
     } else if (event->matches(QKeySequence::MoveToStartOfDocument)) {
-        verticalScrollBar()->setValue(0);
+        scrollTo(*verticalScrollBar(), lineScroll_, 0);
     } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        scrollTo(*verticalScrollBar(), lineScroll_, lineScroll_.last);
     } else {
         QAbstractScrollArea::keyPressEvent(event);
     }
 }
 
+// A click selects its line, a shift-click the lines from the last click's;
+// a file changed under the view says so once, and the drag after it selects
+// nothing.
 void LargeTextView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
     const std::size_t at = lineAt(event->position().toPoint().y());
-    if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = at;
-    selectLines(anchor_, at);
+    const std::size_t anchor = event->modifiers() & Qt::ShiftModifier ? anchor_ : at;
+    dragging_ = false;
+    GuardCommand([&] {
+        selectLines(anchor, at);
+        anchor_ = anchor;
+        dragging_ = true;
+    });
 }
 
 void LargeTextView::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return QAbstractScrollArea::mouseMoveEvent(event);
+    if (!dragging_) return;
     const int y = event->position().toPoint().y();
     if (y < 0) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     if (y > viewport()->height()) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    selectLines(anchor_, lineAt(y));
+    dragging_ = false;
+    GuardCommand([&] {
+        selectLines(anchor_, lineAt(y));
+        dragging_ = true;
+    });
 }
 
 namespace {
@@ -423,31 +469,61 @@ void SetPlainText(QTextEdit& display, const QString& text) {
     display.setPlainText(text);
 }
 
-// A file too large for the display's own layout; a file that cannot be
-// looked at goes the ordinary way, which says why.
-bool IsLargeFile(const std::string& path) {
+// The size of a regular file; nothing for anything else, which goes the
+// ordinary way, which says why.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           static_cast<std::uint64_t>(info.st_size) >= kLargeReportBytes;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool StartsWithUtf16Mark(const std::string& path) {
+    char head[2] = {};
+    std::ifstream file(path, std::ios::binary);
+    file.read(head, sizeof head);
+    return HasUtf16Mark(std::string_view(head, static_cast<std::size_t>(file.gcount())));
+}
+
+QString ReportAsText(std::string text) {
+    std::erase(text, '\r');  // the display keeps paragraphs, not CR LF pairs
+    return toQString(text);
+}
+
+// The text in the display as `asText` makes it, or in a large view when it
+// is too large for the display's layout.
+void ShowDecodedText(QTextEdit& display, std::string text, QString (*asText)(std::string)) {
+    delete LargeViewOf(display);
+    if (FitsTheDisplay(text)) return SetPlainText(display, asText(std::move(text)));
+    LargeTextView& view = NewViewOver(display);
+    view.setText(std::move(text));
+    ShowView(view);
+}
+
+// UTF-16 text is decoded whole, as far as a command takes text from the
+// view: the large view's reading in place finds lines in bytes.
+void ShowUtf16File(QTextEdit& display, const std::string& path, std::uint64_t size,
+                   QString (*asText)(std::string)) {
+    if (size > kSelectionBytes)
+        Refuse(errnum::OutOfMemory, kViewSource,
+               "The display shows UTF-16 text of at most " + ByteSizeText(static_cast<double>(kSelectionBytes)) +
+                   ", and this file holds " + ByteSizeText(static_cast<double>(size)) +
+                   ": save it as UTF-8 to show it.",
+               "File: " + path);
+    ShowDecodedText(display, *Utf16AsUtf8(GetFileTextOrRaise(path)), asText);
 }
 
 }  // namespace
+
+bool IsLargeFile(const std::string& path) {
+    const std::optional<std::uint64_t> size = RegularFileSize(path);
+    return size && *size >= kLargeReportBytes;
+}
 
 bool FitsTheDisplay(const std::string& text) {
     return text.size() < kLargeReportBytes && LargeText(text).longestLine() < kLongLineBytes;
 }
 
-void ShowReportText(QTextEdit& display, std::string text) {
-    delete LargeViewOf(display);
-    if (FitsTheDisplay(text)) {
-        std::erase(text, '\r');  // the display keeps paragraphs, not CR LF pairs
-        SetPlainText(display, toQString(text));
-        return;
-    }
-    LargeTextView& view = NewViewOver(display);
-    view.setText(std::move(text));
-    ShowView(view);
-}
+void ShowReportText(QTextEdit& display, std::string text) { ShowDecodedText(display, std::move(text), ReportAsText); }
 
 void ShowFileText(QTextEdit& display, const std::string& path) {
     std::unique_ptr<LargeText> file = LargeText::OpenFile(path);
@@ -459,6 +535,8 @@ void ShowFileText(QTextEdit& display, const std::string& path) {
 }
 
 void ShowTextFile(QTextEdit& display, const std::string& path, QString (*asText)(std::string)) {
+    const std::optional<std::uint64_t> size = RegularFileSize(path);
+    if (size && StartsWithUtf16Mark(path)) return ShowUtf16File(display, path, *size, asText);
     if (IsLargeFile(path)) return ShowFileText(display, path);
     std::string content = GetFileTextOrRaise(path);
     if (!FitsTheDisplay(content)) return ShowFileText(display, path);

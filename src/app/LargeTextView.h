@@ -24,6 +24,7 @@ class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QRectF;
+class QScrollBar;
 class QTextEdit;
 
 namespace korvi::app {
@@ -35,6 +36,10 @@ inline constexpr std::size_t kLargeReportBytes = std::size_t{2} << 20;
 // its length: about a second for this length, minutes for a megabyte. A file with
 // a line this long goes to the large view whatever its size.
 inline constexpr std::size_t kLongLineBytes = std::size_t{64} << 10;
+
+// Whether the file goes to the large view by its size alone: a regular file
+// from the size on (the file is then never read whole).
+bool IsLargeFile(const std::string& path);
 
 // Whether the display lays the text out quickly: below the size, and no line
 // of the long line's length.
@@ -70,10 +75,15 @@ public:
     std::size_t lineCount() const { return text_->lineCount(); }
     // The line without its line break.
     std::string line(std::size_t index) const { return text_->line(index); }
-    // The first line in sight.
-    std::size_t firstVisibleLine() const;
+    // The first line and column in sight.
+    std::size_t firstVisibleLine() const { return static_cast<std::size_t>(lineScroll_.place); }
+    std::uint64_t firstVisibleColumn() const { return columnScroll_.place; }
+    // The most steps a scroll bar takes: its value is an int, so that in a
+    // text of more lines or columns each step stands for several, and the
+    // last step for the last. Tests take few.
+    void setScrollSteps(int steps);
     // The whole text, byte for byte (see LargeText::content).
-    ContentPieces content() const { return text_->content(); }
+    ContentPieces content() const { return text_->content("Save Display Buffer"); }
 
     // The selection: whole lines (click, shift-click, drag), the whole text
     // (Ctrl+A, Edit > Select All), or the place a search found.
@@ -90,6 +100,9 @@ public:
     std::string wholeText(std::string_view lineBreak, const std::string& command) const;
     // The file shown, or nothing for a report.
     const std::string& path() const { return text_->path(); }
+    // Refuses the command when the file shown has changed since it was
+    // loaded (see LargeText::refuseWhenChanged).
+    void refuseWhenChanged(const std::string& command) const { text_->refuseWhenChanged(command); }
     // Puts the selected text on the clipboard (Ctrl+C, Edit > Copy); with
     // nothing selected the clipboard is left empty.
     void copySelection() const;
@@ -107,7 +120,9 @@ public:
     // into sight.
     void find(std::optional<std::string> searchText = std::nullopt);
     void findNext();
-    // Whether the text shows `shown` anywhere (read as Find reads it).
+    // Whether the text shows `shown` anywhere (read as Find reads it), as
+    // Align columns asks it of its marker: a file changed since it was
+    // loaded is refused naming that command.
     bool contains(const std::string& shown);
     // Marks every occurrence of the text red and bold, as Find All does in
     // the display, and returns their number (without overlap).
@@ -130,6 +145,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Where a scroll bar stands, in lines or columns: the first in sight.
+    struct Scroll {
+        std::uint64_t place = 0;
+        std::uint64_t last = 0;  // the last that can be first
+        std::uint64_t per = 1;   // lines or columns a step of the bar stands for
+    };
+
     struct LastFind {
         std::string wanted;
         std::uint64_t next;  // where Find Next goes on
@@ -154,10 +176,17 @@ private:
     int visibleColumns() const;
     std::size_t lineAt(int y) const;
     void updateScrollBars();
+    void setScrollRange(QScrollBar& bar, Scroll& scroll, std::uint64_t last, int page);
+    void scrollTo(QScrollBar& bar, Scroll& scroll, std::uint64_t place);
+    void followBar(const QScrollBar& bar, Scroll& scroll, int value);
 
     std::shared_ptr<LargeText> text_;  // shared with a preview of its print
     QTimer indexTimer_;
+    Scroll lineScroll_, columnScroll_;
+    int scrollSteps_;
+    bool movingBars_ = false;  // the view sets the bars: their moves follow it
     std::size_t anchor_ = 0;
+    bool dragging_ = false;  // a click has selected, and a drag goes on from it
     std::uint64_t selStart_ = 0, selEnd_ = 0;  // bytes of the text; nothing selected when equal
     std::optional<LastFind> lastFind_;
     std::string highlighted_;  // the bytes Find All marks
@@ -177,8 +206,10 @@ void ShowFileText(QTextEdit& display, const std::string& path);
 // Shows the text file: in the display as `asText` makes its bytes, in the
 // display's own font and colour, or in a large view (ShowFileText) when the
 // file is too large for the display's layout, in size or in the length of a
-// line. A file that cannot be read raises its error, and the display keeps
-// what it had.
+// line. UTF-16 text with its byte-order mark is shown decoded, up to the
+// size a command takes from the view (kSelectionBytes); a larger one is
+// refused. A file that cannot be read raises its error, and the display
+// keeps what it had.
 void ShowTextFile(QTextEdit& display, const std::string& path, QString (*asText)(std::string));
 
 // The display's large view, or null when the display shows its own text.

@@ -1,5 +1,4 @@
-#include <QApplication>
-
+#include "app/GuardedApplication.h"
 #include "app/mMain.h"
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
@@ -13,7 +12,7 @@
 int main(int argc, char* argv[]) {
     korvi::KeepLargeBlocksForReuse();
     korvi::InstallSignalCleanup();
-    QApplication app(argc, argv);
+    korvi::app::GuardedApplication app(argc, argv);
     korvi::UseProgramLocale();
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);

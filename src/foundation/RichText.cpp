@@ -35,25 +35,6 @@ int ToCp1252(char32_t cp) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes UTF-8; a malformed sequence gives U+FFFD for its first byte.
 std::vector<char32_t> DecodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
@@ -136,6 +117,29 @@ constexpr std::size_t kBytesPerPoll = 1 << 18;
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A control word keeps this many letters, and its parameter stops growing
+// within this many digits after its leading zeros.
+constexpr std::size_t kWordLetters = 32;
+constexpr std::size_t kParamDigits = 12;
+
+// A control word cut by a piece's end, shortened to what the reader keeps of
+// it: letters past those a word keeps and digits past those that fix its
+// parameter change nothing, and a word that goes on for megabytes would
+// else be copied again with every piece.
+void ShortenControl(std::string& control) {
+    std::size_t at = 1;  // after the backslash
+    while (at < control.size() && IsLetter(control[at])) ++at;
+    if (at - 1 > kWordLetters) {
+        control.erase(1 + kWordLetters, at - 1 - kWordLetters);
+        at = 1 + kWordLetters;
+    }
+    if (at < control.size() && control[at] == '-') ++at;
+    std::size_t zeros = 0;
+    while (at + zeros + 1 < control.size() && control[at + zeros] == '0') ++zeros;
+    control.erase(at, zeros);
+    if (control.size() > at + kParamDigits) control.resize(at + kParamDigits);
+}
+
 // Whether the control word or symbol whose backslash stands at `at` ends
 // within `in`: "\par" may go on as "\pard", "\fs2" as "\fs24", and the
 // blank that ends a word belongs to it.
@@ -200,6 +204,7 @@ private:
             }
             if (!last && in_[pos_] == '\\' && !ControlEndsWithin(in_, pos_)) {
                 carried_.assign(in_.substr(pos_));
+                ShortenControl(carried_);
                 break;
             }
             char c = in_[pos_++];
@@ -260,7 +265,7 @@ private:
         }
         std::string word;
         while (pos_ < in_.size() && IsLetter(in_[pos_])) {
-            if (word.size() < 32) word += in_[pos_];
+            if (word.size() < kWordLetters) word += in_[pos_];
             ++pos_;
         }
         bool hasParam = false;
@@ -663,6 +668,26 @@ void AppendRun(RichParagraph& paragraph, const std::string& text, const RichChar
 }
 
 std::string EscapeRtfText(const std::string& text) { return EscapeRtf(text, false); }
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 
 RtfPieceReader::RtfPieceReader(RichTextSink& sink) : parser_(std::make_unique<RtfReader>(sink)) {}
 

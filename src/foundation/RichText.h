@@ -130,6 +130,10 @@ std::string WriteRtf(const RichDocument& document);
 // line breaks as control words, other characters beyond ASCII as \'hh or \u.
 std::string EscapeRtfText(const std::string& text);
 
+// Appends the code point in UTF-8; one that is no character (a surrogate,
+// beyond U+10FFFF) as U+FFFD.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Appends a run to a paragraph, joining it with the last run when the
 // formats are equal; empty text is dropped.
 void AppendRun(RichParagraph& paragraph, const std::string& text, const RichCharFormat& format);

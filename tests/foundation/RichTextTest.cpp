@@ -109,7 +109,9 @@ TEST(ReadRtf, MalformedInputIsReadWithoutFailing) {
 
 // A document that comes in pieces reads as it reads whole, wherever the
 // pieces are cut: inside a control word, its number, its closing blank, a
-// hex byte or a Unicode character's fallback, and with or without a last \par.
+// hex byte or a Unicode character's fallback, and with or without a last
+// \par; also a word of more letters, and a number of more digits and leading
+// zeros, than the reader keeps of them.
 TEST(RtfPieceReader, ReadsAsTheWholeWhereverThePiecesAreCut) {
     const std::string cases[] = {
         RTFHeader(false) + "\\cf1 A\\cf2 C\\cf4 G\\par\\cf0 name\\cf3 U\\par }",
@@ -118,6 +120,10 @@ TEST(RtfPieceReader, ReadsAsTheWholeWhereverThePiecesAreCut) {
         "{\\rtf1 trailing backslash \\",
         "{\\rtf1 half hex \\'4",
         "plain text, no header, no \\\\par at its end",
+        // Words and numbers longer than the reader keeps of them.
+        "{\\rtf1 a\\par" + std::string(40, 'x') + " b\\par c\\fs" + std::string(30, '0') + "28 d\\li-" +
+            std::string(25, '9') + " e\\f" + std::string(12, '0') + "\\b x}",
+        "{\\rtf1 unfinished \\fs" + std::string(50, '7'),
     };
     for (const std::string& rtf : cases) {
         SCOPED_TRACE(rtf);

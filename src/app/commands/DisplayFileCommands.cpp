@@ -191,6 +191,16 @@ void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {
 }
 
 void FilePrintPreview_Click(QTextEdit& display) {
+    // A file changed under the large view is said so, as by every command
+    // that reads it.
+    if (const LargeTextView* view = LargeViewOf(display)) {
+        bool unchanged = false;
+        GuardCommand([&] {
+            view->refuseWhenChanged("Print Preview");
+            unchanged = true;
+        });
+        if (!unchanged) return;
+    }
     // A preview that cannot be made is simply not shown.
     try {
         QWidget* owner = display.window();

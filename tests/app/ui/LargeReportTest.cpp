@@ -203,7 +203,7 @@ TEST(LargeText, LinesAgreeWithPythonsSplitlines) {
             joined += (k > 3 ? "|" : "") + bytes.substr(expected[k].start, expected[k].end - expected[k].start);
         EXPECT_TRUE(text->text(expected[3].start, expected[20000].end, "|") == joined);
         std::string whole;
-        text->content()([&](std::string_view piece) { whole += piece; });
+        text->content("Save Display Buffer")([&](std::string_view piece) { whole += piece; });
         EXPECT_TRUE(whole == bytes);
     }
 }

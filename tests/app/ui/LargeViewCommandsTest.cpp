@@ -817,14 +817,14 @@ TEST(LargeTextSearch, FindAndCountAgreeWithPython) {
         long long count = 0;
         python >> count;
         for (const LargeText* text : texts)
-            EXPECT_EQ(text->count(w), static_cast<std::uint64_t>(count)) << w;
+            EXPECT_EQ(text->count(w, "Find All"), static_cast<std::uint64_t>(count)) << w;
         for (const std::uint64_t from : starts) {
             long long found = 0;
             python >> found;
             const std::optional<std::uint64_t> expected =
                 found < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(found));
             for (const LargeText* text : texts)
-                EXPECT_EQ(text->find(w, from), expected) << w << " from " << from;
+                EXPECT_EQ(text->find(w, from, "Find"), expected) << w << " from " << from;
         }
     }
     EXPECT_FALSE(python.fail());
@@ -898,9 +898,9 @@ TEST(LargeTextSearch, FindSeeksTheTextAsItShows) {
         LargeText memory(c.bytes);
         for (LargeText* text : {file.get(), &memory}) {
             const std::optional<std::string> bytes = text->bytesShowing(c.shown);
-            const std::optional<std::uint64_t> found = bytes ? text->find(*bytes, 0) : std::nullopt;
+            const std::optional<std::uint64_t> found = bytes ? text->find(*bytes, 0, "Find") : std::nullopt;
             EXPECT_EQ(found ? static_cast<long long>(*found) : -1, first);
-            EXPECT_EQ(bytes ? static_cast<long long>(text->count(*bytes)) : 0, count);
+            EXPECT_EQ(bytes ? static_cast<long long>(text->count(*bytes, "Find All")) : 0, count);
             if (found) {
                 EXPECT_EQ(text->decoded(c.bytes.substr(*found, bytes->size())), QString::fromUtf8(c.shown));
             }

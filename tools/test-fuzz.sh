@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The libFuzzer targets: configures a build folder of its own (build-fuzz/)
+# with clang, builds every fuzz target (with the plain library they link,
+# nothing else) and runs each for a few seconds (KORVI_FUZZ_SECONDS, default
+# 5) on a copy of its seed corpus (fuzz/corpus/<target>/), KORVI_JOBS of them
+# at a time (default: one per core). A crash, a leak, an input that runs too
+# long or a broken promise of a target fails the command; the input that
+# shows it is kept in build-fuzz/findings/.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+jobs=${KORVI_JOBS:-$(nproc)}
+seconds=${KORVI_FUZZ_SECONDS:-5}
+if [ ! -f build-fuzz/build.ninja ]; then
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DKORVI_FUZZ=ON -DKORVI_TESTS=OFF -DKORVI_BENCH=OFF
+fi
+cmake --build build-fuzz --parallel "$jobs"
+findings=build-fuzz/findings
+rm -rf "$findings"
+mkdir -p "$findings"
+run_target() {
+    local name=$1 status=0
+    local corpus
+    corpus=$(mktemp -d)
+    if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$corpus/"; fi
+    "build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/$name-" "$corpus" >"$findings/$name.log" 2>&1 || status=$?
+    rm -rf "$corpus"
+    if [ "$status" != 0 ]; then echo "fuzz_$name: failed (exit $status)" >"$findings/$name.failed"; fi
+}
+export -f run_target
+export findings seconds
+for src in fuzz/*.cpp; do basename "$src" .cpp; done | xargs -P "$jobs" -I{} bash -c 'run_target "$1"' _ {}
+failed=("$findings"/*.failed)
+if [ -e "${failed[0]}" ]; then
+    for mark in "${failed[@]}"; do
+        cat "$mark"
+        tail -n 40 "${mark%.failed}.log"
+    done
+    exit 1
+fi
+echo "fuzz: every target ran ${seconds} s on its corpus without a finding"
