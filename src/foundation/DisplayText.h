@@ -40,14 +40,14 @@ void SaveDisplayBuffer(const std::string& selected, const std::string& whole);
 // user's file as it was, without a word.
 void SaveDisplayBuffer(const std::string& selected, const ContentPieces& whole);
 
-// The preview's pictures in twips: scale 0 is the Letter page itself
-// (12240 x 15840), scales 1, 2 and 3 ("200", "100", "50") the page with 120,
-// 60 and 30 % of its area.
+// The preview's pictures of a page of this size in twips: scale 0 is the
+// page itself, scales 1, 2 and 3 ("200", "100", "50") the page with 120, 60
+// and 30 % of its area.
 struct PageTwips {
     long width;
     long height;
     bool operator==(const PageTwips&) const = default;
 };
-PageTwips PreviewPageTwips(int scale);
+PageTwips PreviewPageTwips(PageTwips page, int scale);
 
 }  // namespace korvi

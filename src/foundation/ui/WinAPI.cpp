@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -214,6 +215,15 @@ long CharFromPos(const QTextEdit* box, float x, float y) {
 
 int TwipsToPixelsX(const QWidget* widget, int twips) { return qRound(twips * widget->logicalDpiX() / 1440.0); }
 int TwipsToPixelsY(const QWidget* widget, int twips) { return qRound(twips * widget->logicalDpiY() / 1440.0); }
+
+QSize RoomOnScreen(const QWidget& window) {
+    // A title bar and borders, where the window has not been framed yet.
+    constexpr QSize kFrameAllowance(16, 40);
+    const QWidget& top = *window.window();
+    const QSize frame = top.isVisible() ? top.frameGeometry().size() - top.size() : kFrameAllowance;
+    const QScreen* screen = top.screen();
+    return screen->availableGeometry().size() - frame;
+}
 
 QLabel* AddStatusPanel(QStatusBar* statusBar, const QString& text, int widthTwips) {
     int number = 1;

@@ -156,7 +156,10 @@ TEST_F(frmStartTest, MenuBarShowsFourMenus) {
         const char* item;
         const char* keys;
     } shortcuts[] = {{"FileLoadTextFile", "Ctrl+L"}, {"EditFind", "Ctrl+F"}, {"EditFindNext", "F3"},
-                     {"HelpGeneral", "F1"},       {"FileTest", "Ctrl+T"}, {"EditUndo", ""}};
+                     {"HelpGeneral", "F1"},       {"FileTest", "Ctrl+T"}, {"EditUndo", ""},
+                     // The desktop's keys where nothing else is given.
+                     {"FileOpen", "Ctrl+O"},      {"FileSaveBuffer", "Ctrl+S"}, {"FilePrint", "Ctrl+P"},
+                     {"FileExit", "Ctrl+Q"}};
     for (const Shortcut& s : shortcuts)
         EXPECT_EQ(window->menuItem(s.item)->shortcut(), QKeySequence(s.keys)) << s.item;
     EXPECT_FALSE(window->menuItem("FileTest")->isVisible());
