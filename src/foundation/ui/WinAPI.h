@@ -103,6 +103,9 @@ int TwipsToPixelsY(const QWidget* widget, int twips);
 // (without the desktop's panels) less the frame the desktop puts around the
 // window (as measured once it shows, allowed for before).
 QSize RoomOnScreen(const QWidget& window);
+// A window whose laid-out content needs more room than its screen has shows
+// that content in a scroll area, and takes no more than the room there is.
+void ScrollWhereTooLarge(QWidget& window);
 
 // Adds the next panel (numbered from 1) to the status bar with its design
 // text and width; the panel's objectName is "Panel" and its number. Panels
