@@ -9,6 +9,7 @@
 
 class QColor;
 class QFont;
+class QString;
 class QTextDocument;
 class QTextEdit;
 
