@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -34,6 +35,7 @@
 #include "app/frmDocPreview.h"
 #include "support/CommandOutput.h"
 #include "support/Installed.h"
+#include "foundation/ui/WinAPI.h"
 #include "support/ui/WindowDriving.h"
 
 using namespace korvi;
@@ -216,6 +218,20 @@ TEST_F(PrintPreviewTest, EscClosesThePreview) {
     ASSERT_TRUE(shown);
     QTest::keyClick(shown->cboScale(), Qt::Key_Escape);
     EXPECT_FALSE(shown && shown->isVisible());
+}
+
+// The window keeps its one size, no larger than the screen has room for,
+// and its viewport's scroll bars lie inside it.
+TEST_F(PrintPreviewTest, ThePreviewKeepsOneSizeWithinTheScreen) {
+    display().setPlainText("A text");
+    choose("FilePrintPreview");
+    frmDocPreview* shown = preview();
+    ASSERT_NE(shown, nullptr);
+    const QSize full(TwipsToPixelsX(shown, 8655), TwipsToPixelsY(shown, 6255));
+    EXPECT_EQ(shown->size(), full.boundedTo(RoomOnScreen(*shown)));
+    EXPECT_EQ(shown->minimumSize(), shown->maximumSize());
+    for (QScrollBar* bar : {shown->HScroll1(), shown->VScroll1()})
+        EXPECT_TRUE(shown->rect().contains(bar->geometry())) << bar->objectName().toStdString();
 }
 
 // A Stop in the count of a large view's pages leaves no preview and the
