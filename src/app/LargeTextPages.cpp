@@ -22,6 +22,16 @@ constexpr std::size_t kBatchLines = 256;
 // laying out at most this many before it.
 constexpr int kKeptEvery = 16;
 
+// A painter gives a font in points the size it has on the painter's own
+// device: a page laid out on another device is drawn in the size in points
+// that is as large there as the layout's font on its device.
+QFont FontDrawnAs(const QFont& font, const QPaintDevice& layout, const QPaintDevice& target) {
+    if (font.pointSizeF() <= 0) return font;
+    QFont drawn(font);
+    drawn.setPointSizeF(font.pointSizeF() * layout.logicalDpiY() / target.logicalDpiY());
+    return drawn;
+}
+
 }  // namespace
 
 LargeTextPages::LargeTextPages(LargeText& text, std::uint64_t start, std::uint64_t end, const QFont& font,
@@ -91,9 +101,11 @@ std::vector<QString> LargeTextPages::nextPage(int columns, int rows) {
     return page;
 }
 
-void LargeTextPages::drawPage(QPainter& painter, const QRectF& body) {
-    const Grid grid = gridOn(*painter.device(), body);
-    painter.setFont(grid.font);
+void LargeTextPages::drawPage(QPainter& painter, const QRectF& body) { drawPage(painter, body, *painter.device()); }
+
+void LargeTextPages::drawPage(QPainter& painter, const QRectF& body, const QPaintDevice& device) {
+    const Grid grid = gridOn(device, body);
+    painter.setFont(FontDrawnAs(grid.font, device, *painter.device()));
     painter.setPen(color_);
     const std::vector<QString> rows = nextPage(grid.columns, grid.rows);
     for (std::size_t row = 0; row < rows.size(); ++row)
@@ -109,14 +121,14 @@ void LargeTextPages::skipPage(const QPaintDevice& device, const QRectF& body) {
 LargeTextPreview::LargeTextPreview(std::shared_ptr<LargeText> text, std::uint64_t start, std::uint64_t end,
                                    const QFont& font, const QColor& color, const QPaintDevice& device,
                                    const QRectF& body)
-    : text_(std::move(text)), body_(body) {
+    : text_(std::move(text)), device_(device), body_(body) {
     LargeTextPages pages(*text_, start, end, font, color);
     ProgressSink& bar = host().progress();
     bar.setRange(static_cast<double>(start), static_cast<double>(end));
     do {
         ThrowIfCancelled("FilePrintPreview");
         if (count_ % kKeptEvery == 0) kept_.push_back(pages);
-        pages.skipPage(device, body_);
+        pages.skipPage(device_, body_);
         ++count_;
         bar.setValue(static_cast<double>(pages.position()));
     } while (!pages.atEnd());
@@ -126,8 +138,8 @@ LargeTextPreview::LargeTextPreview(std::shared_ptr<LargeText> text, std::uint64_
 void LargeTextPreview::draw(int index, QPainter& painter) {
     LargeTextPages pages = kept_.at(static_cast<std::size_t>(index / kKeptEvery));
     for (int skipped = index / kKeptEvery * kKeptEvery; skipped < index; ++skipped)
-        pages.skipPage(*painter.device(), body_);
-    pages.drawPage(painter, body_);
+        pages.skipPage(device_, body_);
+    pages.drawPage(painter, body_, device_);
 }
 
 }  // namespace korvi::app

@@ -31,6 +31,9 @@ public:
     // Draws the next page into the body, a rectangle in the painter's
     // coordinates; a page after the last is left empty.
     void drawPage(QPainter& painter, const QRectF& body);
+    // The same, the page laid out as on `device` (in its pixels, the
+    // painter mapping them onto its own device).
+    void drawPage(QPainter& painter, const QRectF& body, const QPaintDevice& device);
     // Lays out the next page as drawPage would on the device, drawing nothing.
     void skipPage(const QPaintDevice& device, const QRectF& body);
     // The rows of the next page: `rows` rows of at most `columns`
@@ -80,12 +83,13 @@ public:
                      const QColor& color, const QPaintDevice& device, const QRectF& body);
 
     int count() const { return count_; }
-    // Draws page `index` (from 0) into the body, the painter's device the
-    // same as the count's.
+    // Draws page `index` (from 0) into the body, laid out on the device
+    // (which must outlive the pages), whatever the painter draws on.
     void draw(int index, QPainter& painter);
 
 private:
     std::shared_ptr<LargeText> text_;
+    const QPaintDevice& device_;
     QRectF body_;
     std::vector<LargeTextPages> kept_;  // the layout before pages 0, kKeptEvery, 2 kKeptEvery, ...
     int count_ = 0;

@@ -2,12 +2,17 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
 
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
@@ -20,12 +25,15 @@ namespace {
 
 constexpr int kScrollMax = 500;
 constexpr int kScrollStep = 20;
-// The 2 cm margins that a print of the display gets.
-constexpr int kMarginTwips = 1134;
 const char* const kScaleNames[] = {"200", "100", "50"};
 
 QSize PixelSize(const QWidget* widget, PageTwips twips) {
     return {TwipsToPixelsX(widget, static_cast<int>(twips.width)), TwipsToPixelsY(widget, static_cast<int>(twips.height))};
+}
+
+PageTwips PaperTwips(const QPrinter& printer) {
+    const QSizeF inches = printer.paperRect(QPrinter::Inch).size();
+    return {std::lround(inches.width() * 1440), std::lround(inches.height() * 1440)};
 }
 
 }  // namespace
@@ -34,7 +42,10 @@ frmDocPreview::frmDocPreview(const QTextEdit& SourceBox, QWidget* parent) : QWid
     setObjectName("frmDocPreview");
     setWindowTitle("Print Preview");
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(TwipsToPixelsX(this, 8655), TwipsToPixelsY(this, 6255));
+    // A screen too small for the window takes its room from the viewport.
+    const QSize full(TwipsToPixelsX(this, 8655), TwipsToPixelsY(this, 6255));
+    const QSize shrink = (full - RoomOnScreen(*this)).expandedTo(QSize(0, 0));
+    setFixedSize(full - shrink);
     setAutoFillBackground(true);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -49,7 +60,8 @@ frmDocPreview::frmDocPreview(const QTextEdit& SourceBox, QWidget* parent) : QWid
     const int viewTop = cboScale_->geometry().bottom() + TwipsToPixelsY(this, 60);
     picZ_ = new QWidget(this);
     picZ_->setObjectName("PicZ");
-    picZ_->setGeometry(TwipsToPixelsX(this, 120), viewTop, TwipsToPixelsX(this, 8205), TwipsToPixelsY(this, 5565));
+    picZ_->setGeometry(QRect(QPoint(TwipsToPixelsX(this, 120), viewTop),
+                             QSize(TwipsToPixelsX(this, 8205), TwipsToPixelsY(this, 5565)) - shrink));
     picZ_->setAutoFillBackground(true);
     picZ_->hide();
 
@@ -89,6 +101,7 @@ frmDocPreview::frmDocPreview(const QTextEdit& SourceBox, QWidget* parent) : QWid
     }
 
     Form_Load(SourceBox);
+    printed_ = PrintFingerprint(SourceBox);
     connect(cboScale_, &QComboBox::activated, this, [this] { cboScale_Click(); });
     // A large file that can no longer be read says so.
     connect(cmdPrevious_, &QPushButton::clicked, this, [this] { GuardCommand([this] { TurnPage(-1); }); });
@@ -97,21 +110,20 @@ frmDocPreview::frmDocPreview(const QTextEdit& SourceBox, QWidget* parent) : QWid
     connect(vScroll1_, &QScrollBar::valueChanged, this, [this](int v) { VScroll1_Change(v); });
 }
 
+frmDocPreview::~frmDocPreview() = default;
+
 void frmDocPreview::Form_Load(const QTextEdit& source) {
     host().setBusy(true);
-    for (int i = 0; i < 4; ++i) pictures_[static_cast<std::size_t>(i)]->resize(PixelSize(this, PreviewPageTwips(i)));
-
-    canvas_ = std::make_unique<QImage>(PixelSize(this, PreviewPageTwips(0)), QImage::Format_RGB32);
-    canvas_->setDotsPerMeterX(static_cast<int>(logicalDpiX() / 0.0254));
-    canvas_->setDotsPerMeterY(static_cast<int>(logicalDpiY() / 0.0254));
-    const QSizeF body(canvas_->width() - 2.0 * TwipsToPixelsX(this, kMarginTwips),
-                      canvas_->height() - 2.0 * TwipsToPixelsY(this, kMarginTwips));
     try {
-        pages_ = PagesToPrint(source, *canvas_, body);
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        SetUpAsLastPrint(*printer_);
+        pages_ = PagesToPrint(source, *printer_);
     } catch (...) {
         host().setBusy(false);
         throw;
     }
+    for (int i = 0; i < 4; ++i)
+        pictures_[static_cast<std::size_t>(i)]->resize(PixelSize(this, PreviewPageTwips(PaperTwips(*printer_), i)));
     for (QScrollBar* bar : {hScroll1_, vScroll1_}) bar->setMaximum(kScrollMax);
     for (const char* name : kScaleNames) cboScale_->addItem(name);
 
@@ -125,30 +137,33 @@ void frmDocPreview::Form_Load(const QTextEdit& source) {
     ShowPage();
 }
 
+// Each size is drawn from the layout, not stretched from the full page:
+// a stretched page is blurred.
 bool frmDocPreview::MakeScaledPage(int i) {
     QLabel* target = picture(i);
-    const QPixmap full = picture(0)->pixmap();
     const QSize inner = target->contentsRect().size();
-    if (full.isNull() || inner.isEmpty()) return false;
-    const QPixmap scaled = full.scaled(inner, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (scaled.isNull()) return false;
-    target->setPixmap(scaled);
+    if (inner.isEmpty()) return false;
+    const qreal ratio = devicePixelRatioF();
+    QImage image(inner * ratio, QImage::Format_RGB32);
+    if (image.isNull()) return false;
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRectF paper = printer_->paperRect(QPrinter::DevicePixel);
+    painter.scale(inner.width() / paper.width(), inner.height() / paper.height());
+    painter.translate(printer_->pageRect(QPrinter::DevicePixel).topLeft() - paper.topLeft());
+    pages_->draw(page_, painter);
+    painter.end();
+    target->setPixmap(QPixmap::fromImage(image));
     return true;
 }
 
 bool frmDocPreview::DrawPage(int index) {
     page_ = index;
-    canvas_->fill(Qt::white);
-    {
-        QPainter painter(canvas_.get());
-        painter.translate(TwipsToPixelsX(this, kMarginTwips), TwipsToPixelsY(this, kMarginTwips));
-        pages_->draw(index, painter);
-    }
-    picture(0)->setPixmap(QPixmap::fromImage(*canvas_));
     lblPage_->setText(QString("Page %1 of %2").arg(index + 1).arg(pages_->count()));
     cmdPrevious_->setEnabled(index > 0);
     cmdNext_->setEnabled(index + 1 < pages_->count());
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 0; i <= 3; ++i) {
         if (!MakeScaledPage(i)) {
             host().message("Error occurred in sizing images. Cannot continue", MsgButtons::OK);
             return false;
@@ -163,9 +178,13 @@ void frmDocPreview::TurnPage(int step) {
     if (to >= 0 && to < pages_->count()) DrawPage(to);
 }
 
+// The bars reach the whole page also where it is more than their 500
+// pixels larger than the viewport.
 void frmDocPreview::ShowPage() {
     for (int i = 1; i <= 3; ++i) picture(i)->setVisible(i == scale_);
     visiblePicture()->move(0, 0);
+    hScroll1_->setMaximum(std::max(kScrollMax, visiblePicture()->width() - picZ_->width()));
+    vScroll1_->setMaximum(std::max(kScrollMax, visiblePicture()->height() - picZ_->height()));
     hScroll1_->setValue(hScroll1_->minimum());
     vScroll1_->setValue(vScroll1_->minimum());
 }
@@ -175,6 +194,13 @@ void frmDocPreview::cboScale_Click() {
     for (int i = 0; i < 3; ++i)
         if (text == kScaleNames[i]) scale_ = i + 1;
     ShowPage();
+}
+
+void frmDocPreview::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel))
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void frmDocPreview::HScroll1_Change(int value) { visiblePicture()->move(-value, visiblePicture()->y()); }

@@ -1,9 +1,12 @@
 #pragma once
-// The print preview of the report display: a printed page at three sizes
-// ("200", "100", "50"), moved about inside a fixed viewport by two scroll
-// bars, and paged through with Previous and Next. The pages are laid out
-// once, when the window is made, and each is drawn when it is shown.
+// The print preview of the report display: the pages that a print would
+// make now, laid out once on the printer the print dialog was last left at,
+// shown at three sizes ("200", "100", "50"), moved about inside the
+// viewport by two scroll bars and paged through with Previous and Next.
+// Each page is drawn from that layout when it is shown, at the screen's own
+// resolution. Esc closes the window.
 
+#include <QByteArray>
 #include <QWidget>
 
 #include <array>
@@ -12,8 +15,8 @@
 #include "app/commands/DisplayFileCommands.h"
 
 class QComboBox;
-class QImage;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QScrollBar;
 class QTextEdit;
@@ -25,7 +28,11 @@ class frmDocPreview : public QWidget {
 public:
     // SourceBox is read only here: the window keeps no reference to it.
     frmDocPreview(const QTextEdit& SourceBox, QWidget* parent = nullptr);
+    ~frmDocPreview() override;
 
+    // What the pages print: the PrintFingerprint of the display they were
+    // made from.
+    const QByteArray& printed() const { return printed_; }
     QComboBox* cboScale() const { return cboScale_; }
     QScrollBar* HScroll1() const { return hScroll1_; }
     QScrollBar* VScroll1() const { return vScroll1_; }
@@ -35,6 +42,12 @@ public:
     int currentScale() const { return scale_; }
     // The page shown, from 0.
     int currentPage() const { return page_; }
+    // The printer the pages are laid out on.
+    const QPrinter& printer() const { return *printer_; }
+
+protected:
+    // Esc, which none of the controls takes, closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load(const QTextEdit& source);
@@ -56,7 +69,8 @@ private:
     QPushButton* cmdPrevious_;
     QPushButton* cmdNext_;
     QLabel* lblPage_;
-    std::unique_ptr<QImage> canvas_;  // the full page, at the screen's resolution
+    QByteArray printed_;
+    std::unique_ptr<QPrinter> printer_;  // outlives the pages laid out on it
     std::unique_ptr<PrintedPages> pages_;
     int page_ = 0;
     int scale_ = 2;

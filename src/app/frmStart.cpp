@@ -259,7 +259,10 @@ void frmStart::addEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
             action = menu->addSeparator();
         } else {
             action = menu->addAction(Caption(entry.caption));
-            if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQString(entry.shortcut)));
+            if (!QKeySequence::keyBindings(entry.desktopKey).isEmpty())
+                action->setShortcuts(entry.desktopKey);
+            else if (!entry.shortcut.empty())
+                action->setShortcut(QKeySequence(toQString(entry.shortcut)));
             const std::string name = entry.name;
             if (name == "mnuFileList(0)")
                 connect(action, &QAction::triggered, this, [this] { recentFiles_->choose(0); });

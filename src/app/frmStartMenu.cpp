@@ -5,12 +5,17 @@ namespace korvi::app {
 namespace {
 
 MenuEntry Item(std::string name, std::string caption, bool shown = true, std::string shortcut = "") {
-    return {std::move(name), std::move(caption), std::move(shortcut), shown, true, {}};
+    return {std::move(name), std::move(caption), std::move(shortcut), shown, true, {}, QKeySequence::UnknownKey};
+}
+MenuEntry DesktopItem(std::string name, std::string caption, QKeySequence::StandardKey key, std::string usualKey) {
+    MenuEntry item = Item(std::move(name), std::move(caption), true, std::move(usualKey));
+    item.desktopKey = key;
+    return item;
 }
 MenuEntry Hidden(std::string name, std::string caption) { return Item(std::move(name), std::move(caption), false); }
 MenuEntry Sep(std::string name, bool shown = true) { return Item(std::move(name), "-", shown); }
 MenuEntry Sub(std::string name, std::string caption, std::vector<MenuEntry> items, bool shown = true) {
-    return {std::move(name), std::move(caption), "", shown, true, std::move(items)};
+    return {std::move(name), std::move(caption), "", shown, true, std::move(items), QKeySequence::UnknownKey};
 }
 
 // Edit items show their key in the caption only; the display handles the key.
@@ -24,7 +29,7 @@ std::vector<MenuEntry> BuildTable() {
 
     return {
         Sub("FileMnu", "&File",
-            {Item("FileOpen", "&Open files for analysis"),
+            {DesktopItem("FileOpen", "&Open files for analysis", QKeySequence::Open, "Ctrl+O"),
              Hidden("FileOpenMultSet", "Open file with multiple data sets"),
              Hidden("FileOpenBatch", "Open multiple files for batch processing"),
              Hidden("FileReadMultSetBin", "Open previously saved binary multi-set data"),
@@ -38,7 +43,7 @@ std::vector<MenuEntry> BuildTable() {
              Hidden("FileSubset", "Save a Subset of Sequences"),
              Hidden("FileSaveUNIX", "Save sequences to networked computer"),
              Hidden("FileSaveMultSetBin", "Save mult-set data in binary"),
-             Item("FileSaveBuffer", "&Save Display Buffer (not sequences)"),
+             DesktopItem("FileSaveBuffer", "&Save Display Buffer (not sequences)", QKeySequence::Save, "Ctrl+S"),
              Sep("AboveNeXML", false),
              Hidden("FileSaveNonSeq", "Save non-sequence data to NeXML"),
              Hidden("FileTreeToNeXML", "Save tree to NeXML"),
@@ -46,13 +51,13 @@ std::vector<MenuEntry> BuildTable() {
              Hidden("FileAppend", "&Concatenate sequences"),
              Sep("BeforePrint"),
              Item("FilePrintPreview", "Print Preview"),
-             Item("FilePrint", "Print"),
+             DesktopItem("FilePrint", "Print", QKeySequence::Print, "Ctrl+P"),
              Sep("NoName3", false),
              Item("FileTest", "Test", false, "Ctrl+T"),
              Sep("mnuFSeparation", false),
              Hidden("mnuFileList(0)", "FileList"),
              Sep("FileBeforeExit"),
-             Item("FileExit", "&Exit")}),
+             DesktopItem("FileExit", "&Exit", QKeySequence::Quit, "Ctrl+Q")}),
         Sub("Edit", "&Edit",
             {Hidden("SeqEdit", "Editting Sequences"),
              Sep("AfterEditSeq", false),

@@ -2,6 +2,8 @@
 // The main window's menu bar as one table: every command of the program is an
 // item here, named as its click handler is named (FileOpen -> FileOpen_Click).
 
+#include <QKeySequence>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ struct MenuEntry {
     bool shown = true;
     bool enabled = true;
     std::vector<MenuEntry> items;  // a menu or submenu when not empty
+    // The desktop's own key for what the item does; `shortcut` where the
+    // desktop has none.
+    QKeySequence::StandardKey desktopKey = QKeySequence::UnknownKey;
 
     bool isSeparator() const { return caption == "-"; }
 };

@@ -129,13 +129,12 @@ std::optional<std::string> Utf16AsUtf8(std::string_view bytes) {
     return out;
 }
 
-PageTwips PreviewPageTwips(int scale) {
-    constexpr double kLetterWidth = 12240, kLetterHeight = 15840;
+PageTwips PreviewPageTwips(PageTwips page, int scale) {
     static constexpr int kPercent[] = {0, 200, 100, 50};
-    if (scale == 0) return {static_cast<long>(kLetterWidth), static_cast<long>(kLetterHeight)};
+    if (scale == 0) return page;
     if (scale < 1 || scale > 3) RaiseError(errnum::InvalidCall, "PreviewPageTwips");
     const double factor = std::sqrt(0.6 * kPercent[scale] / 100.0);
-    return {std::lround(kLetterWidth * factor), std::lround(kLetterHeight * factor)};
+    return {std::lround(static_cast<double>(page.width) * factor), std::lround(static_cast<double>(page.height) * factor)};
 }
 
 }  // namespace korvi

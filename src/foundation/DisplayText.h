@@ -49,14 +49,14 @@ std::optional<std::string> Utf16AsUtf8(std::string_view bytes);
 // Whether the bytes start with a UTF-16 byte-order mark.
 bool HasUtf16Mark(std::string_view head);
 
-// The preview's pictures in twips: scale 0 is the Letter page itself
-// (12240 x 15840), scales 1, 2 and 3 ("200", "100", "50") the page with 120,
-// 60 and 30 % of its area.
+// The preview's pictures of a page of this size in twips: scale 0 is the
+// page itself, scales 1, 2 and 3 ("200", "100", "50") the page with 120, 60
+// and 30 % of its area.
 struct PageTwips {
     long width;
     long height;
     bool operator==(const PageTwips&) const = default;
 };
-PageTwips PreviewPageTwips(int scale);
+PageTwips PreviewPageTwips(PageTwips page, int scale);
 
 }  // namespace korvi

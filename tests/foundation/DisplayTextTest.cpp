@@ -39,11 +39,13 @@ TEST(DisplayText, ATreeSelectionEndsWithItsLastCloseAndSemicolonOrOneCharacterLa
     }
 }
 
-TEST(DisplayText, PreviewPagesHaveAreasOf120And60And30PercentOfALetterPage) {
-    EXPECT_EQ(PreviewPageTwips(0), (PageTwips{12240, 15840}));
-    EXPECT_EQ(PreviewPageTwips(1), (PageTwips{13408, 17352}));
-    EXPECT_EQ(PreviewPageTwips(2), (PageTwips{9481, 12270}));
-    EXPECT_EQ(PreviewPageTwips(3), (PageTwips{6704, 8676}));
+TEST(DisplayText, PreviewPagesHaveAreasOf120And60And30PercentOfThePage) {
+    const PageTwips letter{12240, 15840}, a4Landscape{16838, 11906};
+    EXPECT_EQ(PreviewPageTwips(letter, 0), letter);
+    EXPECT_EQ(PreviewPageTwips(letter, 1), (PageTwips{13408, 17352}));
+    EXPECT_EQ(PreviewPageTwips(letter, 2), (PageTwips{9481, 12270}));
+    EXPECT_EQ(PreviewPageTwips(letter, 3), (PageTwips{6704, 8676}));
+    EXPECT_EQ(PreviewPageTwips(a4Landscape, 2), (PageTwips{13043, 9222}));
 }
 
 // UTF-16 with its byte-order mark decodes as Python decodes it (broken

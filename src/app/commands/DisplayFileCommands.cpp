@@ -1,5 +1,9 @@
 #include "app/commands/DisplayFileCommands.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -10,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "app/LargeTextView.h"
@@ -70,7 +75,52 @@ void PrintReplacingFile(QPrinter& printer, const std::function<void(QPrinter&)>&
     RemoveTempFile(drawn);
 }
 
+// The margins that a print of the display leaves inside the printer's page.
+constexpr double kPrintMarginInches = 2 / 2.54;
+
+// What the print dialog was last left at; the next print and the preview
+// start from it.
+struct PrintSetup {
+    QPrinter::OutputFormat format;
+    QString printerName;
+    QPageLayout layout;
+    int resolution;
+};
+std::optional<PrintSetup>& LastPrintSetup() {
+    static std::optional<PrintSetup> setup;
+    return setup;
+}
+
+void RememberPrintSetup(const QPrinter& printer) {
+    LastPrintSetup() = PrintSetup{printer.outputFormat(), printer.printerName(), printer.pageLayout(),
+                                  printer.resolution()};
+}
+
+void PrintPages(QPrinter& printer, PrintedPages& pages) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        RaiseError(errnum::DeviceIOError, "FilePrint", "The printer could not start the print.");
+    for (int index = 0; index < pages.count(); ++index) {
+        if (index > 0) printer.newPage();
+        pages.draw(index, painter);
+    }
+}
+
 }  // namespace
+
+void SetUpAsLastPrint(QPrinter& printer) {
+    const std::optional<PrintSetup>& setup = LastPrintSetup();
+    if (!setup) return;
+    printer.setOutputFormat(setup->format);
+    if (setup->format == QPrinter::NativeFormat) printer.setPrinterName(setup->printerName);
+    printer.setResolution(setup->resolution);
+    printer.setPageLayout(setup->layout);
+}
+
+QRectF PrintBody(const QPrinter& printer) {
+    const double margin = kPrintMarginInches * printer.resolution();
+    return QRectF(0, 0, printer.width(), printer.height()).adjusted(margin, margin, -margin, -margin);
+}
 
 void RegisterDisplayFileCommands(CommandTable& table) {
     table.add("FileLoadTextFile", [](frmStart& window) { FileLoadTextFile_Click(window); });
@@ -89,25 +139,28 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
 
 namespace {
 
-// The display's pages: its document laid out in pages of the body's size.
+// The display's pages: its document laid out on the printer, in pages of
+// the body's size.
 class DocumentPages : public PrintedPages {
 public:
-    DocumentPages(std::unique_ptr<QTextDocument> document, const QSizeF& body)
+    DocumentPages(std::unique_ptr<QTextDocument> document, QPrinter& printer, const QRectF& body)
         : document_(std::move(document)), body_(body) {
-        document_->setPageSize(body);
+        document_->documentLayout()->setPaintDevice(&printer);
+        document_->setDocumentMargin(0);
+        document_->setPageSize(body.size());
     }
     int count() const override { return document_->pageCount(); }
     void draw(int index, QPainter& painter) override {
-        const QRectF page(QPointF(0, index * body_.height()), body_);
+        const QRectF page(QPointF(0, index * body_.height()), body_.size());
         painter.save();
-        painter.translate(0, -page.top());
+        painter.translate(body_.left(), body_.top() - page.top());
         document_->drawContents(&painter, page);
         painter.restore();
     }
 
 private:
     std::unique_ptr<QTextDocument> document_;
-    QSizeF body_;
+    QRectF body_;
 };
 
 class LargeViewPages : public PrintedPages {
@@ -122,10 +175,29 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PrintedPages> PagesToPrint(const QTextEdit& display, const QPaintDevice& device, const QSizeF& body) {
+std::unique_ptr<PrintedPages> PagesToPrint(const QTextEdit& display, QPrinter& printer) {
     if (const LargeTextView* view = LargeViewOf(display))
-        return std::make_unique<LargeViewPages>(view->preview(device, QRectF(QPointF(0, 0), body)));
-    return std::make_unique<DocumentPages>(DocumentToPrint(display), body);
+        return std::make_unique<LargeViewPages>(view->preview(printer, PrintBody(printer)));
+    return std::make_unique<DocumentPages>(DocumentToPrint(display), printer, PrintBody(printer));
+}
+
+QByteArray PrintFingerprint(const QTextEdit& display) {
+    QByteArray fingerprint;
+    QDataStream out(&fingerprint, QIODevice::WriteOnly);
+    if (const std::optional<PrintSetup>& setup = LastPrintSetup()) {
+        const QPageLayout& layout = setup->layout;
+        out << static_cast<int>(setup->format) << setup->printerName << setup->resolution
+            << layout.fullRectPoints() << layout.margins(QPageLayout::Point) << static_cast<int>(layout.orientation());
+    }
+    if (const LargeTextView* view = LargeViewOf(display)) {
+        out << reinterpret_cast<quintptr>(view) << QString::fromStdString(view->path())
+            << static_cast<quint64>(view->size()) << static_cast<quint64>(view->selectionStart())
+            << static_cast<quint64>(view->selectionBytes()) << view->font().toString()
+            << view->palette().text().color().name();
+    } else {
+        out << QCryptographicHash::hash(DocumentToPrint(display)->toHtml().toUtf8(), QCryptographicHash::Sha256);
+    }
+    return fingerprint;
 }
 
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display) {
@@ -180,12 +252,14 @@ void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {
         LargeTextView* view = LargeViewOf(display);
         QPrinter printer(QPrinter::HighResolution);
         // The selection alone is printed, whatever range the dialog offers.
+        SetUpAsLastPrint(printer);
         if (!choosePrinter(printer, view ? view->hasSelection() : display.textCursor().hasSelection())) return;
+        RememberPrintSetup(printer);
         PrintReplacingFile(printer, [&](QPrinter& into) {
             if (view)
                 view->print(into);
             else
-                DocumentToPrint(display)->print(&into);
+                PrintPages(into, *PagesToPrint(display, into));
         });
     });
 }
@@ -205,6 +279,10 @@ void FilePrintPreview_Click(QTextEdit& display) {
     try {
         QWidget* owner = display.window();
         frmDocPreview* preview = owner->findChild<frmDocPreview*>();
+        if (preview && preview->printed() != PrintFingerprint(display)) {
+            delete preview;
+            preview = nullptr;
+        }
         if (!preview) preview = new frmDocPreview(display, owner);
         preview->show();
         preview->raise();

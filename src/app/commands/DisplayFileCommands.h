@@ -8,10 +8,10 @@
 
 #include "app/commands/CommandTable.h"
 
-class QPaintDevice;
+class QByteArray;
 class QPainter;
 class QPrinter;
-class QSizeF;
+class QRectF;
 class QTextDocument;
 class QTextEdit;
 class QWidget;
@@ -30,21 +30,34 @@ bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent);
 // What a print of the display puts on paper: the selection when there is
 // one, otherwise the whole text, with the display's fonts and colours.
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display);
-// The pages of that print for its preview, each page's body (the page less
-// its margins) drawn at the painter's origin: the display's own, or its
-// large view's when one shows the display's text. They keep what they print
-// when the display changes.
+
+// Sets the printer up as the last print dialog left its printer: the same
+// printer or PDF, page, orientation, margins and resolution; before the
+// first print, the printer's own defaults.
+void SetUpAsLastPrint(QPrinter& printer);
+// The part of the printer's page that a print of the display writes in:
+// its page (less the printer's margins) less 2 cm each side, in the
+// printer's pixels.
+QRectF PrintBody(const QPrinter& printer);
+
+// The pages of a print of the display, laid out once on the printer: the
+// print draws them, and its preview shows them. They are the display's own,
+// or its large view's when one shows the display's text, and keep what they
+// print when the display changes.
 class PrintedPages {
 public:
     virtual ~PrintedPages() = default;
     virtual int count() const = 0;
-    // Page `index` (from 0), on a device like the one laid out for.
+    // Draws page `index` (from 0) in the printer's pixels, the painter's
+    // origin at the top left of the printer's page.
     virtual void draw(int index, QPainter& painter) = 0;
 };
-// Laid out for a body of this size on the device; a large view's pages are
-// counted on the progress bar, whose Stop ends the count (with the cancel
-// error).
-std::unique_ptr<PrintedPages> PagesToPrint(const QTextEdit& display, const QPaintDevice& device, const QSizeF& body);
+// A large view's pages are counted on the progress bar, whose Stop ends the
+// count (with the cancel error). The printer is kept as long as the pages.
+std::unique_ptr<PrintedPages> PagesToPrint(const QTextEdit& display, QPrinter& printer);
+// What a print of the display prints now and on which pages: the same
+// pages print while it stays the same.
+QByteArray PrintFingerprint(const QTextEdit& display);
 
 void FileLoadTextFile_Click(frmStart& window);
 // Puts the file into the display (RTF files formatted, others as text) and
@@ -54,8 +67,8 @@ void FileLoadTextFile_Click(frmStart& window);
 void LoadFileIntoDisplay(frmStart& window, const std::string& path);
 void FileSaveBuffer_Click(QTextEdit& display);
 void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter);
-// Shows the preview window of the display, made on the first showing and
-// kept (as it was rendered) until the user closes it.
+// Shows the preview window of the display: the window already open while
+// the display would print the same pages, otherwise one made anew.
 void FilePrintPreview_Click(QTextEdit& display);
 
 }  // namespace korvi::app

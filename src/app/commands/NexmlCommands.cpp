@@ -17,6 +17,7 @@
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/formats/NeXMLExport.h"
 #include "seqio/formats/NeXMLWrite.h"
+#include "foundation/ui/RichTextBox.h"
 
 namespace korvi::app {
 
@@ -58,7 +59,7 @@ void FileSaveNonSeq_Click(frmStart& window) {
         seqio::NonSeqTable table;
         if (!seqio::ReadNonSeqTable(text, table)) {
             Inform("The highlighted text are not non-sequence data in PHYLIP format");
-            window.RichTextBox1()->setPlainText(toQString(text));
+            SetPlainDisplayText(*window.RichTextBox1(), toQString(text));
             return;
         }
         const std::string path = AskNeXMLPath(oIni().DefaultOpenDir(), FileNamePart(seqio::sSeqFile(), false));
@@ -100,8 +101,8 @@ void FileTreeToNeXML_Click(frmStart& window) {
             LoadFileIntoDisplay(window, path);
             host().message("Tree(s) saved to file " + path);
         } else {
-            window.RichTextBox1()->setPlainText(
-                toQString(errors + "\r\nThe trees that were read have been saved to file " + path));
+            SetPlainDisplayText(*window.RichTextBox1(),
+                                toQString(errors + "\r\nThe trees that were read have been saved to file " + path));
         }
     });
 }

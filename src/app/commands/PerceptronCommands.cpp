@@ -9,13 +9,14 @@
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/RichTextBox.h"
 
 namespace korvi::app {
 
 void BioinfoPerceptron_Click(frmStart& window) {
     GuardCommand([&] {
         std::string text;
-        if (motifs::frmPerceptron::ShowPerceptron(text, &window)) window.RichTextBox1()->setPlainText(toQString(text));
+        if (motifs::frmPerceptron::ShowPerceptron(text, &window)) SetPlainDisplayText(*window.RichTextBox1(), toQString(text));
     });
 }
 

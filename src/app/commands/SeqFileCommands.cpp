@@ -26,6 +26,7 @@
 #include "seqio/databases/ui/frmReadGBHuge.h"
 #include "sequence/SeqBuffer.h"
 #include "sequence/editing/ui/frmSeqEdit.h"
+#include "foundation/ui/RichTextBox.h"
 
 namespace korvi::app {
 
@@ -42,7 +43,7 @@ public:
         display.setFont(font);
         std::string shown = text;
         std::erase(shown, '\r');  // the display keeps paragraphs, not CR LF pairs
-        display.setPlainText(toQString(shown));
+        SetPlainDisplayText(display, toQString(shown));
     }
     void setStatusPanel(int panel, const std::string& text) override {
         window_.setPanelText(panel, toQString(text));

@@ -24,6 +24,7 @@
 #include "foundation/ui/SimpTool.h"
 #include "sequence/SeqBuffer.h"
 #include "tree/model/TreeText.h"
+#include "foundation/ui/RichTextBox.h"
 
 namespace korvi::app {
 
@@ -115,7 +116,7 @@ void AnaRNAMFEStruct_Click(frmStart& window) {
         if (const auto fault = SplitFSTR(text, entries)) {
             korvi::Inform(FstrFaultText(*fault, path));
             if (!fault->oddBody) {
-                window.RichTextBox1()->setPlainText(toQString(text));
+                SetPlainDisplayText(*window.RichTextBox1(), toQString(text));
                 FindInText(*window.RichTextBox1(), fault->name);
             }
             return;

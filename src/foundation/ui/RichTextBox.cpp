@@ -504,4 +504,9 @@ std::string ColoredRunAtCaret(QTextEdit& box, const QColor& color) {
     return fromQString(run.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
 }
 
+void SetPlainDisplayText(QTextEdit& box, const QString& text) {
+    box.setCurrentCharFormat(QTextCharFormat());
+    box.setPlainText(text);
+}
+
 }  // namespace korvi

@@ -9,6 +9,7 @@
 
 class QColor;
 class QFont;
+class QString;
 class QTextDocument;
 class QTextEdit;
 
@@ -26,6 +27,11 @@ void SetRichDocument(QTextEdit& box, const RichDocument& document, const QFont& 
 void SetRtfInPieces(QTextEdit& box, const RtfPieces& write, const QFont& font);
 // The box's content as styled runs.
 RichDocument RichDocumentOf(const QTextDocument& document);
+
+// Replaces the box's content by plain text in the box's own font and
+// colour, whatever format the text before left at the caret (a plain
+// QTextEdit gives new plain text the format of the caret).
+void SetPlainDisplayText(QTextEdit& box, const QString& text);
 
 // The box's content as RTF, and replacing it from RTF.
 void SetRtf(QTextEdit& box, const std::string& rtf);

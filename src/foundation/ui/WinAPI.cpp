@@ -10,11 +10,15 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "foundation/ui/QtText.h"
@@ -214,6 +218,38 @@ long CharFromPos(const QTextEdit* box, float x, float y) {
 
 int TwipsToPixelsX(const QWidget* widget, int twips) { return qRound(twips * widget->logicalDpiX() / 1440.0); }
 int TwipsToPixelsY(const QWidget* widget, int twips) { return qRound(twips * widget->logicalDpiY() / 1440.0); }
+
+QSize RoomOnScreen(const QWidget& window) {
+    // A title bar and borders, where the window has not been framed yet.
+    constexpr QSize kFrameAllowance(16, 40);
+    const QWidget& top = *window.window();
+    const QSize frame = top.isVisible() ? top.frameGeometry().size() - top.size() : kFrameAllowance;
+    const QScreen* screen = top.screen();
+    return screen->availableGeometry().size() - frame;
+}
+
+void ScrollWhereTooLarge(QWidget& window) {
+    QLayout* layout = window.layout();
+    const QSize room = RoomOnScreen(window);
+    if (!layout) return;
+    const QSize needed = layout->totalMinimumSize();
+    if (needed.width() <= room.width() && needed.height() <= room.height()) return;
+    // As large as the content wants, with room for the scroll bars, where the screen has it.
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize wanted = layout->sizeHint() + QSize(bar, bar);
+    // The layout moves into the content widget, and its widgets with it.
+    auto* content = new QWidget;
+    content->setLayout(layout);
+    auto* scroll = new QScrollArea(&window);
+    scroll->setObjectName(QStringLiteral("ScrolledContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    window.resize(wanted.boundedTo(room));
+}
 
 QLabel* AddStatusPanel(QStatusBar* statusBar, const QString& text, int widthTwips) {
     int number = 1;

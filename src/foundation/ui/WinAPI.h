@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
+class QSize;
 class QStatusBar;
 class QString;
 class QTextEdit;
@@ -97,6 +98,14 @@ QPoint TwipsToPixelPoint(double x, double y, double twipsPerPixelX, double twips
 // Twips (1/1440 inch) in pixels of the widget's screen.
 int TwipsToPixelsX(const QWidget* widget, int twips);
 int TwipsToPixelsY(const QWidget* widget, int twips);
+
+// The largest size a window can take on its screen: the screen's free area
+// (without the desktop's panels) less the frame the desktop puts around the
+// window (as measured once it shows, allowed for before).
+QSize RoomOnScreen(const QWidget& window);
+// A window whose laid-out content needs more room than its screen has shows
+// that content in a scroll area, and takes no more than the room there is.
+void ScrollWhereTooLarge(QWidget& window);
 
 // Adds the next panel (numbered from 1) to the status bar with its design
 // text and width; the panel's objectName is "Panel" and its number. Panels

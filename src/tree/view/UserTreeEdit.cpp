@@ -15,6 +15,11 @@
 
 namespace korvi::tree {
 
+std::string TreeSavedMessage(const std::string& path) {
+    return "The tree has been saved to file " + path +
+           ". You may view the tree later with the main menu's Phylogenetics|View Tree Files (in NH format).";
+}
+
 namespace {
 
 void Inform(const std::string& text, MsgIcon icon = MsgIcon::Information) {
@@ -394,8 +399,7 @@ void UserTreeEditor::SaveTree() const {
     if (!path || path->empty())
         return;
     ReplaceTextFile(*path, CurrentTree());
-    host().messageBox({"The tree has been saved to file " + *path +
-                           ". You may view the tree latter by click the main menu File|View Tree.",
+    host().messageBox({TreeSavedMessage(*path),
                        MsgButtons::OK, MsgIcon::None, "File Saved", 1});
 }
 

@@ -17,6 +17,9 @@
 
 namespace korvi::tree {
 
+// The box that says a tree has been saved to the file, and how to see it again.
+std::string TreeSavedMessage(const std::string& path);
+
 // True when T lies below S (a tip has nothing below it).
 bool IsDescendant(const MyNode& S, const MyNode& T);
 

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -288,8 +289,10 @@ TEST_F(DisplayFileTest, PreviewShowsThePageAtThreeScalesWithScrollBarsBackAtZero
     EXPECT_EQ(scale->currentText(), "100");
     EXPECT_EQ(preview->currentScale(), 2);
     EXPECT_TRUE(preview->picture(0)->isHidden());
+    const QSizeF inches = preview->printer().paperRect(QPrinter::Inch).size();
+    const PageTwips paper{std::lround(inches.width() * 1440), std::lround(inches.height() * 1440)};
     for (int i = 1; i <= 3; ++i) {
-        const PageTwips twips = PreviewPageTwips(i);
+        const PageTwips twips = PreviewPageTwips(paper, i);
         EXPECT_EQ(preview->picture(i)->size(), QSize(TwipsToPixelsX(preview, static_cast<int>(twips.width)),
                                                      TwipsToPixelsY(preview, static_cast<int>(twips.height))));
         EXPECT_EQ(preview->picture(i)->isHidden(), i != 2);

@@ -731,7 +731,7 @@ TEST_F(LargeViewCommandsTest, APrintIntoAFileOnAFullDiskKeepsTheOldFileAndRetryW
         std::string text;
         const char* printed;
     } cases[] = {{"the large view", ReadsForTheView(), "read2"},
-                 {"the display, which numbers its pages", NamedReads(30), "read21"}};
+                 {"the display", NamedReads(30), "read2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.text);

@@ -39,6 +39,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
 #include "tree/model/Phylogeny.h"
+#include "tree/view/UserTreeEdit.h"
 #include "tree/view/clsEMF.h"
 
 namespace korvi::tree {
@@ -626,8 +627,7 @@ void Naryform::FileSave_Click() {
     // Only a written file is reported as saved.
     if (GuardStep([&] { ReplaceTextFile(path, text); }) != StepResult::Done)
         return;
-    host().message("The tree has been saved to file " + path +
-                       ". You may view the tree latter by click the main menu File|View Tree.",
+    host().message(TreeSavedMessage(path),
                    MsgButtons::OK, MsgIcon::None, "File Saved");
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <cctype>
 #include <cmath>
@@ -30,6 +31,7 @@
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
+#include "foundation/ui/WinAPI.h"
 
 namespace korvi::phylo::external {
 namespace {
@@ -341,6 +343,27 @@ TEST(PamlWindows, ListsAndOptionsShowAndHideTheirControls) {
     Click(codon, "optEstimateOmega");
     EXPECT_FALSE(fixed->isVisible());
     EXPECT_TRUE(initial->isVisible());
+}
+
+// The BASEML window, taller than a small screen, fits on it: its content
+// scrolls, and each of its buttons can be brought into sight.
+TEST(PamlWindows, TheBasemlWindowFitsItsScreenAndScrollsToEachButton) {
+    test::EnsureQApplication();
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    frmBASEML baseml;
+    baseml.show();
+    const QSize room = RoomOnScreen(baseml);
+    EXPECT_LE(baseml.width(), room.width());
+    EXPECT_LE(baseml.height(), room.height());
+    auto* scroll = baseml.findChild<QScrollArea*>();
+    for (const char* name : {"cmdDone", "cmdLoadCtlFile", "cmdSaveCtlFile", "cboModel"}) {
+        SCOPED_TRACE(name);
+        auto* control = Control<QWidget>(baseml, name);
+        if (scroll) scroll->ensureWidgetVisible(control);
+        const QRect at(control->mapTo(&baseml, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(baseml.rect().contains(at));
+    }
 }
 
 TEST(PamlWindows, SaveAndLoadCarryTheSettingsAndACancelledSaveWritesNothing) {

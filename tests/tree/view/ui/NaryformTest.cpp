@@ -1,4 +1,5 @@
 #include "tree/view/ui/Naryform.h"
+#include "tree/view/UserTreeEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -173,8 +174,7 @@ TEST_F(NaryformTest, SavedTreeTextIsTheTreeAsShownWithCrLfAfterReRootingAndClado
     EXPECT_EQ(ui.fileDialogs[0].request.title, "Supply a file name and leave the extension as is.");
     EXPECT_NE(ui.fileDialogs[0].request.filter.find("*.DND"), std::string::npos);
     EXPECT_EQ(ui.messages.back().title, "File Saved");
-    EXPECT_EQ(ui.messages.back().text, "The tree has been saved to file " + (folder / "tree.DND") +
-                                           ". You may view the tree latter by click the main menu File|View Tree.");
+    EXPECT_EQ(ui.messages.back().text, TreeSavedMessage(folder / "tree.DND"));
 
     Trigger("TreeNoBranch");
     ui.answerFile(folder / "cladogram.DND");

@@ -1,0 +1,292 @@
+// Print Preview shows the pages that Print makes: checked against the PDF of
+// the print as poppler reads and draws it (page count, page size, where the
+// text stands on the first and last page), for the display and for the large
+// view, on the printer's default page and on one set up in the print dialog.
+// A preview stays while the display would print the same pages and is made
+// anew when it would not; Esc closes it. The pages of a large text hold
+// their text inside the body however narrow or low the page.
+
+#include "app/ui/LargeViewWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/LargeTextPages.h"
+#include "app/commands/DisplayFileCommands.h"
+#include "app/frmDocPreview.h"
+#include "support/CommandOutput.h"
+#include "support/Installed.h"
+#include "foundation/ui/WinAPI.h"
+#include "support/ui/WindowDriving.h"
+
+using namespace korvi;
+using namespace korvi::app;
+
+namespace {
+
+// Numbered lines, every seventh long enough to wrap on any page.
+std::string NumberedLines(int count) {
+    std::string text;
+    for (int k = 1; k <= count; ++k) {
+        text += "L" + std::to_string(k) + " abcdefghij abcdefghij";
+        if (k % 7 == 0)
+            for (int w = 0; w < 30; ++w) text += " wrapping";
+        text += '\n';
+    }
+    return text;
+}
+
+int PdfPages(const std::string& pdf) {
+    EXPECT_TRUE(test::Installed("pdfinfo", "poppler-utils"));
+    const std::string info = test::CommandOutput("pdfinfo '" + pdf + "'");
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// Page `page` (from 1) of the PDF as poppler draws it, at `dpi`.
+QImage PdfPage(const std::string& pdf, int page, double dpi, const std::string& prefix) {
+    EXPECT_TRUE(test::Installed("pdftoppm", "poppler-utils"));
+    test::CommandOutput("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
+                        " -l " + std::to_string(page) + " '" + pdf + "' '" + prefix + "'");
+    return QImage(QString::fromStdString(prefix + ".png"));
+}
+
+// The box of the image's dark pixels, in points of a page drawn whole
+// onto the image.
+QRectF InkInPoints(const QImage& image, QSizeF pagePoints) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+    const double sx = pagePoints.width() / image.width(), sy = pagePoints.height() / image.height();
+    return {ink.x() * sx, ink.y() * sy, ink.width() * sx, ink.height() * sy};
+}
+
+// The preview's full page.
+QImage PreviewPage(const frmDocPreview& preview) { return preview.picture(0)->pixmap().toImage(); }
+
+class PrintPreviewTest : public LargeViewWindow {
+protected:
+    frmDocPreview* preview() { return window->findChild<frmDocPreview*>(); }
+    void choose(const char* command) { window->menuItem(command)->trigger(); }
+    // The print dialog's answer: a PDF file, its page set up by `setUp`.
+    void printTo(const std::string& pdf, std::function<void(QPrinter&)> setUp) {
+        window->choosePrinter = [pdf, setUp](QPrinter& printer, bool) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            setUp(printer);
+            return true;
+        };
+    }
+    int previewPages() {
+        const QStringList words = test::Control<QLabel>(*preview(), "lblPage")->text().split(' ');
+        return words.size() == 4 ? words[3].toInt() : -1;
+    }
+};
+
+TEST_F(PrintPreviewTest, ThePreviewShowsThePagesOfThePrint) {
+    const struct {
+        const char* name;
+        std::function<void(QPrinter&)> setUp;
+    } setups[] = {{"the printer's own page", [](QPrinter&) {}},
+                  {"Letter across, 5 mm margins", [](QPrinter& printer) {
+                       printer.setPageSize(QPageSize(QPageSize::Letter));
+                       printer.setPageOrientation(QPageLayout::Landscape);
+                       printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+                   }}};
+    const std::string lines = NumberedLines(900);
+    for (const bool large : {false, true}) {
+        for (const auto& setup : setups) {
+            SCOPED_TRACE(std::string(large ? "large view, " : "display, ") + setup.name);
+            if (large)
+                ShowFileText(display(), write("lines.txt", lines));
+            else
+                display().setPlainText(QString::fromStdString(lines));
+            const std::string pdf = folder / "print.pdf";
+            printTo(pdf, setup.setUp);
+            choose("FilePrint");
+            const int pages = PdfPages(pdf);
+            ASSERT_GT(pages, 10);
+
+            choose("FilePrintPreview");
+            ASSERT_NE(preview(), nullptr);
+            EXPECT_EQ(previewPages(), pages);
+            const QPrinter& printer = preview()->printer();
+            const QSizeF paper = printer.paperRect(QPrinter::Point).size();
+            const QRectF body = PrintBody(printer).translated(printer.pageRect(QPrinter::DevicePixel).topLeft());
+            const double pointsPerPixel = 72.0 / printer.resolution();
+            const QRectF bodyPoints(body.topLeft() * pointsPerPixel, body.size() * pointsPerPixel);
+            const QSize shown = preview()->picture(0)->contentsRect().size();
+            EXPECT_NEAR(shown.width() / static_cast<double>(shown.height()), paper.width() / paper.height(), 0.01);
+
+            auto* next = test::Control<QPushButton>(*preview(), "cmdNext");
+            for (const int page : {1, pages}) {
+                SCOPED_TRACE(page);
+                while (preview()->currentPage() + 1 < page) QTest::mouseClick(next, Qt::LeftButton);
+                const QImage printed = PdfPage(pdf, page, preview()->logicalDpiY(), folder / "page");
+                ASSERT_FALSE(printed.isNull());
+                const QRectF printedInk = InkInPoints(printed, paper);
+                const QRectF shownInk = InkInPoints(PreviewPage(*preview()), paper);
+                // Text inside the margins, on the print and on the preview alike.
+                EXPECT_TRUE(bodyPoints.adjusted(-1, -1, 1, 1).contains(printedInk))
+                    << printedInk.x() << ' ' << printedInk.y() << ' ' << printedInk.right() << ' ' << printedInk.bottom();
+                for (const auto& [printedEdge, shownEdge] :
+                     {std::pair{printedInk.left(), shownInk.left()}, std::pair{printedInk.top(), shownInk.top()},
+                      std::pair{printedInk.right(), shownInk.right()}, std::pair{printedInk.bottom(), shownInk.bottom()}})
+                    EXPECT_NEAR(shownEdge, printedEdge, 3.0);
+            }
+            delete preview();
+        }
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// The preview open is shown again while the display would print what it
+// shows; a new text, another selection or another page set up in the print
+// dialog make a new one.
+TEST_F(PrintPreviewTest, APreviewIsMadeAnewWhenThePrintWouldChange) {
+    const std::string pdf = folder / "print.pdf";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool anew;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a new text", [&] { display().setPlainText("Another text\nof two lines"); }, true},
+        {"a large view", [&] { ShowFileText(display(), write("big.txt", NumberedLines(100))); }, true},
+        {"nothing, over the large view", [] {}, false},
+        {"another text over the large view", [&] { display().setPlainText("Third"); }, true},
+        {"a selection",
+         [&] {
+             QTextCursor cursor(display().document());
+             cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+             cursor.setPosition(2, QTextCursor::KeepAnchor);
+             display().setTextCursor(cursor);
+         },
+         true},
+        {"the page turned in the print dialog",
+         [&] {
+             const bool across = preview()->printer().pageLayout().orientation() == QPageLayout::Landscape;
+             printTo(pdf, [across](QPrinter& printer) {
+                 printer.setPageOrientation(across ? QPageLayout::Portrait : QPageLayout::Landscape);
+             });
+             choose("FilePrint");
+         },
+         true},
+    };
+    display().setPlainText("First text");
+    choose("FilePrintPreview");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmDocPreview> before = preview();
+        ASSERT_TRUE(before);
+        const QImage shown = PreviewPage(*before);
+        c.change();
+        choose("FilePrintPreview");
+        ASSERT_EQ(window->findChildren<frmDocPreview*>().size(), 1u);
+        EXPECT_EQ(before.isNull(), c.anew);
+        if (c.anew) {
+            EXPECT_FALSE(PreviewPage(*preview()) == shown);
+        }
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(PrintPreviewTest, EscClosesThePreview) {
+    display().setPlainText("A text");
+    choose("FilePrintPreview");
+    QPointer<frmDocPreview> shown = preview();
+    ASSERT_TRUE(shown);
+    QTest::keyClick(shown->cboScale(), Qt::Key_Escape);
+    EXPECT_FALSE(shown && shown->isVisible());
+}
+
+// The window keeps its one size, no larger than the screen has room for,
+// and its viewport's scroll bars lie inside it.
+TEST_F(PrintPreviewTest, ThePreviewKeepsOneSizeWithinTheScreen) {
+    display().setPlainText("A text");
+    choose("FilePrintPreview");
+    frmDocPreview* shown = preview();
+    ASSERT_NE(shown, nullptr);
+    const QSize full(TwipsToPixelsX(shown, 8655), TwipsToPixelsY(shown, 6255));
+    EXPECT_EQ(shown->size(), full.boundedTo(RoomOnScreen(*shown)));
+    EXPECT_EQ(shown->minimumSize(), shown->maximumSize());
+    for (QScrollBar* bar : {shown->HScroll1(), shown->VScroll1()})
+        EXPECT_TRUE(shown->rect().contains(bar->geometry())) << bar->objectName().toStdString();
+}
+
+// A Stop in the count of a large view's pages leaves no preview and the
+// normal cursor.
+TEST_F(PrintPreviewTest, AStoppedPreviewGivesBackTheNormalCursor) {
+    ShowFileText(display(), write("big.txt", NumberedLines(3000)));
+    host.requestCancelAfter(3);
+    choose("FilePrintPreview");
+    EXPECT_EQ(preview(), nullptr);
+    ASSERT_FALSE(host.busyCalls.empty());
+    EXPECT_FALSE(host.busyCalls.back());
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// Whatever the body's size, every row of a page stays inside it, and the
+// text comes to an end: a body narrower than a character or lower than a
+// row still takes a character or a row a page.
+TEST(LargeTextPagesBody, EveryRowStaysInsideTheBodyAndThePagesEnd) {
+    test::EnsureQApplication();
+    const auto text = std::make_shared<LargeText>(std::string(300, 'M') + "\nMMM\n");
+    QImage page(400, 300, QImage::Format_RGB32);
+    const QFontMetricsF metrics(QFont(), &page);
+    const double m = metrics.horizontalAdvance(QLatin1Char('M')), row = metrics.lineSpacing();
+    const struct {
+        const char* name;
+        double width, height;
+    } bodies[] = {{"ten columns exactly", 10 * m, 200},          {"just short of ten columns", 10 * m - 0.5, 200},
+                  {"just over ten columns", 10 * m + 0.5, 200},  {"narrower than a character", m / 2, 200},
+                  {"lower than a row", 200, row / 2},            {"a row exactly", 200, row}};
+    for (const auto& b : bodies) {
+        SCOPED_TRACE(b.name);
+        const QRectF body(20, 20, b.width, b.height);
+        LargeTextPages pages(*text, 0, text->size(), QFont(), Qt::black);
+        QRect ink;
+        int count = 0;
+        // Far more pages than the text can fill, for a layout that never ends.
+        for (; count < 400 && !pages.atEnd(); ++count) {
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            pages.drawPage(painter, body);
+            painter.end();
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+        }
+        EXPECT_TRUE(pages.atEnd()) << count << " pages";
+        ASSERT_FALSE(ink.isNull());
+        // A glyph may reach a pixel past its advance.
+        if (b.width >= m) {
+            EXPECT_LE(ink.right(), body.right() + 1);
+        }
+        if (b.height >= row) {
+            EXPECT_LE(ink.bottom(), body.bottom() + 1);
+        }
+    }
+}
+
+}  // namespace
