@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/GuardedApplication.h"
+#include "app/commands/ToolCommands.h"
 #include "app/frmStart.h"
 #include "support/CommandOutput.h"
 #include "support/Installed.h"
