@@ -20,12 +20,13 @@
 
 namespace korvi {
 
-// Refuses, in a sentence that names the path, a path that names something
-// other than a regular file (a folder, a device, a FIFO, a socket), looking
-// only at what the path names: nothing is opened, so a FIFO without a writer
-// cannot hold the program and a device without an end cannot fill its
-// memory. A path that names nothing passes; opening it then says so. Every
-// road that opens a file the user names comes through here first.
+// Refuses, in a sentence that names the path, a path that names a device, a
+// FIFO or a socket, looking only at what the path names: nothing is opened,
+// so a FIFO without a writer cannot hold the program and a device without an
+// end cannot fill its memory. A folder raises the platform's file error 75
+// (the user may put a file in its place and retry). A path that names
+// nothing passes; opening it then says so. Every road that opens a file the
+// user names comes through here first.
 void RequireRegularFile(const std::string& path);
 
 // The whole file as text. On any failure (missing, unreadable, a folder) the

@@ -54,7 +54,7 @@ TEST_F(FileHelpers, GetFileTextReadsBytesAsTheyAre) {
 
 TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
     const int before = OpenDescriptors();
-    for (const std::string& bad : {Path("missing.txt"), Path("no/such/dir.txt")}) {
+    for (const std::string& bad : {Path("missing.txt"), dir_, Path("no/such/dir.txt")}) {
         std::optional<CaughtError> error;
         std::string text = "unchanged";
         EXPECT_NO_THROW(text = GetFileText(bad, &error));
@@ -70,12 +70,13 @@ TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
     std::optional<CaughtError> error;
     GetFileText(Path("missing.txt"), &error);
     EXPECT_EQ(error->number, errnum::FileNotFound);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);  // nothing is left open
 }
 
-// A path that names no regular file is refused in words, before anything
-// opens it: a FIFO without a writer would hold the reader for ever, and
-// /dev/zero would fill the memory. Every reading road says the same.
+// A device, a FIFO or a socket is refused in words, before anything opens
+// it: a FIFO without a writer would hold the reader for ever, and /dev/zero
+// would fill the memory. Every reading road says the same. (A folder is the
+// platform's error, above.)
 TEST_F(FileHelpers, PathsThatAreNoFilesAreRefusedBeforeAnyRead) {
     const std::string fifo = Path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -91,7 +92,6 @@ TEST_F(FileHelpers, PathsThatAreNoFilesAreRefusedBeforeAnyRead) {
         std::string path;
         const char* kind;
     } cases[] = {
-        {dir_, "a folder"},
         {fifo, "a FIFO (named pipe)"},
         {linkToFifo, "a FIFO (named pipe)"},
         {socketPath, "a socket"},

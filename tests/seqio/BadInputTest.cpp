@@ -125,9 +125,10 @@ TEST(BadInput, AFileCutShortFailsWhenItStatesItsLengths) {
     }
 }
 
-// A FIFO with no writer, a device and a folder are refused in words by every
-// road that reads a sequence file, before anything opens them: none waits
-// for a writer, none reads without end.
+// A FIFO with no writer and a device are refused in words by every road that
+// reads a sequence file, before anything opens them: none waits for a
+// writer, none reads without end. A folder is no empty file either: it is
+// the platform's error, which names it.
 TEST(BadInput, PathsThatAreNoFilesAreRefusedByEverySequenceRoad) {
     test::ScriptedHost scripted;
     test::UseHost use(scripted);
@@ -153,11 +154,15 @@ TEST(BadInput, PathsThatAreNoFilesAreRefusedByEverySequenceRoad) {
          }},
     };
     for (const std::string& path : {fifo, std::string("/dev/zero"), temp.path()}) {
+        const bool folder = path == temp.path();  // the platform's error, with Retry
         for (const auto& [road, read] : roads) {
             SCOPED_TRACE(road + " of " + path);
             const CaughtError e = test::Raised([&] { read(path); });
-            EXPECT_TRUE(e.refusal);
-            EXPECT_NE(e.description.find("The path " + path + " names "), std::string::npos) << e.description;
+            EXPECT_EQ(e.refusal, !folder);
+            EXPECT_EQ(e.number, errnum::PathFileAccessError);
+            if (!folder) {
+                EXPECT_NE(e.description.find("The path " + path + " names "), std::string::npos) << e.description;
+            }
             EXPECT_EQ(e.context, "File: " + path);
         }
     }

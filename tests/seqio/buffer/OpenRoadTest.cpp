@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "RecordingBufferWindow.h"
@@ -315,16 +314,14 @@ TEST_F(OpenRoad, FailuresKeepTheUsersData) {
         unchanged(window);
     }
     {
-        // A missing file is the platform's error, which the user may retry; a
-        // folder is no file at all, refused in words.
-        NoticeHost ui;
+        NoticeHost ui;  // a missing file, and a folder, which cannot be read as one
         UseHost use(ui);
         RecordingBufferWindow window;
-        for (const auto& [path, number, refused] :
-             {std::tuple{folder / "gone.fas", 53, false}, std::tuple{folder.path(), 75, true}}) {
+        for (const auto& unreadable : {std::pair{folder / "gone.fas", 53}, std::pair{folder.path(), 75}}) {
+            const std::string& path = unreadable.first;
             const CaughtError e = test::Raised([&] { seqio::OpenSequenceFile(window, path); });
-            EXPECT_EQ(e.number, number) << e.description;
-            EXPECT_EQ(e.refusal, refused) << e.description;
+            EXPECT_EQ(e.number, unreadable.second) << e.description;
+            EXPECT_FALSE(e.refusal);
             EXPECT_EQ(e.context, "File: " + path);
         }
         EXPECT_TRUE(ui.messages.empty());

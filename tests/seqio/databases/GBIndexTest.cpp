@@ -144,17 +144,15 @@ TEST(GBIndex, RefusesIncompleteAndForeignFiles) {
     }
 }
 
-// A file the system will not read is a file error, with Retry; a path that
-// names no file (a folder) is refused in a plain box. Both boxes name the
-// path the user chose.
+// A path the system will not read as a file is a file error, with Retry, and
+// its box names the path the user chose.
 TEST(GBIndex, AFileTheSystemWillNotReadIsNamedInItsErrorBox) {
     test::TempFolder temp;
     std::filesystem::create_directory(temp / "folder.gb");
-    for (const auto& [file, buttons] : {std::pair{temp / "folder.gb", MsgButtons::OK},
-                                        std::pair{temp / "missing.gb", MsgButtons::AbortRetryIgnore}}) {
+    for (const std::string& file : {temp / "folder.gb", temp / "missing.gb"}) {
         test::ScriptedHost scripted;
         test::UseHost use(scripted);
-        scripted.answerMessage(buttons == MsgButtons::OK ? MsgResult::OK : MsgResult::Abort);
+        scripted.answerMessage(MsgResult::Abort);
         GuardCommand([&] {
             GBIndex index;
             std::int64_t length = 0;
@@ -162,7 +160,7 @@ TEST(GBIndex, AFileTheSystemWillNotReadIsNamedInItsErrorBox) {
             IndexGenBankFile(file, index, host().progress(), length, circular);
         });
         ASSERT_EQ(scripted.messages.size(), 1u) << file;
-        EXPECT_EQ(scripted.messages[0].buttons, buttons) << file;
+        EXPECT_EQ(scripted.messages[0].buttons, MsgButtons::AbortRetryIgnore) << file;
         EXPECT_NE(scripted.messages[0].text.find(file), std::string::npos) << scripted.messages[0].text;
     }
 }
