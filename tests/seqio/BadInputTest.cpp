@@ -155,8 +155,9 @@ TEST(BadInput, PathsThatAreNoFilesAreRefusedByEverySequenceRoad) {
     };
     for (const std::string& path : {fifo, std::string("/dev/zero"), temp.path()}) {
         const bool folder = path == temp.path();  // the platform's error, with Retry
-        for (const auto& [road, read] : roads) {
-            SCOPED_TRACE(road + " of " + path);
+        for (const auto& road : roads) {
+            const std::function<void(const std::string&)>& read = road.second;
+            SCOPED_TRACE(road.first + " of " + path);
             const CaughtError e = test::Raised([&] { read(path); });
             EXPECT_EQ(e.refusal, !folder);
             EXPECT_EQ(e.number, errnum::PathFileAccessError);
