@@ -46,6 +46,30 @@ void RaiseFileErrorAt(const std::string& source, const std::string& path, int er
 
 namespace {
 
+// What a path names when it is neither a regular file nor a folder, in the
+// user's words.
+const char* KindOfSpecialFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";  // a character or block device
+}
+
+}  // namespace
+
+void RequireRegularFile(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
+    // A folder in the place of a file is the platform's file error, which the
+    // user can put right and retry.
+    if (S_ISDIR(info.st_mode)) RaiseFileErrorAt("RequireRegularFile", path, EISDIR);
+    Refuse(errnum::PathFileAccessError, "RequireRegularFile",
+           "The path " + path + " names " + KindOfSpecialFile(info.st_mode) +
+               ", not a file; only a regular file can be read. Please choose a file.",
+           "File: " + path);
+}
+
+namespace {
+
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -89,6 +113,7 @@ auto NamingFile(const std::string& path, Operation&& operation) {
 // is negative).
 std::string ReadBytes(const std::string& path, off_t offset, long length) {
     return NamingFile(path, [&] {
+        RequireRegularFile(path);
         Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         RequireOpenFile(fd);
         std::string text;

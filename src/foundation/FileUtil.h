@@ -20,6 +20,15 @@
 
 namespace korvi {
 
+// Refuses, in a sentence that names the path, a path that names a device, a
+// FIFO or a socket, looking only at what the path names: nothing is opened,
+// so a FIFO without a writer cannot hold the program and a device without an
+// end cannot fill its memory. A folder raises the platform's file error 75
+// (the user may put a file in its place and retry). A path that names
+// nothing passes; opening it then says so. Every road that opens a file the
+// user names comes through here first.
+void RequireRegularFile(const std::string& path);
+
 // The whole file as text. On any failure (missing, unreadable, a folder) the
 // result is "" (never a text of blanks), the file is closed, no box is shown,
 // and the error, extended by "Error in function GetFileText", is handed back

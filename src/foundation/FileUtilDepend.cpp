@@ -63,6 +63,7 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
                   const std::string& separator, ProgressSink& progress) {
     if (pieceSize < 1) RaiseError(errnum::InvalidCall, "ChopTextFile");
     if (!MayGoOn(pieceSize)) return;
+    RequireRegularFile(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) RaiseFileErrorAt("ChopTextFile", path, errno);
 

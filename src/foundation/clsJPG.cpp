@@ -77,6 +77,7 @@ std::string HexCode(int code) {
 }
 
 std::ifstream OpenForReading(const std::string& path) {
+    RequireRegularFile(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) RaiseFileErrorAt("clsJPG", path, errno);
     return in;

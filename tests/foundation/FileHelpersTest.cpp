@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -68,7 +70,68 @@ TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
     std::optional<CaughtError> error;
     GetFileText(Path("missing.txt"), &error);
     EXPECT_EQ(error->number, errnum::FileNotFound);
-    EXPECT_EQ(OpenDescriptors(), before);  // a folder is opened, then refused: closed again
+    EXPECT_EQ(OpenDescriptors(), before);  // nothing is left open
+}
+
+// A device, a FIFO or a socket is refused in words, before anything opens
+// it: a FIFO without a writer would hold the reader for ever, and /dev/zero
+// would fill the memory. Every reading road says the same. (A folder is the
+// platform's error, above.)
+TEST_F(FileHelpers, PathsThatAreNoFilesAreRefusedBeforeAnyRead) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = Path("socket");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string linkToFifo = Path("link-to-fifo");
+    fs::create_symlink(fifo, linkToFifo);
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {
+        {fifo, "a FIFO (named pipe)"},
+        {linkToFifo, "a FIFO (named pipe)"},
+        {socketPath, "a socket"},
+        {"/dev/zero", "a device"},
+        {"/dev/urandom", "a device"},
+        {"/dev/null", "a device"},
+    };
+    const int before = OpenDescriptors();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<CaughtError> raised = {
+            test::Raised([&] { RequireRegularFile(c.path); }),
+            test::Raised([&] { GetFileTextOrRaise(c.path); }),
+            test::Raised([&] { GetFileBytes(c.path); }),
+        };
+        for (const CaughtError& e : raised) {
+            EXPECT_TRUE(e.refusal);
+            EXPECT_EQ(e.number, errnum::PathFileAccessError);
+            EXPECT_EQ(e.description, "The path " + c.path + " names " + c.kind +
+                                         ", not a file; only a regular file can be read. Please choose a file.");
+            EXPECT_EQ(e.context, "File: " + c.path);
+        }
+        std::optional<CaughtError> whole, part;
+        EXPECT_EQ(GetFileText(c.path, &whole), "");
+        EXPECT_EQ(GetFileTextPart(c.path, 1, 10, &part), "");
+        for (const std::optional<CaughtError>& handedBack : {whole, part}) {
+            ASSERT_TRUE(handedBack.has_value());
+            EXPECT_TRUE(handedBack->refusal);
+            EXPECT_EQ(handedBack->context, "File: " + c.path);
+        }
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+    ::close(listening);
+    // What passes: a regular file, a link to one, and a name of nothing
+    // (whose opening then says that the file is not found).
+    const std::string file = Make("plain.txt", "abc");
+    fs::create_symlink(file, Path("link-to-file"));
+    EXPECT_NO_THROW(RequireRegularFile(file));
+    EXPECT_EQ(GetFileTextOrRaise(Path("link-to-file")), "abc");
+    EXPECT_NO_THROW(RequireRegularFile(Path("missing.txt")));
 }
 
 TEST_F(FileHelpers, GetFileTextOrRaiseRaisesWhatGetFileTextHandsBack) {

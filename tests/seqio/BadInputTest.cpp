@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +18,13 @@
 #include "seqio/formats/ReadSeqMega.h"
 #include "seqio/formats/ReadSeqNexus.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "seqio/buffer/SeqBufferIO.h"
+#include "seqio/databases/GBIndex.h"
+#include "seqio/formats/SeqText.h"
+#include "seqio/formats/cSeqFmt.h"
 #include "support/RunErrorChecks.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
 
 using namespace korvi;
 using namespace korvi::seqio;
@@ -115,6 +123,51 @@ TEST(BadInput, AFileCutShortFailsWhenItStatesItsLengths) {
             });
         }
     }
+}
+
+// A FIFO with no writer and a device are refused in words by every road that
+// reads a sequence file, before anything opens them: none waits for a
+// writer, none reads without end. A folder is no empty file either: it is
+// the platform's error, which names it.
+TEST(BadInput, PathsThatAreNoFilesAreRefusedByEverySequenceRoad) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    const std::string fifo = temp / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> roads = {
+        {"format detection", [](const std::string& path) { RequireReadableFile("OpenSequenceFile", path); }},
+        {"FASTA in blocks", [](const std::string& path) { ReadFASTAFile(path); }},
+        {"a text format", [](const std::string& path) { ReadSeqFileText("ReadPhylip", path); }},
+        {"the GenBank index",
+         [](const std::string& path) {
+             GBIndex index;
+             std::int64_t length = 0;
+             bool circular = false;
+             IndexGenBankFile(path, index, host().progress(), length, circular);
+         }},
+        {"any format by its code",
+         [](const std::string& path) {
+             std::vector<std::string> seqs, names;
+             std::int32_t count = 0, length = 0;
+             ReadSeqFile(path, static_cast<std::int16_t>(InFmt::PHYLIP), seqs, names, count, length, host().progress());
+         }},
+    };
+    for (const std::string& path : {fifo, std::string("/dev/zero"), temp.path()}) {
+        const bool folder = path == temp.path();  // the platform's error, with Retry
+        for (const auto& road : roads) {
+            const std::function<void(const std::string&)>& read = road.second;
+            SCOPED_TRACE(road.first + " of " + path);
+            const CaughtError e = test::Raised([&] { read(path); });
+            EXPECT_EQ(e.refusal, !folder);
+            EXPECT_EQ(e.number, errnum::PathFileAccessError);
+            if (!folder) {
+                EXPECT_NE(e.description.find("The path " + path + " names "), std::string::npos) << e.description;
+            }
+            EXPECT_EQ(e.context, "File: " + path);
+        }
+    }
+    EXPECT_TRUE(scripted.messages.empty());
 }
 
 // A name or a line of any length goes into a refusal cut to a few dozen

@@ -178,6 +178,32 @@ TEST(IndependentTools, FilesWrittenHereAreReadByThem) {
     }
 }
 
+// NEXUS reads "_" as a blank: a taxon quoted with a blank in one block and
+// written with "_" in the next is one taxon, as Biopython reads it (EMBOSS
+// seqret refuses the file). Names lose their blanks here, a documented rule.
+TEST(IndependentTools, NexusBlocksMatchBlankAndUnderscoreAsBiopythonDoes) {
+    test::TempFolder temp;
+    const std::string text =
+        "#NEXUS\nBEGIN DATA;\n  DIMENSIONS NTAX=3 NCHAR=16;\n  FORMAT DATATYPE=DNA MISSING=? GAP=- INTERLEAVE;\n"
+        "  MATRIX\n    'taxon one'   ACGTACGT\n    taxon_two     ACGTTCGT\n    'taxon three' ACGAACGT\n\n"
+        "    taxon_one     GGCCAATT\n    'taxon two'   GGCCTATT\n    taxon_three   GGCCGATT\n  ;\nEND;\n";
+    test::WriteWholeFile(temp / "names.nex", text);
+    RunOracles("read " + temp.path() + " names.nex:nexus", temp / "read");
+    Names bioNames, bioSeqs;
+    std::istringstream lines(test::ReadWholeFile(temp / "read"));
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> fields = SplitAt(line, "\t");
+        if (fields.size() != 4u || fields[1] != "biopython") continue;
+        ASSERT_NE(fields[2], "ERROR") << line;
+        bioNames.push_back(ReplaceAll(fields[2], " ", ""));
+        bioSeqs.push_back(fields[3]);
+    }
+    ASSERT_EQ(bioNames.size(), 3u) << test::ReadWholeFile(temp / "read");
+    const SeqRecords ours = ReadPAUPStr(text, "names.nex");
+    EXPECT_EQ(ours.sSeqName, bioNames);
+    EXPECT_EQ(ours.sSeq, bioSeqs);
+}
+
 // Names that fill the 10-character field run straight into the sequence in
 // the files seqret writes; sequences longer than one line take the
 // sequential layout out of step unless the field is honoured.

@@ -306,6 +306,14 @@ TEST(NeXMLRead, RefusesBadDocumentsWithAMessage) {
         {"one long line", "<nexml><otus id=\"" + std::string(1'000'000, 'i') + "\"><otu id=\"o\" x=1/></otus></nexml>",
          "Parse Error line 1, character 1000034\r\n..." + std::string(14, 'i') +
              "\"><otu id=\"o\" x=1/></otus></nexml>\r\n(Error parsing element attribute in "},
+        // XML of other kinds begins as NeXML does.
+        {"SeqXML", "<?xml version=\"1.0\"?>\n<seqXML seqXMLversion=\"0.4\"><entry id=\"P1\" source=\"x\">"
+                   "<AAseq>MKV</AAseq></entry></seqXML>\n",
+         "The file " + temp / "bad.xml" + " is XML of another kind: its document element is <seqXML>, where a NeXML "
+                                         "document has <nexml>. Only NeXML documents are read as XML."},
+        {"UniProt XML", "<?xml version=\"1.0\"?>\n<uniprot xmlns=\"http://uniprot.org/uniprot\"><entry><accession>P1"
+                        "</accession><sequence length=\"3\">MKV</sequence></entry></uniprot>\n",
+         "The file " + temp / "bad.xml" + " is XML of another kind: its document element is <uniprot>"},
     };
     for (const auto& c : cases) {
         ui.answerMessage(MsgResult::OK);

@@ -19,6 +19,11 @@ using test::Names;
 
 namespace {
 
+const char* const kBlankThenUnderscore =
+    "#NEXUS\nBEGIN DATA;\n  DIMENSIONS NTAX=3 NCHAR=16;\n  FORMAT DATATYPE=DNA MISSING=? GAP=- INTERLEAVE;\n"
+    "  MATRIX\n    'taxon one'   ACGTACGT\n    taxon_two     ACGTTCGT\n    'taxon three' ACGAACGT\n\n"
+    "    taxon_one     GGCCAATT\n    'taxon two'   GGCCTATT\n    taxon_three   GGCCGATT\n  ;\nEND;\n";
+
 TEST(NexusFiles, ReadsTheFirstMatrix) {
     const test::ReadCase cases[] = {
         {"lower-case header, sequential", "#nexus\nbegin data;\ndimensions ntax=2 nchar=4;\nmatrix\na ACGT\nb AC\nGA\n;\nend;\n",
@@ -34,6 +39,13 @@ TEST(NexusFiles, ReadsTheFirstMatrix) {
         {"groups in braces; a group counts one in sequential reading",
          "#NEXUS\ndimensions ntax=2 nchar=5;\nmatrix\na A{AG}C\n{CT}G\nb {ac}CGTA\n;\n", {"a", "b"}, {"ARCYG", "?CGTA"}},
         {"TABs and CR", "#NEXUS\rdimensions ntax=1 nchar=4;\rmatrix\ra\tAC GT\r;\r", {"a"}, {"ACGT"}},
+        // "_" outside quotes is a blank: each pair below names one taxon.
+        {"quoted with a blank, then with _", kBlankThenUnderscore, {"taxonone", "taxon_two", "taxonthree"},
+         {"ACGTACGTGGCCAATT", "ACGTTCGTGGCCTATT", "ACGAACGTGGCCGATT"}},
+        {"_ first, then quoted with a blank", "#NEXUS\ndimensions ntax=2 nchar=4;\nformat interleave;\nmatrix\n"
+         "Homo_sapiens AC\nPan GT\n'Homo sapiens' GT\n'Pan' AC\n;\n", {"Homo_sapiens", "Pan"}, {"ACGT", "GTAC"}},
+        {"quoted in one block only", "#NEXUS\ndimensions ntax=1 nchar=4;\nformat interleave;\nmatrix\n'a_b' AC\na_b GT\n;\n",
+         {"a_b"}, {"ACGT"}},
     };
     for (const test::ReadCase& c : cases) ExpectRead(ReadPAUPStr, c);
 }
@@ -49,6 +61,9 @@ TEST(NexusFiles, BadFilesFail) {
         {"unclosed comment", "#NEXUS\ndimensions ntax=1 nchar=4;\nmatrix\na AC [x\nGT\n;", "\"t.x\", line 4: a comment"},
         {"too few lines", "#NEXUS\ndimensions ntax=3 nchar=4;\nmatrix\na ACGT\n;", "\"t.x\": the DIMENSIONS command"},
         {"unclosed quote", "#NEXUS\ndimensions ntax=1 nchar=4;\nmatrix\n'a ACGT\n;", "\"t.x\", line 4: a quoted name"},
+        // A blank stands between two words; without it they are one other name.
+        {"a blank is no missing letter", "#NEXUS\ndimensions ntax=1 nchar=4;\nformat interleave;\nmatrix\n'a b' AC\nab GT\n;\n",
+         "\"t.x\", line 6: the name \"ab\" is not among the names of the first block."},
     };
     for (const test::FailCase& c : cases) ExpectFailure(ReadPAUPStr, c);
 }

@@ -129,6 +129,12 @@ TEST(PamlFiles, ReadsEveryLayout) {
          {"ACGTACGT", "ACGTACGA"}},
         {"I: counters starting a line go, the letters after them stay", "2 8 I\nhuman\nchimp\n1 ACGT\nACGA\n5 TTTT\nTTTA\n",
          {"human", "chimp"}, {"ACGTTTTT", "ACGATTTA"}},
+        // As PAML's own programs write and read it: each name on its row of
+        // the first block, ended by two blanks (or one when there are not two).
+        {"I: names on the rows of the first block", "4 12 I\nAlpha_one   ACGT AC\nBeta  ACGT AA\nGamma.2 ACGTAG\nD  AAAAAA\n\n"
+         "GGCCAA\nGGCCAT\nGGCCTA\nGGCCTT\n", {"Alpha_one", "Beta", "Gamma.2", "D"},
+         {"ACGTACGGCCAA", "ACGTAAGGCCAT", "ACGTAGGGCCTA", "AAAAAAGGCCTT"}},
+        {"I: names on rows, one block only", "2 4 I\nhuman  ACGT\nchimp  ACGA\n", {"human", "chimp"}, {"ACGT", "ACGA"}},
     };
     for (const ReadCase& c : cases) ExpectRead(ReadPAML, c);
 }
@@ -172,6 +178,10 @@ TEST(PamlFiles, BadFilesFail) {
     EXPECT_EQ(FailureOf(ReadPAML, "2 4\nab\nACGTA\ncd\nACGT\n").rfind("\"t.x\", line 2: Error in reading sequence: length incorrect! sequence 1 (\"ab\") has 5", 0), 0u);
     EXPECT_EQ(FailureOf(ReadPAML, "2 4\nab\nACGT\ncd\nAC\n").rfind("\"t.x\", line 5: sequence 2 (\"cd\") ends with 2", 0), 0u);
     EXPECT_EQ(FailureOf(ReadPAML, "7\n").rfind("\"t.x\", line 1: the first line must give", 0), 0u);
+    // Neither interleaved layout fits: the names-first reading's lengths are told.
+    EXPECT_EQ(FailureOf(ReadPAML, "2 8 I\nhuman  ACGT\nchimp  ACG\nTTTT\nTTTA\n")
+                  .rfind("\"t.x\", line 2: Error in reading sequence: length incorrect! sequence 1 (\"humanACGT\") has 4", 0),
+              0u);
 }
 
 TEST(PamlFiles, WritesSixtyPerLine) {

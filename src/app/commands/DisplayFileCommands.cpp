@@ -224,6 +224,7 @@ void FileLoadTextFile_Click(frmStart& window) {
 }
 
 void LoadFileIntoDisplay(frmStart& window, const std::string& path) {
+    RequireRegularFile(path);
     QTextEdit& display = *window.RichTextBox1();
     if (IsRtfName(path)) {
         SetRtf(display, GetFileTextOrRaise(path));

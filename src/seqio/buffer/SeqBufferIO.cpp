@@ -136,6 +136,7 @@ std::optional<SeqRecords> ReadRecords(const std::string& sFile, std::int16_t iIn
 bool ReadSeqFile(const std::string& sFile, std::int16_t iInFmt, std::vector<std::string>& sSeq,
                  std::vector<std::string>& sSeqName, std::int32_t& lNumSeq, std::int32_t& lSeqLen,
                  ProgressSink& oProgress) {
+    RequireRegularFile(sFile);
     std::optional<SeqRecords> read = ReadRecords(sFile, iInFmt);
     oProgress.setValue(0);
     if (!read || read->lNumSeq < 1 || read->sSeq.empty() || read->sSeq[0].empty()) return false;

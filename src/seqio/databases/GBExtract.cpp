@@ -162,6 +162,7 @@ private:
 // empty key) and hands it to `work`, in file order.
 GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, ProgressSink& progress,
                           const LocusWork& work) {
+    RequireRegularFile(tIndex.sFileName);
     if (!std::ifstream(tIndex.sFileName, std::ios::binary))
         RaiseFileErrorAt("ForEachLocus", tIndex.sFileName, errno ? errno : ENOENT);
     progress.setRange(0, static_cast<double>(tIndex.lNumLocus));
@@ -284,12 +285,43 @@ const std::array<char, 256>& WholeSeqLetters() {
     return table;
 }
 
+// A protein record's letters: every letter in upper case, the stop "*"
+// kept, any other byte "?".
+const std::array<char, 256>& ProteinSeqLetters() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        t.fill('?');
+        t['*'] = '*';
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            t[static_cast<unsigned char>(c)] = c;
+            t[static_cast<unsigned char>(c - 'A' + 'a')] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// One set of sequences holds one kind: a protein record among nucleotide
+// ones (or the other way round) is refused, naming it.
+void RequireOneKind(const GBLocus& locus, std::optional<bool>& protein, const std::string& file) {
+    if (!protein) protein = locus.bProtein;
+    if (*protein == locus.bProtein) return;
+    Refuse(errnum::InvalidCall, "ExtractWholeSeqs",
+           "The LOCUS " + locus.sLocusName + " holds " +
+               (locus.bProtein ? "a protein (its length in \"aa\")" : "nucleotides (its length in \"bp\")") +
+               ", but the records before it hold " + (*protein ? "proteins" : "nucleotides") +
+               ". One set of sequences holds one kind; please put the two kinds in files of their own.",
+           "File: " + file);
+}
+
 }  // namespace
 
 GBExtractEnd ExtractWholeSeqs(const GBIndex& tIndex, SeqBuffer& tOut, std::int32_t IncludeLOCUS1SpName2,
                               ProgressSink& oProgressBar) {
-    const auto& letters = WholeSeqLetters();
+    std::optional<bool> protein;
     const GBExtractEnd end = ForEachLocus(tIndex, {}, oProgressBar, [&](const GBLocus& locus) {
+        RequireOneKind(locus, protein, tIndex.sFileName);
+        const auto& letters = locus.bProtein ? ProteinSeqLetters() : WholeSeqLetters();
         std::string seq = locus.bytSeq;
         for (char& c : seq) c = letters[static_cast<unsigned char>(c)];
         AppendSeq(tOut, std::move(seq),

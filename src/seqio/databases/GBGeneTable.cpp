@@ -99,6 +99,7 @@ std::string ReadText(const std::string& sFile) {
 }  // namespace
 
 bool HoldsGenBankRecord(const std::string& sFile) {
+    RequireRegularFile(sFile);
     std::ifstream in(sFile, std::ios::binary);
     for (std::string line; std::getline(in, line);)
         if (line.rfind("LOCUS", 0) == 0) return true;

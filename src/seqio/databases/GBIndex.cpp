@@ -152,6 +152,7 @@ std::int64_t LocusEnd(const GBIndex& tIndex, std::int64_t i) {
 
 bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& oProgressBar,
                       std::int64_t& lFirstSeqLen, bool& bFirstCircular, std::int64_t chunkSize) {
+    RequireRegularFile(sFile);
     std::error_code error;
     const auto length = static_cast<std::int64_t>(std::filesystem::file_size(sFile, error));
     if (error) RaiseFileErrorAt("IndexGenBankFile", sFile, error.value());

@@ -108,6 +108,23 @@ char* KeepLetters(std::string_view from, char* to) {
     return to;
 }
 
+// Whether the unit after the length on the LOCUS line is "aa" (a protein
+// record) rather than "bp".
+bool CountsAminoAcids(std::string_view rec, std::size_t afterLen) {
+    const std::string_view line = rec.substr(0, LineEnd(rec, 0));
+    const std::size_t unit = SkipBlanks(line, std::min(afterLen, line.size()));
+    return line.substr(unit, WordEnd(line, unit) - unit) == "aa";
+}
+
+// A protein record's letters also hold the stop "*", which lies below '9'.
+char* KeepProteinLetters(std::string_view from, char* to) {
+    for (char c : from) {
+        *to = c;
+        to += static_cast<unsigned char>(c) > '9' || c == '*';
+    }
+    return to;
+}
+
 void Note(GBLocus& out, std::string text, bool error) {
     out.sNote = std::move(text);
     out.bNoteIsError = error;
@@ -165,6 +182,7 @@ bool ReadLocusRecordQuietly(std::string_view rec, std::string_view bytKey, GBLoc
     out.bNoOrigin = false;
     std::size_t afterLen = 0;
     ParseLocusHeader(rec, out.sLocusName, out.sSpecies, out.lRecordedLen, afterLen);
+    out.bProtein = CountsAminoAcids(rec, afterLen);
     out.bytFeat.clear();
     out.bytSeq.clear();
     out.lKeyPos = -1;
@@ -200,7 +218,8 @@ bool ReadLocusRecordQuietly(std::string_view rec, std::string_view bytKey, GBLoc
         return false;
     }
     out.bytSeq.resize(closing - seqStart);
-    const char* kept = KeepLetters(rec.substr(seqStart, closing - seqStart), out.bytSeq.data());
+    const char* kept = (out.bProtein ? KeepProteinLetters : KeepLetters)(rec.substr(seqStart, closing - seqStart),
+                                                                          out.bytSeq.data());
     out.bytSeq.resize(static_cast<std::size_t>(kept - out.bytSeq.data()));
     const auto observed = static_cast<std::int64_t>(out.bytSeq.size());
     if (observed != out.lRecordedLen)

@@ -16,10 +16,11 @@ struct GBLocus {
     std::int64_t lRecordedLen = 0; // the length stated on the LOCUS line
     std::string bytFeat;           // from "FEATURES" to the end of the line before ORIGIN
     std::int64_t lKeyPos = -1;     // first line of the wanted key in bytFeat
-    std::string bytSeq;            // the sequence letters, as in the file
+    std::string bytSeq;            // the sequence letters (and a protein's "*"), as in the file
     std::string sNote;             // what the reader has to tell (ReadLocusRecordQuietly)
     bool bNoteIsError = false;     // an error (exclamation) rather than information
     bool bNoOrigin = false;        // refused for want of its ORIGIN line
+    bool bProtein = false;         // the LOCUS line counts the length in "aa": amino-acid letters
 };
 
 // The header: name (column 13 up to the next blank), the stated length (the

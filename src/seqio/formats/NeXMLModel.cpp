@@ -274,8 +274,18 @@ bool LoadNEXMLText(const std::string& text, const std::string& source, NeXMLDoc&
         ReportParseError(text, source, parsed.offset, parsed.description());
         return false;
     }
+    // SeqXML, UniProt XML and the like begin as NeXML does ("<?xml"): their
+    // document element tells them apart.
+    const pugi::xml_node root = xml.document_element();
+    if (!Named(root, "nexml")) {
+        host().message("The file " + source + " is XML of another kind: its document element is <" +
+                           std::string(root.name()) +
+                           ">, where a NeXML document has <nexml>. Only NeXML documents are read as XML.",
+                       MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
     NeXMLDoc fresh;
-    for (pugi::xml_node child : xml.document_element().children()) {
+    for (pugi::xml_node child : root.children()) {
         if (Named(child, "otus")) ReadOTUSet(child, fresh);
         else if (Named(child, "trees")) ReadTrees(child, fresh);
         else if (Named(child, "characters")) ReadCharacters(child, fresh);

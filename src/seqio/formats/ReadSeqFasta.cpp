@@ -132,10 +132,9 @@ SeqRecords ParseFASTA(std::string_view sText, const std::string& sFile) {
 }
 
 SeqRecords ReadFASTAFile(const std::string& sFile) {
+    RequireRegularFile(sFile);
     std::ifstream in(sFile, std::ios::binary);
     if (!in) FailFileOpen("ReadFASTAFile", sFile, errno);
-    // A folder opens as a stream that reads as empty, not as an error.
-    if (std::filesystem::is_directory(sFile)) RaiseFileErrorAt("ReadFASTAFile", sFile, EISDIR);
     // The sequences take about as many bytes as the file.
     std::error_code noSize;
     const std::uintmax_t size = std::filesystem::file_size(sFile, noSize);

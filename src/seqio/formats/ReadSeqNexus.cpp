@@ -41,7 +41,24 @@ std::string ReduceGroups(const std::string& sequence) {
 }
 
 // The name token at the start of a matrix line and the rest of the line.
-std::pair<std::string, std::string_view> SplitNameToken(const TextLine& line, const std::string& file) {
+struct NameToken {
+    std::string name;       // as the sequence is called: without quotes and blanks
+    std::string nexusName;  // the one NEXUS means, "_" as a blank
+    std::string_view rest;
+};
+
+// The name a token stands for, as the blocks of a matrix are matched: NEXUS
+// reads an unquoted "_" as a blank, so 'taxon one' and taxon_one are one
+// name. A quoted "_" counts as a blank too, so that a file that quotes a
+// name in one block only still reads.
+std::string NexusMeaning(std::string_view token) {
+    const bool quoted = token.size() >= 2 && token.front() == '\'' && token.back() == '\'';
+    std::string meaning = quoted ? ReplaceAll(std::string(token.substr(1, token.size() - 2)), "''", "'") : std::string(token);
+    std::replace(meaning.begin(), meaning.end(), '_', ' ');
+    return meaning;
+}
+
+NameToken SplitNameToken(const TextLine& line, const std::string& file) {
     const std::string_view text = line.text;
     std::size_t end = text.find(' ');
     if (text[0] == '\'' && (end == std::string_view::npos || text[end - 1] != '\'')) {
@@ -50,8 +67,8 @@ std::pair<std::string, std::string_view> SplitNameToken(const TextLine& line, co
             FailSeqRead(kNexusSource, file, line.number, "a quoted name has no closing quote.");
         ++end;
     }
-    const std::string token = WithoutBlanks(text.substr(0, end), "'");
-    return {token, end >= text.size() ? std::string_view() : text.substr(end)};
+    const std::string_view token = text.substr(0, end);
+    return {WithoutBlanks(token, "'"), NexusMeaning(token), end >= text.size() ? std::string_view() : text.substr(end)};
 }
 
 // The text with every bracketed comment blanked out, its line breaks kept;
@@ -91,15 +108,20 @@ std::string CleanMatrix(std::string_view rest, long firstLine, const std::string
 
 void ReadInterleavedMatrix(const std::vector<TextLine>& lines, SeqRecords& records, const std::string& file) {
     const std::size_t n = records.sSeq.size();
+    std::vector<std::string> meanings(n);
     std::size_t k = 0;
     bool firstBlock = true;
     for (const TextLine& line : lines) {
-        auto [name, rest] = SplitNameToken(line, file);
-        if (rest.empty()) FailSeqRead(kNexusSource, file, line.number, "the matrix line holds a name but no characters.");
-        if (firstBlock) records.sSeqName[k] = name;
-        const std::size_t row = firstBlock ? k : RowOfName(records.sSeqName, name, k);
-        if (row == std::string_view::npos) FailUnknownName(kNexusSource, file, line.number, name);
-        records.sSeq[row] += WithoutBlanks(rest);
+        const NameToken token = SplitNameToken(line, file);
+        if (token.rest.empty())
+            FailSeqRead(kNexusSource, file, line.number, "the matrix line holds a name but no characters.");
+        if (firstBlock) {
+            records.sSeqName[k] = token.name;
+            meanings[k] = token.nexusName;
+        }
+        const std::size_t row = firstBlock ? k : RowOfName(meanings, token.nexusName, k);
+        if (row == std::string_view::npos) FailUnknownName(kNexusSource, file, line.number, token.name);
+        records.sSeq[row] += WithoutBlanks(token.rest);
         if (++k == n) {
             k = 0;
             firstBlock = false;
@@ -115,9 +137,9 @@ void ReadSequentialMatrix(const std::vector<TextLine>& lines, SeqRecords& record
             FailSeqRead(kNexusSource, file, lines.empty() ? 0 : lines.back().number,
                         "the matrix ends before sequence " + std::to_string(k + 1) + " of " +
                             std::to_string(records.sSeq.size()) + ".");
-        auto [name, rest] = SplitNameToken(lines[t++], file);
-        records.sSeqName[k] = name;
-        std::string raw = WithoutBlanks(rest);
+        const NameToken token = SplitNameToken(lines[t++], file);
+        records.sSeqName[k] = token.name;
+        std::string raw = WithoutBlanks(token.rest);
         while (ReduceGroups(raw).size() < length && t < lines.size())
             raw += WithoutBlanks(lines[t++].text);
         records.sSeq[k] = raw;

@@ -314,10 +314,24 @@ void ReadPAMLSequential(const std::vector<TextLine>& lines, SeqRecords& records,
     }
 }
 
-void ReadPAMLInterleaved(const std::vector<TextLine>& lines, SeqRecords& records, std::vector<long>& startLines) {
+// A row of PAML's first interleaved block: the name up to two blanks (up to
+// the first blank when the row holds no two), then sequence letters.
+std::pair<std::string_view, std::string_view> NameAtRowHead(std::string_view row) {
+    std::size_t end = row.find("  ");
+    if (end == std::string_view::npos) end = std::min(row.find(' '), row.size());
+    return {row.substr(0, end), row.substr(end)};
+}
+
+// Option "I": the names on lines of their own, one a line before the first
+// block, or (`namesOnRows`) each at the head of its row of the first block.
+void ReadPAMLBlocks(const std::vector<TextLine>& lines, SeqRecords& records, std::vector<long>& startLines,
+                    bool namesOnRows) {
     const std::size_t n = records.sSeq.size();
     for (std::size_t i = 0; i < n; ++i) {
-        records.sSeqName[i] = std::string(lines[i + 1].text);
+        const auto [name, letters] = namesOnRows ? NameAtRowHead(lines[i + 1].text)
+                                                 : std::pair(lines[i + 1].text, std::string_view());
+        records.sSeqName[i] = std::string(name);
+        records.sSeq[i] = WithoutBlanks(letters, kPositionDigits);
         startLines[i] = lines[i + 1].number;
     }
     std::size_t k = 0;
@@ -327,6 +341,19 @@ void ReadPAMLInterleaved(const std::vector<TextLine>& lines, SeqRecords& records
         records.sSeq[k] += piece;
         k = (k + 1) % n;
     }
+}
+
+// PAML's own programs write and read the interleaved layout with each name
+// on its row of the first block; names on lines of their own are read as
+// well. The second layout is taken when the first gives a sequence a wrong
+// length and the second gives every sequence its stated one; otherwise the
+// first stands, and its lengths are reported.
+void ReadPAMLInterleaved(const std::vector<TextLine>& lines, SeqRecords& records, std::vector<long>& startLines) {
+    SeqRecords onRows = records;
+    ReadPAMLBlocks(lines, records, startLines, false);
+    if (AllOfLength(records)) return;
+    ReadPAMLBlocks(lines, onRows, startLines, true);
+    if (AllOfLength(onRows)) records = std::move(onRows);
 }
 
 }  // namespace

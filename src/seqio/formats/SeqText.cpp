@@ -186,9 +186,12 @@ void FailFileOpen(const std::string& source, const std::string& file, int err) {
 
 namespace {
 
-// The box shows the platform's text once and the file below it.
+// The box shows the platform's text once and the file below it; a path
+// refused as no file stays a refusal.
 void RaiseFileError(const std::string& source, const std::string& file, const std::optional<CaughtError>& error) {
-    if (error) RaiseError(error->number, source, error->description, "File: " + file);
+    if (!error) return;
+    if (error->refusal) Refuse(error->number, source, error->description, "File: " + file);
+    RaiseError(error->number, source, error->description, "File: " + file);
 }
 
 }  // namespace

@@ -466,7 +466,7 @@ void ShowConsensus(const std::string& placeholderText, std::int32_t n, std::int3
 std::vector<std::string> SplitTreeList(const std::string& text) {
     std::vector<std::string> trees;
     std::size_t from = 0;
-    for (std::size_t semicolon; (semicolon = text.find(';', from)) != std::string::npos; from = semicolon + 1) {
+    for (std::size_t semicolon; (semicolon = NewickTreeEnd(text, from)) != std::string::npos; from = semicolon + 1) {
         const std::string tree = Trim(text.substr(from, semicolon - from + 1));
         std::string compact = tree;
         RemoveChars(compact, "\r\n\t");

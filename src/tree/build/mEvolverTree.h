@@ -17,7 +17,8 @@ std::int32_t ECalculateBiPartitions(std::string& sOutBuf, std::string& sErrBuf, 
                                     std::int32_t mode);
 
 // The trees of a Newick file, one per element, each ending in ";" (text
-// after the last ";" is no tree).
+// after the last ";" is no tree; a ";" in a comment or a quoted name ends
+// none).
 std::vector<std::string> SplitTreeList(const std::string& text);
 
 // The shared-bipartition report of the lNumTree trees in sTree (one Newick

@@ -419,6 +419,35 @@ void ReRootAtNode(std::unique_ptr<MyNode>& root, MyNode*& node) {
     node = formerRoot;
 }
 
+std::size_t NewickTreeEnd(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size();) {
+        const char c = text[i];
+        if (c == ';')
+            return i;
+        i = c == '[' ? SkipComment(text, i, "NewickTreeEnd") : c == '\'' ? SkipQuoted(text, i, "NewickTreeEnd") : i + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::string WithoutNewickComments(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char last = '\0';  // the last character kept that is no blank
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const std::size_t next = c == '[' ? SkipComment(text, i, "WithoutNewickComments")
+                                 : c == '\'' ? SkipQuoted(text, i, "WithoutNewickComments")
+                                             : i + 1;
+        if (c != '[' || last == ':') {
+            out.append(text.substr(i, next - i));
+            if (!IsSpace(c))
+                last = text[next - 1];
+        }
+        i = next;
+    }
+    return out;
+}
+
 std::string StripTreeComments(std::string& text, std::size_t start) {
     while (start < text.size()) {
         const std::size_t close = text.find(']', start);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tree/model/MyNode.h"
@@ -49,6 +50,17 @@ void ReverseParentChain(std::unique_ptr<MyNode>& root, MyNode& node);
 // arguments swap: `root` owns the tree from the former node, and `node`
 // points to the former root.
 void ReRootAtNode(std::unique_ptr<MyNode>& root, MyNode*& node);
+
+// The position of the ";" that ends the tree text begun at `from`: the first
+// one outside bracketed comments and quoted names, which may hold any
+// character; npos when there is none. An unclosed comment or quote raises a
+// refusal.
+std::size_t NewickTreeEnd(std::string_view text, std::size_t from = 0);
+
+// The tree text without its bracketed comments, keeping the support values
+// that a comment right after a ":" holds (":[95]0.1") and quoted names as
+// they are.
+std::string WithoutNewickComments(std::string_view text);
 
 // Blanks every bracketed comment from position `start` (0-based, the first
 // "[") on in `text` and returns the text with comments and blanks removed.

@@ -7,6 +7,7 @@
 
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
+#include "tree/model/NHTreeRead.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::tree {
@@ -29,28 +30,62 @@ std::string Unquoted(const std::string& name) {
     return out;
 }
 
-// The TRANSLATE entries "number name", separated by commas or line breaks,
-// from the keyword to its ";". Names enter the tree text in their Newick form.
+// The end of the quoted word opened at `open` ('' stands for one quote
+// inside it); the text's end when it is not closed.
+std::size_t QuotedWordEnd(std::string_view text, std::size_t open) {
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] != '\'')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '\'') {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return text.size();
+}
+
+// The TRANSLATE entries as their words. NEXUS is free-format: blanks, line
+// breaks and comments only part the words. An entry ends at a comma, or, in
+// lists written one entry to a line without commas, where a line begins with
+// a number after the entry has its name.
+std::vector<std::vector<std::string>> TranslateEntries(std::string_view body) {
+    std::vector<std::vector<std::string>> entries(1);
+    bool lineStart = true;
+    for (std::size_t i = 0; i < body.size();) {
+        const char c = body[i];
+        if (c == ',' || c == '[' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (c == ',')
+                entries.emplace_back();
+            lineStart = lineStart || c == '\r' || c == '\n';
+            i = c == '[' ? std::min(body.find(']', i), body.size() - 1) + 1 : i + 1;
+            continue;
+        }
+        const std::size_t end = c == '\'' ? QuotedWordEnd(body, i) : std::min(body.find_first_of(",[ \t\r\n", i), body.size());
+        const std::string word(body.substr(i, end - i));
+        if (lineStart && entries.back().size() >= 2 && IsWholeNumber(word))
+            entries.emplace_back();
+        entries.back().push_back(word);
+        lineStart = false;
+        i = end;
+    }
+    return entries;
+}
+
+// The TRANSLATE entries "number name" from the keyword to its ";". A name of
+// several unquoted words keeps them, one blank apart. Names enter the tree
+// text in their Newick form.
 std::unordered_map<std::string, std::string> TranslateTable(std::string_view body) {
     std::unordered_map<std::string, std::string> table;
-    std::vector<std::string> entries(1);
-    bool quoted = false;
-    for (char c : body) {
-        if (c == '\'')
-            quoted = !quoted;
-        if (!quoted && (c == ',' || c == '\n' || c == '\r'))
-            entries.emplace_back();
-        else
-            entries.back() += c;
-    }
-    for (const std::string& raw : entries) {
-        const std::string entry = TrimWhiteSpace(raw);
-        if (entry.empty())
-            continue;
-        const std::size_t blank = entry.find_first_of(" \t");
-        if (blank == std::string::npos)
-            BadNexus("A TRANSLATE entry has a number and no name: " + entry);
-        table.emplace(entry.substr(0, blank), NewickName(Unquoted(TrimWhiteSpace(entry.substr(blank)))));
+    for (const std::vector<std::string>& words : TranslateEntries(body)) {
+        if (words.empty())
+            continue;  // a stray comma
+        if (words.size() == 1)
+            BadNexus("A TRANSLATE entry has a number and no name: " + words.front());
+        std::string name = words[1];
+        for (std::size_t k = 2; k < words.size(); ++k)
+            name += " " + words[k];
+        table.emplace(words.front(), NewickName(Unquoted(name)));
     }
     return table;
 }
@@ -88,7 +123,7 @@ std::vector<std::string> ReadNexusTrees(const std::string& text, bool firstOnly)
     const std::size_t translate = upper.find("TRANSLATE", from);
     if (translate != std::string::npos) {
         const std::size_t start = translate + 9;
-        const std::size_t end = text.find(';', start);
+        const std::size_t end = NewickTreeEnd(text, start);
         if (end == std::string::npos)
             BadNexus("The TRANSLATE table is not closed by \";\".");
         table = TranslateTable(std::string_view(text).substr(start, end - start));
@@ -97,7 +132,7 @@ std::vector<std::string> ReadNexusTrees(const std::string& text, bool firstOnly)
     std::vector<std::string> trees;
     for (std::size_t tree = upper.find("TREE ", from); tree != std::string::npos; tree = upper.find("TREE ", from)) {
         const std::size_t equals = text.find('=', tree);
-        const std::size_t end = equals == std::string::npos ? std::string::npos : text.find(';', equals);
+        const std::size_t end = equals == std::string::npos ? std::string::npos : NewickTreeEnd(text, equals);
         if (end == std::string::npos)
             BadNexus("A TREE statement has no \"=\" or no closing \";\".");
         trees.push_back(CleanTree(text.substr(equals + 1, end - equals), table));
@@ -183,17 +218,20 @@ bool PrepareTreeString(TreeTypeNH0Dated1MRC2& treeType, std::string& source, std
         prepared = source;
         return true;
     }
-    const std::size_t semicolon = source.find(';');
+    const std::size_t semicolon = NewickTreeEnd(source);
     if (semicolon == std::string::npos) {
         errorText =
             "A valid tree should end with a \";\". Make sure that you have a valid tree in the clipboard (e.g., "
             "paste it in a word-processing document).";
         return false;
     }
-    const std::size_t open = source.find('(');
-    if (open == std::string::npos || open > semicolon)
+    // A comment may hold any character, ";" and "(" among them; a support
+    // value in brackets stays for the clade values read below.
+    std::string tree = WithoutNewickComments(std::string_view(source).substr(0, semicolon + 1));
+    const std::size_t open = tree.find('(');
+    if (open == std::string::npos)
         Refuse(errnum::InvalidCall, "PrepareTreeString", "The tree text holds no \"(\" before its \";\".");
-    std::string tree = source.substr(open, semicolon - open + 1);
+    tree.erase(0, open);
     RemoveChars(tree, " \t\r\n");
     const std::size_t colon = tree.find(':');
     if (colon == std::string::npos)

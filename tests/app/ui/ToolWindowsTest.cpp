@@ -11,6 +11,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -276,6 +278,27 @@ TEST_F(ToolWindows, CalculatorIsOneWindowAndStartFileIsShown) {
     OpenStartFile(window, folder / "seqs.fas");
     EXPECT_EQ(window.RichTextBox1()->toPlainText(), ">a\nACGT");
     EXPECT_EQ(window.panelText(1).toStdString(), folder / "seqs.fas");
+}
+
+// A start file that is a FIFO without a writer or a device without an end is
+// refused in a plain box before it is opened; the display keeps what it
+// showed.
+TEST_F(ToolWindows, AStartFileThatIsNoFileIsRefusedInWords) {
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    frmStart window;
+    window.RichTextBox1()->setPlainText("kept");
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        ui.answerMessage(MsgResult::OK);
+        const std::size_t before = ui.messages.size();
+        OpenStartFile(window, path);
+        ASSERT_EQ(ui.messages.size(), before + 1);
+        EXPECT_EQ(ui.messages.back().buttons, MsgButtons::OK);
+        EXPECT_NE(ui.messages.back().text.find("The path " + path + " names "), std::string::npos)
+            << ui.messages.back().text;
+        EXPECT_EQ(window.RichTextBox1()->toPlainText(), "kept");
+    }
 }
 
 TEST_F(ToolWindows, AssociationWindowRegistersOneExtension) {

@@ -14,6 +14,9 @@
 #include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBLocus.h"
 #include "seqio/databases/GBSplice.h"
+#include "seqio/buffer/SeqBufferIO.h"
+#include "seqio/formats/cSeqFmt.h"
+#include "support/RunErrorChecks.h"
 #include "support/Leases.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -419,6 +422,72 @@ TEST(GBDrivers, WholeSequencesKeepIUPACCodes) {
     ExtractWholeSeqs(IndexOf(temp / "f.gb"), out, 0, host().progress());
     EXPECT_EQ(out.sSeq, (std::vector<std::string>{"ACGUNR", "ACGU?B"}));
     EXPECT_EQ(out.sSeqName, (std::vector<std::string>{"L1", "L2"}));
+}
+
+// A protein record (GenPept: its length in "aa") holding the 20 amino-acid
+// letters twice.
+const char* const kGenPept =
+    "LOCUS       TESTP001                  40 aa            linear   BCT 01-JAN-2020\n"
+    "DEFINITION  made-up protein holding each of the 20 amino-acid letters twice.\n"
+    "SOURCE      made-up organism\n  ORGANISM  made-up organism\n            Bacteria.\n"
+    "FEATURES             Location/Qualifiers\n     source          1..40\n"
+    "ORIGIN      \n        1 acdefghikl mnpqrstvwy acdefghikl mnpqrstvwy\n//\n";
+
+// A protein record is read as the protein it holds, by both roads that take
+// whole sequences: the GenBank window's and the sequence-file reader's.
+TEST(GBDrivers, ProteinRecordsKeepTheirLetters) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    WriteFile(temp / "p.gp", kGenPept);
+    const std::string twice = "ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQRSTVWY";
+    SeqBuffer out;
+    ExtractWholeSeqs(IndexOf(temp / "p.gp"), out, 0, host().progress());
+    EXPECT_EQ(out.sSeq, (std::vector<std::string>{twice}));
+    EXPECT_EQ(out.sSeqName, (std::vector<std::string>{"TESTP001"}));
+    std::vector<std::string> seqs, names;
+    std::int32_t count = 0, length = 0;
+    ASSERT_TRUE(ReadSeqFile(temp / "p.gp", static_cast<std::int16_t>(InFmt::GenBank), seqs, names, count, length,
+                            host().progress()));
+    EXPECT_EQ(seqs.front(), twice);
+    EXPECT_TRUE(scripted.messages.empty());
+}
+
+// One set of sequences holds one kind: a file that mixes protein and
+// nucleotide records is refused, naming the first record of the other kind.
+TEST(GBDrivers, AFileOfProteinsAndNucleotidesIsRefusedNamingTheRecord) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    WriteFile(temp / "mixed.gb", Record("N1", "Homo sapiens", {}, "acgt") + kGenPept);
+    SeqBuffer out;
+    const CaughtError e = test::Raised([&] { ExtractWholeSeqs(IndexOf(temp / "mixed.gb"), out, 0, host().progress()); });
+    EXPECT_TRUE(e.refusal);
+    EXPECT_EQ(e.description,
+              "The LOCUS TESTP001 holds a protein (its length in \"aa\"), but the records before it hold nucleotides. "
+              "One set of sequences holds one kind; please put the two kinds in files of their own.");
+    EXPECT_EQ(e.context, "File: " + (temp / "mixed.gb"));
+}
+
+// Protein records written and read back by Biopython, every letter of the
+// protein alphabet and the stop "*" among them.
+TEST(GBDrivers, ProteinRecordsReadAsBiopythonReadsThem) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    const std::string file = temp / "proteins.gp";
+    std::vector<std::string> names, seqs;
+    for (const test::Row& row : test::RunGBOracle("genpept " + file + " 7 12")) {
+        ASSERT_EQ(row.size(), 3u);
+        names.push_back(row[1]);
+        seqs.push_back(row[2]);
+    }
+    ASSERT_EQ(names.size(), 12u);
+    SeqBuffer out;
+    ExtractWholeSeqs(IndexOf(file), out, 0, host().progress());
+    EXPECT_EQ(out.sSeqName, names);
+    EXPECT_EQ(out.sSeq, seqs);
+    EXPECT_TRUE(scripted.messages.empty());
 }
 
 GBFeature Parsed(const std::string& text, const std::string& id = "g1") {

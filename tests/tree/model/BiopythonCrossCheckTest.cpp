@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Installed.h"
 #include "support/TempFolder.h"
+#include "tree/model/NarySupport.h"
 #include "tree/model/TreeTestUtil.h"
 
 namespace korvi::tree {
@@ -144,6 +146,42 @@ TEST(BiopythonCrossCheck, TreesTravelBothWays) {
         ++t;
     }
     EXPECT_EQ(t, bio.size());
+}
+
+// Tree files as other programs write them, read by the tree window's road
+// (comments dropped, a NEXUS TREES block translated) and by Bio.Phylo, with
+// the same clades and lengths: comments that hold ";", "(", "," and ":",
+// a TRANSLATE list written free-format, and the tree PHYLIP's examples ship.
+TEST(BiopythonCrossCheck, TreeFilesWrittenElsewhereReadAsBioPhyloReadsThem) {
+    ASSERT_TRUE(test::Installed("/usr/share/doc/phylip/examples/treefile", "phylip"));
+    const test::TempFolder folder;
+    const std::filesystem::path dir = folder.path();
+    test::WriteWholeFile(dir / "comments.nwk",
+                         "[written by hand; (x, y:3)]\n((Alpha:1.5,Beta[wild form; also (x, y:3)]:2.25):0.5,"
+                         "Gamma:3[end, really;]);\n");
+    test::WriteWholeFile(dir / "translate.nex",
+                         "#NEXUS\nBEGIN TREES;\n  TRANSLATE\n    1 Alpha,\n    2 Beta\n    ,\n    3 Gamma,\n    4\n"
+                         "    Delta\n  ;\n  TREE one = [&U] ((1:1.5,2:2.25):0.5,(3:1,4:0.75):0.25);\n"
+                         "END;\n");
+    const std::pair<std::string, std::string> files[] = {
+        {"newick", dir / "comments.nwk"},
+        {"nexus", dir / "translate.nex"},
+        {"newick", "/usr/share/doc/phylip/examples/treefile"},
+    };
+    for (const auto& [format, file] : files) {
+        SCOPED_TRACE(file);
+        const std::string splits = (dir / "bio.splits").string();
+        const std::string command = "/usr/bin/python3 '" KORVI_SOURCE_DIR "/tests/tree/file_clades.py' " + format +
+                                    " '" + file + "' '" + splits + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const auto bio = ReadClades(splits);
+        ASSERT_EQ(bio.size(), 1u);
+        TreeTypeNH0Dated1MRC2 type = TreeTypeNH0Dated1MRC2::NH;
+        bool noBranch = false;
+        std::string source = test::ReadWholeFile(file), prepared, error;
+        ASSERT_TRUE(PrepareTreeString(type, source, prepared, noBranch, error)) << error;
+        ExpectSameClades(bio.front(), CladesOf(*testing::Read(prepared)), file);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
+#include "tree/build/mEvolverTree.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/view/NaryLayout.h"
@@ -47,6 +48,11 @@ TEST(PrepareTreeString, Table) {
          true},
         {"((a:1,b:1),(c:1,d:1)0.8:1)0.9:0.1;\r\n", "((a:1,b:1),(c:1,d:1):[80]1)0.9:0.1;", Type::MRC, false},
         {" ( (a : 1 ,\tb:1) : 0.5 ,\r\nc:1 ) ;((x,y),z);", "((a:1,b:1):0.5,c:1);", Type::NH, false},
+        // A comment may hold any character; it is no part of the tree.
+        {"((Alpha:1.5,Beta[wild form; also (x, y:3)]:2.25):0.5,Gamma:3);\n", "((Alpha:1.5,Beta:2.25):0.5,Gamma:3);",
+         Type::NH, false},
+        {"[written by hand; (a,b) first]\n((a,b),c);", "((a,b),c);", Type::NH, true},
+        {"((a:1,b:1):[95]0.5[a note, then;],c:1);", "((a:1,b:1):[95]0.5,c:1);", Type::MRC, true},
     };
     for (const auto& c : cases) {
         Type type = Type::Dated;
@@ -136,6 +142,14 @@ TEST(TranslateNexusTree, TranslateCases) {
          "(Homo_sapiens:1,(t1:1,t11:12),(t2,t3,t4,t5,t6,t7,t8,t9,t10));"},
         {"#NEXUS\nBEGIN TREES;\nUTREE * t = (a,(b,c));\nEND;", "(a,(b,c));"},
         {"#NEXUS\r\nBEGIN TREES;\r\n\tTree\tt =\t(a,(b,\r\nc));\r\nEND;", "(a,(b,c));"},
+        // NEXUS is free-format: a number and its name on two lines, a stray
+        // comma, entries one to a line without commas, comments anywhere.
+        {"#NEXUS\nBEGIN TREES;\n  TRANSLATE\n    1 Alpha,\n    2 Beta\n    ,\n    3 Gamma,\n    4\n    Delta\n  ;\n"
+         "  TREE one = ((1:1.5,2:2.25):0.5,(3:1,4:0.75):0.25);\nEND;\n",
+         "((Alpha:1.5,Beta:2.25):0.5,(Gamma:1,Delta:0.75):0.25);"},
+        {"#NEXUS\nBEGIN TREES;\nTRANSLATE\n1 Homo sapiens\n2 Pan troglodytes\n3\tC [the third];\n"
+         "TREE t = [&R; a note] ((1,2),3);\nEND;",
+         "((Homo_sapiens,Pan_troglodytes),C);"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -143,10 +157,17 @@ TEST(TranslateNexusTree, TranslateCases) {
         EXPECT_EQ(text, c.tree) << c.text;
     }
     for (const char* bad : {"#NEXUS\nBEGIN TREES;\nEND;", "#NEXUS\nTRANSLATE 1 A, 2 B\n", "#NEXUS\nTRANSLATE 1 A, 2;\nTREE t=(1,2);",
+                            "#NEXUS\nTRANSLATE 1 A, 2,\n3 C;\nTREE t=((1,2),3);",
                             "#NEXUS\nTREE t = [&R (1,2);"}) {
         std::string text = bad;
         EXPECT_REFUSAL(TranslateNexusTree(text)) << bad;
     }
+}
+
+TEST(SplitTreeList, OneTreePerSemicolonOutsideCommentsAndQuotedNames) {
+    EXPECT_EQ(SplitTreeList("((a,b[x; y]),c);\n[between; trees]\n('d;1',(e,f));\nno tree;"),
+              (std::vector<std::string>{"((a,b[x; y]),c);", "[between; trees]('d;1',(e,f));"}));
+    EXPECT_REFUSAL(SplitTreeList("((a,b),c);\n((d,e[unclosed; f);"));
 }
 
 TEST(TreeNoFrill, FilesToCleanTrees) {

@@ -14,6 +14,11 @@
     gb_oracles.py embl FILE
         prints NAME <tab> sequence per entry, then CDS <tab> gene <tab> spliced
         per CDS feature, as Biopython's EMBL reader gives them.
+    gb_oracles.py genpept FILE SEED RECORDS
+        writes FILE with RECORDS random protein records (GenPept: the length in
+        "aa"; every letter of the protein alphabet, "*" among them) by
+        Biopython's GenBank writer, and prints what Biopython reads back:
+          RECORD <tab> name <tab> sequence
     gb_oracles.py locations
         reads one location per line from stdin and prints, per line, either
         OUTSIDE (a form beyond plain ranges, single positions, complement,
@@ -159,6 +164,21 @@ def embl(path):
                 print("CDS", feature.qualifiers.get("gene", [""])[0], spliced(feature, record.seq), sep="\t")
 
 
+def genpept(path, seed, count):
+    rng = random.Random(int(seed))
+    letters = "ACDEFGHIKLMNPQRSTVWYBZXJUO*"
+    records = []
+    for i in range(int(count)):
+        seq = "".join(rng.choice(letters) for _ in range(rng.randint(1, 150)))
+        record = SeqRecord(Seq(seq), id=f"PROT{i:04d}", name=f"PROT{i:04d}", description=f"protein {i}")
+        record.annotations["molecule_type"] = "protein"
+        record.annotations["organism"] = ORGANISMS[i % len(ORGANISMS)]
+        records.append(record)
+    SeqIO.write(records, path, "genbank")
+    for record in SeqIO.parse(path, "genbank"):
+        print("RECORD", record.name, str(record.seq).upper(), sep="\t")
+
+
 def outside(text, location):
     compact = text.replace(" ", "")
     words = compact.replace("complement(", "").replace("join(", "")
@@ -196,5 +216,7 @@ if __name__ == "__main__":
         write(*sys.argv[2:5])
     elif sys.argv[1] == "embl":
         embl(sys.argv[2])
+    elif sys.argv[1] == "genpept":
+        genpept(*sys.argv[2:5])
     else:
         locations()
