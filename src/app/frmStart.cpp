@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "foundation/TempFiles.h"
+#include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/ProgressStop.h"
 #include "foundation/ui/QtText.h"
@@ -60,9 +62,12 @@ std::string PlainCaption(const std::string& caption) {
 
 // No style hint: runs in other fonts (the introduction's Times New Roman)
 // that are matched by substitution would inherit it and turn fixed-pitch.
+// Where the machine matches Courier with a proportional face, the desktop's
+// fixed-width family is named instead, still without a hint.
 QFont DisplayFont() {
     QFont font("Courier");
     font.setPointSizeF(9.75);
+    if (!DrawsAtFixedPitch(font)) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     return font;
 }
 

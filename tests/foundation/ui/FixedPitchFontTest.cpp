@@ -2,7 +2,8 @@
 // on any machine. The machine is made here: a child process whose font
 // matching knows only the DejaVu fonts, gives "Courier New" a proportional
 // face and "Courier" a fixed-width one that it does not call monospaced (as
-// fontconfig does with Noto Sans Mono).
+// fontconfig does with Noto Sans Mono); a second such machine gives
+// "Courier" a proportional face as well.
 // Every window that asks for a fixed-pitch font is opened on that machine
 // and the controls that show its columns must draw at one pitch, judged by
 // the advances of what they draw, never by the family's name. The census
@@ -54,7 +55,9 @@ namespace {
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu";
 
-std::string FontMatching(const test::TempFolder& folder) {
+const std::string kUnflaggedMono = "DejaVu Sans Mono";
+
+std::string FontMatching(const test::TempFolder& folder, const std::string& courierFace) {
     return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
            "  <dir>" + kDejaVu + "</dir>\n"
            "  <cachedir>" + folder.path() + "/cache</cachedir>\n"
@@ -63,7 +66,7 @@ std::string FontMatching(const test::TempFolder& folder) {
            "    <edit name=\"spacing\" mode=\"assign\"><int>0</int></edit>\n"
            "  </match>\n"
            "  <alias binding=\"strong\"><family>Courier New</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
-           "  <alias binding=\"strong\"><family>Courier</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
+           "  <alias binding=\"strong\"><family>Courier</family><prefer><family>" + courierFace + "</family></prefer></alias>\n"
            "  <alias binding=\"strong\"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer>"
            "</alias>\n"
            "</fontconfig>\n";
@@ -83,10 +86,10 @@ std::string FontMatching(const test::TempFolder& folder) {
 
 // Runs `checks` in a child process on the made machine; the child's
 // failures are printed there and fail the test here.
-void ExpectOnTheMadeMachine(const std::function<void()>& checks) {
+void ExpectOnTheMadeMachine(const std::function<void()>& checks, const std::string& courierFace = kUnflaggedMono) {
     ASSERT_TRUE(test::Installed(kDejaVu + "/DejaVuSans.ttf", "fonts-dejavu-core"));
     const test::TempFolder folder;
-    test::WriteWholeFile(folder / "fonts.conf", FontMatching(folder));
+    test::WriteWholeFile(folder / "fonts.conf", FontMatching(folder, courierFace));
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunOnTheMadeMachine(folder, checks), ::testing::ExitedWithCode(0), "");
@@ -229,23 +232,29 @@ TEST(FixedPitchFont, EveryWindowThatAsksForItIsOpenedOrCheckedElsewhere) {
 }
 
 TEST(FixedPitchFont, EveryWindowThatAsksForItDrawsItsColumnsAtOnePitchOnTheMadeMachine) {
-    ExpectOnTheMadeMachine([] {
-        for (const auto& source : ColumnWindows()) {
-            const ColumnWindow& entry = source.second;
-            entry.show([&](QWidget& window) {
-                for (const char* name : entry.controls) {
-                    // This run's failures reach the parent through its standard error only.
-                    const QWidget* control = window.findChild<QWidget*>(name);
-                    const std::string problem =
-                        !control ? "no control" : DrawsAtFixedPitch(control->font()) ? "" :
-                        "draws in " + QFontInfo(control->font()).family().toStdString() + " at more than one pitch";
-                    if (problem.empty()) continue;
-                    std::cerr << source.first << " " << name << ": " << problem << "\n";
-                    ADD_FAILURE() << source.first << " " << name << ": " << problem;
+    for (const std::string& courierFace : {kUnflaggedMono, std::string("DejaVu Sans")}) {
+        SCOPED_TRACE("Courier matched with " + courierFace);
+        ExpectOnTheMadeMachine(
+            [] {
+                for (const auto& source : ColumnWindows()) {
+                    const ColumnWindow& entry = source.second;
+                    entry.show([&](QWidget& window) {
+                        for (const char* name : entry.controls) {
+                            // This run's failures reach the parent through its standard error only.
+                            const QWidget* control = window.findChild<QWidget*>(name);
+                            const std::string problem =
+                                !control ? "no control" : DrawsAtFixedPitch(control->font()) ? "" :
+                                "draws in " + QFontInfo(control->font()).family().toStdString() +
+                                    " at more than one pitch";
+                            if (problem.empty()) continue;
+                            std::cerr << source.first << " " << name << ": " << problem << "\n";
+                            ADD_FAILURE() << source.first << " " << name << ": " << problem;
+                        }
+                    });
                 }
-            });
-        }
-    });
+            },
+            courierFace);
+    }
 }
 
 }  // namespace
