@@ -446,6 +446,8 @@ const std::map<std::string, std::string>& Listed() {
                                        "(Stop, a signal, a failing handler) and decides from how it ended";
     const std::string loopback = "only when to give up on a loopback server that never answers: the test's "
                                  "verdict comes from the answer";
+    const std::string toyTests = "only when the mutation tool gives up on a test of its toy project, whose every "
+                                 "test ends in a second: the verdicts come from what the tests report";
     const std::string looks = "a timer that looks for a window every few milliseconds; it decides nothing from "
                               "time: the window it works is the event";
     static const std::map<std::string, std::string> listed = {
@@ -545,6 +547,16 @@ const std::map<std::string, std::string>& Listed() {
          "ProgressStopTest.TheStopComesBackToTheBarWhenTheWindowItStoodOverIsDeletedBetweenPolls | 20s x2",
          "a run of 20 s must end at the click, which follows its second poll after the window went"},
         {"tests/foundation/ui/ProgressStopTest.cpp | ProgressStopTest::SetUp | qWaitForWindowExposed(&window)", exposed},
+        {"tests/foundation/MutantsToolTest.cpp | "
+         "MutantsToolRaces.ASlipOfAThreadedSourceThatNoTestSeesRunsUnderTheRaceDetector | timeout 600",
+         toyTests},
+        {"tests/foundation/MutantsToolTest.cpp | "
+         "MutantsToolVerdicts.ACatchIsTheTestThatSeesTheSlipNeverOneThatFailsWithoutIt | timeout 600",
+         toyTests},
+        {"tests/foundation/MutantsToolTest.cpp | MutantsToolVerdicts.TheTimeLimitEndsTheRunAndTheTestsThenRunning | "
+         "timeout 3600",
+         "the toy's test hangs until it is killed: the run's own limit of 15 s ends it whatever the machine's pace, "
+         "and the hour given to each test only says that the test's limit is not what ended it"},
         {"tests/phylo/external/PhylipRunTest.cpp | PhylipPlans.StopEndsSetsRunningAtOnce | seconds(20), sleep 60, "
          "steady_clock x2",
          "the Stop is asked for before the programs start; 20 s against their 60 s sleep tells a stop from a wait "
