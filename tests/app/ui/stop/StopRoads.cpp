@@ -5,6 +5,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -90,9 +91,14 @@ void ExpectEndedSoonAfterTheStop(const RunSeen& whole, const RunSeen& stopped) {
                                                          << stopped.pollsAfterPress << " polls after the click)";
     // The work of a stretch or two is all a stopped run may add; a run that
     // went on to its end would add what the whole run did after that poll.
+    // Handling the click and ending the run cost the window thread a few
+    // milliseconds of its own, which a run with little left to do cannot
+    // tell from going on: below that the first check stands alone.
+    constexpr double kEndingWork = 0.05;
     const int at = std::clamp(*stopped.pressedAt, 1, static_cast<int>(whole.workAtPoll.size()));
     const double remaining = whole.work - whole.workAtPoll[static_cast<std::size_t>(at - 1)];
-    EXPECT_LT(stopped.workAfterPress, std::max(remaining / 2, 1.5 * whole.longestStretch))
+    EXPECT_LT(stopped.workAfterPress,
+              std::max({remaining / 2, 1.5 * whole.longestStretch, kEndingWork * test::kBuildSlowness}))
         << "the stopped run did about what the whole run did after poll " << at << " (" << remaining
         << " s of work), so it went on after its poll had seen the Stop (" << stopped.pollsAfterPress
         << " polls after the click)";
