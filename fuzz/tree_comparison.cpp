@@ -12,13 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> trees = korvi::tree::SplitTreeList(text);
-    if (trees.size() > 20)
-        trees.resize(20);
-    std::string numbered = std::to_string(trees.size() + 3) + " " + std::to_string(trees.size()) + "\r\n";
-    for (const std::string& tree : trees)
-        numbered += tree + "\r\n";
     try {
+        std::vector<std::string> trees = korvi::tree::SplitTreeList(text);
+        if (trees.size() > 20)
+            trees.resize(20);
+        std::string numbered = std::to_string(trees.size() + 3) + " " + std::to_string(trees.size()) + "\r\n";
+        for (const std::string& tree : trees)
+            numbered += tree + "\r\n";
         std::vector<double> shared;
         std::int32_t partitions = 0;
         std::string report;
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         korvi::tree::ECalculateBiPartitions(out, error, numbered, 1);
         korvi::tree::ECalculateBiPartitions(out, error, numbered, 2);
     } catch (const korvi::RunError&) {
-        // Malformed tree text is reported as a run-time error: that is fine.
+        // Malformed tree text (a comment never closed, too) is reported as a
+        // run-time error: that is fine.
     }
     return 0;
 }
