@@ -8,6 +8,12 @@
 #include "foundation/Host.h"
 #include "foundation/ui/WinAPI.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+#include <cstdlib>
+
 namespace korvi::app {
 
 void RegisterHelpCommands(CommandTable& table) {
@@ -21,15 +27,55 @@ std::string HelpFilePath() { return DataFile("help/index.html"); }
 
 std::string HomePagePath() { return DataFile("help/README.md"); }
 
-// With no program to show the page, F1 would do nothing at all: say where
-// the help is instead.
+namespace {
+
+bool ProgramFound(const QString& name) { return !name.isEmpty() && !QStandardPaths::findExecutable(name).isEmpty(); }
+
+// $BROWSER is a colon-separated list of commands, each perhaps with
+// arguments; the first word of any that is found will do.
+bool BrowserVariableNamesAProgram() {
+    const char* value = std::getenv("BROWSER");
+    if (value == nullptr)
+        return false;
+    for (const QString& command : QString::fromLocal8Bit(value).split(':', Qt::SkipEmptyParts))
+        if (ProgramFound(command.section(' ', 0, 0, QString::SectionSkipEmpty)))
+            return true;
+    return false;
+}
+
+bool DesktopNamesAnHtmlHandler() {
+    if (!ProgramFound("xdg-mime"))
+        return false;
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", "text/html"});
+    if (!query.waitForFinished(5000))
+        query.kill();
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// sensible-browser is left out: it is on every Debian system, browser or
+// none, and only hands over to $BROWSER or these two.
+bool AnyHtmlViewerPresent() {
+    return ProgramFound("x-www-browser") || ProgramFound("gnome-www-browser") || BrowserVariableNamesAProgram() ||
+           DesktopNamesAnHtmlHandler();
+}
+
+}  // namespace
+
+std::function<bool()> HtmlViewerPresent = AnyHtmlViewerPresent;
+
+std::string NoBrowserHelpMessage(const std::string& page) {
+    return "No web browser was found to show the help. The help is the file\r\n" + page +
+           "\r\nOpen it in any web browser, or read it as text in any text editor.";
+}
+
+// The desktop's opener starts even when no program can show the page, and
+// then reports success while nothing appears: ask about a viewer first.
 void HelpGeneral_Click() {
     GuardCommand([] {
         const std::string page = HelpFilePath();
-        if (!ShellOpenFile(nullptr, page))
-            host().message("No web browser could be started to show the help. The help is the page " + page +
-                               "; open it in a web browser.",
-                           MsgButtons::OK, MsgIcon::Information, "General Help");
+        if (!HtmlViewerPresent() || !ShellOpenFile(nullptr, page))
+            host().message(NoBrowserHelpMessage(page), MsgButtons::OK, MsgIcon::Information, "General Help");
     });
 }
 

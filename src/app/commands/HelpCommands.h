@@ -1,6 +1,7 @@
 #pragma once
 // The Help menu's commands and the Tools menu's home-page item.
 
+#include <functional>
 #include <string>
 
 #include "app/commands/CommandTable.h"
@@ -17,6 +18,14 @@ void RegisterHelpCommands(CommandTable& table);
 std::string HelpFilePath();
 std::string HomePagePath();
 
+// Whether the machine has a program to show a web page: the desktop's
+// handler for HTML pages, x-www-browser, gnome-www-browser or a command of
+// $BROWSER. Tests put their own answer in its place.
+extern std::function<bool()> HtmlViewerPresent;
+std::string NoBrowserHelpMessage(const std::string& page);
+
+// Shows the help page; without a program to show it, says where the page is
+// and how to read it.
 void HelpGeneral_Click();
 void HelpAbout_Click(QWidget* parent);
 void HelpAck_Click(QWidget* parent);

@@ -9,8 +9,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/commands/HelpCommands.h"
 #include "app/frmAbout.h"
@@ -37,7 +41,11 @@ namespace {
 
 class HelpWindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::EnsureQApplication(); }
+    void SetUp() override {
+        test::EnsureQApplication();
+        HtmlViewerPresent = [] { return true; };
+    }
+    void TearDown() override { HtmlViewerPresent = machineCheck; }
 
     // Runs the command of a menu item that shows a modal window, and answers
     // the window with `close` once it is up; the window's class name.
@@ -58,8 +66,26 @@ protected:
         QApplication::sendEvent(widget, &event);
     }
 
+    const std::function<bool()> machineCheck = HtmlViewerPresent;
     test::ScriptedHost host;
     test::UseHost use{host};
+};
+
+// Sets an environment variable (or unsets it, given nullopt) for the life of
+// the object.
+class EnvSwap {
+public:
+    EnvSwap(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+    ~EnvSwap() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    EnvSwap(const EnvSwap&) = delete;
+    EnvSwap& operator=(const EnvSwap&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
 TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurrentFolder) {
@@ -79,14 +105,54 @@ TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurren
     EXPECT_EQ(test::ReadWholeFile(page), test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/doc/help/index.html"));
 }
 
-TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIs) {
-    // No handler for file addresses, and the offscreen desktop starts no
-    // program: the page cannot be shown.
-    host.answerMessage(MsgResult::OK);
-    HelpGeneral_Click();
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "No web browser could be started to show the help. The help is the page " +
-                                         HelpFilePath() + "; open it in a web browser.");
+TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIsAndHowToReadIt) {
+    struct Case {
+        bool viewerPresent;
+        bool openerTakesFiles;  // false: the offscreen desktop starts nothing
+        bool pageShown;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.viewerPresent) + std::to_string(c.openerTakesFiles));
+        test::ScriptedHost scripted;
+        test::UseHost useScripted{scripted};
+        std::optional<OpenedUrls> opened;
+        if (c.openerTakesFiles) opened.emplace();
+        HtmlViewerPresent = [&] { return c.viewerPresent; };
+        if (!c.pageShown) scripted.answerMessage(MsgResult::OK);
+        HelpGeneral_Click();
+
+        if (c.pageShown) {
+            EXPECT_TRUE(scripted.messages.empty());
+            ASSERT_EQ(opened->urls.size(), 1u);
+            EXPECT_EQ(opened->urls[0].toLocalFile().toStdString(), HelpFilePath());
+            continue;
+        }
+        if (opened) {
+            EXPECT_TRUE(opened->urls.empty());  // never handed to an opener that shows nothing
+        }
+        ASSERT_EQ(scripted.messages.size(), 1u);
+        EXPECT_EQ(scripted.messages[0].text, NoBrowserHelpMessage(HelpFilePath()));
+        EXPECT_EQ(scripted.messages[0].title, "General Help");
+    }
+    const std::string text = NoBrowserHelpMessage("/usr/share/korvi/help/index.html");
+    EXPECT_NE(text.find("\r\n/usr/share/korvi/help/index.html\r\n"), std::string::npos);
+    EXPECT_NE(text.find("any web browser"), std::string::npos);
+    EXPECT_NE(text.find("as text"), std::string::npos);
+}
+
+TEST_F(HelpWindowsTest, AViewerIsFoundThroughTheBrowserVariableOrThePath) {
+    test::TempFolder empty;
+    const EnvSwap path("PATH", empty.path());  // no xdg-mime, no x-www-browser
+    struct Case {
+        std::optional<std::string> browser;
+        bool found;
+    };
+    for (const Case& c : {Case{std::nullopt, false}, Case{"", false}, Case{"no-such-viewer", false},
+                          Case{"/bin/true", true}, Case{"no-such-viewer:/bin/true --new-window %s", true}}) {
+        SCOPED_TRACE(c.browser.value_or("(unset)"));
+        const EnvSwap browser("BROWSER", c.browser);
+        EXPECT_EQ(machineCheck(), c.found);
+    }
 }
 
 TEST_F(HelpWindowsTest, HomePageAsksAboutTheNetworkOnlyWhenNoneIsPresent) {

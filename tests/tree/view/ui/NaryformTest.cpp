@@ -21,6 +21,8 @@
 
 #include "foundation/TempFiles.h"
 #include "foundation/ui/QtHost.h"
+#include "support/CommandOutput.h"
+#include "support/Installed.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -327,6 +329,14 @@ TEST_F(NaryformTest, PrintingOnePageAndCancellingThePrintDialog) {
     };
     Trigger("FilePrint1Page");
     EXPECT_EQ(PageCount(pdf), 1);
+    // Drawn on the printer itself, so a PDF print holds text and lines at
+    // any magnification rather than one picture of the screen.
+    ASSERT_TRUE(test::Installed("pdfimages", "poppler-utils"));
+    ASSERT_TRUE(test::Installed("pdftotext", "poppler-utils"));
+    const std::string images = test::CommandOutput("pdfimages -list '" + pdf + "'");
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the table's heading only
+    const std::string text = test::CommandOutput("pdftotext '" + pdf + "' -");
+    for (const char* tip : {"Homo", "Pan", "Gorilla"}) EXPECT_NE(text.find(tip), std::string::npos) << text;
 
     form.PrintDialog = [](QPrinter&) { return false; };
     ui.answerMessage(MsgResult::Ignore);
