@@ -83,6 +83,9 @@ protected:
         test::EnsureQApplication();
         window = std::make_unique<frmStart>();
         window->RichTextBox1()->setPlainText("before");
+        // Whatever an earlier test left loaded, these start with nothing.
+        sequence::tSeq() = sequence::SeqBuffer{};
+        seqio::tMultSet() = seqio::MultSetData{};
         seqio::sSeqFile() = "";
         oIni().setDefaultSaveDir(out.path());
     }

@@ -77,7 +77,13 @@ std::string RunMLWith(frmStart& window, const char* command, std::function<void(
     return ShownText(window);
 }
 
-TEST(LikelihoodCommands, ChecksBeforeTheWindow) {
+// Each test loads the buffer it needs and leaves it empty for the next.
+class LikelihoodCommands : public ::testing::Test {
+protected:
+    void TearDown() override { sequence::tSeq() = sequence::SeqBuffer{}; }
+};
+
+TEST_F(LikelihoodCommands, ChecksBeforeTheWindow) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -125,7 +131,7 @@ TEST(LikelihoodCommands, ChecksBeforeTheWindow) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST(LikelihoodCommands, DNAMLPlusSearchAndAncestralStates) {
+TEST_F(LikelihoodCommands, DNAMLPlusSearchAndAncestralStates) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -177,7 +183,7 @@ TEST(LikelihoodCommands, DNAMLPlusSearchAndAncestralStates) {
     seqio::sSeqFile().clear();
 }
 
-TEST(LikelihoodCommands, DNAMLSearchReachesTheDisplayAndTheTreeWindow) {
+TEST_F(LikelihoodCommands, DNAMLSearchReachesTheDisplayAndTheTreeWindow) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -208,7 +214,7 @@ TEST(LikelihoodCommands, DNAMLSearchReachesTheDisplayAndTheTreeWindow) {
     EXPECT_EQ(ShownText(window), "kept");
 }
 
-TEST(LikelihoodCommands, ProtMLRecodesAndReportsWithoutTheCredit) {
+TEST_F(LikelihoodCommands, ProtMLRecodesAndReportsWithoutTheCredit) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -226,7 +232,7 @@ TEST(LikelihoodCommands, ProtMLRecodesAndReportsWithoutTheCredit) {
     EXPECT_EQ(sequence::tSeq().sSeq, kMLProt);
 }
 
-TEST(LikelihoodCommands, WindowHandlersKeepTheSettingsConsistent) {
+TEST_F(LikelihoodCommands, WindowHandlersKeepTheSettingsConsistent) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -288,7 +294,7 @@ TEST(LikelihoodCommands, WindowHandlersKeepTheSettingsConsistent) {
     EXPECT_EQ(ui.messages[0].text.substr(0, 55), "Warning:  The User-Tree and Resample options conflict: ");
 }
 
-TEST(LikelihoodCommands, ResamplingCountRefusedThenRun) {
+TEST_F(LikelihoodCommands, ResamplingCountRefusedThenRun) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -313,7 +319,7 @@ TEST(LikelihoodCommands, ResamplingCountRefusedThenRun) {
 }
 
 // The job chooser's likelihood task opens the window on every set.
-TEST(LikelihoodCommands, SeveralDataSetsFromTheJobChooser) {
+TEST_F(LikelihoodCommands, SeveralDataSetsFromTheJobChooser) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -342,7 +348,7 @@ TEST(LikelihoodCommands, SeveralDataSetsFromTheJobChooser) {
     r = seqio::MultSetData{};
 }
 
-TEST(LikelihoodCommands, BestModelChecks) {
+TEST_F(LikelihoodCommands, BestModelChecks) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
@@ -374,7 +380,7 @@ TEST(LikelihoodCommands, BestModelChecks) {
     EXPECT_EQ(ShownText(window), "kept");
 }
 
-TEST(LikelihoodCommands, BestModelFromATreeFile) {
+TEST_F(LikelihoodCommands, BestModelFromATreeFile) {
     test::EnsureQApplication();
     ScriptedHost ui;
     UseHost use(ui);
