@@ -5,12 +5,15 @@
 # 5) on a copy of its seed corpus (fuzz/corpus/<target>/), KORVI_JOBS of them
 # at a time (default: one per core). A crash, a leak, an input that runs too
 # long or a broken promise of a target fails the command; the input that
-# shows it is kept in build-fuzz/findings/.
+# shows it is kept in build-fuzz/findings/. The fuzzer's seed is fixed
+# (KORVI_FUZZ_SEED, default 1), so that a run repeats the mutations of the
+# last one as far as its time lets it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 jobs=${KORVI_JOBS:-$(nproc)}
 seconds=${KORVI_FUZZ_SECONDS:-5}
+fuzz_seed=${KORVI_FUZZ_SEED:-1}
 if [ ! -f build-fuzz/build.ninja ]; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
         -DCMAKE_CXX_COMPILER=clang++ -DKORVI_FUZZ=ON -DKORVI_TESTS=OFF -DKORVI_BENCH=OFF
@@ -24,13 +27,13 @@ run_target() {
     local corpus
     corpus=$(mktemp -d)
     if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$corpus/"; fi
-    "build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
+    "build-fuzz/fuzz/fuzz_$name" -seed="$fuzz_seed" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/$name-" "$corpus" >"$findings/$name.log" 2>&1 || status=$?
     rm -rf "$corpus"
     if [ "$status" != 0 ]; then echo "fuzz_$name: failed (exit $status)" >"$findings/$name.failed"; fi
 }
 export -f run_target
-export findings seconds
+export findings seconds fuzz_seed
 for src in fuzz/*.cpp; do basename "$src" .cpp; done | xargs -P "$jobs" -I{} bash -c 'run_target "$1"' _ {}
 failed=("$findings"/*.failed)
 if [ -e "${failed[0]}" ]; then
