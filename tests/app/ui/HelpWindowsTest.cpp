@@ -134,8 +134,8 @@ TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIsAndHowToReadIt) {
         EXPECT_EQ(scripted.messages[0].text, NoBrowserHelpMessage(HelpFilePath()));
         EXPECT_EQ(scripted.messages[0].title, "General Help");
     }
-    const std::string text = NoBrowserHelpMessage("/usr/share/korvi/help/index.html");
-    EXPECT_NE(text.find("\r\n/usr/share/korvi/help/index.html\r\n"), std::string::npos);
+    const std::string text = NoBrowserHelpMessage("/opt/korvi/share/help/index.html");
+    EXPECT_NE(text.find("\r\n/opt/korvi/share/help/index.html\r\n"), std::string::npos);
     EXPECT_NE(text.find("any web browser"), std::string::npos);
     EXPECT_NE(text.find("as text"), std::string::npos);
 }
