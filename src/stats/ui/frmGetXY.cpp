@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <limits>
 
 #include "foundation/ErrHandler.h"
@@ -16,8 +15,6 @@
 #include "foundation/Host.h"
 #include "foundation/StrUtil.h"
 #include "foundation/ui/QtText.h"
-#include "stats/StatsData.h"
-#include "stats/StatsInputError.h"
 #include "stats/ui/StatsControls.h"
 
 namespace korvi::stats {
@@ -32,15 +29,6 @@ const char* const kHelp =
     "File should contain at least two tab-delimited columns for X and Y variables. You specify which column is Y "
     "and\nwhich is X. The first row is taken as column headings.\n\n"
     "If X and Y are at 2nd and 5th columns in the file, specify 2 and 5 respectively.";
-
-// The whole text as a number, or nothing.
-std::optional<double> NumberOf(const QLineEdit* box) {
-    try {
-        return CellNumber(fromQString(box->text()), "");
-    } catch (const StatsInputError&) {
-        return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -121,25 +109,13 @@ void frmGetXY::cmdRun_Click() {
     c.XInd = RequireTypedWhole(fromQString(txtXInd_->text()), "X at column", 1, kMost);
     c.YInd = RequireTypedWhole(fromQString(txtYInd_->text()), "Y at column", 1, kMost);
     if (Plain0Lowess1_ == 1) {
-        const std::optional<double> F = NumberOf(txtF_);
-        if (!F || *F < 0.01 || *F > 0.99) {
-            Inform("Smoothing factor F should be between 0.01 and 0.99.");
-            return;
-        }
-        const std::optional<double> steps = NumberOf(txtNumStep_);
-        if (!steps) {
-            Inform("'Num. step' should be a whole number equal or greater than 0");
-            return;
-        }
-        const int NumStep = static_cast<int>(std::nearbyint(*steps));
-        if (NumStep < 0) {
-            Inform("'Num. step' should be equal or greater than 0");
-            return;
-        }
+        // Each value is read whole: a fraction of a step or a word is refused naming it, never rounded or read as 0.
+        const double F = RequireTypedNumberIn(fromQString(txtF_->text()), "Smoothing (F)", 0.01, 0.99);
+        const std::int32_t NumStep = RequireTypedWhole(fromQString(txtNumStep_->text()), "Num. step", 0, kMost);
         if (NumStep == 0 && host().message("If 'Num. step' = 0 then nonrobust result will be returned. Proceed?",
                                            MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
             return;
-        c.F = *F;
+        c.F = F;
         c.NumStep = NumStep;
         c.bLinear = optLinear_->isChecked();
     }

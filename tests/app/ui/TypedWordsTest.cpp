@@ -47,6 +47,7 @@
 #include "app/ui/sweep/OptionSweep.h"
 #include "app/ui/sweep/UnsweptWindows.h"
 #include "support/QtApp.h"
+#include "support/SourceCensus.h"
 #include "support/TempFolder.h"
 #include "support/ui/OpenedUrls.h"
 #include "support/ui/WindowDriving.h"
@@ -300,6 +301,15 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmOption txtDefaultOpenDir", "a folder name"},
         {"frmOption txtDefaultSaveDir", "a folder name"},
         {"frmOutPHYL Text1", "the groups' names and members, text"},
+        {"frmGetXY txtFile", fileName},
+        {"frmStats txtDataFile", fileName},
+        {"frmStats txtDVInd", "a list of columns (\"1-3\", \"1, 4\"), read by its own parser: frmStatsTest types "
+                              "into it"},
+        {"frmStats txtCatVarInd", "a list of columns (\"1-3\", \"1, 4\"), read by its own parser"},
+        {"frmStats txtInitialVal", "NOT TYPED: a parameter's starting value, kept by the Set button beside it, not by "
+                                   "Run"},
+        {"frmZRTLCP txtLinearInequality", "a linear inequality of base counts, text"},
+        {"Calculator txtExpr", "an arithmetic expression, read by the calculator's own parser"},
         // Number boxes whose windows need data of their kind, typed into by
         // the windows' own tests.
         {"frmEntrez txtDispMax", "the number of records shown: NetworkWindowsTest types into it"},
@@ -578,71 +588,157 @@ TEST_P(TypedWords, EachNumberBoxRefusesWords) {
     PrintTrials(sweep_.window, boxes);
 }
 
-// Types the value into the box of each instance of the window that holds it
-// and presses the window's default button: the window must stay unaccepted,
-// a box naming the value (and `named`).
-void ExpectRefusedInWindow(const std::string& window, const std::string& box, const TypedValue& typed) {
-    UnsweptWindows().at(window).visit([&](QWidget& w) {
-        if (!w.findChild<QWidget*>(QString::fromStdString(box))) return;
+// The name a window made outside the sweep states its boxes under: its
+// object name, which tells apart the tables one class lays out.
+std::string InstanceName(const QWidget& w) { return w.objectName().toStdString(); }
+
+// What typing one value came to over the instances of a window that show the box.
+struct InstanceTrial {
+    int shown = 0;      // instances that show the box
+    int refused = 0;    // of them, those that refused the value naming it
+    std::string quiet;  // a refusal of a value out of range that names neither it nor the range
+};
+
+// Types the value into the box of each instance of the window, of this name,
+// that shows it and presses the window's default button: a refusal leaves
+// the window unaccepted, a box naming the value (and `named`).
+InstanceTrial TypeInEachInstance(const UnsweptWindow& unswept, const std::string& instance, const std::string& box,
+                                 const TypedValue& typed) {
+    InstanceTrial trial;
+    unswept.visit([&](QWidget& w) {
+        if (InstanceName(w) != instance) return;
         WatchedHost ui;
         CommandWatchdog dog;
         w.show();
+        auto* control = w.findChild<QWidget*>(QString::fromStdString(box));
+        if (!control || !control->isVisibleTo(&w)) return;
+        ++trial.shown;
         TypeInto(w, QString::fromStdString(box), typed.value);
         CommandWatchdog::PressDefault(w);
+        const auto* dialog = qobject_cast<QDialog*>(&w);
+        if (dialog && dialog->result() == QDialog::Accepted) return;
         const std::string value = typed.value.toStdString();
         const bool named = std::ranges::any_of(ui.messages, [&](const MessageBoxRequest& m) {
             return m.text.find(value) != std::string::npos && m.text.find(typed.named) != std::string::npos;
         });
-        const auto* dialog = qobject_cast<QDialog*>(&w);
-        EXPECT_TRUE(named && dialog && dialog->result() != QDialog::Accepted)
-            << window << " " << box << " \"" << value << "\": not refused naming it"
-            << (typed.named.empty() ? "" : " and \"" + typed.named + "\"") << " ("
-            << (dialog && dialog->result() == QDialog::Accepted ? "the window took it" : "no such box") << ")";
+        if (named) ++trial.refused;
+        else if (!typed.named.empty() && dialog && !ui.messages.empty()) trial.quiet = ui.messages.back().text;
     });
+    return trial;
+}
+
+// The boxes each instance of the window holds, shown or hidden, by its name.
+std::map<std::string, std::set<std::string>> BoxesByInstance(const UnsweptWindow& unswept) {
+    std::map<std::string, std::set<std::string>> held;
+    unswept.visit([&held](QWidget& w) {
+        for (QWidget* control : AllControlsOf(w))
+            if (Typable(*control)) held[InstanceName(w)].insert(control->objectName().toStdString());
+    });
+    return held;
 }
 
 // The number boxes of the windows the sweep does not reach, read from each
-// window made as its caller makes it, shown or hidden: each is stated in
-// tests/data/sweep/typed_boxes.txt under its window's class and refuses
-// words, a fraction where it takes whole numbers and a value past each end
-// of its range, or it is listed. Without a run to compare, the values it
-// takes are not tried here; a window no command opens is not typed into.
+// window made as its caller makes it (a window no command opens as its
+// public method makes it), shown or hidden: each is stated in
+// tests/data/sweep/typed_boxes.txt under its window's name and refuses, in
+// an instance of the window that shows it and reads it, words, a fraction
+// where it takes whole numbers and a value past each end of its range, or
+// it is listed. A window whose own sentence refuses a value out of range
+// without naming it is shown, not failed, as in the sweep. Without a run to
+// compare, the values a box takes are not tried here.
 TEST(TypedWordsOutsideTheSweep, EachNumberBoxRefusesWords) {
     test::EnsureQApplication();
     test::TempFolder folder;
     test::OwnSettings settings(folder);
     for (const auto& [window, unswept] : UnsweptWindows()) {
-        if (unswept.why.starts_with("opened by no command")) {
-            std::cout << window << ": not typed into, " << unswept.why << "\n";
-            continue;
-        }
-        std::set<std::string> held;
-        unswept.visit([&held](QWidget& w) {
-            for (QWidget* control : AllControlsOf(w))
-                if (Typable(*control)) held.insert(control->objectName().toStdString());
-        });
-        for (const std::string& box : held) {
-            const std::string key = window + " " + box;
-            if (const auto text = TakesText().find(key); text != TakesText().end()) {
-                std::cout << key << ": listed (" << text->second << ")\n";
-                continue;
+        for (const auto& [instance, boxes] : BoxesByInstance(unswept)) {
+            for (const std::string& box : boxes) {
+                const std::string key = instance + " " + box;
+                if (const auto text = TakesText().find(key); text != TakesText().end()) {
+                    std::cout << key << ": listed (" << text->second << ")\n";
+                    continue;
+                }
+                const auto stated = StatedRanges().find(key);
+                if (stated == StatedRanges().end()) {
+                    ADD_FAILURE() << key << " is neither stated in tests/data/sweep/typed_boxes.txt nor listed with why";
+                    continue;
+                }
+                std::vector<TypedValue> values;
+                for (const QString& word : Words()) values.push_back({word, ""});
+                std::ranges::copy(Values(stated->second), std::back_inserter(values));
+                std::cout << key << ": " << Described(stated->second) << ", refuses";
+                for (const TypedValue& typed : values) {
+                    const std::string value = typed.value.toStdString();
+                    const InstanceTrial trial = TypeInEachInstance(unswept, instance, box, typed);
+                    if (trial.refused == 0 && !trial.quiet.empty()) {
+                        std::cout << " \"" << value << "\" (the box not naming it: \"" << trial.quiet.substr(0, 100)
+                                  << "\")";
+                        continue;
+                    }
+                    EXPECT_GT(trial.refused, 0)
+                        << key << " \"" << value << "\": not refused naming it"
+                        << (typed.named.empty() ? "" : " and \"" + typed.named + "\"") << " in any of the "
+                        << trial.shown << " instances of " << window << " that show it";
+                    std::cout << " \"" << value << "\"";
+                    if (trial.refused < trial.shown)
+                        std::cout << " (in " << trial.refused << " of the " << trial.shown
+                                  << " instances that show it: the others read it not)";
+                }
+                std::cout << "\n";
             }
-            const auto stated = StatedRanges().find(key);
-            if (stated == StatedRanges().end()) {
-                ADD_FAILURE() << key << " is neither stated in tests/data/sweep/typed_boxes.txt nor listed with why";
-                continue;
-            }
-            std::vector<TypedValue> values;
-            for (const QString& word : Words()) values.push_back({word, ""});
-            std::ranges::copy(Values(stated->second), std::back_inserter(values));
-            std::cout << key << ": " << Described(stated->second) << ", refuses";
-            for (const TypedValue& typed : values) {
-                ExpectRefusedInWindow(window, box, typed);
-                std::cout << " \"" << typed.value.toStdString() << "\"";
-            }
-            std::cout << "\n";
         }
     }
+}
+
+// The window a key of tests/data/sweep/typed_boxes.txt or of the listing
+// names: the class of a sweep's entry, else the name itself.
+std::string WindowOfKey(const std::string& key) {
+    const std::string name = key.substr(0, key.find(' '));
+    const auto entry = Sweeps().find(name);
+    const std::string window = entry == Sweeps().end() ? name : entry->second.window;
+    return window.substr(window.rfind(':') + 1);
+}
+
+// The line boxes the program's headers declare (a member "QLineEdit* txt..."),
+// each stated in tests/data/sweep/typed_boxes.txt or listed with why under a
+// window its header declares (under any window, for a part that several
+// windows hold): a box added to a window cannot slip past the guard, even
+// where its window is made by no trial above. Boxes kept in a list or a map
+// are read from the windows made above.
+TEST(TypedWordsCensus, EveryLineBoxOfTheSourcesIsStatedOrListed) {
+    static const std::regex member(R"(^\s*QLineEdit\s*\*\s*((?:txt|Text)\w*?)_?\s*(?:=[^;]*)?;)");
+    static const std::regex declared(R"(^\s*(?:class|struct)\s+(frm\w+)\b[^;]*$)");
+    std::map<std::string, std::set<std::string>> windowsOf, boxesOf;  // by header
+    test::ForEachSourceLine([&](const std::string& file, int, const std::string& line) {
+        if (!file.ends_with(".h")) return;
+        std::smatch m;
+        if (std::regex_search(line, m, member)) boxesOf[file].insert(m[1]);
+        if (std::regex_search(line, m, declared)) windowsOf[file].insert(m[1]);
+    });
+    std::map<std::string, std::set<std::string>> stating;  // the windows under which each box is stated or listed
+    for (const auto& [key, takes] : StatedRanges()) stating[key.substr(key.find(' ') + 1)].insert(WindowOfKey(key));
+    for (const auto& [key, why] : TakesText()) stating[key.substr(key.find(' ') + 1)].insert(WindowOfKey(key));
+    int boxes = 0;
+    for (const auto& [header, declaredBoxes] : boxesOf) {
+        const std::set<std::string>& windows = windowsOf[header];
+        const std::string source = test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/" + test::UnitOf("src/" + header));
+        for (const std::string& box : declaredBoxes) {
+            // A box the user cannot type into shows what the window found.
+            if (source.find(box + "_->setReadOnly(true)") != std::string::npos) continue;
+            ++boxes;
+            const std::set<std::string>& under = stating[box];
+            const bool stated = windows.empty() ? !under.empty()
+                                                : std::ranges::any_of(windows, [&](const std::string& w) {
+                                                      return under.contains(w);
+                                                  });
+            EXPECT_TRUE(stated) << "src/" << header << " declares the line box " << box << " of "
+                                << (windows.empty() ? std::string("a part of windows") : *windows.begin())
+                                << ", neither stated in tests/data/sweep/typed_boxes.txt (what it takes) nor listed "
+                                   "in TypedWordsTest.cpp (why it takes text, or is not typed)";
+        }
+    }
+    EXPECT_GT(boxes, 100) << "the census found too few line boxes under src/: has the way they are declared changed?";
+    std::cout << "census: " << boxes << " line boxes declared in " << boxesOf.size() << " headers\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TypedWords, ::testing::ValuesIn(SweptCommands()), SweepCaseName);

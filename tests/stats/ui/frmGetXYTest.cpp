@@ -69,12 +69,16 @@ TEST_F(GetXYDialog, LowessFormChecksFAndTheSteps) {
         const char* steps;
         std::string message;  // "" when Run accepts
     };
+    const std::string F = "which is not a number from 0.01 to 0.99.";
+    const std::string steps = "which is not a whole number from 0 to 2147483647.";
     const std::vector<Case> cases{
-        {"0.009", "2", "Smoothing factor F should be between 0.01 and 0.99."},
-        {"0.991", "2", "Smoothing factor F should be between 0.01 and 0.99."},
-        {"abc", "2", "Smoothing factor F should be between 0.01 and 0.99."},
-        {"0.5", "-1", "'Num. step' should be equal or greater than 0"},
-        {"0.5", "two", "'Num. step' should be a whole number equal or greater than 0"},
+        {"0.009", "2", "The box \"Smoothing (F)\" holds \"0.009\", " + F},
+        {"0.991", "2", "The box \"Smoothing (F)\" holds \"0.991\", " + F},
+        {"abc", "2", "The box \"Smoothing (F)\" holds \"abc\", which is not a number."},
+        {"0.5", "-1", "The box \"Num. step\" holds \"-1\", " + steps},
+        {"0.5", "two", "The box \"Num. step\" holds \"two\", " + steps},
+        {"0.5", "2.5", "The box \"Num. step\" holds \"2.5\", " + steps},
+        {"0.5", "1.5abc", "The box \"Num. step\" holds \"1.5abc\", " + steps},
         {"0.01", "2", ""},
         {"0.99", "3", ""},
     };

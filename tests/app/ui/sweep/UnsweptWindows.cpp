@@ -3,6 +3,8 @@
 
 #include "UnsweptWindows.h"
 
+#include <QComboBox>
+#include <QRadioButton>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -84,9 +86,58 @@ std::map<std::string, std::string> All(const std::string& why, std::initializer_
     return controls;
 }
 
+// Each table's window as it opens, and again with its mismatch score chosen
+// where it opens with the matrix, whose choice leaves that box unread.
 void ZrtWindows(const WindowVisit& visit) {
     for (const std::string& name : align::ZrtWindowNames()) {
-        align::frmZRTFamily window(align::ZrtWindow(name), true);
+        const align::ZrtWindowSpec& spec = align::ZrtWindow(name);
+        align::frmZRTFamily window(spec, true);
+        visit(window);
+        if (!spec.hasMatrix || !spec.opensWithMatrix) continue;
+        align::frmZRTFamily scored(spec, true);
+        scored.findChild<QRadioButton*>(QString::fromStdString(spec.mismatchOption))->setChecked(true);
+        visit(scored);
+    }
+}
+
+// The dialog as its public method shows it, for a random sequence (with its
+// frequencies) and for a given one.
+void SeqLabWindows(const WindowVisit& visit) {
+    for (long length : {0L, 5000L}) {
+        test::WatchedHost ui;
+        test::CommandWatchdog dog;
+        dog.drive("frmSeqLabSimulation", [&visit](QWidget& w) {
+            visit(w);
+            w.close();
+        });
+        long genomes = 0, clones = 0, fragment = 0;
+        std::vector<double> frequencies;
+        analysis::simulation::frmSeqLabSimulation::GenLabSimulationParam(length, genomes, clones, fragment,
+                                                                         frequencies);
+    }
+}
+
+// The dialog in its plain form and in its form with the smoothing options.
+void GetXYWindows(const WindowVisit& visit) {
+    for (const int lowess : {0, 1}) {
+        stats::frmGetXY window(lowess);
+        visit(window);
+    }
+}
+
+// The statistics window with each protocol chosen whose Run reads boxes of
+// its own beside the data's columns.
+void StatsWindows(const WindowVisit& visit) {
+    const std::pair<const char*, const char*> protocols[] = {{"Regression", "Lowess regression"},
+                                                             {"Regression", "Stepwise regression"},
+                                                             {"Multivariate (exploratory)", "Principal component analysis"}};
+    for (const auto& [category, protocol] : protocols) {
+        stats::frmStats window;
+        for (const auto& [list, choice] : {std::pair{"cboMajor", category}, std::pair{"cboMinor", protocol}}) {
+            auto* box = window.findChild<QComboBox*>(list);
+            box->setCurrentText(choice);
+            emit box->activated(box->currentIndex());
+        }
         visit(window);
     }
 }
@@ -201,17 +252,17 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
                               Plain<seqio::frmEUtilities>(), {}};
         w["frmGetXY"] = {noCommand + ": an unused form: a dialog for a data file's X and Y columns, whose GetParam "
                                      "nothing in the program calls (the statistics window has boxes of its own)",
-                         Plain<stats::frmGetXY>(0), All("opened by no command", {"Option2", "optLinear", "txtF", "txtFile", "txtNumStep", "txtXInd", "txtYInd"})};
+                         GetXYWindows, All("opened by no command", {"Option2", "optLinear", "txtF", "txtFile", "txtNumStep", "txtXInd", "txtYInd"})};
         w["frmStats"] = {noCommand + ": an unused form: the statistics tool window, complete with its Run, which "
                                      "nothing in the program opens",
-                         Plain<stats::frmStats>(), All("opened by no command", {"Option2", "cboFunction", "cboInitialVal", "cboMajor", "cboMinor", "chkColHeader", "chkCorr", "chkFreq", "chkRowHeader", "chkVarInCol", "optComma", "optLinear", "optSpace", "optTab", "txtCatVarInd", "txtDVInd", "txtDataFile", "txtF", "txtInP", "txtInitialVal", "txtNumPC", "txtNumStep", "txtOutP"})};
+                         StatsWindows, All("opened by no command", {"Option2", "cboFunction", "cboInitialVal", "cboMajor", "cboMinor", "chkColHeader", "chkCorr", "chkFreq", "chkRowHeader", "chkVarInCol", "optComma", "optLinear", "optSpace", "optTab", "txtCatVarInd", "txtDVInd", "txtDataFile", "txtF", "txtInP", "txtInitialVal", "txtNumPC", "txtNumStep", "txtOutP"})};
         w["frmLDA"] = {noCommand + ": an unused form: the data entry of a discriminant analysis, whose GetParam "
                                    "nothing in the program calls and whose table no analysis reads",
                        Plain<motifs::frmLDA>(), All("opened by no command", {"chkDataMatOut", "chkInverseMatOut"})};
         w["frmSeqLabSimulation"] = {noCommand + ": an unused form: the options of a shotgun-sequencing "
                                                 "simulation, whose GenLabSimulationParam nothing in the program "
                                                 "calls and which no simulation reads",
-                                    Plain<analysis::simulation::frmSeqLabSimulation>(), All("opened by no command", {"txtMeanFragLen", "txtNumClone", "txtNumGenome", "txtSeqLen"})};
+                                    SeqLabWindows, All("opened by no command", {"txtMeanFragLen", "txtNumClone", "txtNumGenome", "txtSeqLen"})};
         w["frmZRTFamily"] = {noCommand + ": unused forms: the parameter windows of seven ZRT programs, whose "
                                          "Get...Param nothing in the program calls (the ZRT multiple alignment "
                                          "has a window of its own, frmZRTAlnParam)",
