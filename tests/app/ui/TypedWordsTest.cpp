@@ -314,7 +314,6 @@ const std::map<std::string, std::string>& TakesText() {
         // the windows' own tests.
         {"frmEntrez txtDispMax", "the number of records shown: NetworkWindowsTest types into it"},
         {"frmNEXML txtNameLen", "the length of names, for a document read: NeXMLTraceWindowsTest types into it"},
-        {"frmReadGBHuge txtNumNuc", "the flank widths, for an indexed file: GenBankWindowsTest types into it"},
         {"frmSeqManipulate txtRightMost", "for sequences in memory: SeqManipulateTest types into it"},
         {"frmSeqManipulate txtSeqLenThreshold", "for sequences in memory: SeqManipulateTest types into it"},
         {"frmSeqManipulate txtSite3", "for sequences in memory: SeqManipulateTest types into it"},

@@ -117,6 +117,18 @@ void SeqLabWindows(const WindowVisit& visit) {
     }
 }
 
+// The extraction as it opens, and, for a file with coding sequences, with
+// their upstream flank chosen, which shows the flank's length.
+void ReadGBHugeWindows(const WindowVisit& visit) {
+    for (const bool flank : {false, true}) {
+        seqio::GBIndex index;
+        index.bHasCDS = flank;
+        seqio::frmReadGBHuge window(index);
+        if (flank) window.findChild<QRadioButton*>("optUpStreamCDS")->click();
+        visit(window);
+    }
+}
+
 // The dialog in its plain form and in its form with the smoothing options.
 void GetXYWindows(const WindowVisit& visit) {
     for (const int lowess : {0, 1}) {
@@ -231,7 +243,7 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
                              visit(window);
                          }, All("the OTUs, trees and data set read from a NeXML document, and the names they take", {"cboDataSets", "cboOTUSets", "cboTrees", "chkToFullName", "txtNameLen"})};
         w["frmReadGBHuge"] = {"the extraction of sequences from an indexed GenBank file: no analysis option",
-                              Plain<seqio::frmReadGBHuge>(seqio::GBIndex{}), All("what is extracted from an indexed GenBank file and how it is named: no analysis option", {"cboAddToSeqName", "chkBetween", "chkComplete", "chkLocation", "optAll3", "optAny", "optCDS", "optCustom", "optDownStreamCDS", "optExonExonCDS", "optExonFromCDS", "optExonFromFeature", "optExonIntronCDS", "optFirst", "optFirstmExon", "optFirstrExon", "optGene", "optIntronFromCDS", "optIntronFromFeature", "optLast", "optLastmExon", "optLastrExon", "optLocusTag", "optMid", "optNote", "optProduct", "optProteinID", "optUpStreamCDS", "optWhole", "optmRNA", "optrRNA", "opttRNA", "txtNumNuc"})};
+                              ReadGBHugeWindows, All("what is extracted from an indexed GenBank file and how it is named: no analysis option", {"cboAddToSeqName", "chkBetween", "chkComplete", "chkLocation", "optAll3", "optAny", "optCDS", "optCustom", "optDownStreamCDS", "optExonExonCDS", "optExonFromCDS", "optExonFromFeature", "optExonIntronCDS", "optFirst", "optFirstmExon", "optFirstrExon", "optGene", "optIntronFromCDS", "optIntronFromFeature", "optLast", "optLastmExon", "optLastrExon", "optLocusTag", "optMid", "optNote", "optProduct", "optProteinID", "optUpStreamCDS", "optWhole", "optmRNA", "optrRNA", "opttRNA", "txtNumNuc"})};
         w["frmGBCustomSplice"] = {"the extraction of GenBank pieces by typed locations: no analysis option",
                                   Keeping<seqio::frmGBCustomSplice, sequence::SeqBuffer>(
                                       [] { return std::make_shared<sequence::SeqBuffer>(); }),
