@@ -314,11 +314,8 @@ const std::map<std::string, std::string>& TakesText() {
         // the windows' own tests.
         {"frmEntrez txtDispMax", "the number of records shown: NetworkWindowsTest types into it"},
         {"frmNEXML txtNameLen", "the length of names, for a document read: NeXMLTraceWindowsTest types into it"},
-        {"frmSeqManipulate txtRightMost", "for sequences in memory: SeqManipulateTest types into it"},
-        {"frmSeqManipulate txtSeqLenThreshold", "for sequences in memory: SeqManipulateTest types into it"},
-        {"frmSeqManipulate txtSite3", "for sequences in memory: SeqManipulateTest types into it"},
-        {"frmSeqManipulate txtSite5", "for sequences in memory: SeqManipulateTest types into it"},
-        {"frmSeqManipulate txtSiteMiddle", "for sequences in memory: SeqManipulateTest types into it"},
+        {"frmSeqManipulate txtSiteMiddle", "two site numbers separated by a comma, read by their own parser: "
+                                            "SeqManipulateTest types into it"},
     };
     return listed;
 }

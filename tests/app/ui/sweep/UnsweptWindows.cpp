@@ -129,6 +129,32 @@ void ReadGBHugeWindows(const WindowVisit& visit) {
     }
 }
 
+// The tool on three aligned DNA sequences of the buffer, with each choice
+// chosen whose run reads a number box; the buffer is put back after each.
+void SeqManipulateWindows(const WindowVisit& visit) {
+    const std::pair<const char*, const char*> choices[] = {
+        {"optDoWhat(6)", nullptr}, {"optDoWhat(7)", nullptr}, {"optDoWhat(10)", "optRidWhat(2)"},
+        {"optDoWhat(10)", "optRidWhat(3)"}};
+    for (const auto& [doWhat, ridWhat] : choices) {
+        const sequence::SeqBuffer kept = sequence::tSeq();
+        sequence::SeqBuffer& b = sequence::tSeq();
+        b = {};
+        b.sSeq = {"ACGTACGTACGTAC", "ACGAACGTACGTAC", "ACGTACGTTCGTAC"};
+        b.sSeqName = {"a", "b", "c"};
+        b.lNumSeq = 3;
+        b.lSeqLen = 14;
+        b.bAligned = true;
+        b.sSeqType = "NonProtein";
+        {
+            sequence::frmSeqManipulate window;
+            window.findChild<QRadioButton*>(doWhat)->click();
+            if (ridWhat) window.findChild<QRadioButton*>(ridWhat)->click();
+            visit(window);
+        }
+        sequence::tSeq() = kept;
+    }
+}
+
 // The dialog in its plain form and in its form with the smoothing options.
 void GetXYWindows(const WindowVisit& visit) {
     for (const int lowess : {0, 1}) {
@@ -207,7 +233,7 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
                            {}};
         w["frmSeqManipulate"] = {"a tool of the buffer's sequences (sorting, recoding, filtering, deleting): no "
                                  "analysis option",
-                                 Plain<sequence::frmSeqManipulate>(), All("what is done to the buffer's sequences and where: an edit of the data, no analysis option (SeqManipulateCommandTest)", {"optDoWhat(0)", "optDoWhat(1)", "optDoWhat(10)", "optDoWhat(2)", "optDoWhat(3)", "optDoWhat(4)", "optDoWhat(5)", "optDoWhat(6)", "optDoWhat(7)", "optDoWhat(8)", "optDoWhat(9)", "optRidWhat(0)", "optRidWhat(2)", "optRidWhat(3)", "optRidWhat(4)", "optRidWhat(5)", "optRidWhat(6)", "optRidWhat(7)", "txtRightMost", "txtSeqLenThreshold", "txtSite3", "txtSite5", "txtSiteMiddle"})};
+                                 SeqManipulateWindows, All("what is done to the buffer's sequences and where: an edit of the data, no analysis option (SeqManipulateCommandTest)", {"optDoWhat(0)", "optDoWhat(1)", "optDoWhat(10)", "optDoWhat(2)", "optDoWhat(3)", "optDoWhat(4)", "optDoWhat(5)", "optDoWhat(6)", "optDoWhat(7)", "optDoWhat(8)", "optDoWhat(9)", "optRidWhat(0)", "optRidWhat(2)", "optRidWhat(3)", "optRidWhat(4)", "optRidWhat(5)", "optRidWhat(6)", "optRidWhat(7)", "txtRightMost", "txtSeqLenThreshold", "txtSite3", "txtSite5", "txtSiteMiddle"})};
         w["frmGetComp"] = {"a chooser of the sequences to turn into their reverse complements: no analysis option",
                            Plain<sequence::frmGetComp>(), {}};
         w["frmSaveSubset"] = {"a chooser of the sequences to save or delete: no analysis option",
