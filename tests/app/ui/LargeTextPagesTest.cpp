@@ -31,11 +31,14 @@ using namespace korvi::app;
 namespace {
 
 // The rows a print lays out for the bytes from `start` to `end`, at most
-// `columns` characters each.
+// `columns` characters each. Every row but the last takes a byte of the
+// range at least, so more rows than bytes mean a layout that never ends:
+// the rows stop there, and the test fails at once instead of at its
+// time-out.
 std::vector<std::string> PrintedRows(LargeText& text, std::uint64_t start, std::uint64_t end, int columns) {
     LargeTextPages pages(text, start, end, QFont(), Qt::black);
     std::vector<std::string> rows;
-    while (!pages.atEnd())
+    while (!pages.atEnd() && rows.size() <= end - start)
         for (const QString& row : pages.nextPage(columns, 1000)) rows.push_back(row.toStdString());
     return rows;
 }
@@ -116,11 +119,16 @@ TEST(LargeTextPages, APreviewDrawsEachPageAsThePrintLaysThemOut) {
         painter.end();
         return page.copy();
     };
-    LargeTextPreview preview(text, 0, text->size(), QFont(), Qt::black, page, body);
     LargeTextPages print(*text, 0, text->size(), QFont(), Qt::black);
     std::vector<QImage> printed;
-    while (!print.atEnd()) printed.push_back(drawn([&](QPainter& p) { print.drawPage(p, body); }));
+    // Far more pages than the reads fill, for a layout that never ends; the
+    // preview, whose count only a Stop would end, is laid out once the
+    // print has come to its end.
+    while (!print.atEnd() && printed.size() < 2000)
+        printed.push_back(drawn([&](QPainter& p) { print.drawPage(p, body); }));
+    ASSERT_TRUE(print.atEnd()) << printed.size() << " pages";
     ASSERT_GT(printed.size(), 40u);
+    LargeTextPreview preview(text, 0, text->size(), QFont(), Qt::black, page, body);
     EXPECT_EQ(static_cast<std::size_t>(preview.count()), printed.size());
     const int last = static_cast<int>(printed.size()) - 1;
     for (const int index : {0, 1, 15, 16, 17, 33, last, 2}) {
