@@ -580,7 +580,7 @@ const std::map<std::string, std::string>& Listed() {
          "ServiceLoopback.AServerThatDoesNotAnswerWithinTheLimitIsGivenUpWithAMessage | timeoutSeconds = 2",
          "the limit is the verdict: the server answers a minute on, so the 2 s come first on any machine"},
         {"tests/seqio/databases/FTPLoopbackTest.cpp | FTPLoopback::Options | timeoutSeconds = 60", loopback},
-        {"tests/seqio/databases/GBIndexTest.cpp | GBIndexCacheTest.RoundTripAndStaleOrForgedEntries | seconds(5)",
+        {"tests/seqio/databases/GBIndexCacheTest.cpp | GBIndexCacheTest.RoundTripAndStaleOrForgedEntries | seconds(5)",
          "a file's modification time moved on, not a wait"},
         {"tests/seqio/databases/LoopbackLeftoversTest.cpp | EndsWithin | sleep_for(20ms), steady_clock x2",
          "looks every 20 ms until the process has gone; its callers' limits only say when to give up"},

@@ -1,11 +1,11 @@
 // Reports and files too large for the display's own layout go to the large
-// view laid over the display: its lines (found as Python finds them), its
-// scrolling and selection, saving it, and its going away when the display
-// gets other text. A large file opened on the start road (the program
-// started with a file) or by File > Load text file stays on the disk: its
-// head is shown before it has been read through, the window answers and
-// Exit is honoured meanwhile, the memory held stays a small part of the
-// file, and File > Save Display Buffer writes the whole file (Stop ends it).
+// view laid over the display: its scrolling and selection, saving it, and
+// its going away when the display gets other text. A large file opened on
+// the start road (the program started with a file) or by File > Load text
+// file stays on the disk: its head is shown before it has been read
+// through, the window answers and Exit is honoured meanwhile, the memory
+// held stays a small part of the file, and File > Save Display Buffer
+// writes the whole file (Stop ends it).
 
 #include "app/ui/LargeViewWindow.h"
 
@@ -25,17 +25,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/commands/ToolCommands.h"
 #include "app/frmStart.h"
-#include "support/CommandOutput.h"
-#include "support/Installed.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -105,130 +100,6 @@ TEST_F(LargeReportTest, ALargeReportShowsInTheViewScrollsAndSavesWhole) {
     ShowReportText(display(), "small\r\nreport");
     EXPECT_EQ(view(), nullptr);
     EXPECT_EQ(display().toPlainText(), "small\nreport");
-}
-
-constexpr std::size_t kPiece = LargeText::kPieceBytes;
-
-// Lines with every kind of break, runs of empty lines and lines longer than
-// the index's steps; a CR LF is cut by the end of the first piece read, a
-// lone CR ends the second (the first piece's CR waits for the second), and a
-// lone CR ends the text.
-std::string MixedBreaksText() {
-    static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
-    constexpr std::size_t kLongLine = 40000;
-    std::string text;
-    std::size_t k = 0;
-    const auto linesUpTo = [&](std::size_t end) {
-        for (; text.size() + kLongLine + 100 < end; ++k) {
-            if (k % 1000 == 999)
-                text.append(700, '\n');
-            else if (k % 3000 == 1499)
-                text.append(kLongLine, 'L') += "\r\n";
-            else
-                text += std::string(k * 7919 % 97, static_cast<char>('a' + k % 26)) + kBreaks[k % 3];
-        }
-    };
-    linesUpTo(kPiece);
-    text.append(kPiece - 1 - text.size(), 'x') += "\r\n";
-    linesUpTo(2 * kPiece);
-    text.append(2 * kPiece - 2 - text.size(), 'y') += "\rz";
-    linesUpTo(2 * kPiece + 600000);
-    return text + "\r";
-}
-
-struct Span {
-    std::uint64_t start, end;
-    bool operator==(const Span&) const = default;
-};
-
-// Where each line starts and ends as Python's bytes.splitlines finds them
-// (the breaks are LF, CR LF and CR there too), with the empty line after a
-// final break that the view shows.
-std::vector<Span> PythonLineSpans(const std::string& path) {
-    std::istringstream out(test::CommandOutput(
-        "/usr/bin/python3 -c \"import sys\n"
-        "d = open(sys.argv[1], 'rb').read()\n"
-        "at = 0\n"
-        "for whole, bare in zip(d.splitlines(True), d.splitlines()):\n"
-        "    print(at, at + len(bare))\n"
-        "    at += len(whole)\n"
-        "if d == b'' or d.endswith((b'\\\\n', b'\\\\r')):\n"
-        "    print(at, at)\n"
-        "\" '" +
-        path + "'"));
-    std::vector<Span> spans;
-    for (Span span{}; out >> span.start >> span.end;) spans.push_back(span);
-    return spans;
-}
-
-std::vector<Span> SpansOf(const LargeText& text, std::size_t first, std::size_t count) {
-    std::vector<Span> spans;
-    for (const LargeText::LineSpan& span : text.spans(first, count)) spans.push_back({span.start, span.end});
-    return spans;
-}
-
-// The lines of the text in memory and of the file agree with Python's at
-// every line, and so does every line the file's index has found while it is
-// being read piece by piece.
-TEST(LargeText, LinesAgreeWithPythonsSplitlines) {
-    ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
-    const test::TempFolder folder;
-    const std::string path = folder / "mixed.txt";
-    const std::string bytes = MixedBreaksText();
-    test::WriteWholeFile(path, bytes);
-    const std::vector<Span> expected = PythonLineSpans(path);
-    ASSERT_GT(expected.size(), 10000u);
-
-    std::unique_ptr<LargeText> file = LargeText::OpenFile(path);
-    EXPECT_EQ(file->size(), bytes.size());
-    while (!file->indexPiece()) {
-        const std::size_t found = file->lineCount();
-        const std::vector<Span> spans = SpansOf(*file, 0, found);
-        ASSERT_EQ(spans.size(), found);
-        for (std::size_t k = 0; k + 1 < found; ++k) ASSERT_EQ(spans[k], expected[k]) << k;
-        EXPECT_EQ(spans.back().start, expected[found - 1].start) << "the line being indexed";
-        EXPECT_LE(spans.back().end, expected[found - 1].end);
-    }
-    const LargeText memory(bytes);
-    for (const LargeText* text : std::initializer_list<const LargeText*>{file.get(), &memory}) {
-        ASSERT_EQ(text->lineCount(), expected.size());
-        EXPECT_EQ(SpansOf(*text, 0, expected.size()), expected);
-        for (std::size_t k = 0; k < expected.size(); k += 7) {
-            ASSERT_EQ(SpansOf(*text, k, 1), std::vector<Span>{expected[k]}) << k;
-            ASSERT_EQ(text->line(k), bytes.substr(expected[k].start, expected[k].end - expected[k].start)) << k;
-        }
-        // Lines 3 to 20000, each break (of whatever kind) given as "|".
-        std::string joined;
-        for (std::size_t k = 3; k <= 20000; ++k)
-            joined += (k > 3 ? "|" : "") + bytes.substr(expected[k].start, expected[k].end - expected[k].start);
-        EXPECT_TRUE(text->text(expected[3].start, expected[20000].end, "|") == joined);
-        std::string whole;
-        text->content("Save Display Buffer")([&](std::string_view piece) { whole += piece; });
-        EXPECT_TRUE(whole == bytes);
-    }
-}
-
-// A piece of a line starts at a character's first byte and leaves out the
-// character its end would cut.
-TEST(LargeText, PiecesHoldWholeCharacters) {
-    const LargeText text("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 end");
-    const LargeText::LineSpan line = text.spans(0, 1).at(0);
-    const struct {
-        std::uint64_t from;
-        std::size_t length;
-        std::uint64_t start;
-        const char* bytes;
-    } cases[] = {
-        {1, 4, 0, "\xC3\xA9\xC3\xA9"},
-        {2, 3, 2, "\xC3\xA9"},
-        {8, 100, 8, " end"},
-        {12, 100, 12, ""},
-    };
-    for (const auto& c : cases) {
-        const LargeText::Piece piece = text.piece(line, c.from, c.length);
-        EXPECT_EQ(piece.bytes, c.bytes) << c.from;
-        EXPECT_EQ(piece.start, c.start) << c.from;
-    }
 }
 
 // The memory the program holds: resident pages of the whole process, once

@@ -16,7 +16,6 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QPrinter>
 #include <QScrollBar>
@@ -28,25 +27,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/commands/ToolCommands.h"
-#include "app/LargeTextPages.h"
 #include "app/frmDocPreview.h"
 #include "app/frmStart.h"
 #include "foundation/TempFiles.h"
 #include "support/CommandOutput.h"
 #include "support/Installed.h"
 #include "support/MendingHost.h"
-#include "support/QtApp.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -56,19 +49,6 @@ using namespace korvi;
 using namespace korvi::app;
 
 namespace {
-
-// Reads as a sequencer writes them, ">read1", a line of 100 bases drawn from
-// a fixed seed, ">read2", ...: `count` of them, or as many as reach `bytes`.
-std::string NamedReads(std::size_t count, std::size_t bytes = 0) {
-    std::mt19937 draw(10);
-    std::string text;
-    for (std::size_t k = 1; k <= count || text.size() < bytes; ++k) {
-        text += ">read" + std::to_string(k) + "\n";
-        for (int b = 0; b < 100; ++b) text += "ACGT"[draw() % 4];
-        text += '\n';
-    }
-    return text;
-}
 
 // Reads just over the size from which a file goes to the large view.
 std::string ReadsForTheView() { return NamedReads(0, kLargeReportBytes); }
@@ -564,105 +544,6 @@ TEST_F(LargeViewCommandsTest, AStoppedPrintEndsInTheCancelForItsCaller) {
     EXPECT_EQ(test::Raised([&] { view()->print(printer); }).number, errnum::DialogCancelled);
 }
 
-// The rows a print lays out for the bytes from `start` to `end`, at most
-// `columns` characters each.
-std::vector<std::string> PrintedRows(LargeText& text, std::uint64_t start, std::uint64_t end, int columns) {
-    LargeTextPages pages(text, start, end, QFont(), Qt::black);
-    std::vector<std::string> rows;
-    while (!pages.atEnd())
-        for (const QString& row : pages.nextPage(columns, 1000)) rows.push_back(row.toStdString());
-    return rows;
-}
-
-// The lines of the bytes from `start` to `end`, as the view shows them (no
-// empty line after a break that ends the bytes).
-std::vector<std::string> LinesBetween(const std::string& text, std::size_t start, std::size_t end) {
-    std::vector<std::string> lines;
-    std::istringstream in(text.substr(start, end - start));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// A print holds every byte of its range, row for row: the last line of a
-// text without a final break, the part of a line before the selection's end
-// or after its start, and no empty row before a selection that starts at a
-// line's start, also where that line starts a piece the file has not yet
-// been read to. The text is a file just opened, and the same bytes in
-// memory.
-TEST(LargeTextPages, APrintHoldsEveryByteOfItsRange) {
-    test::EnsureQApplication();
-    constexpr std::size_t kPiece = LargeText::kPieceBytes;
-    // Lines of 64 bytes with their break: one starts where the second piece does.
-    std::string lines;
-    for (std::size_t k = 0; lines.size() < kPiece + 4096; ++k)
-        lines += ">line " + std::to_string(k + 1000000000) + std::string(47, 'A') + "\n";
-    ASSERT_EQ(kPiece % 64, 0u);
-    const std::string large = lines + "last line";
-    using Rows = std::vector<std::string>;
-    const struct {
-        const char* name;
-        std::string text;
-        std::size_t start, end;
-        int columns;
-        Rows rows;
-    } cases[] = {
-        {"no final break", "head\nlast", 0, 9, 80, {"head", "last"}},
-        {"ends inside a line", "ab\ncd\nef\n", 0, 4, 80, {"ab", "c"}},
-        {"starts at a line's start", "ab\ncd\nef\n", 3, 9, 80, {"cd", "ef"}},
-        {"starts after a CR LF", "ab\r\ncd\r\n", 4, 8, 80, {"cd"}},
-        {"starts and ends inside lines", "ab\ncd", 1, 4, 80, {"b", "c"}},
-        {"inside one line", "abcdef\n", 1, 3, 80, {"bc"}},
-        {"ends after a break", "ab\ncd\n", 0, 3, 80, {"ab"}},
-        {"empty lines", "a\n\n\nb", 0, 5, 80, {"a", "", "", "b"}},
-        {"wrapped", "abcdefg\nhi", 0, 10, 3, {"abc", "def", "g", "hi"}},
-        {"a large text whole", large, 0, large.size(), 80, LinesBetween(large, 0, large.size())},
-        {"from the second piece's first line", large, kPiece, kPiece + 128, 80, LinesBetween(large, kPiece, kPiece + 128)},
-        {"into its last line", large, kPiece - 64, large.size() - 3, 80,
-         LinesBetween(large, kPiece - 64, large.size() - 3)},
-    };
-    const test::TempFolder folder;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.rows.empty() || c.rows.back() != "") << "the expected rows";
-        test::WriteWholeFile(folder / "text.txt", c.text);
-        const std::unique_ptr<LargeText> file = LargeText::OpenFile(folder / "text.txt");
-        LargeText memory(c.text);
-        for (LargeText* text : {file.get(), &memory}) {
-            const Rows rows = PrintedRows(*text, c.start, c.end, c.columns);
-            EXPECT_TRUE(rows == c.rows) << rows.size() << " rows, the first \"" << (rows.empty() ? "" : rows[0])
-                                        << "\", the last \"" << (rows.empty() ? "" : rows.back()) << '"';
-        }
-    }
-}
-
-// A preview draws each page as a print lays them out one after the other,
-// also the pages it reaches from the layout it keeps every few pages, and
-// counts them as the print does.
-TEST(LargeTextPages, APreviewDrawsEachPageAsThePrintLaysThemOut) {
-    test::EnsureQApplication();
-    auto text = std::make_shared<LargeText>(NamedReads(900));
-    QImage page(300, 200, QImage::Format_RGB32);
-    const QRectF body(10, 10, 280, 180);
-    const auto drawn = [&](const std::function<void(QPainter&)>& draw) {
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        draw(painter);
-        painter.end();
-        return page.copy();
-    };
-    LargeTextPreview preview(text, 0, text->size(), QFont(), Qt::black, page, body);
-    LargeTextPages print(*text, 0, text->size(), QFont(), Qt::black);
-    std::vector<QImage> printed;
-    while (!print.atEnd()) printed.push_back(drawn([&](QPainter& p) { print.drawPage(p, body); }));
-    ASSERT_GT(printed.size(), 40u);
-    EXPECT_EQ(static_cast<std::size_t>(preview.count()), printed.size());
-    const int last = static_cast<int>(printed.size()) - 1;
-    for (const int index : {0, 1, 15, 16, 17, 33, last, 2}) {
-        SCOPED_TRACE(index);
-        EXPECT_TRUE(drawn([&](QPainter& p) { preview.draw(index, p); }) == printed[static_cast<std::size_t>(index)]);
-    }
-}
-
 // Print Preview pages through what a print would print, from the large view
 // and from the display: its page count, Next and Previous (each off at its
 // end), a page other than the first drawn.
@@ -783,129 +664,6 @@ TEST_F(LargeViewCommandsTest, FontAndColourChangeTheView) {
     EXPECT_EQ(view()->font().pointSize(), large.pointSize());
     EXPECT_LT(view()->verticalScrollBar()->pageStep(), pageLines);
     EXPECT_TRUE(HasColour(view()->viewport()->grab().toImage(), QColor(0, 0, 255)));
-}
-
-// The search finds what Python's bytes.find and bytes.count find, in the
-// file and in a report held in memory, also where an occurrence crosses the
-// end of a piece read or starts at its last byte.
-TEST(LargeTextSearch, FindAndCountAgreeWithPython) {
-    ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
-    constexpr std::size_t kPiece = LargeText::kPieceBytes;
-    std::mt19937 draw(10);
-    std::string bytes;
-    for (std::size_t k = 0; k < 2 * kPiece + 5000; ++k) bytes += "ACGT"[draw() % 4];
-    // Also where an occurrence starts at a piece's last byte.
-    for (const std::size_t at : {std::size_t{100}, kPiece - 1, kPiece + 9, 2 * kPiece - 1, 2 * kPiece + 20})
-        bytes.replace(at, 7, "GATTACA");
-    const test::TempFolder folder;
-    const std::string path = folder / "bases.txt";
-    test::WriteWholeFile(path, bytes);
-
-    const std::vector<std::string> wanted = {"GATTACA", "AA", "ACGTACGTAC"};
-    const std::vector<std::uint64_t> starts = {0, kPiece - 4, kPiece, 2 * kPiece};
-    std::string script = "import sys\nd = open(sys.argv[1], 'rb').read()\n";
-    for (const std::string& w : wanted) {
-        script += "print(d.count(b'" + w + "'))\n";
-        for (const std::uint64_t from : starts) script += "print(d.find(b'" + w + "', " + std::to_string(from) + "))\n";
-    }
-    std::istringstream python(test::CommandOutput("/usr/bin/python3 -c \"" + script + "\" '" + path + "'"));
-
-    const std::unique_ptr<LargeText> file = LargeText::OpenFile(path);
-    const LargeText memory(bytes);
-    const std::initializer_list<const LargeText*> texts = {file.get(), &memory};
-    for (const std::string& w : wanted) {
-        long long count = 0;
-        python >> count;
-        for (const LargeText* text : texts)
-            EXPECT_EQ(text->count(w, "Find All"), static_cast<std::uint64_t>(count)) << w;
-        for (const std::uint64_t from : starts) {
-            long long found = 0;
-            python >> found;
-            const std::optional<std::uint64_t> expected =
-                found < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(found));
-            for (const LargeText* text : texts)
-                EXPECT_EQ(text->find(w, from, "Find"), expected) << w << " from " << from;
-        }
-    }
-    EXPECT_FALSE(python.fail());
-}
-
-// A text of `size` bytes of plain words with `bytes` at `at` and `tail` at
-// its very end.
-std::string TextWith(std::size_t size, std::size_t at, const std::string& bytes, const std::string& tail = "") {
-    std::string text;
-    while (text.size() < size) text += "plain ascii words\n";
-    text.resize(size - tail.size());
-    text.replace(at, bytes.size(), bytes);
-    return text + tail;
-}
-
-// The first byte and the number of occurrences of `shown` in the file as
-// Python reads it: as UTF-8, or as Latin-1 when it is not valid UTF-8.
-std::pair<long long, long long> PythonFinds(const std::string& path, const std::string& shown) {
-    const std::string script =
-        "import sys\n"
-        "d = open(sys.argv[1], 'rb').read()\n"
-        "try:\n    t, enc = d.decode('utf-8'), 'utf-8'\nexcept UnicodeDecodeError:\n    t, enc = d.decode('latin-1'), 'latin-1'\n"
-        "w = bytes.fromhex(sys.argv[2]).decode('utf-8')\n"
-        "i = t.find(w)\n"
-        "print(-1 if i < 0 else len(t[:i].encode(enc)), t.count(w))\n";
-    std::string hex;
-    for (const unsigned char c : shown) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
-    const test::TempFolder here;
-    const std::string file = here / "find.py";
-    test::WriteWholeFile(file, script);
-    std::istringstream out(test::CommandOutput("/usr/bin/python3 '" + file + "' '" + path + "' " + hex));
-    std::pair<long long, long long> found{-2, -2};
-    out >> found.first >> found.second;
-    return found;
-}
-
-// Find and Find All seek the text as it shows, in the encoding it reads the
-// text in, as Python finds it: a Latin-1 text is sought in the Latin-1 bytes
-// of what is typed, also where they start at a piece's last byte or a
-// character straddles two pieces, and a character Latin-1 lacks is not
-// found; a UTF-8 text in the typed bytes themselves; the bytes of "ü" in
-// UTF-8 are not "ü" in a text that a byte far beyond the first piece makes
-// Latin-1 (it shows them as "Ã¼"). The text is a file just opened, and the
-// same bytes held in memory.
-TEST(LargeTextSearch, FindSeeksTheTextAsItShows) {
-    ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
-    constexpr std::size_t kPiece = LargeText::kPieceBytes;
-    const std::size_t size = 2 * kPiece + 500;
-    const struct {
-        const char* name;
-        std::string bytes;
-        const char* shown;
-    } cases[] = {
-        {"Latin-1, at a piece's last byte", TextWith(size, kPiece - 1, "M\xfcller"), "Müller"},
-        {"Latin-1, its ü at a piece's last byte", TextWith(size, kPiece - 2, "M\xfcller"), "Müller"},
-        {"Latin-1, at the text's last byte", TextWith(size, 10, "\xe9", "\xdf"), "ß"},
-        {"Latin-1 lacks the euro sign", TextWith(size, 10, "M\xfcller \x80"), "Müller €"},
-        {"UTF-8, its ü cut by a piece's end", TextWith(size, kPiece - 2, "M\xc3\xbcller"), "Müller"},
-        {"UTF-8, the euro sign from a piece's last byte", TextWith(size, kPiece - 1, "\xe2\x82\xac"), "€"},
-        {"UTF-8 bytes in a Latin-1 text", TextWith(size, 10, "Br\xc3\xbc" "cke", "\xff"), "Brücke"},
-        {"the same, as they show", TextWith(size, 10, "Br\xc3\xbc" "cke", "\xff"), "BrÃ¼cke"},
-    };
-    const test::TempFolder folder;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = folder / "text.txt";
-        test::WriteWholeFile(path, c.bytes);
-        const auto [first, count] = PythonFinds(path, c.shown);
-        ASSERT_GE(first, -1) << "Python's answer";
-        const std::unique_ptr<LargeText> file = LargeText::OpenFile(path);
-        LargeText memory(c.bytes);
-        for (LargeText* text : {file.get(), &memory}) {
-            const std::optional<std::string> bytes = text->bytesShowing(c.shown);
-            const std::optional<std::uint64_t> found = bytes ? text->find(*bytes, 0, "Find") : std::nullopt;
-            EXPECT_EQ(found ? static_cast<long long>(*found) : -1, first);
-            EXPECT_EQ(bytes ? static_cast<long long>(text->count(*bytes, "Find All")) : 0, count);
-            if (found) {
-                EXPECT_EQ(text->decoded(c.bytes.substr(*found, bytes->size())), QString::fromUtf8(c.shown));
-            }
-        }
-    }
 }
 
 }  // namespace

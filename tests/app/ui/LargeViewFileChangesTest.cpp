@@ -1,8 +1,6 @@
 // The large view over a file that changes under it: every command that reads
-// the file says so in a sentence of its own and the window goes on; what a
-// window's event handler throws ends in the error box. Also the view's fast
-// roads (pieces, a sparse index, scroll bars of few steps) against plain
-// ones, UTF-16 text, and the size from which a file goes to the view.
+// the file says so in a sentence of its own and the window goes on. Also
+// scroll bars of fewer steps than lines, and UTF-16 text.
 
 #include "app/ui/LargeViewWindow.h"
 
@@ -13,8 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -26,16 +22,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <iterator>
-#include <memory>
-#include <optional>
-#include <random>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "app/GuardedApplication.h"
 #include "app/commands/ToolCommands.h"
 #include "app/frmStart.h"
 #include "support/CommandOutput.h"
@@ -154,134 +143,6 @@ TEST_F(LargeViewFileChangesTest, AFileRewrittenToTheSameSizeIsNoticed) {
     EXPECT_EQ(view()->selectedText("\n", "the test"), ">seq0 abc ACGTACGTACGT");
 }
 
-// What an event handler throws ends in the error box (subscript out of
-// range here), and Retry delivers the event again.
-TEST(GuardedApplication, WhatAHandlerThrowsEndsInTheErrorBox) {
-    test::ScriptedHost host;
-    test::UseHost use(host);
-    int deliveries = 0;
-    host.answerMessage(MsgResult::Retry);
-    const bool handled = DeliverGuarded([&] {
-        if (++deliveries == 1) throw std::out_of_range("vector::_M_range_check");
-        return true;
-    });
-    EXPECT_TRUE(handled);
-    EXPECT_EQ(deliveries, 2);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].text.find("Subscript out of range"), std::string::npos) << host.messages[0].text;
-
-    host.answerMessage(MsgResult::Abort);
-    EXPECT_FALSE(DeliverGuarded([]() -> bool { throw std::runtime_error("lost"); }));
-    EXPECT_EQ(host.messages.size(), 2u);
-}
-
-// The lines of the bytes split plainly, at CR LF, LF and CR: where each
-// starts and ends.
-std::vector<LargeText::LineSpan> PlainLines(const std::string& bytes) {
-    std::vector<LargeText::LineSpan> lines;
-    std::uint64_t start = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] != '\r' && bytes[at] != '\n') continue;
-        lines.push_back({start, at});
-        if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
-        start = at + 1;
-    }
-    lines.push_back({start, bytes.size()});
-    return lines;
-}
-
-// The bytes with every line break (CR LF, LF, CR) as LF.
-std::string PlainBreaks(const std::string& bytes) {
-    std::string out;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') continue;
-        out += bytes[at] == '\r' ? '\n' : bytes[at];
-    }
-    return out;
-}
-
-std::uint64_t PlainCount(const std::string& bytes, const std::string& wanted) {
-    std::uint64_t hits = 0;
-    for (std::size_t at = bytes.find(wanted); at != std::string::npos; at = bytes.find(wanted, at + wanted.size()))
-        ++hits;
-    return hits;
-}
-
-// `size` bytes of letters, line breaks of every kind (a CR LF may be cut
-// by a piece's end) and characters of two and three bytes, or with a byte
-// of Latin-1 among them (which makes the whole text read as Latin-1).
-std::string DrawnText(std::mt19937& draw, std::size_t size, bool latin1) {
-    static const char* const kParts[] = {"a", "b", "G", "\r", "\n", "\r\n", "\xC3\xA9", "\xE2\x82\xAC"};
-    std::string text;
-    while (text.size() < size) text += kParts[draw() % std::size(kParts)];
-    text.resize(size);  // may cut a character: the text is then Latin-1
-    if (latin1 && size > 0) text[draw() % size] = '\xFC';
-    return text;
-}
-
-// The fast roads of the large text (pieces read, a sparse index of line
-// starts, the search a piece at a time with its overlap) agree with plain
-// reads of the whole bytes, at piece sizes that a small text crosses many
-// times: texts one byte shorter than a piece, a piece, one byte longer, two
-// pieces and around them, and sizes drawn up to several pieces. Checked:
-// the lines, the encoding the text reads in and each line's characters, the
-// text between two places with its breaks as LF (Copy's road), the content
-// piece by piece (Save's), and Find and Find All. The text is a file and
-// the same bytes in memory, read at the same piece size.
-TEST(LargeText, PiecesAgreeWithAWholeReadAcrossEveryBoundary) {
-    std::mt19937 draw(139);
-    const test::TempFolder folder;
-    for (const std::size_t piece : {2, 3, 5, 8, 13}) {
-        LargeText::Grain grain;
-        grain.pieceBytes = piece;
-        grain.entryLines = 2;
-        grain.entryBytes = 4;
-        std::vector<std::size_t> sizes = {piece - 1, piece, piece + 1, 2 * piece - 1, 2 * piece, 2 * piece + 1};
-        for (int k = 0; k < 6; ++k) sizes.push_back(draw() % (6 * piece + 1));
-        for (const std::size_t size : sizes) {
-            for (const bool latin1 : {false, true}) {
-                const std::string bytes = DrawnText(draw, size, latin1);
-                SCOPED_TRACE("piece " + std::to_string(piece) + ", bytes " + QByteArray::fromStdString(bytes).toHex().toStdString());
-                const std::string path = folder / "drawn.txt";
-                test::WriteWholeFile(path, bytes);
-                const std::unique_ptr<LargeText> file = LargeText::OpenFile(path, grain);
-                while (!file->indexPiece()) {
-                }
-                const LargeText held(bytes, grain);
-                const bool readsAsLatin1 =
-                    !QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
-                const std::vector<LargeText::LineSpan> lines = PlainLines(bytes);
-                for (const LargeText* text : {static_cast<const LargeText*>(file.get()), &held}) {
-                    ASSERT_EQ(text->lineCount(), lines.size());
-                    EXPECT_EQ(text->readsAsLatin1(), readsAsLatin1);
-                    for (std::size_t k = 0; k < lines.size(); ++k) {
-                        const std::string line = bytes.substr(lines[k].start, lines[k].end - lines[k].start);
-                        EXPECT_EQ(text->span(k).start, lines[k].start) << k;
-                        EXPECT_EQ(text->span(k).end, lines[k].end) << k;
-                        EXPECT_EQ(text->decoded(text->line(k)),
-                                  readsAsLatin1 ? QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()))
-                                                : QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())))
-                            << k;
-                    }
-                    const std::uint64_t from = size > 0 ? draw() % size : 0;
-                    const std::uint64_t to = from + (size > from ? draw() % (size - from + 1) : 0);
-                    EXPECT_EQ(text->text(from, to, "\n"), PlainBreaks(bytes.substr(from, to - from)))
-                        << from << " to " << to;
-                    std::string content;
-                    text->content("Save Display Buffer")([&](std::string_view part) { content += part; });
-                    EXPECT_EQ(content, bytes);
-                    const std::string wanted = bytes.substr(from, 1 + draw() % 4);
-                    if (wanted.empty()) continue;
-                    const std::size_t first = bytes.find(wanted, from / 2);
-                    EXPECT_EQ(text->find(wanted, from / 2, "Find"),
-                              first == std::string::npos ? std::nullopt : std::optional<std::uint64_t>(first));
-                    EXPECT_EQ(text->count(wanted, "Find All"), PlainCount(bytes, wanted));
-                }
-            }
-        }
-    }
-}
-
 // A line's place in the text: "line 00042 " and letters up to 30 bytes.
 std::string NumberedLine(std::size_t k) {
     std::string number = std::to_string(k);
@@ -393,24 +254,6 @@ TEST_F(LargeViewFileChangesTest, Utf16TextShowsDecoded) {
         EXPECT_EQ(selected, "Köln");
         EXPECT_TRUE(host.messages.empty());
     }
-}
-
-// A file goes to the view by its size from the limit on, and is then never
-// read whole; below it the display takes it. The files are sparse.
-TEST(LargeFiles, TheViewTakesFilesFromTheLimitOn) {
-    const test::TempFolder folder;
-    const struct {
-        std::uint64_t size;
-        bool large;
-    } cases[] = {{0, false}, {kLargeReportBytes - 1, false}, {kLargeReportBytes, true}, {kLargeReportBytes + 1, true}};
-    for (const auto& c : cases) {
-        const std::string path = folder / ("sparse-" + std::to_string(c.size));
-        test::WriteWholeFile(path, "");
-        std::filesystem::resize_file(path, c.size);
-        EXPECT_EQ(IsLargeFile(path), c.large) << c.size;
-    }
-    EXPECT_FALSE(IsLargeFile(folder.path())) << "a folder";
-    EXPECT_FALSE(IsLargeFile(folder / "missing")) << "a file that is not there";
 }
 
 }  // namespace

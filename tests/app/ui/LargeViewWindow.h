@@ -1,12 +1,15 @@
 #pragma once
-// The ground of the large view's window tests: the main window shown at a
-// fixed size, a scripted Host and a folder for the files the test writes.
+// The ground of the large view's tests: the main window shown at a fixed
+// size, a scripted Host and a folder for the files the test writes, and
+// reads to fill them with.
 
 #include <gtest/gtest.h>
 
 #include <QTextEdit>
 
+#include <cstddef>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/LargeTextView.h"
@@ -16,6 +19,19 @@
 #include "support/TempFolder.h"
 
 namespace korvi::app {
+
+// Reads as a sequencer writes them, ">read1", a line of 100 bases drawn from
+// a fixed seed, ">read2", ...: `count` of them, or as many as reach `bytes`.
+inline std::string NamedReads(std::size_t count, std::size_t bytes = 0) {
+    std::mt19937 draw(10);
+    std::string text;
+    for (std::size_t k = 1; k <= count || text.size() < bytes; ++k) {
+        text += ">read" + std::to_string(k) + "\n";
+        for (int b = 0; b < 100; ++b) text += "ACGT"[draw() % 4];
+        text += '\n';
+    }
+    return text;
+}
 
 class LargeViewWindow : public ::testing::Test {
 protected:

@@ -3,21 +3,18 @@
 // text stands on the first and last page), for the display and for the large
 // view, on the printer's default page and on one set up in the print dialog.
 // A preview stays while the display would print the same pages and is made
-// anew when it would not; Esc closes it. The pages of a large text hold
-// their text inside the body however narrow or low the page.
+// anew when it would not; Esc closes it.
 
 #include "app/ui/LargeViewWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -27,10 +24,8 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "app/LargeTextPages.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/frmDocPreview.h"
 #include "support/CommandOutput.h"
@@ -244,49 +239,6 @@ TEST_F(PrintPreviewTest, AStoppedPreviewGivesBackTheNormalCursor) {
     ASSERT_FALSE(host.busyCalls.empty());
     EXPECT_FALSE(host.busyCalls.back());
     EXPECT_TRUE(host.messages.empty());
-}
-
-// Whatever the body's size, every row of a page stays inside it, and the
-// text comes to an end: a body narrower than a character or lower than a
-// row still takes a character or a row a page.
-TEST(LargeTextPagesBody, EveryRowStaysInsideTheBodyAndThePagesEnd) {
-    test::EnsureQApplication();
-    const auto text = std::make_shared<LargeText>(std::string(300, 'M') + "\nMMM\n");
-    QImage page(400, 300, QImage::Format_RGB32);
-    const QFontMetricsF metrics(QFont(), &page);
-    const double m = metrics.horizontalAdvance(QLatin1Char('M')), row = metrics.lineSpacing();
-    const struct {
-        const char* name;
-        double width, height;
-    } bodies[] = {{"ten columns exactly", 10 * m, 200},          {"just short of ten columns", 10 * m - 0.5, 200},
-                  {"just over ten columns", 10 * m + 0.5, 200},  {"narrower than a character", m / 2, 200},
-                  {"lower than a row", 200, row / 2},            {"a row exactly", 200, row}};
-    for (const auto& b : bodies) {
-        SCOPED_TRACE(b.name);
-        const QRectF body(20, 20, b.width, b.height);
-        LargeTextPages pages(*text, 0, text->size(), QFont(), Qt::black);
-        QRect ink;
-        int count = 0;
-        // Far more pages than the text can fill, for a layout that never ends.
-        for (; count < 400 && !pages.atEnd(); ++count) {
-            page.fill(Qt::white);
-            QPainter painter(&page);
-            pages.drawPage(painter, body);
-            painter.end();
-            for (int y = 0; y < page.height(); ++y)
-                for (int x = 0; x < page.width(); ++x)
-                    if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
-        }
-        EXPECT_TRUE(pages.atEnd()) << count << " pages";
-        ASSERT_FALSE(ink.isNull());
-        // A glyph may reach a pixel past its advance.
-        if (b.width >= m) {
-            EXPECT_LE(ink.right(), body.right() + 1);
-        }
-        if (b.height >= row) {
-            EXPECT_LE(ink.bottom(), body.bottom() + 1);
-        }
-    }
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ const std::map<std::string, ColumnWindow>& ColumnWindows() {
 // that runs what they show: the test, which judges by DrawsAtFixedPitch.
 const std::map<std::string, std::string>& CheckedElsewhere() {
     static const std::map<std::string, std::string> checked = {
-        {"src/app/commands/FileOpen_Click.cpp", "ProcrustesCommandTest.FullRunEndsWithTheTreeReport"},
+        {"src/app/commands/FileOpen_Click.cpp", "FileOpenClickTest.FullRunEndsWithTheTreeReport"},
     };
     return checked;
 }

@@ -1,9 +1,8 @@
 // The LOCUS index: offsets and feature flags whatever the chunk size and line
-// breaks, the first LOCUS line, refusals, a file past 4 GB, and the cache.
+// breaks, the first LOCUS line, refusals, and a file past 4 GB.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +12,6 @@
 #include "foundation/HostRequests.h"
 #include "foundation/WorkerLease.h"
 #include "seqio/databases/GBIndex.h"
-#include "seqio/databases/GBIndexCache.h"
 #include "support/Leases.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
@@ -34,14 +32,6 @@ bool GrepHas(const std::string& file, const std::string& key) {
     return std::stoi(test::RunCommand("grep -c '^" + key + "' " + file + " || true")) > 0;
 }
 
-GBIndex Index(const std::string& file, std::int64_t chunk) {
-    GBIndex index;
-    std::int64_t length = 0;
-    bool circular = false;
-    EXPECT_TRUE(IndexGenBankFile(file, index, host().progress(), length, circular, chunk)) << file;
-    return index;
-}
-
 TEST(GBIndex, OffsetsAndFlagsAgreeWithGrepForEveryChunkSize) {
     test::ScriptedHost scripted;
     test::UseHost use(scripted);
@@ -50,7 +40,7 @@ TEST(GBIndex, OffsetsAndFlagsAgreeWithGrepForEveryChunkSize) {
     for (const std::string& file : {fixture.gbFile, fixture.crlfFile}) {
         const std::vector<std::int64_t> expected = GrepOffsets(file);
         ASSERT_EQ(expected.size(), 40u);
-        const GBIndex whole = Index(file, 0);
+        const GBIndex whole = test::IndexOf(file, 0);
         EXPECT_EQ(whole.lLocusPos, expected);
         EXPECT_EQ(whole.lNumLocus, 40);
         EXPECT_EQ(whole.bHasCDS, GrepHas(file, "     CDS  "));
@@ -59,7 +49,8 @@ TEST(GBIndex, OffsetsAndFlagsAgreeWithGrepForEveryChunkSize) {
         EXPECT_EQ(whole.bHastRNA, GrepHas(file, "     tRNA  "));
         EXPECT_EQ(whole.bHasExonInFeature, GrepHas(file, "     exon  "));
         EXPECT_FALSE(whole.bHasIntronInFeature);
-        for (std::int64_t chunk : {14, 15, 97, 1000, 4093, 65536}) EXPECT_EQ(Index(file, chunk), whole) << chunk;
+        for (std::int64_t chunk : {14, 15, 97, 1000, 4093, 65536})
+            EXPECT_EQ(test::IndexOf(file, chunk), whole) << chunk;
     }
     EXPECT_TRUE(scripted.messages.empty());
 }
@@ -73,13 +64,13 @@ TEST(GBIndex, ChunksAreScannedWithinTheLeaseIntoTheSameIndex) {
     const test::GBFixture fixture = test::MakeGBFixture(temp.path(), 11, 40);
     const GBIndex alone = [&] {
         const test::LeaseOf lease(1);
-        return Index(fixture.gbFile, 97);
+        return test::IndexOf(fixture.gbFile, 97);
     }();
     for (const test::LeaseWay& way : test::LeaseWays()) {
         SCOPED_TRACE(way.name);
         const test::LeaseOf lease(way.threads, way.cores);
         ResetThreadsAtWorkPeak();
-        EXPECT_EQ(Index(fixture.gbFile, 97), alone);
+        EXPECT_EQ(test::IndexOf(fixture.gbFile, 97), alone);
         EXPECT_LE(ThreadsAtWorkPeak(), way.most);
     }
 }
@@ -97,12 +88,12 @@ TEST(GBIndex, PatternsCutByChunkBorders) {
         "        1 acgtacgtac\n//\nLOCUS       B2  10 bp    DNA\nFEATURES             Location/Qualifiers\n"
         "     intron          2..5\nORIGIN\n        1 acgtacgtac\n//\n";
     test::WriteWholeFile(temp / "cut.gb", text);
-    const GBIndex whole = Index(temp / "cut.gb", 0);
+    const GBIndex whole = test::IndexOf(temp / "cut.gb", 0);
     ASSERT_EQ(whole.lLocusPos, (std::vector<std::int64_t>{0, static_cast<std::int64_t>(text.find("LOCUS       B2"))}));
     EXPECT_TRUE(whole.bHastRNA && whole.bHasIntronInFeature);
     EXPECT_FALSE(whole.bHasCDS);
     for (std::int64_t chunk = 14; chunk < static_cast<std::int64_t>(text.size()); ++chunk)
-        EXPECT_EQ(Index(temp / "cut.gb", chunk), whole) << chunk;
+        EXPECT_EQ(test::IndexOf(temp / "cut.gb", chunk), whole) << chunk;
 }
 
 TEST(GBIndex, FirstLocusLine) {
@@ -180,79 +171,10 @@ TEST(GBIndex, FileLargerThanFourGigabytes) {
         out << '\n' << record;
     }
     ASSERT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(temp / "big.gb")), size);
-    const GBIndex index = Index(temp / "big.gb", std::int64_t{64} << 20);
+    const GBIndex index = test::IndexOf(temp / "big.gb", std::int64_t{64} << 20);
     EXPECT_EQ(index.lLocusPos, (std::vector<std::int64_t>{0, size - static_cast<std::int64_t>(record.size())}));
     EXPECT_TRUE(index.bHasCDS);
     EXPECT_EQ(LocusEnd(index, 1), size - 1);
-}
-
-class GBIndexCacheTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_CACHE_HOME");
-        saved_ = old ? old : "";
-        hadValue_ = old != nullptr;
-        setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadValue_) setenv("XDG_CACHE_HOME", saved_.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
-    }
-    test::TempFolder cache_;
-    test::TempFolder data_;
-    std::string saved_;
-    bool hadValue_ = false;
-};
-
-TEST_F(GBIndexCacheTest, RoundTripAndStaleOrForgedEntries) {
-    test::ScriptedHost scripted;
-    test::UseHost use(scripted);
-    const test::GBFixture fixture = test::MakeGBFixture(data_.path(), 3, 5);
-    const GBIndex index = Index(fixture.gbFile, 0);
-    ASSERT_TRUE(WriteGBIndexCache(index));
-    EXPECT_EQ(GBIndexCachePath(fixture.gbFile).rfind(cache_.path() + "/korvi/multi-", 0), 0u);
-    GBIndex read;
-    ASSERT_TRUE(ReadGBIndexCache(fixture.gbFile, read));
-    EXPECT_EQ(read, index);
-
-    // Another file of the same name in another folder has an entry of its own.
-    test::TempFolder other;
-    std::filesystem::copy_file(fixture.gbFile, other / "multi.gb");
-    EXPECT_NE(GBIndexCachePath(other / "multi.gb"), GBIndexCachePath(fixture.gbFile));
-    EXPECT_FALSE(ReadGBIndexCache(other / "multi.gb", read));
-
-    // Edited in place with the same length: the modification time tells.
-    const std::string cachePath = GBIndexCachePath(fixture.gbFile);
-    const std::string entry = test::ReadWholeFile(cachePath);
-    std::filesystem::last_write_time(fixture.gbFile,
-                                     std::filesystem::last_write_time(fixture.gbFile) + std::chrono::seconds(5));
-    EXPECT_FALSE(ReadGBIndexCache(fixture.gbFile, read));
-    ASSERT_TRUE(WriteGBIndexCache(index));
-    ASSERT_TRUE(ReadGBIndexCache(fixture.gbFile, read));
-
-    // Forged or damaged entries: a huge count, offsets out of order or past
-    // the end, a cut entry, another magic.
-    const std::string good = test::ReadWholeFile(cachePath);
-    const std::size_t countAt = 8 + 4 + 4 + fixture.gbFile.size() + 16;
-    std::vector<std::string> forged;
-    std::string huge = good;
-    huge.replace(countAt, 8, std::string("\xff\xff\xff\x7f\0\0\0\0", 8));
-    forged.push_back(huge);
-    std::string unordered = good;
-    std::swap_ranges(unordered.begin() + countAt + 8, unordered.begin() + countAt + 16,
-                     unordered.begin() + countAt + 16);
-    forged.push_back(unordered);
-    std::string past = good;
-    past.replace(countAt + 8 + 4 * 8, 8, std::string("\0\0\0\0\x01\0\0\0", 8));
-    forged.push_back(past);
-    forged.push_back(good.substr(0, good.size() - 3));
-    forged.push_back("KORVIGBY" + good.substr(8));
-    for (const std::string& bytes : forged) {
-        test::WriteWholeFile(cachePath, bytes);
-        GBIndex untouched;
-        EXPECT_FALSE(ReadGBIndexCache(fixture.gbFile, untouched));
-        EXPECT_EQ(untouched, GBIndex{});
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "foundation/Host.h"
 #include "support/TempFolder.h"
 
 namespace korvi::test {
@@ -66,6 +67,14 @@ GBFixture MakeGBFixture(const std::string& folder, int seed, int numRecords) {
     WriteWholeFile(fixture.crlfFile, crlf);
     EXPECT_EQ(static_cast<int>(fixture.records.size()), numRecords);
     return fixture;
+}
+
+seqio::GBIndex IndexOf(const std::string& file, std::int64_t chunk) {
+    seqio::GBIndex index;
+    std::int64_t length = 0;
+    bool circular = false;
+    EXPECT_TRUE(seqio::IndexGenBankFile(file, index, host().progress(), length, circular, chunk)) << file;
+    return index;
 }
 
 }  // namespace korvi::test

@@ -2,8 +2,11 @@
 // Runs the independent readings of tests/seqio/databases/oracles/gb_oracles.py
 // (Biopython) and splits their tab-separated answer into rows.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "seqio/databases/GBIndex.h"
 
 namespace korvi::test {
 
@@ -39,5 +42,14 @@ struct GBFixture {
 
 // Writes the files into `folder` (the CR LF copy as multi-crlf.gb).
 GBFixture MakeGBFixture(const std::string& folder, int seed, int numRecords);
+
+}  // namespace korvi::test
+
+namespace korvi::test {
+
+// The file's LOCUS index as the program reads it, in chunks of `chunk` bytes
+// (0: as many as the free memory allows); the test fails when the file
+// cannot be indexed.
+seqio::GBIndex IndexOf(const std::string& file, std::int64_t chunk);
 
 }  // namespace korvi::test

@@ -593,7 +593,7 @@ const std::map<std::string, Sweep>& Sweeps() {
         }();
         // Each layout setting changed from the sample faces' layout makes a
         // line of theirs no landmark, which is refused naming the file, the
-        // line and the setting (ProcrustesCommandTest).
+        // line and the setting (FileOpenClickTest).
         const std::string laidOut = "how the sample faces are laid out: read otherwise, they are refused naming the "
                                     "setting; swept in FileOpen-numbered-3D";
         add(On("FileOpen", "frmFaceTool")

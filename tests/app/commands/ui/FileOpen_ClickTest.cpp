@@ -49,7 +49,7 @@ struct TreeCall {
     std::vector<double> distances;
 };
 
-class ProcrustesCommandTest : public ::testing::Test {
+class FileOpenClickTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* old = std::getenv("XDG_CONFIG_HOME")) previousConfig = old;
@@ -138,7 +138,7 @@ void RunThroughDistanceWindow(const std::function<void()>& run) {
 
 // The whole road: the tree goes to the tree window, and the display ends with
 // the tree report after the matched matrices.
-TEST_F(ProcrustesCommandTest, FullRunEndsWithTheTreeReport) {
+TEST_F(FileOpenClickTest, FullRunEndsWithTheTreeReport) {
     const auto files = WriteFaces({"face01.txt", "face02.dat", "a.b.txt", "face 04.txt"});
     ui.answerMessage(MsgResult::Yes);  // the layout is right
     ui.answerFiles(files);
@@ -168,7 +168,7 @@ TEST_F(ProcrustesCommandTest, FullRunEndsWithTheTreeReport) {
     EXPECT_EQ(display.font().pointSize(), 8);
 }
 
-TEST_F(ProcrustesCommandTest, TreeOutcomesDecideWhatFollowsTheMatrices) {
+TEST_F(FileOpenClickTest, TreeOutcomesDecideWhatFollowsTheMatrices) {
     const auto files = WriteFaces({"f0.txt", "my face (1).txt", "x:y.txt"});
     struct Case {
         bool matrices;
@@ -220,7 +220,7 @@ TEST_F(ProcrustesCommandTest, TreeOutcomesDecideWhatFollowsTheMatrices) {
 
 // A file left out by Ignore and files of the same name: the tree gets the
 // files kept, under unique names, and the report opens with what happened.
-TEST_F(ProcrustesCommandTest, TheReportOpensWithFilesLeftOutAndNamesMadeUnique) {
+TEST_F(FileOpenClickTest, TheReportOpensWithFilesLeftOutAndNamesMadeUnique) {
     auto files = WriteFaces({"f.1.txt", "f.2.txt", "bad.txt", "g.txt"});
     // A column of one value, which cannot be standardised.
     std::ofstream(files[2], std::ios::binary) << "FeatureID X Y\nA 1 0\nB 1 1\nC 1 2\nD 1 3\nE 1 3.25\n";
@@ -241,7 +241,7 @@ TEST_F(ProcrustesCommandTest, TheReportOpensWithFilesLeftOutAndNamesMadeUnique) 
 
 // Each layout setting changed from the files' layout ends the run in one
 // plain box naming the file, the line, the field and the setting.
-TEST_F(ProcrustesCommandTest, ALayoutThatDoesNotMatchTheFilesIsRefusedNamingTheSetting) {
+TEST_F(FileOpenClickTest, ALayoutThatDoesNotMatchTheFilesIsRefusedNamingTheSetting) {
     const struct {
         const char* control;
         std::string line;
@@ -279,7 +279,7 @@ TEST_F(ProcrustesCommandTest, ALayoutThatDoesNotMatchTheFilesIsRefusedNamingTheS
     }
 }
 
-TEST_F(ProcrustesCommandTest, CancelAtEachWindowLeavesTheDisplay) {
+TEST_F(FileOpenClickTest, CancelAtEachWindowLeavesTheDisplay) {
     // Options window.
     Run([](frmFaceTool& window) { window.findChild<QPushButton*>("cmdCancel")->click(); });
     EXPECT_TRUE(ui.fileDialogs.empty());
@@ -294,7 +294,7 @@ TEST_F(ProcrustesCommandTest, CancelAtEachWindowLeavesTheDisplay) {
     EXPECT_TRUE(DrawsAtFixedPitch(display.font()));
 }
 
-TEST_F(ProcrustesCommandTest, RowCountMismatchEndsTheRunBeforeTreeBuilding) {
+TEST_F(FileOpenClickTest, RowCountMismatchEndsTheRunBeforeTreeBuilding) {
     auto files = WriteFaces({"f0.txt", "f1.txt"});
     std::ofstream(files[1], std::ios::binary) << "FeatureID X Y\nA 0 0\nB 2 0\nC 1 2\nD 0.5 3\n";
     ui.answerMessage(MsgResult::Yes);
@@ -307,7 +307,7 @@ TEST_F(ProcrustesCommandTest, RowCountMismatchEndsTheRunBeforeTreeBuilding) {
     EXPECT_EQ(Shown(), kPrevious);
 }
 
-TEST_F(ProcrustesCommandTest, IdenticalFilesGiveDistanceZero) {
+TEST_F(FileOpenClickTest, IdenticalFilesGiveDistanceZero) {
     const auto files = WriteFaces({"f0.txt", "f1.txt"});
     std::ofstream(files[1], std::ios::binary) << kFaces[0];
     ui.answerMessage(MsgResult::Yes);
@@ -321,7 +321,7 @@ TEST_F(ProcrustesCommandTest, IdenticalFilesGiveDistanceZero) {
 
 // Identical files give a tree of zero length; names with characters that tree
 // text reserves reach the tips and the report alike.
-TEST_F(ProcrustesCommandTest, ZeroDistancesAndAwkwardNamesGiveAValidTree) {
+TEST_F(FileOpenClickTest, ZeroDistancesAndAwkwardNamesGiveAValidTree) {
     const auto files = WriteFaces({"face 01.txt", "smith,j.txt", "a:b.txt"});
     for (const auto& file : files) std::ofstream(file, std::ios::binary) << kFaces[0];
     ui.answerMessage(MsgResult::Yes);
@@ -341,7 +341,7 @@ TEST_F(ProcrustesCommandTest, ZeroDistancesAndAwkwardNamesGiveAValidTree) {
 // Stop pressed while the pairs are fitted: the command ends without a box,
 // the display keeps the previous report and the landmark files are as they
 // were. Stop while the tree is built leaves the matrices without a tree.
-TEST_F(ProcrustesCommandTest, StopLeavesTheDisplayAndTheFilesAsTheyWere) {
+TEST_F(FileOpenClickTest, StopLeavesTheDisplayAndTheFilesAsTheyWere) {
     const auto files = WriteFaces({"f1.txt", "f2.txt", "f3.txt", "f4.txt"});
     std::vector<std::string> before;
     for (const auto& file : files) before.push_back(test::ReadWholeFile(file));

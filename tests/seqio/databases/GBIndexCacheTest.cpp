@@ -1,0 +1,95 @@
+// The cache of LOCUS indexes: an entry read back as written, one entry per
+// file whatever its name, and stale, forged or damaged entries refused.
+
+#include "seqio/databases/GBIndexCache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GBOracle.h"
+#include "seqio/databases/GBIndex.h"
+#include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+
+using namespace korvi;
+using namespace korvi::seqio;
+
+namespace {
+
+class GBIndexCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_CACHE_HOME");
+        saved_ = old ? old : "";
+        hadValue_ = old != nullptr;
+        setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadValue_) setenv("XDG_CACHE_HOME", saved_.c_str(), 1);
+        else unsetenv("XDG_CACHE_HOME");
+    }
+    test::TempFolder cache_;
+    test::TempFolder data_;
+    std::string saved_;
+    bool hadValue_ = false;
+};
+
+TEST_F(GBIndexCacheTest, RoundTripAndStaleOrForgedEntries) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    const test::GBFixture fixture = test::MakeGBFixture(data_.path(), 3, 5);
+    const GBIndex index = test::IndexOf(fixture.gbFile, 0);
+    ASSERT_TRUE(WriteGBIndexCache(index));
+    EXPECT_EQ(GBIndexCachePath(fixture.gbFile).rfind(cache_.path() + "/korvi/multi-", 0), 0u);
+    GBIndex read;
+    ASSERT_TRUE(ReadGBIndexCache(fixture.gbFile, read));
+    EXPECT_EQ(read, index);
+
+    // Another file of the same name in another folder has an entry of its own.
+    test::TempFolder other;
+    std::filesystem::copy_file(fixture.gbFile, other / "multi.gb");
+    EXPECT_NE(GBIndexCachePath(other / "multi.gb"), GBIndexCachePath(fixture.gbFile));
+    EXPECT_FALSE(ReadGBIndexCache(other / "multi.gb", read));
+
+    // Edited in place with the same length: the modification time tells.
+    const std::string cachePath = GBIndexCachePath(fixture.gbFile);
+    const std::string entry = test::ReadWholeFile(cachePath);
+    std::filesystem::last_write_time(fixture.gbFile,
+                                     std::filesystem::last_write_time(fixture.gbFile) + std::chrono::seconds(5));
+    EXPECT_FALSE(ReadGBIndexCache(fixture.gbFile, read));
+    ASSERT_TRUE(WriteGBIndexCache(index));
+    ASSERT_TRUE(ReadGBIndexCache(fixture.gbFile, read));
+
+    // Forged or damaged entries: a huge count, offsets out of order or past
+    // the end, a cut entry, another magic.
+    const std::string good = test::ReadWholeFile(cachePath);
+    const std::size_t countAt = 8 + 4 + 4 + fixture.gbFile.size() + 16;
+    std::vector<std::string> forged;
+    std::string huge = good;
+    huge.replace(countAt, 8, std::string("\xff\xff\xff\x7f\0\0\0\0", 8));
+    forged.push_back(huge);
+    std::string unordered = good;
+    std::swap_ranges(unordered.begin() + countAt + 8, unordered.begin() + countAt + 16,
+                     unordered.begin() + countAt + 16);
+    forged.push_back(unordered);
+    std::string past = good;
+    past.replace(countAt + 8 + 4 * 8, 8, std::string("\0\0\0\0\x01\0\0\0", 8));
+    forged.push_back(past);
+    forged.push_back(good.substr(0, good.size() - 3));
+    forged.push_back("KORVIGBY" + good.substr(8));
+    for (const std::string& bytes : forged) {
+        test::WriteWholeFile(cachePath, bytes);
+        GBIndex untouched;
+        EXPECT_FALSE(ReadGBIndexCache(fixture.gbFile, untouched));
+        EXPECT_EQ(untouched, GBIndex{});
+    }
+}
+
+}  // namespace
