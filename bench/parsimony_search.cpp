@@ -4,7 +4,7 @@
 // beside phangorn's pratchet (its defaults, set.seed(1)) on the same files,
 // the two taking turns. Times are CPU seconds of the search alone (pratchet's
 // measured inside R, so R's start is not counted); both run on one thread.
-// The counters give the median of each, their ratio (target: at most 0.15 at
+// The counters give the median of each, their ratio (target: at most 0.12 at
 // 800 taxa), both best lengths, our first run in this process and the
 // machine's load average at the end; at the end the growth of each from 200
 // to 800 taxa is printed as an exponent of the taxa (target: ours no steeper

@@ -1,6 +1,7 @@
 #include "phylo/ml/F84Tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -969,6 +970,22 @@ LikelihoodTree::Trial LikelihoodTree::OptimizeAroundBounded(std::int32_t p, int 
     return EvaluateAbove(len_[static_cast<std::size_t>(nextSlot(nextSlot(p)))], floor);
 }
 
+std::size_t HandOverPace::workers(std::size_t parts, std::int32_t threads) {
+    const auto most = static_cast<std::size_t>(std::max(threads, 1));
+    const std::size_t asked = std::clamp(parts / partsPerWorker_, std::size_t{1}, most);
+    if (asked < 2 && std::min(most, parts / kLeast) >= 2 && ++keptSinceChange_ >= kRetryAfter) {
+        keptSinceChange_ = 0;
+        partsPerWorker_ = std::max(partsPerWorker_ / 2, kLeast);
+    }
+    return asked;
+}
+
+void HandOverPace::handedOver(std::size_t parts, std::size_t byWorkers) {
+    keptSinceChange_ = 0;
+    if (byWorkers == 0) partsPerWorker_ = std::min(partsPerWorker_ * 2, kMost);
+    else if (2 * byWorkers >= parts) partsPerWorker_ = std::max(partsPerWorker_ / 2, kLeast);
+}
+
 namespace {
 
 // Room of one thread's fits: the messages of a vector's two sides and one
@@ -1015,19 +1032,24 @@ void CombineCarried(const F84Model& model, const BranchSide (&from)[2], const do
     Combine(side, np, out, outScale);
 }
 
-// A part (one branch's fit, one vector) takes a few microseconds, about
-// what it takes to wake a worker: each worker woken gets several.
-constexpr std::size_t kPartsPerWorker = 4;
-
 // part(k) for every k below count, on up to `threads` of the lease's
-// workers, this thread among them.
-void ShareOut(std::size_t count, std::int32_t threads, const std::function<void(std::size_t)>& part) {
-    const std::size_t workers = std::min(static_cast<std::size_t>(std::max(threads, 1)), count / kPartsPerWorker);
+// workers, this thread among them, as many as `pace` asks.
+void ShareOut(std::size_t count, std::int32_t threads, HandOverPace& pace,
+              const std::function<void(std::size_t)>& part) {
+    const std::size_t workers = pace.workers(count, threads);
     if (workers < 2) {
         for (std::size_t k = 0; k < count; ++k) part(k);
         return;
     }
-    RunParts(count, [&](std::size_t k, bool) { part(k); }, workers);
+    std::atomic<std::size_t> byWorkers{0};
+    RunParts(
+        count,
+        [&](std::size_t k, bool onCaller) {
+            part(k);
+            if (!onCaller) byWorkers.fetch_add(1, std::memory_order_relaxed);
+        },
+        workers);
+    pace.handedOver(count, byWorkers.load());
 }
 
 }  // namespace
@@ -1060,20 +1082,26 @@ LikelihoodTree::Walk LikelihoodTree::WalkFromFirstTip() const {
 
 void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
     const std::size_t np = stride_;
-    for (auto group = walk.groups.rbegin(); group != walk.groups.rend(); ++group) {
-        std::vector<std::int32_t> stale;
-        for (const std::int32_t s : *group) {
-            const std::int32_t x = back(s);
-            if (isTipSlot(x)) continue;
-            const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
-            if (orient_[node] == x) continue;
-            stale.push_back(x);
-            orient_[node] = x;
-            stamp_[node] = ++computations_;
-            borrowed_[node] = 0;
-        }
-        // The vectors beneath are done: one group's vectors read none of each other.
-        ShareOut(stale.size(), threads, [&](std::size_t k) {
+    std::vector<std::int32_t> stale;
+    // A depth at a time, both its groups at once: a node's vector reads only
+    // those of the depth beneath, so each hand-over to the workers carries
+    // twice the vectors it would group by group.
+    for (std::size_t end = walk.groups.size(); end > 0;) {
+        const std::size_t begin = end == 1 ? 0 : end - 2;
+        stale.clear();
+        for (std::size_t g = end; g-- > begin;)
+            for (const std::int32_t s : walk.groups[g]) {
+                const std::int32_t x = back(s);
+                if (isTipSlot(x)) continue;
+                const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
+                if (orient_[node] == x) continue;
+                stale.push_back(x);
+                orient_[node] = x;
+                stamp_[node] = ++computations_;
+                borrowed_[node] = 0;
+            }
+        end = begin;
+        ShareOut(stale.size(), threads, handOverPace_, [&](std::size_t k) {
             const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
             BranchSide from[2];
             for (std::size_t c = 0; c < 2; ++c) {
@@ -1147,7 +1175,7 @@ double LikelihoodTree::OptimizeAll(int maxRounds, double tol, std::int32_t threa
     for (int round = 0; round < maxRounds; ++round) {
         for (const std::vector<std::int32_t>& group : walk.groups) {
             fitted.resize(group.size());
-            ShareOut(group.size(), threads,
+            ShareOut(group.size(), threads, handOverPace_,
                      [&](std::size_t k) { fitted[k] = FitFromGroupStart(group[k], walk, branchTol); });
             for (std::size_t k = 0; k < group.size(); ++k) Connect(group[k], back(group[k]), fitted[k]);
         }

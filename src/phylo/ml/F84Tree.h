@@ -40,6 +40,30 @@ SitePatterns CompressSites(const std::vector<std::string>& seqs);
 // proportion to the frequencies found so far.
 std::array<double, 4> EmpiricalFrequencies(const SitePatterns& data);
 
+// How many of the lease's workers a tree's fit wakes for a group of parts
+// (one branch's fit, one vector each). A part takes a few microseconds,
+// about what waking a worker takes on calm cores, so each worker woken is
+// asked for several. On busy cores a worker may wake only once the parts are
+// all taken, its waking wasted: the parts asked of each double after a
+// hand-over whose workers took none, and halve after one whose workers took
+// at least half, or after many groups kept on the fit's own thread that the
+// fewest parts asked would have handed over. Which thread fits a part never
+// changes what it finds.
+class HandOverPace {
+public:
+    static constexpr std::size_t kLeast = 4, kMost = 64, kRetryAfter = 64;
+    // The threads to set on `parts` parts, this one among them, up to
+    // `threads`; at 1, this thread takes them all.
+    std::size_t workers(std::size_t parts, std::int32_t threads);
+    // After a hand-over of `parts` parts whose workers took `byWorkers`.
+    void handedOver(std::size_t parts, std::size_t byWorkers);
+    std::size_t partsPerWorker() const { return partsPerWorker_; }
+
+private:
+    std::size_t partsPerWorker_ = kLeast;
+    std::size_t keptSinceChange_ = 0;
+};
+
 class F84Model {
 public:
     // ratio: expected transitions per transversion. A ratio below what the
@@ -268,6 +292,7 @@ private:
     // slot facing a branch beneath the node: made on the first fit.
     std::unique_ptr<double[]> facingDown_;
     std::unique_ptr<std::int32_t[]> facingDownScale_;
+    HandOverPace handOverPace_;
     std::vector<double> weight_;
     // Per-pattern sums of the branch being fitted.
     std::vector<double> sumAB_, sumBC_, sumC_;

@@ -183,6 +183,42 @@ TEST(LikelihoodTree, TheFitGivesTheSameBitsOnAnyNumberOfThreads) {
     }
 }
 
+// The fit wakes a worker for every four parts of a group at first, asks
+// each for twice as many after a hand-over whose workers took none, for
+// half after one whose workers took half, and for half after many groups
+// it kept that four parts a worker would have handed over.
+TEST(HandOverPace, AsksMorePartsOfWorkersThatCameTooLateAndFewerOfThoseThatCameInTime) {
+    HandOverPace pace;
+    EXPECT_EQ(pace.workers(7, 6), 1u);
+    EXPECT_EQ(pace.workers(8, 6), 2u);
+    EXPECT_EQ(pace.workers(100, 6), 6u);
+    EXPECT_EQ(pace.workers(100, 1), 1u);
+    struct Step {
+        std::size_t parts, byWorkers, partsPerWorker;
+    };
+    const Step steps[] = {{8, 0, 8},    {8, 0, 16},  {16, 7, 16},  {16, 8, 8}, {32, 0, 16}, {32, 0, 32},
+                          {64, 0, 64},  {64, 0, 64}, {64, 64, 32}, {64, 1, 32}, {64, 40, 16}, {8, 4, 8},
+                          {8, 8, 4},    {8, 8, 4}};
+    for (const Step& step : steps) {
+        pace.handedOver(step.parts, step.byWorkers);
+        EXPECT_EQ(pace.partsPerWorker(), step.partsPerWorker) << step.parts << " parts, " << step.byWorkers;
+    }
+    for (int late = 0; late < 5; ++late) pace.handedOver(100, 0);
+    ASSERT_EQ(pace.partsPerWorker(), HandOverPace::kMost);
+    // The first group kept that four parts a worker would have handed over.
+    EXPECT_EQ(pace.workers(127, 6), 1u);
+    // Groups too small for four parts a worker, or fitted on one thread, do not count.
+    for (std::size_t k = 0; k < 2 * HandOverPace::kRetryAfter; ++k) {
+        EXPECT_EQ(pace.workers(7, 6), 1u);
+        EXPECT_EQ(pace.workers(100, 1), 1u);
+    }
+    for (std::size_t k = 2; k < HandOverPace::kRetryAfter; ++k) EXPECT_EQ(pace.workers(8, 6), 1u);
+    EXPECT_EQ(pace.partsPerWorker(), HandOverPace::kMost);
+    EXPECT_EQ(pace.workers(8, 6), 1u);
+    EXPECT_EQ(pace.partsPerWorker(), HandOverPace::kMost / 2);
+    EXPECT_EQ(pace.workers(64, 6), 2u);
+}
+
 // A trial fit asked to beat a floor gives the exact log-likelihood whenever
 // it may be above the floor, and gives up only on trials surely below it.
 TEST(LikelihoodTree, TrialAboveAFloorIsExactAndOnlyHopelessTrialsGiveUp) {
