@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/commands/DisplayFileCommands.h"
 #include "app/commands/ToolCommands.h"
 #include "app/LargeTextPages.h"
 #include "app/frmDocPreview.h"
@@ -561,7 +562,7 @@ TEST_F(LargeViewCommandsTest, AStoppedPrintEndsInTheCancelForItsCaller) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(folder / "stopped.pdf"));
     host.requestCancelAfter(2);
-    EXPECT_EQ(test::Raised([&] { view()->print(printer); }).number, errnum::DialogCancelled);
+    EXPECT_EQ(test::Raised([&] { view()->print(printer, PrintBody(printer)); }).number, errnum::DialogCancelled);
 }
 
 // The rows a print lays out for the bytes from `start` to `end`, at most
