@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/RaiseError.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/SimpTool.h"
 #include "foundation/ui/WinAPI.h"
@@ -299,4 +300,10 @@ TEST(PrintPicturePaged, PageCountAndPrintedPages) {
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_EQ(bytes.count("/Type /Page\n"), 3);
+
+    // A printer that cannot start says so, rather than printing nothing.
+    QPrinter nowhere(QPrinter::HighResolution);
+    nowhere.setOutputFormat(QPrinter::PdfFormat);
+    nowhere.setOutputFileName(folder.filePath("no such folder/paged.pdf"));
+    EXPECT_TRUE_ERROR(PrintPicturePaged(nowhere, page.height(), [](QPainter&) {}), errnum::DeviceIOError);
 }

@@ -23,9 +23,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "foundation/RaiseError.h"
 #include "foundation/TempFiles.h"
 #include "foundation/ui/QtHost.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/PopplerPdf.h"
@@ -426,6 +428,17 @@ TEST_F(NaryformTest, PrintingOnSeveralPagesDrawsEachPagesBandAtThePrintersResolu
         if (page < pages) {
             EXPECT_TRUE(HasInk(printed.copy(inside)));
         }
+        if (page == 2) {
+            // The star's stem, a line down the whole page.
+            const QImage band = printed.copy(inside);
+            bool stem = false;
+            for (int x = 0; x < band.width() && !stem; ++x) {
+                int inked = 0;
+                for (int y = 0; y < band.height(); ++y) inked += band.pixelColor(x, y).lightness() < 230;
+                stem = inked == band.height();
+            }
+            EXPECT_TRUE(stem);
+        }
         EXPECT_TRUE(printed.copy(inside) == drawn.copy(inside));
     }
     EXPECT_LT(std::filesystem::file_size(pdf) * 2, std::filesystem::file_size(whole));
@@ -473,6 +486,11 @@ TEST_F(NaryformTest, PrintImagePaintsTheBoxOnThePrinterWhereAndAsLargeAsAsked) {
     EXPECT_NEAR(two.top(), expected.y(), 2);
     EXPECT_NEAR(two.width(), 0.5 * one.width(), 3);
     EXPECT_NEAR(two.height(), 0.5 * one.height(), 3);
+
+    // A printer that cannot start says so, rather than printing nothing.
+    QPrinter nowhere(QPrinter::HighResolution);
+    SetUpA4Pdf(nowhere, folder / "no such folder/box.pdf");
+    EXPECT_TRUE_ERROR(Naryform::PrintImage(nowhere, *box), errnum::DeviceIOError);
 }
 
 TEST_F(NaryformTest, MetafileCopyHoldsTheTreeUprightOnTheClipboard) {
