@@ -41,9 +41,6 @@ constexpr const char* kViewSource = "LargeTextView";
 // running between them.
 constexpr std::chrono::milliseconds kIndexSlice{20};
 
-// The margins that a print of the display gets.
-constexpr double kPrintMarginInches = 2 / 2.54;
-
 // Keeps the large view over the whole display when the display is resized.
 class FollowDisplay : public QObject {
 public:
@@ -236,9 +233,7 @@ LargeTextPages LargeTextView::pagesToPrint() {
 
 // The pages go out on the progress bar; after a Stop the printer is told to
 // give up the print.
-void LargeTextView::print(QPrinter& printer) {
-    const double margin = kPrintMarginInches * printer.resolution();
-    const QRectF body = QRectF(0, 0, printer.width(), printer.height()).adjusted(margin, margin, -margin, -margin);
+void LargeTextView::print(QPrinter& printer, const QRectF& body) {
     text_->refuseWhenChanged("Print");
     LargeTextPages pages = pagesToPrint();
     QPainter painter;

@@ -129,11 +129,13 @@ public:
     std::uint64_t highlightAll(const std::string& wanted);
 
     // Prints the selection, or the whole text when nothing is selected, as
-    // the display prints: lines wrapped at the page's width, 2 cm margins.
-    // The pages go out on the progress bar, whose Stop ends the print.
-    void print(QPrinter& printer);
+    // the display prints: lines wrapped at the width of the body, the part
+    // of the printer's page written in, in its pixels. The pages go out on
+    // the progress bar, whose Stop ends the print.
+    void print(QPrinter& printer, const QRectF& body);
     // The pages of that print for a preview, laid out for the body on the
-    // device (see LargeTextPreview).
+    // device (see LargeTextPreview): given the printer and the same body,
+    // the pages of the print.
     std::unique_ptr<LargeTextPreview> preview(const QPaintDevice& device, const QRectF& body) const;
 
 protected:

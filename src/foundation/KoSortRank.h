@@ -16,7 +16,9 @@
 // Texts compare by unsigned character codes ("B" before "a"), which is what
 // std::string's operator< does.
 
+#include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -431,21 +433,44 @@ void ShellSortStrWithRows(Texts& texts, long lo, long hi, Rows& matrix, long nCo
 
 namespace sortdetail {
 
+// Moves array[start + order[k]] to array[start + k] for every k.
 template <class Array>
-void copyBack(Array& whole, const Array& run, long start) {
-    for (std::size_t i = 0; i < run.size(); ++i) whole[start + i] = run[i];
+void Reorder(Array& array, long start, const std::vector<long>& order) {
+    std::vector<typename Array::value_type> run;
+    run.reserve(order.size());
+    for (const long from : order) run.push_back(array[start + from]);
+    for (std::size_t k = 0; k < run.size(); ++k) array[start + static_cast<long>(k)] = std::move(run[k]);
 }
 
-// Sorts every run of equal keys[0..n-1] by keys2 with the cocktail sort
-// alone, on copies of the run (companions of keys2 move along).
+// Sorts keys2[start..end-1] and its companions as the cocktail sort would:
+// equal keys stay in their order, so a stable merge sort finds the same
+// places in n log n steps.
+template <class K2, class... Carried>
+void StableSortStretch(K2& keys2, long start, long end, Carried&... carried) {
+    if (end - start < 2) return;
+    std::vector<long> order(static_cast<std::size_t>(end - start));
+    std::iota(order.begin(), order.end(), 0L);
+    std::stable_sort(order.begin(), order.end(), [&](long a, long b) {
+        return Ascending::outOfOrder(keys2[start + b], keys2[start + a]);
+    });
+    Reorder(keys2, start, order);
+    (Reorder(carried, start, order), ...);
+}
+
+// Sorts every run of equal keys[0..n-1] by keys2 (companions of keys2 move
+// along), in the order the cocktail sort gives: ties keep their order, and
+// an unordered key2 (a NaN), which the cocktail sort never exchanges, stays
+// in its place, the stretches on either side sorted apart.
 template <class K, class K2, class... Carried>
 void SortRunsBySecondKey(const K& keys, K2& keys2, long n, Carried&... carried) {
     auto finishRun = [&](long start, long end) {  // run start..end-1
-        K2 run2(keys2.begin() + start, keys2.begin() + end);
-        auto runCarried = std::make_tuple(Carried(carried.begin() + start, carried.begin() + end)...);
-        std::apply([&](auto&... c) { CocktailSortKeyedIn<Ascending>(run2, 0, end - start - 1, c...); }, runCarried);
-        copyBack(keys2, run2, start);
-        std::apply([&](const auto&... c) { (copyBack(carried, c, start), ...); }, runCarried);
+        long from = start;
+        for (long i = start; i < end; ++i)
+            if (Unordered(keys2[i])) {
+                StableSortStretch(keys2, from, i, carried...);
+                from = i + 1;
+            }
+        StableSortStretch(keys2, from, end, carried...);
     };
     long start = 0;
     for (long i = 1; i < n; ++i)

@@ -415,3 +415,68 @@ TEST(QuickSortKeyed, SortedReversedAndEqualKeysCostNLogNComparisons) {
         for (long i = 1; i < n; ++i) ASSERT_FALSE(keys[i] < keys[i - 1]) << order.name;
     }
 }
+
+// ---- The runs' sort by the second key against its plain road ---------------
+
+namespace {
+
+// Each run of equal keys sorted by keys2 as first written: the cocktail sort
+// on a copy of the run, whose time grows with the square of the run.
+template <class K, class K2, class C>
+void PlainSortRunsBySecondKey(const K& keys, K2& keys2, C& carried, long n) {
+    long start = 0;
+    for (long i = 1; i <= n; ++i)
+        if (i == n || keys[i] != keys[start]) {
+            K2 run2(keys2.begin() + start, keys2.begin() + i);
+            C runCarried(carried.begin() + start, carried.begin() + i);
+            CocktailSortKeyedIn<sortdetail::Ascending>(run2, 0, i - start - 1, runCarried);
+            std::copy(run2.begin(), run2.end(), keys2.begin() + start);
+            std::copy(runCarried.begin(), runCarried.end(), carried.begin() + start);
+            start = i;
+        }
+}
+
+// First keys in runs of `length` (0: one run of all).
+std::vector<int> Runs(long n, long length) {
+    std::vector<int> keys(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) keys[static_cast<std::size_t>(i)] = length > 0 ? static_cast<int>(i / length) : 0;
+    return keys;
+}
+
+}  // namespace
+
+// On every order of second keys (ties, NaNs), in runs shorter than, as long
+// as and longer than the merge sort's stretches sorted by insertion, and one
+// run of all the keys, each key lands where the cocktail sort puts it.
+TEST(SortByTwoKeys, RunsSortedBySecondKeyAsThePlainRoadSortsThem) {
+    std::mt19937 draw(2024);
+    for (Pattern pattern : kPatterns)
+        for (long n : Sizes(draw))
+            for (long length : {0L, 1L, 6L, 7L, 8L, 14L, 15L, 16L, 1L + static_cast<long>(draw() % 300)}) {
+                const std::vector<int> keys = Runs(n, length);
+                const std::vector<double> keys2 = Keys(pattern, n, draw);
+                Sorted plain{keys2, Indexes(static_cast<std::size_t>(n))};
+                Sorted fast = plain;
+                PlainSortRunsBySecondKey(keys, plain.keys, plain.from, n);
+                sortdetail::SortRunsBySecondKey(keys, fast.keys, n, fast.from);
+                ASSERT_EQ(fast.from, plain.from)
+                    << "pattern " << static_cast<int>(pattern) << ", n " << n << ", runs of " << length;
+            }
+}
+
+// A run of sorted, reversed or equal second keys costs the cocktail sort up
+// to n²/2 comparisons; the sort stays within a small multiple of n log2 n.
+TEST(SortByTwoKeys, OneLongRunCostsNLogNComparisons) {
+    constexpr long n = 1 << 15;
+    for (const auto& [name, key] : {std::pair<const char*, long (*)(long)>{"sorted", [](long i) { return i; }},
+                                    {"reversed", [](long i) { return n - i; }},
+                                    {"equal", [](long) { return 3L; }}}) {
+        std::vector<int> keys(n, 1);
+        std::vector<CountedKey> keys2(n);
+        for (long i = 0; i < n; ++i) keys2[static_cast<std::size_t>(i)].value = key(i);
+        CountedKey::compared = 0;
+        SortByTwoKeys(keys, keys2, n);
+        EXPECT_LE(CountedKey::compared, 4 * n * 15) << name;
+        for (long i = 1; i < n; ++i) ASSERT_FALSE(keys2[i] < keys2[i - 1]) << name;
+    }
+}

@@ -258,7 +258,7 @@ void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {
         RememberPrintSetup(printer);
         PrintReplacingFile(printer, [&](QPrinter& into) {
             if (view)
-                view->print(into);
+                view->print(into, PrintBody(into));
             else
                 PrintPages(into, *PagesToPrint(display, into));
         });

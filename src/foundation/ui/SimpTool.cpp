@@ -1,6 +1,5 @@
 #include "foundation/ui/SimpTool.h"
 
-#include <QImage>
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
@@ -31,12 +30,6 @@ bool selectNext(QTextEdit& textBox, const QString& wanted, qsizetype from) {
     textBox.setTextCursor(cursor);
     textBox.setProperty(kTagProperty, wanted + "." + QString::number(hit + 2));
     return true;
-}
-
-// The picture's height in the printer's device pixels at its own resolution.
-double printedSize(int pixels, int dotsPerMeter, int printerDpi) {
-    const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
-    return pixels * printerDpi / dpi;
 }
 
 }  // namespace
@@ -87,16 +80,21 @@ int PicturePageCount(double pictureHeight, double pageHeight) {
     return static_cast<int>(std::max(pages, 0.0f));
 }
 
-void PrintPicturePaged(const QImage& picture, QPrinter& printer) {
+void PrintPicturePaged(QPrinter& printer, double height, const std::function<void(QPainter&)>& draw) {
     const int dpi = printer.resolution();
-    const double width = printedSize(picture.width(), picture.dotsPerMeterX(), dpi);
-    const double height = printedSize(picture.height(), picture.dotsPerMeterY(), dpi);
-    const double pageHeight = printer.pageLayout().paintRectPixels(dpi).height();
-    const int pages = PicturePageCount(height, pageHeight);
-    QPainter painter(&printer);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0) printer.newPage();
-        painter.drawImage(QRectF(0, -pageHeight * page, width, height), picture);
+    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(dpi).size());
+    const int pages = PicturePageCount(height, page.height());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        RaiseError(errnum::DeviceIOError, "PrintPicturePaged", "The printer could not start the print.");
+    for (int index = 0; index < pages; ++index) {
+        if (index > 0) printer.newPage();
+        // Each band once, on its own page, and none of it in the margins.
+        painter.save();
+        painter.setClipRect(page);
+        painter.translate(0, -page.height() * index);
+        draw(painter);
+        painter.restore();
     }
     painter.end();
 }

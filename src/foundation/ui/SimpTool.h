@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-class QImage;
 class QListWidget;
+class QPainter;
 class QPrinter;
 class QTextEdit;
 class QWidget;
@@ -37,7 +37,10 @@ void CenterVertically(const QWidget& reference, QWidget& control);
 // Pages needed for a picture of the given height on pages of pageHeight (the
 // height rounded up); more than 255 raises overflow (error 6).
 int PicturePageCount(double pictureHeight, double pageHeight);
-// Prints the picture at its own physical size, one page-high band per page.
-void PrintPicturePaged(const QImage& picture, QPrinter& printer);
+// Prints a picture `height` printer pixels tall at the printer's resolution,
+// one page-high band per page: `draw` paints the whole picture in the
+// printer's pixels each time, the painter moved up to the page's band and
+// clipped to it (a picture may leave out what lies outside the clip).
+void PrintPicturePaged(QPrinter& printer, double height, const std::function<void(QPainter&)>& draw);
 
 }  // namespace korvi

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/DisplayFileCommands.h"
 #include "app/commands/ToolCommands.h"
 #include "app/frmDocPreview.h"
 #include "app/frmStart.h"
@@ -541,7 +542,7 @@ TEST_F(LargeViewCommandsTest, AStoppedPrintEndsInTheCancelForItsCaller) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(folder / "stopped.pdf"));
     host.requestCancelAfter(2);
-    EXPECT_EQ(test::Raised([&] { view()->print(printer); }).number, errnum::DialogCancelled);
+    EXPECT_EQ(test::Raised([&] { view()->print(printer, PrintBody(printer)); }).number, errnum::DialogCancelled);
 }
 
 // Print Preview pages through what a print would print, from the large view

@@ -1,7 +1,8 @@
 // Print Preview shows the pages that Print makes: checked against the PDF of
 // the print as poppler reads and draws it (page count, page size, where the
 // text stands on the first and last page), for the display and for the large
-// view, on the printer's default page and on one set up in the print dialog.
+// view, on the printer's default page and on one set up in the print dialog,
+// and for a large text of a page's rows less one, exactly and one more.
 // A preview stays while the display would print the same pages and is made
 // anew when it would not; Esc closes it.
 
@@ -28,9 +29,8 @@
 
 #include "app/commands/DisplayFileCommands.h"
 #include "app/frmDocPreview.h"
-#include "support/CommandOutput.h"
-#include "support/Installed.h"
 #include "foundation/ui/WinAPI.h"
+#include "support/ui/PopplerPdf.h"
 #include "support/ui/WindowDriving.h"
 
 using namespace korvi;
@@ -48,21 +48,6 @@ std::string NumberedLines(int count) {
         text += '\n';
     }
     return text;
-}
-
-int PdfPages(const std::string& pdf) {
-    EXPECT_TRUE(test::Installed("pdfinfo", "poppler-utils"));
-    const std::string info = test::CommandOutput("pdfinfo '" + pdf + "'");
-    const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
-// Page `page` (from 1) of the PDF as poppler draws it, at `dpi`.
-QImage PdfPage(const std::string& pdf, int page, double dpi, const std::string& prefix) {
-    EXPECT_TRUE(test::Installed("pdftoppm", "poppler-utils"));
-    test::CommandOutput("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
-                        " -l " + std::to_string(page) + " '" + pdf + "' '" + prefix + "'");
-    return QImage(QString::fromStdString(prefix + ".png"));
 }
 
 // The box of the image's dark pixels, in points of a page drawn whole
@@ -96,6 +81,29 @@ protected:
         const QStringList words = test::Control<QLabel>(*preview(), "lblPage")->text().split(' ');
         return words.size() == 4 ? words[3].toInt() : -1;
     }
+    // Turns the preview open to page `page` (from 1, not before its page
+    // shown) and checks it against that page of the PDF: the text inside the
+    // body, on the print and on the preview alike.
+    void expectPageAsPrinted(const std::string& pdf, int page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const QPrinter& printer = preview()->printer();
+        const QSizeF paper = printer.paperRect(QPrinter::Point).size();
+        const QRectF body = PrintBody(printer).translated(printer.pageRect(QPrinter::DevicePixel).topLeft());
+        const double pointsPerPixel = 72.0 / printer.resolution();
+        const QRectF bodyPoints(body.topLeft() * pointsPerPixel, body.size() * pointsPerPixel);
+        auto* next = test::Control<QPushButton>(*preview(), "cmdNext");
+        while (preview()->currentPage() + 1 < page) QTest::mouseClick(next, Qt::LeftButton);
+        const QImage printed = test::PdfPageImage(pdf, page, preview()->logicalDpiY(), folder / "page");
+        ASSERT_FALSE(printed.isNull());
+        const QRectF printedInk = InkInPoints(printed, paper);
+        const QRectF shownInk = InkInPoints(PreviewPage(*preview()), paper);
+        EXPECT_TRUE(bodyPoints.adjusted(-1, -1, 1, 1).contains(printedInk))
+            << printedInk.x() << ' ' << printedInk.y() << ' ' << printedInk.right() << ' ' << printedInk.bottom();
+        for (const auto& [printedEdge, shownEdge] :
+             {std::pair{printedInk.left(), shownInk.left()}, std::pair{printedInk.top(), shownInk.top()},
+              std::pair{printedInk.right(), shownInk.right()}, std::pair{printedInk.bottom(), shownInk.bottom()}})
+            EXPECT_NEAR(shownEdge, printedEdge, 3.0);
+    }
 };
 
 TEST_F(PrintPreviewTest, ThePreviewShowsThePagesOfThePrint) {
@@ -119,38 +127,58 @@ TEST_F(PrintPreviewTest, ThePreviewShowsThePagesOfThePrint) {
             const std::string pdf = folder / "print.pdf";
             printTo(pdf, setup.setUp);
             choose("FilePrint");
-            const int pages = PdfPages(pdf);
+            const int pages = test::PdfPageCount(pdf);
             ASSERT_GT(pages, 10);
 
             choose("FilePrintPreview");
             ASSERT_NE(preview(), nullptr);
             EXPECT_EQ(previewPages(), pages);
-            const QPrinter& printer = preview()->printer();
-            const QSizeF paper = printer.paperRect(QPrinter::Point).size();
-            const QRectF body = PrintBody(printer).translated(printer.pageRect(QPrinter::DevicePixel).topLeft());
-            const double pointsPerPixel = 72.0 / printer.resolution();
-            const QRectF bodyPoints(body.topLeft() * pointsPerPixel, body.size() * pointsPerPixel);
+            const QSizeF paper = preview()->printer().paperRect(QPrinter::Point).size();
             const QSize shown = preview()->picture(0)->contentsRect().size();
             EXPECT_NEAR(shown.width() / static_cast<double>(shown.height()), paper.width() / paper.height(), 0.01);
-
-            auto* next = test::Control<QPushButton>(*preview(), "cmdNext");
-            for (const int page : {1, pages}) {
-                SCOPED_TRACE(page);
-                while (preview()->currentPage() + 1 < page) QTest::mouseClick(next, Qt::LeftButton);
-                const QImage printed = PdfPage(pdf, page, preview()->logicalDpiY(), folder / "page");
-                ASSERT_FALSE(printed.isNull());
-                const QRectF printedInk = InkInPoints(printed, paper);
-                const QRectF shownInk = InkInPoints(PreviewPage(*preview()), paper);
-                // Text inside the margins, on the print and on the preview alike.
-                EXPECT_TRUE(bodyPoints.adjusted(-1, -1, 1, 1).contains(printedInk))
-                    << printedInk.x() << ' ' << printedInk.y() << ' ' << printedInk.right() << ' ' << printedInk.bottom();
-                for (const auto& [printedEdge, shownEdge] :
-                     {std::pair{printedInk.left(), shownInk.left()}, std::pair{printedInk.top(), shownInk.top()},
-                      std::pair{printedInk.right(), shownInk.right()}, std::pair{printedInk.bottom(), shownInk.bottom()}})
-                    EXPECT_NEAR(shownEdge, printedEdge, 3.0);
-            }
+            for (const int page : {1, pages}) expectPageAsPrinted(pdf, page);
             delete preview();
         }
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// Short numbered lines, one row each.
+std::string ShortLines(int count) {
+    std::string text;
+    for (int k = 1; k <= count; ++k) text += "Row " + std::to_string(k) + "\n";
+    return text;
+}
+
+// A large view of a page's rows less one, exactly and one more: the print
+// and the preview make the same pages, one, one and two, the last row on
+// the last page of both. The rows a page holds are those on the first page
+// of a print of many.
+TEST_F(PrintPreviewTest, ALargeViewAroundOnePagesRowsPrintsThePagesOfThePreview) {
+    const std::string pdf = folder / "print.pdf";
+    printTo(pdf, [](QPrinter&) {});
+    ShowFileText(display(), write("many.txt", ShortLines(1000)));
+    choose("FilePrint");
+    const std::string first = test::PdfText(pdf, 1);
+    int rows = 0;
+    for (std::size_t at = first.find("Row "); at != std::string::npos; at = first.find("Row ", at + 1)) ++rows;
+    ASSERT_GT(rows, 5);
+    ASSERT_NE(first.find("Row " + std::to_string(rows) + "\n"), std::string::npos) << first;
+
+    for (const auto& [lines, pages] : {std::pair{rows - 1, 1}, std::pair{rows, 1}, std::pair{rows + 1, 2}}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        ShowFileText(display(), write("lines.txt", ShortLines(lines)));
+        ASSERT_NE(view(), nullptr);
+        choose("FilePrint");
+        EXPECT_EQ(test::PdfPageCount(pdf), pages);
+        const std::string last = test::PdfText(pdf, pages);
+        EXPECT_NE(last.find("Row " + std::to_string(lines) + "\n"), std::string::npos) << last;
+        EXPECT_EQ(last.find("Row " + std::to_string(lines + 1) + "\n"), std::string::npos) << last;
+        choose("FilePrintPreview");
+        ASSERT_NE(preview(), nullptr);
+        EXPECT_EQ(previewPages(), pages);
+        expectPageAsPrinted(pdf, pages);
+        delete preview();
     }
     EXPECT_TRUE(host.messages.empty());
 }

@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <deque>
+#include <utility>
+#include <vector>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/RaiseError.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/SimpTool.h"
 #include "foundation/ui/WinAPI.h"
@@ -271,22 +274,36 @@ TEST(PrintPicturePaged, PageCountAndPrintedPages) {
     EXPECT_EQ(PicturePageCount(255000, 1000), 255);
     EXPECT_REFUSAL(PicturePageCount(255001, 1000));
 
+    // A picture 2.3 pages tall: three pages, each painter moved up to its
+    // page's band and clipped to it.
     QTemporaryDir folder;
     const QString file = folder.filePath("paged.pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
-    const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-    QImage picture(400, 100, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    // 2.3 pages tall at the printer's resolution.
-    const double height = 2.3 * pageHeight;
-    picture = picture.scaled(400, static_cast<int>(height / printer.resolution() * 96));
-    picture.setDotsPerMeterX(3780);
-    picture.setDotsPerMeterY(3780);
-    PrintPicturePaged(picture, printer);
+    const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    std::vector<QRectF> bands;
+    PrintPicturePaged(printer, 2.3 * page.height(), [&](QPainter& painter) {
+        bands.push_back(painter.clipBoundingRect());
+        painter.fillRect(QRectF(0, 0, 100, 2.3 * page.height()), Qt::black);
+    });
+    ASSERT_EQ(bands.size(), 3u);
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+        const QRectF band(QPointF(0, static_cast<double>(k) * page.height()), page);
+        for (const auto& [got, want] : {std::pair{bands[k].topLeft(), band.topLeft()},
+                                        std::pair{bands[k].bottomRight(), band.bottomRight()}}) {
+            EXPECT_NEAR(got.x(), want.x(), 1e-6) << k;
+            EXPECT_NEAR(got.y(), want.y(), 1e-6) << k;
+        }
+    }
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_EQ(bytes.count("/Type /Page\n"), 3);
+
+    // A printer that cannot start says so, rather than printing nothing.
+    QPrinter nowhere(QPrinter::HighResolution);
+    nowhere.setOutputFormat(QPrinter::PdfFormat);
+    nowhere.setOutputFileName(folder.filePath("no such folder/paged.pdf"));
+    EXPECT_TRUE_ERROR(PrintPicturePaged(nowhere, page.height(), [](QPainter&) {}), errnum::DeviceIOError);
 }

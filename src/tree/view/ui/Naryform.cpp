@@ -19,6 +19,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
@@ -331,12 +333,26 @@ void Naryform::PaintPicture(QPainter& painter, const TreePicture& picture, doubl
     pen.setWidthF(std::max(penTwips, twipsPerUnit));
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
+    const QFont font = TreeFont(picture.FontSize);
+    // Under a clip (a page of a print) only the lines and texts that reach
+    // into its rows are painted: a print of many pages would otherwise carry
+    // the whole tree on each. A text's glyphs reach less than twice its
+    // pixel size below its top.
+    double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        top = clip.top() - pen.widthF();
+        bottom = clip.bottom() + pen.widthF();
+    }
     for (const auto& line : picture.Lines)
-        painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
-    painter.setFont(TreeFont(picture.FontSize));
+        if (std::max(line.y1, line.y2) >= top && std::min(line.y1, line.y2) <= bottom)
+            painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+    painter.setFont(font);
+    const double textReach = 2.0 * font.pixelSize();
     for (const auto& text : picture.Texts)
-        painter.drawText(QRectF(text.x, text.y, 1e7, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                         toQString(text.text));
+        if (text.y + textReach >= top && text.y <= bottom)
+            painter.drawText(QRectF(text.x, text.y, 1e7, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                             toQString(text.text));
     painter.restore();
 }
 
@@ -499,21 +515,39 @@ void Naryform::FilePrintLarge_Click() {
     QPrinter printer(QPrinter::HighResolution);
     if (!SetUpPrinter(printer))
         return;
-    const double dpi = printer.resolution();
-    layout_.PrepareLargePrint(printer.pageLayout().paintRectPixels(static_cast<int>(dpi)).width() * kTwipsPerInch /
-                              dpi);
+    const double twipsPerDot = kTwipsPerInch / printer.resolution();
+    layout_.PrepareLargePrint(
+        printer.pageLayout().paintRectPixels(printer.resolution()).width() * twipsPerDot);
     UpdateScrollBars();
-    PrintPicturePaged(PictureImage(), printer);
+    // The picture as the window shows it, a whole number of its pixels high.
+    const TreePicture& picture = layout_.Picture;
+    const double height = std::max(1.0, std::ceil(picture.Height / kTwips)) * kTwips / twipsPerDot;
+    PrintPicturePaged(printer, height, [&](QPainter& painter) {
+        PaintPicture(painter, picture, twipsPerDot, picture.DrawWidth * kTwips);
+    });
 }
 
 void Naryform::PrintImage(QWidget& P, std::optional<double> X, std::optional<double> Y, double resize) {
     QPrinter printer(QPrinter::HighResolution);
+    PrintImage(printer, P, X, Y, resize);
+}
+
+void Naryform::PrintImage(QPrinter& printer, QWidget& P, std::optional<double> X, std::optional<double> Y,
+                          double resize) {
     const double dotsPerTwip = printer.resolution() / kTwipsPerInch;
-    const QImage image = P.grab().toImage();
-    QPainter painter(&printer);
-    painter.drawImage(QRectF(X.value_or(0) * dotsPerTwip, Y.value_or(0) * dotsPerTwip,
-                             P.width() * kTwips * resize * dotsPerTwip, P.height() * kTwips * resize * dotsPerTwip),
-                      image);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        RaiseError(errnum::DeviceIOError, "PrintImage", "The printer could not start the print.");
+    // The box's drawing is recorded and played on the printer, so that its
+    // lines and texts keep the printer's resolution (a box rendered on the
+    // printer directly would come as a picture of the screen's). A drawing
+    // played grows by the printer's resolution over the recording's.
+    QPicture drawing;
+    P.render(&drawing, QPoint(), QRegion(P.rect()));
+    painter.translate(X.value_or(0) * dotsPerTwip, Y.value_or(0) * dotsPerTwip);
+    painter.scale(kTwips * resize * dotsPerTwip * drawing.logicalDpiX() / printer.logicalDpiX(),
+                  kTwips * resize * dotsPerTwip * drawing.logicalDpiY() / printer.logicalDpiY());
+    painter.drawPicture(0, 0, drawing);
     painter.end();
 }
 

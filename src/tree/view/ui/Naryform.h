@@ -89,6 +89,10 @@ public:
     // page's corner when missing), its size multiplied by resize.
     void PrintImage(QWidget& P, std::optional<double> X = std::nullopt, std::optional<double> Y = std::nullopt,
                     double resize = 1);
+    // The same on the printer given; the box paints itself at the printer's
+    // resolution.
+    static void PrintImage(QPrinter& printer, QWidget& P, std::optional<double> X = std::nullopt,
+                           std::optional<double> Y = std::nullopt, double resize = 1);
     // How printing asks for the printer: the print dialog, unless replaced
     // (tests print into PDF files). False when the user cancels.
     std::function<bool(QPrinter&)> PrintDialog;
@@ -96,7 +100,8 @@ public:
     static void SetHelpHandler(std::function<void(int)> handler);
 
     // Paints a drawing of the layout; `twipsPerUnit` converts twips to the
-    // device's units, and lines are `penTwips` wide.
+    // device's units, and lines are `penTwips` wide. Under the painter's clip
+    // only what reaches into its rows is painted.
     static void PaintPicture(QPainter& painter, const TreePicture& picture, double twipsPerUnit, double penTwips);
     // The picture as an image at screen resolution.
     QImage PictureImage() const;

@@ -8,24 +8,29 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
+#include "foundation/RaiseError.h"
 #include "foundation/TempFiles.h"
 #include "foundation/ui/QtHost.h"
-#include "support/CommandOutput.h"
-#include "support/Installed.h"
 #include "support/QtApp.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/PopplerPdf.h"
 #include "tree/view/Caterpillar.h"
 #include "tree/view/clsEMF.h"
 #include "foundation/HostRequests.h"
@@ -44,11 +49,6 @@ protected:
         auto* found = form.findChild<QAction*>(action);
         ASSERT_NE(found, nullptr) << action;
         found->trigger();
-    }
-    int PageCount(const std::string& pdfPath) {
-        const std::string pdf = test::ReadWholeFile(pdfPath);
-        const std::regex page("/Type\\s*/Page[^s]");
-        return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
     }
     bool HasInk(const QImage& image) {
         for (int y = 0; y < image.height(); ++y)
@@ -316,7 +316,7 @@ TEST_F(NaryformTest, MetafileSvgAndPdfPicturesAreWrittenThePdfOnOnePage) {
     ui.answerFile(folder / "tree.pdf");
     Trigger("FileSavePDF");
     EXPECT_TRUE(test::ReadWholeFile(folder / "tree.pdf").starts_with("%PDF"));
-    EXPECT_EQ(PageCount(folder / "tree.pdf"), 1);
+    EXPECT_EQ(test::PdfPageCount(folder / "tree.pdf"), 1);
 }
 
 TEST_F(NaryformTest, PrintingOnePageAndCancellingThePrintDialog) {
@@ -328,14 +328,11 @@ TEST_F(NaryformTest, PrintingOnePageAndCancellingThePrintDialog) {
         return true;
     };
     Trigger("FilePrint1Page");
-    EXPECT_EQ(PageCount(pdf), 1);
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
     // Drawn on the printer itself, so a PDF print holds text and lines at
     // any magnification rather than one picture of the screen.
-    ASSERT_TRUE(test::Installed("pdfimages", "poppler-utils"));
-    ASSERT_TRUE(test::Installed("pdftotext", "poppler-utils"));
-    const std::string images = test::CommandOutput("pdfimages -list '" + pdf + "'");
-    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the table's heading only
-    const std::string text = test::CommandOutput("pdftotext '" + pdf + "' -");
+    EXPECT_EQ(test::PdfImageCount(pdf), 0);
+    const std::string text = test::PdfText(pdf);
     for (const char* tip : {"Homo", "Pan", "Gorilla"}) EXPECT_NE(text.find(tip), std::string::npos) << text;
 
     form.PrintDialog = [](QPrinter&) { return false; };
@@ -343,6 +340,157 @@ TEST_F(NaryformTest, PrintingOnePageAndCancellingThePrintDialog) {
     Trigger("FilePrint1Page");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("You have cancelled the file operation."), std::string::npos);
+}
+
+// A star tree of tips T0001, T0002, ... whose branches differ in length.
+std::string StarTree(int tips) {
+    std::string tree = "(";
+    for (int k = 1; k <= tips; ++k) {
+        char tip[32];
+        std::snprintf(tip, sizeof tip, "T%04d:%d.%d,", k, 1 + k % 5, k % 10);
+        tree += tip;
+    }
+    tree.back() = ')';
+    return tree + ";";
+}
+
+// A PDF printer on A4, as the tree window's prints set it up.
+void SetUpA4Pdf(QPrinter& printer, const std::string& pdf) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// The print on several pages draws the picture on the printer, a page-high
+// band a page: lines and texts, no image; each tip on the page whose band
+// holds it and on no other; each page as the whole picture drawn on it
+// looks inside the page's printable part; and only what reaches into a
+// page's band in that page, so that the print is a fraction of the whole
+// picture drawn on every page.
+TEST_F(NaryformTest, PrintingOnSeveralPagesDrawsEachPagesBandAtThePrintersResolution) {
+    Plot(StarTree(900));
+    const std::string pdf = folder / "pages.pdf";
+    form.PrintDialog = [&](QPrinter& printer) {
+        SetUpA4Pdf(printer, pdf);
+        return true;
+    };
+    Trigger("FilePrintLarge");
+    const TreePicture& picture = form.Layout().Picture;
+
+    // The plain road: the whole picture on every page, moved up to its band.
+    const std::string whole = folder / "whole.pdf";
+    QPrinter plain(QPrinter::HighResolution);
+    SetUpA4Pdf(plain, whole);
+    const double twipsPerDot = 1440.0 / plain.resolution();
+    const double bandDots = plain.pageLayout().paintRectPixels(plain.resolution()).height();
+    const double bandTwips = bandDots * twipsPerDot;
+    const double heightTwips = std::ceil(picture.Height / Naryform::kTwipsPerPixel) * Naryform::kTwipsPerPixel;
+    const int pages = static_cast<int>(std::ceil(heightTwips / bandTwips));
+    ASSERT_GE(pages, 4);
+    QPainter painter(&plain);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) plain.newPage();
+        painter.save();
+        painter.translate(0, -bandDots * page);
+        Naryform::PaintPicture(painter, picture, twipsPerDot, picture.DrawWidth * Naryform::kTwipsPerPixel);
+        painter.restore();
+    }
+    painter.end();
+
+    EXPECT_EQ(test::PdfPageCount(pdf), pages);
+    EXPECT_EQ(test::PdfImageCount(pdf), 0);
+    std::vector<std::string> texts;
+    for (int page = 1; page <= pages; ++page) texts.push_back(test::PdfText(pdf, page));
+    int tips = 0;
+    for (const auto& text : picture.Texts) {
+        const int band = static_cast<int>(text.y / bandTwips);
+        if (text.text[0] != 'T') continue;
+        ++tips;
+        EXPECT_NE(texts[band].find(text.text), std::string::npos) << text.text << " page " << band;
+        // Its glyphs, less than 300 twips high, are far from the page's ends:
+        // on no other page, even where the clip hides them.
+        if (text.y < band * bandTwips + 300 || text.y + 600 > (band + 1) * bandTwips) continue;
+        for (int page = 0; page < pages; ++page)
+            if (page != band) {
+                EXPECT_EQ(texts[page].find(text.text), std::string::npos) << text.text << " page " << page;
+            }
+    }
+    EXPECT_EQ(tips, 900);
+
+    const QRectF printable = plain.pageLayout().paintRect(QPageLayout::Point);
+    constexpr double kDpi = 40;
+    const QRect inside = QRectF(printable.topLeft() * kDpi / 72, printable.size() * kDpi / 72).toRect().adjusted(2, 2, -2, -2);
+    for (const int page : {1, 2, pages}) {
+        SCOPED_TRACE(page);
+        const QImage printed = test::PdfPageImage(pdf, page, kDpi, folder / "printed");
+        const QImage drawn = test::PdfPageImage(whole, page, kDpi, folder / "drawn");
+        ASSERT_FALSE(printed.isNull());
+        if (page < pages) {
+            EXPECT_TRUE(HasInk(printed.copy(inside)));
+        }
+        if (page == 2) {
+            // The star's stem, a line down the whole page.
+            const QImage band = printed.copy(inside);
+            bool stem = false;
+            for (int x = 0; x < band.width() && !stem; ++x) {
+                int inked = 0;
+                for (int y = 0; y < band.height(); ++y) inked += band.pixelColor(x, y).lightness() < 230;
+                stem = inked == band.height();
+            }
+            EXPECT_TRUE(stem);
+        }
+        EXPECT_TRUE(printed.copy(inside) == drawn.copy(inside));
+    }
+    EXPECT_LT(std::filesystem::file_size(pdf) * 2, std::filesystem::file_size(whole));
+}
+
+// PrintImage has the box paint itself onto the printer: lines and texts, no
+// image, at (X, Y) twips from the corner of the page's printable part and
+// `resize` times its size.
+TEST_F(NaryformTest, PrintImagePaintsTheBoxOnThePrinterWhereAndAsLargeAsAsked) {
+    Plot("((Homo:0.1,Pan:0.12):0.05,Gorilla:0.2);");
+    auto* box = form.findChild<QWidget*>("Picture1");
+    ASSERT_NE(box, nullptr);
+    const auto inkOf = [](const QImage& page) {
+        QRect ink;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixelColor(x, y).lightness() < 128) ink |= QRect(x, y, 1, 1);
+        return QRectF(ink);
+    };
+    const auto inkInPoints = [&](const std::string& pdf) { return inkOf(test::PdfPageImage(pdf, 1, 72, folder / "page")); };
+    const std::string plain = folder / "plain.pdf", moved = folder / "moved.pdf";
+    for (const auto& [pdf, x, y, resize] : {std::tuple{plain, 0.0, 0.0, 1.0}, std::tuple{moved, 1440.0, 720.0, 0.5}}) {
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpA4Pdf(printer, pdf);
+        Naryform::PrintImage(printer, *box, x, y, resize);
+        EXPECT_EQ(test::PdfImageCount(pdf), 0);
+        const std::string text = test::PdfText(pdf);
+        for (const char* tip : {"Homo", "Pan", "Gorilla"}) EXPECT_NE(text.find(tip), std::string::npos) << text;
+    }
+    // In points: the page's printable part starts at its margin; an inch is 72.
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpA4Pdf(printer, folder / "unused.pdf");
+    const QPointF corner = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const QRectF one = inkInPoints(plain), two = inkInPoints(moved);
+    ASSERT_FALSE(one.isEmpty());
+    // As large as on the screen, whose pixel is 15 twips, three quarters of a point.
+    const QRectF shown = inkOf(box->grab().toImage());
+    for (const auto& [printed, onScreen] : {std::pair{one.topLeft() - corner, shown.topLeft() * 0.75},
+                                            std::pair{one.bottomRight() - corner, shown.bottomRight() * 0.75}}) {
+        EXPECT_NEAR(printed.x(), onScreen.x(), 3);
+        EXPECT_NEAR(printed.y(), onScreen.y(), 3);
+    }
+    const QPointF expected = corner + QPointF(72, 36) + 0.5 * (one.topLeft() - corner);
+    EXPECT_NEAR(two.left(), expected.x(), 2);
+    EXPECT_NEAR(two.top(), expected.y(), 2);
+    EXPECT_NEAR(two.width(), 0.5 * one.width(), 3);
+    EXPECT_NEAR(two.height(), 0.5 * one.height(), 3);
+
+    // A printer that cannot start says so, rather than printing nothing.
+    QPrinter nowhere(QPrinter::HighResolution);
+    SetUpA4Pdf(nowhere, folder / "no such folder/box.pdf");
+    EXPECT_TRUE_ERROR(Naryform::PrintImage(nowhere, *box), errnum::DeviceIOError);
 }
 
 TEST_F(NaryformTest, MetafileCopyHoldsTheTreeUprightOnTheClipboard) {

@@ -1,0 +1,20 @@
+#pragma once
+// A PDF file as poppler reads and draws it (poppler-utils, whose absence
+// fails the test that asks): its pages, a page's text, a page drawn as an
+// image and the images it holds.
+
+#include <QImage>
+
+#include <string>
+
+namespace korvi::test {
+
+int PdfPageCount(const std::string& pdf);
+// The text of page `page` (from 1), or of every page when 0.
+std::string PdfText(const std::string& pdf, int page = 0);
+// Page `page` (from 1) drawn whole at `dpi`, through the file `prefix`.png.
+QImage PdfPageImage(const std::string& pdf, int page, double dpi, const std::string& prefix);
+// The pictures (image objects) its pages show.
+int PdfImageCount(const std::string& pdf);
+
+}  // namespace korvi::test
