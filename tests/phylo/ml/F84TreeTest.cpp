@@ -107,6 +107,30 @@ TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
     }
 }
 
+// The vectors turned to face the first tip (as the fit of every branch
+// leaves them, here with no round of fits) are new to every later
+// computation: a branch fitted after it gives the bits of a fresh tree, also
+// where the branch a vector was carried along before has the length of the
+// one it is carried along after (here every branch has one length).
+TEST(LikelihoodTree, VectorsTurnedToFaceTheFirstTipAreNewToLaterFits) {
+    std::mt19937 rng(31);
+    const SitePatterns data = CompressSites(DriftedSequences(14, 120, rng));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree tree(data, model), fresh(data, model);
+    tree.StartTriple(0, 1, 2, 0.1);
+    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) tree.InsertTip(tip, Pick(tree.Branches(), rng));
+    for (const std::int32_t s : tree.Branches()) tree.SetLength(s, 0.1);
+    const auto shape = tree.Save();
+    for (const std::int32_t before : tree.Branches())
+        for (const std::int32_t after : tree.Branches()) {
+            tree.Load(shape);
+            tree.OptimizeBranch(before);
+            tree.OptimizeAll(0, 1e-3);
+            fresh.Load(tree.Save());
+            ASSERT_EQ(tree.OptimizeBranch(after), fresh.OptimizeBranch(after)) << before << " then " << after;
+        }
+}
+
 // A copy that reads its lender's vectors fits and moves as a fresh tree of
 // the same shape and lengths does, to the bit, on any number of threads.
 TEST(LikelihoodTree, ABorrowerFitsAsAFreshTreeDoes) {
