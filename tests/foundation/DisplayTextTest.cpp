@@ -50,8 +50,9 @@ TEST(DisplayText, PreviewPagesHaveAreasOf120And60And30PercentOfThePage) {
 
 // UTF-16 with its byte-order mark decodes as Python decodes it (broken
 // characters as U+FFFD): either byte order, a character beyond the first
-// plane (a surrogate pair), a lone surrogate of either half, an odd last
-// byte, nothing after the mark. Bytes without the mark are no UTF-16.
+// plane (a surrogate pair, the first and the last there are), a lone
+// surrogate of either half, the units just outside the surrogates, an odd
+// last byte, nothing after the mark. Bytes without the mark are no UTF-16.
 TEST(DisplayText, Utf16DecodesAsPythonDecodesIt) {
     ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
     const std::string cases[] = {
@@ -59,6 +60,9 @@ TEST(DisplayText, Utf16DecodesAsPythonDecodesIt) {
         std::string("\xFE\xFF\0K\0\xF6\0l\0n\0\r\0\n", 14),
         std::string("\xFF\xFE" "=\xD8\0\xDE" "a\0", 8),
         std::string("\xFE\xFF\xD8=\0a", 6),
+        std::string("\xFF\xFE\0\xD8\0\xDC", 6),
+        std::string("\xFE\xFF\xDB\xFF\xDF\xFF", 6),
+        std::string("\xFF\xFE\xFF\xD7\0\xE0", 6),
         std::string("\xFF\xFE\0\xDC" "a\0" "=\xD8", 8),
         std::string("\xFF\xFE" "a\0b", 5),
         std::string("\xFF\xFE", 2),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/DOSOutput.h"
+#include "foundation/FileUtil.h"
 #include "foundation/clsJPG.h"
 #include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
@@ -128,6 +129,26 @@ TEST(clsJPG, MissingFileRaisesItsError) {
     std::int16_t status = 0;
     std::int32_t width = 0, height = 0;
     EXPECT_TRUE_ERROR(clsJPG().ReadJpegSize("/nonexistent/korvi.jpg", status, width, height), errnum::FileNotFound);
+}
+
+// A folder or a device where the picture should be raises the error of any
+// reader of user files; a device of endless zeros would else pass for a file
+// that is no JPEG.
+TEST(clsJPG, AFolderOrADeviceInTheFilesPlaceRaisesTheFileError) {
+    test::TempFolder folder;
+    for (const std::string& path : {folder.path(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const CaughtError expected = test::Raised([&] { RequireRegularFile(path); });
+        ASSERT_NE(expected.number, 0);
+        std::int16_t status = 0;
+        std::int32_t width = 0, height = 0;
+        std::string report;
+        for (const CaughtError& e : {test::Raised([&] { clsJPG().ReadJpegSize(path, status, width, height); }),
+                                     test::Raised([&] { clsJPG().DescribeJpeg(path, report); })}) {
+            EXPECT_EQ(e.number, expected.number);
+            EXPECT_EQ(e.description, expected.description);
+        }
+    }
 }
 
 // Output of a program run without a shell.

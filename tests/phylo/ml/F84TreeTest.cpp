@@ -51,6 +51,12 @@ const T& Pick(const std::vector<T>& from, std::mt19937& rng) {
     return from[rng() % from.size()];
 }
 
+// Every tip of the data on a tree of three, each on a branch drawn at random.
+void GrowAtRandom(LikelihoodTree& tree, std::mt19937& rng) {
+    tree.StartTriple(0, 1, 2, 0.1);
+    for (std::int32_t tip = 3; tip < tree.numTaxa(); ++tip) tree.InsertTip(tip, Pick(tree.Branches(), rng));
+}
+
 TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
     std::mt19937 rng(11);
     const SitePatterns data = CompressSites(DriftedSequences(26, 90, rng));
@@ -107,6 +113,29 @@ TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
     }
 }
 
+// The vectors turned to face the first tip (as the fit of every branch
+// leaves them, here with no round of fits) are new to every later
+// computation: a branch fitted after it gives the bits of a fresh tree, also
+// where the branch a vector was carried along before has the length of the
+// one it is carried along after (here every branch has one length).
+TEST(LikelihoodTree, VectorsTurnedToFaceTheFirstTipAreNewToLaterFits) {
+    std::mt19937 rng(31);
+    const SitePatterns data = CompressSites(DriftedSequences(14, 120, rng));
+    const F84Model model(EmpiricalFrequencies(data), 2.0);
+    LikelihoodTree tree(data, model), fresh(data, model);
+    GrowAtRandom(tree, rng);
+    for (const std::int32_t s : tree.Branches()) tree.SetLength(s, 0.1);
+    const auto shape = tree.Save();
+    for (const std::int32_t before : tree.Branches())
+        for (const std::int32_t after : tree.Branches()) {
+            tree.Load(shape);
+            tree.OptimizeBranch(before);
+            tree.OptimizeAll(0, 1e-3);
+            fresh.Load(tree.Save());
+            ASSERT_EQ(tree.OptimizeBranch(after), fresh.OptimizeBranch(after)) << before << " then " << after;
+        }
+}
+
 // A copy that reads its lender's vectors fits and moves as a fresh tree of
 // the same shape and lengths does, to the bit, on any number of threads.
 TEST(LikelihoodTree, ABorrowerFitsAsAFreshTreeDoes) {
@@ -114,8 +143,7 @@ TEST(LikelihoodTree, ABorrowerFitsAsAFreshTreeDoes) {
     const SitePatterns data = CompressSites(DriftedSequences(24, 120, rng));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     LikelihoodTree tree(data, model), borrower(data, model), fresh(data, model);
-    tree.StartTriple(0, 1, 2, 0.1);
-    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) tree.InsertTip(tip, Pick(tree.Branches(), rng));
+    GrowAtRandom(tree, rng);
     tree.OptimizeAll(2, 1e-3);
     struct Case {
         const char* name;
@@ -165,8 +193,7 @@ TEST(LikelihoodTree, TheFitGivesTheSameBitsOnAnyNumberOfThreads) {
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     const test::LeaseForTest eight(8);
     LikelihoodTree start(data, model);
-    start.StartTriple(0, 1, 2, 0.1);
-    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) start.InsertTip(tip, Pick(start.Branches(), rng));
+    GrowAtRandom(start, rng);
     LikelihoodTree one(data, model);
     one.Load(start.Save());
     const double lnL = one.OptimizeAll(6, 1e-4);
@@ -226,8 +253,7 @@ TEST(LikelihoodTree, TrialAboveAFloorIsExactAndOnlyHopelessTrialsGiveUp) {
     const SitePatterns data = CompressSites(DriftedSequences(30, 240, rng));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     LikelihoodTree tree(data, model), trial(data, model);
-    tree.StartTriple(0, 1, 2, 0.1);
-    for (std::int32_t tip = 3; tip < data.numTaxa; ++tip) tree.InsertTip(tip, Pick(tree.Branches(), rng));
+    GrowAtRandom(tree, rng);
     tree.OptimizeAll(4, 1e-3);
     const auto shape = tree.Save();
     const double lowest = -std::numeric_limits<double>::infinity();
