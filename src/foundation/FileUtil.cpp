@@ -183,23 +183,11 @@ void WriteAll(int fd, std::string_view text, FileFault* fault) {
     if (room < text.size()) MeetPlannedFault(fault, FileStep::Write, false);
 }
 
-// Pieces are gathered into blocks of this size; larger ones go out as they are.
+// Pieces reach the file gathered into blocks of this size.
 constexpr std::size_t kWriteBlock = 4 << 20;
 
 void WritePieces(int fd, const ContentPieces& pieces, FileFault* fault) {
-    std::string block;
-    block.reserve(kWriteBlock);
-    pieces([&](std::string_view piece) {
-        if (block.size() + piece.size() > kWriteBlock) {
-            WriteAll(fd, block, fault);
-            block.clear();
-        }
-        if (piece.size() >= kWriteBlock)
-            WriteAll(fd, piece, fault);
-        else
-            block.append(piece);
-    });
-    WriteAll(fd, block, fault);
+    GatherPieces(pieces, kWriteBlock, [fd, fault](std::string_view block) { WriteAll(fd, block, fault); });
 }
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
@@ -313,6 +301,22 @@ std::vector<unsigned char> GetFileBytesAt(std::istream& file, long position, lon
     file.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     file.clear();  // a short read leaves zeros, and the stream usable
     return out;
+}
+
+void GatherPieces(const ContentPieces& pieces, std::size_t blockBytes, const PieceSink& write) {
+    std::string block;
+    block.reserve(blockBytes);
+    pieces([&](std::string_view piece) {
+        if (block.size() + piece.size() > blockBytes) {
+            write(block);
+            block.clear();
+        }
+        if (piece.size() >= blockBytes)
+            write(piece);
+        else
+            block.append(piece);
+    });
+    write(block);
 }
 
 ContentPieces WholeText(const std::string& text) {

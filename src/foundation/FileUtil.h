@@ -59,6 +59,10 @@ using ContentPieces = std::function<void(const PieceSink& put)>;
 // The text as one piece; the text must outlive the result.
 ContentPieces WholeText(const std::string& text);
 ContentPieces WholeText(std::string&&) = delete;
+// The pieces handed to `write` gathered into blocks of up to `blockBytes`,
+// in order; a piece of a block or more goes on its own. The file writers
+// below take blocks of 4 MB.
+void GatherPieces(const ContentPieces& pieces, std::size_t blockBytes, const PieceSink& write);
 
 // Creates or replaces the file with exactly these bytes, writing in place: a
 // failed write leaves a cut file and raises the file error. For the

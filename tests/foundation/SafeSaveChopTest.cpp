@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,33 @@ TEST_F(SafeSaveAndChop, AFileThatCannotBeReplacedIsLeftAsItWasAndTheErrorNamesIt
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_EQ(GetFileText(asked), "old");
     EXPECT_EQ(Listing(temp_.path()), std::vector<std::string>{"report.txt"});
+}
+
+// Pieces of every size around a small block (none, one less, exact, one
+// more, several blocks) in a random order: the blocks handed on hold the
+// text whole and in order, each within the block size.
+TEST(GatherPieces, BlocksHoldTheWholeTextAtPieceSizesAcrossTheBlock) {
+    std::mt19937 rng(4);
+    for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}}) {
+        SCOPED_TRACE("blocks of " + std::to_string(blockBytes));
+        std::vector<std::string> pieces;
+        for (int k = 0; k < 400; ++k) {
+            const std::size_t sizes[] = {0, blockBytes - 1, blockBytes, blockBytes + 1, rng() % (4 * blockBytes + 1)};
+            pieces.emplace_back(sizes[rng() % std::size(sizes)], static_cast<char>('a' + k % 26));
+        }
+        std::string whole;
+        for (const std::string& piece : pieces) whole += piece;
+        std::vector<std::string> blocks;
+        GatherPieces([&pieces](const PieceSink& put) { for (const std::string& piece : pieces) put(piece); },
+                     blockBytes, [&blocks](std::string_view block) { blocks.emplace_back(block); });
+        std::string written;
+        for (const std::string& block : blocks) written += block;
+        EXPECT_EQ(written, whole);
+        // Nothing larger than a block goes on but a piece of its own.
+        for (const std::string& block : blocks)
+            EXPECT_TRUE(block.size() <= blockBytes || std::find(pieces.begin(), pieces.end(), block) != pieces.end())
+                << block.size();
+    }
 }
 
 }  // namespace

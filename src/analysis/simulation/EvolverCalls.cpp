@@ -537,17 +537,16 @@ bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSi
 }
 
 bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
-                    std::vector<std::string>& sSeqs, std::string& why, bool bTToU) {
+                    std::vector<std::string>& sSeqs, std::string& why, bool bTToU, std::size_t blockBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) RaiseFileErrorAt("ReadMcPamlFile", path, errno);
     McPamlReader reader(lNumSeq, lNumSite, lNumSet, bTToU);
     // Large blocks, read straight into one buffer; the lines are read where
     // they lie, and only a line that a block cuts is put together.
-    constexpr std::size_t kBlock = 1 << 20;
-    const std::unique_ptr<char[]> block(new char[kBlock]);
+    const std::unique_ptr<char[]> block(new char[blockBytes]);
     std::string cut;
     while (in) {
-        in.read(block.get(), kBlock);
+        in.read(block.get(), static_cast<std::streamsize>(blockBytes));
         std::string_view rest(block.get(), static_cast<std::size_t>(in.gcount()));
         for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
             std::string_view line = rest.substr(0, end);

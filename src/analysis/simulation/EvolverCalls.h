@@ -87,10 +87,12 @@ std::int16_t ESimulateAASets(const std::string& sCtl, const std::string& sMatrix
 // "*", "#" or a NUL byte is no state).
 bool ReadMcPaml(std::string_view text, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
                 std::vector<std::string>& sSeqs, std::string& why, bool bTToU = false);
-// The same, read from the file at `path` in large blocks; a file that
-// cannot be read raises the platform's error.
+// The same, read from the file at `path` in blocks of `blockBytes` (1 or
+// more; tests take small ones, so that a small file has its lines cut at
+// every place); a file that cannot be read raises the platform's error.
 bool ReadMcPamlFile(const std::string& path, std::int32_t lNumSeq, std::int32_t lNumSite, std::int32_t lNumSet,
-                    std::vector<std::string>& sSeqs, std::string& why, bool bTToU);
+                    std::vector<std::string>& sSeqs, std::string& why, bool bTToU,
+                    std::size_t blockBytes = std::size_t{1} << 20);
 
 // The wrappers of the simulation window: build the control text, run
 // evolver, and on success fill sSeq (one set; T turned into U for nucleotide

@@ -112,20 +112,17 @@ void RequireLength(const std::string& s1, const std::string& s2, std::int32_t n,
         Refuse(errnum::SubscriptOutOfRange, source, "A sequence is shorter than the alignment.");
 }
 
-__attribute__((target("popcnt"))) void MaskCountsPopcnt(const std::uint64_t* const* a, const std::uint64_t* const* b,
-                                                        std::size_t words, std::array<std::array<std::uint64_t, 4>, 4>& n) {
-    for (std::size_t w = 0; w < words; ++w)
-        for (int x = 0; x < 4; ++x) {
-            const std::uint64_t ax = a[x][w];
-            for (int y = 0; y < 4; ++y) n[x][y] += static_cast<std::uint64_t>(__builtin_popcountll(ax & b[y][w]));
-        }
-}
-
-void MaskCountsPlain(const std::uint64_t* const* a, const std::uint64_t* const* b, std::size_t words,
-                     std::array<std::array<std::uint64_t, 4>, 4>& n) {
+[[gnu::always_inline]] inline void MaskCountsPlain(const std::uint64_t* const* a, const std::uint64_t* const* b,
+                                                   std::size_t words, std::array<std::array<std::uint64_t, 4>, 4>& n) {
     for (std::size_t w = 0; w < words; ++w)
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 4; ++y) n[x][y] += static_cast<std::uint64_t>(__builtin_popcountll(a[x][w] & b[y][w]));
+}
+
+// The same compiled once more for processors with the population count instruction.
+__attribute__((target("popcnt"))) void MaskCountsPopcnt(const std::uint64_t* const* a, const std::uint64_t* const* b,
+                                                        std::size_t words, std::array<std::array<std::uint64_t, 4>, 4>& n) {
+    MaskCountsPlain(a, b, words, n);
 }
 
 const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
@@ -207,8 +204,12 @@ std::int32_t CountDifferences(const std::string& seq1, const std::string& seq2, 
 }
 
 NucPairCounter::NucPairCounter(const std::vector<std::string>& seqs, std::int32_t count, std::int32_t length,
-                               const AmbigBaseProb& ambig)
-    : seqs_(seqs), length_(length), words_((static_cast<std::size_t>(length) + 63) / 64), ambig_(ambig) {
+                               const AmbigBaseProb& ambig, Kernel kernel)
+    : seqs_(seqs),
+      length_(length),
+      words_((static_cast<std::size_t>(length) + 63) / 64),
+      ambig_(ambig),
+      popcnt_(kernel == Kernel::Popcnt && kHasPopcnt) {
     masks_.assign(static_cast<std::size_t>(count) * 4 * words_, 0);
     for (std::int32_t s = 0; s < count; ++s) {
         const std::string& seq = seqs.at(s);
@@ -225,7 +226,7 @@ NucPairCounter::RawCounts NucPairCounter::Raw(std::size_t i, std::size_t j) cons
     const std::uint64_t* a[4] = {Mask(i, 0), Mask(i, 1), Mask(i, 2), Mask(i, 3)};
     const std::uint64_t* b[4] = {Mask(j, 0), Mask(j, 1), Mask(j, 2), Mask(j, 3)};
     RawCounts n{};
-    if (kHasPopcnt)
+    if (popcnt_)
         MaskCountsPopcnt(a, b, words_, n);
     else
         MaskCountsPlain(a, b, words_, n);

@@ -73,8 +73,12 @@ void FillPairSums(const PairCounts& N, PairCounts& S);
 // pairs without any site of two bases (where ambiguity codes are shared).
 class NucPairCounter {
 public:
+    // The code that counts the masks: compiled for the population count
+    // instruction (where the processor lacks it, plain), or plain; both give
+    // the same counts.
+    enum class Kernel { Popcnt, Plain };
     NucPairCounter(const std::vector<std::string>& seqs, std::int32_t count, std::int32_t length,
-                   const AmbigBaseProb& ambig);
+                   const AmbigBaseProb& ambig, Kernel kernel = Kernel::Popcnt);
     // N, S and the compared-site count of sequences i and j (i first).
     void Count(std::size_t i, std::size_t j, PairCounts& S, PairCounts& N, std::int32_t& L) const;
     // CountDiffAmbig of sequences i and j.
@@ -87,6 +91,7 @@ private:
     std::int32_t length_;
     std::size_t words_;
     const AmbigBaseProb& ambig_;
+    bool popcnt_;
     std::vector<std::uint64_t> masks_;  // per sequence: 4 x words_ (A, G, C, U)
     const std::uint64_t* Mask(std::size_t seq, int base) const {
         return masks_.data() + (seq * 4 + static_cast<std::size_t>(base)) * words_;

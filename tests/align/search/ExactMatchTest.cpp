@@ -154,9 +154,38 @@ std::vector<std::string> Tokens(const std::string& line) {
     return t;
 }
 
+// The oracle's answer line of each case, in order.
+std::vector<std::string> PythonAnswers(const std::vector<std::string>& kinds, const std::vector<std::string>& motifs,
+                                       const std::vector<std::string>& seqs) {
+    test::TempFolder dir;
+    {
+        std::ofstream cases(dir / "cases.txt");
+        for (std::size_t k = 0; k < kinds.size(); ++k) cases << kinds[k] << '\t' << motifs[k] << '\t' << seqs[k] << '\n';
+    }
+    DOSOutput dos;
+    std::string err, out;
+    EXPECT_TRUE(dos.ExecuteCommand({{"/usr/bin/python3", std::string(KORVI_SOURCE_DIR) + "/tests/align/search/exact_oracle.py",
+                                     dir / "cases.txt"}},
+                                   err, true, out))
+        << err;
+    EXPECT_EQ(dos.lastRun().exitCode, 0) << out;
+    std::istringstream answers(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(answers, line);) lines.push_back(line);
+    EXPECT_EQ(lines.size(), kinds.size());
+    lines.resize(kinds.size());
+    return lines;
+}
+
+// Flank 0: the report lists "position pattern" after name and length.
+std::vector<std::string> SetHits(const std::string& seq, const std::string& motif) {
+    auto got = Tokens(Search({seq}, motif, 0, 0));
+    got.erase(got.begin(), got.begin() + 2);
+    return got;
+}
+
 TEST(ExactMatchOracle, EveryPatternsHitsEqualPythonFinditer) {
     std::mt19937 rng(2024);
-    test::TempFolder dir;
     std::vector<std::string> kinds, motifs, seqs;
     for (int k = 0; k < 1000; ++k) {
         const std::string letters = k % 2 ? "ACGU" : "RKQP";
@@ -169,33 +198,58 @@ TEST(ExactMatchOracle, EveryPatternsHitsEqualPythonFinditer) {
         motifs.push_back(RandomText(rng, "ACGT", 1, 3));
         seqs.push_back(RandomText(rng, "ACGU", 0, 80));
     }
-    {
-        std::ofstream cases(dir / "cases.txt");
-        for (std::size_t k = 0; k < kinds.size(); ++k) cases << kinds[k] << '\t' << motifs[k] << '\t' << seqs[k] << '\n';
-    }
-    DOSOutput dos;
-    std::string err, out;
-    ASSERT_TRUE(dos.ExecuteCommand({{"/usr/bin/python3", std::string(KORVI_SOURCE_DIR) + "/tests/align/search/exact_oracle.py",
-                                     dir / "cases.txt"}},
-                                   err, true, out))
-        << err;
-    ASSERT_EQ(dos.lastRun().exitCode, 0) << out;
-    std::istringstream answers(out);
+    const std::vector<std::string> expected = PythonAnswers(kinds, motifs, seqs);
     for (std::size_t k = 0; k < kinds.size(); ++k) {
-        std::string expected;
-        ASSERT_TRUE(std::getline(answers, expected));
         if (kinds[k] == "set") {
-            // Flank 0: the report lists "position pattern" after name and length.
-            auto got = Tokens(Search({seqs[k]}, motifs[k], 0, 0));
-            got.erase(got.begin(), got.begin() + 2);
-            EXPECT_EQ(got, Tokens(expected)) << motifs[k] << " in " << seqs[k];
+            EXPECT_EQ(SetHits(seqs[k], motifs[k]), Tokens(expected[k])) << motifs[k] << " in " << seqs[k];
         } else {
             auto got = Tokens(MotifLocationReport(seqs[k], {"m"}, {motifs[k]}, "g").substr(std::string("Matching motifs against the genomic sequence in g\r\n\r\n").size()));
             got.erase(got.begin());  // the name
             if (!got.empty()) got.erase(got.begin());  // the count
-            EXPECT_EQ(got, Tokens(expected)) << motifs[k] << " in " << seqs[k];
+            EXPECT_EQ(got, Tokens(expected[k])) << motifs[k] << " in " << seqs[k];
         }
     }
+}
+
+// A motif of `positions` positions repeating a short word of A and C, one
+// or two of them a set, and a text of runs of the word with a few letters
+// changed: the patterns overlap themselves and each other all along.
+std::pair<std::string, std::string> RepetitiveCase(std::mt19937& rng, std::size_t positions) {
+    const std::string word = RandomText(rng, "AC", 1, 3);
+    std::vector<std::string> slots;
+    for (std::size_t k = 0; k < positions; ++k) slots.emplace_back(1, word[k % word.size()]);
+    const std::size_t sets = 1 + rng() % 2;
+    for (std::size_t s = 0; s < sets; ++s) slots[rng() % positions] = "{" + RandomText(rng, "ACG", 2, 2) + "}";
+    std::string motif;
+    for (const std::string& slot : slots) motif += slot;
+    std::string text;
+    while (text.size() < 4 * positions) {
+        for (std::size_t k = rng() % (2 * positions); k > 0; --k) text += word[text.size() % word.size()];
+        text += RandomText(rng, "ACG", 0, 2);
+    }
+    return {motif, text};
+}
+
+// Patterns of a word's length less one, exact and plus one (the patterns'
+// positions then cannot all be bits of one word), and of two words and more.
+TEST(ExactMatchOracle, PatternsAroundTheLengthOfAWordHitAsPythonFinditerDoes) {
+    std::mt19937 rng(64);
+    std::vector<std::string> kinds, motifs, seqs;
+    for (const std::size_t positions : {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{130}})
+        for (int k = 0; k < 40; ++k) {
+            const auto [motif, text] = RepetitiveCase(rng, positions);
+            kinds.push_back("set");
+            motifs.push_back(motif);
+            seqs.push_back(text);
+        }
+    const std::vector<std::string> expected = PythonAnswers(kinds, motifs, seqs);
+    std::size_t hits = 0;
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::vector<std::string> got = SetHits(seqs[k], motifs[k]);
+        EXPECT_EQ(got, Tokens(expected[k])) << motifs[k] << " in " << seqs[k];
+        hits += got.size() / 2;
+    }
+    EXPECT_GT(hits, kinds.size());  // the cases are not won by finding nothing
 }
 
 }  // namespace

@@ -116,5 +116,46 @@ TEST(McPamlBlocks, AByteThatIsNoLetterIsNamedWhereverItStands) {
         }
 }
 
+// Small texts of one to three sets, read from the file in blocks of one
+// byte up to more than the file (the file's size less one, exact and plus
+// one among them), give what the whole text read at once gives: the same
+// sequences, or the same reason for a text spoiled by a letter short, a
+// stray byte or a lost line end.
+TEST(McPamlBlocks, EveryBlockSizeReadsAsTheWholeText) {
+    std::mt19937 rng(1 << 20);
+    for (int round = 0; round < 60; ++round) {
+        const auto nSet = static_cast<std::int32_t>(1 + rng() % 3), nSeq = static_cast<std::int32_t>(1 + rng() % 4),
+                   nSite = static_cast<std::int32_t>(1 + rng() % 35);
+        std::string text = std::to_string(nSeq) + " " + std::to_string(nSite) + "\n";
+        for (std::int32_t set = 0; set < nSet; ++set) {
+            text += "\n";
+            for (std::int32_t s = 1; s <= nSeq; ++s)
+                text += "S" + std::to_string(s) + "   " + InBlocks(RandomLetters(static_cast<std::size_t>(nSite), rng())) + "\n";
+        }
+        const std::size_t at = rng() % text.size();
+        switch (round % 4) {
+            case 1: text.pop_back(); break;                                          // no final line end
+            case 2: if (text[at] != '\n') text.erase(at, 1); break;                 // a byte short
+            case 3: text.insert(at, 1, "\n*@A"[rng() % 4]); break;                  // a stray byte
+            default: break;
+        }
+        std::vector<std::string> whole;
+        std::string wholeWhy;
+        const bool wholeRead = ReadMcPaml(text, nSeq, nSite, nSet, whole, wholeWhy, true);
+        const std::size_t blockSizes[] = {1, 2, 3, 9, 10, 11, text.size() - 1, text.size(), text.size() + 1,
+                                          1 + rng() % text.size()};
+        test::TempFolder folder;
+        test::WriteWholeFile(folder / "mc.paml", text);
+        for (const std::size_t blockBytes : blockSizes) {
+            std::vector<std::string> out;
+            std::string why;
+            EXPECT_EQ(ReadMcPamlFile(folder / "mc.paml", nSeq, nSite, nSet, out, why, true, blockBytes), wholeRead)
+                << "round " << round << ", blocks of " << blockBytes;
+            EXPECT_EQ(out, whole) << "round " << round << ", blocks of " << blockBytes;
+            EXPECT_EQ(why, wholeWhy) << "round " << round << ", blocks of " << blockBytes;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvi::analysis::simulation

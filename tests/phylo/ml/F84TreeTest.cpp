@@ -14,9 +14,11 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <unordered_map>
 
 #include "foundation/WorkerLease.h"
 #include "support/Leases.h"
+#include "support/RandomTrees.h"
 
 namespace korvi::phylo {
 namespace {
@@ -267,6 +269,48 @@ TEST(LikelihoodTree, TrialAboveAFloorIsExactAndOnlyHopelessTrialsGiveUp) {
         }
         trial.Load(shape);
         EXPECT_EQ(trial.OptimizeAround(p, 1, exact + 1e-3 * scale), lowest) << "slot " << p;
+    }
+}
+
+// A tree's key, made of its splits as 64-bit masks, is the same for two
+// trees exactly when their splits as sets of names are, at taxon counts
+// around the ends of words. Beside random trees: one written another way,
+// one with its last tip traded for another, and the same made without the
+// first tip, which leaves that tip's bit out of every mask.
+TEST(LikelihoodTree, KeysAreEqualExactlyWhenTheSplitsAsNamesAreAtTaxonCountsAcrossWords) {
+    std::mt19937 rng(64);
+    const std::int32_t randomCount = std::uniform_int_distribution<std::int32_t>(130, 300)(rng);
+    for (const std::int32_t n : {63, 64, 65, 127, 128, 129, randomCount}) {
+        SCOPED_TRACE(std::to_string(n) + " taxa");
+        const std::vector<std::string> names = test::TipNames(n);
+        std::unordered_map<std::string, std::int32_t> tipOf;
+        for (std::int32_t t = 0; t < n; ++t) tipOf[names[static_cast<std::size_t>(t)]] = t;
+        const SitePatterns data = CompressSites(DriftedSequences(n, 20, rng));
+        const F84Model model(EmpiricalFrequencies(data), 2.0);
+        std::vector<std::string> keys;
+        std::vector<std::set<test::TipSet>> plain;
+        const auto add = [&](const test::RandomTree& shape, const std::string& first, std::mt19937* shuffle) {
+            LikelihoodTree tree(data, model);
+            std::string error;
+            ASSERT_TRUE(tree.BuildFromNewick(shape.Newick(shuffle), tipOf, false, first != names[0], error)) << error;
+            keys.push_back(tree.TopologyKey());
+            plain.push_back(shape.Splits(first));
+        };
+        for (const bool withoutFirst : {false, true}) {
+            const std::vector<std::string> held(names.begin() + (withoutFirst ? 1 : 0), names.end());
+            for (int k = 0; k < 4; ++k) add(test::RandomTree(held, 2 + k % 2, rng), held[0], nullptr);
+            test::RandomTree traded(held, 3, rng);
+            add(traded, held[0], nullptr);
+            add(traded, held[0], &rng);
+            traded.SwapTips(held.back(), held[rng() % (held.size() - 1)]);
+            add(traded, held[0], nullptr);
+        }
+        ASSERT_EQ(keys.size(), 14u);
+        for (std::size_t a = 0; a < keys.size(); ++a)
+            for (std::size_t b = 0; b < keys.size(); ++b)
+                EXPECT_EQ(keys[a] == keys[b], a / 7 == b / 7 && plain[a] == plain[b]) << a << " " << b;
+        EXPECT_EQ(keys[4], keys[5]);
+        EXPECT_NE(keys[5], keys[6]);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "foundation/Random.h"
 #include "phylo/ml/MLResampling.h"
 #include "phylo/ml/SearchRuns.h"
@@ -18,7 +20,7 @@ namespace korvi::phylo {
 namespace {
 
 struct ResampledCase {
-    const char* name;
+    std::string name;
     bool bootstrap;
     std::int32_t taxa, sites, replicates;
 };
@@ -49,15 +51,21 @@ ResampledMLResult OneAfterTheOther(const MLDataSet& data, const std::vector<std:
 }
 
 // More replicates than threads, so that searches finish out of order; and
-// more than one batch of replicates.
+// counts of replicates one short of a batch of 256, a whole batch, one over
+// it, and a random count of several batches.
 TEST(MLResampling, EachReplicatesTreeTakesItsReplicatesPlaceInTheListAndTheConsensus) {
     test::ScriptedHost ui;
     test::UseHost use(ui);
     const test::LeaseForTest cap(3);
+    std::mt19937 rng(256);
+    const std::int32_t severalBatches = std::uniform_int_distribution<std::int32_t>(258, 3 * 256)(rng);
     const ResampledCase cases[] = {
         {"seven bootstrap replicates on three threads", true, 8, 200, 7},
         {"seven jackknife replicates on three threads", false, 8, 200, 7},
-        {"two batches of bootstrap replicates", true, 5, 60, 259},
+        {"one short of a batch of bootstrap replicates", true, 5, 60, 255},
+        {"a whole batch of jackknife replicates", false, 5, 60, 256},
+        {"one over a batch of bootstrap replicates", true, 5, 60, 257},
+        {std::to_string(severalBatches) + " bootstrap replicates", true, 5, 60, severalBatches},
     };
     for (const ResampledCase& c : cases) {
         SCOPED_TRACE(c.name);
