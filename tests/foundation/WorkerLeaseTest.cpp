@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "foundation/CatchError.h"
@@ -322,16 +323,21 @@ TEST(WorkerLease, TheErrorThrownIsTheFirstAPartThrew) {
 TEST(WorkerLease, AThreadTheSystemWillNotStartEndsTheRunInARefusal) {
     // The run asks for a worker on each leased core but the caller's: the
     // system refuses the first of them, and, where the machine leases three
-    // cores or more, the second.
+    // cores or more, the second. A started worker holds its first part until
+    // the refused workers are given back: done sooner, it would wait idle and
+    // take the next worker's share itself, and no thread would be refused.
     const LeaseForTest lease(4);
     const int workers = LeasedThreads() - 1;
     for (const int started : std::set<int>{0, std::min(workers - 1, 1)}) {
         SCOPED_TRACE(std::to_string(started) + " started");
         const int status = test::InChildWithRoomForThreads(started, [started] {
+            alarm(300);  // a run that never refuses ends the child rather than the suite
+            const std::int32_t wholeLease = LeasedThreads();
             std::atomic<int> running{0}, ran{0};
             const CaughtError error = test::Raised([&] {
-                RunParts(100, [&](std::size_t, bool) {
+                RunParts(100, [&](std::size_t, bool onCaller) {
                     ++running;
+                    while (!onCaller && ThreadsAtWorkNow() == wholeLease) std::this_thread::yield();
                     ++ran;
                     --running;
                 });
