@@ -293,8 +293,6 @@ private:
     }
 };
 
-const char* const kWindowsOnScreen = "korviWindowsOnScreen";
-
 }  // namespace
 
 QSize RoomOnScreen(const QWidget& window) {
@@ -327,10 +325,7 @@ void FitOnScreen(QWidget& window) {
 
 void KeepWindowsOnScreen() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app->findChild<QObject*>(kWindowsOnScreen, Qt::FindDirectChildrenOnly)) return;
-    auto* filter = new WindowsOnScreen(app);
-    filter->setObjectName(kWindowsOnScreen);
-    app->installEventFilter(filter);
+    app->installEventFilter(new WindowsOnScreen(app));
 }
 
 QLabel* AddStatusPanel(QStatusBar* statusBar, const QString& text, int widthTwips) {

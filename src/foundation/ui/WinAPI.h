@@ -113,7 +113,7 @@ void ScrollWhereTooLarge(QWidget& window);
 // area is moved into it. A window that fits is left as it is.
 void FitOnScreen(QWidget& window);
 // From now on every window (a main window, a dialog or a box) is fitted on
-// its screen each time it is shown.
+// its screen each time it is shown. Once for an application.
 void KeepWindowsOnScreen();
 
 // Adds the next panel (numbered from 1) to the status bar with its design

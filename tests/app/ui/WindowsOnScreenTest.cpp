@@ -108,7 +108,6 @@ TEST_P(AnalysisWindowOnScreen, FitsAndItsButtonsCanBeReached) {
     test::EnsureQApplication();
     const Sweep& sweep = Sweeps().at(GetParam());
     test::TempFolder folder;
-    // The data are read from a copy beside the run's folder, where the sweep may have made them.
     test::TempFolder beside;
     test::OwnSettings settings(folder);
     test::OpenedUrls opened;
@@ -118,12 +117,7 @@ TEST_P(AnalysisWindowOnScreen, FitsAndItsButtonsCanBeReached) {
     window.show();
     ui.setSaveFolder(folder.path());
     test::CaseRun run{ui, dog, window, folder, test::FileOf(sweep.kind)};
-    if (!sweep.file.empty()) run.data.file = sweep.file;
-    if (sweep.made) run.data.file = sweep.made(folder);
-    const std::string copy = beside / std::filesystem::path(run.data.file).filename().string();
-    std::filesystem::copy_file(run.data.file, copy, std::filesystem::copy_options::overwrite_existing);
-    run.data.file = copy;
-    test::OpenCaseData(run);
+    OpenSweepData(sweep, run, beside);
     if (HasFatalFailure()) return;
     if (sweep.prepare) sweep.prepare(run);
     bool shown = false;
@@ -145,12 +139,14 @@ TEST(WindowsOnScreen, EveryOtherWindowFitsAndItsButtonsCanBeReached) {
     test::EnsureQApplication();
     test::TempFolder folder;
     test::OwnSettings settings(folder);
-    for (const auto& [name, unswept] : UnsweptWindows())
+    for (const auto& [window, unswept] : UnsweptWindows()) {
+        const std::string name = window;
         unswept.visit([&name](QWidget& w) {
             w.show();
             ExpectFitsTheScreen(w, name);
             w.close();
         });
+    }
 }
 
 // Every window of the program is one of the two.

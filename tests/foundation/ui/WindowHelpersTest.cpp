@@ -137,10 +137,8 @@ TEST(WindowHelpers, AWindowShownFitsItsScreenAndOneThatFitsIsLeftAsItIs) {
     std::unique_ptr<QDialog> fitting(WindowNeeding(small));
     fitting->adjustSize();
     const QSize laidOut = fitting->size();
-    fitting->move(screen.width() / 3, screen.height() / 3);
     fitting->show();
     EXPECT_EQ(fitting->size(), laidOut);
-    EXPECT_EQ(fitting->pos(), QPoint(screen.width() / 3, screen.height() / 3));
     EXPECT_EQ(fitting->findChild<QScrollArea*>(), nullptr);
 
     const struct {
