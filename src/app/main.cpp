@@ -6,6 +6,7 @@
 #include "foundation/SignalCleanup.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
+#include "foundation/ui/WinAPI.h"
 #include "stats/charts/ui/frmGraphics.h"
 #include "tree/view/ui/Naryform.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     korvi::InstallSignalCleanup();
     korvi::app::GuardedApplication app(argc, argv);
     korvi::UseProgramLocale();
+    korvi::KeepWindowsOnScreen();
     korvi::QtHost qtHost;
     korvi::setHost(&qtHost);
     korvi::tree::RegisterTreeWindow(qtHost);

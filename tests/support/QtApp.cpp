@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/ProgramLocale.h"
+#include "foundation/ui/WinAPI.h"
 #include "support/ui/KeptWindowStates.h"
 
 namespace korvi::test {
@@ -49,7 +50,9 @@ QApplication& EnsureQApplication() {
     static char* argv[] = {name, nullptr};
     if (!App()) {
         App() = std::make_unique<QApplication>(argc, argv);
-        UseProgramLocale();  // as the program does once its application exists
+        // as the program does once its application exists
+        UseProgramLocale();
+        KeepWindowsOnScreen();
     }
     return *App();
 }

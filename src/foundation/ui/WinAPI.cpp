@@ -1,12 +1,14 @@
 #include "foundation/ui/WinAPI.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
@@ -19,6 +21,7 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/ui/QtText.h"
@@ -219,36 +222,110 @@ long CharFromPos(const QTextEdit* box, float x, float y) {
 int TwipsToPixelsX(const QWidget* widget, int twips) { return qRound(twips * widget->logicalDpiX() / 1440.0); }
 int TwipsToPixelsY(const QWidget* widget, int twips) { return qRound(twips * widget->logicalDpiY() / 1440.0); }
 
-QSize RoomOnScreen(const QWidget& window) {
-    // A title bar and borders, where the window has not been framed yet.
+namespace {
+
+// What the desktop puts around a window: as measured once it shows, and no
+// less than a title bar and borders, which a window about to be shown for the
+// first time has not been measured with yet.
+QSize FrameAround(const QWidget& top) {
     constexpr QSize kFrameAllowance(16, 40);
-    const QWidget& top = *window.window();
-    const QSize frame = top.isVisible() ? top.frameGeometry().size() - top.size() : kFrameAllowance;
-    const QScreen* screen = top.screen();
-    return screen->availableGeometry().size() - frame;
+    const QSize measured = top.isVisible() ? top.frameGeometry().size() - top.size() : QSize();
+    return measured.expandedTo(kFrameAllowance);
 }
 
-void ScrollWhereTooLarge(QWidget& window) {
-    QLayout* layout = window.layout();
-    const QSize room = RoomOnScreen(window);
-    if (!layout) return;
-    const QSize needed = layout->totalMinimumSize();
-    if (needed.width() <= room.width() && needed.height() <= room.height()) return;
-    // As large as the content wants, with room for the scroll bars, where the screen has it.
-    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize wanted = layout->sizeHint() + QSize(bar, bar);
-    // The layout moves into the content widget, and its widgets with it.
-    auto* content = new QWidget;
-    content->setLayout(layout);
+bool Within(const QSize& size, const QSize& room) {
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+QScrollArea* ScrollAreaFor(QWidget& window, QWidget* content) {
     auto* scroll = new QScrollArea(&window);
     scroll->setObjectName(QStringLiteral("ScrolledContent"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    // A window being shown has shown its children already.
+    scroll->show();
+    return scroll;
+}
+
+// A main window keeps its menus and bars where they are and scrolls its
+// central part; another window scrolls the whole of its layout.
+void PutContentInScrollArea(QWidget& window) {
+    if (auto* main = qobject_cast<QMainWindow*>(&window)) {
+        if (QWidget* central = main->takeCentralWidget()) main->setCentralWidget(ScrollAreaFor(window, central));
+        return;
+    }
+    // The layout moves into the content widget, and its widgets with it.
+    auto* content = new QWidget;
+    content->setLayout(window.layout());
     auto* outer = new QVBoxLayout(&window);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->addWidget(ScrollAreaFor(window, content));
+}
+
+// Moves a window that reaches past its screen's free area (frame included) into it.
+void PlaceOnScreen(QWidget& window) {
+    const QRect free = window.screen()->availableGeometry();
+    const QRect at(window.pos(), window.size() + FrameAround(window));
+    if (free.contains(at)) return;
+    const int x = std::clamp(at.x(), free.left(), std::max(free.left(), free.x() + free.width() - at.width()));
+    const int y = std::clamp(at.y(), free.top(), std::max(free.top(), free.y() + free.height() - at.height()));
+    window.move(x, y);
+}
+
+class WindowsOnScreen : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window restored by the desktop is where the user left it.
+        if (event->type() != QEvent::Show || event->spontaneous()) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow() && IsFramedWindow(widget->windowType())) FitOnScreen(*widget);
+        return false;
+    }
+
+private:
+    // Menus, tips and splash screens place themselves.
+    static bool IsFramedWindow(Qt::WindowType type) {
+        return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+    }
+};
+
+}  // namespace
+
+QSize RoomOnScreen(const QWidget& window) {
+    const QWidget& top = *window.window();
+    return top.screen()->availableGeometry().size() - FrameAround(top);
+}
+
+void ScrollWhereTooLarge(QWidget& window) {
+    QLayout* layout = window.layout();
+    if (!layout) return;
+    const QSize room = RoomOnScreen(window);
+    if (Within(layout->totalMinimumSize(), room)) return;
+    // As large as the content wants, with room for the scroll bars, where the screen has it.
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize wanted = layout->sizeHint() + QSize(bar, bar);
+    PutContentInScrollArea(window);
+    // The window's least size becomes the scroll area's before it is resized.
+    window.layout()->activate();
     window.resize(wanted.boundedTo(room));
+}
+
+void FitOnScreen(QWidget& window) {
+    ScrollWhereTooLarge(window);
+    const QSize room = RoomOnScreen(window);
+    // A window of fixed size, or one whose least size was set by hand.
+    if (!Within(window.minimumSize(), room)) window.setMinimumSize(window.minimumSize().boundedTo(room));
+    if (!Within(window.size(), room)) window.resize(window.size().boundedTo(room));
+    PlaceOnScreen(window);
+}
+
+void KeepWindowsOnScreen() {
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(new WindowsOnScreen(app));
 }
 
 QLabel* AddStatusPanel(QStatusBar* statusBar, const QString& text, int widthTwips) {

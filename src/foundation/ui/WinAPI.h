@@ -101,11 +101,20 @@ int TwipsToPixelsY(const QWidget* widget, int twips);
 
 // The largest size a window can take on its screen: the screen's free area
 // (without the desktop's panels) less the frame the desktop puts around the
-// window (as measured once it shows, allowed for before).
+// window (as measured once it shows, and no less than a title bar and
+// borders, which a window about to show has not been measured with yet).
 QSize RoomOnScreen(const QWidget& window);
 // A window whose laid-out content needs more room than its screen has shows
-// that content in a scroll area, and takes no more than the room there is.
+// that content in a scroll area (a main window its central part), and takes
+// no more than the room there is.
 void ScrollWhereTooLarge(QWidget& window);
+// A window larger than the room on its screen is made to fit it (scrolled
+// where its content needs more), and one that reaches past the screen's free
+// area is moved into it. A window that fits is left as it is.
+void FitOnScreen(QWidget& window);
+// From now on every window (a main window, a dialog or a box) is fitted on
+// its screen each time it is shown. Once for an application.
+void KeepWindowsOnScreen();
 
 // Adds the next panel (numbered from 1) to the status bar with its design
 // text and width; the panel's objectName is "Panel" and its number. Panels

@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QValidator>
 #include <QTextEdit>
 #include <QUrl>
+#include <QVBoxLayout>
 
+#include <memory>
+
+#include "foundation/ui/NamedControls.h"
 #include "foundation/ui/WinAPI.h"
 #include "support/QtApp.h"
 
@@ -94,4 +103,83 @@ TEST(WindowHelpers, ShellTargetsBecomeUrls) {
     EXPECT_EQ(ShellFileUrl("/opt/korvi/korvi help.html").toLocalFile(), "/opt/korvi/korvi help.html");
     EXPECT_TRUE(ShellFileUrl("korvi.html").isLocalFile());
     EXPECT_TRUE(QUrl(ShellFileUrl("korvi.html")).path().startsWith("/"));
+}
+
+namespace {
+
+// A window of a button above a box of the given least size.
+QDialog* WindowNeeding(const QSize& least) {
+    auto* window = new QDialog;
+    auto* layout = new QVBoxLayout(window);
+    auto* box = new QTextEdit(window);
+    box->setMinimumSize(least);
+    layout->addWidget(box);
+    layout->addWidget(named::Named(new QPushButton("OK", window), "cmdOK"), 0, Qt::AlignRight);
+    return window;
+}
+
+bool FitsItsScreen(const QWidget& window) {
+    // With the least frame a desktop puts round it.
+    const QRect frame(window.pos(), window.size() + QSize(16, 40));
+    return window.screen()->availableGeometry().contains(frame);
+}
+
+}  // namespace
+
+// Every window shown is fitted on its screen: one larger than the screen
+// scrolls its content (a main window its central part) and keeps its
+// buttons within reach; one that fits is shown as it was laid out.
+TEST(WindowHelpers, AWindowShownFitsItsScreenAndOneThatFitsIsLeftAsItIs) {
+    test::EnsureQApplication();
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    const QSize small(screen.width() / 3, screen.height() / 3);
+
+    std::unique_ptr<QDialog> fitting(WindowNeeding(small));
+    fitting->adjustSize();
+    const QSize laidOut = fitting->size();
+    fitting->show();
+    EXPECT_EQ(fitting->size(), laidOut);
+    EXPECT_EQ(fitting->findChild<QScrollArea*>(), nullptr);
+
+    const struct {
+        const char* what;
+        QSize least;
+        QPoint at;
+    } cases[] = {{"taller than the screen", {small.width(), screen.height() * 2}, {0, 0}},
+                 {"wider than the screen", {screen.width() * 2, small.height()}, {0, 0}},
+                 {"fitting, but moved past the screen's corner", small, {screen.width() - 20, screen.height() - 20}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QDialog> window(WindowNeeding(c.least));
+        window->move(c.at);
+        for (int shown = 0; shown < 2; ++shown) {  // shown again, it is fitted once
+            window->hide();
+            window->show();
+            EXPECT_TRUE(FitsItsScreen(*window)) << window->size().width() << "x" << window->size().height();
+        }
+        auto* scroll = window->findChild<QScrollArea*>();
+        EXPECT_EQ(window->findChildren<QScrollArea*>().size(), c.least == small ? 0 : 1);
+        auto* ok = window->findChild<QPushButton*>("cmdOK");
+        if (scroll) scroll->ensureWidgetVisible(ok);
+        EXPECT_TRUE(window->rect().contains(QRect(ok->mapTo(window.get(), QPoint(0, 0)), ok->size())));
+    }
+
+    // A main window scrolls its central part and keeps its menu where it is;
+    // a window of fixed size takes the room there is.
+    QMainWindow main;
+    main.menuBar()->addMenu("&File");
+    auto* central = new QTextEdit;
+    central->setMinimumSize(screen * 2);
+    main.setCentralWidget(central);
+    main.show();
+    EXPECT_TRUE(FitsItsScreen(main));
+    auto* scroll = qobject_cast<QScrollArea*>(main.centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget(), central);
+    EXPECT_EQ(main.menuBar()->parentWidget(), &main);
+
+    QDialog fixed;
+    fixed.setFixedSize(screen + QSize(100, 100));
+    fixed.show();
+    EXPECT_TRUE(FitsItsScreen(fixed));
 }

@@ -23,7 +23,6 @@
 #include "foundation/clsIni.h"
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/QtText.h"
-#include "foundation/ui/WinAPI.h"
 #include "phylo/external/OptionText.h"
 #include "phylo/external/PamlRun.h"
 #include "phylo/external/ui/ConsolePane.h"
@@ -82,7 +81,6 @@ PamlWindow::PamlWindow(PamlModule module, QWidget* parent)
       files_(PamlWorkFilesIn(folder_->path(), module)) {
     setWindowTitle(Caption(module));
     BuildControls();
-    ScrollWhereTooLarge(*this);
     objDOS_.ReceiveOutputs = [this](std::string_view block) { txtScreen_->objDOS_ReceiveOutputs(block); };
     GuardCommand([this] { Form_Load(); });
 }

@@ -336,6 +336,15 @@ std::vector<std::string> BufferSequences() {
 
 }  // namespace
 
+void OpenSweepData(const Sweep& sweep, CaseRun& run, const test::TempFolder& beside) {
+    if (!sweep.file.empty()) run.data.file = sweep.file;
+    if (sweep.made) run.data.file = sweep.made(run.folder);
+    const std::string copy = beside / std::filesystem::path(run.data.file).filename().string();
+    std::filesystem::copy_file(run.data.file, copy, std::filesystem::copy_options::overwrite_existing);
+    run.data.file = copy;
+    test::OpenCaseData(run);
+}
+
 // Runs the sweep's command once, `change` working its options window after
 // what the window needs, on a fresh main window with the data just opened.
 // The data is read from a copy in `beside`, where a program may write its
@@ -350,12 +359,7 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
     window.show();
     ui.setSaveFolder(folder.path());
     CaseRun run{ui, dog, window, folder, test::FileOf(sweep.kind)};
-    if (!sweep.file.empty()) run.data.file = sweep.file;
-    if (sweep.made) run.data.file = sweep.made(folder);
-    const std::string copy = beside / std::filesystem::path(run.data.file).filename().string();
-    std::filesystem::copy_file(run.data.file, copy, std::filesystem::copy_options::overwrite_existing);
-    run.data.file = copy;
-    test::OpenCaseData(run);
+    OpenSweepData(sweep, run, beside);
     if (::testing::Test::HasFatalFailure()) return end;
     // A command that draws its chart straight into the program's graph
     // window shows it modally: its data are read before it closes.

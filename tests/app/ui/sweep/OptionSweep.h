@@ -221,6 +221,11 @@ bool SameNumbers(const RunEnd& a, const RunEnd& b, const std::set<double>& echoe
 // Where two runs' numbers part, for the log.
 std::string FirstDifference(const RunEnd& a, const RunEnd& b, double tolerance);
 
+// Opens the sweep's data in the run's main window, read from a copy in
+// `beside`, where a program may write its files next to it, out of the
+// source tree and out of the files counted.
+void OpenSweepData(const Sweep& sweep, CaseRun& run, const test::TempFolder& beside);
+
 // Runs the sweep's command once, `change` working its options window after
 // what the window needs, on a fresh main window with the data just opened.
 // The data is read from a copy in `beside`, where a program may write its

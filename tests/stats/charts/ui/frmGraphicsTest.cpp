@@ -33,7 +33,8 @@ class GraphWindowTest : public ::testing::Test {
 protected:
     GraphWindowTest() {
         window.setShowsWindow(false);
-        window.resize(800, 600);
+        // Within the test screen (800x600), where the window shows as sized.
+        window.resize(700, 500);
     }
     void Trigger(const char* name) {
         auto* action = window.findChild<QAction*>(name);
