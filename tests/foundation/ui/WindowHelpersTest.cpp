@@ -176,10 +176,25 @@ TEST(WindowHelpers, AWindowShownFitsItsScreenAndOneThatFitsIsLeftAsItIs) {
     auto* scroll = qobject_cast<QScrollArea*>(main.centralWidget());
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->widget(), central);
+    EXPECT_EQ(main.findChildren<QScrollArea*>().size(), 1);
     EXPECT_EQ(main.menuBar()->parentWidget(), &main);
 
     QDialog fixed;
     fixed.setFixedSize(screen + QSize(100, 100));
     fixed.show();
     EXPECT_TRUE(FitsItsScreen(fixed));
+
+    // A layout that needs exactly the room on the screen is shown as laid
+    // out; one pixel more, and it scrolls.
+    for (const int over : {0, 1}) {
+        SCOPED_TRACE(over);
+        QDialog edge;
+        auto* layout = new QVBoxLayout(&edge);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* box = new QWidget(&edge);
+        box->setMinimumSize(RoomOnScreen(edge) + QSize(0, over));
+        layout->addWidget(box);
+        edge.show();
+        EXPECT_EQ(edge.findChildren<QScrollArea*>().size(), over);
+    }
 }
