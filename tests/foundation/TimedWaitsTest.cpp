@@ -557,6 +557,10 @@ const std::map<std::string, std::string>& Listed() {
          "timeout 3600",
          "the toy's test hangs until it is killed: the run's own limit of 15 s ends it whatever the machine's pace, "
          "and the hour given to each test only says that the test's limit is not what ended it"},
+        {"tests/foundation/WorkerLeaseTest.cpp | WorkerLease.AThreadTheSystemWillNotStartEndsTheRunInARefusal | "
+         "alarm(300)",
+         "only ends a child whose run never refuses a thread, which would otherwise wait for ever; a run that "
+         "refuses ends its child at the refusal, whatever the machine's pace"},
         {"tests/phylo/external/PhylipRunTest.cpp | PhylipPlans.StopEndsSetsRunningAtOnce | seconds(20), sleep 60, "
          "steady_clock x2",
          "the Stop is asked for before the programs start; 20 s against their 60 s sleep tells a stop from a wait "

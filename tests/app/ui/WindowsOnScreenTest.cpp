@@ -15,12 +15,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,16 +41,17 @@ constexpr int kScreenHeight = 720;
 class ScreenOf1280By720 : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::ofstream(config_) << R"({"screens": [{"name": "Screen1280x720", "x": 0, "y": 0, "width": )"
+        folder_.emplace();
+        const std::string config = *folder_ / "screen.json";
+        std::ofstream(config) << R"({"screens": [{"name": "Screen1280x720", "x": 0, "y": 0, "width": )"
                                << kScreenWidth << R"(, "height": )" << kScreenHeight
                                << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config_.string()).c_str(), 1);
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove(config_); }
+    void TearDown() override { folder_.reset(); }
 
 private:
-    std::filesystem::path config_ = std::filesystem::temp_directory_path() /
-                                    ("korvi-screen-" + std::to_string(::getpid()) + ".json");
+    std::optional<test::TempFolder> folder_;
 };
 
 [[maybe_unused]] ::testing::Environment* const kScreen =
