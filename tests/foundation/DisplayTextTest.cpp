@@ -51,7 +51,8 @@ TEST(DisplayText, PreviewPagesHaveAreasOf120And60And30PercentOfThePage) {
 // UTF-16 with its byte-order mark decodes as Python decodes it (broken
 // characters as U+FFFD): either byte order, a character beyond the first
 // plane (a surrogate pair, the first and the last there are), a lone
-// surrogate of either half, the units just outside the surrogates, an odd
+// surrogate of either half, the units just outside the surrogates (alone,
+// and beside a half they would make a pair with were they inside), an odd
 // last byte, nothing after the mark. Bytes without the mark are no UTF-16.
 TEST(DisplayText, Utf16DecodesAsPythonDecodesIt) {
     ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
@@ -63,6 +64,8 @@ TEST(DisplayText, Utf16DecodesAsPythonDecodesIt) {
         std::string("\xFF\xFE\0\xD8\0\xDC", 6),
         std::string("\xFE\xFF\xDB\xFF\xDF\xFF", 6),
         std::string("\xFF\xFE\xFF\xD7\0\xE0", 6),
+        std::string("\xFF\xFE\xFF\xD7\0\xDC", 6),
+        std::string("\xFF\xFE\0\xD8\0\xE0", 6),
         std::string("\xFF\xFE\0\xDC" "a\0" "=\xD8", 8),
         std::string("\xFF\xFE" "a\0b", 5),
         std::string("\xFF\xFE", 2),
