@@ -135,7 +135,7 @@ TEST(BadInput, PathsThatAreNoFilesAreRefusedByEverySequenceRoad) {
     test::TempFolder temp;
     const std::string fifo = temp / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> roads = {
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> roads = {
         {"format detection", [](const std::string& path) { RequireReadableFile("OpenSequenceFile", path); }},
         {"FASTA in blocks", [](const std::string& path) { ReadFASTAFile(path); }},
         {"a text format", [](const std::string& path) { ReadSeqFileText("ReadPhylip", path); }},
@@ -146,13 +146,17 @@ TEST(BadInput, PathsThatAreNoFilesAreRefusedByEverySequenceRoad) {
              bool circular = false;
              IndexGenBankFile(path, index, host().progress(), length, circular);
          }},
-        {"any format by its code",
-         [](const std::string& path) {
-             std::vector<std::string> seqs, names;
-             std::int32_t count = 0, length = 0;
-             ReadSeqFile(path, static_cast<std::int16_t>(InFmt::PHYLIP), seqs, names, count, length, host().progress());
-         }},
     };
+    // By its format's code, also one that has no reader here: the path is
+    // refused before the format is looked at.
+    for (const InFmt format : {InFmt::PHYLIP, InFmt::Zuker})
+        roads.emplace_back("format " + std::to_string(static_cast<int>(format)) + " by its code",
+                           [format](const std::string& path) {
+                               std::vector<std::string> seqs, names;
+                               std::int32_t count = 0, length = 0;
+                               ReadSeqFile(path, static_cast<std::int16_t>(format), seqs, names, count, length,
+                                           host().progress());
+                           });
     for (const std::string& path : {fifo, std::string("/dev/zero"), temp.path()}) {
         const bool folder = path == temp.path();  // the platform's error, with Retry
         for (const auto& road : roads) {
