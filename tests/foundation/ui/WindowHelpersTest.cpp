@@ -175,6 +175,7 @@ TEST(WindowHelpers, AWindowShownFitsItsScreenAndOneThatFitsIsLeftAsItIs) {
     EXPECT_TRUE(FitsItsScreen(main));
     auto* scroll = qobject_cast<QScrollArea*>(main.centralWidget());
     ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isVisible()) << "the scroll area put in while the window showed was left hidden";
     EXPECT_EQ(scroll->widget(), central);
     EXPECT_EQ(main.findChildren<QScrollArea*>().size(), 1);
     EXPECT_EQ(main.menuBar()->parentWidget(), &main);
@@ -195,6 +196,8 @@ TEST(WindowHelpers, AWindowShownFitsItsScreenAndOneThatFitsIsLeftAsItIs) {
         box->setMinimumSize(RoomOnScreen(edge) + QSize(0, over));
         layout->addWidget(box);
         edge.show();
-        EXPECT_EQ(edge.findChildren<QScrollArea*>().size(), over);
+        const QList<QScrollArea*> scrolls = edge.findChildren<QScrollArea*>();
+        EXPECT_EQ(scrolls.size(), over);
+        for (const QScrollArea* scroll : scrolls) EXPECT_TRUE(scroll->isVisible());
     }
 }
