@@ -193,6 +193,28 @@ TEST_F(LargeViewFileChangesTest, EveryLineCanBeShownWithABarOfFewerStepsThanLine
     EXPECT_TRUE(host.messages.empty());
 }
 
+// Bars that come to take fewer steps while the view is down and to the right
+// in the text (as in a text that passes 2^31 lines as it is counted) leave the
+// same line and column first in sight: a bar's value cut to its new last step
+// does not carry the view to the text's end.
+TEST_F(LargeViewFileChangesTest, BarsGivenFewerStepsLeaveTheViewWhereItWas) {
+    std::string text;
+    for (std::size_t k = 0; k < 5000; ++k) text += NumberedLine(k) + "\n";
+    text += std::string(3000, 'x') + "\n";
+    LargeTextView shown;
+    shown.resize(400, 300);
+    shown.setText(text);
+    shown.verticalScrollBar()->setValue(2000);
+    shown.horizontalScrollBar()->setValue(1000);
+    ASSERT_EQ(shown.firstVisibleLine(), 2000u);
+    ASSERT_EQ(shown.firstVisibleColumn(), 1000u);
+    shown.setScrollSteps(7);
+    ASSERT_LE(shown.verticalScrollBar()->maximum(), 7);
+    ASSERT_LE(shown.horizontalScrollBar()->maximum(), 7);
+    EXPECT_EQ(shown.firstVisibleLine(), 2000u);
+    EXPECT_EQ(shown.firstVisibleColumn(), 1000u);
+}
+
 // Lines "line 000001 Grüße aus Köln ACGTACGTAC" written by Python as UTF-16
 // with the byte-order mark, in the byte order given ("le", "be"), reaching
 // `bytes`; the text written.
