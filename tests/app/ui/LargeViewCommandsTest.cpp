@@ -319,17 +319,24 @@ TEST_F(LargeViewCommandsTest, AlignColumnsAsksForTheFilesWhenTheTextHoldsNoMarke
     }
 }
 
-// A text the view shows whose first line is no mark, with "AlignColumn"
-// across the end of the view's first piece of reading, at the start of its
-// third and within it: the command takes the display's road and says why it
-// cannot join, rather than asking for two files as for text without the mark.
-TEST_F(LargeViewCommandsTest, AlignColumnsFindsItsMarkBeyondTheFirstPieceAndSaysWhy) {
+// A text the view shows with one "AlignColumn": at its first byte (a first
+// table with no second), or, its first line being no mark, across the end of
+// the view's first piece of reading, at the start of its third and within
+// it: the command takes the display's road and says why it cannot join,
+// rather than asking for two files as for text without the mark.
+TEST_F(LargeViewCommandsTest, AlignColumnsFindsItsMarkAtTheStartAndBeyondTheFirstPieceAndSaysWhy) {
     constexpr std::size_t piece = LargeText::kPieceBytes;
-    for (const std::size_t at : {piece - 5, 2 * piece, 2 * piece + 777}) {
-        SCOPED_TRACE(at);
+    const std::string noSecond = "The display holds no second \"AlignColumn\" line before table 2.",
+                      noFirst = "The first line of the display must begin with \"AlignColumn\".";
+    const struct {
+        std::size_t at;
+        const std::string& problem;
+    } cases[] = {{0, noSecond}, {piece - 5, noFirst}, {2 * piece, noFirst}, {2 * piece + 777, noFirst}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
         std::string text;
-        while (text.size() < at) text += "line of text " + std::to_string(text.size()) + "\n";
-        text.resize(at);
+        while (text.size() < c.at) text += "line of text " + std::to_string(text.size()) + "\n";
+        text.resize(c.at);
         text += "AlignColumn\n";
         while (text.size() < 2 * piece + 4096) text += "more text\n";
         open(text, "marked late.txt");
@@ -337,7 +344,7 @@ TEST_F(LargeViewCommandsTest, AlignColumnsFindsItsMarkBeyondTheFirstPieceAndSays
         host.answerMessage(MsgResult::OK);
         EXPECT_EQ(chooseClosingWhatItAsks("ToolAlignCol"), "") << "it asked for two files";
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].text, "The first line of the display must begin with \"AlignColumn\".");
+        EXPECT_EQ(host.messages[0].text, c.problem);
         host.messages.clear();
     }
 }
