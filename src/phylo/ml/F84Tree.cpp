@@ -1032,20 +1032,63 @@ void CombineCarried(const F84Model& model, const BranchSide (&from)[2], const do
     Combine(side, np, out, outScale);
 }
 
+// Which parts of a run have ended, for a part that reads what a part before
+// it writes. The lease hands parts out in order, so the part waited for is
+// in a thread's hands already and the wait ends; a pass over the tree thus
+// needs one hand-over, not one for each depth.
+class PartsEnded {
+public:
+    explicit PartsEnded(std::size_t count) : ended_(count) {}
+
+    void await(std::size_t part) const {
+        const std::atomic<std::int32_t>& ended = ended_[part];
+        // A part's fit takes microseconds: sleeping at once would cost more
+        // than the wait.
+        for (int spin = 0; spin < kSpins && !ended.load(std::memory_order_acquire); ++spin) Pause();
+        while (!ended.load(std::memory_order_acquire)) ended.wait(0, std::memory_order_acquire);
+    }
+    void end(std::size_t part) {
+        ended_[part].store(1, std::memory_order_release);
+        ended_[part].notify_all();
+    }
+
+private:
+    static constexpr int kSpins = 4096;
+    static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    std::vector<std::atomic<std::int32_t>> ended_;
+};
+
+using OrderedPart = std::function<void(std::size_t, const PartsEnded&)>;
+
 // part(k) for every k below count, on up to `threads` of the lease's
-// workers, this thread among them, as many as `pace` asks.
-void ShareOut(std::size_t count, std::int32_t threads, HandOverPace& pace,
-              const std::function<void(std::size_t)>& part) {
+// workers, this thread among them, as many as `pace` asks; each part may
+// wait for parts before it.
+void ShareOut(std::size_t count, std::int32_t threads, HandOverPace& pace, const OrderedPart& part) {
+    PartsEnded ended(count);
+    const auto run = [&](std::size_t k) {
+        // A part that throws ends too, so that none waits for it; the run
+        // throws its error.
+        const struct End {
+            PartsEnded& ended;
+            std::size_t k;
+            ~End() { ended.end(k); }
+        } end{ended, k};
+        part(k, ended);
+    };
     const std::size_t workers = pace.workers(count, threads);
     if (workers < 2) {
-        for (std::size_t k = 0; k < count; ++k) part(k);
+        for (std::size_t k = 0; k < count; ++k) run(k);
         return;
     }
     std::atomic<std::size_t> byWorkers{0};
     RunParts(
         count,
         [&](std::size_t k, bool onCaller) {
-            part(k);
+            run(k);
             if (!onCaller) byWorkers.fetch_add(1, std::memory_order_relaxed);
         },
         workers);
@@ -1059,67 +1102,66 @@ LikelihoodTree::Walk LikelihoodTree::WalkFromFirstTip() const {
     walk.upward.assign(orient_.size(), -1);
     std::int32_t first = 0;
     while (!holds(first)) ++first;
-    walk.groups.push_back({first});
-    std::vector<std::int32_t> depth{first};
-    for (;;) {
-        // The two branches beneath a node go to two groups, so that no two
-        // branches of a group meet.
-        std::vector<std::int32_t> firsts, seconds;
-        for (const std::int32_t s : depth) {
-            const std::int32_t x = back(s);
+    walk.order.push_back(first);
+    walk.readsFrom.push_back({-1, -1});
+    for (std::size_t depth = 0;;) {
+        const std::size_t depthEnd = walk.order.size();
+        // The second branch beneath a node is fitted after the first, from
+        // its new length; the first from the second's length before.
+        std::vector<std::int32_t> seconds;
+        std::vector<std::array<std::int32_t, 2>> secondsRead;
+        for (std::size_t above = depth; above < depthEnd; ++above) {
+            const std::int32_t x = back(walk.order[above]);
             if (isTipSlot(x)) continue;
             walk.upward[static_cast<std::size_t>(nodeOf(x) - n_)] = x;
-            firsts.push_back(nextSlot(x));
+            secondsRead.push_back({static_cast<std::int32_t>(above), static_cast<std::int32_t>(walk.order.size())});
+            walk.order.push_back(nextSlot(x));
+            walk.readsFrom.push_back({static_cast<std::int32_t>(above), -1});
             seconds.push_back(nextSlot(nextSlot(x)));
         }
-        if (firsts.empty()) return walk;
-        walk.groups.push_back(firsts);
-        walk.groups.push_back(seconds);
-        depth = std::move(firsts);
-        depth.insert(depth.end(), seconds.begin(), seconds.end());
+        if (seconds.empty()) return walk;
+        walk.order.insert(walk.order.end(), seconds.begin(), seconds.end());
+        walk.readsFrom.insert(walk.readsFrom.end(), secondsRead.begin(), secondsRead.end());
+        depth = depthEnd;
     }
 }
 
 void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
     const std::size_t np = stride_;
+    // Deepest first: a node's vector reads those of its children, which are
+    // worked out before it when stale.
     std::vector<std::int32_t> stale;
-    // A depth at a time, both its groups at once: a node's vector reads only
-    // those of the depth beneath, so each hand-over to the workers carries
-    // twice the vectors it would group by group.
-    for (std::size_t end = walk.groups.size(); end > 0;) {
-        const std::size_t begin = end == 1 ? 0 : end - 2;
-        stale.clear();
-        for (std::size_t g = end; g-- > begin;)
-            for (const std::int32_t s : walk.groups[g]) {
-                const std::int32_t x = back(s);
-                if (isTipSlot(x)) continue;
-                const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
-                if (orient_[node] == x) continue;
-                stale.push_back(x);
-                orient_[node] = x;
-                stamp_[node] = ++computations_;
-                borrowed_[node] = 0;
-            }
-        end = begin;
-        ShareOut(stale.size(), threads, handOverPace_, [&](std::size_t k) {
-            const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
-            BranchSide from[2];
-            for (std::size_t c = 0; c < 2; ++c) {
-                const std::int32_t child = back(c == 0 ? s1 : s2);
-                if (isTipSlot(child)) {
-                    from[c].code = &codes_[static_cast<std::size_t>(child) * np];
-                } else {
-                    const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
-                    from[c].vec = vectorOf(cn);
-                    from[c].scale = scaleOf(cn);
-                }
-            }
-            const double lengths[2] = {len_[static_cast<std::size_t>(s1)], len_[static_cast<std::size_t>(s2)]};
-            const auto node = static_cast<std::size_t>(nodeOf(stale[k]) - n_);
-            CombineCarried(model_, from, lengths, np, fitRoom.messageRoom(np), &partial_[node * np * 4],
-                           &scale_[node * np]);
-        });
+    std::vector<std::int32_t> partOf(orient_.size(), -1);
+    for (std::size_t k = walk.order.size(); k-- > 0;) {
+        const std::int32_t x = back(walk.order[k]);
+        if (isTipSlot(x)) continue;
+        const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
+        if (orient_[node] == x) continue;
+        partOf[node] = static_cast<std::int32_t>(stale.size());
+        stale.push_back(x);
+        orient_[node] = x;
+        stamp_[node] = ++computations_;
+        borrowed_[node] = 0;
     }
+    ShareOut(stale.size(), threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+        const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
+        BranchSide from[2];
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::int32_t child = back(c == 0 ? s1 : s2);
+            if (isTipSlot(child)) {
+                from[c].code = &codes_[static_cast<std::size_t>(child) * np];
+            } else {
+                const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
+                if (partOf[cn] >= 0) ended.await(static_cast<std::size_t>(partOf[cn]));
+                from[c].vec = vectorOf(cn);
+                from[c].scale = scaleOf(cn);
+            }
+        }
+        const double lengths[2] = {len_[static_cast<std::size_t>(s1)], len_[static_cast<std::size_t>(s2)]};
+        const auto node = static_cast<std::size_t>(nodeOf(stale[k]) - n_);
+        CombineCarried(model_, from, lengths, np, fitRoom.messageRoom(np), &partial_[node * np * 4],
+                       &scale_[node * np]);
+    });
 }
 
 double LikelihoodTree::FitFromGroupStart(std::int32_t slot, const Walk& walk, double tol) {
@@ -1171,14 +1213,13 @@ double LikelihoodTree::OptimizeAll(int maxRounds, double tol, std::int32_t threa
     const double branchTol = tol < 1e-5 ? 1e-7 : 1e-5;
     FaceFirstTip(walk, threads);
     double lnL = LogLikelihood();
-    std::vector<double> fitted;
     for (int round = 0; round < maxRounds; ++round) {
-        for (const std::vector<std::int32_t>& group : walk.groups) {
-            fitted.resize(group.size());
-            ShareOut(group.size(), threads, handOverPace_,
-                     [&](std::size_t k) { fitted[k] = FitFromGroupStart(group[k], walk, branchTol); });
-            for (std::size_t k = 0; k < group.size(); ++k) Connect(group[k], back(group[k]), fitted[k]);
-        }
+        ShareOut(walk.order.size(), threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+            for (const std::int32_t before : walk.readsFrom[k])
+                if (before >= 0) ended.await(static_cast<std::size_t>(before));
+            const std::int32_t slot = walk.order[k];
+            Connect(slot, back(slot), FitFromGroupStart(slot, walk, branchTol));
+        });
         InvalidateAll();
         FaceFirstTip(walk, threads);
         const double now = LogLikelihood();

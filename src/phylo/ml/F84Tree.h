@@ -236,11 +236,14 @@ private:
     // EvaluateFromSums, or -infinity when it is surely not above `floor`,
     // with the quick bound's ceiling.
     Trial EvaluateAbove(double length, double floor) const;
-    // The branches in groups by their depth from the first tip, that tip's
-    // own first, each depth's in two groups (the first and the second
-    // branch beneath each node); and per inner node, the slot facing that tip.
+    // The branches by their depth from the first tip, that tip's own first,
+    // each depth's first branches beneath a node before its second ones; per
+    // branch, the branches before it whose lengths its fit reads (the one
+    // above it, and its first sibling when it is a second; -1: none); and
+    // per inner node, the slot facing the first tip.
     struct Walk {
-        std::vector<std::vector<std::int32_t>> groups;
+        std::vector<std::int32_t> order;
+        std::vector<std::array<std::int32_t, 2>> readsFrom;
         std::vector<std::int32_t> upward;
     };
     Walk WalkFromFirstTip() const;
@@ -248,8 +251,9 @@ private:
     void FaceFirstTip(const Walk& walk, std::int32_t threads);
     // The length that maximises the likelihood of the branch of `slot` when
     // every other length is as now, leaving the tree unchanged: safe beside
-    // other such fits of the same group; the vector of slot's node facing
-    // it, when inner, is worked out into room of its own.
+    // the fits of branches that neither meet it nor lie beneath it; the
+    // vector of slot's node facing it, when inner, is worked out into room
+    // of its own.
     double FitFromGroupStart(std::int32_t slot, const Walk& walk, double tol);
     std::int32_t BuildSubtree(const tree::MyNode& node, const std::unordered_map<std::string, std::int32_t>& tipOf,
                               bool useLengths, std::vector<int>& seen, std::string& error);

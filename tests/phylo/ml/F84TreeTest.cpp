@@ -186,9 +186,10 @@ TEST(LikelihoodTree, ABorrowerFitsAsAFreshTreeDoes) {
 }
 
 // Every branch fitted, from lengths far from their best, comes out the same
-// to the bit on any number of threads: each group's branches are fitted
-// from the lengths before the group, whichever thread takes them. A tree of
-// 120 tips has groups large enough for every count to share them.
+// to the bit on any number of threads: each branch is fitted from the
+// lengths its place in the walk from the first tip gives it, whichever
+// thread takes it and whenever the branches it waits for end. A tree of 120
+// tips has passes large enough for every count to share them.
 TEST(LikelihoodTree, TheFitGivesTheSameBitsOnAnyNumberOfThreads) {
     std::mt19937 rng(23);
     const SitePatterns data = CompressSites(DriftedSequences(120, 200, rng));
