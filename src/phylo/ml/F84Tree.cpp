@@ -1064,10 +1064,13 @@ private:
 
 using OrderedPart = std::function<void(std::size_t, const PartsEnded&)>;
 
-// part(k) for every k below count, on up to `threads` of the lease's
-// workers, this thread among them, as many as `pace` asks; each part may
-// wait for parts before it.
-void ShareOut(std::size_t count, std::int32_t threads, HandOverPace& pace, const OrderedPart& part) {
+// part(k) for every k below runEnds.back(), on up to `threads` of the
+// lease's workers, this thread among them, as many as `pace` asks, each run
+// of parts [runEnds[r - 1], runEnds[r]) by one of them in order; each part
+// may wait for parts before it.
+void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, HandOverPace& pace,
+              const OrderedPart& part) {
+    const std::size_t count = runEnds.empty() ? 0 : runEnds.back();
     PartsEnded ended(count);
     const auto run = [&](std::size_t k) {
         // A part that throws ends too, so that none waits for it; the run
@@ -1086,13 +1089,61 @@ void ShareOut(std::size_t count, std::int32_t threads, HandOverPace& pace, const
     }
     std::atomic<std::size_t> byWorkers{0};
     RunParts(
-        count,
-        [&](std::size_t k, bool onCaller) {
-            run(k);
-            if (!onCaller) byWorkers.fetch_add(1, std::memory_order_relaxed);
+        runEnds.size(),
+        [&](std::size_t r, bool onCaller) {
+            const std::size_t begin = r == 0 ? 0 : runEnds[r - 1];
+            for (std::size_t k = begin; k < runEnds[r]; ++k) run(k);
+            if (!onCaller) byWorkers.fetch_add(runEnds[r] - begin, std::memory_order_relaxed);
         },
         workers);
     pace.handedOver(count, byWorkers.load());
+}
+
+// Branches beneath a pair of siblings that one thread fits (and whose
+// vectors it works out) in a run, at most: a vector is read by the next
+// part at hand while it is still in the cache of the thread that made it.
+constexpr std::size_t kClump = 16;
+
+// Orders the walk's branches in runs: first, one by one in their order,
+// those with more than kClump branches beneath them and their siblings;
+// then each pair of siblings beneath those, with every branch beneath them,
+// in a run, in their order. Every branch still comes after those it reads
+// from.
+void InClumps(std::vector<std::int32_t>& order, std::vector<std::array<std::int32_t, 2>>& readsFrom,
+              std::vector<std::size_t>& runEnds) {
+    const std::size_t count = order.size();
+    // Branches beneath each and its own, then its pair's.
+    std::vector<std::size_t> beneath(count, 1);
+    for (std::size_t k = count; k-- > 1;) beneath[static_cast<std::size_t>(readsFrom[k][0])] += beneath[k];
+    for (std::size_t k = 0; k < count; ++k)
+        if (const std::int32_t sibling = readsFrom[k][1]; sibling >= 0)
+            beneath[k] = beneath[static_cast<std::size_t>(sibling)] += beneath[k];
+    // clumpOf: 0 for the branches on their own, else the clump's number.
+    std::vector<std::size_t> clumpOf(count, 0);
+    std::size_t clumps = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        const auto above = static_cast<std::size_t>(readsFrom[k][0]);
+        const std::int32_t sibling = readsFrom[k][1];
+        if (clumpOf[above] > 0) clumpOf[k] = clumpOf[above];
+        else if (beneath[k] <= kClump) clumpOf[k] = sibling >= 0 ? clumpOf[static_cast<std::size_t>(sibling)] : ++clumps;
+    }
+    std::vector<std::vector<std::size_t>> members(clumps + 1);
+    for (std::size_t k = 0; k < count; ++k) members[clumpOf[k]].push_back(k);
+    std::vector<std::int32_t> placeOf(count), newOrder;
+    runEnds.clear();
+    for (std::size_t c = 0; c <= clumps; ++c)
+        for (const std::size_t k : members[c]) {
+            placeOf[k] = static_cast<std::int32_t>(newOrder.size());
+            newOrder.push_back(order[k]);
+            if (c == 0 || k == members[c].back()) runEnds.push_back(newOrder.size());
+        }
+    std::vector<std::array<std::int32_t, 2>> newReads(count);
+    for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t r = 0; r < 2; ++r)
+            newReads[static_cast<std::size_t>(placeOf[k])][r] =
+                readsFrom[k][r] < 0 ? -1 : placeOf[static_cast<std::size_t>(readsFrom[k][r])];
+    order = std::move(newOrder);
+    readsFrom = std::move(newReads);
 }
 
 }  // namespace
@@ -1119,7 +1170,10 @@ LikelihoodTree::Walk LikelihoodTree::WalkFromFirstTip() const {
             walk.readsFrom.push_back({static_cast<std::int32_t>(above), -1});
             seconds.push_back(nextSlot(nextSlot(x)));
         }
-        if (seconds.empty()) return walk;
+        if (seconds.empty()) {
+            InClumps(walk.order, walk.readsFrom, walk.runEnds);
+            return walk;
+        }
         walk.order.insert(walk.order.end(), seconds.begin(), seconds.end());
         walk.readsFrom.insert(walk.readsFrom.end(), secondsRead.begin(), secondsRead.end());
         depth = depthEnd;
@@ -1128,22 +1182,27 @@ LikelihoodTree::Walk LikelihoodTree::WalkFromFirstTip() const {
 
 void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
     const std::size_t np = stride_;
-    // Deepest first: a node's vector reads those of its children, which are
-    // worked out before it when stale.
+    // The walk backwards, run by run, each run by one thread: a node's
+    // vector reads those of its children, which are worked out before it
+    // when stale, mostly by the same thread.
     std::vector<std::int32_t> stale;
+    std::vector<std::size_t> runEnds;
     std::vector<std::int32_t> partOf(orient_.size(), -1);
-    for (std::size_t k = walk.order.size(); k-- > 0;) {
-        const std::int32_t x = back(walk.order[k]);
-        if (isTipSlot(x)) continue;
-        const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
-        if (orient_[node] == x) continue;
-        partOf[node] = static_cast<std::int32_t>(stale.size());
-        stale.push_back(x);
-        orient_[node] = x;
-        stamp_[node] = ++computations_;
-        borrowed_[node] = 0;
+    for (std::size_t r = walk.runEnds.size(); r-- > 0;) {
+        for (std::size_t k = walk.runEnds[r]; k-- > (r == 0 ? 0 : walk.runEnds[r - 1]);) {
+            const std::int32_t x = back(walk.order[k]);
+            if (isTipSlot(x)) continue;
+            const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
+            if (orient_[node] == x) continue;
+            partOf[node] = static_cast<std::int32_t>(stale.size());
+            stale.push_back(x);
+            orient_[node] = x;
+            stamp_[node] = ++computations_;
+            borrowed_[node] = 0;
+        }
+        if (stale.size() > (runEnds.empty() ? 0 : runEnds.back())) runEnds.push_back(stale.size());
     }
-    ShareOut(stale.size(), threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+    ShareOut(runEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
         const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
         BranchSide from[2];
         for (std::size_t c = 0; c < 2; ++c) {
@@ -1214,7 +1273,7 @@ double LikelihoodTree::OptimizeAll(int maxRounds, double tol, std::int32_t threa
     FaceFirstTip(walk, threads);
     double lnL = LogLikelihood();
     for (int round = 0; round < maxRounds; ++round) {
-        ShareOut(walk.order.size(), threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+        ShareOut(walk.runEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
             for (const std::int32_t before : walk.readsFrom[k])
                 if (before >= 0) ended.await(static_cast<std::size_t>(before));
             const std::int32_t slot = walk.order[k];

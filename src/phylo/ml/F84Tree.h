@@ -236,14 +236,17 @@ private:
     // EvaluateFromSums, or -infinity when it is surely not above `floor`,
     // with the quick bound's ceiling.
     Trial EvaluateAbove(double length, double floor) const;
-    // The branches by their depth from the first tip, that tip's own first,
-    // each depth's first branches beneath a node before its second ones; per
-    // branch, the branches before it whose lengths its fit reads (the one
-    // above it, and its first sibling when it is a second; -1: none); and
-    // per inner node, the slot facing the first tip.
+    // The branches from the first tip outwards, that tip's own first, each
+    // after the branch above it and the second branch beneath a node after
+    // the first; per branch, the branches before it whose lengths its fit
+    // reads (the one above it, and its first sibling when it is a second;
+    // -1: none); and per inner node, the slot facing the first tip. The
+    // order comes in runs that one thread takes at once: [0, runEnds[0]),
+    // [runEnds[0], runEnds[1]), ...
     struct Walk {
         std::vector<std::int32_t> order;
         std::vector<std::array<std::int32_t, 2>> readsFrom;
+        std::vector<std::size_t> runEnds;
         std::vector<std::int32_t> upward;
     };
     Walk WalkFromFirstTip() const;
