@@ -1172,6 +1172,7 @@ LikelihoodTree::Walk LikelihoodTree::WalkFromFirstTip() const {
         }
         if (seconds.empty()) {
             InClumps(walk.order, walk.readsFrom, walk.runEnds);
+            PlanRound(walk);
             return walk;
         }
         walk.order.insert(walk.order.end(), seconds.begin(), seconds.end());
@@ -1180,8 +1181,81 @@ LikelihoodTree::Walk LikelihoodTree::WalkFromFirstTip() const {
     }
 }
 
-void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
+void LikelihoodTree::PlanRound(Walk& walk) const {
+    const std::size_t count = walk.order.size();
+    std::vector<std::int32_t> fitStep(count), faceStep(count, -1), placeOf(back_.size(), -1), secondOf(count, -1);
+    for (std::size_t k = 0; k < count; ++k) {
+        placeOf[static_cast<std::size_t>(walk.order[k])] = static_cast<std::int32_t>(k);
+        if (const std::int32_t first = walk.readsFrom[k][1]; first >= 0)
+            secondOf[static_cast<std::size_t>(first)] = static_cast<std::int32_t>(k);
+    }
+    walk.roundSteps.clear();
+    walk.roundWaits.clear();
+    walk.roundRunEnds.clear();
+    const auto fit = [&](std::size_t k) {
+        fitStep[k] = static_cast<std::int32_t>(walk.roundSteps.size());
+        walk.roundSteps.push_back(static_cast<std::int32_t>(k));
+        std::array<std::int32_t, 6> waits;
+        waits.fill(-1);
+        for (std::size_t r = 0; r < 2; ++r)
+            if (const std::int32_t before = walk.readsFrom[k][r]; before >= 0)
+                waits[r] = fitStep[static_cast<std::size_t>(before)];
+        walk.roundWaits.push_back(waits);
+    };
+    const auto face = [&](std::size_t k) {
+        const std::int32_t x = back(walk.order[k]);
+        if (isTipSlot(x)) return;
+        faceStep[k] = static_cast<std::int32_t>(walk.roundSteps.size());
+        walk.roundSteps.push_back(~static_cast<std::int32_t>(k));
+        std::array<std::int32_t, 6> waits;
+        waits.fill(-1);
+        waits[0] = fitStep[k];
+        if (secondOf[k] >= 0) waits[1] = fitStep[static_cast<std::size_t>(secondOf[k])];
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::int32_t beneath = c == 0 ? nextSlot(x) : nextSlot(nextSlot(x));
+            const auto below = static_cast<std::size_t>(placeOf[static_cast<std::size_t>(beneath)]);
+            waits[2 + 2 * c] = fitStep[below];
+            waits[3 + 2 * c] = faceStep[below];
+        }
+        walk.roundWaits.push_back(waits);
+    };
+    for (std::size_t r = 0; r < walk.runEnds.size(); ++r) {
+        const std::size_t begin = r == 0 ? 0 : walk.runEnds[r - 1], end = walk.runEnds[r];
+        for (std::size_t k = begin; k < end; ++k) fit(k);
+        if (end - begin > 1)
+            for (std::size_t k = end; k-- > begin;) face(k);
+        walk.roundRunEnds.push_back(walk.roundSteps.size());
+    }
+    for (std::size_t r = walk.runEnds.size(); r-- > 0;) {
+        const std::size_t begin = r == 0 ? 0 : walk.runEnds[r - 1];
+        if (walk.runEnds[r] - begin > 1) continue;
+        const std::size_t before = walk.roundSteps.size();
+        face(begin);
+        if (walk.roundSteps.size() > before) walk.roundRunEnds.push_back(walk.roundSteps.size());
+    }
+}
+
+void LikelihoodTree::FaceAlong(std::int32_t x) {
     const std::size_t np = stride_;
+    const std::int32_t s1 = nextSlot(x), s2 = nextSlot(s1);
+    BranchSide from[2];
+    for (std::size_t c = 0; c < 2; ++c) {
+        const std::int32_t child = back(c == 0 ? s1 : s2);
+        if (isTipSlot(child)) {
+            from[c].code = &codes_[static_cast<std::size_t>(child) * np];
+        } else {
+            const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
+            from[c].vec = vectorOf(cn);
+            from[c].scale = scaleOf(cn);
+        }
+    }
+    const double lengths[2] = {len_[static_cast<std::size_t>(s1)], len_[static_cast<std::size_t>(s2)]};
+    const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
+    borrowed_[node] = 0;
+    CombineCarried(model_, from, lengths, np, fitRoom.messageRoom(np), &partial_[node * np * 4], &scale_[node * np]);
+}
+
+void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
     // The walk backwards, run by run, each run by one thread: a node's
     // vector reads those of its children, which are worked out before it
     // when stale, mostly by the same thread.
@@ -1198,28 +1272,16 @@ void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
             stale.push_back(x);
             orient_[node] = x;
             stamp_[node] = ++computations_;
-            borrowed_[node] = 0;
         }
         if (stale.size() > (runEnds.empty() ? 0 : runEnds.back())) runEnds.push_back(stale.size());
     }
     ShareOut(runEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
         const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
-        BranchSide from[2];
-        for (std::size_t c = 0; c < 2; ++c) {
-            const std::int32_t child = back(c == 0 ? s1 : s2);
-            if (isTipSlot(child)) {
-                from[c].code = &codes_[static_cast<std::size_t>(child) * np];
-            } else {
-                const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
-                if (partOf[cn] >= 0) ended.await(static_cast<std::size_t>(partOf[cn]));
-                from[c].vec = vectorOf(cn);
-                from[c].scale = scaleOf(cn);
-            }
-        }
-        const double lengths[2] = {len_[static_cast<std::size_t>(s1)], len_[static_cast<std::size_t>(s2)]};
-        const auto node = static_cast<std::size_t>(nodeOf(stale[k]) - n_);
-        CombineCarried(model_, from, lengths, np, fitRoom.messageRoom(np), &partial_[node * np * 4],
-                       &scale_[node * np]);
+        for (const std::int32_t s : {s1, s2})
+            if (const std::int32_t child = back(s); !isTipSlot(child))
+                if (const std::int32_t part = partOf[static_cast<std::size_t>(nodeOf(child) - n_)]; part >= 0)
+                    ended.await(static_cast<std::size_t>(part));
+        FaceAlong(stale[k]);
     });
 }
 
@@ -1273,14 +1335,22 @@ double LikelihoodTree::OptimizeAll(int maxRounds, double tol, std::int32_t threa
     FaceFirstTip(walk, threads);
     double lnL = LogLikelihood();
     for (int round = 0; round < maxRounds; ++round) {
-        ShareOut(walk.runEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
-            for (const std::int32_t before : walk.readsFrom[k])
-                if (before >= 0) ended.await(static_cast<std::size_t>(before));
-            const std::int32_t slot = walk.order[k];
-            Connect(slot, back(slot), FitFromGroupStart(slot, walk, branchTol));
-        });
+        // Every vector is worked out anew in the round, facing the first tip.
         InvalidateAll();
-        FaceFirstTip(walk, threads);
+        for (const std::int32_t step : walk.roundSteps)
+            if (step < 0) {
+                const std::int32_t x = back(walk.order[static_cast<std::size_t>(~step)]);
+                orient_[static_cast<std::size_t>(nodeOf(x) - n_)] = x;
+                stamp_[static_cast<std::size_t>(nodeOf(x) - n_)] = ++computations_;
+            }
+        ShareOut(walk.roundRunEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+            for (const std::int32_t before : walk.roundWaits[k])
+                if (before >= 0) ended.await(static_cast<std::size_t>(before));
+            const std::int32_t step = walk.roundSteps[k];
+            const std::int32_t slot = walk.order[static_cast<std::size_t>(step < 0 ? ~step : step)];
+            if (step < 0) FaceAlong(back(slot));
+            else Connect(slot, back(slot), FitFromGroupStart(slot, walk, branchTol));
+        });
         const double now = LogLikelihood();
         const bool settled = now - lnL < tol;
         lnL = now;
