@@ -1125,7 +1125,8 @@ void InClumps(std::vector<std::int32_t>& order, std::vector<std::array<std::int3
         const auto above = static_cast<std::size_t>(readsFrom[k][0]);
         const std::int32_t sibling = readsFrom[k][1];
         if (clumpOf[above] > 0) clumpOf[k] = clumpOf[above];
-        else if (beneath[k] <= kClump) clumpOf[k] = sibling >= 0 ? clumpOf[static_cast<std::size_t>(sibling)] : ++clumps;
+        else if (beneath[k] <= kClump)
+            clumpOf[k] = sibling >= 0 ? clumpOf[static_cast<std::size_t>(sibling)] : ++clumps;
     }
     std::vector<std::vector<std::size_t>> members(clumps + 1);
     for (std::size_t k = 0; k < count; ++k) members[clumpOf[k]].push_back(k);
