@@ -1032,24 +1032,119 @@ void CombineCarried(const F84Model& model, const BranchSide (&from)[2], const do
     Combine(side, np, out, outScale);
 }
 
-// part(k) for every k below count, on up to `threads` of the lease's
-// workers, this thread among them, as many as `pace` asks.
-void ShareOut(std::size_t count, std::int32_t threads, HandOverPace& pace,
-              const std::function<void(std::size_t)>& part) {
+// Which parts of a run have ended, for a part that reads what a part before
+// it writes. The lease hands parts out in order, so the part waited for is
+// in a thread's hands already and the wait ends; a pass over the tree thus
+// needs one hand-over, not one for each depth.
+class PartsEnded {
+public:
+    explicit PartsEnded(std::size_t count) : ended_(count) {}
+
+    void await(std::size_t part) const {
+        const std::atomic<std::int32_t>& ended = ended_[part];
+        // A part's fit takes microseconds: sleeping at once would cost more
+        // than the wait.
+        for (int spin = 0; spin < kSpins && !ended.load(std::memory_order_acquire); ++spin) Pause();
+        while (!ended.load(std::memory_order_acquire)) ended.wait(0, std::memory_order_acquire);
+    }
+    void end(std::size_t part) {
+        ended_[part].store(1, std::memory_order_release);
+        ended_[part].notify_all();
+    }
+
+private:
+    static constexpr int kSpins = 4096;
+    static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    std::vector<std::atomic<std::int32_t>> ended_;
+};
+
+using OrderedPart = std::function<void(std::size_t, const PartsEnded&)>;
+
+// part(k) for every k below runEnds.back(), on up to `threads` of the
+// lease's workers, this thread among them, as many as `pace` asks, each run
+// of parts [runEnds[r - 1], runEnds[r]) by one of them in order; each part
+// may wait for parts before it.
+void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, HandOverPace& pace,
+              const OrderedPart& part) {
+    const std::size_t count = runEnds.empty() ? 0 : runEnds.back();
+    PartsEnded ended(count);
+    const auto run = [&](std::size_t k) {
+        // A part that throws ends too, so that none waits for it; the run
+        // throws its error.
+        const struct End {
+            PartsEnded& ended;
+            std::size_t k;
+            ~End() { ended.end(k); }
+        } end{ended, k};
+        part(k, ended);
+    };
     const std::size_t workers = pace.workers(count, threads);
     if (workers < 2) {
-        for (std::size_t k = 0; k < count; ++k) part(k);
+        for (std::size_t k = 0; k < count; ++k) run(k);
         return;
     }
     std::atomic<std::size_t> byWorkers{0};
     RunParts(
-        count,
-        [&](std::size_t k, bool onCaller) {
-            part(k);
-            if (!onCaller) byWorkers.fetch_add(1, std::memory_order_relaxed);
+        runEnds.size(),
+        [&](std::size_t r, bool onCaller) {
+            const std::size_t begin = r == 0 ? 0 : runEnds[r - 1];
+            for (std::size_t k = begin; k < runEnds[r]; ++k) run(k);
+            if (!onCaller) byWorkers.fetch_add(runEnds[r] - begin, std::memory_order_relaxed);
         },
         workers);
     pace.handedOver(count, byWorkers.load());
+}
+
+// Branches beneath a pair of siblings that one thread fits (and whose
+// vectors it works out) in a run, at most: a vector is read by the next
+// part at hand while it is still in the cache of the thread that made it.
+constexpr std::size_t kClump = 16;
+
+// Orders the walk's branches in runs: first, one by one in their order,
+// those with more than kClump branches beneath them and their siblings;
+// then each pair of siblings beneath those, with every branch beneath them,
+// in a run, in their order. Every branch still comes after those it reads
+// from.
+void InClumps(std::vector<std::int32_t>& order, std::vector<std::array<std::int32_t, 2>>& readsFrom,
+              std::vector<std::size_t>& runEnds) {
+    const std::size_t count = order.size();
+    // Branches beneath each and its own, then its pair's.
+    std::vector<std::size_t> beneath(count, 1);
+    for (std::size_t k = count; k-- > 1;) beneath[static_cast<std::size_t>(readsFrom[k][0])] += beneath[k];
+    for (std::size_t k = 0; k < count; ++k)
+        if (const std::int32_t sibling = readsFrom[k][1]; sibling >= 0)
+            beneath[k] = beneath[static_cast<std::size_t>(sibling)] += beneath[k];
+    // clumpOf: 0 for the branches on their own, else the clump's number.
+    std::vector<std::size_t> clumpOf(count, 0);
+    std::size_t clumps = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        const auto above = static_cast<std::size_t>(readsFrom[k][0]);
+        const std::int32_t sibling = readsFrom[k][1];
+        if (clumpOf[above] > 0) clumpOf[k] = clumpOf[above];
+        else if (beneath[k] <= kClump)
+            clumpOf[k] = sibling >= 0 ? clumpOf[static_cast<std::size_t>(sibling)] : ++clumps;
+    }
+    std::vector<std::vector<std::size_t>> members(clumps + 1);
+    for (std::size_t k = 0; k < count; ++k) members[clumpOf[k]].push_back(k);
+    std::vector<std::int32_t> placeOf(count), newOrder;
+    runEnds.clear();
+    for (std::size_t c = 0; c <= clumps; ++c)
+        for (const std::size_t k : members[c]) {
+            placeOf[k] = static_cast<std::int32_t>(newOrder.size());
+            newOrder.push_back(order[k]);
+            if (c == 0 || k == members[c].back()) runEnds.push_back(newOrder.size());
+        }
+    std::vector<std::array<std::int32_t, 2>> newReads(count);
+    for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t r = 0; r < 2; ++r)
+            newReads[static_cast<std::size_t>(placeOf[k])][r] =
+                readsFrom[k][r] < 0 ? -1 : placeOf[static_cast<std::size_t>(readsFrom[k][r])];
+    order = std::move(newOrder);
+    readsFrom = std::move(newReads);
 }
 
 }  // namespace
@@ -1059,67 +1154,136 @@ LikelihoodTree::Walk LikelihoodTree::WalkFromFirstTip() const {
     walk.upward.assign(orient_.size(), -1);
     std::int32_t first = 0;
     while (!holds(first)) ++first;
-    walk.groups.push_back({first});
-    std::vector<std::int32_t> depth{first};
-    for (;;) {
-        // The two branches beneath a node go to two groups, so that no two
-        // branches of a group meet.
-        std::vector<std::int32_t> firsts, seconds;
-        for (const std::int32_t s : depth) {
-            const std::int32_t x = back(s);
+    walk.order.push_back(first);
+    walk.readsFrom.push_back({-1, -1});
+    for (std::size_t depth = 0;;) {
+        const std::size_t depthEnd = walk.order.size();
+        // The second branch beneath a node is fitted after the first, from
+        // its new length; the first from the second's length before.
+        std::vector<std::int32_t> seconds;
+        std::vector<std::array<std::int32_t, 2>> secondsRead;
+        for (std::size_t above = depth; above < depthEnd; ++above) {
+            const std::int32_t x = back(walk.order[above]);
             if (isTipSlot(x)) continue;
             walk.upward[static_cast<std::size_t>(nodeOf(x) - n_)] = x;
-            firsts.push_back(nextSlot(x));
+            secondsRead.push_back({static_cast<std::int32_t>(above), static_cast<std::int32_t>(walk.order.size())});
+            walk.order.push_back(nextSlot(x));
+            walk.readsFrom.push_back({static_cast<std::int32_t>(above), -1});
             seconds.push_back(nextSlot(nextSlot(x)));
         }
-        if (firsts.empty()) return walk;
-        walk.groups.push_back(firsts);
-        walk.groups.push_back(seconds);
-        depth = std::move(firsts);
-        depth.insert(depth.end(), seconds.begin(), seconds.end());
+        if (seconds.empty()) {
+            InClumps(walk.order, walk.readsFrom, walk.runEnds);
+            PlanRound(walk);
+            return walk;
+        }
+        walk.order.insert(walk.order.end(), seconds.begin(), seconds.end());
+        walk.readsFrom.insert(walk.readsFrom.end(), secondsRead.begin(), secondsRead.end());
+        depth = depthEnd;
     }
 }
 
-void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
-    const std::size_t np = stride_;
-    std::vector<std::int32_t> stale;
-    // A depth at a time, both its groups at once: a node's vector reads only
-    // those of the depth beneath, so each hand-over to the workers carries
-    // twice the vectors it would group by group.
-    for (std::size_t end = walk.groups.size(); end > 0;) {
-        const std::size_t begin = end == 1 ? 0 : end - 2;
-        stale.clear();
-        for (std::size_t g = end; g-- > begin;)
-            for (const std::int32_t s : walk.groups[g]) {
-                const std::int32_t x = back(s);
-                if (isTipSlot(x)) continue;
-                const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
-                if (orient_[node] == x) continue;
-                stale.push_back(x);
-                orient_[node] = x;
-                stamp_[node] = ++computations_;
-                borrowed_[node] = 0;
-            }
-        end = begin;
-        ShareOut(stale.size(), threads, handOverPace_, [&](std::size_t k) {
-            const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
-            BranchSide from[2];
-            for (std::size_t c = 0; c < 2; ++c) {
-                const std::int32_t child = back(c == 0 ? s1 : s2);
-                if (isTipSlot(child)) {
-                    from[c].code = &codes_[static_cast<std::size_t>(child) * np];
-                } else {
-                    const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
-                    from[c].vec = vectorOf(cn);
-                    from[c].scale = scaleOf(cn);
-                }
-            }
-            const double lengths[2] = {len_[static_cast<std::size_t>(s1)], len_[static_cast<std::size_t>(s2)]};
-            const auto node = static_cast<std::size_t>(nodeOf(stale[k]) - n_);
-            CombineCarried(model_, from, lengths, np, fitRoom.messageRoom(np), &partial_[node * np * 4],
-                           &scale_[node * np]);
-        });
+void LikelihoodTree::PlanRound(Walk& walk) const {
+    const std::size_t count = walk.order.size();
+    std::vector<std::int32_t> fitStep(count), faceStep(count, -1), placeOf(back_.size(), -1), secondOf(count, -1);
+    for (std::size_t k = 0; k < count; ++k) {
+        placeOf[static_cast<std::size_t>(walk.order[k])] = static_cast<std::int32_t>(k);
+        if (const std::int32_t first = walk.readsFrom[k][1]; first >= 0)
+            secondOf[static_cast<std::size_t>(first)] = static_cast<std::int32_t>(k);
     }
+    walk.roundSteps.clear();
+    walk.roundWaits.clear();
+    walk.roundRunEnds.clear();
+    const auto fit = [&](std::size_t k) {
+        fitStep[k] = static_cast<std::int32_t>(walk.roundSteps.size());
+        walk.roundSteps.push_back(static_cast<std::int32_t>(k));
+        std::array<std::int32_t, 6> waits;
+        waits.fill(-1);
+        for (std::size_t r = 0; r < 2; ++r)
+            if (const std::int32_t before = walk.readsFrom[k][r]; before >= 0)
+                waits[r] = fitStep[static_cast<std::size_t>(before)];
+        walk.roundWaits.push_back(waits);
+    };
+    const auto face = [&](std::size_t k) {
+        const std::int32_t x = back(walk.order[k]);
+        if (isTipSlot(x)) return;
+        faceStep[k] = static_cast<std::int32_t>(walk.roundSteps.size());
+        walk.roundSteps.push_back(~static_cast<std::int32_t>(k));
+        std::array<std::int32_t, 6> waits;
+        waits.fill(-1);
+        waits[0] = fitStep[k];
+        if (secondOf[k] >= 0) waits[1] = fitStep[static_cast<std::size_t>(secondOf[k])];
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::int32_t beneath = c == 0 ? nextSlot(x) : nextSlot(nextSlot(x));
+            const auto below = static_cast<std::size_t>(placeOf[static_cast<std::size_t>(beneath)]);
+            waits[2 + 2 * c] = fitStep[below];
+            waits[3 + 2 * c] = faceStep[below];
+        }
+        walk.roundWaits.push_back(waits);
+    };
+    for (std::size_t r = 0; r < walk.runEnds.size(); ++r) {
+        const std::size_t begin = r == 0 ? 0 : walk.runEnds[r - 1], end = walk.runEnds[r];
+        for (std::size_t k = begin; k < end; ++k) fit(k);
+        if (end - begin > 1)
+            for (std::size_t k = end; k-- > begin;) face(k);
+        walk.roundRunEnds.push_back(walk.roundSteps.size());
+    }
+    for (std::size_t r = walk.runEnds.size(); r-- > 0;) {
+        const std::size_t begin = r == 0 ? 0 : walk.runEnds[r - 1];
+        if (walk.runEnds[r] - begin > 1) continue;
+        const std::size_t before = walk.roundSteps.size();
+        face(begin);
+        if (walk.roundSteps.size() > before) walk.roundRunEnds.push_back(walk.roundSteps.size());
+    }
+}
+
+void LikelihoodTree::FaceAlong(std::int32_t x) {
+    const std::size_t np = stride_;
+    const std::int32_t s1 = nextSlot(x), s2 = nextSlot(s1);
+    BranchSide from[2];
+    for (std::size_t c = 0; c < 2; ++c) {
+        const std::int32_t child = back(c == 0 ? s1 : s2);
+        if (isTipSlot(child)) {
+            from[c].code = &codes_[static_cast<std::size_t>(child) * np];
+        } else {
+            const auto cn = static_cast<std::size_t>(nodeOf(child) - n_);
+            from[c].vec = vectorOf(cn);
+            from[c].scale = scaleOf(cn);
+        }
+    }
+    const double lengths[2] = {len_[static_cast<std::size_t>(s1)], len_[static_cast<std::size_t>(s2)]};
+    const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
+    borrowed_[node] = 0;
+    CombineCarried(model_, from, lengths, np, fitRoom.messageRoom(np), &partial_[node * np * 4], &scale_[node * np]);
+}
+
+void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
+    // The walk backwards, run by run, each run by one thread: a node's
+    // vector reads those of its children, which are worked out before it
+    // when stale, mostly by the same thread.
+    std::vector<std::int32_t> stale;
+    std::vector<std::size_t> runEnds;
+    std::vector<std::int32_t> partOf(orient_.size(), -1);
+    for (std::size_t r = walk.runEnds.size(); r-- > 0;) {
+        for (std::size_t k = walk.runEnds[r]; k-- > (r == 0 ? 0 : walk.runEnds[r - 1]);) {
+            const std::int32_t x = back(walk.order[k]);
+            if (isTipSlot(x)) continue;
+            const auto node = static_cast<std::size_t>(nodeOf(x) - n_);
+            if (orient_[node] == x) continue;
+            partOf[node] = static_cast<std::int32_t>(stale.size());
+            stale.push_back(x);
+            orient_[node] = x;
+            stamp_[node] = ++computations_;
+        }
+        if (stale.size() > (runEnds.empty() ? 0 : runEnds.back())) runEnds.push_back(stale.size());
+    }
+    ShareOut(runEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+        const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
+        for (const std::int32_t s : {s1, s2})
+            if (const std::int32_t child = back(s); !isTipSlot(child))
+                if (const std::int32_t part = partOf[static_cast<std::size_t>(nodeOf(child) - n_)]; part >= 0)
+                    ended.await(static_cast<std::size_t>(part));
+        FaceAlong(stale[k]);
+    });
 }
 
 double LikelihoodTree::FitFromGroupStart(std::int32_t slot, const Walk& walk, double tol) {
@@ -1171,16 +1335,23 @@ double LikelihoodTree::OptimizeAll(int maxRounds, double tol, std::int32_t threa
     const double branchTol = tol < 1e-5 ? 1e-7 : 1e-5;
     FaceFirstTip(walk, threads);
     double lnL = LogLikelihood();
-    std::vector<double> fitted;
     for (int round = 0; round < maxRounds; ++round) {
-        for (const std::vector<std::int32_t>& group : walk.groups) {
-            fitted.resize(group.size());
-            ShareOut(group.size(), threads, handOverPace_,
-                     [&](std::size_t k) { fitted[k] = FitFromGroupStart(group[k], walk, branchTol); });
-            for (std::size_t k = 0; k < group.size(); ++k) Connect(group[k], back(group[k]), fitted[k]);
-        }
+        // Every vector is worked out anew in the round, facing the first tip.
         InvalidateAll();
-        FaceFirstTip(walk, threads);
+        for (const std::int32_t step : walk.roundSteps)
+            if (step < 0) {
+                const std::int32_t x = back(walk.order[static_cast<std::size_t>(~step)]);
+                orient_[static_cast<std::size_t>(nodeOf(x) - n_)] = x;
+                stamp_[static_cast<std::size_t>(nodeOf(x) - n_)] = ++computations_;
+            }
+        ShareOut(walk.roundRunEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+            for (const std::int32_t before : walk.roundWaits[k])
+                if (before >= 0) ended.await(static_cast<std::size_t>(before));
+            const std::int32_t step = walk.roundSteps[k];
+            const std::int32_t slot = walk.order[static_cast<std::size_t>(step < 0 ? ~step : step)];
+            if (step < 0) FaceAlong(back(slot));
+            else Connect(slot, back(slot), FitFromGroupStart(slot, walk, branchTol));
+        });
         const double now = LogLikelihood();
         const bool settled = now - lnL < tol;
         lnL = now;

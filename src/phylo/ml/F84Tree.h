@@ -236,20 +236,43 @@ private:
     // EvaluateFromSums, or -infinity when it is surely not above `floor`,
     // with the quick bound's ceiling.
     Trial EvaluateAbove(double length, double floor) const;
-    // The branches in groups by their depth from the first tip, that tip's
-    // own first, each depth's in two groups (the first and the second
-    // branch beneath each node); and per inner node, the slot facing that tip.
+    // The branches from the first tip outwards, that tip's own first, each
+    // after the branch above it and the second branch beneath a node after
+    // the first; per branch, the branches before it whose lengths its fit
+    // reads (the one above it, and its first sibling when it is a second;
+    // -1: none); and per inner node, the slot facing the first tip. The
+    // order comes in runs that one thread takes at once: [0, runEnds[0]),
+    // [runEnds[0], runEnds[1]), ... A round of the fit does the same in its
+    // own runs, each of its steps a fit (k: of branch order[k]) or a vector
+    // made to face the first tip anew (~k: of the node beneath order[k]),
+    // after the steps before it that it waits for (-1: none).
     struct Walk {
-        std::vector<std::vector<std::int32_t>> groups;
+        std::vector<std::int32_t> order;
+        std::vector<std::array<std::int32_t, 2>> readsFrom;
+        std::vector<std::size_t> runEnds;
         std::vector<std::int32_t> upward;
+        std::vector<std::int32_t> roundSteps;
+        std::vector<std::array<std::int32_t, 6>> roundWaits;
+        std::vector<std::size_t> roundRunEnds;
     };
     Walk WalkFromFirstTip() const;
+    // The steps of a round: each run of the walk's order fitted, followed,
+    // in a run of more than one branch, by the vectors beneath its branches
+    // deepest first (that thread has their children's at hand); then the
+    // vectors beneath the branches on their own, one by one, deepest first.
+    // A vector waits for the fits that read it as it was, the fits of the
+    // branches beneath it and its children's vectors.
+    void PlanRound(Walk& walk) const;
+    // Works out the vector of x's node facing x from those of its children
+    // and the lengths to them, into the node's own room.
+    void FaceAlong(std::int32_t x);
     // Makes the vector of every inner node face the first tip, deepest first.
     void FaceFirstTip(const Walk& walk, std::int32_t threads);
     // The length that maximises the likelihood of the branch of `slot` when
     // every other length is as now, leaving the tree unchanged: safe beside
-    // other such fits of the same group; the vector of slot's node facing
-    // it, when inner, is worked out into room of its own.
+    // the fits of branches that neither meet it nor lie beneath it; the
+    // vector of slot's node facing it, when inner, is worked out into room
+    // of its own.
     double FitFromGroupStart(std::int32_t slot, const Walk& walk, double tol);
     std::int32_t BuildSubtree(const tree::MyNode& node, const std::unordered_map<std::string, std::int32_t>& tipOf,
                               bool useLengths, std::vector<int>& seen, std::string& error);

@@ -186,29 +186,46 @@ TEST(LikelihoodTree, ABorrowerFitsAsAFreshTreeDoes) {
 }
 
 // Every branch fitted, from lengths far from their best, comes out the same
-// to the bit on any number of threads: each group's branches are fitted
-// from the lengths before the group, whichever thread takes them. A tree of
-// 120 tips has groups large enough for every count to share them.
+// to the bit on any number of threads: each branch is fitted from the
+// lengths its place in the walk from the first tip gives it, whichever
+// thread takes it and whenever the branches it waits for end. Trees of 120
+// tips have passes large enough for every count to share them: one grown at
+// random, and a chain hanging from the first tip, whose branches come one
+// by one, each waiting for the one above it.
 TEST(LikelihoodTree, TheFitGivesTheSameBitsOnAnyNumberOfThreads) {
     std::mt19937 rng(23);
     const SitePatterns data = CompressSites(DriftedSequences(120, 200, rng));
     const F84Model model(EmpiricalFrequencies(data), 2.0);
     const test::LeaseForTest eight(8);
-    LikelihoodTree start(data, model);
-    GrowAtRandom(start, rng);
-    LikelihoodTree one(data, model);
-    one.Load(start.Save());
-    const double lnL = one.OptimizeAll(6, 1e-4);
-    EXPECT_GT(lnL, start.LogLikelihood());
-    for (const std::int32_t threads : {2, 3, 4, 6, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        LikelihoodTree many(data, model);
-        many.Load(start.Save());
-        ResetThreadsAtWorkPeak();
-        EXPECT_EQ(many.OptimizeAll(6, 1e-4, threads), lnL);
-        EXPECT_GE(ThreadsAtWorkPeak(), 2) << "the fit was not shared";
-        EXPECT_EQ(many.Save().len, one.Save().len);
-        EXPECT_EQ(many.LogLikelihood(), lnL);
+    const struct {
+        const char* name;
+        std::function<void(LikelihoodTree&, std::mt19937&)> grow;
+    } shapes[] = {
+        {"grown at random", GrowAtRandom},
+        {"every tip added on the first tip's branch",
+         [](LikelihoodTree& tree, std::mt19937&) {
+             tree.StartTriple(0, 1, 2, 0.1);
+             for (std::int32_t tip = 3; tip < tree.numTaxa(); ++tip) tree.InsertTip(tip, 0);
+         }},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        LikelihoodTree start(data, model);
+        shape.grow(start, rng);
+        LikelihoodTree one(data, model);
+        one.Load(start.Save());
+        const double lnL = one.OptimizeAll(6, 1e-4);
+        EXPECT_GT(lnL, start.LogLikelihood());
+        for (const std::int32_t threads : {2, 3, 4, 6, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            LikelihoodTree many(data, model);
+            many.Load(start.Save());
+            ResetThreadsAtWorkPeak();
+            EXPECT_EQ(many.OptimizeAll(6, 1e-4, threads), lnL);
+            EXPECT_GE(ThreadsAtWorkPeak(), 2) << "the fit was not shared";
+            EXPECT_EQ(many.Save().len, one.Save().len);
+            EXPECT_EQ(many.LogLikelihood(), lnL);
+        }
     }
 }
 
