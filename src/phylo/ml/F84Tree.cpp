@@ -1092,7 +1092,15 @@ void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, Han
         runEnds.size(),
         [&](std::size_t r, bool onCaller) {
             const std::size_t begin = r == 0 ? 0 : runEnds[r - 1];
-            for (std::size_t k = begin; k < runEnds[r]; ++k) run(k);
+            std::size_t k = begin;
+            try {
+                for (; k < runEnds[r]; ++k) run(k);
+            } catch (...) {
+                // The rest of the run will not be done: a later run waiting
+                // for one of its parts must not wait for ever.
+                for (; k < runEnds[r]; ++k) ended.end(k);
+                throw;
+            }
             if (!onCaller) byWorkers.fetch_add(runEnds[r] - begin, std::memory_order_relaxed);
         },
         workers);
