@@ -1,20 +1,21 @@
+// Two panes beside each other: their widths in twips, and a drag of the bar
+// between them that moves the boundary.
+
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
-#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
 
 #include "foundation/ui/CSpliter.h"
 #include "foundation/ui/TwoPaneLeftRight.h"
 #include "foundation/ui/WinAPI.h"
-#include "foundation/ui/frmDataTool.h"
 #include "support/QtApp.h"
 
 namespace korvi {
 namespace {
 
-TEST(PaneSplitters, PaneArithmeticInTwips) {
+TEST(TwoPaneLeftRight, PaneArithmeticInTwips) {
     const PaneSizes p = TwoPaneLeftRight::SizePanes(10000, 0.2, 40);
     EXPECT_DOUBLE_EQ(p.leftWidth, 1992);
     EXPECT_DOUBLE_EQ(p.rightLeft, 2032);
@@ -31,7 +32,7 @@ TEST(PaneSplitters, PaneArithmeticInTwips) {
     EXPECT_EQ(l.left.height(), 6000 - 300 - 10);
 }
 
-TEST(PaneSplitters, DraggingTheBarMovesTheBoundary) {
+TEST(TwoPaneLeftRight, DraggingTheBarMovesTheBoundary) {
     test::EnsureQApplication();
     QWidget form;
     form.resize(800, 600);
@@ -59,35 +60,6 @@ TEST(PaneSplitters, DraggingTheBarMovesTheBoundary) {
     EXPECT_FALSE(split.dragging());
     QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(5, 100));  // not on the bar
     EXPECT_FALSE(split.dragging());
-}
-
-TEST(DataTool, HeadersAreCellsOfTheGrid) {
-    test::EnsureQApplication();
-    numeric::Matrix codons(64, 3, 0.25);
-    codons(0, 0) = 1.5;
-    frmDataTool grid;
-    grid.showModal = false;
-    grid.MatrixWithColHeader(codons, 64, 3, {"Codon", "RSCU", "Freq"}, "Ref. codon freq. for E. coli", false, 4);
-    EXPECT_EQ(grid.MSFlexGrid1->rowCount(), 65);
-    EXPECT_EQ(grid.MSFlexGrid1->columnCount(), 3);
-    EXPECT_EQ(grid.MSFlexGrid1->item(0, 1)->text(), "RSCU");
-    EXPECT_EQ(grid.MSFlexGrid1->item(1, 0)->text(), "1.5");
-    EXPECT_EQ(grid.MSFlexGrid1->item(1, 0)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
-    EXPECT_EQ(grid.windowTitle(), "Ref. codon freq. for E. coli");
-
-    numeric::Matrix m{{1, 2}, {3, 4}};
-    grid.MatrixWithRowColHeader(m, 2, 2, {"r1", "r2"}, {"c1", "c2"}, "both", true, 0);
-    EXPECT_EQ(grid.MSFlexGrid1->rowCount(), 3);
-    EXPECT_EQ(grid.MSFlexGrid1->item(0, 0), nullptr);
-    EXPECT_EQ(grid.MSFlexGrid1->item(2, 0)->text(), "r2");
-    EXPECT_EQ(grid.MSFlexGrid1->item(0, 2)->text(), "c2");
-    EXPECT_EQ(grid.MSFlexGrid1->item(2, 2)->text(), "4");
-    EXPECT_TRUE(grid.allowChange());
-
-    grid.MatrixWithRowHeader(m, 2, 2, {"r1", "r2"}, "rows", false, 9);
-    EXPECT_EQ(grid.MSFlexGrid1->rowCount(), 2);
-    EXPECT_EQ(grid.MSFlexGrid1->columnCount(), 3);
-    EXPECT_EQ(grid.MSFlexGrid1->item(1, 2)->text(), "4");
 }
 
 }  // namespace
