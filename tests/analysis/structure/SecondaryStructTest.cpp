@@ -1,5 +1,6 @@
-// Structure distances against a reference tree edit distance written here,
-// and the length correction against R's lm.
+// The matrix of structure distances against a reference tree edit distance
+// written here, its length correction against R's lm, and the distance of
+// two sequences' folds.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/structure/ReferenceTreeDistance.h"
 #include "analysis/structure/RnaFold.h"
 #include "analysis/structure/RnaFoldLib.h"
 #include "analysis/structure/SecondaryStruct.h"
-#include "analysis/structure/StructTreeDist.h"
 #include "foundation/LineBreak.h"
 #include "foundation/WorkerLease.h"
 #include "support/Leases.h"
@@ -23,113 +24,8 @@
 namespace korvi::analysis::structure {
 namespace {
 
-// Forest edit distance by the plain recursion on the rightmost trees.
-struct Node {
-    bool pair;
-    std::vector<Node> children;
-};
-using Forest = std::vector<Node>;
-
-Forest ParseForest(const std::string& s, std::size_t& k) {
-    Forest f;
-    while (k < s.size() && s[k] != ')') {
-        if (s[k] == '.') {
-            f.push_back({false, {}});
-            ++k;
-        } else {
-            ++k;
-            Forest inner = ParseForest(s, k);
-            ++k;
-            f.push_back({true, inner});
-        }
-    }
-    return f;
-}
-
-int Size(const Forest& f) {
-    int n = 0;
-    for (const Node& x : f) n += (x.pair ? 2 : 1) + Size(x.children);
-    return n;
-}
-
-std::string Key(const Forest& f) {
-    std::string k;
-    for (const Node& x : f) k += x.pair ? "(" + Key(x.children) + ")" : ".";
-    return k;
-}
-
-int ReferenceDistance(const Forest& a, const Forest& b, std::map<std::string, int>& memo) {
-    if (a.empty()) return Size(b);
-    if (b.empty()) return Size(a);
-    const std::string key = Key(a) + "|" + Key(b);
-    if (auto it = memo.find(key); it != memo.end()) return it->second;
-    const Node &x = a.back(), &y = b.back();
-    Forest aOpen(a.begin(), a.end() - 1), bOpen(b.begin(), b.end() - 1);
-    Forest aRest = aOpen, bRest = bOpen;
-    aOpen.insert(aOpen.end(), x.children.begin(), x.children.end());
-    bOpen.insert(bOpen.end(), y.children.begin(), y.children.end());
-    int best = std::min(ReferenceDistance(aOpen, b, memo) + (x.pair ? 2 : 1),
-                        ReferenceDistance(a, bOpen, memo) + (y.pair ? 2 : 1));
-    if (x.pair == y.pair)
-        best = std::min(best, ReferenceDistance(aRest, bRest, memo) + ReferenceDistance(x.children, y.children, memo));
-    memo[key] = best;
-    return best;
-}
-
-std::string RandomStructure(std::mt19937& rng, int length) {
-    std::string s(length, '.');
-    std::vector<int> open;
-    for (int k = 0; k < length; ++k) {
-        const unsigned r = rng() % 3;
-        if (r == 0 && length - k > static_cast<int>(open.size()) + 4) {
-            s[k] = '(';
-            open.push_back(k);
-        } else if (r == 1 && !open.empty() && k - open.back() > 3) {
-            s[k] = ')';
-            open.pop_back();
-        }
-    }
-    for (int k = length - 1; !open.empty() && k >= 0; --k)
-        if (s[k] == '.' && k > open.back()) {
-            s[k] = ')';
-            open.pop_back();
-        }
-    while (!open.empty()) {  // an opening with no room left becomes unpaired
-        s[open.back()] = '.';
-        open.pop_back();
-    }
-    return s;
-}
-
-std::string Gapless(const std::string& s) {
-    std::string r;
-    for (char c : s)
-        if (c != '_') r += c;
-    return r;
-}
-
-TEST(StructTreeDist, EqualsTheReferenceEditDistanceAndAlignsBothStructures) {
-    std::mt19937 rng(5);
-    for (int t = 0; t < 500; ++t) {
-        const std::string a = RandomStructure(rng, 8 + rng() % 18);
-        const std::string b = t % 25 == 0 ? a : RandomStructure(rng, 8 + rng() % 18);
-        ASSERT_TRUE(ParseDotBracket(a) && ParseDotBracket(b)) << a << " " << b;
-        std::size_t i = 0, j = 0;
-        std::map<std::string, int> memo;
-        const int expected = ReferenceDistance(ParseForest(a, i), ParseForest(b, j), memo);
-        const StructAlignment al = AlignStructTrees(a, b);
-        ASSERT_EQ(al.distance, expected) << a << " " << b;
-        EXPECT_EQ(StructTreeDistance(b, a), expected);
-        if (a == b) { EXPECT_EQ(expected, 0); }
-        // The alignment writes each structure whole; its gaps are the edits.
-        EXPECT_EQ(Gapless(al.aligned1), a);
-        EXPECT_EQ(Gapless(al.aligned2), b);
-        ASSERT_EQ(al.aligned1.size(), al.aligned2.size());
-        int gaps = 0;
-        for (std::size_t k = 0; k < al.aligned1.size(); ++k) gaps += al.aligned1[k] == '_' || al.aligned2[k] == '_';
-        EXPECT_EQ(gaps, expected);
-    }
-}
+using testing::ParseForest;
+using testing::ReferenceDistance;
 
 // Sequences of different lengths: raw distances, the matrix of the structure
 // module, and R's answer for the same raw distances.
