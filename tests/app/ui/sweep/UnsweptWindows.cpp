@@ -233,7 +233,7 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
                            {}};
         w["frmSeqManipulate"] = {"a tool of the buffer's sequences (sorting, recoding, filtering, deleting): no "
                                  "analysis option",
-                                 SeqManipulateWindows, All("what is done to the buffer's sequences and where: an edit of the data, no analysis option (SeqManipulateCommandTest)", {"optDoWhat(0)", "optDoWhat(1)", "optDoWhat(10)", "optDoWhat(2)", "optDoWhat(3)", "optDoWhat(4)", "optDoWhat(5)", "optDoWhat(6)", "optDoWhat(7)", "optDoWhat(8)", "optDoWhat(9)", "optRidWhat(0)", "optRidWhat(2)", "optRidWhat(3)", "optRidWhat(4)", "optRidWhat(5)", "optRidWhat(6)", "optRidWhat(7)", "txtRightMost", "txtSeqLenThreshold", "txtSite3", "txtSite5", "txtSiteMiddle"})};
+                                 SeqManipulateWindows, All("what is done to the buffer's sequences and where: an edit of the data, no analysis option (SeqMakeCommandsTest)", {"optDoWhat(0)", "optDoWhat(1)", "optDoWhat(10)", "optDoWhat(2)", "optDoWhat(3)", "optDoWhat(4)", "optDoWhat(5)", "optDoWhat(6)", "optDoWhat(7)", "optDoWhat(8)", "optDoWhat(9)", "optRidWhat(0)", "optRidWhat(2)", "optRidWhat(3)", "optRidWhat(4)", "optRidWhat(5)", "optRidWhat(6)", "optRidWhat(7)", "txtRightMost", "txtSeqLenThreshold", "txtSite3", "txtSite5", "txtSiteMiddle"})};
         w["frmGetComp"] = {"a chooser of the sequences to turn into their reverse complements: no analysis option",
                            Plain<sequence::frmGetComp>(), {}};
         w["frmSaveSubset"] = {"a chooser of the sequences to save or delete: no analysis option",
