@@ -1,27 +1,18 @@
-// Random sequences replacing or joining the buffer, and one simulated data
-// set taking its place.
+// Random sequences replacing or joining the buffer: the alphabet counted,
+// names, types and refusals, and draws that follow the frequencies.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "foundation/Random.h"
+#include "sequence/editing/EditingTestSupport.h"
 #include "sequence/editing/RandomSeqs.h"
-#include "sequence/editing/SimulatedSet.h"
 
 namespace korvi::sequence {
 namespace {
 
-SeqBuffer Buffer(std::vector<std::string> seqs, const std::string& type) {
-    SeqBuffer b;
-    b.lNumSeq = static_cast<std::int32_t>(seqs.size());
-    for (std::size_t i = 0; i < seqs.size(); ++i) b.sSeqName.push_back("s" + std::to_string(i + 1));
-    b.lSeqLen = seqs.empty() ? 0 : static_cast<std::int32_t>(seqs[0].size());
-    b.sSeq = std::move(seqs);
-    b.sSeqType = type;
-    b.bAligned = true;
-    return b;
-}
+using testing::Buffer;
 
 TEST(RandomSeqStart, CountsTheAlphabetOnly) {
     bool nuc = false;
@@ -95,32 +86,6 @@ TEST(RandomSeqs, DrawsFollowTheFrequencies) {
     double chi = 0;
     for (int k = 0; k < 4; ++k) chi += std::pow(counts[k] - 1e5 * freq[k], 2) / (1e5 * freq[k]);
     EXPECT_LT(chi, 11.345);  // qchisq(0.99, 3)
-}
-
-TEST(SimulatedSet, KindsAndTypes) {
-    EXPECT_EQ(SimulationKindOf(Buffer({"A"}, "AA")), 2);
-    EXPECT_EQ(SimulationKindOf(Buffer({"A"}, "NonProtein")), 1);
-    EXPECT_EQ(SimulationKindOf(Buffer({"A"}, "VertMtDNA")), 3);
-    EXPECT_EQ(SimulationKindOf(SeqBuffer{}), 3);
-
-    GenCodeTable code;
-    std::string shortName;
-    GetGenCode(2, code, shortName);
-    EXPECT_EQ(ShortNameOfCode(code), "VertMtDNA");
-    SeqBuffer b = Buffer({"ACG"}, "AA");
-    StoreSimulatedSet(b, 3, {"AUGAAA", "AUGAAG"}, {"S1", "S2"}, 2, 6, code);
-    EXPECT_EQ(b.sSeqType, "VertMtDNA");
-    EXPECT_EQ(b.iReadingFrame, 1);
-    EXPECT_TRUE(b.bIsRNA);
-    EXPECT_TRUE(b.bAligned);
-    EXPECT_EQ(b.lSeqLen, 6);
-    StoreSimulatedSet(b, 2, {"MKT"}, {"S1"}, 1, 3, code);
-    EXPECT_EQ(b.sSeqType, "AA");
-    EXPECT_FALSE(b.bIsRNA);
-    EXPECT_EQ(b.iReadingFrame, 1);  // kept
-    StoreSimulatedSet(b, 1, {"ACGU"}, {"S1"}, 1, 4, code);
-    EXPECT_EQ(b.sSeqType, "NonProtein");
-    EXPECT_TRUE(b.bIsRNA);
 }
 
 }  // namespace
