@@ -561,7 +561,7 @@ const std::map<std::string, std::string>& Listed() {
          "alarm(300)",
          "only ends a child whose run never refuses a thread, which would otherwise wait for ever; a run that "
          "refuses ends its child at the refusal, whatever the machine's pace"},
-        {"tests/phylo/external/PhylipRunTest.cpp | PhylipPlans.StopEndsSetsRunningAtOnce | seconds(20), sleep 60, "
+        {"tests/phylo/external/PhylipPlansTest.cpp | PhylipPlans.StopEndsSetsRunningAtOnce | seconds(20), sleep 60, "
          "steady_clock x2",
          "the Stop is asked for before the programs start; 20 s against their 60 s sleep tells a stop from a wait "
          "for their end, whatever the machine's pace"},
