@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "seqio/formats/ABITrace.h"
-#include "seqio/AbifBuilder.h"
+#include "seqio/formats/AbifBuilder.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
