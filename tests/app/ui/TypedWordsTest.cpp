@@ -313,7 +313,6 @@ const std::map<std::string, std::string>& TakesText() {
         // Number boxes whose windows need data of their kind, typed into by
         // the windows' own tests.
         {"frmEntrez txtDispMax", "the number of records shown: NetworkWindowsTest types into it"},
-        {"frmNEXML txtNameLen", "the length of names, for a document read: frmNEXMLTest types into it"},
         {"frmSeqManipulate txtSiteMiddle", "two site numbers separated by a comma, read by their own parser: "
                                             "SeqManipulateTest types into it"},
     };
