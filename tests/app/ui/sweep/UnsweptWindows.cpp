@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -158,6 +159,19 @@ void SeqManipulateWindows(const WindowVisit& visit) {
     }
 }
 
+// The retrieval as it opens, and as a general search for a term, which asks
+// for as many hits as its box says.
+void EntrezWindows(const WindowVisit& visit) {
+    {
+        seqio::frmEntrez window;
+        visit(window);
+    }
+    seqio::frmEntrez window;
+    window.findChild<QRadioButton*>("optGeneral")->click();
+    window.findChild<QPlainTextEdit*>("txtTerm")->setPlainText("ZFX");
+    visit(window);
+}
+
 // The browser as it opens on no document, and on a document of one DNA data
 // set, picked, whose data it hands over under the full names of the OTUs cut
 // to the length typed.
@@ -192,6 +206,7 @@ void GetXYWindows(const WindowVisit& visit) {
 // its own beside the data's columns.
 void StatsWindows(const WindowVisit& visit) {
     const std::pair<const char*, const char*> protocols[] = {{"Regression", "Lowess regression"},
+                                                             {"Regression", "Nonlinear regression"},
                                                              {"Regression", "Stepwise regression"},
                                                              {"Multivariate (exploratory)", "Principal component analysis"}};
     for (const auto& [category, protocol] : protocols) {
@@ -296,7 +311,7 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
                                       [] { return std::make_shared<sequence::SeqBuffer>(); }),
                                   All("how typed locations are matched to the loci read: an extraction, no analysis option", {"chkEachSpecToEachLocus", "chkExclusion"})};
         w["frmEntrez"] = {"the retrieval of records from the NCBI databases, over the network",
-                          Plain<seqio::frmEntrez>(), All("the database, query and display of a retrieval over the network", {"cboDB", "cboDocType", "cboQualifier", "optDefault", "optGeneral", "optProxy", "optUID", "txtDispMax", "txtProxy"})};
+                          EntrezWindows, All("the database, query and display of a retrieval over the network", {"cboDB", "cboDocType", "cboQualifier", "optDefault", "optGeneral", "optProxy", "optUID", "txtDispMax", "txtProxy"})};
         w["frmFTP"] = {"a client of FTP servers, over the network",
                        Keeping<seqio::frmFTP, seqio::FTPExchange>([] { return std::make_shared<seqio::FTPExchange>(); }),
                        All("the server, account, file and its kind of an FTP transfer, over the network", {"cboFileType", "txtFileName", "txtPassword", "txtServer", "txtUserID"})};
