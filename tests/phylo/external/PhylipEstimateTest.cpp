@@ -32,12 +32,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using test::ReadWholeFile;
 using test::WriteWholeFile;
-using testing::kDna;
-using testing::kDnaNames;
-using testing::HandRun;
-using testing::Keys;
-using testing::ProgramPath;
-using testing::RunByHand;
+using namespace testing;  // the PHYLIP tests' shared alignment and runs
 
 // R's optimize and optim(Nelder-Mead) on the same functions.
 TEST(PhylipMinimisers, FindTheMinimaRFinds) {

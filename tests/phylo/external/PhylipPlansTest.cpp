@@ -32,14 +32,8 @@ namespace korvi::phylo::external {
 namespace {
 
 using Strings = std::vector<std::string>;
-using test::ReadWholeFile;
 using test::WriteWholeFile;
-using testing::kDna;
-using testing::kDnaNames;
-using testing::HandRun;
-using testing::Keys;
-using testing::ProgramPath;
-using testing::RunByHand;
+using namespace testing;  // the PHYLIP tests' shared alignment and runs
 
 class PhylipPlans : public ::testing::Test {
 protected:
