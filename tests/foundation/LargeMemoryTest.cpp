@@ -1,5 +1,6 @@
 // The heap reserve: the heap grows in large steps while many small blocks are
-// appended, and the blocks taken from it are plain usable memory.
+// appended, and the blocks taken from it are plain usable memory; a large
+// block faulted in on the lease's workers keeps its bytes.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(HeapReserve, KeepsFreeSpaceAtTheTopWhileBlocksAreTaken) {
 
 // A large block's pages are faulted in by the lease's workers, no more at
 // once than it allows, and the block stays plain zeroed memory.
-TEST(HugePages, ABlockIsFaultedInWithinTheLease) {
+TEST(FaultInOnHugePages, ABlockIsFaultedInWithinTheLease) {
     constexpr std::size_t kBytes = std::size_t{72} << 20;
     for (const test::LeaseWay& way : test::LeaseWays()) {
         SCOPED_TRACE(way.name);
@@ -70,7 +71,7 @@ TEST(HugePages, ABlockIsFaultedInWithinTheLease) {
 
 // A block that several threads fault in at once keeps what was written in
 // it before, to its last byte, and takes what is written after.
-TEST(HugePages, ABlockFaultedInOnSeveralThreadsKeepsItsBytes) {
+TEST(FaultInOnHugePages, ABlockFaultedInOnSeveralThreadsKeepsItsBytes) {
     constexpr std::size_t kBytes = (96 << 20) + 12345, kStride = 4096;
     const std::unique_ptr<char[]> block(new char[kBytes]);
     const auto byteAt = [](std::size_t at, int round) { return static_cast<char>((at / kStride + round) % 251); };

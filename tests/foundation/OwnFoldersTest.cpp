@@ -67,7 +67,7 @@ const std::map<std::string, std::string>& Listed() {
         return "keeps the user's " + variable + " to put it back after pointing it at the test's own folder";
     };
     static const std::map<std::string, std::string> listed = {
-        {"tests/align/clustal/ClustalRunTest.cpp | \"/tmp x3", named},
+        {"tests/align/clustal/ClustalOptionsTest.cpp | \"/tmp x3", named},
         {"tests/align/pairwise/BlastAnchorsTest.cpp | \"/tmp x2", named},
         {"tests/align/search/BlastOutputTest.cpp | \"/tmp x3", named},
         {"tests/align/search/ui/SearchWindowsTest.cpp | \"/tmp x2",

@@ -466,9 +466,9 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/app/ui/stop/StopRoads.cpp | StopHost::pressStopOnceShown | steady_clock",
          "the scripted user waits at its poll for the Stop to show, polling the bar; the Stop showing is the verdict, "
          "and the 20 s (times the machine's measured pace) are only when to give up, some 60 times the show delay"},
-        {"tests/app/ui/FindAllStopTest.cpp | FindAllStop::FindAll | qWaitFor(…)",
+        {"tests/app/commands/ui/EditCommandsTest.cpp | FindAllStop::FindAll | qWaitFor(…)",
          "the Stop hides as the stopped run ends, which the wait follows at once; the 5 s are only when to give up"},
-        {"tests/app/ui/FindAllStopTest.cpp | FindAllStop::SetUp | qWaitForWindowExposed(&main)", exposed},
+        {"tests/app/commands/ui/EditCommandsTest.cpp | FindAllStop::SetUp | qWaitForWindowExposed(&main)", exposed},
         {"tests/app/ui/LargeViewCommandsTest.cpp | "
          "LargeViewCommandsTest.FindSelectAllCopyAndPreviewActOnWhatTheWindowShows | qWaitForWindowActive(window.get())",
          "the offscreen platform activates a shown window at the next turn of the event loop; the 5 s are only when "
@@ -561,7 +561,7 @@ const std::map<std::string, std::string>& Listed() {
          "alarm(300)",
          "only ends a child whose run never refuses a thread, which would otherwise wait for ever; a run that "
          "refuses ends its child at the refusal, whatever the machine's pace"},
-        {"tests/phylo/external/PhylipRunTest.cpp | PhylipPlans.StopEndsSetsRunningAtOnce | seconds(20), sleep 60, "
+        {"tests/phylo/external/PhylipPlansTest.cpp | PhylipPlans.StopEndsSetsRunningAtOnce | seconds(20), sleep 60, "
          "steady_clock x2",
          "the Stop is asked for before the programs start; 20 s against their 60 s sleep tells a stop from a wait "
          "for their end, whatever the machine's pace"},

@@ -10,7 +10,6 @@
 
 #include "NumericTestUtil.h"
 #include "foundation/StrUtil.h"
-#include "numeric/BrentMinimize.h"
 #include "numeric/StatDistr.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
@@ -260,16 +259,6 @@ TEST(FitReports, BadPositionsAndCrowdedSites) {
     std::vector<int> crowded(35, 2);
     crowded.push_back(7);
     EXPECT_NO_THROW(FitPoisson(crowded, 36, 10, 1, report));
-}
-
-// The step of the invariant-site search. f(t) = (t - 3)^2 through t = 0, 1, 2:
-// the parabola is f itself, and the step from x = 0 (w = 1, v = 2) lands on
-// its minimum.
-TEST(BrentMinimize, ParabolicStepLandsOnTheVertex) {
-    const auto f = [](double t) { return (t - 3) * (t - 3); };
-    const ParabolicStep step = ParabolaThrough(0, f(0), 1, f(1), 2, f(2));
-    ASSERT_GT(step.q, 0);
-    EXPECT_DOUBLE_EQ(0 + step.p / step.q, 3.0);
 }
 
 TEST(Pinv, EmptyClassZeroConvergesAtOnce) {

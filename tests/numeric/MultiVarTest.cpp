@@ -1,5 +1,5 @@
-// Principal components, the indicator matrix, correspondence analysis,
-// stepwise regression and plot-point thinning.
+// Principal components, the indicator matrix, correspondence analysis and
+// the sorted symmetric eigen decomposition.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 #include "foundation/StrUtil.h"
 #include "numeric/MultiVar.h"
 #include "numeric/StatDistr.h"
-#include "numeric/StepwiseRegression.h"
-#include "numeric/ThinPointsForScreen.h"
 #include "numeric/mNumRec.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
@@ -206,158 +204,6 @@ TEST(SymmetricEigenSorted, JacobiAndLapackAgree) {
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(E1(i, k), sign * E2(i, k), 1e-6);
     }
     EXPECT_GT(l1[0], l1[1]);
-}
-
-// ---- Stepwise regression ----------------------------------------------------
-
-TEST(StepwiseRegression, UncorrelatedVariableNeverEnters) {
-    const Matrix X{{1, 2}, {2, 1}, {3, 3}, {4, 1}, {5, 2}};
-    std::vector<double> b, fitted, residuals;
-    std::string report;
-    StepwiseRegression(1, 5, X, {"x1"}, 0.2, 0.25, b, fitted, residuals, true, report);
-    EXPECT_EQ(b[0], 0);
-    EXPECT_DOUBLE_EQ(b[1], 1.8);
-    const auto lines = Lines(report);
-    EXPECT_EQ(lines[0], "Stepwise regression");
-    EXPECT_EQ(lines[3], " Case       X1        Y");
-    EXPECT_EQ(lines[4], std::string(23, '-'));
-    EXPECT_EQ(lines[5], "    1   1.0000   2.0000");
-    EXPECT_EQ(lines[11], " Mean   3.0000   1.8000");
-    EXPECT_EQ(lines[16], "            Coefficient     Std Dev         T        P");
-    EXPECT_EQ(lines[18], "Intercept       1.80000     0.83666     2.15141     0.09783");
-    EXPECT_EQ(lines[19], "x1              0.00000" + std::string(36, ' '));
-    EXPECT_EQ(lines[25], "Regression         0      0.0000");
-    EXPECT_EQ(lines[26], "Residual           4      2.8000      0.7000");
-    EXPECT_EQ(lines[27], "Total              4      2.8000");
-    EXPECT_EQ(lines[30], "multiple R:    0.00000");
-    EXPECT_EQ(lines[33], "estimated values and residuals:");
-    EXPECT_EQ(lines[37], "      1     1.80000     0.20000");
-}
-
-TEST(StepwiseRegression, FinalEquationIsTheLeastSquaresFitOfItsVariables) {
-    std::mt19937_64 rng(5);
-    std::normal_distribution<double> normal(0, 1);
-    const int N = 30;
-    Matrix X(N, 4), selected(N, 2);
-    std::vector<double> y(N);
-    for (int c = 0; c < N; ++c) {
-        for (int v = 0; v < 3; ++v) X(c, v) = normal(rng);
-        X(c, 3) = 1 + 3 * X(c, 0) - 2 * X(c, 2) + 0.3 * normal(rng);
-        selected(c, 0) = X(c, 0), selected(c, 1) = X(c, 2), y[c] = X(c, 3);
-    }
-    std::vector<double> b, fitted, residuals, lsB, lsFitted, lsResiduals;
-    std::string report, lsReport;
-    StepwiseRegression(3, N, X, {"first", "second", "third"}, 0.05, 0.1, b, fitted, residuals, true, report);
-    MultipleRegression(selected, y, 2, N, {"first", "third"}, "y", lsB, lsFitted, lsResiduals, lsReport);
-    EXPECT_NEAR(b[0], lsB[0], 1e-10);
-    EXPECT_EQ(b[1], 0);
-    EXPECT_NEAR(b[2], lsB[1], 1e-10);
-    EXPECT_NEAR(b[3], lsB[2], 1e-10);
-    for (int c = 0; c < N; ++c) EXPECT_NEAR(residuals[c], lsResiduals[c], 1e-10);
-    double sse = 0;
-    for (double e : residuals) sse += e * e;
-    const auto lines = Lines(report);
-    const auto residual = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Residual  ", 0) == 0; });
-    ASSERT_NE(residual, lines.end());
-    EXPECT_NEAR(std::stod(residual->substr(20, 12)), sse, 1e-4);
-    EXPECT_EQ(residual->substr(10, 10), "        27");
-}
-
-TEST(StepwiseRegression, AlternationIsBoundedAndTold) {
-    std::mt19937_64 rng(9);
-    std::normal_distribution<double> normal(0, 1);
-    const int N = 20;
-    Matrix X(N, 2);
-    double sxy = 0, sxx = 0, syy = 0, mx = 0, my = 0;
-    for (int c = 0; c < N; ++c) X(c, 0) = normal(rng), X(c, 1) = 0.4 * X(c, 0) + normal(rng);
-    for (int c = 0; c < N; ++c) mx += X(c, 0) / N, my += X(c, 1) / N;
-    for (int c = 0; c < N; ++c)
-        sxy += (X(c, 0) - mx) * (X(c, 1) - my), sxx += std::pow(X(c, 0) - mx, 2), syy += std::pow(X(c, 1) - my, 2);
-    const double r2 = sxy * sxy / (sxx * syy), F = (N - 2) * r2 / (1 - r2);
-    // Entry below the variable's F and removal above it: in, out, in, ...
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
-    ui.answerMessage(MsgResult::OK);
-    std::vector<double> b, fitted, residuals;
-    std::string report;
-    StepwiseRegression(1, N, X, {"x"}, FProb(1, N - 2, F / 2), FProb(1, N - 2, 2 * F), b, fitted, residuals, false,
-                       report);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].title, "Stepwise regression");
-}
-
-TEST(StepwiseRegression, LimitsOfTheData) {
-    std::vector<double> b, fitted, residuals;
-    std::string report;
-    EXPECT_TRUE_ERROR(StepwiseRegression(1, 4, Matrix{{1, 2}, {1, 3}, {1, 5}, {1, 4}}, {"c"}, 0.2, 0.25, b, fitted,
-                                        residuals, false, report));
-    // Three cases for three predictors: the user's data are too few.
-    EXPECT_REFUSAL(
-        StepwiseRegression(3, 3, Matrix(3, 4, 1.0), {"a", "b", "c"}, 0.2, 0.25, b, fitted, residuals, false, report));
-}
-
-// ---- Plot-point thinning ----------------------------------------------------
-
-TEST(ThinPointsForScreen, KeepsFirstOfCoincidingPoints) {
-    // An x range of 3 on 28 800 twips resolves 3 decimals.
-    std::vector<double> X{0, 3, 0.0004, 0.0006, 1.5};
-    Matrix Y{{1, 5}, {2, 5}, {1, 5}, {1, 5}, {2, 5}};
-    int n = 5;
-    ThinPointsForScreen(X, Y, n, 2, nullptr, 100, {28800, 28800});
-    EXPECT_EQ(n, 4);
-    EXPECT_EQ(std::vector<double>(X.begin(), X.begin() + 4), (std::vector<double>{0, 3, 0.0006, 1.5}));
-    EXPECT_EQ(Y(2, 0), 1);
-    EXPECT_EQ(Y(3, 0), 2);
-}
-
-TEST(ThinPointsForScreen, WholeUnitsAndDistinctPointsWithSimilarKeys) {
-    // An x range of 30 000 resolves whole units; (12, 3.4) and (1, 23.4)
-    // are different points.
-    std::vector<double> X{12, 1, 30000, 12.2};
-    Matrix Y{{3.4}, {23.4}, {3.4}, {3.4}};
-    int n = 4;
-    ThinPointsForScreen(X, Y, n, 1, nullptr, 100, {28800, 28800});
-    EXPECT_EQ(n, 3);
-    EXPECT_EQ(X[1], 1);
-    EXPECT_EQ(X[2], 30000);
-}
-
-TEST(ThinPointsForScreen, SecondPassAndCut) {
-    // 200 distinct x values on a range of 199: whole units, then tens, then the cut.
-    std::vector<double> X(200);
-    std::iota(X.begin(), X.end(), 0.0);
-    Matrix Y(200, 1);
-    int n = 200;
-    ThinPointsForScreen(X, Y, n, 1, nullptr, 50, {100, 100});
-    // 199 / 100 twips: 0 decimals give 200 keys, more than 50; rounding to
-    // tens leaves 21, within the limit.
-    EXPECT_EQ(n, 21);
-    EXPECT_EQ(X[1], 5);
-    std::iota(X.begin(), X.end(), 0.0);
-    n = 200;
-    ThinPointsForScreen(X, Y, n, 1, nullptr, 10, {100, 100});
-    EXPECT_EQ(n, 10);
-}
-
-TEST(ThinPointsForScreen, SecondPassSeesEveryKeptPoint) {
-    // 49 repeats of the first point, then 1..249: few dropped, yet the
-    // coarser pass must not lose the points at the end of the arrays.
-    std::vector<double> X(49, 0.0);
-    for (int v = 1; v < 250; ++v) X.push_back(v);
-    X.insert(X.begin(), 0.0);
-    Matrix Y(X.size(), 1);
-    int n = static_cast<int>(X.size());
-    ThinPointsForScreen(X, Y, n, 1, nullptr, 100, {100, 100});
-    EXPECT_EQ(n, 26);  // tens from 0 to 250
-    EXPECT_EQ(X[25], 245);
-}
-
-TEST(ThinPointsForScreen, AllEqualValuesEndQuickly) {
-    std::vector<double> X(10, 4.0);
-    Matrix Y(10, 2, 1.0);
-    int n = 10;
-    ThinPointsForScreen(X, Y, n, 2, nullptr, 100, {28800, 28800});
-    EXPECT_EQ(n, 1);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "numeric/PrintUtil.h"
 #include "numeric/StatDistr.h"
-#include "numeric/clsFunc.h"
 #include "numeric/mCDF.h"
 #include "numeric/mNumRec.h"
 #include "support/RunErrorChecks.h"
@@ -50,15 +49,6 @@ TEST(InverseCDF, CriticalValuesOfF) {
             EXPECT_LT(std::fabs(FProb(1, df2, InverseCDF(p, 1, df2)) - p), 1e-4) << df2 << " " << p;
     EXPECT_TRUE_ERROR(InverseCDF(0.05, 0, 10));
     EXPECT_TRUE_ERROR(InverseCDF(0.05, 1, 0));
-}
-
-TEST(clsFunc, LogGammaOnly) {
-    const clsFunc f;
-    EXPECT_NEAR(f.FUNC(1, 0), 0, 1e-11);
-    EXPECT_NEAR(f.FUNC(2, 0), 0, 1e-11);
-    EXPECT_NEAR(f.FUNC(0.5, 0), 0.5723649429247001, 1e-12);
-    EXPECT_EQ(f.FUNC(3.7, 1), 0);
-    EXPECT_TRUE_ERROR(f.FUNC(-0.5, 0));
 }
 
 TEST(SpearmanRankCorr, WorkedExamplesAndReport) {

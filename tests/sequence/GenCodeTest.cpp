@@ -9,7 +9,6 @@
 #include "numeric/Matrix.h"
 #include "sequence/AAAlphabet.h"
 #include "sequence/GenCode.h"
-#include "sequence/ReverseComplement.h"
 #include "sequence/SeqUtil.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
@@ -249,24 +248,6 @@ TEST(SeqType, SeqTypeToIDs) {
         EXPECT_EQ(typeId, c.typeId) << c.type;
         EXPECT_EQ(codeId, c.codeId) << c.type;
     }
-}
-
-TEST(AAAlphabet, ClassOfEveryCode) {
-    const auto table = BuildAAIndexTable();
-    EXPECT_EQ(table['A'], 0);
-    EXPECT_EQ(table['V'], 19);
-    EXPECT_EQ(table['*'], 20);
-    for (unsigned char c : {'B', 'Z', 'X', '-', '?', '\0', 'U'}) EXPECT_EQ(table[c], 21) << int(c);
-    for (int k = 0; k < 20; ++k) EXPECT_EQ(table[static_cast<unsigned char>("ARNDCQEGHILKMFPSTWYV"[k])], k);
-}
-
-TEST(ReverseComplement, BothCasesAndOtherCodes) {
-    EXPECT_EQ(ReverseComplementStr("ACGT"), "ACGU");
-    EXPECT_EQ(ReverseComplementStr("acgt"), "ACGU");
-    EXPECT_EQ(ReverseComplementStr("acGT"), "ACGU");  // every letter complemented, whatever the first one's case
-    EXPECT_EQ(ReverseComplementStr("ARN-"), "-NRU");
-    EXPECT_EQ(ReverseComplementStr("GAUCACCUCCUUA"), "UAAGGAGGUGAUC");
-    EXPECT_EQ(ReverseComplementStr(""), "");
 }
 
 TEST(StopCodons, TextsIndicesAndLettersInCodonOrder) {

@@ -2,6 +2,7 @@
 // Small helpers of the sequence tests.
 
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,14 @@ inline std::string RunOracle(const std::vector<std::string>& arguments, const st
     EXPECT_TRUE(dos.ExecuteCommand({arguments, folder}, error, true, output)) << arguments[0] << ": " << error;
     EXPECT_TRUE(dos.lastRun().succeeded()) << arguments[0] << ": " << output;
     return output;
+}
+
+// A protein of `length` residues, each of the twenty drawn alike.
+inline std::string UniformProtein(std::mt19937& rng, int length) {
+    std::uniform_int_distribution<int> pick(0, 19);
+    std::string s;
+    for (int k = 0; k < length; ++k) s += "ARNDCQEGHILKMFPSTWYV"[pick(rng)];
+    return s;
 }
 
 // Whether the text holds the part.

@@ -1,5 +1,4 @@
-// Site-specific frequencies, site entropies and the entropy expected at
-// saturation.
+// Site-specific frequencies and site entropies.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Random.h"
-#include "sequence/ExpectedEntropy.h"
 #include "sequence/SequenceTestSupport.h"
 #include "sequence/SiteFreq.h"
 
@@ -163,38 +160,6 @@ TEST(SiteEntropy, NucleotideSitesDivideByTheBasesCounted) {
     SiteEntropyNuc(counts, 4, 2, H, sites);
     // Windows start one before the site; the first value pads the front.
     EXPECT_EQ(H, (std::vector<double>{1.0, 0.5, 0.0, 1.0}));
-}
-
-TEST(ExpectedEntropy, WorkedValues) {
-    double h = -1;
-    ExpectedSiteEntropy(1, {0.1, 0.2, 0.3, 0.4}, h);
-    EXPECT_EQ(h, 0.0);
-    ExpectedSiteEntropy(2, {0.25, 0.25, 0.25, 0.25}, h);
-    EXPECT_NEAR(h, 0.75, 1e-14);
-    ExpectedSiteEntropy(5, {1, 0, 0, 0}, h);
-    EXPECT_EQ(h, 0.0);
-    EXPECT_EQ(RunErrorNumber([&] { ExpectedSiteEntropy(-1, {1, 0, 0, 0}, h); }), 5);
-}
-
-TEST(ExpectedEntropy, SimulatedAminoAcidSites) {
-    Random::global().seed(7);
-    RecordingProgress progress;
-    double mean = -1, sd = -1;
-    std::array<double, 20> onlyA{};
-    onlyA[0] = 1;
-    SimulateAAEntropy(onlyA, 10, 100, mean, sd, progress);
-    EXPECT_EQ(mean, 0.0);
-    EXPECT_EQ(sd, 0.0);
-
-    std::array<double, 20> even;
-    even.fill(0.05);
-    SimulateAAEntropy(even, 1000, 1, mean, sd, progress);
-    EXPECT_EQ(sd, 0.0);
-    EXPECT_NEAR(mean, std::log2(20.0), 0.05);  // one site of 1000 even draws
-    SimulateAAEntropy(even, 20, 2000, mean, sd, progress);
-    EXPECT_GT(mean, 3.3);
-    EXPECT_LT(mean, 3.8);
-    EXPECT_EQ(RunErrorNumber([&] { SimulateAAEntropy(even, 20, 0, mean, sd, progress); }), 5);
 }
 
 // The counts of each letter at each site are kept in byte-wide counters

@@ -1,11 +1,10 @@
-// Site-wise operations, reverse complement and purine/pyrimidine classes.
+// Site-wise operations: site filters and recodings.
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "sequence/ReverseComplement.h"
 #include "sequence/SequenceTestSupport.h"
 #include "sequence/SiteWiseOps.h"
 #include "support/ScriptedHost.h"
@@ -15,26 +14,6 @@ namespace {
 
 using testing::RunErrorNumber;
 using Seqs = std::vector<std::string>;
-
-TEST(ReverseComplement, CasesAndOtherCodes) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"ACGT", "ACGU"}, {"acgt", "ACGU"}, {"acGT", "ACGU"}, {"ARN-", "-NRU"}, {"", ""}, {"u", "A"}};
-    for (const auto& [in, out] : cases) EXPECT_EQ(ReverseComplementStr(in), out) << in;
-}
-
-TEST(ReverseComplement, PurinePyrimidineClasses) {
-    struct Case {
-        char a, b;
-        bool same;
-    };
-    const Case cases[] = {{'U', 'C', true}, {'A', 'G', true}, {'C', 'A', false}, {'T', 'C', false}, {'T', 'A', true}};
-    for (const Case& c : cases) {
-        std::uint8_t a = c.a, b = c.b;
-        EXPECT_EQ(SameRYClass(a, b), c.same) << c.a << c.b;
-        EXPECT_EQ(a, c.a == 'U' || c.a == 'C' ? 1 : 2);
-        EXPECT_EQ(b, c.b == 'U' || c.b == 'C' ? 1 : 2);
-    }
-}
 
 TEST(SiteFilters, PolymorphicAndMonomorphicSites) {
     Seqs seqs = {"ACGU", "ACCU"};

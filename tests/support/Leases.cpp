@@ -107,7 +107,7 @@ int CountedProgram::peak() {
     return most;
 }
 
-int InChildWithRoomForThreads(int threads, const std::function<bool()>& body) {
+int InChildWithRoomForThreads(int threads, const std::function<bool()>& body, std::size_t blocks) {
     constexpr std::size_t kStack = std::size_t{64} << 20, kSmallBlocks = std::size_t{4} << 20;
     const pid_t child = fork();
     if (child == 0) {
@@ -115,7 +115,8 @@ int InChildWithRoomForThreads(int threads, const std::function<bool()>& body) {
         pthread_attr_init(&attributes);
         pthread_attr_setstacksize(&attributes, kStack);
         pthread_setattr_default_np(&attributes);
-        const std::size_t most = AddressSpaceNow() + static_cast<std::size_t>(threads) * kStack + kSmallBlocks;
+        const std::size_t most =
+            AddressSpaceNow() + static_cast<std::size_t>(threads) * kStack + blocks + kSmallBlocks;
         const rlimit limit{most, most};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
         _exit(body() ? 0 : 1);

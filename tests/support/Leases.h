@@ -5,6 +5,7 @@
 // copies of itself at work.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -83,9 +84,11 @@ private:
 };
 
 // Runs `body` in a child process whose address space has room for the
-// stacks of `threads` more threads and a few small blocks, no more; the
-// child's exit status (0 when `body` returned true). Stacks are made larger
-// than any the C library keeps for reuse, so that each needs room of its own.
-int InChildWithRoomForThreads(int threads, const std::function<bool()>& body);
+// stacks of `threads` more threads, `blocks` bytes and a few small blocks, no
+// more; the child's exit status (0 when `body` returned true, 128 plus the
+// signal when it ended by one, as a failed allocation does). Stacks are made
+// larger than any the C library keeps for reuse, so that each needs room of
+// its own.
+int InChildWithRoomForThreads(int threads, const std::function<bool()>& body, std::size_t blocks = 0);
 
 }  // namespace korvi::test

@@ -150,14 +150,11 @@ bool RunEntrezQuery(const EntrezRequest& request, bool bFormURLOnly, std::string
     const std::string& base = networkSettings().eutilsBaseURL;
     const std::string db = PercentEncode(request.db);
     if (request.generalSearch) {
-        const std::string dispMax = TrimBlanks(request.dispMax);
-        if (!AllDigits(dispMax) || dispMax.size() > 9) {
-            Inform("Please enter the maximum number of sequences.");
-            return false;
-        }
+        // The most hits asked for is read whole, before anything is sent.
+        const std::int32_t dispMax = RequireTypedWhole(request.dispMax, "Maximum number of sequences", 1, 999999999);
         // The service's key for the most hits is retmax.
         const std::string search = base + "esearch.fcgi?db=" + db + "&term=" + EncodeSearchTerm(sTerm) +
-                                   "&retmax=" + std::to_string(std::stol(dispMax));
+                                   "&retmax=" + std::to_string(dispMax);
         view.showWait("Please be patient ......");
         const std::optional<std::string> answer = Fetch(session, search);
         if (!answer) return false;

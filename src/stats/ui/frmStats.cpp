@@ -378,12 +378,7 @@ void frmStats::cboInitialVal_Click() {
 void frmStats::cmdSet_Click() {
     const int i = cboInitialVal_->currentIndex();
     if (i < 0 || static_cast<std::size_t>(i) >= NLINParam_.size()) return;
-    try {
-        NLINParam_[i] = CellNumber(fromQString(txtInitialVal_->text()), "the initial value");
-    } catch (const StatsInputError&) {
-        host().message("The initial value should be a number");
-        txtInitialVal_->setFocus();
-    }
+    NLINParam_[i] = RequireTypedNumber(fromQString(txtInitialVal_->text()), "Initial value");
 }
 
 void frmStats::cmdBrowse_Click() {

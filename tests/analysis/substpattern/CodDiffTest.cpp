@@ -1,5 +1,4 @@
-// The codon comparison reports of chosen pairs, the single-step summary, the
-// amino-acid substitution pattern and the expected single-step pattern, on
+// The codon comparison reports of chosen pairs and the single-step summary, on
 // small hand-made alignments.
 
 #include <gtest/gtest.h>
@@ -7,10 +6,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "analysis/substpattern/AADiff.h"
 #include "analysis/substpattern/CAADis.h"
 #include "analysis/substpattern/CodDiff.h"
-#include "analysis/substpattern/ExpSub.h"
+#include "analysis/substpattern/SubstPatternTestSupport.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
@@ -22,26 +20,8 @@ namespace korvi::analysis::substpattern {
 namespace {
 
 using sequence::testing::Has;
-
-sequence::SeqBuffer Buffer(const std::vector<std::string>& seqs, const std::string& type = "Standard") {
-    sequence::SeqBuffer b;
-    b.sSeq = seqs;
-    for (std::size_t i = 0; i < seqs.size(); ++i) b.sSeqName.push_back("s" + std::to_string(i + 1));
-    b.lNumSeq = static_cast<std::int32_t>(seqs.size());
-    b.lSeqLen = static_cast<std::int32_t>(seqs.at(0).size());
-    b.bAligned = true;
-    b.sSeqType = type;
-    b.iReadingFrame = 1;
-    return b;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(kCrLf, from)) != std::string::npos; from = at + 2)
-        lines.push_back(text.substr(from, at - from));
-    return lines;
-}
+using testing::Buffer;
+using testing::Lines;
 
 TEST(CodDiffChoice, PairLabelsAndInvolvedSequences) {
     struct Case {
@@ -198,93 +178,6 @@ TEST(CodDiff1Step, ReportAndPartII) {
     EXPECT_TRUE(Has(none.text, "  Miyata   Frequency  Proportion"));
     EXPECT_EQ(std::accumulate(none.proportion.begin(), none.proportion.end(), 0.0), 0.0);
     EXPECT_TRUE(Has(CodDiff1StepReport({b, "x"}, {{0, 1}}, 3).text, "  Struct   Frequency"));
-}
-
-TEST(AADiff, CountsExpectedAndPropensity) {
-    const auto b = Buffer({"LIAAGG-X", "ILAAGGAA", "LIAAGGAA"}, "AA");
-    const AADiffResult r = AADiffReport(b, {{0, 1}, {0, 2}}, false, true);
-    // Leu/Ile twice in one direction and the other.
-    EXPECT_EQ(r.PooledCount[10][9], 2);
-    EXPECT_TRUE(Has(r.text, "Leu - Ile         2         5     0.139      81.8" + kCrLf)) << r.text;
-    // Sites with "-" or "X" count neither way.
-    EXPECT_EQ(r.PooledCount[0][0], 4);
-    const double expected = std::accumulate(r.ExpSub.begin(), r.ExpSub.end(), 0.0);
-    EXPECT_NEAR(expected, 2.0, 1e-12);
-    for (int m = 0; m < 190; ++m) {
-        if (r.ExpSub[m] > 0 && r.ObsSub[m] < r.ExpSub[m]) { EXPECT_LT(r.ISP[m], 0); }
-        if (r.SumFreq[m] == 0) { EXPECT_EQ(r.ISP[m], 0); }
-    }
-    EXPECT_TRUE(Has(r.text, "Detailed output for each sequence pair" + kCrLf + kCrLf + "s1..s2"));
-    EXPECT_TRUE(Has(r.text, "Matrix output"));
-    const AADiffResult pooled = AADiffReport(b, {{0, 2}}, true, false);
-    EXPECT_FALSE(Has(pooled.text, "Detailed output"));
-    EXPECT_FALSE(Has(pooled.text, "Matrix output"));
-    EXPECT_TRUE(Has(pooled.text, "Arg - Ala         0      0.00     2.915   0.00000"));
-    // Nothing conserved in pairs of two amino acids: nothing to expect.
-    EXPECT_EQ(test::Raised([] { AADiffReport(Buffer({"AL", "LA"}, "AA"), {{0, 1}}, true, false); }).number,
-              errnum::DivisionByZero);
-}
-
-TEST(ExpSub, StandardCodeEqualWeights) {
-    const auto b = Buffer({"AUG"});
-    const ExpSubResult r = GetExpSubPatter(b, {0, false, true, 1});
-    EXPECT_EQ(r.n, 196);
-    EXPECT_EQ(r.F[0][0], 27);
-    EXPECT_EQ(r.F[1][0], 30);
-    EXPECT_EQ(r.F[2][0], 1);
-    EXPECT_EQ(r.F[0][1], 56);
-    EXPECT_EQ(r.F[1][1], 58);
-    EXPECT_EQ(r.F[2][1], 24);
-    EXPECT_TRUE(Has(r.text, " s                27        30         1        58     0.2959" + kCrLf));
-    EXPECT_TRUE(Has(r.text, " v                56        58        24       138     0.7041" + kCrLf));
-    EXPECT_TRUE(Has(r.text, "Sum               83        88        25       196" + kCrLf));
-    // The single third-position transition, Ile-Met: its own D, no spread.
-    analysis::substpattern::CAADis g;
-    g.Initialize(true, 0, 0);
-    const auto lines = Lines(r.text);
-    const auto s = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(" s", 0) == 0; });
-    ASSERT_NE(s, lines.end());
-    EXPECT_EQ((s + 1)->substr(30, 10), FormatNumFixed(g.GetDist('I', 'M'), 10, 2));
-    EXPECT_EQ((s + 2)->substr(30, 10), "      0.00");
-    EXPECT_TRUE(Has(r.text, "Fig 1."));
-    EXPECT_TRUE(Has(r.text, "genetic code."));
-    double total = std::accumulate(r.proportion.begin(), r.proportion.end(), 0.0);
-    EXPECT_NEAR(total, 1.0, 1e-12);
-}
-
-// An s/v bias of 2 counts every transition pair twice: 58 transition pairs
-// weigh 116 against 138 transversions, and the caption says so.
-TEST(ExpSub, SvBiasWeighsTransitions) {
-    const ExpSubResult r = GetExpSubPatter(Buffer({"AUG"}), {0, false, false, 2});
-    EXPECT_EQ(r.F[0][0], 54);
-    EXPECT_EQ(r.F[2][0], 2);
-    EXPECT_EQ(r.F[0][1], 56);
-    EXPECT_TRUE(Has(r.text, " s                54        60         2       116     0.4567" + kCrLf)) << r.text;
-    EXPECT_TRUE(Has(r.text, " v                56        58        24       138     0.5433" + kCrLf));
-    EXPECT_TRUE(Has(r.text, "Sum              110       118        26       254" + kCrLf));
-    std::string joined = r.text;
-    for (std::size_t at; (at = joined.find(kCrLf)) != std::string::npos;) joined.replace(at, 2, " ");
-    // Both tables say so.
-    const std::string said = "with transitions weighted 2 times as much as transversions (s/v bias)";
-    EXPECT_NE(joined.find(said), joined.rfind(said)) << r.text;
-    EXPECT_NEAR(std::accumulate(r.proportion.begin(), r.proportion.end(), 0.0), 1.0, 1e-12);
-    const ExpSubResult even = GetExpSubPatter(Buffer({"AUG"}), {0, false, false, 1});
-    EXPECT_NE(r.proportion, even.proportion);
-    EXPECT_EQ(test::Raised([] { GetExpSubPatter(Buffer({"AUG"}), {0, false, false, 0}); }).number, errnum::InvalidCall);
-}
-
-TEST(ExpSub, AdjustedWeightsLeaveTheBufferAlone) {
-    const auto b = Buffer({"AUGUUUNNN", "AUGCUUAAA"});
-    const sequence::SeqBuffer before = b;
-    const ExpSubResult r = GetExpSubPatter(b, {1, true, false, 1});
-    EXPECT_EQ(b, before);
-    EXPECT_FALSE(Has(r.text, "Fig 1."));
-    EXPECT_TRUE(Has(r.text, "adjusted by observed frequencies of 2 sequences."));
-    // Codons AUG x2, UUU, CUU: UUU-CUU and every pair with AUG carry weight.
-    double weight = 0;
-    for (const auto& p : r.F) weight += p[0] + p[1];
-    EXPECT_GT(weight, 0);
-    EXPECT_EQ(test::Raised([&] { GetExpSubPatter(b, {5, false, false, 1}); }).number, errnum::InvalidCall);
 }
 
 }  // namespace

@@ -106,7 +106,6 @@ protected:
     void open(const std::string& bytes, const std::string& name = "reads.fa") {
         OpenStartFile(*window, write(name, bytes));
     }
-    void choose(const char* command) { window->menuItem(command)->trigger(); }
     // Chooses the command, closing at once a window it asks with: that
     // window's title, "" when it asked none. The timer goes with this step,
     // so that it closes no later test's window.

@@ -38,7 +38,6 @@ namespace {
 
 class LargeViewFileChangesTest : public LargeViewWindow {
 protected:
-    void choose(const char* command) { window->menuItem(command)->trigger(); }
     bool waitForIndex() {
         return QTest::qWaitFor([&] { return !view()->indexing(); }, 60000);
     }

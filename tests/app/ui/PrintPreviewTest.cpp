@@ -67,7 +67,6 @@ QImage PreviewPage(const frmDocPreview& preview) { return preview.picture(0)->pi
 class PrintPreviewTest : public LargeViewWindow {
 protected:
     frmDocPreview* preview() { return window->findChild<frmDocPreview*>(); }
-    void choose(const char* command) { window->menuItem(command)->trigger(); }
     // The print dialog's answer: a PDF file, its page set up by `setUp`.
     void printTo(const std::string& pdf, std::function<void(QPrinter&)> setUp) {
         window->choosePrinter = [pdf, setUp](QPrinter& printer, bool) {

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -306,14 +307,10 @@ const std::map<std::string, std::string>& TakesText() {
         {"frmStats txtDVInd", "a list of columns (\"1-3\", \"1, 4\"), read by its own parser: frmStatsTest types "
                               "into it"},
         {"frmStats txtCatVarInd", "a list of columns (\"1-3\", \"1, 4\"), read by its own parser"},
-        {"frmStats txtInitialVal", "NOT TYPED: a parameter's starting value, kept by the Set button beside it, not by "
-                                   "Run"},
         {"frmZRTLCP txtLinearInequality", "a linear inequality of base counts, text"},
         {"Calculator txtExpr", "an arithmetic expression, read by the calculator's own parser"},
         // Number boxes whose windows need data of their kind, typed into by
         // the windows' own tests.
-        {"frmEntrez txtDispMax", "the number of records shown: NetworkWindowsTest types into it"},
-        {"frmNEXML txtNameLen", "the length of names, for a document read: NeXMLTraceWindowsTest types into it"},
         {"frmSeqManipulate txtSiteMiddle", "two site numbers separated by a comma, read by their own parser: "
                                             "SeqManipulateTest types into it"},
     };
@@ -598,6 +595,13 @@ struct InstanceTrial {
 // Types the value into the box of each instance of the window, of this name,
 // that shows it and presses the window's default button: a refusal leaves
 // the window unaccepted, a box naming the value (and `named`).
+// The boxes that a button beside them reads, not the window's run: a value
+// typed into one is handed to that button.
+const std::map<std::string, std::string>& ReadByTheirButton() {
+    static const std::map<std::string, std::string> buttons = {{"frmStats txtInitialVal", "cmdSet"}};
+    return buttons;
+}
+
 InstanceTrial TypeInEachInstance(const UnsweptWindow& unswept, const std::string& instance, const std::string& box,
                                  const TypedValue& typed) {
     InstanceTrial trial;
@@ -610,7 +614,10 @@ InstanceTrial TypeInEachInstance(const UnsweptWindow& unswept, const std::string
         if (!control || !control->isVisibleTo(&w)) return;
         ++trial.shown;
         TypeInto(w, QString::fromStdString(box), typed.value);
-        CommandWatchdog::PressDefault(w);
+        if (const auto reader = ReadByTheirButton().find(instance + " " + box); reader != ReadByTheirButton().end())
+            w.findChild<QPushButton*>(QString::fromStdString(reader->second))->click();
+        else
+            CommandWatchdog::PressDefault(w);
         const auto* dialog = qobject_cast<QDialog*>(&w);
         if (dialog && dialog->result() == QDialog::Accepted) return;
         const std::string value = typed.value.toStdString();

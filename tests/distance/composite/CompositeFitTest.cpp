@@ -1,8 +1,8 @@
 // The composite estimates on small data whose answers are known: one pair
 // fits its model exactly (so the composite distances are the pair's
 // closed-form ones), every pair's distance of a set agrees whichever
-// estimator counts it, the searches find analytic minima, and the data the
-// estimates cannot take are refused by name.
+// estimator counts it, and the data the estimates cannot take are refused
+// by name.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 
 #include "../DistanceTestSupport.h"
 #include "distance/composite/GTRRateMatrix.h"
-#include "distance/composite/LineSearches.h"
 #include "distance/composite/mLSComposite3.h"
 #include "distance/composite/mMLComposite.h"
 #include "distance/mGTRDist.h"
@@ -30,65 +29,6 @@ namespace {
 std::vector<std::string> Drift(int count, int length, unsigned seed, double maxRate = 0.25) {
     std::mt19937 rng(seed);
     return testing::DriftFromRoot(rng, count, length, 0.03, maxRate, 0.6, {0.35, 0.2, 0.15, 0.3});
-}
-
-// A point of a test function for the line search.
-struct Slope {
-    double fx = 0.0, fxx = 0.0;
-    bool outside = false;
-};
-
-TEST(CompositeLineSearch, FindsAnalyticMinimaFromEitherEnd) {
-    struct Case {
-        double end, minimum;
-        double (*df)(double);
-        double (*ddf)(double);
-    };
-    const Case cases[] = {
-        {3.0, std::log(3.0), [](double x) { return std::exp(x) - 3; }, [](double x) { return std::exp(x); }},
-        {4.0, 2.0, [](double x) { return 1 - 4 / (x * x); }, [](double x) { return 8 / (x * x * x); }},
-        {2.0, 1.0 / 3.0, [](double x) { return 3 * std::sinh(3 * x - 1); },
-         [](double x) { return 9 * std::cosh(3 * x - 1); }},
-    };
-    for (const Case& c : cases)
-        for (const double start : {0.01 * c.end, 0.99 * c.end}) {
-            double end = c.end, lastX = 0.0;
-            Slope last;
-            const LineSearchResult r = NewtonLineSearch(
-                start, end, false, 1e4, 1e-9, 100, [&](double x) { return Slope{c.df(x), c.ddf(x)}; }, last, lastX);
-            EXPECT_TRUE(r.converged && !r.atEnd);
-            EXPECT_NEAR(r.x, c.minimum, 1e-12 * c.minimum) << start;
-            EXPECT_NEAR(lastX, r.x, 1e-9 * r.x);
-            EXPECT_EQ(last.fx, c.df(lastX));
-        }
-}
-
-TEST(CompositeLineSearch, TheEndHoldsOrMovesOnAndTheLimitIsSaid) {
-    // 1 / (1 + x) falls everywhere; (x - 7)^2 is least beyond the first end;
-    // the third is not defined below 0.5.
-    const auto falling = [](double x) { return Slope{-1 / ((1 + x) * (1 + x)), 2 / ((1 + x) * (1 + x) * (1 + x))}; };
-    const auto beyond = [](double x) { return Slope{2 * (x - 7), 2}; };
-    const auto halfDefined = [](double x) { return x < 0.5 ? Slope{0, 0, true} : Slope{2 * (x - 1), 2}; };
-    Slope last;
-    double lastX = 0.0, end = 2.0;
-    LineSearchResult r = NewtonLineSearch(0.5, end, false, 1e4, 1e-9, 100, falling, last, lastX);
-    EXPECT_TRUE(r.atEnd);
-    EXPECT_EQ(r.x, 2.0);
-    EXPECT_EQ(lastX, 2.0);
-    r = NewtonLineSearch(0.5, end, true, 300.0, 1e-9, 100, falling, last, lastX);
-    EXPECT_TRUE(r.atEnd);
-    EXPECT_EQ(r.x, 300.0);
-    EXPECT_EQ(end, 300.0);
-    end = 2.0;
-    r = NewtonLineSearch(0.5, end, true, 1e4, 1e-9, 100, beyond, last, lastX);
-    EXPECT_FALSE(r.atEnd);
-    EXPECT_NEAR(r.x, 7.0, 1e-12);
-    EXPECT_EQ(end, 10.0);
-    end = 2.0;
-    r = NewtonLineSearch(0.1, end, false, 1e4, 1e-9, 100, halfDefined, last, lastX);
-    EXPECT_NEAR(r.x, 1.0, 1e-12);
-    r = NewtonLineSearch(0.1, end, false, 1e4, 1e-9, 1, halfDefined, last, lastX);
-    EXPECT_FALSE(r.converged);
 }
 
 std::vector<std::string> Pair() {
@@ -242,49 +182,6 @@ TEST(CompositeDistances, TheFitKeepsToTheLeaseWithTheSameBits) {
             EXPECT_TRUE(run.second == alone.second);
         }
     }
-}
-
-TEST(GTRRateMatrix, EqualRatesAndFrequenciesGiveTheJukesCantorMatrix) {
-    RateEigen e;
-    ASSERT_TRUE(GTRRateMatrixEigen({0.25, 0.25, 0.25, 0.25}, {1, 1, 1, 1, 1}, e));
-    for (const double t : {0.0, 0.3, 2.0}) {
-        const Mat4 P = TransitionMatrix(e, t);
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                EXPECT_NEAR(P[i][j], i == j ? 0.25 + 0.75 * std::exp(-t) : 0.25 - 0.25 * std::exp(-t), 1e-10);
-    }
-}
-
-TEST(GTRRateMatrix, RatesComeBackFromTheirMatrixAndItsLogarithm) {
-    const std::array<double, 4> p{0.3, 0.2, 0.15, 0.35};
-    const GTRRates r{3.0, 0.5, 0.7, 0.9, 0.4};
-    const Mat4 Q = GTRRateMatrix(p, r);
-    const GTRRates back = GTRRatesFromRateMatrix(Q, p[1], p[2], p[3]);
-    for (int k = 0; k < 5; ++k) EXPECT_NEAR(back[k], r[k], 1e-12);
-    // Pair counts of time 0.2 under Q: their logarithm is Q scaled to one
-    // substitution per unit time.
-    RateEigen e;
-    ASSERT_TRUE(EigenRateMatrix(Q, e));
-    const Mat4 P = TransitionMatrix(e, 0.2);
-    Mat4 F{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) F[i][j] = 1000.0 * p[j] * P[i][j];
-    Mat4 Qhat{};
-    ASSERT_TRUE(GTRRateMatrixFromCounts(F, Qhat));
-    double weighted = 0.0, rate = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        double row = 0.0;
-        for (int j = 0; j < 4; ++j) row += Qhat[i][j];
-        EXPECT_NEAR(row, 0.0, 1e-5);  // the logarithm works in single precision
-        weighted += p[i] * Qhat[i][i];
-        rate -= p[i] * Q[i][i];
-    }
-    EXPECT_NEAR(weighted, -1.0, 1e-9);
-    const GTRRates scaled = GTRRatesFromRateMatrix(Qhat, p[1], p[2], p[3]);
-    for (int k = 0; k < 5; ++k) EXPECT_NEAR(scaled[k] * rate, r[k], 1e-5);
-    Mat4 same{};
-    for (int i = 0; i < 4; ++i) same[i][i] = 10;
-    EXPECT_FALSE(GTRRateMatrixFromCounts(same, Qhat));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "foundation/ErrHandler.h"
 #include "foundation/ui/QtHost.h"
-#include "foundation/ui/QtText.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "foundation/HostRequests.h"
@@ -111,10 +110,4 @@ TEST(QtHost, TreesGoToTheRegisteredViewer) {
     qtHost.setTreeViewer([&](const TreeShowRequest& r) { shown = r.newick; });
     qtHost.showTree({"(a,(b,c));", "Tree", 0, true});
     EXPECT_EQ(shown, "(a,(b,c));");
-}
-
-TEST(QtText, Utf8ElseLatin1) {
-    EXPECT_EQ(toQString("K\xc3\xb6rvi"), QString::fromUtf8("K\xc3\xb6rvi"));
-    EXPECT_EQ(toQString("K\xf6rvi"), QString::fromLatin1("K\xf6rvi"));
-    EXPECT_EQ(fromQString(toQString("K\xf6rvi")), "K\xc3\xb6rvi");
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "seqio/AbifBuilder.h"
+#include "seqio/formats/AbifBuilder.h"
 #include "seqio/buffer/BufferFileCommands.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/RecordingBufferWindow.h"

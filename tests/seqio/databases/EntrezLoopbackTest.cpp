@@ -10,6 +10,7 @@
 #include "seqio/databases/NetworkSettings.h"
 #include "seqio/databases/SpeciesLookup.h"
 #include "support/LoopbackServers.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -149,15 +150,29 @@ TEST_F(ServiceLoopback, AServerThatDoesNotAnswerWithinTheLimitIsGivenUpWithAMess
         << ui.messages.back().text;
 }
 
+// The most hits of a general search is read whole: nothing, a word, trailing
+// letters, a fraction or a number past either end is refused naming the box
+// and what was typed before anything is sent, never read as its leading
+// digits.
 TEST_F(ServiceLoopback, BadInputStopsBeforeAnyRequest) {
     EXPECT_FALSE(Query(Request("   ", false), false));
     EXPECT_TRUE(view.termMissing);
-    seqio::EntrezRequest noMax = Request("ZFX", true);
-    noMax.dispMax = "lots";
-    ui.answerMessage(MsgResult::OK);
-    EXPECT_FALSE(Query(noMax, false));
-    EXPECT_EQ(ui.messages.back().text, "Please enter the maximum number of sequences.");
+    for (const char* typed : {"lots", "", "12abc", "2.5", "0", "1000000000", "-3"}) {
+        seqio::EntrezRequest request = Request("ZFX", true);
+        request.dispMax = typed;
+        const CaughtError refusal = test::Raised([&] { Query(request, false); });
+        EXPECT_TRUE(refusal.refusal) << typed;
+        EXPECT_EQ(refusal.description, "The box \"Maximum number of sequences\" holds \"" + std::string(typed) +
+                                           "\", which is not a whole number from 1 to 999999999.");
+    }
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(server.requests().empty());
+    // Blanks around a number are no part of it.
+    seqio::EntrezRequest request = Request("ZFX AND Homo", true);
+    request.dispMax = " 7 ";
+    ASSERT_TRUE(Query(request, false));
+    ASSERT_FALSE(server.requests().empty());
+    EXPECT_EQ(server.requests().front(), kEutils + "esearch.fcgi?db=nuccore&term=ZFX+AND+Homo&retmax=7");
 }
 
 TEST_F(ServiceLoopback, StopDuringASlowAnswer) {

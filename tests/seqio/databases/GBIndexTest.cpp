@@ -171,10 +171,18 @@ TEST(GBIndex, FileLargerThanFourGigabytes) {
         out << '\n' << record;
     }
     ASSERT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(temp / "big.gb")), size);
-    const GBIndex index = test::IndexOf(temp / "big.gb", std::int64_t{64} << 20);
-    EXPECT_EQ(index.lLocusPos, (std::vector<std::int64_t>{0, size - static_cast<std::int64_t>(record.size())}));
-    EXPECT_TRUE(index.bHasCDS);
-    EXPECT_EQ(LocusEnd(index, 1), size - 1);
+    // The index is made in a child with room for the scanners' threads and a
+    // gigabyte, far less than the file: a scan that held more than a few
+    // chunks at once fails there at once instead of filling the machine.
+    const std::vector<std::int64_t> starts{0, size - static_cast<std::int64_t>(record.size())};
+    const int status = test::InChildWithRoomForThreads(
+        3,
+        [&] {
+            const GBIndex index = test::IndexOf(temp / "big.gb", std::int64_t{64} << 20);
+            return index.lLocusPos == starts && index.bHasCDS && LocusEnd(index, 1) == size - 1;
+        },
+        std::size_t{1} << 30);
+    EXPECT_EQ(status, 0) << "1: the index is wrong; 134: the scan ran out of its room";
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "foundation/RaiseError.h"
 #include "../StatsTestSupport.h"
 #include "stats/charts/GraphModel.h"
-#include "stats/charts/Scatter3D.h"
 #include "stats/charts/mStatGraph.h"
 
 namespace korvi::stats::charts {
@@ -263,19 +262,6 @@ TEST(BoxPlot, GroupsFollowEachOtherAndSmallGroupsAreSafe) {
     EXPECT_TRUE(std::isnan(med[3]));  // none: no value at all
     EXPECT_EQ(ErrorOf([&] { BoxPlotStats({1, 2}, 1, {3}, med, lq, uq, l2, h2, l9, h9, mn, mx); }),
               errnum::SubscriptOutOfRange);
-}
-
-TEST(Scatter3D, ProjectionKeepsTheBoxInsideTheUnitSquare) {
-    const Range3D r = RangeOfPoints({0, 10}, {-5, 5}, {1, 1});
-    EXPECT_EQ(r.minZ, 0.5);
-    EXPECT_EQ(r.maxZ, 1.5);
-    const Projection3D p(r);
-    for (const Point2D& c : p.BoxCorners()) {
-        EXPECT_LE(std::fabs(c.x), 1.0);
-        EXPECT_LE(std::fabs(c.y), 1.0);
-    }
-    // Higher values are drawn higher.
-    EXPECT_GT(p.Project(5, 5, 1).y, p.Project(5, -5, 1).y);
 }
 
 }  // namespace

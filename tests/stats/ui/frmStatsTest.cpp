@@ -190,10 +190,17 @@ TEST_F(StatsWindow, NonlinearFitFromTheStartValuesOfThePanel) {
     Choose("cboInitialVal", "A");
     EXPECT_NEAR(window->NLINParam()[0], 5, 1e-3);
     EXPECT_EQ(fromQString(Find<QLineEdit>(*window, "txtInitialVal")->text()), PlainNumberText(window->NLINParam()[0]));
-    Type("txtInitialVal", "five");
-    ui.answerMessage(MsgResult::OK);
-    Click("cmdSet");
-    EXPECT_EQ(ui.messages.back().text, "The initial value should be a number");
+    // A start value is read whole: a word, trailing letters or a decimal
+    // comma is refused naming it, and the value set before stays.
+    const std::vector<double> kept = window->NLINParam();
+    for (const char* typed : {"five", "5x", "0,5"}) {
+        Type("txtInitialVal", typed);
+        ui.answerMessage(MsgResult::OK);
+        Click("cmdSet");
+        EXPECT_EQ(ui.messages.back().text,
+                  "The box \"Initial value\" holds \"" + std::string(typed) + "\", which is not a number.");
+        EXPECT_EQ(window->NLINParam(), kept) << typed;
+    }
     Choose("cboFunction", "Sigmoidal 4");
     EXPECT_EQ(window->NLINParam(), std::vector<double>(3, 0.0));  // a new choice starts again from 0
     Choose("cboFunction", "Sigmoidal 1");

@@ -75,8 +75,9 @@ QPushButton* Usable(QWidget& window, const std::function<bool(const QPushButton&
 // confirms, else the window's default.
 QAbstractButton* DefaultButton(QWidget& window) {
     if (auto* box = qobject_cast<QMessageBox*>(&window)) return box->defaultButton();
-    static const char* const names[] = {"cmdRun", "cmdGo",  "cmdDone", "cmdOK",      "cmdOk",
-                                        "OK",     "cmdEval", "cmdTrain", "cmdCompute", "cmdStart"};
+    static const char* const names[] = {"cmdRun",     "cmdGo",    "cmdDone",        "cmdOK",      "cmdOk",
+                                        "OK",         "cmdEval",  "cmdTrain",       "cmdCompute", "cmdStart",
+                                        "cmdRetrieve", "cmdDataToKORVI"};
     for (const char* name : names)
         if (QPushButton* b = Usable(window, [name](const QPushButton& b) { return b.objectName() == QLatin1String(name); }))
             return b;

@@ -1,12 +1,9 @@
-// The model window's checks and report, and training from a training file,
-// on the worked examples of the default model (states B, G, N; symbols A, B,
-// C; the observed sequence ACBAC).
+// The model's report on the worked examples of the default model (states B,
+// G, N; symbols A, B, C; the observed sequence ACBAC).
 
 #include <gtest/gtest.h>
 
-#include "analysis/motifs/hmm/HMMInput.h"
 #include "analysis/motifs/hmm/HMMReport.h"
-#include "analysis/motifs/hmm/HMMTraining.h"
 #include "sequence/SequenceTestSupport.h"
 #include "support/RunErrorChecks.h"
 
@@ -142,94 +139,6 @@ TEST(HMMReport, RefusesWhatItCannotDecode) {
     HMMRunOptions emission;
     emission.equilibriumStart = false;
     EXPECT_TRUE(Decode("ACBAC", emission, stuck).done);
-}
-
-TEST(HMMInput, ChecksInOrderWithTheirMessagesAndBoxes) {
-    struct Case {
-        HMMInputTexts texts;
-        const char* message;  // "" when the check passes
-        const char* focus;
-    };
-    const std::vector<Case> cases{
-        {{"3", "3", "BGN", "ABC", " ACBAC ", ""}, "", ""},
-        {{"0", "3", "BGN", "ABC", "A", ""}, "The box \"Number of hidden states\" holds \"0\"", "txtNumState"},
-        {{"two", "3", "BGN", "ABC", "A", ""}, "The box \"Number of hidden states\" holds \"two\"", "txtNumState"},
-        {{"3x", "3", "BGN", "ABC", "A", ""}, "The box \"Number of hidden states\" holds \"3x\"", "txtNumState"},
-        {{"-2", "3", "BGN", "ABC", "A", ""}, "The box \"Number of hidden states\" holds \"-2\"", "txtNumState"},
-        {{"3", "", "BGN", "ABC", "A", ""},
-         "The box \"Number of symbols in observed sequence of events\" holds \"\"", "txtNumSymbol"},
-        {{"3", "2,5", "BGN", "ABC", "A", ""},
-         "The box \"Number of symbols in observed sequence of events\" holds \"2,5\"", "txtNumSymbol"},
-        {{"3", "4", "BGN", "ABC", "A", ""},
-         "The number of symbols is 4, but the length of the symbol code is 3. The two should match.",
-         "txtSortedSymbol"},
-        {{"2", "3", "BGN", "ABC", "A", ""},
-         "The number of states is 2, but the length of the state code is 3. The two should match.",
-         "txtSortedState"},
-        {{"3", "3", " BGN ", "AAC", "A", ""}, "The symbol code AAC holds \"A\" more than once.", "txtSortedSymbol"},
-        {{"3", "3", "BBN", "ABC", "A", ""}, "The state code BBN holds \"B\" more than once.", "txtSortedState"},
-        {{"3", "3", "BGN", "ABC", "   ", ""}, "The text box for the observed sequence of events is empty.",
-         "txtObsSeq"},
-    };
-    for (const Case& c : cases) {
-        const HMMInputCheck check = CheckHMMOptions(c.texts);
-        EXPECT_EQ(check.passed, std::string(c.message).empty()) << c.message;
-        EXPECT_EQ(check.message.substr(0, std::string(c.message).size()), c.message);
-        EXPECT_EQ(check.focus, c.focus) << c.message;
-    }
-    const HMMInputCheck ok = CheckHMMOptions(cases[0].texts);
-    EXPECT_EQ(ok.N, 3);
-    EXPECT_EQ(ok.observed, "ACBAC");
-
-    HMMInputBoxes training;
-    training.observed = "txtOS";
-    const auto train = [&](const char* observed, const char* hidden) {
-        return CheckTrainingInput({"3", "3", "BGN", "ABC", observed, hidden}, training);
-    };
-    EXPECT_TRUE(train("ACBACCCBCB", "NBNGBBBBBN").passed);
-    EXPECT_EQ(train("", "NB").focus, "txtOS");
-    EXPECT_EQ(train("AC", " ").message, "The text box for the sequence hidden states is empty.");
-    EXPECT_EQ(train("AC", " ").focus, "txtHS");
-    const HMMInputCheck unequal = train("ACB", "NB");
-    EXPECT_EQ(unequal.message, "The observed sequence of events and the sequence of hidden states should be of the "
-                               "same length. Make sure that there is no space within each sequence.");
-    EXPECT_EQ(unequal.focus, "txtOS");
-}
-
-TEST(HMMInput, GridCellsMustHoldProbabilities) {
-    std::string message;
-    EXPECT_EQ(CellProbability(" 0.8", 1, 1, message), 0.8);
-    EXPECT_EQ(CellProbability("1e-3", 1, 1, message), 1e-3);
-    EXPECT_EQ(CellProbability("+1", 1, 1, message), 1.0);
-    for (const char* bad : {"", "abc", "0,8", "-0.1", "0.5x", "inf", "nan"}) {
-        message.clear();
-        EXPECT_FALSE(CellProbability(bad, 2, 5, message)) << bad;
-        EXPECT_TRUE(Has(message, "row 2, column 5")) << message;
-    }
-}
-
-TEST(HMMTrainingFile, ReadsTwoRecordsAndTrains) {
-    const std::optional<TrainingSequences> s = ReadTrainingText(">obs\r\nACBAC\r\nCCBCB\r\n>hidden x\r\nNBNGB BBBBN\r\n");
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->observed, "ACBACCCBCB");
-    EXPECT_EQ(s->hidden, "NBNGBBBBBN");
-    for (const char* text : {">one\nACB\n", ">1\nA\n>2\nB\n>3\nC\n", "no records"})
-        EXPECT_FALSE(ReadTrainingText(text)) << text;
-
-    RecordingProgress progress;
-    TrainingOutcome out = TrainHMMModel("BGN", "ABC", *s, progress);
-    ASSERT_TRUE(out.model) << out.refusal;
-    EXPECT_EQ(out.model->sStateCode, (std::vector<std::string>{"B", "G", "N"}));
-    EXPECT_DOUBLE_EQ(out.model->dblTransProb(0, 0), 2.0 / 3);
-    EXPECT_DOUBLE_EQ(out.model->dblEmitProb(0, 2), 5.0 / 6);
-
-    out = TrainHMMModel("BGN", "ABC", {"ACBAC", "NBNBG"}, progress);
-    EXPECT_FALSE(out.model);
-    EXPECT_TRUE(Has(out.refusal, "The state G does not occur before the last position")) << out.refusal;
-    out = TrainHMMModel("BGN", "AB", {"ACBAC", "NBNGB"}, progress);
-    EXPECT_TRUE(Has(out.refusal, "holds \"C\" at position 2, which is not one of the symbol codes AB"));
-    out = TrainHMMModel("BG", "ABC", {"ACBAC", "NBNGB"}, progress);
-    EXPECT_TRUE(Has(out.refusal, "sequence of hidden states holds \"N\" at position 1"));
 }
 
 }  // namespace

@@ -339,7 +339,7 @@ const std::map<std::string, Sweep>& Sweeps() {
                 .trying("udNumOutFile", "2")
                 .allowing("udNumOutFile", "it sets how many files the sets are written to, a count the sweep takes "
                                           "out as the number's own echo; the sets read the same, split or whole "
-                                          "(MultSetExportTest counts the files)")
+                                          "(MultiSetCommandsTest counts the files)")
                 .allowing("optDNAML", "chosen as the window opens; its other, DNAML+, is disabled")
                 .allowing("optRelativeRatetest", clockJobs)
                 .allowing("optTreeML", clockJobs)

@@ -3,7 +3,10 @@
 
 #include "UnsweptWindows.h"
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -37,6 +40,7 @@
 #include "seqio/buffer/ui/frmOutPHYL.h"
 #include "seqio/buffer/ui/frmSaveSubset.h"
 #include "seqio/databases/FTPExchange.h"
+#include "seqio/formats/NeXMLModel.h"
 #include "seqio/databases/GBIndex.h"
 #include "seqio/databases/ui/frmEUtilities.h"
 #include "seqio/databases/ui/frmEntrez.h"
@@ -155,6 +159,41 @@ void SeqManipulateWindows(const WindowVisit& visit) {
     }
 }
 
+// The retrieval as it opens, and as a general search for a term, which asks
+// for as many hits as its box says.
+void EntrezWindows(const WindowVisit& visit) {
+    {
+        seqio::frmEntrez window;
+        visit(window);
+    }
+    seqio::frmEntrez window;
+    window.findChild<QRadioButton*>("optGeneral")->click();
+    window.findChild<QPlainTextEdit*>("txtTerm")->setPlainText("ZFX");
+    visit(window);
+}
+
+// The browser as it opens on no document, and on a document of one DNA data
+// set, picked, whose data it hands over under the full names of the OTUs cut
+// to the length typed.
+void NeXMLWindows(const WindowVisit& visit) {
+    {
+        seqio::frmNEXML window(seqio::NeXMLDoc{});
+        visit(window);
+    }
+    const std::string text =
+        "<nexml xmlns=\"http://www.nexml.org/2009\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+        "<otus id=\"os\"><otu id=\"o1\" label=\"Homo sapiens\"/><otu id=\"o2\" label=\"Pan troglodytes\"/></otus>"
+        "<characters id=\"d\" otus=\"os\" xsi:type=\"nex:DnaSeqs\"><matrix><row id=\"1\" otu=\"o1\"><seq>ACGT</seq>"
+        "</row><row id=\"2\" otu=\"o2\"><seq>ACGA</seq></row></matrix></characters></nexml>";
+    seqio::NeXMLDoc doc;
+    if (!seqio::LoadNEXMLText(text, "sweep.xml", doc)) ADD_FAILURE() << "the sweep's NeXML document was not read";
+    seqio::frmNEXML window(std::move(doc));
+    auto* dataSets = window.findChild<QComboBox*>("cboDataSets");
+    dataSets->setCurrentIndex(0);
+    emit dataSets->activated(0);
+    visit(window);
+}
+
 // The dialog in its plain form and in its form with the smoothing options.
 void GetXYWindows(const WindowVisit& visit) {
     for (const int lowess : {0, 1}) {
@@ -167,6 +206,7 @@ void GetXYWindows(const WindowVisit& visit) {
 // its own beside the data's columns.
 void StatsWindows(const WindowVisit& visit) {
     const std::pair<const char*, const char*> protocols[] = {{"Regression", "Lowess regression"},
+                                                             {"Regression", "Nonlinear regression"},
                                                              {"Regression", "Stepwise regression"},
                                                              {"Multivariate (exploratory)", "Principal component analysis"}};
     for (const auto& [category, protocol] : protocols) {
@@ -233,7 +273,7 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
                            {}};
         w["frmSeqManipulate"] = {"a tool of the buffer's sequences (sorting, recoding, filtering, deleting): no "
                                  "analysis option",
-                                 SeqManipulateWindows, All("what is done to the buffer's sequences and where: an edit of the data, no analysis option (SeqManipulateCommandTest)", {"optDoWhat(0)", "optDoWhat(1)", "optDoWhat(10)", "optDoWhat(2)", "optDoWhat(3)", "optDoWhat(4)", "optDoWhat(5)", "optDoWhat(6)", "optDoWhat(7)", "optDoWhat(8)", "optDoWhat(9)", "optRidWhat(0)", "optRidWhat(2)", "optRidWhat(3)", "optRidWhat(4)", "optRidWhat(5)", "optRidWhat(6)", "optRidWhat(7)", "txtRightMost", "txtSeqLenThreshold", "txtSite3", "txtSite5", "txtSiteMiddle"})};
+                                 SeqManipulateWindows, All("what is done to the buffer's sequences and where: an edit of the data, no analysis option (SeqMakeCommandsTest)", {"optDoWhat(0)", "optDoWhat(1)", "optDoWhat(10)", "optDoWhat(2)", "optDoWhat(3)", "optDoWhat(4)", "optDoWhat(5)", "optDoWhat(6)", "optDoWhat(7)", "optDoWhat(8)", "optDoWhat(9)", "optRidWhat(0)", "optRidWhat(2)", "optRidWhat(3)", "optRidWhat(4)", "optRidWhat(5)", "optRidWhat(6)", "optRidWhat(7)", "txtRightMost", "txtSeqLenThreshold", "txtSite3", "txtSite5", "txtSiteMiddle"})};
         w["frmGetComp"] = {"a chooser of the sequences to turn into their reverse complements: no analysis option",
                            Plain<sequence::frmGetComp>(), {}};
         w["frmSaveSubset"] = {"a chooser of the sequences to save or delete: no analysis option",
@@ -263,11 +303,7 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
                               Plain<frmAlignArray>(), All("the two table files and their key columns: a join of files, no analysis option", {"txtFile1", "txtFile2", "txtID1", "txtID2"})};
         w["frmOutPHYL"] = {"a file writer: sequences put into groups and written in another program's format",
                            Plain<seqio::frmOutPHYL>(), All("the groups of the sequences written: a file writer, no analysis option", {"Text1"})};
-        w["frmNEXML"] = {"a browser of a NeXML document's OTUs, trees and data sets",
-                         [](const WindowVisit& visit) {
-                             seqio::frmNEXML window(seqio::NeXMLDoc{});
-                             visit(window);
-                         }, All("the OTUs, trees and data set read from a NeXML document, and the names they take", {"cboDataSets", "cboOTUSets", "cboTrees", "chkToFullName", "txtNameLen"})};
+        w["frmNEXML"] = {"a browser of a NeXML document's OTUs, trees and data sets", NeXMLWindows, All("the OTUs, trees and data set read from a NeXML document, and the names they take", {"cboDataSets", "cboOTUSets", "cboTrees", "chkToFullName", "txtNameLen"})};
         w["frmReadGBHuge"] = {"the extraction of sequences from an indexed GenBank file: no analysis option",
                               ReadGBHugeWindows, All("what is extracted from an indexed GenBank file and how it is named: no analysis option", {"cboAddToSeqName", "chkBetween", "chkComplete", "chkLocation", "optAll3", "optAny", "optCDS", "optCustom", "optDownStreamCDS", "optExonExonCDS", "optExonFromCDS", "optExonFromFeature", "optExonIntronCDS", "optFirst", "optFirstmExon", "optFirstrExon", "optGene", "optIntronFromCDS", "optIntronFromFeature", "optLast", "optLastmExon", "optLastrExon", "optLocusTag", "optMid", "optNote", "optProduct", "optProteinID", "optUpStreamCDS", "optWhole", "optmRNA", "optrRNA", "opttRNA", "txtNumNuc"})};
         w["frmGBCustomSplice"] = {"the extraction of GenBank pieces by typed locations: no analysis option",
@@ -275,7 +311,7 @@ const std::map<std::string, UnsweptWindow>& UnsweptWindows() {
                                       [] { return std::make_shared<sequence::SeqBuffer>(); }),
                                   All("how typed locations are matched to the loci read: an extraction, no analysis option", {"chkEachSpecToEachLocus", "chkExclusion"})};
         w["frmEntrez"] = {"the retrieval of records from the NCBI databases, over the network",
-                          Plain<seqio::frmEntrez>(), All("the database, query and display of a retrieval over the network", {"cboDB", "cboDocType", "cboQualifier", "optDefault", "optGeneral", "optProxy", "optUID", "txtDispMax", "txtProxy"})};
+                          EntrezWindows, All("the database, query and display of a retrieval over the network", {"cboDB", "cboDocType", "cboQualifier", "optDefault", "optGeneral", "optProxy", "optUID", "txtDispMax", "txtProxy"})};
         w["frmFTP"] = {"a client of FTP servers, over the network",
                        Keeping<seqio::frmFTP, seqio::FTPExchange>([] { return std::make_shared<seqio::FTPExchange>(); }),
                        All("the server, account, file and its kind of an FTP transfer, over the network", {"cboFileType", "txtFileName", "txtPassword", "txtServer", "txtUserID"})};

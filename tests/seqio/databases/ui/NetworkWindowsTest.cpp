@@ -24,7 +24,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/StrUtil.h"
 #include "foundation/clsIni.h"
-#include "seqio/AbifBuilder.h"
+#include "seqio/formats/AbifBuilder.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/buffer/ui/frmGetSeqType.h"

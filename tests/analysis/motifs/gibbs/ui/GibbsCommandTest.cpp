@@ -17,24 +17,15 @@
 #include <random>
 
 #include "analysis/codonusage/ui/CodonCommandFixture.h"
+#include "analysis/motifs/gibbs/ui/GibbsWindow.h"
 #include "analysis/motifs/gibbs/ui/frmGibbsSampler.h"
 #include "foundation/Random.h"
 
 namespace korvi::motifs {
 namespace {
 
-// Acts on the options window once it is shown; `run` presses Run at the end,
-// otherwise Cancel.
-void OnGibbsWindow(std::function<void(frmGibbsSampler&)> act, bool run = true) {
-    QTimer::singleShot(0, [act, run] {
-        auto* w = qobject_cast<frmGibbsSampler*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        act(*w);
-        w->findChild<QPushButton*>(run ? "cmdRun" : "cmdCancel")->click();
-    });
-}
-
-void Type(frmGibbsSampler& w, const char* box, const char* text) { w.findChild<QLineEdit*>(box)->setText(text); }
+using testing::OnGibbsWindow;
+using testing::Type;
 
 auto Options(const char* width, const char* motif = "", int cutoff = -1) {
     return [=](frmGibbsSampler& w) {
@@ -227,34 +218,6 @@ TEST_F(GibbsCommand, StopLeavesTheDisplay) {
     Run(Options("8"));
     EXPECT_EQ(Display(), "before");
     EXPECT_EQ(ui.messages.size(), 1u);
-}
-
-TEST(frmGibbsSampler, AnUncheckedSamplerReturnsNeitherItNorItsCutoff) {
-    test::EnsureQApplication();
-    test::ScriptedHost ui;
-    test::UseHost use(ui);
-    GibbsOptions options;
-    options.bCutOff0Mean1Lm992Lm953 = 0;
-    OnGibbsWindow([](frmGibbsSampler& w) {
-        auto* sampler = w.findChild<QCheckBox*>("chkMotifSampler");
-        sampler->click();
-        w.findChild<QComboBox*>("cboCutoff")->setCurrentIndex(4);
-        sampler->click();
-        EXPECT_FALSE(w.findChild<QComboBox*>("cboCutoff")->isVisibleTo(&w));
-        Type(w, "txtMaxLocal", "0");
-        w.findChild<QCheckBox*>("chkAlpha")->click();
-    });
-    ASSERT_TRUE(frmGibbsSampler::GetGibbsParam(true, options));
-    EXPECT_FALSE(options.bMotifSampler);
-    EXPECT_EQ(options.bCutOff0Mean1Lm992Lm953, 0);
-    EXPECT_EQ(options.lMaxLocalIter, 0);
-    EXPECT_TRUE(options.bUseAlpha);
-    EXPECT_EQ(options.PseudoCountAlpha, 0.0001);
-    EXPECT_EQ(options.sCode, kGibbsAACode);
-    EXPECT_EQ(options.lMotifWidth, 7);
-    EXPECT_EQ(options.lMaxGlobalIter, 100);
-    EXPECT_EQ(options.lMinSeqLen, 7);
-    EXPECT_EQ(options.sInitialMotif, "");
 }
 
 }  // namespace
