@@ -17,6 +17,7 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/DOSOutput.h"
 #include "foundation/LineBreak.h"
+#include "foundation/Random.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WorkerLease.h"
 #include "phylo/external/PhylipPlans.h"
