@@ -569,6 +569,10 @@ const std::map<std::string, std::string>& Listed() {
          "sleep 60, steady_clock x2",
          "the Stop is asked for before the program starts; 20 s against its 60 s sleep tells a stop from a wait for "
          "its end, whatever the machine's pace"},
+        {"tests/phylo/ml/TrialCrewTest.cpp | TrialCrew.AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone | "
+         "sleep_for(…)",
+         "a millisecond between rounds in which late members may come while no round is open; the verdict holds "
+         "whether they come then or in a later round, so a busy machine only changes which case a round shows"},
         {"tests/phylo/ml/TrialCrewTest.cpp | TrialCrew.TheRoundsThreadLooksAtTheStopInItsTrialsAndAsksNoMoreOnceTold | seconds(20), sleep_for(…), steady_clock x2",
          "the round's thread looks at the Stop every 20 ms of the clock: 20 s, a thousand looks, only says when to "
          "give up on a look that never comes, and the millisecond sleeps only pace the trials"},

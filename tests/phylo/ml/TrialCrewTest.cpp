@@ -142,8 +142,10 @@ TEST(TrialCrew, AMemberThatComesAfterTheRoundHasEndedLeavesItsJobAlone) {
         EXPECT_TRUE(crew.RunOnAll(source, [&](LikelihoodTree&) { ++count; }, never));
         atReturn[static_cast<std::size_t>(round)] = count;
         ASSERT_EQ(count, crew.size()) << "round " << round;
-        // Time for the members that had not come to come while no round is open.
-        for (int k = 0; k < 2000; ++k) std::this_thread::yield();
+        // Time for the members that had not come to come while no round is
+        // open: a sleep, which lets them run however busy the core, where
+        // yielding to another busy program waits a whole time slice each time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Every member has come to a later round once this one has ended.
     EXPECT_TRUE(RunOnEveryMember(crew, source, [](LikelihoodTree&) {}));
