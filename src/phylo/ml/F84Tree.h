@@ -164,13 +164,15 @@ public:
     // length; returns the tree's log-likelihood when asked, else 0.
     double OptimizeBranch(std::int32_t slot, int maxIter = 30, double tol = 1e-7, bool wantLnL = true);
     // Rounds over every branch until the log-likelihood gains less than tol;
-    // returns the log-likelihood of the lengths fitted. A round takes the
-    // branches by their depth from the first tip, group after group (no two
-    // branches of a group meet): every branch of a group is fitted from the
-    // lengths before the group, so the
-    // branches of a group are shared among up to `threads` of the lease's
-    // workers, and the lengths come out the same, to the bit, with any
-    // number. The tree is left holding every vector that faces the first tip.
+    // returns the log-likelihood of the lengths fitted. A round fits the
+    // branches from the first tip outwards, each from the new lengths of the
+    // branches on its way to that tip and of their first siblings (its own
+    // among them) and the old lengths of all else (see Walk): an order fixed
+    // by the tree, whose branches are shared
+    // among up to `threads` of the lease's workers, each waiting only for
+    // the fits it reads, so the lengths come out the same, to the bit, with
+    // any number. The tree is left holding every vector that faces the first
+    // tip.
     double OptimizeAll(int maxRounds, double tol, std::int32_t threads = 1);
     // The three branches around inner slot p's node, `rounds` times; returns
     // the tree's log-likelihood, or -infinity when it is surely not above
