@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <string_view>
 
 #include "foundation/CatchError.h"
@@ -1115,8 +1116,9 @@ constexpr std::size_t kClump = 16;
 // Orders the walk's branches in runs: first, one by one in their order,
 // those with more than kClump branches beneath them and their siblings;
 // then each pair of siblings beneath those, with every branch beneath them,
-// in a run, in their order. Every branch still comes after those it reads
-// from.
+// in a run, the largest runs first, so that the runs left at a round's end,
+// when threads wait for the last, are short. Every branch still comes after
+// those it reads from.
 void InClumps(std::vector<std::int32_t>& order, std::vector<std::array<std::int32_t, 2>>& readsFrom,
               std::vector<std::size_t>& runEnds) {
     const std::size_t count = order.size();
@@ -1138,9 +1140,13 @@ void InClumps(std::vector<std::int32_t>& order, std::vector<std::array<std::int3
     }
     std::vector<std::vector<std::size_t>> members(clumps + 1);
     for (std::size_t k = 0; k < count; ++k) members[clumpOf[k]].push_back(k);
+    std::vector<std::size_t> clumpOrder(clumps + 1);
+    std::iota(clumpOrder.begin(), clumpOrder.end(), std::size_t{0});
+    std::stable_sort(clumpOrder.begin() + 1, clumpOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return members[a].size() > members[b].size(); });
     std::vector<std::int32_t> placeOf(count), newOrder;
     runEnds.clear();
-    for (std::size_t c = 0; c <= clumps; ++c)
+    for (const std::size_t c : clumpOrder)
         for (const std::size_t k : members[c]) {
             placeOf[k] = static_cast<std::int32_t>(newOrder.size());
             newOrder.push_back(order[k]);
