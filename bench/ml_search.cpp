@@ -36,13 +36,16 @@
 //                                 part 7's check of ours alone on a PHYLIP
 //                                 file: one thread and every thread in turn,
 //                                 ROUNDS times (default 3), each pair's wall
-//                                 and CPU ratio, and their medians
+//                                 and CPU ratio, and their medians, each
+//                                 pair with how many of the cores ran at
+//                                 full speed before and after it
 //     bench_ml_search counts FILE
 //                                 the same on 1, 2, 3, 4, 6 and 8 threads
 //                                 (as KORVI_THREADS and the cores allow):
 //                                 each one's wall over one thread's CPU
 //                                 (target at 800 taxa on six calm cores: at
-//                                 most 0.2) and the same tree and lnL bits
+//                                 most 0.2) and the same tree and lnL bits,
+//                                 with the cores at full speed before each
 //     bench_ml_search shared FILE [CORES]
 //                                 the same search with one busy program on
 //                                 each of CORES cores (default 6): one thread
@@ -70,6 +73,7 @@
 #include <unistd.h>
 
 #include "AlternatingPeer.h"
+#include "CoreSpeeds.h"
 #include "CpuSeconds.h"
 #include "MissingPeer.h"
 #include "foundation/Host.h"
@@ -447,33 +451,6 @@ OneAndEvery OursOnOneAndEvery(const std::string& input, const Data& d, std::int3
     return out;
 }
 
-int OnOneAndEveryThread(const std::string& file, int rounds) {
-    korvi::KeepLargeBlocksForReuse();
-    // Every thread, as KORVI_THREADS caps it.
-    const std::int32_t threads = korvi::phylo::SearchThreads({});
-    const Data d = ReadData(file);
-    const std::string input = Header(d, false, false, false);
-    std::printf("One search of %d taxa x %d sites on 1 and on %d threads, local rearrangements\n", d.n, d.length,
-                threads);
-    std::printf("  %5s %8s %8s %8s %8s %7s %7s %6s %6s\n", "round", "wall 1", "cpu 1", "wall N", "cpu N", "wallN/1",
-                "cpuN/1", "same", "load");
-    std::vector<double> wall, cpu;
-    bool allSame = true;
-    for (int round = 1; round <= rounds; ++round) {
-        const OneAndEvery r = OursOnOneAndEvery(input, d, threads);
-        wall.push_back(r.wallRatio());
-        cpu.push_back(r.cpuRatio());
-        allSame = allSame && r.same;
-        std::printf("  %5d %8.2f %8.2f %8.2f %8.2f %7.3f %7.3f %6s %6.2f\n", round, r.one.seconds, r.one.cpu,
-                    r.many.seconds, r.many.cpu, r.wallRatio(), r.cpuRatio(), r.same ? "yes" : "NO", korvi::bench::LoadAverage());
-        std::printf("        lnL %.17g\n", r.many.lnL);
-    }
-    std::printf("  median on %d threads: wall N/1 %.3f (target <= 0.4 on six), cpu N/1 %.3f (target <= 1.3); "
-                "the same tree and lnL: %s\n",
-                threads, korvi::bench::MedianOf(wall), korvi::bench::MedianOf(cpu), allSame ? "yes" : "NO");
-    return allSame ? 0 : 1;
-}
-
 // The first `count` cores this process may run on.
 std::vector<int> FirstCores(int count) {
     cpu_set_t allowed;
@@ -483,6 +460,38 @@ std::vector<int> FirstCores(int count) {
     for (int c = 0; c < CPU_SETSIZE && static_cast<int>(cores.size()) < count; ++c)
         if (CPU_ISSET(c, &allowed)) cores.push_back(c);
     return cores;
+}
+
+int OnOneAndEveryThread(const std::string& file, int rounds) {
+    korvi::KeepLargeBlocksForReuse();
+    // Every thread, as KORVI_THREADS caps it.
+    const std::int32_t threads = korvi::phylo::SearchThreads({});
+    const Data d = ReadData(file);
+    const std::string input = Header(d, false, false, false);
+    std::printf("One search of %d taxa x %d sites on 1 and on %d threads, local rearrangements\n", d.n, d.length,
+                threads);
+    std::printf("  %5s %8s %8s %8s %8s %7s %7s %6s %6s %11s\n", "round", "wall 1", "cpu 1", "wall N", "cpu N",
+                "wallN/1", "cpuN/1", "same", "load", "full speed");
+    korvi::bench::CoreSpeeds speeds(FirstCores(threads));
+    std::vector<double> wall, cpu;
+    bool allSame = true;
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string before = speeds.fullSpeed();
+        const OneAndEvery r = OursOnOneAndEvery(input, d, threads);
+        wall.push_back(r.wallRatio());
+        cpu.push_back(r.cpuRatio());
+        allSame = allSame && r.same;
+        std::printf("  %5d %8.2f %8.2f %8.2f %8.2f %7.3f %7.3f %6s %6.2f %11s\n", round, r.one.seconds, r.one.cpu,
+                    r.many.seconds, r.many.cpu, r.wallRatio(), r.cpuRatio(), r.same ? "yes" : "NO",
+                    korvi::bench::LoadAverage(), (before + "," + speeds.fullSpeed()).c_str());
+        std::printf("        lnL %.17g\n", r.many.lnL);
+    }
+    std::printf("  full speed: the cores whose vector units ran at full speed before and after the round (a\n"
+                "  virtual machine's core may share its physical core with another guest; calm: all of them)\n");
+    std::printf("  median on %d threads: wall N/1 %.3f (target <= 0.4 on six), cpu N/1 %.3f (target <= 1.3); "
+                "the same tree and lnL: %s\n",
+                threads, korvi::bench::MedianOf(wall), korvi::bench::MedianOf(cpu), allSame ? "yes" : "NO");
+    return allSame ? 0 : 1;
 }
 
 void RunOn(const std::vector<int>& cores) {
@@ -550,17 +559,21 @@ int OnEachThreadCount(const std::string& file) {
     const Data d = ReadData(file);
     const std::string input = Header(d, false, false, false);
     std::printf("One search of %d taxa x %d sites on 1 to 8 threads, local rearrangements\n", d.n, d.length);
-    std::printf("  %7s %8s %8s %9s %6s %6s\n", "threads", "wall", "cpu", "wall/cpu1", "same", "load");
+    std::printf("  %7s %8s %8s %9s %6s %6s %10s\n", "threads", "wall", "cpu", "wall/cpu1", "same", "load",
+                "full speed");
+    korvi::bench::CoreSpeeds speeds(FirstCores(8));
+    const std::string oneSpeed = speeds.fullSpeed();
     std::string oneTree;
     const Timed one = OursOnThreads(input, d, 1, oneTree);
     bool allSame = true;
     for (const std::int32_t threads : {1, 2, 3, 4, 6, 8}) {
         std::string tree;
+        const std::string speed = threads == 1 ? oneSpeed : speeds.fullSpeed();
         const Timed t = threads == 1 ? one : OursOnThreads(input, d, threads, tree);
         const bool same = threads == 1 || (tree == oneTree && t.lnL == one.lnL);
         allSame = allSame && same;
-        std::printf("  %7d %8.2f %8.2f %9.3f %6s %6.2f\n", threads, t.seconds, t.cpu, t.seconds / one.cpu,
-                    same ? "yes" : "NO", korvi::bench::LoadAverage());
+        std::printf("  %7d %8.2f %8.2f %9.3f %6s %6.2f %10s\n", threads, t.seconds, t.cpu, t.seconds / one.cpu,
+                    same ? "yes" : "NO", korvi::bench::LoadAverage(), speed.c_str());
     }
     std::printf("  lnL %.17g; targets: at 800 taxa on six calm cores wall/cpu1 <= 0.2; the same tree and lnL at "
                 "every count\n",
