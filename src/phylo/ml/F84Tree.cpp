@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -978,13 +979,36 @@ std::size_t HandOverPace::workers(std::size_t parts, std::int32_t threads) {
         keptSinceChange_ = 0;
         partsPerWorker_ = std::max(partsPerWorker_ / 2, kLeast);
     }
-    return asked;
+    if (asked < 2) return asked;
+    const bool alone = aloneIsFaster();
+    if (++sinceOtherTried_ >= kTryOtherAfter) {
+        sinceOtherTried_ = 0;
+        return alone ? asked : 1;
+    }
+    return alone ? 1 : asked;
 }
 
 void HandOverPace::handedOver(std::size_t parts, std::size_t byWorkers) {
     keptSinceChange_ = 0;
     if (byWorkers == 0) partsPerWorker_ = std::min(partsPerWorker_ * 2, kMost);
     else if (2 * byWorkers >= parts) partsPerWorker_ = std::max(partsPerWorker_ / 2, kLeast);
+}
+
+void HandOverPace::timed(std::size_t parts, std::size_t workers, double seconds) {
+    if (parts == 0) return;
+    const bool alone = workers < 2;
+    double& perPart = alone ? alonePerPart_ : sharedPerPart_;
+    const double now = seconds / static_cast<double>(parts);
+    // The way taken weighs its latest group a quarter, so that a change of
+    // the machine's load shows within a few groups and one odd group does
+    // not turn it; the way tried now and then takes its latest group alone,
+    // since its groups lie far apart (the tree may have grown in between).
+    const bool tried = alone != aloneIsFaster();
+    perPart = perPart < 0.0 || tried ? now : perPart + (now - perPart) / 4.0;
+}
+
+bool HandOverPace::aloneIsFaster() const {
+    return alonePerPart_ >= 0.0 && sharedPerPart_ >= 0.0 && alonePerPart_ < sharedPerPart_;
 }
 
 namespace {
@@ -1084,8 +1108,13 @@ void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, Han
         part(k, ended);
     };
     const std::size_t workers = pace.workers(count, threads);
+    const auto start = std::chrono::steady_clock::now();
+    const auto timed = [&] {
+        pace.timed(count, workers, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
     if (workers < 2) {
         for (std::size_t k = 0; k < count; ++k) run(k);
+        timed();
         return;
     }
     std::atomic<std::size_t> byWorkers{0};
@@ -1106,6 +1135,7 @@ void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, Han
         },
         workers);
     pace.handedOver(count, byWorkers.load());
+    timed();
 }
 
 // Branches beneath a pair of siblings that one thread fits (and whose
@@ -1290,7 +1320,7 @@ void LikelihoodTree::FaceFirstTip(const Walk& walk, std::int32_t threads) {
         }
         if (stale.size() > (runEnds.empty() ? 0 : runEnds.back())) runEnds.push_back(stale.size());
     }
-    ShareOut(runEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+    ShareOut(runEnds, threads, facePace_, [&](std::size_t k, const PartsEnded& ended) {
         const std::int32_t s1 = nextSlot(stale[k]), s2 = nextSlot(s1);
         for (const std::int32_t s : {s1, s2})
             if (const std::int32_t child = back(s); !isTipSlot(child))
@@ -1358,7 +1388,7 @@ double LikelihoodTree::OptimizeAll(int maxRounds, double tol, std::int32_t threa
                 orient_[static_cast<std::size_t>(nodeOf(x) - n_)] = x;
                 stamp_[static_cast<std::size_t>(nodeOf(x) - n_)] = ++computations_;
             }
-        ShareOut(walk.roundRunEnds, threads, handOverPace_, [&](std::size_t k, const PartsEnded& ended) {
+        ShareOut(walk.roundRunEnds, threads, roundPace_, [&](std::size_t k, const PartsEnded& ended) {
             for (const std::int32_t before : walk.roundWaits[k])
                 if (before >= 0) ended.await(static_cast<std::size_t>(before));
             const std::int32_t step = walk.roundSteps[k];

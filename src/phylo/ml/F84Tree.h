@@ -47,21 +47,34 @@ std::array<double, 4> EmpiricalFrequencies(const SitePatterns& data);
 // all taken, its waking wasted: the parts asked of each double after a
 // hand-over whose workers took none, and halve after one whose workers took
 // at least half, or after many groups kept on the fit's own thread that the
-// fewest parts asked would have handed over. Which thread fits a part never
-// changes what it finds.
+// fewest parts asked would have handed over. On cores shared with other
+// programs, threads that wait for each other's parts can take longer than
+// one thread alone: the seconds a part takes each way are kept, the parts
+// stay on this thread while that is faster, and the other way is tried
+// again after kTryOtherAfter groups. Which thread fits a part never changes
+// what it finds.
 class HandOverPace {
 public:
-    static constexpr std::size_t kLeast = 4, kMost = 64, kRetryAfter = 64;
+    static constexpr std::size_t kLeast = 4, kMost = 64, kRetryAfter = 64, kTryOtherAfter = 128;
     // The threads to set on `parts` parts, this one among them, up to
     // `threads`; at 1, this thread takes them all.
     std::size_t workers(std::size_t parts, std::int32_t threads);
     // After a hand-over of `parts` parts whose workers took `byWorkers`.
     void handedOver(std::size_t parts, std::size_t byWorkers);
+    // After a group of `parts` parts that took `seconds` on `workers` threads.
+    void timed(std::size_t parts, std::size_t workers, double seconds);
     std::size_t partsPerWorker() const { return partsPerWorker_; }
 
 private:
+    bool aloneIsFaster() const;
+
     std::size_t partsPerWorker_ = kLeast;
     std::size_t keptSinceChange_ = 0;
+    // Seconds a part has taken of late on this thread alone and shared out
+    // (negative: not seen yet), and the groups since the way not taken was
+    // last tried.
+    double alonePerPart_ = -1.0, sharedPerPart_ = -1.0;
+    std::size_t sinceOtherTried_ = 0;
 };
 
 class F84Model {
@@ -317,7 +330,9 @@ private:
     // slot facing a branch beneath the node: made on the first fit.
     std::unique_ptr<double[]> facingDown_;
     std::unique_ptr<std::int32_t[]> facingDownScale_;
-    HandOverPace handOverPace_;
+    // The paces of a round's hand-overs and of those that turn the vectors
+    // to the first tip, whose parts are lighter.
+    HandOverPace roundPace_, facePace_;
     std::vector<double> weight_;
     // Per-pattern sums of the branch being fitted.
     std::vector<double> sumAB_, sumBC_, sumC_;

@@ -265,6 +265,38 @@ TEST(HandOverPace, AsksMorePartsOfWorkersThatCameTooLateAndFewerOfThoseThatCameI
     EXPECT_EQ(pace.workers(64, 6), 2u);
 }
 
+// On cores shared with other programs the fit keeps its parts on one
+// thread while that has been faster, trying the other way now and then: the
+// way taken follows its groups' times a quarter at a time, the way tried
+// takes its latest group's time.
+TEST(HandOverPace, KeepsThePartsOnOneThreadWhileThatIsFaster) {
+    HandOverPace pace;
+    const auto timed = [&](std::size_t workers, double microsecondsPerPart) {
+        pace.timed(100, workers, 100 * microsecondsPerPart * 1e-6);
+    };
+    // The groups up to the next try of the other way, and that try.
+    const auto expectWay = [&](std::size_t taken, std::size_t tried) {
+        for (std::size_t k = 1; k < HandOverPace::kTryOtherAfter; ++k) ASSERT_EQ(pace.workers(100, 6), taken) << k;
+        EXPECT_EQ(pace.workers(100, 6), tried);
+    };
+    expectWay(6, 1);
+    timed(6, 1.0);
+    timed(1, 3.0);
+    expectWay(6, 1);
+    // Tried again, one thread is faster now: its latest time counts whole.
+    timed(1, 0.9);
+    expectWay(1, 6);
+    timed(6, 1.2);
+    // One slow group on one thread does not turn it; a second does.
+    timed(1, 2.0);
+    expectWay(1, 6);
+    timed(1, 2.0);
+    expectWay(6, 1);
+    // Groups too small to share, and fits asked of one thread, stay there.
+    EXPECT_EQ(pace.workers(7, 6), 1u);
+    EXPECT_EQ(pace.workers(100, 1), 1u);
+}
+
 // A trial fit asked to beat a floor gives the exact log-likelihood whenever
 // it may be above the floor, and gives up only on trials surely below it.
 TEST(LikelihoodTree, TrialAboveAFloorIsExactAndOnlyHopelessTrialsGiveUp) {
