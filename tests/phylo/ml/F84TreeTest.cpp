@@ -274,9 +274,15 @@ TEST(HandOverPace, KeepsThePartsOnOneThreadWhileThatIsFaster) {
     const auto timed = [&](std::size_t workers, double microsecondsPerPart) {
         pace.timed(100, workers, 100 * microsecondsPerPart * 1e-6);
     };
-    // The groups up to the next try of the other way, and that try.
+    // The groups up to the next try of the other way, and that try; groups
+    // too small to share, and fits asked of one thread, stay on one thread
+    // and do not count.
     const auto expectWay = [&](std::size_t taken, std::size_t tried) {
-        for (std::size_t k = 1; k < HandOverPace::kTryOtherAfter; ++k) ASSERT_EQ(pace.workers(100, 6), taken) << k;
+        for (std::size_t k = 1; k < HandOverPace::kTryOtherAfter; ++k) {
+            ASSERT_EQ(pace.workers(100, 6), taken) << k;
+            ASSERT_EQ(pace.workers(7, 6), 1u);
+            ASSERT_EQ(pace.workers(100, 1), 1u);
+        }
         EXPECT_EQ(pace.workers(100, 6), tried);
     };
     expectWay(6, 1);
@@ -286,15 +292,13 @@ TEST(HandOverPace, KeepsThePartsOnOneThreadWhileThatIsFaster) {
     // Tried again, one thread is faster now: its latest time counts whole.
     timed(1, 0.9);
     expectWay(1, 6);
-    timed(6, 1.2);
+    // Two threads are a sharing too.
+    timed(2, 1.2);
     // One slow group on one thread does not turn it; a second does.
     timed(1, 2.0);
     expectWay(1, 6);
     timed(1, 2.0);
     expectWay(6, 1);
-    // Groups too small to share, and fits asked of one thread, stay there.
-    EXPECT_EQ(pace.workers(7, 6), 1u);
-    EXPECT_EQ(pace.workers(100, 1), 1u);
 }
 
 // A trial fit asked to beat a floor gives the exact log-likelihood whenever
