@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvi::bench {

@@ -181,11 +181,10 @@ public:
     // branches from the first tip outwards, each from the new lengths of the
     // branches on its way to that tip and of their first siblings (its own
     // among them) and the old lengths of all else (see Walk): an order fixed
-    // by the tree, whose branches are shared
-    // among up to `threads` of the lease's workers, each waiting only for
-    // the fits it reads, so the lengths come out the same, to the bit, with
-    // any number. The tree is left holding every vector that faces the first
-    // tip.
+    // by the tree, whose branches are shared among up to `threads` of the
+    // lease's workers, each waiting only for the fits it reads, so the
+    // lengths come out the same, to the bit, with any number. The tree is
+    // left holding every vector that faces the first tip.
     double OptimizeAll(int maxRounds, double tol, std::int32_t threads = 1);
     // The three branches around inner slot p's node, `rounds` times; returns
     // the tree's log-likelihood, or -infinity when it is surely not above
