@@ -18,9 +18,9 @@ const std::string& TreeText() {
     return text;
 }
 
-void PerTip(benchmark::State& state) {
+void PerTip(benchmark::State& state, int tips = kTips) {
     state.counters["per_tip"] =
-        benchmark::Counter(kTips, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(tips, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ReadNHTree(benchmark::State& state) {
@@ -34,6 +34,29 @@ void BM_ReadNHTree(benchmark::State& state) {
     PerTip(state);
 }
 BENCHMARK(BM_ReadNHTree)->Unit(benchmark::kMillisecond);
+
+// A caterpillar ((((t0,t1),t2),t3)...) with lengths on every branch: each
+// group nested in the one before, the deepest tree of its size. Its time per
+// tip stays the same from ten thousand to a million tips.
+std::string CaterpillarText(int tips) {
+    std::string text(static_cast<std::size_t>(tips - 1), '(');
+    text += "t0:0.5";
+    for (int i = 1; i < tips; ++i) text += ",t" + std::to_string(i) + ":0.5):0.25";
+    return text + ";";
+}
+
+void BM_ReadNHTreeCaterpillar(benchmark::State& state) {
+    const int tips = static_cast<int>(state.range(0));
+    const std::string text = CaterpillarText(tips);
+    for (auto _ : state) {
+        std::unique_ptr<korvi::tree::MyNode> root;
+        std::string error;
+        korvi::tree::ReadNHTree(text, root, false, error, "");
+        benchmark::DoNotOptimize(root.get());
+    }
+    PerTip(state, tips);
+}
+BENCHMARK(BM_ReadNHTreeCaterpillar)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_TreeToNHString(benchmark::State& state) {
     std::unique_ptr<korvi::tree::MyNode> root;

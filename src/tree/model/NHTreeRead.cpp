@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/RaiseError.h"
 #include "tree/model/TreeText.h"
 
@@ -13,6 +14,11 @@ namespace korvi::tree {
 namespace {
 
 constexpr double kMissingLength = 0.0001;
+
+// A tree of a million nodes takes a second or more to read: the reader asks
+// whether to stop once for every so many bytes of its text, so that a tree of
+// ordinary size never asks.
+constexpr std::size_t kBytesBetweenPolls = std::size_t{1} << 16;
 
 enum class TreeForm {
     Plain,        // names, lengths, labels after ")", comments
@@ -132,6 +138,7 @@ public:
         ++pos_;
         std::vector<MyNode*> open{root.get()};
         while (true) {
+            PollStopOfLongText();
             ReadElement(open);
             // Close the groups that end here, up to the "," of the next element.
             for (char c = Peek(); c != ','; c = Peek()) {
@@ -156,6 +163,13 @@ public:
     }
 
 private:
+    void PollStopOfLongText() {
+        if (pos_ < nextPoll_)
+            return;
+        nextPoll_ = pos_ + kBytesBetweenPolls;
+        ThrowIfCancelled(source_);
+    }
+
     // Skips blanks, line breaks and (outside the support brackets) comments.
     char Peek() {
         while (pos_ < text_.size()) {
@@ -192,13 +206,25 @@ private:
         return out;
     }
 
-    double ReadLengthAfterColon(const std::string& owner) {
+    // The length a text gives; `owner` names the node only for the refusal
+    // of a text that is no number, since naming an inner node walks down to
+    // a leaf, which for every node of a deep tree would take time of the
+    // square of its depth.
+    template <class OwnerText>
+    double LengthOf(const std::string& number, const OwnerText& owner) {
+        if (const std::optional<double> value = FiniteNumber(number))
+            return *value;
+        return RequireBranchLength(number, owner(), source_);
+    }
+
+    template <class OwnerText>
+    double ReadLengthAfterColon(const OwnerText& owner) {
         ++pos_;  // the ":"
         const std::string number = ReadText();
         if (number.empty())
             Malformed(source_, "a \":\" is not followed by a branch length.");
         lastLength_ = number;
-        return RequireBranchLength(number, owner, source_);
+        return LengthOf(number, owner);
     }
 
     // "a:0,2" makes a leaf "2" without a length beside one that has a length.
@@ -233,7 +259,7 @@ private:
         double length = 0.0;
         const char next = Peek();
         if (next == ':')
-            length = ReadLengthAfterColon("the leaf " + QuotedValue(name));
+            length = ReadLengthAfterColon([&name] { return "the leaf " + QuotedValue(name); });
         else if (!justOpened && !lengthBefore.empty() && IsAllDigits(name))
             RefuseDecimalComma(lengthBefore, name);
         else if (next == ',' && form_ == TreeForm::Plain && hasLengths_)
@@ -252,7 +278,7 @@ private:
         if (form_ == TreeForm::Plain) {
             node.Caption = ReadText();
             if (Peek() == ':') {
-                const double length = ReadLengthAfterColon(OwnerOf(node));
+                const double length = ReadLengthAfterColon([&node] { return OwnerOf(node); });
                 if (hasLengths_)
                     node.BranchLen = length;
             }
@@ -278,7 +304,7 @@ private:
         const std::string length = ReadText();
         if (!length.empty())
             lastLength_ = length;
-        node.BranchLen = length.empty() ? 0.0 : RequireBranchLength(length, OwnerOf(node), source_);
+        node.BranchLen = length.empty() ? 0.0 : LengthOf(length, [&node] { return OwnerOf(node); });
     }
 
     // Text between the root's ")" and the ";": the root label of plain trees
@@ -303,6 +329,7 @@ private:
     TreeForm form_;
     const char* source_;
     std::size_t pos_ = 0;
+    std::size_t nextPoll_ = kBytesBetweenPolls;
     bool hasLengths_ = false;
     std::string lastLength_;  // the length text that ended the element just read, if any
     std::int32_t innerCounter_ = 0;
@@ -419,14 +446,32 @@ void ReRootAtNode(std::unique_ptr<MyNode>& root, MyNode*& node) {
     node = formerRoot;
 }
 
-std::size_t NewickTreeEnd(std::string_view text, std::size_t from) {
+namespace {
+
+// The position of the first character outside comments and quoted names
+// that `wanted` takes, from `from` on; npos when there is none.
+template <class Wanted>
+std::size_t FindOutsideComments(std::string_view text, std::size_t from, const char* source, Wanted wanted) {
     for (std::size_t i = from; i < text.size();) {
         const char c = text[i];
-        if (c == ';')
+        if (wanted(c))
             return i;
-        i = c == '[' ? SkipComment(text, i, "NewickTreeEnd") : c == '\'' ? SkipQuoted(text, i, "NewickTreeEnd") : i + 1;
+        i = c == '[' ? SkipComment(text, i, source) : c == '\'' ? SkipQuoted(text, i, source) : i + 1;
     }
     return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t NewickTreeEnd(std::string_view text, std::size_t from) {
+    return FindOutsideComments(text, from, "NewickTreeEnd", [](char c) { return c == ';'; });
+}
+
+bool HoldsNewickTree(std::string_view text) {
+    const std::size_t first =
+        FindOutsideComments(text, 0, "HoldsNewickTree", [](char c) { return c == '(' || c == ';'; });
+    return first != std::string_view::npos && text[first] == '(' &&
+           NewickTreeEnd(text, first) != std::string_view::npos;
 }
 
 std::string WithoutNewickComments(std::string_view text) {

@@ -6,7 +6,8 @@
 // in the order of the text, the root N, inner nodes N+1, N+2, ... in
 // pre-order. Writers append the subtree below the node they are given (not
 // its own branch) and leave the final ";" to the caller. A name holding a
-// character Newick reserves is written with "_" in its place.
+// character Newick reserves is written with "_" in its place. The readers
+// poll the Stop while they read a long text (CancelRequest.h).
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,11 @@ void ReRootAtNode(std::unique_ptr<MyNode>& root, MyNode*& node);
 // character; npos when there is none. An unclosed comment or quote raises a
 // refusal.
 std::size_t NewickTreeEnd(std::string_view text, std::size_t from = 0);
+
+// Whether the text holds a tree at all: a "(" before the ";" that
+// NewickTreeEnd finds, both outside comments and quoted names. An unclosed
+// comment or quote before that ";" raises a refusal.
+bool HoldsNewickTree(std::string_view text);
 
 // The tree text without its bracketed comments, keeping the support values
 // that a comment right after a ":" holds (":[95]0.1") and quoted names as

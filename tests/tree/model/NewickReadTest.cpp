@@ -5,6 +5,7 @@
 
 #include "foundation/StrUtil.h"
 #include "support/RunErrorChecks.h"
+#include "support/ScriptedHost.h"
 #include "tree/model/TreeTestUtil.h"
 
 namespace korvi::tree {
@@ -285,6 +286,61 @@ TEST(StripTreeComments, BlanksCommentsInPlaceAndReturnsCompactText) {
     EXPECT_EQ(StripTreeComments(nested, 2), "(ac],b);") << "brackets do not nest";
     std::string open = "(a[x,b);";
     EXPECT_REFUSAL(StripTreeComments(open, 2));
+}
+
+// Whether text holds a tree looks past comments and quoted names, which may
+// hold any character, as the reader does.
+TEST(HoldsNewickTree, AParenthesisBeforeTheTreesSemicolonOutsideCommentsAndQuotes) {
+    const struct {
+        const char* text;
+        bool holds;
+    } cases[] = {
+        {"((A,B),C);", true},
+        {"[written by treemaker; version 2]\n((A,B),C);", true},
+        {"[x] ('a;b',c);", true},
+        {"('it''s; here',c);", true},
+        {"no tree here;", false},
+        {"text; ((A,B),C);", false},
+        {"((A,B),C)", false},
+        {"[((A,B),C);]", false},
+        {"'((A,B),C);'", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HoldsNewickTree(c.text), c.holds) << c.text;
+    EXPECT_REFUSAL(HoldsNewickTree("[a comment that never ends ((A,B),C);"));
+    EXPECT_REFUSAL(HoldsNewickTree("('a quote that never ends,C);"));
+}
+
+// A caterpillar of `tips` tips, each with a length, inner lengths too.
+std::string Caterpillar(int tips) {
+    std::string text(static_cast<std::size_t>(tips - 1), '(');
+    text += "t0:1";
+    for (int i = 1; i < tips; ++i) text += ",t" + std::to_string(i) + ":1):1";
+    return text + ";";
+}
+
+// A long tree text asks whether to stop once for every 64 KiB of it, and a
+// Stop ends the read with the cancel error; a tree of ordinary size never asks.
+TEST(ReadNHTree, ALongTextPollsTheStopForEvery64KiB) {
+    for (const int tips : {1'000, 20'000, 60'000}) {
+        SCOPED_TRACE(tips);
+        const std::string text = Caterpillar(tips);
+        test::ScriptedHost ui;
+        test::UseHost use(ui);
+        auto root = Read(text);
+        ASSERT_NE(root, nullptr);
+        const int expected = static_cast<int>(text.size() >> 16);
+        EXPECT_GE(ui.cancelPolls, expected) << text.size() << " bytes";
+        EXPECT_LE(ui.cancelPolls, expected + 1) << text.size() << " bytes";
+    }
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    ui.requestCancelAfter(0);
+    std::unique_ptr<MyNode> root;
+    std::string error;
+    const CaughtError stopped = test::Raised([&] { ReadNHTree(Caterpillar(60'000), root, false, error, ""); });
+    EXPECT_EQ(stopped.number, errnum::DialogCancelled);
+    EXPECT_EQ(root, nullptr);
 }
 
 TEST(ReadNHTree, RandomBytesGiveAnAnswerOrAnError) {
