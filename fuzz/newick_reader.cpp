@@ -95,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const korvi::RunError&) {
     }
     try {
+        // The tree window's reading of a tree file under each of its filters.
+        if (HoldsNewickTree(text) || IsNexusText(text)) {
+            const std::string compact = CompactTreeText(text);
+            if (ReadNHTree(compact, root, false, error, ""))
+                CheckRoundTrip(*root);
+        }
+    } catch (const korvi::RunError&) {
+    }
+    try {
         std::string edited = text;
         RemoveBranchLen(edited);
         RemoveInternalLabels(edited);

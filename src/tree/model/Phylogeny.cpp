@@ -256,11 +256,15 @@ bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<
     return true;
 }
 
-std::string ReadTreeFile(const std::string& path) {
-    std::string text = GetFileText(path);
+std::string CompactTreeText(std::string text) {
+    // Blanks part a NEXUS file's keywords and may stand in comments beside
+    // ";" or ")": the trees and comments are taken out before the blanks.
+    text = IsNexusText(text) ? NexusTrees(text) : WithoutNewickComments(text);
     RemoveChars(text, "\r\n ");
     RemoveLabelsWhereFound(text);
     return text;
 }
+
+std::string ReadTreeFile(const std::string& path) { return CompactTreeText(GetFileTextOrRaise(path)); }
 
 }  // namespace korvi::tree

@@ -67,7 +67,13 @@ void GetTreeLengths(const std::string& treeText, std::int32_t& treeCount, std::v
 bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<std::string>& trees,
                  std::int32_t& treeCount, bool& rooted, std::string& errorText, bool unitLengths);
 
-// The whole file without line breaks and blanks, internal labels removed.
+// A tree file's text as one line of Newick: the trees of a NEXUS TREES block
+// translated, line breaks and blanks removed, internal labels removed.
+std::string CompactTreeText(std::string text);
+
+// The whole file, read as GetFileTextOrRaise reads it (a path that is not a
+// readable regular file is refused, or raises the platform's error, naming
+// it), made CompactTreeText; "" for an empty file.
 std::string ReadTreeFile(const std::string& path);
 
 }  // namespace korvi::tree

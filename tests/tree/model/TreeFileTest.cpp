@@ -215,7 +215,45 @@ TEST(TreeNoFrill, FilesToCleanTrees) {
 TEST(ReadTreeFile, WholeFileWithoutBlanksAndLabels) {
     TempFile file("((a:1, b:1)95:0.5,c:1);\r\n((a:1,c:1)80:0.5,b:1);\r\n");
     EXPECT_EQ(ReadTreeFile(file.path()), "((a:1,b:1):0.5,c:1);((a:1,c:1):0.5,b:1);");
-    EXPECT_EQ(ReadTreeFile("/nonexistent/file.tre"), "");
+    TempFile empty("");
+    EXPECT_EQ(ReadTreeFile(empty.path()), "");
+}
+
+// A file that cannot be read is said so, naming it, never read as an empty
+// file: the platform's error for a missing file, a refusal for a device.
+TEST(ReadTreeFile, AFileThatCannotBeReadIsNamedNeverEmpty) {
+    const CaughtError missing = test::Raised([] { ReadTreeFile("/nonexistent/file.tre"); });
+    EXPECT_EQ(missing.number, errnum::FileNotFound);
+    EXPECT_FALSE(missing.refusal);
+    EXPECT_EQ(missing.context, "File: /nonexistent/file.tre");
+    const CaughtError device = test::Raised([] { ReadTreeFile("/dev/zero"); });
+    EXPECT_TRUE(device.refusal);
+    EXPECT_NE(device.description.find("The path /dev/zero names a device"), std::string::npos) << device.description;
+}
+
+// Newick and NEXUS files come to the same clean Newick, whatever their
+// blanks, comments (holding ";" or blanks) and TRANSLATE lists.
+TEST(CompactTreeText, NewickAndNexusGiveTheSameTree) {
+    const std::string tree = "((A:0.1,B:0.2):0.05,C:0.5);";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string compact;
+    } cases[] = {
+        {"Newick", "((A:0.1, B:0.2):0.05,\r\n C:0.5);\n", tree},
+        {"a comment holding \";\" before the tree", "[written by x; version 2]\n" + tree + "\n", tree},
+        {"a comment with parentheses after a group", "((A:0.1,B:0.2)[a) b]:0.05,C:0.5);", tree},
+        {"a support value in brackets", "((A:0.1,B:0.2):[95]0.05,C:0.5);", "((A:0.1,B:0.2):[95]0.05,C:0.5);"},
+        {"NEXUS", "#NEXUS\nBEGIN TREES;\n  TREE best = [&U] " + tree + "\nEND;\n", tree},
+        {"NEXUS with TRANSLATE",
+         "#NEXUS\nBEGIN TREES;\n  TRANSLATE\n    1 A,\n    2 B,\n    3 C\n  ;\n  TREE best = [&U] "
+         "((1:0.1,2:0.2):0.05,3:0.5);\nEND;\n",
+         tree},
+        {"NEXUS of two trees", "#NEXUS\nBEGIN TREES;\n TREE one = " + tree + "\n TREE two = ((A,C),B);\nEND;\n",
+         tree + "((A,C),B);"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompactTreeText(c.text), c.compact) << c.what;
+    EXPECT_REFUSAL(CompactTreeText("[a comment that never ends " + tree));
 }
 
 }  // namespace
