@@ -119,8 +119,17 @@ void ScanChunks(const std::string& sFile, std::int64_t length, std::int64_t chun
     ChunkScan(sFile, length, chunk).run(index, progress);
 }
 
+// `length` bytes of the file from the 1-based `start`; a file that cannot be
+// read raises its error (naming the file), never passes for a short one.
+std::string FilePart(const std::string& sFile, long start, long length) {
+    std::optional<CaughtError> failure;
+    std::string part = GetFileTextPart(sFile, start, length, &failure);
+    if (failure) RaiseAgain(*failure);
+    return part;
+}
+
 void ReadFirstLine(const std::string& sFile, std::int64_t& lFirstSeqLen, bool& bFirstCircular) {
-    const std::string head = GetFileTextPart(sFile, 1, 80);
+    const std::string head = FilePart(sFile, 1, 80);
     std::size_t p = head.find(' ', std::min<std::size_t>(13, head.size()));
     if (p == std::string::npos) p = head.size();
     std::size_t k = p;
@@ -133,7 +142,7 @@ void ReadFirstLine(const std::string& sFile, std::int64_t& lFirstSeqLen, bool& b
 
 bool EndsWithClosing(const std::string& sFile, std::int64_t length) {
     const std::int64_t tail = std::min<std::int64_t>(200, length);
-    return GetFileTextPart(sFile, static_cast<long>(length - tail + 1), static_cast<long>(tail)).find("//") !=
+    return FilePart(sFile, static_cast<long>(length - tail + 1), static_cast<long>(tail)).find("//") !=
            std::string::npos;
 }
 
@@ -166,7 +175,6 @@ bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& o
         return false;
     }
     const std::int64_t chunk = chunkSize > 0 ? std::max(chunkSize, kOverlap) : GenBankChunkSize(GetFreeMemory());
-    if (!std::ifstream(sFile, std::ios::binary)) RaiseFileErrorAt("IndexGenBankFile", sFile, errno ? errno : ENOENT);
     ScanChunks(sFile, length, chunk, tIndex, oProgressBar);
     tIndex.lNumLocus = static_cast<std::int64_t>(tIndex.lLocusPos.size());
     oProgressBar.setValue(0);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "GBOracle.h"
@@ -15,6 +18,7 @@
 #include "support/Leases.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFile.h"
 
 using namespace korvi;
 using namespace korvi::seqio;
@@ -136,23 +140,40 @@ TEST(GBIndex, RefusesIncompleteAndForeignFiles) {
 }
 
 // A path the system will not read as a file is a file error, with Retry, and
-// its box names the path the user chose.
+// its box names the path the user chose and why: a file the user may not
+// read is no incomplete file.
 TEST(GBIndex, AFileTheSystemWillNotReadIsNamedInItsErrorBox) {
     test::TempFolder temp;
     std::filesystem::create_directory(temp / "folder.gb");
-    for (const std::string& file : {temp / "folder.gb", temp / "missing.gb"}) {
+    test::WriteWholeFile(temp / "secret.gb", "LOCUS       SECRET 4 bp    DNA\nORIGIN\n        1 acgt\n//\n");
+    ::chmod(temp.path().c_str(), 0711);  // an ordinary user passes the folder
+    const struct {
+        std::string file;
+        const char* why;
+        bool unreadable;
+    } cases[] = {
+        {temp / "folder.gb", "Path/File access error", false},
+        {temp / "missing.gb", "File not found", false},
+        {temp / "secret.gb", "Permission denied", true},
+    };
+    for (const auto& c : cases) {
         test::ScriptedHost scripted;
         test::UseHost use(scripted);
         scripted.answerMessage(MsgResult::Abort);
-        GuardCommand([&] {
-            GBIndex index;
-            std::int64_t length = 0;
-            bool circular = false;
-            IndexGenBankFile(file, index, host().progress(), length, circular);
-        });
-        ASSERT_EQ(scripted.messages.size(), 1u) << file;
-        EXPECT_EQ(scripted.messages[0].buttons, MsgButtons::AbortRetryIgnore) << file;
-        EXPECT_NE(scripted.messages[0].text.find(file), std::string::npos) << scripted.messages[0].text;
+        {
+            std::optional<test::UnreadableFile> denied;
+            if (c.unreadable) denied.emplace(c.file);
+            GuardCommand([&] {
+                GBIndex index;
+                std::int64_t length = 0;
+                bool circular = false;
+                IndexGenBankFile(c.file, index, host().progress(), length, circular);
+            });
+        }
+        ASSERT_EQ(scripted.messages.size(), 1u) << c.file;
+        EXPECT_EQ(scripted.messages[0].buttons, MsgButtons::AbortRetryIgnore) << c.file;
+        EXPECT_NE(scripted.messages[0].text.find(c.file), std::string::npos) << scripted.messages[0].text;
+        EXPECT_NE(scripted.messages[0].text.find(c.why), std::string::npos) << scripted.messages[0].text;
     }
 }
 
