@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -42,19 +41,6 @@ constexpr std::size_t kQuotedLength = 40;
 void Tell(const std::string& text) { host().message(text, MsgButtons::OK, MsgIcon::Information); }
 
 // ---- Text of one file ---------------------------------------------------------
-
-// The file's text. Only a regular file is read: a pipe or a device would
-// block or never end. A file that cannot be read raises its error, so that
-// the error box can offer to read it again.
-std::string ReadLandmarkText(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_type type = fs::status(path, ec).type();
-    if (type != fs::file_type::regular && type != fs::file_type::not_found && type != fs::file_type::none)
-        throw RunError(errnum::PathFileAccessError, "ReadLandmarkFile", StandardErrorText(errnum::PathFileAccessError))
-            .setContext("File: " + path + " is not a regular file (a folder, pipe or device); only files can be read.");
-    return GetFileTextOrRaise(path);
-}
 
 // Lines of the text, which stays where it is; CR LF, LF and CR all end a line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -311,7 +297,10 @@ struct FileReading {
 
 // Reads, checks and standardises one file.
 FileReading ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, Matrix& configuration) {
-    const std::string text = ReadLandmarkText(path);
+    // Read as every road reads a file: a pipe or a device is refused before
+    // it is opened; a file that cannot be read raises its error, so that the
+    // error box can offer to read it again.
+    const std::string text = GetFileTextOrRaise(path);
     const std::vector<std::string_view> lines = SplitLines(text);
     if (!CheckRows(path, lines, isFirst, state)) return {false, false};
 

@@ -417,23 +417,26 @@ TEST_F(LandmarkAnalysisTest, OnlyRegularFilesAreRead) {
     // Should the analysis open the pipe, this writer lets the open return
     // (the pipe then reads as empty) instead of blocking the test for ever.
     std::thread writer([&] { ::close(::open(pipe.c_str(), O_WRONLY)); });
-    for (const std::string& odd : {pipe, folder.path()}) {
-        ui.messages.clear();
-        ui.answerMessage(MsgResult::Abort);
-        EXPECT_FALSE(RunLandmarkAnalysis(Options({}), {files[0], odd, files[1]}));
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].title, "System file error number 75!");
-        EXPECT_TRUE(ui.messages[0].text.ends_with(
-            "File: " + odd + " is not a regular file (a folder, pipe or device); only files can be read."))
-            << ui.messages[0].text;
-    }
-    // Ignore leaves the pipe out, even as the first file.
+    // The pipe is refused as every road refuses it, naming it; the run ends.
+    ui.messages.clear();
+    ui.answerMessage(MsgResult::OK);
+    EXPECT_FALSE(RunLandmarkAnalysis(Options({}), {files[0], pipe, files[1]}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+    EXPECT_NE(ui.messages[0].text.find("The path " + pipe + " names a FIFO"), std::string::npos)
+        << ui.messages[0].text;
+    // A folder is the platform's error, naming it; Ignore leaves it out, even
+    // as the first file.
     ui.messages.clear();
     ui.answerMessage(MsgResult::Ignore);
-    const auto run = RunLandmarkAnalysis(Options({}), {pipe, files[0], files[1]});
+    const auto run = RunLandmarkAnalysis(Options({}), {folder.path(), files[0], files[1]});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "System file error number 75!");
+    EXPECT_NE(ui.messages[0].text.find("File: " + folder.path()), std::string::npos) << ui.messages[0].text;
     ASSERT_TRUE(run);
     EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"f0", "f1"}));
-    EXPECT_TRUE(run->notes.starts_with("Files left out of the analysis:\r\n  " + pipe + ": ")) << run->notes;
+    EXPECT_TRUE(run->notes.starts_with("Files left out of the analysis:\r\n  " + folder.path() + ": "))
+        << run->notes;
 
     // Opening both ends never blocks, and lets the writer's open return.
     const int bothEnds = ::open(pipe.c_str(), O_RDWR);
