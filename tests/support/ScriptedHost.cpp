@@ -23,7 +23,11 @@ void ScriptedHost::requestCancelAfter(int updates) {
 }
 
 void ScriptedHost::answerFile(const std::string& path) {
-    fileAnswers_.push_back(path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path});
+    fileAnswers_.push_back({path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path}});
+}
+
+void ScriptedHost::answerFile(const std::string& path, int filterIndex) {
+    fileAnswers_.push_back({{path}, filterIndex});
 }
 
 MsgResult ScriptedHost::messageBox(const MessageBoxRequest& request) {
@@ -55,8 +59,14 @@ std::optional<std::vector<std::string>> ScriptedHost::nextFiles(FileDialogKind k
         ADD_FAILURE() << "ScriptedHost: unanswered file dialog \"" << request.title << "\" in " << request.initialDir;
         return std::nullopt;
     }
-    auto paths = fileAnswers_.front();
+    auto [paths, filterIndex] = fileAnswers_.front();
     fileAnswers_.pop_front();
+    if (filterIndex) {
+        if (!request.chosenFilterIndex)
+            ADD_FAILURE() << "ScriptedHost: the file dialog \"" << request.title << "\" asks no filter back";
+        else
+            *request.chosenFilterIndex = *filterIndex;
+    }
     return paths;
 }
 

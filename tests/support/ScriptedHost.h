@@ -59,8 +59,11 @@ public:
     // For openFile, openFiles and saveFile alike, one queue in dialog order:
     // one path (an empty path answers Cancel) ...
     void answerFile(const std::string& path);
+    // ... or one path picked with the dialog's filter of this 1-based index
+    // left selected (for dialogs that ask which filter was chosen).
+    void answerFile(const std::string& path, int filterIndex);
     // ... or several (openFiles; openFile and saveFile take the first).
-    void answerFiles(std::vector<std::string> paths) { fileAnswers_.push_back(std::move(paths)); }
+    void answerFiles(std::vector<std::string> paths) { fileAnswers_.push_back({std::move(paths)}); }
     // An empty path answers Cancel.
     void answerFolder(const std::string& path) { folderAnswers_.push_back(path); }
     // The progress bar's Stop: pressed once long routines have made `updates`
@@ -108,7 +111,11 @@ private:
 
     std::deque<MsgResult> messageAnswers_;
     std::deque<std::optional<std::string>> inputAnswers_;
-    std::deque<std::vector<std::string>> fileAnswers_;
+    struct FileAnswer {
+        std::vector<std::string> paths;
+        std::optional<int> filterIndex = std::nullopt;
+    };
+    std::deque<FileAnswer> fileAnswers_;
     std::deque<std::string> folderAnswers_;
     int valueUpdates_ = 0;
     std::optional<int> cancelAtUpdate_;

@@ -65,38 +65,63 @@ void WarnEmptyFile(const std::string& path) {
                    "Warning");
 }
 
-// Whether the text holds a tree at all: a "(" before its first ";".
-bool HoldsTree(const std::string& text) {
-    const std::size_t semicolon = text.find(';');
-    return semicolon != std::string::npos && text.find('(') < semicolon;
+void DeclineUnreadableTree(const std::string& path, const std::string& problem) {
+    Decline("The tree in the file " + path + " cannot be read. " + problem +
+            " Please correct the tree or choose another file.");
 }
 
-// The tree of the file as the chosen filter reads it (ordinary or NEXUS text
-// prepared as a pasted tree, or the whole file as one consensus tree or, under
-// "All Files", one ordinary tree), or nothing when the user was told why the tree window cannot draw
-// one from it: an empty file, text without a tree, or a tree the reader
-// refuses, with its reason.
-std::optional<PreparedTree> DrawableFileTree(const std::string& path, TreeFileKind kind) {
-    PreparedTree tree;
-    if (kind == TreeFileKind::NewHampshire) {
-        tree.newick = TrimWhiteSpace(GetFileText(path));
-    } else {
-        tree.newick = tree::ReadTreeFile(path);
-        tree.type = kind == TreeFileKind::Consensus ? TreeTypeNH0Dated1MRC2::MRC : TreeTypeNH0Dated1MRC2::NH;
-        tree.noBranch = kind == TreeFileKind::Consensus;
-    }
-    if (tree.newick.empty()) {
+// The whole text of a file the user chose, as every road reads a file: a
+// path that is no readable regular file is refused, or its error box offers
+// to read it again.
+std::string ChosenFileText(AnalysisRun& run, const std::string& path) {
+    std::string text;
+    run.step([&] { text = GetFileTextOrRaise(path); });
+    return text;
+}
+
+// ChosenFileText of a tree file; nothing when the text holds no tree (the
+// user was told why: an empty file, text without a tree, a NEXUS file whose
+// trees cannot be read).
+std::optional<std::string> TreeFileText(AnalysisRun& run, const std::string& path) {
+    std::string text = ChosenFileText(run, path);
+    if (TrimWhiteSpace(text).empty()) {
         WarnEmptyFile(path);
         return std::nullopt;
     }
-    if (!tree::IsNexusText(tree.newick) && !HoldsTree(tree.newick)) {
+    bool holdsTree = false;
+    const std::optional<CaughtError> caught = CatchRunError([&] {
+        holdsTree = tree::IsNexusText(text) ? !tree::NexusTrees(text).empty() : tree::HoldsNewickTree(text);
+    });
+    if (caught) {
+        if (!caught->refusal) RaiseAgain(*caught);
+        DeclineUnreadableTree(path, caught->description);
+        return std::nullopt;
+    }
+    if (!holdsTree) {
         Decline("The file " + path + " holds no tree: a tree in Newick format is a text in parentheses ended by "
                 "\";\". Please choose a file with a tree.");
         return std::nullopt;
     }
+    return text;
+}
+
+// The tree of the file as the chosen filter reads it (ordinary or NEXUS text
+// prepared as a pasted tree, or the whole file as one consensus tree or,
+// under "All Files", one ordinary tree), or nothing when the user was told
+// why the tree window cannot draw one from it.
+std::optional<PreparedTree> DrawableFileTree(AnalysisRun& run, const std::string& path, TreeFileKind kind) {
+    const std::optional<std::string> text = TreeFileText(run, path);
+    if (!text) return std::nullopt;
+    PreparedTree tree;
     std::string problem;
     const std::optional<CaughtError> caught = CatchRunError([&] {
-        if (kind == TreeFileKind::NewHampshire) tree = Prepare(tree.newick);
+        if (kind == TreeFileKind::NewHampshire) {
+            tree = Prepare(TrimWhiteSpace(*text));
+        } else {
+            tree.newick = tree::CompactTreeText(*text);
+            tree.type = kind == TreeFileKind::Consensus ? TreeTypeNH0Dated1MRC2::MRC : TreeTypeNH0Dated1MRC2::NH;
+            tree.noBranch = kind == TreeFileKind::Consensus;
+        }
         problem = tree::TreeReadProblem(tree.type, tree.newick);
     });
     if (caught) {
@@ -104,15 +129,14 @@ std::optional<PreparedTree> DrawableFileTree(const std::string& path, TreeFileKi
         problem = caught->description;
     }
     if (problem.empty()) return tree;
-    Decline("The tree in the file " + path + " cannot be read. " + problem +
-            " Please correct the tree or choose another file.");
+    DeclineUnreadableTree(path, problem);
     return std::nullopt;
 }
 
 // A star tree of the loaded names, or the tree of a file the user picks,
 // without branch lengths; empty when there is none to edit (the user was
 // told why, or cancelled).
-std::string StartingTree() {
+std::string StartingTree(AnalysisRun& run) {
     const sequence::SeqBuffer& b = sequence::tSeq();
     if (b.lNumSeq > 3) {
         std::string star = "(";
@@ -121,7 +145,7 @@ std::string StartingTree() {
     }
     const std::string path = FileDialogPick("Open tree file", "dnd,tre,mrc,nhm", 1, oIni().DefaultOpenDir(), "");
     if (path.empty()) return {};
-    std::optional<PreparedTree> tree = DrawableFileTree(path, TreeFileKind::NewHampshire);
+    std::optional<PreparedTree> tree = DrawableFileTree(run, path, TreeFileKind::NewHampshire);
     if (!tree) return {};
     if (!tree->noBranch) tree::RemoveBranchLen(tree->newick);
     return tree->newick;
@@ -129,13 +153,14 @@ std::string StartingTree() {
 
 // The trees of the file, each ending in ";" (one-against-many: the tree of
 // the second file first). Trees are split at every ";", whatever the lines.
-std::vector<std::string> TreesToCompare(const std::string& fileN, bool allPairs, const std::string& file1) {
+std::vector<std::string> TreesToCompare(AnalysisRun& run, const std::string& fileN, bool allPairs,
+                                        const std::string& file1) {
     std::vector<std::string> trees;
     if (!allPairs) {
-        const std::vector<std::string> first = tree::SplitTreeList(GetFileText(file1));
+        const std::vector<std::string> first = tree::SplitTreeList(ChosenFileText(run, file1));
         if (!first.empty()) trees.push_back(first.front());
     }
-    for (std::string& text : tree::SplitTreeList(GetFileText(fileN))) trees.push_back(std::move(text));
+    for (std::string& text : tree::SplitTreeList(ChosenFileText(run, fileN))) trees.push_back(std::move(text));
     return trees;
 }
 
@@ -182,16 +207,18 @@ void PhylViewTree_Click(AnalysisRun& run) {
     const std::string path = *chosen;
     seqio::sSeqFile() = path;
     if (kind == static_cast<int>(TreeFileKind::MultipleTrees)) {
-        run.showReport(GetFileText(path));
-        Decline("The trees have been retrieved. To display indivisual trees, just copy and click "
-                "'Phylogenetics|Paste tree into tree display panel'",
-                MsgIcon::None);
+        const std::optional<std::string> trees = TreeFileText(run, path);
+        if (!trees) return;
+        run.showReport(*trees);
+        host().message("The trees have been retrieved. To display individual trees, copy one and choose Edit > "
+                       "Paste tree in a tree window.",
+                       MsgButtons::OK, MsgIcon::None);
         return;
     }
     const TreeFileKind filter = kind == static_cast<int>(TreeFileKind::NewHampshire) ? TreeFileKind::NewHampshire
                                 : kind == static_cast<int>(TreeFileKind::Consensus)  ? TreeFileKind::Consensus
                                                                                       : TreeFileKind::AllFiles;
-    if (const std::optional<PreparedTree> tree = DrawableFileTree(path, filter))
+    if (const std::optional<PreparedTree> tree = DrawableFileTree(run, path, filter))
         ShowTree(tree->type, tree->newick, tree->noBranch);
 }
 
@@ -204,7 +231,7 @@ void PhylPasteTree_Click(AnalysisRun&) {
 }
 
 void PhylUserTree_Click(AnalysisRun& run) {
-    std::string start = StartingTree();
+    std::string start = StartingTree(run);
     if (start.empty()) return;
     std::string edited;
     bool rooted = false;
@@ -239,7 +266,7 @@ void PhyRFDist_Click(AnalysisRun& run) {
     std::string fileN, file1;
     bool allPairs = true;
     if (!tree::frmRobinsonFoulds::GetParamRF(fileN, allPairs, file1, run.parent())) return;
-    const std::vector<std::string> trees = TreesToCompare(fileN, allPairs, file1);
+    const std::vector<std::string> trees = TreesToCompare(run, fileN, allPairs, file1);
     if (!Require(!trees.empty(), "The tree file holds no Newick tree.")) return;
     const std::string mismatch = TaxaMismatch(trees);
     if (!Require(mismatch.empty(), mismatch)) return;

@@ -1,0 +1,368 @@
+// One reader and one refusal for each kind of file, whichever road opens it.
+// Every filter of "View Tree Files" and the tree dialog of "Draw user tree"
+// read the same tree from Newick (a comment before it holding ";" too) and
+// from NEXUS (with and without TRANSLATE); every road that opens a file
+// refuses a path that is no readable regular file in one box that names the
+// path and the reason, shows nothing of it and leaves the display as it was.
+// The census finds the dialogs that offer tree files in the source, so that
+// a new road is met the day it is written.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTextEdit>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/commands/DisplayFileCommands.h"
+#include "app/commands/FileOpen_Click.h"
+#include "app/commands/ToolCommands.h"
+#include "app/frmStart.h"
+#include "foundation/ErrHandler.h"
+#include "foundation/Host.h"
+#include "procrustes/ui/frmFaceTool.h"
+#include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/databases/GBIndex.h"
+#include "sequence/SeqBuffer.h"
+#include "support/QtApp.h"
+#include "support/ScriptedHost.h"
+#include "support/SourceCensus.h"
+#include "support/TempFolder.h"
+#include "support/UnreadableFile.h"
+#include "support/ui/WindowDriving.h"
+#include "tree/model/Phylogeny.h"
+#include "tree/view/ui/frmUserTree.h"
+
+namespace korvi::app::file_roads {
+namespace {
+
+const std::string kBefore = "the display as the user left it";
+
+// Every tree file below holds this tree (with lengths).
+const std::string kTopology = "((Alpha,Beta),(Gamma,Delta),Epsilon);";
+const std::string kNewick = "((Alpha:0.1,Beta:0.2):0.05,(Gamma:0.3,Delta:0.4):0.06,Epsilon:0.5);";
+
+struct TreeFileCase {
+    const char* name;
+    std::string text;
+};
+
+const std::vector<TreeFileCase>& TreeFiles() {
+    static const std::vector<TreeFileCase> files = {
+        {"plain.dnd", kNewick + "\n"},
+        {"comment-with-semicolon.dnd", "[written by treemaker; version 2]\n" + kNewick + "\n"},
+        {"several.nhm", kNewick + "\n((Alpha,Gamma),(Beta,Delta),Epsilon);\n"},
+        {"translate.tre",
+         "#NEXUS\n[A TREES block with a TRANSLATE list.]\nBEGIN TREES;\n    TRANSLATE\n        1 Alpha,\n        2 "
+         "Beta,\n        3 Gamma,\n        4 Delta,\n        5 Epsilon\n    ;\n    TREE best = [&U] "
+         "((1:0.1,2:0.2):0.05,(3:0.3,4:0.4):0.06,5:0.5);\nEND;\n"},
+        {"plain.tre", "#NEXUS\nBEGIN TREES;\n    TREE best = [&U] " + kNewick + "\nEND;\n"},
+    };
+    return files;
+}
+
+// The filters of "View Tree Files", by their index in its dialog.
+enum Filter { NewHampshire = 1, Consensus = 2, MultipleTrees = 3, AllFiles = 4 };
+
+class FileRoads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQApplication();
+        window = std::make_unique<frmStart>();
+        window->RichTextBox1()->setPlainText(QString::fromStdString(kBefore));
+        savedFile = seqio::sSeqFile();
+        sequence::tSeq() = sequence::SeqBuffer{};  // "Draw user tree" asks for a file
+    }
+    void TearDown() override {
+        window.reset();
+        seqio::sSeqFile() = savedFile;
+    }
+    std::string Display() const { return window->RichTextBox1()->toPlainText().toStdString(); }
+
+    test::TempFolder folder;
+    test::ScriptedHost ui;
+    test::UseHost use{ui};
+    std::unique_ptr<frmStart> window;
+    std::string savedFile;
+};
+
+// Where a road puts what it read.
+enum class Outcome { TreeWindow, TreeEditor, Display, Index };
+
+// A road: how the user opens `path` by it, the file dialogs and questions
+// before the file answered.
+struct Road {
+    const char* name;
+    Outcome outcome;
+    std::function<void(frmStart&, test::ScriptedHost&, const std::string& path)> open;
+    // The questions the road asks before it reads the file, answered so.
+    std::vector<MsgResult> asksFirst = {};
+};
+
+// File > Open files for analysis, or a drop of files, with its options
+// window's Run: each file of the list is read in turn.
+void OpenForAnalysis(frmStart& window, const std::function<void(frmStart&)>& open) {
+    test::WhenShown<procrustes::frmFaceTool>([](procrustes::frmFaceTool& w) { test::Click(w, "cmdRun"); });
+    open(window);
+}
+
+Road ViewTreeFiles(const char* name, Filter filter) {
+    return {name, filter == MultipleTrees ? Outcome::Display : Outcome::TreeWindow,
+            [filter](frmStart& window, test::ScriptedHost& ui, const std::string& path) {
+                ui.answerFile(path, filter);
+                window.runCommand("PhylViewTree");
+            }};
+}
+
+std::vector<Road> TreeRoads() {
+    return {ViewTreeFiles("View Tree Files, New Hampshire", NewHampshire),
+            ViewTreeFiles("View Tree Files, consensus", Consensus),
+            ViewTreeFiles("View Tree Files, multiple trees", MultipleTrees),
+            ViewTreeFiles("View Tree Files, All Files", AllFiles),
+            {"Draw user tree", Outcome::TreeEditor, [](frmStart& window, test::ScriptedHost& ui, const std::string& path) {
+                 ui.answerFile(path);
+                 window.runCommand("PhylUserTree");
+             }}};
+}
+
+std::vector<Road> EveryRoad() {
+    std::vector<Road> roads = TreeRoads();
+    roads.push_back({"Load text file", Outcome::Display,
+                     [](frmStart& window, test::ScriptedHost& ui, const std::string& path) {
+                         ui.answerFile(path);
+                         window.runCommand("FileLoadTextFile");
+                     },
+                     {MsgResult::Yes}});  // the display's text will be replaced
+    // Landmark files, two at least, the first of them the path.
+    roads.push_back({"the open dialog", Outcome::Display,
+                     [](frmStart& window, test::ScriptedHost& ui, const std::string& path) {
+                         ui.answerFiles({path, path});
+                         OpenForAnalysis(window, [](frmStart& w) { w.runCommand("FileOpen"); });
+                     },
+                     {MsgResult::Yes}});  // the layout of the data, which Run asks
+    roads.push_back({"a drop", Outcome::Display,
+                     [](frmStart& window, test::ScriptedHost&, const std::string& path) {
+                         OpenForAnalysis(window,
+                                         [&path](frmStart& w) { OpenFilesForAnalysis(*w.RichTextBox1(), {path, path}); });
+                     },
+                     {MsgResult::Yes}});
+    roads.push_back({"the command line", Outcome::Display,
+                     [](frmStart& window, test::ScriptedHost&, const std::string& path) { OpenStartFile(window, path); }});
+    roads.push_back({"the GenBank index", Outcome::Index, [](frmStart&, test::ScriptedHost&, const std::string& path) {
+                         GuardCommand([&] {
+                             seqio::GBIndex index;
+                             std::int64_t length = 0;
+                             bool circular = false;
+                             seqio::IndexGenBankFile(path, index, host().progress(), length, circular);
+                         });
+                     }});
+    return roads;
+}
+
+// Every tree road reads every tree file as the same tree; the multiple-trees
+// filter shows the file and says where its trees may be drawn.
+TEST_F(FileRoads, EveryTreeRoadReadsEveryKindOfTreeFileAlike) {
+    for (const TreeFileCase& file : TreeFiles()) {
+        const std::string path = folder / file.name;
+        test::WriteWholeFile(path, file.text);
+        for (const Road& road : TreeRoads()) {
+            SCOPED_TRACE(std::string(road.name) + " of " + file.name);
+            window->RichTextBox1()->setPlainText(QString::fromStdString(kBefore));
+            ui.messages.clear();
+            ui.trees.clear();
+            std::string edited;
+            if (road.outcome == Outcome::TreeEditor)
+                test::WhenShown<tree::frmUserTree>([&](tree::frmUserTree& w) { edited = w.editor().CurrentTree(); });
+            const bool shown = road.outcome == Outcome::Display;
+            if (shown) ui.answerMessage(MsgResult::OK);
+            road.open(*window, ui, path);
+            if (shown) {
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_EQ(ui.messages[0].text.rfind("The trees have been retrieved.", 0), 0u) << ui.messages[0].text;
+                EXPECT_EQ(ui.messages[0].text.find("Phylogenetics"), std::string::npos)
+                    << "the message names a menu this build hides";
+                EXPECT_NE(Display().find("Epsilon"), std::string::npos) << Display();
+                continue;
+            }
+            for (const MessageBoxRequest& box : ui.messages) ADD_FAILURE() << box.text;
+            std::string tree = edited;
+            if (!ui.trees.empty()) {
+                ASSERT_EQ(ui.trees.size(), 1u);
+                tree = ui.trees[0].newick;
+            }
+            // A file of several trees draws its first.
+            tree = tree.substr(0, tree.find(';') + 1);
+            tree::RemoveBranchLen(tree);
+            EXPECT_EQ(tree, kTopology);
+            EXPECT_EQ(Display(), kBefore);
+        }
+    }
+}
+
+// What a path that is no readable regular file gives: the box's buttons
+// (a refusal's OK, or the platform's error with Retry) and the words that
+// say why.
+struct SpecialPath {
+    const char* what;
+    std::string path;
+    MsgButtons buttons;
+    const char* reason;
+    bool unreadable = false;
+};
+
+TEST_F(FileRoads, EveryRoadRefusesAPathThatIsNoReadableFileNamingItAndWhy) {
+    ASSERT_EQ(::mkfifo((folder / "fifo.dnd").c_str(), 0600), 0);  // no writer: an open would wait for ever
+    std::filesystem::create_directory(folder / "folder.dnd");
+    std::filesystem::create_symlink(folder / "loop-b.dnd", folder / "loop-a.dnd");
+    std::filesystem::create_symlink(folder / "loop-a.dnd", folder / "loop-b.dnd");
+    test::WriteWholeFile(folder / "secret.dnd", kNewick + "\n");
+    ::chmod(folder.path().c_str(), 0711);  // an ordinary user passes the folder
+    const SpecialPath paths[] = {
+        {"a FIFO without a writer", folder / "fifo.dnd", MsgButtons::OK, "a FIFO"},
+        {"a device without an end", "/dev/zero", MsgButtons::OK, "a device"},
+        {"a folder", folder / "folder.dnd", MsgButtons::AbortRetryIgnore, "Path/File access error"},
+        {"a loop of symbolic links", folder / "loop-a.dnd", MsgButtons::AbortRetryIgnore, "Path/File access error"},
+        {"a file the user may not read", folder / "secret.dnd", MsgButtons::AbortRetryIgnore, "Permission denied",
+         true},
+    };
+    for (const SpecialPath& special : paths) {
+        for (const Road& road : EveryRoad()) {
+            SCOPED_TRACE(std::string(road.name) + " of " + special.what);
+            window->RichTextBox1()->setPlainText(QString::fromStdString(kBefore));
+            ui.messages.clear();
+            ui.trees.clear();
+            for (const MsgResult answer : road.asksFirst) ui.answerMessage(answer);
+            ui.answerMessage(special.buttons == MsgButtons::OK ? MsgResult::OK : MsgResult::Abort);
+            {
+                std::optional<test::UnreadableFile> denied;
+                if (special.unreadable) denied.emplace(special.path);
+                road.open(*window, ui, special.path);
+            }
+            ASSERT_EQ(ui.messages.size(), road.asksFirst.size() + 1);
+            const MessageBoxRequest& box = ui.messages.back();
+            EXPECT_EQ(box.buttons, special.buttons) << box.text;
+            EXPECT_NE(box.text.find(special.path), std::string::npos) << box.text;
+            EXPECT_NE(box.text.find(special.reason), std::string::npos) << box.text;
+            EXPECT_EQ(box.text.find("seems empty"), std::string::npos) << box.text;
+            EXPECT_EQ(box.text.find("retrieved"), std::string::npos) << box.text;
+            EXPECT_TRUE(ui.trees.empty());
+            EXPECT_EQ(Display(), kBefore);
+        }
+    }
+}
+
+// ---- The census.
+
+// A file dialog that offers tree files: its extension list or filter names
+// one of the extensions tree files go by.
+const std::vector<std::string> kDialogCall = {"FileDialogPick(", "filter = ", "browse("};
+const std::regex kNotATreeDialog(R"(^(?![\s\S]*\b(dnd|DND|nhm|NHM|mrc|MRC|tre|nwk|tree|trees)\b))");
+
+const std::string kOwnReader =
+    "a tree dialog of another window, which reads the file by a reader of its own (not yet ReadTreeFile)";
+
+// Tree dialogs that are no road of the table, each with the reason.
+const std::map<std::string, std::string>& NotInTheTable() {
+    static const std::map<std::string, std::string> listed = {
+        {"src/align/clustal/ClustalOptions.cpp: const std::string path = FileDialogPick(\"Get tree file name\", "
+         "\"dnd,tre,tree\", 1, \"\", \"\");",
+         kOwnReader},
+        {"src/tree/model/ui/frmRobinsonFoulds.cpp: connect(cmdTreeFile, &QPushButton::clicked, this, [this, many] { "
+         "browse(txtTreeFile_, many, \"dnd,nhm\"); });",
+         "the Robinson-Foulds window: its command reads the file through the one reader"},
+        {"src/tree/model/ui/frmRobinsonFoulds.cpp: connect(cmdTreeFileN_, &QPushButton::clicked, this, [this, many] "
+         "{ browse(txtTreeFileN_, many, \"dnd,nhm\"); });",
+         "the Robinson-Foulds window: its command reads the file through the one reader"},
+        {"src/tree/model/ui/frmRobinsonFoulds.cpp: [this] { browse(txtTreeFile1_, \"Open tree file with 1 tree\", "
+         "\"dnd\"); });",
+         "the Robinson-Foulds window: its command reads the file through the one reader"},
+        {"src/tree/build/ui/frmMPOpt.cpp: const std::string path = FileDialogPick(\"File containing user trees\", "
+         "\"nhm,dnd\",",
+         kOwnReader},
+        {"src/tree/build/ui/frmDistOpt.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
+         "\"dnd,mrc,nhm,txt\", 1, oIni().DefaultOpenDir(), \"\");",
+         kOwnReader},
+        {"src/tree/build/ui/frmDistOpt.cpp: FileDialogPick(\"Get tree file name\", \"nhm; *.dnd; treefile.*\", 1, "
+         "std::filesystem::current_path().string(), \"\");",
+         kOwnReader},
+        {"src/tree/build/MPRuns.cpp: const std::string path = FileDialogPick(\"Save trees\", \"nhm\", 2, "
+         "fs::current_path().string(), \"\");",
+         "a save dialog"},
+        {"src/tree/view/UserTreeEdit.cpp: request.filter = \"Tree files (*.dnd *.tre *.mrc *.nhm);;All files (*)\";",
+         kOwnReader},
+        {"src/tree/view/UserTreeEdit.cpp: request.filter = \"Tree files (*.DND);;All files (*)\";", "a save dialog"},
+        {"src/phylo/clock/ui/ClockTreeChoice.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
+         "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
+         kOwnReader},
+        {"src/phylo/ml/ui/frmMLBestModel.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
+         "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
+         kOwnReader},
+        {"src/phylo/ml/ui/frmDNAMLOpt.cpp: const std::string path = FileDialogPick(\"Get tree file name\", \"nhm; "
+         "*.dnd; treefile.*\", 1,",
+         kOwnReader},
+        {"src/phylo/external/PhylipPlans.cpp: path = FileDialogPick(\"Open user tree file\", \"dnd,nhm,tree,tre,txt\", "
+         "1, startFolder, \"\");",
+         kOwnReader},
+        {"src/phylo/external/ui/PamlWindow.cpp: const std::string chosen = FileDialogPick(\"Open tree file\", "
+         "\"dnd,trees\", 1, oIni().DefaultOpenDir(), \"\");",
+         kOwnReader},
+        {"src/phylo/saturation/ui/frmInvar.cpp: FileDialogPick(\"Get tree file name\", \"nhm; *.dnd; treefile.*\", 1, "
+         "oIni().DefaultOpenDir(), \"\");",
+         kOwnReader},
+        {"src/app/commands/AlignmentCommands.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
+         "\"dnd,nwk,txt\", 1, oIni().DefaultOpenDir(), \"\");",
+         kOwnReader},
+        {"src/app/commands/analysis/ComparativeCommands.cpp: const std::string path = FileDialogPick(\"Open tree "
+         "file\", \"dnd,nex,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
+         kOwnReader},
+        {"src/analysis/comparative/ui/frmCompBiol.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
+         "\"dnd,tree,trees,nex\", 1, oIni().DefaultOpenDir(), \"\");",
+         kOwnReader},
+        {"src/analysis/simulation/ui/frmEvolver.cpp: request.filter = \"Tree files (*.nhm *.dnd treefile.*);;All "
+         "files (*)\";",
+         kOwnReader},
+        {"src/analysis/simulation/ui/frmSeqMult.cpp: request.filter = \"Tree files (*.dnd *.mrc *.nhm *.txt);;All "
+         "files (*)\";",
+         kOwnReader},
+    };
+    return listed;
+}
+
+// The dialogs of the table's roads, as the census finds them.
+const std::map<std::string, std::string> kTableDialogs = {
+    {"src/app/commands/analysis/TreeViewCommands.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
+     "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
+     "road: Draw user tree"},
+};
+
+TEST(FileRoadsCensus, EveryTreeDialogIsARoadOfTheTableOrListedWithItsReason) {
+    std::map<std::string, std::string> how = kTableDialogs;
+    for (const auto& [call, reason] : NotInTheTable()) how.emplace(call, reason);
+    const std::map<std::string, std::vector<std::string>> calls = test::SourceLines(kDialogCall, kNotATreeDialog);
+    ASSERT_GT(calls.size(), 10u) << "no tree dialog found under " << KORVI_SOURCE_DIR << "/src";
+    std::cout << "Dialogs that offer tree files and how each is covered:\n";
+    for (const auto& [call, places] : calls) {
+        const auto found = how.find(call);
+        if (found == how.end()) {
+            ADD_FAILURE() << places.front() << ": " << call.substr(call.find(": ") + 2)
+                          << "\n  is neither a road of the table nor listed: a tree file the user picks is read by "
+                             "ReadTreeFile (or the tree window's reader) and driven through the table of kinds "
+                             "here; list any other with its reason";
+            continue;
+        }
+        for (const std::string& place : places) std::cout << "  " << place << "  " << found->second << "\n";
+    }
+    for (const auto& [call, reason] : how)
+        EXPECT_TRUE(calls.contains(call)) << "listed, but no such call in the source any more: " << call;
+}
+
+}  // namespace
+}  // namespace korvi::app::file_roads
