@@ -195,11 +195,15 @@ std::vector<std::size_t> PhylipSetStarts(std::string_view text) {
     return starts;
 }
 
-std::vector<std::size_t> NexusSetStarts(std::string_view text) {
+// Each set begins at a "#NEXUS" header; one inside a comment or a quoted
+// name begins nothing. A quote or comment never closed would hide the sets
+// after it: the file is refused.
+std::vector<std::size_t> NexusSetStarts(std::string_view text, const std::string& file) {
     std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at + 5 <= text.size(); ++at) {
-        if (text[at] != '#') continue;
-        if (UpperAscii(std::string(text.substr(at + 1, 4))) == "NEXU") starts.push_back(at);
+    NexusCommandReader reader(text);
+    for (NexusCommand command; reader.next(command);) {
+        if (command.fault.kind != NexusWordKind::End) FailNexusFault("ReadMultSet", file, text, command.fault);
+        if (IsNexusKeyword(text, command.keyword, "#NEXUS")) starts.push_back(command.keyword.begin);
     }
     return starts;
 }
@@ -207,7 +211,7 @@ std::vector<std::size_t> NexusSetStarts(std::string_view text) {
 bool ReadBlockSets(BufferWindow& window, const std::string& sFile, MultSetMode mode, MultSetData& r) {
     const std::string text = ReadSeqFileText("ReadMultSet", sFile);
     const bool phylip = mode == MultSetMode::PHYLIP;
-    const std::vector<std::size_t> starts = phylip ? PhylipSetStarts(text) : NexusSetStarts(text);
+    const std::vector<std::size_t> starts = phylip ? PhylipSetStarts(text) : NexusSetStarts(text, sFile);
     if (starts.empty()) {
         Inform(phylip ? "No PHYLIP header line (the number of sequences and of sites) was found in file " + sFile + "."
                       : "No #NEXUS block was found in file " + sFile + ".");

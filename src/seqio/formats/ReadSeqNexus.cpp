@@ -12,13 +12,64 @@ namespace {
 
 constexpr const char* kNexusSource = "ReadPAUPStr";
 
-// The numeric value after the first "=" that follows the word in the header.
-long SettingValue(const std::string& header, const std::string& word, const std::string& file) {
-    const std::size_t at = header.find(word);
-    const std::size_t equals = at == std::string::npos ? at : header.find('=', at);
-    if (equals == std::string::npos)
-        FailSeqRead(kNexusSource, file, 0, "the DIMENSIONS command gives no " + word + "=.");
-    return LeadingInt(std::string_view(header).substr(equals + 1, 30));
+// What the commands before the first character matrix say of it.
+struct MatrixSettings {
+    long ntax = 0, nchar = 0;
+    bool ntaxGiven = false, ncharGiven = false;
+    bool interleaved = false;
+    NexusCommand matrix;
+};
+
+// The value of "word = value" among the words of a command, as its leading
+// whole number; false when the command does not set the word.
+bool CommandValue(std::string_view text, const std::vector<NexusWord>& words, std::string_view word, long& value) {
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        if (IsNexusKeyword(text, words[i], word) && IsNexusMark(text, words[i + 1], '=')) {
+            value = LeadingInt(NexusWordText(text, words[i + 2]));
+            return true;
+        }
+    return false;
+}
+
+// FORMAT's INTERLEAVE, alone or "= YES", asks for interleaved blocks; "= NO" does not.
+bool InterleaveAsked(std::string_view text, const std::vector<NexusWord>& words, bool asked) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!IsNexusKeyword(text, words[i], "INTERLEAVE"))
+            continue;
+        asked = !(i + 2 < words.size() && IsNexusMark(text, words[i + 1], '=') && IsNexusKeyword(text, words[i + 2], "NO"));
+    }
+    return asked;
+}
+
+// The first MATRIX command of a DATA or CHARACTERS block (or of no block)
+// and the settings before it: DIMENSIONS as last given (NTAX may come from a
+// TAXA block), FORMAT of the matrix's own block. Words of other blocks,
+// titles and comments never count, whatever they hold.
+MatrixSettings FindMatrix(std::string_view text, const std::string& file) {
+    MatrixSettings settings;
+    NexusCommandReader reader(text);
+    for (NexusCommand command; reader.next(command);) {
+        if (command.fault.kind != NexusWordKind::End)
+            FailNexusFault(kNexusSource, file, text, command.fault);
+        const NexusWord& keyword = command.keyword;
+        if (IsNexusKeyword(text, keyword, "BEGIN")) {
+            settings.interleaved = false;
+            continue;
+        }
+        const bool characters = command.block.empty() || command.block == "DATA" || command.block == "CHARACTERS";
+        if (characters && IsNexusKeyword(text, keyword, "MATRIX")) {
+            settings.matrix = command;
+            return settings;
+        }
+        if ((characters || command.block == "TAXA") && IsNexusKeyword(text, keyword, "DIMENSIONS")) {
+            const std::vector<NexusWord> words = NexusCommandWords(text, command);
+            settings.ntaxGiven = CommandValue(text, words, "NTAX", settings.ntax) || settings.ntaxGiven;
+            settings.ncharGiven = CommandValue(text, words, "NCHAR", settings.nchar) || settings.ncharGiven;
+        } else if (characters && IsNexusKeyword(text, keyword, "FORMAT")) {
+            settings.interleaved = InterleaveAsked(text, NexusCommandWords(text, command), settings.interleaved);
+        }
+    }
+    FailSeqRead(kNexusSource, file, 0, "the file has no MATRIX command.");
 }
 
 // Ambiguity groups in braces become one character; the length counts a
@@ -47,63 +98,35 @@ struct NameToken {
     std::string_view rest;
 };
 
-// The name a token stands for, as the blocks of a matrix are matched: NEXUS
-// reads an unquoted "_" as a blank, so 'taxon one' and taxon_one are one
-// name. A quoted "_" counts as a blank too, so that a file that quotes a
-// name in one block only still reads.
-std::string NexusMeaning(std::string_view token) {
-    const bool quoted = token.size() >= 2 && token.front() == '\'' && token.back() == '\'';
-    std::string meaning = quoted ? ReplaceAll(std::string(token.substr(1, token.size() - 2)), "''", "'") : std::string(token);
-    std::replace(meaning.begin(), meaning.end(), '_', ' ');
-    return meaning;
-}
-
+// A name token: a quoted word, or the text up to the first blank.
 NameToken SplitNameToken(const TextLine& line, const std::string& file) {
     const std::string_view text = line.text;
     std::size_t end = text.find(' ');
-    if (text[0] == '\'' && (end == std::string_view::npos || text[end - 1] != '\'')) {
-        end = text.find('\'', 1);
-        if (end == std::string_view::npos)
+    NexusWord word{NexusWordKind::Plain, 0, std::min(end, text.size())};
+    if (text[0] == '\'') {
+        std::size_t at = 0;
+        word = NextNexusWord(text, at);
+        if (word.kind == NexusWordKind::UnclosedQuote)
             FailSeqRead(kNexusSource, file, line.number, "a quoted name has no closing quote.");
-        ++end;
+        end = word.end;
     }
-    const std::string_view token = text.substr(0, end);
-    return {WithoutBlanks(token, "'"), NexusMeaning(token), end >= text.size() ? std::string_view() : text.substr(end)};
+    std::string meaning = NexusWordText(text, word);
+    const std::string name = WithoutBlanks(meaning);
+    // NEXUS reads an unquoted "_" as a blank, so 'taxon one' and taxon_one
+    // are one name as the blocks of a matrix are matched. A quoted "_" counts
+    // as a blank too, so that a file that quotes a name in one block only
+    // still reads.
+    std::replace(meaning.begin(), meaning.end(), '_', ' ');
+    return {name, meaning, end >= text.size() ? std::string_view() : text.substr(end)};
 }
 
-// The text with every bracketed comment blanked out, its line breaks kept;
-// an unclosed comment runs to the end.
-std::string BlankComments(std::string_view text) {
-    std::string out(text);
-    for (std::size_t open = out.find('['); open != std::string::npos; open = out.find('[', open)) {
-        const std::size_t close = std::min(out.find(']', open), out.size() - 1);
-        for (std::size_t at = open; at <= close; ++at)
-            if (out[at] != '\n' && out[at] != '\r') out[at] = ' ';
-    }
-    return out;
-}
-
-// The matrix command's text up to its closing ";" (outside comments and
-// quoted names), with TABs as blanks and comments blanked out.
-std::string CleanMatrix(std::string_view rest, long firstLine, const std::string& file) {
-    std::string text;
-    text.reserve(rest.size());
-    bool quoted = false;
-    for (std::size_t at = 0; at < rest.size(); ++at) {
-        const char c = rest[at];
-        if (c == '\'') quoted = !quoted;
-        if (!quoted && c == ';') break;
-        if (!quoted && c == '[') {
-            const std::size_t close = rest.find(']', at);
-            if (close == std::string_view::npos)
-                FailSeqRead(kNexusSource, file, firstLine + LineAt(rest, at) - 1, "a comment \"[\" is never closed by \"]\".");
-            text.append(close - at + 1, ' ');
-            at = close;
-            continue;
-        }
-        text += c == '\t' ? ' ' : c;
-    }
-    return text;
+// The matrix command's text after its keyword up to its ";", with TABs as
+// blanks and comments blanked out (line breaks in them too, so that a
+// comment never splits a line of the matrix).
+std::string CleanMatrix(std::string_view text, const NexusCommand& matrix) {
+    std::string clean = NexusWithoutComments(text.substr(matrix.keyword.end, matrix.end - matrix.keyword.end));
+    std::replace(clean.begin(), clean.end(), '\t', ' ');
+    return clean;
 }
 
 void ReadInterleavedMatrix(const std::vector<TextLine>& lines, SeqRecords& records, const std::string& file) {
@@ -148,40 +171,33 @@ void ReadSequentialMatrix(const std::vector<TextLine>& lines, SeqRecords& record
 
 }  // namespace
 
+void FailNexusFault(const std::string& source, const std::string& file, std::string_view text, const NexusWord& fault) {
+    FailSeqRead(source, file, LineAt(text, fault.begin),
+                fault.kind == NexusWordKind::UnclosedComment ? "a comment \"[\" is never closed by \"]\"."
+                                                             : "a quoted name has no closing quote.");
+}
+
 SeqRecords ReadPAUPStr(std::string_view sText, const std::string& sFile) {
     sText = CheckSeqText(kNexusSource, sFile, sText);
-    // Commands are looked for outside comments, which may name anything
-    // (a sequence called MATRIX or NCHAR among them).
-    const std::string uncommented = BlankComments(sText);
-    const std::string upper = UpperAscii(uncommented);
-    // The first MATRIX in any case: a name written in capitals further on is no keyword.
-    const std::size_t keyword = upper.find("MATRIX");
-    if (keyword == std::string::npos) FailSeqRead(kNexusSource, sFile, 0, "the file has no MATRIX command.");
-    const std::string header = upper.substr(0, keyword);
-    if (header.rfind("#NEXUS", 0) != 0)
+    const MatrixSettings settings = FindMatrix(sText, sFile);
+    if (!StartsNexusText(sText))
         FailSeqRead(kNexusSource, sFile, 1, "The file is not a PAUP/NEXUS file because it does not begin with '#NEXUS'");
-    const std::size_t lineEnd = sText.find_first_of("\r\n", keyword + 5);
-    if (lineEnd == std::string_view::npos) FailSeqRead(kNexusSource, sFile, LineAt(sText, keyword), "the matrix is empty.");
-    const long matrixLine = LineAt(sText, lineEnd) + 1;
+    if (!settings.ntaxGiven) FailSeqRead(kNexusSource, sFile, 0, "the DIMENSIONS command gives no NTAX=.");
+    if (!settings.ncharGiven) FailSeqRead(kNexusSource, sFile, 0, "the DIMENSIONS command gives no NCHAR=.");
 
     SeqRecords records;
-    const long ntax = SettingValue(header, "NTAX", sFile);
-    records.lSeqLen = SettingValue(header, "NCHAR", sFile);
-    const std::size_t interleave = header.find("INTERLEAVE");
-    const std::size_t equals = interleave == std::string::npos ? interleave : header.find('=', interleave + 10);
-    const bool interleaved =
-        interleave != std::string::npos &&
-        (equals == std::string::npos || header.substr(equals + 1, 6).find("NO") == std::string::npos);
-
-    const std::string matrix = CleanMatrix(sText.substr(lineEnd), matrixLine - 1, sFile);
+    const long ntax = settings.ntax;
+    records.lSeqLen = settings.nchar;
+    const std::string matrix = CleanMatrix(sText, settings.matrix);
     std::vector<TextLine> lines = NonEmptyTrimmedLines(matrix);
-    for (TextLine& line : lines) line.number += matrixLine - 2;
+    const long keywordLine = LineAt(sText, settings.matrix.keyword.end);
+    for (TextLine& line : lines) line.number += keywordLine - 1;
     if (ntax < 1 || records.lSeqLen < 1 || ntax > static_cast<long>(lines.size()))
         FailSeqRead(kNexusSource, sFile, 0,
                     "the DIMENSIONS command (NTAX=" + std::to_string(ntax) + " NCHAR=" +
                         std::to_string(records.lSeqLen) + ") does not fit the matrix.");
     ResizeRecords(records, static_cast<std::size_t>(ntax));
-    if (interleaved)
+    if (settings.interleaved)
         ReadInterleavedMatrix(lines, records, sFile);
     else
         ReadSequentialMatrix(lines, records, sFile);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/NexusText.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
@@ -17,93 +18,52 @@ namespace {
 [[noreturn]] void BadNexus(const std::string& what) { Refuse(errnum::InvalidCall, "TranslateNexusTree", what); }
 
 
-// A NEXUS name without its quotes ('' stands for one quote).
-std::string Unquoted(const std::string& name) {
-    if (name.size() < 2 || name.front() != '\'' || name.back() != '\'')
-        return name;
-    std::string out;
-    for (std::size_t i = 1; i + 1 < name.size(); ++i) {
-        out += name[i];
-        if (name[i] == '\'' && name[i + 1] == '\'')
-            ++i;
-    }
-    return out;
-}
-
-// The end of the quoted word opened at `open` ('' stands for one quote
-// inside it); the text's end when it is not closed.
-std::size_t QuotedWordEnd(std::string_view text, std::size_t open) {
-    for (std::size_t i = open + 1; i < text.size(); ++i) {
-        if (text[i] != '\'')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == '\'') {
-            ++i;
-            continue;
-        }
-        return i + 1;
-    }
-    return text.size();
-}
-
-// The TRANSLATE entries as their words. NEXUS is free-format: blanks, line
-// breaks and comments only part the words. An entry ends at a comma, or, in
-// lists written one entry to a line without commas, where a line begins with
-// a number after the entry has its name.
-std::vector<std::vector<std::string>> TranslateEntries(std::string_view body) {
+// The TRANSLATE entries as their words' texts. NEXUS is free-format:
+// blanks, line breaks and comments only part the words. An entry ends at a
+// comma, or, in lists written one entry to a line without commas, where a
+// line begins with a number after the entry has its name.
+std::vector<std::vector<std::string>> TranslateEntries(std::string_view text, const NexusCommand& command) {
     std::vector<std::vector<std::string>> entries(1);
-    bool lineStart = true;
-    for (std::size_t i = 0; i < body.size();) {
-        const char c = body[i];
-        if (c == ',' || c == '[' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (c == ',')
-                entries.emplace_back();
-            lineStart = lineStart || c == '\r' || c == '\n';
-            i = c == '[' ? std::min(body.find(']', i), body.size() - 1) + 1 : i + 1;
+    for (const NexusWord& word : NexusCommandWords(text, command)) {
+        if (IsNexusMark(text, word, ',')) {
+            entries.emplace_back();
             continue;
         }
-        const std::size_t end = c == '\'' ? QuotedWordEnd(body, i) : std::min(body.find_first_of(",[ \t\r\n", i), body.size());
-        const std::string word(body.substr(i, end - i));
-        if (lineStart && entries.back().size() >= 2 && IsWholeNumber(word))
+        std::string meaning = NexusWordText(text, word);
+        if (word.afterLineBreak && word.kind == NexusWordKind::Plain && entries.back().size() >= 2 &&
+            IsWholeNumber(meaning))
             entries.emplace_back();
-        entries.back().push_back(word);
-        lineStart = false;
-        i = end;
+        entries.back().push_back(std::move(meaning));
     }
     return entries;
 }
 
-// The TRANSLATE entries "number name" from the keyword to its ";". A name of
-// several unquoted words keeps them, one blank apart. Names enter the tree
-// text in their Newick form.
-std::unordered_map<std::string, std::string> TranslateTable(std::string_view body) {
+// The TRANSLATE entries "number name". A name of several unquoted words
+// keeps them, one blank apart. Names enter the tree text in their Newick
+// form. An empty entry (",," or a comma before the ";") stands for nothing.
+std::unordered_map<std::string, std::string> TranslateTable(std::string_view text, const NexusCommand& command) {
     std::unordered_map<std::string, std::string> table;
-    for (const std::vector<std::string>& words : TranslateEntries(body)) {
+    for (const std::vector<std::string>& words : TranslateEntries(text, command)) {
         if (words.empty())
-            continue;  // a stray comma
+            continue;
         if (words.size() == 1)
             BadNexus("A TRANSLATE entry has a number and no name: " + words.front());
         std::string name = words[1];
         for (std::size_t k = 2; k < words.size(); ++k)
             name += " " + words[k];
-        table.emplace(words.front(), NewickName(Unquoted(name)));
+        table.emplace(words.front(), NewickName(name));
     }
     return table;
 }
 
 // One tree statement's Newick text: comments blanked, blanks and line breaks
 // removed, numbers of the table replaced by names as whole tip labels.
-std::string CleanTree(std::string tree, const std::unordered_map<std::string, std::string>& table) {
-    for (std::size_t open = tree.find('['); open != std::string::npos; open = tree.find('[', open)) {
-        const std::size_t close = tree.find(']', open);
-        if (close == std::string::npos)
-            BadNexus("A comment opened by \"[\" is not closed by \"]\".");
-        std::fill(tree.begin() + static_cast<std::ptrdiff_t>(open), tree.begin() + static_cast<std::ptrdiff_t>(close) + 1,
-                  ' ');
-    }
-    RemoveChars(tree, " \t\r\n");
+std::string CleanTree(std::string_view tree, const std::unordered_map<std::string, std::string>& table) {
+    std::string clean = NexusWithoutComments(tree);
+    RemoveChars(clean, " \t\r\n");
     if (table.empty())
-        return tree;
-    return RewriteTipLabels(tree, [&](std::string_view tip) -> std::optional<std::string> {
+        return clean;
+    return RewriteTipLabels(clean, [&](std::string_view tip) -> std::optional<std::string> {
         const auto hit = table.find(std::string(tip));
         if (hit == table.end())
             return std::nullopt;
@@ -111,34 +71,46 @@ std::string CleanTree(std::string tree, const std::unordered_map<std::string, st
     });
 }
 
-// The translated trees of the TREES block; only the first when `firstOnly`.
+// The tree text of a TREE statement: from its "=" (the first outside
+// comments and quoted words) to its ";", that included.
+std::string_view TreeStatementText(std::string_view text, const NexusCommand& command) {
+    if (command.closed)
+        for (const NexusWord& word : NexusCommandWords(text, command))
+            if (IsNexusMark(text, word, '='))
+                return text.substr(word.end, command.end + 1 - word.end);
+    BadNexus("A TREE statement has no \"=\" or no closing \";\".");
+}
+
+[[noreturn]] void BadFault(const NexusWord& fault) {
+    BadNexus(fault.kind == NexusWordKind::UnclosedComment ? "A comment opened by \"[\" is not closed by \"]\"."
+                                                          : "A quoted name opened by \"'\" is not closed.");
+}
+
+// The translated trees of the TREES blocks and of commands outside any
+// block, each block with its own TRANSLATE table; only the first when
+// `firstOnly`. Keywords are whole words, so that a tree named "TRANSLATE"
+// or a comment holding "=" are what they are.
 std::vector<std::string> ReadNexusTrees(const std::string& text, bool firstOnly) {
-    // Keywords are found in an upper-cased copy with tabs as blanks, so that
-    // "TREE\tname" counts as a tree statement; positions match the text's.
-    std::string upper = UpperAscii(text);
-    std::replace(upper.begin(), upper.end(), '\t', ' ');
-    std::size_t from = upper.find("BEGIN TREES");
-    from = from == std::string::npos ? 0 : from;
     std::unordered_map<std::string, std::string> table;
-    const std::size_t translate = upper.find("TRANSLATE", from);
-    if (translate != std::string::npos) {
-        const std::size_t start = translate + 9;
-        const std::size_t end = NewickTreeEnd(text, start);
-        if (end == std::string::npos)
-            BadNexus("The TRANSLATE table is not closed by \";\".");
-        table = TranslateTable(std::string_view(text).substr(start, end - start));
-        from = end + 1;
-    }
     std::vector<std::string> trees;
-    for (std::size_t tree = upper.find("TREE ", from); tree != std::string::npos; tree = upper.find("TREE ", from)) {
-        const std::size_t equals = text.find('=', tree);
-        const std::size_t end = equals == std::string::npos ? std::string::npos : NewickTreeEnd(text, equals);
-        if (end == std::string::npos)
-            BadNexus("A TREE statement has no \"=\" or no closing \";\".");
-        trees.push_back(CleanTree(text.substr(equals + 1, end - equals), table));
-        from = end + 1;
-        if (firstOnly)
-            break;
+    NexusCommandReader reader(text);
+    for (NexusCommand command; reader.next(command);) {
+        if (command.fault.kind != NexusWordKind::End)
+            BadFault(command.fault);
+        if (command.block != "TREES" && !command.block.empty())
+            continue;
+        const NexusWord& keyword = command.keyword;
+        if (IsNexusKeyword(text, keyword, "BEGIN")) {
+            table.clear();
+        } else if (IsNexusKeyword(text, keyword, "TRANSLATE")) {
+            if (!command.closed)
+                BadNexus("The TRANSLATE table is not closed by \";\".");
+            table = TranslateTable(text, command);
+        } else if (IsNexusKeyword(text, keyword, "TREE") || IsNexusKeyword(text, keyword, "UTREE")) {
+            trees.push_back(CleanTree(TreeStatementText(text, command), table));
+            if (firstOnly)
+                break;
+        }
     }
     if (trees.empty())
         BadNexus("The NEXUS text holds no TREE statement.");
@@ -195,7 +167,7 @@ LabelRewrite MoveLabelsIntoComments(std::string& tree) {
 
 }  // namespace
 
-bool IsNexusText(const std::string& text) { return UpperAscii(text.substr(0, 6)) == "#NEXUS"; }
+bool IsNexusText(const std::string& text) { return StartsNexusText(text); }
 
 void TranslateNexusTree(std::string& text) {
     DetectLineBreak(text);

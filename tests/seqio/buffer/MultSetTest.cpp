@@ -159,6 +159,33 @@ TEST_F(MultSetRead, NexusBlocksInEitherCase) {
     EXPECT_EQ(ui.messages.back().text, "No #NEXUS block was found in file " + folder / "e.nex" + ".");
 }
 
+// A "#NEXUS" inside a comment or a quoted title begins no set; a quote
+// never closed would hide the sets after it, so the file is refused there.
+TEST_F(MultSetRead, NexusSetsBeginAtHeadersOutsideCommentsAndQuotes) {
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    const auto set = [](const std::string& title, const char* a) {
+        return "#NEXUS\n[converted from a #NEXUS file; x]\nbegin data;\ntitle " + title +
+               ";\ndimensions ntax=2 nchar=4;\nmatrix\nx " + a + "\ny ACGA\n;\nend;\n";
+    };
+    MultSetData r;
+    ASSERT_TRUE(ReadMultSet(window, Write("m.nex", set("'#NEXUS one'", "ACGT") + set("'it''s #nexus'", "TTTT")),
+                            MultSetMode::NEXUS, r));
+    EXPECT_EQ(r.lNumSet, 2);
+    EXPECT_EQ(*r.vSeqSet[0], (Strings{"ACGU", "ACGA"}));
+    EXPECT_EQ(*r.vSeqSet[1], (Strings{"UUUU", "ACGA"}));
+    const CaughtError e = Raised([&] {
+        ReadMultSet(window, Write("q.nex", set("one", "ACGT") + set("it's", "TTTT") + set("three", "GGGG")),
+                    MultSetMode::NEXUS, r);
+    });
+    EXPECT_TRUE(e.refusal) << e.description;
+    EXPECT_NE(e.description.find("\"" + folder / "q.nex" + "\", line 14: a quoted name has no closing quote."),
+              std::string::npos)
+        << e.description;
+    EXPECT_EQ(r.lNumSet, 2) << "the record stays as it was";
+}
+
 TEST_F(MultSetRead, BatchOfFiles) {
     NoticeHost ui;
     UseHost use(ui);

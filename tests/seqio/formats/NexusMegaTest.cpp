@@ -46,6 +46,19 @@ TEST(NexusFiles, ReadsTheFirstMatrix) {
          "Homo_sapiens AC\nPan GT\n'Homo sapiens' GT\n'Pan' AC\n;\n", {"Homo_sapiens", "Pan"}, {"ACGT", "GTAC"}},
         {"quoted in one block only", "#NEXUS\ndimensions ntax=1 nchar=4;\nformat interleave;\nmatrix\n'a_b' AC\na_b GT\n;\n",
          {"a_b"}, {"ACGT"}},
+        // Keywords are whole words of a command: a title, a comment or a
+        // quoted name that holds one sets nothing.
+        {"INTERLEAVE in a title", "#NEXUS\nbegin data;\ntitle 'interleave test';\ndimensions ntax=2 nchar=4;\nmatrix\n"
+         "a AC\nGT\nb ACGA\n;\n", {"a", "b"}, {"ACGT", "ACGA"}},
+        {"INTERLEAVE=NO after another setting", "#NEXUS\ndimensions ntax=2 nchar=4;\nformat missing=? interleave = no;\n"
+         "matrix\na AC\nGT\nb ACGA\n;\n", {"a", "b"}, {"ACGT", "ACGA"}},
+        {"MATRIX and NTAX= in a title and a comment", "#NEXUS\nbegin data; title 'MATRIX; NTAX=9';\n[NCHAR=7; MATRIX]\n"
+         "dimensions ntax=2 nchar=4;\nmatrix\na ACGT\nb ACGA\n;\n", {"a", "b"}, {"ACGT", "ACGA"}},
+        {"MATRIX of a private block", "#NEXUS\nbegin notes;\nmatrix x y;\nend;\nbegin data;\ndimensions ntax=1 nchar=4;\n"
+         "matrix\na ACGT\n;\nend;\n", {"a"}, {"ACGT"}},
+        {"a doubled quote is one quote", "#NEXUS\ndimensions ntax=2 nchar=4;\nformat interleave;\nmatrix\n"
+         "'it''s' AC\n'a;[b]' GT\n'it''s' GT\n'a;[b]' AC\n;\n", {"it's", "a;[b]"}, {"ACGT", "GTAC"}},
+        {"a nested comment", "#NEXUS\ndimensions ntax=1 nchar=4;\nmatrix\na AC [x [y] z] GT\n;\n", {"a"}, {"ACGT"}},
     };
     for (const test::ReadCase& c : cases) ExpectRead(ReadPAUPStr, c);
 }
@@ -62,6 +75,13 @@ TEST(NexusFiles, BadFilesFail) {
         {"too few lines", "#NEXUS\ndimensions ntax=3 nchar=4;\nmatrix\na ACGT\n;", "\"t.x\": the DIMENSIONS command"},
         {"unclosed quote", "#NEXUS\ndimensions ntax=1 nchar=4;\nmatrix\n'a ACGT\n;", "\"t.x\", line 4: a quoted name"},
         // A blank stands between two words; without it they are one other name.
+        {"unclosed quote in a title", "#NEXUS\nbegin data;\ntitle 'x;\ndimensions ntax=1 nchar=4;\nmatrix\na ACGT\n;\n",
+         "\"t.x\", line 3: a quoted name has no closing quote."},
+        {"unclosed comment before the matrix", "#NEXUS\n[x;\ndimensions ntax=1 nchar=4;\nmatrix\na ACGT\n;\n",
+         "\"t.x\", line 2: a comment \"[\" is never closed by \"]\"."},
+        {"no NCHAR", "#NEXUS\ndimensions ntax=1;\nmatrix\na ACGT\n;\n", "\"t.x\": the DIMENSIONS command gives no NCHAR=."},
+        {"a MATRIX of another block only", "#NEXUS\nbegin distances;\ndimensions ntax=1;\nmatrix\na 0\n;\nend;\n",
+         "\"t.x\": the file has no MATRIX command."},
         {"a blank is no missing letter", "#NEXUS\ndimensions ntax=1 nchar=4;\nformat interleave;\nmatrix\n'a b' AC\nab GT\n;\n",
          "\"t.x\", line 6: the name \"ab\" is not among the names of the first block."},
     };

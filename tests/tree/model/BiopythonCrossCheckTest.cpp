@@ -151,28 +151,53 @@ TEST(BiopythonCrossCheck, TreesTravelBothWays) {
 // Tree files as other programs write them, read by the tree window's road
 // (comments dropped, a NEXUS TREES block translated) and by Bio.Phylo, with
 // the same clades and lengths: comments that hold ";", "(", "," and ":",
-// a TRANSLATE list written free-format, and the tree PHYLIP's examples ship.
+// a TRANSLATE list written free-format or with an empty entry, a comment
+// holding "=" before a tree's "=", keywords inside titles, comments and
+// quoted tree names, and the tree PHYLIP's examples ship.
 TEST(BiopythonCrossCheck, TreeFilesWrittenElsewhereReadAsBioPhyloReadsThem) {
     ASSERT_TRUE(test::Installed("/usr/share/doc/phylip/examples/treefile", "phylip"));
     const test::TempFolder folder;
     const std::filesystem::path dir = folder.path();
-    test::WriteWholeFile(dir / "comments.nwk",
-                         "[written by hand; (x, y:3)]\n((Alpha:1.5,Beta[wild form; also (x, y:3)]:2.25):0.5,"
-                         "Gamma:3[end, really;]);\n");
-    test::WriteWholeFile(dir / "translate.nex",
-                         "#NEXUS\nBEGIN TREES;\n  TRANSLATE\n    1 Alpha,\n    2 Beta\n    ,\n    3 Gamma,\n    4\n"
-                         "    Delta\n  ;\n  TREE one = [&U] ((1:1.5,2:2.25):0.5,(3:1,4:0.75):0.25);\n"
-                         "END;\n");
-    const std::pair<std::string, std::string> files[] = {
-        {"newick", dir / "comments.nwk"},
-        {"nexus", dir / "translate.nex"},
-        {"newick", "/usr/share/doc/phylip/examples/treefile"},
+    const std::string tree = "((1:0.1,2:0.2):0.05,(3:0.3,4:0.4):0.06,5:0.5);\nEND;\n";
+    const auto translate = [&](const std::string& list) {
+        return "#NEXUS\nBEGIN TREES;\n    TRANSLATE " + list + ";\n    TREE one = " + tree;
     };
-    for (const auto& [format, file] : files) {
+    const std::pair<const char*, std::string> written[] = {
+        {"comments.nwk", "[written by hand; (x, y:3)]\n((Alpha:1.5,Beta[wild form; also (x, y:3)]:2.25):0.5,"
+                         "Gamma:3[end, really;]);\n"},
+        {"translate.nex", "#NEXUS\nBEGIN TREES;\n  TRANSLATE\n    1 Alpha,\n    2 Beta\n    ,\n    3 Gamma,\n    4\n"
+                          "    Delta\n  ;\n  TREE one = [&U] ((1:1.5,2:2.25):0.5,(3:1,4:0.75):0.25);\nEND;\n"},
+        {"clean.nex", translate("1 Alpha, 2 Beta, 3 Gamma, 4 Delta, 5 Epsilon")},
+        {"double-comma.nex", translate("1 Alpha,, 2 Beta, 3 Gamma, 4 Delta, 5 Epsilon")},
+        {"trailing-comma.nex", translate("1 Alpha, 2 Beta, 3 Gamma, 4 Delta, 5 Epsilon, ")},
+        {"comment-equals.nex", "#NEXUS\nBEGIN TREES;\n    TREE best [support: bootstrap=100 replicates] = "
+                               "((Alpha:0.1,Beta:0.2):0.05,(Gamma:0.3,Delta:0.4):0.06,Epsilon:0.5);\nEND;\n"},
+        {"keyword-words.nex",
+         "#NEXUS\nBEGIN TAXA;\n    TITLE 'TREE t = (x,y);';\n    DIMENSIONS NTAX=5;\n"
+         "    TAXLABELS Alpha Beta Gamma Delta Epsilon;\nEND;\nBEGIN TREES;\n"
+         "    [TRANSLATE 1 x; TREE t = (y,z);]\n    TRANSLATE 1 Alpha, 2 Beta, 3 Gamma, 4 Delta, 5 Epsilon;\n"
+         "    TREE 'TREE; = 1' = [&U] " + tree},
+    };
+    for (const auto& [name, text] : written)
+        test::WriteWholeFile(dir / name, text);
+    // The file read here, its format, and the file Bio.Phylo reads for it:
+    // Bio.Phylo refuses a TRANSLATE list with an empty entry, which is read
+    // here as the list without it.
+    const std::string files[][3] = {
+        {dir / "comments.nwk", "newick", dir / "comments.nwk"},
+        {dir / "translate.nex", "nexus", dir / "translate.nex"},
+        {"/usr/share/doc/phylip/examples/treefile", "newick", "/usr/share/doc/phylip/examples/treefile"},
+        {dir / "clean.nex", "nexus", dir / "clean.nex"},
+        {dir / "double-comma.nex", "nexus", dir / "clean.nex"},
+        {dir / "trailing-comma.nex", "nexus", dir / "clean.nex"},
+        {dir / "comment-equals.nex", "nexus", dir / "comment-equals.nex"},
+        {dir / "keyword-words.nex", "nexus", dir / "keyword-words.nex"},
+    };
+    for (const auto& [file, format, oracleFile] : files) {
         SCOPED_TRACE(file);
         const std::string splits = (dir / "bio.splits").string();
         const std::string command = "/usr/bin/python3 '" KORVI_SOURCE_DIR "/tests/tree/file_clades.py' " + format +
-                                    " '" + file + "' '" + splits + "'";
+                                    " '" + oracleFile + "' '" + splits + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const auto bio = ReadClades(splits);
         ASSERT_EQ(bio.size(), 1u);

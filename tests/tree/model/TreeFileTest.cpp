@@ -150,6 +150,22 @@ TEST(TranslateNexusTree, TranslateCases) {
         {"#NEXUS\nBEGIN TREES;\nTRANSLATE\n1 Homo sapiens\n2 Pan troglodytes\n3\tC [the third];\n"
          "TREE t = [&R; a note] ((1,2),3);\nEND;",
          "((Homo_sapiens,Pan_troglodytes),C);"},
+        // An empty entry stands for nothing: the list reads as without it.
+        {"#NEXUS\nBEGIN TREES;\n    TRANSLATE 1 Alpha,, 2 Beta, 3 Gamma;\n    TREE one = ((1:0.1,2:0.2):0.05,3:0.5);\nEND;\n",
+         "((Alpha:0.1,Beta:0.2):0.05,Gamma:0.5);"},
+        {"#NEXUS\nBEGIN TREES;\n    TRANSLATE 1 Alpha, 2 Beta, 3 Gamma, ;\n    TREE one = ((1:0.1,2:0.2):0.05,3:0.5);\nEND;\n",
+         "((Alpha:0.1,Beta:0.2):0.05,Gamma:0.5);"},
+        {"#NEXUS\nBEGIN TREES;\nTRANSLATE ,1 Alpha,,\n2 Beta\n,, 3 Gamma,,;\nTREE one = ((1,2),3);\nEND;\n", "((Alpha,Beta),Gamma);"},
+        // Comments and quoted words may hold any character; keywords are
+        // whole words of a command.
+        {"#NEXUS\nBEGIN TREES;\nTREE best [support: bootstrap=100 replicates] = ((A:0.1,B:0.2):0.05,C:0.5);\nEND;\n",
+         "((A:0.1,B:0.2):0.05,C:0.5);"},
+        {"#NEXUS\nBEGIN TREES;\n[TREE old = (x,y); TRANSLATE 1 z;]\nTRANSLATE 1 'it''s', 2 'B = 2;';\n"
+         "TREE 'the tree; = first' = ((1,2),c);\nEND;",
+         "((it_s,B_=_2_),c);"},
+        {"#NEXUS\nBEGIN TAXA;\nTITLE 'TREE t = (x,y);';\nEND;\nBEGIN NOTES;\nTREE u = (p,q);\nEND;\nBEGIN TREES;\n"
+         "TREE t = ((a,b),c);\nEND;",
+         "((a,b),c);"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -158,10 +174,17 @@ TEST(TranslateNexusTree, TranslateCases) {
     }
     for (const char* bad : {"#NEXUS\nBEGIN TREES;\nEND;", "#NEXUS\nTRANSLATE 1 A, 2 B\n", "#NEXUS\nTRANSLATE 1 A, 2;\nTREE t=(1,2);",
                             "#NEXUS\nTRANSLATE 1 A, 2,\n3 C;\nTREE t=((1,2),3);",
-                            "#NEXUS\nTREE t = [&R (1,2);"}) {
+                            "#NEXUS\nTREE t = [&R (1,2);", "#NEXUS\nBEGIN TREES;\nTREE 'a = (1,2);\nEND;",
+                            "#NEXUS\nBEGIN TREES;\nTREE t [a note = (1,2);\nEND;"}) {
         std::string text = bad;
         EXPECT_REFUSAL(TranslateNexusTree(text)) << bad;
     }
+}
+
+TEST(NexusTrees, EachTreesBlockTranslatesByItsOwnTable) {
+    EXPECT_EQ(NexusTrees("#NEXUS\nBEGIN TREES;\nTRANSLATE 1 A, 2 B, 3 C;\nTREE t = ((1,2),3);\nEND;\n"
+                         "BEGIN TREES;\nTRANSLATE 1 X, 2 Y, 3 Z;\nTREE u = ((1,3),2);\nTREE v = [&U] (1,(2,3));\nEND;\n"),
+              "((A,B),C);\n((X,Z),Y);\n(X,(Y,Z));\n");
 }
 
 TEST(SplitTreeList, OneTreePerSemicolonOutsideCommentsAndQuotedNames) {
