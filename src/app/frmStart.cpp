@@ -23,6 +23,7 @@
 #include "foundation/TempFiles.h"
 #include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/QtHost.h"
+#include "foundation/ui/PrintDialog.h"
 #include "foundation/ui/ProgressStop.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/frmOption.h"

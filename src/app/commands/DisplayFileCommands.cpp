@@ -5,7 +5,6 @@
 #include <QDataStream>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -127,14 +126,6 @@ void RegisterDisplayFileCommands(CommandTable& table) {
     table.add("FileSaveBuffer", [](frmStart& window) { FileSaveBuffer_Click(*window.RichTextBox1()); });
     table.add("FilePrint", [](frmStart& window) { FilePrint_Click(*window.RichTextBox1(), window.choosePrinter); });
     table.add("FilePrintPreview", [](frmStart& window) { FilePrintPreview_Click(*window.RichTextBox1()); });
-}
-
-bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
-    if (hasSelection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
-    return dialog.exec() == QDialog::Accepted;
 }
 
 namespace {

@@ -14,7 +14,6 @@ class QPrinter;
 class QRectF;
 class QTextDocument;
 class QTextEdit;
-class QWidget;
 
 namespace korvi::app {
 
@@ -25,7 +24,6 @@ void RegisterDisplayFileCommands(CommandTable& table);
 // Sets up the printer for a print of the display (the user's choice in the
 // print dialog); false when the user cancelled.
 using PrinterChooser = std::function<bool(QPrinter& printer, bool hasSelection)>;
-bool ShowPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent);
 
 // What a print of the display puts on paper: the selection when there is
 // one, otherwise the whole text, with the display's fonts and colours.

@@ -71,28 +71,18 @@ void CenterVertically(const QWidget& reference, QWidget& control) {
     control.move(control.x(), reference.y() + static_cast<int>(offset));
 }
 
-int PicturePageCount(double pictureHeight, double pageHeight) {
-    const float pages = std::ceil(static_cast<float>(pictureHeight / pageHeight));
-    if (!(pages <= 255.0f))
-        Refuse(errnum::Overflow, "PrintPicturePaged",
-               "The picture would fill " + PlainNumberText(pages) +
-                   " pages; at most 255 can be printed. Please print a smaller part of it.");
-    return static_cast<int>(std::max(pages, 0.0f));
-}
-
-void PrintPicturePaged(QPrinter& printer, double height, const std::function<void(QPainter&)>& draw) {
-    const int dpi = printer.resolution();
-    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(dpi).size());
-    const int pages = PicturePageCount(height, page.height());
+void PrintPicturePaged(QPrinter& printer, const std::vector<PrintBand>& bands,
+                       const std::function<void(QPainter&)>& draw) {
+    const double width = printer.pageLayout().paintRectPixels(printer.resolution()).width();
     QPainter painter;
     if (!painter.begin(&printer))
         RaiseError(errnum::DeviceIOError, "PrintPicturePaged", "The printer could not start the print.");
-    for (int index = 0; index < pages; ++index) {
+    for (std::size_t index = 0; index < bands.size(); ++index) {
         if (index > 0) printer.newPage();
         // Each band once, on its own page, and none of it in the margins.
         painter.save();
-        painter.setClipRect(page);
-        painter.translate(0, -page.height() * index);
+        painter.setClipRect(QRectF(0, 0, width, bands[index].height));
+        painter.translate(0, -bands[index].top);
         draw(painter);
         painter.restore();
     }

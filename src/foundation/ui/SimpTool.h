@@ -1,7 +1,7 @@
 #pragma once
 // Small window tools: find and find-next in a text box, the numbered list of
 // the selection windows, vertical centring of one control against another,
-// and printing a picture taller than a page over several pages.
+// and printing a picture taller than a page in bands over several pages.
 
 #include <functional>
 #include <optional>
@@ -34,13 +34,17 @@ void FillNumberedList(QListWidget& listBox, const std::vector<std::string>& name
 // Moves control up or down so that its middle lines up with reference's.
 void CenterVertically(const QWidget& reference, QWidget& control);
 
-// Pages needed for a picture of the given height on pages of pageHeight (the
-// height rounded up); more than 255 raises overflow (error 6).
-int PicturePageCount(double pictureHeight, double pageHeight);
-// Prints a picture `height` printer pixels tall at the printer's resolution,
-// one page-high band per page: `draw` paints the whole picture in the
-// printer's pixels each time, the painter moved up to the page's band and
-// clipped to it (a picture may leave out what lies outside the clip).
-void PrintPicturePaged(QPrinter& printer, double height, const std::function<void(QPainter&)>& draw);
+// A band of a picture printed on a page of its own: from `top` down,
+// `height` tall, in the printer's pixels.
+struct PrintBand {
+    double top = 0;
+    double height = 0;
+};
+// Prints a picture at the printer's resolution, one band a page: `draw`
+// paints the whole picture in the printer's pixels each time, the painter
+// moved up to the page's band and clipped to it (a picture may leave out
+// what lies outside the clip).
+void PrintPicturePaged(QPrinter& printer, const std::vector<PrintBand>& bands,
+                       const std::function<void(QPainter&)>& draw);
 
 }  // namespace korvi

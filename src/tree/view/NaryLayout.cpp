@@ -649,23 +649,87 @@ std::string NaryLayout::ShownTreeText() const {
     return text + ";";
 }
 
-void NaryLayout::PrintOnePage(DrawingSurface& printer, double printerWidth, double printerHeight, bool scaleBar) {
+namespace {
+
+// The drawing of a page begins 200 twips below the page's top.
+constexpr double kDrawingTop = 200;
+// Names squeezed onto one page keep a fifth of their row free, so that
+// neighbours never touch.
+constexpr double kNameShareOfRow = 0.8;
+
+// How far down a drawing reaches: its lowest line, or the foot of its lowest
+// text, `textHeight` below the text's top.
+double DrawingFoot(const TreePicture& drawing, double textHeight) {
+    double foot = kDrawingTop;
+    for (const auto& line : drawing.Lines)
+        foot = std::max({foot, line.y1, line.y2});
+    for (const auto& text : drawing.Texts)
+        foot = std::max(foot, text.y + textHeight);
+    return foot;
+}
+
+// Brings a drawing taller than the page onto it: every place moves up towards
+// the drawing's top by one factor, and the names shrink only once their rows,
+// `rowPitch` apart at full size, would be too close for them.
+void SqueezeOntoPage(TreePicture& page, double pageHeight, double textHeight, double rowPitch) {
+    double lowestText = kDrawingTop, lowestLine = kDrawingTop;
+    for (const auto& text : page.Texts)
+        lowestText = std::max(lowestText, text.y);
+    for (const auto& line : page.Lines)
+        lowestLine = std::max({lowestLine, line.y1, line.y2});
+    const double room = pageHeight - kDrawingTop;
+    // Names at full size while their rows leave them room; below that factor
+    // they shrink with the rows.
+    const double shrinksBelow = textHeight / (kNameShareOfRow * rowPitch);
+    double factor = (room - textHeight) / (lowestText - kDrawingTop);
+    if (!(factor >= shrinksBelow))
+        factor = room / (lowestText - kDrawingTop + kNameShareOfRow * rowPitch);
+    if (lowestLine > kDrawingTop)
+        factor = std::min(factor, room / (lowestLine - kDrawingTop));
+    factor = std::min(factor, 1.0);
+    const auto moved = [factor](double y) { return kDrawingTop + factor * (y - kDrawingTop); };
+    for (auto& text : page.Texts)
+        text.y = moved(text.y);
+    for (auto& line : page.Lines) {
+        line.y1 = moved(line.y1);
+        line.y2 = moved(line.y2);
+    }
+    page.FontSize *= std::min(1.0, factor / shrinksBelow);
+}
+
+}  // namespace
+
+void NaryLayout::PrintOnePage(TreePicture& page, double printerWidth, double printerHeight, double textHeight,
+                              bool scaleBar) {
     const double shownWidth = Picture.Width;
-    const double textHeight = sngLabelHeight;
+    const double shownLabelHeight = sngLabelHeight;
+    const double shownMaxLabelTop = dblMaxLabelTop;
     sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
-    if (Picture.Height > printerHeight) {
-        sngLabelHeight = (printerHeight - 600) / (lNumOTU * 1.5 + 15);
+    Picture.Width = printerWidth;
+    UpdateScaleX();
+    // The scale bar goes below the page's own lowest label.
+    const auto draw = [&] {
+        page.Clear();
+        page.FontSize = sngFontSize;
+        dblMaxLabelTop = 0;
+        DrawTree(page);
+        if (scaleBar)
+            DrawScaleBar(page, dblMaxRootToTip);
+    };
+    draw();
+    if (DrawingFoot(page, textHeight) > printerHeight) {
+        SqueezeOntoPage(page, printerHeight, textHeight, shownLabelHeight + sngVertSpace);
     } else if (lNumOTU > 0) {
         // The tree fills the page: the tips spread down to where the last
         // label and the scale bar still fit.
-        const double free = printerHeight - 200 - textHeight - (lNumOTU + 9) * sngVertSpace;
-        sngLabelHeight = std::max(sngLabelHeight, free / lNumOTU);
+        const double free = printerHeight - kDrawingTop - std::max(shownLabelHeight, textHeight) -
+                            (lNumOTU + 9) * sngVertSpace;
+        if (free / lNumOTU > sngLabelHeight) {
+            sngLabelHeight = free / lNumOTU;
+            draw();
+        }
     }
-    Picture.Width = printerWidth;
-    UpdateScaleX();
-    DrawTree(printer);
-    if (scaleBar)
-        DrawScaleBar(printer, dblMaxRootToTip);
+    dblMaxLabelTop = std::max(dblMaxLabelTop, shownMaxLabelTop);
     Picture.Width = shownWidth;
     if (!NAryRoot)
         return;
@@ -676,12 +740,28 @@ void NaryLayout::PrintOnePage(DrawingSurface& printer, double printerWidth, doub
     UpdateScaleX();
 }
 
-void NaryLayout::PrepareLargePrint(double printerWidth) {
+std::string NaryLayout::OnePageTooSmallQuestion(const TreePicture& page) const {
+    if (page.FontSize >= kSmallestReadableFontSize)
+        return "";
+    return "The " + std::to_string(lNumOTU) + " tips fit on one page only with names " +
+           FormatFixed(page.FontSize, 1) +
+           " points high, too small to read on paper (a PDF of the page can be magnified). 'Print tree (multiple "
+           "pages)' prints them at their size.\r\n\r\nPrint them on one page anyway?";
+}
+
+void NaryLayout::PrepareLargePrint(double printerWidth, double textHeight) {
     Picture.Clear();
     Picture.Width = std::trunc(printerWidth) * 0.7;
     sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
     UpdateScaleX();
     DrawTree(Picture);
+    // The spacing printed differs from the one shown at other font sizes
+    // than 8: the picture ends below its own lowest name, so that no name
+    // is left off the pages.
+    double lowestText = 0;
+    for (const auto& text : Picture.Texts)
+        lowestText = std::max(lowestText, text.y);
+    Picture.Height = std::max(sngVertSpace * 5 + lowestText, DrawingFoot(Picture, textHeight));
 }
 
 void NaryLayout::BuildTreeMetafile(clsEMF& writer, bool scaleBar) {

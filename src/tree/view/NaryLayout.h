@@ -203,14 +203,23 @@ public:
     void ReRootAtLabel(std::size_t index, bool scaleBar);
 
     // ---- printing and pictures ----
-    // Draws the tree on a printer page of the given inner size (twips),
-    // filling the page's width and, unless the tree is taller than the page,
-    // its height; then puts the window's drawing state back as printing one
-    // page leaves it.
-    void PrintOnePage(DrawingSurface& printer, double printerWidth, double printerHeight, bool scaleBar);
-    // Lays the tree out on the picture at 0.7 of the printer's width, to be
-    // printed in page-high strips.
-    void PrepareLargePrint(double printerWidth);
+    // Draws the tree for a printer page of the given inner size (twips),
+    // filling the page's width and its height; a tree taller than the page is
+    // squeezed onto it whole, its names made smaller where their rows come
+    // too close (the page's FontSize says how small). `textHeight` is how
+    // tall a text is at the window's font size. Then puts the window's
+    // drawing state back as printing one page leaves it.
+    void PrintOnePage(TreePicture& page, double printerWidth, double printerHeight, double textHeight,
+                      bool scaleBar);
+    // Names smaller than this many points are hard to read on paper.
+    static constexpr double kSmallestReadableFontSize = 4;
+    // What to ask before printing a page whose names came out too small to
+    // read, or "" when they can be read.
+    std::string OnePageTooSmallQuestion(const TreePicture& page) const;
+    // Lays the tree out on the picture at 0.7 of the printer's width, as
+    // tall as its names need (each `textHeight` tall), to be printed in
+    // page-high strips.
+    void PrepareLargePrint(double printerWidth, double textHeight);
     // Records the tree into the writer and completes its file.
     void BuildTreeMetafile(clsEMF& writer, bool scaleBar);
     // The tree as the window now shows it (after re-rooting), in the form of

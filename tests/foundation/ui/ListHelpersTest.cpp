@@ -267,29 +267,26 @@ TEST(WindowLayout, CenterVerticallyRoundsHalvesToEven) {
     EXPECT_EQ(control.y(), 1084);  // 83.5 goes to 84
 }
 
-TEST(PrintPicturePaged, PageCountAndPrintedPages) {
+TEST(PrintPicturePaged, EachBandOnAPageOfItsOwnMovedUpAndClippedToIt) {
     test::EnsureQApplication();
-    EXPECT_EQ(PicturePageCount(2000, 1000), 2);
-    EXPECT_EQ(PicturePageCount(2300, 1000), 3);
-    EXPECT_EQ(PicturePageCount(255000, 1000), 255);
-    EXPECT_REFUSAL(PicturePageCount(255001, 1000));
-
-    // A picture 2.3 pages tall: three pages, each painter moved up to its
-    // page's band and clipped to it.
+    // Three bands of unequal heights: three pages, each painter moved up to
+    // its band and clipped to the band's height across the page.
     QTemporaryDir folder;
     const QString file = folder.filePath("paged.pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    const std::vector<PrintBand> asked = {{0, page.height()}, {page.height(), 0.6 * page.height()},
+                                          {1.6 * page.height(), 0.7 * page.height()}};
     std::vector<QRectF> bands;
-    PrintPicturePaged(printer, 2.3 * page.height(), [&](QPainter& painter) {
+    PrintPicturePaged(printer, asked, [&](QPainter& painter) {
         bands.push_back(painter.clipBoundingRect());
         painter.fillRect(QRectF(0, 0, 100, 2.3 * page.height()), Qt::black);
     });
     ASSERT_EQ(bands.size(), 3u);
     for (std::size_t k = 0; k < bands.size(); ++k) {
-        const QRectF band(QPointF(0, static_cast<double>(k) * page.height()), page);
+        const QRectF band(0, asked[k].top, page.width(), asked[k].height);
         for (const auto& [got, want] : {std::pair{bands[k].topLeft(), band.topLeft()},
                                         std::pair{bands[k].bottomRight(), band.bottomRight()}}) {
             EXPECT_NEAR(got.x(), want.x(), 1e-6) << k;
@@ -305,5 +302,5 @@ TEST(PrintPicturePaged, PageCountAndPrintedPages) {
     QPrinter nowhere(QPrinter::HighResolution);
     nowhere.setOutputFormat(QPrinter::PdfFormat);
     nowhere.setOutputFileName(folder.filePath("no such folder/paged.pdf"));
-    EXPECT_TRUE_ERROR(PrintPicturePaged(nowhere, page.height(), [](QPainter&) {}), errnum::DeviceIOError);
+    EXPECT_TRUE_ERROR(PrintPicturePaged(nowhere, {{0, page.height()}}, [](QPainter&) {}), errnum::DeviceIOError);
 }

@@ -45,4 +45,32 @@ int PdfImageCount(const std::string& pdf) {
     return static_cast<int>(std::count(list.begin(), list.end(), '\n')) - 2;
 }
 
+namespace {
+
+// The value of the attribute `name` in one tag of pdftotext's -bbox output.
+double Attribute(const std::string& tag, const std::string& name) {
+    const std::size_t at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? -1 : std::stod(tag.substr(at + name.size() + 3));
+}
+
+}  // namespace
+
+std::vector<PdfPageWords> PdfWords(const std::string& pdf) {
+    EXPECT_TRUE(Installed("pdftotext", "poppler-utils"));
+    const std::string html = CommandOutput("pdftotext -bbox " + Quoted(pdf) + " -");
+    std::vector<PdfPageWords> pages;
+    for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        const std::string tag = html.substr(at, html.find('>', at) - at);
+        if (tag.starts_with("<page ")) {
+            pages.push_back({QSizeF(Attribute(tag, "width"), Attribute(tag, "height")), {}});
+        } else if (tag.starts_with("<word ") && !pages.empty()) {
+            const std::size_t text = at + tag.size() + 1;
+            const QRectF box(QPointF(Attribute(tag, "xMin"), Attribute(tag, "yMin")),
+                             QPointF(Attribute(tag, "xMax"), Attribute(tag, "yMax")));
+            pages.back().words.push_back({html.substr(text, html.find('<', text) - text), box});
+        }
+    }
+    return pages;
+}
+
 }  // namespace korvi::test

@@ -255,13 +255,14 @@ TEST(NaryLayout, PrintingOnePageFillsThePageAndHalvesTheSpacingAtFontSize16) {
     layout.ChangeFontSize(16);
     const double shownWidth = layout.Picture.Width;
     TreePicture page;
-    constexpr double kWidth = 11000, kHeight = 15000;
-    layout.PrintOnePage(page, kWidth, kHeight, true);
+    constexpr double kWidth = 11000, kHeight = 15000, kTextHeight = 370;
+    layout.PrintOnePage(page, kWidth, kHeight, kTextHeight, true);
     EXPECT_DOUBLE_EQ(layout.sngVertSpace, 50);
     ASSERT_EQ(page.Texts.size(), 4u) << "three tips and the scale bar's number";
+    EXPECT_DOUBLE_EQ(page.FontSize, 16);
     double right = 0, bottom = 0;
     for (const auto& line : page.Lines) right = std::max({right, line.x1, line.x2});
-    for (const auto& text : page.Texts) bottom = std::max(bottom, text.y + 195);
+    for (const auto& text : page.Texts) bottom = std::max(bottom, text.y + kTextHeight);
     EXPECT_GT(right, 0.6 * kWidth);
     EXPECT_GT(bottom, 0.85 * kHeight);
     EXPECT_LE(bottom, kHeight);
@@ -312,7 +313,7 @@ TEST(NaryLayout, CaterpillarOf200000TipsIsDrawnReRootedAndPrinted) {
         layout.Plot(Caterpillar(kTips, "[95]"), Type::MRC, true);
         EXPECT_EQ(layout.Picture.Texts.size(), 2u * kTips - 1);
         TreePicture page;
-        layout.PrintOnePage(page, 11000, 15000, false);
+        layout.PrintOnePage(page, 11000, 15000, 184, false);
         EXPECT_EQ(page.Texts.size(), 2u * kTips - 1);
         EXPECT_EQ(layout.Caption(*layout.NAryRoot->Children[1]), "0.01");
     }

@@ -20,7 +20,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPicture>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,10 +36,12 @@
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
+#include "foundation/ui/PrintDialog.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
 #include "tree/model/Phylogeny.h"
+#include "tree/view/TreePrintBands.h"
 #include "tree/view/UserTreeEdit.h"
 #include "tree/view/clsEMF.h"
 
@@ -91,6 +92,9 @@ QFont TreeFont(double fontSize) {
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize * kTwipsPerPoint))));
     return font;
 }
+
+// How tall a text of the tree is, in twips: the font's pixels are twips.
+double TextHeight(double fontSize) { return QFontMetricsF(TreeFont(fontSize)).height(); }
 
 void Inform(const std::string& text, const std::string& title = "KORVI") {
     host().message(text, MsgButtons::OK, MsgIcon::Information, title);
@@ -155,11 +159,7 @@ void TreePictureBox::mousePressEvent(QMouseEvent* event) {
 Naryform::Naryform(QWidget* parent) : QDialog(parent), layout_(MeasureLabel) {
     setObjectName("Naryform");
     setWindowTitle("Tree Tool");
-    PrintDialog = [this](QPrinter& printer) {
-        QPrintDialog dialog(&printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        return dialog.exec() == QDialog::Accepted;
-    };
+    PrintDialog = [this](QPrinter& printer) { return ShowPrintDialog(printer, false, this); };
     BuildControls();
     BuildMenus();
     resize(static_cast<int>(10665 / kTwips), static_cast<int>(7740 / kTwips));
@@ -334,23 +334,31 @@ void Naryform::PaintPicture(QPainter& painter, const TreePicture& picture, doubl
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     const QFont font = TreeFont(picture.FontSize);
-    // Under a clip (a page of a print) only the lines and texts that reach
-    // into its rows are painted: a print of many pages would otherwise carry
-    // the whole tree on each. A text's glyphs reach less than twice its
-    // pixel size below its top.
+    // Under a clip (a page of a print) only the lines that reach into its
+    // rows are painted, and the texts whole inside them (or reaching in when
+    // taller than the clip): a print of many pages would otherwise carry the
+    // whole tree on each, and a name cut at a page's foot, whole on the next
+    // page, would show its top half. The clip's rounding (a fraction of a
+    // printer's dot) is allowed for.
+    constexpr double kClipSlackTwips = 0.1;
     double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
     if (painter.hasClipping()) {
         const QRectF clip = painter.clipBoundingRect();
-        top = clip.top() - pen.widthF();
-        bottom = clip.bottom() + pen.widthF();
+        top = clip.top();
+        bottom = clip.bottom();
     }
     for (const auto& line : picture.Lines)
-        if (std::max(line.y1, line.y2) >= top && std::min(line.y1, line.y2) <= bottom)
+        if (std::max(line.y1, line.y2) >= top - pen.widthF() && std::min(line.y1, line.y2) <= bottom + pen.widthF())
             painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
     painter.setFont(font);
-    const double textReach = 2.0 * font.pixelSize();
+    const double textHeight = TextHeight(picture.FontSize);
+    const auto painted = [&](double y) {
+        const bool whole = y >= top - kClipSlackTwips && y + textHeight <= bottom + kClipSlackTwips;
+        const bool reaches = y + textHeight > top && y < bottom;
+        return whole || (reaches && textHeight > bottom - top);
+    };
     for (const auto& text : picture.Texts)
-        if (text.y + textReach >= top && text.y <= bottom)
+        if (painted(text.y))
             painter.drawText(QRectF(text.x, text.y, 1e7, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                              toQString(text.text));
     painter.restore();
@@ -484,31 +492,32 @@ void Naryform::NodeLabel_Click(std::size_t Index) {
 // ---- printing ------------------------------------------------------------------
 
 bool Naryform::SetUpPrinter(QPrinter& printer) {
-    // A cancelled print dialog is the dialog's cancel error: Retry asks
-    // again; Abort and Ignore both leave the command without printing.
-    while (!PrintDialog(printer)) {
-        if (HandleError(errnum::DialogCancelled) != ErrorAction::Retry)
-            return false;
-    }
+    // A4 (else Letter) until the user chooses other paper in the dialog; a
+    // cancel there is the user's choice, not an error.
     if (!printer.setPageSize(QPageSize(QPageSize::A4)))
         printer.setPageSize(QPageSize(QPageSize::Letter));
-    return true;
+    return PrintDialog(printer);
 }
 
 void Naryform::FilePrint1Page_Click() {
     QPrinter printer(QPrinter::HighResolution);
     if (!SetUpPrinter(printer))
         return;
-    const double dpi = printer.resolution();
-    const double twipsPerDot = kTwipsPerInch / dpi;
-    const QRect paper = printer.pageLayout().paintRectPixels(static_cast<int>(dpi));
+    const double twipsPerDot = kTwipsPerInch / printer.resolution();
+    const QRectF paper = printer.pageLayout().paintRectPixels(printer.resolution());
     TreePicture page;
-    page.FontSize = layout_.sngFontSize;
-    layout_.PrintOnePage(page, paper.width() * twipsPerDot, paper.height() * twipsPerDot, DrawScaleChecked());
-    QPainter painter(&printer);
+    layout_.PrintOnePage(page, paper.width() * twipsPerDot, paper.height() * twipsPerDot,
+                         TextHeight(layout_.sngFontSize), DrawScaleChecked());
+    ShowMenuStates();
+    if (const std::string question = layout_.OnePageTooSmallQuestion(page);
+        !question.empty() && host().message(question, MsgButtons::YesNo, MsgIcon::Question, "Print tree (1 page)") !=
+                                 MsgResult::Yes)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        RaiseError(errnum::DeviceIOError, "FilePrint1Page_Click", "The printer could not start the print.");
     PaintPicture(painter, page, twipsPerDot, std::round(layout_.sngLineThick) * twipsPerDot);
     painter.end();
-    ShowMenuStates();
 }
 
 void Naryform::FilePrintLarge_Click() {
@@ -516,15 +525,25 @@ void Naryform::FilePrintLarge_Click() {
     if (!SetUpPrinter(printer))
         return;
     const double twipsPerDot = kTwipsPerInch / printer.resolution();
-    layout_.PrepareLargePrint(
-        printer.pageLayout().paintRectPixels(printer.resolution()).width() * twipsPerDot);
+    const QRectF paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    layout_.PrepareLargePrint(paper.width() * twipsPerDot, TextHeight(layout_.Picture.FontSize));
     UpdateScrollBars();
-    // The picture as the window shows it, a whole number of its pixels high.
     const TreePicture& picture = layout_.Picture;
-    const double height = std::max(1.0, std::ceil(picture.Height / kTwips)) * kTwips / twipsPerDot;
-    PrintPicturePaged(printer, height, [&](QPainter& painter) {
+    PrintPicturePaged(printer, PageBandsOnPrinter(printer, picture), [&](QPainter& painter) {
         PaintPicture(painter, picture, twipsPerDot, picture.DrawWidth * kTwips);
     });
+}
+
+std::vector<PrintBand> Naryform::PageBandsOnPrinter(const QPrinter& printer, const TreePicture& picture) {
+    const double twipsPerDot = kTwipsPerInch / printer.resolution();
+    const double pageTwips = printer.pageLayout().paintRectPixels(printer.resolution()).height() * twipsPerDot;
+    // The picture as the window shows it, a whole number of its pixels high.
+    const double height = std::max(1.0, std::ceil(picture.Height / kTwips)) * kTwips;
+    const double lineTwips = std::max(picture.DrawWidth * kTwips, twipsPerDot);
+    std::vector<PrintBand> bands;
+    for (const Rows& band : PageBands(height, pageTwips, RowsKeptWhole(picture, TextHeight(picture.FontSize), lineTwips)))
+        bands.push_back({band.top / twipsPerDot, (band.bottom - band.top) / twipsPerDot});
+    return bands;
 }
 
 void Naryform::PrintImage(QWidget& P, std::optional<double> X, std::optional<double> Y, double resize) {

@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "foundation/ui/SimpTool.h"
 #include "tree/model/MyNode.h"
 #include "tree/model/NarySupport.h"
 #include "tree/view/NaryLayout.h"
@@ -99,6 +101,9 @@ public:
     // Shows the program's help at a context number; the main window supplies it.
     static void SetHelpHandler(std::function<void(int)> handler);
 
+    // The picture's bands on the printer's pages, in its pixels: each as tall
+    // as a page's printable part at most, the joins between names.
+    static std::vector<PrintBand> PageBandsOnPrinter(const QPrinter& printer, const TreePicture& picture);
     // Paints a drawing of the layout; `twipsPerUnit` converts twips to the
     // device's units, and lines are `penTwips` wide. Under the painter's clip
     // only what reaches into its rows is painted.

@@ -335,11 +335,12 @@ TEST_F(NaryformTest, PrintingOnePageAndCancellingThePrintDialog) {
     const std::string text = test::PdfText(pdf);
     for (const char* tip : {"Homo", "Pan", "Gorilla"}) EXPECT_NE(text.find(tip), std::string::npos) << text;
 
+    // A cancel in the dialog ends the command without a word or a print.
+    std::filesystem::remove(pdf);
     form.PrintDialog = [](QPrinter&) { return false; };
-    ui.answerMessage(MsgResult::Ignore);
     Trigger("FilePrint1Page");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("You have cancelled the file operation."), std::string::npos);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 // A star tree of tips T0001, T0002, ... whose branches differ in length.
@@ -361,12 +362,12 @@ void SetUpA4Pdf(QPrinter& printer, const std::string& pdf) {
     printer.setPageSize(QPageSize(QPageSize::A4));
 }
 
-// The print on several pages draws the picture on the printer, a page-high
-// band a page: lines and texts, no image; each tip on the page whose band
-// holds it and on no other; each page as the whole picture drawn on it
-// looks inside the page's printable part; and only what reaches into a
-// page's band in that page, so that the print is a fraction of the whole
-// picture drawn on every page.
+// The print on several pages draws the picture on the printer, a band a
+// page: lines and texts, no image; each tip on the page whose band holds it
+// and on no other; each page as the whole picture drawn on it looks inside
+// the page's printable part; and only what reaches into a page's band in
+// that page, so that the print is a fraction of the whole picture drawn on
+// every page.
 TEST_F(NaryformTest, PrintingOnSeveralPagesDrawsEachPagesBandAtThePrintersResolution) {
     Plot(StarTree(900));
     const std::string pdf = folder / "pages.pdf";
@@ -382,16 +383,14 @@ TEST_F(NaryformTest, PrintingOnSeveralPagesDrawsEachPagesBandAtThePrintersResolu
     QPrinter plain(QPrinter::HighResolution);
     SetUpA4Pdf(plain, whole);
     const double twipsPerDot = 1440.0 / plain.resolution();
-    const double bandDots = plain.pageLayout().paintRectPixels(plain.resolution()).height();
-    const double bandTwips = bandDots * twipsPerDot;
-    const double heightTwips = std::ceil(picture.Height / Naryform::kTwipsPerPixel) * Naryform::kTwipsPerPixel;
-    const int pages = static_cast<int>(std::ceil(heightTwips / bandTwips));
+    const std::vector<PrintBand> bands = Naryform::PageBandsOnPrinter(plain, picture);
+    const int pages = static_cast<int>(bands.size());
     ASSERT_GE(pages, 4);
     QPainter painter(&plain);
     for (int page = 0; page < pages; ++page) {
         if (page > 0) plain.newPage();
         painter.save();
-        painter.translate(0, -bandDots * page);
+        painter.translate(0, -bands[page].top);
         Naryform::PaintPicture(painter, picture, twipsPerDot, picture.DrawWidth * Naryform::kTwipsPerPixel);
         painter.restore();
     }
@@ -403,17 +402,15 @@ TEST_F(NaryformTest, PrintingOnSeveralPagesDrawsEachPagesBandAtThePrintersResolu
     for (int page = 1; page <= pages; ++page) texts.push_back(test::PdfText(pdf, page));
     int tips = 0;
     for (const auto& text : picture.Texts) {
-        const int band = static_cast<int>(text.y / bandTwips);
         if (text.text[0] != 'T') continue;
+        // The band that begins at or above the name (at its top where a
+        // join was placed above it).
+        const double y = text.y / twipsPerDot + 1e-6;
+        int band = pages - 1;
+        while (band > 0 && bands[band].top > y) --band;
         ++tips;
-        EXPECT_NE(texts[band].find(text.text), std::string::npos) << text.text << " page " << band;
-        // Its glyphs, less than 300 twips high, are far from the page's ends:
-        // on no other page, even where the clip hides them.
-        if (text.y < band * bandTwips + 300 || text.y + 600 > (band + 1) * bandTwips) continue;
         for (int page = 0; page < pages; ++page)
-            if (page != band) {
-                EXPECT_EQ(texts[page].find(text.text), std::string::npos) << text.text << " page " << page;
-            }
+            EXPECT_EQ(texts[page].find(text.text) != std::string::npos, page == band) << text.text << " page " << page;
     }
     EXPECT_EQ(tips, 900);
 
@@ -428,9 +425,13 @@ TEST_F(NaryformTest, PrintingOnSeveralPagesDrawsEachPagesBandAtThePrintersResolu
         if (page < pages) {
             EXPECT_TRUE(HasInk(printed.copy(inside)));
         }
+        // The page's band; below it the plain road's page shows the next
+        // band's top.
+        const QRect shown(inside.topLeft(),
+                          QSize(inside.width(), static_cast<int>(bands[page - 1].height * kDpi / plain.resolution()) - 4));
         if (page == 2) {
-            // The star's stem, a line down the whole page.
-            const QImage band = printed.copy(inside);
+            // The star's stem, a line down the whole band.
+            const QImage band = printed.copy(shown);
             bool stem = false;
             for (int x = 0; x < band.width() && !stem; ++x) {
                 int inked = 0;
@@ -439,7 +440,7 @@ TEST_F(NaryformTest, PrintingOnSeveralPagesDrawsEachPagesBandAtThePrintersResolu
             }
             EXPECT_TRUE(stem);
         }
-        EXPECT_TRUE(printed.copy(inside) == drawn.copy(inside));
+        EXPECT_TRUE(printed.copy(shown) == drawn.copy(shown));
     }
     EXPECT_LT(std::filesystem::file_size(pdf) * 2, std::filesystem::file_size(whole));
 }
