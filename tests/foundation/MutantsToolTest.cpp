@@ -868,8 +868,9 @@ TEST_F(MutantsToolJudging, ATestFailingWithoutTheSlipInBurstsOrSpreadIsFlakyNeve
 TEST_F(MutantsToolJudging, ATestThatRunsPastTheTimeoutIsRunAgainAsAnyFailureAndEachRunKeepsItsLog) {
     const std::string endless = Numbered("Steps.cpp", "negated condition", "(a > 1)", "(!(a > 1))");
     ASSERT_FALSE(endless.empty());
-    // The clean test ends at once, the slipped one never.
-    const std::string printed = Judged(endless, "--test-timeout 3");
+    // The clean test ends at once, the slipped one never: the timeout
+    // leaves the clean one a margin no machine needs.
+    const std::string printed = Judged(endless, "--test-timeout 10");
     const Verdict verdict = VerdictOf(printed, endless);
     EXPECT_EQ(verdict.caught, "test_toy: Steps.HalvingsMatchTheirTable") << printed;
     ASSERT_EQ(verdict.catches.size(), 1u);
