@@ -3,16 +3,22 @@
 // edit being the one its kind says; the same seed draws the same slips in the
 // same order, a smaller count the first of them, and --only those of the
 // numbers given. On a toy project it credits a catch to the test that sees
-// the slip alone, never to a test that fails without it or not again with
-// it, judges a header that many batches read, and ends its run at the time
-// limit, killing the slip's tests.
+// the slip alone, never to a test that fails without it, be it in bursts, nor
+// to one that fails with it once and never again; a test that fails with the
+// slip in some runs only (a race) catches it and stays free for the next
+// slip; a timeout is repeated as any failure, and every round keeps its logs;
+// a read past an array is caught under the sanitizers. It judges a header that
+// many batches read, ends its run at the time limit, killing the slip's
+// tests, and then says how few of the slips asked it judged.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -297,7 +303,10 @@ constexpr int kParts = 13;
 struct Verdict {
     std::string where;  // file:line under src/
     std::string edit;   // its kind and edit, as "kind] before  ->  after"
-    std::string caught, flaky;  // the names after "caught by", and after "flaky, not counted:"
+    // The tests (as "program: test", separated by ", ") after "caught by",
+    // after "flaky, not counted:", and of those that failed too seldom.
+    std::string caught, flaky, seldom;
+    std::vector<std::string> catches;  // each catch with what the tool says of its runs
     std::string text;
 };
 
@@ -357,6 +366,30 @@ private:
     return ::testing::AssertionSuccess();
 }
 
+// The text split at the separator where it stands outside brackets.
+std::vector<std::string> SplitOutsideBrackets(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts(1);
+    int depth = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        depth += (text[k] == '(') - (text[k] == ')');
+        if (depth == 0 && text.compare(k, separator.size(), separator) == 0) {
+            parts.emplace_back();
+            k += separator.size() - 1;
+        } else {
+            parts.back() += text[k];
+        }
+    }
+    return parts;
+}
+
+// The tests of a verdict's list, without what is said of each in brackets.
+std::string TestsOf(const std::vector<std::string>& entries) {
+    std::string names;
+    for (const std::string& entry : entries)
+        names += (names.empty() ? "" : ", ") + entry.substr(0, entry.find(" ("));
+    return names;
+}
+
 std::vector<Verdict> Verdicts(const std::string& printed) {
     std::vector<Verdict> verdicts;
     const std::vector<std::string> lines = Split(printed, '\n');
@@ -367,8 +400,18 @@ std::vector<Verdict> Verdicts(const std::string& printed) {
         verdict.where = where;
         verdict.edit = lines[k].substr(lines[k].find(" [") + 2);
         verdict.text = lines[k + 1];
-        verdict.caught = Between(Between(lines[k + 1], "caught by ", "; failed"), "", " (");
-        verdict.flaky = Between(lines[k + 1], "flaky, not counted: ", " (");
+        // The parts of the line, the time the slip took cut off its end.
+        for (const std::string& part : SplitOutsideBrackets(lines[k + 1].substr(0, lines[k + 1].rfind(" (")), "; ")) {
+            const auto listed = [&part](const std::string& label) {
+                return part.find(label) == std::string::npos
+                           ? std::vector<std::string>()
+                           : SplitOutsideBrackets(part.substr(part.find(label) + label.size()), ", ");
+            };
+            if (part.rfind("    caught", 0) == 0) verdict.catches = listed(" by ");
+            if (part.rfind("failed but flaky", 0) == 0) verdict.flaky = TestsOf(listed("not counted: "));
+            if (part.rfind("failed with the slip too seldom", 0) == 0) verdict.seldom = TestsOf(listed("not counted: "));
+        }
+        verdict.caught = TestsOf(verdict.catches);
         verdicts.push_back(verdict);
     }
     return verdicts;
@@ -405,7 +448,7 @@ TEST_F(MutantsToolVerdicts, ACatchIsTheTestThatSeesTheSlipNeverOneThatFailsWitho
                                                         {kCheckedLine, "test_toy: Toy.CheckedMatchesItsTable"},
                                                         {kPositiveLine, "test_toy: Toy.PositiveMatchesItsTable"}};
     std::map<std::string, int> slipsOfLine;
-    int flakyFirstRuns = 0;
+    int firstRunFailures = 0;
     for (const Verdict& verdict : Verdicts(printed)) {
         ++slipsOfLine[verdict.where];
         SCOPED_TRACE(verdict.where + verdict.text);
@@ -415,17 +458,21 @@ TEST_F(MutantsToolVerdicts, ACatchIsTheTestThatSeesTheSlipNeverOneThatFailsWitho
         for (const std::string& named : Split(verdict.flaky, ','))
             EXPECT_TRUE(named.find("Pair.") != std::string::npos || named.find("Flaky.") != std::string::npos)
                 << named;
-        flakyFirstRuns += verdict.flaky.find("Flaky.FailsOnItsFirstRunOnly") != std::string::npos;
+        // A failure with the slip alone that does not come again proves nothing, and does not bar the test.
+        for (const std::string& named : SplitOutsideBrackets(verdict.seldom, ", "))
+            firstRunFailures += named == "test_toy: Flaky.FailsOnItsFirstRunOnly";
     }
     // Every slip is judged: none of the header's is passed over for its many batches.
     EXPECT_EQ(slipsOfLine, (std::map<std::string, int>{{kPositiveLine, 3}, {kSpareLine, 8}, {kCheckedLine, 8}}))
         << printed;
-    EXPECT_EQ(flakyFirstRuns, 1) << printed;
+    EXPECT_EQ(firstRunFailures, 1) << printed;
     const std::string flaky = Between(printed, "never counted as a catch): ", "\n");
     EXPECT_NE(flaky.find("test_toy: "), std::string::npos) << printed;
-    EXPECT_NE(flaky.find("Flaky.FailsOnItsFirstRunOnly"), std::string::npos) << printed;
+    EXPECT_EQ(flaky.find("Flaky.FailsOnItsFirstRunOnly"), std::string::npos) << "it never failed clean\n" << printed;
     EXPECT_NE(flaky.find("Pair."), std::string::npos) << printed;
-    EXPECT_NE(printed.find("\nmutants: 11 of 19 slips caught"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\nmutants: 11 of 19 judged slips caught (58 % of those judged), judged 19/19 asked,"),
+              std::string::npos)
+        << printed;
     EXPECT_NE(printed.find("\nexit status 1"), std::string::npos) << "survivors fail the run\n" << printed;
 }
 
@@ -540,11 +587,351 @@ TEST(MutantsToolRaces, ASlipOfAThreadedSourceThatNoTestSeesRunsUnderTheRaceDetec
     for (const Verdict& verdict : Verdicts(printed)) caught[verdict.edit] = verdict.caught;
     const std::map<std::string, std::string> expected = {
         {"lock removed] const std::lock_guard<std::mutex> hold(mutex_);  ->  {}",
-         "test_threads: Counter.TwoThreadsStepIt"},
+         "build-tsan/test_threads: Counter.TwoThreadsStepIt"},
         {"statement removed] count_ += 1;  ->  {}", "test_toy: Counter.TwoThreadsStepIt"},
         {"constant] count_ += 1;  ->  count_ += 0;", "test_toy: Counter.TwoThreadsStepIt"},
         {"constant] count_ += 1;  ->  count_ += 2;", ""}};
     EXPECT_EQ(caught, expected) << printed;
+}
+
+// A toy project whose test programs tell the runs of a test apart by counts
+// kept in files (in the folder TOY_COUNTS names), so that what fails now and
+// then does so on the same runs each time. In the range: Handed(), which
+// starts a job and waits for it, the job being done before it is waited for
+// except on its runs 1, 5, 9, ... (a race that shows in half the runs with
+// the wait taken out, never with it); CopyTable(), which copies a table of
+// four; Halvings(), a loop that a slip can make endless; and Spare(), which
+// no test calls. Beside them, a test that fails on the runs TOY_BURST names.
+constexpr const char* kJudgingCMake = R"(cmake_minimum_required(VERSION 3.16)
+project(toy CXX)
+set(CMAKE_CXX_STANDARD 20)
+option(KORVI_SANITIZE "" OFF)
+find_package(GTest REQUIRED)
+if(KORVI_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+add_library(toy_core STATIC src/toy/Job.cpp src/toy/Table.cpp src/toy/Steps.cpp)
+target_include_directories(toy_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+add_executable(test_toy tests/toy/ToyTest.cpp tests/toy/StepsTest.cpp)
+target_link_libraries(test_toy toy_core GTest::gtest GTest::gtest_main pthread)
+add_executable(test_app_ui_sweep tests/sweep/Census.cpp)
+target_link_libraries(test_app_ui_sweep GTest::gtest GTest::gtest_main pthread)
+set_target_properties(test_toy test_app_ui_sweep PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+)";
+
+constexpr const char* kJudgingHeader = R"(#pragma once
+namespace toy {
+int NextOf(const char* count);
+int Handed(int a);
+void CopyTable(int* out);
+int Halvings(int a);
+int Spare(int a);
+}
+)";
+
+constexpr const char* kJobBase = R"(#include <cstdlib>
+#include <fstream>
+#include <string>
+#include "toy/Toy.h"
+namespace toy {
+int NextOf(const char* count) {
+    const char* folder = std::getenv("TOY_COUNTS");
+    if (!folder) return 0;
+    const std::string file = std::string(folder) + "/" + count;
+    int last = 0;
+    std::ifstream(file) >> last;
+    std::ofstream(file) << last + 1;
+    return last + 1;
+}
+namespace {
+class Job {
+public:
+    explicit Job(int a) : a_(a) {}
+    void Start() { if (NextOf("worker") % 4 != 1) result_ = 2 * a_; }
+    void Wait() { result_ = 2 * a_; }
+    int Result() const { return result_; }
+private:
+    int a_, result_ = 0;
+};
+}
+}
+)";
+
+constexpr const char* kJobAdded = R"(namespace toy {
+int Handed(int a) {
+    Job job(a + 1);
+    job.Start();
+    job.Wait();
+    return job.Result();
+}
+}
+)";
+
+constexpr const char* kTableBase = R"(#include "toy/Toy.h"
+namespace toy {
+namespace {
+const int kTable[4] = {1, 2, 3, 4};
+}
+}
+)";
+
+constexpr const char* kTableAdded = R"(namespace toy {
+void CopyTable(int* out) {
+    for (int i = 0; i < 4; ++i) out[i] = kTable[i];
+}
+}
+)";
+
+constexpr const char* kStepsAdded = R"(namespace toy {
+int Halvings(int a) {
+    int n = 0;
+    while (a > 1) {
+        a /= 2;
+        ++n;
+    }
+    return n;
+}
+int Spare(int a) { return a < 3 ? 7 : a; }
+}
+)";
+
+constexpr const char* kJudgingTests = R"(#include <gtest/gtest.h>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include "toy/Toy.h"
+TEST(Job, HandedDoublesTheNext) { EXPECT_EQ(toy::Handed(3), 8); }
+TEST(Table, CopiesEachEntry) {
+    int out[5] = {};
+    toy::CopyTable(out);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], i + 1) << i;
+}
+// Fails on the runs TOY_BURST names, as "1,5,6/9" for those of every nine.
+TEST(Burst, FailsOnTheRunsTold) {
+    const char* told = std::getenv("TOY_BURST");
+    if (!told) return;
+    std::istringstream in(told);
+    std::set<int> failing;
+    int run = 0, period = 0;
+    for (char separator = ','; separator == ',' && in >> run >> separator;) failing.insert(run);
+    in >> period;
+    EXPECT_EQ(failing.count((toy::NextOf("burst") - 1) % period + 1), 0u);
+}
+)";
+
+constexpr const char* kStepsTests = R"(#include <gtest/gtest.h>
+#include "toy/Toy.h"
+TEST(Steps, HalvingsMatchTheirTable) {
+    for (int a = 0; a <= 64; ++a) {
+        int expected = 0;
+        while ((2 << expected) <= a) ++expected;
+        EXPECT_EQ(toy::Halvings(a), expected) << a;
+    }
+}
+)";
+
+class MutantsToolJudging : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ToyToolsInstalled());
+        toy_ = new ToyProject({{"CMakeLists.txt", kJudgingCMake},
+                               {".gitignore", "build*/\ncounts/\n"},
+                               {"tests/toy/ToyTest.cpp", kJudgingTests},
+                               {"tests/toy/StepsTest.cpp", kStepsTests},
+                               {"tests/sweep/Census.cpp", kToyCensus},
+                               {"src/toy/Toy.h", kJudgingHeader},
+                               {"src/toy/Job.cpp", kJobBase},
+                               {"src/toy/Table.cpp", kTableBase},
+                               {"src/toy/Steps.cpp", "#include \"toy/Toy.h\"\n"}},
+                              {{"src/toy/Job.cpp", std::string(kJobBase) + kJobAdded},
+                               {"src/toy/Table.cpp", std::string(kTableBase) + kTableAdded},
+                               {"src/toy/Steps.cpp", std::string("#include \"toy/Toy.h\"\n") + kStepsAdded}});
+    }
+
+    static void TearDownTestSuite() { delete toy_; }
+
+    // The number in the draw of the slip of the file with that kind and
+    // edit; "" when none is drawn.
+    static std::string Numbered(const std::string& file, const std::string& kind, const std::string& before,
+                                const std::string& after) {
+        for (const std::string& line : Split(toy_->Mutants("--list --count 100"), '\n')) {
+            const std::vector<std::string> fields = Split(line, '\t');
+            if (fields.size() == 5 && fields[1].rfind("src/toy/" + file + ":", 0) == 0 && fields[2] == kind &&
+                fields[3] == before && fields[4] == after)
+                return fields[0].substr(1);
+        }
+        return "";
+    }
+
+    // The tool on the slips of the numbers given, one job, the counts of
+    // the runs starting again from nothing.
+    static std::string Judged(const std::string& numbers, const std::string& options,
+                              const std::string& environment = "") {
+        fs::remove_all(toy_->Path("counts"));
+        fs::create_directories(toy_->Path("counts"));
+        return toy_->Mutants("--only " + numbers + " --jobs 1 " + options,
+                             "TOY_COUNTS='" + toy_->Path("counts").string() + "' " + environment);
+    }
+
+    static Verdict VerdictOf(const std::string& printed, const std::string& number) {
+        for (const Verdict& verdict : Verdicts(printed))
+            if (printed.find("\n#" + number + " src/" + verdict.where + " [" + verdict.edit) != std::string::npos)
+                return verdict;
+        ADD_FAILURE() << "no verdict on #" << number << "\n" << printed;
+        return {};
+    }
+
+    static ToyProject* toy_;
+};
+
+ToyProject* MutantsToolJudging::toy_ = nullptr;
+
+// The runs of a catch, as the tool says them ("failed 4 of 7 runs with the
+// slip, 0 of 6 clean"); -1 for what it does not say.
+struct Runs {
+    int failed = -1, slipped = -1, cleanFailed = -1, clean = -1;
+};
+
+Runs RunsOf(const std::string& catchText) {
+    static const std::regex said(R"(failed (\d+) of (\d+) runs with the slip, (\d+) of (\d+) clean\))");
+    std::smatch found;
+    if (!std::regex_search(catchText, found, said)) return {};
+    return {std::stoi(found[1]), std::stoi(found[2]), std::stoi(found[3]), std::stoi(found[4])};
+}
+
+TEST_F(MutantsToolJudging, ATestThatFailsWithTheSlipInSomeRunsAndNeverCleanCatchesItAndStaysFreeForTheNext) {
+    const std::string race = Numbered("Job.cpp", "statement removed", "job.Wait();", "{}");
+    const std::string always = Numbered("Job.cpp", "constant", "1", "0");
+    ASSERT_FALSE(race.empty());
+    ASSERT_FALSE(always.empty());
+    // The tool takes them in the order of their numbers: the race first.
+    ASSERT_LT(std::stoi(race), std::stoi(always)) << "the seed no longer judges the race first";
+    const std::string printed = Judged(race + "," + always, "--test-timeout 600");
+    for (const std::string& number : {race, always}) {
+        const Verdict verdict = VerdictOf(printed, number);
+        SCOPED_TRACE(verdict.text);
+        EXPECT_EQ(verdict.caught, "test_toy: Job.HandedDoublesTheNext");
+        EXPECT_EQ(verdict.flaky, "");
+        ASSERT_EQ(verdict.catches.size(), 1u);
+        const Runs runs = RunsOf(verdict.catches[0]);
+        EXPECT_GE(runs.failed, 2);
+        EXPECT_EQ(runs.cleanFailed, 0);
+        if (number == race)
+            EXPECT_LT(runs.failed, runs.slipped) << "the race shows in some of the runs only";
+        else
+            EXPECT_EQ(runs.failed, runs.slipped);
+    }
+    EXPECT_EQ(printed.find("\nflaky"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\nexit status 0"), std::string::npos) << printed;
+}
+
+// Each round's logs, by the folder under the slip's.
+std::map<std::string, std::vector<std::string>> RoundLogs(const fs::path& slipLogs) {
+    std::map<std::string, std::vector<std::string>> rounds;
+    for (const auto& round : fs::directory_iterator(slipLogs))
+        if (round.is_directory())
+            for (const auto& log : fs::directory_iterator(round.path()))
+                rounds[round.path().filename().string()].push_back(log.path().filename().string());
+    for (auto& [round, logs] : rounds) std::sort(logs.begin(), logs.end());
+    return rounds;
+}
+
+TEST_F(MutantsToolJudging, ATestFailingWithoutTheSlipInBurstsOrSpreadIsFlakyNeverACatch) {
+    const std::string spare = Numbered("Steps.cpp", "boundary", "<", "<=");
+    ASSERT_FALSE(spare.empty());
+    for (const char* pattern : {"1,5,6/9", "1,4,7/9"}) {
+        SCOPED_TRACE(pattern);
+        const std::string printed = Judged(spare, "--test-timeout 600", std::string("TOY_BURST=") + pattern);
+        const Verdict verdict = VerdictOf(printed, spare);
+        EXPECT_EQ(verdict.text.rfind("    survived", 0), 0u) << printed;
+        EXPECT_EQ(verdict.caught, "");
+        EXPECT_EQ(verdict.flaky, "test_toy: Burst.FailsOnTheRunsTold") << printed;
+        EXPECT_EQ(Between(printed, "never counted as a catch): ", "\n"), "test_toy: Burst.FailsOnTheRunsTold");
+        // The slip's rounds (its file's tests, then its folder's), then the
+        // same under the sanitizers, each with the logs of its runs.
+        const std::map<std::string, std::vector<std::string>> rounds =
+            RoundLogs(toy_->Path("build/mutants/logs/slip" + spare));
+        EXPECT_EQ(rounds.count("round1") + rounds.count("round2") + rounds.count("sanitizer1") +
+                      rounds.count("sanitizer2"),
+                  4u)
+            << printed;
+        EXPECT_NE(test::ReadWholeFile(toy_->Path("build/mutants/logs/slip" + spare + "/round1/test_toy.slipped1.log"))
+                      .find("[       OK ] Steps.HalvingsMatchTheirTable"),
+                  std::string::npos);
+        EXPECT_NE(test::ReadWholeFile(toy_->Path("build/mutants/logs/slip" + spare + "/round2/test_toy.slipped1.log"))
+                      .find("[  FAILED  ] Burst.FailsOnTheRunsTold"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(MutantsToolJudging, ATestThatRunsPastTheTimeoutIsRunAgainAsAnyFailureAndEachRunKeepsItsLog) {
+    const std::string endless = Numbered("Steps.cpp", "negated condition", "(a > 1)", "(!(a > 1))");
+    ASSERT_FALSE(endless.empty());
+    // The clean test ends at once, the slipped one never: the timeout
+    // leaves the clean one a margin no machine needs.
+    const std::string printed = Judged(endless, "--test-timeout 10");
+    const Verdict verdict = VerdictOf(printed, endless);
+    EXPECT_EQ(verdict.caught, "test_toy: Steps.HalvingsMatchTheirTable") << printed;
+    ASSERT_EQ(verdict.catches.size(), 1u);
+    EXPECT_NE(verdict.catches[0].find("(timed out; "), std::string::npos) << verdict.catches[0];
+    const Runs runs = RunsOf(verdict.catches[0]);
+    EXPECT_GE(runs.failed, 2);
+    EXPECT_EQ(runs.failed, runs.slipped);
+    EXPECT_EQ(runs.cleanFailed, 0);
+    const std::vector<std::string> logs = RoundLogs(toy_->Path("build/mutants/logs/slip" + endless))["round1"];
+    int slippedLogs = 0, cleanLogs = 0;
+    for (const std::string& name : logs) {
+        const std::string log = test::ReadWholeFile(toy_->Path("build/mutants/logs/slip" + endless + "/round1/" + name));
+        SCOPED_TRACE(name + "\n" + log);
+        EXPECT_NE(log.find("[ RUN      ] Steps.HalvingsMatchTheirTable"), std::string::npos);
+        const bool passed = log.find("[       OK ] Steps.HalvingsMatchTheirTable") != std::string::npos;
+        if (name.find(".slipped") != std::string::npos) {
+            ++slippedLogs;
+            EXPECT_FALSE(passed);
+        } else {
+            ++cleanLogs;
+            EXPECT_TRUE(passed);
+        }
+    }
+    EXPECT_EQ(slippedLogs, runs.slipped);
+    EXPECT_EQ(cleanLogs, runs.clean);
+    EXPECT_NE(printed.find("judged 1/1 asked"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("; 1 caught by a timeout alone;"), std::string::npos) << printed;
+}
+
+TEST_F(MutantsToolJudging, AReadPastAnArrayThatChangesNoOutputIsCaughtUnderTheSanitizers) {
+    ASSERT_TRUE(test::Installed("/usr/lib/x86_64-linux-gnu/libasan.so.8", "libasan8"));
+    ASSERT_TRUE(test::Installed("/usr/lib/x86_64-linux-gnu/libubsan.so.1", "libubsan1"));
+    const std::string pastTheEnd = Numbered("Table.cpp", "boundary", "<", "<=");
+    ASSERT_FALSE(pastTheEnd.empty());
+    const std::string printed = Judged(pastTheEnd, "--test-timeout 600");
+    const Verdict verdict = VerdictOf(printed, pastTheEnd);
+    EXPECT_EQ(verdict.caught, "build-san/test_toy: Table.CopiesEachEntry") << printed;
+    const fs::path logs = toy_->Path("build/mutants/logs/slip" + pastTheEnd);
+    EXPECT_NE(test::ReadWholeFile(logs / "round1/test_toy.slipped1.log").find("[       OK ] Table.CopiesEachEntry"),
+              std::string::npos)
+        << "the plain program does not see it";
+    EXPECT_NE(test::ReadWholeFile(logs / "sanitizer1/test_toy.slipped1.log").find("index 4 out of bounds"),
+              std::string::npos);
+}
+
+TEST_F(MutantsToolJudging, ARunCutShortByItsTimeLimitSaysHowFewOfTheSlipsAskedItJudged) {
+    const std::string quick = Numbered("Job.cpp", "constant", "1", "2");
+    const std::string endless = Numbered("Steps.cpp", "negated condition", "(a > 1)", "(!(a > 1))");
+    ASSERT_FALSE(quick.empty());
+    ASSERT_FALSE(endless.empty());
+    // The endless slip's test is not timed out before the run's end, so that
+    // it is never judged, whatever the machine's pace; the other may be.
+    const std::string printed = Judged(quick + "," + endless, "--test-timeout 3600 --time-limit 0.25");
+    const std::string last = Between(printed, "\nmutants: ", "\n");
+    const std::string judged = Between(last, "), judged ", "/2 asked");
+    ASSERT_TRUE(judged == "0" || judged == "1") << last;
+    EXPECT_NE(last.find("; the time limit ended the run: " + std::to_string(2 - std::stoi(judged)) +
+                        " of the 2 slips asked not judged"),
+              std::string::npos)
+        << last;
+    EXPECT_NE(printed.find("\nexit status 1"), std::string::npos) << "a run that judged a part is no pass\n" << printed;
 }
 
 }  // namespace
