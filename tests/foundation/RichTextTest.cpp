@@ -111,7 +111,7 @@ TEST(ReadRtf, MalformedInputIsReadWithoutFailing) {
 // pieces are cut: inside a control word, its number, its closing blank, a
 // hex byte or a Unicode character's fallback, and with or without a last
 // \par; also a word of more letters, and a number of more digits and leading
-// zeros, than the reader keeps of them.
+// zeros, than the reader keeps of them, and a hyphen after such a word.
 TEST(RtfPieceReader, ReadsAsTheWholeWhereverThePiecesAreCut) {
     const std::string cases[] = {
         RTFHeader(false) + "\\cf1 A\\cf2 C\\cf4 G\\par\\cf0 name\\cf3 U\\par }",
@@ -124,6 +124,12 @@ TEST(RtfPieceReader, ReadsAsTheWholeWhereverThePiecesAreCut) {
         "{\\rtf1 a\\par" + std::string(40, 'x') + " b\\par c\\fs" + std::string(30, '0') + "28 d\\li-" +
             std::string(25, '9') + " e\\f" + std::string(12, '0') + "\\b x}",
         "{\\rtf1 unfinished \\fs" + std::string(50, '7'),
+        // A word of as many letters as the reader keeps, and of one more and
+        // many more, then a hyphen that is text (a letter after it) or a
+        // minus (a digit after it).
+        "{\\rtf1 a\\" + std::string(32, 'w') + "-x b\\" + std::string(33, 'w') + "-x c}",
+        "{\\rtf1 a\\" + std::string(60, 'w') + "-x b\\" + std::string(40, 'w') + "-7 c\\" + std::string(33, 'w') +
+            "- d}",
     };
     for (const std::string& rtf : cases) {
         SCOPED_TRACE(rtf);
@@ -134,7 +140,7 @@ TEST(RtfPieceReader, ReadsAsTheWholeWhereverThePiecesAreCut) {
             reader.read(std::string_view(rtf).substr(0, cut));
             reader.read(std::string_view(rtf).substr(cut));
             reader.finish();
-            EXPECT_EQ(gathered.document, whole) << "cut at " << cut;
+            EXPECT_EQ(gathered.document, whole) << "cut at " << cut << ", read \"" << gathered.document.plainText() << "\"";
         }
         RichDocumentBuilder byBytes;
         RtfPieceReader reader(byBytes);

@@ -1057,42 +1057,29 @@ void CombineCarried(const F84Model& model, const BranchSide (&from)[2], const do
     Combine(side, np, out, outScale);
 }
 
-// Which parts of a run have ended, for a part that reads what a part before
-// it writes. The lease hands parts out in order, so the part waited for is
-// in a thread's hands already and the wait ends; a pass over the tree thus
-// needs one hand-over, not one for each depth.
-class PartsEnded {
-public:
-    explicit PartsEnded(std::size_t count) : ended_(count) {}
+}  // namespace
 
-    void await(std::size_t part) const {
-        const std::atomic<std::int32_t>& ended = ended_[part];
-        // A part's fit takes microseconds: sleeping at once would cost more
-        // than the wait.
-        for (int spin = 0; spin < kSpins && !ended.load(std::memory_order_acquire); ++spin) Pause();
-        while (!ended.load(std::memory_order_acquire)) ended.wait(0, std::memory_order_acquire);
-    }
-    void end(std::size_t part) {
-        ended_[part].store(1, std::memory_order_release);
-        ended_[part].notify_all();
-    }
+PartsEnded::PartsEnded(std::size_t count) : ended_(count) {}
 
-private:
-    static constexpr int kSpins = 4096;
-    static void Pause() {
+void PartsEnded::await(std::size_t part) const {
+    const std::atomic<std::int32_t>& ended = ended_[part];
+    // A part's fit takes microseconds: sleeping at once would cost more
+    // than the wait.
+    for (int spin = 0; spin < kSpins && !ended.load(std::memory_order_acquire); ++spin) Pause();
+    while (!ended.load(std::memory_order_acquire)) ended.wait(0, std::memory_order_acquire);
+}
+
+void PartsEnded::end(std::size_t part) {
+    ended_[part].store(1, std::memory_order_release);
+    ended_[part].notify_all();
+}
+
+void PartsEnded::Pause() {
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
+    __builtin_ia32_pause();
 #endif
-    }
-    std::vector<std::atomic<std::int32_t>> ended_;
-};
+}
 
-using OrderedPart = std::function<void(std::size_t, const PartsEnded&)>;
-
-// part(k) for every k below runEnds.back(), on up to `threads` of the
-// lease's workers, this thread among them, as many as `pace` asks, each run
-// of parts [runEnds[r - 1], runEnds[r]) by one of them in order; each part
-// may wait for parts before it.
 void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, HandOverPace& pace,
               const OrderedPart& part) {
     const std::size_t count = runEnds.empty() ? 0 : runEnds.back();
@@ -1137,6 +1124,8 @@ void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, Han
     pace.handedOver(count, byWorkers.load());
     timed();
 }
+
+namespace {
 
 // Branches beneath a pair of siblings that one thread fits (and whose
 // vectors it works out) in a run, at most: a vector is read by the next

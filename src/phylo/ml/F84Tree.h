@@ -9,7 +9,10 @@
 // move costs the vectors along the changed path, not the whole tree.
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -76,6 +79,32 @@ private:
     double alonePerPart_ = -1.0, sharedPerPart_ = -1.0;
     std::size_t sinceOtherTried_ = 0;
 };
+
+// Which parts of a run have ended, for a part that reads what a part before
+// it writes. The lease hands parts out in order, so the part waited for is
+// in a thread's hands already and the wait ends; a pass over the tree thus
+// needs one hand-over, not one for each depth.
+class PartsEnded {
+public:
+    explicit PartsEnded(std::size_t count);
+    void await(std::size_t part) const;
+    void end(std::size_t part);
+
+private:
+    static constexpr int kSpins = 4096;
+    static void Pause();
+    std::vector<std::atomic<std::int32_t>> ended_;
+};
+
+using OrderedPart = std::function<void(std::size_t, const PartsEnded&)>;
+
+// part(k) for every k below runEnds.back(), on up to `threads` of the
+// lease's workers, this thread among them, as many as `pace` asks, each run
+// of parts [runEnds[r - 1], runEnds[r]) by one of them in order; each part
+// may wait for parts before it. A part's error is thrown here once every
+// part taken has ended, also those that waited for a part never run.
+void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, HandOverPace& pace,
+              const OrderedPart& part);
 
 class F84Model {
 public:

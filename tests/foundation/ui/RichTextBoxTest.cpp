@@ -304,6 +304,18 @@ TEST_F(RichTextBoxTest, AWordLongerThanAnyLineWrapsAnywhereKeepingTheBreakAfterT
     EXPECT_EQ(box.document()->defaultTextOption().wrapMode(), box.wordWrapMode());
 }
 
+// The box's old text goes whatever its length: one character or a lone
+// paragraph mark is text to replace, not an empty box.
+TEST_F(RichTextBoxTest, NewTextReplacesOldTextOfAnyLength) {
+    const std::string rtf = "{\\rtf1 new text}";
+    for (const char* old : {"", "x", "\n", "xy", "x\ny"}) {
+        box.setPlainText(old);
+        SetRtf(box, rtf);
+        EXPECT_EQ(box.toPlainText().toStdString(), "new text") << "old text: \"" << old << '"';
+        EXPECT_EQ(RichDocumentOf(*box.document()), ReadRtf(rtf)) << "old text: \"" << old << '"';
+    }
+}
+
 TEST_F(RichTextBoxTest, PlainEditsConvertBackToRuns) {
     box.setPlainText("one\ntwo");
     RichDocument doc = RichDocumentOf(*box.document());

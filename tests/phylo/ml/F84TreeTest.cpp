@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "foundation/WorkerLease.h"
@@ -299,6 +303,56 @@ TEST(HandOverPace, KeepsThePartsOnOneThreadWhileThatIsFaster) {
     expectWay(1, 6);
     timed(1, 2.0);
     expectWay(6, 1);
+}
+
+// A part that fails ends the rest of its run unfitted, so that a part of
+// another run that waits for one of them goes on, and the run's error is
+// thrown once every part taken has ended. The failing part fails only once
+// the other run's first part waits for the failing run's last: the two runs
+// go side by side on a lease of two. The hand-over runs on a thread of its
+// own, so that a part left waiting fails the test instead of hanging it.
+TEST(ShareOut, APartThatFailsEndsItsRunAndNoPartOfAnotherRunWaitsForEver) {
+    const test::LeaseForTest two(2);
+    // Yields of the test's thread before a hand-over still going counts as
+    // hung: far more than the few switches of threads the error needs, on a
+    // loaded core too.
+    constexpr long kPolls = 5'000'000;
+    struct Run {
+        std::atomic<bool> waiting{false}, failedWhileWaiting{false}, over{false};
+        std::atomic<int> fitted{0};
+        std::string error;
+    };
+    const auto run = std::make_shared<Run>();
+    std::thread handOver([run] {
+        HandOverPace pace;
+        try {
+            ShareOut({4, 8}, 2, pace, [&](std::size_t k, const PartsEnded& ended) {
+                if (k == 0) {
+                    for (long poll = 0; !run->waiting && poll < kPolls; ++poll) std::this_thread::yield();
+                    run->failedWhileWaiting = run->waiting.load();
+                    throw std::runtime_error("part 0 failed");
+                }
+                if (k == 4) {
+                    run->waiting = true;
+                    ended.await(3);
+                }
+                ++run->fitted;
+            });
+        } catch (const std::runtime_error& e) {
+            run->error = e.what();
+        }
+        run->over = true;
+    });
+    for (long poll = 0; !run->over && poll < kPolls; ++poll) std::this_thread::yield();
+    if (!run->over) {
+        handOver.detach();
+        FAIL() << "a part of the second run waits for ever for a part of the failed first run";
+    }
+    handOver.join();
+    EXPECT_TRUE(run->failedWhileWaiting) << "the second run did not wait beside the first";
+    EXPECT_EQ(run->error, "part 0 failed");
+    // The second run's parts, none of the first's.
+    EXPECT_EQ(run->fitted, 4);
 }
 
 // A trial fit asked to beat a floor gives the exact log-likelihood whenever
