@@ -2,6 +2,7 @@
 
 #include "foundation/CatchError.h"
 #include "tree/model/NHTreeRead.h"
+#include "tree/model/NarySupport.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::phylo {
@@ -24,7 +25,15 @@ std::string UnreadableTree(std::string tree) {
 
 }  // namespace
 
-std::string CutTreeFromFileText(const std::string& text, std::string& why) {
+std::string CutTreeFromFileText(const std::string& fileText, std::string& why) {
+    // A NEXUS file's first tree is read as every road reads one: by NEXUS's
+    // rules, its TRANSLATE numbers replaced by the names.
+    std::string text = fileText;
+    if (tree::IsNexusText(fileText))
+        if (const std::optional<CaughtError> caught = CatchRunError([&] { tree::TranslateNexusTree(text); })) {
+            why = "The tree in the file cannot be read: " + caught->description;
+            return {};
+        }
     const std::size_t open = text.find('(');
     if (open == std::string::npos) {
         why = "The file holds no tree: there is no \"(\" in it.";

@@ -24,6 +24,13 @@ constexpr CutCase kCuts[] = {
     {"((A,B),C;", "", "parentheses do not match"},
     {"(A,[B,C);", "", "cannot be read"},
     {"(A,(],C),D);", "", "closes no comment"},
+    // A NEXUS file is read by NEXUS's rules: a comment's "(" and ";" are no
+    // tree, numbers of the TRANSLATE list stand for their names.
+    {"#NEXUS\nbegin trees; [first (draft); x]\ntranslate 1 Alpha, 2 Beta, 3 'C c';\n"
+     "tree t = [&U] ((1:1,2:2)[95]:0.5,\r\n 3);\nend;",
+     "((Alpha:1,Beta:2):0.5,C_c);", ""},
+    {"#NEXUS\nbegin trees;\nend;\n((A,B),C);", "", "holds no TREE statement"},
+    {"#NEXUS\nbegin trees;\ntree t = ((A,B),C;\nend;", "", "parentheses do not match"},
 };
 
 TEST(InvarTreeCut, FirstTreeOrAReason) {

@@ -185,6 +185,13 @@ TEST(NexusTrees, EachTreesBlockTranslatesByItsOwnTable) {
     EXPECT_EQ(NexusTrees("#NEXUS\nBEGIN TREES;\nTRANSLATE 1 A, 2 B, 3 C;\nTREE t = ((1,2),3);\nEND;\n"
                          "BEGIN TREES;\nTRANSLATE 1 X, 2 Y, 3 Z;\nTREE u = ((1,3),2);\nTREE v = [&U] (1,(2,3));\nEND;\n"),
               "((A,B),C);\n((X,Z),Y);\n(X,(Y,Z));\n");
+    // A comment never closed may hide trees: every tree of the file is not
+    // known, though the first is.
+    const std::string hiding = "#NEXUS\nBEGIN TREES;\nTREE t = (a,b);\n[never closed\nTREE u = (c,d);\nEND;\n";
+    EXPECT_REFUSAL(NexusTrees(hiding));
+    std::string first = hiding;
+    TranslateNexusTree(first);
+    EXPECT_EQ(first, "(a,b);");
 }
 
 TEST(SplitTreeList, OneTreePerSemicolonOutsideCommentsAndQuotedNames) {

@@ -79,7 +79,7 @@ TEST_F(InvarWindow, FirstTreeOfTheFileWithoutCommentsOrBlanks) {
         Click(w, "cmdDone");
     });
     ASSERT_TRUE(frmInvar::GetInvarParam(false, sTree, DistrType, bGoodnessOfFit));
-    EXPECT_EQ(sTree, "((Alphaone:0.1,B:0.2):0.05,\r\nC,D);");
+    EXPECT_EQ(sTree, "((Alphaone:0.1,B:0.2):0.05,C,D);");
     EXPECT_EQ(DistrType, 1);
     EXPECT_FALSE(bGoodnessOfFit);
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
