@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "foundation/ErrHandler.h"
+#include "foundation/ExpectedSize.h"
 #include "foundation/RunError.h"
 #include "foundation/HostRequests.h"
 #include "foundation/LargeMemory.h"
@@ -109,33 +111,70 @@ auto NamingFile(const std::string& path, Operation&& operation) {
     }
 }
 
+// A whole read (GetFileText, GetFileTextPart, GetFileBytes and every reader
+// built on them) takes at most the file's size as `stat` gives it and the
+// growth more (a file written while it is read), and never more than the
+// whole bound: far past any text a user reads whole (the large view reads
+// larger files where they are looked at), and a system file that says it is
+// empty and never ends is stopped after a few hundredths of a second.
+constexpr std::uint64_t kWholeFileBytes = 4'000'000'000;
+constexpr std::uint64_t kWholeFileGrowthBytes = 64'000'000;
+
+// The most a whole read takes of a file that `stat` says holds `size` bytes.
+std::uint64_t WholeReadBound(std::uint64_t size) {
+    return std::min(kWholeFileBytes, size + kWholeFileGrowthBytes);
+}
+
+[[noreturn]] void RefuseEndlessFile(const std::string& path, std::uint64_t size, std::uint64_t bound) {
+    const std::string why =
+        bound == kWholeFileBytes
+            ? "the most a file is read whole"
+            : "the most it is read whole (its size on the disk, " + ByteSizeText(static_cast<double>(size)) +
+                  ", and " + ByteSizeText(static_cast<double>(kWholeFileGrowthBytes)) +
+                  " it may grow by while it is read): a system file may say it is empty and never end";
+    Refuse(errnum::PathFileAccessError, "ReadBytes",
+           "The file " + path + " is not read: it holds more than " + ByteSizeText(static_cast<double>(bound)) +
+               ", " + why + ".",
+           "File: " + path);
+}
+
 // Reads up to `length` bytes from the 0-based offset (to the end when length
-// is negative).
+// is negative). A file that goes on past WholeReadBound is refused, whatever
+// its size said: a system file may say 0 bytes and never end.
 std::string ReadBytes(const std::string& path, off_t offset, long length) {
     return NamingFile(path, [&] {
         RequireRegularFile(path);
         Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         RequireOpenFile(fd);
-        std::string text;
-        // The text's room is taken once; a file that grows meanwhile still reads whole.
         struct stat info;
-        if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > offset) {
-            const auto available = static_cast<std::size_t>(info.st_size - offset);
-            text.reserve(length < 0 ? available : std::min(available, static_cast<std::size_t>(length)));
+        const std::uint64_t size =
+            ::fstat(fd.get(), &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+        const std::uint64_t bound = WholeReadBound(size);
+        const std::uint64_t wanted =
+            length < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(length);
+        const std::uint64_t left = size > static_cast<std::uint64_t>(offset) ? size - offset : 0;
+        if (std::min(left, wanted) > bound) RefuseEndlessFile(path, size, bound);
+        std::string text;
+        // The text's room is taken once; a file that grows meanwhile still
+        // reads whole, up to the bound.
+        if (left > 0) {
+            text.reserve(static_cast<std::size_t>(std::min(left, wanted)));
             FaultInOnHugePages(text.data(), text.capacity());
         }
         char buffer[65536];
-        while (length < 0 || static_cast<long>(text.size()) < length) {
-            std::size_t want = sizeof buffer;
-            if (length >= 0) want = std::min<std::size_t>(want, length - text.size());
+        // Whole buffers: a system file may take no other reads (pagemap
+        // takes 8 bytes at a time).
+        while (text.size() < wanted && text.size() <= bound) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, wanted - text.size()));
             const ssize_t got = ::pread(fd.get(), buffer, want, offset + static_cast<off_t>(text.size()));
             if (got < 0) {
                 if (errno == EINTR) continue;
                 RaiseFileError(errno);
             }
             if (got == 0) break;
-            text.append(buffer, got);
+            text.append(buffer, static_cast<std::size_t>(got));
         }
+        if (text.size() > bound) RefuseEndlessFile(path, size, bound);
         return text;
     });
 }

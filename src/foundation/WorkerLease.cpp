@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "foundation/FileUtil.h"
 #include "foundation/RaiseError.h"
 
 namespace korvi {
@@ -62,12 +62,7 @@ std::int32_t AffinityCores() {
     return std::max(1, CPU_COUNT(&allowed));
 }
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string FileText(const std::filesystem::path& path) { return GetFileText(path.string()); }
 
 std::int32_t Least(std::int32_t quota, std::int32_t found) {
     if (found == 0) return quota;

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,39 @@ TEST_F(FileHelpers, PathsThatAreNoFilesAreRefusedBeforeAnyRead) {
     EXPECT_NO_THROW(RequireRegularFile(file));
     EXPECT_EQ(GetFileTextOrRaise(Path("link-to-file")), "abc");
     EXPECT_NO_THROW(RequireRegularFile(Path("missing.txt")));
+}
+
+// A file that says it is empty and never ends (/proc/self/pagemap holds an
+// entry for every page a process may map) is read up to the growth a file
+// may take while it is read, and refused there in words that name it and
+// the bound, by every whole-file road; a system file that ends reads whole,
+// and a part of the endless one reads as asked.
+TEST_F(FileHelpers, AFileThatGoesOnPastItsSizeIsRefusedAtTheBound) {
+    const std::string endless = "/proc/self/pagemap";
+    struct stat info;
+    ASSERT_EQ(::stat(endless.c_str(), &info), 0) << "Linux gives every process " << endless;
+    ASSERT_EQ(info.st_size, 0);
+    const std::string said = "The file " + endless +
+                             " is not read: it holds more than 64.0 MB, the most it is read whole (its size on the "
+                             "disk, 0 bytes, and 64.0 MB it may grow by while it is read): a system file may say it "
+                             "is empty and never end.";
+    std::optional<CaughtError> whole, part;
+    EXPECT_EQ(GetFileText(endless, &whole), "");
+    EXPECT_EQ(GetFileTextPart(endless, 1, std::numeric_limits<long>::max(), &part), "");
+    const std::vector<CaughtError> raised = {
+        test::Raised([&] { GetFileTextOrRaise(endless); }),
+        test::Raised([&] { GetFileBytes(endless); }),
+        whole.value_or(CaughtError{}),
+        part.value_or(CaughtError{}),
+    };
+    for (const CaughtError& e : raised) {
+        EXPECT_TRUE(e.refusal);
+        EXPECT_EQ(e.number, errnum::PathFileAccessError);
+        EXPECT_EQ(e.description, said);
+        EXPECT_EQ(e.context, "File: " + endless);
+    }
+    EXPECT_EQ(GetFileTextPart(endless, 1, 4096).size(), 4096u);
+    EXPECT_NE(GetFileTextOrRaise("/proc/self/status").find("VmRSS"), std::string::npos);
 }
 
 TEST_F(FileHelpers, GetFileTextOrRaiseRaisesWhatGetFileTextHandsBack) {

@@ -1,10 +1,11 @@
 #include "align/pairwise/SubMatFiles.h"
 
 #include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
+#include "foundation/FileUtil.h"
 
 namespace korvi::align {
 
@@ -13,13 +14,17 @@ namespace {
 bool ReadMatrix(const char* source, const std::string& fileName, std::int32_t lMatIndex, std::size_t recordSize,
                 std::size_t entries, std::vector<std::int32_t>& SubMatCol) {
     const std::string path = DataFile(fileName);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(path, std::ios::binary)) {
         PropagateError(source, ShippedFilePlace(fileName) +
                                    " not found. Someone might have accidently deleted. You need to reinstall KORVI.");
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<CaughtError> failure;
+    const std::string bytes = GetFileText(path, &failure);
+    if (failure) {
+        PropagateError(source, path + ": " + failure->description);
+        return false;
+    }
     std::string why;
     if (!ReadSubMatRecord(bytes, lMatIndex, recordSize, entries, SubMatCol, why)) {
         PropagateError(source, path + ": " + why);

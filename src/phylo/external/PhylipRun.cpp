@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -31,8 +30,7 @@ constexpr std::size_t kNameWidth = 10;
 
 // Plain reads: sessions may run on worker threads, away from the error box.
 std::string ReadAndRemove(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = GetFileText(path);
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     return text;

@@ -6,12 +6,12 @@
 #include <QTextItem>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 
 #include "foundation/CatchError.h"
+#include "foundation/FileUtil.h"
 #include "foundation/ui/QtText.h"
 #include "tree/view/clsEMF.h"
 
@@ -47,8 +47,7 @@ public:
         const std::string file = writer_->GetEmfFileName();
         const bool written = Kept([&] {
             writer_->emfEndDoc();
-            std::ifstream in(file, std::ios::binary);
-            bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            bytes_ = GetFileText(file);
         });
         writer_.reset();
         std::error_code ignored;
