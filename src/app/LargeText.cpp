@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -73,16 +74,27 @@ void ForEachBreak(std::string_view bytes, Visit&& visit) {
     }
 }
 
-struct FileState {
-    std::uint64_t size;
-    std::int64_t modifiedNs;
-};
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
-FileState StateOf(int fd, const std::string& path) {
+LargeTextFile FileOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
+LargeTextFile StateOf(int fd, const std::string& path) {
     struct stat info;
     if (::fstat(fd, &info) != 0) RaiseFileErrorAt(kSource, path, errno);
-    return {static_cast<std::uint64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return FileOf(info);
+}
+
+// The file the path names now; nothing when it names none any more.
+std::optional<LargeTextFile> FileAt(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) return FileOf(info);
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    RaiseFileErrorAt(kSource, path, errno);
 }
 
 }  // namespace
@@ -92,15 +104,19 @@ LargeText::LargeText(std::string text, Grain grain) : grain_(grain), text_(std::
     }
 }
 
-LargeText::LargeText(int fd, std::string path, std::uint64_t size, std::int64_t modifiedNs, Grain grain)
-    : grain_(grain), fd_(fd), path_(std::move(path)), modifiedNs_(modifiedNs), size_(size) {}
+LargeText::LargeText(int fd, std::string path, const LargeTextFile& file, Grain grain)
+    : grain_(grain),
+      fd_(fd),
+      path_(std::move(path)),
+      absolutePath_(std::filesystem::absolute(path_).string()),
+      file_(file),
+      size_(file.size) {}
 
 std::unique_ptr<LargeText> LargeText::OpenFile(const std::string& path, Grain grain) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) RaiseFileErrorAt(kSource, path, errno);
     try {
-        const FileState state = StateOf(fd, path);
-        return std::unique_ptr<LargeText>(new LargeText(fd, path, state.size, state.modifiedNs, grain));
+        return std::unique_ptr<LargeText>(new LargeText(fd, path, StateOf(fd, path), grain));
     } catch (...) {
         ::close(fd);
         throw;
@@ -330,10 +346,16 @@ void LargeText::refuseChanged(const std::string& command) const {
            "File: " + path_);
 }
 
+// The file read is the one opened, rewritten in place or not; the path may
+// name another one by now (an editor that saves a new file in the old one's
+// place). A change time cannot be set back as a modification time can.
+bool LargeText::changed() const {
+    if (fd_ < 0) return false;
+    return StateOf(fd_, path_) != file_ || FileAt(absolutePath_) != file_;
+}
+
 void LargeText::refuseWhenChanged(const std::string& command) const {
-    if (fd_ < 0) return;
-    const FileState now = StateOf(fd_, path_);
-    if (now.size != size_ || now.modifiedNs != modifiedNs_) refuseChanged(command);
+    if (changed()) refuseChanged(command);
 }
 
 std::string_view LargeText::bytesAt(std::uint64_t at, std::size_t length, std::string& room,

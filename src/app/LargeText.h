@@ -33,6 +33,19 @@ struct LargeTextGrain {
     std::uint64_t entryBytes = std::uint64_t{16} << 10;
 };
 
+// What tells a file from any other and from itself before a change: where
+// it lives (device and inode), its size and the times of its last
+// modification and of its last change (in nanoseconds), which no program
+// can set back.
+struct LargeTextFile {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const LargeTextFile&) const = default;
+};
+
 class LargeText {
 public:
     using Grain = LargeTextGrain;
@@ -124,9 +137,13 @@ public:
     // that has changed since it was opened is refused as for the command.
     ContentPieces content(const std::string& command = "saving it") const;
 
-    // Refuses the command, naming the file, when the file's size or time has
-    // changed since it was opened: what the view shows is no longer what the
-    // file holds, and the user is told to load it again.
+    // Whether the file has changed since it was opened: rewritten, even to
+    // the same size with its times put back, or its path given to another
+    // file or to none. A report never changes.
+    bool changed() const;
+    // Refuses the command, naming the file, when it has changed: what the
+    // view shows is no longer what the file holds, and the user is told to
+    // load it again.
     void refuseWhenChanged(const std::string& command) const;
 
 private:
@@ -135,7 +152,7 @@ private:
         std::uint64_t offset;
     };
 
-    LargeText(int fd, std::string path, std::uint64_t size, std::int64_t modifiedNs, Grain grain);
+    LargeText(int fd, std::string path, const LargeTextFile& file, Grain grain);
     std::string read(std::uint64_t offset, std::size_t length) const;
     void readFile(std::string& bytes, std::uint64_t offset, std::size_t length) const;
     // The bytes from `at`, read into `room` for a file; a file that has
@@ -158,8 +175,9 @@ private:
     std::string text_;  // the report; empty for a file
     int fd_ = -1;       // the file, open until the text goes
     std::string path_;
-    std::string piece_;  // the file's piece being indexed, its room kept from piece to piece
-    std::int64_t modifiedNs_ = 0;
+    std::string absolutePath_;  // the path as opened, whatever folder is current later
+    std::string piece_;         // the file's piece being indexed, its room kept from piece to piece
+    LargeTextFile file_;        // the file as opened
     std::uint64_t size_ = 0;
 
     std::vector<Entry> entries_{{0, 0}};

@@ -135,7 +135,10 @@ LargeTextPreview::LargeTextPreview(std::shared_ptr<LargeText> text, std::uint64_
     bar.setValue(0);
 }
 
+// A page drawn again reads the file again: a file changed since the pages
+// were counted no longer holds them.
 void LargeTextPreview::draw(int index, QPainter& painter) {
+    text_->refuseWhenChanged("Print Preview");
     LargeTextPages pages = kept_.at(static_cast<std::size_t>(index / kKeptEvery));
     for (int skipped = index / kKeptEvery * kKeptEvery; skipped < index; ++skipped)
         pages.skipPage(device_, body_);

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -26,6 +27,8 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/RunError.h"
+#include "foundation/WideText.h"
 #include "foundation/WinAPI.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/SimpTool.h"
@@ -97,12 +100,15 @@ void LargeTextView::indexSlice() {
     // A box about a failed read runs window events, this timer's among them.
     indexTimer_.stop();
     const auto until = std::chrono::steady_clock::now() + kIndexSlice;
+    // A file changed meanwhile is indexed no further: its lines say so.
+    bool changed = false;
     const StepResult read = GuardStep([&] {
-        while (!text_->indexPiece() && std::chrono::steady_clock::now() < until) {
+        changed = text_->changed();
+        while (!changed && !text_->indexPiece() && std::chrono::steady_clock::now() < until) {
         }
     });
     // After Ignore or Abort the view keeps what it has found.
-    if (read == StepResult::Done && !text_->indexed()) indexTimer_.start(0);
+    if (read == StepResult::Done && !changed && !text_->indexed()) indexTimer_.start(0);
     updateScrollBars();
     viewport()->update();
 }
@@ -359,7 +365,7 @@ void LargeTextView::drawLine(QPainter& painter, const LargeText::LineSpan& span,
         painter.fillRect(x, top, viewport()->width() - x, height, palette().highlight());
 }
 
-void LargeTextView::paintEvent(QPaintEvent*) {
+void LargeTextView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(font());
     const int height = lineHeight();
@@ -368,16 +374,26 @@ void LargeTextView::paintEvent(QPaintEvent*) {
     const std::size_t bytesInSight = 4 * static_cast<std::size_t>(visibleColumns() + 2);
     const std::size_t first = std::min(firstVisibleLine(), lineCount() - 1);
     const std::size_t rows = std::min<std::size_t>(viewport()->height() / height + 1, lineCount() - first);
+    // A file changed since it was loaded, or that can no longer be read,
+    // says so where its lines would be: its bytes are no longer at the
+    // places the view knows.
+    QString trouble;
     try {
+        text_->refuseWhenChanged("showing its lines");
         const std::vector<LargeText::LineSpan> spans = text_->spans(first, rows);
         for (std::size_t row = 0; row < spans.size(); ++row)
             drawLine(painter, spans[row], static_cast<int>(row) * height, firstColumn, bytesInSight);
     } catch (const std::exception& error) {
-        // A file that can no longer be read says so where its lines would be.
-        painter.setPen(palette().text().color());
-        painter.drawText(kMargin, fontMetrics().ascent(),
-                         "The file cannot be read any more: " + toQString(error.what()));
+        const auto* ours = dynamic_cast<const RunError*>(&error);
+        trouble = (ours && ours->isRefusal() ? "" : "The file cannot be read any more: ") + toQString(error.what());
     }
+    if (trouble.isEmpty()) return;
+    // A part laid bare (a box closed over it) would show the sentence cut
+    // among lines drawn before: the whole view says it.
+    if (event->rect() != viewport()->rect()) viewport()->update();
+    painter.fillRect(viewport()->rect(), palette().base());
+    painter.setPen(palette().text().color());
+    painter.drawText(viewport()->rect().adjusted(kMargin, 0, -kMargin, 0), Qt::TextWordWrap, trouble);
 }
 
 void LargeTextView::resizeEvent(QResizeEvent* event) {
@@ -389,6 +405,13 @@ void LargeTextView::resizeEvent(QResizeEvent* event) {
 void LargeTextView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) updateScrollBars();
+}
+
+// Coming back to the view (from a box, or from the program that changed the
+// file) draws it anew: a file changed meanwhile says so at once.
+void LargeTextView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
 }
 
 void LargeTextView::keyPressEvent(QKeyEvent* event) {
@@ -472,11 +495,12 @@ std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-bool StartsWithUtf16Mark(const std::string& path) {
-    char head[2] = {};
+// How the file is written when it is wide text (WideFormOf its head).
+std::optional<WideForm> WideFormOfFile(const std::string& path) {
+    char head[kWideHeadBytes];
     std::ifstream file(path, std::ios::binary);
     file.read(head, sizeof head);
-    return HasUtf16Mark(std::string_view(head, static_cast<std::size_t>(file.gcount())));
+    return WideFormOf(std::string_view(head, static_cast<std::size_t>(file.gcount())));
 }
 
 QString ReportAsText(std::string text) {
@@ -494,17 +518,17 @@ void ShowDecodedText(QTextEdit& display, std::string text, QString (*asText)(std
     ShowView(view);
 }
 
-// UTF-16 text is decoded whole, as far as a command takes text from the
+// Wide text is decoded whole, as far as a command takes text from the
 // view: the large view's reading in place finds lines in bytes.
-void ShowUtf16File(QTextEdit& display, const std::string& path, std::uint64_t size,
-                   QString (*asText)(std::string)) {
+void ShowWideFile(QTextEdit& display, const std::string& path, std::uint64_t size, WideForm form,
+                  QString (*asText)(std::string)) {
     if (size > kSelectionBytes)
         Refuse(errnum::OutOfMemory, kViewSource,
-               "The display shows UTF-16 text of at most " + ByteSizeText(static_cast<double>(kSelectionBytes)) +
-                   ", and this file holds " + ByteSizeText(static_cast<double>(size)) +
-                   ": save it as UTF-8 to show it.",
+               "The display shows " + WideEncodingName(form.encoding) + " text of at most " +
+                   ByteSizeText(static_cast<double>(kSelectionBytes)) + ", and this file holds " +
+                   ByteSizeText(static_cast<double>(size)) + ": save it as UTF-8 to show it.",
                "File: " + path);
-    ShowDecodedText(display, *Utf16AsUtf8(GetFileTextOrRaise(path)), asText);
+    ShowDecodedText(display, WideAsUtf8(GetFileTextOrRaise(path), form), asText);
 }
 
 }  // namespace
@@ -531,7 +555,8 @@ void ShowFileText(QTextEdit& display, const std::string& path) {
 
 void ShowTextFile(QTextEdit& display, const std::string& path, QString (*asText)(std::string)) {
     const std::optional<std::uint64_t> size = RegularFileSize(path);
-    if (size && StartsWithUtf16Mark(path)) return ShowUtf16File(display, path, *size, asText);
+    if (const std::optional<WideForm> wide = size ? WideFormOfFile(path) : std::nullopt)
+        return ShowWideFile(display, path, *size, *wide, asText);
     if (IsLargeFile(path)) return ShowFileText(display, path);
     std::string content = GetFileTextOrRaise(path);
     if (!FitsTheDisplay(content)) return ShowFileText(display, path);

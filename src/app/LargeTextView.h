@@ -142,6 +142,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -208,9 +209,9 @@ void ShowFileText(QTextEdit& display, const std::string& path);
 // Shows the text file: in the display as `asText` makes its bytes, in the
 // display's own font and colour, or in a large view (ShowFileText) when the
 // file is too large for the display's layout, in size or in the length of a
-// line. UTF-16 text with its byte-order mark is shown decoded, up to the
+// line. UTF-16 and UTF-32 text (WideFormOf) is shown decoded, up to the
 // size a command takes from the view (kSelectionBytes); a larger one is
-// refused. A file that cannot be read raises its error, and the display
+// refused, naming its encoding. A file that cannot be read raises its error, and the display
 // keeps what it had.
 void ShowTextFile(QTextEdit& display, const std::string& path, QString (*asText)(std::string));
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
@@ -138,37 +139,41 @@ void frmDocPreview::Form_Load(const QTextEdit& source) {
 }
 
 // Each size is drawn from the layout, not stretched from the full page:
-// a stretched page is blurred.
-bool frmDocPreview::MakeScaledPage(int i) {
-    QLabel* target = picture(i);
-    const QSize inner = target->contentsRect().size();
-    if (inner.isEmpty()) return false;
+// a stretched page is blurred. Nothing, when the picture has no room.
+std::optional<QPixmap> frmDocPreview::MakeScaledPage(int i, int index) {
+    const QSize inner = picture(i)->contentsRect().size();
+    if (inner.isEmpty()) return std::nullopt;
     const qreal ratio = devicePixelRatioF();
     QImage image(inner * ratio, QImage::Format_RGB32);
-    if (image.isNull()) return false;
+    if (image.isNull()) return std::nullopt;
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
     const QRectF paper = printer_->paperRect(QPrinter::DevicePixel);
     painter.scale(inner.width() / paper.width(), inner.height() / paper.height());
     painter.translate(printer_->pageRect(QPrinter::DevicePixel).topLeft() - paper.topLeft());
-    pages_->draw(page_, painter);
+    pages_->draw(index, painter);
     painter.end();
-    target->setPixmap(QPixmap::fromImage(image));
-    return true;
+    return QPixmap::fromImage(image);
 }
 
+// A page that cannot be drawn (a large file changed since the pages were
+// made) leaves the page shown, and its number, as they were.
 bool frmDocPreview::DrawPage(int index) {
+    std::array<QPixmap, 4> drawn;
+    for (int i = 0; i <= 3; ++i) {
+        std::optional<QPixmap> page = MakeScaledPage(i, index);
+        if (!page) {
+            host().message("Error occurred in sizing images. Cannot continue", MsgButtons::OK);
+            return false;
+        }
+        drawn[static_cast<std::size_t>(i)] = std::move(*page);
+    }
     page_ = index;
     lblPage_->setText(QString("Page %1 of %2").arg(index + 1).arg(pages_->count()));
     cmdPrevious_->setEnabled(index > 0);
     cmdNext_->setEnabled(index + 1 < pages_->count());
-    for (int i = 0; i <= 3; ++i) {
-        if (!MakeScaledPage(i)) {
-            host().message("Error occurred in sizing images. Cannot continue", MsgButtons::OK);
-            return false;
-        }
-    }
+    for (int i = 0; i <= 3; ++i) picture(i)->setPixmap(drawn[static_cast<std::size_t>(i)]);
     return true;
 }
 

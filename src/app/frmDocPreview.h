@@ -7,10 +7,12 @@
 // resolution. Esc closes the window.
 
 #include <QByteArray>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "app/commands/DisplayFileCommands.h"
 
@@ -51,7 +53,7 @@ protected:
 
 private:
     void Form_Load(const QTextEdit& source);
-    bool MakeScaledPage(int i);
+    std::optional<QPixmap> MakeScaledPage(int i, int index);
     // Draws the page into the pictures; false when they cannot be sized.
     bool DrawPage(int index);
     void TurnPage(int step);

@@ -19,8 +19,6 @@ namespace {
 // A spreadsheet row holds at most 256 cells.
 constexpr long kMaxSheetTabs = 255;
 
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 
 }  // namespace
 
@@ -100,33 +98,6 @@ void SaveDisplayBuffer(const std::string& selected, const ContentPieces& whole) 
                        MsgButtons::OK, MsgIcon::Information);
     else
         host().message("Buffer has been saved to " + path + " in text format.", MsgButtons::OK, MsgIcon::Information);
-}
-
-bool HasUtf16Mark(std::string_view head) {
-    return head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
-}
-
-std::optional<std::string> Utf16AsUtf8(std::string_view bytes) {
-    if (!HasUtf16Mark(bytes)) return std::nullopt;
-    const bool little = bytes[0] == '\xFF';
-    const auto unitAt = [&](std::size_t at) -> char32_t {
-        const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
-        return little ? first | second << 8 : first << 8 | second;
-    };
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t at = 2;
-    for (; at + 1 < bytes.size(); at += 2) {
-        const char32_t unit = unitAt(at);
-        if (IsHighSurrogate(unit) && at + 3 < bytes.size() && IsLowSurrogate(unitAt(at + 2))) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(at + 2) - 0xDC00));
-            at += 2;
-        } else {
-            AppendUtf8(out, unit);  // a lone surrogate becomes U+FFFD
-        }
-    }
-    if (at < bytes.size()) AppendUtf8(out, 0xFFFD);
-    return out;
 }
 
 PageTwips PreviewPageTwips(PageTwips page, int scale) {

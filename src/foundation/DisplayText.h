@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "foundation/FileUtil.h"
 
@@ -40,14 +39,6 @@ void SaveDisplayBuffer(const std::string& selected, const std::string& whole);
 // it is written piece by piece, and a Stop of the pieces' maker leaves the
 // user's file as it was, without a word.
 void SaveDisplayBuffer(const std::string& selected, const ContentPieces& whole);
-
-// Text written as UTF-16 with its byte-order mark (FF FE little-endian, FE
-// FF big-endian), as UTF-8 without the mark; nothing for other bytes. A
-// surrogate without its partner and an odd last byte become U+FFFD, as
-// broken characters show elsewhere.
-std::optional<std::string> Utf16AsUtf8(std::string_view bytes);
-// Whether the bytes start with a UTF-16 byte-order mark.
-bool HasUtf16Mark(std::string_view head);
 
 // The preview's pictures of a page of this size in twips: scale 0 is the
 // page itself, scales 1, 2 and 3 ("200", "100", "50") the page with 120, 60

@@ -14,6 +14,7 @@
 #include "foundation/Host.h"
 #include "foundation/LargeMemory.h"
 #include "foundation/RaiseError.h"
+#include "foundation/WideText.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::seqio {
@@ -210,14 +211,14 @@ void RequireReadableFile(const std::string& source, const std::string& file) {
 }
 
 std::string_view CheckSeqText(const std::string& source, const std::string& file, std::string_view text) {
-    const auto startsWith = [&](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
-    if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") || startsWith(std::string_view("\0\0\xFE\xFF", 4)))
+    if (const std::optional<WideForm> wide = WideFormOf(text))
         FailSeqRead(source, file, 0,
-                    "the file is a UTF-16 or UTF-32 text; please save it as plain (ASCII or UTF-8) text.");
+                    "the file is a " + WideEncodingName(wide->encoding) +
+                        " text; please save it as plain (ASCII or UTF-8) text.");
     if (const auto nul = text.find('\0'); nul != std::string_view::npos)
         FailSeqRead(source, file, LineAt(text, nul),
                     "the file holds binary bytes (a NUL byte), not sequence text.");
-    return startsWith("\xEF\xBB\xBF") ? text.substr(3) : text;
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
 double LeadingValue(std::string_view text) {

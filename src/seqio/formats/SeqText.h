@@ -111,8 +111,8 @@ void RequireReadableFile(const std::string& source, const std::string& file);
 // The error of a file that cannot be opened, naming the file as the context.
 [[noreturn]] void FailFileOpen(const std::string& source, const std::string& file, int err);
 
-// Refuses what is not a text file: a UTF-16 or UTF-32 byte-order mark, or a
-// NUL byte anywhere. Returns the text after a UTF-8 byte-order mark.
+// Refuses what is not a text file: UTF-16 or UTF-32 text (WideFormOf), named
+// with its byte order, or a NUL byte anywhere. Returns the text after a UTF-8 byte-order mark.
 std::string_view CheckSeqText(const std::string& source, const std::string& file, std::string_view text);
 
 // The leading numeric value of a text, read the classic way: blanks and

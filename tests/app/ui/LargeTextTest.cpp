@@ -12,7 +12,14 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -25,7 +32,9 @@
 #include <vector>
 
 #include "support/CommandOutput.h"
+#include "support/FileClock.h"
 #include "support/Installed.h"
+#include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;
@@ -385,6 +394,66 @@ TEST(LargeText, FindSeeksTheTextAsItShows) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The file's times put back as `touch -r` and `cp -p` put them.
+void PutTimesBack(const std::string& path, const struct stat& before) {
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// A file is known by where it lives and its change time, which no program
+// sets back, as well as by its size and modification time: a rewrite to the
+// same size with the times put back, a new file renamed into its place with
+// the old one's times, its removal, even a new permission, tell it changed;
+// reading it, or a report, do not.
+TEST(LargeText, AFileChangedInAnyWayIsToldChanged) {
+    const std::string bytes = ">seq1\nACGTAC\n>seq2\nTTGGCC\n";
+    std::string shifted = bytes;
+    std::rotate(shifted.begin(), shifted.begin() + 3, shifted.end());
+    const struct {
+        const char* name;
+        void (*change)(const std::string& path, const std::string& bytes);
+        bool changed;
+    } cases[] = {
+        {"left alone", [](const std::string&, const std::string&) {}, false},
+        {"read", [](const std::string& path, const std::string&) { test::ReadWholeFile(path); }, false},
+        {"rewritten in place, times put back", [](const std::string& path, const std::string& bytes) {
+             struct stat before;
+             ASSERT_EQ(::stat(path.c_str(), &before), 0);
+             std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+             PutTimesBack(path, before);
+         }, true},
+        {"replaced by a new file, times put back", [](const std::string& path, const std::string& bytes) {
+             struct stat before;
+             ASSERT_EQ(::stat(path.c_str(), &before), 0);
+             test::WriteWholeFile(path + ".new", bytes);
+             PutTimesBack(path + ".new", before);
+             ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         }, true},
+        {"removed", [](const std::string& path, const std::string&) { ASSERT_EQ(::unlink(path.c_str()), 0); }, true},
+        {"given another permission", [](const std::string& path, const std::string&) {
+             ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempFolder folder;
+        const std::string path = folder / "shown.fas";
+        test::WriteWholeFile(path, bytes);
+        const std::unique_ptr<LargeText> text = LargeText::OpenFile(path);
+        while (!text->indexPiece()) {
+        }
+        ASSERT_TRUE(test::LetTheFileClockTick(path));
+        c.change(path, shifted);
+        EXPECT_EQ(text->changed(), c.changed);
+        EXPECT_EQ(test::Raised([&] { text->refuseWhenChanged("the test"); }).refusal, c.changed);
+    }
+    EXPECT_FALSE(LargeText(bytes).changed());
 }
 
 }  // namespace

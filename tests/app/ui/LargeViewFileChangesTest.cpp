@@ -1,6 +1,6 @@
 // The large view over a file that changes under it: every command that reads
 // the file says so in a sentence of its own and the window goes on. Also
-// scroll bars of fewer steps than lines, and UTF-16 text.
+// scroll bars of fewer steps than lines, UTF-16 and UTF-32 text, and a file without an end.
 
 #include "app/ui/LargeViewWindow.h"
 
@@ -12,8 +12,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -26,9 +30,12 @@
 #include <vector>
 
 #include "app/commands/ToolCommands.h"
+#include "app/frmDocPreview.h"
 #include "app/frmStart.h"
 #include "support/CommandOutput.h"
+#include "support/FileClock.h"
 #include "support/Installed.h"
+#include "support/ui/WindowDriving.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;
@@ -57,67 +64,155 @@ std::string SequenceLines(std::size_t bytes) {
     return text;
 }
 
-// A file of 3 MB shown in the view and cut to 1 MB on the disk: a click on
-// a line near its end, a drag, and every command that reads the file say
-// that it changed, naming the command and the file, and offer to load it
-// again; the clipboard stays as it was, nothing is printed, and the view
-// stays.
+// The file's bytes replaced by `bytes` in place (the same inode), and its
+// access and modification times put back as `touch -r` and `cp -p` put
+// them: only the change time tells.
+void RewriteKeepingTimes(const std::string& path, const std::string& bytes) {
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes.size())), 0);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ASSERT_EQ(::close(fd), 0);
+}
+
+// The file replaced by a new one of these bytes renamed into its place, with
+// the old one's times, as an editor that keeps times saves: the inode tells.
+void ReplaceKeepingTimes(const std::string& path, const std::string& bytes) {
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string fresh = path + ".new";
+    test::WriteWholeFile(fresh, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fresh.c_str(), times, 0), 0);
+    std::filesystem::rename(fresh, path);
+}
+
+// The same bytes moved on by 7: the same size, every line at another place.
+std::string Shifted(std::string bytes) {
+    std::rotate(bytes.begin(), bytes.begin() + 7, bytes.end());
+    return bytes;
+}
+
+// A file of 3 MB shown in the view and changed on the disk: cut to 1 MB,
+// rewritten in place with other lines of the same size and its times put
+// back, or replaced by such a file. A click on a line near its end, a drag,
+// every command that reads the file, and the Next of a preview opened before
+// the change say that it changed, naming the command and the file, and offer
+// to load it again; the clipboard stays as it was, nothing is printed, the
+// preview stays at its page, the view says it where its lines were, and the
+// view stays.
 TEST_F(LargeViewFileChangesTest, EveryCommandSaysThatTheFileShownHasChanged) {
-    const std::string path = write("plain-3mib.txt", SequenceLines(3 << 20));
-    OpenStartFile(*window, path);
-    ASSERT_TRUE(waitForIndex());
-    std::filesystem::resize_file(path, 1 << 20);
-    QApplication::clipboard()->setText("before");
+    const std::string bytes = SequenceLines(3 << 20);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+    } changes[] = {
+        {"cut to 1 MB", [](const std::string& path) { std::filesystem::resize_file(path, 1 << 20); }},
+        {"rewritten in place, times put back", [&](const std::string& path) { RewriteKeepingTimes(path, Shifted(bytes)); }},
+        {"replaced, times put back", [&](const std::string& path) { ReplaceKeepingTimes(path, Shifted(bytes)); }},
+    };
     const std::string pdf = folder / "printed.pdf";
     window->choosePrinter = [pdf](QPrinter& printer, bool) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         return true;
     };
-    view()->setFocus();
-    QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
-    const std::string advice = "load it again (File > Load text file) before ";
-    const int nearTheEnd = view()->viewport()->height() - 10;
-    const struct {
-        const char* name;
-        std::function<void()> act;
-        const char* command;  // as the sentence names it
-    } cases[] = {
-        {"a click", [&] { mouse(QEvent::MouseButtonPress, nearTheEnd); }, "selecting its lines"},
-        {"Ctrl+C", [&] {
-             QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
-         }, "Copy"},
-        {"Edit > Copy", [&] { choose("EditCopy"); }, "Copy"},
-        {"Edit > Find", [&] { choose("EditFind"); }, "Find"},
-        {"Edit > Find All", [&] {
-             host.answerInput("seq5");
-             choose("EditFindAll");
-         }, "Find All"},
-        {"File > Print", [&] { choose("FilePrint"); }, "Print"},
-        {"File > Print Preview", [&] { choose("FilePrintPreview"); }, "Print Preview"},
-        {"Tools > Align columns", [&] { choose("ToolAlignCol"); }, "Align columns"},
-        {"File > Save Display Buffer", [&] { choose("FileSaveBuffer"); }, "Save Display Buffer"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::string path = write("plain-3mib.txt", bytes);
+        OpenStartFile(*window, path);
+        ASSERT_TRUE(waitForIndex());
         host.messages.clear();
-        host.answerMessage(MsgResult::OK);
-        c.act();
-        ASSERT_EQ(host.messages.size(), 1u);
-        const std::string& said = host.messages[0].text;
-        EXPECT_EQ(said.rfind("The file shown in the display has changed since it was loaded: " + advice + c.command + ".",
-                             0),
-                  0u)
-            << said;
-        EXPECT_NE(said.find(path), std::string::npos) << said;
-        ASSERT_NE(view(), nullptr);
+        choose("FilePrintPreview");
+        auto* preview = window->findChild<frmDocPreview*>();
+        ASSERT_NE(preview, nullptr);
+        auto* page = test::Control<QLabel>(*preview, "lblPage");
+        auto* next = test::Control<QPushButton>(*preview, "cmdNext");
+        ASSERT_TRUE(page && next);
+        const QString firstPage = page->text();
+        const QImage firstPicture = preview->picture(1)->pixmap().toImage();
+        ASSERT_TRUE(host.messages.empty());
+        ASSERT_TRUE(test::LetTheFileClockTick(path));
+        change.change(path);
+        QApplication::clipboard()->setText("before");
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
+        const std::string advice = "load it again (File > Load text file) before ";
+        const int nearTheEnd = view()->viewport()->height() - 10;
+        const struct {
+            const char* name;
+            std::function<void()> act;
+            const char* command;  // as the sentence names it
+        } cases[] = {
+            {"a click", [&] { mouse(QEvent::MouseButtonPress, nearTheEnd); }, "selecting its lines"},
+            {"Ctrl+C", [&] {
+                 QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+             }, "Copy"},
+            {"Edit > Copy", [&] { choose("EditCopy"); }, "Copy"},
+            {"Edit > Find", [&] { choose("EditFind"); }, "Find"},
+            {"Edit > Find All", [&] {
+                 host.answerInput("seq5");
+                 choose("EditFindAll");
+             }, "Find All"},
+            {"File > Print", [&] { choose("FilePrint"); }, "Print"},
+            {"File > Print Preview", [&] { choose("FilePrintPreview"); }, "Print Preview"},
+            {"Next in the open preview", [&] { QTest::mouseClick(next, Qt::LeftButton); }, "Print Preview"},
+            {"Tools > Align columns", [&] { choose("ToolAlignCol"); }, "Align columns"},
+            {"File > Save Display Buffer", [&] { choose("FileSaveBuffer"); }, "Save Display Buffer"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            host.messages.clear();
+            host.answerMessage(MsgResult::OK);
+            c.act();
+            ASSERT_EQ(host.messages.size(), 1u);
+            const std::string& said = host.messages[0].text;
+            EXPECT_EQ(said.rfind("The file shown in the display has changed since it was loaded: " + advice +
+                                     c.command + ".",
+                                 0),
+                      0u)
+                << said;
+            EXPECT_NE(said.find(path), std::string::npos) << said;
+            ASSERT_NE(view(), nullptr);
+        }
+        host.messages.clear();
+        mouse(QEvent::MouseMove, nearTheEnd - 40);
+        EXPECT_TRUE(host.messages.empty()) << "a drag after a refused click selects nothing, and says nothing more";
+        EXPECT_EQ(QApplication::clipboard()->text(), "before");
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_EQ(page->text(), firstPage);
+        EXPECT_TRUE(preview->picture(1)->pixmap().toImage() == firstPicture);
+        delete preview;
     }
-    host.messages.clear();
-    mouse(QEvent::MouseMove, nearTheEnd - 40);
-    EXPECT_TRUE(host.messages.empty()) << "a drag after a refused click selects nothing, and says nothing more";
-    EXPECT_EQ(QApplication::clipboard()->text(), "before");
-    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// The view over a file changed under it says so where the lines were, in
+// the sentence its commands say, and reads no more of the file.
+TEST_F(LargeViewFileChangesTest, TheViewOfAChangedFileSaysSoInPlaceOfItsLines) {
+    const std::string bytes = SequenceLines(3 << 20);
+    const std::string path = write("shown.txt", bytes);
+    OpenStartFile(*window, path);
+    ASSERT_TRUE(waitForIndex());
+    ASSERT_TRUE(test::LetTheFileClockTick(path));
+    RewriteKeepingTimes(path, Shifted(bytes));
+    const QImage shown = view()->viewport()->grab().toImage();
+    EXPECT_EQ(host.messages.size(), 0u);
+    QImage expected(shown.size(), shown.format());
+    expected.fill(view()->palette().base().color());
+    {
+        QPainter painter(&expected);
+        painter.setFont(view()->font());
+        painter.setPen(view()->palette().text().color());
+        painter.drawText(QRect(QPoint(0, 0), view()->viewport()->size()).adjusted(4, 0, -4, 0), Qt::TextWordWrap,
+                         "The file shown in the display has changed since it was loaded: load it again (File > Load "
+                         "text file) before showing its lines.");
+    }
+    EXPECT_TRUE(shown == expected);
 }
 
 // A file changed in its time alone (the same size, other bytes) is noticed
@@ -214,49 +309,58 @@ TEST_F(LargeViewFileChangesTest, BarsGivenFewerStepsLeaveTheViewWhereItWas) {
     EXPECT_EQ(shown.firstVisibleColumn(), 1000u);
 }
 
-// Lines "line 000001 Grüße aus Köln ACGTACGTAC" written by Python as UTF-16
-// with the byte-order mark, in the byte order given ("le", "be"), reaching
-// `bytes`; the text written.
-std::string PythonUtf16File(const std::string& path, const char* order, std::size_t bytes) {
+// Lines "line 000001 Grüße aus Köln ACGTACGTAC" written by Python in the
+// codec given ("utf-16-le", "utf-32-be", ...), after a byte-order mark when
+// `marked`, reaching `bytes`; the text written, as UTF-8.
+std::string PythonWideFile(const std::string& path, const char* codec, bool marked, std::size_t bytes) {
     const std::string script =
         "import sys\n"
+        "codec, width = sys.argv[2], 4 if '32' in sys.argv[2] else 2\n"
         "lines, size, k = [], 0, 0\n"
-        "while size < int(sys.argv[3]):\n"
+        "while size < int(sys.argv[4]):\n"
         "    k += 1\n"
         "    s = 'line %06d Grüße aus Köln ACGTACGTAC\\n' % k\n"
         "    lines.append(s)\n"
-        "    size += 2 * len(s)\n"
+        "    size += width * len(s)\n"
         "text = ''.join(lines)\n"
-        "open(sys.argv[1], 'wb').write(('\\ufeff' + text).encode('utf-16-' + sys.argv[2]))\n"
+        "mark = '\\ufeff' if sys.argv[3] == 'marked' else ''\n"
+        "open(sys.argv[1], 'wb').write((mark + text).encode(codec))\n"
         "sys.stdout.buffer.write(text.encode('utf-8'))\n";
     const test::TempFolder here;
     const std::string file = here / "write.py";
     test::WriteWholeFile(file, script);
-    return test::CommandOutput("/usr/bin/python3 '" + file + "' '" + path + "' " + order + " " +
-                               std::to_string(bytes));
+    return test::CommandOutput("/usr/bin/python3 '" + file + "' '" + path + "' " + codec + " " +
+                               (marked ? "marked" : "unmarked") + " " + std::to_string(bytes));
 }
 
-// UTF-16 text with its byte-order mark shows as Python wrote it, with no
-// NUL between the letters: a small file and one of 3 MB (1.7 MB as UTF-8)
-// in the display, one of 5 MB in the large view, in either byte order; Find
-// finds a word beyond ASCII in it.
-TEST_F(LargeViewFileChangesTest, Utf16TextShowsDecoded) {
+// UTF-16 and UTF-32 text, with its byte-order mark or (UTF-16) told by its
+// NULs, shows as Python wrote it, with no NUL between the letters: small
+// files and one of 3 MB (1.7 MB as UTF-8) in the display, larger ones in the
+// large view, in either byte order; Find finds a word beyond ASCII in it.
+TEST_F(LargeViewFileChangesTest, WideTextShowsDecoded) {
     ASSERT_TRUE(test::Installed("/usr/bin/python3", "python3"));
     const struct {
         const char* name;
-        const char* order;
+        const char* codec;
+        bool marked;
         std::size_t bytes;
         bool inView;
     } cases[] = {
-        {"small, little-endian", "le", 3000, false},
-        {"small, big-endian", "be", 3000, false},
-        {"3 MB, little-endian (1.7 MB of UTF-8)", "le", 3 << 20, false},
-        {"5 MB, little-endian", "le", 5 << 20, true},
+        {"UTF-16, small, little-endian", "utf-16-le", true, 3000, false},
+        {"UTF-16, small, big-endian", "utf-16-be", true, 3000, false},
+        {"UTF-16, 3 MB, little-endian (1.7 MB of UTF-8)", "utf-16-le", true, 3 << 20, false},
+        {"UTF-16, 5 MB, little-endian", "utf-16-le", true, 5 << 20, true},
+        {"UTF-16 without its mark, small, little-endian", "utf-16-le", false, 3000, false},
+        {"UTF-16 without its mark, small, big-endian", "utf-16-be", false, 3000, false},
+        {"UTF-32, small, little-endian", "utf-32-le", true, 3000, false},
+        {"UTF-32, small, big-endian", "utf-32-be", true, 3000, false},
+        {"UTF-32 without its mark, small, little-endian", "utf-32-le", false, 3000, false},
+        {"UTF-32, 10 MB, big-endian", "utf-32-be", true, 10 << 20, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = folder / "utf16.txt";
-        const std::string written = PythonUtf16File(path, c.order, c.bytes);
+        const std::string path = folder / "wide.txt";
+        const std::string written = PythonWideFile(path, c.codec, c.marked, c.bytes);
         ASSERT_FALSE(written.empty());
         OpenStartFile(*window, path);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -275,6 +379,47 @@ TEST_F(LargeViewFileChangesTest, Utf16TextShowsDecoded) {
         EXPECT_EQ(selected, "Köln");
         EXPECT_TRUE(host.messages.empty());
     }
+}
+
+// Wide text larger than a command takes from the view is refused in words
+// that name its encoding and the file, before it is read; the display keeps
+// what it showed.
+TEST_F(LargeViewFileChangesTest, WideTextTooLargeToDecodeIsRefusedNamingItsEncoding) {
+    const struct {
+        const char* mark;
+        std::size_t markBytes;
+        const char* encoding;
+    } cases[] = {
+        {"\xFF\xFE\0\0", 4, "UTF-32 (little-endian)"},
+        {"\0\0\xFE\xFF", 4, "UTF-32 (big-endian)"},
+        {"\xFE\xFF", 2, "UTF-16 (big-endian)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        ShowReportText(display(), "shown before");
+        const std::string path = write("wide-large.txt", std::string(c.mark, c.markBytes));
+        std::filesystem::resize_file(path, kSelectionBytes + 4);  // a hole: nothing is written
+        host.messages.clear();
+        host.answerMessage(MsgResult::OK);
+        OpenStartFile(*window, path);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text.rfind(std::string("The display shows ") + c.encoding + " text of at most ", 0), 0u)
+            << host.messages[0].text;
+        EXPECT_NE(host.messages[0].text.find(path), std::string::npos);
+        EXPECT_EQ(display().toPlainText(), "shown before");
+    }
+}
+
+// A file that says it is empty and never ends is refused when loaded, in
+// words that name it and the bound; the display keeps what it showed.
+TEST_F(LargeViewFileChangesTest, AFileWithoutAnEndIsRefusedWhenLoaded) {
+    ShowReportText(display(), "shown before");
+    host.answerMessage(MsgResult::OK);
+    OpenStartFile(*window, "/proc/self/pagemap");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text.rfind("The file /proc/self/pagemap is not read: it holds more than 64.0 MB", 0), 0u)
+        << host.messages[0].text;
+    EXPECT_EQ(display().toPlainText(), "shown before");
 }
 
 }  // namespace

@@ -350,8 +350,11 @@ TEST_F(OpenRoad, FailuresKeepTheUsersData) {
             const char* says;
         } cases[] = {
             {"empty.fas", "", "the file is empty (0 bytes): it holds no sequences."},
-            {"le.fas", "\xFF\xFE>\0a\0\n\0A\0C\0\n\0"s, "the file is a UTF-16 or UTF-32 text"},
-            {"be.fas", "\xFE\xFF\0>\0a\0\n\0A\0C\0\n"s, "the file is a UTF-16 or UTF-32 text"},
+            {"le.fas", "\xFF\xFE>\0a\0\n\0A\0C\0\n\0"s, "the file is a UTF-16 (little-endian) text"},
+            {"be.fas", "\xFE\xFF\0>\0a\0\n\0A\0C\0\n"s, "the file is a UTF-16 (big-endian) text"},
+            {"le-unmarked.fas", ">\0a\0\n\0A\0C\0\n\0"s, "the file is a UTF-16 (little-endian) text"},
+            {"le32.fas", "\xFF\xFE\0\0>\0\0\0a\0\0\0\n\0\0\0"s, "the file is a UTF-32 (little-endian) text"},
+            {"be32.fas", "\0\0\xFE\xFF\0\0\0>\0\0\0a"s, "the file is a UTF-32 (big-endian) text"},
             {"nul.txt", "hello\0world\n"s, "the file holds binary bytes (a NUL byte)"},
         };
         for (const auto& c : cases) {
