@@ -12,11 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <limits>
 
 #include "foundation/ErrHandler.h"
-#include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
@@ -91,7 +91,10 @@ std::int32_t FreeMemoryFromMeminfo(std::string_view meminfo) {
 }
 
 std::int32_t GetFreeMemory() {
-    return FreeMemoryFromMeminfo(GetFileText("/proc/meminfo"));
+    std::ifstream file("/proc/meminfo");
+    if (!file) return 0;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return FreeMemoryFromMeminfo(text);
 }
 
 std::string BrowseForFolder(const std::string& title, const std::string& startFolder) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -18,7 +19,6 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "foundation/FileUtil.h"
 #include "foundation/RaiseError.h"
 
 namespace korvi {
@@ -62,7 +62,12 @@ std::int32_t AffinityCores() {
     return std::max(1, CPU_COUNT(&allowed));
 }
 
-std::string FileText(const std::filesystem::path& path) { return GetFileText(path.string()); }
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::int32_t Least(std::int32_t quota, std::int32_t found) {
     if (found == 0) return quota;
