@@ -29,6 +29,11 @@ namespace korvi {
 // user names comes through here first.
 void RequireRegularFile(const std::string& path);
 
+// A whole read (GetFileText, GetFileTextPart, GetFileBytes) stops past the
+// file's size on the disk and 64 MB it may grow by meanwhile, and past 4 GB
+// whatever the size, and refuses the file there in words that name it and
+// the bound: a system file may say it is empty and never end.
+
 // The whole file as text. On any failure (missing, unreadable, a folder) the
 // result is "" (never a text of blanks), the file is closed, no box is shown,
 // and the error, extended by "Error in function GetFileText", is handed back
