@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -21,8 +22,10 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/ui/QtText.h"
 
@@ -273,20 +276,44 @@ void PlaceOnScreen(QWidget& window) {
     window.move(x, y);
 }
 
+// A window is fitted as it is shown, with the frame the desktop put around it
+// before (or a frame it may get), and once more when it first appears on the
+// screen, inside the frame it really got: a window manager may give more
+// than was allowed for.
 class WindowsOnScreen : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose) {
+            fitOnceFramed(watched);
+            return false;
+        }
         // A window restored by the desktop is where the user left it.
         if (event->type() != QEvent::Show || event->spontaneous()) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->isWindow() && IsFramedWindow(widget->windowType())) FitOnScreen(*widget);
+        if (!widget || !widget->isWindow() || !IsFramedWindow(widget->windowType())) return false;
+        FitOnScreen(*widget);
+        awaitingFrame_.emplace_back(widget);
         return false;
     }
 
 private:
+    void fitOnceFramed(QObject* watched) {
+        auto* shown = qobject_cast<QWindow*>(watched);
+        if (!shown || !shown->isExposed()) return;
+        std::erase_if(awaitingFrame_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
+        const auto framed = std::find_if(awaitingFrame_.begin(), awaitingFrame_.end(),
+                                         [shown](const QPointer<QWidget>& w) { return w->windowHandle() == shown; });
+        if (framed == awaitingFrame_.end()) return;
+        const QPointer<QWidget> window = *framed;
+        awaitingFrame_.erase(framed);
+        FitOnScreen(*window);
+    }
+
+    std::vector<QPointer<QWidget>> awaitingFrame_;
+
     // Menus, tips and splash screens place themselves.
     static bool IsFramedWindow(Qt::WindowType type) {
         return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
