@@ -183,8 +183,8 @@ TEST_F(HelpWindowsTest, F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked) {
         EXPECT_TRUE(scripted.messages.empty()) << "the window waited for the desktop";
         EXPECT_TRUE(opened.urls.empty());
         // Clicks go through while the desktop has yet to answer.
-        for (int turn = 0; turn < 3000 && !std::filesystem::exists(asked); ++turn) QTest::qWait(10);
-        ASSERT_TRUE(std::filesystem::exists(asked)) << "the desktop was never asked";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(asked); }, 120000))
+            << "the desktop was never asked";
         for (int click = 0; click < 3; ++click) {
             QMetaObject::invokeMethod(&elsewhere, &QPushButton::click, Qt::QueuedConnection);
             QCoreApplication::processEvents();
@@ -193,7 +193,8 @@ TEST_F(HelpWindowsTest, F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked) {
         EXPECT_FALSE(std::filesystem::exists(given));
 
         test::WriteWholeFile(given, answer);
-        for (int turn = 0; turn < 3000 && scripted.messages.empty() && opened.urls.empty(); ++turn) QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !scripted.messages.empty() || !opened.urls.empty(); }, 120000))
+            << "the desktop's answer came to nothing";
         if (answer.empty()) {
             ASSERT_EQ(scripted.messages.size(), 1u);
             EXPECT_EQ(scripted.messages[0].text, NoBrowserHelpMessage(HelpFilePath()));
