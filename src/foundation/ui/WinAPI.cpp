@@ -277,21 +277,29 @@ void PlaceOnScreen(QWidget& window) {
 }
 
 // A window is fitted as it is shown, with the frame the desktop put around it
-// before (or a frame it may get), and once more when it first appears on the
-// screen, inside the frame it really got: a window manager may give more
-// than was allowed for.
+// before (or a frame it may get), and once more as soon as it is seen in the
+// frame it really got (a window manager may give more than was allowed
+// for): at the first exposure, move or resize that finds it framed.
 class WindowsOnScreen : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose) {
-            fitOnceFramed(watched);
-            return false;
+        switch (event->type()) {
+            case QEvent::Expose:
+                if (auto* shown = qobject_cast<QWindow*>(watched)) fitOnceFramed(shown);
+                return false;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+                    fitOnceFramed(widget->windowHandle());
+                return false;
+            case QEvent::Show: break;
+            default: return false;
         }
         // A window restored by the desktop is where the user left it.
-        if (event->type() != QEvent::Show || event->spontaneous()) return false;
+        if (event->spontaneous()) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !widget->isWindow() || !IsFramedWindow(widget->windowType())) return false;
         FitOnScreen(*widget);
@@ -300,13 +308,12 @@ protected:
     }
 
 private:
-    void fitOnceFramed(QObject* watched) {
-        auto* shown = qobject_cast<QWindow*>(watched);
-        if (!shown || !shown->isExposed()) return;
+    void fitOnceFramed(const QWindow* shown) {
+        if (!shown || awaitingFrame_.empty()) return;
         std::erase_if(awaitingFrame_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
         const auto framed = std::find_if(awaitingFrame_.begin(), awaitingFrame_.end(),
                                          [shown](const QPointer<QWidget>& w) { return w->windowHandle() == shown; });
-        if (framed == awaitingFrame_.end()) return;
+        if (framed == awaitingFrame_.end() || (*framed)->frameGeometry().size() == (*framed)->size()) return;
         const QPointer<QWidget> window = *framed;
         awaitingFrame_.erase(framed);
         FitOnScreen(*window);
