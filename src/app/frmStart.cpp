@@ -61,6 +61,10 @@ std::string PlainCaption(const std::string& caption) {
     return out;
 }
 
+constexpr int kMinWidthTwips = 6950;
+
+}  // namespace
+
 // No style hint: runs in other fonts (the introduction's Times New Roman)
 // that are matched by substitution would inherit it and turn fixed-pitch.
 // Where the machine matches Courier with a proportional face, the desktop's
@@ -71,10 +75,6 @@ QFont DisplayFont() {
     if (!DrawsAtFixedPitch(font)) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     return font;
 }
-
-constexpr int kMinWidthTwips = 6950;
-
-}  // namespace
 
 std::string IntroductionRtf() {
     const char* const pieces[] = {

@@ -14,6 +14,7 @@
 #include "foundation/clsIni.h"
 
 class QAction;
+class QFont;
 class QMenu;
 class QPrinter;
 class QProgressBar;
@@ -27,6 +28,11 @@ struct MenuEntry;
 
 // The introduction written into the display at load, as RTF.
 std::string IntroductionRtf();
+
+// The display's font: Courier at 9.75 points where the machine draws it at a
+// fixed pitch, else the desktop's fixed-width family. A report is written in
+// it too, so that a file looks the same before a report and after one.
+QFont DisplayFont();
 
 class frmStart : public QMainWindow {
     Q_OBJECT

@@ -1,9 +1,40 @@
 #include "foundation/HostRequests.h"
 
-// The Host's parts that read the records: the silent default's answers and
-// the message-box convenience.
+// The Host's parts that read the records: the silent default's answers, the
+// message-box convenience and the filters of an open dialog.
+
+#include <string_view>
 
 namespace korvi {
+
+namespace {
+
+// Whether a filter of the Qt syntax, "Name (*.a *.b)" or the bare "*.a *.b",
+// lists the pattern "*".
+bool ListsEveryFile(std::string_view filter) {
+    const std::size_t open = filter.rfind('('), close = filter.rfind(')');
+    const bool named = open != std::string_view::npos && close != std::string_view::npos && open < close;
+    std::string_view patterns = named ? filter.substr(open + 1, close - open - 1) : filter;
+    while (!patterns.empty()) {
+        const std::size_t blank = patterns.find(' ');
+        if (patterns.substr(0, blank) == "*") return true;
+        patterns = blank == std::string_view::npos ? std::string_view() : patterns.substr(blank + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string OpenDialogFilter(const std::string& filter) {
+    std::string_view rest = filter;
+    while (true) {
+        const std::size_t end = rest.find(";;");
+        if (ListsEveryFile(rest.substr(0, end))) return filter;
+        if (end == std::string_view::npos) break;
+        rest = rest.substr(end + 2);
+    }
+    return filter.empty() ? kAllFilesFilter : filter + ";;" + kAllFilesFilter;
+}
 
 namespace {
 

@@ -36,6 +36,13 @@ struct FileDialogRequest {
     int* chosenFilterIndex = nullptr;
 };
 
+// The filters an open dialog offers for `filter`: its own, and "All files
+// (*)" after them unless one of them lists every file already (a pattern
+// "*" alone), so that a file of any name can be picked, whatever its
+// extension. The 1-based indexes of the request's filters stay as they were.
+std::string OpenDialogFilter(const std::string& filter);
+inline constexpr const char* kAllFilesFilter = "All files (*)";
+
 // A tree the tree window should show (modally: the call returns when it is closed).
 struct TreeShowRequest {
     std::string newick;       // the tree text

@@ -451,6 +451,13 @@ const std::map<std::string, std::string>& Listed() {
     const std::string looks = "a timer that looks for a window every few milliseconds; it decides nothing from "
                               "time: the window it works is the event";
     static const std::map<std::string, std::string> listed = {
+        {"tests/app/ui/HelpWindowsTest.cpp | HelpWindowsTest.F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked | sleep 0.05",
+         "the stand-in desktop looks for the answer the test hands it every 50 ms; the 2400 looks only end a stand-in "
+         "whose test has failed: the verdict is whether F1 returned and the window took clicks before the answer"},
+        {"tests/foundation/ui/FramedWindowsTest.cpp | FramedWindows.AWindowFitsTheScreenInsideTheFrameItsWindowManagerGives | "
+         "sleep 0.1, waitForFinished(180000)",
+         "only when to give up on a window manager that never comes up (a minute) and on a virtual screen that never "
+         "ends (three minutes): the verdict is where the framed window and its buttons are"},
         {"tests/app/commands/analysis/ui/DatingCommandsTest.cpp | WhenModalUp | QTimer::singleShot(5, …)",
          "looks for the modal window every 5 ms, 12,000 looks (a minute of a turning event loop) before it gives up"},
         {"tests/app/commands/analysis/ui/PairwiseTreeCommandTest.cpp | WorkModalWindows | start(5)", looks},

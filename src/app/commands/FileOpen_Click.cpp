@@ -1,6 +1,5 @@
 #include "app/commands/FileOpen_Click.h"
 
-#include <QFont>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -22,27 +21,24 @@ namespace korvi::app {
 
 namespace {
 
+// The report is written in the display's own font, so that a file shown
+// after a report looks as it did before one, on screen and in print.
 void UseReportFont(QTextEdit& display) {
-    QFont courier("Courier");
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPointSize(8);
-    courier.setBold(false);
-    courier.setItalic(false);
-    display.setFont(courier);
+    display.setFont(DisplayFont());
     display.setTextColor(Qt::black);
 }
 
-// The command with the files it works on chosen by `pick` (false: chosen
-// none, the command ends).
-void OpenForAnalysis(QTextEdit& display, const TreeBuilder& buildTree,
-                     const std::function<bool(std::vector<std::string>& files)>& pick) {
+// The command with the files it works on chosen by `pick`, given the
+// options (false: chosen none, the command ends).
+using LandmarkFilePick = std::function<bool(const procrustes::FaceToolParam& options, std::vector<std::string>& files)>;
+void OpenForAnalysis(QTextEdit& display, const TreeBuilder& buildTree, const LandmarkFilePick& pick) {
     GuardCommand([&] {
         procrustes::FaceToolParam options;
         if (!procrustes::frmFaceTool::GetFaceToolParam(options, display.window())) return;
         UseReportFont(display);
 
         std::vector<std::string> files;
-        if (!pick(files)) return;
+        if (!pick(options, files)) return;
 
         auto run = procrustes::RunLandmarkAnalysis(options, files);
         if (!run) return;
@@ -75,6 +71,12 @@ void OpenForAnalysis(QTextEdit& display, const TreeBuilder& buildTree,
     });
 }
 
+// The extensions of the files the options read, as the open dialog offers
+// them: comma-delimited landmarks are mostly kept as .csv files.
+std::string LandmarkFileExtensions(const procrustes::FaceToolParam& options) {
+    return options.bCommaDelimited ? "csv,txt,dat" : "txt,dat";
+}
+
 }  // namespace
 
 void RegisterProcrustesCommands(CommandTable& table) {
@@ -82,14 +84,14 @@ void RegisterProcrustesCommands(CommandTable& table) {
 }
 
 void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
-    OpenForAnalysis(display, buildTree, [](std::vector<std::string>& files) {
+    OpenForAnalysis(display, buildTree, [](const procrustes::FaceToolParam& options, std::vector<std::string>& files) {
         std::string folder;
-        return FileDialogPickMulti("Open", "txt,dat", oIni().DefaultOpenDir(), files, folder);
+        return FileDialogPickMulti("Open", LandmarkFileExtensions(options), oIni().DefaultOpenDir(), files, folder);
     });
 }
 
 void OpenFilesForAnalysis(QTextEdit& display, const std::vector<std::string>& files, const TreeBuilder& buildTree) {
-    OpenForAnalysis(display, buildTree, [&files](std::vector<std::string>& picked) {
+    OpenForAnalysis(display, buildTree, [&files](const procrustes::FaceToolParam&, std::vector<std::string>& picked) {
         picked = files;
         return true;
     });

@@ -8,9 +8,12 @@
 #include "foundation/Host.h"
 #include "foundation/ui/WinAPI.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -43,39 +46,72 @@ bool BrowserVariableNamesAProgram() {
     return false;
 }
 
-bool DesktopNamesAnHtmlHandler() {
-    if (!ProgramFound("xdg-mime"))
-        return false;
-    QProcess query;
-    query.start("xdg-mime", {"query", "default", "text/html"});
-    if (!query.waitForFinished(5000))
-        query.kill();
-    return !query.readAllStandardOutput().trimmed().isEmpty();
-}
-
 // sensible-browser is left out: it is on every Debian system, browser or
 // none, and only hands over to $BROWSER or these two.
-bool AnyHtmlViewerPresent() {
-    return ProgramFound("x-www-browser") || ProgramFound("gnome-www-browser") || BrowserVariableNamesAProgram() ||
-           DesktopNamesAnHtmlHandler();
+bool ViewerOnPathOrInBrowserVariable() {
+    return ProgramFound("x-www-browser") || ProgramFound("gnome-www-browser") || BrowserVariableNamesAProgram();
+}
+
+// The desktop's answer takes as long as the desktop takes (seconds on a busy
+// machine): the question runs beside the window, which answers meanwhile, and
+// `answered` runs on the window thread once the desktop has named a handler
+// or not. One question at a time: a second one while it runs is dropped, as
+// its answer would be the same.
+QPointer<QProcess> desktopHtmlQuestion;
+
+void AskDesktopForHtmlHandler(const ViewerAnswer& answered) {
+    if (desktopHtmlQuestion) return;
+    if (!ProgramFound("xdg-mime")) return answered(false);
+    auto* query = new QProcess(qApp);
+    desktopHtmlQuestion = query;
+    auto* limit = new QTimer(query);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, query, &QProcess::kill);
+    auto finish = [query, answered](bool named) {
+        const ViewerAnswer then = answered;  // the connections that hold `answered` go now
+        query->disconnect();
+        query->deleteLater();
+        desktopHtmlQuestion = nullptr;
+        GuardCommand([&] { then(named); });
+    };
+    QObject::connect(query, &QProcess::finished, query, [query, finish](int, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && !query->readAllStandardOutput().trimmed().isEmpty());
+    });
+    QObject::connect(query, &QProcess::errorOccurred, query, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) finish(false);
+    });
+    query->start("xdg-mime", {"query", "default", "text/html"});
+    limit->start(kDesktopAnswerLimit);
 }
 
 }  // namespace
 
-std::function<bool()> HtmlViewerPresent = AnyHtmlViewerPresent;
+std::function<bool()> HtmlViewerPresent = ViewerOnPathOrInBrowserVariable;
+std::function<void(const ViewerAnswer&)> AskDesktopForHtmlViewer = AskDesktopForHtmlHandler;
 
 std::string NoBrowserHelpMessage(const std::string& page) {
     return "No web browser was found to show the help. The help is the file\r\n" + page +
            "\r\nOpen it in any web browser, or read it as text in any text editor.";
 }
 
+namespace {
+
+void ShowHelpPage(bool viewerPresent) {
+    const std::string page = HelpFilePath();
+    if (!viewerPresent || !ShellOpenFile(nullptr, page))
+        host().message(NoBrowserHelpMessage(page), MsgButtons::OK, MsgIcon::Information, "General Help");
+}
+
+}  // namespace
+
 // The desktop's opener starts even when no program can show the page, and
 // then reports success while nothing appears: ask about a viewer first.
 void HelpGeneral_Click() {
     GuardCommand([] {
-        const std::string page = HelpFilePath();
-        if (!HtmlViewerPresent() || !ShellOpenFile(nullptr, page))
-            host().message(NoBrowserHelpMessage(page), MsgButtons::OK, MsgIcon::Information, "General Help");
+        if (HtmlViewerPresent())
+            ShowHelpPage(true);
+        else
+            AskDesktopForHtmlViewer(ShowHelpPage);
     });
 }
 

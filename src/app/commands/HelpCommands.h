@@ -18,14 +18,22 @@ void RegisterHelpCommands(CommandTable& table);
 std::string HelpFilePath();
 std::string HomePagePath();
 
-// Whether the machine has a program to show a web page: the desktop's
-// handler for HTML pages, x-www-browser, gnome-www-browser or a command of
+// Whether the machine has a program to show a web page that is found without
+// asking another program: x-www-browser, gnome-www-browser or a command of
 // $BROWSER. Tests put their own answer in its place.
 extern std::function<bool()> HtmlViewerPresent;
+// Asks the desktop whether it has a handler for HTML pages (xdg-mime) without
+// waiting for the answer: the answer is handed on later, on the window
+// thread; no answer within kDesktopAnswerLimit counts as none. Tests put
+// their own answer in its place.
+using ViewerAnswer = std::function<void(bool viewerPresent)>;
+extern std::function<void(const ViewerAnswer&)> AskDesktopForHtmlViewer;
+inline constexpr int kDesktopAnswerLimit = 5000;  // ms
 std::string NoBrowserHelpMessage(const std::string& page);
 
 // Shows the help page; without a program to show it, says where the page is
-// and how to read it.
+// and how to read it. Returns at once: where the desktop has to be asked,
+// the page or the message follows its answer.
 void HelpGeneral_Click();
 void HelpAbout_Click(QWidget* parent);
 void HelpAck_Click(QWidget* parent);

@@ -146,15 +146,17 @@ private:
     QString typed_;
 };
 
-// A file dialog set up from the request. A save dialog adds the selected
+// A file dialog set up from the request. An open dialog offers every file
+// besides the request's filters. A save dialog adds the selected
 // filter's extension to a name typed without one (and asks before that name
 // replaces a file).
 std::unique_ptr<FileDialog> MakeFileDialog(const FileDialogRequest& request, QFileDialog::FileMode mode) {
+    const std::string filter = mode == QFileDialog::AnyFile ? request.filter : OpenDialogFilter(request.filter);
     auto dialog = std::make_unique<FileDialog>(DialogParent(), toQString(request.title), StartPath(request),
-                                                toQString(request.filter));
+                                                toQString(filter));
     dialog->setFileMode(mode);
-    const QString filter = SelectedFilter(request);
-    if (!filter.isEmpty()) dialog->selectNameFilter(filter);
+    const QString selected = SelectedFilter(request);
+    if (!selected.isEmpty()) dialog->selectNameFilter(selected);
     if (mode == QFileDialog::AnyFile) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setDefaultSuffix(FirstExtension(dialog->selectedNameFilter()));

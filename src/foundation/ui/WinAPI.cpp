@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -21,8 +22,10 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/ui/QtText.h"
 
@@ -273,20 +276,51 @@ void PlaceOnScreen(QWidget& window) {
     window.move(x, y);
 }
 
+// A window is fitted as it is shown, with the frame the desktop put around it
+// before (or a frame it may get), and once more as soon as it is seen in the
+// frame it really got (a window manager may give more than was allowed
+// for): at the first exposure, move or resize that finds it framed.
 class WindowsOnScreen : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Expose:
+                if (auto* shown = qobject_cast<QWindow*>(watched)) fitOnceFramed(shown);
+                return false;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+                    fitOnceFramed(widget->windowHandle());
+                return false;
+            case QEvent::Show: break;
+            default: return false;
+        }
         // A window restored by the desktop is where the user left it.
-        if (event->type() != QEvent::Show || event->spontaneous()) return false;
+        if (event->spontaneous()) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->isWindow() && IsFramedWindow(widget->windowType())) FitOnScreen(*widget);
+        if (!widget || !widget->isWindow() || !IsFramedWindow(widget->windowType())) return false;
+        FitOnScreen(*widget);
+        awaitingFrame_.emplace_back(widget);
         return false;
     }
 
 private:
+    void fitOnceFramed(const QWindow* shown) {
+        if (!shown || awaitingFrame_.empty()) return;
+        std::erase_if(awaitingFrame_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
+        const auto framed = std::find_if(awaitingFrame_.begin(), awaitingFrame_.end(),
+                                         [shown](const QPointer<QWidget>& w) { return w->windowHandle() == shown; });
+        if (framed == awaitingFrame_.end() || (*framed)->frameGeometry().size() == (*framed)->size()) return;
+        const QPointer<QWidget> window = *framed;
+        awaitingFrame_.erase(framed);
+        FitOnScreen(*window);
+    }
+
+    std::vector<QPointer<QWidget>> awaitingFrame_;
+
     // Menus, tips and splash screens place themselves.
     static bool IsFramedWindow(Qt::WindowType type) {
         return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;

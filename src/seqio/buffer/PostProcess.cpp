@@ -360,7 +360,7 @@ void MergeIdenticalSeqs(std::vector<std::string>& sSeq, std::vector<std::string>
     if (kept > 0 && MaxNameLen(sSeqName, kept) >= 20) {
         host().message(
             "Some sequence names have become too long as a consequence of concatenating sequece names of identical "
-            "sequences, and should be shortened (by clicking Edit|Edit Sequences).");
+            "sequences, and should be shortened.");
     }
 }
 

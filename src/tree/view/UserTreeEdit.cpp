@@ -16,8 +16,7 @@
 namespace korvi::tree {
 
 std::string TreeSavedMessage(const std::string& path) {
-    return "The tree has been saved to file " + path +
-           ". You may view the tree later with the main menu's Phylogenetics|View Tree Files (in NH format).";
+    return "The tree has been saved to file " + path + " (in NH format).";
 }
 
 namespace {

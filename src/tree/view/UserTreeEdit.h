@@ -17,7 +17,7 @@
 
 namespace korvi::tree {
 
-// The box that says a tree has been saved to the file, and how to see it again.
+// The box that says a tree has been saved to the file, and in which format.
 std::string TreeSavedMessage(const std::string& path);
 
 // True when T lies below S (a tip has nothing below it).

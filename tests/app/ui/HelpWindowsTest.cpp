@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,7 +46,10 @@ protected:
         test::EnsureQApplication();
         HtmlViewerPresent = [] { return true; };
     }
-    void TearDown() override { HtmlViewerPresent = machineCheck; }
+    void TearDown() override {
+        HtmlViewerPresent = machineCheck;
+        AskDesktopForHtmlViewer = desktopQuestion;
+    }
 
     // Runs the command of a menu item that shows a modal window, and answers
     // the window with `close` once it is up; the window's class name.
@@ -67,6 +71,7 @@ protected:
     }
 
     const std::function<bool()> machineCheck = HtmlViewerPresent;
+    const std::function<void(const ViewerAnswer&)> desktopQuestion = AskDesktopForHtmlViewer;
     test::ScriptedHost host;
     test::UseHost use{host};
 };
@@ -107,20 +112,29 @@ TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurren
 
 TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIsAndHowToReadIt) {
     struct Case {
-        bool viewerPresent;
+        bool viewerOnPath;
+        bool desktopNamesOne;
         bool openerTakesFiles;  // false: the offscreen desktop starts nothing
         bool pageShown;
     };
-    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
-        SCOPED_TRACE(std::to_string(c.viewerPresent) + std::to_string(c.openerTakesFiles));
+    for (const Case c : {Case{false, false, true, false}, Case{false, true, true, true}, Case{true, false, false, false},
+                         Case{true, false, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.viewerOnPath) + std::to_string(c.desktopNamesOne) +
+                     std::to_string(c.openerTakesFiles));
         test::ScriptedHost scripted;
         test::UseHost useScripted{scripted};
         std::optional<OpenedUrls> opened;
         if (c.openerTakesFiles) opened.emplace();
-        HtmlViewerPresent = [&] { return c.viewerPresent; };
+        HtmlViewerPresent = [&] { return c.viewerOnPath; };
+        int desktopAsked = 0;
+        AskDesktopForHtmlViewer = [&](const ViewerAnswer& answer) {
+            ++desktopAsked;
+            answer(c.desktopNamesOne);
+        };
         if (!c.pageShown) scripted.answerMessage(MsgResult::OK);
         HelpGeneral_Click();
 
+        EXPECT_EQ(desktopAsked, c.viewerOnPath ? 0 : 1);
         if (c.pageShown) {
             EXPECT_TRUE(scripted.messages.empty());
             ASSERT_EQ(opened->urls.size(), 1u);
@@ -138,6 +152,59 @@ TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIsAndHowToReadIt) {
     EXPECT_NE(text.find("\r\n/opt/korvi/share/help/index.html\r\n"), std::string::npos);
     EXPECT_NE(text.find("any web browser"), std::string::npos);
     EXPECT_NE(text.find("as text"), std::string::npos);
+}
+
+// A desktop that is slow to say which program shows web pages: a stand-in
+// xdg-mime, alone on the path, that waits until the test hands it its
+// answer. F1 returns while the question is open, the window goes on taking
+// clicks, and the answer, once given, brings the page or the message.
+TEST_F(HelpWindowsTest, F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked) {
+    for (const std::string& answer : {std::string(""), std::string("firefox-esr.desktop\n")}) {
+        SCOPED_TRACE("the desktop answers \"" + answer + "\"");
+        test::TempFolder desktop;
+        const std::string asked = desktop / "asked", given = desktop / "answer";
+        test::WriteWholeFile(desktop / "xdg-mime", "#!/bin/sh\n: > '" + asked + "'\nn=0\nwhile [ ! -e '" + given +
+                                                       "' ] && [ $n -lt 2400 ]; do /bin/sleep 0.05; n=$((n+1)); "
+                                                       "done\n/bin/cat '" + given + "' 2>/dev/null\n");
+        std::filesystem::permissions(desktop / "xdg-mime", std::filesystem::perms::owner_all);
+        const EnvSwap path("PATH", desktop.path());
+        const EnvSwap browser("BROWSER", std::nullopt);
+        OpenedUrls opened;
+        HtmlViewerPresent = machineCheck;  // the opener's stand-in leaves the question to the machine
+        test::ScriptedHost scripted;
+        test::UseHost useScripted{scripted};
+        if (answer.empty()) scripted.answerMessage(MsgResult::OK);
+        frmStart window;
+        QPushButton elsewhere("somewhere else in the window", &window);
+        int clicks = 0;
+        QObject::connect(&elsewhere, &QPushButton::clicked, [&] { ++clicks; });
+
+        window.runCommand("HelpGeneral");
+        EXPECT_TRUE(scripted.messages.empty()) << "the window waited for the desktop";
+        EXPECT_TRUE(opened.urls.empty());
+        // Clicks go through while the desktop has yet to answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(asked); }, 120000))
+            << "the desktop was never asked";
+        for (int click = 0; click < 3; ++click) {
+            QMetaObject::invokeMethod(&elsewhere, &QPushButton::click, Qt::QueuedConnection);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(clicks, 3);
+        EXPECT_FALSE(std::filesystem::exists(given));
+
+        test::WriteWholeFile(given, answer);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !scripted.messages.empty() || !opened.urls.empty(); }, 120000))
+            << "the desktop's answer came to nothing";
+        if (answer.empty()) {
+            ASSERT_EQ(scripted.messages.size(), 1u);
+            EXPECT_EQ(scripted.messages[0].text, NoBrowserHelpMessage(HelpFilePath()));
+            EXPECT_TRUE(opened.urls.empty());
+        } else {
+            EXPECT_TRUE(scripted.messages.empty());
+            ASSERT_EQ(opened.urls.size(), 1u);
+            EXPECT_EQ(opened.urls[0].toLocalFile().toStdString(), HelpFilePath());
+        }
+    }
 }
 
 TEST_F(HelpWindowsTest, AViewerIsFoundThroughTheBrowserVariableOrThePath) {

@@ -31,7 +31,6 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
-#include "tree/view/UserTreeEdit.h"
 
 using namespace korvi;
 using namespace korvi::app;
@@ -383,31 +382,6 @@ TEST_F(frmStartTest, ToolsOptionsShowsTheOptionsWindow) {
     CloseIni();
     if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
-}
-
-// A message that sends the user to the menu names an item the menu has, as
-// "Menu|Item" in the captions shown (without their & marks).
-TEST(MainMenuTable, MessagesNameItemsTheMenuHas) {
-    std::vector<std::string> paths;
-    std::function<void(const std::string&, const std::vector<MenuEntry>&)> collect =
-        [&](const std::string& menu, const std::vector<MenuEntry>& entries) {
-            for (const MenuEntry& entry : entries) {
-                std::string caption = entry.caption;
-                std::erase(caption, '&');
-                if (entry.shown && !entry.isSeparator()) paths.push_back(menu + "|" + caption);
-                collect(caption, entry.items);
-            }
-        };
-    collect("", MainMenuTable());
-    for (const std::string& message : {tree::TreeSavedMessage("tree.dnd")}) {
-        const std::size_t bar = message.find('|');
-        ASSERT_NE(bar, std::string::npos) << message;
-        const bool named = std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
-            const std::size_t at = message.find(path);
-            return at != std::string::npos && at < bar && at + path.size() > bar;
-        });
-        EXPECT_TRUE(named) << message;
-    }
 }
 
 }  // namespace

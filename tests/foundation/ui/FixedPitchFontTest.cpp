@@ -192,9 +192,7 @@ const std::map<std::string, ColumnWindow>& ColumnWindows() {
 // Sources that ask for the font and are checked by a test of their own
 // that runs what they show: the test, which judges by DrawsAtFixedPitch.
 const std::map<std::string, std::string>& CheckedElsewhere() {
-    static const std::map<std::string, std::string> checked = {
-        {"src/app/commands/FileOpen_Click.cpp", "FileOpenClickTest.FullRunEndsWithTheTreeReport"},
-    };
+    static const std::map<std::string, std::string> checked = {};
     return checked;
 }
 

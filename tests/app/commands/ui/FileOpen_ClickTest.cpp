@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -19,6 +20,8 @@
 #include <optional>
 
 #include "app/commands/FileOpen_Click.h"
+#include "app/frmStart.h"
+#include "foundation/HostRequests.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/FixedPitchFont.h"
 #include "procrustes/ui/frmFaceTool.h"
@@ -114,6 +117,17 @@ protected:
     std::optional<TreeCall> treeCall;
 };
 
+// A report is drawn as the main window's display draws the file it shows
+// before one: the same advances of narrow and wide letters, the same line
+// height.
+void ExpectDrawnAsTheMainDisplay(const QFont& font) {
+    EXPECT_TRUE(DrawsAtFixedPitch(font));
+    const QFontMetricsF drawn(font), display(DisplayFont());
+    for (const QString& letters : {QStringLiteral("i"), QStringLiteral("W"), QStringLiteral("0123456789")})
+        EXPECT_EQ(drawn.horizontalAdvance(letters), display.horizontalAdvance(letters)) << letters.toStdString();
+    EXPECT_EQ(drawn.height(), display.height());
+}
+
 std::string WithoutCr(std::string text) {
     std::erase(text, '\r');
     return text;
@@ -164,8 +178,7 @@ TEST_F(FileOpenClickTest, FullRunEndsWithTheTreeReport) {
     EXPECT_NE(shown.find("Distance matrix:"), std::string::npos);
     EXPECT_LT(shown.find("Matrices after Procrustes Analysis"), shown.find("Distance matrix:"));
     EXPECT_NE(shown.find("face_04"), std::string::npos);
-    EXPECT_TRUE(DrawsAtFixedPitch(display.font()));
-    EXPECT_EQ(display.font().pointSize(), 8);
+    ExpectDrawnAsTheMainDisplay(display.font());
 }
 
 TEST_F(FileOpenClickTest, TreeOutcomesDecideWhatFollowsTheMatrices) {
@@ -279,6 +292,31 @@ TEST_F(FileOpenClickTest, ALayoutThatDoesNotMatchTheFilesIsRefusedNamingTheSetti
     }
 }
 
+// The open dialog offers the files the options read: comma-delimited
+// landmarks in .csv files as well, and any file whatever its name.
+TEST_F(FileOpenClickTest, TheFileDialogOffersTheFilesTheOptionsRead) {
+    const struct {
+        bool comma;
+        std::vector<std::string> offered;
+        std::vector<std::string> notOffered;
+    } cases[] = {{false, {"*.txt", "*.dat"}, {"*.csv"}}, {true, {"*.csv", "*.txt", "*.dat"}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comma ? "comma-delimited" : "blank-delimited");
+        ui.fileDialogs.clear();
+        ui.answerMessage(MsgResult::Yes);
+        ui.answerFile("");
+        Run([&c](frmFaceTool& window) {
+            window.findChild<QCheckBox*>("chkCommaDelimited")->setChecked(c.comma);
+            PressRun(window);
+        });
+        ASSERT_EQ(ui.fileDialogs.size(), 1u);
+        const std::string first = ui.fileDialogs[0].request.filter.substr(0, ui.fileDialogs[0].request.filter.find(";;"));
+        for (const std::string& pattern : c.offered) EXPECT_NE(first.find(pattern), std::string::npos) << first;
+        for (const std::string& pattern : c.notOffered) EXPECT_EQ(first.find(pattern), std::string::npos) << first;
+        EXPECT_NE(OpenDialogFilter(ui.fileDialogs[0].request.filter).find(kAllFilesFilter), std::string::npos);
+    }
+}
+
 TEST_F(FileOpenClickTest, CancelAtEachWindowLeavesTheDisplay) {
     // Options window.
     Run([](frmFaceTool& window) { window.findChild<QPushButton*>("cmdCancel")->click(); });
@@ -291,7 +329,7 @@ TEST_F(FileOpenClickTest, CancelAtEachWindowLeavesTheDisplay) {
     Run(PressRun);
     EXPECT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_EQ(Shown(), kPrevious);
-    EXPECT_TRUE(DrawsAtFixedPitch(display.font()));
+    ExpectDrawnAsTheMainDisplay(display.font());
 }
 
 TEST_F(FileOpenClickTest, RowCountMismatchEndsTheRunBeforeTreeBuilding) {
