@@ -198,7 +198,6 @@ const ListedPath kListed[] = {
     {"app/commands/analysis/LikelihoodCommands.cpp", "Sequence|Working on aa sequence", "PhylMLProtML"},
     {"app/commands/analysis/LikelihoodCommands.cpp", "Sequence|Align sequences with Clustal", "PhylBestNucModel"},
     {"app/commands/analysis/CodonSiteCommands.cpp", "File|Open standard", "AnaDiCodFreq"},
-    {"app/commands/analysis/TreeViewCommands.cpp", "Phylogenetics|Paste tree into tree display panel", "PhylViewTree"},
     {"app/commands/analysis/TreeViewCommands.cpp", "Alignment|Align sequences with ClustalW", "PhylWinClade"},
     {"app/commands/analysis/ClockCommands.cpp", "Sequence|Align sequences with Clustal", "PhylMolClockLRT"},
     {"app/commands/analysis/ClockCommands.cpp", "Sequence|Get rid of segment", "PhylMolClockLRT"},
