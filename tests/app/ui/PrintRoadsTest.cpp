@@ -1,5 +1,7 @@
-// Every road to a print dialog, cancelled there: the command ends without a
-// word (a cancel is the user's choice, no error) and prints nothing. The
+// Every road to a print dialog, cancelled there: the dialog offers what the
+// command prints (the report's selection, when there is one), and the
+// command ends without a word (a cancel is the user's choice, no error) and
+// prints nothing. The
 // census reads the dialog's callers from the source, so that a new print
 // command, or a dialog shown some other way, is met the day it is written.
 
@@ -7,6 +9,7 @@
 
 #include <QAction>
 #include <QPrintDialog>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -35,11 +38,28 @@ struct PrintRoad {
     const char* name;
     std::string call;
     std::function<void()> print;
+    // What the dialog offers to print at first.
+    QAbstractPrintDialog::PrintRange range = QAbstractPrintDialog::AllPages;
 };
+
+// The report's Print, with the display's first line selected or not.
+void PrintReport(bool selected) {
+    frmStart window;
+    window.RichTextBox1()->setPlainText("Distance matrix:\nface01 0.00000");
+    if (selected) {
+        QTextCursor cursor = window.RichTextBox1()->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(16, QTextCursor::KeepAnchor);
+        window.RichTextBox1()->setTextCursor(cursor);
+    }
+    window.runCommand("FilePrint");
+}
 
 const std::string kTreeWindowsDialog =
     "src/tree/view/ui/Naryform.cpp: PrintDialog = [this](QPrinter& printer) { return ShowPrintDialog(printer, false, "
     "this); };";
+
+const std::string kReportsDialog = "src/app/frmStart.cpp: return ShowPrintDialog(printer, hasSelection, this);";
 
 // A tree window's print command on a small tree.
 void PrintTree(const char* command) {
@@ -52,12 +72,9 @@ void PrintTree(const char* command) {
 
 std::vector<PrintRoad> Roads() {
     return {
-        {"the report's File > Print", "src/app/frmStart.cpp: return ShowPrintDialog(printer, hasSelection, this);",
-         [] {
-             frmStart window;
-             window.RichTextBox1()->setPlainText("Distance matrix:\nface01 0.00000");
-             window.runCommand("FilePrint");
-         }},
+        {"the report's File > Print", kReportsDialog, [] { PrintReport(false); }},
+        {"the report's File > Print of a selection", kReportsDialog, [] { PrintReport(true); },
+         QAbstractPrintDialog::Selection},
         {"the tree window's Print tree (1 page)", kTreeWindowsDialog, [] { PrintTree("FilePrint1Page"); }},
         {"the tree window's Print tree (multiple pages)", kTreeWindowsDialog, [] { PrintTree("FilePrintLarge"); }},
     };
@@ -74,8 +91,9 @@ TEST(PrintRoads, ACancelInThePrintDialogEndsTheCommandWithoutAWordOrAPrint) {
         const std::filesystem::path before = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
         int shown = 0;
-        test::OnceShown<QPrintDialog>([&shown](QPrintDialog& dialog) {
+        test::OnceShown<QPrintDialog>([&shown, &road](QPrintDialog& dialog) {
             ++shown;
+            EXPECT_EQ(dialog.printRange(), road.range);
             dialog.printer()->setOutputFileName("printed.pdf");
             dialog.reject();
         });
