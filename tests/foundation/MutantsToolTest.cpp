@@ -7,9 +7,10 @@
 // to one that fails with it once and never again; a test that fails with the
 // slip in some runs only (a race) catches it and stays free for the next
 // slip; a timeout is repeated as any failure, and every round keeps its logs;
-// a read past an array is caught under the sanitizers. It judges a header that
-// many batches read, ends its run at the time limit, killing the slip's
-// tests, and then says how few of the slips asked it judged.
+// a read past an array is caught under the sanitizers, and all of this on a
+// project built through a compiler cache. It judges a header that many
+// batches read, ends its run at the time limit, killing the slip's tests,
+// and then says how few of the slips asked it judged.
 
 #include <gtest/gtest.h>
 #include <signal.h>
