@@ -7,9 +7,10 @@
 // to one that fails with it once and never again; a test that fails with the
 // slip in some runs only (a race) catches it and stays free for the next
 // slip; a timeout is repeated as any failure, and every round keeps its logs;
-// a read past an array is caught under the sanitizers. It judges a header that
-// many batches read, ends its run at the time limit, killing the slip's
-// tests, and then says how few of the slips asked it judged.
+// a read past an array is caught under the sanitizers, and all of this on a
+// project built through a compiler cache. It judges a header that many
+// batches read, ends its run at the time limit, killing the slip's tests,
+// and then says how few of the slips asked it judged.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -321,10 +322,11 @@ std::string Between(const std::string& text, const std::string& from, const std:
 using Files = std::map<std::string, std::string>;
 
 // A toy project in a git repository of two commits, the first of the files
-// of `base`, the second changing them to those of `head`, and built.
+// of `base`, the second changing them to those of `head`, and built with
+// the CMake options given.
 class ToyProject {
 public:
-    ToyProject(const Files& base, const Files& head) {
+    ToyProject(const Files& base, const Files& head, const std::string& options = "") {
         Write(base);
         fs::create_directories(fs::path(root_.path()) / "tools");
         fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/tools/mutants", fs::path(root_.path()) / "tools/mutants");
@@ -332,7 +334,7 @@ public:
         base_ = Split(Shell("git rev-parse HEAD"), '\n').at(0);
         Write(head);
         Shell("git add -A && git -c user.name=t -c user.email=t@t commit -qm head");
-        Shell("cmake -S . -B build -G Ninja >/dev/null && ninja -C build -j 2 >/dev/null");
+        Shell("cmake -S . -B build -G Ninja " + options + " >/dev/null && ninja -C build -j 2 >/dev/null");
     }
 
     std::string Shell(const std::string& command) const {
@@ -735,6 +737,11 @@ class MutantsToolJudging : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(ToyToolsInstalled());
+        ASSERT_TRUE(test::Installed("ccache", "ccache"));
+        // Compiled through a cache whose base folder is the project's, as the
+        // project's build is: the build then records the files each object
+        // read relative to the build folder.
+        const std::string cache = "env;CCACHE_DIR=$PWD/build/ccache;CCACHE_BASEDIR=$PWD;ccache";
         toy_ = new ToyProject({{"CMakeLists.txt", kJudgingCMake},
                                {".gitignore", "build*/\ncounts/\n"},
                                {"tests/toy/ToyTest.cpp", kJudgingTests},
@@ -746,7 +753,8 @@ protected:
                                {"src/toy/Steps.cpp", "#include \"toy/Toy.h\"\n"}},
                               {{"src/toy/Job.cpp", std::string(kJobBase) + kJobAdded},
                                {"src/toy/Table.cpp", std::string(kTableBase) + kTableAdded},
-                               {"src/toy/Steps.cpp", std::string("#include \"toy/Toy.h\"\n") + kStepsAdded}});
+                               {"src/toy/Steps.cpp", std::string("#include \"toy/Toy.h\"\n") + kStepsAdded}},
+                              "\"-DCMAKE_CXX_COMPILER_LAUNCHER=" + cache + "\"");
     }
 
     static void TearDownTestSuite() { delete toy_; }
