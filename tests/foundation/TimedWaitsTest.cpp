@@ -635,6 +635,10 @@ const std::map<std::string, std::string>& Listed() {
          "idleSeconds = 2, sleep 1",
          "an outside program that sleeps between looks at its parent does no work however long it waits: two idle "
          "seconds are the verdict's event; its looks a second apart only end it with the test program"},
+        {"tests/foundation/ShuffledRunScriptTest.cpp | (file) | sleep 600",
+         "a program that waits for nothing: ten minutes, far beyond the ten idle seconds the run is given, after "
+         "which the runner stops it whatever the machine's pace (the other program's bound is its own processor "
+         "time)"},
         {"tests/support/MachinePace.cpp | (file) | kReferenceSeconds = 0.045",
          "the workload's processor time on the machine the bounds were set on, which a loaded machine does not "
          "stretch"},
