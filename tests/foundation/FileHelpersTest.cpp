@@ -19,6 +19,7 @@
 
 #include "foundation/FileUtil.h"
 #include "support/RunErrorChecks.h"
+#include "support/SilentFifo.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;
@@ -80,8 +81,9 @@ TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
 // would fill the memory. Every reading road says the same. (A folder is the
 // platform's error, above.)
 TEST_F(FileHelpers, PathsThatAreNoFilesAreRefusedBeforeAnyRead) {
-    const std::string fifo = Path("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::SilentFifo silent(Path("fifo"));
+    ASSERT_TRUE(silent.ok());
+    const std::string& fifo = silent.path();
     const std::string socketPath = Path("socket");
     const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "support/TempFolder.h"
 
@@ -64,6 +65,45 @@ TEST(ShuffledRunScript, CountsAndNamesEveryFailedTestACaseOfATableToo) {
                                "[  FAILED  ] Roads/StopRoads.Asks/UPGMA, where GetParam() = UPGMA (102034 ms)\n"})
         EXPECT_NE(printed.find(failed), std::string::npos) << printed;
     EXPECT_EQ(printed.find("stopped in"), std::string::npos) << printed;
+}
+
+// A program that waits for nothing that will come, and one that computes
+// (on a loaded machine, maybe waiting for a processor) for longer than the
+// run lets a program go without a finished test: the first is stopped and
+// named as hung, the second is at work and passes. The one computes a fixed
+// amount of its own processor time; the other sleeps far beyond the idle
+// stretch, which no pace of the machine shortens.
+constexpr const char* kWaits = R"(#!/bin/sh
+case "$*" in *--gtest_list_tests*) printf 'Idle.\n  Waits\n'; exit 0;; esac
+echo '[ RUN      ] Idle.Waits'
+exec sleep 600
+)";
+constexpr const char* kComputes = R"(#!/bin/bash
+case "$*" in *--gtest_list_tests*) printf 'Busy.\n  Computes\n'; exit 0;; esac
+echo '[ RUN      ] Busy.Computes'
+ticks=$(($(getconf CLK_TCK) * 25))
+while read -r line < /proc/$$/stat && fields=(${line##*) }) && ((fields[11] + fields[12] < ticks)); do
+    for ((step = 0; step < 100000; ++step)); do :; done
+done
+echo '[       OK ] Busy.Computes (1 ms)'
+echo '[  PASSED  ] 1 test.'
+)";
+
+TEST(ShuffledRunScript, StopsAProgramThatDoesNoWorkAndLetsOneThatComputesRun) {
+    test::TempFolder root;
+    fs::create_directories(root / "tools");
+    fs::create_directories(root / "build/tests");
+    for (const char* script : {"tools/test-shuffled.sh", "tools/test-jobs.sh"})
+        fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/" + script, root / script);
+    for (const auto& [name, program] : {std::pair{"test_waits", kWaits}, std::pair{"test_computes", kComputes}}) {
+        test::WriteWholeFile(root / ("build/tests/" + std::string(name)), program);
+        fs::permissions(root / ("build/tests/" + std::string(name)), fs::perms::owner_all);
+    }
+    const std::string printed = Printed("KORVI_TEST_IDLE=10 bash '" + root.path() + "/tools/test-shuffled.sh' 5");
+    for (const char* shown : {"test_computes seed 5: 1 passed, 0 failed", "FAILED: test_waits.5 (exit status 124",
+                              "stopped as hung: no test finished", "hung in Idle.Waits"})
+        EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
+    EXPECT_EQ(printed.find("FAILED: test_computes"), std::string::npos) << printed;
 }
 
 }  // namespace

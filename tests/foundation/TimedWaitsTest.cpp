@@ -626,6 +626,13 @@ const std::map<std::string, std::string>& Listed() {
          "busySeconds = 1",
          "a second of the test program's own processor time at the machine's measured pace: a loop that never "
          "stops passes it on any machine, and a loaded one only takes longer on the clock"},
+        {"tests/app/ui/CommandWatchdogTest.cpp | ComputeStarvedThenFree | busySeconds = 1, idleSeconds = 1",
+         "the starved loop waits for a processor throughout four idle seconds of the helper's processor time, "
+         "which a loaded core only stretches on the clock; its verdict, busy, then comes after a second of its "
+         "own processor time at the machine's measured pace"},
+        {"tests/app/ui/CommandWatchdogTest.cpp | StarveOnOneCore | clock_gettime(…, &used), poll(&other, 1, 0)",
+         "the helper's own processor time bounds its run; the polls ask without waiting whether the other end "
+         "has gone"},
         {"tests/app/ui/CommandWatchdogTest.cpp | CommandWatchdogTest.AnOutsideProgramThatComputesLongIsNoHang | "
          "busySeconds = 1, idleSeconds = 2",
          "the outside program computes twice the idle window and twice the test program's own limit (at the "
@@ -635,6 +642,10 @@ const std::map<std::string, std::string>& Listed() {
          "idleSeconds = 2, sleep 1",
          "an outside program that sleeps between looks at its parent does no work however long it waits: two idle "
          "seconds are the verdict's event; its looks a second apart only end it with the test program"},
+        {"tests/foundation/ShuffledRunScriptTest.cpp | (file) | sleep 600",
+         "a program that waits for nothing: ten minutes, far beyond the ten idle seconds the run is given, after "
+         "which the runner stops it whatever the machine's pace (the other program's bound is its own processor "
+         "time)"},
         {"tests/support/MachinePace.cpp | (file) | kReferenceSeconds = 0.045",
          "the workload's processor time on the machine the bounds were set on, which a loaded machine does not "
          "stretch"},
@@ -652,16 +663,23 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/support/ui/CommandWatchdog.cpp | CommandWatchdog::watch | steady_clock, wait_for(…, [this] { return "
          "finished_; })",
          "a sample a second; a run is hung when for idleSeconds on the clock nothing new showed, no program it "
-         "started used any processor time or waited for one, and the test program itself used under 5 % of a processor (a load "
-         "stretches a wait for an answer and leaves it without work), or when the test program itself used "
-         "busySeconds of processor time, at the machine's measured pace, with nothing new and no outside program "
-         "at work"},
+         "started used any processor time or waited for one, and the test program itself used under 5 % of a "
+         "processor and ran or waited for one under half the time (a load stretches a wait for an answer and "
+         "leaves it without work, and a starved loop waits for a processor all along), or when the test program "
+         "itself used busySeconds of processor time, at the machine's measured pace, with nothing new and no "
+         "outside program at work"},
+        {"tests/support/ui/CommandWatchdog.h | ReadyTime | steady_clock",
+         "when the threads were last read: a thread ready at two readings, without a sleep between, was ready "
+         "all the time between them"},
+        {"tests/support/ui/CommandWatchdog.cpp | ReadyTime::read | steady_clock", "the same, read"},
         {"tests/support/ui/CommandWatchdog.h | Patience | busySeconds = 60 * kBuildSlowness, idleSeconds = 30",
          "the watchdog's patience: see CommandWatchdog::watch"},
         {"tests/support/eutils_server.py | Handler.do_GET | time.sleep(60)",
          "the slow answer: a minute, beyond every limit and stop that the tests set against it"},
-        {"tests/support/ui/WindowDriving.h | OnceShown | start(5)",
-         "looks for the window every 5 ms, 12,000 looks (a minute of a turning event loop) before it gives up"},
+        {"tests/support/ui/WindowDriving.h | WhenShown | kLookMs, setInterval(kLookMs)",
+         "looks for the window at the next turn of the event loop, then every 5 ms, 12,000 looks (a minute of a "
+         "turning event loop, more on a loaded machine) before it gives up; a window that comes later still is "
+         "shut, so that its modal show ends"},
         {"tests/tree/view/ui/UserTreeWindowTest.cpp | UserTreeWindow::SetUp | qWaitForWindowExposed(&window)", exposed},
     };
     return listed;

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,7 +14,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/RunError.h"
@@ -27,6 +23,7 @@
 #include "support/Leases.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
+#include "support/SilentFifo.h"
 #include "support/TempFolder.h"
 #include "foundation/HostRequests.h"
 
@@ -412,11 +409,9 @@ TEST_F(LandmarkAnalysisTest, FilesOfTheSameNameGetNumberedNamesEverywhere) {
 
 TEST_F(LandmarkAnalysisTest, OnlyRegularFilesAreRead) {
     const auto files = WriteFaces({"f0.txt", "f1.txt"});
-    const std::string pipe = folder / "pipe.txt";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    // Should the analysis open the pipe, this writer lets the open return
-    // (the pipe then reads as empty) instead of blocking the test for ever.
-    std::thread writer([&] { ::close(::open(pipe.c_str(), O_WRONLY)); });
+    const test::SilentFifo silent(folder / "pipe.txt");
+    ASSERT_TRUE(silent.ok());
+    const std::string& pipe = silent.path();
     // The pipe is refused as every road refuses it, naming it; the run ends.
     ui.messages.clear();
     ui.answerMessage(MsgResult::OK);
@@ -437,11 +432,6 @@ TEST_F(LandmarkAnalysisTest, OnlyRegularFilesAreRead) {
     EXPECT_EQ(run->MatArray.names(), (std::vector<std::string>{"f0", "f1"}));
     EXPECT_TRUE(run->notes.starts_with("Files left out of the analysis:\r\n  " + folder.path() + ": "))
         << run->notes;
-
-    // Opening both ends never blocks, and lets the writer's open return.
-    const int bothEnds = ::open(pipe.c_str(), O_RDWR);
-    writer.join();
-    ::close(bothEnds);
 }
 
 // A data line of 60 MB, of which two fields are used, is read in a few

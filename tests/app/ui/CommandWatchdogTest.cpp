@@ -1,7 +1,8 @@
 // The window tests' watchdog ends a run that hangs and names it: a window
 // waiting for an answer nobody gives, a loop of the test program that never
-// lets the window work, an outside program that only waits. An outside
-// program that computes is no hang, however long it computes. Each case runs
+// lets the window work (however little of a processor the machine leaves
+// it), an outside program that only waits. An outside program that computes
+// is no hang, however long it computes. Each case runs
 // in a process of its own, which the watchdog ends; its windows are sized
 // for a test, so that what a real run would meet in minutes shows in seconds.
 
@@ -9,10 +10,20 @@
 
 #include <QDialog>
 
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "foundation/DOSOutput.h"
 #include "support/Installed.h"
@@ -60,6 +71,82 @@ TEST_F(CommandWatchdogTest, ALoopOfTheTestProgramThatNeverLetsTheWindowWorkIsCau
             }
         },
         ::testing::ExitedWithCode(3), "HANG \\(busy\\)");
+}
+
+// A step of computing that no optimiser leaves out.
+void ComputeAStep() {
+    std::atomic<unsigned long> spin = 0;
+    while (spin.fetch_add(1, std::memory_order_relaxed) < 1'000'000) {
+    }
+}
+
+// In a process the watchdog ends, a failed set-up ends it otherwise.
+void Require(bool done, const char* what) {
+    if (done) return;
+    std::perror(what);
+    std::_Exit(1);
+}
+
+// Computes on `core` beside a thread of the test program that takes what
+// the core has left: a process that is no child of the test program (its
+// work is no progress of the run) and that ends once it has used `seconds`
+// of processor time or the test program has ended. The thread ends when it
+// has. What both hold of a socket pair tells each of the other's end.
+void StarveOnOneCore(int core, double seconds) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    Require(sched_setaffinity(0, sizeof one, &one) == 0, "sched_setaffinity");
+    int ends[2];
+    Require(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0, "socketpair");
+    const auto ended = [](int end) {
+        pollfd other{end, POLLIN, 0};
+        return poll(&other, 1, 0) != 0;
+    };
+    // Forked from this thread, the helper takes its core; twice, so that it
+    // belongs to no process of the run. Only calls a forked thread may make.
+    const pid_t child = fork();
+    Require(child != -1, "fork");
+    if (child == 0) {
+        if (fork() == 0) {
+            close(ends[0]);
+            for (timespec used{}; !ended(ends[1]); ComputeAStep()) {
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+                if (static_cast<double>(used.tv_sec) + 1e-9 * static_cast<double>(used.tv_nsec) >= seconds) break;
+            }
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    waitpid(child, nullptr, 0);
+    // The least share of its core a scheduler gives: on a busy core, next to
+    // nothing.
+    const sched_param none{};
+    Require(pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0, "SCHED_IDLE");
+    while (!ended(ends[0])) ComputeAStep();
+    close(ends[0]);
+}
+
+// A loop that a busy machine starves waits for a processor all along: it is
+// busy, not idle. Here it computes for four idle stretches of the helper's
+// processor time with next to none of its own, then on a core of its own
+// until the busy limit ends it. The thread it runs on is first the starved
+// one; the window thread meanwhile only waits for it.
+[[noreturn]] void ComputeStarvedThenFree() {
+    EnsureQApplication();
+    const Patience patience{.idleSeconds = 1, .busySeconds = 1};
+    const CommandWatchdog dog(patience);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    Require(sched_getaffinity(0, sizeof allowed, &allowed) == 0, "sched_getaffinity");
+    int core = 0;
+    while (!CPU_ISSET(core, &allowed)) ++core;
+    std::thread(StarveOnOneCore, core, 4 * patience.idleSeconds).join();
+    for (;;) ComputeAStep();
+}
+
+TEST_F(CommandWatchdogTest, ALoopThatTheMachineStarvesIsBusyNotIdle) {
+    EXPECT_EXIT(ComputeStarvedThenFree(), ::testing::ExitedWithCode(3), "HANG \\(busy\\)");
 }
 
 // Runs the perl program `code` as an outside program under a watchdog of

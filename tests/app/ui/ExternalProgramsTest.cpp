@@ -98,11 +98,11 @@ protected:
     // The launcher opens the module's window; `drive` works that window.
     template <class W>
     void Launch(int package, int module, std::function<void(W&)> drive) {
-        test::OnceShown<frmExternal>([package, module](frmExternal& launcher) {
+        test::WhenShown<frmExternal>([package, module](frmExternal& launcher) {
             Pick(launcher, package, module);
             test::Click(launcher, "cmdRun");
         });
-        test::OnceShown<W>(std::move(drive));
+        test::WhenShown<W>(std::move(drive));
     }
     // The note on trees and the save question (No) after a run with output.
     void ExpectNoteAndSaveQuestion() {
@@ -187,11 +187,11 @@ TEST_F(ExternalPrograms, DnamlDnamlkAndPromlRunFromTheMenu) {
 TEST_F(ExternalPrograms, PamlModulesGoToTheirWindows) {
     Load(kDna, "NonProtein");
     std::string sOut = "untouched";
-    test::OnceShown<frmExternal>([](frmExternal& launcher) {
+    test::WhenShown<frmExternal>([](frmExternal& launcher) {
         Pick(launcher, 0, 0);
         test::Click(launcher, "cmdRun");
     });
-    test::OnceShown<phylo::external::frmBASEML>([](phylo::external::frmBASEML& baseml) { baseml.close(); });
+    test::WhenShown<phylo::external::frmBASEML>([](phylo::external::frmBASEML& baseml) { baseml.close(); });
     EXPECT_TRUE(frmExternal::RunExternal(sOut));
     // Closed without a run: nothing handed back, no note.
     EXPECT_EQ(sOut, "untouched");
@@ -326,11 +326,11 @@ TEST_F(ExternalPrograms, TheMultiSetJobRunsDnamlOnEverySetAtOnce) {
     ui.answerMessage(MsgResult::Yes);  // read several sets
     ui.answerFile(file);
     ui.answerInput("5");               // sequences per set
-    test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
+    test::WhenShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
         test::Click(type, "Option1(0)");
         test::Click(type, "cmdDone");
     });
-    test::OnceShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
+    test::WhenShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
         auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
         jobs->setCurrentIndex(static_cast<int>(seqio::MultJob::External));
         emit jobs->activated(jobs->currentIndex());

@@ -352,7 +352,7 @@ using test::StopButton;
 // run has gone on long enough to show its Stop, `stop` works a control of
 // the distance-method window `d`. A stopped run ends the window as a cancel.
 void RunFitchAndStopWith(const std::function<void(tree::frmDistOpt&)>& stop) {
-    test::OnceShown<tree::frmDistOpt>([stop](tree::frmDistOpt& d) {
+    test::WhenShown<tree::frmDistOpt>([stop](tree::frmDistOpt& d) {
         test::Click(d, "optMethodFitch");
         auto* watch = new QTimer(&d);
         QObject::connect(watch, &QTimer::timeout, [watch, stop, &d] {
@@ -404,7 +404,7 @@ TEST_F(Outcomes, EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks) 
         ASSERT_TRUE(QTest::qWaitFor([] { return !StopButton()->isVisible(); }));
         RunLandmarkOptions(ui, true, false);
         ui.answerFiles({files.begin(), files.begin() + 4});
-        test::OnceShown<tree::frmDistOpt>([](tree::frmDistOpt& d) {
+        test::WhenShown<tree::frmDistOpt>([](tree::frmDistOpt& d) {
             test::Click(d, "optMethodFitch");
             test::Click(d, "cmdDone");
         });

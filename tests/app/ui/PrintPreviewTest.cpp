@@ -91,7 +91,13 @@ protected:
         const double pointsPerPixel = 72.0 / printer.resolution();
         const QRectF bodyPoints(body.topLeft() * pointsPerPixel, body.size() * pointsPerPixel);
         auto* next = test::Control<QPushButton>(*preview(), "cmdNext");
-        while (preview()->currentPage() + 1 < page) QTest::mouseClick(next, Qt::LeftButton);
+        // A preview shorter than the print stops turning at its last page:
+        // a click that turns no page ends the turning.
+        for (int shown = -1; preview()->currentPage() + 1 < page && preview()->currentPage() != shown;) {
+            shown = preview()->currentPage();
+            QTest::mouseClick(next, Qt::LeftButton);
+        }
+        ASSERT_EQ(preview()->currentPage() + 1, page) << "the preview has fewer pages than the print";
         const QImage printed = test::PdfPageImage(pdf, page, preview()->logicalDpiY(), folder / "page");
         ASSERT_FALSE(printed.isNull());
         const QRectF printedInk = InkInPoints(printed, paper);

@@ -210,11 +210,11 @@ void PickProgram(phylo::external::frmExternal& launcher, int package, int module
 // would make every run's output its own).
 void RunDnamlFromTheMenu() {
     const BufferInPlace dna(test::Descendants(5, 200), "NonProtein");
-    test::OnceShown<phylo::external::frmExternal>([](phylo::external::frmExternal& launcher) {
+    test::WhenShown<phylo::external::frmExternal>([](phylo::external::frmExternal& launcher) {
         PickProgram(launcher, 1, 0);
         test::Click(launcher, "cmdRun");
     });
-    test::OnceShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
+    test::WhenShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
         test::Click(w, "chkJumble");
         test::Click(w, "cmdOK");
     });
@@ -258,7 +258,7 @@ void SaveRetrievedRecord() {
         w.findChild<QPlainTextEdit*>("txtTerm")->setPlainText("AB000001");
         test::Click(w, "cmdRetrieve");
     });
-    test::OnceShown<seqio::frmReadGBHuge>([](seqio::frmReadGBHuge& w) { w.close(); });
+    test::WhenShown<seqio::frmReadGBHuge>([](seqio::frmReadGBHuge& w) { w.close(); });
     frmStart window;
     window.runCommand("FileGB");
     seqio::networkSettings().eutilsBaseURL = kept;
@@ -274,7 +274,7 @@ void SaveSSGSequences(const std::string& usersFile) {
         test::Click(w, "optMiscFile3");
         test::Click(w, "cmdOK");
     });
-    test::OnceShown<analysis::genomics::frmSAGE>([&](analysis::genomics::frmSAGE& w) {
+    test::WhenShown<analysis::genomics::frmSAGE>([&](analysis::genomics::frmSAGE& w) {
         w.findChild<QLineEdit*>("txtTagCountFile")->setText(QString::fromStdString(elsewhere / "tags.txt"));
         w.findChild<QLineEdit*>("txtFasFile")->setText(QString::fromStdString(elsewhere / "genes.fas"));
         w.findChild<QLineEdit*>("txtSSGFile")->setText(QString::fromStdString(usersFile));

@@ -11,7 +11,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +28,7 @@
 #include "support/LocaleSwitch.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/SilentFifo.h"
 #include "support/TempFolder.h"
 
 using namespace korvi;
@@ -284,8 +284,9 @@ TEST_F(ToolWindows, CalculatorIsOneWindowAndStartFileIsShown) {
 // refused in a plain box before it is opened; the display keeps what it
 // showed.
 TEST_F(ToolWindows, AStartFileThatIsNoFileIsRefusedInWords) {
-    const std::string fifo = folder / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::SilentFifo silent(folder / "fifo");
+    ASSERT_TRUE(silent.ok());
+    const std::string& fifo = silent.path();
     frmStart window;
     window.RichTextBox1()->setPlainText("kept");
     for (const std::string& path : {fifo, std::string("/dev/zero")}) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -23,6 +22,7 @@
 #include "seqio/formats/SeqText.h"
 #include "seqio/formats/cSeqFmt.h"
 #include "support/RunErrorChecks.h"
+#include "support/SilentFifo.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -133,8 +133,9 @@ TEST(BadInput, PathsThatAreNoFilesAreRefusedByEverySequenceRoad) {
     test::ScriptedHost scripted;
     test::UseHost use(scripted);
     test::TempFolder temp;
-    const std::string fifo = temp / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::SilentFifo silent(temp / "fifo");
+    ASSERT_TRUE(silent.ok());
+    const std::string& fifo = silent.path();
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> roads = {
         {"format detection", [](const std::string& path) { RequireReadableFile("OpenSequenceFile", path); }},
         {"FASTA in blocks", [](const std::string& path) { ReadFASTAFile(path); }},

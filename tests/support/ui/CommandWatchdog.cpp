@@ -257,6 +257,49 @@ ProcessorTime ProcessTreeCpu() {
     return time;
 }
 
+// A thread's /proc/self/task/<tid> entries: its state in stat, the count
+// of its voluntary switches in status, and in schedstat the nanoseconds it
+// ran, then those it waited in a run queue for a processor.
+std::optional<ReadyTime::Thread> ReadThread(const std::filesystem::path& task) {
+    ReadyTime::Thread thread;
+    std::ifstream schedstat(task / "schedstat");
+    double ran = 0, waited = 0;
+    if (!(schedstat >> ran >> waited)) return std::nullopt;
+    thread.seconds = 1e-9 * (ran + waited);
+    std::ifstream stat(task / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    const std::size_t close = line.rfind(')');
+    thread.ready = close != std::string::npos && line.compare(close, 3, ") R") == 0;
+    std::ifstream status(task / "status");
+    const std::string key = "voluntary_ctxt_switches:";
+    while (std::getline(status, line))
+        if (line.starts_with(key)) thread.sleeps = std::stol(line.substr(key.size()));
+    return thread;
+}
+
+double ReadyTime::read() {
+    const auto when = std::chrono::steady_clock::now();
+    const double since = std::chrono::duration<double>(when - lastRead_).count();
+    lastRead_ = when;
+    const long caller = ::gettid();
+    std::map<long, Thread> now;  // a thread that ended is forgotten, so that its number may be used again
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        const long tid = std::stol(entry.path().filename().string());
+        if (tid == caller) continue;
+        const std::optional<Thread> thread = ReadThread(entry.path());
+        if (!thread) continue;
+        const auto last = lastOfThread_.find(tid);
+        if (last == lastOfThread_.end()) total_ += thread->seconds;
+        else if (last->second.ready && thread->ready && last->second.sleeps == thread->sleeps) total_ += since;
+        else total_ += std::max(0.0, thread->seconds - last->second.seconds);
+        now[tid] = *thread;
+    }
+    lastOfThread_ = std::move(now);
+    return total_;
+}
+
 CommandWatchdog::CommandWatchdog(Patience patience) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
     timer_.start(kLookMs);
@@ -275,22 +318,27 @@ CommandWatchdog::~CommandWatchdog() {
 
 // Once a second: whether anything new showed or an outside program worked,
 // the processor time the test program itself used since the last progress,
-// and what it used over the last idleSeconds. An outside program at work is
-// progress whatever share of a processor a loaded machine leaves it: any
-// processor time it used since the last look, or its wait for a processor
-// (a program that waits for anything else is no work).
+// and what it used, and how long it ran or waited for a processor, over the
+// last idleSeconds. An outside program at work is progress whatever share of
+// a processor a loaded machine leaves it: any processor time it used since
+// the last look, or its wait for a processor (a program that waits for
+// anything else is no work). The test program's own wait for a processor
+// keeps it from looking idle, but is no progress: its processor time alone
+// counts towards the busy limit.
 void CommandWatchdog::watch(Patience patience) {
     using Clock = std::chrono::steady_clock;
     struct Sample {
         Clock::time_point when;
         ProcessorTime cpu;
+        double ready = 0;
     };
     // The watchdog's own reading of /proc is no work of the run: on a
     // machine of many processes it would keep an idle run from looking idle.
     double reading = 0;
-    auto sample = [&reading] {
+    ReadyTime ready;
+    auto sample = [&reading, &ready] {
         const double before = ThreadCpuSeconds();
-        Sample taken{Clock::now(), ProcessTreeCpu()};
+        Sample taken{Clock::now(), ProcessTreeCpu(), ready.read()};
         reading += ThreadCpuSeconds() - before;
         taken.cpu.own -= reading;
         return taken;
@@ -309,20 +357,25 @@ void CommandWatchdog::watch(Patience patience) {
         }
         samples.push_back(now);
         while (samples.size() > 1 && now.when - samples[1].when >= idleSpan) samples.pop_front();
-        const bool idleLongEnough = now.when - samples.front().when >= idleSpan && now.when - atProgress.when >= idleSpan;
+        const auto span = std::chrono::duration<double>(now.when - samples.front().when);
+        const bool idleLongEnough = span >= idleSpan && now.when - atProgress.when >= idleSpan;
         const double idleCpu = now.cpu.own - samples.front().cpu.own;
+        const double idleReady = now.ready - samples.front().ready;
         const char* why = nullptr;
-        if (idleLongEnough && idleCpu < patience.idleShare * patience.idleSeconds) why = "idle";
+        if (idleLongEnough && idleCpu < patience.idleShare * patience.idleSeconds &&
+            idleReady < patience.readyShare * span.count())
+            why = "idle";
         // The pace is measured only when the bound it scales is reached.
         const double ownCpu = now.cpu.own - atProgress.cpu.own;
         if (ownCpu > patience.busySeconds && ownCpu > patience.busyLimit()) why = "busy";
         if (!why) continue;
         std::fprintf(stderr,
                      "HANG (%s): nothing new for %.0f s, in which the test program itself used %.1f s of processor "
-                     "time (its limit %.1f s at this machine's pace; %.1f s in the last %.0f s) and the programs it "
-                     "started %.1f s; open windows: %s\n",
+                     "time (its limit %.1f s at this machine's pace; %.1f s in the last %.0f s, in which its "
+                     "threads ran or waited for a processor %.1f s) and the programs it started %.1f s; open "
+                     "windows: %s\n",
                      why, std::chrono::duration<double>(now.when - atProgress.when).count(),
-                     ownCpu, patience.busyLimit(), idleCpu, patience.idleSeconds,
+                     ownCpu, patience.busyLimit(), idleCpu, span.count(), idleReady,
                      now.cpu.outside - atProgress.cpu.outside, openNow_.c_str());
         std::fflush(stderr);
         std::_Exit(3);

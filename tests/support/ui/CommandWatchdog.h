@@ -6,15 +6,17 @@
 // CommandWatchdog presses the default of every box and window (a box's
 // default button, an option window's Run / Go! / OK), closes what stays open,
 // and ends the process when a run hangs: when it shows nothing new and
-// neither it nor the programs it started use the processor (a window waiting
-// for an answer nobody gives), or when the test program itself computes for
-// long without showing anything new (a loop that never lets the window
-// work). An outside program that computes is progress, however long it
-// takes and however small the share of a processor a loaded machine leaves
-// it: its own time limit, or the test runner's, bounds it. A busy machine
-// slows a run down but takes none of its processor time, and the limit on
-// processor time scales with the machine's measured pace, so neither trips
-// on a slow or loaded machine.
+// neither it nor the programs it started use the processor or wait for one
+// (a window waiting for an answer nobody gives), or when the test program
+// itself computes for long without showing anything new (a loop that never
+// lets the window work). An outside program that computes is progress,
+// however long it takes and however small the share of a processor a loaded
+// machine leaves it: its own time limit, or the test runner's, bounds it.
+// The test program's own computing is judged alike: while it waits for a
+// processor it is starved, not idle. A busy machine slows a run down but
+// takes none of its processor time, and the limit on processor time scales
+// with the machine's measured pace, so neither trips on a slow or loaded
+// machine.
 //
 //     korvi::test::WatchedHost ui;                 // installed until it ends
 //     ui.setDefaultOpen(data);                     // every open dialog picks `data`
@@ -30,6 +32,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -115,9 +118,13 @@ inline constexpr double kBuildSlowness = 1;
 // however little, or one of them waits only for a processor).
 struct Patience {
     // This long with no progress, while the test program itself used less
-    // than `idleShare` of one processor...
+    // than `idleShare` of one processor and was running or waiting for one
+    // less than `readyShare` of the time (a loop that a loaded machine
+    // starves waits for a processor all along; a window that only answers
+    // the watchdog's looks waits for one a moment at each)...
     double idleSeconds = 30;
     double idleShare = 0.05;
+    double readyShare = 0.5;
     // ...or this much processor time of the test program itself with no
     // progress, on the machine the bound was set on.
     double busySeconds = 60 * kBuildSlowness;
@@ -136,6 +143,29 @@ struct ProcessorTime {
     bool outsideRunnable = false;
 };
 ProcessorTime ProcessTreeCpu();
+
+// The time the threads of this process have spent running or waiting for a
+// processor, in seconds, summed over every thread but the caller from the
+// first reading on: a thread that ends keeps what it added. The kernel adds
+// a thread's wait for a processor only once it gets one, so a thread that
+// was ready to run at two readings and never slept between them counts as
+// ready all along: one that a loaded machine starves outright gets no
+// processor to add its wait with.
+class ReadyTime {
+public:
+    double read();
+
+    struct Thread {
+        double seconds = 0;  // run and waited to run, as the kernel has added them
+        long sleeps = 0;     // times it gave up its processor to wait for something
+        bool ready = false;  // running, or ready to run when given a processor
+    };
+
+private:
+    std::map<long, Thread> lastOfThread_;
+    std::chrono::steady_clock::time_point lastRead_;
+    double total_ = 0;
+};
 
 class CommandWatchdog {
 public:

@@ -10,7 +10,7 @@ namespace {
 
 struct Drivers {
     std::map<QTimer*, std::string> waiting;  // with the window each waits for
-    std::vector<QTimer*> retired;            // deleted once no slot of theirs can still run
+    std::vector<QTimer*> retired;            // deleted with their test, once no slot of theirs can still run
 };
 
 Drivers& TestDrivers() {
@@ -44,6 +44,16 @@ QTimer* TestTimer(const char* what) {
     auto* timer = new QTimer;
     TestDrivers().waiting.emplace(timer, what);
     return timer;
+}
+
+void GiveUpTimer(QTimer* timer) {
+    TestDrivers().waiting.erase(timer);
+    TestDrivers().retired.push_back(timer);
+}
+
+void Shut(QWidget& window) {
+    window.close();
+    if (window.isVisible()) window.hide();
 }
 
 void RetireTimer(QTimer* timer) {

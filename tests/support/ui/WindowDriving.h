@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -42,57 +43,62 @@ QTimer* TestTimer(const char* what);
 // The driver is done: its timer leaves the test's list and goes.
 void RetireTimer(QTimer* timer);
 
-// Lets `drive` work the first visible window of type W once the event loop
-// runs; a window left open is closed by its close box.
+// Closes a window as its close box does; one that refuses (a box that only
+// an answer closes) is hidden, which ends its modal show too.
+void Shut(QWidget& window);
+// The driver gave up on its window: its timer leaves the test's list of
+// waiting drivers but goes on looking, to shut the window should it come
+// after all, until the test ends.
+void GiveUpTimer(QTimer* timer);
+
+template <class W>
+W* FirstShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) return window;
+    return nullptr;
+}
+
+// Lets `drive` work the first visible window of type W once it is up, and
+// shuts the window when `drive` left it open, so that its modal show always
+// ends. It looks at the next turn of the event loop, then every few
+// milliseconds: a window that the code shows after a moment's work (reading
+// the sets turns the event loop; a loaded machine takes its time) is met
+// whenever it comes. After some twelve thousand looks (a minute at least,
+// more on a loaded machine, whose turns come slower) the test fails, and a
+// window that comes later still is shut unworked, so that a failed wait
+// never holds the run.
 template <class W>
 void WhenShown(std::function<void(W&)> drive) {
+    constexpr int kLookMs = 5;
+    constexpr int kLooks = 12000;
     QTimer* timer = TestTimer(W::staticMetaObject.className());
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-        RetireTimer(timer);
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, looks, drive] {
+        timer->setInterval(kLookMs);
+        QPointer<W> window = FirstShown<W>();
+        if (*looks == kLooks) {
+            if (window) Shut(*window);
+            return;
         }
+        if (window) {
+            RetireTimer(timer);
+            drive(*window);
+            if (window && window->isVisible()) Shut(*window);
+            return;
+        }
+        if (++*looks < kLooks) return;
+        GiveUpTimer(timer);
         ADD_FAILURE() << "the window was not shown";
     });
     timer->start(0);
 }
 
 // Runs `show` (which shows a modal window of type W) and lets `drive` work
-// the window while it is up; the close box ends it when `drive` did not.
+// the window while it is up; the window is shut when `drive` did not close it.
 template <class W, class R>
 R WhileShown(const std::function<R()>& show, const std::function<void(W&)>& drive) {
     WhenShown<W>(drive);
     return show();
-}
-
-// Works the window of type W once it is up. Reading the sets turns the event
-// loop (its progress), so a single zero-time shot would come too early: this
-// looks again every few milliseconds, for a minute at most (only when to give
-// up, however long a loaded machine takes to read them). A window
-// left open by `drive` is closed, so that its modal show always ends.
-template <class W>
-void OnceShown(std::function<void(W&)> drive) {
-    QTimer* timer = TestTimer(W::staticMetaObject.className());
-    auto looks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, looks, drive] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                RetireTimer(timer);
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        }
-        if (++*looks < 12000) return;
-        RetireTimer(timer);
-        ADD_FAILURE() << "the window was not shown";
-    });
-    timer->start(5);
 }
 
 }  // namespace korvi::test

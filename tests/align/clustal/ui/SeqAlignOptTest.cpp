@@ -255,14 +255,14 @@ TEST_F(ClustalOnOpenedFiles, UnresolvedBasesAndRnaAlignAndKeepTheirLetters) {
         SCOPED_TRACE(file);
         ui.answerFile(file);
         if (unresolved) ui.answerInput("1");  // coded as "?"
-        test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { test::Click(w, "cmdDone"); });
+        test::WhenShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { test::Click(w, "cmdDone"); });
         app::FileOpenSeqFile(*main);
         const sequence::SeqBuffer& b = sequence::tSeq();
         const Strings loaded(b.sSeq.begin(), b.sSeq.begin() + b.lNumSeq);
         EXPECT_NE(loaded[0].find('U'), std::string::npos);
         if (unresolved) { EXPECT_NE(loaded[0].find('?'), std::string::npos); }
         ui.answerMessage(MsgResult::No);  // the guide tree is not viewed
-        test::OnceShown<SeqAlignOpt>([](SeqAlignOpt& w) { PressGo(w); });
+        test::WhenShown<SeqAlignOpt>([](SeqAlignOpt& w) { PressGo(w); });
         main->runCommand("AlignClustal");
         EXPECT_EQ(ui.messages.back().text, "Do you wish to view the tree used for multiple alignment?");
         ASSERT_EQ(b.lNumSeq, static_cast<std::int32_t>(loaded.size()));

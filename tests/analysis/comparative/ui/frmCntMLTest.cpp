@@ -48,8 +48,8 @@ protected:
         ui.answerFile(dir / file);
         test::WhenShown<seqio::frmMiscFile>([kind, options, drive](seqio::frmMiscFile& w) {
             test::Click(w, QString("optMiscFile%1").arg(kind));
-            if (options) test::OnceShown<frmAlleleFreqOpt>(options);
-            else test::OnceShown<frmCntML>(drive);
+            if (options) test::WhenShown<frmAlleleFreqOpt>(options);
+            else test::WhenShown<frmCntML>(drive);
             test::Click(w, "cmdOK");
         });
         window->runCommand("FileOpenOther");
@@ -72,7 +72,7 @@ TEST_F(ContMLWindow, AlleleFrequenciesByLikelihood) {
     };
     Open(0, "alleles.txt", {}, [&](frmAlleleFreqOpt& w) {
         test::Click(w, "optMethod1");
-        test::OnceShown<frmCntML>(run);
+        test::WhenShown<frmCntML>(run);
         test::Click(w, "cmdDone");
     });
     EXPECT_TRUE(modeShown);
@@ -168,7 +168,7 @@ TEST_F(ContMLWindow, AValueThatIsNotAFiniteNumberIsRefusedWhereItStands) {
         bool stayed = false;
         test::WhenShown<seqio::frmMiscFile>([&](seqio::frmMiscFile& w) {
             test::Click(w, "optMiscFile1");
-            test::OnceShown<frmCntML>([&](frmCntML& cntml) {
+            test::WhenShown<frmCntML>([&](frmCntML& cntml) {
                 test::Click(cntml, "cmdGo");
                 stayed = cntml.isVisible();
                 test::Click(cntml, "cmdCancel");

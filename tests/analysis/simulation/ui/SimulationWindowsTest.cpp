@@ -535,7 +535,7 @@ protected:
         test::WriteWholeFile(sequences, test::ReadWholeFile(KORVI_TEST_DATA "/menus/woodmouse.fas"));
         test::WriteWholeFile(matrices, "mine\n");
         window = std::make_unique<app::frmStart>();
-        test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { Click(w, "cmdDone"); });
+        test::WhenShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { Click(w, "cmdDone"); });
         ui.answerFile(sequences);
         ui.answerInput("2");  // its unresolved bases left as they are
         app::FileOpenSeqFile(*window);

@@ -23,6 +23,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::analysis::structure {
@@ -46,11 +47,9 @@ void Load(Strings names, Strings seqs, bool aligned = false) {
 // that ends it.
 template <class W>
 void WhenShown(std::function<void(W&)> look, const char* press) {
-    QTimer::singleShot(0, [look, press] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        look(*w);
-        w->template findChild<QPushButton*>(press)->click();
+    test::WhenShown<W>([look, press](W& w) {
+        look(w);
+        w.template findChild<QPushButton*>(press)->click();
     });
 }
 

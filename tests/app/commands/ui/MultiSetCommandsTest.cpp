@@ -74,13 +74,13 @@ TEST(MultSetExport, TheSetsGoIntoTheNumberOfFilesChosen) {
         ui.answerFile(folder / "out.fas");
         ui.answerMessage(MsgResult::OK);   // what was written
         if (c.aligned) ui.answerMessage(MsgResult::Yes);  // closing the chooser loses nothing saved
-        test::OnceShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
+        test::WhenShown<seqio::frmMultFileTask>([](seqio::frmMultFileTask& chooser) {
             auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
             jobs->setCurrentIndex(static_cast<int>(seqio::MultJob::Convert));
             emit jobs->activated(jobs->currentIndex());
             test::Control<QSpinBox>(chooser, "udNumOutFile")->setValue(3);
             // The chooser comes back after the files are written.
-            test::OnceShown<seqio::frmMultFileTask>(
+            test::WhenShown<seqio::frmMultFileTask>(
                 [](seqio::frmMultFileTask& again) { test::Click(again, "cmdClose"); });
             test::Click(chooser, "cmdRun");
         });
@@ -113,17 +113,17 @@ std::string RunSetsJob(test::ScriptedHost& ui, const std::string& fasta, bool as
     ui.answerInput("4");               // sequences per set
     ui.answerMessage(MsgResult::No);   // no saving of the report
     if (asksType)
-        test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
+        test::WhenShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& type) {
             test::Click(type, "Option1(0)");  // non-coding nucleotides
             test::Click(type, "cmdDone");
         });
-    test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
+    test::WhenShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
         auto* jobs = test::Control<QComboBox>(chooser, "cboJob");
         jobs->setCurrentIndex(static_cast<int>(job));
         emit jobs->activated(jobs->currentIndex());
         test::Click(chooser, "cmdRun");
     });
-    test::OnceShown<W>(std::move(drive));
+    test::WhenShown<W>(std::move(drive));
     window.runCommand("FileOpenMultSet");
     seqio::tMultSet() = seqio::MultSetData{};
     return window.RichTextBox1()->toPlainText().toStdString();

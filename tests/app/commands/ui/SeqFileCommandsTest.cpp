@@ -72,7 +72,7 @@ TEST_F(SeqEditCommand, AcceptedEditsArePostProcessedIntoTheBuffer) {
     PushSeqUndo(tSeq(), tSeqUndo1(), tSeqUndo2(), tSeqUndo3());
     ui.answerMessage(MsgResult::Yes);  // replace the sequences in memory
     test::WhenShown<frmSeqEdit>(AlignByHand);
-    test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { test::Click(w, "cmdDone"); });
+    test::WhenShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { test::Click(w, "cmdDone"); });
     window->runCommand("SeqEdit");
     EXPECT_EQ(tSeq().sSeq, (Strings{"ACGUAC", "ACGUA-", "AAGUA-"}));
     EXPECT_EQ(tSeq().sSeqName, (Strings{"one", "two", "three"}));
@@ -87,7 +87,7 @@ TEST_F(SeqEditCommand, LeavingWithNoKeepsEverything) {
     const std::string shown = Display();
     ui.answerMessage(MsgResult::Yes);  // accept: then cancel the type window
     test::WhenShown<frmSeqEdit>(AlignByHand);
-    test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { w.close(); });
+    test::WhenShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { w.close(); });
     ui.answerMessage(MsgResult::OK);  // "Operation cancelled."
     window->runCommand("SeqEdit");
     EXPECT_EQ(tSeq(), before);

@@ -136,7 +136,7 @@ void RunSetsJobWith(frmStart& main, const seqio::MultSetData& sets, seqio::MultJ
                     const std::function<void()>& answer) {
     const seqio::MultSetData before = seqio::tMultSet();
     seqio::SaveMultSetBin(RunningHost()->treeFile, sets);
-    test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
+    test::WhenShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
         auto* jobs = chooser.findChild<QComboBox*>("cboJob");
         jobs->setCurrentIndex(static_cast<int>(job));
         emit jobs->activated(jobs->currentIndex());
@@ -150,7 +150,7 @@ void RunSetsJobWith(frmStart& main, const seqio::MultSetData& sets, seqio::MultJ
 // The same with one option window of type W, answered with `go`.
 template <class W>
 void RunSetsJob(frmStart& main, const seqio::MultSetData& sets, seqio::MultJob job, const char* go) {
-    RunSetsJobWith(main, sets, job, [go] { test::OnceShown<W>([go](W& w) { Go(w, go); }); });
+    RunSetsJobWith(main, sets, job, [go] { test::WhenShown<W>([go](W& w) { Go(w, go); }); });
 }
 
 // The sets as FASTA files beside the fixture's tree file, one set a file.
@@ -188,11 +188,11 @@ std::string LadderWithLengths(const std::vector<std::string>& names) {
 // Stopped, the program's window stays for another choice: the user closes
 // it, which ends the command without a word.
 void AnswerPhylipLikelihood() {
-    test::OnceShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
+    test::WhenShown<phylo::external::PhylipWindow>([](phylo::external::PhylipWindow& w) {
         Go(w, "cmdOK");
         if (w.isVisible()) test::Click(w, "cmdCancel");
     });
-    test::OnceShown<phylo::external::frmExternal>([](phylo::external::frmExternal& w) {
+    test::WhenShown<phylo::external::frmExternal>([](phylo::external::frmExternal& w) {
         auto* packages = w.findChild<QListWidget*>("lstPackage");
         QListWidgetItem* phylip = packages->findItems("PHYLIP", Qt::MatchExactly).front();
         QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, packages->visualItemRect(phylip).center());
@@ -217,7 +217,7 @@ void RunContinuousResampled(frmStart& main, int species, int characters, const c
         test::Click(w, "optMiscFile1");
         test::Click(w, "cmdOK");
     });
-    test::OnceShown<analysis::comparative::frmCntML>([sets](analysis::comparative::frmCntML& w) {
+    test::WhenShown<analysis::comparative::frmCntML>([sets](analysis::comparative::frmCntML& w) {
         test::Click(w, "chkResample");
         w.findChild<QLineEdit*>("txtNumofDatasets")->setText(sets);
         Go(w, "cmdGo");

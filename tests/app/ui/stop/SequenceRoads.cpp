@@ -177,7 +177,7 @@ const std::vector<StopRoad>& SequenceRoads() {
              test::WriteWholeFile(RunningHost()->treeFile, UniGene(150000, 200));
              // Read to its end, the file's sequences are loaded as of the type proposed.
              if (RunningHost()->pressAfter == 0)
-                 test::OnceShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { test::Click(w, "cmdDone"); });
+                 test::WhenShown<seqio::frmGetSeqType>([](seqio::frmGetSeqType& w) { test::Click(w, "cmdDone"); });
              Started([&main] { FileOpenSeqFile(main); }, {MsgResult::Yes}, {"1"});
          }},
         {"FastaSearchOfQueriesInAFile",

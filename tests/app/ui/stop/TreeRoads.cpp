@@ -64,7 +64,7 @@ void RunDistances(frmStart& main, const char* method, Distance distance,
                   std::function<void(tree::frmDistOpt&)> more = {}) {
     // The window comes once the sequences are ordered by their divergence,
     // which shows the bar for thousands of them.
-    test::OnceShown<tree::frmDistOpt>(Distances(method, distance, std::move(more)));
+    test::WhenShown<tree::frmDistOpt>(Distances(method, distance, std::move(more)));
     main.runCommand("PhylDistAligned");
 }
 
@@ -131,15 +131,15 @@ void RunOnSets(frmStart& main, const DataSets& sets, seqio::MultJob job, std::fu
     record.bIsNuc = true;
     seqio::SaveMultSetBin(RunningHost()->treeFile, record);
     const seqio::MultSetData kept = seqio::tMultSet();
-    test::OnceShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
+    test::WhenShown<seqio::frmMultFileTask>([job](seqio::frmMultFileTask& chooser) {
         auto* jobs = chooser.findChild<QComboBox*>("cboJob");
         jobs->setCurrentIndex(static_cast<int>(job));
         emit jobs->activated(jobs->currentIndex());
         test::Click(chooser, "cmdRun");
     });
     if (!sets.aligned)
-        test::OnceShown<align::frmPairwiseAlnParam>([](align::frmPairwiseAlnParam& w) { test::Click(w, "cmdDone"); });
-    test::OnceShown<W>(std::move(answer));
+        test::WhenShown<align::frmPairwiseAlnParam>([](align::frmPairwiseAlnParam& w) { test::Click(w, "cmdDone"); });
+    test::WhenShown<W>(std::move(answer));
     main.runCommand("FileReadMultSetBin");
     seqio::tMultSet() = kept;
 }

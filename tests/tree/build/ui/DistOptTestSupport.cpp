@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "support/QtApp.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::tree::testing {
 
@@ -18,15 +19,7 @@ std::string ThreeUserTrees() { return "((A,B),C,(D,E));\n((A,C),B,(D,E));\n((A,D
 
 void WhenDistOptShows(std::function<void(frmDistOpt&)> action) {
     test::EnsureQApplication();
-    QTimer::singleShot(0, [action] {
-        auto* window = qobject_cast<frmDistOpt*>(QApplication::activeModalWidget());
-        if (!window) {
-            ADD_FAILURE() << "the distance-method window is not showing";
-            return;
-        }
-        action(*window);
-        if (window->isVisible()) window->reject();
-    });
+    test::WhenShown<frmDistOpt>(std::move(action));
 }
 
 void SetInput(DistInputKind kind, const std::vector<std::string>& names, bool unaligned) {

@@ -21,6 +21,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/build/ui/DistOptTestSupport.h"
 #include "tree/build/ui/frmMPOpt.h"
 
@@ -205,17 +206,7 @@ TEST(MPOptWindow, AnUnrootedTreeFileUnchecksUserTree) {
 
 // Runs `action` on the parsimony window once its modal show has started; a
 // window the action leaves open is closed with its close box.
-void WhenShows(std::function<void(frmMPOpt&)> action) {
-    QTimer::singleShot(0, [action] {
-        auto* window = qobject_cast<frmMPOpt*>(QApplication::activeModalWidget());
-        if (!window) {
-            ADD_FAILURE() << "the parsimony window is not showing";
-            return;
-        }
-        action(*window);
-        if (window->isVisible()) window->reject();
-    });
-}
+void WhenShows(std::function<void(frmMPOpt&)> action) { test::WhenShown<frmMPOpt>(std::move(action)); }
 
 TEST(MPOptWindow, EntryPointsHandBackOnlyWhatARunLeft) {
     test::EnsureQApplication();

@@ -24,6 +24,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app {
@@ -47,11 +48,7 @@ void LoadForClock(const Strings& seqs, const std::string& type, bool aligned = t
 // Works the modal window of type W once it is up.
 template <class W>
 void WhenModal(std::function<void(W&)> work) {
-    QTimer::singleShot(0, [work] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        work(*w);
-    });
+    test::WhenShown<W>(std::move(work));
 }
 
 // The tree editor hands the tree back as it is.

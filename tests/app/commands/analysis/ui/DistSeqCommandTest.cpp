@@ -17,6 +17,7 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app {
@@ -40,11 +41,9 @@ void Load(Strings names, Strings seqs, const std::string& type, bool aligned = t
 // Works the distance-method window once its modal show runs; `press` names
 // the button that ends it.
 void WhenDistWindowShows(std::function<void(tree::frmDistOpt&)> look, const char* press) {
-    QTimer::singleShot(0, [look, press] {
-        auto* w = qobject_cast<tree::frmDistOpt*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the distance-method window was not shown";
-        look(*w);
-        w->findChild<QPushButton*>(press)->click();
+    test::WhenShown<tree::frmDistOpt>([look, press](tree::frmDistOpt& w) {
+        look(w);
+        w.findChild<QPushButton*>(press)->click();
     });
 }
 

@@ -17,6 +17,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/ui/MenuRun.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/build/ui/frmMPOpt.h"
 #include "tree/view/UserTreeEdit.h"
 
@@ -40,11 +41,7 @@ void LoadSequences(std::vector<std::string> seqs) {
 
 // DNAMP with the options as they stand; the display's text afterwards.
 std::string RunDNAMP(frmStart& window) {
-    QTimer::singleShot(0, [] {
-        auto* options = qobject_cast<tree::frmMPOpt*>(QApplication::activeModalWidget());
-        ASSERT_NE(options, nullptr);
-        QTest::mouseClick(options->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
-    });
+    test::WhenShown<tree::frmMPOpt>([](tree::frmMPOpt& options) { test::Click(options, "cmdDone"); });
     window.runCommand("PhylMPNuc");
     return window.RichTextBox1()->toPlainText().toStdString();
 }

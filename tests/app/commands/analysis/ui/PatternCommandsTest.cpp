@@ -222,7 +222,7 @@ TEST_F(PatternCommands, PalindromeTreeForPurposeOne) {
     test::WhenShown<motifs::frmPalinOpt>([](motifs::frmPalinOpt& w) {
         test::Click(w, "chkOut");
         test::Click(w, "cmdOK");
-        test::OnceShown<tree::frmDistOpt>([](tree::frmDistOpt& d) { test::Click(d, "cmdCancel"); });
+        test::WhenShown<tree::frmDistOpt>([](tree::frmDistOpt& d) { test::Click(d, "cmdCancel"); });
     });
     window->runCommand("PhyDistPalin");
     EXPECT_EQ(ui.messages.back().text, "Operation cancelled by user.");
@@ -235,7 +235,7 @@ TEST_F(PatternCommands, PalindromeTreeForPurposeOne) {
         test::Click(w, "chkResample");
         test::Control<QLineEdit>(w, "txtNumResample")->setText("3");
         test::Click(w, "cmdOK");
-        test::OnceShown<tree::frmDistOpt>([](tree::frmDistOpt& d) { test::Click(d, "cmdDone"); });
+        test::WhenShown<tree::frmDistOpt>([](tree::frmDistOpt& d) { test::Click(d, "cmdDone"); });
     });
     window->runCommand("PhyDistPalin");
     EXPECT_NE(Display().find("seq5"), std::string::npos) << Display();
