@@ -81,7 +81,7 @@ void AskDesktopForHtmlHandler(const ViewerAnswer& answered) {
         if (error == QProcess::FailedToStart) finish(false);
     });
     query->start("xdg-mime", {"query", "default", "text/html"});
-    limit->start(kDesktopAnswerLimit);
+    limit->start(DesktopAnswerLimitMs);
 }
 
 }  // namespace

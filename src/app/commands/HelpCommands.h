@@ -24,11 +24,12 @@ std::string HomePagePath();
 extern std::function<bool()> HtmlViewerPresent;
 // Asks the desktop whether it has a handler for HTML pages (xdg-mime) without
 // waiting for the answer: the answer is handed on later, on the window
-// thread; no answer within kDesktopAnswerLimit counts as none. Tests put
-// their own answer in its place.
+// thread; no answer within DesktopAnswerLimitMs counts as none. Tests put
+// their own answer in its place, or lengthen the limit where the machine may
+// be slow to start the stand-in they put on the path.
 using ViewerAnswer = std::function<void(bool viewerPresent)>;
 extern std::function<void(const ViewerAnswer&)> AskDesktopForHtmlViewer;
-inline constexpr int kDesktopAnswerLimit = 5000;  // ms
+inline int DesktopAnswerLimitMs = 5000;
 std::string NoBrowserHelpMessage(const std::string& page);
 
 // Shows the help page; without a program to show it, says where the page is

@@ -34,6 +34,7 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/SilentFifo.h"
 #include "support/SourceCensus.h"
 #include "support/TempFolder.h"
 #include "support/UnreadableFile.h"
@@ -219,14 +220,15 @@ struct SpecialPath {
 };
 
 TEST_F(FileRoads, EveryRoadRefusesAPathThatIsNoReadableFileNamingItAndWhy) {
-    ASSERT_EQ(::mkfifo((folder / "fifo.dnd").c_str(), 0600), 0);  // no writer: an open would wait for ever
+    const test::SilentFifo fifo(folder / "fifo.dnd");  // a road that opened it would read it as empty
+    ASSERT_TRUE(fifo.ok());
     std::filesystem::create_directory(folder / "folder.dnd");
     std::filesystem::create_symlink(folder / "loop-b.dnd", folder / "loop-a.dnd");
     std::filesystem::create_symlink(folder / "loop-a.dnd", folder / "loop-b.dnd");
     test::WriteWholeFile(folder / "secret.dnd", kNewick + "\n");
     ::chmod(folder.path().c_str(), 0711);  // an ordinary user passes the folder
     const SpecialPath paths[] = {
-        {"a FIFO without a writer", folder / "fifo.dnd", MsgButtons::OK, "a FIFO"},
+        {"a FIFO", fifo.path(), MsgButtons::OK, "a FIFO"},
         {"a device without an end", "/dev/zero", MsgButtons::OK, "a device"},
         {"a folder", folder / "folder.dnd", MsgButtons::AbortRetryIgnore, "Path/File access error"},
         {"a loop of symbolic links", folder / "loop-a.dnd", MsgButtons::AbortRetryIgnore, "Path/File access error"},

@@ -49,6 +49,7 @@ protected:
     void TearDown() override {
         HtmlViewerPresent = machineCheck;
         AskDesktopForHtmlViewer = desktopQuestion;
+        DesktopAnswerLimitMs = answerLimit;
     }
 
     // Runs the command of a menu item that shows a modal window, and answers
@@ -72,6 +73,7 @@ protected:
 
     const std::function<bool()> machineCheck = HtmlViewerPresent;
     const std::function<void(const ViewerAnswer&)> desktopQuestion = AskDesktopForHtmlViewer;
+    const int answerLimit = DesktopAnswerLimitMs;
     test::ScriptedHost host;
     test::UseHost use{host};
 };
@@ -171,6 +173,9 @@ TEST_F(HelpWindowsTest, F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked) {
         const EnvSwap browser("BROWSER", std::nullopt);
         OpenedUrls opened;
         HtmlViewerPresent = machineCheck;  // the opener's stand-in leaves the question to the machine
+        // The stand-in answers only when the test has clicked: on a loaded
+        // machine that may take longer than the desktop is given.
+        DesktopAnswerLimitMs = 600000;
         test::ScriptedHost scripted;
         test::UseHost useScripted{scripted};
         if (answer.empty()) scripted.answerMessage(MsgResult::OK);
