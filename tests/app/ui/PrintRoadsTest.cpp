@@ -91,7 +91,7 @@ TEST(PrintRoads, ACancelInThePrintDialogEndsTheCommandWithoutAWordOrAPrint) {
         const std::filesystem::path before = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
         int shown = 0;
-        test::OnceShown<QPrintDialog>([&shown, &road](QPrintDialog& dialog) {
+        test::WhenShown<QPrintDialog>([&shown, &road](QPrintDialog& dialog) {
             ++shown;
             EXPECT_EQ(dialog.printRange(), road.range);
             dialog.printer()->setOutputFileName("printed.pdf");
