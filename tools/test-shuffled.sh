@@ -20,7 +20,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/test-jobs.sh"
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
-build=${KORVI_TEST_BUILD:-$root/build}  # another build's programs (tools/test-san.sh)
+# Another build's programs (tools/test-san.sh); not handed on to the tests,
+# some of which run this script on programs of their own.
+build=${KORVI_TEST_BUILD:-$root/build}
+unset KORVI_TEST_BUILD
 logs="$build/shuffled"
 mkdir -p "$logs"
 rm -f "$logs"/*.log "$logs"/*.xml "$logs"/*.failed "$logs"/*.summary "$logs"/*.leftover
