@@ -27,7 +27,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/test-jobs.sh"
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
-logs="$root/build/shuffled"
+# Another build's programs (tools/test-san.sh); not handed on to the tests,
+# some of which run this script on programs of their own.
+build=${KORVI_TEST_BUILD:-$root/build}
+unset KORVI_TEST_BUILD
+logs="$build/shuffled"
 mkdir -p "$logs"
 rm -f "$logs"/*.log "$logs"/*.xml "$logs"/*.failed "$logs"/*.summary "$logs"/*.leftover "$logs"/*.stopped
 
@@ -125,7 +129,7 @@ export -f marked leftovers work_of guard run_one
 longest_first=(test_app_ui_sweep test_app_ui_typed_words)
 
 programs() {
-    for program in "$root"/build/tests/test_*; do
+    for program in "$build"/tests/test_*; do
         [ -f "$program" ] && [ -x "$program" ] || continue
         local count
         count=$("$program" --gtest_list_tests | grep -c '^  ')
@@ -135,7 +139,7 @@ programs() {
 }
 
 mapfile -t ordered < <(programs)
-[ ${#ordered[@]} -gt 0 ] || { echo "FAILED: no test program in $root/build/tests"; exit 1; }
+[ ${#ordered[@]} -gt 0 ] || { echo "FAILED: no test program in $build/tests"; exit 1; }
 for program in "${ordered[@]}"; do
     for seed in "${seeds[@]}"; do printf '%s %s\n' "$program" "$seed"; done
 done | xargs -P "$(test_jobs)" -L 1 bash -c 'run_one "$0" "$1" '"'$logs'"
