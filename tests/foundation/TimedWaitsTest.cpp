@@ -564,6 +564,24 @@ const std::map<std::string, std::string>& Listed() {
          "timeout 3600",
          "the toy's test hangs until it is killed: the run's own limit of 15 s ends it whatever the machine's pace, "
          "and the hour given to each test only says that the test's limit is not what ended it"},
+        {"tests/foundation/MutantsToolTest.cpp | "
+         "MutantsToolJudging.AReadPastAnArrayThatChangesNoOutputIsCaughtUnderTheSanitizers | timeout 600",
+         toyTests},
+        {"tests/foundation/MutantsToolTest.cpp | "
+         "MutantsToolJudging.ATestFailingWithoutTheSlipInBurstsOrSpreadIsFlakyNeverACatch | timeout 600",
+         toyTests},
+        {"tests/foundation/MutantsToolTest.cpp | "
+         "MutantsToolJudging.ATestThatFailsWithTheSlipInSomeRunsAndNeverCleanCatchesItAndStaysFreeForTheNext | "
+         "timeout 600",
+         toyTests},
+        {"tests/foundation/MutantsToolTest.cpp | "
+         "MutantsToolJudging.ATestThatRunsPastTheTimeoutIsRunAgainAsAnyFailureAndEachRunKeepsItsLog | timeout 10",
+         "the slipped toy test never ends and the clean one computes a table of a few entries, a millisecond of "
+         "processor time: ten seconds are a thousand times that even for a program given a tenth of a core"},
+        {"tests/foundation/MutantsToolTest.cpp | "
+         "MutantsToolJudging.ARunCutShortByItsTimeLimitSaysHowFewOfTheSlipsAskedItJudged | timeout 3600",
+         "the toy's test hangs until it is killed: the run's own limit of 15 s ends it whatever the machine's pace, "
+         "and the hour given to each test only says that the test's limit is not what ended it"},
         {"tests/foundation/WorkerLeaseTest.cpp | WorkerLease.AThreadTheSystemWillNotStartEndsTheRunInARefusal | "
          "alarm(300)",
          "only ends a child whose run never refuses a thread, which would otherwise wait for ever; a run that "

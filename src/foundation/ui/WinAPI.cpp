@@ -230,8 +230,9 @@ namespace {
 // What the desktop puts around a window: as measured once it shows, and no
 // less than a title bar and borders, which a window about to be shown for the
 // first time has not been measured with yet.
+constexpr QSize kFrameAllowance(16, 40);
+
 QSize FrameAround(const QWidget& top) {
-    constexpr QSize kFrameAllowance(16, 40);
     const QSize measured = top.isVisible() ? top.frameGeometry().size() - top.size() : QSize();
     return measured.expandedTo(kFrameAllowance);
 }
@@ -313,10 +314,14 @@ private:
         std::erase_if(awaitingFrame_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
         const auto framed = std::find_if(awaitingFrame_.begin(), awaitingFrame_.end(),
                                          [shown](const QPointer<QWidget>& w) { return w->windowHandle() == shown; });
-        if (framed == awaitingFrame_.end() || (*framed)->frameGeometry().size() == (*framed)->size()) return;
+        if (framed == awaitingFrame_.end()) return;
+        const QSize frame = (*framed)->frameGeometry().size() - (*framed)->size();
+        if (frame.isNull()) return;
         const QPointer<QWidget> window = *framed;
         awaitingFrame_.erase(framed);
-        FitOnScreen(*window);
+        // A frame within the allowance was fitted at the show already; the
+        // window keeps whatever size it has been given since.
+        if (!Within(frame, kFrameAllowance)) FitOnScreen(*window);
     }
 
     std::vector<QPointer<QWidget>> awaitingFrame_;
