@@ -27,10 +27,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/test-jobs.sh"
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
-# Another build's programs (tools/test-san.sh); not handed on to the tests,
-# some of which run this script on programs of their own.
-build=${KORVI_TEST_BUILD:-$root/build}
-unset KORVI_TEST_BUILD
+build=${KORVI_TEST_BUILD:-$root/build}  # another build's programs (tools/test-san.sh)
 logs="$build/shuffled"
 mkdir -p "$logs"
 rm -f "$logs"/*.log "$logs"/*.xml "$logs"/*.failed "$logs"/*.summary "$logs"/*.leftover "$logs"/*.stopped
