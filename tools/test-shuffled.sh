@@ -27,8 +27,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/test-jobs.sh"
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
-build=${KORVI_TEST_BUILD:-$root/build}  # another build's programs (tools/test-san.sh)
-logs="$build/shuffled"
+logs="$root/build/shuffled"
 mkdir -p "$logs"
 rm -f "$logs"/*.log "$logs"/*.xml "$logs"/*.failed "$logs"/*.summary "$logs"/*.leftover "$logs"/*.stopped
 
@@ -126,7 +125,7 @@ export -f marked leftovers work_of guard run_one
 longest_first=(test_app_ui_sweep test_app_ui_typed_words)
 
 programs() {
-    for program in "$build"/tests/test_*; do
+    for program in "$root"/build/tests/test_*; do
         [ -f "$program" ] && [ -x "$program" ] || continue
         local count
         count=$("$program" --gtest_list_tests | grep -c '^  ')
@@ -136,7 +135,7 @@ programs() {
 }
 
 mapfile -t ordered < <(programs)
-[ ${#ordered[@]} -gt 0 ] || { echo "FAILED: no test program in $build/tests"; exit 1; }
+[ ${#ordered[@]} -gt 0 ] || { echo "FAILED: no test program in $root/build/tests"; exit 1; }
 for program in "${ordered[@]}"; do
     for seed in "${seeds[@]}"; do printf '%s %s\n' "$program" "$seed"; done
 done | xargs -P "$(test_jobs)" -L 1 bash -c 'run_one "$0" "$1" '"'$logs'"
