@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,10 @@ TEST(PrintOnePage, EveryTipOnThePage) {
         if (c.asks) {
             EXPECT_NE(question.find("The 900 tips fit on one page only"), std::string::npos) << question;
             EXPECT_LT(page.FontSize, NaryLayout::kSmallestReadableFontSize);
+            // The size the names would print at, to a tenth of a point.
+            std::smatch said;
+            ASSERT_TRUE(std::regex_search(question, said, std::regex(R"(names (\d+\.\d) points high)"))) << question;
+            EXPECT_NEAR(std::stod(said[1].str()), page.FontSize, 0.05) << question;
         }
     }
 }
