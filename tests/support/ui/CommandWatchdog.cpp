@@ -296,6 +296,11 @@ double ReadyTime::read() {
         else total_ += std::max(0.0, thread->seconds - last->second.seconds);
         now[tid] = *thread;
     }
+    // A thread that was ready at the last reading and has ended since ran
+    // to its end meanwhile: what the kernel added after that reading is
+    // gone with it.
+    for (const auto& [tid, last] : lastOfThread_)
+        if (last.ready && !now.contains(tid)) total_ += since;
     lastOfThread_ = std::move(now);
     return total_;
 }

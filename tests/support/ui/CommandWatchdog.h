@@ -146,7 +146,9 @@ ProcessorTime ProcessTreeCpu();
 
 // The time the threads of this process have spent running or waiting for a
 // processor, in seconds, summed over every thread but the caller from the
-// first reading on: a thread that ends keeps what it added. The kernel adds
+// first reading on: a thread that ends keeps what it added, and one that was
+// ready at the reading before its end counts as ready up to the next one
+// (it had to run to end). The kernel adds
 // a thread's wait for a processor only once it gets one, so a thread that
 // was ready to run at two readings and never slept between them counts as
 // ready all along: one that a loaded machine starves outright gets no
