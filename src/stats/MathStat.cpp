@@ -316,7 +316,11 @@ bool CorrMatrix(const Matrix& data, Matrix& result, int n, int m, bool variables
     for (int i = 1; i < m; ++i)
         for (int j = 0; j < i; ++j) {
             const PairSums s = SumPair(data, variablesInColumns, n, i, j, nullptr);
-            const double spread = SqrtOrRaise((s.sxx - s.sx * s.sx / n) * (s.syy - s.sy * s.sy / n), "CorrMatrix");
+            // No case is no correlation: refused as the 0/0 it is, not a NaN
+            // matrix that a cluster tree would be drawn from.
+            const double spread = SqrtOrRaise((s.sxx - DivideOrRaise(s.sx * s.sx, n, "CorrMatrix")) *
+                                                  (s.syy - DivideOrRaise(s.sy * s.sy, n, "CorrMatrix")),
+                                              "CorrMatrix");
             result.at(i, j) = DivideOrRaise(s.sxy - s.sx * s.sy / n, spread, "CorrMatrix");
         }
     return true;

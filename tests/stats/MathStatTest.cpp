@@ -233,6 +233,9 @@ TEST(CorrelationMatrices, TrianglesOrientationAndMissingCodes) {
     CorrMatrix(Matrix{{1, 2, 3, 4}, {2, 1, 5, 3}, {5, 3, 4, 1}}, rt, 4, 3, false);
     EXPECT_EQ(r, rt);
     EXPECT_NEAR(r(1, 0), 3.5 / std::sqrt(43.75), 1e-15);
+    // No case: refused as 0/0, as a single case is.
+    for (const int cases : {0, 1})
+        EXPECT_EQ(ErrorNumber([&] { CorrMatrix(data, r, cases, 3, true); }), errnum::Overflow) << cases;
 
     Matrix cov(2, 2);
     EXPECT_TRUE(CovMatrix(Matrix{{1, 2}, {2, 4}, {3, 6}}, cov, 3, 2, true));

@@ -218,6 +218,9 @@ TEST_F(StatsRuns, AVariableWithoutSpreadIsNamedAsTheCause) {
     EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::ClusterAnalysis, data); }).description, message);
     EXPECT_TRUE(ui.trees.empty());
     EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::PCA, data); }).description, message);
+    // A table of names without a case: no correlation, no tree drawn from NaN.
+    EXPECT_EQ(test::Raised([&] { Run(StatsProcedure::ClusterAnalysis, "a\tb\tc\n"); }).description, message);
+    EXPECT_TRUE(ui.trees.empty());
 }
 
 TEST_F(StatsRuns, AMillionRowsAndAHundredThousandColumns) {
