@@ -2,6 +2,8 @@
 # Configures and builds the project in build/ (Ninja, ccache when present).
 #   build.sh            the program, its tests and benchmarks; any compiler
 #                       warning fails the build
+#   build.sh --tests    the program and its tests, not the benchmarks (what
+#                       tools/test.sh runs)
 #   build.sh --program  the program alone; a new build/ is configured without
 #                       the tests and benchmarks and lets warnings pass (a
 #                       newer compiler than Debian 12's may find new ones), and
@@ -23,5 +25,8 @@ else
         ! grep -qx 'KORVI_WERROR:BOOL=ON' build/CMakeCache.txt; then
         configure ON
     fi
-    cmake --build build --parallel "$jobs"
+    targets=()
+    # The tests' folder holds every test program; the program is built for its install test.
+    if [ "${1:-}" = --tests ]; then targets=(--target korvi tests/all); fi
+    cmake --build build --parallel "$jobs" "${targets[@]}"
 fi

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The libFuzzer targets: configures a build folder of its own (build-fuzz/)
-# with clang, builds every fuzz target (with the plain library they link,
-# nothing else) and runs each for a few seconds (KORVI_FUZZ_SECONDS, default
-# 5) on a copy of its seed corpus (fuzz/corpus/<target>/), KORVI_JOBS of them
-# at a time (default: one per core). A crash, a leak, an input that runs too
-# long or a broken promise of a target fails the command; the input that
-# shows it is kept in build-fuzz/findings/. The fuzzer's seed is fixed
+# The libFuzzer targets: builds every fuzz target in the tree of
+# tools/build-san.sh (build-san/, whose library the sanitized test programs
+# share; only the targets and what they link) and runs each for a few
+# seconds (KORVI_FUZZ_SECONDS, default 5) on a copy of its seed corpus
+# (fuzz/corpus/<target>/), KORVI_JOBS of them at a time (default: one per
+# core). A crash, a sanitizer report, a leak, an input that runs too long or
+# a broken promise of a target fails the command; the input that shows it is
+# kept in build-san/findings/. The fuzzer's seed is fixed
 # (KORVI_FUZZ_SEED, default 1), so that a run repeats the mutations of the
 # last one as far as its time lets it.
 set -euo pipefail
@@ -14,12 +15,8 @@ cd "$root"
 jobs=${KORVI_JOBS:-$(nproc)}
 seconds=${KORVI_FUZZ_SECONDS:-5}
 fuzz_seed=${KORVI_FUZZ_SEED:-1}
-if [ ! -f build-fuzz/build.ninja ]; then
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-        -DCMAKE_CXX_COMPILER=clang++ -DKORVI_FUZZ=ON -DKORVI_TESTS=OFF -DKORVI_BENCH=OFF
-fi
-cmake --build build-fuzz --parallel "$jobs"
-findings=build-fuzz/findings
+bash tools/build-san.sh fuzz_targets
+findings=build-san/findings
 rm -rf "$findings"
 mkdir -p "$findings"
 run_target() {
@@ -27,7 +24,7 @@ run_target() {
     local corpus
     corpus=$(mktemp -d)
     if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$corpus/"; fi
-    "build-fuzz/fuzz/fuzz_$name" -seed="$fuzz_seed" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
+    "build-san/fuzz/fuzz_$name" -seed="$fuzz_seed" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/$name-" "$corpus" >"$findings/$name.log" 2>&1 || status=$?
     rm -rf "$corpus"
     if [ "$status" != 0 ]; then echo "fuzz_$name: failed (exit $status)" >"$findings/$name.failed"; fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test once: each test
+# Installs what is missing, builds the program and its tests (not the
+# benchmarks, which no test runs), and runs every test once: each test
 # program whole with its tests in a random order, whose seed the log shows, so
 # that a test which leaves state behind for another fails the command. Every
 # test is reported (tools/test-shuffled.sh); `ctest` in build/ still runs each
@@ -11,7 +12,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/tools/setup/install.sh"
-bash "$root/tools/build.sh"
+bash "$root/tools/build.sh" --tests
 seed=${KORVI_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
 echo "Every test program whole, shuffled with seed $seed (KORVI_SHUFFLE_SEED=$seed repeats this order)"
 status=0

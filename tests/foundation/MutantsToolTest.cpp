@@ -915,7 +915,7 @@ TEST_F(MutantsToolJudging, AReadPastAnArrayThatChangesNoOutputIsCaughtUnderTheSa
     ASSERT_FALSE(pastTheEnd.empty());
     const std::string printed = Judged(pastTheEnd, "--test-timeout 600");
     const Verdict verdict = VerdictOf(printed, pastTheEnd);
-    EXPECT_EQ(verdict.caught, "build-san/test_toy: Table.CopiesEachEntry") << printed;
+    EXPECT_EQ(verdict.caught, "build-asan/test_toy: Table.CopiesEachEntry") << printed;
     const fs::path logs = toy_->Path("build/mutants/logs/slip" + pastTheEnd);
     EXPECT_NE(test::ReadWholeFile(logs / "round1/test_toy.slipped1.log").find("[       OK ] Table.CopiesEachEntry"),
               std::string::npos)
