@@ -5,11 +5,12 @@
 #   test-san.sh [base]   the change: from base to HEAD (default: HEAD's first
 #                        parent, KORVI_SAN_BASE if set)
 # The whole suite under the sanitizers runs for hours on two cores; CI has
-# minutes. What runs is what a change most likely breaks: for each source or
-# test file the change adds, alters or removes under src/ or tests/, the
-# plain test program of its area runs the suites of the test files in the
-# mirror of the file's folder (tools/mutants --near-tests: F84Tree.cpp of
-# src/phylo/ml/ gives test_phylo with the suites of tests/phylo/ml/). A
+# minutes. What runs is what a change most likely breaks: for each file the
+# change adds, alters or removes under src/ or tests/, the plain test program
+# of its area runs the suites of a test file, or of a source's own tests in
+# the mirror of its folder (tests/phylo/ml/F84Tree*.cpp for
+# src/phylo/ml/F84Tree.cpp), or for a source without tests of its own those
+# of the files in that mirror folder (tools/mutants --near-tests). A
 # landing is a merge, whose first parent is the main line before it, so on
 # the main line the change is everything the landing brought. Only the
 # programs that run are built. A clone without HEAD's parent (too shallow)
