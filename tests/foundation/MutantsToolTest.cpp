@@ -913,6 +913,13 @@ TEST_F(MutantsToolJudging, AReadPastAnArrayThatChangesNoOutputIsCaughtUnderTheSa
     ASSERT_TRUE(test::Installed("/usr/lib/x86_64-linux-gnu/libubsan.so.1", "libubsan1"));
     const std::string pastTheEnd = Numbered("Table.cpp", "boundary", "<", "<=");
     ASSERT_FALSE(pastTheEnd.empty());
+    // A folder of the sanitizers' name built without them (another tool's
+    // tree) is refused, not taken for theirs; without it, the tool makes its own.
+    fs::remove_all(toy_->Path("build-asan"));
+    toy_->Shell("cmake -S . -B build-asan -G Ninja >/dev/null");
+    EXPECT_NE(Judged(pastTheEnd, "--test-timeout 600").find("build-asan was configured without -DKORVI_SANITIZE=ON"),
+              std::string::npos);
+    fs::remove_all(toy_->Path("build-asan"));
     const std::string printed = Judged(pastTheEnd, "--test-timeout 600");
     const Verdict verdict = VerdictOf(printed, pastTheEnd);
     EXPECT_EQ(verdict.caught, "build-asan/test_toy: Table.CopiesEachEntry") << printed;
