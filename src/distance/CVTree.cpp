@@ -189,8 +189,10 @@ numeric::DistMatrix CVTreeDist(const std::vector<std::string>& sFiles) {
             double dot = 0.0;
             for (std::size_t l = 0; l < b.kmers.size(); ++l)
                 if (position[b.kmers[l]]) dot += dense[b.kmers[l]] * b.v[l];
+            // Two proteomes whose every protein holds a letter outside the
+            // twenty have no 5-mer between them: no correlation, not 0/0.
             const double m = static_cast<double>(a.kmers.size() + b.kmers.size());
-            const double denominator = (b.S2 - b.S1 * b.S1 / m) * (a.S2 - a.S1 * a.S1 / m);
+            const double denominator = m > 0.0 ? (b.S2 - b.S1 * b.S1 / m) * (a.S2 - a.S1 * a.S1 / m) : 0.0;
             packed.push_back(denominator > 0.0 ? (1.0 - (dot - b.S1 * a.S1 / m) / std::sqrt(denominator)) / 2.0
                                                : kUndefinedDist);
             bar.setValue(static_cast<double>(packed.size()));

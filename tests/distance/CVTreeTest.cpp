@@ -61,6 +61,11 @@ TEST(CVTree, NamesLeftOutProteinsAndBadFiles) {
     EXPECT_LT(d(0, 1), 1e-3);
     test::WriteWholeFile(folder / "short.faa", ">a\nMKV\n");
     EXPECT_REFUSAL(CVTreeDist({folder / "A.faa", folder / "short.faa"}));
+    // Proteins each with a letter outside the twenty give no 5-mer: two such
+    // proteomes have an undefined distance.
+    test::WriteWholeFile(folder / "X1.faa", ">x\nMKVLAXWRRTQ\n");
+    test::WriteWholeFile(folder / "X2.faa", ">y\nMKVLBXWRRTQ\n");
+    EXPECT_EQ(CVTreeDist({folder / "X1.faa", folder / "X2.faa"})(1, 0), kUndefinedDist);
     EXPECT_TRUE_ERROR(CVTreeDist({folder / "A.faa", folder / "missing.faa"}));
 }
 
