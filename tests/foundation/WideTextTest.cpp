@@ -47,6 +47,9 @@ TEST(WideText, WideTextIsToldAndDecodesAsPythonDecodesIt) {
         {Bytes("\xFF\xFE\xFF\xD7\0\xDC", 6), WideEncoding::Utf16Little, 2, "utf-16"},
         {Bytes("\xFF\xFE\0\xD8\0\xE0", 6), WideEncoding::Utf16Little, 2, "utf-16"},
         {Bytes("\xFF\xFE\0\xDC" "a\0" "=\xD8", 8), WideEncoding::Utf16Little, 2, "utf-16"},
+        // Low halves, the first at the lowest value a low half takes: no pair.
+        {Bytes("\xFF\xFE\0\xDC\0\xDC", 6), WideEncoding::Utf16Little, 2, "utf-16"},
+        {Bytes("\xFE\xFF\xDC\0\xDF\xFF", 6), WideEncoding::Utf16Big, 2, "utf-16"},
         {Bytes("\xFF\xFE" "a\0" "=\xD8" "b", 7), WideEncoding::Utf16Little, 2, "utf-16"},
         {Bytes("\xFF\xFE" "a\0b", 5), WideEncoding::Utf16Little, 2, "utf-16"},
         {Bytes("\xFF\xFE", 2), WideEncoding::Utf16Little, 2, "utf-16"},

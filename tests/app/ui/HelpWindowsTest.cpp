@@ -4,12 +4,14 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -210,6 +212,40 @@ TEST_F(HelpWindowsTest, F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked) {
             EXPECT_EQ(opened.urls[0].toLocalFile().toStdString(), HelpFilePath());
         }
     }
+}
+
+// F1 pressed again before the desktop has answered waits for the same
+// answer: one question, and one page or message, not one for each press. The
+// stand-in desktop answers once the test closes its input.
+TEST_F(HelpWindowsTest, F1PressedAgainWhileTheDesktopIsAskedAsksOnceAndAnswersOnce) {
+    test::TempFolder desktop;
+    test::WriteWholeFile(desktop / "xdg-mime", "#!/bin/sh\nread answer\necho \"$answer\"\n");
+    std::filesystem::permissions(desktop / "xdg-mime", std::filesystem::perms::owner_all);
+    const EnvSwap path("PATH", desktop.path());
+    const EnvSwap browser("BROWSER", std::nullopt);
+    OpenedUrls opened;
+    HtmlViewerPresent = machineCheck;
+    DesktopAnswerLimitMs = 600000;
+    test::ScriptedHost scripted;
+    test::UseHost useScripted{scripted};
+    scripted.answerMessage(MsgResult::OK);
+    frmStart window;
+    const auto questions = [] { return qApp->findChildren<QProcess*>(Qt::FindDirectChildrenOnly); };
+    const qsizetype before = questions().size();
+
+    window.runCommand("HelpGeneral");
+    window.runCommand("HelpGeneral");
+    EXPECT_EQ(questions().size(), before + 1);
+    const auto running = [&] {
+        const QList<QProcess*> asked = questions();
+        return std::all_of(asked.begin(), asked.end(), [](QProcess* q) { return q->state() == QProcess::Running; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(running, 120000)) << "the desktop was never asked";
+    for (QProcess* question : questions()) question->closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return questions().size() == before; }, 120000)) << "the desktop never answered";
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, NoBrowserHelpMessage(HelpFilePath()));
+    EXPECT_TRUE(opened.urls.empty());
 }
 
 TEST_F(HelpWindowsTest, AViewerIsFoundThroughTheBrowserVariableOrThePath) {

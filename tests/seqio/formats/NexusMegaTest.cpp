@@ -59,6 +59,9 @@ TEST(NexusFiles, ReadsTheFirstMatrix) {
         {"a doubled quote is one quote", "#NEXUS\ndimensions ntax=2 nchar=4;\nformat interleave;\nmatrix\n"
          "'it''s' AC\n'a;[b]' GT\n'it''s' GT\n'a;[b]' AC\n;\n", {"it's", "a;[b]"}, {"ACGT", "GTAC"}},
         {"a nested comment", "#NEXUS\ndimensions ntax=1 nchar=4;\nmatrix\na AC [x [y] z] GT\n;\n", {"a"}, {"ACGT"}},
+        // Files run together: a "#NEXUS" ends a MATRIX that lacks its ";".
+        {"a MATRIX ended by the next #NEXUS", "#NEXUS\ndimensions ntax=2 nchar=4;\nformat interleave;\nmatrix\n"
+         "a AC\nb GT\na GT\nb AC\n#NEXUS\ndimensions ntax=1 nchar=2;\nmatrix\nc AA\n;\n", {"a", "b"}, {"ACGT", "GTAC"}},
     };
     for (const test::ReadCase& c : cases) ExpectRead(ReadPAUPStr, c);
 }

@@ -142,22 +142,26 @@ TEST(RowsKeptWhole, TextsAndAcrossLinesNotTheLinesDown) {
     EXPECT_DOUBLE_EQ(rows[1].bottom, 510);
 }
 
-// One page holds every tip: a tree of a few tips fills the page, one a
-// little too tall is brought onto it with names at full size, and one of
-// 900 with names shrunk so that neighbours do not touch, and the question
+// One page holds every tip: a tree of a few tips fills the page (also with
+// its rows drawn closer in the window than the printed names are high), one
+// a little too tall is brought onto it with names at full size, and one of
+// 900 with names shrunk to four fifths of their rows, and the question
 // whether to print names too small to read. Every name and line on the
 // page, texts in the order of the tips.
 TEST(PrintOnePage, EveryTipOnThePage) {
     constexpr double kWidth = 11000, kHeight = 15000, kTextHeight = 184;
     const struct {
         int tips;
+        int closer;  // steps the window's rows were drawn closer
         bool fullSize;
         bool asks;
-    } cases[] = {{3, true, false}, {60, true, false}, {900, false, true}};
+    } cases[] = {{3, 0, true, false}, {3, 20, true, false}, {60, 0, true, false}, {900, 0, false, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.tips) + " tips");
+        SCOPED_TRACE(std::to_string(c.tips) + " tips, rows " + std::to_string(c.closer) + " steps closer");
         PrintedLayout layout;
         layout.Plot(HalvesTree(c.tips));
+        for (int step = 0; step < c.closer; ++step) layout.ScaleVerticalSpace(false);
+        layout.RedrawTree(false);
         TreePicture page;
         layout.PrintOnePage(page, kWidth, kHeight, kTextHeight, true);
         EXPECT_EQ(page.FontSize == 8, c.fullSize) << page.FontSize;
@@ -169,7 +173,9 @@ TEST(PrintOnePage, EveryTipOnThePage) {
             if (text.text[0] == 'T') tops.push_back(text.y);
         }
         ASSERT_EQ(tops.size(), static_cast<std::size_t>(c.tips));
-        for (std::size_t k = 1; k < tops.size(); ++k) EXPECT_GE(tops[k] - tops[k - 1], textHeight) << k;
+        // Neighbours keep a fifth of their row free.
+        for (std::size_t k = 1; k < tops.size(); ++k)
+            EXPECT_GE(tops[k] - tops[k - 1], 1.25 * textHeight * (1 - 1e-9)) << k;
         for (const auto& line : page.Lines) {
             EXPECT_LE(std::max(line.y1, line.y2), kHeight);
             EXPECT_LE(std::max(line.x1, line.x2), kWidth);
