@@ -113,7 +113,7 @@ private:
     QTimer timer_;
 };
 
-// The first visible window of type W.
+// WhenFound for the first visible window of type W.
 template <class W>
 void WhenShown(std::function<void(W&)> drive) {
     WhenFound<W>(W::staticMetaObject.className(), FirstShown<W>, std::move(drive));
@@ -125,8 +125,9 @@ W* ModalShown() {
     return qobject_cast<W*>(QApplication::activeModalWidget());
 }
 
-// The modal window in front, when it is of type W: for a window whose type
-// the test cannot name, or one that shows while another of its type is up.
+// WhenFound for the modal window in front, when it is of type W: for a
+// window whose type the test cannot name, or one that shows while another of
+// its type is up.
 template <class W = QWidget>
 void WhenModal(std::type_identity_t<std::function<void(W&)>> drive) {
     WhenFound<W>(W::staticMetaObject.className(), ModalShown<W>, std::move(drive));
@@ -143,7 +144,8 @@ void WhenModalThenPress(std::type_identity_t<std::function<void(W&)>> look, cons
     });
 }
 
-// The modal window in front, when its object name is `name`.
+// The modal window in front, when its object name is `name`, and WhenFound
+// for it.
 QWidget* ModalNamed(const QString& name);
 void WhenModalNamed(const QString& name, std::function<void(QWidget&)> drive);
 
