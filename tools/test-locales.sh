@@ -6,13 +6,16 @@
 # user's, numbers in C), so a keyword, extension or number that follows the
 # locale fails here. Each line of RUNS is a test program and a GoogleTest
 # filter; each runs once per locale, one per core at most (KORVI_JOBS may
-# ask fewer: tools/test-jobs.sh). Logs go to build/locales/<program>.<locale>.log. A locale that is
-# not installed fails the run, naming the package that brings it. The JPEG
-# tests stay out: their oracle, ImageMagick, reads its own keywords in the
-# locale's case and fails under Turkish.
+# ask fewer: tools/test-jobs.sh), and is stopped and named as hung when it
+# does no work (tools/test-guard.sh). Logs go to
+# build/locales/<program>.<locale>.log. A locale that is not installed fails
+# the run, naming the package that brings it. The JPEG tests stay out: their
+# oracle, ImageMagick, reads its own keywords in the locale's case and fails
+# under Turkish.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/test-jobs.sh"
+source "$root/tools/test-guard.sh"
 locales=(tr_TR.UTF-8 de_DE.UTF-8)
 RUNS=(
     "test_foundation *:-clsJPG.*"
@@ -32,7 +35,7 @@ RUNS=(
 )
 logs="$root/build/locales"
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.summary "$logs"/*.failed
+rm -f "$logs"/*.log "$logs"/*.summary "$logs"/*.failed "$logs"/*.stopped
 
 missing=0
 installed=$(locale -a)
@@ -54,8 +57,8 @@ run_one() {
         echo 1 > "$run.failed"
         return
     fi
-    LC_ALL=$name QT_QPA_PLATFORM=offscreen timeout -k 30 "${KORVI_TEST_LIMIT:-3600}" \
-        "$root/build/tests/$program" --gtest_filter="$filter" > "$run.log" 2>&1 || status=$?
+    guarded "$(run_mark "$program.$name")" "$run.log" "$run.stopped" LC_ALL="$name" QT_QPA_PLATFORM=offscreen \
+        "$root/build/tests/$program" --gtest_filter="$filter" || status=$?
     local passed failed
     passed=$(grep -c '^\[       OK \]' "$run.log")
     failed=$(grep -E '^\[  FAILED  \] [^ ]+(, where .*)? \([0-9]+ ms\)$' "$run.log" | sort -u | wc -l)
@@ -82,6 +85,7 @@ for mark in "$logs"/*.failed; do
     failed=1
     log="${mark%.failed}.log"
     echo "FAILED: $(basename "$log" .log) (exit status $(cat "$mark"); log: $log)"
+    [ -e "${mark%.failed}.stopped" ] && echo "  stopped as hung: $(cat "${mark%.failed}.stopped")"
     grep -E '^\[  FAILED  \] [^ ]+(, where .*)? \([0-9]+ ms\)$' "$log" | sort -u
     grep -q '^\[  FAILED  \]' "$log" || tail -n 20 "$log" | sed 's/^/  /'
 done

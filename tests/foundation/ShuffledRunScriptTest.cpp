@@ -1,7 +1,8 @@
 // The shuffled test run (tools/test-shuffled.sh) counts and names every
 // failed test, one of a table of cases ("Suite/Test.Name/Case, where
 // GetParam() = ...") as well as a plain one, and takes neither for a program
-// that stopped in the middle of a test.
+// that stopped in the middle of a test. It and the locale run
+// (tools/test-locales.sh) stop a program that does no work, and only such.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/TempFolder.h"
 
@@ -39,6 +41,20 @@ REPORT
 exit 1
 )";
 
+// A copy of the test scripts in `root`, with `programs` (name, script) as
+// its test programs.
+void LayOut(const fs::path& root, const std::vector<std::pair<std::string, const char*>>& programs) {
+    fs::create_directories(root / "tools");
+    fs::create_directories(root / "build/tests");
+    for (const char* script : {"tools/test-shuffled.sh", "tools/test-locales.sh", "tools/test-jobs.sh",
+                               "tools/test-guard.sh"})
+        fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/" + script, root / script);
+    for (const auto& [name, program] : programs) {
+        test::WriteWholeFile(root / "build/tests" / name, program);
+        fs::permissions(root / "build/tests" / name, fs::perms::owner_all);
+    }
+}
+
 // What the command printed, its standard error too.
 std::string Printed(const std::string& command) {
     std::string text;
@@ -52,12 +68,7 @@ std::string Printed(const std::string& command) {
 
 TEST(ShuffledRunScript, CountsAndNamesEveryFailedTestACaseOfATableToo) {
     test::TempFolder root;
-    fs::create_directories(root / "tools");
-    fs::create_directories(root / "build/tests");
-    for (const char* script : {"tools/test-shuffled.sh", "tools/test-jobs.sh"})
-        fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/" + script, root / script);
-    test::WriteWholeFile(root / "build/tests/test_fake", kProgram);
-    fs::permissions(root / "build/tests/test_fake", fs::perms::owner_all);
+    LayOut(root.path(), {{"test_fake", kProgram}});
 
     const std::string printed = Printed("bash '" + root.path() + "/tools/test-shuffled.sh' 5");
     EXPECT_NE(printed.find("test_fake seed 5: 0 passed, 2 failed"), std::string::npos) << printed;
@@ -91,19 +102,26 @@ echo '[  PASSED  ] 1 test.'
 
 TEST(ShuffledRunScript, StopsAProgramThatDoesNoWorkAndLetsOneThatComputesRun) {
     test::TempFolder root;
-    fs::create_directories(root / "tools");
-    fs::create_directories(root / "build/tests");
-    for (const char* script : {"tools/test-shuffled.sh", "tools/test-jobs.sh"})
-        fs::copy_file(std::string(KORVI_SOURCE_DIR) + "/" + script, root / script);
-    for (const auto& [name, program] : {std::pair{"test_waits", kWaits}, std::pair{"test_computes", kComputes}}) {
-        test::WriteWholeFile(root / ("build/tests/" + std::string(name)), program);
-        fs::permissions(root / ("build/tests/" + std::string(name)), fs::perms::owner_all);
-    }
+    LayOut(root.path(), {{"test_waits", kWaits}, {"test_computes", kComputes}});
     const std::string printed = Printed("KORVI_TEST_IDLE=10 bash '" + root.path() + "/tools/test-shuffled.sh' 5");
     for (const char* shown : {"test_computes seed 5: 1 passed, 0 failed", "FAILED: test_waits.5 (exit status 124",
                               "stopped as hung: no test finished", "hung in Idle.Waits"})
         EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
     EXPECT_EQ(printed.find("FAILED: test_computes"), std::string::npos) << printed;
+}
+
+// The locale run stops a program that does no work through the guard of the
+// shuffled run, long before a clock would (the other programs it runs are
+// missing here, a failure of their own).
+TEST(LocaleRunScript, StopsAProgramThatDoesNoWork) {
+    test::TempFolder root;
+    LayOut(root.path(), {{"test_calc", kWaits}});
+    const std::string printed = Printed("KORVI_TEST_IDLE=10 bash '" + root.path() + "/tools/test-locales.sh'");
+    for (const char* locale : {"tr_TR.UTF-8", "de_DE.UTF-8"})
+        for (const std::string& shown : {"FAILED: test_calc." + std::string(locale) + " (exit status 124",
+                                         "FAILED: test_seqio." + std::string(locale) + " (exit status 1"})
+            EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
+    EXPECT_NE(printed.find("stopped as hung: no test finished"), std::string::npos) << printed;
 }
 
 }  // namespace

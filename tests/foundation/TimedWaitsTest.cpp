@@ -450,6 +450,11 @@ const std::map<std::string, std::string>& Listed() {
                                  "test ends in a second: the verdicts come from what the tests report";
     const std::string looks = "a timer that looks for a window every few milliseconds; it decides nothing from "
                               "time: the window it works is the event";
+    const std::string driverLooks =
+        "a driver looks for its window at the next turn of the event loop, then every 5 ms; the window it works "
+        "is the event. One that waits gives up after 12,000 looks (a minute of a turning event loop, more on a "
+        "loaded machine) and shuts a window that comes later still, so that its modal show ends; a watch looks "
+        "while its scope lasts, no longer than its test";
     static const std::map<std::string, std::string> listed = {
         {"tests/app/ui/HelpWindowsTest.cpp | HelpWindowsTest.F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked | sleep 0.05",
          "the stand-in desktop looks for the answer the test hands it every 50 ms; the 2400 looks only end a stand-in "
@@ -458,9 +463,6 @@ const std::map<std::string, std::string>& Listed() {
          "sleep 0.1, waitForFinished(180000)",
          "only when to give up on a window manager that never comes up (a minute) and on a virtual screen that never "
          "ends (three minutes): the verdict is where the framed window and its buttons are"},
-        {"tests/app/commands/analysis/ui/DatingCommandsTest.cpp | WhenModalUp | QTimer::singleShot(5, …)",
-         "looks for the modal window every 5 ms, 12,000 looks (a minute of a turning event loop) before it gives up"},
-        {"tests/app/commands/analysis/ui/PairwiseTreeCommandTest.cpp | WorkModalWindows | start(5)", looks},
         {"tests/app/ui/EveryMenuCommandTest.cpp | ServedByFtp | timeoutSeconds = 10", loopback},
         {"tests/app/ui/OutcomesTest.cpp | CloseStrayWindows | start(10)", looks},
         {"tests/app/ui/OutcomesTest.cpp | Outcomes.EveryControlThatOffersToStopALongRunStopsItAndTheNextRunWorks | "
@@ -469,7 +471,6 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/app/ui/OutcomesTest.cpp | RunFitchAndStopWith | start(10)",
          "looks for the Stop every 10 ms while Fitch-Margoliash runs on 60 landmark files; a loaded machine only "
          "lengthens the run, so the Stop, shown 0.3 s into it, is there before its end"},
-        {"tests/app/ui/stop/MotifRoads.cpp | RunPalindromeTree | start(5)", looks},
         {"tests/app/ui/stop/StopRoads.cpp | StopHost::pressStopOnceShown | steady_clock",
          "the scripted user waits at its poll for the Stop to show, polling the bar; the Stop showing is the verdict, "
          "and the 20 s (times the machine's measured pace) are only when to give up, some 60 times the show delay"},
@@ -628,8 +629,6 @@ const std::map<std::string, std::string>& Listed() {
          "Quit is clicked 0.3 s into a search the server answers only a minute on: ending within 30 s tells a stop "
          "from a wait for the answer, whatever the machine's pace"},
         {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | NetworkWindows::NetworkWindows | timeoutSeconds = 60", loopback},
-        {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | WhenModalShown | QTimer::singleShot(20, …)",
-         "looks for the window every 20 ms, 3,000 looks (a minute of a turning event loop) before it gives up"},
         {"tests/support/Leases.cpp | ThreadsInParts::enter | sleep_for(…)",
          "a millisecond inside each part so that the workers of a run overlap; the verdicts are upper bounds on the "
          "threads seen at once, which no pace of the machine can raise"},
@@ -694,10 +693,8 @@ const std::map<std::string, std::string>& Listed() {
          "the watchdog's patience: see CommandWatchdog::watch"},
         {"tests/support/eutils_server.py | Handler.do_GET | time.sleep(60)",
          "the slow answer: a minute, beyond every limit and stop that the tests set against it"},
-        {"tests/support/ui/WindowDriving.h | WhenShown | kLookMs, setInterval(kLookMs)",
-         "looks for the window at the next turn of the event loop, then every 5 ms, 12,000 looks (a minute of a "
-         "turning event loop, more on a loaded machine) before it gives up; a window that comes later still is "
-         "shut, so that its modal show ends"},
+        {"tests/support/ui/WindowDriving.cpp | LookNowAndOnTicks | setInterval(kLookMs)", driverLooks},
+        {"tests/support/ui/WindowDriving.h | (file) | kLookMs", driverLooks},
         {"tests/tree/view/ui/UserTreeWindowTest.cpp | UserTreeWindow::SetUp | qWaitForWindowExposed(&window)", exposed},
     };
     return listed;

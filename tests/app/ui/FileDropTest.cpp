@@ -12,7 +12,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::app {
 namespace {
@@ -93,17 +93,11 @@ protected:
     bool Drop(QWidget& where, QMimeData* data, const std::function<void(QWidget&)>& options = {}) {
         std::unique_ptr<QMimeData> owned(data);
         optionsShown = false;
-        QTimer::singleShot(0, [&] {
-            // Runs inside the options window's own loop, once it shows.
-            QTimer::singleShot(0, [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w->objectName() == "frmFaceTool") {
-                        optionsShown = true;
-                        if (options) options(*w);
-                        if (w->isVisible()) w->close();
-                    }
-            });
-        });
+        const test::WindowWatch answer([] { return test::ModalNamed("frmFaceTool"); },
+                                       [&](QWidget& w) {
+                                           optionsShown = true;
+                                           if (options) options(w);
+                                       });
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&where, &enter);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);

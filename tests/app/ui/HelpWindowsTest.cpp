@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "support/TempFolder.h"
 #include "support/ui/OpenedUrls.h"
 #include "support/ui/OwnRuntimeDir.h"
+#include "support/ui/WindowDriving.h"
 
 using namespace korvi;
 using namespace korvi::app;
@@ -58,11 +58,9 @@ protected:
     // the window with `close` once it is up; the window's class name.
     std::string runModal(frmStart& window, const std::string& item, const std::function<void(QWidget*)>& close) {
         std::string shown;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
-            shown = dialog->objectName().toStdString();
-            close(dialog);
+        test::WhenModal([&](QWidget& dialog) {
+            shown = dialog.objectName().toStdString();
+            close(&dialog);
         });
         window.runCommand(item);
         return shown;

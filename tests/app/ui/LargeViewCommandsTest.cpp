@@ -22,7 +22,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,15 +110,7 @@ protected:
     // so that it closes no later test's window.
     std::string chooseClosingWhatItAsks(const char* command) {
         QString asked;
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&asked] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                asked = modal->windowTitle();
-                modal->close();
-            }
-        });
-        closer.start(0);
+        const test::WindowWatch closer(test::ModalShown<QWidget>, [&asked](QWidget& modal) { asked = modal.windowTitle(); });
         choose(command);
         return asked.toStdString();
     }

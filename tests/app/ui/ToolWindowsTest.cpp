@@ -9,8 +9,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
-
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +28,7 @@
 #include "support/ScriptedHost.h"
 #include "support/SilentFifo.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 using namespace korvi;
 using namespace korvi::app;
@@ -40,13 +39,6 @@ namespace {
 class ToolWindows : public ::testing::Test {
 protected:
     void SetUp() override { test::EnsureQApplication(); }
-
-    // Presses the button of the modal window that the action opens.
-    static void WhenModalOpens(const std::function<void(QWidget*)>& answer) {
-        QTimer::singleShot(0, [answer] {
-            if (QWidget* modal = QApplication::activeModalWidget()) answer(modal);
-        });
-    }
 
     test::ScriptedHost ui;
     test::UseHost use{ui};
@@ -225,18 +217,16 @@ TEST_F(ToolWindows, ColumnJoinFromTheDisplayAndFromFiles) {
     test::WriteWholeFile(folder / "one.txt", "k1\t1\nk2\t2\n");
     test::WriteWholeFile(folder / "two.txt", "k2\tB\n");
     display.setPlainText("report");
-    WhenModalOpens([&](QWidget* modal) {
-        auto* options = qobject_cast<frmAlignArray*>(modal);
-        ASSERT_NE(options, nullptr);
-        options->txtFile1->setText(QString::fromStdString(folder / "one.txt"));
-        options->txtFile2->setText(QString::fromStdString(folder / "two.txt"));
-        QTest::mouseClick(options->cmdRun, Qt::LeftButton);
+    test::WhenModal<frmAlignArray>([&](frmAlignArray& options) {
+        options.txtFile1->setText(QString::fromStdString(folder / "one.txt"));
+        options.txtFile2->setText(QString::fromStdString(folder / "two.txt"));
+        QTest::mouseClick(options.cmdRun, Qt::LeftButton);
     });
     window.runCommand("ToolAlignCol");
     EXPECT_EQ(display.toPlainText(), "k2\t2\tk2\tB\n");
 
     display.setPlainText("report");
-    WhenModalOpens([](QWidget* modal) { modal->close(); });
+    test::WhenModal<frmAlignArray>([](frmAlignArray& options) { options.close(); });
     window.runCommand("ToolAlignCol");
     EXPECT_EQ(display.toPlainText(), "report");
 }

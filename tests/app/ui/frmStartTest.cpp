@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -31,6 +29,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 using namespace korvi;
 using namespace korvi::app;
@@ -80,7 +79,6 @@ const std::string kIntroText =
     "2) perform pairwise Procrustes analysis to match these facial landmark points\n"
     "3) compute residual sum of squares (RSS) and\n"
     "4) Use Dist = Sqrt(RSS) to build a genealogical tree.\n";
-
 
 TEST_F(frmStartTest, StatusBarAfterLoad) {
     EXPECT_EQ(window->panelText(1), "File: No file in buffer");
@@ -371,11 +369,9 @@ TEST_F(frmStartTest, ToolsOptionsShowsTheOptionsWindow) {
     const std::string saved = old ? old : "";
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     QString shown;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        shown = dialog->objectName();
-        dialog->findChild<QPushButton*>("cmdCancel")->click();
+    test::WhenModal([&](QWidget& dialog) {
+        shown = dialog.objectName();
+        dialog.findChild<QPushButton*>("cmdCancel")->click();
     });
     window->menuItem("ToolOption")->trigger();
     EXPECT_EQ(shown, "frmOption");

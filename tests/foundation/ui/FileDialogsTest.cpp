@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -24,20 +23,12 @@
 #include "support/QtApp.h"
 #include "support/SourceCensus.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 #include "foundation/HostRequests.h"
 
 using namespace korvi;
 
 namespace {
-
-// Runs `act` on the file dialog once it is up.
-void WhenDialogShows(std::function<void(QFileDialog&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(*dialog);
-    });
-}
 
 // Types the name and presses the dialog's accept button.
 void TypeAndAccept(QFileDialog& dialog, const QString& name) {
@@ -57,12 +48,11 @@ protected:
     test::TempFolder folder;
 };
 
-
 TEST_F(QtFileDialogs, ASavedNameWithoutExtensionGetsTheFiltersOne) {
     const FileDialogRequest request{"Save", "FILES (*.txt *.out)", 1, folder.path(), "", true};
-    WhenDialogShows([](QFileDialog& dialog) { TypeAndAccept(dialog, "report"); });
+    test::WhenModal<QFileDialog>([](QFileDialog& dialog) { TypeAndAccept(dialog, "report"); });
     EXPECT_EQ(qtHost.saveFile(request), folder / "report.txt");
-    WhenDialogShows([](QFileDialog& dialog) { TypeAndAccept(dialog, "report.out"); });
+    test::WhenModal<QFileDialog>([](QFileDialog& dialog) { TypeAndAccept(dialog, "report.out"); });
     EXPECT_EQ(qtHost.saveFile(request), folder / "report.out");
 }
 
@@ -71,9 +61,9 @@ TEST_F(QtFileDialogs, AFileNameWithADoubleQuoteCanBeOpened) {
     test::WriteWholeFile(quoted, "x");
     test::WriteWholeFile(folder / "face02.txt", "x");
     const FileDialogRequest request{"Open", "FILES (*.txt *.dat)", 1, folder.path(), "", true};
-    WhenDialogShows([](QFileDialog& dialog) { TypeAndAccept(dialog, "face \"01\".txt"); });
+    test::WhenModal<QFileDialog>([](QFileDialog& dialog) { TypeAndAccept(dialog, "face \"01\".txt"); });
     EXPECT_EQ(qtHost.openFiles(request), std::vector<std::string>{quoted});
-    WhenDialogShows([](QFileDialog& dialog) { TypeAndAccept(dialog, "face \"01\".txt"); });
+    test::WhenModal<QFileDialog>([](QFileDialog& dialog) { TypeAndAccept(dialog, "face \"01\".txt"); });
     EXPECT_EQ(qtHost.openFile(request), quoted);
 }
 
@@ -105,7 +95,7 @@ TEST_F(QtFileDialogs, EveryOpenDialogOffersAllFilesAfterItsOwnFilters) {
             request.chosenFilterIndex = &chosenFilter;
             QStringList offered;
             QString selected;
-            WhenDialogShows([&](QFileDialog& dialog) {
+            test::WhenModal<QFileDialog>([&](QFileDialog& dialog) {
                 offered = dialog.nameFilters();
                 selected = dialog.selectedNameFilter();
                 dialog.selectNameFilter(offered.back());
@@ -123,7 +113,7 @@ TEST_F(QtFileDialogs, EveryOpenDialogOffersAllFilesAfterItsOwnFilters) {
         }
     }
     // A save dialog offers what it was asked to: the filter decides the extension.
-    WhenDialogShows([](QFileDialog& dialog) {
+    test::WhenModal<QFileDialog>([](QFileDialog& dialog) {
         EXPECT_EQ(dialog.nameFilters(), QStringList{"FILES (*.txt *.out)"});
         dialog.reject();
     });

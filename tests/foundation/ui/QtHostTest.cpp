@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 #include "foundation/ErrHandler.h"
 #include "foundation/ui/QtHost.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 #include "foundation/HostRequests.h"
 
 using namespace korvi;
@@ -19,11 +18,9 @@ namespace {
 
 // Runs `inspect` on the modal box once it is up, then presses `press`.
 void WhenBoxShows(std::function<void(QMessageBox&)> inspect, QMessageBox::StandardButton press) {
-    QTimer::singleShot(0, [inspect, press] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        inspect(*box);
-        box->button(press)->click();
+    test::WhenModal<QMessageBox>([inspect, press](QMessageBox& box) {
+        inspect(box);
+        box.button(press)->click();
     });
 }
 

@@ -4,18 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <functional>
 
 #include "procrustes/ui/frmFaceTool.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::procrustes {
 namespace {
@@ -41,15 +40,7 @@ std::string WithoutCr(std::string text) {
 
 // Runs GetFaceToolParam and lets `drive` work the window while it is shown.
 bool ShowAndDrive(FaceToolParam& param, const std::function<void(frmFaceTool&)>& drive) {
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<frmFaceTool*>(w); window && window->isVisible()) {
-                drive(*window);
-                if (window->isVisible()) window->close();  // never leave the test hanging
-                return;
-            }
-        ADD_FAILURE() << "the options window was not shown";
-    });
+    test::WhenShown<frmFaceTool>(drive);
     return frmFaceTool::GetFaceToolParam(param);
 }
 

@@ -3,18 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "foundation/ui/QtText.h"
 #include "stats/ui/frmGetXY.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::stats {
 namespace {
@@ -123,11 +122,8 @@ TEST_F(GetXYDialog, BrowseFillsOrEmptiesTheFile) {
 
 // Presses `button` in the modal dialog as soon as it shows.
 void PressWhenShown(const char* button) {
-    QTimer::singleShot(0, [button] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<frmGetXY*>(w); dialog && dialog->isVisible())
-                QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
-    });
+    test::WhenShown<frmGetXY>(
+        [button](frmGetXY& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton); });
 }
 
 TEST_F(GetXYDialog, GetParamWritesOnlyWhenRunCloses) {

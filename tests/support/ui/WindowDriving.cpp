@@ -40,7 +40,7 @@ public:
 
 }  // namespace
 
-QTimer* TestTimer(const char* what) {
+QTimer* TestTimer(const std::string& what) {
     auto* timer = new QTimer;
     TestDrivers().waiting.emplace(timer, what);
     return timer;
@@ -56,10 +56,42 @@ void Shut(QWidget& window) {
     if (window.isVisible()) window.hide();
 }
 
+void LookNowAndOnTicks(QTimer* timer, std::function<void()> look) {
+    QObject::connect(timer, &QTimer::timeout, look);
+    timer->setInterval(kLookMs);
+    QMetaObject::invokeMethod(
+        timer,
+        [timer, look] {
+            timer->start();
+            look();
+        },
+        Qt::QueuedConnection);
+}
+
+WindowWatch::WindowWatch(std::function<QWidget*()> find, std::function<void(QWidget&)> seen) {
+    LookNowAndOnTicks(&timer_, [this, find = std::move(find), seen = std::move(seen)] {
+        QPointer<QWidget> window = find();
+        if (!window) return;
+        timer_.stop();  // the event loop turns inside `seen` while the window is still up
+        seen(*window);
+        if (window && window->isVisible()) Shut(*window);
+        timer_.start();
+    });
+}
+
 void RetireTimer(QTimer* timer) {
     timer->stop();
     TestDrivers().waiting.erase(timer);
     TestDrivers().retired.push_back(timer);
+}
+
+QWidget* ModalNamed(const QString& name) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->objectName() == name ? modal : nullptr;
+}
+
+void WhenModalNamed(const QString& name, std::function<void(QWidget&)> drive) {
+    WhenFound<QWidget>(name.toStdString(), [name] { return ModalNamed(name); }, std::move(drive));
 }
 
 }  // namespace korvi::test

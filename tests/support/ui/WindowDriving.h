@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 namespace korvi::test {
 
@@ -39,7 +41,7 @@ inline void Click(QWidget& window, const QString& name) {
 // when the test ends, a driver that never found its window is stopped and
 // deleted, and the test fails, so that no driver can work a window of a
 // later test. `what` names the window in that failure.
-QTimer* TestTimer(const char* what);
+QTimer* TestTimer(const std::string& what);
 // The driver is done: its timer leaves the test's list and goes.
 void RetireTimer(QTimer* timer);
 
@@ -51,6 +53,15 @@ void Shut(QWidget& window);
 // after all, until the test ends.
 void GiveUpTimer(QTimer* timer);
 
+// How often a driver looks for its window, after its first look at the next
+// turn of the event loop.
+inline constexpr int kLookMs = 5;
+
+// Lets `look` look first when the event loop next handles posted events (as
+// a timer of no delay does: a modal show handles them before its first
+// paint), then on each tick of `timer` until `look` stops it.
+void LookNowAndOnTicks(QTimer* timer, std::function<void()> look);
+
 template <class W>
 W* FirstShown() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -58,24 +69,22 @@ W* FirstShown() {
     return nullptr;
 }
 
-// Lets `drive` work the first visible window of type W once it is up, and
-// shuts the window when `drive` left it open, so that its modal show always
-// ends. It looks at the next turn of the event loop, then every few
-// milliseconds: a window that the code shows after a moment's work (reading
-// the sets turns the event loop; a loaded machine takes its time) is met
-// whenever it comes. After some twelve thousand looks (a minute at least,
-// more on a loaded machine, whose turns come slower) the test fails, and a
-// window that comes later still is shut unworked, so that a failed wait
-// never holds the run.
+// Lets `drive` work the window that `find` finds once it is up (`what`
+// names it in a failure), and shuts the window when `drive` left it open, so
+// that its modal show always ends. It looks at the next turn of the event
+// loop, then every few milliseconds: a window that the code shows after a
+// moment's work (reading the sets turns the event loop; a loaded machine
+// takes its time) is met whenever it comes. After some twelve thousand looks
+// (a minute at least, more on a loaded machine, whose turns come slower) the
+// test fails, and a window that comes later still is shut unworked, so that
+// a failed wait never holds the run.
 template <class W>
-void WhenShown(std::function<void(W&)> drive) {
-    constexpr int kLookMs = 5;
+void WhenFound(const std::string& what, std::function<W*()> find, std::function<void(W&)> drive) {
     constexpr int kLooks = 12000;
-    QTimer* timer = TestTimer(W::staticMetaObject.className());
+    QTimer* timer = TestTimer(what);
     auto looks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, looks, drive] {
-        timer->setInterval(kLookMs);
-        QPointer<W> window = FirstShown<W>();
+    LookNowAndOnTicks(timer, [timer, looks, what, find, drive] {
+        QPointer<W> window = find();
         if (*looks == kLooks) {
             if (window) Shut(*window);
             return;
@@ -88,10 +97,57 @@ void WhenShown(std::function<void(W&)> drive) {
         }
         if (++*looks < kLooks) return;
         GiveUpTimer(timer);
-        ADD_FAILURE() << "the window was not shown";
+        ADD_FAILURE() << "the window " << what << " was not shown";
     });
-    timer->start(0);
 }
+
+// While it lives, lets `seen` work each window that `find` finds, then
+// shuts the window if `seen` left it up: for a window that may come or not,
+// or must not come, whose show would otherwise hold the test. It looks as
+// the drivers do; no window is no failure.
+class WindowWatch {
+public:
+    WindowWatch(std::function<QWidget*()> find, std::function<void(QWidget&)> seen);
+
+private:
+    QTimer timer_;
+};
+
+// WhenFound for the first visible window of type W.
+template <class W>
+void WhenShown(std::function<void(W&)> drive) {
+    WhenFound<W>(W::staticMetaObject.className(), FirstShown<W>, std::move(drive));
+}
+
+// The modal window in front, when it is of type W.
+template <class W = QWidget>
+W* ModalShown() {
+    return qobject_cast<W*>(QApplication::activeModalWidget());
+}
+
+// WhenFound for the modal window in front, when it is of type W: for a
+// window whose type the test cannot name, or one that shows while another of
+// its type is up.
+template <class W = QWidget>
+void WhenModal(std::type_identity_t<std::function<void(W&)>> drive) {
+    WhenFound<W>(W::staticMetaObject.className(), ModalShown<W>, std::move(drive));
+}
+
+// Lets `look` work the modal window of type W, then presses its button named
+// `press` if the window is still up; without one, the window is shut as its
+// close box does.
+template <class W>
+void WhenModalThenPress(std::type_identity_t<std::function<void(W&)>> look, const QString& press = {}) {
+    WhenModal<W>([look, press](W& window) {
+        look(window);
+        if (!press.isEmpty() && window.isVisible()) window.template findChild<QAbstractButton*>(press)->click();
+    });
+}
+
+// The modal window in front, when its object name is `name`, and WhenFound
+// for it.
+QWidget* ModalNamed(const QString& name);
+void WhenModalNamed(const QString& name, std::function<void(QWidget&)> drive);
 
 // Runs `show` (which shows a modal window of type W) and lets `drive` work
 // the window while it is up; the window is shut when `drive` did not close it.

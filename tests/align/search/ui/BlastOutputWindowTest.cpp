@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include "align/search/LocalBlast.h"
 #include "app/frmStart.h"
@@ -18,6 +16,7 @@
 #include "support/ScriptedHost.h"
 #include "support/SpoiledProgram.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::align {
 namespace {
@@ -43,15 +42,13 @@ TEST(BlastOutputWindow, AHitTableCutInItsLastRowIsAnErrorAndNothingIsShown) {
     ui.answerFile(dir / "woodmouse.nin");
     ui.answerMessage(MsgResult::Abort);
     bool stayed = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        w->findChild<QComboBox*>("cboBlastJob")->setCurrentIndex(2);
-        w->findChild<QPushButton*>("cmdBrowseFasFile")->click();
-        w->findChild<QPushButton*>("cmdBrowseLocalDB")->click();
-        w->findChild<QPushButton*>("cmdOK")->click();
-        stayed = w->isVisible();
-        w->findChild<QPushButton*>("cmdCancel")->click();
+    test::WhenModal([&](QWidget& w) {
+        w.findChild<QComboBox*>("cboBlastJob")->setCurrentIndex(2);
+        w.findChild<QPushButton*>("cmdBrowseFasFile")->click();
+        w.findChild<QPushButton*>("cmdBrowseLocalDB")->click();
+        w.findChild<QPushButton*>("cmdOK")->click();
+        stayed = w.isVisible();
+        w.findChild<QPushButton*>("cmdCancel")->click();
     });
     window.runCommand("AlignBLAST");
     EXPECT_TRUE(stayed);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +27,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::align {
 namespace {
@@ -38,16 +37,6 @@ T* Child(QWidget& w, const QString& name) {
     T* c = w.findChild<T*>(name);
     EXPECT_NE(c, nullptr) << name.toStdString();
     return c;
-}
-
-// Runs `work` on the modal window named `name` once it shows.
-void WhenShown(const char* name, std::function<void(QWidget&)> work) {
-    QTimer::singleShot(0, [name, work] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->objectName(), name);
-        work(*w);
-    });
 }
 
 class SearchWindows : public ::testing::Test {
@@ -103,7 +92,7 @@ TEST_F(SearchWindows, FastaWindowStates) {
 TEST_F(SearchWindows, FastaCommandInItsThreeModes) {
     // Mode 0 with a refused E first: the window stays for a correction.
     ui.answerMessage(MsgResult::OK);
-    WhenShown("frmFASTA", [](QWidget& w) {
+    test::WhenModalNamed("frmFASTA", [](QWidget& w) {
         Child<QLineEdit>(w, "txtCriticalE")->setText("0");
         Child<QPushButton>(w, "cmdRun")->click();
         EXPECT_TRUE(w.isVisible());
@@ -115,7 +104,7 @@ TEST_F(SearchWindows, FastaCommandInItsThreeModes) {
     EXPECT_NE(Shown().find("Running FASTA algorithm to align locally two sequences"), std::string::npos);
     EXPECT_NE(Shown().find("Part III. Frequency table"), std::string::npos);
 
-    WhenShown("frmFASTA", [](QWidget& w) {
+    test::WhenModalNamed("frmFASTA", [](QWidget& w) {
         Child<QRadioButton>(w, "optType(1)")->click();
         Child<QPushButton>(w, "cmdRun")->click();
     });
@@ -125,7 +114,7 @@ TEST_F(SearchWindows, FastaCommandInItsThreeModes) {
 
     std::ofstream(dir / "q.fas") << ">fileq\nACCGCGATGACGAATA\n";
     const std::string file = dir / "q.fas";
-    WhenShown("frmFASTA", [file](QWidget& w) {
+    test::WhenModalNamed("frmFASTA", [file](QWidget& w) {
         Child<QRadioButton>(w, "optType(2)")->click();
         Child<QLineEdit>(w, "txtFileName")->setText(QString::fromStdString(file));
         Child<QComboBox>(w, "cboSeqIndOrAll")->setCurrentIndex(2);
@@ -136,7 +125,7 @@ TEST_F(SearchWindows, FastaCommandInItsThreeModes) {
 
     // Cancel leaves the display.
     const std::string before = Shown();
-    WhenShown("frmFASTA", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
+    test::WhenModalNamed("frmFASTA", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
     window.runCommand("AlignFASTA");
     EXPECT_EQ(Shown(), before);
 }
@@ -172,7 +161,7 @@ TEST_F(SearchWindows, BlastCreateInfoSearch) {
                             ">g2\nTTTTTTGGGGCCCCAAAATTTTGGGGCCCCAAAAGGGGTTTTCCCCAAAAGGGGTTTT\n";
     ui.answerFile(fasta);
     ui.answerFolder(folder);
-    WhenShown("frmLocalBLAST", [](QWidget& w) {
+    test::WhenModalNamed("frmLocalBLAST", [](QWidget& w) {
         Child<QPushButton>(w, "cmdBrowseFasFile")->click();
         EXPECT_EQ(Child<QLineEdit>(w, "txtBlastDbName")->text(), "genes");
         Child<QPushButton>(w, "cmdBrowseLocalDB")->click();
@@ -182,7 +171,7 @@ TEST_F(SearchWindows, BlastCreateInfoSearch) {
     EXPECT_NE(Shown().find("BLAST database genes has been created in directory " + folder), std::string::npos) << Shown();
 
     ui.answerFile(folder + "/genes.nin");
-    WhenShown("frmLocalBLAST", [](QWidget& w) {
+    test::WhenModalNamed("frmLocalBLAST", [](QWidget& w) {
         Child<QComboBox>(w, "cboBlastJob")->setCurrentIndex(1);
         Child<QPushButton>(w, "cmdOK")->click();
     });
@@ -191,7 +180,7 @@ TEST_F(SearchWindows, BlastCreateInfoSearch) {
 
     ui.answerFile(fasta);
     ui.answerFile(folder + "/genes.nin");
-    WhenShown("frmLocalBLAST", [](QWidget& w) {
+    test::WhenModalNamed("frmLocalBLAST", [](QWidget& w) {
         Child<QComboBox>(w, "cboBlastJob")->setCurrentIndex(2);
         Child<QPushButton>(w, "cmdBrowseFasFile")->click();
         Child<QPushButton>(w, "cmdBrowseLocalDB")->click();
@@ -209,7 +198,7 @@ TEST_F(SearchWindows, BlastCreateInfoSearch) {
         ui.answerFile(fasta);
         ui.answerFile(folder + "/genes.nin");
         ui.answerMessage(MsgResult::OK);
-        WhenShown("frmLocalBLAST", [typed](QWidget& w) {
+        test::WhenModalNamed("frmLocalBLAST", [typed](QWidget& w) {
             Child<QComboBox>(w, "cboBlastJob")->setCurrentIndex(2);
             Child<QPushButton>(w, "cmdBrowseFasFile")->click();
             Child<QPushButton>(w, "cmdBrowseLocalDB")->click();
@@ -225,7 +214,7 @@ TEST_F(SearchWindows, BlastCreateInfoSearch) {
     }
 
     // Cancel leaves the display.
-    WhenShown("frmLocalBLAST", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
+    test::WhenModalNamed("frmLocalBLAST", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
     window.runCommand("AlignBLAST");
     EXPECT_EQ(Shown(), before);
 }
@@ -240,7 +229,7 @@ TEST_F(SearchWindows, ExactMatchBoxesAreReadWholeOrRefusedNamingThem) {
                  {"txtMinSeqLen", "abc", "Minimum sequence length"}, {"txtMinSeqLen", "7.5", "Minimum sequence length"}};
     for (const auto& c : cases) {
         ui.answerMessage(MsgResult::OK);
-        WhenShown("frmExactMatch", [&c](QWidget& w) {
+        test::WhenModalNamed("frmExactMatch", [&c](QWidget& w) {
             Child<QLineEdit>(w, "txtMotif")->setText("tactaac");
             Child<QLineEdit>(w, c.box)->setText(c.typed);
             Child<QPushButton>(w, "cmdOK")->click();
@@ -258,7 +247,7 @@ TEST_F(SearchWindows, ExactMatchWithItsChart) {
     Load({"AUGGUACUAACAU", "UACUAAC"}, {"s1", "s2"}, "NonProtein");
     ui.answerMessage(MsgResult::OK);
     ui.answerMessage(MsgResult::OK);
-    WhenShown("frmExactMatch", [](QWidget& w) {
+    test::WhenModalNamed("frmExactMatch", [](QWidget& w) {
         Child<QLineEdit>(w, "txtMotif")->setText("ta{c}t 1");
         Child<QPushButton>(w, "cmdOK")->click();
         EXPECT_TRUE(w.isVisible());
@@ -282,7 +271,7 @@ TEST_F(SearchWindows, ExactMatchWithItsChart) {
     EXPECT_EQ(ui.charts[0].series[0][4], 1);
 
     // Cancel: no search, no chart; an empty buffer is told.
-    WhenShown("frmExactMatch", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
+    test::WhenModalNamed("frmExactMatch", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
     window.runCommand("AlignExact");
     EXPECT_EQ(ui.charts.size(), 1u);
     Load({}, {}, "");
@@ -331,7 +320,7 @@ TEST_F(SearchWindows, MotifContextWindowAndCommand) {
     Load({"AUGGCCAUGAAACCCGGG", "GUAUGUAAGUAUGUCC"}, {"g1", "g2"}, "VertMtDNA");
     const std::string folder = dir.path();
     std::ofstream(dir / "NonInitOtherAUG.fas") << "stale";
-    WhenShown("frmSeqContextMotif", [folder](QWidget& w) {
+    test::WhenModalNamed("frmSeqContextMotif", [folder](QWidget& w) {
         EXPECT_TRUE(Child<QRadioButton>(w, "optAUG")->isChecked());
         EXPECT_FALSE(Child<QLineEdit>(w, "txtMotif")->isEnabled());
         EXPECT_EQ(Child<QLineEdit>(w, "txtFileName1")->text().toStdString(), folder + "/NonInit2ndAUG.fas");
@@ -357,7 +346,7 @@ TEST_F(SearchWindows, MotifContextWindowAndCommand) {
 
     // Motif mode, the first file chosen with Browse.
     ui.answerFile(dir / "mine.fas");
-    WhenShown("frmSeqContextMotif", [](QWidget& w) {
+    test::WhenModalNamed("frmSeqContextMotif", [](QWidget& w) {
         Child<QRadioButton>(w, "optMotif")->click();
         EXPECT_TRUE(Child<QLineEdit>(w, "txtMotif")->isEnabled());
         EXPECT_TRUE(Child<QLineEdit>(w, "txtFileName2")->text().endsWith("/OtherMotifContext.fas"));
@@ -372,7 +361,7 @@ TEST_F(SearchWindows, MotifContextWindowAndCommand) {
 
     // Cancel leaves the display; an empty buffer is told.
     const std::string before = Shown();
-    WhenShown("frmSeqContextMotif", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
+    test::WhenModalNamed("frmSeqContextMotif", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
     window.runCommand("SeqMotifContext");
     EXPECT_EQ(Shown(), before);
     Load({}, {}, "");
@@ -394,7 +383,7 @@ TEST_F(SearchWindows, MotifContextFlanksAreReadWholeOrRefusedNamingTheBox) {
                  {"txtNumFlankingRight", "-1", "Number of flanking nucleotides, right"}};
     for (const auto& c : cases) {
         ui.answerMessage(MsgResult::OK);
-        WhenShown("frmSeqContextMotif", [&c, folder = dir.path()](QWidget& w) {
+        test::WhenModalNamed("frmSeqContextMotif", [&c, folder = dir.path()](QWidget& w) {
             Child<QLineEdit>(w, "txtFileName1")->setText(QString::fromStdString(folder + "/first.fas"));
             Child<QLineEdit>(w, c.box)->setText(c.typed);
             Child<QPushButton>(w, "cmdRun")->click();

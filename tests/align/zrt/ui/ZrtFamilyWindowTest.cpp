@@ -4,20 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <functional>
 
 #include "align/zrt/ui/frmZRTFamily.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::align {
 namespace {
@@ -27,15 +26,6 @@ T* Field(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(name);
     EXPECT_NE(c, nullptr) << name;
     return c;
-}
-
-void WhenShown(const char* window, std::function<void(QWidget&)> work) {
-    QTimer::singleShot(0, [window, work] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->objectName().toStdString(), window);
-        work(*w);
-    });
 }
 
 void Go(QWidget& w) { Field<QPushButton>(w, "cmdDone")->click(); }
@@ -50,7 +40,7 @@ protected:
 };
 
 TEST_F(ZrtFamilyWindows, GlobalAlignmentForNucleotidesOpensOnTheMatrix) {
-    WhenShown("frmZRTGAP", [](QWidget& w) {
+    test::WhenModalNamed("frmZRTGAP", [](QWidget& w) {
         EXPECT_EQ(Field<QComboBox>(w, "cboSubMat")->count(), 2);
         EXPECT_FALSE(Field<QCheckBox>(w, "chkHasStop")->isVisibleTo(&w));
         EXPECT_TRUE(Field<QRadioButton>(w, "optSubMat")->isChecked());
@@ -63,7 +53,7 @@ TEST_F(ZrtFamilyWindows, GlobalAlignmentForNucleotidesOpensOnTheMatrix) {
     EXPECT_EQ(b, 4);
     EXPECT_EQ(c, 3);
     // A later call closed by its close box hands back nothing.
-    WhenShown("frmZRTGAP", [](QWidget& w) { w.close(); });
+    test::WhenModalNamed("frmZRTGAP", [](QWidget& w) { w.close(); });
     index = 42;
     EXPECT_FALSE(frmZRTGAP::GetGAPParam(false, a, b, c, matrix, index, stop));
     EXPECT_EQ(index, 42);
@@ -72,7 +62,7 @@ TEST_F(ZrtFamilyWindows, GlobalAlignmentForNucleotidesOpensOnTheMatrix) {
 TEST_F(ZrtFamilyWindows, ContextDependentAlignmentChecksInItsOrder) {
     ui.answerMessage(MsgResult::OK);
     ui.answerMessage(MsgResult::OK);
-    WhenShown("frmZRTCDA", [](QWidget& w) {
+    test::WhenModalNamed("frmZRTCDA", [](QWidget& w) {
         EXPECT_TRUE(Field<QCheckBox>(w, "chkHasStop")->isVisibleTo(&w));
         Field<QRadioButton>(w, "optMismatch")->setChecked(true);
         Field<QLineEdit>(w, "txtMismatch")->setText("0");
@@ -96,7 +86,7 @@ TEST_F(ZrtFamilyWindows, ContextDependentAlignmentChecksInItsOrder) {
 
 TEST_F(ZrtFamilyWindows, SearchWindowsAndTheirSpecialFields) {
     // Local similarity: the mismatch option and its default.
-    WhenShown("frmZRTSIM", [](QWidget& w) {
+    test::WhenModalNamed("frmZRTSIM", [](QWidget& w) {
         Field<QRadioButton>(w, "Option1")->setChecked(true);
         Go(w);
     });
@@ -110,7 +100,7 @@ TEST_F(ZrtFamilyWindows, SearchWindowsAndTheirSpecialFields) {
     for (int k = 0; k < 2; ++k) ui.answerMessage(MsgResult::OK);
     ui.answerMessage(MsgResult::No);
     ui.answerMessage(MsgResult::Yes);
-    WhenShown("frmZRTDPS", [](QWidget& w) {
+    test::WhenModalNamed("frmZRTDPS", [](QWidget& w) {
         EXPECT_TRUE(Field<QRadioButton>(w, "optMismatch")->isChecked());
         Field<QLineEdit>(w, "txtMinLenCGP")->setText("4");
         Go(w);
@@ -131,7 +121,7 @@ TEST_F(ZrtFamilyWindows, SearchWindowsAndTheirSpecialFields) {
     EXPECT_EQ(i, 6);
 
     // Nucleotide-to-amino-acid alignment: always the amino-acid list.
-    WhenShown("frmZRTLAPNAP", [](QWidget& w) {
+    test::WhenModalNamed("frmZRTLAPNAP", [](QWidget& w) {
         EXPECT_EQ(Field<QComboBox>(w, "cboSubMat")->currentText(), "Blosum62");
         EXPECT_TRUE(Field<QCheckBox>(w, "chkHasStop")->isVisibleTo(&w));
         Field<QCheckBox>(w, "chkHasStop")->setChecked(true);
@@ -146,7 +136,7 @@ TEST_F(ZrtFamilyWindows, SearchWindowsAndTheirSpecialFields) {
 TEST_F(ZrtFamilyWindows, LocalContentTakesTheInequalityAsTyped) {
     ui.answerMessage(MsgResult::OK);
     std::string inequality = "old";
-    WhenShown("frmZRTLCP", [](QWidget& w) {
+    test::WhenModalNamed("frmZRTLCP", [](QWidget& w) {
         EXPECT_NE(Field<QLabel>(w, "lblHint")->text().indexOf("CG > 0.1 RY"), -1);
         Field<QLineEdit>(w, "txtMinLen")->setText("0");
         Go(w);
@@ -160,7 +150,7 @@ TEST_F(ZrtFamilyWindows, LocalContentTakesTheInequalityAsTyped) {
     EXPECT_EQ(inequality, "");
     // The three-sequence window refuses a negative gap opening.
     ui.answerMessage(MsgResult::OK);
-    WhenShown("frmZRTGTA", [](QWidget& w) {
+    test::WhenModalNamed("frmZRTGTA", [](QWidget& w) {
         Field<QLineEdit>(w, "txtGapOpen")->setText("-1");
         Go(w);
         Field<QPushButton>(w, "cmdCancel")->click();
@@ -172,7 +162,7 @@ TEST_F(ZrtFamilyWindows, LocalContentTakesTheInequalityAsTyped) {
 TEST_F(ZrtFamilyWindows, AFieldThatIsNoWholeNumberIsRefusedNamingItAndWhatWasTyped) {
     ui.answerMessage(MsgResult::OK);
     ui.answerMessage(MsgResult::OK);
-    WhenShown("frmZRTGAP", [](QWidget& w) {
+    test::WhenModalNamed("frmZRTGAP", [](QWidget& w) {
         Field<QLineEdit>(w, "txtGapOpen")->setText("4.6");
         Go(w);
         EXPECT_EQ(Field<QLineEdit>(w, "txtGapOpen")->text(), "4");

@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -19,6 +17,7 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::align {
 namespace {
@@ -28,15 +27,6 @@ T* Child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(name);
     EXPECT_NE(c, nullptr) << name;
     return c;
-}
-
-void WhenZrtWindowShows(std::function<void(QWidget&)> work) {
-    QTimer::singleShot(0, [work] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->objectName(), "frmZRTAlnParam");
-        work(*w);
-    });
 }
 
 class ZrtWindow : public ::testing::Test {
@@ -69,7 +59,7 @@ TEST_F(ZrtWindow, GoPutsARefusedDefaultBackAndHandsOverTheValues) {
     std::int32_t lc = 0, open = 0, extend = 0, match = 0, mismatch = 0, index = -1;
     bool matrix = true, keep = false;
     ui.answerMessage(MsgResult::OK);
-    WhenZrtWindowShows([](QWidget& w) {
+    test::WhenModalNamed("frmZRTAlnParam", [](QWidget& w) {
         Child<QLineEdit>(w, "txtGapOpen")->setText("-3");
         Child<QPushButton>(w, "cmdDone")->click();
         EXPECT_EQ(Child<QLineEdit>(w, "txtGapOpen")->text(), "5");  // back to the default
@@ -87,7 +77,7 @@ TEST_F(ZrtWindow, GoPutsARefusedDefaultBackAndHandsOverTheValues) {
     EXPECT_TRUE(keep);
 
     lc = 99;
-    WhenZrtWindowShows([](QWidget& w) { w.close(); });
+    test::WhenModalNamed("frmZRTAlnParam", [](QWidget& w) { w.close(); });
     EXPECT_FALSE(frmZRTAlnParam::GetAlnParam(false, lc, open, extend, match, mismatch, matrix, index, false, keep));
     EXPECT_EQ(lc, 99);
 }
@@ -114,7 +104,7 @@ TEST_F(ZrtWindow, GoRefusesWhatIsNoWholeNumberNamingTheBoxAndTheRange) {
         ui.answerMessage(MsgResult::OK);
         std::int32_t lc = 0, open = 0, extend = 0, match = 0, mismatch = 0, index = -1;
         bool matrix = true, keep = false;
-        WhenZrtWindowShows([&c](QWidget& w) {
+        test::WhenModalNamed("frmZRTAlnParam", [&c](QWidget& w) {
             Child<QCheckBox>(w, "chkSubMat")->click();  // the two scores shown
             QLineEdit* box = Child<QLineEdit>(w, c.box);
             const QString opened = box->text();
@@ -142,7 +132,7 @@ TEST_F(ZrtWindow, ShortSequencesAreAlignedByTheClustalCommand) {
     b.lSeqLen = 8;
     b.bAligned = false;
     b.sSeqType = "NonProtein";
-    WhenZrtWindowShows([](QWidget& w) {
+    test::WhenModalNamed("frmZRTAlnParam", [](QWidget& w) {
         Child<QCheckBox>(w, "chkKeepOriginalOrder")->click();
         Child<QPushButton>(w, "cmdDone")->click();
     });
@@ -163,7 +153,7 @@ TEST_F(ZrtWindow, ShortSequencesAreAlignedByTheClustalCommand) {
     b.lNumSeq = 2;
     b.sSeqType = "AA";
     b.bAligned = false;
-    WhenZrtWindowShows([](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
+    test::WhenModalNamed("frmZRTAlnParam", [](QWidget& w) { Child<QPushButton>(w, "cmdCancel")->click(); });
     window.runCommand("AlignClustal");
     EXPECT_FALSE(b.bAligned);
     EXPECT_EQ(b.sSeq[0], "MKV");

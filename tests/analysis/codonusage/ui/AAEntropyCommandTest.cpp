@@ -3,28 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <functional>
 
 #include "analysis/codonusage/ui/frmAAEntropy.h"
 #include "analysis/codonusage/ui/CodonCommandFixture.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::analysis::codonusage {
 namespace {
-
-void WhenShown(std::function<void(frmAAEntropy&)> look, const char* press) {
-    QTimer::singleShot(0, [look, press] {
-        auto* w = qobject_cast<frmAAEntropy*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        look(*w);
-        if (w->isVisible()) w->findChild<QPushButton*>(press)->click();
-    });
-}
 
 // Twenty amino acids, target "two" (position 1) chosen.
 void ChooseTwentyAndTarget(frmAAEntropy& w) {
@@ -51,12 +41,12 @@ protected:
 };
 
 TEST_F(AAEntropyCommand, CancelThenGroupedAllSitesThenTwentyInTarget) {
-    WhenShown([](frmAAEntropy&) {}, "cmdCancel");
+    test::WhenModalThenPress<frmAAEntropy>([](frmAAEntropy&) {}, "cmdCancel");
     window->runCommand("AnaAAEntropy");
     EXPECT_EQ(Display(), "before");
     EXPECT_TRUE(ui.charts.empty());
 
-    WhenShown(
+    test::WhenModalThenPress<frmAAEntropy>(
         [this](frmAAEntropy& w) {
             ui.answerMessage(MsgResult::OK);
             w.findChild<QPushButton*>("cmdHelp")->click();
@@ -77,7 +67,7 @@ TEST_F(AAEntropyCommand, CancelThenGroupedAllSitesThenTwentyInTarget) {
     EXPECT_EQ(ui.charts[0].yName, "Shannon H");
     EXPECT_EQ(ui.charts[0].x, (std::vector<double>{1, 2, 3}));
 
-    WhenShown(ChooseTwentyAndTarget, "cmdOK");
+    test::WhenModalThenPress<frmAAEntropy>(ChooseTwentyAndTarget, "cmdOK");
     window->runCommand("AnaAAEntropy");
     EXPECT_TRUE(Shows("H is based on the frequencies of 20 amino acids"));
     EXPECT_TRUE(Shows("reported only sites that are not missing in sequence two\n\nSite  NumAA         H\n"
@@ -97,7 +87,7 @@ TEST_F(AAEntropyCommand, RefusesNucleotidesAndATargetWithoutResidues) {
     sequence::tSeq().sSeqType = "AA";
     sequence::tSeq().sSeq[1] = "-?-";
     ui.answerMessage(MsgResult::OK);
-    WhenShown(ChooseTwentyAndTarget, "cmdOK");
+    test::WhenModalThenPress<frmAAEntropy>(ChooseTwentyAndTarget, "cmdOK");
     window->runCommand("AnaAAEntropy");
     EXPECT_EQ(Display(), "before");
     ASSERT_EQ(ui.messages.size(), 2u);

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +27,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 #include "analysis/codonusage/ui/CodonCommandFixture.h"
 
 namespace korvi::analysis::codonusage {
@@ -35,20 +35,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Run with nothing chosen yet takes every sequence, as "Add all" does;
+// without `press`, the close box.
 void WhenShown(std::function<void(frmCodFreq&)> look, const char* press) {
-    QTimer::singleShot(0, [look, press] {
-        auto* w = qobject_cast<frmCodFreq*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        look(*w);
-        if (!w->isVisible()) return;
-        // Run with nothing chosen yet takes every sequence, as "Add all" does.
-        if (press && std::string(press) == "cmdDone" && w->findChild<QListWidget*>("List2")->count() == 0)
-            w->findChild<QPushButton*>("cmdShiftRightAll")->click();
-        if (press)
-            w->findChild<QPushButton*>(press)->click();
-        else
-            w->close();  // the close box
-    });
+    const auto takeAllForRun = [look, press](frmCodFreq& w) {
+        look(w);
+        if (w.isVisible() && press && std::string(press) == "cmdDone" && w.findChild<QListWidget*>("List2")->count() == 0)
+            w.findChild<QPushButton*>("cmdShiftRightAll")->click();
+    };
+    test::WhenModalThenPress<frmCodFreq>(takeAllForRun, press);
 }
 
 template <class T>
@@ -278,12 +273,9 @@ TEST_F(CodFreqCommand, AddAndChangeSpeciesOnACopy) {
             EXPECT_EQ(species->itemText(0), "Mine");
             EXPECT_TRUE(Find<QGroupBox>(w, "frChooseSeq")->isVisibleTo(&w));
             // The table viewer of the chosen species, closed at once.
-            QTimer::singleShot(0, [] {
-                QWidget* grid = QApplication::activeModalWidget();
-                ASSERT_NE(grid, nullptr);
-                EXPECT_EQ(grid->windowTitle(), "Ref. codon freq. for Mine                ");
-                grid->close();
-            });
+            test::WhenFound<QWidget>(
+                "the species' table", [&w] { return test::ModalShown() != &w ? test::ModalShown() : nullptr; },
+                [](QWidget& grid) { EXPECT_EQ(grid.windowTitle(), "Ref. codon freq. for Mine                "); });
             Find<QPushButton>(w, "cmdView")->click();
             const QStringList clip = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
             ASSERT_EQ(clip.size(), 65);

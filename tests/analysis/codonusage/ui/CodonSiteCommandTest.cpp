@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <functional>
 
@@ -19,25 +17,10 @@
 #include "analysis/codonusage/ui/frmCodFreq.h"
 #include "analysis/codonusage/ui/frmCodonSite.h"
 #include "analysis/codonusage/ui/frmDiCodonFreq.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::analysis::codonusage {
 namespace {
-
-// Looks at the modal window of type W once it is up, then presses `press`
-// (nothing: the close box).
-template <class W>
-void OnWindow(std::function<void(W&)> look, const char* press) {
-    QTimer::singleShot(0, [look, press] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        look(*w);
-        if (!w->isVisible()) return;
-        if (press)
-            w->template findChild<QPushButton*>(press)->click();
-        else
-            w->close();
-    });
-}
 
 void TakeAll(frmCodFreq& w) { w.findChild<QPushButton*>("cmdShiftRightAll")->click(); }
 
@@ -64,7 +47,7 @@ TEST_F(CodonSiteCommand, NucleotidesByCodonSiteKeepTheBuffer) {
     // Yes: the codon column with the gap goes for every sequence.
     ui.answerMessage(MsgResult::Yes);
     ui.answerFile("");
-    OnWindow<frmCodFreq>(TakeAll, "cmdDone");
+    test::WhenModalThenPress<frmCodFreq>(TakeAll, "cmdDone");
     window->runCommand("AnaCodUsageNucBysite");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Info");
@@ -76,7 +59,7 @@ TEST_F(CodonSiteCommand, NucleotidesByCodonSiteKeepTheBuffer) {
     // No: each sequence is read in its own frame (here the one without stops).
     ui.answerMessage(MsgResult::No);
     ui.answerFile("");
-    OnWindow<frmCodFreq>(TakeAll, "cmdDone");
+    test::WhenModalThenPress<frmCodFreq>(TakeAll, "cmdDone");
     window->runCommand("AnaCodUsageNucBysite");
     EXPECT_TRUE(Shows("\nSum              10    1.000\n"));
     EXPECT_EQ(sequence::tSeq(), saved);
@@ -85,14 +68,14 @@ TEST_F(CodonSiteCommand, NucleotidesByCodonSiteKeepTheBuffer) {
     // Unaligned: nothing asked; a cancelled window leaves the display.
     window->RichTextBox1()->setPlainText("before");
     sequence::tSeq().bAligned = false;
-    OnWindow<frmCodFreq>([](frmCodFreq&) {}, "cmdCancel");
+    test::WhenModalThenPress<frmCodFreq>([](frmCodFreq&) {}, "cmdCancel");
     window->runCommand("AnaCodUsageNucBysite");
     EXPECT_EQ(Display(), "before");
     EXPECT_EQ(ui.messages.size(), 2u);
 }
 
 TEST_F(CodonSiteCommand, DiCodonsInMatrixOrColumnAndTheCloseBox) {
-    OnWindow<frmDiCodonFreq>(
+    test::WhenModalThenPress<frmDiCodonFreq>(
         [](frmDiCodonFreq& w) {
             EXPECT_EQ(w.windowTitle(), "Di-codon frequencies");
             EXPECT_TRUE(w.findChild<QRadioButton*>("optColOut")->isChecked());
@@ -102,12 +85,12 @@ TEST_F(CodonSiteCommand, DiCodonsInMatrixOrColumnAndTheCloseBox) {
     window->runCommand("AnaDiCodFreq");
     EXPECT_EQ(Display(), "before");
 
-    OnWindow<frmDiCodonFreq>([](frmDiCodonFreq&) {}, "cmdRun");
+    test::WhenModalThenPress<frmDiCodonFreq>([](frmDiCodonFreq&) {}, "cmdRun");
     window->runCommand("AnaDiCodFreq");
     EXPECT_TRUE(Shows("CodPair          N        ExpN\n"));
     EXPECT_TRUE(Shows("\nConting. coef. C"));
 
-    OnWindow<frmDiCodonFreq>(
+    test::WhenModalThenPress<frmDiCodonFreq>(
         [](frmDiCodonFreq& w) {
             w.findChild<QRadioButton*>("optMatOut")->click();
             w.findChild<QCheckBox*>("chkStatOut")->click();
@@ -133,7 +116,7 @@ TEST_F(CodonSiteCommand, CodonSiteTablesFromTheirWindow) {
     sequence::tSeq().lSeqLen = 12;
     sequence::tSeq().iReadingFrame = 1;
 
-    OnWindow<frmCodonSite>(
+    test::WhenModalThenPress<frmCodonSite>(
         [](frmCodonSite& w) {
             EXPECT_EQ(w.windowTitle(), "Comparing codon usage between two segments");
             EXPECT_TRUE(w.findChild<QRadioButton*>("optSeqByCP123")->isChecked());
@@ -144,13 +127,13 @@ TEST_F(CodonSiteCommand, CodonSiteTablesFromTheirWindow) {
     window->runCommand("AnaSiteSpecificCF");
     EXPECT_EQ(Display(), "before");
 
-    OnWindow<frmCodonSite>([](frmCodonSite&) {}, "cmdDone");
+    test::WhenModalThenPress<frmCodonSite>([](frmCodonSite&) {}, "cmdDone");
     window->runCommand("AnaSiteSpecificCF");
     EXPECT_TRUE(Shows("CodPos"));
     EXPECT_TRUE(Shows("Number of sequences: 2"));
 
     // Two segments: "N" (with blanks) for segment 2 after a refused text.
-    OnWindow<frmCodonSite>(
+    test::WhenModalThenPress<frmCodonSite>(
         [this](frmCodonSite& w) {
             w.findChild<QRadioButton*>("optTwoSiteFreq")->click();
             auto* len2 = w.findChild<QLineEdit*>("txtLen2");
@@ -171,7 +154,7 @@ TEST_F(CodonSiteCommand, CodonSiteTablesFromTheirWindow) {
     EXPECT_TRUE(Shows("\nAla GCC           0           1\n"));
 
     // Sites i and j: both count boxes hold 1 and are disabled.
-    OnWindow<frmCodonSite>(
+    test::WhenModalThenPress<frmCodonSite>(
         [](frmCodonSite& w) {
             w.findChild<QRadioButton*>("optAssociation")->click();
             EXPECT_FALSE(w.findChild<QLineEdit*>("txtLen2")->isEnabled());

@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 
@@ -21,23 +19,19 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 #include "analysis/codonusage/ui/CodonCommandFixture.h"
 
 namespace korvi::analysis::codonusage {
 namespace {
 
 void WhenShown(std::function<void(frmITE&)> look, const char* press) {
-    QTimer::singleShot(0, [look, press] {
-        auto* w = qobject_cast<frmITE*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        look(*w);
-        if (w->isVisible()) w->findChild<QPushButton*>(press)->click();
+    test::WhenModal<frmITE>([look, press](frmITE& w) {
+        look(w);
+        if (w.isVisible()) w.findChild<QPushButton*>(press)->click();
         // A choice the window refuses keeps it open, and its command would
         // wait for ever.
-        if (w->isVisible()) {
-            ADD_FAILURE() << "the window stayed open after " << press;
-            w->reject();
-        }
+        if (w.isVisible()) ADD_FAILURE() << "the window stayed open after " << press;
     });
 }
 

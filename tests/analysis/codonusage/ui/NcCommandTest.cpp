@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 
@@ -18,21 +16,11 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 #include "analysis/codonusage/ui/CodonCommandFixture.h"
 
 namespace korvi::analysis::codonusage {
 namespace {
-
-// Works the options window once it shows; `press` names the button that
-// ends it.
-void WhenShown(std::function<void(frmNc&)> look, const char* press) {
-    QTimer::singleShot(0, [look, press] {
-        auto* w = qobject_cast<frmNc*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        look(*w);
-        if (w->isVisible()) w->findChild<QPushButton*>(press)->click();
-    });
-}
 
 void SetPseudoCount(frmNc& w, const char* text) { w.findChild<QLineEdit*>("txtPseudoCount")->setText(text); }
 
@@ -50,11 +38,11 @@ protected:
 };
 
 TEST_F(NcCommand, CancelThenDefaultsThenDetailedWithFirstCodon) {
-    WhenShown([](frmNc&) {}, "cmdCancel");
+    test::WhenModalThenPress<frmNc>([](frmNc&) {}, "cmdCancel");
     window->runCommand("AnaCodNc");
     EXPECT_EQ(Display(), "before");
 
-    WhenShown([](frmNc&) {}, "cmdRun");
+    test::WhenModalThenPress<frmNc>([](frmNc&) {}, "cmdRun");
     window->runCommand("AnaCodNc");
     EXPECT_TRUE(Shows("Pseudocount added to codon counts: 1.00"));
     EXPECT_TRUE(Shows("F as sum of p^2: Yes"));
@@ -62,7 +50,7 @@ TEST_F(NcCommand, CancelThenDefaultsThenDetailedWithFirstCodon) {
     EXPECT_EQ(sequence::tSeq().sSeq[0].size(), 21u);
     EXPECT_FALSE(Shows("Output for sequence"));
 
-    WhenShown(
+    test::WhenModalThenPress<frmNc>(
         [](frmNc& w) {
             w.findChild<QCheckBox*>("chkDetailed")->click();
             w.findChild<QCheckBox*>("chkExclude1stCodon")->click();
@@ -81,7 +69,7 @@ TEST_F(NcCommand, QuestionsAndRefusalsKeepTheWindowOpen) {
     ui.answerMessage(MsgResult::OK);   // negative
     ui.answerMessage(MsgResult::No);   // 1.5: not yet
     ui.answerMessage(MsgResult::Yes);  // 1.5: go ahead
-    WhenShown(
+    test::WhenModalThenPress<frmNc>(
         [](frmNc& w) {
             w.findChild<QCheckBox*>("chkNcX")->click();
             EXPECT_TRUE(w.findChild<QCheckBox*>("chkNcX")->isChecked());
@@ -107,7 +95,7 @@ TEST_F(NcCommand, QuestionsAndRefusalsKeepTheWindowOpen) {
 }
 
 TEST_F(NcCommand, EmptyBoxIsZeroAndAminoAcidsAreRefused) {
-    WhenShown([](frmNc& w) { SetPseudoCount(w, "  "); }, "cmdRun");
+    test::WhenModalThenPress<frmNc>([](frmNc& w) { SetPseudoCount(w, "  "); }, "cmdRun");
     window->runCommand("AnaCodNc");
     EXPECT_TRUE(Shows("Pseudocount added to codon counts: 0.00"));
 

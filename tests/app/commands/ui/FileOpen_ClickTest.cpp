@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +27,7 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::app {
 namespace {
@@ -79,15 +78,7 @@ protected:
 
     // Runs the command; `options` works the options window while it is shown.
     void Run(const std::function<void(frmFaceTool&)>& options, const TreeBuilder& builder = BuildTreeFromDistances) {
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* window = qobject_cast<frmFaceTool*>(w); window && window->isVisible()) {
-                    options(*window);
-                    if (window->isVisible()) window->close();
-                    return;
-                }
-            ADD_FAILURE() << "the options window was not shown";
-        });
+        test::WhenShown<frmFaceTool>(options);
         FileOpen_Click(display, builder);
     }
 
@@ -136,16 +127,8 @@ std::string WithoutCr(std::string text) {
 // Runs the command with the real distance-method window, pressing Run there
 // with its defaults (FastME).
 void RunThroughDistanceWindow(const std::function<void()>& run) {
-    QTimer::singleShot(0, [] {
-        // Runs once the options window has closed: the distance window is next.
-        QTimer::singleShot(0, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->objectName() == "frmDistOpt") {
-                    QTest::mouseClick(w->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
-                    return;
-                }
-            ADD_FAILURE() << "the distance-method window was not shown";
-        });
+    test::WhenModalNamed("frmDistOpt", [](QWidget& w) {
+        QTest::mouseClick(w.findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
     });
     run();
 }

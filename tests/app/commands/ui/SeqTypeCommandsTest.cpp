@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 
@@ -22,6 +21,7 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::app {
 namespace {
@@ -35,16 +35,6 @@ void Load(Strings names, Strings seqs, const std::string& type, std::int16_t fra
     tSeq() = test::MakeBuffer(std::move(names), std::move(seqs), type);
     tSeq().bIsRNA = true;
     tSeq().iReadingFrame = frame;
-}
-
-// Works the modal window of that object name once it shows.
-void WhenShown(const char* objectName, std::function<void(QWidget&)> work) {
-    QTimer::singleShot(0, [objectName, work] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->objectName().toStdString(), objectName);
-        work(*w);
-    });
 }
 
 void Click(QWidget& w, const char* name) { w.findChild<QAbstractButton*>(name)->click(); }
@@ -79,7 +69,7 @@ TEST_F(SeqTypeCommand, EveryCommandFromTheMenuWithUndoThreeDeepAndBack) {
     const SeqBuffer start = tSeq();
 
     // Change Seq. Type to the vertebrate mitochondrial code in the real window.
-    WhenShown("frmGetSeqType", [](QWidget& w) {
+    test::WhenModalNamed("frmGetSeqType", [](QWidget& w) {
         Click(w, "Option1(2)");
         w.findChild<QComboBox*>("cboGenCode")->setCurrentIndex(1);
         Click(w, "cmdDone");
@@ -106,7 +96,7 @@ TEST_F(SeqTypeCommand, EveryCommandFromTheMenuWithUndoThreeDeepAndBack) {
     window->runCommand("SeqCodPos3");  // level 1
     EXPECT_EQ(tSeq().sSeq[0], "GACGU");
     EXPECT_TRUE(!On("SeqAA") && !On("SeqCodPos3") && On("SeqRes"));
-    WhenShown("frmGetSeqType", [](QWidget& w) {
+    test::WhenModalNamed("frmGetSeqType", [](QWidget& w) {
         Click(w, "Option1(2)");
         w.findChild<QComboBox*>("cboGenCode")->setCurrentIndex(0);
         Click(w, "cmdDone");
@@ -139,7 +129,7 @@ TEST_F(SeqTypeCommand, EveryCommandFromTheMenuWithUndoThreeDeepAndBack) {
     EXPECT_TRUE(On("SeqAA") && !On("SeqCod"));
 
     // Delete the second sequence in the real chooser.
-    WhenShown("frmSaveSubset", [](QWidget& w) {
+    test::WhenModalNamed("frmSaveSubset", [](QWidget& w) {
         auto* list = w.findChild<QListWidget*>("List1");
         list->item(1)->setSelected(true);
         Click(w, "cmdShiftRight");
@@ -155,7 +145,7 @@ TEST_F(SeqTypeCommand, EveryCommandFromTheMenuWithUndoThreeDeepAndBack) {
 TEST_F(SeqTypeCommand, ClosingTheTypeWindowCancels) {
     Load(kNames, {"MKTW", "MKTL", "MRTL"}, "AA", 0);
     const SeqBuffer before = tSeq();
-    WhenShown("frmGetSeqType", [](QWidget& w) {
+    test::WhenModalNamed("frmGetSeqType", [](QWidget& w) {
         Click(w, "Option1(0)");
         w.close();
     });

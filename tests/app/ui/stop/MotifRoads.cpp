@@ -4,11 +4,9 @@
 // perceptron, folds and structure distances.
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +31,7 @@
 #include "analysis/structure/ui/frmRNAMFE.h"
 #include "app/ui/stop/StopRoads.h"
 #include "support/Descendants.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/build/ui/frmDistOpt.h"
 
 namespace korvi::app::stop_roads::motif_roads {
@@ -138,13 +137,8 @@ void RunPalindromeTree(frmStart& main) {
         test::Control<QLineEdit>(w, "txtNumResample")->setText("300");
         Go(w, "cmdOK");
     });
-    QTimer treeWindow;
-    QObject::connect(&treeWindow, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* options = qobject_cast<tree::frmDistOpt*>(w); options && options->isVisible())
-                return test::Click(*options, "cmdDone");
-    });
-    treeWindow.start(5);
+    const test::WindowWatch treeWindow(test::FirstShown<tree::frmDistOpt>,
+                                       [](QWidget& options) { test::Click(options, "cmdDone"); });
     main.runCommand("PhyDistPalin");
 }
 

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 
@@ -19,23 +18,12 @@
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::seqio {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-void WhenShown(std::function<void(frmNEXML&)> drive) {
-    QTimer::singleShot(0, [drive] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<frmNEXML*>(w); window && window->isVisible()) {
-                drive(*window);
-                if (window->isVisible()) window->reject();
-                return;
-            }
-        ADD_FAILURE() << "the NeXML window was not shown";
-    });
-}
 
 void Pick(frmNEXML& w, const char* combo, int index) {
     auto* box = w.findChild<QComboBox*>(combo);
@@ -73,7 +61,7 @@ protected:
 
 TEST_F(NeXMLWindowTest, BrowsesAndHandsBackSequencesWithShortUniqueLabels) {
     for (int box = 0; box < 4; ++box) ui.answerMessage(MsgResult::OK);
-    WhenShown([](frmNEXML& w) {
+    test::WhenShown<frmNEXML>([](frmNEXML& w) {
         EXPECT_EQ(Shown(w), "Homo_sapiens_neanderthalensis\nPan\nHomo_sapiens_sapiens\n");
         Click(w, "cmdDataToKORVI");
         Pick(w, "cboTrees", 0);
@@ -109,7 +97,7 @@ TEST_F(NeXMLWindowTest, BrowsesAndHandsBackSequencesWithShortUniqueLabels) {
 
 TEST_F(NeXMLWindowTest, DataTextKeepsIdsOrTakesLabels) {
     for (bool fullNames : {false, true}) {
-        WhenShown([fullNames](frmNEXML& w) {
+        test::WhenShown<frmNEXML>([fullNames](frmNEXML& w) {
             Pick(w, "cboDataSets", 1);
             EXPECT_EQ(Shown(w), "1 2\no2         1.5 2\n");
             w.findChild<QCheckBox*>("chkToFullName")->setChecked(fullNames);
@@ -125,7 +113,7 @@ TEST_F(NeXMLWindowTest, DataTextKeepsIdsOrTakesLabels) {
 }
 
 TEST_F(NeXMLWindowTest, CancelAndUnreadableDocumentsReturnFalse) {
-    WhenShown([](frmNEXML& w) { Click(w, "cmdCancel"); });
+    test::WhenShown<frmNEXML>([](frmNEXML& w) { Click(w, "cmdCancel"); });
     bool isSeq = false;
     NeXMLChosen data;
     EXPECT_FALSE(frmNEXML::ParseNEXML(path, isSeq, data));

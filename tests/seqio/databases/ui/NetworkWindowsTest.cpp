@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,24 +49,6 @@ using test::Control;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-
-// Works the window of type W once it shows (looked for every 20 ms, for a
-// minute at most: only when to give up, however long a loaded machine takes).
-template <class W>
-void WhenModalShown(std::function<void(W&)> drive, int triesLeft = 3000) {
-    QTimer::singleShot(20, [drive, triesLeft] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible() && QApplication::activeModalWidget() == window) {
-                drive(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        }
-        if (triesLeft > 0) return WhenModalShown<W>(drive, triesLeft - 1);
-        ADD_FAILURE() << "the window was not shown";
-    });
-}
-
 // Each test has settings, a served folder and the Host of its own.
 class NetworkWindows : public ::testing::Test {
 protected:
@@ -110,7 +91,7 @@ private:
 TEST_F(NetworkWindows, FTPOpenModeWalksFoldersAndHandsOverTheFile) {
     test::LoopbackFTP server(served.path());
     FTPExchange exchange = FTPOpenExchange();
-    WhenModalShown<frmFTP>([&](frmFTP& w) {
+    test::WhenModal<frmFTP>([&](frmFTP& w) {
         EXPECT_EQ(w.windowTitle(), "Choose file on FTP server");
         EXPECT_EQ(Control<QLineEdit>(w, "txtServer")->text().toStdString(), "ftp.ncbi.nlm.nih.gov");
         EXPECT_EQ(Control<QLineEdit>(w, "txtUserID")->text(), "anonymous");
@@ -157,7 +138,7 @@ TEST_F(NetworkWindows, FTPOpenModeWalksFoldersAndHandsOverTheFile) {
 TEST_F(NetworkWindows, FTPLoginChecksAndRefusals) {
     test::LoopbackFTP server(served.path(), "alice", "s3cret");
     FTPExchange exchange = FTPOpenExchange();
-    WhenModalShown<frmFTP>([&](frmFTP& w) {
+    test::WhenModal<frmFTP>([&](frmFTP& w) {
         Control<QLineEdit>(w, "txtServer")->setText("  ");
         ui.answerMessage(MsgResult::OK);
         Click(w, "cmdLogin");
@@ -187,7 +168,7 @@ TEST_F(NetworkWindows, FTPLoginChecksAndRefusals) {
 
 TEST_F(NetworkWindows, RememberKeepsTheLoginScrambled) {
     FTPExchange exchange = FTPOpenExchange();
-    WhenModalShown<frmFTP>([&](frmFTP& w) {
+    test::WhenModal<frmFTP>([&](frmFTP& w) {
         Control<QLineEdit>(w, "txtServer")->setText(" host.example ");
         Control<QLineEdit>(w, "txtUserID")->setText("bob");
         Control<QLineEdit>(w, "txtPassword")->setText("Pa55word ");
@@ -202,7 +183,7 @@ TEST_F(NetworkWindows, RememberKeepsTheLoginScrambled) {
     EXPECT_NE(settings.find("host.example|"), std::string::npos);
     EXPECT_EQ(settings.find("Pa55word"), std::string::npos);
 
-    WhenModalShown<frmFTP>([&](frmFTP& w) {
+    test::WhenModal<frmFTP>([&](frmFTP& w) {
         EXPECT_EQ(Control<QLineEdit>(w, "txtServer")->text(), "host.example");
         EXPECT_EQ(Control<QLineEdit>(w, "txtUserID")->text(), "bob");
         EXPECT_EQ(Control<QLineEdit>(w, "txtPassword")->text(), "Pa55word ");
@@ -228,11 +209,11 @@ TEST_F(NetworkWindows, OpenCommandReadsTheFetchedFileIntoTheBuffer) {
     FillBuffer(true);
     const SeqBuffer before = tSeq();
     ui.answerMessage(MsgResult::No);  // add to the buffer
-    WhenModalShown<frmFTP>([&](frmFTP& w) {
+    test::WhenModal<frmFTP>([&](frmFTP& w) {
         Click(w, "cmdLogin");
         test::ChooseFtpFileType(w, 0);
         test::ClickFtpItem(w, "a.fas");
-        WhenModalShown<frmGetSeqType>([](frmGetSeqType& t) { Click(t, "cmdDone"); });
+        test::WhenModal<frmGetSeqType>([](frmGetSeqType& t) { Click(t, "cmdDone"); });
         Click(w, "cmdOpen");
     });
     app::FileOpenUNIX_Click(main, true);
@@ -246,7 +227,7 @@ TEST_F(NetworkWindows, OpenCommandReadsTheFetchedFileIntoTheBuffer) {
     tSeq() = before;
     ui.answerMessage(MsgResult::Yes);
     ui.answerMessage(MsgResult::OK);
-    WhenModalShown<frmFTP>([](frmFTP&) {});
+    test::WhenModal<frmFTP>([](frmFTP&) {});
     app::FileOpenUNIX_Click(main, true);
     EXPECT_EQ(ui.messages.back().text, "Operation cancelled.");
     EXPECT_EQ(tSeq(), before);
@@ -269,7 +250,7 @@ TEST_F(NetworkWindows, OpenCommandTakesATraceFile) {
     const std::optional<std::string> savedTemp = oldTemp ? std::optional<std::string>(oldTemp) : std::nullopt;
     setenv("TMPDIR", temp.path().c_str(), 1);
     ui.answerInput("2");  // the question on unresolved bases
-    WhenModalShown<frmFTP>([&](frmFTP& w) {
+    test::WhenModal<frmFTP>([&](frmFTP& w) {
         Click(w, "cmdLogin");
         test::ChooseFtpFileType(w, 21);
         test::ClickFtpItem(w, "read1.abi");
@@ -293,7 +274,7 @@ TEST_F(NetworkWindows, SaveCommandUploadsTheBuffer) {
     app::frmStart main;
     FillBuffer(false);
     sSeqFile() = "/data/primates.fas";
-    WhenModalShown<frmFTP>([&](frmFTP& w) {
+    test::WhenModal<frmFTP>([&](frmFTP& w) {
         Click(w, "cmdLogin");
         EXPECT_TRUE(Control<QPushButton>(w, "cmdSave")->isVisible());
         EXPECT_EQ(Control<QComboBox>(w, "cboFileType")->currentText(), "PHYLIP: *.PHY");
@@ -330,7 +311,7 @@ TEST_F(NetworkWindows, EntrezWindowChoicesAndAddress) {
     test::TempFolder folder;
     test::LoopbackEUtilities server(folder / "log");
     networkSettings().eutilsBaseURL = server.base() + "/entrez/eutils/";
-    WhenModalShown<frmEntrez>([&](frmEntrez& w) {
+    test::WhenModal<frmEntrez>([&](frmEntrez& w) {
         EXPECT_EQ(w.windowTitle(), "Entrez options");
         auto* db = Control<QComboBox>(w, "cboDB");
         auto* doc = Control<QComboBox>(w, "cboDocType");
@@ -377,7 +358,7 @@ TEST_F(NetworkWindows, EntrezQuitStopsASlowSearch) {
     networkSettings().eutilsBaseURL = server.base() + "/entrez/eutils/";
     networkSettings().timeoutSeconds = 30;
     EntrezRetrieved() = {};
-    WhenModalShown<frmEntrez>([&](frmEntrez& w) {
+    test::WhenModal<frmEntrez>([&](frmEntrez& w) {
         Click(w, "optGeneral");
         Control<QPlainTextEdit>(w, "txtTerm")->setPlainText("slow");
         QTimer::singleShot(300, &w, [&w] { Click(w, "cmdQuit"); });

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <functional>
 
 #include "app/frmStart.h"
@@ -17,25 +16,13 @@
 #include "stats/charts/ui/frmPropPlot.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::app {
 namespace {
 
 using stats::charts::frmPropPlot;
 using stats::charts::GraphWindow;
-
-// Works the options window once it shows; closes it when the steps leave it open.
-void WhenOptionsShow(const std::function<void(frmPropPlot&)>& steps) {
-    QTimer::singleShot(0, [steps] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<frmPropPlot*>(w); window && window->isVisible()) {
-                steps(*window);
-                if (window->isVisible()) window->close();
-                return;
-            }
-        ADD_FAILURE() << "the options window was not shown";
-    });
-}
 
 void ClickOK(frmPropPlot& window) { QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton); }
 
@@ -79,7 +66,7 @@ protected:
 
 TEST_F(GraphicsCommandsTest, AminoAcidProfileOfTheChosenSequences) {
     Fill("AA", true);
-    WhenOptionsShow([](frmPropPlot& options) {
+    test::WhenShown<frmPropPlot>([](frmPropPlot& options) {
         auto* list = options.findChild<QListWidget*>("lstOTU");
         EXPECT_TRUE(list->item(0)->isSelected());
         list->item(2)->setSelected(true);
@@ -105,7 +92,7 @@ TEST_F(GraphicsCommandsTest, TheWindowSizeIsOneWholeNumberOrRefused) {
     Fill("AA", true);
     const char* const typed[] = {"4abc", "2.5", "0,5", "0"};
     for (std::size_t k = 0; k < std::size(typed); ++k) ui.answerMessage(MsgResult::OK);
-    WhenOptionsShow([&typed](frmPropPlot& options) {
+    test::WhenShown<frmPropPlot>([&typed](frmPropPlot& options) {
         for (const char* size : typed) {
             options.findChild<QComboBox*>("cboArima")->setCurrentText(size);
             ClickOK(options);
@@ -139,7 +126,7 @@ TEST_F(GraphicsCommandsTest, WrongTypeShowsTheBufferAndSaysWhy) {
 
 TEST_F(GraphicsCommandsTest, CancelAndMissingTablesChangeNothing) {
     Fill("AA", false);
-    WhenOptionsShow([](frmPropPlot& options) {
+    test::WhenShown<frmPropPlot>([](frmPropPlot& options) {
         // Unaligned sequences: none chosen at first, and OK waits for one.
         auto* list = options.findChild<QListWidget*>("lstOTU");
         EXPECT_TRUE(list->selectedItems().isEmpty());
@@ -150,7 +137,7 @@ TEST_F(GraphicsCommandsTest, CancelAndMissingTablesChangeNothing) {
     EXPECT_TRUE(ui.messages.empty());
 
     Fill("NonProtein", true);
-    WhenOptionsShow([](frmPropPlot& options) {
+    test::WhenShown<frmPropPlot>([](frmPropPlot& options) {
         EXPECT_EQ(options.findChild<QComboBox*>("cboProperty")->count(), 3);
         EXPECT_EQ(options.findChild<QComboBox*>("cboProperty")->currentText(), "Stacking Energy");
         ClickOK(options);
@@ -167,7 +154,7 @@ TEST_F(GraphicsCommandsTest, UnalignedBufferKeepsOneSequenceChosen) {
     std::vector<std::int32_t> chosen{99};
     std::int32_t what = -5, windowSize = 0, count = 0;
     std::string name = "unchanged";
-    WhenOptionsShow([](frmPropPlot& options) {
+    test::WhenShown<frmPropPlot>([](frmPropPlot& options) {
         auto* list = options.findChild<QListWidget*>("lstOTU");
         auto click = [&](int row) {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
@@ -184,7 +171,7 @@ TEST_F(GraphicsCommandsTest, UnalignedBufferKeepsOneSequenceChosen) {
     EXPECT_EQ(what, 10);
     EXPECT_EQ(windowSize, 4);
     EXPECT_EQ(name, "MolecularWeight");
-    WhenOptionsShow([](frmPropPlot& options) { options.close(); });
+    test::WhenShown<frmPropPlot>([](frmPropPlot& options) { options.close(); });
     EXPECT_FALSE(frmPropPlot::GetAAPropPlotParam(chosen, what, windowSize, count, name));
     EXPECT_EQ(what, 10);  // the close box leaves the outputs as they were
 }

@@ -5,18 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::tree {
 namespace {
@@ -31,13 +30,7 @@ struct Choice {
 // Runs GetParamRF with `use` working on the shown window.
 Choice Ask(const std::function<void(QDialog&)>& use) {
     test::EnsureQApplication();
-    QTimer::singleShot(0, [use] {
-        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        use(*window);
-        if (window->isVisible())
-            window->reject();
-    });
+    test::WhenModal<QDialog>(use);
     Choice choice;
     choice.ok = frmRobinsonFoulds::GetParamRF(choice.fileN, choice.allPairs, choice.file1);
     return choice;

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "foundation/HostRequests.h"
 #include "foundation/RaiseError.h"
 #include "foundation/TempFiles.h"
 #include "foundation/ui/QtHost.h"
@@ -31,9 +31,9 @@
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/PopplerPdf.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/view/Caterpillar.h"
 #include "tree/view/clsEMF.h"
-#include "foundation/HostRequests.h"
 
 namespace korvi::tree {
 namespace {
@@ -228,12 +228,10 @@ void ShowThroughHost(const TreeShowRequest& request, const std::function<void(Na
     QtHost qtHost;
     RegisterTreeWindow(qtHost);
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<Naryform*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
+    test::WhenModal<Naryform>([&](Naryform& window) {
         seen = true;
-        check(*window);
-        window->findChild<QAction*>("FileExit")->trigger();
+        check(window);
+        window.findChild<QAction*>("FileExit")->trigger();
     });
     qtHost.showTree(request);
     EXPECT_TRUE(seen);

@@ -10,12 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::tree {
 namespace {
@@ -104,17 +104,15 @@ TEST(UserTreeWindowDoors, DrawUserTreeHandsBackTheExportedTree) {
     std::string tree = "(A,B,C,D);";
     std::string out = "unchanged";
     bool rooted = false;
-    QTimer::singleShot(0, [] {
-        auto* window = qobject_cast<frmUserTree*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        EXPECT_FALSE(window->findChild<QPushButton*>("cmdEval")->isEnabled());
-        window->findChild<QAction*>("FileExit")->trigger();
+    test::WhenModal<frmUserTree>([](frmUserTree& window) {
+        EXPECT_FALSE(window.findChild<QPushButton*>("cmdEval")->isEnabled());
+        window.findChild<QAction*>("FileExit")->trigger();
     });
     EXPECT_TRUE(frmUserTree::DrawUserTree(tree, out, true, false, rooted, false, false));
     EXPECT_EQ(out, "(A,B,C,D);");
     EXPECT_FALSE(rooted);
 
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    test::WhenModal<frmUserTree>([](frmUserTree& window) { window.close(); });
     out = "unchanged";
     EXPECT_FALSE(frmUserTree::DrawUserTree(tree, out, true, false, rooted, true, false));
     EXPECT_EQ(out, "unchanged");
@@ -131,12 +129,10 @@ TEST(UserTreeWindowDoors, GetCalibPointHandsOverTheTreeAndItsPoints) {
     std::unique_ptr<MyNode> root;
     std::map<std::int32_t, MyNode*> points;
     ui.answerInput("4");
-    QTimer::singleShot(0, [] {
-        auto* window = qobject_cast<frmUserTree*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        QLabel* cd = window->LabelOf(window->editor().MyRoot()->FindNode("C")->Parent);
+    test::WhenModal<frmUserTree>([](frmUserTree& window) {
+        QLabel* cd = window.LabelOf(window.editor().MyRoot()->FindNode("C")->Parent);
         QTest::mouseClick(cd, Qt::RightButton);
-        window->findChild<QAction*>("FileExit")->trigger();
+        window.findChild<QAction*>("FileExit")->trigger();
     });
     ASSERT_TRUE(frmUserTree::GetCalibPoint(tree, out, root, points, true));
     EXPECT_EQ(out, "((A,B),(C,D));");

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -17,21 +15,14 @@
 #include "analysis/codonusage/ui/CodonCommandFixture.h"
 #include "analysis/motifs/cpg/ui/frmCpG.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::motifs {
 namespace {
 
 // Sets the boxes (RA, flanking, codon) and presses Run; nothing: the close box.
 void OnCpGWindow(std::function<void(frmCpG&)> look, bool run = true) {
-    QTimer::singleShot(0, [look, run] {
-        auto* w = qobject_cast<frmCpG*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the window was not shown";
-        look(*w);
-        if (run)
-            w->findChild<QPushButton*>("cmdRun")->click();
-        else
-            w->close();
-    });
+    test::WhenModalThenPress<frmCpG>(std::move(look), run ? "cmdRun" : "");
 }
 
 auto Boxes(bool ra, bool flanking, bool codon) {

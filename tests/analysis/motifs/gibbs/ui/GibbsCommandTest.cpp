@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <random>
@@ -20,6 +18,7 @@
 #include "analysis/motifs/gibbs/ui/GibbsWindow.h"
 #include "analysis/motifs/gibbs/ui/frmGibbsSampler.h"
 #include "foundation/Random.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::motifs {
 namespace {
@@ -90,7 +89,7 @@ TEST_F(GibbsCommand, NoCancelAndTheCloseBoxLeaveTheDisplay) {
     OnGibbsWindow([](frmGibbsSampler& w) { EXPECT_EQ(w.windowTitle(), "Gibbs sampler"); }, false);
     window->runCommand("BioinfoGibbs");
     ui.answerMessage(MsgResult::Yes);
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    test::WhenModal<frmGibbsSampler>([](frmGibbsSampler& w) { w.close(); });
     window->runCommand("BioinfoGibbs");
     EXPECT_EQ(Display(), "before");
     EXPECT_EQ(ui.messages.size(), 3u);

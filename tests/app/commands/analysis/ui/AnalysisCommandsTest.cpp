@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <fstream>
@@ -25,11 +24,11 @@
 #include "app/frmStart.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
+#include "sequence/composition/ui/frmAAFreq.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
-#include "sequence/composition/ui/frmAAFreq.h"
 #include "tree/build/ui/frmDistOpt.h"
 #include "tree/model/ui/frmRobinsonFoulds.h"
 #include "tree/view/ui/frmUserTree.h"
@@ -192,10 +191,8 @@ TEST_F(AnalysisCommands, RefusedOrCancelledCommandsLeaveBufferAndDisplayAlone) {
         for (MsgResult a : c.answers) ui.answerMessage(a);
         bool closed = false;
         if (c.closeWindow)
-            QTimer::singleShot(0, [&closed] {
-                QWidget* shown = QApplication::activeModalWidget();
-                ASSERT_NE(shown, nullptr) << "no option window";
-                shown->close();
+            test::WhenModal([&closed](QWidget& shown) {
+                shown.close();
                 closed = true;
             });
         else if (c.message.empty() && (c.answers.empty() || c.answers[0] == MsgResult::Yes))

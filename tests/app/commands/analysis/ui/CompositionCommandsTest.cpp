@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -14,6 +12,7 @@
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/WindowDriving.h"
 
 namespace korvi::app {
 namespace {
@@ -73,15 +72,7 @@ TEST_F(CompositionCommands, BufferChecksComeBeforeTheWindows) {
     // One sequence makes no pair: a plain box before the window, not the error
     // box. A window that opens all the same is closed, so that the test ends.
     bool opened = false;
-    QTimer closer;
-    closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [&opened] {
-        if (QWidget* shown = QApplication::activeModalWidget()) {
-            opened = true;
-            shown->close();
-        }
-    });
-    closer.start(0);
+    const test::WindowWatch closer(test::ModalShown<QWidget>, [&opened](QWidget&) { opened = true; });
     EXPECT_EQ(OnlyMessage("AnaNucDiffDetailed"), "At least two sequences are needed to compare sequence pairs.");
     EXPECT_FALSE(opened);
     sequence::tSeq().sSeqType = "AA";

@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <fstream>
 #include <functional>
@@ -27,6 +25,7 @@
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/ui/WindowDriving.h"
 #include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app {
@@ -50,26 +49,10 @@ void LoadForDating(const Strings& names, bool aligned = true) {
     b.sSeqType = "NonProtein";
 }
 
-// Works the modal window of type W once it is up (it may come after others).
-// The tries are only when to give up: a minute of looks, however long the
-// runs before the window take on a loaded machine.
-template <class W>
-void WhenModalUp(std::function<void(W&)> work, int tries = 12000) {
-    QTimer::singleShot(5, [work, tries] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w) {
-            ASSERT_GT(tries, 0) << "the window was not shown";
-            WhenModalUp<W>(work, tries - 1);
-            return;
-        }
-        work(*w);
-    });
-}
-
 // The tree editor: a calibration of 10 on the root's first child (when
 // asked), then Export/Exit.
 void ExportDatingTree(bool calibrate) {
-    WhenModalUp<tree::frmUserTree>([calibrate](tree::frmUserTree& w) {
+    test::WhenModal<tree::frmUserTree>([calibrate](tree::frmUserTree& w) {
         if (calibrate) w.editor().SetCalibration(*w.editor().MyRoot()->Children[0], 10);
         w.findChild<QAction*>("FileExit")->trigger();
     });
@@ -77,7 +60,7 @@ void ExportDatingTree(bool calibrate) {
 
 template <class W>
 void RunWithTreeFile(bool calibrate, const std::function<void(W&)>& before = {}) {
-    WhenModalUp<W>([calibrate, before](W& w) {
+    test::WhenModal<W>([calibrate, before](W& w) {
         if (before) before(w);
         ExportDatingTree(calibrate);
         w.template findChild<QRadioButton*>("optUserTree")->click();
@@ -174,7 +157,7 @@ TEST_F(DatingCommands, RefusalsLeaveTheDisplayAlone) {
     LoadForDating({"a", "b", "c", "d", "e", "f"});
     ui.messages.clear();
     ui.answerMessage(MsgResult::OK);
-    WhenModalUp<phylo::clock::frmDatingLS>([](phylo::clock::frmDatingLS& w) {
+    test::WhenModal<phylo::clock::frmDatingLS>([](phylo::clock::frmDatingLS& w) {
         w.findChild<QPushButton*>("cmdDone")->click();
         w.findChild<QPushButton*>("cmdCancel")->click();
     });
@@ -210,7 +193,7 @@ protected:
         return path;
     }
     void OpenMatrix(const std::string& path, const std::string& purpose) {
-        WhenModalUp<seqio::frmMiscFile>([](seqio::frmMiscFile& w) {
+        test::WhenModal<seqio::frmMiscFile>([](seqio::frmMiscFile& w) {
             w.optMiscFile_Click(2);
             w.cmdOK_Click();
         });

@@ -15,7 +15,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include "app/frmStart.h"
 #include "phylo/ml/BestNucModel.h"
@@ -27,11 +26,11 @@
 #include "seqio/buffer/MultSetData.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "sequence/SeqBuffer.h"
-#include "tree/view/ui/frmUserTree.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 #include "support/ui/WindowDriving.h"
+#include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app {
 namespace {
@@ -394,11 +393,8 @@ TEST_F(LikelihoodCommands, BestModelFromATreeFile) {
     ui.answerMessage(MsgResult::OK);  // rooted tree refused
     ui.answerFile(folder / "t.nhm");
     auto exportTree = [] {
-        QTimer::singleShot(0, [] {
-            auto* editor = qobject_cast<tree::frmUserTree*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            editor->findChild<QAction*>("FileExit")->trigger();
-        });
+        test::WhenModal<tree::frmUserTree>(
+            [](tree::frmUserTree& editor) { editor.findChild<QAction*>("FileExit")->trigger(); });
     };
     test::WhenShown<phylo::frmMLBestModel>([&](phylo::frmMLBestModel& w) {
         exportTree();

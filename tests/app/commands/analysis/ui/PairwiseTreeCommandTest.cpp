@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 #include <random>
@@ -41,18 +40,21 @@ struct ModalStep {
 };
 
 void WorkModalWindows(std::vector<ModalStep> steps) {
-    QTimer* timer = test::TestTimer("of a list of modal steps");
-    auto remaining = std::make_shared<std::vector<ModalStep>>(std::move(steps));
-    QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w->objectName().toStdString() != remaining->front().window) return;
-        const ModalStep step = remaining->front();
-        remaining->erase(remaining->begin());
-        if (remaining->empty()) test::RetireTimer(timer);
-        if (step.look) step.look(*w);
-        w->findChild<QPushButton*>(QString::fromStdString(step.press))->click();
+    if (steps.empty()) return;
+    const QString first = QString::fromStdString(steps.front().window);
+    test::WhenModalNamed(first, [steps = std::move(steps)](QWidget& shown) {
+        QPointer<QWidget> w = &shown;
+        for (auto step = steps.begin(); step != steps.end(); ++step) {
+            if (step->look) step->look(*w);
+            // A window that a refusal keeps up takes its next step at once; any
+            // other is waited for from this press on, before which it may show.
+            const bool again = step + 1 != steps.end() && step[1].window == step->window;
+            if (!again) WorkModalWindows({step + 1, steps.end()});
+            w->findChild<QPushButton*>(QString::fromStdString(step->press))->click();
+            if (!again) return;
+            if (!w || !w->isVisible()) return WorkModalWindows({step + 1, steps.end()});
+        }
     });
-    timer->start(5);
 }
 
 std::string RandomText(const std::string& letters, std::size_t n, std::mt19937& rng) {
