@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a GenBank file to the gene and pseudogene tables
-// of the Genomics menu. Each either fails with a RunError or gives its
-// heading and rows that each end in CR LF; the pseudogene flags count the
-// CDSs the table lists.
+// of the Genomics menu, and to its check that a file holds a record. Each
+// table either fails with a RunError or gives its heading and rows that each
+// end in CR LF; the pseudogene flags count the CDSs the table lists.
 
 #include <algorithm>
 #include <cstddef>
@@ -43,5 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(count == static_cast<std::int64_t>(pseudo.size()));
         Check(!(data[0] & 2) || EndsInCrLf(list));
     });
+    // The check for a record that the Genomics menu makes first says what a
+    // plain look at the lines says.
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const bool lineStartsWithLocus = text.starts_with("LOCUS") || text.find("\nLOCUS") != std::string_view::npos;
+    korvi::CatchRunError([&] { Check(HoldsGenBankRecord(path) == lineStartsWithLocus); });
     return 0;
 }

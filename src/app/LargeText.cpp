@@ -16,6 +16,7 @@
 #include "foundation/CancelRequest.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/RunError.h"
 #include "foundation/ui/QtText.h"
 
 namespace korvi::app {
@@ -337,6 +338,11 @@ std::optional<LargeText::LineSpan> LargeText::completeLine(std::size_t index) {
     indexWhile([&] { return index + 1 >= lines_; });
     if (index >= lines_) return std::nullopt;
     return span(index);
+}
+
+std::string TroubleSaid(const std::exception& error) {
+    const auto* ours = dynamic_cast<const RunError*>(&error);
+    return (ours && ours->isRefusal() ? "" : "The file cannot be read any more: ") + std::string(error.what());
 }
 
 void LargeText::refuseChanged(const std::string& command) const {

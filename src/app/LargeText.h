@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ struct LargeTextFile {
     std::int64_t changedNs = 0;
     bool operator==(const LargeTextFile&) const = default;
 };
+
+// What a failed read of a file shown says in place of its lines: a
+// refusal's sentence (a file changed since it was loaded) as it is, any
+// other error as a file that cannot be read any more.
+std::string TroubleSaid(const std::exception& error);
 
 class LargeText {
 public:

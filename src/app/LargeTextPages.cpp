@@ -145,4 +145,13 @@ void LargeTextPreview::draw(int index, QPainter& painter) {
     pages.drawPage(painter, body_, device_);
 }
 
+std::optional<std::string> LargeTextPreview::changeSaid() const {
+    try {
+        text_->refuseWhenChanged("Print Preview");
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return TroubleSaid(error);
+    }
+}
+
 }  // namespace korvi::app

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/LargeText.h"
@@ -86,6 +87,10 @@ public:
     // Draws page `index` (from 0) into the body, laid out on the device
     // (which must outlive the pages), whatever the painter draws on.
     void draw(int index, QPainter& painter);
+    // The sentence the view says in place of its lines once the file has
+    // changed since the pages were counted, or can no longer be read; nothing
+    // while the file is as it was.
+    std::optional<std::string> changeSaid() const;
 
 private:
     std::shared_ptr<LargeText> text_;

@@ -27,7 +27,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
-#include "foundation/RunError.h"
 #include "foundation/WideText.h"
 #include "foundation/WinAPI.h"
 #include "foundation/ui/QtText.h"
@@ -384,8 +383,7 @@ void LargeTextView::paintEvent(QPaintEvent* event) {
         for (std::size_t row = 0; row < spans.size(); ++row)
             drawLine(painter, spans[row], static_cast<int>(row) * height, firstColumn, bytesInSight);
     } catch (const std::exception& error) {
-        const auto* ours = dynamic_cast<const RunError*>(&error);
-        trouble = (ours && ours->isRefusal() ? "" : "The file cannot be read any more: ") + toQString(error.what());
+        trouble = toQString(TroubleSaid(error));
     }
     if (trouble.isEmpty()) return;
     // A part laid bare (a box closed over it) would show the sentence cut

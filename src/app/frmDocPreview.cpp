@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 
 namespace korvi::app {
@@ -100,6 +102,12 @@ frmDocPreview::frmDocPreview(const QTextEdit& SourceBox, QWidget* parent) : QWid
         bar->setRange(0, 0);
         bar->setPageStep(kScrollStep);
     }
+    lblChanged_ = new QLabel(this);
+    lblChanged_->setObjectName("lblChanged");
+    lblChanged_->setGeometry(picZ_->geometry());
+    lblChanged_->setWordWrap(true);
+    lblChanged_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblChanged_->hide();
 
     Form_Load(SourceBox);
     printed_ = PrintFingerprint(SourceBox);
@@ -179,6 +187,7 @@ bool frmDocPreview::DrawPage(int index) {
 
 // The picture stays where the scroll bars put it: the same part of the next page.
 void frmDocPreview::TurnPage(int step) {
+    if (SaysChanged()) return;
     const int to = page_ + step;
     if (to >= 0 && to < pages_->count()) DrawPage(to);
 }
@@ -194,7 +203,23 @@ void frmDocPreview::ShowPage() {
     vScroll1_->setValue(vScroll1_->minimum());
 }
 
+// The page shown was read before the change: it gives way with every
+// control that shows pages.
+bool frmDocPreview::SaysChanged() {
+    if (!lblChanged_->isHidden()) return true;
+    const std::optional<std::string> said = pages_->changeSaid();
+    if (!said) return false;
+    picZ_->hide();
+    for (QWidget* control : std::initializer_list<QWidget*>{hScroll1_, vScroll1_, cboScale_, cmdPrevious_, cmdNext_})
+        control->setEnabled(false);
+    lblPage_->clear();
+    lblChanged_->setText(toQString(*said));
+    lblChanged_->show();
+    return true;
+}
+
 void frmDocPreview::cboScale_Click() {
+    if (SaysChanged()) return;
     const QString text = cboScale_->currentText();
     for (int i = 0; i < 3; ++i)
         if (text == kScaleNames[i]) scale_ = i + 1;
@@ -206,6 +231,13 @@ void frmDocPreview::keyPressEvent(QKeyEvent* event) {
         close();
     else
         QWidget::keyPressEvent(event);
+}
+
+// Coming back to the window (from the program that changed the file) is
+// when a change is looked for, as the large view looks for it.
+bool frmDocPreview::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && pages_) GuardCommand([this] { SaysChanged(); });
+    return QWidget::event(event);
 }
 
 void frmDocPreview::HScroll1_Change(int value) { visiblePicture()->move(-value, visiblePicture()->y()); }

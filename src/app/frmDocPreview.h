@@ -4,7 +4,9 @@
 // shown at three sizes ("200", "100", "50"), moved about inside the
 // viewport by two scroll bars and paged through with Previous and Next.
 // Each page is drawn from that layout when it is shown, at the screen's own
-// resolution. Esc closes the window.
+// resolution. Esc closes the window. Pages of a large file that changed
+// under them give way to the sentence the large view says, as soon as the
+// window is come back to or a page is asked for.
 
 #include <QByteArray>
 #include <QPixmap>
@@ -50,6 +52,7 @@ public:
 protected:
     // Esc, which none of the controls takes, closes the window.
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void Form_Load(const QTextEdit& source);
@@ -58,6 +61,9 @@ private:
     bool DrawPage(int index);
     void TurnPage(int step);
     void ShowPage();
+    // Puts the sentence in the page's place when the pages no longer print
+    // what their source holds, and tells whether it is there.
+    bool SaysChanged();
     void cboScale_Click();
     void HScroll1_Change(int value);
     void VScroll1_Change(int value);
@@ -71,6 +77,7 @@ private:
     QPushButton* cmdPrevious_;
     QPushButton* cmdNext_;
     QLabel* lblPage_;
+    QLabel* lblChanged_;
     QByteArray printed_;
     std::unique_ptr<QPrinter> printer_;  // outlives the pages laid out on it
     std::unique_ptr<PrintedPages> pages_;

@@ -48,6 +48,8 @@ void RaiseFileErrorAt(const std::string& source, const std::string& path, int er
 
 namespace {
 
+constexpr const char* kRegularFileSource = "RequireRegularFile";
+
 // What a path names when it is neither a regular file nor a folder, in the
 // user's words.
 const char* KindOfSpecialFile(mode_t mode) {
@@ -56,18 +58,47 @@ const char* KindOfSpecialFile(mode_t mode) {
     return "a device";  // a character or block device
 }
 
+// The platform's file error, with Retry (the user may put it right: a file
+// in a folder's place, a link mended, a permission given), in a sentence
+// that says which it is; the box names the path once, below it.
+[[noreturn]] void RaiseSayingWhy(int number, const std::string& path, const std::string& sentence) {
+    RaiseError(number, kRegularFileSource, sentence, "File: " + path);
+}
+
+std::string NotAFile(const std::string& kind) {
+    return "names " + kind + ", not a file; only a regular file can be read.";
+}
+
+// A path the system cannot follow. A name of nothing passes: opening it
+// says that the file is not found.
+void RequireFollowablePath(const std::string& path, int err) {
+    if (err == ELOOP)
+        RaiseSayingWhy(errnum::PathFileAccessError, path,
+                       "The path " + NotAFile("a loop of symbolic links (too many levels of links)"));
+    std::error_code unreadable;
+    if (err == ENOENT && std::filesystem::is_symlink(path, unreadable))
+        RaiseSayingWhy(errnum::FileNotFound, path,
+                       "The path is a symbolic link to " +
+                           std::filesystem::read_symlink(path, unreadable).string() + ", which names nothing.");
+    if (err == EACCES)
+        RaiseSayingWhy(errnum::PermissionDenied, path,
+                       "The path cannot be reached: you have no permission to pass a folder on its way.");
+}
+
 }  // namespace
 
 void RequireRegularFile(const std::string& path) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
-    // A folder in the place of a file is the platform's file error, which the
-    // user can put right and retry.
-    if (S_ISDIR(info.st_mode)) RaiseFileErrorAt("RequireRegularFile", path, EISDIR);
-    Refuse(errnum::PathFileAccessError, "RequireRegularFile",
-           "The path " + path + " names " + KindOfSpecialFile(info.st_mode) +
-               ", not a file; only a regular file can be read. Please choose a file.",
-           "File: " + path);
+    if (::stat(path.c_str(), &info) != 0) return RequireFollowablePath(path, errno);
+    if (S_ISDIR(info.st_mode)) RaiseSayingWhy(errnum::PathFileAccessError, path, "The path " + NotAFile("a folder"));
+    if (!S_ISREG(info.st_mode))
+        Refuse(errnum::PathFileAccessError, kRegularFileSource,
+               "The path " + path + " " + NotAFile(KindOfSpecialFile(info.st_mode)) + " Please choose a file.",
+               "File: " + path);
+    // Checked as the opening will be: by the file-system user.
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES)
+        RaiseSayingWhy(errnum::PermissionDenied, path,
+                       "The file may not be read: you have no permission to read it.");
 }
 
 namespace {
@@ -138,46 +169,71 @@ std::uint64_t WholeReadBound(std::uint64_t size) {
            "File: " + path);
 }
 
-// Reads up to `length` bytes from the 0-based offset (to the end when length
-// is negative). A file that goes on past WholeReadBound is refused, whatever
-// its size said: a system file may say 0 bytes and never end.
-std::string ReadBytes(const std::string& path, off_t offset, long length) {
-    return NamingFile(path, [&] {
-        RequireRegularFile(path);
-        Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        RequireOpenFile(fd);
-        struct stat info;
-        const std::uint64_t size =
-            ::fstat(fd.get(), &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-        const std::uint64_t bound = WholeReadBound(size);
-        const std::uint64_t wanted =
-            length < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(length);
-        const std::uint64_t left = size > static_cast<std::uint64_t>(offset) ? size - offset : 0;
-        if (std::min(left, wanted) > bound) RefuseEndlessFile(path, size, bound);
-        std::string text;
-        // The text's room is taken once; a file that grows meanwhile still
-        // reads whole, up to the bound.
-        if (left > 0) {
-            text.reserve(static_cast<std::size_t>(std::min(left, wanted)));
-            FaultInOnHugePages(text.data(), text.capacity());
+// Reads the file from the 0-based offset, at most `wanted` bytes, in whole
+// buffers of `bufferBytes` (a system file may take no other reads: pagemap
+// takes 8 bytes at a time), handing each to `take` while it returns true;
+// `begin` is told first how many bytes the file's size promises. A file that
+// goes on past WholeReadBound is refused, whatever its size said: a system
+// file may say 0 bytes and never end. The file's own errors name it; what
+// `take` raises goes on as it is.
+template <class Begin, class Take>
+void ReadBounded(const std::string& path, off_t offset, std::uint64_t wanted, std::size_t bufferBytes, Begin&& begin,
+                 Take&& take) {
+    RequireRegularFile(path);
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    NamingFile(path, [&] { RequireOpenFile(fd); });
+    struct stat info;
+    const std::uint64_t size =
+        ::fstat(fd.get(), &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    const std::uint64_t bound = WholeReadBound(size);
+    const std::uint64_t left = size > static_cast<std::uint64_t>(offset) ? size - offset : 0;
+    if (std::min(left, wanted) > bound) RefuseEndlessFile(path, size, bound);
+    begin(std::min(left, wanted));
+    std::string buffer(bufferBytes, '\0');
+    std::uint64_t read = 0;
+    while (read < wanted && read <= bound) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferBytes, wanted - read));
+        const ssize_t got = ::pread(fd.get(), buffer.data(), want, offset + static_cast<off_t>(read));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            NamingFile(path, [] { RaiseFileError(errno); });
         }
-        char buffer[65536];
-        // Whole buffers: a system file may take no other reads (pagemap
-        // takes 8 bytes at a time).
-        while (text.size() < wanted && text.size() <= bound) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, wanted - text.size()));
-            const ssize_t got = ::pread(fd.get(), buffer, want, offset + static_cast<off_t>(text.size()));
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                RaiseFileError(errno);
-            }
-            if (got == 0) break;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-        if (text.size() > bound) RefuseEndlessFile(path, size, bound);
-        return text;
-    });
+        if (got == 0) break;
+        read += static_cast<std::uint64_t>(got);
+        if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return;
+    }
+    if (read > bound) RefuseEndlessFile(path, size, bound);
 }
+
+// Up to `length` bytes from the 0-based offset (to the end when length is
+// negative).
+std::string ReadBytes(const std::string& path, off_t offset, long length) {
+    const std::uint64_t wanted =
+        length < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(length);
+    std::string text;
+    ReadBounded(
+        path, offset, wanted, std::size_t{65536},
+        [&](std::uint64_t promised) {
+            // The text's room is taken once; a file that grows meanwhile
+            // still reads whole, up to the bound.
+            if (promised == 0) return;
+            text.reserve(static_cast<std::size_t>(promised));
+            FaultInOnHugePages(text.data(), text.capacity());
+        },
+        [&](std::string_view piece) {
+            text.append(piece);
+            return true;
+        });
+    return text;
+}
+
+}  // namespace
+
+void ReadFilePieces(const std::string& path, std::size_t pieceBytes, const std::function<bool(std::string_view)>& take) {
+    ReadBounded(path, 0, std::numeric_limits<std::uint64_t>::max(), pieceBytes, [](std::uint64_t) {}, take);
+}
+
+namespace {
 
 std::optional<FileFault>& PlannedFault() {
     static std::optional<FileFault> fault;

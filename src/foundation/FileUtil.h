@@ -23,16 +23,24 @@ namespace korvi {
 // Refuses, in a sentence that names the path, a path that names a device, a
 // FIFO or a socket, looking only at what the path names: nothing is opened,
 // so a FIFO without a writer cannot hold the program and a device without an
-// end cannot fill its memory. A folder raises the platform's file error 75
-// (the user may put a file in its place and retry). A path that names
-// nothing passes; opening it then says so. Every road that opens a file the
-// user names comes through here first.
+// end cannot fill its memory. A folder, a loop of symbolic links, a link to
+// nothing, a file the user may not read and a path through a folder the user
+// may not pass raise the platform's file error (75, 53 or 70), which the
+// user may put right and retry, in a sentence that names the path and says
+// which it is. A path that names nothing passes; opening it then says so.
+// Every road that opens a file the user names comes through here first.
 void RequireRegularFile(const std::string& path);
 
 // A whole read (GetFileText, GetFileTextPart, GetFileBytes) stops past the
 // file's size on the disk and 64 MB it may grow by meanwhile, and past 4 GB
 // whatever the size, and refuses the file there in words that name it and
 // the bound: a system file may say it is empty and never end.
+
+// The file's bytes handed to `take` in order, a piece of up to `pieceBytes`
+// (a multiple of 8) at a time, while it returns true: a reader that takes a
+// file of any size piece by piece reads it as a whole read does, the path
+// refused and the read bounded in the same words.
+void ReadFilePieces(const std::string& path, std::size_t pieceBytes, const std::function<bool(std::string_view)>& take);
 
 // The whole file as text. On any failure (missing, unreadable, a folder) the
 // result is "" (never a text of blanks), the file is closed, no box is shown,

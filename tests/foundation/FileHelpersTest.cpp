@@ -21,6 +21,7 @@
 #include "support/RunErrorChecks.h"
 #include "support/SilentFifo.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFile.h"
 
 using namespace korvi;
 namespace fs = std::filesystem;
@@ -57,7 +58,7 @@ TEST_F(FileHelpers, GetFileTextReadsBytesAsTheyAre) {
 
 TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
     const int before = OpenDescriptors();
-    for (const std::string& bad : {Path("missing.txt"), dir_, Path("no/such/dir.txt")}) {
+    for (const std::string& bad : {Path("missing.txt"), Path("no/such/dir.txt")}) {
         std::optional<CaughtError> error;
         std::string text = "unchanged";
         EXPECT_NO_THROW(text = GetFileText(bad, &error));
@@ -76,10 +77,54 @@ TEST_F(FileHelpers, GetFileTextFailuresGiveEmptyTextAndTheErrorNeverAThrow) {
     EXPECT_EQ(OpenDescriptors(), before);  // nothing is left open
 }
 
+// What every road that reads a file the user names says of a path that is
+// no readable regular file: its error, a refusal or the platform's, and its
+// sentence, which names the path and why.
+struct SpecialPath {
+    std::string path;
+    int number;
+    bool refusal;
+    std::string sentence;
+};
+
+// Each road says the same, names the path below its sentence and leaves
+// nothing open; GetFileText and GetFileTextPart hand the error back.
+void ExpectEveryRoadSays(const SpecialPath& special) {
+    SCOPED_TRACE(special.path);
+    const std::vector<CaughtError> raised = {
+        test::Raised([&] { RequireRegularFile(special.path); }),
+        test::Raised([&] { GetFileTextOrRaise(special.path); }),
+        test::Raised([&] { GetFileBytes(special.path); }),
+        test::Raised([&] { ReadFilePieces(special.path, 8, [](std::string_view) { return true; }); }),
+    };
+    for (const CaughtError& e : raised) {
+        EXPECT_EQ(e.refusal, special.refusal);
+        EXPECT_EQ(e.number, special.number);
+        EXPECT_EQ(e.description.substr(0, special.sentence.size()), special.sentence) << e.description;
+        EXPECT_EQ(e.context, "File: " + special.path);
+        // The platform's error box names the path once, in its context.
+        if (!special.refusal) {
+            EXPECT_EQ(e.description.find(special.path), std::string::npos) << e.description;
+        }
+    }
+    std::optional<CaughtError> whole, part;
+    EXPECT_EQ(GetFileText(special.path, &whole), "");
+    EXPECT_EQ(GetFileTextPart(special.path, 1, 10, &part), "");
+    for (const std::optional<CaughtError>& handedBack : {whole, part}) {
+        ASSERT_TRUE(handedBack.has_value());
+        EXPECT_EQ(handedBack->refusal, special.refusal);
+        EXPECT_EQ(handedBack->number, special.number);
+        EXPECT_EQ(handedBack->context, "File: " + special.path);
+    }
+}
+
+std::string NotAFile(const std::string& kind) {
+    return "names " + kind + ", not a file; only a regular file can be read.";
+}
+
 // A device, a FIFO or a socket is refused in words, before anything opens
 // it: a FIFO without a writer would hold the reader for ever, and /dev/zero
-// would fill the memory. Every reading road says the same. (A folder is the
-// platform's error, above.)
+// would fill the memory.
 TEST_F(FileHelpers, PathsThatAreNoFilesAreRefusedBeforeAnyRead) {
     const test::SilentFifo silent(Path("fifo"));
     ASSERT_TRUE(silent.ok());
@@ -104,29 +149,9 @@ TEST_F(FileHelpers, PathsThatAreNoFilesAreRefusedBeforeAnyRead) {
         {"/dev/null", "a device"},
     };
     const int before = OpenDescriptors();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const std::vector<CaughtError> raised = {
-            test::Raised([&] { RequireRegularFile(c.path); }),
-            test::Raised([&] { GetFileTextOrRaise(c.path); }),
-            test::Raised([&] { GetFileBytes(c.path); }),
-        };
-        for (const CaughtError& e : raised) {
-            EXPECT_TRUE(e.refusal);
-            EXPECT_EQ(e.number, errnum::PathFileAccessError);
-            EXPECT_EQ(e.description, "The path " + c.path + " names " + c.kind +
-                                         ", not a file; only a regular file can be read. Please choose a file.");
-            EXPECT_EQ(e.context, "File: " + c.path);
-        }
-        std::optional<CaughtError> whole, part;
-        EXPECT_EQ(GetFileText(c.path, &whole), "");
-        EXPECT_EQ(GetFileTextPart(c.path, 1, 10, &part), "");
-        for (const std::optional<CaughtError>& handedBack : {whole, part}) {
-            ASSERT_TRUE(handedBack.has_value());
-            EXPECT_TRUE(handedBack->refusal);
-            EXPECT_EQ(handedBack->context, "File: " + c.path);
-        }
-    }
+    for (const auto& c : cases)
+        ExpectEveryRoadSays(
+            {c.path, errnum::PathFileAccessError, true, "The path " + c.path + " " + NotAFile(c.kind) + " Please choose a file."});
     EXPECT_EQ(OpenDescriptors(), before);
     ::close(listening);
     // What passes: a regular file, a link to one, and a name of nothing
@@ -136,6 +161,47 @@ TEST_F(FileHelpers, PathsThatAreNoFilesAreRefusedBeforeAnyRead) {
     EXPECT_NO_THROW(RequireRegularFile(file));
     EXPECT_EQ(GetFileTextOrRaise(Path("link-to-file")), "abc");
     EXPECT_NO_THROW(RequireRegularFile(Path("missing.txt")));
+}
+
+// A folder, a loop of symbolic links, a link to nothing, a file the user may
+// not read and a file behind a folder the user may not pass are the
+// platform's errors, with Retry (the user may put them right), in a
+// sentence that says which of them it is, the path named below it.
+TEST_F(FileHelpers, PathsTheSystemWillNotReadSayWhy) {
+    fs::create_directory(Path("folder"));
+    fs::create_symlink(Path("loop-b"), Path("loop-a"));
+    fs::create_symlink(Path("loop-a"), Path("loop-b"));
+    fs::create_symlink(Path("gone.txt"), Path("dangling"));
+    const std::string secret = Make("secret.txt", "abc");
+    fs::create_directory(Path("shut"));
+    const std::string behind = Make("shut/inside.txt", "abc");
+    ::chmod(dir_.c_str(), 0711);  // an ordinary user passes the test's folder
+    const struct {
+        SpecialPath special;
+        std::string shut;  // made unreadable while the roads try it
+    } cases[] = {
+        {{Path("folder"), errnum::PathFileAccessError, false, "The path " + NotAFile("a folder")}, ""},
+        {{dir_ + "/", errnum::PathFileAccessError, false, "The path " + NotAFile("a folder")}, ""},
+        {{Path("loop-a"), errnum::PathFileAccessError, false,
+          "The path " + NotAFile("a loop of symbolic links (too many levels of links)")},
+         ""},
+        {{Path("dangling"), errnum::FileNotFound, false,
+          "The path is a symbolic link to " + Path("gone.txt") + ", which names nothing."},
+         ""},
+        {{secret, errnum::PermissionDenied, false,
+          "The file may not be read: you have no permission to read it."},
+         secret},
+        {{behind, errnum::PermissionDenied, false,
+          "The path cannot be reached: you have no permission to pass a folder on its way."},
+         Path("shut")},
+    };
+    const int before = OpenDescriptors();
+    for (const auto& c : cases) {
+        std::optional<test::UnreadableFile> shut;
+        if (!c.shut.empty()) shut.emplace(c.shut);
+        ExpectEveryRoadSays(c.special);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // A file that says it is empty and never ends (/proc/self/pagemap holds an
@@ -158,6 +224,7 @@ TEST_F(FileHelpers, AFileThatGoesOnPastItsSizeIsRefusedAtTheBound) {
     const std::vector<CaughtError> raised = {
         test::Raised([&] { GetFileTextOrRaise(endless); }),
         test::Raised([&] { GetFileBytes(endless); }),
+        test::Raised([&] { ReadFilePieces(endless, 1 << 20, [](std::string_view) { return true; }); }),
         whole.value_or(CaughtError{}),
         part.value_or(CaughtError{}),
     };
@@ -169,6 +236,32 @@ TEST_F(FileHelpers, AFileThatGoesOnPastItsSizeIsRefusedAtTheBound) {
     }
     EXPECT_EQ(GetFileTextPart(endless, 1, 4096).size(), 4096u);
     EXPECT_NE(GetFileTextOrRaise("/proc/self/status").find("VmRSS"), std::string::npos);
+}
+
+// A file read in pieces comes whole, in order, in pieces of at most the size
+// asked (the last one shorter), and no further than the reader wants.
+TEST_F(FileHelpers, ReadFilePiecesHandsTheBytesInOrderWhileTheyAreWanted) {
+    const struct {
+        std::string bytes;
+        std::size_t wanted;  // pieces taken before the reader has enough
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"", 9, {}},
+        {"01234567", 9, {"01234567"}},
+        {"0123456789", 9, {"01234567", "89"}},
+        {"0123456789abcdefXY", 9, {"01234567", "89abcdef", "XY"}},
+        {"0123456789abcdefXY", 1, {"01234567"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string path = Make("pieces.txt", c.bytes);
+        std::vector<std::string> pieces;
+        ReadFilePieces(path, 8, [&](std::string_view piece) {
+            pieces.emplace_back(piece);
+            return pieces.size() < c.wanted;
+        });
+        EXPECT_EQ(pieces, c.pieces);
+    }
 }
 
 TEST_F(FileHelpers, GetFileTextOrRaiseRaisesWhatGetFileTextHandsBack) {

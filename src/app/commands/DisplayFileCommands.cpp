@@ -159,6 +159,7 @@ public:
     explicit LargeViewPages(std::unique_ptr<LargeTextPreview> pages) : pages_(std::move(pages)) {}
     int count() const override { return pages_->count(); }
     void draw(int index, QPainter& painter) override { pages_->draw(index, painter); }
+    std::optional<std::string> changeSaid() const override { return pages_->changeSaid(); }
 
 private:
     std::unique_ptr<LargeTextPreview> pages_;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/commands/CommandTable.h"
@@ -49,6 +50,10 @@ public:
     // Draws page `index` (from 0) in the printer's pixels, the painter's
     // origin at the top left of the printer's page.
     virtual void draw(int index, QPainter& painter) = 0;
+    // The sentence that takes the pages' place once they no longer print
+    // what their source holds (a large view's file changed under them), or
+    // nothing while they do. The display's own pages are a copy, and hold.
+    virtual std::optional<std::string> changeSaid() const { return std::nullopt; }
 };
 // A large view's pages are counted on the progress bar, whose Stop ends the
 // count (with the cancel error). The printer is kept as long as the pages.

@@ -1,7 +1,7 @@
 #include "seqio/databases/GBGeneTable.h"
 
-#include <fstream>
 #include <functional>
+#include <string_view>
 
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -15,6 +15,10 @@
 namespace korvi::seqio {
 
 namespace {
+
+// A file is looked through for its first record this much at a time.
+constexpr std::size_t kScanBytes = std::size_t{1} << 20;
+constexpr std::string_view kLocus = "LOCUS";
 
 struct CDSRow {
     std::string sLocusName;
@@ -99,11 +103,20 @@ std::string ReadText(const std::string& sFile) {
 }  // namespace
 
 bool HoldsGenBankRecord(const std::string& sFile) {
-    RequireRegularFile(sFile);
-    std::ifstream in(sFile, std::ios::binary);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("LOCUS", 0) == 0) return true;
-    return false;
+    bool found = false;
+    bool atLineStart = true;
+    std::string head;  // the start of a line that a piece cut, up to the word's length
+    ReadFilePieces(sFile, kScanBytes, [&](std::string_view piece) {
+        for (const char c : piece) {
+            if (atLineStart) head.clear();
+            atLineStart = c == '\n';
+            if (atLineStart || head.size() == kLocus.size()) continue;
+            head += c;
+            if (head == kLocus) found = true;
+        }
+        return !found;
+    });
+    return found;
 }
 
 void ListGeneInfo(const std::string& sFile, bool bIncludeLocus, std::string& sOut, ProgressSink& oProgressBar) {

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
@@ -132,20 +130,15 @@ SeqRecords ParseFASTA(std::string_view sText, const std::string& sFile) {
 }
 
 SeqRecords ReadFASTAFile(const std::string& sFile) {
-    RequireRegularFile(sFile);
-    std::ifstream in(sFile, std::ios::binary);
-    if (!in) FailFileOpen("ReadFASTAFile", sFile, errno);
     // The sequences take about as many bytes as the file.
     std::error_code noSize;
     const std::uintmax_t size = std::filesystem::file_size(sFile, noSize);
     const HeapReserve reserve(noSize ? 0 : static_cast<std::size_t>(size));
     FastaReader reader(sFile);
-    std::string block(kReadBlock, '\0');
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        reader.feed(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
-    }
-    if (in.bad()) RaiseFileErrorAt("ReadFASTAFile", sFile, errno);
+    ReadFilePieces(sFile, kReadBlock, [&reader](std::string_view block) {
+        reader.feed(block);
+        return true;
+    });
     return reader.finish();
 }
 

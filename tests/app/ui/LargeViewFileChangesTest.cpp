@@ -97,24 +97,32 @@ std::string Shifted(std::string bytes) {
     return bytes;
 }
 
+// A change of a file of these bytes, by name.
+struct FileChange {
+    const char* name;
+    std::function<void(const std::string&)> change;
+};
+
+// The file cut to 1 MB, rewritten in place with other lines of the same size
+// and its times put back, or replaced by such a file.
+std::vector<FileChange> ChangesOf(const std::string& bytes) {
+    return {
+        {"cut to 1 MB", [](const std::string& path) { std::filesystem::resize_file(path, 1 << 20); }},
+        {"rewritten in place, times put back",
+         [bytes](const std::string& path) { RewriteKeepingTimes(path, Shifted(bytes)); }},
+        {"replaced, times put back", [bytes](const std::string& path) { ReplaceKeepingTimes(path, Shifted(bytes)); }},
+    };
+}
+
 // A file of 3 MB shown in the view and changed on the disk: cut to 1 MB,
 // rewritten in place with other lines of the same size and its times put
 // back, or replaced by such a file. A click on a line near its end, a drag,
-// every command that reads the file, and the Next of a preview opened before
-// the change say that it changed, naming the command and the file, and offer
-// to load it again; the clipboard stays as it was, nothing is printed, the
-// preview stays at its page, the view says it where its lines were, and the
-// view stays.
+// and every command that reads the file say that it changed, naming the
+// command and the file, and offer to load it again; the clipboard stays as
+// it was, nothing is printed, and the view stays.
 TEST_F(LargeViewFileChangesTest, EveryCommandSaysThatTheFileShownHasChanged) {
     const std::string bytes = SequenceLines(3 << 20);
-    const struct {
-        const char* name;
-        std::function<void(const std::string&)> change;
-    } changes[] = {
-        {"cut to 1 MB", [](const std::string& path) { std::filesystem::resize_file(path, 1 << 20); }},
-        {"rewritten in place, times put back", [&](const std::string& path) { RewriteKeepingTimes(path, Shifted(bytes)); }},
-        {"replaced, times put back", [&](const std::string& path) { ReplaceKeepingTimes(path, Shifted(bytes)); }},
-    };
+    const std::vector<FileChange> changes = ChangesOf(bytes);
     const std::string pdf = folder / "printed.pdf";
     window->choosePrinter = [pdf](QPrinter& printer, bool) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -126,16 +134,6 @@ TEST_F(LargeViewFileChangesTest, EveryCommandSaysThatTheFileShownHasChanged) {
         const std::string path = write("plain-3mib.txt", bytes);
         OpenStartFile(*window, path);
         ASSERT_TRUE(waitForIndex());
-        host.messages.clear();
-        choose("FilePrintPreview");
-        auto* preview = window->findChild<frmDocPreview*>();
-        ASSERT_NE(preview, nullptr);
-        auto* page = test::Control<QLabel>(*preview, "lblPage");
-        auto* next = test::Control<QPushButton>(*preview, "cmdNext");
-        ASSERT_TRUE(page && next);
-        const QString firstPage = page->text();
-        const QImage firstPicture = preview->picture(1)->pixmap().toImage();
-        ASSERT_TRUE(host.messages.empty());
         ASSERT_TRUE(test::LetTheFileClockTick(path));
         change.change(path);
         QApplication::clipboard()->setText("before");
@@ -161,7 +159,6 @@ TEST_F(LargeViewFileChangesTest, EveryCommandSaysThatTheFileShownHasChanged) {
              }, "Find All"},
             {"File > Print", [&] { choose("FilePrint"); }, "Print"},
             {"File > Print Preview", [&] { choose("FilePrintPreview"); }, "Print Preview"},
-            {"Next in the open preview", [&] { QTest::mouseClick(next, Qt::LeftButton); }, "Print Preview"},
             {"Tools > Align columns", [&] { choose("ToolAlignCol"); }, "Align columns"},
             {"File > Save Display Buffer", [&] { choose("FileSaveBuffer"); }, "Save Display Buffer"},
         };
@@ -185,10 +182,69 @@ TEST_F(LargeViewFileChangesTest, EveryCommandSaysThatTheFileShownHasChanged) {
         EXPECT_TRUE(host.messages.empty()) << "a drag after a refused click selects nothing, and says nothing more";
         EXPECT_EQ(QApplication::clipboard()->text(), "before");
         EXPECT_FALSE(std::filesystem::exists(pdf));
-        EXPECT_EQ(page->text(), firstPage);
-        EXPECT_TRUE(preview->picture(1)->pixmap().toImage() == firstPicture);
-        delete preview;
     }
+}
+
+// A preview open over a file that then changes (cut, rewritten in place to
+// the same size with its times put back, or replaced by such a file) shows
+// no more of its pages as soon as it is come back to, or asked for a page or
+// a size: the sentence the view says takes the page's place, no box
+// interrupts, and no control pages on. The display's own pages never change.
+TEST_F(LargeViewFileChangesTest, AnOpenPreviewOfAChangedFileSaysSoInPlaceOfItsPage) {
+    const std::string bytes = SequenceLines(3 << 20);
+    const std::vector<FileChange> changes = ChangesOf(bytes);
+    const struct {
+        const char* name;
+        std::function<void(frmDocPreview&)> notice;
+    } ways[] = {
+        {"coming back to the window", [](frmDocPreview& preview) {
+             QEvent activate(QEvent::WindowActivate);
+             QApplication::sendEvent(&preview, &activate);
+         }},
+        {"Next", [](frmDocPreview& preview) {
+             QTest::mouseClick(test::Control<QPushButton>(preview, "cmdNext"), Qt::LeftButton);
+         }},
+        {"a size", [](frmDocPreview& preview) { preview.cboScale()->activated(0); }},
+    };
+    const QString said = "The file shown in the display has changed since it was loaded: load it again (File > Load "
+                         "text file) before Print Preview.";
+    for (const auto& change : changes) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(change.name) + ", noticed by " + way.name);
+            const std::string path = write("previewed.txt", bytes);
+            OpenStartFile(*window, path);
+            ASSERT_TRUE(waitForIndex());
+            host.messages.clear();
+            choose("FilePrintPreview");
+            auto* preview = window->findChild<frmDocPreview*>();
+            ASSERT_NE(preview, nullptr);
+            auto* changed = test::Control<QLabel>(*preview, "lblChanged");
+            auto* next = test::Control<QPushButton>(*preview, "cmdNext");
+            ASSERT_TRUE(changed && next);
+            way.notice(*preview);
+            ASSERT_TRUE(changed->isHidden()) << "an unchanged file keeps its pages";
+            ASSERT_TRUE(test::LetTheFileClockTick(path));
+            change.change(path);
+            way.notice(*preview);
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_FALSE(changed->isHidden());
+            EXPECT_EQ(changed->text(), said);
+            EXPECT_TRUE(test::Control<QLabel>(*preview, "lblPage")->text().isEmpty());
+            for (const char* name : {"cmdNext", "cmdPrevious", "cboScale", "HScroll1", "VScroll1"})
+                EXPECT_FALSE(test::Control<QWidget>(*preview, name)->isEnabled()) << name;
+            delete preview;
+        }
+    }
+    // The display's own text.
+    ShowReportText(display(), "a short report\n");
+    choose("FilePrintPreview");
+    auto* preview = window->findChild<frmDocPreview*>();
+    ASSERT_NE(preview, nullptr);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(preview, &activate);
+    EXPECT_TRUE(test::Control<QLabel>(*preview, "lblChanged")->isHidden());
+    EXPECT_EQ(test::Control<QLabel>(*preview, "lblPage")->text(), "Page 1 of 1");
+    delete preview;
 }
 
 // The view over a file changed under it says so where the lines were, in

@@ -82,4 +82,34 @@ TEST(GBGeneTable, NotAGenBankFile) {
     EXPECT_TRUE_ERROR(ListGeneInfo(temp / "none.gb", false, table, host().progress()));
 }
 
+// A file holds a record when a line of it starts with LOCUS, wherever the
+// file's pieces are cut (they are read a megabyte at a time); a file that
+// says it is empty and never ends is refused at the whole read's bound.
+TEST(GBGeneTable, AFileHoldsARecordWhenALineStartsWithLocus) {
+    test::TempFolder temp;
+    const std::size_t piece = std::size_t{1} << 20;
+    const struct {
+        const char* name;
+        std::string text;
+        bool holds;
+    } cases[] = {
+        {"first line", "LOCUS       A  4 bp    DNA\n", true},
+        {"a later line", ">a\nACGT\nLOCUS       A\n", true},
+        {"inside a line", ">a LOCUS\nACGT\n", false},
+        {"cut short", ">a\nLOCU", false},
+        {"the word cut by a piece's end", std::string(piece - 3, 'x') + "\nLOCUS       A\n", true},
+        {"the line cut by a piece's end", std::string(piece - 1, 'x') + "\nLOCUS       A\n", true},
+        {"the line's start after a piece's end", std::string(piece, 'x') + "LOCUS\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteWholeFile(temp / "file.gb", c.text);
+        EXPECT_EQ(HoldsGenBankRecord(temp / "file.gb"), c.holds);
+    }
+    const CaughtError endless = test::Raised([] { HoldsGenBankRecord("/proc/self/pagemap"); });
+    EXPECT_TRUE(endless.refusal);
+    EXPECT_NE(endless.description.find("is not read: it holds more than"), std::string::npos) << endless.description;
+}
+
 }  // namespace

@@ -145,6 +145,8 @@ TEST(GBIndex, RefusesIncompleteAndForeignFiles) {
 TEST(GBIndex, AFileTheSystemWillNotReadIsNamedInItsErrorBox) {
     test::TempFolder temp;
     std::filesystem::create_directory(temp / "folder.gb");
+    std::filesystem::create_symlink(temp / "loop-b.gb", temp / "loop-a.gb");
+    std::filesystem::create_symlink(temp / "loop-a.gb", temp / "loop-b.gb");
     test::WriteWholeFile(temp / "secret.gb", "LOCUS       SECRET 4 bp    DNA\nORIGIN\n        1 acgt\n//\n");
     ::chmod(temp.path().c_str(), 0711);  // an ordinary user passes the folder
     const struct {
@@ -152,9 +154,10 @@ TEST(GBIndex, AFileTheSystemWillNotReadIsNamedInItsErrorBox) {
         const char* why;
         bool unreadable;
     } cases[] = {
-        {temp / "folder.gb", "Path/File access error", false},
+        {temp / "folder.gb", "names a folder, not a file", false},
+        {temp / "loop-a.gb", "names a loop of symbolic links (too many levels of links)", false},
         {temp / "missing.gb", "File not found", false},
-        {temp / "secret.gb", "Permission denied", true},
+        {temp / "secret.gb", "may not be read: you have no permission to read it", true},
     };
     for (const auto& c : cases) {
         test::ScriptedHost scripted;

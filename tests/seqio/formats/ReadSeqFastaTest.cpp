@@ -103,6 +103,19 @@ TEST(FastaFiles, UniGeneRegions) {
     EXPECT_EQ(ui.progressCalls.back().a, 3);
 }
 
+// A file is read in blocks of 4 MB: one of several blocks reads whole, a
+// record cut by a block's end as one.
+TEST(FastaFiles, AFileOfSeveralBlocksReadsWhole) {
+    test::TempFolder temp;
+    const std::string first(5 << 20, 'A');
+    test::WriteWholeFile(temp / "big.fas", ">a\n" + first + "\n>b\nCC\n");
+    const SeqRecords read = ReadFASTAFile(temp / "big.fas");
+    EXPECT_EQ(read.sSeqName, (Names{"a", "b"}));
+    ASSERT_EQ(read.sSeq.size(), 2u);
+    EXPECT_EQ(read.sSeq[0].size(), first.size());
+    EXPECT_EQ(read.sSeq[1], "CC");
+}
+
 TEST(FastaFiles, WritesOneLinePerSequence) {
     const Names seqs = {"ACGT", "AC"}, names = {"a", "b"};
     EXPECT_EQ(BuildFASTAText(seqs, names, 2, true), ">a 4 bases\r\nACGT\r\n>b 2 bases\r\nAC\r\n");
