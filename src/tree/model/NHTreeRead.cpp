@@ -109,9 +109,8 @@ TreeCounts CountTree(std::string_view text, const char* source) {
             ++colons;
         ++i;
     }
-    if (LooksLikeUtf16(text))
-        Malformed(source, "the text is UTF-16, two bytes to a character; please save the tree file as plain "
-                          "(ASCII or UTF-8) text.");
+    if (const std::string wide = WideTextProblem(text); !wide.empty())
+        Malformed(source, wide);
     // A NUL must not pass for the end of the text, nor any control byte for part of a name.
     if (const std::string why = ControlCharacterProblem(text.substr(0, i)); !why.empty())
         Malformed(source, why);
@@ -465,6 +464,10 @@ std::size_t FindOutsideComments(std::string_view text, std::size_t from, const c
 
 std::size_t NewickTreeEnd(std::string_view text, std::size_t from) {
     return FindOutsideComments(text, from, "NewickTreeEnd", [](char c) { return c == ';'; });
+}
+
+std::size_t NewickTreeStart(std::string_view text) {
+    return FindOutsideComments(text, 0, "NewickTreeStart", [](char c) { return c == '('; });
 }
 
 bool HoldsNewickTree(std::string_view text) {

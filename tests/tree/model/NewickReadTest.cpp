@@ -183,6 +183,11 @@ TEST(ReadNHTree, AControlCharacterIsNamedWhereItStands) {
     EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFF\xFE(\0a\0,\0b\0)\0;\0"s), utf16);
     EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFE\xFF\0(\0a\0,\0b\0)\0;"s), utf16);
     EXPECT_EQ(RefusalOfTree(ReadSupport, "(\0(\0a\0,\0b\0)\0,\0c\0)\0;\0"s), utf16) << "without its mark";
+    const std::string utf32 = "Error in input tree: the text is UTF-32, four bytes to a character; please save the "
+                              "tree file as plain (ASCII or UTF-8) text.";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFF\xFE\0\0(\0\0\0a\0\0\0,\0\0\0b\0\0\0)\0\0\0;\0\0\0"s), utf32)
+        << "not UTF-16, whose mark begins the same";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "\0\0\0(\0\0\0a\0\0\0,\0\0\0b\0\0\0)\0\0\0;"s), utf32) << "big-endian, without a mark";
 }
 
 TEST(ReadNHTree, RootsOnOutgroup) {
