@@ -15,11 +15,6 @@ namespace {
 
 constexpr double kMissingLength = 0.0001;
 
-// A tree of a million nodes takes a second or more to read: the reader asks
-// whether to stop once for every so many bytes of its text, so that a tree of
-// ordinary size never asks.
-constexpr std::size_t kBytesBetweenPolls = std::size_t{1} << 16;
-
 enum class TreeForm {
     Plain,        // names, lengths, labels after ")", comments
     WithSupport,  // inner nodes carry ":[support]length"
@@ -137,7 +132,7 @@ public:
         ++pos_;
         std::vector<MyNode*> open{root.get()};
         while (true) {
-            PollStopOfLongText();
+            stop_.at(pos_);
             ReadElement(open);
             // Close the groups that end here, up to the "," of the next element.
             for (char c = Peek(); c != ','; c = Peek()) {
@@ -162,13 +157,6 @@ public:
     }
 
 private:
-    void PollStopOfLongText() {
-        if (pos_ < nextPoll_)
-            return;
-        nextPoll_ = pos_ + kBytesBetweenPolls;
-        ThrowIfCancelled(source_);
-    }
-
     // Skips blanks, line breaks and (outside the support brackets) comments.
     char Peek() {
         while (pos_ < text_.size()) {
@@ -328,7 +316,7 @@ private:
     TreeForm form_;
     const char* source_;
     std::size_t pos_ = 0;
-    std::size_t nextPoll_ = kBytesBetweenPolls;
+    TextStopPoll stop_{source_};
     bool hasLengths_ = false;
     std::string lastLength_;  // the length text that ended the element just read, if any
     std::int32_t innerCounter_ = 0;
@@ -451,7 +439,9 @@ namespace {
 // that `wanted` takes, from `from` on; npos when there is none.
 template <class Wanted>
 std::size_t FindOutsideComments(std::string_view text, std::size_t from, const char* source, Wanted wanted) {
+    TextStopPoll stop(source, from);
     for (std::size_t i = from; i < text.size();) {
+        stop.at(i);
         const char c = text[i];
         if (wanted(c))
             return i;
@@ -481,7 +471,9 @@ std::string WithoutNewickComments(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     char last = '\0';  // the last character kept that is no blank
+    TextStopPoll stop("WithoutNewickComments");
     for (std::size_t i = 0; i < text.size();) {
+        stop.at(i);
         const char c = text[i];
         const std::size_t next = c == '[' ? SkipComment(text, i, "WithoutNewickComments")
                                  : c == '\'' ? SkipQuoted(text, i, "WithoutNewickComments")

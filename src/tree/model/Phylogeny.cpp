@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/RaiseError.h"
 #include "foundation/RunError.h"
@@ -152,7 +153,9 @@ void RemoveInternalLabels(std::string& treeText) {
     treeText.resize(last == std::string::npos ? 0 : last + 1);
     std::string out;
     out.reserve(treeText.size());
+    TextStopPoll stop("RemoveInternalLabels");
     for (std::size_t i = 0; i < treeText.size(); ++i) {
+        stop.at(i);
         out += treeText[i];
         if (treeText[i] != ')')
             continue;

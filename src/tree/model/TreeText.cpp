@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WideText.h"
@@ -122,8 +123,10 @@ std::string RewriteTipLabels(std::string_view text,
         return c == '(' || c == ')' || c == ',' || c == ':' || c == ';' || c == '[';
     };
     bool tipMayStart = false;  // just after "(" or ","
+    TextStopPoll stop("RewriteTipLabels");
     std::size_t i = 0;
     while (i < text.size()) {
+        stop.at(i);
         const char c = text[i];
         if (c == '[') {  // a comment is copied as it stands
             const std::size_t close = text.find(']', i);
