@@ -10,6 +10,7 @@
 //         ...one step...
 //     }
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 
@@ -25,6 +26,26 @@ void ThrowIfCancelled(const char* source);
 // Whether the error is the cancel error: code that turns errors into messages
 // of its own lets this one travel on to the guard of the command.
 bool IsCancel(const std::exception& error);
+
+// A pass over a long text asks whether to stop once for every 64 KiB it
+// moves on, so that a text of ordinary size never asks: a tree file of a
+// million tips takes seconds to read.
+class TextStopPoll {
+public:
+    static constexpr std::size_t kBytes = std::size_t{1} << 16;
+    explicit TextStopPoll(const char* source, std::size_t from = 0) : source_(source), next_(from + kBytes) {}
+    // Leaves with the cancel error when the pass has reached `position`,
+    // 64 KiB past its last poll, and the user has asked to stop.
+    void at(std::size_t position) {
+        if (position < next_) return;
+        next_ = position + kBytes;
+        ThrowIfCancelled(source_);
+    }
+
+private:
+    const char* source_;
+    std::size_t next_;
+};
 
 // Runs `work`: true when it ran to its end, false when it left through the
 // cancel error. Every other error travels on.

@@ -139,6 +139,7 @@ bool NexusCommandReader::next(NexusCommand& command) {
     }
     const bool opens = IsNexusKeyword(text_, word, "BEGIN");
     for (bool first = true;; first = false) {
+        stop_.at(at_);
         const std::size_t before = at_;
         word = NextNexusWord(text_, at_);
         if (word.isFault()) {

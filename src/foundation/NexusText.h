@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/CancelRequest.h"
+
 namespace korvi {
 
 enum class NexusWordKind : std::uint8_t {
@@ -84,6 +86,7 @@ private:
     std::size_t at_ = 0;
     std::string block_;
     bool faulted_ = false;
+    TextStopPoll stop_{"NexusCommandReader"};
 };
 
 // The words of the command after its keyword, up to its ";".

@@ -2,10 +2,12 @@
 
 #include <limits>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
 #include "foundation/StrUtil.h"
+#include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
@@ -95,9 +97,9 @@ std::optional<std::string> ChooseUserTree(std::string& chosenPath) {
     const std::string path = FileDialogPick("Get tree file name", "dnd,tre,tree", 1, "", "");
     if (path.empty()) return std::nullopt;
     chosenPath = path;
-    std::string text = GetFileText(path);
-    const std::size_t end = text.find(';');
-    text = end == std::string::npos ? std::string() : text.substr(0, end + 1);
+    std::string text;
+    if (GuardStep([&] { text = tree::ReadTreeFileText(path); }) != StepResult::Done) return std::nullopt;
+    if (!tree::IsNexusText(text)) text.resize(tree::NewickTreeEnd(text) + 1);  // the first of its trees
     tree::TreeTypeNH0Dated1MRC2 type{};
     std::string prepared, message;
     bool noBranch = false;

@@ -27,6 +27,7 @@
 #include "seqio/formats/cSeqFmt.h"
 #include "sequence/GenCode.h"
 #include "sequence/SeqBuffer.h"
+#include "tree/model/Phylogeny.h"
 
 namespace korvi::app {
 
@@ -230,7 +231,7 @@ void AlignEval_Click(frmStart& window) {
         return;
     }
     std::string tree, report;
-    if (GuardStep([&] { tree = GetFileTextOrRaise(path); }) != StepResult::Done) return;
+    if (GuardStep([&] { tree = tree::NewickTreesText(tree::ReadTreeFileText(path)); }) != StepResult::Done) return;
     align::EvalAlignment(seqs, names, b.lNumSeq, b.lSeqLen, tree, report);
     MainBufferWindow(window)->setDisplayText(report);
 }

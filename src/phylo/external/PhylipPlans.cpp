@@ -13,6 +13,7 @@
 
 #include "foundation/CancelRequest.h"
 #include "foundation/DOSOutput.h"
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
@@ -22,6 +23,7 @@
 #include "foundation/StrUtil.h"
 #include "foundation/WorkerLease.h"
 #include "phylo/external/OptionText.h"
+#include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::phylo::external {
@@ -491,13 +493,15 @@ TreeFileLoad LoadUserTreeFile(const std::string& startFolder, const std::vector<
                               std::vector<std::string>& trees) {
     path = FileDialogPick("Open user tree file", "dnd,nhm,tree,tre,txt", 1, startFolder, "");
     if (path.empty()) return TreeFileLoad::Cancelled;
+    std::string text;
+    if (GuardStep([&] { text = tree::ReadTreeFileText(path); }) != StepResult::Done) return TreeFileLoad::Refused;
     if (!ConfirmOption("Are species names in the tree file the same as those in the sequence file.")) {
         Inform("The species names in the tree file and the sequence file have to be the same. KORVI has switched the "
                "selection back to 'Search best tree'.");
         return TreeFileLoad::Refused;
     }
     std::string problem;
-    trees = PrepareUserTrees(path, GetFileText(path), names, treeNames, problem);
+    trees = PrepareUserTrees(path, tree::NewickTreesText(text), names, treeNames, problem);
     if (problem.empty()) return TreeFileLoad::Loaded;
     Inform(problem);
     return TreeFileLoad::Refused;

@@ -100,7 +100,7 @@ bool CleanTreeFileText(std::string text, UserTreeWindow window, std::string& cle
 bool LoadUserTreeFile(const std::string& path, const std::vector<std::string>& names, std::int32_t n,
                       UserTreeWindow window, std::int32_t numSets, UserTreeFile& out) {
     std::string text;
-    if (!CleanTreeFileText(GetFileText(path), window, text)) {
+    if (!CleanTreeFileText(tree::FileTreesText(tree::ReadTreeFileText(path)), window, text)) {
         InvalidFile(path);
         return false;
     }

@@ -19,7 +19,8 @@ struct UserTreeFile {
     bool hasLengths = false;                 // the trees carry branch lengths
 };
 
-// Reads the tree file at `path` for the n sequences named `names`. numSets
+// Reads the tree file at `path` (by tree::ReadTreeFileText, which raises its
+// refusals) for the n sequences named `names`. numSets
 // above 0 (several data sets) keeps the first tree only, saying so. False
 // after a message when the file holds no valid tree, a tree whose tips are
 // not exactly the n sequences (a missing, unknown or repeated name), or a

@@ -6,6 +6,8 @@
 #include "foundation/StrUtil.h"
 #include "seqio/formats/NeXMLWrite.h"
 #include "seqio/formats/SeqText.h"
+#include "tree/model/NHTreeRead.h"
+#include "tree/model/Phylogeny.h"
 #include "tree/model/TreeText.h"
 
 namespace korvi::seqio {
@@ -69,14 +71,18 @@ bool ReadNonSeqTable(std::string& text, NonSeqTable& table) {
     return true;
 }
 
-std::string CutNewickTrees(const std::string& text, std::string& refusal) {
-    const std::size_t open = text.find('(');
+std::string CutNewickTrees(const std::string& fileText, std::string& refusal) {
+    // A NEXUS file's trees are read by NEXUS's rules; a "(" or ";" in a
+    // comment or a quoted name neither begins nor ends a tree.
+    const std::string text = tree::NewickTreesText(fileText);
+    const std::size_t open = tree::NewickTreeStart(text);
     if (open == std::string::npos) {
-        refusal = "Not a NH tree. Here are the first 300 characters: \r\n" + text.substr(0, 300);
+        refusal = "Not a NH tree. Here are the first 300 characters: \r\n" + fileText.substr(0, 300);
         return {};
     }
     const std::string rest = text.substr(open);
-    const std::size_t end = rest.rfind(';');
+    std::size_t end = std::string::npos;
+    for (std::size_t at = 0; (at = tree::NewickTreeEnd(rest, at)) != std::string::npos; ++at) end = at;
     if (end == std::string::npos) {
         refusal = "Not a NH tree. Here are the last 300 characters: \r\n" +
                   rest.substr(rest.size() > 300 ? rest.size() - 300 : 0);

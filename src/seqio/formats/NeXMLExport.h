@@ -25,9 +25,11 @@ struct NonSeqTable {
 // character count: so that every table read makes a consistent NeXML matrix.
 bool ReadNonSeqTable(std::string& text, NonSeqTable& table);
 
-// The trees of a text: from its first "(" to its last ";". Empty, with the
-// refusal the user is shown, when it holds no "(" (the first 300 characters
-// follow) or no ";" after it (the last 300 characters follow).
+// The trees of a text: from its first "(" to its last ";", both outside
+// bracketed comments and quoted names, or the trees of a NEXUS file
+// translated. Empty, with the refusal the user is shown, when it holds no
+// "(" (the first 300 characters follow) or no ";" after it (the last 300
+// characters follow).
 std::string CutNewickTrees(const std::string& text, std::string& refusal);
 
 }  // namespace korvi::seqio

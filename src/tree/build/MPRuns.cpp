@@ -456,19 +456,14 @@ void SNKTest(std::vector<double>& TreeSteps, std::vector<double>& StepDiffSE, st
 
 bool PrepareUserTreeFile(const std::string& path, const MPSequences& SeqIn, std::string& sUserTreeFile,
                          std::int32_t& lNumUserTree) {
-    std::string text = TrimBlanks(GetFileText(path));
-    const std::size_t open = text.find('(');
-    text = open == std::string::npos ? std::string() : text.substr(open);
+    std::string text = TrimBlanks(FileTreesText(ReadTreeFileText(path)));
+    text.erase(0, text.find('('));
     const std::size_t bracket = text.find('[');
     if (bracket != std::string::npos)
         text = StripTreeComments(text, bracket);
     else
         RemoveChars(text, " ");
     RemoveChars(text, "\r\n\t");
-    if (text.find(';') == std::string::npos) {
-        Tell("There is no valid tree in the file: " + path + ". Please check.", "Error!");
-        return false;
-    }
     const std::vector<std::string> names(SeqIn.sSeqName.begin(), SeqIn.sSeqName.begin() + SeqIn.lNumSeq);
     std::vector<std::string> shown = names;
     std::string probe = text;

@@ -65,7 +65,8 @@ void SNKTest(std::vector<double>& TreeSteps, std::vector<double>& StepDiffSE, st
 
 // User trees chosen in the window: the trees of a file, or every rooted
 // tree of the sequences, written with placeholder names into a file for
-// RunMPUserTrees. False (the user told why) when nothing was written.
+// RunMPUserTrees. False (the user told why) when nothing was written; the
+// file is read by ReadTreeFileText, which raises its refusals.
 bool PrepareUserTreeFile(const std::string& path, const MPSequences& SeqIn, std::string& sUserTreeFile,
                          std::int32_t& lNumUserTree);
 // The file goes beside the data file (its name with ".nhm" for its

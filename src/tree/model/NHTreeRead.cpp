@@ -15,11 +15,6 @@ namespace {
 
 constexpr double kMissingLength = 0.0001;
 
-// A tree of a million nodes takes a second or more to read: the reader asks
-// whether to stop once for every so many bytes of its text, so that a tree of
-// ordinary size never asks.
-constexpr std::size_t kBytesBetweenPolls = std::size_t{1} << 16;
-
 enum class TreeForm {
     Plain,        // names, lengths, labels after ")", comments
     WithSupport,  // inner nodes carry ":[support]length"
@@ -109,9 +104,8 @@ TreeCounts CountTree(std::string_view text, const char* source) {
             ++colons;
         ++i;
     }
-    if (LooksLikeUtf16(text))
-        Malformed(source, "the text is UTF-16, two bytes to a character; please save the tree file as plain "
-                          "(ASCII or UTF-8) text.");
+    if (const std::string wide = WideTextProblem(text); !wide.empty())
+        Malformed(source, wide);
     // A NUL must not pass for the end of the text, nor any control byte for part of a name.
     if (const std::string why = ControlCharacterProblem(text.substr(0, i)); !why.empty())
         Malformed(source, why);
@@ -138,7 +132,7 @@ public:
         ++pos_;
         std::vector<MyNode*> open{root.get()};
         while (true) {
-            PollStopOfLongText();
+            stop_.at(pos_);
             ReadElement(open);
             // Close the groups that end here, up to the "," of the next element.
             for (char c = Peek(); c != ','; c = Peek()) {
@@ -163,13 +157,6 @@ public:
     }
 
 private:
-    void PollStopOfLongText() {
-        if (pos_ < nextPoll_)
-            return;
-        nextPoll_ = pos_ + kBytesBetweenPolls;
-        ThrowIfCancelled(source_);
-    }
-
     // Skips blanks, line breaks and (outside the support brackets) comments.
     char Peek() {
         while (pos_ < text_.size()) {
@@ -329,7 +316,7 @@ private:
     TreeForm form_;
     const char* source_;
     std::size_t pos_ = 0;
-    std::size_t nextPoll_ = kBytesBetweenPolls;
+    TextStopPoll stop_{source_};
     bool hasLengths_ = false;
     std::string lastLength_;  // the length text that ended the element just read, if any
     std::int32_t innerCounter_ = 0;
@@ -452,7 +439,9 @@ namespace {
 // that `wanted` takes, from `from` on; npos when there is none.
 template <class Wanted>
 std::size_t FindOutsideComments(std::string_view text, std::size_t from, const char* source, Wanted wanted) {
+    TextStopPoll stop(source, from);
     for (std::size_t i = from; i < text.size();) {
+        stop.at(i);
         const char c = text[i];
         if (wanted(c))
             return i;
@@ -467,6 +456,10 @@ std::size_t NewickTreeEnd(std::string_view text, std::size_t from) {
     return FindOutsideComments(text, from, "NewickTreeEnd", [](char c) { return c == ';'; });
 }
 
+std::size_t NewickTreeStart(std::string_view text) {
+    return FindOutsideComments(text, 0, "NewickTreeStart", [](char c) { return c == '('; });
+}
+
 bool HoldsNewickTree(std::string_view text) {
     const std::size_t first =
         FindOutsideComments(text, 0, "HoldsNewickTree", [](char c) { return c == '(' || c == ';'; });
@@ -478,7 +471,9 @@ std::string WithoutNewickComments(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     char last = '\0';  // the last character kept that is no blank
+    TextStopPoll stop("WithoutNewickComments");
     for (std::size_t i = 0; i < text.size();) {
+        stop.at(i);
         const char c = text[i];
         const std::size_t next = c == '[' ? SkipComment(text, i, "WithoutNewickComments")
                                  : c == '\'' ? SkipQuoted(text, i, "WithoutNewickComments")

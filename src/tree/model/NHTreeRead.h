@@ -58,6 +58,11 @@ void ReRootAtNode(std::unique_ptr<MyNode>& root, MyNode*& node);
 // refusal.
 std::size_t NewickTreeEnd(std::string_view text, std::size_t from = 0);
 
+// The position of the first "(" outside bracketed comments and quoted names,
+// where the first tree begins; npos when there is none. An unclosed comment
+// or quote before it raises a refusal.
+std::size_t NewickTreeStart(std::string_view text);
+
 // Whether the text holds a tree at all: a "(" before the ";" that
 // NewickTreeEnd finds, both outside comments and quoted names. An unclosed
 // comment or quote before that ";" raises a refusal.

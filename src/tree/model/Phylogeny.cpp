@@ -5,8 +5,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/RaiseError.h"
+#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
@@ -151,7 +153,9 @@ void RemoveInternalLabels(std::string& treeText) {
     treeText.resize(last == std::string::npos ? 0 : last + 1);
     std::string out;
     out.reserve(treeText.size());
+    TextStopPoll stop("RemoveInternalLabels");
     for (std::size_t i = 0; i < treeText.size(); ++i) {
+        stop.at(i);
         out += treeText[i];
         if (treeText[i] != ')')
             continue;
@@ -228,7 +232,7 @@ void GetTreeLengths(const std::string& treeText, std::int32_t& treeCount, std::v
 
 bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<std::string>& trees,
                  std::int32_t& treeCount, bool& rooted, std::string& errorText, bool unitLengths) {
-    std::string text = GetFileText(path);
+    std::string text = ReadTreeFileText(path);
     if (IsNexusText(text))
         text = NexusTrees(text);  // every tree of the block, one after the other
     if (unitLengths && text.find(':') == std::string::npos)
@@ -256,15 +260,48 @@ bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<
     return true;
 }
 
+std::string NewickTreesText(const std::string& text) {
+    if (IsNexusText(text)) return NexusTrees(text);
+    const std::size_t open = NewickTreeStart(text);
+    return open == std::string::npos ? text : text.substr(open);
+}
+
+std::string FileTreesText(const std::string& text) {
+    return IsNexusText(text) ? NexusTrees(text) : WithoutNewickComments(text);
+}
+
 std::string CompactTreeText(std::string text) {
     // Blanks part a NEXUS file's keywords and may stand in comments beside
     // ";" or ")": the trees and comments are taken out before the blanks.
-    text = IsNexusText(text) ? NexusTrees(text) : WithoutNewickComments(text);
+    text = FileTreesText(text);
     RemoveChars(text, "\r\n ");
     RemoveLabelsWhereFound(text);
     return text;
 }
 
 std::string ReadTreeFile(const std::string& path) { return CompactTreeText(GetFileTextOrRaise(path)); }
+
+std::string UnreadableTreeFileSentence(const std::string& path, const std::string& problem) {
+    return "The tree in the file " + path + " cannot be read. " + problem +
+           " Please correct the tree or choose another file.";
+}
+
+std::string ReadTreeFileText(const std::string& path) {
+    std::string text = GetFileTextOrRaise(path);
+    if (TrimWhiteSpace(text).empty())
+        Refuse(errnum::InvalidCall, "ReadTreeFileText", "The file " + path + " seems empty. Please try another file.");
+    bool holdsTree = false;
+    try {
+        holdsTree = IsNexusText(text) ? !NexusTrees(text).empty() : HoldsNewickTree(text);
+    } catch (const RunError& unreadable) {
+        if (!unreadable.isRefusal()) throw;
+        Refuse(errnum::InvalidCall, "ReadTreeFileText", UnreadableTreeFileSentence(path, unreadable.description()));
+    }
+    if (!holdsTree)
+        Refuse(errnum::InvalidCall, "ReadTreeFileText",
+               "The file " + path + " holds no tree: a tree in Newick format is a text in parentheses ended by "
+               "\";\". Please choose a file with a tree.");
+    return text;
+}
 
 }  // namespace korvi::tree

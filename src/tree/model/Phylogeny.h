@@ -63,9 +63,20 @@ void GetTreeLengths(const std::string& treeText, std::int32_t& treeCount, std::v
 // ---- tree files ----------------------------------------------------------------
 
 // Every tree of a Newick or NEXUS file as clean Newick (no blanks, line
-// breaks, comments or internal labels), one per element ending in ";".
+// breaks, comments or internal labels), one per element ending in ";". The
+// file is read by ReadTreeFileText, which raises its refusals.
 bool TreeNoFrill(const std::string& path, bool removeBranchLengths, std::vector<std::string>& trees,
                  std::int32_t& treeCount, bool& rooted, std::string& errorText, bool unitLengths);
+
+// The trees of a NEXUS file's text translated, one after the other; Newick
+// text from the "(" that begins its first tree on, as it is (for readers
+// that take its comments and blanks themselves, or hand them on to another
+// program): a comment before the tree may hold any character.
+std::string NewickTreesText(const std::string& text);
+
+// The trees of a tree file's text: those of a NEXUS TREES block translated,
+// one after the other, or the Newick text without its comments.
+std::string FileTreesText(const std::string& text);
 
 // A tree file's text as one line of Newick: the trees of a NEXUS TREES block
 // translated, line breaks and blanks removed, internal labels removed.
@@ -75,5 +86,17 @@ std::string CompactTreeText(std::string text);
 // readable regular file is refused, or raises the platform's error, naming
 // it), made CompactTreeText; "" for an empty file.
 std::string ReadTreeFile(const std::string& path);
+
+// The text of a tree file the user chose, as it is in the file, read as
+// GetFileTextOrRaise reads it (a path that is not a readable regular file is
+// refused, or raises the platform's error, naming it). A file that holds no
+// tree is refused in words that name it: an empty file, a text without a
+// Newick tree (a comment before it may hold any character), a NEXUS file
+// whose trees cannot be read.
+std::string ReadTreeFileText(const std::string& path);
+
+// The sentence that refuses a tree file whose tree cannot be read, for this
+// reason of the tree reader's.
+std::string UnreadableTreeFileSentence(const std::string& path, const std::string& problem);
 
 }  // namespace korvi::tree

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WideText.h"
 
 namespace korvi::tree {
 
@@ -34,19 +36,17 @@ bool IsControl(char c) {
 
 }  // namespace
 
-bool LooksLikeUtf16(std::string_view text) {
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-        return true;
-    const std::string_view head = text.substr(0, 16);
-    if (head.size() < 4)
-        return false;
-    const auto nulsAt = [&](std::size_t first) {
-        for (std::size_t i = 0; i < head.size(); ++i)
-            if ((head[i] == '\0') != (i % 2 == first))
-                return false;
-        return true;
-    };
-    return nulsAt(0) || nulsAt(1);
+std::string WideTextProblem(std::string_view text) {
+    // The head only: preparing a tree text for the reader moves its labels
+    // into comments, which leaves the bytes after them out of step.
+    const std::optional<WideForm> wide = WideFormOf(text.substr(0, 16));
+    if (!wide)
+        return "";
+    // A text cut before its first "(" may have lost its mark and the byte
+    // that told the order: the width alone is named.
+    const bool four = wide->encoding == WideEncoding::Utf32Little || wide->encoding == WideEncoding::Utf32Big;
+    return std::string("the text is ") + (four ? "UTF-32, four" : "UTF-16, two") +
+           " bytes to a character; please save the tree file as plain (ASCII or UTF-8) text.";
 }
 
 std::string ControlCharacterProblem(std::string_view tree) {
@@ -123,8 +123,10 @@ std::string RewriteTipLabels(std::string_view text,
         return c == '(' || c == ')' || c == ',' || c == ':' || c == ';' || c == '[';
     };
     bool tipMayStart = false;  // just after "(" or ","
+    TextStopPoll stop("RewriteTipLabels");
     std::size_t i = 0;
     while (i < text.size()) {
+        stop.at(i);
         const char c = text[i];
         if (c == '[') {  // a comment is copied as it stands
             const std::size_t close = text.find(']', i);

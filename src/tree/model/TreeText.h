@@ -26,10 +26,10 @@ using korvi::QuotedValue;
 // value and `owner`, the node it belongs to ("the leaf \"a\"").
 double RequireBranchLength(std::string_view text, const std::string& owner, const char* source);
 
-// True for text in UTF-16: it begins with a UTF-16 byte-order mark, or every
-// other one of its first bytes is a NUL (a mark cut off with what preceded
-// the first "(").
-bool LooksLikeUtf16(std::string_view text);
+// For text written two or four bytes to a character (as WideFormOf tells it
+// from its first 16 bytes, with or without its mark), why a tree cannot be
+// read from it; "" for other text.
+std::string WideTextProblem(std::string_view text);
 
 // Why a control character (a NUL byte in a name, say) cannot stand in the tree
 // text; "" when there is none. The sentence shows the name that holds it, the

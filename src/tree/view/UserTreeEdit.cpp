@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/HostRequests.h"
@@ -381,7 +382,9 @@ void UserTreeEditor::OpenTreeFile() {
     request.title = "Open tree file";
     request.filter = "Tree files (*.dnd *.tre *.mrc *.nhm);;All files (*)";
     const std::optional<std::string> path = host().openFile(request);
-    ReplaceTree(path ? GetFileText(*path) : std::string());
+    std::string text;
+    if (path && GuardStep([&] { text = ReadTreeFileText(*path); }) != StepResult::Done) return;
+    ReplaceTree(text);
 }
 
 void UserTreeEditor::PasteTree(const std::string& clipboardText) {

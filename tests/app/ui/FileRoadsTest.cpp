@@ -19,17 +19,22 @@
 #include <iostream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "align/clustal/ClustalOptions.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/ToolCommands.h"
 #include "app/frmStart.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "phylo/clock/ui/ClockTreeChoice.h"
+#include "phylo/external/PhylipPlans.h"
 #include "procrustes/ui/frmFaceTool.h"
 #include "seqio/buffer/OpenSeqFile.h"
+#include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/databases/GBIndex.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
@@ -40,6 +45,7 @@
 #include "support/UnreadableFile.h"
 #include "support/ui/WindowDriving.h"
 #include "tree/model/Phylogeny.h"
+#include "tree/view/UserTreeEdit.h"
 #include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app::file_roads {
@@ -134,8 +140,87 @@ std::vector<Road> TreeRoads() {
              }}};
 }
 
+const std::vector<std::string> kTaxa = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+
+// A tree dialog of another window, opened on `path` as its window opens it:
+// the first tree it took, without lengths, or "" when it took none.
+struct DialogRoad {
+    const char* name;
+    std::function<std::string(frmStart&, test::ScriptedHost&, const std::string& path)> firstTree;
+    // The questions the dialog asks after it read a tree, answered so.
+    std::vector<MsgResult> asksAfter = {};
+};
+
+std::string FirstTopology(std::string trees) {
+    trees = trees.substr(0, trees.find(';') + 1);
+    tree::RemoveBranchLen(trees);
+    return trees;
+}
+
+std::vector<DialogRoad> DialogRoads() {
+    return {
+        {"Clustal options, guide tree",
+         [](frmStart&, test::ScriptedHost& ui, const std::string& path) {
+             ui.answerFile(path);
+             std::optional<std::string> taken;
+             std::string chosen;
+             GuardCommand([&] { taken = align::ChooseUserTree(chosen); });
+             return taken ? FirstTopology(*taken) : std::string();
+         },
+         {MsgResult::Yes}},  // happy with the tree shown
+        {"PHYLIP and PhyML windows, user trees",
+         [](frmStart&, test::ScriptedHost& ui, const std::string& path) {
+             ui.answerFile(path);
+             std::string chosen;
+             std::vector<std::string> trees;
+             GuardCommand([&] { phylo::external::LoadUserTreeFile("", kTaxa, kTaxa, chosen, trees); });
+             return trees.empty() ? std::string() : FirstTopology(trees.front());
+         },
+         {MsgResult::Yes}},  // the names are those of the data
+        {"Evaluate a multiple alignment",
+         [](frmStart& window, test::ScriptedHost& ui, const std::string& path) {
+             sequence::tSeq() = test::MakeBuffer(kTaxa, {"ACGTACGTAC", "ACGTACGTAA", "ACGTTCGTAC", "ACCTTCGTAG",
+                                                         "ACCTTCGAAG"});
+             ui.answerFile(path);
+             window.runCommand("AlignEval");
+             sequence::tSeq() = sequence::SeqBuffer{};
+             // The report shows the tree it evaluated on a line of its own.
+             std::istringstream report(window.RichTextBox1()->toPlainText().toStdString());
+             for (std::string line; std::getline(report, line);)
+                 if (line.rfind("((", 0) == 0) return FirstTopology(line);
+             return std::string();
+         }},
+        {"the tree editor's File > Open",
+         [](frmStart&, test::ScriptedHost& ui, const std::string& path) {
+             ui.answerFile(path);
+             tree::UserTreeEditor editor(tree::UserTreeEditor::Mode{});
+             GuardCommand([&] { editor.OpenTreeFile(); });
+             return editor.StoredTrees().empty() ? std::string() : FirstTopology(editor.CurrentTree());
+         }},
+    };
+}
+
+// The roads that refuse a path before a window of theirs would show the
+// tree: the dialog roads, and the clock's tree choice, whose editor comes next.
+std::vector<Road> DialogRoadsOfRefusals() {
+    std::vector<Road> roads;
+    for (const DialogRoad& dialog : DialogRoads())
+        roads.push_back({dialog.name, Outcome::TreeWindow,
+                         [open = dialog.firstTree](frmStart& window, test::ScriptedHost& ui, const std::string& path) {
+                             open(window, ui, path);
+                         }});
+    roads.push_back({"clock tree choice", Outcome::TreeEditor,
+                     [](frmStart&, test::ScriptedHost& ui, const std::string& path) {
+                         ui.answerFile(path);
+                         std::string unrooted, rooted;
+                         GuardCommand([&] { phylo::clock::ChooseClockTree(true, kTaxa, 5, nullptr, unrooted, rooted); });
+                     }});
+    return roads;
+}
+
 std::vector<Road> EveryRoad() {
     std::vector<Road> roads = TreeRoads();
+    for (Road& road : DialogRoadsOfRefusals()) roads.push_back(std::move(road));
     roads.push_back({"Load text file", Outcome::Display,
                      [](frmStart& window, test::ScriptedHost& ui, const std::string& path) {
                          ui.answerFile(path);
@@ -208,6 +293,23 @@ TEST_F(FileRoads, EveryTreeRoadReadsEveryKindOfTreeFileAlike) {
     }
 }
 
+// The tree dialogs of other windows take the same first tree from every kind
+// of tree file, and ask nothing about the file.
+TEST_F(FileRoads, EveryTreeDialogOfAnotherWindowReadsEveryKindOfTreeFileAlike) {
+    for (const TreeFileCase& file : TreeFiles()) {
+        const std::string path = folder / file.name;
+        test::WriteWholeFile(path, file.text);
+        for (const DialogRoad& road : DialogRoads()) {
+            SCOPED_TRACE(std::string(road.name) + " of " + file.name);
+            ui.messages.clear();
+            for (const MsgResult answer : road.asksAfter) ui.answerMessage(answer);
+            EXPECT_EQ(road.firstTree(*window, ui, path), kTopology);
+            EXPECT_EQ(ui.messages.size(), road.asksAfter.size());
+            for (const MessageBoxRequest& box : ui.messages) EXPECT_EQ(box.text.find(file.name), std::string::npos) << box.text;
+        }
+    }
+}
+
 // What a path that is no readable regular file gives: the box's buttons
 // (a refusal's OK, or the platform's error with Retry) and the words that
 // say why.
@@ -269,14 +371,12 @@ const std::vector<std::string> kDialogCall = {"FileDialogPick(", "filter = ", "b
 const std::regex kNotATreeDialog(R"(^(?![\s\S]*\b(dnd|DND|nhm|NHM|mrc|MRC|tre|nwk|tree|trees)\b))");
 
 const std::string kOwnReader =
-    "a tree dialog of another window, which reads the file by a reader of its own (not yet ReadTreeFile)";
+    "a tree dialog of a window that needs data loaded and its options set before it asks for the file: it reads "
+    "the file by tree::ReadTreeFileText, the reader and refusal of the table's roads, and its own tests drive it";
 
 // Tree dialogs that are no road of the table, each with the reason.
 const std::map<std::string, std::string>& NotInTheTable() {
     static const std::map<std::string, std::string> listed = {
-        {"src/align/clustal/ClustalOptions.cpp: const std::string path = FileDialogPick(\"Get tree file name\", "
-         "\"dnd,tre,tree\", 1, \"\", \"\");",
-         kOwnReader},
         {"src/tree/model/ui/frmRobinsonFoulds.cpp: connect(cmdTreeFile, &QPushButton::clicked, this, [this, many] { "
          "browse(txtTreeFile_, many, \"dnd,nhm\"); });",
          "the Robinson-Foulds window: its command reads the file through the one reader"},
@@ -298,29 +398,18 @@ const std::map<std::string, std::string>& NotInTheTable() {
         {"src/tree/build/MPRuns.cpp: const std::string path = FileDialogPick(\"Save trees\", \"nhm\", 2, "
          "fs::current_path().string(), \"\");",
          "a save dialog"},
-        {"src/tree/view/UserTreeEdit.cpp: request.filter = \"Tree files (*.dnd *.tre *.mrc *.nhm);;All files (*)\";",
-         kOwnReader},
         {"src/tree/view/UserTreeEdit.cpp: request.filter = \"Tree files (*.DND);;All files (*)\";", "a save dialog"},
-        {"src/phylo/clock/ui/ClockTreeChoice.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
-         "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
-         kOwnReader},
         {"src/phylo/ml/ui/frmMLBestModel.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
          "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
          kOwnReader},
         {"src/phylo/ml/ui/frmDNAMLOpt.cpp: const std::string path = FileDialogPick(\"Get tree file name\", \"nhm; "
          "*.dnd; treefile.*\", 1,",
          kOwnReader},
-        {"src/phylo/external/PhylipPlans.cpp: path = FileDialogPick(\"Open user tree file\", \"dnd,nhm,tree,tre,txt\", "
-         "1, startFolder, \"\");",
-         kOwnReader},
         {"src/phylo/external/ui/PamlWindow.cpp: const std::string chosen = FileDialogPick(\"Open tree file\", "
          "\"dnd,trees\", 1, oIni().DefaultOpenDir(), \"\");",
          kOwnReader},
         {"src/phylo/saturation/ui/frmInvar.cpp: FileDialogPick(\"Get tree file name\", \"nhm; *.dnd; treefile.*\", 1, "
          "oIni().DefaultOpenDir(), \"\");",
-         kOwnReader},
-        {"src/app/commands/AlignmentCommands.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
-         "\"dnd,nwk,txt\", 1, oIni().DefaultOpenDir(), \"\");",
          kOwnReader},
         {"src/app/commands/analysis/ComparativeCommands.cpp: const std::string path = FileDialogPick(\"Open tree "
          "file\", \"dnd,nex,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
@@ -340,6 +429,20 @@ const std::map<std::string, std::string>& NotInTheTable() {
 
 // The dialogs of the table's roads, as the census finds them.
 const std::map<std::string, std::string> kTableDialogs = {
+    {"src/tree/view/UserTreeEdit.cpp: request.filter = \"Tree files (*.dnd *.tre *.mrc *.nhm);;All files (*)\";",
+     "road: the tree editor's File > Open"},
+    {"src/align/clustal/ClustalOptions.cpp: const std::string path = FileDialogPick(\"Get tree file name\", "
+     "\"dnd,tre,tree\", 1, \"\", \"\");",
+     "road: Clustal options, guide tree"},
+    {"src/phylo/clock/ui/ClockTreeChoice.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
+     "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
+     "road: clock tree choice"},
+    {"src/phylo/external/PhylipPlans.cpp: path = FileDialogPick(\"Open user tree file\", \"dnd,nhm,tree,tre,txt\", "
+     "1, startFolder, \"\");",
+     "road: PHYLIP and PhyML windows, user trees"},
+    {"src/app/commands/AlignmentCommands.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
+     "\"dnd,nwk,txt\", 1, oIni().DefaultOpenDir(), \"\");",
+     "road: Evaluate a multiple alignment"},
     {"src/app/commands/analysis/TreeViewCommands.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
      "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
      "road: Draw user tree"},

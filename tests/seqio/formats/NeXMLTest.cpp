@@ -355,6 +355,13 @@ TEST(NeXMLExport, TablesAndTreeTexts) {
     EXPECT_EQ(refusal, "Not a NH tree. Here are the first 300 characters: \r\nno tree");
     EXPECT_EQ(CutNewickTrees("x(a,b)", refusal), "");
     EXPECT_EQ(refusal, "Not a NH tree. Here are the last 300 characters: \r\n(a,b)");
+    // A "(" or ";" in a comment neither begins nor ends the trees; a NEXUS
+    // file's trees are read by NEXUS's rules, TRANSLATE and comments alike.
+    EXPECT_EQ(CutNewickTrees("[by x; (v2)]\n((a,b),c);\n(a,(b,c));\n[end; x]", refusal), "((a,b),c);\n(a,(b,c));");
+    EXPECT_EQ(CutNewickTrees("#NEXUS\n[a (first; comment]\nBEGIN TREES;\n TRANSLATE 1 a, 2 b, 3 c;\n"
+                             " TREE one = [&U] ((1,2),3);\n TREE two = (1,(2,3));\nEND;\n",
+                             refusal),
+              "((a,b),c);\n(a,(b,c));");
 }
 
 TEST(NeXMLExport, TablesThatMakeNoMatrixAreRefusedNamingTheRowAndValue) {

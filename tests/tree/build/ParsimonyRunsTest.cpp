@@ -408,7 +408,6 @@ TEST(ParsimonyUserTreeFiles, TreesFromAFileAreCheckedAndWrittenWithPlaceholders)
         std::string message;  // "" when accepted
     };
     const std::vector<Case> cases{
-        {"no tree here", "There is no valid tree in the file: " + folder / "in" + ". Please check."},
         {"(A,B,(C,(D,E)));", "The trees are unrooted. DNAMP takes only rooted trees."},
         // A root of three children makes a tree unrooted, whatever the count of its parentheses.
         {"(A,(B,(C,(D,E))));\n(A,B,(C,D,E));", "The trees are unrooted. DNAMP takes only rooted trees."},
@@ -435,6 +434,16 @@ TEST(ParsimonyUserTreeFiles, TreesFromAFileAreCheckedAndWrittenWithPlaceholders)
                                              "(xzxz0,(xzxz4,(xzxz3,(xzxz1,xzxz2))));\n\r\n");
         fs::remove(file);
     }
+    // The file is read as every tree road reads one: a NEXUS file's trees
+    // translated, a file without a tree refused in words that name it.
+    test::WriteWholeFile(folder / "in", "#NEXUS\nBEGIN TREES;\n TRANSLATE 1 A, 2 B, 3 C, 4 D, 5 E;\n"
+                                        " TREE one = [(;] (1,(2,(3,(4,5))));\nEND;\n");
+    std::string file;
+    std::int32_t count = 0;
+    EXPECT_TRUE(PrepareUserTreeFile(folder / "in", FiveClear(), file, count));
+    EXPECT_EQ(test::ReadWholeFile(file), "1\n(xzxz0,(xzxz1,(xzxz2,(xzxz3,xzxz4))));\n\r\n");
+    test::WriteWholeFile(folder / "in", "no tree here");
+    EXPECT_REFUSAL(PrepareUserTreeFile(folder / "in", FiveClear(), file, count));
 }
 
 MPSequences Taxa(int n) {

@@ -6,6 +6,8 @@
 #include "foundation/StrUtil.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
+#include "support/TempFolder.h"
+#include "tree/model/Phylogeny.h"
 #include "tree/model/TreeTestUtil.h"
 
 namespace korvi::tree {
@@ -183,6 +185,11 @@ TEST(ReadNHTree, AControlCharacterIsNamedWhereItStands) {
     EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFF\xFE(\0a\0,\0b\0)\0;\0"s), utf16);
     EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFE\xFF\0(\0a\0,\0b\0)\0;"s), utf16);
     EXPECT_EQ(RefusalOfTree(ReadSupport, "(\0(\0a\0,\0b\0)\0,\0c\0)\0;\0"s), utf16) << "without its mark";
+    const std::string utf32 = "Error in input tree: the text is UTF-32, four bytes to a character; please save the "
+                              "tree file as plain (ASCII or UTF-8) text.";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "\xFF\xFE\0\0(\0\0\0a\0\0\0,\0\0\0b\0\0\0)\0\0\0;\0\0\0"s), utf32)
+        << "not UTF-16, whose mark begins the same";
+    EXPECT_EQ(RefusalOfTree(ReadPlain, "\0\0\0(\0\0\0a\0\0\0,\0\0\0b\0\0\0)\0\0\0;"s), utf32) << "big-endian, without a mark";
 }
 
 TEST(ReadNHTree, RootsOnOutgroup) {
@@ -341,6 +348,42 @@ TEST(ReadNHTree, ALongTextPollsTheStopForEvery64KiB) {
     const CaughtError stopped = test::Raised([&] { ReadNHTree(Caterpillar(60'000), root, false, error, ""); });
     EXPECT_EQ(stopped.number, errnum::DialogCancelled);
     EXPECT_EQ(root, nullptr);
+}
+
+// The preparation of a long tree file before the parse polls the same Stop,
+// once for every 64 KiB of each pass at least, and a Stop ends it there: the
+// file's check that it holds a tree, and its text made one line of Newick, of
+// Newick (a comment before the tree) and of NEXUS (a TRANSLATE list) alike.
+TEST(CompactTreeText, ALongTreeFilePollsTheStopBeforeItsParseAndAStopEndsIt) {
+    const std::string tree = Caterpillar(60'000);
+    test::TempFolder folder;
+    for (const std::string& text : {"[written by x; (version 2)]\n" + tree + "\n",
+                                    "#NEXUS\nBEGIN TREES;\n TRANSLATE 1 t0, 2 t1;\n TREE long = " + tree + "\nEND;\n"}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        test::WriteWholeFile(folder / "long.tre", text);
+        const int passBytes = static_cast<int>(text.size() >> 16);
+        {
+            test::ScriptedHost ui;
+            test::UseHost use(ui);
+            EXPECT_EQ(ReadTreeFileText(folder / "long.tre"), text);
+            EXPECT_GE(ui.cancelPolls, passBytes) << "the check that the file holds a tree";
+            ui.cancelPolls = 0;
+            EXPECT_EQ(CompactTreeText(text).size(), tree.size());
+            EXPECT_GE(ui.cancelPolls, passBytes);
+        }
+        for (const std::function<void()>& prepare : std::vector<std::function<void()>>{
+                 [&] { ReadTreeFileText(folder / "long.tre"); }, [&] { CompactTreeText(text); }}) {
+            test::ScriptedHost ui;
+            test::UseHost use(ui);
+            ui.requestCancelAfter(0);
+            EXPECT_EQ(test::Raised(prepare).number, errnum::DialogCancelled);
+            EXPECT_EQ(ui.cancelPolls, 1) << "stopped at its first poll, 64 KiB in";
+        }
+    }
+    test::ScriptedHost ui;
+    test::UseHost use(ui);
+    EXPECT_EQ(CompactTreeText("[short] ((a:1,b:1)90:1,c:1);"), "((a:1,b:1):1,c:1);");
+    EXPECT_EQ(ui.cancelPolls, 0) << "a tree of ordinary size never asks";
 }
 
 TEST(ReadNHTree, RandomBytesGiveAnAnswerOrAnError) {

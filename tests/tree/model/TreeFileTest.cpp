@@ -235,11 +235,47 @@ TEST(TreeNoFrill, FilesToCleanTrees) {
     ASSERT_TRUE(TreeNoFrill(withLengths.path(), true, trees, count, rooted, error, true));
     EXPECT_EQ(trees, (std::vector<std::string>{"((a,b),c);"}));
 
-    EXPECT_FALSE(TreeNoFrill("/nonexistent/file.tre", false, trees, count, rooted, error, false));
-    EXPECT_EQ(error, "The file /nonexistent/file.tre does not contain a valid tree which should end with ';'.");
+    EXPECT_EQ(test::Raised([&] { TreeNoFrill("/nonexistent/file.tre", false, trees, count, rooted, error, false); })
+                  .number,
+              errnum::FileNotFound)
+        << "a file that cannot be read is never a file without a tree";
     TempFile commentOnly("[a comment; not a tree]\n");
-    EXPECT_FALSE(TreeNoFrill(commentOnly.path(), false, trees, count, rooted, error, false))
+    EXPECT_REFUSAL(TreeNoFrill(commentOnly.path(), false, trees, count, rooted, error, false))
         << "a \";\" in a comment ends no tree";
+}
+
+// The text of every kind of tree file comes back as it is in the file; a
+// file without a tree is refused in words that name it and say why.
+TEST(ReadTreeFileText, TheFileAsItIsOrARefusalNamingIt) {
+    for (const std::string& text : {std::string(kNexus), std::string("[written by x; version 2]\n((a,b),c);\n"),
+                                   std::string("  ((a:1,b:1)95:0.5,c:1);\r\n((a,c),b);\r\n"),
+                                   std::string("#NEXUS\nBEGIN TREES;\n TREE t = [(a;] ((a,b),c);\nEND;\n")}) {
+        TempFile file(text);
+        EXPECT_EQ(ReadTreeFileText(file.path()), text);
+    }
+    const struct {
+        std::string text, says;
+    } refused[] = {
+        {" \r\n\t", " seems empty. Please try another file."},
+        {"[a comment; (not a tree)]\n", " holds no tree: a tree in Newick format is a text in parentheses ended by"},
+        {"no tree here;", " holds no tree"},
+        {"((a,b),c)\n", " holds no tree"},
+        {"#NEXUS\nBEGIN TAXA;\n DIMENSIONS NTAX=3;\nEND;\n", " cannot be read. The NEXUS text holds no TREE"},
+        {"((a,b),[c;", " cannot be read. "},
+        {"#NEXUS\nBEGIN TREES;\n TREE t = [never closed ((a,b),c);\nEND;\n", " cannot be read. "},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        TempFile file(c.text);
+        const CaughtError caught = test::Raised([&] { ReadTreeFileText(file.path()); });
+        EXPECT_TRUE(caught.refusal);
+        EXPECT_EQ(caught.description.rfind("The ", 0), 0u) << caught.description;
+        EXPECT_NE(caught.description.find(file.path() + c.says), std::string::npos) << caught.description;
+    }
+    const CaughtError device = test::Raised([] { ReadTreeFileText("/dev/zero"); });
+    EXPECT_TRUE(device.refusal);
+    EXPECT_NE(device.description.find("The path /dev/zero names a device"), std::string::npos) << device.description;
+    EXPECT_EQ(test::Raised([] { ReadTreeFileText("/nonexistent/file.tre"); }).number, errnum::FileNotFound);
 }
 
 TEST(ReadTreeFile, WholeFileWithoutBlanksAndLabels) {

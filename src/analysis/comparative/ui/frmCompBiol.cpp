@@ -24,6 +24,7 @@
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/ProgressBarSink.h"
 #include "foundation/ui/QtText.h"
+#include "tree/model/Phylogeny.h"
 
 namespace korvi::analysis::comparative {
 
@@ -178,7 +179,8 @@ void frmCompBiol::cmdBrowseDataFile_Click() {
 void frmCompBiol::cmdBrowseTreeFile_Click() {
     GuardCommand([this] {
         const std::string path = FileDialogPick("Open tree file", "dnd,tree,trees,nex", 1, oIni().DefaultOpenDir(), "");
-        if (FileExists(path)) lblTreeFile2_->setText(toQString(path));
+        if (path.empty() || GuardStep([&] { tree::ReadTreeFileText(path); }) != StepResult::Done) return;
+        lblTreeFile2_->setText(toQString(path));
     });
 }
 
@@ -216,7 +218,9 @@ void frmCompBiol::cmdRun_Click() {
             host().message("Tree file: " + treePath + " is not found.", MsgButtons::OK, MsgIcon::Information);
             return;
         }
-        if (GetFileText(treePath).find(':') == std::string::npos) {
+        std::string treeText;
+        if (GuardStep([&] { treeText = tree::ReadTreeFileText(treePath); }) != StepResult::Done) return;
+        if (treeText.find(':') == std::string::npos) {
             host().message("The input tree has no branch lengths.", MsgButtons::OK, MsgIcon::Information);
             return;
         }

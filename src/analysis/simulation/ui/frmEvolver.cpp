@@ -33,6 +33,7 @@
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/GenCode.h"
 #include "tree/build/ui/frmDistOpt.h"
+#include "tree/model/Phylogeny.h"
 
 namespace korvi::analysis::simulation {
 
@@ -293,13 +294,15 @@ void frmEvolver::optTree_Click(int Index) {
             button->setChecked(false);
             return;
         }
-        const std::string text = GetFileTextOrRaise(*path);
-        const auto found = TreeOfFileText(text);
+        std::string text;
+        if (GuardStep([&] { text = tree::ReadTreeFileText(*path); }) != StepResult::Done) {
+            button->setChecked(false);
+            return;
+        }
+        const auto found = TreeOfFileText(tree::NewickTreesText(text));
         if (!found) {
-            host().message(TrimWhiteSpace(text).empty()
-                               ? "The file " + *path + " seems empty. Please try another file."
-                               : "The file " + *path + " holds no tree: no Newick text from \"(\" to \";\" was "
-                                 "found in it. Please try another file.",
+            host().message("The file " + *path + " holds no tree: no Newick text from \"(\" to \";\" was found in "
+                           "it. Please try another file.",
                            MsgButtons::OK, MsgIcon::None, "Warning");
             button->setChecked(false);
             return;

@@ -247,7 +247,13 @@ void frmSeqMult::cboInitialTree_Click() {
     tree::UserTreeList trees;
     bool rooted = false;
     std::string error;
-    if (!tree::TreeNoFrill(*path, false, trees.sTree, trees.lNumTree, rooted, error, false) || trees.lNumTree < 1) {
+    bool read = false;
+    if (GuardStep([&] { read = tree::TreeNoFrill(*path, false, trees.sTree, trees.lNumTree, rooted, error, false); }) !=
+        StepResult::Done) {
+        ForgetUserTrees();
+        return;
+    }
+    if (!read || trees.lNumTree < 1) {
         ForgetUserTrees();
         host().message("Failed to get user trees. Initial tree option reset to GME:\r\n" + error);
         return;

@@ -60,48 +60,11 @@ PreparedTree Prepare(std::string text) {
     return tree;
 }
 
-void WarnEmptyFile(const std::string& path) {
-    host().message("The file " + path + " seems empty. Please try another file.", MsgButtons::OK, MsgIcon::None,
-                   "Warning");
-}
-
-void DeclineUnreadableTree(const std::string& path, const std::string& problem) {
-    Decline("The tree in the file " + path + " cannot be read. " + problem +
-            " Please correct the tree or choose another file.");
-}
-
-// The whole text of a file the user chose, as every road reads a file: a
-// path that is no readable regular file is refused, or its error box offers
-// to read it again.
-std::string ChosenFileText(AnalysisRun& run, const std::string& path) {
+// The trees of a tree file the user chose, as every road reads them
+// (tree::ReadTreeFileText): a NEXUS file's translated, Newick as it is.
+std::string ChosenTreesText(AnalysisRun& run, const std::string& path) {
     std::string text;
-    run.step([&] { text = GetFileTextOrRaise(path); });
-    return text;
-}
-
-// ChosenFileText of a tree file; nothing when the text holds no tree (the
-// user was told why: an empty file, text without a tree, a NEXUS file whose
-// trees cannot be read).
-std::optional<std::string> TreeFileText(AnalysisRun& run, const std::string& path) {
-    std::string text = ChosenFileText(run, path);
-    if (TrimWhiteSpace(text).empty()) {
-        WarnEmptyFile(path);
-        return std::nullopt;
-    }
-    bool holdsTree = false;
-    const std::optional<CaughtError> caught = CatchRunError([&] {
-        holdsTree = tree::IsNexusText(text) ? !tree::NexusTrees(text).empty() : tree::HoldsNewickTree(text);
-    });
-    if (caught) {
-        if (!caught->refusal) RaiseAgain(*caught);
-        DeclineUnreadableTree(path, caught->description);
-        return std::nullopt;
-    }
-    if (!holdsTree) {
-        Decline("The file " + path + " holds no tree: a tree in Newick format is a text in parentheses ended by "
-                "\";\". Please choose a file with a tree.");
-        return std::nullopt;
-    }
+    run.step([&] { text = tree::NewickTreesText(tree::ReadTreeFileText(path)); });
     return text;
 }
 
@@ -110,15 +73,15 @@ std::optional<std::string> TreeFileText(AnalysisRun& run, const std::string& pat
 // under "All Files", one ordinary tree), or nothing when the user was told
 // why the tree window cannot draw one from it.
 std::optional<PreparedTree> DrawableFileTree(AnalysisRun& run, const std::string& path, TreeFileKind kind) {
-    const std::optional<std::string> text = TreeFileText(run, path);
-    if (!text) return std::nullopt;
+    std::string text;
+    run.step([&] { text = tree::ReadTreeFileText(path); });
     PreparedTree tree;
     std::string problem;
     const std::optional<CaughtError> caught = CatchRunError([&] {
         if (kind == TreeFileKind::NewHampshire) {
-            tree = Prepare(TrimWhiteSpace(*text));
+            tree = Prepare(TrimWhiteSpace(text));
         } else {
-            tree.newick = tree::CompactTreeText(*text);
+            tree.newick = tree::CompactTreeText(text);
             tree.type = kind == TreeFileKind::Consensus ? TreeTypeNH0Dated1MRC2::MRC : TreeTypeNH0Dated1MRC2::NH;
             tree.noBranch = kind == TreeFileKind::Consensus;
         }
@@ -129,7 +92,7 @@ std::optional<PreparedTree> DrawableFileTree(AnalysisRun& run, const std::string
         problem = caught->description;
     }
     if (problem.empty()) return tree;
-    DeclineUnreadableTree(path, problem);
+    Decline(tree::UnreadableTreeFileSentence(path, problem));
     return std::nullopt;
 }
 
@@ -157,10 +120,10 @@ std::vector<std::string> TreesToCompare(AnalysisRun& run, const std::string& fil
                                         const std::string& file1) {
     std::vector<std::string> trees;
     if (!allPairs) {
-        const std::vector<std::string> first = tree::SplitTreeList(ChosenFileText(run, file1));
+        const std::vector<std::string> first = tree::SplitTreeList(ChosenTreesText(run, file1));
         if (!first.empty()) trees.push_back(first.front());
     }
-    for (std::string& text : tree::SplitTreeList(ChosenFileText(run, fileN))) trees.push_back(std::move(text));
+    for (std::string& text : tree::SplitTreeList(ChosenTreesText(run, fileN))) trees.push_back(std::move(text));
     return trees;
 }
 
@@ -207,9 +170,9 @@ void PhylViewTree_Click(AnalysisRun& run) {
     const std::string path = *chosen;
     seqio::sSeqFile() = path;
     if (kind == static_cast<int>(TreeFileKind::MultipleTrees)) {
-        const std::optional<std::string> trees = TreeFileText(run, path);
-        if (!trees) return;
-        run.showReport(*trees);
+        std::string trees;
+        run.step([&] { trees = tree::ReadTreeFileText(path); });
+        run.showReport(trees);
         host().message("The trees have been retrieved. To display individual trees, copy one and choose Edit > "
                        "Paste tree in a tree window.",
                        MsgButtons::OK, MsgIcon::None);

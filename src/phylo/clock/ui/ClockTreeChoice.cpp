@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/clsIni.h"
@@ -27,7 +28,9 @@ std::optional<std::string> StartingTree(bool fromFile, const std::vector<std::st
     if (path.empty()) return std::nullopt;
     std::string message;
     bool notRooted = false;
-    if (!ReadClockTreeFile(GetFileText(path), names, n, treeText, notRooted, message)) {
+    std::string text;
+    if (GuardStep([&] { text = tree::ReadTreeFileText(path); }) != StepResult::Done) return std::nullopt;
+    if (!ReadClockTreeFile(tree::NewickTreesText(text), names, n, treeText, notRooted, message)) {
         host().message(message, MsgButtons::OK, MsgIcon::Information);
         return std::nullopt;
     }

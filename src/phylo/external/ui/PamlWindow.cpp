@@ -28,6 +28,7 @@
 #include "phylo/external/ui/ConsolePane.h"
 #include "seqio/formats/ReadSeqPhylip.h"
 #include "tree/build/KORVIDLL.h"
+#include "tree/model/Phylogeny.h"
 
 namespace korvi::phylo::external {
 
@@ -431,8 +432,19 @@ void PamlWindow::cboModel_Change() {
     cboAARatefile_->setEnabled(now == 2 || now == 3);
 }
 
+// The programs are handed the file as it is; it is read here only to refuse
+// one that is no readable file or holds no tree, before a run is spent.
+namespace {
+
+bool HoldsPamlTreeFile(const std::string& path) {
+    return GuardStep([&] { tree::ReadTreeFileText(path); }) == StepResult::Done;
+}
+
+}  // namespace
+
 void PamlWindow::cmdBrowseTreeFile_Click() {
     const std::string chosen = FileDialogPick("Open tree file", "dnd,trees", 1, oIni().DefaultOpenDir(), "");
+    if (!chosen.empty() && !HoldsPamlTreeFile(chosen)) return;
     if (module_ != PamlModule::Baseml) {
         txtTreeFile_->setText(toQString(chosen));
         return;
@@ -446,8 +458,10 @@ void PamlWindow::cmdBrowseTreeFile_Click() {
 bool PamlWindow::TreeChecked() {
     const std::string label = TrimBlanks(fromQString(txtTreeFile_->text()));
     if (module_ == PamlModule::PAMP) {
-        if (!label.empty() && FileExists(label) && label != files_.tree)
-            WriteFileContent(files_.tree, PampTreeFileText(GetFileText(label), numSeq_));
+        if (label.empty() || !FileExists(label) || label == files_.tree) return true;
+        std::string text;
+        if (GuardStep([&] { text = tree::ReadTreeFileText(label); }) != StepResult::Done) return false;
+        WriteFileContent(files_.tree, PampTreeFileText(text, numSeq_));
         return true;
     }
     if (!RunmodeNeedsTree(module_, cboRunmode_->currentIndex())) return true;
@@ -462,6 +476,7 @@ bool PamlWindow::TreeChecked() {
                        MsgButtons::OK, MsgIcon::Information, fromQString(windowTitle()));
         return false;
     }
+    if (!HoldsPamlTreeFile(label)) return false;
     if (label != files_.tree)
         std::filesystem::copy_file(label, files_.tree, std::filesystem::copy_options::overwrite_existing);
     return true;

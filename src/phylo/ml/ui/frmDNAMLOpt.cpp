@@ -337,7 +337,10 @@ void frmDNAMLOpt::ApplyRunMode(std::int16_t iRunMode) {
         }
         UserTreeFile file;
         const std::int32_t sets = s.bMult ? static_cast<std::int32_t>(s.multSets.sets.size()) : 0;
-        if (!LoadUserTreeFile(path, s.sOTUName, n, TreeFileReading(), sets, file)) {
+        bool loaded = false;
+        if (GuardStep([&] { loaded = LoadUserTreeFile(path, s.sOTUName, n, TreeFileReading(), sets, file); }) !=
+                StepResult::Done ||
+            !loaded) {
             // No trees to evaluate: back to the search, as if no file was chosen.
             cboRunMode_->setCurrentIndex(0);
             return;

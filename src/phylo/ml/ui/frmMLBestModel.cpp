@@ -128,15 +128,17 @@ void frmMLBestModel::optNewTree_Click() {
 
 void frmMLBestModel::optUserTree_Click() {
     const std::string path = FileDialogPick("Open tree file", "dnd,tre,mrc,nhm", 1, oIni().DefaultOpenDir(), "");
-    std::string text = TrimWhiteSpace(GetFileText(path));
-    tree::TreeTypeNH0Dated1MRC2 type = tree::TreeTypeNH0Dated1MRC2::NH;
-    std::string prepared, errorText;
-    bool noBranch = false;
     auto clear = [this] {
         optUserTree_->setAutoExclusive(false);
         optUserTree_->setChecked(false);
         optUserTree_->setAutoExclusive(true);
     };
+    std::string text;
+    if (path.empty() || GuardStep([&] { text = TrimWhiteSpace(tree::ReadTreeFileText(path)); }) != StepResult::Done)
+        return clear();
+    tree::TreeTypeNH0Dated1MRC2 type = tree::TreeTypeNH0Dated1MRC2::NH;
+    std::string prepared, errorText;
+    bool noBranch = false;
     if (!tree::PrepareTreeString(type, text, prepared, noBranch, errorText)) {
         Inform(errorText);
         clear();

@@ -22,6 +22,7 @@
 #include "phylo/saturation/ui/NamedWidget.h"
 #include "sequence/SeqBuffer.h"
 #include "tree/build/ui/frmDistOpt.h"
+#include "tree/model/Phylogeny.h"
 
 namespace korvi::phylo {
 
@@ -110,10 +111,8 @@ void frmInvar::optUserTree_Click() {
         Untick(optUserTree_);
         return;
     }
-    const std::string text = GetFileText(path);
-    if (TrimWhiteSpace(text).empty()) {
-        host().message("The file " + path + " seems empty. Please try another file.", MsgButtons::OK, MsgIcon::None,
-                       "Warning");
+    std::string text;
+    if (GuardStep([&] { text = tree::ReadTreeFileText(path); }) != StepResult::Done) {
         Untick(optUserTree_);
         return;
     }

@@ -552,7 +552,11 @@ void frmDistOpt::cboInitialTree_Click() {
     std::vector<std::string> trees;
     std::int32_t treeCount = 0;
     std::string error;
-    if (!TreeNoFrill(path, false, trees, treeCount, state.bTreeRooted, error, true)) {
+    bool read = false;
+    const StepResult step =
+        GuardStep([&] { read = TreeNoFrill(path, false, trees, treeCount, state.bTreeRooted, error, true); });
+    if (step != StepResult::Done) return SelectGME();
+    if (!read) {
         SelectGME();
         Tell("Failed to get user trees. Initial tree option reset to GME:" + kCrLf + error);
         return;
@@ -600,13 +604,16 @@ void frmDistOpt::ChkFitchUserTree_Click() {
         return;
     }
     DistOptState& state = State();
+    auto drop = [&] {
+        EraseUserTrees();
+        ChkFitchUserTree_->setChecked(false);
+    };
     auto refuse = [&](const std::string& text, bool information) {
         if (information)
             Inform(text);
         else
             Tell(text);
-        EraseUserTrees();
-        ChkFitchUserTree_->setChecked(false);
+        drop();
     };
     const std::string path =
         FileDialogPick("Get tree file name", "nhm; *.dnd; treefile.*", 1, std::filesystem::current_path().string(), "");
@@ -614,7 +621,11 @@ void frmDistOpt::ChkFitchUserTree_Click() {
     std::vector<std::string> trees;
     std::int32_t treeCount = 0;
     std::string error;
-    if (!TreeNoFrill(path, true, trees, treeCount, state.bTreeRooted, error, false))
+    bool read = false;
+    if (GuardStep([&] { read = TreeNoFrill(path, true, trees, treeCount, state.bTreeRooted, error, false); }) !=
+        StepResult::Done)
+        return drop();
+    if (!read)
         return refuse("User tree option cancelled because of the following error:" + kCrLf + error, false);
     if (state.bTreeRooted)
         return refuse("Found rooted tree(s). This function takes only unrooted trees. Selection cancelled.", true);

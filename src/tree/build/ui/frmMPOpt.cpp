@@ -220,7 +220,11 @@ void frmMPOpt::optUserTree_Click(int index) {
             Uncheck(optUserTree_[0]);
             return;
         }
-        if (!PrepareUserTreeFile(path, state.tSeqIn, state.sUserTreeFile, state.lNumUserTree)) {
+        bool prepared = false;
+        if (GuardStep([&] {
+                prepared = PrepareUserTreeFile(path, state.tSeqIn, state.sUserTreeFile, state.lNumUserTree);
+            }) != StepResult::Done ||
+            !prepared) {
             DropUserTree();
             return;
         }

@@ -195,8 +195,9 @@ TEST_F(SimulationWindows, HostileTreeFilesAreRefusedSayingWhatIsWrong) {
          "The tree of the file " + data + "simtree-nul-in-name.nwk cannot be used. The name \"b\\x00\" in the tree "
          "holds a control character (code 0), which no tree program reads as part of a name. Please remove it from "
          "the file."},
-        {"refusal-text-no-tree.nwk", "The file " + data + "refusal-text-no-tree.nwk holds no tree: no Newick text "
-                                     "from \"(\" to \";\" was found in it. Please try another file."},
+        {"refusal-text-no-tree.nwk", "The file " + data + "refusal-text-no-tree.nwk holds no tree: a tree in Newick "
+                                     "format is a text in parentheses ended by \";\". Please choose a file with a "
+                                     "tree."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -109,13 +109,13 @@ TEST_F(InvarWindow, FilesWithoutATreeAreRefusedAndGoWaitsForOne) {
     EXPECT_EQ(DistrType, 7);
     ASSERT_EQ(ui.messages.size(), 7u);
     EXPECT_EQ(ui.messages[0].text, "The file " + empty + " seems empty. Please try another file.");
-    EXPECT_EQ(ui.messages[0].title, "Warning");
-    // Text without a whole tree is not called empty: the box says what is
-    // missing and names the file.
-    EXPECT_EQ(ui.messages[1].text, "The file holds no tree: no \";\" ends the tree that begins with \"(\".\r\nFile: " +
-                                       unended + "\r\nPlease try another file.");
-    EXPECT_EQ(ui.messages[2].text.rfind("The file holds no tree: there is no \"(\" in it.\r\nFile: ", 0), 0u)
-        << ui.messages[2].text;
+    // Text without a whole tree is not called empty: the box names the file
+    // and says what a tree is, as every tree road's does.
+    const std::string noTree =
+        " holds no tree: a tree in Newick format is a text in parentheses ended by \";\". Please choose a file with a "
+        "tree.";
+    EXPECT_EQ(ui.messages[1].text, "The file " + unended + noTree);
+    EXPECT_NE(ui.messages[2].text.find(noTree), std::string::npos) << ui.messages[2].text;
     EXPECT_NE(ui.messages[3].text.find("parentheses do not match"), std::string::npos) << ui.messages[3].text;
     EXPECT_NE(ui.messages[4].text.find("cannot be read"), std::string::npos) << ui.messages[4].text;
     EXPECT_EQ(ui.messages[5].text, "User tree option cancelled.");
