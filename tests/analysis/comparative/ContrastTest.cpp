@@ -127,8 +127,8 @@ TEST(Contrasts, TablesAndTreesItRefuses) {
     EXPECT_NE(ContrastReport("2 1\nA 1\nB 2.5x\n", kPrimates, true, true)
                   .find("traits.txt: the value \"2.5x\" of species B is not a finite number."),
               std::string::npos);
-    // A file without a tree: a box, the report as it was.
-    EXPECT_EQ(ContrastReport(kHelpExample, "no tree", true, true, 1), "before");
+    // A file without a tree is refused, as every tree road refuses it.
+    EXPECT_REFUSAL(ContrastReport(kHelpExample, "no tree", true, true));
 }
 
 // Random rooted binary trees of 5 to 200 tips, traits drawn at random: every

@@ -9,6 +9,7 @@
 
 #include "analysis/comparative/DiscreteAssociation.h"
 #include "foundation/Random.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -130,7 +131,6 @@ TEST(DiscreteAssociation, FilesItRefuses) {
          "\"?\" for a missing value.",
          "before"},
         {"A - ?\nB ? -\n", false, kTrees, "The data hold no character values besides \"-\" and \"?\".", "before"},
-        {kFasta, true, "no tree here", "does not contain a valid tree", "before"},
     };
     for (const Case& c : cases) {
         const Outcome run = RunOn(c.data, c.trees, c.fasta, true, c.message.empty() ? 0 : 1);
@@ -143,6 +143,8 @@ TEST(DiscreteAssociation, FilesItRefuses) {
         }
         EXPECT_EQ(run.report.rfind(c.reportStart, 0), 0u) << c.data;
     }
+    // A file without a tree is refused, as every tree road refuses it.
+    EXPECT_REFUSAL(RunOn(kFasta, "no tree here", true));
 }
 
 TEST(DiscreteAssociation, StateSymbolsComeFromTheData) {

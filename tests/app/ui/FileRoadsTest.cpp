@@ -332,10 +332,11 @@ TEST_F(FileRoads, EveryRoadRefusesAPathThatIsNoReadableFileNamingItAndWhy) {
     const SpecialPath paths[] = {
         {"a FIFO", fifo.path(), MsgButtons::OK, "a FIFO"},
         {"a device without an end", "/dev/zero", MsgButtons::OK, "a device"},
-        {"a folder", folder / "folder.dnd", MsgButtons::AbortRetryIgnore, "Path/File access error"},
-        {"a loop of symbolic links", folder / "loop-a.dnd", MsgButtons::AbortRetryIgnore, "Path/File access error"},
-        {"a file the user may not read", folder / "secret.dnd", MsgButtons::AbortRetryIgnore, "Permission denied",
-         true},
+        {"a folder", folder / "folder.dnd", MsgButtons::AbortRetryIgnore, "names a folder, not a file"},
+        {"a loop of symbolic links", folder / "loop-a.dnd", MsgButtons::AbortRetryIgnore,
+         "names a loop of symbolic links (too many levels of links)"},
+        {"a file the user may not read", folder / "secret.dnd", MsgButtons::AbortRetryIgnore,
+         "may not be read: you have no permission to read it", true},
     };
     for (const SpecialPath& special : paths) {
         for (const Road& road : EveryRoad()) {

@@ -419,6 +419,7 @@ TEST(LargeText, AFileChangedInAnyWayIsToldChanged) {
         const char* name;
         void (*change)(const std::string& path, const std::string& bytes);
         bool changed;
+        bool openedThroughLink = false;
     } cases[] = {
         {"left alone", [](const std::string&, const std::string&) {}, false},
         {"read", [](const std::string& path, const std::string&) { test::ReadWholeFile(path); }, false},
@@ -439,12 +440,27 @@ TEST(LargeText, AFileChangedInAnyWayIsToldChanged) {
         {"given another permission", [](const std::string& path, const std::string&) {
              ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
          }, true},
+        // The file it named is left as it was; the path now reads another.
+        {"opened through a link now pointed at another file, times put back",
+         [](const std::string& path, const std::string& bytes) {
+             struct stat before;
+             ASSERT_EQ(::stat(path.c_str(), &before), 0);
+             test::WriteWholeFile(path + ".other", bytes);
+             PutTimesBack(path + ".other", before);
+             ASSERT_EQ(::symlink((path + ".other").c_str(), (path + ".link").c_str()), 0);
+             ASSERT_EQ(::rename((path + ".link").c_str(), path.c_str()), 0);
+         }, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::TempFolder folder;
         const std::string path = folder / "shown.fas";
-        test::WriteWholeFile(path, bytes);
+        if (c.openedThroughLink) {
+            test::WriteWholeFile(folder / "named.fas", bytes);
+            ASSERT_EQ(::symlink((folder / "named.fas").c_str(), path.c_str()), 0);
+        } else {
+            test::WriteWholeFile(path, bytes);
+        }
         const std::unique_ptr<LargeText> text = LargeText::OpenFile(path);
         while (!text->indexPiece()) {
         }

@@ -199,26 +199,30 @@ TEST(DNAMLRun, TreeFilesRefusedWithTheirReason) {
     const std::vector<std::string> names{"A", "B", "C", "D", "AB", "1"};
     struct Case {
         std::string text;
-        std::string message;
+        std::string message;  // "": refused as no tree file, as every tree road refuses it
     };
     const std::vector<Case> cases{
-        {"no tree here", "does not contain a valid tree. Please try another file."},
-        {"(A,B,(C,D)", "does not contain a valid tree. Please try another file."},
+        {"no tree here", ""},
+        {"(A,B,(C,D)", ""},
         {"(A,B,(C,D,AB));", "Input tree has 5 OTUs, but there are 6 sequences. The two numbers do not match."},
         {"(A,B,(C,D,AB),X);", "Tree 1 names X, which is not a sequence in the buffer."},
         {"(A,B,(C,D,AB),A);", "Tree 1 names A more than once."},
         {"(A,B,(C,D,AB),1);(A,B,(C,D,AB),AB);", "Tree 2 names AB more than once."},
         {"(A,B,(C,D,AB),1);(A,B,(C,D),AB);", "Tree 2 does not name the sequence 1."},
-        {"(A,B,(C,D,AB),1[x);", "does not contain a valid tree."},
+        {"(A,B,(C,D,AB),1[x);", ""},
     };
     for (const Case& k : cases) {
         const std::string path = folder / "t.dnd";
         test::WriteWholeFile(path, k.text);
         UserTreeFile file;
         file.lNumUserTree = 7;
-        ui.answerMessage(MsgResult::OK);
-        EXPECT_FALSE(LoadUserTreeFile(path, names, 6, UserTreeWindow::Search, 0, file)) << k.text;
-        EXPECT_NE(ui.messages.back().text.find(k.message), std::string::npos) << ui.messages.back().text;
+        if (k.message.empty()) {
+            EXPECT_REFUSAL(LoadUserTreeFile(path, names, 6, UserTreeWindow::Search, 0, file)) << k.text;
+        } else {
+            ui.answerMessage(MsgResult::OK);
+            EXPECT_FALSE(LoadUserTreeFile(path, names, 6, UserTreeWindow::Search, 0, file)) << k.text;
+            EXPECT_NE(ui.messages.back().text.find(k.message), std::string::npos) << ui.messages.back().text;
+        }
         EXPECT_EQ(file.lNumUserTree, 7);
     }
     // Several data sets take the first tree of a file of two; a name that is

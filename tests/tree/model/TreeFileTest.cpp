@@ -185,6 +185,11 @@ TEST(NexusTrees, EachTreesBlockTranslatesByItsOwnTable) {
     EXPECT_EQ(NexusTrees("#NEXUS\nBEGIN TREES;\nTRANSLATE 1 A, 2 B, 3 C;\nTREE t = ((1,2),3);\nEND;\n"
                          "BEGIN TREES;\nTRANSLATE 1 X, 2 Y, 3 Z;\nTREE u = ((1,3),2);\nTREE v = [&U] (1,(2,3));\nEND;\n"),
               "((A,B),C);\n((X,Z),Y);\n(X,(Y,Z));\n");
+    // Old Mac line breaks part the entries of a list without commas, and
+    // commands outside any block are read as in one.
+    EXPECT_EQ(NexusTrees("#NEXUS\rBEGIN TREES;\r\tTRANSLATE\r\t\t1 A\r\t\t2 B\r\t\t3 C\r\t;\r\tTREE t = ((1,2),3);\rEND;\r"),
+              "((A,B),C);\n");
+    EXPECT_EQ(NexusTrees("#NEXUS\nTRANSLATE 1 A, 2 B;\nTREE t = (1,2);\n"), "(A,B);\n");
     // A comment never closed may hide trees: every tree of the file is not
     // known, though the first is.
     const std::string hiding = "#NEXUS\nBEGIN TREES;\nTREE t = (a,b);\n[never closed\nTREE u = (c,d);\nEND;\n";

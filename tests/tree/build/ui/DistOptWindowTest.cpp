@@ -334,7 +334,8 @@ TEST_F(DistOptWindow, InitialTreeFilesThatDoNotFitFallBackToGME) {
     const std::string noTree = folder / "none.nhm";
     const std::vector<Case> cases{
         {"", "User tree option cancelled.", MsgIcon::None},
-        {"missing", "Failed to get user trees. Initial tree option reset to GME:" + kCrLf, MsgIcon::None},
+        // Refused as every tree road refuses a path that names no file.
+        {"missing", "File not found" + kCrLf + kCrLf + "File: " + noTree, MsgIcon::Critical},
         {"(((A,B),C),(D,E));", "The input tree is rooted. This function takes only an unrooted tree.",
          MsgIcon::Information},
         {"((A,B),C,D);", "Input tree has 4 OTUs, but there are 5 sequences. The two numbers do not match.",
