@@ -566,7 +566,7 @@ const std::map<std::string, std::string>& Listed() {
          "the toy's test hangs until it is killed: the run's own limit of 15 s ends it whatever the machine's pace, "
          "and the hour given to each test only says that the test's limit is not what ended it"},
         {"tests/foundation/MutantsToolTest.cpp | "
-         "MutantsToolJudging.AReadPastAnArrayThatChangesNoOutputIsCaughtUnderTheSanitizers | timeout 600",
+         "MutantsToolJudging.AReadPastAnArrayThatChangesNoOutputIsCaughtUnderTheSanitizers | timeout 600 x2",
          toyTests},
         {"tests/foundation/MutantsToolTest.cpp | "
          "MutantsToolJudging.ATestFailingWithoutTheSlipInBurstsOrSpreadIsFlakyNeverACatch | timeout 600",

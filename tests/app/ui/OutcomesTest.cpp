@@ -189,7 +189,7 @@ std::vector<Road> RoadsWithoutAResult() {
              test::WriteWholeFile(temp / "notree.tre", "this is no tree at all\n");
              ui.answerFile(temp / "notree.tre");
          },
-         "AlignEval", {"no tree in Newick form", "in parentheses, separated by commas", "\";\"", "this is no tree"}},
+         "AlignEval", {"holds no tree", "a text in parentheses ended by \";\"", "notree.tre"}},
         {"a FASTA file opened as allele frequencies", {},
          [](test::ScriptedHost& ui, const test::TempFolder& temp) {
              test::WriteWholeFile(temp / "seqs.fas", ">a\nACGT\n>b\nACGA\n");

@@ -857,8 +857,7 @@ const std::map<std::string, std::string>& NotInTheTable() {
         {"src/phylo/external/PhylipRun.cpp: void PhylipSession::writeIntree(const std::string& trees) { "
          "WriteTextFile(*folder_ / \"intree\", trees); }",
          kWorkingFile},
-        {"src/phylo/external/ui/PamlWindow.cpp: WriteFileContent(files_.tree, PampTreeFileText(GetFileText(label), "
-         "numSeq_));",
+        {"src/phylo/external/ui/PamlWindow.cpp: WriteFileContent(files_.tree, PampTreeFileText(text, numSeq_));",
          kWorkingFile + " (the PAML window's working folder)"},
         {"src/phylo/external/ui/PamlWindow.cpp: WriteTextFile(files.tree, "
          "TreesWithoutRootBranch(GetFileText(files_.tree)));",

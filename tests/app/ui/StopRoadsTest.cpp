@@ -168,10 +168,12 @@ const std::map<std::string, Listed>& NotInTheTable() {
              "GBOracleRun.StopKeepsTheRecordsDoneSoFar requires: no cancel that leaves the buffer as it was; and it "
              "extracts some 550 MB a second (bench_genbank_extract: 200 MB, index and every CDS, in 0.37 s)"}},
         {"src/tree/build/Fitch.cpp: ThrowIfCancelled(\"BuildFitchTree\");", {2, kOutcomes}},
-        {"src/tree/model/NHTreeRead.cpp: ThrowIfCancelled(source_);",
-         {1, "the Newick reader asks once for every 64 KiB of a tree text, a tree of some 5,000 tips or more: every "
-             "road that reads a tree reaches it, none long enough to stop but a tree file of a million nodes; "
-             "stopped by ReadNHTree.ALongTextPollsTheStopForEvery64KiB"}},
+        {"src/foundation/CancelRequest.h: ThrowIfCancelled(source_);",
+         {1, "a pass over a long text asks once for every 64 KiB of it (the Newick reader and the preparation of a "
+             "tree file before it), a tree of some 5,000 tips or more: every road that reads a tree reaches it, none "
+             "long enough to stop but a tree file of a million nodes; stopped by "
+             "ReadNHTree.ALongTextPollsTheStopForEvery64KiB and "
+             "CompactTreeText.ALongTreeFilePollsTheStopBeforeItsParseAndAStopEndsIt"}},
         {"src/tree/build/seq/ConsensusRuns.cpp: ThrowIfCancelled(\"MultDistMatToConsensus\");",
          {1, "several matrices reach the distance window only from a file of matrices, whose reading empties the "
              "sequence buffer before the window shows (the road's buffer cannot stay as it was), or from palindrome "

@@ -101,7 +101,7 @@ TEST_F(NexmlCommandsTest, HostileTablesAreRefusedAndNothingIsWritten) {
 }
 
 TEST_F(NexmlCommandsTest, TreesFromAFileAreCutToTheTrees) {
-    test::WriteWholeFile(temp / "t.dnd", "#NEXUS title\n((a:1,b:2):1,c:3);\n(a:1,(b:1,c:1):2);\n[end] comment");
+    test::WriteWholeFile(temp / "t.dnd", "[title (of; the trees)]\n((a:1,b:2):1,c:3);\n(a:1,(b:1,c:1):2);\n[end] comment");
     window.RichTextBox1()->clear();
     ui.answerFile(temp / "t.dnd");
     ui.answerFile(temp / "t.xml");

@@ -173,7 +173,7 @@ TEST_F(BinaryTreeCommand, TreeFilesItRefuses) {
          false},
         {"((A:0.1,B:0.2):0.05,(C:0.3,D:0.1):0.15;\n", "Error in reading tree in ", true},
         {"((A:0.1,B:0.2):0.05,(C:0.3,E:0.1):0.15);\n", "Tree tip E is not among the sequences.", false},
-        {"no tree at all\n", "Error in ", false},
+        {"no tree at all\n", "The file ", false},  // "... holds no tree", as every tree road says
     };
     for (const Case& c : cases) {
         window->RichTextBox1()->setPlainText("before");
