@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the likelihood windows' tree-file loader (search
 // and model-based readings, one or several data sets) and to the partial-tree
-// preparation. Either the file is refused, or every accepted tree names each
+// preparation. Either the file is refused (by a box, or by the refusal of a
+// file that holds no tree), or every accepted tree names each
 // sequence exactly once on its placeholder, ends with ";", and the library
 // evaluates the trees it was given or refuses them with a message.
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RunError.h"
 #include "phylo/ml/DllWithDialog.h"
 #include "phylo/ml/MLUserTrees.h"
 
@@ -60,8 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = TempFile(data + 1, size - 1);
     const UserTreeWindow window = data[0] & 1 ? UserTreeWindow::ModelBased : UserTreeWindow::Search;
     UserTreeFile file;
-    if (LoadUserTreeFile(path, kNames, 5, window, data[0] & 2 ? 3 : 0, file) && file.lNumUserTree <= 64) Evaluate(file);
+    bool loaded = false;
+    try {
+        loaded = LoadUserTreeFile(path, kNames, 5, window, data[0] & 2 ? 3 : 0, file);
+    } catch (const korvi::RunError& refused) {
+        // A file that holds no tree is refused as every tree road refuses it.
+        if (!refused.isRefusal()) __builtin_trap();
+    }
     unlink(path.c_str());
+    if (loaded && file.lNumUserTree <= 64) Evaluate(file);
     std::string partial;
     PreparePartialTree(std::string(reinterpret_cast<const char*>(data), size), kNames, 5, partial);
     RaiseZeroLengths(std::string(reinterpret_cast<const char*>(data), size));
