@@ -157,6 +157,11 @@ std::string RegressionReport(const std::vector<double>& y, int k, int n, const s
     return text;
 }
 
+[[noreturn]] void RefuseSingularDesign() {
+    Refuse(errnum::UserDefined, "MultipleRegression",
+           "The normal equations are singular: the predictors are collinear or there are too few observations.");
+}
+
 }  // namespace
 
 void MultipleRegression(const Matrix& X, const std::vector<double>& y, int k, int n,
@@ -180,6 +185,9 @@ void MultipleRegression(const Matrix& X, const std::vector<double>& y, int k, in
         for (int j = 0; j < n; ++j) lengths[i] += centred(j, i) * centred(j, i);
         lengths[i] = std::sqrt(lengths[i]);
     }
+    // A constant predictor has no length to scale by: it is collinear with
+    // the intercept.
+    if (std::find(lengths.begin(), lengths.end(), 0.0) != lengths.end()) RefuseSingularDesign();
     Matrix M(k, k), R(k, k + 1);
     for (int i = 0; i < k; ++i) {
         for (int l = 0; l <= i; ++l) {
@@ -192,9 +200,7 @@ void MultipleRegression(const Matrix& X, const std::vector<double>& y, int k, in
         R(i, 0) = sy / lengths[i];
         R(i, 1 + i) = 1;
     }
-    if (k > 0 && CholeskySolve(M, k, k + 1, R) != kCholeskyDone)
-        Refuse(errnum::UserDefined, "MultipleRegression",
-               "The normal equations are singular: the predictors are collinear or there are too few observations.");
+    if (k > 0 && CholeskySolve(M, k, k + 1, R) != kCholeskyDone) RefuseSingularDesign();
     if (static_cast<int>(b.size()) < k + 1) b.resize(k + 1);
     if (static_cast<int>(fitted.size()) < n) fitted.resize(n);
     if (static_cast<int>(residuals.size()) < n) residuals.resize(n);

@@ -139,16 +139,21 @@ TEST(MultipleRegression, ExactLineAndSingularDesign) {
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(residuals[j], 0, 1e-12);
     EXPECT_NE(report.find("Multiple regression of y\r\n"), std::string::npos);
     EXPECT_NE(report.find("R-squared:                              1.00000\r\n"), std::string::npos) << report;
-    // Two identical predictors: the old road handed back the raw sums.
-    const Matrix collinear{{1, 1}, {2, 2}, {3, 3}, {5, 5}};
-    b.assign(3, -7);
-    report = "kept";
-    const CaughtError e = test::Raised([&] {
-        MultipleRegression(collinear, {1, 2, 3, 4}, 2, 4, {"a", "b"}, "y", b, fitted, residuals, report);
-    });
-    EXPECT_EQ(e.source, "MultipleRegression");
-    EXPECT_EQ(b, (std::vector<double>(3, -7)));
-    EXPECT_EQ(report, "kept");
+    // Two identical predictors (the old road handed back the raw sums), and a
+    // constant predictor beside a varying one or alone: each is refused and
+    // leaves the caller's results as they were.
+    const Matrix singular[] = {{{1, 1}, {2, 2}, {3, 3}, {5, 5}}, {{1, 4}, {2, 4}, {3, 4}, {5, 4}},
+                               {{4, 1}, {4, 2}, {4, 3}, {4, 5}}};
+    for (const Matrix& design : singular) {
+        b.assign(3, -7);
+        report = "kept";
+        const CaughtError e = test::Raised([&] {
+            MultipleRegression(design, {1, 2, 3, 4}, 2, 4, {"a", "b"}, "y", b, fitted, residuals, report);
+        });
+        EXPECT_EQ(e.source, "MultipleRegression");
+        EXPECT_EQ(b, (std::vector<double>(3, -7)));
+        EXPECT_EQ(report, "kept");
+    }
 }
 
 }  // namespace

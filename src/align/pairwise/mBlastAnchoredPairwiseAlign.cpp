@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 
 #include "align/pairwise/BlastPrograms.h"
@@ -32,8 +33,12 @@ std::int64_t SequenceIndex(std::string_view id, std::size_t n, const std::string
     return k;
 }
 
-// A count of a row read whole by BlastHitRows.
-std::int64_t Count(std::string_view field) { return static_cast<std::int64_t>(FiniteNumber(field).value_or(-1)); }
+// A count of a row read whole by BlastHitRows, or -1 where no anchor can
+// have it: below zero, or beyond the length of any sequence.
+std::int64_t Count(std::string_view field) {
+    const double count = FiniteNumber(field).value_or(-1);
+    return count >= 0 && count <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int64_t>(count) : -1;
+}
 
 // One hit row into its pair's record, when it is a usable anchor.
 void AddHit(const std::vector<std::string_view>& f, const std::string& file, const std::vector<std::int32_t>& lengths,

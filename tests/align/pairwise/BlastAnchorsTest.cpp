@@ -53,6 +53,7 @@ TEST(BlastAnchors, EveryHitRowCountsAndOnlyUsableHitsStay) {
         Hit(1, 1, 60, 1, 1),                       // a sequence on itself
         Hit(2, 1, 30, 75, 61),                     // runs past the end of sequence 2
         "S2,S0,90.0,20,2,0,11,30,1,25,1e-5,30",    // gapped: lengths disagree
+        "S2,S0,100,1e80,0,0,1,1e80,1,1e80,0,99",   // a count no integer holds
         Hit(2, 0, 10, 41, 31), Hit(2, 0, 20, 11, 1)};  // two hits of one pair
     BlastAnchors anchors;
     EXPECT_EQ(ParseBlastHits(Output(rows), "hits.csv", {60, 60, 80}, anchors), rows.size());
