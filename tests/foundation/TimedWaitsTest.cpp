@@ -471,9 +471,6 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/app/ui/OutcomesTest.cpp | RunFitchAndStopWith | start(10)",
          "looks for the Stop every 10 ms while Fitch-Margoliash runs on 60 landmark files; a loaded machine only "
          "lengthens the run, so the Stop, shown 0.3 s into it, is there before its end"},
-        {"tests/app/ui/stop/StopRoads.cpp | StopHost::pressStopOnceShown | steady_clock",
-         "the scripted user waits at its poll for the Stop to show, polling the bar; the Stop showing is the verdict, "
-         "and the 20 s (times the machine's measured pace) are only when to give up, some 60 times the show delay"},
         {"tests/app/commands/ui/EditCommandsTest.cpp | FindAllStop::FindAll | qWaitFor(…)",
          "the Stop hides as the stopped run ends, which the wait follows at once; the 5 s are only when to give up"},
         {"tests/app/commands/ui/EditCommandsTest.cpp | FindAllStop::SetUp | qWaitForWindowExposed(&main)", exposed},

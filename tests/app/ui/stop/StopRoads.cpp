@@ -135,13 +135,13 @@ void StopHost::polled(bool asked) {
 // far apart the run's own polls come, and the window system hands the click
 // over as it does a user's: when a poll lets the window events run. The
 // Stop shows 0.3 s into the run and the events run every 50 ms after; the
-// wait sleeps between polls, so that a loaded machine hardly lengthens it,
-// and its limit only ends the wait for a Stop that never shows.
+// wait sleeps between its looks, so that a loaded machine hardly lengthens
+// it. Some twelve thousand looks (a minute at least, more on a loaded
+// machine) only end the wait for a Stop that never shows.
 void StopHost::pressStopOnceShown() {
-    using Clock = std::chrono::steady_clock;
-    const auto limit = Clock::now() + std::chrono::duration<double>(20 * test::MachinePace());
-    while (!bar.progress().cancelRequested()) {
-        if (Clock::now() > limit) return;
+    constexpr int kLooks = 12000;
+    for (int looks = 0; !bar.progress().cancelRequested(); ++looks) {
+        if (looks == kLooks) return;
         const std::vector<QToolButton*> stops = test::ShownStops();
         if (seen.stopsShown == 0 && !stops.empty()) {
             seen.stopsShown = static_cast<int>(stops.size());
