@@ -222,7 +222,14 @@ protected:
         std::mt19937 rng(2013);
         std::uniform_int_distribution<int> countOf(5, 8), lengthOf(300, 900);
         for (int p = 0; p < kPairs; ++p) pairs().push_back(Simulate(rng, 2, lengthOf(rng), 0.03, 0.2));
-        for (int a = 0; a < kSets; ++a) sets().push_back(Simulate(rng, countOf(rng), lengthOf(rng), 0.03, 0.25));
+        for (int a = 0; a < kSets; ++a) {
+            // Drawn one after the other: the order in which a call's arguments
+            // are evaluated is the compiler's choice, and the data must be the
+            // same whichever compiler built the test.
+            const int length = lengthOf(rng);
+            const int count = countOf(rng);
+            sets().push_back(Simulate(rng, count, length, 0.03, 0.25));
+        }
         for (int a = 0; a < kGTRSets; ++a) gtrSets().push_back(Simulate(rng, 4, 1500, 0.05, 0.2));
         for (int a = 0; a < kTreeSets; ++a) trees().push_back(RandomTree(rng));
 
