@@ -180,6 +180,14 @@ gtrFit <- function(x) {
     o <- optim(o$par, f, method = 'BFGS', control = list(reltol = 1e-16, maxit = 500))
     if (is.null(best) || o$value < best$value) best <- o
   }
+  # Where a rate runs towards 0 the slope in its logarithm vanishes and the
+  # searches above may stall short of the optimum: a search on the rates
+  # themselves leaves such a point, and one on the logarithms settles where
+  # it ends.
+  p <- optim(exp(best$par), function(r) gtrProfile(r, gp), method = 'L-BFGS-B', lower = rep(1e-9, 5),
+             control = list(factr = 1, maxit = 1000))
+  o <- optim(log(p$par), f, method = 'BFGS', control = list(reltol = 1e-16, maxit = 500))
+  if (o$value < best$value * (1 - 1e-9)) best <- o
   r <- exp(best$par); ts <- gtrProfile(r, gp, TRUE)
   rate <- sapply(gp, function(p) -sum(p$f*diag(gtrQ(r, p$f))))
   c(r, ts*rate)
