@@ -18,6 +18,7 @@
 #include "../DistanceTestSupport.h"
 #include "distance/composite/mLSComposite3.h"
 #include "distance/composite/mMLComposite.h"
+#include "seqio/formats/ReadSeqFasta.h"
 #include "support/TempFolder.h"
 
 namespace korvi::distance::composite {
@@ -26,6 +27,10 @@ namespace {
 constexpr int kPairs = 30;
 constexpr int kSets = 20;
 constexpr int kGTRSets = 2;
+// A GTR set kept as a file, simulated as the others: on it R's searches on
+// the logarithms of the rates stall where the A<->T rate runs towards 0,
+// far above the optimum that a search on the rates themselves reaches.
+constexpr const char* kRateTowardsZero = KORVI_TEST_DATA "/distance/gtr-rate-towards-zero.fas";
 constexpr int kTreeSets = 20;
 constexpr int kTreeTaxa = 30;
 
@@ -239,6 +244,9 @@ protected:
             sets().push_back(Simulate(rng, count, length, 0.03, 0.25));
         }
         for (int a = 0; a < kGTRSets; ++a) gtrSets().push_back(Simulate(rng, 4, 1500, 0.05, 0.2));
+        std::vector<std::string> kept = seqio::ParseFASTA(test::ReadWholeFile(kRateTowardsZero), kRateTowardsZero).sSeq;
+        for (std::string& seq : kept) std::replace(seq.begin(), seq.end(), 'T', 'U');
+        gtrSets().push_back(std::move(kept));
         for (int a = 0; a < kTreeSets; ++a) trees().push_back(RandomTree(rng));
 
         static test::TempFolder folder;
@@ -260,7 +268,7 @@ protected:
                     script << "out('" << model << crit << "', " << a << ", format(fit(x, '" << model << "', '" << crit
                            << "'), digits=17))\n";
         }
-        for (int a = 0; a < kGTRSets; ++a) {
+        for (std::size_t a = 0; a < gtrSets().size(); ++a) {
             read(gtrSets()[a], "g" + std::to_string(a));
             script << "out('GTR', " << a << ", format(gtrFit(x), digits=17))\n";
         }
@@ -343,7 +351,7 @@ void FitsReachTheOptimumOfTheirCriterion() {
 }
 
 void GTRReachesTheOptimumOfItsCriterion() {
-    for (int a = 0; a < kGTRSets; ++a) {
+    for (std::size_t a = 0; a < gtrSets().size(); ++a) {
         const auto& seqs = gtrSets()[a];
         const int n = static_cast<int>(seqs.size()), L = static_cast<int>(seqs[0].size());
         const auto& r = oracle().at("GTR" + std::to_string(a));
@@ -351,8 +359,10 @@ void GTRReachesTheOptimumOfItsCriterion() {
         std::vector<double> d, rates;
         std::string text;
         ASSERT_TRUE(LSCompositeDist(seqs, n, L, CompositeModel::GTR, d, text, false, 100, 100, &rates)) << text;
-        for (int k = 0; k < 5; ++k) ExpectRelative(rates[k], r[k], 1e-5, "rate " + std::to_string(k));
-        for (std::size_t p = 0; p < d.size(); ++p) ExpectRelative(d[p], r[5 + p], 1e-5, "pair " + std::to_string(p));
+        const std::string set = "GTR set " + std::to_string(a);
+        for (int k = 0; k < 5; ++k) ExpectRelative(rates[k], r[k], 1e-5, set + " rate " + std::to_string(k));
+        for (std::size_t p = 0; p < d.size(); ++p)
+            ExpectRelative(d[p], r[5 + p], 1e-5, set + " pair " + std::to_string(p));
     }
 }
 
