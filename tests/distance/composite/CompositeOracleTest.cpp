@@ -18,6 +18,7 @@
 #include "../DistanceTestSupport.h"
 #include "distance/composite/mLSComposite3.h"
 #include "distance/composite/mMLComposite.h"
+#include "seqio/formats/ReadSeqFasta.h"
 #include "support/TempFolder.h"
 
 namespace korvi::distance::composite {
@@ -26,6 +27,10 @@ namespace {
 constexpr int kPairs = 30;
 constexpr int kSets = 20;
 constexpr int kGTRSets = 2;
+// A GTR set kept as a file, simulated as the others: on it R's searches on
+// the logarithms of the rates stall where the A<->T rate runs towards 0,
+// far above the optimum that a search on the rates themselves reaches.
+constexpr const char* kRateTowardsZero = KORVI_TEST_DATA "/distance/gtr-rate-towards-zero.fas";
 constexpr int kTreeSets = 20;
 constexpr int kTreeTaxa = 30;
 
@@ -180,6 +185,14 @@ gtrFit <- function(x) {
     o <- optim(o$par, f, method = 'BFGS', control = list(reltol = 1e-16, maxit = 500))
     if (is.null(best) || o$value < best$value) best <- o
   }
+  # Where a rate runs towards 0 the slope in its logarithm vanishes and the
+  # searches above may stall short of the optimum: a search on the rates
+  # themselves leaves such a point, and one on the logarithms settles where
+  # it ends.
+  p <- optim(exp(best$par), function(r) gtrProfile(r, gp), method = 'L-BFGS-B', lower = rep(1e-9, 5),
+             control = list(factr = 1, maxit = 1000))
+  o <- optim(log(p$par), f, method = 'BFGS', control = list(reltol = 1e-16, maxit = 500))
+  if (o$value < best$value * (1 - 1e-9)) best <- o
   r <- exp(best$par); ts <- gtrProfile(r, gp, TRUE)
   rate <- sapply(gp, function(p) -sum(p$f*diag(gtrQ(r, p$f))))
   c(r, ts*rate)
@@ -222,8 +235,18 @@ protected:
         std::mt19937 rng(2013);
         std::uniform_int_distribution<int> countOf(5, 8), lengthOf(300, 900);
         for (int p = 0; p < kPairs; ++p) pairs().push_back(Simulate(rng, 2, lengthOf(rng), 0.03, 0.2));
-        for (int a = 0; a < kSets; ++a) sets().push_back(Simulate(rng, countOf(rng), lengthOf(rng), 0.03, 0.25));
+        for (int a = 0; a < kSets; ++a) {
+            // Drawn one after the other: the order in which a call's arguments
+            // are evaluated is the compiler's choice, and the data must be the
+            // same whichever compiler built the test.
+            const int length = lengthOf(rng);
+            const int count = countOf(rng);
+            sets().push_back(Simulate(rng, count, length, 0.03, 0.25));
+        }
         for (int a = 0; a < kGTRSets; ++a) gtrSets().push_back(Simulate(rng, 4, 1500, 0.05, 0.2));
+        std::vector<std::string> kept = seqio::ParseFASTA(test::ReadWholeFile(kRateTowardsZero), kRateTowardsZero).sSeq;
+        for (std::string& seq : kept) std::replace(seq.begin(), seq.end(), 'T', 'U');
+        gtrSets().push_back(std::move(kept));
         for (int a = 0; a < kTreeSets; ++a) trees().push_back(RandomTree(rng));
 
         static test::TempFolder folder;
@@ -245,7 +268,7 @@ protected:
                     script << "out('" << model << crit << "', " << a << ", format(fit(x, '" << model << "', '" << crit
                            << "'), digits=17))\n";
         }
-        for (int a = 0; a < kGTRSets; ++a) {
+        for (std::size_t a = 0; a < gtrSets().size(); ++a) {
             read(gtrSets()[a], "g" + std::to_string(a));
             script << "out('GTR', " << a << ", format(gtrFit(x), digits=17))\n";
         }
@@ -328,7 +351,7 @@ void FitsReachTheOptimumOfTheirCriterion() {
 }
 
 void GTRReachesTheOptimumOfItsCriterion() {
-    for (int a = 0; a < kGTRSets; ++a) {
+    for (std::size_t a = 0; a < gtrSets().size(); ++a) {
         const auto& seqs = gtrSets()[a];
         const int n = static_cast<int>(seqs.size()), L = static_cast<int>(seqs[0].size());
         const auto& r = oracle().at("GTR" + std::to_string(a));
@@ -336,8 +359,10 @@ void GTRReachesTheOptimumOfItsCriterion() {
         std::vector<double> d, rates;
         std::string text;
         ASSERT_TRUE(LSCompositeDist(seqs, n, L, CompositeModel::GTR, d, text, false, 100, 100, &rates)) << text;
-        for (int k = 0; k < 5; ++k) ExpectRelative(rates[k], r[k], 1e-5, "rate " + std::to_string(k));
-        for (std::size_t p = 0; p < d.size(); ++p) ExpectRelative(d[p], r[5 + p], 1e-5, "pair " + std::to_string(p));
+        const std::string set = "GTR set " + std::to_string(a);
+        for (int k = 0; k < 5; ++k) ExpectRelative(rates[k], r[k], 1e-5, set + " rate " + std::to_string(k));
+        for (std::size_t p = 0; p < d.size(); ++p)
+            ExpectRelative(d[p], r[5 + p], 1e-5, set + " pair " + std::to_string(p));
     }
 }
 
