@@ -62,7 +62,10 @@ Data MakeData() {
     std::uniform_real_distribution<double> rate(0.05, 0.6);
     for (int c = 0; c < kCharacters; ++c) {
         std::vector<std::pair<std::string, int>> tips;
-        Simulate(*d.root, c % 2, rate(rng), rate(rng), rng, tips);
+        // One draw after the other: a call's arguments come in the
+        // compiler's own order.
+        const double beta = rate(rng), alpha = rate(rng);
+        Simulate(*d.root, c % 2, alpha, beta, rng, tips);
         if (d.names.empty()) {
             for (const auto& tip : tips) d.names.push_back(tip.first);
             d.rows.assign(tips.size(), "");

@@ -94,9 +94,13 @@ TEST(LikelihoodTree, KeptVectorsGiveTheBitsOfAFreshTreeAfterEveryChange) {
         case 0:
             tree.OptimizeBranch(Pick(tree.Branches(), rng), 8, 1e-4, false);
             break;
-        case 1:
-            tree.SetLength(Pick(tree.Branches(), rng), length(rng));
+        case 1: {
+            // One draw after the other: a call's arguments come in the
+            // compiler's own order.
+            const double newLength = length(rng);
+            tree.SetLength(Pick(tree.Branches(), rng), newLength);
             break;
+        }
         case 2:
             tree.OptimizeAround(Pick(tree.InnerSlots(), rng), 1);
             break;
