@@ -62,11 +62,14 @@ read_stage_list() {
 # A left-out pattern that matches no test of its program has outlived its
 # suite (renamed or gone): the list must follow.
 check_leftout() {
-    local program pattern stale=0
+    local program pattern listing stale=0
     local -a names patterns
     for program in "${!leftout[@]}"; do
-        mapfile -t names < <("build-san/tests/$program" --gtest_list_tests |
-            awk '/^[^ ]/ { suite = $1 } /^  [^ ]/ { print suite $1 }')
+        if ! listing=$("build-san/tests/$program" --gtest_list_tests); then
+            echo "$program: failed before its first test, listing them"
+            return 1
+        fi
+        mapfile -t names < <(awk '/^[^ ]/ { suite = $1 } /^  [^ ]/ { print suite $1 }' <<< "$listing")
         IFS=: read -ra patterns <<< "${leftout[$program]#:}"
         for pattern in "${patterns[@]}"; do
             if ! matches_a_test "$pattern" "${names[@]}"; then
