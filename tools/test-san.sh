@@ -10,11 +10,11 @@
 # The whole suite under the sanitizers runs for hours on two cores; CI has
 # minutes. The stage runs where memory is handled by hand (the likelihood,
 # parsimony, distance and alignment kernels, the sequence and tree readers,
-# the text and file code), whatever the change; a suite the list leaves out
-# that no longer matches a test of its program fails it. By hand, what runs
-# is what a change most likely breaks: for each file the change adds, alters
-# or removes under src/ or tests/, the plain test program of its area runs
-# the suites of a test file, or of a source's own tests in the mirror of its
+# the text and file code), whatever the change; a test the list leaves out
+# that matches none of its program's tests fails it. By hand, what runs is
+# what a change most likely breaks: for each file the change adds, alters or
+# removes under src/ or tests/, the plain test program of its area runs the
+# suites of a test file, or of a source's own tests in the mirror of its
 # folder (tests/phylo/ml/F84Tree*.cpp for src/phylo/ml/F84Tree.cpp), or for
 # a source without tests of its own those of the files in that mirror folder
 # (tools/mutants --near-tests). A landing is a fast-forward of main, whose
