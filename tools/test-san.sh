@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# The tests nearest a change under AddressSanitizer and UBSan, built with
-# clang in the tree of tools/build-san.sh (build-san/, whose library the
-# fuzz targets share, so that CI compiles it once for both).
-#   test-san.sh [base]   the change: from base to HEAD (default: HEAD's first
-#                        parent, KORVI_SAN_BASE if set)
+# Plain test programs under AddressSanitizer and UBSan, built with clang in
+# the tree of tools/build-san.sh (build-san/, whose library the fuzz targets
+# share, so that CI compiles it once for both).
+#   test-san.sh [base]   the tests nearest a change: from base to HEAD
+#                        (default: HEAD's first parent, KORVI_SAN_BASE if set)
+#   test-san.sh --stage  CI's stage: the programs of the kernels that
+#                        tests/SanitizedStage.txt lists, whole but for the
+#                        suites it leaves out, each with its reason
 # The whole suite under the sanitizers runs for hours on two cores; CI has
-# minutes. What runs is what a change most likely breaks: for each file the
-# change adds, alters or removes under src/ or tests/, the plain test program
-# of its area runs the suites of a test file, or of a source's own tests in
-# the mirror of its folder (tests/phylo/ml/F84Tree*.cpp for
-# src/phylo/ml/F84Tree.cpp), or for a source without tests of its own those
-# of the files in that mirror folder (tools/mutants --near-tests). A
-# landing is a merge, whose first parent is the main line before it, so on
-# the main line the change is everything the landing brought. Only the
-# programs that run are built. A clone without HEAD's parent (too shallow)
-# runs every plain test program whole. Windows and their tests are not in
-# the tree; a file of a shared folder (tests/support) or of no area adds
+# minutes. The stage runs where memory is handled by hand (the likelihood,
+# parsimony, distance and alignment kernels, the sequence and tree readers,
+# the text and file code), whatever the change; a test the list leaves out
+# that matches none of its program's tests fails it. By hand, what runs is
+# what a change most likely breaks: for each file the change adds, alters or
+# removes under src/ or tests/, the plain test program of its area runs the
+# suites of a test file, or of a source's own tests in the mirror of its
+# folder (tests/phylo/ml/F84Tree*.cpp for src/phylo/ml/F84Tree.cpp), or for
+# a source without tests of its own those of the files in that mirror folder
+# (tools/mutants --near-tests). A landing is a fast-forward of main, whose
+# start a clean clone cannot tell, so CI runs the stage and the change's
+# pick is run by hand before the landing, with main as its base. Only the
+# programs that run are built. A clone without the base (too shallow) runs
+# every plain test program whole. Windows and their tests are not in the
+# tree; a file of a shared folder (tests/support) or of no area adds
 # nothing. Each program runs its tests shuffled (seed KORVI_SHUFFLE_SEED,
 # default 1), KORVI_JOBS programs at a time (default: one per core); logs in
 # build-san/san-tests/. Any sanitizer report, a leak among them, ends its
@@ -31,8 +38,61 @@ base=${1:-${KORVI_SAN_BASE:-HEAD^1}}
 #    R's, without a sanitizer report (gcc's build agrees with R, and
 #    memcheck finds no read of memory unset or not its own in it).
 excluded=DataFolder.InstallLaysOutProgramDataAndDesktopEntry:CompositeOracle.CompositeEstimatesAgreeWithR
-declare -A filters=()
-if git rev-parse --verify --quiet "$base^{commit}" > /dev/null; then
+# A child whose address space is capped at room for the plain heap and its
+# workers' stacks: AddressSanitizer's allocator needs more, runs out there,
+# and its report, short of memory too, hangs instead of ending the child.
+excluded+=:PhylipPlans.SetsRunAtOnceWithoutAThreadEndInARefusalAndLeaveNoFolder
+declare -A filters=() leftout=()
+programs=()
+# The programs of the stage's list in its order, each run whole but for the
+# suites indented under it (a pattern, then its reason).
+read_stage_list() {
+    local line program=''
+    while IFS= read -r line; do
+        line=${line%%#*}
+        if [[ $line =~ ^[^[:space:]] ]]; then
+            program=${line%%[[:space:]]*}
+            filters[$program]='*'
+            programs+=("$program")
+        elif [[ $line =~ ^[[:space:]]+([^[:space:]]+) ]]; then
+            leftout[$program]+=":${BASH_REMATCH[1]}"
+        fi
+    done < tests/SanitizedStage.txt
+}
+# A left-out pattern that matches no test of its program has outlived its
+# suite (renamed or gone): the list must follow.
+check_leftout() {
+    local program pattern listing stale=0
+    local -a names patterns
+    for program in "${!leftout[@]}"; do
+        if ! listing=$("build-san/tests/$program" --gtest_list_tests); then
+            echo "$program: failed before its first test, listing them"
+            return 1
+        fi
+        mapfile -t names < <(awk '/^[^ ]/ { suite = $1 } /^  [^ ]/ { print suite $1 }' <<< "$listing")
+        IFS=: read -ra patterns <<< "${leftout[$program]#:}"
+        for pattern in "${patterns[@]}"; do
+            if ! matches_a_test "$pattern" "${names[@]}"; then
+                echo "tests/SanitizedStage.txt: $program has no test $pattern"
+                stale=1
+            fi
+        done
+    done
+    return "$stale"
+}
+matches_a_test() {
+    local pattern=$1 name
+    shift
+    for name; do
+        # shellcheck disable=SC2053 # the pattern is a glob, as GoogleTest's filter is
+        if [[ $name == $pattern ]]; then return 0; fi
+    done
+    return 1
+}
+if [ "${1:-}" = --stage ]; then
+    read_stage_list
+    echo "sanitized tests: CI's stage, the kernels' programs of tests/SanitizedStage.txt"
+elif git rev-parse --verify --quiet "$base^{commit}" > /dev/null; then
     while IFS=$'\t' read -r program filter; do filters[$program]=$filter; done \
         < <(python3 tools/mutants --near-tests --base "$base")
     echo "sanitized tests: the change $(git rev-parse --short "$base")..$(git rev-parse --short HEAD)"
@@ -45,22 +105,24 @@ if [ ${#filters[@]} -eq 0 ]; then
     echo "sanitized tests: the change touches no test program's area"
     exit 0
 fi
-bash tools/build-san.sh "${!filters[@]}"
+if [ ${#programs[@]} -eq 0 ]; then programs=("${!filters[@]}"); fi
+bash tools/build-san.sh "${programs[@]}"
+if [ "${1:-}" = --stage ]; then check_leftout; fi
 logs=build-san/san-tests
 rm -rf "$logs"
 mkdir -p "$logs"
 run_program() {
-    local program=$1 filter=$2 status=0
+    local program=$1 filter=$2 left_out=$3 status=0
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "build-san/tests/$program" --gtest_filter="$filter-$excluded" --gtest_shuffle \
+        "build-san/tests/$program" --gtest_filter="$filter-$excluded$left_out" --gtest_shuffle \
         --gtest_random_seed="$seed" >"$logs/$program.log" 2>&1 || status=$?
     if [ "$status" != 0 ]; then echo "$program: failed (exit $status)" >"$logs/$program.failed"; fi
 }
 export -f run_program
 export logs excluded
 export seed=${KORVI_SHUFFLE_SEED:-1}
-for program in "${!filters[@]}"; do printf '%s\0%s\0' "$program" "${filters[$program]}"; done |
-    xargs -0 -n 2 -P "$jobs" bash -c 'run_program "$1" "$2"' _
+for program in "${programs[@]}"; do printf '%s\0' "$program" "${filters[$program]}" "${leftout[$program]:-}"; done |
+    xargs -0 -n 3 -P "$jobs" bash -c 'run_program "$1" "$2" "$3"' _
 failed=("$logs"/*.failed)
 if [ -e "${failed[0]}" ]; then
     for mark in "${failed[@]}"; do
