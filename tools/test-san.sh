@@ -33,11 +33,8 @@ cd "$root"
 jobs=${KORVI_JOBS:-$(nproc)}
 base=${1:-${KORVI_SAN_BASE:-HEAD^1}}
 # Tests that cannot hold in this tree, each with its reason:
-#  - the tree has no program to install;
-#  - clang's build lands the GTR least-squares fit on another optimum than
-#    R's, without a sanitizer report (gcc's build agrees with R, and
-#    memcheck finds no read of memory unset or not its own in it).
-excluded=DataFolder.InstallLaysOutProgramDataAndDesktopEntry:CompositeOracle.CompositeEstimatesAgreeWithR
+#  - the tree has no program to install.
+excluded=DataFolder.InstallLaysOutProgramDataAndDesktopEntry
 # A child whose address space is capped at room for the plain heap and its
 # workers' stacks: AddressSanitizer's allocator needs more, runs out there,
 # and its report, short of memory too, hangs instead of ending the child.
