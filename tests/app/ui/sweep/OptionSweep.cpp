@@ -433,6 +433,16 @@ std::vector<std::string> BufferSequences() {
     return sequences;
 }
 
+// The press brought up a box that only tells (no question whose answer
+// could start the run after all) and the window still waits for its
+// options: the user read the refusal and closes it, as the watchdog would
+// once the window had lingered a while, each run of the sweep waiting for it.
+bool RefusedAndWaiting(const QWidget& window, const WatchedHost& ui, std::size_t boxesBefore) {
+    if (!window.isVisible() || ui.messages.size() == boxesBefore) return false;
+    const MsgButtons buttons = ui.messages.back().buttons;
+    return buttons == MsgButtons::OK || buttons == MsgButtons::AbortRetryIgnore;
+}
+
 }  // namespace
 
 void OpenSweepData(const Sweep& sweep, CaseRun& run, const test::TempFolder& beside) {
@@ -475,8 +485,10 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
         if (sweep.ready) sweep.ready(w);
         end.captions = CaptionsOf(w);
         change(w, end);
+        const std::size_t boxesBefore = ui.messages.size();
         CommandWatchdog::PressDefault(w);
         if (!sweep.table.empty()) tableText = TableText(*test::Control<QTableWidget>(w, QString::fromStdString(sweep.table)));
+        if (RefusedAndWaiting(w, ui, boxesBefore)) w.close();
     });
     const QString loaded = window.RichTextBox1()->toPlainText();
     const std::vector<std::string> sequencesBefore = BufferSequences();
