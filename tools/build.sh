@@ -4,6 +4,8 @@
 #                       warning fails the build
 #   build.sh --tests    the program and its tests, not the benchmarks (what
 #                       tools/test.sh runs)
+#   build.sh --tests test_a test_b
+#                       those test programs alone, configured as --tests
 #   build.sh --program  the program alone; a new build/ is configured without
 #                       the tests and benchmarks and lets warnings pass (a
 #                       newer compiler than Debian 12's may find new ones), and
@@ -27,6 +29,9 @@ else
     fi
     targets=()
     # The tests' folder holds every test program; the program is built for its install test.
-    if [ "${1:-}" = --tests ]; then targets=(--target korvi tests/all); fi
+    if [ "${1:-}" = --tests ]; then
+        shift
+        if [ $# -gt 0 ]; then targets=(--target "$@"); else targets=(--target korvi tests/all); fi
+    fi
     cmake --build build --parallel "$jobs" "${targets[@]}"
 fi

@@ -17,8 +17,42 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/test-jobs.sh"
 source "$root/tools/test-guard.sh"
 locales=(tr_TR.UTF-8 de_DE.UTF-8)
+# The suites of test_foundation that read files, keywords and numbers, or
+# write numbers, dates and the texts that hold them, run here; those of
+# foundation_apart touch no text of the user's nor what reads or writes it.
+# A suite in neither list fails the run, so that a new one is placed.
+foundation=(
+    # files, names and extensions
+    DataFolder FileAssociation FileDialogFilter FileDialogs FileGrep FileGrepJob FileGrepSave FileHelpers
+    PathPieces TableJoin SettingsRecord oIni WideText SafeSaveAndChop GatherPieces WholeSave TempFiles
+    FreeMemory WorkerLease
+    # keywords, fields and keys of texts
+    NexusText ReadRtf RtfPieceReader rtfUtil Splitters SmallTools TabTables Version DisplayText CharFilters
+    CharFrequencies JoinListsByKey ListIdenticalSeqs ListDuplicateNames KMPFailureTable KMPSearch KMPFindAll
+    FindExactRuns FindRunsInRange FindInterruptedRuns QuickSortKeyed ShellSort SortByTwoKeys BinarySearch
+    # outside programs, run in the C locale, and their output
+    ConsoleRunner OutputRows
+    # numbers and dates written
+    DateText NumberText FormatNumFixed FixedFields WordWrap LineBreaks FormatDistMatrix FormatSymMatrix
+    FormatCharLowerTriangle FormatCountTable FormatCountTableNuc FormatCountTableAA NumberTextCrossCheck
+    DoPrintF WriteRtf AppendRun ExpectedSize NetWorkAPI
+    # errors, the texts of their boxes, and a run's stop
+    StandardErrorText ErrorBoxFor HandleError PropagateError RaiseAgain GuardStep GuardCommand CatchError
+    RunErrorChecks Cancel
+)
+foundation_apart=(
+    # memory, the machine's pace, signals, the network's flags, a checksum of bytes
+    KeptOutputMemory HeapReserve FaultInOnHugePages MachinePace SignalCleanup NetworkPresent StrCRC16
+    # the mutation tool and these scripts
+    MutantsTool MutantsToolVerdicts MutantsToolRaces MutantsToolJudging ShuffledRunScript LocaleRunScript
+    # censuses of the sources
+    FastRoads LocaleFreeText OneLease OutputRowCensus OwnFoldersCensus RandomDraws ThreadedSources
+    TimedWaitsCensus
+    # the JPEG tests (above)
+    clsJPG
+)
 RUNS=(
-    "test_foundation *:-clsJPG.*"
+    "test_foundation $(IFS=:; echo "${foundation[*]/%/.*}")"
     "test_calc *"
     "test_seqio *"
     "test_seqio_ui *"
@@ -47,6 +81,21 @@ for name in "${locales[@]}"; do
         missing=1
     fi
 done
+# Each suite of test_foundation is in one of the two lists.
+if [ -x "$root/build/tests/test_foundation" ]; then
+    placed=" ${foundation[*]} ${foundation_apart[*]} "
+    suites=" $("$root/build/tests/test_foundation" --gtest_list_tests | grep -v '^ ' | tr -d . | tr '\n' ' ') "
+    for suite in $suites; do
+        [[ $placed == *" $suite "* ]] && continue
+        echo "FAILED: the suite $suite of test_foundation is in neither list of tools/test-locales.sh"
+        missing=1
+    done
+    for suite in "${foundation[@]}" "${foundation_apart[@]}"; do
+        [[ $suites == *" $suite "* ]] && continue
+        echo "FAILED: tools/test-locales.sh lists $suite, no suite of test_foundation"
+        missing=1
+    done
+fi
 [ $missing -eq 0 ] || exit 1
 
 run_one() {

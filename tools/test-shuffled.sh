@@ -15,6 +15,11 @@
 # KORVI_TEST_LIMIT). A program that leaves a process running after it ended
 # (a server, an outside program it started), however it ended, fails too: the
 # process is named and killed.
+# KORVI_TEST_ONLY names the programs to run (by their names, separated by
+# blanks), KORVI_TEST_OTHERS those to leave out: two runs side by side, one
+# of each, run every program once (tools/test.sh starts the window guards so
+# while the others are still built). Each run cleans and reports the logs of
+# its own programs only.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/test-jobs.sh"
@@ -23,7 +28,6 @@ seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
 logs="$root/build/shuffled"
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.xml "$logs"/*.failed "$logs"/*.summary "$logs"/*.leftover "$logs"/*.stopped
 
 # Waits a little for the marked processes to end (a killed program's
 # children take a moment); those still running are listed in `list` and
@@ -59,9 +63,18 @@ export -f leftovers run_one
 
 longest_first=(test_app_ui_sweep test_app_ui_typed_words)
 
+# Whether the run takes the program: one of KORVI_TEST_ONLY, where it names
+# any, and none of KORVI_TEST_OTHERS.
+chosen() {
+    local name
+    name=" $(basename "$1") "
+    [[ -z ${KORVI_TEST_ONLY:-} || " $KORVI_TEST_ONLY " == *"$name"* ]] && [[ " ${KORVI_TEST_OTHERS:-} " != *"$name"* ]]
+}
+
 programs() {
     for program in "$root"/build/tests/test_*; do
         [ -f "$program" ] && [ -x "$program" ] || continue
+        chosen "$program" || continue
         local count
         count=$("$program" --gtest_list_tests | grep -c '^  ')
         [[ " ${longest_first[*]} " == *" $(basename "$program") "* ]] && count=$((count + 1000000))
@@ -71,20 +84,26 @@ programs() {
 
 mapfile -t ordered < <(programs)
 [ ${#ordered[@]} -gt 0 ] || { echo "FAILED: no test program in $root/build/tests"; exit 1; }
+# The logs of each run of this pass, as build/shuffled/<program>.<seed>.
+runs=()
+for program in "${ordered[@]}"; do
+    for seed in "${seeds[@]}"; do runs+=("$logs/$(basename "$program").$seed"); done
+done
+for run in "${runs[@]}"; do
+    rm -f "$run.log" "$run.xml" "$run.failed" "$run.summary" "$run.leftover" "$run.stopped"
+done
 for program in "${ordered[@]}"; do
     for seed in "${seeds[@]}"; do printf '%s %s\n' "$program" "$seed"; done
 done | xargs -P "$(test_jobs)" -L 1 bash -c 'run_one "$0" "$1" '"'$logs'"
 
-cat "$logs"/*.summary | sort -rn
+for run in "${runs[@]}"; do cat "$run.summary" 2> /dev/null; done | sort -rn
 failed=0
 # A run that left no summary was itself stopped before it could report.
-for program in "${ordered[@]}"; do
-    for seed in "${seeds[@]}"; do
-        run="$logs/$(basename "$program").$seed"
-        [ -e "$run.summary" ] || [ -e "$run.failed" ] || echo "unreported" > "$run.failed"
-    done
+for run in "${runs[@]}"; do
+    [ -e "$run.summary" ] || [ -e "$run.failed" ] || echo "unreported" > "$run.failed"
 done
-for mark in "$logs"/*.failed; do
+for run in "${runs[@]}"; do
+    mark="$run.failed"
     [ -e "$mark" ] || continue
     failed=1
     log="${mark%.failed}.log"
@@ -103,7 +122,8 @@ for mark in "$logs"/*.failed; do
         tail -n 20 "$log" | sed 's/^/  /'
     fi
 done
-for list in "$logs"/*.leftover; do
+for run in "${runs[@]}"; do
+    list="$run.leftover"
     [ -e "$list" ] || continue
     failed=1
     echo "FAILED: $(basename "$list" .leftover) left these processes running (now killed):"

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -324,6 +326,48 @@ TEST(OptionSweepTable, FurtherEntriesNameTheEntryThatSweepsTheRest) {
         for (const auto& [control, why] : sweep.allowed)
             EXPECT_TRUE(sweep.sweeps(control.substr(0, control.find(' '))))
                 << name << " allows " << control << ", which it leaves to " << sweep.restIn;
+    }
+}
+
+// The numbers of a text as the sweep's expressions for them read them:
+// its dates and times blanked, then each number standing apart.
+std::vector<std::string> NumbersByExpressions(std::string text) {
+    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}:\d{2})");
+    static const std::regex written(R"([A-Z][a-z]{2} +\d{1,2}, \d{4} +\d{1,2}:\d{2} [AP]M)");
+    static const std::regex number(R"((^|[^A-Za-z0-9_.])([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?))");
+    text = std::regex_replace(std::regex_replace(text, stamp, " "), written, " ");
+    std::vector<std::string> numbers;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+        numbers.push_back((*it)[2].str());
+    return numbers;
+}
+
+// The sweep reads the numbers of every run's report and files by a scanner
+// of its own: it finds what the expressions find, on the edges of each of
+// their parts, on a tree file and on random texts of their characters.
+TEST(SweepNumbers, AreThoseTheExpressionsFind) {
+    const std::vector<std::string> texts = {
+        "",
+        "5",
+        "-5 +5 x5 5x _5 a.5 3,4;5 (6) [7]",
+        "1.5.3 .5 -.5 5. 5.e3 1e5 1E+5 1e 1e+ 2e-3x 1..2 . - +",
+        "a-2 b+3 1-2 +-5 --5 -+5 e5 1e5e5",
+        "12345678901234567890123.000000000000001",
+        "\n7\r\n8\t9\n",
+        "2026-12-13 23:34:00|2026-12-13T23:34:00|2026-12-13 23:34|12026-12-13 23:34:001|2026-12-13x23:34:00",
+        "Dec 13, 2026  11:34 PM|Dec 3, 2026 1:05 AM|Dec 123, 2026 11:34 PM|DEc 13, 2026 11:34 PM",
+        "Dec 13, 2026 11:34 PMx|Dec 13,2026 11:34 PM|Dec 13, 20266 11:34 PM|Dec  13, 2026 111:34 AM|Dec 13, 2026 11:34 P",
+        "\xce\xb1" "5 5\xce\xbc \xc2\xb1" "3 \xe2\x88\x92" "5",
+    };
+    for (const std::string& text : texts) EXPECT_EQ(NumbersIn(text, {}), NumbersByExpressions(text)) << text;
+    const std::string tree = test::ReadWholeFile(std::string(KORVI_TEST_DATA) + "/phylo/fifty-tips.nwk");
+    EXPECT_EQ(NumbersIn(tree, {}), NumbersByExpressions(tree));
+    std::mt19937 draws(20261217);
+    const std::string letters = "0123456789.-+eE ,:TAPMDec_x\n";
+    for (int k = 0; k < 300; ++k) {
+        std::string text;
+        for (int c = 0; c < 80; ++c) text += letters[draws() % letters.size()];
+        ASSERT_EQ(NumbersIn(text, {}), NumbersByExpressions(text)) << text;
     }
 }
 

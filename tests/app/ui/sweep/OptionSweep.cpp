@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "app/frmStart.h"
 #include "sequence/SeqBuffer.h"
@@ -219,6 +219,99 @@ std::vector<std::string> CaptionsOf(QWidget& window) {
 }
 
 
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// How many digits the text holds from `at`, at most `most`.
+std::size_t DigitsAt(std::string_view text, std::size_t at, std::size_t most = std::string_view::npos) {
+    std::size_t count = 0;
+    while (at + count < text.size() && count < most && Digit(text[at + count])) ++count;
+    return count;
+}
+
+// The length of a report's date and time at `at` ("2026-12-13 23:34:00",
+// or with a "T" between), 0 where none starts there.
+std::size_t StampAt(std::string_view text, std::size_t at) {
+    constexpr std::string_view shape = "0000-00-00 00:00:00";
+    if (text.size() - at < shape.size()) return 0;
+    for (std::size_t k = 0; k < shape.size(); ++k) {
+        const char c = text[at + k];
+        const bool fits = shape[k] == '0' ? Digit(c) : shape[k] == ' ' ? c == ' ' || c == 'T' : c == shape[k];
+        if (!fits) return 0;
+    }
+    return shape.size();
+}
+
+// The length of the date a program writes into its files at `at` ("Dec 13,
+// 2026  11:34 PM"), 0 where none starts there.
+std::size_t WrittenDateAt(std::string_view text, std::size_t at) {
+    const std::size_t start = at;
+    auto is = [&](auto fits) {
+        if (at >= text.size() || !fits(text[at])) return false;
+        ++at;
+        return true;
+    };
+    auto exactly = [&](char wanted) { return is([wanted](char c) { return c == wanted; }); };
+    auto blanks = [&] {
+        if (!exactly(' ')) return false;
+        while (exactly(' ')) {}
+        return true;
+    };
+    auto digits = [&](std::size_t least, std::size_t most) {
+        const std::size_t count = DigitsAt(text, at, most);
+        at += count;
+        return count >= least;
+    };
+    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const bool fits = is(upper) && is(lower) && is(lower) && blanks() && digits(1, 2) && exactly(',') &&
+                      exactly(' ') && digits(4, 4) && blanks() && digits(1, 2) && exactly(':') && digits(2, 2) &&
+                      exactly(' ') && is([](char c) { return c == 'A' || c == 'P'; }) && exactly('M');
+    return fits ? at - start : 0;
+}
+
+// The text with each stretch that `length` finds, from the left, put as one blank.
+std::string Blanked(std::string_view text, std::size_t (*length)(std::string_view, std::size_t)) {
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t found = length(text, at)) {
+            kept += ' ';
+            at += found;
+        } else {
+            kept += text[at++];
+        }
+    }
+    return kept;
+}
+
+// The length of a number written at `at` (a sign, digits with a point
+// among or before them, an exponent), 0 where none starts there.
+std::size_t NumberAt(std::string_view text, std::size_t at) {
+    const std::size_t start = at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    if (const std::size_t whole = DigitsAt(text, at)) {
+        at += whole;
+        if (at < text.size() && text[at] == '.') at += 1 + DigitsAt(text, at + 1);
+    } else if (at < text.size() && text[at] == '.' && DigitsAt(text, at + 1) > 0) {
+        at += 1 + DigitsAt(text, at + 1);
+    } else {
+        return 0;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t power = at + 1;
+        if (power < text.size() && (text[power] == '-' || text[power] == '+')) ++power;
+        if (const std::size_t digits = DigitsAt(text, power)) at = power + digits;
+    }
+    return at - start;
+}
+
+// A number is one only where it stands apart from a name or another number
+// ("x2", "1.2.3" hold none past their first).
+bool Apart(char c) {
+    return !(Digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.');
+}
+
+}  // namespace
+
 // The numbers of a text, in order, as they are written, the window's
 // captions taken out first.
 std::vector<std::string> NumbersIn(std::string text, const std::vector<std::string>& captions) {
@@ -227,22 +320,28 @@ std::vector<std::string> NumbersIn(std::string text, const std::vector<std::stri
             text.replace(at, caption.size(), " ");
     // A report's date and time is no result, nor the date a program writes
     // into the files it makes ("Dec 13, 2026  11:34 PM").
-    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}:\d{2})");
-    static const std::regex written(R"([A-Z][a-z]{2} +\d{1,2}, \d{4} +\d{1,2}:\d{2} [AP]M)");
-    text = std::regex_replace(std::regex_replace(text, stamp, " "), written, " ");
+    text = Blanked(Blanked(text, StampAt), WrittenDateAt);
     // Nor is the time a run took: its lines go.
     std::string kept;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
         if (line.find("Time used") == std::string::npos && line.find("seconds") == std::string::npos) kept += line + "\n";
-    text = std::move(kept);
-    static const std::regex number(R"((^|[^A-Za-z0-9_.])([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?))");
     std::vector<std::string> numbers;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
-        numbers.push_back((*it)[2].str());
+    // The text's first number needs nothing before it.
+    std::size_t at = 0;
+    if (const std::size_t first = NumberAt(kept, 0)) {
+        numbers.push_back(kept.substr(0, first));
+        at = first;
+    }
+    while (at < kept.size()) {
+        const std::size_t length = Apart(kept[at]) ? NumberAt(kept, at + 1) : 0;
+        if (length) numbers.push_back(kept.substr(at + 1, length));
+        at += 1 + length;
+    }
     return numbers;
 }
 
+namespace {
 
 // One unit of the last digit a number is written with: 0.0095 has 1e-4.
 double LastDigitUnit(const std::string& number) {
@@ -334,6 +433,16 @@ std::vector<std::string> BufferSequences() {
     return sequences;
 }
 
+// The press brought up a box that only tells (no question whose answer
+// could start the run after all) and the window still waits for its
+// options: the user read the refusal and closes it, as the watchdog would
+// once the window had lingered a while, each run of the sweep waiting for it.
+bool RefusedAndWaiting(const QWidget& window, const WatchedHost& ui, std::size_t boxesBefore) {
+    if (!window.isVisible() || ui.messages.size() == boxesBefore) return false;
+    const MsgButtons buttons = ui.messages.back().buttons;
+    return buttons == MsgButtons::OK || buttons == MsgButtons::AbortRetryIgnore;
+}
+
 }  // namespace
 
 void OpenSweepData(const Sweep& sweep, CaseRun& run, const test::TempFolder& beside) {
@@ -376,8 +485,10 @@ RunEnd RunOnce(const Sweep& sweep, const test::TempFolder& folder, const test::T
         if (sweep.ready) sweep.ready(w);
         end.captions = CaptionsOf(w);
         change(w, end);
+        const std::size_t boxesBefore = ui.messages.size();
         CommandWatchdog::PressDefault(w);
         if (!sweep.table.empty()) tableText = TableText(*test::Control<QTableWidget>(w, QString::fromStdString(sweep.table)));
+        if (RefusedAndWaiting(w, ui, boxesBefore)) w.close();
     });
     const QString loaded = window.RichTextBox1()->toPlainText();
     const std::vector<std::string> sequencesBefore = BufferSequences();

@@ -215,6 +215,9 @@ struct RunEnd {
     bool sequencesChanged = false;
 };
 
+// The numbers of a text, in order, as they are written, leaving out the
+// window's captions, dates and times, and the lines of the time a run took.
+std::vector<std::string> NumbersIn(std::string text, const std::vector<std::string>& captions);
 // The same numbers in the same order, within the tolerance, leaving out the
 // echoes of the changed control's value.
 bool SameNumbers(const RunEnd& a, const RunEnd& b, const std::set<double>& echoes, double tolerance);
