@@ -59,32 +59,24 @@ read_stage_list() {
 # A left-out pattern that matches no test of its program has outlived its
 # suite (renamed or gone): the list must follow.
 check_leftout() {
-    local program pattern listing stale=0
-    local -a names patterns
+    local program pattern listed stale=0
+    local -a patterns
     for program in "${!leftout[@]}"; do
-        if ! listing=$("build-san/tests/$program" --gtest_list_tests); then
+        if ! "build-san/tests/$program" --gtest_list_tests > /dev/null; then
             echo "$program: failed before its first test, listing them"
             return 1
         fi
-        mapfile -t names < <(awk '/^[^ ]/ { suite = $1 } /^  [^ ]/ { print suite $1 }' <<< "$listing")
         IFS=: read -ra patterns <<< "${leftout[$program]#:}"
         for pattern in "${patterns[@]}"; do
-            if ! matches_a_test "$pattern" "${names[@]}"; then
+            # GoogleTest lists a test indented under its suite.
+            listed=$("build-san/tests/$program" --gtest_list_tests --gtest_filter="$pattern")
+            if ! grep -q '^  ' <<< "$listed"; then
                 echo "tests/SanitizedStage.txt: $program has no test $pattern"
                 stale=1
             fi
         done
     done
     return "$stale"
-}
-matches_a_test() {
-    local pattern=$1 name
-    shift
-    for name; do
-        # shellcheck disable=SC2053 # the pattern is a glob, as GoogleTest's filter is
-        if [[ $name == $pattern ]]; then return 0; fi
-    done
-    return 1
 }
 if [ "${1:-}" = --stage ]; then
     read_stage_list
