@@ -41,8 +41,8 @@ foundation=(
     RunErrorChecks Cancel
 )
 foundation_apart=(
-    # memory, the machine's pace, signals, the network's flags, a checksum of bytes
-    KeptOutputMemory HeapReserve FaultInOnHugePages MachinePace SignalCleanup NetworkPresent StrCRC16
+    # memory, the machine's pace, children bounded in work, signals, the network's flags, a checksum of bytes
+    KeptOutputMemory HeapReserve FaultInOnHugePages MachinePace ChildWithRoom SignalCleanup NetworkPresent StrCRC16
     # the mutation tool and these scripts
     MutantsTool MutantsToolVerdicts MutantsToolRaces MutantsToolJudging ShuffledRunScript LocaleRunScript
     # censuses of the sources

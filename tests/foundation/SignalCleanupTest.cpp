@@ -25,6 +25,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/SignalCleanup.h"
 #include "foundation/WinAPI.h"
+#include "support/ProcessTree.h"
 #include "support/TempFolder.h"
 
 namespace korvi {
@@ -72,7 +73,7 @@ Ending KilledWhile(int signal, const std::function<void(int readyPipe)>& work) {
     ::close(ends[0]);
     EXPECT_TRUE(ready) << "the child ended before its moment";
     if (ready) ::kill(child, signal);
-    EXPECT_EQ(::waitpid(child, &ending.status, 0), child);
+    ending.status = test::WaitForChild(child);
     return ending;
 }
 

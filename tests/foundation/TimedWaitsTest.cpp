@@ -486,6 +486,9 @@ const std::map<std::string, std::string>& Listed() {
          "(WorkClock, Promptly()): other programs on the same cores do not lengthen it, and the pace it is judged "
          "by is measured as each run ends"},
         {"tests/foundation/CancelTest.cpp | Cancel.StopKillsTheProgramTheRunnerWaitsOn | sleep 60", stoppedProgram},
+        {"tests/foundation/ChildWithRoomTest.cpp | ChildWithRoom.AChildThatWaitsForEverOrLoopsIsEndedAndFailsTheTest | "
+         "busySeconds = 0.2",
+         "processor time of a child that loops for ever: a loaded machine only lengthens the wait for it"},
         {"tests/foundation/ConsoleRunnerTest.cpp | (file) | 0ms", "no limit: the runner's default"},
         {"tests/foundation/ConsoleRunnerTest.cpp | ConsoleRunner.AFailingOutputHandlerStopsTheProgramAndPassesTheErrorOn | "
          "sleep 60",
@@ -580,10 +583,6 @@ const std::map<std::string, std::string>& Listed() {
          "MutantsToolJudging.ARunCutShortByItsTimeLimitSaysHowFewOfTheSlipsAskedItJudged | timeout 3600",
          "the toy's test hangs until it is killed: the run's own limit of 15 s ends it whatever the machine's pace, "
          "and the hour given to each test only says that the test's limit is not what ended it"},
-        {"tests/foundation/WorkerLeaseTest.cpp | WorkerLease.AThreadTheSystemWillNotStartEndsTheRunInARefusal | "
-         "alarm(300)",
-         "only ends a child whose run never refuses a thread, which would otherwise wait for ever; a run that "
-         "refuses ends its child at the refusal, whatever the machine's pace"},
         {"tests/phylo/external/PhylipPlansTest.cpp | PhylipPlans.StopEndsSetsRunningAtOnce | seconds(20), sleep 60, "
          "steady_clock x2",
          "the Stop is asked for before the programs start; 20 s against their 60 s sleep tells a stop from a wait "
@@ -626,6 +625,11 @@ const std::map<std::string, std::string>& Listed() {
          "Quit is clicked 0.3 s into a search the server answers only a minute on: ending within 30 s tells a stop "
          "from a wait for the answer, whatever the machine's pace"},
         {"tests/seqio/databases/ui/NetworkWindowsTest.cpp | NetworkWindows::NetworkWindows | timeoutSeconds = 60", loopback},
+        {"tests/support/ProcessTree.cpp | WaitForChild | milliseconds(1), milliseconds(100), sleep_for(look)",
+         "the pauses between looks at a child; it is judged idle by looks at which neither it nor its programs ran "
+         "or waited for a processor, which a loaded machine does not make idle"},
+        {"tests/support/ProcessTree.h | ChildPatience | busySeconds = 60",
+         "processor time at the machine's pace, for children whose work takes milliseconds to seconds of it"},
         {"tests/support/Leases.cpp | ThreadsInParts::enter | sleep_for(…)",
          "a millisecond inside each part so that the workers of a run overlap; the verdicts are upper bounds on the "
          "threads seen at once, which no pace of the machine can raise"},

@@ -13,7 +13,6 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/CatchError.h"
@@ -331,7 +330,6 @@ TEST(WorkerLease, AThreadTheSystemWillNotStartEndsTheRunInARefusal) {
     for (const int started : std::set<int>{0, std::min(workers - 1, 1)}) {
         SCOPED_TRACE(std::to_string(started) + " started");
         const int status = test::InChildWithRoomForThreads(started, [started] {
-            alarm(300);  // a run that never refuses ends the child rather than the suite
             const std::int32_t wholeLease = LeasedThreads();
             std::atomic<int> running{0}, ran{0};
             const CaughtError error = test::Raised([&] {

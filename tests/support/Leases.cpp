@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "foundation/WorkerLease.h"
+#include "support/ProcessTree.h"
 
 namespace korvi::test {
 
@@ -107,10 +109,12 @@ int CountedProgram::peak() {
     return most;
 }
 
-int InChildWithRoomForThreads(int threads, const std::function<bool()>& body, std::size_t blocks) {
+int InChildWithRoomForThreads(int threads, const std::function<bool()>& body, std::size_t blocks,
+                              ChildPatience patience) {
     constexpr std::size_t kStack = std::size_t{64} << 20, kSmallBlocks = std::size_t{4} << 20;
     const pid_t child = fork();
     if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test program ended from outside takes its child along
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
         pthread_attr_setstacksize(&attributes, kStack);
@@ -121,8 +125,7 @@ int InChildWithRoomForThreads(int threads, const std::function<bool()>& body, st
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
         _exit(body() ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = WaitForChild(child, patience);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -14,6 +14,7 @@
 
 #include <sched.h>
 
+#include "support/ProcessTree.h"
 #include "support/TempFolder.h"
 
 namespace korvi::test {
@@ -88,7 +89,10 @@ private:
 // more; the child's exit status (0 when `body` returned true, 128 plus the
 // signal when it ended by one, as a failed allocation does). Stacks are made
 // larger than any the C library keeps for reuse, so that each needs room of
-// its own.
-int InChildWithRoomForThreads(int threads, const std::function<bool()>& body, std::size_t blocks = 0);
+// its own. A child that stops working, waiting for something that never
+// comes, or that loops is ended (the test fails saying which), so that a
+// fault fails the test instead of hanging its program.
+int InChildWithRoomForThreads(int threads, const std::function<bool()>& body, std::size_t blocks = 0,
+                              ChildPatience patience = {});
 
 }  // namespace korvi::test

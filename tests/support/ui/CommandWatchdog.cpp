@@ -26,6 +26,7 @@
 #include "app/frmStart.h"
 #include "stats/charts/ui/frmGraphics.h"
 #include "support/MachinePace.h"
+#include "support/ProcessTree.h"
 #include "tree/view/ui/Naryform.h"
 
 namespace korvi::test {
@@ -97,36 +98,6 @@ bool IsWatched(const QWidget* w) {
 }
 
 std::string ClassOf(const QWidget& w) { return w.metaObject()->className(); }
-
-struct ProcessTimes {
-    long parent = 0;
-    bool runnable = false;  // running, or ready to run when given a processor
-    double own = 0;     // its user and system time, all its threads
-    double waited = 0;  // that of the children it has waited for
-};
-
-// One process's line of /proc/<pid>/stat; the name in brackets may hold spaces.
-std::optional<ProcessTimes> ReadProcessTimes(const std::filesystem::path& stat) {
-    std::ifstream in(stat);
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream fields(line.substr(close + 2));
-    std::string state;
-    ProcessTimes times;
-    fields >> state >> times.parent;
-    times.runnable = state == "R";
-    std::string skip;
-    for (int field = 5; field < 14; ++field) fields >> skip;
-    long ticks[4] = {};
-    for (long& t : ticks) fields >> t;
-    if (!fields) return std::nullopt;
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    times.own = static_cast<double>(ticks[0] + ticks[1]) / tick;
-    times.waited = static_cast<double>(ticks[2] + ticks[3]) / tick;
-    return times;
-}
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -234,29 +205,6 @@ void WatchedHost::showChart(const ChartShowRequest& request) {
 
 double Patience::busyLimit() const { return busySeconds * MachinePace(); }
 
-ProcessorTime ProcessTreeCpu() {
-    std::map<long, ProcessTimes> all;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (const auto times = ReadProcessTimes(entry.path() / "stat")) all[std::stol(name)] = *times;
-    }
-    const long self = getpid();
-    std::vector<long> family{self};
-    ProcessorTime time;
-    for (std::size_t i = 0; i < family.size(); ++i) {
-        if (const auto member = all.find(family[i]); member != all.end()) {
-            (family[i] == self ? time.own : time.outside) += member->second.own;
-            time.outside += member->second.waited;
-            if (family[i] != self && member->second.runnable) time.outsideRunnable = true;
-        }
-        for (const auto& [pid, times] : all)
-            if (times.parent == family[i]) family.push_back(pid);
-    }
-    return time;
-}
-
 // A thread's /proc/self/task/<tid> entries: its state in stat, the count
 // of its voluntary switches in status, and in schedstat the nanoseconds it
 // ran, then those it waited in a run queue for a processor.
@@ -343,7 +291,7 @@ void CommandWatchdog::watch(Patience patience) {
     ReadyTime ready;
     auto sample = [&reading, &ready] {
         const double before = ThreadCpuSeconds();
-        Sample taken{Clock::now(), ProcessTreeCpu(), ready.read()};
+        Sample taken{Clock::now(), ProcessTreeCpu(getpid()), ready.read()};
         reading += ThreadCpuSeconds() - before;
         taken.cpu.own -= reading;
         return taken;

@@ -133,17 +133,6 @@ struct Patience {
     double busyLimit() const;
 };
 
-// Processor time in seconds: of this process (all its threads), and of the
-// programs it started (with theirs, running or ended); and whether one of
-// those programs is at work now, running or waiting for a processor that a
-// loaded machine has not given it since the last look.
-struct ProcessorTime {
-    double own = 0;
-    double outside = 0;
-    bool outsideRunnable = false;
-};
-ProcessorTime ProcessTreeCpu();
-
 // The time the threads of this process have spent running or waiting for a
 // processor, in seconds, summed over every thread but the caller from the
 // first reading on: a thread that ends keeps what it added, and one that was
