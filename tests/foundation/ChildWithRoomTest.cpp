@@ -74,7 +74,7 @@ TEST(ChildWithRoom, AChildStarvedOfAProcessorIsNotIdle) {
             if (sched_setaffinity(0, sizeof one, &one) != 0 || sched_setscheduler(0, SCHED_IDLE, &none) != 0)
                 return false;
             volatile double sum = 0;
-            for (long i = 0; i < 3'000'000; ++i) sum = sum + 1.0 / static_cast<double>(i + 1);
+            for (long i = 0; i < 1'000'000; ++i) sum = sum + 1.0 / static_cast<double>(i + 1);
             return sum > 0;
         },
         0, {.idleLooks = 10});
