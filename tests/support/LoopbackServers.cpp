@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/ProcessTree.h"
+
 namespace korvi::test {
 
 namespace {
@@ -83,7 +85,7 @@ LoopbackServer::LoopbackServer(std::vector<std::string> arguments) : port_(FreeP
 LoopbackServer::~LoopbackServer() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+        WaitForChild(pid_);
     }
 }
 
