@@ -35,8 +35,7 @@ TEST(ChildWithRoom, AChildThatWaitsForEverOrLoopsIsEndedAndFailsTheTest) {
     };
     const Case cases[] = {
         {"waits", [] { return pause() == 0; }, {.idleLooks = 10}, "it did nothing for 10 looks"},
-        {"loops", Spin, {.busySeconds = 0.2},
-         "s of processor time"},
+        {"loops", Spin, {.busySeconds = 0.2}, "s of processor time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,8 +47,8 @@ TEST(ChildWithRoom, AChildThatWaitsForEverOrLoopsIsEndedAndFailsTheTest) {
 
 // The child keeps to one core beside a loop of ordinary priority and takes
 // the least share of a processor there is: it waits for the core nearly all
-// the time and is given a tick of work at long intervals, far apart from
-// one another than the patience's few looks.
+// the time and is given a tick of work at long intervals, farther apart
+// than the patience's few looks.
 TEST(ChildWithRoom, AChildStarvedOfAProcessorIsNotIdle) {
     cpu_set_t mine;
     ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
