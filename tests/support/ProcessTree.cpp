@@ -65,14 +65,18 @@ std::optional<ProcessTimes> ReadProcessTimes(const std::filesystem::path& stat) 
 bool AThreadRunnable(pid_t process) {
     std::error_code error;
     const std::filesystem::path tasks = "/proc/" + std::to_string(process) + "/task";
-    for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
-        const std::optional<std::string> fields = FieldsAfterName(entry.path() / "stat");
-        if (fields && fields->starts_with("R")) return true;
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, error))
+        if (RunsOrWaitsToRun(entry.path() / "stat").value_or(false)) return true;
     return false;
 }
 
 }  // namespace
+
+std::optional<bool> RunsOrWaitsToRun(const std::filesystem::path& stat) {
+    const std::optional<std::string> fields = FieldsAfterName(stat);
+    if (!fields) return std::nullopt;
+    return fields->starts_with("R");
+}
 
 ProcessorTime ProcessTreeCpu(pid_t root) {
     std::map<long, ProcessTimes> all;

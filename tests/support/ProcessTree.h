@@ -6,6 +6,9 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
+#include <optional>
+
 namespace korvi::test {
 
 // Processor time in seconds: of the process (all its threads), and of the
@@ -19,6 +22,10 @@ struct ProcessorTime {
     bool outsideRunnable = false;
 };
 ProcessorTime ProcessTreeCpu(pid_t root);
+
+// Whether the process or thread of a /proc stat file runs or waits for a
+// processor; none when the file cannot be read (it has ended).
+std::optional<bool> RunsOrWaitsToRun(const std::filesystem::path& stat);
 
 // When a wait for a child gives up on it.
 struct ChildPatience {

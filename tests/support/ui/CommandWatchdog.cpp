@@ -214,12 +214,11 @@ std::optional<ReadyTime::Thread> ReadThread(const std::filesystem::path& task) {
     double ran = 0, waited = 0;
     if (!(schedstat >> ran >> waited)) return std::nullopt;
     thread.seconds = 1e-9 * (ran + waited);
-    std::ifstream stat(task / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) return std::nullopt;
-    const std::size_t close = line.rfind(')');
-    thread.ready = close != std::string::npos && line.compare(close, 3, ") R") == 0;
+    const std::optional<bool> ready = RunsOrWaitsToRun(task / "stat");
+    if (!ready) return std::nullopt;
+    thread.ready = *ready;
     std::ifstream status(task / "status");
+    std::string line;
     const std::string key = "voluntary_ctxt_switches:";
     while (std::getline(status, line))
         if (line.starts_with(key)) thread.sleeps = std::stol(line.substr(key.size()));
