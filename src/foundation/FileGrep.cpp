@@ -105,8 +105,12 @@ GrepCopyResult GrepAndCopyFiles(const std::string& sourceFolder, const std::stri
     for (const std::string& name : names) {
         ++result.searched;
         const fs::path from = fs::path(sourceFolder) / name;
-        const std::string text = GetFileText(from.string());
-        if (HoldsOneOf(WithLineFeeds(text), strings)) {
+        std::optional<CaughtError> unread;
+        const std::string text = GetFileText(from.string(), &unread);
+        // A file that cannot be read is not taken for one without the text.
+        if (unread) {
+            result.failed.push_back(name + ": it could not be read to search it: " + unread->description);
+        } else if (HoldsOneOf(WithLineFeeds(text), strings)) {
             const fs::path to = fs::path(destinationFolder) / name;
             std::error_code ignored;
             const ReplaceAnswer answer = fs::exists(to, ignored) ? AskReplace(to) : ReplaceAnswer::Replace;

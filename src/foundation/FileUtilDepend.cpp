@@ -1,11 +1,14 @@
 #include "foundation/FileUtilDepend.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <functional>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
+#include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
@@ -24,15 +27,6 @@ bool SaveTextSafe(std::string& path, const ContentPieces& text, bool& existed, s
 }
 
 namespace {
-
-std::string ReadBlock(std::istream& in, long size) {
-    std::string block(size, '\0');
-    in.read(block.data(), size);
-    block.resize(static_cast<std::size_t>(in.gcount()));
-    return block;
-}
-
-bool AtEnd(std::istream& in) { return in.peek() == std::char_traits<char>::eof(); }
 
 bool MayGoOn(long pieceSize) {
     const long freeMemory = GetFreeMemory();
@@ -57,6 +51,72 @@ void TellChopGivenUp(const std::string& path, const std::string& outFolder, cons
                    MsgButtons::OK, MsgIcon::Exclamation);
 }
 
+// The file's bytes cut into blocks of the piece size. Each block but the
+// last (the first always, the last piece being what is left) ends a piece just before the last separator that
+// its text and the carry before it hold; the text from there is carried on.
+// The carry never holds a separator but at its start, so a block is searched
+// only where a separator may begin: the cost is linear in the file's size
+// and the memory a piece and a block, however long a record runs.
+class PieceCutter {
+public:
+    // `save` writes a piece; false when it was given up.
+    PieceCutter(std::size_t blockBytes, std::string separator, std::function<bool(std::string_view)> save)
+        : blockBytes_(blockBytes), separator_(std::move(separator)), save_(std::move(save)) {}
+
+    // The next bytes of the file; false once a piece was given up.
+    bool take(std::string_view bytes) {
+        while (!bytes.empty()) {
+            // A full block is cut only once the file goes on past it.
+            if (filled_ == blockBytes_ && !cutBlock()) return false;
+            const std::size_t room = std::min(bytes.size(), blockBytes_ - filled_);
+            text_.append(bytes.substr(0, room));
+            filled_ += room;
+            bytes.remove_prefix(room);
+        }
+        return true;
+    }
+
+    // After the whole file was taken: cuts the block when it is the first
+    // (a file of one block is cut too); false when a piece was given up.
+    bool finish() { return cutAny_ || cutBlock(); }
+
+    // What is left for the last piece.
+    std::string_view rest() const { return text_; }
+
+private:
+    bool cutBlock() {
+        const std::size_t carried = text_.size() - filled_;
+        const std::size_t from = std::max<std::size_t>(1, carried >= separator_.size() ? carried - separator_.size() + 1 : 0);
+        filled_ = 0;
+        cutAny_ = true;
+        if (from > text_.size()) return true;
+        const std::size_t found = std::string_view(text_).substr(from).rfind(separator_);
+        // A separator only at the very start would cut off an empty piece:
+        // the record is longer than a block and goes on whole.
+        if (found == std::string_view::npos) return true;
+        const std::size_t at = from + found;
+        if (!save_(std::string_view(text_).substr(0, at))) return false;
+        text_.erase(0, at);
+        return true;
+    }
+
+    std::size_t blockBytes_;
+    std::string separator_;
+    std::function<bool(std::string_view)> save_;
+    std::string text_;        // the carry and the block being filled
+    std::size_t filled_ = 0;  // the block's bytes at the end of text_
+    bool cutAny_ = false;
+};
+
+// The file is read in pieces of the block's size (whole multiples of 8, which
+// a system file may insist on) up to this.
+constexpr std::size_t kChopReadBytes = std::size_t{1} << 20;
+
+std::size_t ChopReadBytes(long pieceSize) {
+    const auto wanted = (static_cast<std::size_t>(pieceSize) + 7) / 8 * 8;
+    return std::min(wanted, kChopReadBytes);
+}
+
 }  // namespace
 
 void ChopTextFile(const std::string& path, long pieceSize, const std::string& outFolder, long long fileLength,
@@ -64,8 +124,6 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
     if (pieceSize < 1) RaiseError(errnum::InvalidCall, "ChopTextFile");
     if (!MayGoOn(pieceSize)) return;
     RequireRegularFile(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) RaiseFileErrorAt("ChopTextFile", path, errno);
 
     const long long length = fileLength < 0 ? 4294967296LL : fileLength;
     progress.setRange(0, static_cast<double>(length / pieceSize + 1));
@@ -77,8 +135,9 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
     // A piece that fails has its error box: Retry writes it again and goes
     // on; a piece given up ends the chop, saying which pieces are new.
     long written = 0;
-    auto saved = [&](const std::string& piece) {
-        if (GuardStep([&] { ReplaceTextFile(folder + pieceFile(written + 1), piece); }) == StepResult::Done) {
+    auto saved = [&](std::string_view piece) {
+        const ContentPieces content = [piece](const PieceSink& put) { put(piece); };
+        if (GuardStep([&] { ReplaceTextFile(folder + pieceFile(written + 1), content); }) == StepResult::Done) {
             ++written;
             return true;
         }
@@ -87,22 +146,27 @@ void ChopTextFile(const std::string& path, long pieceSize, const std::string& ou
         return false;
     };
 
-    std::string buffer = ReadBlock(in, pieceSize);
-    do {
-        // A separator at the very start would cut off an empty piece: the
-        // record is longer than a block, so the whole buffer goes on, as it
-        // does when there is no separator at all.
-        const auto at = buffer.rfind(separator);
-        std::string carry = buffer;
-        if (at != std::string::npos && at > 0) {
-            carry = buffer.substr(at);
-            buffer.resize(at);
-            if (!saved(buffer)) return;
-            progress.setValue(static_cast<double>(written));
-        }
-        buffer = carry + ReadBlock(in, pieceSize);
-    } while (!AtEnd(in));
-    if (!saved(buffer)) return;
+    PieceCutter cutter(static_cast<std::size_t>(pieceSize), separator, [&](std::string_view piece) {
+        if (!saved(piece)) return false;
+        progress.setValue(static_cast<double>(written));
+        return true;
+    });
+    bool goesOn = true;
+    std::size_t read = 0;
+    TextStopPoll stop("ChopTextFile");
+    try {
+        ReadFilePieces(path, ChopReadBytes(pieceSize), [&](std::string_view bytes) {
+            stop.at(read += bytes.size());
+            return goesOn = cutter.take(bytes);
+        });
+    } catch (RunError& error) {
+        // The pieces written so far stay: the box says which they are.
+        if (written > 0)
+            error.setContext(error.context() + kCrLf + "The pieces " + pieceFile(1) + " to " + pieceFile(written) +
+                             " in directory " + outFolder + " were saved before it; the rest was not chopped.");
+        throw;
+    }
+    if (!goesOn || !cutter.finish() || !saved(cutter.rest())) return;
     progress.setValue(0);
 
     host().message("File: " + path + " has been chopped and saved into " + std::to_string(written) + " files named " +

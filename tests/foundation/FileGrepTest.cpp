@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/FileGrep.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/UnreadableFile.h"
 
 namespace korvi {
 namespace {
@@ -46,6 +50,24 @@ protected:
     const std::string destination = folder / "destination";
     std::vector<std::pair<long, long>> shown;
 };
+
+// A file that cannot be read is neither taken for one without the text nor
+// passed over in silence: the closing message names it and says why.
+TEST_F(FileGrepJob, AFileThatCannotBeReadIsNamedWithItsReason) {
+    ::chmod(folder.path().c_str(), 0711);  // an ordinary user passes the folders
+    ::chmod(source.c_str(), 0755);
+    ::chmod(destination.c_str(), 0777);  // and may write the copies
+    std::optional<test::UnreadableFile> denied;
+    denied.emplace(source + "/human.gbk");
+    const GrepCopyResult r = Run("ORGANISM  Homo sapiens");
+    denied.reset();
+    EXPECT_EQ(r.handled, 1);  // the file of the odd name
+    EXPECT_FALSE(fs::exists(destination + "/human.gbk"));
+    ASSERT_EQ(r.failed.size(), 1u);
+    EXPECT_EQ(r.failed[0].rfind("human.gbk: it could not be read to search it: ", 0), 0u) << r.failed[0];
+    EXPECT_NE(r.failed[0].find("no permission to read it"), std::string::npos) << r.failed[0];
+    EXPECT_NE(r.message.find(r.failed[0]), std::string::npos) << r.message;
+}
 
 TEST_F(FileGrepJob, CopiesTheFilesThatHoldAString) {
     const GrepCopyResult r = Run("ORGANISM  Homo sapiens\r\nORGANISM  Mus musculus\r\n\r\n\r\n");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,114 @@ TEST_F(SafeSaveAndChop, ChopKeepsEveryByteWhenABlockHoldsNoSeparator) {
     }
     EXPECT_EQ(joined, text);  // the long record is carried whole, not dropped
     EXPECT_EQ(pieces, 4);
+}
+
+// The pieces as the rule gives them, cut from the whole text: each block of
+// `block` bytes but the last (the first always) ends a piece just before the
+// last separator that it and the text carried into it hold, unless that is at
+// the very start; the rest is the last piece.
+std::vector<std::string> PiecesByTheRule(const std::string& text, std::size_t block, const std::string& separator) {
+    std::istringstream in(text);
+    const auto next = [&] {
+        std::string bytes(block, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(block));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        return bytes;
+    };
+    std::vector<std::string> pieces;
+    std::string buffer = next();
+    do {
+        const auto at = buffer.rfind(separator);
+        std::string carry = buffer;
+        if (at != std::string::npos && at > 0) {
+            carry = buffer.substr(at);
+            pieces.push_back(buffer.substr(0, at));
+        }
+        buffer = carry + next();
+    } while (in.peek() != std::char_traits<char>::eof());
+    pieces.push_back(buffer);
+    return pieces;
+}
+
+// Records of sizes drawn around the block (short, long, none at all) cut at
+// block sizes around the separator's length, the read's size (8) and the
+// records': every piece is the rule's, for one-byte and longer separators,
+// one straddling the block's end included.
+TEST_F(SafeSaveAndChop, ChopCutsEveryFileAsTheRuleDoesAtBlockSizesAcrossItsBoundaries) {
+    std::mt19937 rng(11);
+    fs::create_directory(temp_ / "out");
+    for (const std::string separator : {">", "LOCUS", "\n//\n"}) {
+        for (int draw = 0; draw < 60; ++draw) {
+            const std::size_t block = std::vector<std::size_t>{1, 2, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31}[draw % 12] +
+                                      (draw / 12) * (rng() % 9);
+            std::string text;
+            const int records = static_cast<int>(rng() % 8);
+            for (int r = 0; r < records; ++r)
+                text += (rng() % 5 == 0 ? "" : separator) + std::string(rng() % (3 * block + 2), 'a' + r);
+            if (rng() % 4 == 0) text += separator.substr(0, 1 + rng() % separator.size());
+            SCOPED_TRACE("separator \"" + separator + "\", block " + std::to_string(block) + ", text \"" + text + "\"");
+            for (const auto& entry : fs::directory_iterator(temp_ / "out")) fs::remove(entry.path());
+            const std::string path = Make("cut.txt", text);
+            AnswerMemoryQuestion();
+            ui_.answerMessage(MsgResult::OK);
+            ChopTextFile(path, static_cast<long>(block), temp_ / "out", static_cast<long long>(text.size()), separator,
+                         ui_.progress());
+            std::vector<std::string> pieces;
+            for (std::size_t i = 1; fs::exists(temp_ / ("out/cut" + std::to_string(i) + ".txt")); ++i) {
+                const std::string piece = GetFileText(temp_ / ("out/cut" + std::to_string(i) + ".txt"));
+                pieces.push_back(piece.substr(0, piece.size() - 2));
+            }
+            EXPECT_EQ(pieces, PiecesByTheRule(text, block, separator));
+            EXPECT_NE(ui_.messages.back().text.find("has been chopped and saved into"), std::string::npos);
+        }
+    }
+}
+
+// A file that cannot be read to its end is no file chopped: the error names
+// it and says why, and says which pieces were saved before it.
+TEST_F(SafeSaveAndChop, AReadErrorEndsTheChopWithTheErrorNamingTheFileNeverAsItsEnd) {
+    fs::create_directory(temp_ / "out");
+    const struct {
+        const char* path;
+        int number;
+        bool refusal;
+        const char* why;
+        const char* separator;
+        bool piecesSaved;
+    } cases[] = {
+        // Its first bytes are no memory of the process.
+        {"/proc/self/mem", errnum::DeviceIOError, false, "", ">", false},
+        // Says it is empty, and goes on far past the bound of a whole read:
+        // each block a piece of its own (no separator to look for) until then.
+        {"/proc/self/pagemap", errnum::PathFileAccessError, true, "is not read: it holds more than", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ui_.messages.clear();
+        AnswerMemoryQuestion();
+        const CaughtError error =
+            test::Raised([&] { ChopTextFile(c.path, 16 << 20, temp_ / "out", 0, c.separator, ui_.progress()); });
+        EXPECT_EQ(error.number, c.number);
+        EXPECT_EQ(error.refusal, c.refusal);
+        EXPECT_NE((error.description + error.context).find(c.path), std::string::npos) << error.context;
+        EXPECT_NE(error.description.find(c.why), std::string::npos) << error.description;
+        EXPECT_EQ(error.context.find("were saved before it") != std::string::npos, c.piecesSaved) << error.context;
+        for (const MessageBoxRequest& box : ui_.messages) EXPECT_EQ(box.text.find("chopped"), std::string::npos);
+        for (const auto& entry : fs::directory_iterator(temp_ / "out")) fs::remove(entry.path());
+    }
+}
+
+// Stop ends a long chop between two reads of the file.
+TEST_F(SafeSaveAndChop, StopEndsAChopOfAFileWithoutItsSeparator) {
+    const std::string path = Make("long.txt", std::string(1 << 20, 'a'));
+    fs::create_directory(temp_ / "out");
+    AnswerMemoryQuestion();
+    ui_.requestCancelAfter(0);
+    const CaughtError stopped =
+        test::Raised([&] { ChopTextFile(path, 4096, temp_ / "out", 1 << 20, ">", ui_.progress()); });
+    EXPECT_EQ(stopped.number, errnum::DialogCancelled);
+    EXPECT_GT(ui_.cancelPolls, 0);
+    EXPECT_TRUE(fs::is_empty(temp_ / "out"));
 }
 
 TEST_F(SafeSaveAndChop, ChopAsksBeforeUsingMoreThanTheFreeMemory) {

@@ -93,6 +93,10 @@ BlastField CheckBlastSearch(const std::string& fastaText, const std::string& dbT
                             const std::string& wordSizeText, const std::string& eText, bool ungapped,
                             const std::string& strand, BlastSearchParam& p) {
     const std::string fasta = TrimBlanks(fastaText), db = TrimBlanks(dbText);
+    // BLAST+ would wait for ever on a FIFO without a writer: what is no
+    // regular file is refused before the run, in words that say what it is.
+    RequireRegularFile(fasta);
+    RequireRegularFile(db);
     if (!FileExists(fasta)) {
         host().message("The input FASTA file " + fasta + " does not exist.");
         return BlastField::FastaFile;
@@ -145,6 +149,7 @@ std::string CreateBlastDB(const std::string& fastaPath, bool bIsNuc, const std::
 
 std::string GetInfoBlastDB(const std::string& indexFile) {
     if (const std::string why = BlankInBlastDbName(indexFile); !why.empty()) return why;
+    RequireRegularFile(indexFile);
     const auto [folder, file] = FolderAndName(indexFile);
     std::string output;
     const std::string why =

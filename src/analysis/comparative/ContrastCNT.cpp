@@ -277,7 +277,7 @@ std::string ContrastSubtree(tree::MyNode& root, const ContrastTraits& traits, st
 void DoWeightedContrasts(const std::string& dataPath, const std::string& treePath, bool outStats, bool phylip,
                          std::string& report) {
     ContrastTraits t;
-    if (std::string problem = ReadContrastTraits(GetFileText(dataPath), dataPath, phylip, t); !problem.empty()) {
+    if (std::string problem = ReadContrastTraits(GetFileTextOrRaise(dataPath), dataPath, phylip, t); !problem.empty()) {
         report = std::move(problem);
         return;
     }

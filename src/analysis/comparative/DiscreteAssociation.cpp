@@ -247,7 +247,7 @@ std::string DiscreteAssociationReport(const std::vector<TreeAssociation>& trees,
 void DoDiscreteAssociation(const std::string& dataPath, const std::string& treePath, bool /*outStat*/, bool fasta,
                            std::string& report, ProgressSink& bar,
                            const std::function<void(std::int32_t)>& showTreeNumber) {
-    const DiscreteTraitRead read = ReadDiscreteTraits(GetFileText(dataPath), dataPath, fasta);
+    const DiscreteTraitRead read = ReadDiscreteTraits(GetFileTextOrRaise(dataPath), dataPath, fasta);
     if (!read.ok()) {
         if (read.forReport)
             report = read.message;

@@ -184,7 +184,7 @@ std::string ReadPDBSecondaryStructure(const std::vector<std::string>& names, Pro
     std::string nonConforming;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].empty()) continue;
-        const std::string text = GetFileText(names[i]);
+        const std::string text = GetFileTextOrRaise(names[i]);
         if (text.substr(0, 200).find("NUCLEIC ACID") == std::string::npos && !ReadPDBFile(text, totals))
             nonConforming += names[i] + kCrLf;
         progress.setValue(static_cast<double>(i));

@@ -140,6 +140,8 @@ std::optional<NucFileRead> ReadNucSeqForCod2AA(seqio::BufferWindow& display) {
     if (!path || path->empty()) return std::nullopt;
     NucFileRead read;
     read.path = *path;
+    // A FIFO or a folder is refused as what it is, not called empty.
+    RequireRegularFile(*path);
     std::error_code ec;
     if (std::filesystem::file_size(*path, ec) == 0 || ec) {
         host().message("The file named " + *path + " is empty! Please try another file.", MsgButtons::OK,

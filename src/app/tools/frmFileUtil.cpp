@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <filesystem>
 
 #include "app/tools/ToolWidgets.h"
 #include "app/tools/frmFileAssociation.h"
@@ -225,11 +226,14 @@ void frmFileUtil::RunGrepAndCopy(const std::string& source, const std::string& d
 }
 
 void frmFileUtil::RunChop(const std::string& source, const std::string& destination) {
-    if (!FileExists(source)) {
+    std::error_code unknown;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(source, unknown))) {
         host().message("File: " + source + " does not exist.");
         Focus(txtSource);
         return;
     }
+    // A FIFO, a device or a folder is refused before the piece size is asked.
+    RequireRegularFile(source);
     if (!RequireFolder(destination, txtDestinationDir)) return;
     const long long length = QFileInfo(toQString(source)).size();
     const std::optional<std::string> answer = host().inputBox(

@@ -168,10 +168,12 @@ void frmViewer::ShowText(const std::string& path) {
 void frmViewer::ShowPicture(const std::string& path) {
     RichTextBox1->hide();
     pictureArea->show();
+    // The image reader would wait for ever on a FIFO without a writer.
+    RequireRegularFile(path);
     QImageReader reader(toQString(path));
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
-    if (picture.isNull()) korvi::Refuse(481, "frmViewer", "Invalid picture: " + fromQString(reader.errorString()));
+    if (picture.isNull()) korvi::Refuse(481, "frmViewer", "Invalid picture: " + path + ": " + fromQString(reader.errorString()));
     Picture1->setPixmap(QPixmap::fromImage(picture));
     Picture1->adjustSize();
 }

@@ -206,6 +206,8 @@ void FileAppend_Click(BufferWindow& window) {
     const std::optional<std::string> path = host().openFile(request);
     if (!path || path->empty()) return;
     sSeqFile() = *path;
+    // A FIFO or a folder is refused as what it is, not called empty.
+    RequireRegularFile(*path);
     std::error_code ec;
     if (std::filesystem::file_size(*path, ec) == 0 || ec) {
         host().message("The file named " + *path + " is empty! Please try another file.", MsgButtons::OK,
@@ -213,7 +215,7 @@ void FileAppend_Click(BufferWindow& window) {
         return;
     }
     auto code = static_cast<std::int16_t>(filterIndex - 1);
-    SeqFmt().ValidateSeqFmtStr(GetFileTextPart(*path, 1, kDetectBytes), code);
+    SeqFmt().ValidateSeqFmtStr(ReadSeqFileHead("FileAppend_Click", *path, kDetectBytes), code);
     if (code == static_cast<std::int16_t>(InFmt::GenBank)) {
         if (const auto read = ReadGenBankFile(window, *path, {false, true})) sSeqFile() = *read;
         return;

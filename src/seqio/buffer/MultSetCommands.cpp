@@ -15,6 +15,7 @@
 #include "seqio/buffer/MultSetFile.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/ReadMultSet.h"
+#include "seqio/formats/SeqText.h"
 #include "seqio/formats/cSeqFmt.h"
 #include "sequence/SeqBuffer.h"
 
@@ -48,7 +49,7 @@ bool Proceed(const std::string& question) { return host().message(question, MsgB
 
 // The first character of the file must fit the chosen format.
 bool FirstCharFits(const std::string& path, MultSetMode mode) {
-    const std::string head = GetFileTextPart(path, 1, 10);
+    const std::string head = ReadSeqFileHead("FirstCharFits", path, 10);
     std::size_t at = 0;
     while (at < head.size() && IsAsciiSpace(head[at])) ++at;
     const char first = at < head.size() ? head[at] : '\0';

@@ -53,7 +53,7 @@ std::int16_t FormatOfCheckedHead(const std::string& source, const std::string& f
 }  // namespace
 
 std::int16_t DetectSeqFileFormat(const std::string& sFile) {
-    return FormatOfCheckedHead("DetectSeqFileFormat", sFile, GetFileTextPart(sFile, 1, kDetectBytes));
+    return FormatOfCheckedHead("DetectSeqFileFormat", sFile, ReadSeqFileHead("DetectSeqFileFormat", sFile, kDetectBytes));
 }
 
 bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iInFmt, PostProcessSwitches sw,
@@ -80,8 +80,7 @@ bool LoadSeqFile(BufferWindow& window, const std::string& sFile, std::int16_t iI
 
 bool OpenSequenceFile(BufferWindow& window, const std::string& sFile) {
     // A missing, unreadable, empty, UTF-16 or binary file is no file of unknown format.
-    RequireReadableFile("OpenSequenceFile", sFile);
-    const std::string head = GetFileTextPart(sFile, 1, kDetectBytes);
+    const std::string head = ReadSeqFileHead("OpenSequenceFile", sFile, kDetectBytes);
     if (head.empty())
         FailSeqRead("OpenSequenceFile", sFile, 0, "the file is empty (0 bytes): it holds no sequences.");
     const std::int16_t code = FormatOfCheckedHead("OpenSequenceFile", sFile, head);

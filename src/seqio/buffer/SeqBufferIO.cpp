@@ -18,6 +18,7 @@
 #include "seqio/formats/NeXMLChoice.h"
 #include "seqio/formats/NeXMLWrite.h"
 #include "seqio/formats/ReadSeqPhylip.h"
+#include "seqio/formats/SeqText.h"
 #include "seqio/formats/TraceLib.h"
 #include "seqio/formats/cSeqFmt.h"
 #include "sequence/SeqUtilDepend.h"
@@ -89,7 +90,7 @@ SeqRecords ReadNeXMLSequences(const std::string& sFile) {
 // An ancestral reconstruction: the marginal report when the file is named
 // ".rst", the parsimony report otherwise.
 SeqRecords ReadReconstruction(const std::string& sFile) {
-    std::string text = GetFileText(sFile);
+    std::string text = ReadSeqFileText("ReadSeqFile", sFile);
     SeqRecords records;
     if (text.empty()) return records;
     const bool marginal = UpperAscii(std::filesystem::path(sFile).extension().string()) == ".RST";
@@ -106,7 +107,7 @@ std::optional<SeqRecords> ReadRecords(const std::string& sFile, std::int16_t iIn
         case InFmt::NBRF: return ReadNBRF(sFile);
         case InFmt::Trace: return ReadTraceRecords(sFile);
         case InFmt::EMBL: {
-            std::string text = GetFileText(sFile);
+            std::string text = ReadSeqFileText("ReadSeqFile", sFile);
             SeqRecords records;
             if (!text.empty())
                 ReadEMBL(text, records.sSeq, records.sSeqName, records.lNumSeq, records.lSeqLen, host().progress());
@@ -126,7 +127,7 @@ std::optional<SeqRecords> ReadRecords(const std::string& sFile, std::int16_t iIn
         ReportNoReader();
         return std::nullopt;
     }
-    const std::string text = GetFileText(sFile);
+    const std::string text = ReadSeqFileText("ReadSeqFile", sFile);
     if (text.empty()) return SeqRecords{};
     return reader(text, sFile);
 }

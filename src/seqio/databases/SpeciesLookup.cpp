@@ -182,7 +182,7 @@ bool SpeciesLookup::TaxID2SpName(const std::vector<std::string>& sTaxID, std::in
 std::optional<bool> SpeciesLookup::ACCN2SpName(const std::string& sFile, std::vector<std::string>& sSpName,
                                                const std::string& LineEnd, std::int32_t& lNumUniqueACCN,
                                                std::int32_t MaxRetry, const std::string& BadTaxID) {
-    const std::vector<std::string> lines = SplitAt(GetFileText(sFile), LineEnd);
+    const std::vector<std::string> lines = SplitAt(GetFileTextOrRaise(sFile), LineEnd);
     std::size_t count = lines.size();
     while (count > 1 && TrimBlanks(lines[count - 1]).empty()) --count;
     if (count == 1 && TrimBlanks(lines[0]).empty()) count = 0;

@@ -204,10 +204,13 @@ std::string ReadSeqFileText(const std::string& source, const std::string& file) 
     return text;
 }
 
-void RequireReadableFile(const std::string& source, const std::string& file) {
+void RequireReadableFile(const std::string& source, const std::string& file) { ReadSeqFileHead(source, file, 1); }
+
+std::string ReadSeqFileHead(const std::string& source, const std::string& file, long bytes) {
     std::optional<CaughtError> error;
-    GetFileTextPart(file, 1, 1, &error);
+    std::string head = GetFileTextPart(file, 1, bytes, &error);
     RaiseFileError(source, file, error);
+    return head;
 }
 
 std::string_view CheckSeqText(const std::string& source, const std::string& file, std::string_view text) {

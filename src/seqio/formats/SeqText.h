@@ -108,6 +108,9 @@ std::string ReadSeqFileText(const std::string& source, const std::string& file);
 // Raises the same error when the file is missing or cannot be read, without
 // reading it whole.
 void RequireReadableFile(const std::string& source, const std::string& file);
+// The file's first `bytes` bytes (fewer when it is shorter), raising the same
+// error when it cannot be read.
+std::string ReadSeqFileHead(const std::string& source, const std::string& file, long bytes);
 // The error of a file that cannot be opened, naming the file as the context.
 [[noreturn]] void FailFileOpen(const std::string& source, const std::string& file, int err);
 

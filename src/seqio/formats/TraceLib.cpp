@@ -31,6 +31,8 @@ std::string TrimmedRight(const std::string& text) {
 }  // namespace
 
 bool ReadTraceReading(const std::string& path, TraceReading& reading) {
+    // io_lib would wait for ever on a FIFO without a writer.
+    RequireRegularFile(path);
     std::string name = path;
     const std::unique_ptr<Read, ReadDeleter> read(read_reading(name.data(), TT_ANY));
     if (!read) return false;

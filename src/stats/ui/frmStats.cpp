@@ -384,6 +384,7 @@ void frmStats::cmdSet_Click() {
 void frmStats::cmdBrowse_Click() {
     const std::string path = FileDialogPick("Open data file", "txt,dat", 1, oIni().DefaultOpenDir(), "");
     if (path.empty()) return;
+    RequireRegularFile(path);
     const long long length = static_cast<long long>(std::filesystem::file_size(path));
     if (length > kPreviewBytes)
         SetBoxText("The file is large (" + std::to_string(length) + " bytes). Only the first 10 MB is displayed." +
@@ -416,7 +417,7 @@ bool frmStats::ReadRunOptions(StatsProcedure procedure, StatsRunOptions& o) {
     o.NLINParam = &NLINParam_;
     o.progress = progressSink_.get();
     const std::string path = fromQString(txtDataFile_->text());
-    o.data = FileExists(path) ? GetFileText(path) : BoxText(RichTextBox1_->toPlainText());
+    o.data = FileExists(path) ? GetFileTextOrRaise(path) : BoxText(RichTextBox1_->toPlainText());
     o.lineBreak = DetectLineBreak(o.data);
     o.delimiter = optTab_->isChecked() ? '\t' : optComma_->isChecked() ? ',' : ' ';
     if (const auto message = DelimiterCheckMessage(o.data, o.delimiter)) {

@@ -62,7 +62,7 @@ struct UserTreeFile {
 };
 
 std::optional<UserTreeFile> ReadUserTreeFile(const std::string& path) {
-    UserTreeFile file{GetFileText(path), {}};
+    UserTreeFile file{GetFileTextOrRaise(path), {}};
     const std::string& text = file.text;
     const std::size_t lineEnd = text.find_first_of("\r\n");
     const std::string countLine = TrimBlanks(text.substr(0, lineEnd));

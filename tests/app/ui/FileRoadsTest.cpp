@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "align/clustal/ClustalOptions.h"
+#include "align/search/LocalBlast.h"
+#include "analysis/genomics/ui/frmPMF.h"
 #include "app/commands/DisplayFileCommands.h"
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/ToolCommands.h"
@@ -32,6 +34,7 @@
 #include "foundation/Host.h"
 #include "phylo/clock/ui/ClockTreeChoice.h"
 #include "phylo/external/PhylipPlans.h"
+#include "phylo/external/ui/frmBASEML.h"
 #include "procrustes/ui/frmFaceTool.h"
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
@@ -112,6 +115,8 @@ struct Road {
     std::function<void(frmStart&, test::ScriptedHost&, const std::string& path)> open;
     // The questions the road asks before it reads the file, answered so.
     std::vector<MsgResult> asksFirst = {};
+    // The road hands the path to an outside program, which reads it itself.
+    bool forAProgram = false;
 };
 
 // File > Open files for analysis, or a drop of files, with its options
@@ -242,6 +247,32 @@ std::vector<Road> EveryRoad() {
                      {MsgResult::Yes}});
     roads.push_back({"the command line", Outcome::Display,
                      [](frmStart& window, test::ScriptedHost&, const std::string& path) { OpenStartFile(window, path); }});
+    roads.push_back({"the sequence open", Outcome::Display, [](frmStart&, test::ScriptedHost&, const std::string& path) {
+                         test::RecordingBufferWindow buffer;
+                         GuardCommand([&] { seqio::OpenSequenceFile(buffer, path); });
+                     }});
+    roads.push_back({"the peak list's browse", Outcome::Display,
+                     [](frmStart&, test::ScriptedHost& ui, const std::string& path) {
+                         analysis::genomics::frmPMF::ForgetKeptDigest();
+                         analysis::genomics::frmPMF window([](const std::string&) {});
+                         ui.answerFile(path);
+                         window.cmdBrowse_Click();
+                     }});
+    roads.push_back({"PAML's Load control file", Outcome::Display,
+                     [](frmStart&, test::ScriptedHost& ui, const std::string& path) {
+                         phylo::external::frmBASEML window;
+                         ui.answerFile(path);
+                         test::Click(window, "cmdLoadCtlFile");
+                     }});
+    roads.push_back({"Local BLAST's query and database", Outcome::Display,
+                     [](frmStart&, test::ScriptedHost&, const std::string& path) {
+                         GuardCommand([&] {
+                             align::BlastSearchParam search;
+                             align::CheckBlastSearch(path, path, true, "11", "10", false, "both", search);
+                         });
+                     },
+                     {},
+                     true});
     roads.push_back({"the GenBank index", Outcome::Index, [](frmStart&, test::ScriptedHost&, const std::string& path) {
                          GuardCommand([&] {
                              seqio::GBIndex index;
@@ -317,8 +348,11 @@ struct SpecialPath {
     const char* what;
     std::string path;
     MsgButtons buttons;
-    const char* reason;
+    const char* reason;  // "": the road says why in words of its own kind
     bool unreadable = false;
+    // A system file that says it is empty and never ends: a road that reads
+    // it whole stops at its bound; a program's input is no concern of ours.
+    bool system = false;
 };
 
 TEST_F(FileRoads, EveryRoadRefusesAPathThatIsNoReadableFileNamingItAndWhy) {
@@ -337,9 +371,11 @@ TEST_F(FileRoads, EveryRoadRefusesAPathThatIsNoReadableFileNamingItAndWhy) {
          "names a loop of symbolic links (too many levels of links)"},
         {"a file the user may not read", folder / "secret.dnd", MsgButtons::AbortRetryIgnore,
          "may not be read: you have no permission to read it", true},
+        {"a system file without an end", "/proc/self/pagemap", MsgButtons::OK, "", false, true},
     };
     for (const SpecialPath& special : paths) {
         for (const Road& road : EveryRoad()) {
+            if (special.system && road.forAProgram) continue;
             SCOPED_TRACE(std::string(road.name) + " of " + special.what);
             window->RichTextBox1()->setPlainText(QString::fromStdString(kBefore));
             ui.messages.clear();
@@ -357,6 +393,7 @@ TEST_F(FileRoads, EveryRoadRefusesAPathThatIsNoReadableFileNamingItAndWhy) {
             EXPECT_NE(box.text.find(special.path), std::string::npos) << box.text;
             EXPECT_NE(box.text.find(special.reason), std::string::npos) << box.text;
             EXPECT_EQ(box.text.find("seems empty"), std::string::npos) << box.text;
+            EXPECT_EQ(box.text.find("does not contain"), std::string::npos) << box.text;
             EXPECT_EQ(box.text.find("retrieved"), std::string::npos) << box.text;
             EXPECT_TRUE(ui.trees.empty());
             EXPECT_EQ(Display(), kBefore);
@@ -364,110 +401,109 @@ TEST_F(FileRoads, EveryRoadRefusesAPathThatIsNoReadableFileNamingItAndWhy) {
     }
 }
 
-// ---- The census.
+// ---- The census of reads: every call under src/ that reads a file or hands
+// a path to an outside program, found in the code. A read through the shared
+// readers passes (the path refused unless it is a regular file, the read
+// bounded, its error raised naming the file); GetFileText passes when its
+// error is taken. Every other is listed with its reason in FileReads.txt
+// beside this file. The shared readers' own module is the one place that
+// opens a user's file by itself.
 
-// A file dialog that offers tree files: its extension list or filter names
-// one of the extensions tree files go by.
-const std::vector<std::string> kDialogCall = {"FileDialogPick(", "filter = ", "browse("};
-const std::regex kNotATreeDialog(R"(^(?![\s\S]*\b(dnd|DND|nhm|NHM|mrc|MRC|tre|nwk|tree|trees)\b))");
+struct ReadKind {
+    const char* what;
+    std::regex pattern;
+};
 
-const std::string kOwnReader =
-    "a tree dialog of a window that needs data loaded and its options set before it asks for the file: it reads "
-    "the file by tree::ReadTreeFileText, the reader and refusal of the table's roads, and its own tests drive it";
-
-// Tree dialogs that are no road of the table, each with the reason.
-const std::map<std::string, std::string>& NotInTheTable() {
-    static const std::map<std::string, std::string> listed = {
-        {"src/tree/model/ui/frmRobinsonFoulds.cpp: connect(cmdTreeFile, &QPushButton::clicked, this, [this, many] { "
-         "browse(txtTreeFile_, many, \"dnd,nhm\"); });",
-         "the Robinson-Foulds window: its command reads the file through the one reader"},
-        {"src/tree/model/ui/frmRobinsonFoulds.cpp: connect(cmdTreeFileN_, &QPushButton::clicked, this, [this, many] "
-         "{ browse(txtTreeFileN_, many, \"dnd,nhm\"); });",
-         "the Robinson-Foulds window: its command reads the file through the one reader"},
-        {"src/tree/model/ui/frmRobinsonFoulds.cpp: [this] { browse(txtTreeFile1_, \"Open tree file with 1 tree\", "
-         "\"dnd\"); });",
-         "the Robinson-Foulds window: its command reads the file through the one reader"},
-        {"src/tree/build/ui/frmMPOpt.cpp: const std::string path = FileDialogPick(\"File containing user trees\", "
-         "\"nhm,dnd\",",
-         kOwnReader},
-        {"src/tree/build/ui/frmDistOpt.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
-         "\"dnd,mrc,nhm,txt\", 1, oIni().DefaultOpenDir(), \"\");",
-         kOwnReader},
-        {"src/tree/build/ui/frmDistOpt.cpp: FileDialogPick(\"Get tree file name\", \"nhm; *.dnd; treefile.*\", 1, "
-         "std::filesystem::current_path().string(), \"\");",
-         kOwnReader},
-        {"src/tree/build/MPRuns.cpp: const std::string path = FileDialogPick(\"Save trees\", \"nhm\", 2, "
-         "fs::current_path().string(), \"\");",
-         "a save dialog"},
-        {"src/tree/view/UserTreeEdit.cpp: request.filter = \"Tree files (*.DND);;All files (*)\";", "a save dialog"},
-        {"src/phylo/ml/ui/frmMLBestModel.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
-         "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
-         kOwnReader},
-        {"src/phylo/ml/ui/frmDNAMLOpt.cpp: const std::string path = FileDialogPick(\"Get tree file name\", \"nhm; "
-         "*.dnd; treefile.*\", 1,",
-         kOwnReader},
-        {"src/phylo/external/ui/PamlWindow.cpp: const std::string chosen = FileDialogPick(\"Open tree file\", "
-         "\"dnd,trees\", 1, oIni().DefaultOpenDir(), \"\");",
-         kOwnReader},
-        {"src/phylo/saturation/ui/frmInvar.cpp: FileDialogPick(\"Get tree file name\", \"nhm; *.dnd; treefile.*\", 1, "
-         "oIni().DefaultOpenDir(), \"\");",
-         kOwnReader},
-        {"src/app/commands/analysis/ComparativeCommands.cpp: const std::string path = FileDialogPick(\"Open tree "
-         "file\", \"dnd,nex,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
-         kOwnReader},
-        {"src/analysis/comparative/ui/frmCompBiol.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
-         "\"dnd,tree,trees,nex\", 1, oIni().DefaultOpenDir(), \"\");",
-         kOwnReader},
-        {"src/analysis/simulation/ui/frmEvolver.cpp: request.filter = \"Tree files (*.nhm *.dnd treefile.*);;All "
-         "files (*)\";",
-         kOwnReader},
-        {"src/analysis/simulation/ui/frmSeqMult.cpp: request.filter = \"Tree files (*.dnd *.mrc *.nhm *.txt);;All "
-         "files (*)\";",
-         kOwnReader},
+const std::vector<ReadKind>& ReadKinds() {
+    static const std::vector<ReadKind> kinds = {
+        {"a stream of the standard library", std::regex(R"(\bi?fstream\b)")},
+        {"a file opened by the system", std::regex(R"((::|\bf)open(at)?\s*\()")},
+        {"a file opened by Qt", std::regex(R"(\bQFile\s*(\w+\s*)?[({]|\bQImageReader\b|\b(QImage|QPixmap|QIcon)\s*\(\s*(toQString|QString))")},
+        {"a file copied whole", std::regex(R"(\bcopy_file\s*\(|\bfilesystem::copy\s*\()")},
+        {"a trace file read by io_lib", std::regex(R"(\bread_reading\s*\()")},
+        {"a whole read whose error is dropped", std::regex(R"(\bGetFileText(Part)?\s*\((?![^;]*,\s*&))")},
+        {"a path handed to an outside program",
+         std::regex(R"(\b(ExecuteCommand|ExecuteConcurrently|RunBlastPlus|RunBlastProgram)\s*\(|QDesktopServices::openUrl|\bnew QProcess\b)")},
     };
+    return kinds;
+}
+
+// The shared readers themselves.
+bool IsTheSharedReader(const std::string& file) { return file == "foundation/FileUtil.cpp" || file == "foundation/FileUtil.h"; }
+
+// The line's code: quoted text emptied, without its comment.
+std::string CodeOnly(const std::string& line) {
+    static const std::regex quoted(R"re("([^"\\]|\\.)*"|'([^'\\]|\\.)*')re");
+    return test::WithoutComment(std::regex_replace(line, quoted, "\"\""));
+}
+
+// Each read found, as "src/<file>: <the line, trimmed>", with what it is and
+// the places where it stands.
+struct FoundRead {
+    std::string what;
+    std::vector<std::string> places;
+};
+
+std::map<std::string, FoundRead> ReadsInTheSource() {
+    std::map<std::string, FoundRead> found;
+    test::ForEachSourceLine([&](const std::string& file, int number, const std::string& line) {
+        if (IsTheSharedReader(file)) return;
+        const std::string code = CodeOnly(line);
+        if (code.find("#include") != std::string::npos) return;
+        for (const ReadKind& kind : ReadKinds()) {
+            if (!std::regex_search(code, kind.pattern)) continue;
+            const auto first = line.find_first_not_of(" \t");
+            const auto last = line.find_last_not_of(" \t\r");
+            FoundRead& read = found["src/" + file + ": " + line.substr(first, last - first + 1)];
+            read.what = kind.what;
+            read.places.push_back("src/" + file + ":" + std::to_string(number));
+            break;
+        }
+    });
+    return found;
+}
+
+// FileReads.txt: each entry a line "src/<file>: <the line>" followed by
+// indented lines of its reason; "#" starts a comment line.
+std::map<std::string, std::string> ListedReads() {
+    const std::string list = test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/tests/app/ui/FileReads.txt");
+    std::map<std::string, std::string> listed;
+    std::istringstream lines(list);
+    std::string* reason = nullptr;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] != ' ') {
+            reason = &listed[line];
+            continue;
+        }
+        if (reason) *reason += (reason->empty() ? "" : " ") + line.substr(line.find_first_not_of(' '));
+    }
     return listed;
 }
 
-// The dialogs of the table's roads, as the census finds them.
-const std::map<std::string, std::string> kTableDialogs = {
-    {"src/tree/view/UserTreeEdit.cpp: request.filter = \"Tree files (*.dnd *.tre *.mrc *.nhm);;All files (*)\";",
-     "road: the tree editor's File > Open"},
-    {"src/align/clustal/ClustalOptions.cpp: const std::string path = FileDialogPick(\"Get tree file name\", "
-     "\"dnd,tre,tree\", 1, \"\", \"\");",
-     "road: Clustal options, guide tree"},
-    {"src/phylo/clock/ui/ClockTreeChoice.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
-     "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
-     "road: clock tree choice"},
-    {"src/phylo/external/PhylipPlans.cpp: path = FileDialogPick(\"Open user tree file\", \"dnd,nhm,tree,tre,txt\", "
-     "1, startFolder, \"\");",
-     "road: PHYLIP and PhyML windows, user trees"},
-    {"src/app/commands/AlignmentCommands.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
-     "\"dnd,nwk,txt\", 1, oIni().DefaultOpenDir(), \"\");",
-     "road: Evaluate a multiple alignment"},
-    {"src/app/commands/analysis/TreeViewCommands.cpp: const std::string path = FileDialogPick(\"Open tree file\", "
-     "\"dnd,tre,mrc,nhm\", 1, oIni().DefaultOpenDir(), \"\");",
-     "road: Draw user tree"},
-};
-
-TEST(FileRoadsCensus, EveryTreeDialogIsARoadOfTheTableOrListedWithItsReason) {
-    std::map<std::string, std::string> how = kTableDialogs;
-    for (const auto& [call, reason] : NotInTheTable()) how.emplace(call, reason);
-    const std::map<std::string, std::vector<std::string>> calls = test::SourceLines(kDialogCall, kNotATreeDialog);
-    ASSERT_GT(calls.size(), 10u) << "no tree dialog found under " << KORVI_SOURCE_DIR << "/src";
-    std::cout << "Dialogs that offer tree files and how each is covered:\n";
-    for (const auto& [call, places] : calls) {
-        const auto found = how.find(call);
-        if (found == how.end()) {
-            ADD_FAILURE() << places.front() << ": " << call.substr(call.find(": ") + 2)
-                          << "\n  is neither a road of the table nor listed: a tree file the user picks is read by "
-                             "ReadTreeFile (or the tree window's reader) and driven through the table of kinds "
-                             "here; list any other with its reason";
+TEST(FileRoadsCensus, EveryReadOfAFileGoesThroughTheSharedReadersOrIsListedWithItsReason) {
+    const std::map<std::string, FoundRead> reads = ReadsInTheSource();
+    const std::map<std::string, std::string> listed = ListedReads();
+    ASSERT_GT(reads.size(), 20u) << "no read of a file found under " << KORVI_SOURCE_DIR << "/src";
+    std::cout << "Reads outside the shared readers and why each stays:\n";
+    for (const auto& [read, found] : reads) {
+        const auto entry = listed.find(read);
+        if (entry == listed.end()) {
+            ADD_FAILURE() << found.places.front() << ": " << found.what
+                          << "\n  reads a file outside the shared readers: read a user's file through them "
+                             "(GetFileTextOrRaise, GetFileText with its error taken, ReadFilePieces, "
+                             "RequireRegularFile before a path goes to a program), or list it in "
+                             "tests/app/ui/FileReads.txt with its reason:\n"
+                          << read << "\n    ";
             continue;
         }
-        for (const std::string& place : places) std::cout << "  " << place << "  " << found->second << "\n";
+        EXPECT_FALSE(entry->second.empty()) << read << " is listed without a reason";
+        for (const std::string& place : found.places) std::cout << "  " << place << "  " << entry->second << "\n";
     }
-    for (const auto& [call, reason] : how)
-        EXPECT_TRUE(calls.contains(call)) << "listed, but no such call in the source any more: " << call;
+    for (const auto& [read, reason] : listed)
+        EXPECT_TRUE(reads.contains(read)) << "listed in tests/app/ui/FileReads.txt, but no such read in the source "
+                                             "any more: "
+                                          << read;
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ void frmLocalBLAST::runJob() {
     const int job = cboBlastJob_->currentIndex();
     if (job == kCreateJob) {
         const std::string fasta = TrimBlanks(fromQString(txtFasFile_->text()));
+        RequireRegularFile(fasta);
         if (!FileExists(fasta)) {
             // The text goes to the display when the window closes; it stays open for a correction.
             result_ = "Input FASTA file " + fasta + " not found.";

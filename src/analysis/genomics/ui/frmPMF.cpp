@@ -141,7 +141,7 @@ void frmPMF::cmdBrowse_Click() {
     GuardCommand([this] {
         const std::string path = FileDialogPick("Open file", "TXT,MGF,MSM,TMP", 1, std::filesystem::current_path().string(), "");
         if (path.empty()) return;
-        std::vector<double> masses = ReadPeakList(GetFileText(path), path);
+        std::vector<double> masses = ReadPeakList(GetFileTextOrRaise(path), path);
         if (masses.empty()) {
             host().message("The input file: " + path + " does not containa list of peptide masses.",
                            MsgButtons::OK, MsgIcon::Information);

@@ -44,7 +44,7 @@ std::optional<Group> ReadGroup(const std::string& path) {
         return std::nullopt;
     }
     seqio::SeqRecords records;
-    const std::string text = GetFileText(path);
+    const std::string text = GetFileTextOrRaise(path);
     const auto failed = CatchRunError([&] { records = seqio::ParseFASTA(text, path); });
     if (failed || records.lNumSeq < 1 || records.sSeq.empty() || records.sSeq[0].empty()) {
         TellNoSequence(path);

@@ -102,7 +102,7 @@ bool ReadTargets(const std::string& path, PerceptronWorkspace& ws) {
         TellUser("Please open the training data first: the targets are coded with its alphabet.");
         return false;
     }
-    seqio::SeqRecords records = seqio::SplitFASTA(GetFileText(path));
+    seqio::SeqRecords records = seqio::SplitFASTA(GetFileTextOrRaise(path));
     if (records.lNumSeq < 1) {
         TellUser("No sequence has been read.");
         return false;

@@ -554,7 +554,7 @@ void PamlWindow::cmdLoadCtlFile_Click() {
     const std::string chosen = FileDialogPick("Open control file", "ctl", 1, oIni().DefaultOpenDir(), "");
     if (chosen.empty()) return;
     PamlOptions loaded = options();
-    LoadPamlCtl(module_, GetFileText(chosen), loaded);
+    LoadPamlCtl(module_, GetFileTextOrRaise(chosen), loaded);
     setOptions(loaded);
 }
 
