@@ -52,11 +52,12 @@ void TellChopGivenUp(const std::string& path, const std::string& outFolder, cons
 }
 
 // The file's bytes cut into blocks of the piece size. Each block but the
-// last (the first always, the last piece being what is left) ends a piece just before the last separator that
-// its text and the carry before it hold; the text from there is carried on.
-// The carry never holds a separator but at its start, so a block is searched
-// only where a separator may begin: the cost is linear in the file's size
-// and the memory a piece and a block, however long a record runs.
+// last (the first always) ends a piece just before the last separator that
+// its text and the carry before it hold; the text from there is carried on,
+// and what is left at the end is the last piece. The carry never holds a
+// separator but at its start, so a block is searched only where a separator
+// may begin: the cost is linear in the file's size and the memory a piece
+// and a block, however long a record runs.
 class PieceCutter {
 public:
     // `save` writes a piece; false when it was given up.
@@ -85,8 +86,10 @@ public:
 
 private:
     bool cutBlock() {
+        // A separator that starts in the carry may end in the block.
         const std::size_t carried = text_.size() - filled_;
-        const std::size_t from = std::max<std::size_t>(1, carried >= separator_.size() ? carried - separator_.size() + 1 : 0);
+        const std::size_t reach = separator_.empty() ? 0 : separator_.size() - 1;
+        const std::size_t from = std::max<std::size_t>(1, carried > reach ? carried - reach : 0);
         filled_ = 0;
         cutAny_ = true;
         if (from > text_.size()) return true;

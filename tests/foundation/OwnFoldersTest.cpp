@@ -79,8 +79,6 @@ const std::map<std::string, std::string>& Listed() {
          "the name of the buffer's file, which the command reads nothing from: its data are the buffer's"},
         {"tests/app/ui/ExternalProgramsTest.cpp | getenv(\"HOME\") x1",
          pointedAway("HOME")},
-        {"tests/app/ui/FileRoadsTest.cpp | current_path( x2",
-         "source lines of the program that the census of file dialogs names, compared as text: nothing is made"},
         {"tests/app/ui/RefusalBoxesTest.cpp | \"/tmp x1", "a file name typed into a box whose neighbour is refused"},
         {"tests/app/ui/frmStartTest.cpp | current_path( x1",
          "goes into the test's own TempFolder (`folder` is its path) to see that leaving the program removes only "

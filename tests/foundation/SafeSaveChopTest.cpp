@@ -185,8 +185,9 @@ TEST_F(SafeSaveAndChop, ChopCutsEveryFileAsTheRuleDoesAtBlockSizesAcrossItsBound
     fs::create_directory(temp_ / "out");
     for (const std::string separator : {">", "LOCUS", "\n//\n"}) {
         for (int draw = 0; draw < 60; ++draw) {
-            const std::size_t block = std::vector<std::size_t>{1, 2, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31}[draw % 12] +
-                                      (draw / 12) * (rng() % 9);
+            // Around the read's 8 bytes, the separators' lengths and beyond.
+            const std::size_t sizes[] = {1, 2, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31};
+            const std::size_t block = sizes[draw % 12] + (draw / 12) * (rng() % 9);
             std::string text;
             const int records = static_cast<int>(rng() % 8);
             for (int r = 0; r < records; ++r)

@@ -13,6 +13,7 @@
 
 #include "analysis/structure/mPDB.h"
 #include "foundation/Host.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -127,7 +128,7 @@ TEST(PDBSecondaryStructure, ReportSumsConformingFilesListsTheOthersAndMatchesASh
     test::WriteWholeFile(bad, Seqres('A', "MET") + Helix('A', "   1", "   9"));
     test::ScriptedHost ui;
     const std::string report =
-        ReadPDBSecondaryStructure({good, "", dna, other, bad, folder / "missing.ent"}, ui.progress());
+        ReadPDBSecondaryStructure({good, "", dna, other, bad}, ui.progress());
     std::istringstream in(report);
     std::map<std::string, std::vector<long>> rows;
     std::string line;
@@ -143,7 +144,12 @@ TEST(PDBSecondaryStructure, ReportSumsConformingFilesListsTheOthersAndMatchesASh
     EXPECT_EQ(rows["Lys"], (std::vector<long>{4, 4, 0, 0}));
     EXPECT_EQ(rows["Ala"], (std::vector<long>{6, 0, 2, 0}));
     EXPECT_EQ(report.substr(report.find("Files that")),
-              "Files that do not conform to specification:\r\n" + bad + "\r\n" + folder / "missing.ent" + "\r\n");
+              "Files that do not conform to specification:\r\n" + bad + "\r\n");
+    // A file that cannot be read is no file that does not conform: its error names it.
+    const CaughtError missing =
+        test::Raised([&] { ReadPDBSecondaryStructure({good, folder / "missing.ent"}, ui.progress()); });
+    EXPECT_EQ(missing.number, errnum::FileNotFound);
+    EXPECT_NE(missing.context.find(folder / "missing.ent"), std::string::npos) << missing.context;
 
     std::istringstream shell(ShellCountOfSeqres(good + " " + other));
     std::map<std::string, long> expected;

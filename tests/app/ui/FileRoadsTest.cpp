@@ -14,6 +14,7 @@
 
 #include <QTextEdit>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -418,18 +419,22 @@ const std::vector<ReadKind>& ReadKinds() {
     static const std::vector<ReadKind> kinds = {
         {"a stream of the standard library", std::regex(R"(\bi?fstream\b)")},
         {"a file opened by the system", std::regex(R"((::|\bf)open(at)?\s*\()")},
-        {"a file opened by Qt", std::regex(R"(\bQFile\s*(\w+\s*)?[({]|\bQImageReader\b|\b(QImage|QPixmap|QIcon)\s*\(\s*(toQString|QString))")},
+        {"a file opened by Qt",
+         std::regex(R"(\bQFile\b\s*(\w+\s*)?[({]|\bQImageReader\b|\b(QImage|QPixmap|QIcon)\s*\(\s*(toQString|QString))")},
         {"a file copied whole", std::regex(R"(\bcopy_file\s*\(|\bfilesystem::copy\s*\()")},
         {"a trace file read by io_lib", std::regex(R"(\bread_reading\s*\()")},
         {"a whole read whose error is dropped", std::regex(R"(\bGetFileText(Part)?\s*\((?![^;]*,\s*&))")},
         {"a path handed to an outside program",
-         std::regex(R"(\b(ExecuteCommand|ExecuteConcurrently|RunBlastPlus|RunBlastProgram)\s*\(|QDesktopServices::openUrl|\bnew QProcess\b)")},
+         std::regex(R"(\b(ExecuteCommand|ExecuteConcurrently|RunBlastPlus|RunBlastProgram)\s*\()"
+                    R"(|QDesktopServices::openUrl|\bnew QProcess\b)")},
     };
     return kinds;
 }
 
 // The shared readers themselves.
-bool IsTheSharedReader(const std::string& file) { return file == "foundation/FileUtil.cpp" || file == "foundation/FileUtil.h"; }
+bool IsTheSharedReader(const std::string& file) {
+    return file == "foundation/FileUtil.cpp" || file == "foundation/FileUtil.h";
+}
 
 // The line's code: quoted text emptied, without its comment.
 std::string CodeOnly(const std::string& line) {
@@ -444,10 +449,19 @@ struct FoundRead {
     std::vector<std::string> places;
 };
 
+// Words without which no read can stand: most lines are passed over before
+// the slow patterns.
+const std::vector<std::string> kReadHints = {"fstream", "open",         "QFile",   "QImage",    "QPixmap",
+                                             "QIcon",   "copy",         "read_reading", "GetFileText", "Execute",
+                                             "RunBlast", "QDesktopServices", "QProcess"};
+
 std::map<std::string, FoundRead> ReadsInTheSource() {
     std::map<std::string, FoundRead> found;
     test::ForEachSourceLine([&](const std::string& file, int number, const std::string& line) {
-        if (IsTheSharedReader(file)) return;
+        if (IsTheSharedReader(file) || std::none_of(kReadHints.begin(), kReadHints.end(), [&line](const std::string& hint) {
+                return line.find(hint) != std::string::npos;
+            }))
+            return;
         const std::string code = CodeOnly(line);
         if (code.find("#include") != std::string::npos) return;
         for (const ReadKind& kind : ReadKinds()) {

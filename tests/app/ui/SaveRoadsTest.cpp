@@ -780,7 +780,7 @@ const std::map<std::string, std::string>& NotInTheTable() {
         {"src/tree/view/UserTreeEdit.cpp: ReplaceTextFile(*path, CurrentTree());",
          "test TreeEditorSave.AFullDiskLeavesTheUsersTreeFileWhole"},
         {"src/foundation/FileUtilDepend.cpp: if (GuardStep([&] { ReplaceTextFile(folder + pieceFile(written + 1), "
-         "piece); }) == StepResult::Done) {",
+         "content); }) == StepResult::Done) {",
          "test ChopOnAFullDisk.EachPieceStaysWholeAndRetryWritesThePieceAndGoesOn (the pieces of a chopped file, the "
          "last one too)"},
         {"src/app/commands/DisplayFileCommands.cpp: GuardStep([&] { ReplaceFileContent(target, pages->content()); }, "

@@ -9,6 +9,7 @@
 #include "analysis/motifs/perceptron/PerceptronTrain.h"
 #include "foundation/HostRequests.h"
 #include "foundation/Random.h"
+#include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -60,8 +61,6 @@ TEST_F(PerceptronData, BadTrainingInputIsRefusedWithItsMessageAndLeavesTheSetAsI
     } cases[] = {
         {"", "", 1, false, "Error", "No FASTA file was given for the training data."},
         {words, "", 2, false, "Error", "File: " + words + " is either not a FASTA file or has no valid sequence."},
-        {folder_ / "missing.fas", "", 0, false, "Error",
-         "File: " + folder_ / "missing.fas" + " is either not a FASTA file or has no valid sequence."},
         {good, words, 0, false, "Error", "File: " + words + " is either not a FASTA file or has no valid sequence."},
         {pos, "", 1, false, "Error in input!!!",
          "Sequences in file " + pos +
@@ -89,6 +88,14 @@ TEST_F(PerceptronData, BadTrainingInputIsRefusedWithItsMessageAndLeavesTheSetAsI
         EXPECT_EQ(ui_.messages[0].text.rfind(c.text, 0), 0u) << ui_.messages[0].text;
         EXPECT_EQ(ui_.messages[0].buttons, MsgButtons::OK);
     }
+    // A file that cannot be read is no file without sequences: its error
+    // names it, and the set stays as it was.
+    PerceptronTrainSet set = Earlier();
+    const CaughtError missing =
+        test::Raised([&] { ReadTrainingFileOrRandom(folder_ / "missing.fas", "", 0, set, false, bar_); });
+    EXPECT_EQ(missing.number, errnum::FileNotFound);
+    EXPECT_NE(missing.context.find(folder_ / "missing.fas"), std::string::npos) << missing.context;
+    EXPECT_EQ(set, Earlier());
 }
 
 TEST_F(PerceptronData, ResiduesAreUpperCaseWithUForTAndStrangersCodedAsTheFirstSymbol) {
