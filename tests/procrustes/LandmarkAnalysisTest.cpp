@@ -25,6 +25,7 @@
 #include "support/ScriptedHost.h"
 #include "support/SilentFifo.h"
 #include "support/TempFolder.h"
+#include "support/TextForms.h"
 #include "foundation/HostRequests.h"
 
 namespace korvi::procrustes {
@@ -226,6 +227,29 @@ TEST_F(LandmarkAnalysisTest, TabsAndLeadingBlanksInBlankDelimitedFiles) {
     EXPECT_EQ(lines[5].substr(0, 11), std::string(11, ' '));
     EXPECT_EQ(lines[6].substr(0, 11), std::string(11, ' '));
     EXPECT_EQ(lines[7].substr(0, 11), "Pt_3       ");
+}
+
+// A file an editor saved after a UTF-8 mark, or two or four bytes to a
+// character, reads as the plain file; a refusal quotes decoded text.
+TEST_F(LandmarkAnalysisTest, EveryFormAnEditorSavesReadsAsPlainText) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt"});
+    const std::string plain = FaceText(kFaces[1], {});
+    std::string misread = plain;
+    misread.replace(misread.find("0.25"), 4, "3.O");
+    for (const test::TextForm& form : test::SavedTextForms()) {
+        Write(files[1], test::SavedAs(plain, form));
+        const auto run = RunLandmarkAnalysis(Options({}), files);
+        ASSERT_TRUE(run) << form.name << ": " << (ui.messages.empty() ? "" : ui.messages.back().text);
+        EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[0], kFaces[1]), 1e-12) << form.name;
+        ui.messages.clear();
+        ui.answerMessage(MsgResult::OK);
+        Write(files[1], test::SavedAs(misread, form));
+        EXPECT_FALSE(RunLandmarkAnalysis(Options({}), files));
+        ASSERT_EQ(ui.messages.size(), 1u) << form.name;
+        EXPECT_NE(ui.messages[0].text.find("holds \"3.O\" where a coordinate should be"), std::string::npos)
+            << form.name << ": " << ui.messages[0].text;
+        ui.messages.clear();
+    }
 }
 
 TEST_F(LandmarkAnalysisTest, RowCountMismatchNamesBothCounts) {
