@@ -252,6 +252,33 @@ TEST_F(LandmarkAnalysisTest, EveryFormAnEditorSavesReadsAsPlainText) {
     }
 }
 
+// Sets whose 3-D cross-product has no inverse (two landmarks, three on a
+// plane through their centre, three on a line), each fitted onto itself and
+// onto a copy turned a quarter round z: the fit falls back to the turning
+// fit, whatever the build's checks of floating-point division.
+TEST_F(LandmarkAnalysisTest, SingularThreeDimensionalSetsFitWithoutDividingByZero) {
+    FaceToolParam options = Options({false, false, false, "\n"});
+    options.bIs2D = false;
+    struct Case {
+        std::string set, turned;
+    };
+    const std::vector<Case> cases = {
+        {"1 2 3\n4 5 6\n", "-2 1 3\n-5 4 6\n"},
+        {"1 0 0\n0 1 0\n0 0 1\n", "0 1 0\n-1 0 0\n0 0 1\n"},
+        {"0 0 0\n1 1 1\n2 2 2\n", "0 0 0\n-1 1 1\n-2 2 2\n"},
+        {"2 134011 22\n34 011 2\n", "-134011 2 22\n-11 34 2\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string set = folder / "set.txt", copy = folder / "copy.txt", turned = folder / "turned.txt";
+        Write(set, c.set);
+        Write(copy, c.set);
+        Write(turned, c.turned);
+        const auto run = RunLandmarkAnalysis(options, {set, copy, turned});
+        ASSERT_TRUE(run) << c.set << (ui.messages.empty() ? "" : ui.messages.back().text);
+        for (const double distance : run->MatArray.packed()) EXPECT_NEAR(distance, 0.0, 1e-7) << c.set;
+    }
+}
+
 TEST_F(LandmarkAnalysisTest, RowCountMismatchNamesBothCounts) {
     const auto files = WriteFaces({"f0.txt", "f1.txt", "f2.txt"});
     Write(files[2], FaceText(Matrix{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {}));
