@@ -115,13 +115,13 @@ private:
         const std::int64_t base = std::max<std::int64_t>(0, fresh - kOverlap);
         const std::int64_t end = std::min(length_, fresh + chunk_);
         std::string window(static_cast<std::size_t>(end - base), '\0');
-        ReadWindow(base, window);
+        readWindow(base, window);
         ScanWindow(window, base, fresh, finds_[static_cast<std::size_t>(i)]);
     }
 
     // The window's bytes from `offset`: a failed read is the platform's error,
     // a file that ends sooner has changed since its size was taken.
-    void ReadWindow(std::int64_t offset, std::string& window) const {
+    void readWindow(std::int64_t offset, std::string& window) const {
         const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) RaiseFileErrorAt(kSource, file_, errno);
         std::size_t got = 0;
